@@ -1,0 +1,97 @@
+#pragma once
+
+#include <coroutine>
+#include <deque>
+#include <stdexcept>
+#include <utility>
+
+namespace zyvo::engine {
+
+// A mutex for coroutines on one thread: lock() suspends until the mutex is free and waiters are served
+// first come, first served. Device operations that span several waits take it so they never interleave.
+class AsyncMutex {
+public:
+    AsyncMutex() = default;
+    AsyncMutex(const AsyncMutex &) = delete;
+    AsyncMutex &operator=(const AsyncMutex &) = delete;
+
+    class Guard;
+
+    // co_await mutex.lock(); ... mutex.unlock();
+    auto lock() {
+        struct Awaiter {
+            AsyncMutex *mutex;
+            bool await_ready() const noexcept {
+                if (!mutex->m_locked) {
+                    mutex->m_locked = true;
+                    return true;
+                }
+                return false;
+            }
+            void await_suspend(std::coroutine_handle<> handle) { mutex->m_waiters.push_back(handle); }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this};
+    }
+
+    // auto guard = co_await mutex.scopedLock(); the guard unlocks when it goes out of scope.
+    auto scopedLock();
+
+    bool tryLock() {
+        if (m_locked) return false;
+        m_locked = true;
+        return true;
+    }
+
+    // Hands the mutex to the longest waiter (which resumes inside this call) or frees it.
+    // Releasing a mutex that nobody holds is a programming error and throws std::logic_error.
+    void unlock() {
+        if (!m_locked) throw std::logic_error("AsyncMutex released without a holder");
+        if (m_waiters.empty()) {
+            m_locked = false;
+            return;
+        }
+        auto next = m_waiters.front();
+        m_waiters.pop_front();
+        next.resume(); // ownership passes over directly: m_locked stays true
+    }
+
+    bool isLocked() const { return m_locked; }
+    int waiterCount() const { return int(m_waiters.size()); }
+
+private:
+    bool m_locked = false;
+    std::deque<std::coroutine_handle<>> m_waiters;
+};
+
+class AsyncMutex::Guard {
+public:
+    explicit Guard(AsyncMutex *mutex) : m_mutex(mutex) {}
+    Guard(Guard &&other) noexcept : m_mutex(other.m_mutex) { other.m_mutex = nullptr; }
+    Guard &operator=(Guard &&) = delete;
+    Guard(const Guard &) = delete;
+    ~Guard() { release(); }
+    void release() {
+        if (m_mutex) {
+            auto *m = m_mutex;
+            m_mutex = nullptr;
+            m->unlock();
+        }
+    }
+
+private:
+    AsyncMutex *m_mutex;
+};
+
+inline auto AsyncMutex::scopedLock() {
+    struct Awaiter {
+        AsyncMutex *mutex;
+        decltype(std::declval<AsyncMutex &>().lock()) inner;
+        bool await_ready() { return inner.await_ready(); }
+        void await_suspend(std::coroutine_handle<> handle) { inner.await_suspend(handle); }
+        Guard await_resume() { return Guard(mutex); }
+    };
+    return Awaiter{this, lock()};
+}
+
+} // namespace zyvo::engine

@@ -1,0 +1,55 @@
+#include "engine/timers.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace zyvo::engine {
+
+struct QtTimers::Impl {
+    QElapsedTimer clock;
+};
+
+QtTimers::QtTimers() : d(std::make_shared<Impl>()) {
+    d->clock.start();
+}
+
+qint64 QtTimers::now() const {
+    return d->clock.elapsed();
+}
+
+TimerHandle QtTimers::singleShot(qint64 ms, QObject *context, std::function<void()> fn) {
+    auto alive = std::make_shared<bool>(true);
+    const bool hasContext = context != nullptr;
+    QPointer<QObject> guard(context);
+    auto *timer = new QTimer();
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, alive, guard, hasContext, fn = std::move(fn)]() {
+        timer->deleteLater();
+        if (!*alive) return;
+        *alive = false;
+        if (hasContext && guard.isNull()) return;
+        fn();
+    });
+    timer->start(int(std::max<qint64>(0, ms)));
+    return TimerHandle(alive);
+}
+
+namespace {
+Timers *g_override = nullptr;
+
+Timers &defaultTimers() {
+    static QtTimers instance;
+    return instance;
+}
+} // namespace
+
+Timers &timers() {
+    return g_override ? *g_override : defaultTimers();
+}
+
+void setTimers(Timers *timers) {
+    g_override = timers;
+}
+
+} // namespace zyvo::engine

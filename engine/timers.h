@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+
+namespace zyvo::engine {
+
+// A pending single-shot; cancel() makes sure its callback never runs. Copies share the same timer.
+class TimerHandle {
+public:
+    TimerHandle() = default;
+    explicit TimerHandle(std::shared_ptr<bool> alive) : m_alive(std::move(alive)) {}
+
+    void cancel() {
+        if (m_alive) *m_alive = false;
+    }
+    // True while the callback is still due to run.
+    bool isActive() const { return m_alive && *m_alive; }
+
+private:
+    std::shared_ptr<bool> m_alive;
+};
+
+// Every delay, time-out, debounce and "now" of the application goes through this, so tests can run the
+// same code on virtual time. Production uses QtTimers; tests install a virtual clock they advance.
+class Timers {
+public:
+    virtual ~Timers() = default;
+
+    // Monotonic milliseconds; only differences are meaningful.
+    virtual qint64 now() const = 0;
+
+    // Runs fn once after ms. With a context, fn is dropped when the context is destroyed first.
+    virtual TimerHandle singleShot(qint64 ms, QObject *context, std::function<void()> fn) = 0;
+    TimerHandle singleShot(qint64 ms, std::function<void()> fn) { return singleShot(ms, nullptr, std::move(fn)); }
+
+    // co_await timers.sleep(ms): resumes the coroutine after ms.
+    auto sleep(qint64 ms) {
+        struct Awaiter {
+            Timers *timers;
+            qint64 ms;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> handle) {
+                timers->singleShot(ms, nullptr, [handle]() mutable { handle.resume(); });
+            }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this, ms};
+    }
+};
+
+// Timers on the Qt event loop.
+class QtTimers final : public Timers {
+public:
+    QtTimers();
+    qint64 now() const override;
+    TimerHandle singleShot(qint64 ms, QObject *context, std::function<void()> fn) override;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> d;
+};
+
+// The process-wide Timers. Defaults to QtTimers; a test installs its virtual clock with setTimers and
+// restores the default with setTimers(nullptr).
+Timers &timers();
+void setTimers(Timers *timers);
+
+} // namespace zyvo::engine

@@ -1,0 +1,53 @@
+#include "host/host_application.h"
+
+#include "app/frame/app_entry.h"
+#include "engine/logger.h"
+#include "plugins/audio_device_plugin/audio_device_plugin.h"
+#include "plugins/audiofile_plugin/audiofile_plugin.h"
+#include "plugins/cloud_plugin/cloud_plugin.h"
+#include "plugins/helper_plugin/helper_plugin.h"
+
+#include <QApplication>
+
+namespace zyvo::host {
+
+HostApplication::HostApplication() : m_engine(std::make_unique<engine::Engine>()) {}
+
+HostApplication::~HostApplication() {
+    // The window's views may hold channels of the engine: close them first.
+    m_window.reset();
+    m_engine.reset();
+}
+
+void HostApplication::registerPlugins() {
+    m_engine->registerPlugin(plugins::createAudioFilePlugin());
+    m_engine->registerPlugin(plugins::createAudioDevicePlugin());
+    m_engine->registerPlugin(plugins::createCloudPlugin());
+    m_engine->registerPlugin(plugins::createHelperPlugin());
+}
+
+bool HostApplication::start() {
+    registerPlugins();
+    m_window = std::make_unique<QMainWindow>();
+    m_window->setObjectName(QStringLiteral("mainWindow"));
+    m_window->setWindowTitle(QStringLiteral("Zyvo Audio"));
+    m_window->resize(1090, 855);
+    m_engine->setMainWindow(m_window.get());
+    const int rc = zyvo_app_main(m_engine.get());
+    m_window->show();
+    if (rc != 0) engine::zlog(QStringLiteral("application logic failed to start"));
+    return rc == 0;
+}
+
+int runHost(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zyvo Audio"));
+    QApplication::setOrganizationName(QStringLiteral("Zyvo"));
+    // Closing the last window ends the application.
+    QApplication::setQuitOnLastWindowClosed(true);
+    HostApplication host;
+    if (!host.start()) return 1;
+    return app.exec();
+}
+
+} // namespace zyvo::host

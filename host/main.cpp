@@ -1,0 +1,5 @@
+#include "host/host_application.h"
+
+int main(int argc, char **argv) {
+    return zyvo::host::runHost(argc, argv);
+}

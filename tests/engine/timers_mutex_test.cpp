@@ -1,0 +1,112 @@
+#include "engine/async_mutex.h"
+#include "engine/event_bus.h"
+#include "engine/logger.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using zyvo::testkit::ScopedVirtualTime;
+
+TEST(VirtualTime, timersFireInTimeOrderWhenAdvanced) {
+    ScopedVirtualTime vt;
+    std::vector<std::pair<int, qint64>> fired;
+    auto &t = engine::timers();
+    t.singleShot(300, [&] { fired.push_back({3, vt.now()}); });
+    t.singleShot(100, [&] { fired.push_back({1, vt.now()}); });
+    t.singleShot(200, [&] {
+        fired.push_back({2, vt.now()});
+        t.singleShot(50, [&] { fired.push_back({25, vt.now()}); }); // set from a callback, still in the window
+    });
+    auto cancelled = t.singleShot(150, [&] { fired.push_back({-1, vt.now()}); });
+    cancelled.cancel();
+
+    vt.advanceBy(99);
+    EXPECT_TRUE(fired.empty());
+    vt.advanceBy(400);
+    const std::vector<std::pair<int, qint64>> expected{{1, 100}, {2, 200}, {25, 250}, {3, 300}};
+    EXPECT_EQ(fired, expected);
+    EXPECT_EQ(vt.now(), 499);
+}
+
+TEST(VirtualTime, coroutineWaitingOneSecondResumesExactlyThen) {
+    ScopedVirtualTime vt;
+    qint64 resumedAt = -1;
+    auto run = [&]() -> QCoro::Task<void> {
+        co_await engine::timers().sleep(1000);
+        resumedAt = engine::timers().now();
+    };
+    auto task = run();
+    vt.advanceBy(999);
+    EXPECT_EQ(resumedAt, -1);
+    vt.advanceBy(1);
+    EXPECT_EQ(resumedAt, 1000);
+    EXPECT_TRUE(task.isReady());
+}
+
+TEST(VirtualTime, timerWithDestroyedContextIsDropped) {
+    ScopedVirtualTime vt;
+    bool fired = false;
+    auto *owner = new QObject;
+    engine::timers().singleShot(10, owner, [&] { fired = true; });
+    delete owner;
+    vt.advanceBy(20);
+    EXPECT_FALSE(fired);
+}
+
+TEST(AsyncMutexTest, servesThreeWaitersInArrivalOrder) {
+    ScopedVirtualTime vt;
+    engine::AsyncMutex mutex;
+    std::vector<QString> order;
+    auto worker = [&](QString name, qint64 holdMs) -> QCoro::Task<void> {
+        co_await mutex.lock();
+        order.push_back(name + ":in");
+        co_await engine::timers().sleep(holdMs);
+        order.push_back(name + ":out");
+        mutex.unlock();
+    };
+    auto a = worker("a", 30);
+    auto b = worker("b", 10);
+    auto c = worker("c", 20);
+    EXPECT_EQ(mutex.waiterCount(), 2);
+    vt.advanceBy(100);
+    const std::vector<QString> expected{"a:in", "a:out", "b:in", "b:out", "c:in", "c:out"};
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(mutex.isLocked());
+}
+
+TEST(AsyncMutexTest, refusesReleaseWithoutHolderAndGuardReleases) {
+    engine::AsyncMutex mutex;
+    EXPECT_THROW(mutex.unlock(), std::logic_error);
+    auto run = [&]() -> QCoro::Task<void> {
+        auto guard = co_await mutex.scopedLock();
+        EXPECT_TRUE(mutex.isLocked());
+    };
+    auto task = run();
+    EXPECT_TRUE(task.isReady());
+    EXPECT_FALSE(mutex.isLocked());
+}
+
+TEST(EventBusTest, deliversByNameAndDropsHandlersOfDestroyedOwners) {
+    engine::EventBus bus;
+    QVariantList seen;
+    auto *owner = new QObject;
+    bus.on("deviceChanged", owner, [&](const QVariant &v) { seen << v; });
+    const int other = bus.on("dataUpdated", [&](const QVariant &v) { seen << v.toInt() * 10; });
+    bus.emitEvent("deviceChanged", 1);
+    bus.emitEvent("dataUpdated", 2);
+    delete owner;
+    bus.emitEvent("deviceChanged", 3);
+    bus.off(other);
+    bus.emitEvent("dataUpdated", 4);
+    EXPECT_EQ(seen, (QVariantList{1, 20}));
+}
+
+TEST(LoggerTest, captureSeesPlainLines) {
+    testkit::LogCapture capture;
+    engine::zlog("onAddEffect error: boom");
+    EXPECT_TRUE(capture.contains("onAddEffect error: boom"));
+}

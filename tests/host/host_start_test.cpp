@@ -1,0 +1,31 @@
+#include "host/host_application.h"
+#include "tests/support/screenshot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(HostStart, opensTitledWindowWithPluginsAndClosesCleanly) {
+    zyvo::host::HostApplication host;
+    ASSERT_TRUE(host.start());
+    QMainWindow *window = host.mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Zyvo Audio");
+    EXPECT_TRUE(window->isVisible());
+    const QStringList plugins = host.engine().pluginNames();
+    for (const char *name : {"audiofile_plugin", "audio_device_plugin", "zyvo_audio/app", "helper_plugin"}) {
+        EXPECT_TRUE(plugins.contains(name)) << name;
+    }
+    auto *root = window->findChild<QLabel *>("rootView");
+    ASSERT_NE(root, nullptr);
+    zyvo::testkit::saveScreenshot(window, "host_start_window");
+
+    // Closing the last window ends the event loop with exit code 0.
+    QApplication::setQuitOnLastWindowClosed(true);
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    QTimer::singleShot(5000, qApp, [] { QApplication::exit(2); }); // guard: never hang the suite
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(window->isVisible());
+}

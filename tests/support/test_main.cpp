@@ -1,0 +1,19 @@
+#include "engine/logger.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+// Every test executable runs headless, with the standard paths pointed at test locations so no test
+// touches the user's real settings or files.
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zyvo Audio Tests"));
+    QApplication::setOrganizationName(QStringLiteral("Zyvo"));
+    if (!qEnvironmentVariableIsSet("ZYVO_TEST_VERBOSE")) zyvo::engine::Logger::instance().setEchoToStderr(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
