@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <type_traits>
+
+namespace zyvo::testkit {
+
+// Runs the event loop until the task has finished (network replies, queued signals), then hands back its
+// result; nothing when it did not finish within the guard. The guard is real time and only a safety net
+// against a hung test: a task that waits on engine::timers() needs the test to advance virtual time.
+template <typename T>
+std::optional<T> awaitTask(QCoro::Task<T> &task, int guardMs = 10000) {
+    QDeadlineTimer guard(guardMs);
+    while (!task.isReady() && !guard.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    if (!task.isReady()) return std::nullopt;
+    return QCoro::waitFor(task);
+}
+
+template <typename T>
+std::optional<T> awaitTask(QCoro::Task<T> &&task, int guardMs = 10000) {
+    return awaitTask(task, guardMs);
+}
+
+// For Task<void>: true when it finished.
+inline bool awaitDone(QCoro::Task<void> &task, int guardMs = 10000) {
+    QDeadlineTimer guard(guardMs);
+    while (!task.isReady() && !guard.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    if (!task.isReady()) return false;
+    QCoro::waitFor(task);
+    return true;
+}
+
+// Lets pending events (socket reads, queued signals) run until the predicate holds or the guard ends.
+template <typename Pred>
+bool spinUntil(Pred pred, int guardMs = 5000) {
+    QDeadlineTimer guard(guardMs);
+    while (!pred() && !guard.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return pred();
+}
+
+} // namespace zyvo::testkit
