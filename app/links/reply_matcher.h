@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/links/once_promise.h"
+
+#include <QByteArray>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace zyvo::links {
+
+struct ZyvoSendItem;
+
+// ok: the message answers the request; waitNext: it belongs to it but more parts follow;
+// noNeed: not this request's answer, it goes on to the ordinary incoming handling.
+enum class ReplyVerdict { ok = 0, waitNext = 1, noNeed = 2 };
+
+// The multi-part answer state of one protocol link, shared by all its requests.
+struct MultipartState {
+    QByteArray buffer;
+    int expected = 0;
+    int received = 0;
+};
+
+struct ReplyOptions {
+    int partLayout = 1;
+    bool assembleParts = true;
+    bool acceptAnyDir = false;
+};
+
+// What the matcher needs of its protocol link at the time a message arrives.
+struct ReplyLinkState {
+    QByteArray header;          // the link's identifier bytes
+    MultipartState *parts = nullptr;
+    bool usbLinkActive = false; // a USB port (not an outer MIDI one) carries the device
+};
+
+struct PartAssembly {
+    // noLayout: unknown layout, or a payload too short to hold its part byte, or a malformed count.
+    enum class Kind { noLayout, unfinished, done };
+    Kind kind = Kind::noLayout;
+    QByteArray bytes; // the assembled answer when done
+};
+
+// Feeds one answer payload to the link's assembly.
+PartAssembly reassembleMultipartReply(MultipartState &state, const QByteArray &payload, int layout);
+
+// The standard reply check of a framed request. It completes the completion itself.
+ReplyVerdict matchReply(const QByteArray &request, const QByteArray &message, ZyvoSendItem &item,
+                        const CompleterPtr &completion, const ReplyLinkState &link, const ReplyOptions &options);
+
+// Raw requests whose answer echoes the first prefixLength bytes of the request.
+ReplyVerdict matchRawPrefix(const QByteArray &request, const QByteArray &message, ZyvoSendItem &item,
+                            const CompleterPtr &completion, int prefixLength = 3);
+
+QVariantMap u8listResult(const QVariant &data, int id);
+
+} // namespace zyvo::links

@@ -1,0 +1,299 @@
+#include "app/links/send_queue.h"
+
+#include "engine/logger.h"
+
+#include <algorithm>
+
+namespace zyvo::links {
+
+QString ZyvoSendItem::toString() const {
+    QStringList ps;
+    for (const auto &p : packets) ps << hexList(p);
+    return "ZyvoSendItem(name: " + name + ", timeout: " + QString::number(timeout) + ", data: [" + ps.join(", ") +
+           "], check: " + (check ? "true" : "false") + ", checking: " + (checking ? "true" : "false") +
+           ", timeoutCount: " + QString::number(timeoutCount) + ")";
+}
+
+SendItemPtr initSendItem(const QString &name, const QList<QByteArray> &packets, int timeout, SendItemOptions o) {
+    auto item = std::make_shared<ZyvoSendItem>();
+    item->name = name;
+    item->timeout = timeout;
+    item->packets = packets;
+    item->check = std::move(o.check);
+    item->collapse = o.collapse;
+    item->onTimeout = std::move(o.onTimeout);
+    item->onFailure = std::move(o.onFailure);
+    item->completion = std::move(o.completion);
+    item->priority = std::clamp(o.priority, 0, 10);
+    item->checking = o.checking;
+    item->timeoutCount = 0;
+    return item;
+}
+
+QVariantMap duplicateResult(const QString &name) {
+    return {{"type", "error"}, {"data", name + " duplicate"}, {"success", false}, {"cancelled", true}};
+}
+
+SendQueue::~SendQueue() {
+    *m_alive = false;
+    m_pendingTimer.cancel();
+}
+
+SendQueue &SendQueue::shared() {
+    static SendQueue *queue = new SendQueue; // lives for the whole run
+    return *queue;
+}
+
+QCoro::Task<void> SendQueue::enqueueSendItem(SendItemPtr item) {
+    co_await m_queueMutex.lock();
+    m_items.append(item);
+    m_queueMutex.unlock();
+    runSendQueue(); // not awaited: the runner outlives this call
+}
+
+void SendQueue::sendControlChangeOnChannel(int controller, int value, int timeout, int channel, int priority,
+                                           bool collapse) {
+    QByteArray packet;
+    packet.append(char(0xB0 | (channel & 0x0F)));
+    packet.append(char(controller & 0x7F));
+    packet.append(char(value & 0x7F));
+    SendItemOptions o;
+    o.collapse = collapse;
+    o.priority = priority;
+    auto item = initSendItem(QStringLiteral("cc_%1_%2").arg(channel).arg(controller), {packet}, timeout, o);
+    enqueueSendItem(item);
+}
+
+SendItemPtr SendQueue::nextSendItemByPriority() {
+    for (int p = 10; p >= 0; --p) {
+        for (const auto &item : m_items) {
+            if (item->priority == p) {
+                m_currentPriority = p;
+                return item;
+            }
+        }
+    }
+    return nullptr;
+}
+
+SendItemPtr SendQueue::findCurrentSendItem() const {
+    for (const auto &item : m_items) {
+        if (item->priority == m_currentPriority) return item;
+    }
+    return nullptr;
+}
+
+QCoro::Task<SendItemPtr> SendQueue::takeNextItem() {
+    SendItemPtr picked = nextSendItemByPriority();
+    if (!picked) co_return SendItemPtr{};
+    if (!picked->collapse || m_items.size() == 1) co_return picked;
+
+    QList<SendItemPtr> same;
+    for (const auto &item : m_items) {
+        if (item->name == picked->name) same.append(item);
+    }
+    if (same.size() < 2) co_return picked;
+
+    // The newest request of the name is sent in the place of the oldest one; all others are collapsed.
+    SendItemPtr toSend = same.last();
+    QList<SendItemPtr> collapsed;
+    try {
+        co_await m_queueMutex.lock();
+        try {
+            const qsizetype first = m_items.indexOf(same.first());
+            if (first >= 0) {
+                collapsed.append(m_items[first]);
+                m_items[first] = toSend;
+                for (qsizetype i = m_items.size() - 1; i > first; --i) {
+                    const auto &it = m_items[i];
+                    if (it == toSend) {
+                        m_items.removeAt(i);
+                    } else if (same.contains(it)) {
+                        collapsed.append(it);
+                        m_items.removeAt(i);
+                    }
+                }
+            }
+        } catch (const std::exception &e) {
+            engine::zlog(QStringLiteral("removeDuplicate ") + e.what());
+        }
+        m_queueMutex.unlock();
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("removeDuplicate ") + e.what());
+    }
+    for (const auto &c : collapsed) finishAsDuplicate(c);
+    co_return toSend;
+}
+
+QCoro::Task<void> SendQueue::removeSentItem(SendItemPtr item) {
+    // By identity: two items of one name and priority must not remove each other.
+    if (!m_items.contains(item)) co_return;
+    co_await m_queueMutex.lock();
+    m_items.removeOne(item);
+    m_queueMutex.unlock();
+}
+
+QCoro::Task<bool> SendQueue::waitFor(int ms) {
+    auto wait = std::make_shared<OncePromise<bool>>();
+    m_pendingTimer.cancel();
+    m_pendingWait = wait;
+    std::weak_ptr<bool> alive = m_alive;
+    m_pendingTimer = engine::timers().singleShot(ms, [this, wait, alive] {
+        if (alive.expired()) return;
+        if (m_pendingWait == wait) {
+            m_pendingWait.reset();
+            m_pendingTimer = {};
+        }
+        wait->complete(true);
+    });
+    co_return co_await *wait;
+}
+
+void SendQueue::cancelWait() {
+    m_pendingTimer.cancel();
+    m_pendingTimer = {};
+    auto wait = std::move(m_pendingWait);
+    m_pendingWait.reset();
+    if (wait) wait->complete(false);
+}
+
+void SendQueue::finishAsDuplicate(const SendItemPtr &item) {
+    if (item && item->completion) item->completion->complete(duplicateResult(item->name));
+}
+
+void SendQueue::failItem(const SendItemPtr &item) {
+    if (item && item->onFailure) item->onFailure(item->completion);
+}
+
+void SendQueue::clearQueue() {
+    const auto dropped = m_items;
+    m_items.clear();
+    cancelWait();
+    // A dropped request must not leave its caller waiting for ever.
+    for (const auto &item : dropped) failItem(item);
+}
+
+int SendQueue::addListener(Listener listener) {
+    const int id = m_nextListenerId++;
+    m_listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void SendQueue::removeListener(int id) {
+    std::erase_if(m_listeners, [id](const auto &p) { return p.first == id; });
+}
+
+void SendQueue::postToListeners(const QString &event) {
+    const auto copy = m_listeners;
+    for (const auto &[id, listener] : copy) {
+        if (listener) listener(event, XDeviceSendResult{});
+    }
+}
+
+bool SendQueue::offerToWaitingItem(const QByteArray &message) {
+    if (m_items.isEmpty()) return false;
+    SendItemPtr item = findCurrentSendItem();
+    if (!item) item = nextSendItemByPriority();
+    if (!item || !item->check) return false;
+    if (message.isEmpty()) return true;
+    if (item->packets.isEmpty()) return false;
+    const QByteArray request = item->packets.first();
+    switch (item->check(request, message, *item, item->completion)) {
+    case ReplyVerdict::ok:
+        item->checking = false;
+        cancelWait();
+        return true;
+    case ReplyVerdict::waitNext:
+        return true;
+    case ReplyVerdict::noNeed:
+        return false;
+    }
+    return false;
+}
+
+QCoro::Task<void> SendQueue::runSendQueue() {
+    std::weak_ptr<bool> alive = m_alive;
+    co_await m_runMutex.lock();
+    if (m_running) {
+        m_runMutex.unlock();
+        co_return;
+    }
+    m_running = true;
+    m_runMutex.unlock();
+    ++m_runDepth;
+
+    while (!m_items.isEmpty()) {
+        SendItemPtr item = co_await takeNextItem();
+        if (alive.expired()) co_return;
+        if (!item) break;
+        item->checking = true;
+
+        if (!hasDevice()) {
+            failItem(item);
+            const auto queued = m_items;
+            m_items.clear();
+            for (const auto &other : queued) failItem(other);
+            cancelWait();
+            continue;
+        }
+
+        bool writeFailed = false;
+        QString writeError;
+        bool timedOut = false;
+        for (qsizetype i = 0; i < item->packets.size(); ++i) {
+            bool ok = false;
+            if (m_writer) {
+                auto writer = m_writer; // the writer may be replaced while this write runs
+                try {
+                    ok = co_await writer(item->packets[i]);
+                } catch (const std::exception &e) {
+                    writeError = QString::fromUtf8(e.what());
+                    ok = false;
+                }
+                if (alive.expired()) co_return;
+            } else {
+                writeError = QStringLiteral("no sender");
+            }
+            if (!ok) {
+                writeFailed = true;
+                break;
+            }
+            const bool last = i == item->packets.size() - 1;
+            if (!last) {
+                co_await waitFor(kPacketSpacingMs);
+            } else if (item->check && !item->checking) {
+                timedOut = false; // answered while the packet was being written
+            } else {
+                timedOut = co_await waitFor(item->timeout);
+            }
+            if (alive.expired()) co_return;
+        }
+
+        if (writeFailed) {
+            co_await removeSentItem(item);
+            failItem(item);
+            engine::zlog("mainSentData error " + (writeError.isEmpty() ? QStringLiteral("mainSentData error") : writeError));
+            continue;
+        }
+
+        if (!timedOut || !item->check) {
+            co_await removeSentItem(item);
+            // An answerless item has done its work once written and paused after.
+            if (!item->check && item->completion)
+                item->completion->complete({{"type", "u8list"}, {"data", QByteArray()}, {"success", true}});
+        } else if (item->timeoutCount < kMaxResends) {
+            item->timeoutCount += 1;
+            postToListeners(QStringLiteral("timeout"));
+        } else {
+            co_await removeSentItem(item);
+            if (item->onTimeout) item->onTimeout(item->completion);
+        }
+    }
+
+    --m_runDepth;
+    co_await m_runMutex.lock();
+    m_running = false;
+    m_runMutex.unlock();
+}
+
+} // namespace zyvo::links

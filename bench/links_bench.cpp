@@ -1,0 +1,65 @@
+#include "app/links/ble_midi_packet.h"
+#include "app/links/protocol_link.h"
+#include "tests/support/fake_transport.h"
+#include "tests/support/virtual_timers.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace zyvo;
+
+namespace {
+
+QCoro::Task<void> requestOnce(links::ProtocolLink *link, int *answered) {
+    const auto result = co_await link->sendAndWaitReply("getCurrentPresetLink", 13, 0);
+    if (!result.value("data").toByteArray().isEmpty()) ++*answered;
+}
+
+} // namespace
+
+// Requests per second through the send queue and the reply matcher, against a device that answers
+// inside the write.
+static void BM_RequestsThroughQueueAndMatcher(benchmark::State &state) {
+    testkit::ScopedVirtualTime vt;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link(&queue, &transport);
+    link.setVidBytes(links::kDefaultIdentifier);
+    transport.link = &link;
+    transport.responder = [](const QByteArray &packet) -> QList<QByteArray> {
+        QByteArray a = packet.left(7);
+        a[6] = char(2);
+        a.append(QByteArray::fromHex("0102030405060708"));
+        a.append(char(0xF7));
+        return {a};
+    };
+    int answered = 0;
+    for (auto _ : state) {
+        requestOnce(&link, &answered);
+        transport.written.clear();
+        transport.writtenAt.clear();
+    }
+    if (answered != int(state.iterations())) state.SkipWithError("a request was not answered");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RequestsThroughQueueAndMatcher);
+
+// Throughput of the BLE-MIDI decoder over notifications of control changes and SysEx messages.
+static void BM_BleMidiDecode(benchmark::State &state) {
+    QList<QByteArray> notifications;
+    QByteArray sysex = QByteArray::fromHex("f000217a700b02");
+    sysex.append(QByteArray(160, char(0x11)));
+    sysex.append(char(0xF7));
+    const auto packets = links::encodeBleMidiPackets(sysex, 64);
+    notifications.append(packets);
+    notifications.append(QByteArray::fromHex("8080b0076408658080c005"));
+    qint64 bytes = 0;
+    for (const auto &n : notifications) bytes += n.size();
+    links::BleMidiDecoder decoder;
+    qint64 messages = 0;
+    for (auto _ : state) {
+        for (const auto &n : notifications) messages += decoder.decode(n).size();
+    }
+    benchmark::DoNotOptimize(messages);
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_BleMidiDecode);

@@ -1,0 +1,243 @@
+#include "app/links/nep_frame.h"
+#include "app/links/reply_matcher.h"
+#include "app/links/send_queue.h"
+#include "tests/links/link_test_util.h"
+#include "tests/support/virtual_timers.h"
+
+#include <gtest/gtest.h>
+
+using namespace zyvo::links;
+using zyvo::links::test::hex;
+
+TEST(NepFrame, readOfCommand13OnMakerIdentifierIsEightBytes) {
+    const auto frame = buildNepFrame(hex("00217a"), 0x70, 13, 0);
+    EXPECT_EQ(frame.encode(), hex("F0 00 21 7A 70 0D 00 F7"));
+    EXPECT_EQ(frame.size(), 8);
+    EXPECT_EQ(frame.toString(), "NEPStruct(data: [], vidBytes: 3, msgId:13, uid: 112, dir:0)");
+}
+
+TEST(NepFrame, payloadIsCopiedUnchangedAndDefaultIdentifierFillsIn) {
+    const auto frame = buildNepFrame({}, 0x70, 3, 1, hex("01 7f 00"));
+    EXPECT_EQ(frame.encode(), hex("F0 00 21 7A 70 03 01 01 7F 00 F7"));
+    EXPECT_EQ(buildNepFrame(hex("4358")).encode(), hex("F0 43 58 00 00 00 F7"));
+}
+
+TEST(NepFrame, headerParseTakesOnlyMessagesThatFit) {
+    EXPECT_FALSE(matchSysexHeader(hex("F0 00 21 7A 70 0D"), hex("00217a"))); // truncated
+    EXPECT_FALSE(matchSysexHeader(hex("F0"), hex("00217a")));
+    EXPECT_FALSE(matchSysexHeader(QByteArray(), hex("00217a")));
+    EXPECT_FALSE(matchSysexHeader(hex("F0 00 21 7B 70 0D 00 F7"), hex("00217a"))); // other maker
+    auto f = matchSysexHeader(hex("F0 00 21 7A 70 0D 02 05 06 F7"), hex("00217a"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->msgId, 13);
+    EXPECT_EQ(f->dir, 2);
+    EXPECT_EQ(f->data, hex("05 06"));
+    // Fallback to the two-byte header, then the default identifier.
+    auto g = parseSysexWithHeaders(hex("F0 43 58 70 03 02 F7"), hex("001122"));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->vidBytes, hex("4358"));
+    auto h = parseSysexWithHeaders(hex("F0 00 21 7A 70 03 02 F7"), hex("4358"));
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->vidBytes, hex("00217a"));
+}
+
+TEST(NepFrame, repeatCutKeepsFirstOccurrenceOnly) {
+    const QByteArray pat = hex("43 58 70 7e");
+    EXPECT_EQ(cutRepeatedPattern(hex("F0 43 58 70 7E 01 43 58 70 7E 02 43 58 70 7E F7"), pat),
+              hex("F0 43 58 70 7E 01 02 F7"));
+    EXPECT_EQ(cutRepeatedPattern(hex("F0 43 58 70"), pat), hex("F0 43 58 70"));
+}
+
+namespace {
+
+struct MatchFixture {
+    MultipartState parts;
+    ReplyLinkState link{hex("00217a"), &parts, false};
+    ZyvoSendItem item;
+    CompleterPtr completion = makeCompleter();
+
+    MatchFixture() {
+        item.name = "req";
+        item.onTimeout = [](const CompleterPtr &c) { c->complete({{"data", "req timeout"}, {"success", false}}); };
+    }
+    ReplyVerdict offer(int command, const QByteArray &answer, ReplyOptions options = {}, const QByteArray &reqPayload = {}) {
+        const QByteArray req = buildNepFrame(link.header, 0x70, quint8(command), 0, reqPayload).encode();
+        return matchReply(req, answer, item, completion, link, options);
+    }
+    QByteArray answer(int command, int dir, const QByteArray &payload) const {
+        return buildNepFrame(link.header, 0x70, quint8(command), quint8(dir), payload).encode();
+    }
+};
+
+} // namespace
+
+TEST(ReplyMatcher, verdictTablePerCommandAndAnswerKind) {
+    struct Case {
+        int command;
+        int dir;
+        ReplyVerdict verdict;
+        bool completed;
+        QVariant data; // expected "data" when completed with the payload; null for none
+    };
+    const QByteArray D = hex("0a 0b");
+    const QVariant none;
+    const std::vector<Case> cases{
+        {13, 0, ReplyVerdict::ok, true, D},     {13, 2, ReplyVerdict::ok, true, D},
+        {13, 3, ReplyVerdict::ok, true, D},     {13, 1, ReplyVerdict::ok, true, none},
+        {3, 5, ReplyVerdict::ok, true, none},   {125, 2, ReplyVerdict::ok, true, D},
+        {7, 3, ReplyVerdict::ok, true, D},      {123, 3, ReplyVerdict::ok, true, D},
+        {101, 2, ReplyVerdict::ok, true, D},    {101, 3, ReplyVerdict::ok, true, D},
+        {18, 3, ReplyVerdict::ok, true, D},     {117, 2, ReplyVerdict::noNeed, false, none},
+        {55, 2, ReplyVerdict::noNeed, false, none}, {0, 0, ReplyVerdict::noNeed, false, none},
+    };
+    for (const auto &c : cases) {
+        MatchFixture f;
+        const auto verdict = f.offer(c.command, f.answer(c.command, c.dir, D));
+        SCOPED_TRACE(QString("command %1 dir %2").arg(c.command).arg(c.dir).toStdString());
+        EXPECT_EQ(verdict, c.verdict);
+        EXPECT_EQ(f.completion->isCompleted(), c.completed);
+        if (c.completed) {
+            const auto &m = *f.completion->value();
+            EXPECT_EQ(m.value("type").toString(), "u8list");
+            EXPECT_EQ(m.value("id").toInt(), c.command);
+            EXPECT_EQ(m.value("data").isNull(), c.data.isNull());
+            if (!c.data.isNull()) EXPECT_EQ(m.value("data").toByteArray(), c.data.toByteArray());
+        }
+    }
+}
+
+TEST(ReplyMatcher, wrongKindOfAnswerEndsTheWaitWithTheTimeoutFailureInsteadOfHanging) {
+    // Commands 7, 101, 117 and 123 stop waiting on such an answer; the caller must still hear back.
+    const std::vector<std::tuple<int, int, QByteArray>> cases{
+        {7, 2, hex("01")}, {123, 0, hex("01")}, {101, 1, hex("01")}, {117, 3, hex("31")}, {117, 3, QByteArray()}};
+    for (const auto &[command, dir, payload] : cases) {
+        MatchFixture f;
+        EXPECT_EQ(f.offer(command, f.answer(command, dir, payload)), ReplyVerdict::ok);
+        ASSERT_TRUE(f.completion->isCompleted());
+        EXPECT_EQ(f.completion->value()->value("data").toString(), "req timeout");
+        EXPECT_FALSE(f.completion->value()->value("success").toBool());
+    }
+}
+
+TEST(ReplyMatcher, command117AcceptsItsKnownAcknowledgementsOrAnyDirWhenAsked) {
+    for (quint8 first : {0x30, 0x32, 0x33, 0x44}) {
+        MatchFixture f;
+        EXPECT_EQ(f.offer(117, f.answer(117, 3, QByteArray(1, char(first)))), ReplyVerdict::ok);
+        EXPECT_EQ(f.completion->value()->value("data").toByteArray(), QByteArray(1, char(first)));
+    }
+    MatchFixture f;
+    ReplyOptions any;
+    any.acceptAnyDir = true;
+    EXPECT_EQ(f.offer(117, f.answer(117, 0, hex("99")), any), ReplyVerdict::ok);
+    EXPECT_EQ(f.completion->value()->value("data").toByteArray(), hex("99"));
+}
+
+TEST(ReplyMatcher, otherMakerOrExtraVendorByteOrOtherCommandIsNotAnAnswer) {
+    MatchFixture f;
+    EXPECT_EQ(f.offer(13, hex("F0 00 21 7B 70 0D 02 F7")), ReplyVerdict::noNeed); // one byte differs
+    EXPECT_EQ(f.offer(13, hex("F0 00 21 7A 7A 70 0D 02 F7")), ReplyVerdict::noNeed); // parses as other command
+    EXPECT_EQ(f.offer(13, hex("F0 43 58 70 0D 02 F7")), ReplyVerdict::noNeed); // two-byte header frame
+    EXPECT_EQ(f.offer(13, f.answer(14, 2, {})), ReplyVerdict::noNeed);
+    EXPECT_EQ(f.offer(13, hex("F0 00 21")), ReplyVerdict::noNeed); // truncated
+    EXPECT_EQ(f.offer(13, hex("B0 14 00")), ReplyVerdict::noNeed);
+    EXPECT_FALSE(f.completion->isCompleted());
+}
+
+TEST(ReplyMatcher, command94PairsRequestAndAnswerBytes) {
+    MatchFixture f;
+    EXPECT_EQ(f.offer(94, f.answer(94, 2, hex("03 01 02 03")), {}, hex("03 0A 0B 0C")), ReplyVerdict::ok);
+    EXPECT_EQ(f.completion->value()->value("data").toByteArray(), hex("0A 01 0B 02 0C 03"));
+    // A count beyond either payload stops where the bytes run out.
+    MatchFixture g;
+    g.offer(94, g.answer(94, 2, hex("7F 01")), {}, hex("7F 0A 0B"));
+    EXPECT_EQ(g.completion->value()->value("data").toByteArray(), hex("0A 01"));
+    MatchFixture h;
+    h.offer(94, h.answer(94, 2, {}), {}, hex("03 0A"));
+    EXPECT_EQ(h.completion->value()->value("data").toByteArray(), QByteArray());
+}
+
+TEST(ReplyMatcher, command18And127AnswerNoUse) {
+    MatchFixture f;
+    f.offer(18, f.answer(18, 0, hex("01")));
+    const QVariantMap expected{{"type", "string"}, {"data", "No USE"}, {"id", 18}};
+    EXPECT_EQ(*f.completion->value(), expected);
+    MatchFixture g;
+    g.offer(127, g.answer(127, 3, hex("01")));
+    EXPECT_EQ(g.completion->value()->value("data").toString(), "No USE");
+}
+
+TEST(ReplyMatcher, indexedPartsOfLayout3AssembleAfterTheLastPart) {
+    MatchFixture f;
+    ReplyOptions o;
+    o.partLayout = 3;
+    EXPECT_EQ(f.offer(11, f.answer(11, 2, hex("AA 20 01 02")), o), ReplyVerdict::waitNext);
+    EXPECT_FALSE(f.completion->isCompleted());
+    EXPECT_EQ(f.offer(11, f.answer(11, 2, hex("BB 21 03 04")), o), ReplyVerdict::ok);
+    EXPECT_EQ(f.completion->value()->value("data").toByteArray(), hex("AA 01 02 03 04"));
+    EXPECT_TRUE(f.parts.buffer.isEmpty());
+}
+
+TEST(ReplyMatcher, countedPartsOfLayout4RestartOnANewFirstPart) {
+    MatchFixture f;
+    ReplyOptions o;
+    o.partLayout = 4;
+    EXPECT_EQ(f.offer(12, f.answer(12, 2, hex("00 00 20 01")), o), ReplyVerdict::waitNext);
+    EXPECT_EQ(f.offer(12, f.answer(12, 2, hex("00 00 20 05")), o), ReplyVerdict::waitNext); // restart
+    EXPECT_EQ(f.offer(12, f.answer(12, 2, hex("00 00 21 06")), o), ReplyVerdict::ok);
+    EXPECT_EQ(f.completion->value()->value("data").toByteArray(), hex("05 06"));
+    EXPECT_EQ(f.parts.received, 0);
+}
+
+TEST(ReplyMatcher, shortOrMalformedPartsAreNotAnswers) {
+    struct Case {
+        int layout;
+        QByteArray payload;
+    };
+    const std::vector<Case> cases{{1, hex("01 02 03")}, {3, hex("01")}, {6, QByteArray()}, {4, hex("00 00")},
+                                  {5, hex("00")},      {4, hex("00 00 21 01")} /* no first part */, {9, hex("00 11 22 33")}};
+    for (const auto &c : cases) {
+        MatchFixture f;
+        ReplyOptions o;
+        o.partLayout = c.layout;
+        EXPECT_EQ(f.offer(14, f.answer(14, 2, c.payload), o), ReplyVerdict::noNeed) << c.layout;
+        EXPECT_FALSE(f.completion->isCompleted());
+    }
+    MatchFixture g;
+    ReplyOptions two;
+    two.partLayout = 2;
+    g.offer(15, g.answer(15, 2, hex("09 01 02")), two);
+    EXPECT_EQ(g.completion->value()->value("data").toByteArray(), hex("01 02"));
+}
+
+TEST(ReplyMatcher, usbLinkTakesTheFirstAnswerWithoutAssembly) {
+    MatchFixture f;
+    f.link.usbLinkActive = true;
+    EXPECT_EQ(f.offer(11, f.answer(11, 2, hex("AA 20 01 02"))), ReplyVerdict::ok);
+    EXPECT_EQ(f.completion->value()->value("data").toByteArray(), hex("AA 20 01 02"));
+}
+
+TEST(RawPrefixMatcher, statusSixteenSucceedsAfterOneMillisecondOtherwiseFailsAtOnce) {
+    zyvo::testkit::ScopedVirtualTime vt;
+    ZyvoSendItem item;
+    auto ok = makeCompleter();
+    EXPECT_EQ(matchRawPrefix(hex("F0 01 02 33"), hex("F0 01 02 10 55"), item, ok), ReplyVerdict::ok);
+    EXPECT_FALSE(ok->isCompleted());
+    vt.advanceBy(1);
+    ASSERT_TRUE(ok->isCompleted());
+    EXPECT_TRUE(ok->value()->value("success").toBool());
+    EXPECT_EQ(ok->value()->value("data").toByteArray(), hex("F0 01 02 10 55"));
+
+    auto bad = makeCompleter();
+    EXPECT_EQ(matchRawPrefix(hex("F0 01 02 33"), hex("F0 01 02 11"), item, bad), ReplyVerdict::ok);
+    EXPECT_EQ(bad->value()->value("error").toString(), "SyxTessalID not equals");
+    EXPECT_FALSE(bad->value()->value("success").toBool());
+
+    auto shortAnswer = makeCompleter();
+    EXPECT_EQ(matchRawPrefix(hex("F0 01 02 33"), hex("F0 01 02"), item, shortAnswer), ReplyVerdict::ok);
+    EXPECT_EQ(shortAnswer->value()->value("error").toString(), "SyxTessalID not equals");
+
+    auto other = makeCompleter();
+    EXPECT_EQ(matchRawPrefix(hex("F0 01 02 33"), hex("F0 01 03 10"), item, other), ReplyVerdict::noNeed);
+    EXPECT_EQ(matchRawPrefix(hex("F0 01"), hex("F0 01 02 10"), item, other), ReplyVerdict::noNeed);
+    EXPECT_FALSE(other->isCompleted());
+}
