@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/frame/completer.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QStackedWidget;
+class QWidget;
+
+namespace zyvo::frame {
+
+// What a page builder gets: the route's name, the location it was opened at, the query parameters and
+// the extra value handed to push.
+struct RouteState {
+    QString name;
+    QString location;
+    QMap<QString, QString> queryParameters;
+    QVariant extra;
+};
+
+enum class PageKind { Plain, Fading };
+
+// One route of a route tree. A route without a name is a shell route: it groups its children (tab
+// branches) and builds no page of its own unless it has a builder.
+struct RouteDef {
+    QString name;
+    QString path; // relative to the parent unless it starts with "/"
+    std::function<QWidget *(const RouteState &)> builder;
+    PageKind kind = PageKind::Plain;
+    int transitionMs = 0;
+    bool onRootNavigator = false;
+    std::vector<RouteDef> children;
+
+    bool isShell() const { return name.isEmpty(); }
+};
+
+// One entry of a router's navigation state.
+struct RouteMatch {
+    const RouteDef *route = nullptr;
+    QString fullPath;
+    QString location;
+    QMap<QString, QString> queryParameters;
+    QVariant extra;
+    quint64 id = 0;
+};
+using NavigationState = std::vector<RouteMatch>;
+
+// Routes by name over a QStackedWidget: the navigation state is an ordered list of matches from the
+// outermost route to the top page (shell routes included); the top page that builds a view is shown.
+class Router : public QObject {
+    Q_OBJECT
+public:
+    Router(std::vector<RouteDef> routes, const QString &initialLocation, QObject *parent = nullptr);
+    ~Router() override;
+
+    // The widget the pages live in (created on first use; the router's owner places it in its layout).
+    QStackedWidget *view();
+
+    const NavigationState &matches() const { return m_matches; }
+    QStringList routeNames() const;               // every named route of the tree
+    bool hasRoute(const QString &name) const;
+    std::optional<QString> fullPathOf(const QString &name) const;
+
+    // The location of a named route with the given query parameters; throws std::invalid_argument for an
+    // unknown name (route names are constants of the trees).
+    QString namedLocation(const QString &name, const QMap<QString, QString> &queryParameters = {}) const;
+
+    // Replaces the whole state by the route chain of the location (shells and named ancestors included).
+    void go(const QString &location, const QVariant &extra = {});
+    // Puts the location's route on top; the task completes with the value the page is popped with
+    // (null when it closes without one or is removed by a later navigation).
+    QCoro::Task<QVariant> push(const QString &location, const QVariant &extra = {});
+    QCoro::Task<QVariant> pushNamed(const QString &name, const QVariant &extra = {});
+    // Closes the top page unless it is the last named page.
+    bool pop(const QVariant &result = {});
+    bool canPop() const;
+
+    // The removal step used by pop-until: drops the last match.
+    NavigationState removeLast(NavigationState state) const;
+    // Takes a whole navigation state in one step: pages no longer in it are closed.
+    void restore(NavigationState state);
+
+    // The widget built for the top page (nullptr when none).
+    QWidget *currentPage() const;
+    QWidget *pageOf(quint64 matchId) const;
+    QString topRouteName() const;
+
+signals:
+    void changed();
+
+private:
+    struct Found {
+        const RouteDef *route = nullptr;
+        QString fullPath;
+        std::vector<std::pair<const RouteDef *, QString>> chain; // ancestors then the route, with full paths
+    };
+    std::optional<Found> find(const QString &path) const;
+    RouteMatch makeMatch(const RouteDef *route, const QString &fullPath, const QString &location,
+                         const QMap<QString, QString> &query, const QVariant &extra);
+    void sync(const NavigationState &previous);
+
+    std::vector<RouteDef> m_routes;
+    NavigationState m_matches;
+    quint64 m_nextId = 1;
+    QPointer<QStackedWidget> m_view;
+    std::map<quint64, QPointer<QWidget>> m_pages;
+    std::map<quint64, Completer<QVariant>> m_results;
+};
+
+// Position of the first match whose route carries the name (shell routes count), or -1.
+int routeIndexInMatches(const QString &name, const NavigationState &state);
+
+} // namespace zyvo::frame
