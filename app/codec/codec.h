@@ -1,0 +1,11 @@
+#pragma once
+
+// The whole struct codec: nodes, field kinds, named records, schema tables and byte utilities.
+#include "app/codec/byte_utils.h"
+#include "app/codec/byte_view.h"
+#include "app/codec/codec_errors.h"
+#include "app/codec/fields.h"
+#include "app/codec/int_field.h"
+#include "app/codec/named_struct.h"
+#include "app/codec/schema.h"
+#include "app/codec/struct_node.h"

@@ -1,0 +1,149 @@
+#include "app/codec/codec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+
+// Counts heap allocations made through malloc (Qt's containers) and operator new, so that the benchmarks
+// can report allocations per record. The counters only run inside an AllocationScope.
+extern "C" void *__libc_malloc(size_t);
+extern "C" void *__libc_calloc(size_t, size_t);
+extern "C" void *__libc_realloc(void *, size_t);
+extern "C" void __libc_free(void *);
+
+namespace {
+std::atomic<long> g_allocations{0};
+std::atomic<bool> g_counting{false};
+inline void countOne() {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+extern "C" void *malloc(size_t n) {
+    countOne();
+    return __libc_malloc(n);
+}
+extern "C" void *calloc(size_t n, size_t m) {
+    countOne();
+    return __libc_calloc(n, m);
+}
+extern "C" void *realloc(void *p, size_t n) {
+    countOne();
+    return __libc_realloc(p, n);
+}
+extern "C" void free(void *p) { __libc_free(p); }
+
+namespace {
+
+using namespace zyvo::codec;
+
+struct AllocationScope {
+    explicit AllocationScope() {
+        g_allocations = 0;
+        g_counting = true;
+    }
+    ~AllocationScope() { g_counting = false; }
+    long count() const { return g_allocations.load(); }
+};
+
+// The first family's 343-byte preset record: a 288-byte block, four bytes, blocks of 16, 10 and 24 bytes
+// and a trailing byte.
+class Preset343Shape : public StructNode {
+public:
+    Preset343Shape() {
+        addFields({&body, &a, &b, &c, &d, &name, &extra, &tail, &last});
+        computeLayout();
+    }
+    ByteBlockField body{288};
+    Uint8Field a, b, c, d;
+    ByteBlockField name{16}, extra{10}, tail{24};
+    Uint8Field last;
+};
+
+void reportAllocations(benchmark::State &state, long allocations, long operations) {
+    state.counters["allocs_per_op"] = benchmark::Counter(double(allocations) / double(std::max(operations, 1L)));
+}
+
+void BM_Preset343_toBytes(benchmark::State &state) {
+    Preset343Shape rec;
+    long ops = 0;
+    AllocationScope scope;
+    for (auto _ : state) {
+        QByteArray out = rec.toBytes();
+        benchmark::DoNotOptimize(out.constData());
+        ++ops;
+    }
+    reportAllocations(state, scope.count(), ops);
+}
+BENCHMARK(BM_Preset343_toBytes);
+
+void BM_Preset343_fromBytes(benchmark::State &state) {
+    Preset343Shape rec;
+    QByteArray in(343, '\x11');
+    long ops = 0;
+    AllocationScope scope;
+    for (auto _ : state) {
+        rec.fromBytes(in);
+        benchmark::DoNotOptimize(rec.last.value());
+        ++ops;
+    }
+    reportAllocations(state, scope.count(), ops);
+}
+BENCHMARK(BM_Preset343_fromBytes);
+
+// The largest schema record (controller map "2011", 149 bytes in about 200 integer fields).
+void BM_Kob90rMidiCc_toBytes(benchmark::State &state) {
+    auto rec = buildStructFromSchema(kob90rSchemaTable(), QStringLiteral("2011"));
+    long ops = 0;
+    AllocationScope scope;
+    for (auto _ : state) {
+        QByteArray out = rec->toBytes();
+        benchmark::DoNotOptimize(out.constData());
+        ++ops;
+    }
+    reportAllocations(state, scope.count(), ops);
+}
+BENCHMARK(BM_Kob90rMidiCc_toBytes);
+
+void BM_Kob90rMidiCc_fromBytes(benchmark::State &state) {
+    auto rec = buildStructFromSchema(kob90rSchemaTable(), QStringLiteral("2011"));
+    const QByteArray in(rec->byteSize(), '\x05');
+    long ops = 0;
+    AllocationScope scope;
+    for (auto _ : state) {
+        rec->fromBytes(in);
+        benchmark::ClobberMemory();
+        ++ops;
+    }
+    reportAllocations(state, scope.count(), ops);
+}
+BENCHMARK(BM_Kob90rMidiCc_fromBytes);
+
+// The 128-byte preset with its eleven bit-field heads.
+void BM_Kob90rPreset_roundTrip(benchmark::State &state) {
+    auto rec = buildStructFromSchema(kob90rSchemaTable(), QStringLiteral("1008"));
+    QByteArray in(rec->byteSize(), '\x45');
+    long ops = 0;
+    AllocationScope scope;
+    for (auto _ : state) {
+        rec->fromBytes(in);
+        QByteArray out = rec->toBytes();
+        benchmark::DoNotOptimize(out.constData());
+        ++ops;
+    }
+    reportAllocations(state, scope.count(), ops);
+}
+BENCHMARK(BM_Kob90rPreset_roundTrip);
+
+void BM_Pack7Bit_148(benchmark::State &state) {
+    const QByteArray in(148, '\xA5');
+    for (auto _ : state) {
+        QByteArray packed = pack7BitBytes(in);
+        QByteArray back = unpack7BitBytes(packed);
+        benchmark::DoNotOptimize(back.constData());
+    }
+}
+BENCHMARK(BM_Pack7Bit_148);
+
+} // namespace
