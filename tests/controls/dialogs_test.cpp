@@ -1,3 +1,4 @@
+#include "app/controls/control_layer.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
@@ -414,4 +415,22 @@ TEST(TitledPageView, DefaultBackPopsOnlyAPageAboveAnother) {
     second->goBack();
     EXPECT_EQ(stack.count(), 1);
     EXPECT_EQ(stack.currentWidget(), first);
+}
+
+TEST(ControlLayer, InstallingOnTheCentralAreaHostsTheOverlays) {
+    ScopedVirtualTime vt;
+    QWidget central;
+    central.resize(1300, 1000);
+    central.show();
+    installControlLayer(&central);
+    installControlLayer(&central);
+    EXPECT_EQ(central.findChildren<ScreenScalerInit *>().size(), 1);
+    EXPECT_EQ(DialogLayer::instance().host(), &central);
+    EXPECT_EQ(ScreenScaler::instance().windowSize(), QSizeF(1300, 1000));
+    showToast("hello");
+    ASSERT_TRUE(DialogLayer::instance().currentToast());
+    EXPECT_EQ(DialogLayer::instance().currentToast()->window(), &central);
+    DialogLayer::instance().clearAll();
+    DialogLayer::instance().setHost(nullptr);
+    ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
 }
