@@ -1,6 +1,7 @@
 #include "app/catalog/qt40_models.h"
 
-#include "app/catalog/catalog_support.h"
+#include "app/codec/byte_utils.h"
+#include "app/frame/version.h"
 #include "app/catalog/chain_blocks.h"
 #include "app/catalog/table_rows.h"
 
@@ -434,7 +435,7 @@ const Qt40CatalogSource *qt40CatalogSource() { return g_qt40Source; }
 Qt40DeviceInfo currentQt40DeviceInfo() { return g_qt40Source ? g_qt40Source->qt40DeviceInfo() : Qt40DeviceInfo{}; }
 
 int lastBuiltInAmpPosition(const Qt40DeviceInfo &info) {
-    const bool newFirmware = support::versionAtLeast(info.firmwareVersion, QStringLiteral("1.0.5"));
+    const bool newFirmware = frame::versionAtLeast(info.firmwareVersion, QStringLiteral("1.0.5"));
     const bool chinese = info.deviceLanguage && *info.deviceLanguage == QLatin1String("zh");
     return newFirmware && !chinese ? 71 : 69;
 }
@@ -450,7 +451,7 @@ QList<EffectModel> ampModelsForDevice(const Qt40DeviceInfo &info) {
         const int k = j - last - 1;
         if (k >= slotNames.size()) continue;
         const auto &slot = slotNames[k];
-        models[j].name = slot ? support::bytesToText(slot->left(32)) : QStringLiteral("--");
+        models[j].name = slot ? codec::bytesToText(slot->left(32)) : QStringLiteral("--");
     }
     return models;
 }

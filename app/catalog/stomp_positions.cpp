@@ -1,6 +1,7 @@
 #include "app/catalog/stomp_positions.h"
 
-#include "app/catalog/catalog_support.h"
+#include "app/codec/byte_utils.h"
+#include "app/frame/version.h"
 #include "app/catalog/stomp_catalog_source.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ QList<StompEffectModel> availableModels(const BlockModelSet &set) {
     const std::optional<QString> firmware = g_stompSource ? g_stompSource->firmwareVersion() : std::nullopt;
     for (const auto &m : set.models) {
         const bool keep = !firmware || !m.minFirmware ||
-                          support::versionToNumber(*firmware) >= support::versionToNumber(*m.minFirmware);
+                          frame::versionToNumber(*firmware) >= frame::versionToNumber(*m.minFirmware);
         if (keep) out.append(m);
     }
     return out;
