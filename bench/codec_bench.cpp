@@ -47,19 +47,8 @@ struct AllocationScope {
     long count() const { return g_allocations.load(); }
 };
 
-// The first family's 343-byte preset record: a 288-byte block, four bytes, blocks of 16, 10 and 24 bytes
-// and a trailing byte.
-class Preset343Shape : public StructNode {
-public:
-    Preset343Shape() {
-        addFields({&body, &a, &b, &c, &d, &name, &extra, &tail, &last});
-        computeLayout();
-    }
-    ByteBlockField body{288};
-    Uint8Field a, b, c, d;
-    ByteBlockField name{16}, extra{10}, tail{24};
-    Uint8Field last;
-};
+// The first family's 343-byte preset record.
+using Preset343Shape = PresetRecord343;
 
 void reportAllocations(benchmark::State &state, long allocations, long operations) {
     state.counters["allocs_per_op"] = benchmark::Counter(double(allocations) / double(std::max(operations, 1L)));
@@ -85,7 +74,7 @@ void BM_Preset343_fromBytes(benchmark::State &state) {
     AllocationScope scope;
     for (auto _ : state) {
         rec.fromBytes(in);
-        benchmark::DoNotOptimize(rec.last.value());
+        benchmark::DoNotOptimize(rec.level.value());
         ++ops;
     }
     reportAllocations(state, scope.count(), ops);

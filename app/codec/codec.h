@@ -9,3 +9,8 @@
 #include "app/codec/named_struct.h"
 #include "app/codec/schema.h"
 #include "app/codec/struct_node.h"
+#include "app/codec/device_records.h"
+#include "app/codec/ir_records.h"
+#include "app/codec/legacy_presets.h"
+#include "app/codec/record_base.h"
+#include "app/codec/record_hash.h"
