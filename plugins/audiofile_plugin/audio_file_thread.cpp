@@ -1,0 +1,65 @@
+#include "plugins/audiofile_plugin/audio_file_thread.h"
+
+#include "plugins/audiofile_plugin/audio_reading.h"
+#include "plugins/audiofile_plugin/juce_util_state.h"
+
+#include <limits>
+#include <vector>
+
+namespace zyvo::plugins {
+
+namespace {
+// Frames decoded between two checks for a stop request.
+constexpr int kDecodeBlock = 65536;
+// Compressed formats report a length we cannot check against the file size; reserve no more than this
+// up front and let the vector grow with what really decodes.
+constexpr int kMaxReserve = 48000 * 60 * 10;
+} // namespace
+
+AudioFileThread::AudioFileThread() : juce::Thread("Audio File Thread") {}
+
+AudioFileThread::~AudioFileThread() {
+    stopThread(1000);
+}
+
+void AudioFileThread::run() {
+    if (!JuceUtil::state::startThread()) return;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    juce::String why;
+    std::unique_ptr<juce::AudioFormatReader> reader = audioread::openReader(formats, m_file, &why);
+    if (!reader) {
+        audioread::log("loadAudioFileData: " + m_file.getFullPathName() + ": " + why);
+        return;
+    }
+    if (reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<int32_t>::max()) return;
+    const int n = int(reader->lengthInSamples);
+    const int c = int(reader->numChannels);
+
+    std::vector<float> mixed;
+    mixed.reserve(size_t(std::min(n, kMaxReserve)));
+    juce::AudioBuffer<float> block(c, kDecodeBlock);
+    for (int position = 0; position < n;) {
+        JuceUtil::state::runBlockHook();
+        if (threadShouldExit()) return; // replaced by a newer request: deliver nothing
+        const int count = std::min(kDecodeBlock, n - position);
+        if (!reader->read(block.getArrayOfWritePointers(), c, position, count)) {
+            audioread::log("loadAudioFileData: " + m_file.getFullPathName() + ": decoding failed");
+            return;
+        }
+        const float divisor = float(c);
+        for (int i = 0; i < count; ++i) {
+            float sum = 0.0f;
+            for (int ch = 0; ch < c; ++ch) sum += block.getReadPointer(ch)[i];
+            mixed.push_back(sum / divisor);
+        }
+        position += count;
+    }
+    reader.reset();
+    if (auto callback = JuceUtil::state::audioCallBackFunc()) {
+        int32_t value[1] = {int32_t(mixed.size())};
+        callback(mixed.data(), value);
+    }
+}
+
+} // namespace zyvo::plugins

@@ -1,0 +1,64 @@
+#include "plugins/audiofile_plugin/audio_reading.h"
+
+#include "engine/logger.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+namespace zyvo::plugins::audioread {
+
+juce::File fileFromWide(const wchar_t *path) {
+    if (!path || !*path) return {};
+    const juce::String text(path);
+    if (juce::File::isAbsolutePath(text)) return juce::File(text);
+    return juce::File::getCurrentWorkingDirectory().getChildFile(text);
+}
+
+namespace {
+
+// The smallest header in front of the sample data of each uncompressed format we read.
+int minimalHeaderBytes(const juce::String &formatName) {
+    if (formatName == "WAV file") return 44;
+    if (formatName == "AIFF file") return 54;
+    return -1; // compressed: the header's length cannot be checked against the file size
+}
+
+} // namespace
+
+std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &formats, const juce::File &file,
+                                                    juce::String *why) {
+    auto fail = [why](const juce::String &reason) {
+        if (why) *why = reason;
+        return std::unique_ptr<juce::AudioFormatReader>();
+    };
+    if (!file.existsAsFile()) return fail("no such file");
+    auto stream = file.createInputStream();
+    if (!stream) return fail("cannot be opened");
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(std::move(stream)));
+    if (!reader) return fail("not a readable audio file");
+    if (reader->numChannels <= 0 || reader->sampleRate <= 0 || reader->lengthInSamples < 0)
+        return fail("invalid audio format header");
+
+    const int header = minimalHeaderBytes(reader->getFormatName());
+    if (header >= 0) {
+        const juce::int64 bytesPerFrame = juce::int64(reader->numChannels) * ((reader->bitsPerSample + 7) / 8);
+        const juce::int64 fileSize = file.getSize();
+        if (bytesPerFrame > 0 && reader->lengthInSamples > (fileSize - header) / bytesPerFrame)
+            return fail("truncated: the header claims " + juce::String(reader->lengthInSamples) +
+                        " sample frames, the file holds fewer");
+    }
+    return reader;
+}
+
+void log(const juce::String &line) {
+    const QString text = QString::fromUtf8(line.toRawUTF8());
+    auto *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        engine::zlog(text);
+        return;
+    }
+    QMetaObject::invokeMethod(app, [text] { engine::zlog(text); }, Qt::QueuedConnection);
+}
+
+} // namespace zyvo::plugins::audioread
