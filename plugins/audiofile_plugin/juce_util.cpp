@@ -25,10 +25,17 @@ std::atomic<int> stopWaitMs{1000};
 std::mutex hookMutex;
 std::function<void()> blockHook;
 
-// Made when the library loads, like the loader thread; imports share it and so must not overlap (they
-// run on the main thread only).
-ZyvoFFT fft;
-AudioFileThread audioThread;
+// Made on first use rather than while the library loads: JUCE registers its FFT engines from static
+// initialisers of its own, whose order against ours is not fixed. Imports share the one analyser and so
+// must not overlap (they run on the main thread only).
+ZyvoFFT &fft() {
+    static ZyvoFFT instance;
+    return instance;
+}
+AudioFileThread &audioThread() {
+    static AudioFileThread instance;
+    return instance;
+}
 
 void writeLittleEndian(juce::OutputStream &out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.writeByte(char((value >> (8 * i)) & 0xff));
@@ -96,17 +103,17 @@ LoadStart startAudioFileLoad(const wchar_t *path) {
     }
     reader.reset();
 
-    if (audioThread.isThreadRunning()) {
-        audioThread.signalThreadShouldExit();
-        if (!audioThread.waitForThreadToExit(stopWaitMs.load())) {
+    if (audioThread().isThreadRunning()) {
+        audioThread().signalThreadShouldExit();
+        if (!audioThread().waitForThreadToExit(stopWaitMs.load())) {
             audioread::log("loadAudioFileData: another audio file is still loading; refused " +
                            file.getFullPathName());
             return LoadStart::Busy;
         }
     }
     startThreadFlag.store(true);
-    audioThread.setFile(file);
-    if (!audioThread.startThread(juce::Thread::Priority::normal)) {
+    audioThread().setFile(file);
+    if (!audioThread().startThread(juce::Thread::Priority::normal)) {
         audioread::log("loadAudioFileData: cannot start the loader thread");
         return LoadStart::Unreadable;
     }
@@ -148,8 +155,8 @@ int convertAudioToWaveFormat(const wchar_t *path, const wchar_t *outputPath, con
     reader.reset();
     const float *timeOrder = first.getReadPointer(0);
 
-    fft.forward(timeOrder, kIrLength);
-    const double gain = ZyvoFFT::normalisationGain(fft.bandPower());
+    fft().forward(timeOrder, kIrLength);
+    const double gain = ZyvoFFT::normalisationGain(fft().bandPower());
     if (!std::isfinite(gain) || gain <= 0.0) {
         audioread::log("convertAudioToWaveFormat: the impulse response is silent in its main band; not imported");
         return -1;
@@ -206,7 +213,7 @@ void setLoadStopWaitMs(int ms) {
 }
 
 bool waitForAudioFileLoad(int timeoutMs) {
-    return audioThread.waitForThreadToExit(timeoutMs);
+    return audioThread().waitForThreadToExit(timeoutMs);
 }
 
 void setLoadBlockHook(std::function<void()> hook) {

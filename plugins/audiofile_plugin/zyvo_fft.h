@@ -7,7 +7,8 @@
 namespace zyvo::plugins {
 
 // The spectrum analyser behind the level normalisation of imported impulse responses: an unscaled
-// forward transform of 16384 points over at most one IR block (2048 samples), zero-padded.
+// forward transform of 16384 points over at most one IR block (2048 samples), zero-padded. Not to be
+// made during static initialisation: JUCE registers its FFT engines from static initialisers.
 class ZYVO_AUDIOFILE_API ZyvoFFT {
 public:
     static constexpr int kSize = 16384;

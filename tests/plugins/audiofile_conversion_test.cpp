@@ -1,0 +1,192 @@
+// Conversion of user audio files to the 48 kHz mono 24-bit WAV that the IR import analyses.
+
+#include "plugins/audiofile_plugin/audio_format_helper.h"
+#include "tests/plugins/audiofile_fixtures.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo::testkit::audio;
+using zyvo::plugins::AudioFormatHelper;
+
+namespace {
+
+class AudioFileConversion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        if (!haveSox()) GTEST_SKIP() << "sox is needed to make the fixtures";
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void convert(const QString &in, const QString &out) {
+        AudioFormatHelper().convertAudioToWaveFormat(in.toStdWString().c_str(), out.toStdWString().c_str(),
+                                                     48000.0f, 1, 24);
+    }
+    QTemporaryDir dir;
+};
+
+struct FormatCase {
+    const char *name;
+    QString file;
+    int rate;
+    QStringList soxExtra; // output options
+    bool exactLength;     // lossy codecs pad or trim at the edges
+};
+
+} // namespace
+
+TEST_F(AudioFileConversion, stereo44kWavBecomes48kMonoHoldingTheResampledLeftChannel) {
+    const QString in = path("stereo44.wav");
+    // Left: 1 kHz at 0.5; right: 3 kHz at 0.5. Only the left channel may reach the output.
+    ASSERT_TRUE(soxSines(in, 44100, 2, 16, 1.0, {"sine", "1000", "sine", "3000"}, 0.5));
+    const auto src = readWav(in);
+    ASSERT_TRUE(src);
+    const QString out = path("out.wav");
+    convert(in, out);
+    const auto wav = readWav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->formatTag, 1);
+    EXPECT_EQ(wav->sampleRate, 48000);
+    EXPECT_EQ(wav->channels, 1);
+    EXPECT_EQ(wav->bitsPerSample, 24);
+    EXPECT_EQ(wav->frames, src->frames * 48000 / 44100);
+    // Skip the resampler's start-up edge when measuring.
+    std::vector<double> body(wav->samples[0].begin() + 480, wav->samples[0].end() - 480);
+    EXPECT_NEAR(toneAmplitude(body, 48000, 1000), 0.5, 0.01);
+    EXPECT_LT(toneAmplitude(body, 48000, 3000), 0.005);
+}
+
+TEST_F(AudioFileConversion, everyReadableFormatConvertsWithTheExpectedLengthAndLevel) {
+    const std::vector<FormatCase> cases = {
+        {"96 kHz 24-bit WAV", "hi.wav", 96000, {"-b", "24"}, true},
+        {"FLAC", "tone.flac", 44100, {"-b", "16"}, true},
+        {"Ogg Vorbis", "tone.ogg", 44100, {}, false},
+        {"AIFF", "tone.aiff", 22050, {"-b", "16"}, true},
+        {"32-bit float WAV", "float.wav", 48000, {"-e", "floating-point", "-b", "32"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = path(c.file);
+        const double seconds = 0.75;
+        QStringList args{"-n", "-r", QString::number(c.rate), "-c", "2"};
+        args << c.soxExtra << in << "synth" << QString::number(seconds) << "sine" << "440" << "sine" << "440"
+             << "vol" << "0.6";
+        ASSERT_TRUE(runTool("sox", args));
+        const QString out = path(QString(c.file) + ".out.wav");
+        convert(in, out);
+        const auto wav = readWav(out);
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(wav->sampleRate, 48000);
+        EXPECT_EQ(wav->channels, 1);
+        EXPECT_EQ(wav->bitsPerSample, 24);
+        QString frames;
+        ASSERT_TRUE(runTool("sox", {"--i", "-s", in}, &frames));
+        const int64_t expected = frames.trimmed().toLongLong() * 48000 / c.rate;
+        if (c.exactLength) EXPECT_EQ(wav->frames, expected);
+        else EXPECT_NEAR(double(wav->frames), double(expected), 48000 * 0.05);
+        std::vector<double> body(wav->samples[0].begin() + 2000, wav->samples[0].begin() + 30000);
+        EXPECT_NEAR(toneAmplitude(body, 48000, 440), 0.6, 0.02);
+    }
+}
+
+TEST_F(AudioFileConversion, mp3DecodesThroughThePlatformFormat) {
+    if (QStandardPaths::findExecutable("ffmpeg").isEmpty()) GTEST_SKIP() << "ffmpeg makes the MP3 fixture";
+    const QString wavIn = path("src.wav");
+    ASSERT_TRUE(soxSines(wavIn, 44100, 1, 16, 1.0, {"sine", "440"}, 0.5));
+    const QString mp3 = path("tone.mp3");
+    ASSERT_TRUE(runTool("ffmpeg", {"-v", "quiet", "-y", "-i", wavIn, "-codec:a", "libmp3lame", "-b:a", "192k", mp3}));
+    const QString out = path("mp3.out.wav");
+    convert(mp3, out);
+    const auto wav = readWav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->sampleRate, 48000);
+    EXPECT_NEAR(double(wav->frames), 48000.0, 48000 * 0.05);
+    std::vector<double> body(wav->samples[0].begin() + 4000, wav->samples[0].begin() + 40000);
+    EXPECT_NEAR(toneAmplitude(body, 48000, 440), 0.5, 0.03);
+}
+
+TEST_F(AudioFileConversion, a48kMono24BitWavIsCopiedByteForByteWithItsChunks) {
+    std::vector<double> frames(300);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = std::sin(double(i) * 0.1) * 0.3;
+    // A LIST chunk that a re-encode would drop.
+    const QByteArray list = QByteArray("LIST") + QByteArray("\x0c\x00\x00\x00", 4) + "INFOISFT" +
+                            QByteArray("\x00\x00\x00\x00", 4);
+    const QByteArray original = makeMonoWav(48000, 24, frames, list);
+    const QString in = path("ready.wav");
+    ASSERT_TRUE(writeFile(in, original));
+    const QString out = path("copy.wav");
+    convert(in, out);
+    EXPECT_EQ(readFile(out), original);
+}
+
+TEST_F(AudioFileConversion, a48kMono16BitWavIsReencodedTo24Bits) {
+    std::vector<double> frames(4800);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = std::sin(double(i) * 2 * M_PI * 500 / 48000) * 0.4;
+    const QByteArray original = makeMonoWav(48000, 16, frames);
+    const QString in = path("cd.wav");
+    ASSERT_TRUE(writeFile(in, original));
+    const QString out = path("cd24.wav");
+    convert(in, out);
+    ASSERT_NE(readFile(out), original);
+    const auto wav = readWav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->bitsPerSample, 24);
+    EXPECT_EQ(wav->frames, 4800);
+    std::vector<double> body(wav->samples[0].begin() + 500, wav->samples[0].end() - 500);
+    EXPECT_NEAR(toneAmplitude(body, 48000, 500), 0.4, 0.005);
+}
+
+TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
+    const QString wav = path("real.wav");
+    ASSERT_TRUE(soxSines(wav, 44100, 1, 16, 0.2, {"sine", "440"}, 0.5));
+    const QByteArray wavBytes = readFile(wav);
+
+    struct Case {
+        const char *name;
+        QString file;
+        QByteArray content;
+    };
+    QByteArray truncated = wavBytes.left(wavBytes.size() / 2); // header still claims 0.2 s
+    const std::vector<Case> cases = {
+        {"WAV content named .mp3", "disguised.mp3", wavBytes},
+        {"WAV content with an unknown extension", "tone.xyz", wavBytes},
+        {"WAV content without an extension", "tone", wavBytes},
+        {"text named .wav", "notes.wav", QByteArray("these are not samples\n").repeated(50)},
+        {"header only", "stub.wav", wavBytes.left(30)},
+        {"truncated sample data", "cut.wav", truncated},
+        {"empty file", "empty.flac", QByteArray()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = path(c.file);
+        ASSERT_TRUE(writeFile(in, c.content));
+        const QString out = path("out.wav");
+        ASSERT_TRUE(writeFile(out, "previous result"));
+        convert(in, out);
+        ASSERT_TRUE(QFileInfo::exists(out));
+        EXPECT_EQ(QFileInfo(out).size(), 0);
+    }
+}
+
+TEST_F(AudioFileConversion, aDirectoryOrMissingInputLeavesTheOutputUntouched) {
+    const QString out = path("keep.wav");
+    ASSERT_TRUE(writeFile(out, "keep me"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.wav"));
+    convert(path("folder.wav"), out);
+    EXPECT_EQ(readFile(out), "keep me");
+    convert(path("absent.wav"), out);
+    EXPECT_EQ(readFile(out), "keep me");
+    convert(QString(), out);
+    EXPECT_EQ(readFile(out), "keep me");
+}
+
+TEST_F(AudioFileConversion, theOutputsMissingFolderIsCreated) {
+    const QString in = path("in.wav");
+    ASSERT_TRUE(soxSines(in, 44100, 1, 16, 0.1, {"sine", "440"}, 0.5));
+    const QString out = path("new/deeper/out.wav");
+    convert(in, out);
+    const auto wav = readWav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->frames, 4410 * 48000 / 44100);
+}

@@ -1,0 +1,198 @@
+#pragma once
+
+// Real audio files made for the audio-file plugin's tests (sox, or written here byte by byte), and a WAV
+// reader of the tests' own so that results are checked without the plugin's decoder.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace zyvo::testkit::audio {
+
+// Runs a tool with an argument list (never a shell); true on exit code 0.
+inline bool runTool(const QString &program, const QStringList &args, QString *output = nullptr) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) return false;
+    if (output) *output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+inline bool haveSox() {
+    return !QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty();
+}
+
+// sox -n -r RATE -c CH -b BITS out synth SECONDS sine F1 [sine F2] vol V
+inline bool soxSines(const QString &out, int rate, int channels, int bits, double seconds,
+                     const QStringList &synth, double volume, const QStringList &extra = {}) {
+    QStringList args{"-n", "-r", QString::number(rate), "-c", QString::number(channels)};
+    if (bits > 0) args << "-b" << QString::number(bits);
+    args << extra << out << "synth" << QString::number(seconds, 'f', 6) << synth << "vol"
+         << QString::number(volume, 'f', 6);
+    return runTool(QStringLiteral("sox"), args);
+}
+
+struct Wav {
+    int formatTag = 0;
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    int64_t frames = 0;
+    std::vector<std::vector<double>> samples; // [channel][frame], -1..1
+};
+
+inline uint32_t le(const QByteArray &b, qsizetype at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= uint32_t(uint8_t(b[at + i])) << (8 * i);
+    return v;
+}
+
+// Integer-PCM and float WAV only; enough for what the plugin writes and the fixtures here.
+inline std::optional<Wav> readWav(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray b = f.readAll();
+    if (b.size() < 12 || b.left(4) != "RIFF" || b.mid(8, 4) != "WAVE") return std::nullopt;
+    Wav w;
+    qsizetype at = 12;
+    QByteArray data;
+    while (at + 8 <= b.size()) {
+        const QByteArray id = b.mid(at, 4);
+        const uint32_t size = le(b, at + 4, 4);
+        const qsizetype body = at + 8;
+        if (id == "fmt ") {
+            w.formatTag = int(le(b, body, 2));
+            w.channels = int(le(b, body + 2, 2));
+            w.sampleRate = int(le(b, body + 4, 4));
+            w.bitsPerSample = int(le(b, body + 14, 2));
+            if (w.formatTag == 0xFFFE && size >= 26) w.formatTag = int(le(b, body + 24, 2));
+        } else if (id == "data") {
+            data = b.mid(body, size);
+        }
+        at = body + size + (size & 1);
+    }
+    if (w.channels <= 0 || w.bitsPerSample <= 0) return std::nullopt;
+    const int bytes = w.bitsPerSample / 8;
+    w.frames = data.size() / (bytes * w.channels);
+    w.samples.assign(size_t(w.channels), std::vector<double>(size_t(w.frames)));
+    for (int64_t i = 0; i < w.frames; ++i) {
+        for (int c = 0; c < w.channels; ++c) {
+            const qsizetype p = qsizetype((i * w.channels + c) * bytes);
+            double v = 0;
+            if (w.formatTag == 3 && bytes == 4) {
+                const uint32_t u = le(data, p, 4);
+                float fv;
+                std::memcpy(&fv, &u, 4);
+                v = fv;
+            } else if (bytes == 1) {
+                v = (int(uint8_t(data[p])) - 128) / 128.0;
+            } else {
+                uint32_t u = le(data, p, bytes);
+                const int shift = 32 - 8 * bytes;
+                const int32_t s = int32_t(u << shift) >> shift;
+                v = double(s) / double(1u << (8 * bytes - 1));
+            }
+            w.samples[size_t(c)][size_t(i)] = v;
+        }
+    }
+    return w;
+}
+
+// A canonical 44-byte-header integer-PCM WAV with the given frames (mono) and optional chunks placed
+// before the data chunk.
+inline QByteArray makeMonoWav(int rate, int bits, const std::vector<double> &frames,
+                              const QByteArray &extraChunks = {}) {
+    const int bytes = bits / 8;
+    QByteArray data;
+    for (double v : frames) {
+        const double scale = double(1u << (bits - 1));
+        int64_t s = int64_t(std::llround(v * scale));
+        s = std::clamp<int64_t>(s, -int64_t(scale), int64_t(scale) - 1);
+        for (int i = 0; i < bytes; ++i) data.append(char((uint64_t(s) >> (8 * i)) & 0xff));
+    }
+    auto u32 = [](uint32_t v) {
+        QByteArray r;
+        for (int i = 0; i < 4; ++i) r.append(char((v >> (8 * i)) & 0xff));
+        return r;
+    };
+    auto u16 = [](uint16_t v) {
+        QByteArray r;
+        r.append(char(v & 0xff));
+        r.append(char(v >> 8));
+        return r;
+    };
+    QByteArray fmt = "fmt " + u32(16) + u16(1) + u16(1) + u32(uint32_t(rate)) + u32(uint32_t(rate * bytes)) +
+                     u16(uint16_t(bytes)) + u16(uint16_t(bits));
+    QByteArray body = "WAVE" + fmt + extraChunks + "data" + u32(uint32_t(data.size())) + data;
+    return "RIFF" + u32(uint32_t(body.size())) + body;
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return f.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The raw IR block file: 2048 little-endian floats.
+inline std::vector<float> readIrBlock(const QString &path) {
+    const QByteArray b = readFile(path);
+    std::vector<float> v(size_t(b.size() / 4));
+    std::memcpy(v.data(), b.constData(), v.size() * 4);
+    return v;
+}
+
+// Magnitude of one frequency in a signal (Goertzel), normalised so a full sine of amplitude A gives A.
+inline double toneAmplitude(const std::vector<double> &x, double rate, double hz) {
+    const double w = 2 * M_PI * hz / rate;
+    double re = 0, im = 0;
+    for (size_t n = 0; n < x.size(); ++n) {
+        re += x[n] * std::cos(w * double(n));
+        im -= x[n] * std::sin(w * double(n));
+    }
+    return 2 * std::sqrt(re * re + im * im) / double(x.size());
+}
+
+inline double rms(const std::vector<double> &x, size_t from = 0, size_t to = SIZE_MAX) {
+    to = std::min(to, x.size());
+    double s = 0;
+    for (size_t i = from; i < to; ++i) s += x[i] * x[i];
+    return to > from ? std::sqrt(s / double(to - from)) : 0.0;
+}
+
+// The import's normalisation gain computed the slow way: a direct DFT of the zero-padded block over the
+// band's bins.
+inline double expectedIrGain(const std::vector<double> &timeOrder) {
+    double mx = -1, mn = 1e300;
+    for (int k = 136; k <= 1023; ++k) {
+        double re = 0, im = 0;
+        for (size_t n = 0; n < timeOrder.size() && n < 2048; ++n) {
+            const double a = -2 * M_PI * double(k) * double(n) / 16384.0;
+            re += timeOrder[n] * std::cos(a);
+            im += timeOrder[n] * std::sin(a);
+        }
+        const double p = re * re + im * im;
+        mx = std::max(mx, p);
+        mn = std::min(mn, p);
+    }
+    return std::pow(10.0, -0.5 * (std::log10(std::sqrt(mx)) + std::log10(std::sqrt(mn))));
+}
+
+} // namespace zyvo::testkit::audio
