@@ -39,13 +39,15 @@ QCoro::Task<MethodReply> MethodChannel::invoke(QString method, QVariant argument
             w.resume();
         }
     });
+    // The awaiter holds a plain pointer (the local `state` keeps the record alive): GCC 12 can destroy an
+    // awaiter temporary twice, which would release a shared_ptr copy twice and free the record early.
     struct Awaiter {
-        std::shared_ptr<ReplyState> state;
+        ReplyState *state;
         bool await_ready() const noexcept { return state->reply.has_value(); }
         void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
         void await_resume() const noexcept {}
     };
-    co_await Awaiter{state};
+    co_await Awaiter{state.get()};
     co_return std::move(*state->reply);
 }
 
