@@ -1,37 +1,56 @@
 #include "app/frame/app_entry.h"
 
+#include "app/frame/error_zone.h"
+#include "app/frame/paths.h"
+#include "app/frame/preferences.h"
+#include "app/frame/root_view.h"
+#include "app/frame/startup.h"
+#include "app/frame/window_control.h"
 #include "engine/engine.h"
 #include "engine/logger.h"
 
-#include <QLabel>
+#include <QDir>
 #include <QMainWindow>
 
 #include <exception>
 
-using zyvo::engine::zlog;
+namespace zyvo::frame {
+
+QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<StartupSteps> steps) {
+    // The zone covers start-up and the mounting of the root view; errors end up in onZoneError.
+    const bool started = co_await awaitInZone(initApp(*steps));
+    if (!started) co_return;
+    runInZone([engine] { mountRootView(engine->mainWindow()); });
+}
 
 namespace {
 
-void mountRootView(zyvo::engine::Engine &engine) {
-    QMainWindow *window = engine.mainWindow();
-    if (!window) return;
-    auto *root = new QLabel(QStringLiteral("Zyvo Audio"), window);
-    root->setObjectName(QStringLiteral("rootView"));
-    root->setAlignment(Qt::AlignCenter);
-    window->setCentralWidget(root);
+void prepareProcess(engine::Engine &engine) {
+    // Crash records and the error zone's lines stay on this machine: the log file under the support folder.
+    const QString logs = AppDirectories::applicationSupportDir() + QStringLiteral("/logs");
+    if (QDir().mkpath(logs)) engine::Logger::instance().setLogFile(logs + QStringLiteral("/zyvo.log"));
+    ensureSettingsLoaded();
+    if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
+    std::set_terminate([] {
+        onZoneError(std::current_exception(), currentStackText());
+        std::abort();
+    });
 }
 
 } // namespace
 
+} // namespace zyvo::frame
+
 extern "C" int zyvo_app_main(zyvo::engine::Engine *engine) {
     if (!engine) return 1;
     try {
-        mountRootView(*engine);
+        zyvo::frame::prepareProcess(*engine);
+        std::shared_ptr<zyvo::frame::StartupSteps> steps = zyvo::frame::makeDefaultStartupSteps(*engine);
+        // The start-up runs on the event loop from here on; the task keeps itself alive until it ends.
+        zyvo::frame::runApplication(engine, steps);
         return 0;
-    } catch (const std::exception &e) {
-        zlog(QStringLiteral("全局错误 ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        zlog(QStringLiteral("全局错误 unknown"));
+        zyvo::frame::onZoneError(std::current_exception(), zyvo::frame::currentStackText());
     }
     return 1;
 }

@@ -1,0 +1,195 @@
+#include "app/frame/root_view.h"
+
+#include "app/frame/error_zone.h"
+#include "app/frame/helpers.h"
+#include "app/frame/locale.h"
+#include "app/frame/route_helpers.h"
+#include "engine/timers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPalette>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace zyvo::frame {
+
+namespace {
+
+std::map<QString, RootPageBuilder> &pageBuilders() {
+    static std::map<QString, RootPageBuilder> b;
+    return b;
+}
+std::vector<std::function<void(ServiceRegistry &)>> &stateProviders() {
+    static std::vector<std::function<void(ServiceRegistry &)>> p;
+    return p;
+}
+
+QWidget *placeholderPage(const RouteState &state, const QString &title) {
+    auto *page = new QLabel(title);
+    page->setObjectName(state.name);
+    page->setAlignment(Qt::AlignCenter);
+    QFont f = page->font();
+    f.setPointSize(28);
+    page->setFont(f);
+    return page;
+}
+
+RouteDef route(const QString &name, const QString &path, PageKind kind, int ms, bool onRoot, const QString &title) {
+    RouteDef r;
+    r.name = name;
+    r.path = path;
+    r.kind = kind;
+    r.transitionMs = ms;
+    r.onRootNavigator = onRoot;
+    r.builder = [name, title](const RouteState &state) -> QWidget * {
+        auto it = pageBuilders().find(name);
+        if (it != pageBuilders().end() && it->second) return it->second(state);
+        return placeholderPage(state, title);
+    };
+    return r;
+}
+
+} // namespace
+
+ContentBox desktopContentBox(double w, double h, bool maximised) {
+    ContentBox box{w, h, 0, h > 0 ? w / h : 0};
+    if (maximised && h > 0 && box.ratio > kLetterboxRatio) {
+        box.width = kLetterboxRatio * h;
+        box.inset = (w - box.width) / 2;
+        box.ratio = kLetterboxRatio;
+    }
+    return box;
+}
+
+QColor themeColour() { return QColor(3, 55, 161); }
+
+QFont shellFont(const QStringList &fallbackFamilies) {
+    QFont font(QStringLiteral("Carlito"));
+    QStringList families{QStringLiteral("Carlito")};
+    families << fallbackFamilies << QStringLiteral("Noto Sans CJK SC");
+    font.setFamilies(families);
+    return font;
+}
+
+void setRootPageBuilder(const QString &routeName, RootPageBuilder builder) {
+    pageBuilders()[routeName] = std::move(builder);
+}
+
+std::vector<RouteDef> rootRouteTable() {
+    const QString cloud = QStringLiteral("/index/home/Cloud/");
+    return {
+        route("splash", "/", PageKind::Fading, 360, false, "Zyvo Audio"),
+        route("index", "/index", PageKind::Fading, 1000, false, "Zyvo Audio"),
+        route("test", "/testPage", PageKind::Plain, 0, false, "Test"),
+        route("products", "/index/home/products", PageKind::Plain, 0, false, ""),
+        route("zyvoOtg", "/index/home/zyvoOtg", PageKind::Plain, 0, true, "USB"),
+        route("cloudSignInPage", cloud + "cloudSignInPage", PageKind::Plain, 0, true, "Sign in"),
+        route("cloudIndexPage", cloud + "cloudIndexPage", PageKind::Plain, 0, true, "Cloud"),
+        route("cloudPresetUpload", cloud + "cloudPresetUpload", PageKind::Plain, 0, true, "Upload"),
+        route("cloudUserInfo", cloud + "cloudUserInfo", PageKind::Plain, 0, true, "User"),
+        route("cloudUserAccountSecurity", cloud + "cloudUserAccountSecurity", PageKind::Plain, 0, true, "Security"),
+        route("cloudRegisterPage", cloud + "cloudRegisterPage", PageKind::Plain, 0, true, "Register"),
+        route("cloudforgetPassPage", cloud + "cloudforgetPassPage", PageKind::Plain, 0, true, "Password"),
+        route("appGlobalSetting", cloud + "appGlobalSetting", PageKind::Plain, 0, true, "Settings"),
+        route("cloudWebview", cloud + "cloudWebview", PageKind::Plain, 0, true, ""),
+    };
+}
+
+void addRootStateProvider(std::function<void(ServiceRegistry &)> provider) {
+    stateProviders().push_back(std::move(provider));
+}
+
+RootView::RootView(QMainWindow *window, QWidget *parent)
+    : QWidget(parent), m_window(window), m_router(std::make_unique<Router>(rootRouteTable(), QStringLiteral("/"))) {
+    setObjectName(QStringLiteral("rootView"));
+    auto &services = appServices();
+    if (!services.has<RootAppState>()) services.provideLazy<RootAppState>([] { return std::make_shared<RootAppState>(); });
+    if (!services.has<LocaleHolder>()) services.provideLazy<LocaleHolder>([] { return std::make_shared<LocaleHolder>(); });
+    for (auto &p : stateProviders()) p(services);
+    services.provideUnowned<Router>(m_router.get());
+
+    m_content = m_router->view();
+    m_content->setParent(this);
+    applyShell();
+    connect(&services.lookup<LocaleHolder>(), &LocaleHolder::changed, this, [this] { applyShell(); });
+    if (m_window) m_window->installEventFilter(this);
+    qApp->installEventFilter(this);
+    setRootRouter(m_router.get());
+    setRootViewMounted(true);
+    // One millisecond after start the size record follows the view.
+    engine::timers().singleShot(1, this, [this] { relayout(); });
+}
+
+RootView::~RootView() {
+    qApp->removeEventFilter(this);
+    setRootViewMounted(false);
+    if (rootRouter() == m_router.get()) setRootRouter(nullptr);
+    // The pages belong to the router view, which is our child; detach it before the router goes.
+    appServices().remove<Router>();
+}
+
+void RootView::applyShell() {
+    const auto &locale = appServices().lookup<LocaleHolder>().locale();
+    setFont(shellFont(fontFallbackFor(locale)));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Highlight, themeColour());
+    pal.setColor(QPalette::Link, themeColour());
+    setPalette(pal);
+    if (m_window) m_window->setWindowTitle(QStringLiteral("Zyvo Audio"));
+}
+
+void RootView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void RootView::relayout() {
+    const bool maximised = m_window && m_window->isMaximized();
+    auto &scale = screenScaleRecord();
+    const ContentBox box = desktopContentBox(width(), height(), maximised);
+    scale.screenWidth = box.width;
+    scale.screenHeight = box.height;
+    if (m_content) m_content->setGeometry(int(box.inset), 0, int(box.width), int(box.height));
+    if (auto *state = appServices().find<RootAppState>()) {
+        // Set after the frame in which the content took its size.
+        QPointer<RootAppState> guard(state);
+        const double inset = box.inset;
+        engine::timers().singleShot(0, this, [guard, inset] {
+            if (guard) guard->setHorizontalInset(inset);
+        });
+    }
+}
+
+bool RootView::handleEscape() {
+    auto &h = overlayHooks();
+    if (h.isLoadingOverlayShown && h.isLoadingOverlayShown()) {
+        if (h.dismissLoadingOverlay) h.dismissLoadingOverlay();
+    } else if (h.hasOpenDialog && h.hasOpenDialog()) {
+        if (h.dismissTopDialog) h.dismissTopDialog();
+    }
+    return true;
+}
+
+bool RootView::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
+            QWidget *w = qobject_cast<QWidget *>(watched);
+            if (w && w->window() == window()) return handleEscape();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+RootView *mountRootView(QMainWindow *window) {
+    auto *root = new RootView(window, window);
+    if (window) window->setCentralWidget(root);
+    return root;
+}
+
+} // namespace zyvo::frame

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/frame/router.h"
+#include "app/frame/service_registry.h"
+
+#include <QObject>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QMainWindow;
+
+namespace zyvo::frame {
+
+// App-wide layout state the desktop builder and the family splash read.
+class RootAppState : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    double horizontalInset() const { return m_inset; }
+    void setHorizontalInset(double inset) {
+        if (inset == m_inset) return;
+        m_inset = inset;
+        emit changed();
+    }
+    // Lets the third family's start check skip waiting for the device.
+    bool skipDeviceCheck = false;
+
+signals:
+    void changed();
+
+private:
+    double m_inset = 0;
+};
+
+// Letterboxing of the desktop content: only a maximised window wider than 1.2565 : 1 is letterboxed.
+constexpr double kLetterboxRatio = 1.2565;
+struct ContentBox {
+    double width = 0;
+    double height = 0;
+    double inset = 0;
+    double ratio = 0;
+};
+ContentBox desktopContentBox(double windowWidth, double windowHeight, bool maximised);
+
+// The theme colour and font of the application shell.
+QColor themeColour();
+QFont shellFont(const QStringList &fallbackFamilies);
+
+// Builds the page of a root route; the page's own module installs it, a plain placeholder stands in until then.
+using RootPageBuilder = std::function<QWidget *(const RouteState &)>;
+void setRootPageBuilder(const QString &routeName, RootPageBuilder builder);
+// The root route tree: "splash" "/", "index" "/index", "test", "products", "zyvoOtg" and the cloud pages.
+std::vector<RouteDef> rootRouteTable();
+
+// Other modules add their app-wide state objects to the root registry when the root view is created
+// (device connection router, account state, cloud session record, ...).
+void addRootStateProvider(std::function<void(ServiceRegistry &)> provider);
+
+// The root view: provides the app-wide state objects, keeps the screen scaling up to date, letterboxes a
+// maximised window, hosts the root router and turns Escape into closing the top overlay.
+class RootView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RootView(QMainWindow *window, QWidget *parent = nullptr);
+    ~RootView() override;
+
+    Router &router() { return *m_router; }
+    QWidget *content() const { return m_content; }
+
+    // Escape: close the loading overlay, else the top dialog. Always handled.
+    static bool handleEscape();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyShell();
+    void relayout();
+
+    QMainWindow *m_window;
+    std::unique_ptr<Router> m_router;
+    QWidget *m_content = nullptr;
+};
+
+// Mounts the root view as the window's content (and registers the root router).
+RootView *mountRootView(QMainWindow *window);
+
+} // namespace zyvo::frame

@@ -1,0 +1,147 @@
+#include "app/frame/startup.h"
+
+#include "app/frame/analytics.h"
+#include "app/frame/app_environment.h"
+#include "app/frame/paths.h"
+#include "app/frame/window_control.h"
+#include "engine/engine.h"
+#include "engine/logger.h"
+#include "engine/timers.h"
+
+#include <QMainWindow>
+
+#include <map>
+
+namespace zyvo::frame {
+
+// Plain texts: string-literal objects inside co_await expressions trip the compiler.
+static inline QString S(const char *text) { return QString::fromUtf8(text); }
+
+namespace {
+
+std::multimap<int, std::function<void()>> &registrars() {
+    static std::multimap<int, std::function<void()>> r;
+    return r;
+}
+bool g_productsRegistered = false;
+
+std::function<void()> &toneSiteFactory() {
+    static std::function<void()> f;
+    return f;
+}
+
+class DefaultStartupSteps final : public StartupSteps {
+public:
+    explicit DefaultStartupSteps(engine::Engine &engine) : m_engine(engine) {}
+
+    void ensureBindings() override {}
+    void createToneSiteClient() override {
+        if (toneSiteFactory()) toneSiteFactory()();
+    }
+    void holdFirstFrame() override {
+        if (auto *w = m_engine.mainWindow()) w->setUpdatesEnabled(false);
+    }
+    void releaseFirstFrame() override {
+        if (auto *w = m_engine.mainWindow()) w->setUpdatesEnabled(true);
+    }
+    bool viewHasSize() override {
+        auto *w = m_engine.mainWindow();
+        return w && w->isVisible() && w->width() > 0 && w->height() > 0;
+    }
+    QCoro::Task<void> loadAppEnvironment() override {
+        auto source = makeDefaultPlatformInfoSource();
+        co_await AppEnvironment::instance().load(*source);
+    }
+    QCoro::Task<void> initAnalytics() override {
+        std::shared_ptr<AnalyticsPlatform> platform = makeLocalAnalyticsPlatform();
+        co_await AnalyticsService::instance().initAnalytics(platform, AnalyticsOptions::fromPreferences());
+    }
+    QCoro::Task<bool> initAudioFilePlugin() override { co_return co_await frame::initAudioFilePlugin(m_engine); }
+    void initAppDirectories() override { AppDirectories::initAppDirectories(); }
+    void registerProducts() override { frame::registerProducts(); }
+    QCoro::Task<void> setUpMainWindow() override { co_await frame::setUpMainWindow(); }
+    bool isDesktop() override { return isDesktopPlatform(); }
+
+private:
+    engine::Engine &m_engine;
+};
+
+QCoro::Task<void> waitForViewSize(StartupSteps &steps) {
+    steps.holdFirstFrame();
+    int waited = 0;
+    while (!steps.viewHasSize()) {
+        if (waited >= kViewSizeWaitMaxMs) {
+            engine::zlog(S("initApp: the main view has no size after %1 ms, going on").arg(waited));
+            break;
+        }
+        co_await engine::timers().sleep(kViewSizeWaitStepMs);
+        waited += kViewSizeWaitStepMs;
+    }
+    steps.releaseFirstFrame();
+}
+
+// Runs a started step to its end on its own; its failure is logged, never passed on.
+QCoro::Task<void> detached(QCoro::Task<void> task, QString name) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        engine::zlog(name + S(" error ") + QString::fromUtf8(e.what()));
+    }
+}
+QCoro::Task<void> detachedBool(QCoro::Task<bool> task) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+std::unique_ptr<StartupSteps> makeDefaultStartupSteps(engine::Engine &engine) {
+    return std::make_unique<DefaultStartupSteps>(engine);
+}
+
+QCoro::Task<void> initApp(StartupSteps &steps) {
+    steps.ensureBindings();
+    steps.createToneSiteClient();
+    {
+        auto sizeWait = waitForViewSize(steps);
+        auto environment = steps.loadAppEnvironment();
+        co_await std::move(sizeWait);
+        co_await std::move(environment);
+    }
+    detached(steps.initAnalytics(), S("initAnalytics"));
+    detachedBool(steps.initAudioFilePlugin());
+    steps.initAppDirectories();
+    steps.registerProducts();
+    if (!steps.isDesktop()) co_await engine::timers().sleep(500);
+    co_await steps.setUpMainWindow();
+}
+
+QCoro::Task<bool> initAudioFilePlugin(engine::Engine &engine) {
+    try {
+        const engine::MethodReply reply =
+            co_await engine.methodChannel(S("audiofile_plugin"))->invoke(S("init"), QVariantMap{});
+        co_return reply.ok() && reply.value.toBool();
+    } catch (...) {
+        co_return false;
+    }
+}
+
+void addProductRegistrar(int order, std::function<void()> registrar) {
+    registrars().emplace(order, std::move(registrar));
+}
+
+void registerProducts() {
+    if (g_productsRegistered) return;
+    g_productsRegistered = true;
+    for (auto &[order, fn] : registrars()) {
+        if (fn) fn();
+    }
+}
+
+void resetProductRegistrationForTesting() { g_productsRegistered = false; }
+
+void setToneSiteClientFactory(std::function<void()> factory) { toneSiteFactory() = std::move(factory); }
+
+} // namespace zyvo::frame

@@ -1,0 +1,260 @@
+#include "app/frame/window_control.h"
+
+#include "app/frame/app_environment.h"
+#include "engine/logger.h"
+#include "engine/timers.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+#include <cmath>
+
+namespace zyvo::frame {
+
+// Plain texts: string-literal objects inside co_await expressions trip the compiler.
+static inline QString S(const char *text) { return QString::fromUtf8(text); }
+
+// A map of (key, value) pairs built outside any brace list (brace lists in co_await trip the compiler too).
+static inline void addPairs(QVariantMap &) {}
+template <typename V, typename... Rest>
+static inline void addPairs(QVariantMap &m, const char *key, V &&value, Rest &&...rest) {
+    m.insert(QString::fromUtf8(key), QVariant::fromValue(std::forward<V>(value)));
+    addPairs(m, std::forward<Rest>(rest)...);
+}
+template <typename... A>
+static inline QVariantMap kv(A &&...a) {
+    QVariantMap m;
+    addPairs(m, std::forward<A>(a)...);
+    return m;
+}
+
+namespace {
+
+class QtWindowManager final : public WindowManager {
+public:
+    explicit QtWindowManager(QMainWindow *window) : m_window(window) {}
+
+    QCoro::Task<QVariant> call(QString method, QVariantMap args) override {
+        QMainWindow *w = m_window.data();
+        if (!w) throw std::runtime_error("window manager: the main window is gone");
+        if (method == QLatin1String("isFullScreen")) co_return w->isFullScreen();
+        if (method == QLatin1String("isMaximized")) co_return w->isMaximized();
+        if (method == QLatin1String("isMinimized")) co_return w->isMinimized();
+        if (method == QLatin1String("setFullScreen")) {
+            if (!args.value(S("isFullScreen")).toBool() && w->isFullScreen())
+                w->setWindowState(w->windowState() & ~Qt::WindowFullScreen);
+            else if (args.value(S("isFullScreen")).toBool())
+                w->setWindowState(w->windowState() | Qt::WindowFullScreen);
+            co_return QVariant();
+        }
+        if (method == QLatin1String("unmaximize")) {
+            w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
+            co_return QVariant();
+        }
+        if (method == QLatin1String("restore")) {
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            co_return QVariant();
+        }
+        if (method == QLatin1String("focus")) {
+            w->raise();
+            w->activateWindow();
+            co_return QVariant();
+        }
+        if (method == QLatin1String("getBounds")) {
+            const QRect g = w->geometry();
+            co_return kv("x", g.x(), "y", g.y(), "width", g.width(), "height", g.height());
+        }
+        if (method == QLatin1String("setBounds")) {
+            QRect g = w->geometry();
+            if (args.contains(S("x")) && args.contains(S("y")))
+                g.moveTo(int(std::lround(args.value(S("x")).toDouble())), int(std::lround(args.value(S("y")).toDouble())));
+            if (args.contains(S("width")) && args.contains(S("height")))
+                g.setSize(QSize(int(std::lround(args.value(S("width")).toDouble())),
+                                int(std::lround(args.value(S("height")).toDouble()))));
+            w->setGeometry(g);
+            co_return QVariant();
+        }
+        if (method == QLatin1String("setTitle")) {
+            w->setWindowTitle(args.value(S("title")).toString());
+            co_return QVariant();
+        }
+        if (method == QLatin1String("getTitleBarHeight")) {
+            co_return std::max(0, w->frameGeometry().height() - w->geometry().height());
+        }
+        if (method == QLatin1String("setAspectRatio")) {
+            // Qt has no aspect lock for top-level windows; the ratio is kept for the resize handling.
+            w->setProperty("zyvoAspectRatio", args.value(S("aspectRatio")).toDouble());
+            co_return QVariant();
+        }
+        if (method == QLatin1String("show")) {
+            if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            w->show();
+            if (!args.value(S("inactive")).toBool()) w->activateWindow();
+            co_return QVariant();
+        }
+        if (method == QLatin1String("setSkipTaskbar")) {
+            w->setProperty("zyvoSkipTaskbar", args.value(S("isSkipTaskbar")).toBool());
+            co_return QVariant();
+        }
+        // ensureInitialized, waitUntilReadyToShow, setTitleBarStyle: the Qt window is ready as it is.
+        co_return QVariant();
+    }
+
+    QRect displayAreaUnderPointer() override {
+        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    }
+
+private:
+    QPointer<QMainWindow> m_window;
+};
+
+std::shared_ptr<WindowManager> &managerSlot() {
+    static std::shared_ptr<WindowManager> m;
+    return m;
+}
+std::shared_ptr<WindowAppearance> &appearanceSlot() {
+    static std::shared_ptr<WindowAppearance> a;
+    return a;
+}
+std::optional<WindowPlatform> &platformOverride() {
+    static std::optional<WindowPlatform> p;
+    return p;
+}
+std::function<void()> &frontRegistrar() {
+    static std::function<void()> f;
+    return f;
+}
+bool g_setUpDone = false;
+
+WindowManager &wm() {
+    if (!managerSlot()) throw std::runtime_error("window manager not set");
+    return *managerSlot();
+}
+
+constexpr qint64 kFrameMs = 16;
+
+} // namespace
+
+std::unique_ptr<WindowManager> makeQtWindowManager(QMainWindow *window) {
+    return std::make_unique<QtWindowManager>(window);
+}
+
+WindowManager *windowManager() { return managerSlot().get(); }
+void setWindowManager(std::shared_ptr<WindowManager> manager) { managerSlot() = std::move(manager); }
+WindowAppearance *windowAppearance() { return appearanceSlot().get(); }
+void setWindowAppearance(std::shared_ptr<WindowAppearance> appearance) { appearanceSlot() = std::move(appearance); }
+
+WindowPlatform windowPlatform() {
+    if (platformOverride()) return *platformOverride();
+    if (!isDesktopPlatform()) return WindowPlatform::NotDesktop;
+    return isMacOS() ? WindowPlatform::MacOS : WindowPlatform::OtherDesktop;
+}
+void setWindowPlatformForTesting(std::optional<WindowPlatform> platform) { platformOverride() = platform; }
+
+void resetMainWindowSetUpForTesting() { g_setUpDone = false; }
+void setSignInFrontCallbackRegistrar(std::function<void()> registrar) { frontRegistrar() = std::move(registrar); }
+
+QCoro::Task<void> setUpMainWindow() {
+    if (g_setUpDone) co_return;
+    g_setUpDone = true;
+    if (windowPlatform() == WindowPlatform::NotDesktop) co_return;
+    auto &m = wm();
+    co_await m.call(S("ensureInitialized"));
+    co_await m.call(S("waitUntilReadyToShow"));
+    co_await m.call(S("setTitleBarStyle"), kv("titleBarStyle", S("normal"), "windowButtonVisibility", true));
+    if ((co_await m.call(S("isFullScreen"))).toBool())
+        co_await m.call(S("setFullScreen"), kv("isFullScreen", false));
+    if ((co_await m.call(S("isMaximized"))).toBool()) co_await m.call(S("unmaximize"));
+    if ((co_await m.call(S("isMinimized"))).toBool()) co_await m.call(S("restore"));
+    // Centre on the display under the pointer.
+    const QVariantMap bounds = (co_await m.call(S("getBounds"), kv("devicePixelRatio", 1.0))).toMap();
+    const QRect area = m.displayAreaUnderPointer();
+    const double width = bounds.value(S("width")).toDouble();
+    const double height = bounds.value(S("height")).toDouble();
+    co_await m.call(S("setBounds"), kv("devicePixelRatio", 1.0, "x", area.left() + (area.width() - width) / 2, "y", area.top() + (area.height() - height) / 2, "animate", false));
+    co_await m.call(S("setSkipTaskbar"), kv("isSkipTaskbar", false));
+    co_await m.call(S("setTitle"), kv("title", S("Zyvo Audio")));
+    co_await m.call(S("focus"));
+    if (frontRegistrar()) frontRegistrar()();
+    if (windowPlatform() == WindowPlatform::MacOS && windowAppearance()) {
+        auto *a = windowAppearance();
+        co_await a->call(S("initialize"), kv("enableWindowDelegate", true));
+        co_await a->call(S("removeToolbar"));
+        co_await a->call(S("hideZoomButton"));
+        co_await a->call(S("makeTitlebarTransparent"));
+        co_await a->call(S("setMaterial"), kv("material", 13));
+    }
+}
+
+QCoro::Task<QSize> WindowControl::getWindowSize() {
+    const QVariantMap b = (co_await wm().call(S("getBounds"), kv("devicePixelRatio", 1.0))).toMap();
+    co_return QSize(b.value(S("width")).toInt(), b.value(S("height")).toInt());
+}
+
+QCoro::Task<int> WindowControl::getWindowTitleBarHeight() {
+    co_return (co_await wm().call(S("getTitleBarHeight"))).toInt();
+}
+
+QCoro::Task<void> WindowControl::setWindowSize(int width, int height) {
+    co_await wm().call(S("setBounds"), kv("devicePixelRatio", 1.0, "width", width, "height", height, "animate", false));
+}
+
+QCoro::Task<void> WindowControl::setWindowAspectRatio(double ratio) {
+    co_await wm().call(S("setAspectRatio"), kv("aspectRatio", ratio));
+}
+
+QCoro::Task<void> WindowControl::showMainWindow() {
+    if ((co_await wm().call(S("isMinimized"))).toBool()) co_await wm().call(S("restore"));
+    co_await wm().call(S("show"), kv("inactive", false));
+}
+
+double fittedWindowHeight(double width, double titleBarHeight) {
+    return width / kDesignWidth * (titleBarHeight + kTitleBarAllowance);
+}
+
+double macFittedWindowHeight(double width, double titleBarHeight) {
+    return width / kDesignWidth * kDesignHeight + titleBarHeight;
+}
+
+QCoro::Task<void> resizeWindowLater(std::shared_ptr<FitTarget> target, QSize size) {
+    if (!target || !target->view || target->suppress) co_return;
+    co_await engine::timers().sleep(100);
+    if (!target->view || target->suppress) co_return; // the view went away meanwhile
+    co_await WindowControl::setWindowSize(size.width(), size.height());
+}
+
+QCoro::Task<void> fitWindowToDesign(std::shared_ptr<FitTarget> target) {
+    if (windowPlatform() == WindowPlatform::NotDesktop) co_return;
+    const int t = co_await WindowControl::getWindowTitleBarHeight();
+    const QSize size = co_await WindowControl::getWindowSize();
+    const double w = size.width();
+    const double h = fittedWindowHeight(w, t);
+    if (!target || target->suppress) co_return;
+    if (windowPlatform() == WindowPlatform::MacOS) {
+        co_await engine::timers().sleep(kFrameMs);
+        co_await engine::timers().sleep(100);
+        const double height = macFittedWindowHeight(w, t);
+        co_await WindowControl::setWindowSize(int(std::lround(w)), int(std::lround(height)));
+        co_await WindowControl::setWindowAspectRatio(w / (height - t));
+        co_return;
+    }
+    // Other desktops: nudge the height so the platform lays the window out again.
+    const int wi = int(std::lround(w));
+    const int hi = int(std::lround(h));
+    co_await engine::timers().sleep(kFrameMs);
+    co_await engine::timers().sleep(10);
+    co_await WindowControl::setWindowSize(wi, hi + 1);
+    co_await engine::timers().sleep(kFrameMs);
+    co_await WindowControl::setWindowAspectRatio(kDesignWidth / (t + kTitleBarAllowance));
+    co_await resizeWindowLater(target, QSize(wi, hi + 2));
+    co_await resizeWindowLater(target, QSize(wi, hi + 1));
+    co_await engine::timers().sleep(kFrameMs);
+    co_await WindowControl::setWindowAspectRatio(kDesignWidth / (t + kTitleBarAllowance));
+    co_await resizeWindowLater(target, QSize(wi, hi));
+}
+
+} // namespace zyvo::frame
