@@ -1,5 +1,7 @@
 #include "app/frame/root_view.h"
 
+#include "app/controls/control_layer.h"
+#include "app/controls/dialog_layer.h"
 #include "app/frame/error_zone.h"
 #include "app/frame/helpers.h"
 #include "app/frame/locale.h"
@@ -186,9 +188,26 @@ bool RootView::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+// The error zone and the Escape key close overlays through the control library's dialog layer.
+void connectOverlayHooks() {
+    using controls::DialogKind;
+    using controls::DialogLayer;
+    auto &h = overlayHooks();
+    h.dismissLoadingOverlay = [] { DialogLayer::instance().closeLoadingOverlay(); };
+    h.isLoadingOverlayShown = [] { return DialogLayer::instance().isLoadingShown(); };
+    h.isDialogShown = [](const QString &tag) { return DialogLayer::instance().isOpen({}, tag); };
+    h.dismissDialog = [](const QString &tag) { DialogLayer::instance().dismiss(tag); };
+    h.hasOpenDialog = [] { return DialogLayer::instance().isOpen({DialogKind::Custom, DialogKind::Attach}); };
+    h.dismissTopDialog = [] { DialogLayer::instance().dismiss(); };
+}
+} // namespace
+
 RootView *mountRootView(QMainWindow *window) {
     auto *root = new RootView(window, window);
     if (window) window->setCentralWidget(root);
+    controls::installControlLayer(root);
+    connectOverlayHooks();
     return root;
 }
 

@@ -2,6 +2,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 
@@ -18,8 +19,16 @@ TEST(HostStart, opensTitledWindowWithPluginsAndClosesCleanly) {
     for (const char *name : {"audiofile_plugin", "audio_device_plugin", "zyvo_audio/app", "helper_plugin"}) {
         EXPECT_TRUE(plugins.contains(name)) << name;
     }
-    auto *root = window->findChild<QLabel *>("rootView");
+    // The application logic starts on the event loop: the root view appears once start-up is through.
+    QElapsedTimer guard;
+    guard.start();
+    QWidget *root = nullptr;
+    while (!(root = window->findChild<QWidget *>("rootView")) && guard.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     ASSERT_NE(root, nullptr);
+    EXPECT_EQ(window->centralWidget(), root);
+    QApplication::processEvents();
     zyvo::testkit::saveScreenshot(window, "host_start_window");
 
     // Closing the last window ends the event loop with exit code 0.
