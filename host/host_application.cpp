@@ -2,10 +2,7 @@
 
 #include "app/frame/app_entry.h"
 #include "engine/logger.h"
-#include "plugins/audio_device_plugin/audio_device_plugin.h"
-#include "plugins/audiofile_plugin/audiofile_plugin.h"
-#include "plugins/cloud_plugin/cloud_plugin.h"
-#include "plugins/helper_plugin/helper_plugin.h"
+#include "host/core/plugin_registrant.h"
 
 #include <QApplication>
 
@@ -20,10 +17,7 @@ HostApplication::~HostApplication() {
 }
 
 void HostApplication::registerPlugins() {
-    m_engine->registerPlugin(plugins::createAudioFilePlugin());
-    m_engine->registerPlugin(plugins::createAudioDevicePlugin());
-    m_engine->registerPlugin(plugins::createCloudPlugin());
-    m_engine->registerPlugin(plugins::createHelperPlugin());
+    RegisterGeneratedPlugins(*m_engine);
 }
 
 bool HostApplication::start() {

@@ -1,0 +1,34 @@
+#include "host/core/plugin_registrant.h"
+
+#include "engine/logger.h"
+#include "host/core/imagelib/imagelib_plugin.h"
+#include "plugins/audio_device_plugin/audio_device_plugin.h"
+#include "plugins/audiofile_plugin/audiofile_plugin.h"
+#include "plugins/cloud_plugin/cloud_plugin.h"
+#include "plugins/helper_plugin/helper_plugin.h"
+
+namespace zyvo::host {
+
+const std::vector<GeneratedPlugin> &generatedPlugins() {
+    static const std::vector<GeneratedPlugin> table = {
+        {"ImagelibPlugin", &imagelib::createImagelibPlugin},
+        {"CloudPluginPlugin", &plugins::createCloudPlugin},
+        {"AudioDevicePlugin", &plugins::createAudioDevicePlugin},
+        {"HelperPluginPlugin", &plugins::createHelperPlugin},
+        {"AudiofilePluginPlugin", &plugins::createAudioFilePlugin},
+    };
+    return table;
+}
+
+QStringList RegisterGeneratedPlugins(engine::Engine &registry) {
+    QStringList registered;
+    for (const GeneratedPlugin &p : generatedPlugins()) {
+        const QString key = QString::fromLatin1(p.registrarKey);
+        if (registered.contains(key)) continue;
+        if (registry.registerPlugin(p.create())) registered << key;
+        else engine::zlog(QStringLiteral("RegisterGeneratedPlugins: ") + key + QStringLiteral(" not registered"));
+    }
+    return registered;
+}
+
+} // namespace zyvo::host

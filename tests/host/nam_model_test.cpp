@@ -1,0 +1,215 @@
+#include "host/core/nam/model.h"
+#include "tests/support/nam_model_files.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using zyvo::host::nam::buildModel;
+using zyvo::host::nam::loadModelFile;
+using zyvo::host::nam::Model;
+using namespace zyvo::testkit;
+
+namespace {
+
+std::vector<float> run(Model &m, const std::vector<float> &in, int split = -1) {
+    std::vector<float> out(in.size());
+    if (split < 0) {
+        m.process(in.data(), out.data(), int(in.size()));
+    } else {
+        m.process(in.data(), out.data(), split);
+        m.process(in.data() + split, out.data() + split, int(in.size()) - split);
+    }
+    return out;
+}
+
+std::unique_ptr<Model> build(const nlohmann::json &j) {
+    std::string error;
+    auto m = buildModel(j, &error);
+    EXPECT_TRUE(m) << error;
+    return m;
+}
+
+float sigmoid(float x) {
+    return 1.0f / (1.0f + std::exp(-x));
+}
+
+} // namespace
+
+TEST(NamModel, linearModelIsACausalFirWithBiasAndKeepsStateAcrossBlocks) {
+    auto m = build(namFile("Linear", {{"receptive_field", 3}, {"bias", true}}, {1, 2, 3, 0.5f}));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->receptiveField(), 3);
+    // y = 0.5 + x[t-2] + 2 x[t-1] + 3 x[t]
+    const auto y = run(*m, {1, 0, 0, 0, 2}, 1);
+    const std::vector<float> expected = {3.5f, 2.5f, 1.5f, 0.5f, 6.5f};
+    for (size_t i = 0; i < y.size(); ++i) EXPECT_FLOAT_EQ(y[i], expected[i]) << i;
+}
+
+TEST(NamModel, waveNetLayerAddsDilatedTapsMixinAndHead) {
+    // channels 1, kernel 2, dilation 2: z = 0.5·(2x[t-2]) + 1·(2x[t]) + 0.1 - x[t]; y = 0.5·(2·relu(z) + 0.25)
+    WaveNetArraySpec a{1, 1, 1, 1, 2, {2}, "ReLU", false, true};
+    const std::vector<float> w = {2, /*conv*/ 0.5f, 1, /*bias*/ 0.1f, /*mixin*/ -1, /*1x1*/ 3, 0, /*head*/ 2, 0.25f,
+                                  /*scale*/ 0.5f};
+    ASSERT_EQ(w.size(), waveNetWeightCount({a}));
+    auto m = build(namFile("WaveNet", waveNetConfig({a}, 0.5f), w));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->receptiveField(), 3);
+    const auto y = run(*m, {1, 0, -3, 0}, 3);
+    const std::vector<float> expected = {1.225f, 0.225f, 0.125f, 0.225f};
+    for (size_t i = 0; i < y.size(); ++i) EXPECT_NEAR(y[i], expected[i], 1e-6) << i;
+}
+
+TEST(NamModel, waveNetArraysPassResidualAndHeadSumOn) {
+    WaveNetArraySpec a1{1, 1, 1, 1, 1, {1}, "ReLU", false, false};
+    WaveNetArraySpec a2{1, 1, 1, 1, 1, {1}, "ReLU", false, false};
+    const std::vector<float> w = {1, 2, 0, 0, 1, 0.5f, 3, /*array 2*/ 1, 1, 0, 1, 0, 0, 0.5f, /*scale*/ 2};
+    ASSERT_EQ(w.size(), waveNetWeightCount({a1, a2}));
+    auto m = build(namFile("WaveNet", waveNetConfig({a1, a2}, 2), w));
+    ASSERT_TRUE(m);
+    const auto y = run(*m, {1, -1, 0.5f});
+    EXPECT_NEAR(y[0], 10.5f, 1e-5);
+    EXPECT_NEAR(y[1], 0.0f, 1e-6);
+    EXPECT_NEAR(y[2], 5.5f, 1e-5);
+}
+
+TEST(NamModel, gatedWaveNetMultipliesActivationBySigmoidGate) {
+    WaveNetArraySpec a{1, 1, 1, 1, 1, {1}, "Tanh", true, false};
+    const std::vector<float> w = {1, /*conv rows*/ 1, 2, /*bias*/ 0, 0, /*mixin*/ 0, 0, /*1x1*/ 1, 0, /*head*/ 1, 1};
+    ASSERT_EQ(w.size(), waveNetWeightCount({a}));
+    auto m = build(namFile("WaveNet", waveNetConfig({a}, 1), w));
+    ASSERT_TRUE(m);
+    const auto y = run(*m, {0.5f, -0.25f});
+    EXPECT_NEAR(y[0], std::tanh(0.5f) * sigmoid(1.0f), 1e-5);
+    EXPECT_NEAR(y[1], std::tanh(-0.25f) * sigmoid(-0.5f), 1e-5);
+}
+
+TEST(NamModel, lstmStepsGatesFromInitialStateAndResetRestoresIt) {
+    const std::vector<float> W = {1, 0.5f, 0.2f, -0.3f, 0.7f, 0.1f, -0.4f, 0.6f};
+    const std::vector<float> b = {0.1f, 0.2f, -0.1f, 0.05f};
+    std::vector<float> weights = W;
+    weights.insert(weights.end(), b.begin(), b.end());
+    weights.insert(weights.end(), {0.3f, -0.2f, 2.0f, 0.5f});
+    auto m = build(namFile("LSTM", {{"input_size", 1}, {"hidden_size", 1}, {"num_layers", 1}}, weights));
+    ASSERT_TRUE(m);
+
+    float h = 0.3f, c = -0.2f;
+    std::vector<float> expected;
+    for (float x : {0.8f, -0.5f}) {
+        const float gi = sigmoid(W[0] * x + W[1] * h + b[0]);
+        const float gf = sigmoid(W[2] * x + W[3] * h + b[1]);
+        const float gg = std::tanh(W[4] * x + W[5] * h + b[2]);
+        const float go = sigmoid(W[6] * x + W[7] * h + b[3]);
+        c = gf * c + gi * gg;
+        h = go * std::tanh(c);
+        expected.push_back(2.0f * h + 0.5f);
+    }
+    auto y = run(*m, {0.8f, -0.5f});
+    EXPECT_NEAR(y[0], expected[0], 1e-5);
+    EXPECT_NEAR(y[1], expected[1], 1e-5);
+    m->reset(48000, 64);
+    y = run(*m, {0.8f});
+    EXPECT_NEAR(y[0], expected[0], 1e-5);
+}
+
+TEST(NamModel, convNetAppliesDilatedConvolutionBatchNormAndHead) {
+    // z = x[t-1] + 2x[t]; bn = (z - 0.5)/2·4 - 1; y = 0.5·relu(bn) + 0.1
+    const std::vector<float> w = {1, 2, /*mean*/ 0.5f, /*var*/ 3.99f, /*weight*/ 4, /*bias*/ -1, /*eps*/ 0.01f, 0.5f, 0.1f};
+    auto m = build(namFile("ConvNet", {{"channels", 1}, {"dilations", {1}}, {"batchnorm", true}, {"activation", "ReLU"}}, w));
+    ASSERT_TRUE(m);
+    const auto y = run(*m, {1, 1, 0});
+    EXPECT_NEAR(y[0], 1.1f, 1e-5);
+    EXPECT_NEAR(y[1], 2.1f, 1e-5);
+    EXPECT_NEAR(y[2], 0.1f, 1e-5);
+}
+
+TEST(NamModel, standardWaveNetHasItsKnownSizeAndField) {
+    const auto j = standardWaveNet();
+    EXPECT_EQ(j["weights"].size(), 13802u);
+    auto m = build(j);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->receptiveField(), 4093);
+    // Prewarmed and fed silence, a model's output is constant: the state has settled.
+    m->reset(48000, 10240);
+    m->prewarm();
+    const auto y = run(*m, std::vector<float>(64, 0.0f));
+    for (float v : y) EXPECT_NEAR(v, y[0], 1e-6);
+}
+
+TEST(NamModel, sampleRateComesFromTheFileOrDefaultsTo48k) {
+    auto with = build(namFile("Linear", {{"receptive_field", 1}, {"bias", false}}, {1}, 44100));
+    auto without = build(namFile("Linear", {{"receptive_field", 1}, {"bias", false}}, {1}, 0));
+    ASSERT_TRUE(with && without);
+    EXPECT_EQ(with->expectedSampleRate(), 44100);
+    EXPECT_EQ(without->expectedSampleRate(), 48000);
+}
+
+TEST(NamModel, malformedFilesAreRefusedWithAReason) {
+    const nlohmann::json linearConfig = {{"receptive_field", 2}, {"bias", false}};
+    auto withVersion = [](nlohmann::json j, nlohmann::json v) {
+        j["version"] = v;
+        return j;
+    };
+    auto withKey = [](nlohmann::json j, const char *key, nlohmann::json v) {
+        j[key] = v;
+        return j;
+    };
+    auto without = [](nlohmann::json j, const char *key) {
+        j.erase(key);
+        return j;
+    };
+    WaveNetArraySpec a1{1, 1, 4, 2, 1, {1}}, a2{2, 1, 1, 3, 1, {1}}; // head 4 does not feed 3 channels
+    std::vector<float> chainWeights(waveNetWeightCount({a1, a2}), 0.1f);
+    auto headed = namFile("WaveNet", waveNetConfig({{1, 1, 1, 1, 1, {1}}}, 1), std::vector<float>(7, 0.1f));
+    headed["config"]["head"] = nlohmann::json::object();
+
+    const struct {
+        const char *name;
+        nlohmann::json file;
+    } cases[] = {
+        {"too few weights", namFile("Linear", linearConfig, {1})},
+        {"too many weights", namFile("Linear", linearConfig, {1, 2, 3})},
+        {"unknown architecture", namFile("Transformer", linearConfig, {1, 2})},
+        {"future version", withVersion(namFile("Linear", linearConfig, {1, 2}), "1.0.0")},
+        {"version not text", withVersion(namFile("Linear", linearConfig, {1, 2}), 5)},
+        {"no version", without(namFile("Linear", linearConfig, {1, 2}), "version")},
+        {"no config", without(namFile("Linear", linearConfig, {1, 2}), "config")},
+        {"no weights", without(namFile("Linear", linearConfig, {1, 2}), "weights")},
+        {"weight not a number", withKey(namFile("Linear", linearConfig, {1, 2}), "weights", {1, "x"})},
+        {"huge receptive field", namFile("Linear", {{"receptive_field", 1 << 30}}, {1})},
+        {"channels as text", namFile("ConvNet", {{"channels", "16"}, {"dilations", {1}}}, {1})},
+        {"negative dilation", namFile("ConvNet", {{"channels", 1}, {"dilations", {-1}}}, {1, 1, 0, 1, 0})},
+        {"too many channels", namFile("ConvNet", {{"channels", 100000}, {"dilations", {1}}}, {1})},
+        {"unknown activation", namFile("ConvNet", {{"channels", 1}, {"dilations", {1}}, {"activation", "Cube"}}, {1, 1, 0, 1, 0})},
+        {"arrays that do not chain", namFile("WaveNet", waveNetConfig({a1, a2}, 1), chainWeights)},
+        {"post-head network", headed},
+        {"not an object", nlohmann::json::array({1, 2})},
+    };
+    for (const auto &c : cases) {
+        std::string error;
+        EXPECT_EQ(buildModel(c.file, &error), nullptr) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+TEST(NamModel, fileLoadingRefusesMissingAndNonJsonFiles) {
+    QTemporaryDir dir;
+    std::string error;
+    EXPECT_EQ(loadModelFile(dir.filePath("missing.nam").toStdString(), &error), nullptr);
+    EXPECT_FALSE(error.empty());
+
+    const QString junk = dir.filePath("junk.nam");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"version\": \"0.5.4\", \"weights\": [1, 2");
+    f.close();
+    EXPECT_EQ(loadModelFile(junk.toStdString(), &error), nullptr);
+
+    const QString good = dir.filePath("good.nam");
+    ASSERT_TRUE(writeJsonFile(good, linearGainModel(0.5f)));
+    auto m = loadModelFile(good.toStdString(), &error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_EQ(m->architecture(), "Linear");
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// Generated neural-amp-model files for tests and benchmarks: small models whose output is known by
+// hand, and a WaveNet of the standard size with seeded random weights.
+
+#include <nlohmann/json.hpp>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <random>
+#include <vector>
+
+namespace zyvo::testkit {
+
+inline nlohmann::json namFile(const std::string &architecture, nlohmann::json config, std::vector<float> weights,
+                              double sampleRate = 48000.0) {
+    nlohmann::json j;
+    j["version"] = "0.5.4";
+    j["architecture"] = architecture;
+    j["config"] = std::move(config);
+    j["weights"] = std::move(weights);
+    j["metadata"] = {{"loudness", -18.0}};
+    if (sampleRate > 0) j["sample_rate"] = sampleRate;
+    return j;
+}
+
+// y = gain · x.
+inline nlohmann::json linearGainModel(float gain) {
+    return namFile("Linear", {{"receptive_field", 1}, {"bias", false}}, {gain});
+}
+
+struct WaveNetArraySpec {
+    int inputSize, conditionSize, headSize, channels, kernelSize;
+    std::vector<int> dilations;
+    std::string activation = "Tanh";
+    bool gated = false;
+    bool headBias = false;
+};
+
+inline nlohmann::json waveNetConfig(const std::vector<WaveNetArraySpec> &arrays, float headScale) {
+    nlohmann::json layers = nlohmann::json::array();
+    for (const auto &a : arrays) {
+        layers.push_back({{"input_size", a.inputSize},
+                          {"condition_size", a.conditionSize},
+                          {"head_size", a.headSize},
+                          {"channels", a.channels},
+                          {"kernel_size", a.kernelSize},
+                          {"dilations", a.dilations},
+                          {"activation", a.activation},
+                          {"gated", a.gated},
+                          {"head_bias", a.headBias}});
+    }
+    return {{"layers", layers}, {"head", nullptr}, {"head_scale", headScale}};
+}
+
+inline size_t waveNetWeightCount(const std::vector<WaveNetArraySpec> &arrays) {
+    size_t n = 0;
+    for (const auto &a : arrays) {
+        const size_t mid = size_t(a.gated ? 2 : 1) * size_t(a.channels);
+        n += size_t(a.channels) * size_t(a.inputSize);
+        n += a.dilations.size() * (mid * size_t(a.channels) * size_t(a.kernelSize) + mid +
+                                   mid * size_t(a.conditionSize) + size_t(a.channels * a.channels + a.channels));
+        n += size_t(a.headSize * a.channels) + (a.headBias ? size_t(a.headSize) : 0);
+    }
+    return n + 1; // head_scale
+}
+
+inline std::vector<WaveNetArraySpec> standardWaveNetArrays() {
+    const std::vector<int> d = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
+    return {{1, 1, 8, 16, 3, d, "Tanh", false, false}, {16, 1, 1, 8, 3, d, "Tanh", false, true}};
+}
+
+// The standard WaveNet (two arrays of ten layers, 16 and 8 channels, kernel 3): 13802 weights.
+inline nlohmann::json standardWaveNet(unsigned seed = 7) {
+    const auto arrays = standardWaveNetArrays();
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(-0.15f, 0.15f);
+    std::vector<float> w(waveNetWeightCount(arrays));
+    for (auto &v : w) v = dist(rng);
+    w.back() = 0.02f;
+    return namFile("WaveNet", waveNetConfig(arrays, 0.02f), w);
+}
+
+inline bool writeJsonFile(const QString &path, const nlohmann::json &j) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const std::string text = j.dump();
+    return f.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
+} // namespace zyvo::testkit
