@@ -1,0 +1,40 @@
+#include "engine/engine.h"
+#include "host/core/plugin_registrant.h"
+#include "host/host_application.h"
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+
+TEST(PluginRegistration, ownPluginsAreRegisteredOnceInTheirFixedOrder) {
+    engine::Engine engine;
+    const QStringList keys = host::RegisterGeneratedPlugins(engine);
+    EXPECT_EQ(keys, (QStringList{"ImagelibPlugin", "CloudPluginPlugin", "AudioDevicePlugin", "HelperPluginPlugin",
+                                 "AudiofilePluginPlugin"}));
+    EXPECT_EQ(QStringList(keys).removeDuplicates(), 0);
+    // The engine's registry holds them in the same order: a later plugin finds the earlier ones there.
+    EXPECT_EQ(engine.pluginNames().size(), keys.size());
+    EXPECT_EQ(engine.pluginNames().first(), "imagelib");
+
+    // A second pass registers nothing more.
+    EXPECT_TRUE(host::RegisterGeneratedPlugins(engine).isEmpty());
+    EXPECT_EQ(engine.pluginNames().size(), keys.size());
+}
+
+TEST(PluginRegistration, hostStartAnswersEveryOwnChannelByName) {
+    host::HostApplication app;
+    ASSERT_TRUE(app.start());
+    const QStringList methods = app.engine().methodChannelNames();
+    for (const char *name : {"imagelib", "audiofile_plugin", "audio_device_plugin", "zyvo_audio/app", "helper_plugin"}) {
+        ASSERT_TRUE(methods.contains(name)) << name;
+        EXPECT_TRUE(app.engine().methodChannel(name)->hasHandler()) << name;
+    }
+    EXPECT_TRUE(app.engine().eventChannelNames().contains("com.zyvo.imagelib/events"));
+    for (const char *name : {"imagelib", "audio_device_plugin", "helper_plugin"}) {
+        engine::MethodReply reply;
+        app.engine().methodChannel(name)->invokeMethod("getPlatformVersion", {}, [&](engine::MethodReply r) { reply = r; });
+        EXPECT_TRUE(reply.ok()) << name;
+        EXPECT_FALSE(reply.value.toString().isEmpty()) << name;
+    }
+    app.mainWindow()->close();
+}
