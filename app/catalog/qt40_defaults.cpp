@@ -1,6 +1,7 @@
 #include "app/catalog/qt40_defaults.h"
 
 #include "app/catalog/qt40_models.h"
+#include "app/catalog/qt40_preset_record.h"
 #include "engine/logger.h"
 
 #include <QByteArray>
@@ -229,7 +230,7 @@ std::optional<QByteArray> newQt40BlockBytes(Qt40BlockType type, int instance, in
     const auto defaults = zyvoEffectDefaultValue(type, modelNumber);
     if (!defaults) return std::nullopt;
     QByteArray bytes(18, '\0');
-    bytes[0] = 1;
+    bytes[0] = static_cast<char>(kQt40BlockOnByte);
     bytes[1] = type == Qt40BlockType::bp ? 0 : static_cast<char>((qt40BlockCode(type) & 0x1F) | ((instance & 0x3) << 5));
     bytes[2] = static_cast<char>(modelNumber);
     for (int i = 1; i <= 15 && i < defaults->size(); ++i) bytes[2 + i] = static_cast<char>((*defaults)[i]);

@@ -58,7 +58,7 @@ const QList<int> &qt40AmpFallbackDefaults();
 // lookup without a first-family device to ask (logged).
 std::optional<QList<int>> zyvoEffectDefaultValue(Qt40BlockType type, int modelNumber);
 
-// The 18 bytes of a new block: on, code | instance << 5 (0 for bp), model, then elements 1..15 of the
+// The 18 bytes of a new block: on (kQt40BlockOnByte), code | instance << 5 (0 for bp), model, then elements 1..15 of the
 // defaults. None when the defaults are missing.
 std::optional<QByteArray> newQt40BlockBytes(Qt40BlockType type, int instance, int modelNumber);
 

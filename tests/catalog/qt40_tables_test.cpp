@@ -262,7 +262,7 @@ TEST(Qt40Defaults, NewBlocksCarryTheirModelDefaults) {
     const QList<int> zeros3(3, 0);
     // amp, model 0: bytes 3..14 are the JAZZ CLEAN voicing, 15..17 zero.
     EXPECT_EQ(bytesOf(Qt40BlockType::amp, 0),
-              (QList<int>{1, 4, 0, 0, 0, 44, 30, 43, 52, 50, 50, 4, 50, 50, 50, 0, 0, 0}));
+              (QList<int>{2, 4, 0, 0, 0, 44, 30, 43, 52, 50, 50, 4, 50, 50, 50, 0, 0, 0}));
     // amp, model 70 while the device's last amp is 69: fallback of fifty.
     dev.info.firmwareVersion = QStringLiteral("1.0.4");
     EXPECT_EQ(bytesOf(Qt40BlockType::amp, 70).mid(3, 12), QList<int>(12, 50));
