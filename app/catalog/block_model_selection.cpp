@@ -1,0 +1,109 @@
+#include "app/catalog/block_model_selection.h"
+
+#include "app/catalog/stomp_catalogue_state.h"
+
+#include <algorithm>
+
+namespace zyvo::catalog {
+
+MidiSendRequest programChangeRequest(int program, int channel, int timeoutMs, int priority) {
+    QByteArray packet;
+    packet.append(char(0xC0 + (channel & 0x0F)));
+    packet.append(char(program & 0x7F));
+    return MidiSendRequest{QStringLiteral("pc_%1_%2").arg(channel).arg(program), {packet}, timeoutMs, priority, true};
+}
+
+void sendProgramChange(const MidiSendSink &sink, int program, int channel, int timeoutMs, int priority) {
+    if (sink) sink(programChangeRequest(program, channel, timeoutMs, priority));
+}
+
+int stompProgramChangeChannel(const std::optional<QByteArray> &settingsField) {
+    if (!settingsField || settingsField->size() <= 5) return 0;
+    return static_cast<unsigned char>(settingsField->at(0));
+}
+
+std::optional<int> selectedRb7kBlockIndex(const Rb7kBlockEditorHost &host) { return host.selectedBlockIndex(); }
+
+void setSelectedBlockModel(Rb7kBlockEditorHost &host, const SelectedBlockModelOptions &options) {
+    codec::ByteBlockField *block = host.blockRecord(host.selectedBlockType());
+    codec::IntField *current = host.currentModelField();
+    if (!block || !current || block->length() < 2) return;
+    if (options.model && *options.model == current->value()) return;
+    const int model = options.model.value_or(block->byteAt(1));
+    current->setValue(model);
+    block->setByteAt(1, static_cast<std::uint8_t>(model));
+    if (options.send) sendBlockModelCc(host, model);
+    host.refreshChainState();
+}
+
+void sendBlockModelCc(Rb7kBlockEditorHost &host, int model) {
+    codec::ByteBlockField *field = host.controlChangeField(host.selectedBlockType());
+    if (!field || field->length() < 2) return;
+    host.sendControlChange(field->byteAt(1), model, 1, 0, 14);
+}
+
+void applySelectionToEditor(Rb7kBlockEditorHost &host, bool send) {
+    host.rebuildEnabledBlockTypes();
+    if (const auto index = host.selectedBlockIndex()) host.applyBlockSelection(*index, send);
+    setSelectedBlockModel(host, SelectedBlockModelOptions{std::nullopt, send});
+}
+
+QCoro::Task<void> reloadBlockEditor(Rb7kBlockEditorHost &host) {
+    co_await host.reloadCurrentPresetBlockTypes();
+    applySelectionToEditor(host, false);
+}
+
+void bumpControllerRevision(int &revision, const std::function<void()> &refreshAndNotify) {
+    ++revision;
+    if (refreshAndNotify) refreshAndNotify();
+}
+
+void recallCurrentPreset(StompPresetHost &host, StompCatalogueState *state) {
+    sendProgramChange(host.sendSink(), host.currentPresetNumber(), stompProgramChangeChannel(host.settingsChannelField()),
+                      1, 14);
+    host.applyDevicePresetGroup();
+    if (state) {
+        if (const auto order = host.currentChainOrder()) loadBlockChainOrder(*state, *order);
+        host.syncSelectedModelIndex();
+        selectChainSlot(*state, std::clamp(host.currentBlockSlot(), 0, 100));
+    }
+    host.refreshPresetState();
+}
+
+void loadBlockChainOrder(StompCatalogueState &state, const QByteArray &chainOrder) {
+    const QList<EffectBlockInfo> icons = effectBlockIcons(state);
+    const QList<EffectBlockInfo> &extras = state.extraEntries();
+    QList<EffectBlockInfo> mainChain;
+    QList<EffectBlockInfo> extraChain;
+    for (int i = 0; i < chainOrder.size() && i < 11; ++i) {
+        const EffectBlockType type = blockTypeForCode(static_cast<unsigned char>(chainOrder[i]));
+        const QList<EffectBlockInfo> &pool = i < 7 ? icons : extras;
+        for (const auto &e : pool) {
+            if (e.type != type) continue;
+            (i < 7 ? mainChain : extraChain).append(e);
+            break;
+        }
+    }
+    extraChain.erase(std::remove_if(extraChain.begin(), extraChain.end(),
+                                    [](const EffectBlockInfo &e) { return e.type == EffectBlockType::ir; }),
+                     extraChain.end());
+    extraChain.prepend(extras.value(0));
+    state.mainChain = mainChain;
+    state.extraChain = extraChain;
+    state.notifyUnlessDisposed();
+}
+
+void SceneReReadScheduler::schedule(int presetNumber) {
+    m_pending.cancel();
+    m_pending = engine::timers().singleShot(kDelayMs, [this, presetNumber] {
+        if (m_current && m_current() == presetNumber && m_reRead) m_reRead(presetNumber);
+    });
+}
+
+void clearPendingSlots(QList<int> &pending) { pending.clear(); }
+
+void addPendingSlot(QList<int> &pending, int slot) {
+    if (!pending.contains(slot)) pending.append(slot);
+}
+
+} // namespace zyvo::catalog
