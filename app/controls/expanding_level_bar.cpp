@@ -1,0 +1,166 @@
+#include "app/controls/expanding_level_bar.h"
+
+#include "app/controls/screen_scaler.h"
+#include "engine/timers.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zyvo::controls {
+
+namespace levelbar {
+double snapped(double position, int divisions) {
+    if (divisions <= 0) return position;
+    return std::round(position * divisions) / divisions;
+}
+double dragged(double position, double distance, double usableLength) {
+    if (usableLength <= 0) return position;
+    return std::clamp(position + distance / usableLength, 0.0, 1.0);
+}
+} // namespace levelbar
+
+ExpandingLevelBar::ExpandingLevelBar(ExpandingLevelBarConfig config, QWidget *parent)
+    : QWidget(parent), m_config(std::move(config)), m_thickness(m_config.collapsedSize), m_thicknessTarget(m_config.collapsedSize) {
+    setCursor(Qt::PointingHandCursor);
+    for (QWidget *side : {m_config.leading, m_config.trailing})
+        if (side) side->setParent(this);
+    listen(m_config.position);
+    setMinimumHeight(qRound(m_config.expandedSize) + 4);
+    layoutSides();
+}
+
+void ExpandingLevelBar::setConfig(ExpandingLevelBarConfig config) {
+    if (config.position != m_listened) listen(config.position);
+    if (config.leading != m_config.leading && m_config.leading) m_config.leading->deleteLater();
+    if (config.trailing != m_config.trailing && m_config.trailing) m_config.trailing->deleteLater();
+    m_config = std::move(config);
+    for (QWidget *side : {m_config.leading, m_config.trailing})
+        if (side) side->setParent(this), side->show();
+    layoutSides();
+    update();
+}
+
+void ExpandingLevelBar::listen(ObservableDouble *p) {
+    if (m_conn) disconnect(m_conn);
+    m_listened = p;
+    if (!p) return;
+    m_conn = connect(p, &ObservableDouble::changed, this, [this](double v) {
+        if (m_config.onChanged) m_config.onChanged(levelbar::snapped(v, m_config.divisions));
+        update();
+    });
+}
+
+static bool sidesShown(const ExpandingLevelBarConfig &c) {
+    return c.layoutCount == 1;
+}
+
+void ExpandingLevelBar::layoutSides() {
+    const bool shown = sidesShown(m_config);
+    int x = 0;
+    if (m_config.leading) {
+        m_config.leading->setVisible(shown);
+        if (shown) {
+            const QSize s = m_config.leading->sizeHint();
+            m_config.leading->setGeometry(0, (height() - s.height()) / 2, s.width(), s.height());
+            x = s.width();
+        }
+    }
+    if (m_config.trailing) {
+        m_config.trailing->setVisible(shown);
+        if (shown) {
+            const QSize s = m_config.trailing->sizeHint();
+            m_config.trailing->setGeometry(width() - s.width(), (height() - s.height()) / 2, s.width(), s.height());
+        }
+    }
+}
+
+void ExpandingLevelBar::resizeEvent(QResizeEvent *) {
+    layoutSides();
+}
+
+QRectF ExpandingLevelBar::barRect() const {
+    const bool shown = sidesShown(m_config);
+    const int inset = m_config.layoutCount == 0 ? 0 : wi(8);
+    double left = inset, right = width() - inset;
+    if (shown && m_config.leading) left = m_config.leading->sizeHint().width() + inset;
+    if (shown && m_config.trailing) right = width() - m_config.trailing->sizeHint().width() - inset;
+    return QRectF(left, (height() - m_thickness) / 2, std::max(0.0, right - left), m_thickness);
+}
+
+double ExpandingLevelBar::usableLength() const {
+    return barRect().width();
+}
+
+void ExpandingLevelBar::animateTo(double target) {
+    m_thicknessTarget = target;
+    const double from = m_thickness;
+    const quint64 gen = ++m_animGen;
+    constexpr int kSteps = 15;
+    QPointer<ExpandingLevelBar> self(this);
+    for (int i = 1; i <= kSteps; ++i) {
+        engine::timers().singleShot(qint64(kAnimationMs) * i / kSteps, this, [self, gen, from, target, i] {
+            if (!self || gen != self->m_animGen) return;
+            const double t = double(i) / kSteps;
+            const double eased = 1 - std::pow(1 - t, 3);
+            self->m_thickness = from + (target - from) * eased;
+            self->update();
+        });
+    }
+}
+
+void ExpandingLevelBar::press() {
+    if (!isVisible()) return;
+    animateTo(m_config.expandedSize);
+    if (m_config.onPressed && m_config.position) m_config.onPressed(m_config.position->value());
+}
+
+void ExpandingLevelBar::release() {
+    if (!isVisible()) return;
+    animateTo(m_config.collapsedSize);
+    if (m_config.onReleased && m_config.position)
+        m_config.onReleased(levelbar::snapped(m_config.position->value(), m_config.divisions));
+}
+
+void ExpandingLevelBar::dragBy(double dx) {
+    if (!isVisible() || !m_config.position) return;
+    m_config.position->setValue(levelbar::dragged(m_config.position->value(), dx, usableLength()));
+}
+
+void ExpandingLevelBar::mousePressEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton) return;
+    m_pressed = true;
+    m_lastX = e->position().x();
+    press();
+}
+
+void ExpandingLevelBar::mouseMoveEvent(QMouseEvent *e) {
+    if (!m_pressed) return;
+    dragBy(e->position().x() - m_lastX);
+    m_lastX = e->position().x();
+}
+
+void ExpandingLevelBar::mouseReleaseEvent(QMouseEvent *e) {
+    if (!m_pressed || e->button() != Qt::LeftButton) return;
+    m_pressed = false;
+    release();
+}
+
+void ExpandingLevelBar::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = barRect();
+    QPainterPath bar;
+    bar.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.fillPath(bar, m_config.trackColour);
+    const double f = m_config.position ? std::clamp(m_config.position->value(), 0.0, 1.0) : 0;
+    p.save();
+    p.setClipRect(QRectF(r.left(), 0, r.width() * f, height()));
+    p.fillPath(bar, m_config.fillColour);
+    p.restore();
+}
+
+} // namespace zyvo::controls

@@ -1,0 +1,252 @@
+#include "app/controls/dialog_layer.h"
+#include "app/controls/interaction_wrappers.h"
+#include "app/controls/pressable_area.h"
+#include "app/controls/screen_scaler.h"
+#include "app/controls/text_input_box.h"
+#include "tests/controls/input_helpers.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo::controls;
+using namespace zyvo::controls::testing;
+using zyvo::testkit::ScopedVirtualTime;
+
+namespace {
+struct TapRig {
+    ScopedVirtualTime vt;
+    int taps = 0, doubles = 0;
+    QList<QPair<bool, bool>> builds;
+    std::unique_ptr<PressableArea> area;
+    explicit TapRig(PressableAreaConfig c) {
+        c.onTap = [this] { ++taps; };
+        if (!c.onDoubleTap && c.immediateDoubleTap) c.onDoubleTap = [this] { ++doubles; };
+        c.stateBuilder = [this](bool pressed, bool hovered) {
+            builds << qMakePair(pressed, hovered);
+            auto *l = new QLabel(pressed ? "pressed" : "idle");
+            return l;
+        };
+        area = std::make_unique<PressableArea>(c);
+        area->resize(100, 40);
+        area->show();
+    }
+    void click(qint64 holdMs) {
+        press(area.get(), {10, 10});
+        vt.advanceBy(holdMs);
+        release(area.get(), {10, 10});
+    }
+};
+} // namespace
+
+TEST(PressableAreaView, ShortClickKeepsThePressedLookFor80Ms) {
+    TapRig rig({});
+    rig.click(20);
+    EXPECT_TRUE(rig.area->isPressed());
+    EXPECT_EQ(rig.taps, 0);
+    rig.vt.advanceBy(79);
+    EXPECT_TRUE(rig.area->isPressed());
+    rig.vt.advanceBy(1);
+    EXPECT_FALSE(rig.area->isPressed());
+    EXPECT_EQ(rig.taps, 1);
+    rig.vt.advanceBy(1000);
+    rig.click(200);
+    EXPECT_FALSE(rig.area->isPressed());
+    EXPECT_EQ(rig.taps, 2) << "a long press taps at the release";
+}
+
+TEST(PressableAreaView, RepeatGuardAndImmediateDoubleTap) {
+    {
+        TapRig rig({});
+        rig.click(100);
+        rig.vt.advanceBy(100);
+        rig.click(100); // 200 ms after the first tap
+        EXPECT_EQ(rig.taps, 1);
+        rig.vt.advanceBy(250);
+        rig.click(100);
+        EXPECT_EQ(rig.taps, 2);
+    }
+    {
+        PressableAreaConfig c;
+        c.immediateDoubleTap = true;
+        c.guardRepeatTaps = false;
+        TapRig rig(c);
+        rig.click(100);
+        EXPECT_EQ(rig.taps, 1);
+        rig.vt.advanceBy(100);
+        rig.click(100);
+        EXPECT_EQ(rig.doubles, 1);
+        rig.vt.advanceBy(100);
+        rig.click(100);
+        EXPECT_EQ(rig.taps, 2) << "a third click is a new first tap";
+        EXPECT_EQ(rig.doubles, 1);
+    }
+}
+
+TEST(PressableAreaView, DisabledAreaOnlyTracksHover) {
+    PressableAreaConfig c;
+    c.enabled = false;
+    TapRig rig(c);
+    rig.click(100);
+    rig.vt.advanceBy(500);
+    EXPECT_EQ(rig.taps, 0);
+    EXPECT_FALSE(rig.area->isPressed());
+    hover(rig.area.get(), true);
+    EXPECT_TRUE(rig.area->isHovered());
+    EXPECT_EQ(rig.builds.last(), qMakePair(false, true));
+}
+
+TEST(TextInputBoxView, BorderFollowsFocusAndKeyboardKinds) {
+    ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
+    QWidget page;
+    page.setStyleSheet("background: #151515;");
+    auto *col = new QVBoxLayout(&page);
+    TextInputBoxConfig c;
+    c.hintText = "Preset name";
+    c.background = QColor(40, 40, 40);
+    QList<bool> focusChanges;
+    c.onFocusChange = [&](bool f) { focusChanges << f; };
+    auto *focused = new TextInputBox(c);
+    TextInputBoxConfig c2 = c;
+    c2.onFocusChange = {};
+    c2.initialText = "Clean Tone";
+    auto *other = new TextInputBox(c2);
+    TextInputBoxConfig plain = c2;
+    plain.bordered = false;
+    auto *borderless = new TextInputBox(plain);
+    col->addWidget(focused);
+    col->addWidget(other);
+    col->addWidget(borderless);
+    page.resize(500, 260);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    focused->lineEdit()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(focused->editorHasFocus());
+    EXPECT_EQ(focused->currentBorder()->colour, QColor(0x21, 0x96, 0xF3));
+    EXPECT_EQ(other->currentBorder()->colour, QColor(255, 255, 255, 26));
+    EXPECT_FALSE(borderless->currentBorder().has_value());
+    EXPECT_EQ(focusChanges, QList<bool>{true});
+    zyvo::testkit::saveScreenshot(&page, "controls_text_inputs");
+    other->lineEdit()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(focused->currentBorder()->colour, QColor(255, 255, 255, 26));
+    EXPECT_EQ(focusChanges, (QList<bool>{true, false}));
+
+    EXPECT_EQ(focused->keyboardKind(), KeyboardKind::text);
+    TextInputBoxConfig two;
+    two.maxLines = 2;
+    TextInputBox multi(two);
+    EXPECT_EQ(multi.keyboardKind(), KeyboardKind::multiline);
+    TextInputBoxConfig limited;
+    limited.maxLength = 4;
+    TextInputBox lim(limited);
+    lim.lineEdit()->setText("abcdefgh");
+    EXPECT_EQ(lim.text(), "abcd");
+}
+
+TEST(InteractionWrappers, SizeReportingRebuildsOncePerSizeChange) {
+    QList<std::optional<QSize>> seen;
+    SizeReportingBuilder b([&](std::optional<QSize> s) {
+        seen << s;
+        return new QWidget;
+    });
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_FALSE(seen[0].has_value());
+    b.resize(100, 50);
+    b.show();
+    QApplication::processEvents();
+    EXPECT_EQ(seen.last(), QSize(100, 50));
+    const int n = seen.size();
+    b.resize(100, 50);
+    QApplication::processEvents();
+    EXPECT_EQ(seen.size(), n);
+    b.resize(120, 50);
+    QApplication::processEvents();
+    EXPECT_EQ(seen.size(), n + 1);
+}
+
+TEST(InteractionWrappers, ToggleDropZoneUnfocusAndPageSettle) {
+    ToggleBuilder t([](bool on, std::function<void()>) { return new QLabel(on ? "on" : "off"); });
+    t.toggle();
+    EXPECT_TRUE(t.isOn());
+    t.setBuilder([](bool on, std::function<void()>) { return new QLabel(on ? "ON" : "OFF"); });
+    EXPECT_TRUE(t.isOn()) << "a new configuration keeps the flag";
+
+    DroppedFiles got;
+    FileDropZone zone([](bool dragging) { return new QLabel(dragging ? "drop here" : "files"); },
+                      [&](const DroppedFiles &f) { got = f; });
+    zone.setDragging(true);
+    zone.dropPaths({"/home/u/irs/Cab 1.wav", "/tmp/b.wav"});
+    EXPECT_FALSE(zone.isDragging());
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0].name, "Cab 1.wav");
+    EXPECT_EQ(got[1].path, "/tmp/b.wav");
+
+    auto *field = new QLineEdit;
+    UnfocusOnTap area(field);
+    area.show();
+    area.handleTap(); // nothing has focus: nothing happens
+    EXPECT_FALSE(field->hasFocus());
+
+    QScrollBar bar(Qt::Horizontal);
+    bar.setRange(0, 400);
+    bar.setValue(200);
+    QList<int> pages;
+    PageSettleListener pl(&bar, 100, [&](int p) { pages << p; });
+    bar.setValue(300);
+    pl.scrollEnded(true);
+    EXPECT_TRUE(pages.isEmpty()) << "the end of the user's drag is not a settle";
+    pl.scrollEnded(false);
+    EXPECT_EQ(pages, QList<int>{3});
+    pl.scrollEnded(false);
+    EXPECT_EQ(pages.size(), 1);
+}
+
+TEST(InteractionWrappers, BackHandlerConsumesThenQuitsOnASecondPress) {
+    ScopedVirtualTime vt;
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    DialogLayer::instance().setHost(&host);
+    int quits = 0;
+    const auto savedQuit = BackHandler::quitAction();
+    BackHandler::quitAction() = [&] { ++quits; };
+    bool consume = true;
+    BackHandler h(new QLabel("page"), [&] { return consume; });
+    h.requestBack();
+    EXPECT_EQ(quits, 0);
+    consume = false;
+    h.requestBack();
+    EXPECT_TRUE(DialogLayer::instance().currentToast());
+    vt.advanceBy(1200);
+    h.requestBack();
+    EXPECT_EQ(quits, 0) << "more than 1 s later counts as a first press again";
+    vt.advanceBy(500);
+    h.requestBack();
+    EXPECT_EQ(quits, 1);
+    BackHandler::quitAction() = savedQuit;
+    DialogLayer::instance().clearAll();
+    DialogLayer::instance().setHost(nullptr);
+}
+
+TEST(InteractionWrappers, StatusPanelWaitsForLoadAndMinimumTime) {
+    ScopedVirtualTime vt;
+    auto *placeholder = new QLabel("loading");
+    StatusPanel panel(placeholder, 500, []() -> QCoro::Task<std::optional<PanelStatus>> {
+        co_return PanelStatus{true, "Connect your device", 0};
+    }, "assets/image/icon/control_icon_back_1.png");
+    EXPECT_FALSE(panel.showsPanel());
+    vt.advanceBy(499);
+    EXPECT_FALSE(panel.showsPanel());
+    vt.advanceBy(1);
+    EXPECT_TRUE(panel.showsPanel());
+    EXPECT_EQ(panel.shownText(), "Connect your device");
+    EXPECT_TRUE(StatusPanel::highlightedHtml("a v<b>v c").contains("&lt;b&gt;")) << "outside text stays plain";
+}
