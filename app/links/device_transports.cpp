@@ -1,0 +1,185 @@
+#include "app/links/device_transports.h"
+
+#include "app/frame/preferences.h"
+#include "engine/logger.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <map>
+
+namespace zyvo::links {
+
+SavedDevice readSavedDevice(const QVariantMap &map) {
+    SavedDevice d;
+    if (map.contains("name") && !map.value("name").isNull()) d.name = map.value("name").toString();
+    if (map.contains("id") && !map.value("id").isNull()) d.id = map.value("id").toString();
+    return d;
+}
+
+QVariantMap savedDeviceToMap(const SavedDevice &e) {
+    return {{"name", e.name ? QVariant(*e.name) : QVariant()}, {"id", e.id ? QVariant(*e.id) : QVariant()}};
+}
+
+SavedDevices readSavedDevices(const QVariantMap &map) {
+    SavedDevices r;
+    if (map.value("ble").typeId() == QMetaType::QVariantMap) r.ble = readSavedDevice(map.value("ble").toMap());
+    if (map.value("usb").typeId() == QMetaType::QVariantMap) r.usb = readSavedDevice(map.value("usb").toMap());
+    return r;
+}
+
+QVariantMap savedDevicesToMap(const SavedDevices &r) {
+    return {{"ble", r.ble ? QVariant(savedDeviceToMap(*r.ble)) : QVariant()},
+            {"usb", r.usb ? QVariant(savedDeviceToMap(*r.usb)) : QVariant()}};
+}
+
+QVariantMap decodeJsonMap(const QString &text) {
+    if (text.isEmpty()) return {};
+    const auto doc = QJsonDocument::fromJson(text.toUtf8());
+    return doc.isObject() ? doc.object().toVariantMap() : QVariantMap{};
+}
+
+DeviceTransports::DeviceTransports(BleMidiLink *ble, UsbMidiLink *usb) : m_ble(ble), m_usb(usb) {
+    m_usb->setBleLink(ble);
+}
+
+bool DeviceTransports::isBleMidiLinkActive() const {
+    const auto d = currentLinkDevice();
+    return d && d->type == XDeviceType::bleMidi && d->bleRecord();
+}
+
+QCoro::Task<bool> DeviceTransports::writeToDevice(QByteArray packet) {
+    if (m_usb->currentDevice) co_return m_usb->write(packet, m_usb->currentDevice);
+    if (m_ble->currentDevice) co_return co_await m_ble->write(packet);
+    co_return false;
+}
+
+void DeviceTransports::setDataHandler(LinkDataHandler handler) {
+    dataHandler = handler;
+    m_usb->dataHandler = handler;
+    m_ble->dataHandler = handler;
+}
+
+QCoro::Task<void> DeviceTransports::attachTransports(LinkOptions o) {
+    frame::ensureSettingsLoaded();
+    if (o.primaryNamePatterns) {
+        namePatternsPrimary = m_usb->namePatternsPrimary = m_ble->namePatternsPrimary = *o.primaryNamePatterns;
+    }
+    if (o.secondaryNamePatterns) {
+        namePatternsSecondary = m_usb->namePatternsSecondary = m_ble->namePatternsSecondary = *o.secondaryNamePatterns;
+    }
+    options = o;
+    m_usb->attachUsbLink(o);
+    m_ble->options = o;
+    if (o.onLinkEvent) {
+        // One listener per owner: attaching again replaces it rather than piling listeners up.
+        addListener(this, o.onLinkEvent);
+        m_usb->addListener(this, o.onLinkEvent);
+        m_ble->addListener(this, o.onLinkEvent);
+    }
+    if (o.isAutoHanderFristConnect.value_or(false)) {
+        co_await m_usb->autoConnectSaved(&autoConnectWanted, &autoConnectMutex, [this] { return loadSavedDevices(); });
+    }
+}
+
+QCoro::Task<bool> DeviceTransports::registerLinkCallbacks() {
+    m_usb->subscribeReceived();
+    co_await m_ble->registerBleCallbacks();
+    co_return true;
+}
+
+QCoro::Task<bool> DeviceTransports::connectByKind(XDeviceInfo device, bool force) {
+    bool ok = false;
+    switch (device.type) {
+    case XDeviceType::bleMidi: ok = co_await m_ble->connect(device, true); break;
+    case XDeviceType::usbMidi:
+    case XDeviceType::outerMidi: ok = co_await m_usb->connectDevice(device, force); break;
+    }
+    autoConnectWanted = ok;
+    if (ok) co_await rememberDevices();
+    co_return ok;
+}
+
+QCoro::Task<bool> DeviceTransports::disconnectByKind(XDeviceInfo device, bool keep, bool forget) {
+    if (forget) co_await forgetDevices();
+    switch (device.type) {
+    case XDeviceType::bleMidi: co_return co_await m_ble->disconnect(device);
+    case XDeviceType::usbMidi:
+    case XDeviceType::outerMidi: co_return co_await m_usb->disconnect(device, keep);
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> DeviceTransports::rememberDevices() {
+    SavedDevices record;
+    if (m_ble->currentDevice) record.ble = SavedDevice{m_ble->currentDevice->name, m_ble->currentDevice->id};
+    if (m_usb->currentDevice) record.usb = SavedDevice{m_usb->currentDevice->name, m_usb->currentDevice->id};
+    QVariantMap map;
+    if (record.ble) map.insert("ble", savedDeviceToMap(*record.ble));
+    if (record.usb) map.insert("usb", savedDeviceToMap(*record.usb));
+    auto *store = frame::preferences();
+    if (!store) co_return false;
+    co_return store->setString(QString::fromLatin1(kSavedDevicesKey),
+                               QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact)));
+}
+
+QCoro::Task<bool> DeviceTransports::forgetDevices() {
+    auto *store = frame::preferences();
+    if (!store) co_return false;
+    co_return store->remove(QString::fromLatin1(kSavedDevicesKey));
+}
+
+QVariantMap DeviceTransports::loadSavedDevices() const {
+    auto *store = frame::preferences();
+    if (!store) return {};
+    return decodeJsonMap(store->getString(QString::fromLatin1(kSavedDevicesKey)).value_or(QString()));
+}
+
+void attachOptions(ProtocolLink &link, DeviceTransports &transports, const LinkOptions &options) {
+    if (!options.midiId.isEmpty()) link.setVidBytes(options.midiId);
+    transports.attachTransports(options);
+    transports.setDataHandler([&link](const QByteArray &message, qint64, const QString &, XDeviceType kind) {
+        link.onIncomingMidiMessage(message, kind);
+    });
+    transports.registerLinkCallbacks();
+    link.bindTransports(&transports);
+}
+
+void initProtocolLink(ProtocolLink &link, DeviceTransports &transports) {
+    link.bindTransports(&transports);
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!docs.isEmpty()) QDir().mkpath(QDir(docs).filePath(QStringLiteral("cache/ir")));
+}
+
+ProtocolLink &sharedProtocolLink() { return familyProtocolLink(QString()); }
+
+ProtocolLink &familyProtocolLink(const QString &familyKey) {
+    static std::map<QString, std::unique_ptr<ProtocolLink>> links;
+    auto &slot = links[familyKey];
+    if (!slot) {
+        slot = std::make_unique<ProtocolLink>(&SendQueue::shared());
+        initProtocolLink(*slot, DeviceTransports::shared());
+    }
+    return *slot;
+}
+
+} // namespace zyvo::links
+
+#include "app/links/qt_ble_client.h"
+#include "app/links/rtmidi_device_client.h"
+
+namespace zyvo::links {
+
+DeviceTransports &DeviceTransports::shared() {
+    // One of each for the whole run; created on first use, after the application object exists.
+    static auto *bleClient = new QtBleClient;
+    static auto *midiClient = new RtMidiDeviceClient;
+    static auto *ble = new BleMidiLink(bleClient);
+    static auto *usb = new UsbMidiLink(midiClient, ble);
+    static auto *transports = new DeviceTransports(ble, usb);
+    return *transports;
+}
+
+} // namespace zyvo::links

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/links/ble_midi_link.h"
+#include "app/links/protocol_link.h"
+#include "app/links/usb_midi_link.h"
+#include "engine/async_mutex.h"
+
+#include <QVariantMap>
+
+namespace zyvo::links {
+
+// The saved-devices record under the preference "edrum": the last device connected per link kind.
+struct SavedDevice {
+    std::optional<QString> name;
+    std::optional<QString> id;
+};
+struct SavedDevices {
+    std::optional<SavedDevice> ble;
+    std::optional<SavedDevice> usb;
+};
+inline constexpr const char *kSavedDevicesKey = "edrum";
+SavedDevice readSavedDevice(const QVariantMap &map);
+QVariantMap savedDeviceToMap(const SavedDevice &entry);
+SavedDevices readSavedDevices(const QVariantMap &map);
+// Absent entries are written as null values.
+QVariantMap savedDevicesToMap(const SavedDevices &record);
+// Decodes a stored JSON text; an empty map for none or for text that is not a JSON object.
+QVariantMap decodeJsonMap(const QString &text);
+
+// The one transport set: the BLE link and the USB link. Writes go to the USB link's device first,
+// else to the BLE link's.
+class DeviceTransports : public TransportState, public LinkBase {
+public:
+    DeviceTransports(BleMidiLink *ble, UsbMidiLink *usb);
+
+    // The application's set over the real clients, created on first use.
+    static DeviceTransports &shared();
+
+    BleMidiLink &ble() const { return *m_ble; }
+    UsbMidiLink &usb() const { return *m_usb; }
+
+    bool hasLinkDevice() const override { return m_usb->currentDevice || m_ble->currentDevice; }
+    bool isUsbMidiLinkActive() const override {
+        return m_usb->currentDevice && m_usb->currentDevice->type != XDeviceType::outerMidi;
+    }
+    QCoro::Task<bool> writeToDevice(QByteArray packet) override;
+    // The USB link's current device, else the BLE link's.
+    XDeviceOpt currentLinkDevice() const { return m_usb->currentDevice ? m_usb->currentDevice : m_ble->currentDevice; }
+    // The current device is a BLE-MIDI device reached through our own BLE link.
+    bool isBleMidiLinkActive() const;
+
+    void setDataHandler(LinkDataHandler handler);
+    QCoro::Task<void> attachTransports(LinkOptions options);
+    QCoro::Task<bool> registerLinkCallbacks();
+
+    QCoro::Task<bool> connectByKind(XDeviceInfo device, bool force = false);
+    QCoro::Task<bool> disconnectByKind(XDeviceInfo device, bool keep, bool forget = true);
+    QCoro::Task<bool> rememberDevices();
+    QCoro::Task<bool> forgetDevices();
+    QVariantMap loadSavedDevices() const;
+
+    bool autoConnectWanted = true;
+    engine::AsyncMutex autoConnectMutex;
+
+private:
+    BleMidiLink *m_ble;
+    UsbMidiLink *m_usb;
+};
+
+// Makes the options the link's identifier, patterns, event callback, data handler and writer.
+void attachOptions(ProtocolLink &link, DeviceTransports &transports, const LinkOptions &options);
+
+// A protocol link as the application creates it: bound to the shared queue and transports; the
+// documents folder "cache/ir" is made sure to exist.
+void initProtocolLink(ProtocolLink &link, DeviceTransports &transports);
+// The link manager's link, and one link per device family key ("qt_40", "rb7k", "vk5a"), all sharing
+// the one queue and transport set.
+ProtocolLink &sharedProtocolLink();
+ProtocolLink &familyProtocolLink(const QString &familyKey);
+
+} // namespace zyvo::links

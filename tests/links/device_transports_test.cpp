@@ -1,0 +1,201 @@
+#include "app/frame/preferences.h"
+#include "app/links/device_transports.h"
+#include "app/links/qt_ble_client.h"
+#include "app/links/rtmidi_device_client.h"
+#include "tests/links/link_test_util.h"
+#include "tests/support/fake_ble_client.h"
+#include "tests/support/fake_midi_client.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::links;
+using links::test::collect;
+using links::test::hex;
+using links::test::Outcome;
+
+namespace {
+
+struct TransportsFixture {
+    testkit::ScopedVirtualTime vt;
+    QTemporaryDir dir;
+    testkit::FakeBleClient bleClient;
+    testkit::FakeMidiClient midiClient;
+    BleMidiLink ble{&bleClient};
+    UsbMidiLink usb{&midiClient, &ble};
+    DeviceTransports transports{&ble, &usb};
+    SendQueue queue;
+    ProtocolLink link{&queue};
+    QStringList events;
+
+    TransportsFixture() {
+        frame::installPreferences(std::make_unique<frame::PreferencesStore>(dir.filePath("prefs.ini")));
+        bleClient.state = BleAdapterState::unknown;
+    }
+    ~TransportsFixture() { frame::installPreferences(nullptr); }
+    LinkOptions options() {
+        LinkOptions o = startupLinkOptions();
+        o.midiId = kDefaultIdentifier;
+        o.onLinkEvent = [this](const QString &n, const XDeviceSendResult &) { events << n; };
+        return o;
+    }
+    XDeviceInfo bleDevice(const QString &id) {
+        return deviceFromBleRecord(std::make_shared<BleDeviceRecord>(*bleClient.devices[id].record));
+    }
+};
+
+template <typename T>
+std::shared_ptr<std::optional<T>> start(QCoro::Task<T> task) {
+    auto out = std::make_shared<std::optional<T>>();
+    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<void> { *o = co_await std::move(t); }(
+        std::move(task), out);
+    return out;
+}
+
+} // namespace
+
+TEST(LinkOptionsAttach, freshLinkFramesWith4358ThenTheProductsIdentifier) {
+    TransportsFixture f;
+    EXPECT_EQ(f.link.buildRequestFrame(13, 0).encode(), hex("F0 43 58 70 0D 00 F7"));
+    attachOptions(f.link, f.transports, f.options());
+    EXPECT_EQ(f.link.buildRequestFrame(13, 0).encode(), hex("F0 00 21 7A 70 0D 00 F7"));
+    EXPECT_TRUE(f.queue.hasWriter());
+}
+
+TEST(LinkOptionsAttach, incomingDataOfEitherLinkReachesTheProtocolLink) {
+    TransportsFixture f;
+    attachOptions(f.link, f.transports, f.options());
+    QList<QByteArray> seen;
+    f.link.setRawMessageObserver([&](const QByteArray &m) { seen << m; });
+    f.midiClient.receive(hex("B0 14 00"), "p1");
+    f.ble.currentDevice = f.bleDevice(f.bleClient.addDevice("b1", "ZYVO QT-40").record->id);
+    f.bleClient.onValueChanged("b1", kBleMidiCharacteristicUuid, hex("80 80 C0 01"));
+    EXPECT_EQ(seen, (QList<QByteArray>{hex("B0 14 00"), hex("C0 01")}));
+}
+
+TEST(LinkOptionsAttach, reattachingReplacesTheEventListenerInsteadOfAddingOne) {
+    TransportsFixture f;
+    for (int i = 0; i < 3; ++i) attachOptions(f.link, f.transports, f.options());
+    EXPECT_EQ(f.ble.listenerCount(), 1);
+    EXPECT_EQ(f.usb.listenerCount(), 1);
+    f.ble.post("deviceInitNotFound", XDeviceSendResult::ble());
+    EXPECT_EQ(f.events, QStringList{"deviceInitNotFound"});
+}
+
+TEST(LinkOptionsAttach, bleDisabledKeepsTheBleHandlersUnregistered) {
+    TransportsFixture f;
+    auto o = f.options();
+    o.bleEnabled = false;
+    attachOptions(f.link, f.transports, o);
+    EXPECT_FALSE(f.ble.callbacksRegistered());
+    EXPECT_FALSE(bool(f.bleClient.onScanResult));
+    f.ble.startScan();
+    EXPECT_FALSE(f.ble.scanning());
+    attachOptions(f.link, f.transports, f.options());
+    EXPECT_TRUE(f.ble.callbacksRegistered());
+}
+
+TEST(DeviceTransportsWrite, usbDeviceIsWrittenFirstElseBleElseNothing) {
+    TransportsFixture f;
+    attachOptions(f.link, f.transports, f.options());
+    auto none = start(f.transports.writeToDevice(hex("B0 01 02")));
+    EXPECT_FALSE(**none);
+    f.ble.currentDevice = f.bleDevice(f.bleClient.addDevice("b1", "ZYVO QT-40").record->id);
+    auto viaBle = start(f.transports.writeToDevice(hex("B0 01 02")));
+    EXPECT_TRUE(**viaBle);
+    EXPECT_EQ(f.bleClient.writes.size(), 1);
+    EXPECT_TRUE(f.transports.isBleMidiLinkActive());
+
+    auto port = f.midiClient.addPort("p1", "ZYVO QT-40 MIDI 1");
+    f.usb.currentDevice = deviceFromMidiRecord(port);
+    auto viaUsb = start(f.transports.writeToDevice(hex("B0 01 02")));
+    EXPECT_TRUE(**viaUsb);
+    EXPECT_EQ(f.midiClient.sent.size(), 1);
+    EXPECT_EQ(f.bleClient.writes.size(), 1);
+    EXPECT_FALSE(f.transports.isBleMidiLinkActive()); // USB holds a device, even with BLE linked
+    EXPECT_TRUE(f.transports.isUsbMidiLinkActive());
+    port->type = "bluetooth";
+    f.usb.currentDevice = deviceFromMidiRecord(port);
+    EXPECT_FALSE(f.transports.isUsbMidiLinkActive());
+}
+
+TEST(DeviceTransportsConnect, successfulConnectIsSavedAndDisconnectForgetsIt) {
+    TransportsFixture f;
+    auto port = f.midiClient.addPort("p1", "ZYVO QT-40 MIDI 1");
+    auto ok = start(f.transports.connectByKind(deviceFromMidiRecord(port)));
+    f.vt.advanceBy(300);
+    ASSERT_TRUE(**ok);
+    EXPECT_TRUE(f.transports.autoConnectWanted);
+    const auto saved = f.transports.loadSavedDevices();
+    EXPECT_EQ(saved.value("usb").toMap().value("id").toString(), "p1");
+    EXPECT_FALSE(saved.contains("ble"));
+    EXPECT_EQ(readSavedDevices(saved).usb->name.value(), "ZYVO QT-40 MIDI 1");
+
+    auto kept = start(f.transports.disconnectByKind(*f.usb.currentDevice, true, false));
+    f.vt.advanceBy(1000);
+    EXPECT_TRUE(**kept);
+    EXPECT_FALSE(f.transports.loadSavedDevices().isEmpty());
+
+    auto again = start(f.transports.connectByKind(deviceFromMidiRecord(port)));
+    f.vt.advanceBy(300);
+    auto forgot = start(f.transports.disconnectByKind(*f.usb.currentDevice, false));
+    EXPECT_TRUE(f.transports.loadSavedDevices().isEmpty()); // forgotten before the link disconnects
+    f.vt.advanceBy(1000);
+    EXPECT_TRUE(**forgot);
+}
+
+TEST(DeviceTransportsConnect, failedConnectClearsAutoConnectWanted) {
+    TransportsFixture f;
+    auto port = f.midiClient.addPort("p1", "ZYVO QT-40 MIDI 1");
+    f.midiClient.failingConnects << "p1";
+    auto failed = start(f.transports.connectByKind(deviceFromMidiRecord(port)));
+    ASSERT_FALSE(**failed);
+    EXPECT_FALSE(f.transports.autoConnectWanted);
+    EXPECT_TRUE(f.transports.loadSavedDevices().isEmpty());
+}
+
+TEST(SavedDevicesRecord, mapsBothWaysWithNullForAbsentEntries) {
+    SavedDevices r;
+    r.ble = SavedDevice{QString("ZYVO QT-40"), QString("b1")};
+    const auto map = savedDevicesToMap(r);
+    EXPECT_TRUE(map.value("usb").isNull());
+    EXPECT_EQ(map.value("ble").toMap().value("id").toString(), "b1");
+    const auto back = readSavedDevices(map);
+    EXPECT_FALSE(back.usb);
+    EXPECT_EQ(back.ble->name.value(), "ZYVO QT-40");
+    EXPECT_TRUE(decodeJsonMap("not json").isEmpty());
+    EXPECT_TRUE(decodeJsonMap("[1,2]").isEmpty());
+}
+
+TEST(RealTransports, qtBleClientWithoutAdapterReportsUnsupportedAndRefusesToScan) {
+    testkit::ScopedVirtualTime vt;
+    QtBleClient client;
+    BleMidiLink link(&client);
+    std::vector<BleAdapterState> states;
+    EXPECT_EQ(client.adapterState(), BleAdapterState::unsupported);
+    auto registered = start(link.registerBleCallbacks());
+    EXPECT_TRUE(**registered);
+    link.startScan();
+    EXPECT_FALSE(link.scanning());
+    vt.advanceBy(60000);
+    EXPECT_FALSE(link.scanning());
+    auto wrote = start(link.write(hex("B0 01 02")));
+    EXPECT_FALSE(**wrote);
+}
+
+TEST(RealTransports, rtMidiClientWithoutSequencerListsNoPorts) {
+    testkit::ScopedVirtualTime vt;
+    RtMidiDeviceClient client;
+    UsbMidiLink link(&client);
+    if (client.available()) GTEST_SKIP() << "this machine has MIDI ports";
+    EXPECT_FALSE(client.unavailableReason().isEmpty());
+    EXPECT_TRUE(client.devices().isEmpty());
+    EXPECT_TRUE(link.getDevices().isEmpty());
+    link.attachUsbLink(startupLinkOptions());
+    vt.advanceBy(5000);
+    EXPECT_FALSE(link.currentDevice);
+    client.sendData(hex("B0 01 02")); // nothing open: no crash
+}
