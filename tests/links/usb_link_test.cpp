@@ -205,17 +205,13 @@ TEST(UsbLink, autoConnectOnlyWhenSavedDevicesNameADevice) {
     f.client.addPort("p1", "ZYVO QT-40 MIDI 1");
     bool wanted = true;
     engine::AsyncMutex mutex;
-    auto nothingSaved = start([&]() -> QCoro::Task<bool> {
-        co_await f.link.autoConnectSaved(&wanted, &mutex, [] { return QVariantMap{}; });
-        co_return true;
-    }());
+    const std::function<QVariantMap()> nothing = [] { return QVariantMap{}; };
+    f.link.autoConnectSaved(&wanted, &mutex, nothing);
     EXPECT_TRUE(f.client.calls.isEmpty());
-    const QVariantMap saved{{"usb", QVariantMap{{"name", "ZYVO QT-40 MIDI 1"}, {"id", "p1"}}}};
-    auto savedRun = [&]() -> QCoro::Task<bool> {
-        co_await f.link.autoConnectSaved(&wanted, &mutex, [saved] { return saved; });
-        co_return true;
+    const std::function<QVariantMap()> saved = [] {
+        return QVariantMap{{"usb", QVariantMap{{"name", "ZYVO QT-40 MIDI 1"}, {"id", "p1"}}}};
     };
-    auto r = start(savedRun());
+    f.link.autoConnectSaved(&wanted, &mutex, saved);
     f.vt.advanceBy(300);
     EXPECT_TRUE(f.client.calls.contains("connect:p1"));
     EXPECT_TRUE(f.link.currentDevice);
