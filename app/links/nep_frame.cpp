@@ -1,20 +1,54 @@
 #include "app/links/nep_frame.h"
 
+#include "app/codec/fields.h"
+#include "app/codec/int_field.h"
+#include "app/codec/struct_node.h"
 #include "app/links/link_records.h"
 
 namespace zyvo::links {
 
+namespace {
+
+// The frame as a struct of the codec: its two byte blocks take their lengths from the identifier and
+// the payload it is built for.
+class NepFrameRecord : public codec::StructNode {
+public:
+    NepFrameRecord(int vidLength, int dataLength) : vidBytes(vidLength), data(dataLength) {
+        addFields({&start, &vidBytes, &uid, &msgId, &dir, &data, &end});
+        computeLayout();
+    }
+    codec::Uint8Field start{0xF0};
+    codec::ByteBlockField vidBytes;
+    codec::Uint8Field uid;
+    codec::Uint8Field msgId;
+    codec::Uint8Field dir;
+    codec::ByteBlockField data;
+    codec::Uint8Field end{0xF7};
+};
+
+class SyxReqCmdRecord : public codec::StructNode {
+public:
+    SyxReqCmdRecord() {
+        addFields({&msgID, &dir, &buffer});
+        computeLayout();
+    }
+    codec::Uint8Field msgID;
+    codec::Uint8Field dir;
+    codec::ByteBlockField buffer{6};
+};
+
+} // namespace
+
 QByteArray NEPStruct::encode() const {
-    QByteArray out;
-    out.reserve(size());
-    out.append(char(start));
-    out.append(vidBytes);
-    out.append(char(uid));
-    out.append(char(msgId));
-    out.append(char(dir));
-    out.append(data);
-    out.append(char(end));
-    return out;
+    NepFrameRecord r(int(vidBytes.size()), int(data.size()));
+    r.start.setValue(start);
+    r.vidBytes.setData(vidBytes);
+    r.uid.setValue(uid);
+    r.msgId.setValue(msgId);
+    r.dir.setValue(dir);
+    r.data.setData(data);
+    r.end.setValue(end);
+    return r.toBytes();
 }
 
 QString NEPStruct::toString() const {
@@ -38,14 +72,16 @@ std::optional<NEPStruct> matchSysexHeader(const QByteArray &m, const QByteArray 
     // An empty header would take any message; and a frame needs its header, three fields and both ends.
     if (n == 0 || m.size() < n + 5) return std::nullopt;
     if (m.mid(1, n) != h) return std::nullopt;
+    NepFrameRecord r(int(n), int(m.size() - n - 5));
+    if (!r.tryFromBytes(m)) return std::nullopt;
     NEPStruct f;
-    f.start = byteAt(m, 0);
-    f.vidBytes = h;
-    f.uid = byteAt(m, n + 1);
-    f.msgId = byteAt(m, n + 2);
-    f.dir = byteAt(m, n + 3);
-    f.data = m.mid(n + 4, m.size() - n - 5);
-    f.end = byteAt(m, m.size() - 1);
+    f.start = quint8(r.start.value());
+    f.vidBytes = r.vidBytes.data();
+    f.uid = quint8(r.uid.value());
+    f.msgId = quint8(r.msgId.value());
+    f.dir = quint8(r.dir.value());
+    f.data = r.data.data();
+    f.end = quint8(r.end.value());
     return f;
 }
 
@@ -76,20 +112,21 @@ QByteArray cutRepeatedPattern(const QByteArray &message, const QByteArray &patte
 }
 
 std::optional<SyxReqCmdStruct> SyxReqCmdStruct::fromBytes(const QByteArray &bytes) {
-    if (bytes.size() < kSize) return std::nullopt;
+    SyxReqCmdRecord r;
+    if (!r.tryFromBytes(bytes)) return std::nullopt;
     SyxReqCmdStruct s;
-    s.msgID = byteAt(bytes, 0);
-    s.dir = byteAt(bytes, 1);
-    s.buffer = bytes.mid(2, 6);
+    s.msgID = quint8(r.msgID.value());
+    s.dir = quint8(r.dir.value());
+    s.buffer = r.buffer.data();
     return s;
 }
 
 QByteArray SyxReqCmdStruct::encode() const {
-    QByteArray out;
-    out.append(char(msgID));
-    out.append(char(dir));
-    out.append(buffer.left(6).leftJustified(6, '\0'));
-    return out;
+    SyxReqCmdRecord r;
+    r.msgID.setValue(msgID);
+    r.dir.setValue(dir);
+    r.buffer.setData(buffer.left(6).leftJustified(6, '\0'));
+    return r.toBytes();
 }
 
 QString SyxReqCmdStruct::toString() const {
