@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/cloud/api_result.h"
+#include "app/cloud/http_client_core.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QSizeF>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace zyvo::cloud {
+
+// The signed-in user's profile requests on the account-service base (authorised).
+class UserProfileService {
+public:
+    explicit UserProfileService(HttpClientCore &core) : m_core(core) {}
+
+    // POST /user/info/get {"userId": the stored uid}; the reply's "list" holds the user info.
+    QCoro::Task<ReplyMap> getUserInfo();
+    // POST /user/info/set/name {"value": name}
+    QCoro::Task<ReplyMap> setUserName(QString name);
+    // POST /user/info/set/avatar {"value": picture key}
+    QCoro::Task<ReplyMap> setUserAvatar(QString key);
+    // POST /user/delete {}
+    QCoro::Task<ApiResult<ReplyMap>> deleteAccount();
+
+private:
+    HttpClientCore &m_core;
+};
+
+// Registration and password reset (the log-in and sign-in requests join these). The service keeps its
+// own language, sent as "Accept-Language" on its requests; no "Authorization".
+class AuthService {
+public:
+    explicit AuthService(HttpClientCore &core) : m_core(core) {}
+
+    QString language() const { return m_language; }
+    void setLanguage(const QString &language) { m_language = language; }
+
+    // POST /user/register/start {"email", "password", "verifyCode": slide offset}
+    QCoro::Task<ApiResult<ReplyMap>> startRegistration(QString email, QString password, double slideOffset);
+    // POST /user/register/verify {"email", "password", "code"} and "userName" when it is not empty
+    QCoro::Task<ApiResult<ReplyMap>> verifyRegistration(QString email, QString password, QString code,
+                                                        QString userName);
+    // POST /user/resetPwd/start {"email", "verifyCode": slide offset}
+    QCoro::Task<ApiResult<ReplyMap>> startPasswordReset(QString email, double slideOffset);
+    // POST /user/resetPwd/verify {"email", "password", "code"}
+    QCoro::Task<ApiResult<ReplyMap>> verifyPasswordReset(QString email, QString password, QString code);
+
+    HttpClientCore &core() { return m_core; }
+
+private:
+    HeaderList accountHeaders() const;
+    HttpClientCore &m_core;
+    QString m_language = QStringLiteral("en");
+};
+
+// The slide-captcha picture pair as the puzzle uses it.
+struct SlideCaptchaData {
+    QByteArray slideMainImageBytes;
+    QByteArray slideTileImageBytes;
+    double slideY = 0;
+    QSizeF tileSize;
+    QSizeF captchSize;
+
+    QString toString() const;
+};
+
+class CaptchaService {
+public:
+    explicit CaptchaService(HttpClientCore &core) : m_core(core) {}
+
+    // POST /captcha/slide/get with only "Content-Type" and "cookie". A status other than 200 gives
+    // nothing; a transport failure, the time limit or a body that is not JSON throws CloudError. The
+    // cookies of a 200 reply are kept, so the next start request carries them.
+    QCoro::Task<std::optional<QJsonValue>> getSlideCaptcha();
+
+private:
+    HttpClientCore &m_core;
+};
+
+} // namespace zyvo::cloud

@@ -1,0 +1,233 @@
+#include "app/cloud/secret_store.h"
+
+#include "app/frame/paths.h"
+#include "engine/logger.h"
+#include "engine/timers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <qt6keychain/keychain.h>
+
+#include <coroutine>
+
+namespace zyvo::cloud {
+
+namespace {
+
+constexpr QFile::Permissions kFileMode = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kFolderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// Keys become file names: keep them to a safe alphabet.
+QString fileNameFor(const QString &key) {
+    QString name;
+    for (const QChar c : key) {
+        name += (c.isLetterOrNumber() && c.unicode() < 128) || c == '.' || c == '-' || c == '_' ? c : QChar('_');
+    }
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) name = QStringLiteral("_");
+    return name + QStringLiteral(".secret");
+}
+
+} // namespace
+
+FileSecretStore::FileSecretStore(QString folder) : m_folder(std::move(folder)) {}
+
+QString FileSecretStore::defaultFolder() {
+    return frame::AppDirectories::applicationSupportDir() + QStringLiteral("/secure");
+}
+
+QString FileSecretStore::filePathFor(const QString &key) const {
+    return m_folder + '/' + fileNameFor(key);
+}
+
+bool FileSecretStore::ensureFolder() {
+    if (m_folder.isEmpty()) return false;
+    if (!QDir().mkpath(m_folder)) return false;
+    return QFile::setPermissions(m_folder, kFolderMode);
+}
+
+std::optional<QByteArray> FileSecretStore::readNow(const QString &key) const {
+    QFile file(filePathFor(key));
+    if (!file.exists()) return std::nullopt;
+    // A secret file that others can read was not written by us; tighten it before trusting it again.
+    if (file.permissions() & ~(kFileMode | QFile::ReadUser | QFile::WriteUser)) file.setPermissions(kFileMode);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
+bool FileSecretStore::writeNow(const QString &key, const QByteArray &value) {
+    if (!ensureFolder()) return false;
+    QSaveFile file(filePathFor(key));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    // The temporary file is created 0600 already; set it explicitly so the committed file is too.
+    file.setPermissions(kFileMode);
+    if (file.write(value) != value.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) return false;
+    return QFile::setPermissions(filePathFor(key), kFileMode);
+}
+
+bool FileSecretStore::removeNow(const QString &key) {
+    const QString path = filePathFor(key);
+    return !QFile::exists(path) || QFile::remove(path);
+}
+
+QCoro::Task<std::optional<QByteArray>> FileSecretStore::read(QString key) {
+    co_return readNow(key);
+}
+
+QCoro::Task<bool> FileSecretStore::write(QString key, QByteArray value) {
+    co_return writeNow(key, value);
+}
+
+QCoro::Task<bool> FileSecretStore::remove(QString key) {
+    co_return removeNow(key);
+}
+
+KeyringSecretStore::KeyringSecretStore(QString service, std::shared_ptr<SecretStore> fallback, qint64 timeoutMs)
+    : m_service(std::move(service)), m_fallback(std::move(fallback)), m_timeoutMs(timeoutMs),
+      m_usable(systemKeyringLikely()) {}
+
+bool KeyringSecretStore::systemKeyringLikely() {
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+#else
+    return true;
+#endif
+}
+
+namespace {
+
+// Completes once, with the first of: the job's answer or the time limit.
+struct JobWait {
+    struct State {
+        bool done = false;
+        bool timedOut = false;
+        QKeychain::Error error = QKeychain::NoError;
+        QByteArray data;
+        std::coroutine_handle<> waiter;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    void finish() {
+        if (state->done) return;
+        state->done = true;
+        if (auto h = std::exchange(state->waiter, {})) h.resume();
+    }
+    bool await_ready() const noexcept { return state->done; }
+    void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+QCoro::Task<KeyringSecretStore::JobResult> KeyringSecretStore::runJob(Op op, QString key, QByteArray value) {
+    QKeychain::Job *job = nullptr;
+    switch (op) {
+    case Op::Read: {
+        auto *read = new QKeychain::ReadPasswordJob(m_service);
+        job = read;
+        break;
+    }
+    case Op::Write: {
+        auto *write = new QKeychain::WritePasswordJob(m_service);
+        write->setBinaryData(value);
+        job = write;
+        break;
+    }
+    case Op::Remove: job = new QKeychain::DeletePasswordJob(m_service); break;
+    }
+    job->setKey(key);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+
+    JobWait wait;
+    auto state = wait.state;
+    QObject::connect(job, &QKeychain::Job::finished, job, [wait, state, op](QKeychain::Job *finished) mutable {
+        if (state->done) return;
+        state->error = finished->error();
+        if (op == Op::Read && finished->error() == QKeychain::NoError) {
+            state->data = static_cast<QKeychain::ReadPasswordJob *>(finished)->binaryData();
+        }
+        wait.finish();
+    });
+    engine::TimerHandle limit = engine::timers().singleShot(m_timeoutMs, [wait, state]() mutable {
+        state->timedOut = true;
+        wait.finish();
+    });
+    job->start();
+    co_await wait;
+    limit.cancel();
+
+    JobResult result;
+    if (state->timedOut) {
+        engine::zlog(QStringLiteral("[SecretStore] keyring did not answer, using the local secret file"));
+        result.outcome = Outcome::Unusable;
+    } else {
+        switch (state->error) {
+        case QKeychain::NoError:
+            result.outcome = Outcome::Done;
+            result.data = state->data;
+            break;
+        case QKeychain::EntryNotFound: result.outcome = Outcome::NotFound; break;
+        case QKeychain::NoBackendAvailable:
+        case QKeychain::NotImplemented:
+        case QKeychain::OtherError:
+            engine::zlog(QStringLiteral("[SecretStore] no usable keyring, using the local secret file"));
+            result.outcome = Outcome::Unusable;
+            break;
+        default: result.outcome = Outcome::Failed; break;
+        }
+    }
+    if (result.outcome == Outcome::Unusable) m_usable = false;
+    co_return result;
+}
+
+QCoro::Task<std::optional<QByteArray>> KeyringSecretStore::read(QString key) {
+    if (m_usable) {
+        const JobResult r = co_await runJob(Op::Read, key, {});
+        if (r.outcome == Outcome::Done) co_return r.data;
+        if (r.outcome == Outcome::Failed) co_return std::nullopt;
+    }
+    // Not in the keyring (or no keyring): the entry may have been written to the fallback earlier.
+    if (!m_fallback) co_return std::nullopt;
+    co_return co_await m_fallback->read(key);
+}
+
+QCoro::Task<bool> KeyringSecretStore::write(QString key, QByteArray value) {
+    if (m_usable) {
+        const JobResult r = co_await runJob(Op::Write, key, value);
+        if (r.outcome == Outcome::Done) {
+            // Leave no copy in the clear once the keyring holds it.
+            if (m_fallback) co_await m_fallback->remove(key);
+            co_return true;
+        }
+        if (r.outcome != Outcome::Unusable) co_return false;
+    }
+    if (!m_fallback) co_return false;
+    co_return co_await m_fallback->write(key, value);
+}
+
+QCoro::Task<bool> KeyringSecretStore::remove(QString key) {
+    bool removed = true;
+    if (m_usable) {
+        const JobResult r = co_await runJob(Op::Remove, key, {});
+        removed = r.outcome == Outcome::Done || r.outcome == Outcome::NotFound || r.outcome == Outcome::Unusable;
+    }
+    if (m_fallback) removed = (co_await m_fallback->remove(key)) && removed;
+    co_return removed;
+}
+
+std::shared_ptr<SecretStore> makeDefaultSecretStore() {
+    auto file = std::make_shared<FileSecretStore>(FileSecretStore::defaultFolder());
+    return std::make_shared<KeyringSecretStore>(QStringLiteral("Zyvo Audio"), file);
+}
+
+} // namespace zyvo::cloud
