@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 
 #include <QCoro/QCoroNetworkReply>
 
@@ -111,9 +112,14 @@ void HttpClientCore::storeCookies(const QUrl &url, const QList<QNetworkReply::Ra
     for (const auto &[name, value] : headers) {
         if (name.toLower() != "set-cookie") continue;
         if (value.isEmpty()) return;
-        // Qt splits folded cookies (commas inside expiry dates stay) and the jar applies the domain and
+        // Several cookies may be folded into one header: split at a comma that starts another name=value
+        // pair (commas inside expiry dates stay), then let Qt parse each and the jar apply the domain and
         // path rules of the address that set them.
-        m_cookies.setCookiesFromUrl(QNetworkCookie::parseCookies(value), url);
+        static const QRegularExpression fold(QStringLiteral(",(?=[^;,]+=[^;,]+)"));
+        const QStringList pieces = QString::fromUtf8(value).split(fold);
+        QList<QNetworkCookie> cookies;
+        for (const QString &piece : pieces) cookies += QNetworkCookie::parseCookies(piece.trimmed().toUtf8());
+        m_cookies.setCookiesFromUrl(cookies, url);
         return;
     }
 }
@@ -157,7 +163,10 @@ QCoro::Task<RawExchange> HttpClientCore::exchange(QNetworkRequest request, Verb 
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     out.timedOut = *timedOut;
-    out.answered = status.isValid() && !out.timedOut;
+    // Errors 1..99 are the connection's own (refused, closed early, ...): a status line that came before
+    // the body broke off is not an answer.
+    const bool brokenConnection = reply->error() > QNetworkReply::NoError && reply->error() < 100;
+    out.answered = status.isValid() && !out.timedOut && !brokenConnection;
     out.status = status.toInt();
     out.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     out.headers = reply->rawHeaderPairs();

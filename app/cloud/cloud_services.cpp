@@ -1,0 +1,65 @@
+#include "app/cloud/cloud_services.h"
+
+namespace zyvo::cloud {
+
+namespace {
+
+std::unique_ptr<HttpClientCore> makeCore(CloudServices::Options &options) {
+    if (!options.secrets) options.secrets = makeDefaultSecretStore();
+    QStringList legacyOrigins;
+    for (const QString &base : {options.endpoints.productionGateway}) {
+        const QString origin = originOf(QUrl(base));
+        if (!origin.isEmpty()) legacyOrigins.append(origin);
+    }
+    auto store = std::make_shared<UserRecordStore>(options.secrets, legacyOrigins);
+    return std::make_unique<HttpClientCore>(options.endpoints, store, options.transport);
+}
+
+std::unique_ptr<CloudServices> &slot() {
+    static std::unique_ptr<CloudServices> services;
+    return services;
+}
+
+} // namespace
+
+CloudServices::CloudServices(Options options)
+    : m_core(makeCore(options)), m_auth(*m_core), m_captcha(*m_core), m_profile(*m_core), m_files(*m_core),
+      m_categories(*m_core), m_versions(*m_core) {
+    m_core->onLoginExpired = [this](const QString &message) {
+        if (m_loginExpired) m_loginExpired(message);
+    };
+    m_core->onStatus998 = [](const QString &) {};
+}
+
+CloudServices::~CloudServices() = default;
+
+void CloudServices::setLoginExpiredHandler(std::function<void(const QString &)> handler) {
+    m_loginExpired = std::move(handler);
+}
+
+void CloudServices::setLanguage(const QString &languageTag) {
+    const QString tag = languageTag.isEmpty() ? QStringLiteral("en") : languageTag;
+    m_core->setLanguage(tag);
+    m_auth.setLanguage(tag);
+}
+
+void CloudServices::useConfiguredGateway() {
+    const CloudEndpoints &e = m_core->endpoints();
+    m_core->setGatewayBases(e.cloudApiBase(), e.accountServiceBase());
+}
+
+CloudServices &cloudServices() {
+    auto &s = slot();
+    if (!s) s = std::make_unique<CloudServices>(CloudServices::Options{});
+    return *s;
+}
+
+void installCloudServices(std::unique_ptr<CloudServices> services) {
+    slot() = std::move(services);
+}
+
+void cloudLanguageHook(const QString &languageTag) {
+    cloudServices().setLanguage(languageTag);
+}
+
+} // namespace zyvo::cloud
