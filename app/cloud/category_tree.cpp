@@ -61,6 +61,27 @@ QByteArray nodeText(const CategoryNode &n) {
 
 } // namespace
 
+namespace {
+
+bool sameNodes(const QList<CategoryNode> &a, const QList<CategoryNode> &b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!(a[i] == b[i])) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool operator==(const CategoryNode &a, const CategoryNode &b) {
+    return a.id == b.id && a.parentId == b.parentId && a.name == b.name && a.nameTag == b.nameTag &&
+           a.value == b.value && a.note == b.note && sameNodes(a.children, b.children);
+}
+
+bool operator==(const CategoryTreeResponse &a, const CategoryTreeResponse &b) {
+    return a.outputFile == b.outputFile && a.success == b.success && a.total == b.total && sameNodes(a.tree, b.tree);
+}
+
 std::optional<CategoryNode> categoryNodeFromJson(const QJsonObject &json) {
     return readNode(json, 0);
 }

@@ -21,7 +21,7 @@ struct CategoryNode {
     QString value;
     QString note;
     QList<CategoryNode> children;
-    bool operator==(const CategoryNode &) const = default;
+    friend bool operator==(const CategoryNode &a, const CategoryNode &b);
 };
 
 struct CategoryTreeResponse {
@@ -29,7 +29,7 @@ struct CategoryTreeResponse {
     bool success = false;
     qint64 total = 0;
     QList<CategoryNode> tree; // the roots
-    bool operator==(const CategoryTreeResponse &) const = default;
+    friend bool operator==(const CategoryTreeResponse &a, const CategoryTreeResponse &b);
 };
 
 // A missing or null key takes its default; a value of another kind (a text for "id", a map for "tree",

@@ -156,12 +156,13 @@ FakeHttpReply &FakeHttpReply::after(qint64 delayMs) {
     return *this;
 }
 
-QByteArray FakeHttpReply::wireBytes() const {
+QByteArray FakeHttpReply::wireBytes(bool keepAlive) const {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(m_status) + ' ' +
                      (m_reason.isEmpty() ? standardReason(m_status) : m_reason) + "\r\n";
     for (const auto &[name, value] : m_headers) {
         out += name + ": " + value + "\r\n";
     }
+    if (!keepAlive) out += "Connection: close\r\n";
     out += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n\r\n";
     out += m_kind == Kind::Truncated ? m_body.left(m_sentBytes) : m_body;
     return out;
@@ -268,7 +269,8 @@ void FakeHttpServer::send(QPointer<QTcpSocket> socket, const FakeHttpReply &repl
     if (!socket) return;
     switch (reply.kind()) {
     case FakeHttpReply::Kind::Answer:
-        socket->write(reply.wireBytes());
+        socket->write(reply.wireBytes(m_keepAlive));
+        if (!m_keepAlive) socket->disconnectFromHost();
         break;
     case FakeHttpReply::Kind::Hang:
         m_hanging.append(socket);
@@ -278,7 +280,7 @@ void FakeHttpServer::send(QPointer<QTcpSocket> socket, const FakeHttpReply &repl
         socket->disconnectFromHost();
         break;
     case FakeHttpReply::Kind::Truncated:
-        socket->write(reply.wireBytes());
+        socket->write(reply.wireBytes(false));
         socket->disconnectFromHost();
         break;
     case FakeHttpReply::Kind::Drop:

@@ -49,7 +49,8 @@ public:
     static FakeHttpReply status(int status, const QByteArray &body = {});
     // Keeps the connection open and never answers (until the server is destroyed or releaseHanging()).
     static FakeHttpReply hang();
-    // Writes raw bytes that are not an HTTP response, then closes the connection.
+    // Writes raw bytes that are not an HTTP response, then closes the connection. Qt's client re-sends a
+    // request once after such an answer, so give it with route() (every try sees it), not enqueue().
     static FakeHttpReply garbage(const QByteArray &raw = "\x16\x03\x01 definitely not http\r\n\r\n");
     // Announces the full body's length but sends only its first `sentBytes` bytes, then closes.
     static FakeHttpReply truncated(const QByteArray &fullBody, int sentBytes, int status = 200);
@@ -67,7 +68,7 @@ public:
     const QByteArray &rawBytes() const { return m_raw; }
 
     // The bytes written on the wire for an Answer or a Truncated reply.
-    QByteArray wireBytes() const;
+    QByteArray wireBytes(bool keepAlive = true) const;
 
 private:
     Kind m_kind = Kind::Answer;
@@ -111,6 +112,10 @@ public:
     // the guard (real milliseconds, a safety net against a hung test, not a delay).
     bool waitForRequests(int count, int guardMs = 5000);
 
+    // By default every answer closes its connection ("Connection: close"), so each request arrives on a
+    // fresh one and a client never re-sends a request on a reused connection that a fault reply broke.
+    void setKeepAlive(bool on) { m_keepAlive = on; }
+
     // Closes every connection held open by hang() replies.
     void releaseHanging();
 
@@ -126,6 +131,7 @@ private:
     void send(QPointer<QTcpSocket> socket, const FakeHttpReply &reply);
 
     quint16 m_port = 0;
+    bool m_keepAlive = false;
     std::map<std::pair<QByteArray, QString>, FakeHttpHandler> m_routes;
     std::map<std::pair<QByteArray, QString>, std::deque<FakeHttpReply>> m_queued;
     FakeHttpHandler m_fallback;
