@@ -1,0 +1,248 @@
+#include "app/links/packaged_transfer.h"
+
+#include "app/codec/byte_utils.h"
+#include "engine/logger.h"
+
+namespace zyvo::links {
+
+namespace {
+
+QByteArray fourParams(const QByteArray &params) {
+    QByteArray p = params.left(4);
+    if (p.size() < 4) p.append(QByteArray(4 - p.size(), '\0'));
+    return p;
+}
+
+int packagesFor(qint64 bytes) { return int((bytes + kTransferChunkSize - 1) / kTransferChunkSize); }
+
+QVariantMap transferResult(int command, bool success) {
+    return {{"type", "u8list"}, {"id", command}, {"success", success}};
+}
+
+bool failed(const QVariantMap &result) {
+    const auto it = result.constFind(QStringLiteral("success"));
+    return it != result.cend() && !it->toBool();
+}
+
+} // namespace
+
+TransferPackage::TransferPackage(const QByteArray &p, quint32 off, quint32 tot, const QByteArray &data)
+    : m_data(std::make_unique<codec::ByteBlockField>(int(data.size()), data)) {
+    params.setData(fourParams(p));
+    offset.setValue(off);
+    total.setValue(tot);
+    addFields({&params, &offset, &total, m_data.get()});
+    computeLayout();
+}
+
+std::unique_ptr<TransferPackage> TransferPackage::decode(const QByteArray &unpacked) {
+    if (unpacked.size() < kTransferHeaderSize) return nullptr;
+    auto p = std::make_unique<TransferPackage>(unpacked.left(4), 0, 0, unpacked.mid(kTransferHeaderSize));
+    p->fromBytes(unpacked);
+    return p;
+}
+
+QVariantMap TransferPackage::toMap() const {
+    return {{"params", params.data()}, {"offset", qlonglong(offset.value())}, {"total", qlonglong(total.value())},
+            {"data", data()}};
+}
+
+std::unique_ptr<TransferPackage> TransferPackage::fromMap(const QVariant &value) {
+    if (value.typeId() != QMetaType::QVariantMap) return nullptr;
+    const QVariantMap m = value.toMap();
+    if (!m.contains(QStringLiteral("total")) || !m.contains(QStringLiteral("offset"))) return nullptr;
+    return std::make_unique<TransferPackage>(m.value("params").toByteArray(), quint32(m.value("offset").toLongLong()),
+                           quint32(m.value("total").toLongLong()), m.value("data").toByteArray());
+}
+
+qint64 maxTransferTotal(int command) {
+    switch (command) {
+    case 87:
+    case 88:
+    case 97: return 2 * 1024 * 1024;
+    default: return 256 * 1024;
+    }
+}
+
+ReplyVerdict checkPackageReply(const QByteArray &request, const QByteArray &message, ZyvoSendItem &,
+                               const CompleterPtr &completion, const QByteArray &header) {
+    try {
+        const auto m = parseSysexWithHeaders(message, header);
+        const auto q = parseSysexWithHeaders(request, header);
+        if (!m || !q || m->msgId != q->msgId || m->vidBytes.size() != q->vidBytes.size()) return ReplyVerdict::noNeed;
+        // A device without packaged transfers answers the command's frame with 0x10 in byte 3; any other
+        // message with that byte (another maker's, another command's) is not this transfer's business.
+        if (message.size() > 3 && byteAt(message, 3) == 0x10 && m->vidBytes == q->vidBytes) {
+            completion->complete({{"type", "u8list"},
+                                  {"data", kTransferRequestName + " kSYSEX don't support!"},
+                                  {"success", false}});
+            return ReplyVerdict::ok;
+        }
+        const QByteArray &payload = m->data;
+        const int id = m->msgId;
+        if (m->dir == 3) {
+            completion->complete({{"type", "u8list"}, {"data", 0}, {"id", id}});
+            // The package is complete: end its wait whatever else the reply carries, so it is not re-sent.
+            return ReplyVerdict::ok;
+        }
+        if (m->dir == 2) {
+            if (payload.size() >= 2) {
+                const auto unpacked = codec::tryUnpack7BitBytes(payload);
+                if (unpacked && unpacked->size() > 11) {
+                    const auto package = TransferPackage::decode(*unpacked);
+                    completion->complete({{"type", "u8list"}, {"data", package->toMap()}, {"id", id}});
+                    return ReplyVerdict::ok;
+                }
+                return ReplyVerdict::noNeed;
+            }
+            if (payload.size() == 1) {
+                completion->complete({{"type", "u8list"}, {"success", byteAt(payload, 0) == 0}, {"id", id}});
+                return ReplyVerdict::ok;
+            }
+        }
+        return ReplyVerdict::noNeed;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("MultiPackage error:") + QString::fromStdString(e.what()));
+        return ReplyVerdict::noNeed;
+    }
+}
+
+QCoro::Task<QVariantMap> sendTransferPackage(ProtocolLink &link, int command, int direction, QByteArray packed,
+                                             QString name, bool coalesce, int priority, int timeout) {
+    const QByteArray frame = buildNepFrame(link.vidBytes(), kRequestUid, quint8(command), quint8(direction), packed).encode();
+    auto completion = makeCompleter();
+    SendItemOptions o;
+    o.collapse = coalesce;
+    o.priority = priority;
+    o.checking = true;
+    o.completion = completion;
+    const QByteArray header = link.vidBytes();
+    o.check = [header](const QByteArray &request, const QByteArray &message, ZyvoSendItem &item, const CompleterPtr &c) {
+        return checkPackageReply(request, message, item, c, header);
+    };
+    o.onTimeout = [](const CompleterPtr &c) { completeRequestTimeout(kTransferRequestName, c, false); };
+    o.onFailure = [](const CompleterPtr &c) { completeRequestNotConnected(kTransferRequestName, c, false); };
+    auto item = initSendItem(name.isEmpty() ? kTransferRequestName : name, {frame}, timeout, std::move(o));
+    co_await link.queue().enqueueSendItem(item);
+    co_return co_await *completion;
+}
+
+namespace {
+
+QCoro::Task<QVariantMap> sendPackage(ProtocolLink &link, const ChunkedTransfer &t, int direction,
+                                     const TransferPackage &package) {
+    co_return co_await sendTransferPackage(link, t.command, direction, codec::pack7BitBytes(package.toBytes()), t.name,
+                                           t.coalesce, t.priority, t.timeout);
+}
+
+QCoro::Task<QVariantMap> runWrite(ProtocolLink &link, const ChunkedTransfer &t) {
+    if (t.count <= 0) {
+        const QVariantMap r = co_await sendPackage(link, t, 1, TransferPackage(t.params, 0, 0));
+        co_return transferResult(t.command, !failed(r));
+    }
+    const int packages = packagesFor(t.count);
+    for (int offset = 0; offset < t.count; offset += kTransferChunkSize) {
+        const int length = std::min(kTransferChunkSize, t.count - offset);
+        QByteArray bytes = t.dataProvider ? t.dataProvider(offset, length) : QByteArray();
+        // A provider never makes a package longer than its chunk.
+        bytes.truncate(length);
+        const QVariantMap r = co_await sendPackage(link, t, 1, TransferPackage(t.params, quint32(offset), quint32(t.count), bytes));
+        if (failed(r)) co_return transferResult(t.command, false);
+        if (t.onProgress) t.onProgress(packagesFor(offset) + 1, packages);
+    }
+    co_return transferResult(t.command, true);
+}
+
+QCoro::Task<QVariantMap> runRead(ProtocolLink &link, const ChunkedTransfer &t) {
+    const qint64 maxTotal = t.maxTotal > 0 ? t.maxTotal : maxTransferTotal(t.command);
+    const QByteArray firstData = t.dataProvider ? t.dataProvider(0, t.count) : QByteArray();
+    const QVariantMap first = co_await sendPackage(link, t, 0, TransferPackage(t.params, 0, 0, firstData));
+    const auto p0 = TransferPackage::fromMap(first.value(QStringLiteral("data")));
+    if (!p0) co_return transferResult(t.command, false);
+
+    QVariantMap fail = transferResult(t.command, false);
+    fail.insert(QStringLiteral("params"), p0->params.data());
+    const qint64 total = p0->total.value();
+    const auto acceptChunk = [&](const TransferPackage &p, qint64 expectedOffset) {
+        // Offsets and sizes come from the device: only the asked-for offset, only inside the total.
+        if (qint64(p.offset.value()) != expectedOffset) return false;
+        if (expectedOffset + p.data().size() > total) return false;
+        return !t.onChunk || t.onChunk(expectedOffset, p.data());
+    };
+    if (total > maxTotal) {
+        engine::zlog(QStringLiteral("MultiPackage error:total %1 above %2").arg(total).arg(maxTotal));
+        co_return fail;
+    }
+    if (t.onSize && !t.onSize(total)) co_return fail;
+    if (!acceptChunk(*p0, 0)) co_return fail;
+    const int packages = packagesFor(total);
+    if (t.onProgress) t.onProgress(1, packages);
+
+    for (qint64 offset = kTransferChunkSize; offset < total; offset += kTransferChunkSize) {
+        const QVariantMap r = co_await sendPackage(link, t, 0, TransferPackage(t.params, quint32(offset), quint32(total)));
+        if (failed(r)) co_return fail;
+        const auto p = TransferPackage::fromMap(r.value(QStringLiteral("data")));
+        if (!p || !acceptChunk(*p, offset)) co_return fail;
+        if (t.onProgress) t.onProgress(packagesFor(offset) + 1, packages);
+    }
+    QVariantMap ok = transferResult(t.command, true);
+    ok.insert(QStringLiteral("params"), p0->params.data());
+    co_return ok;
+}
+
+} // namespace
+
+QCoro::Task<QVariantMap> runChunkedTransfer(ProtocolLink &link, ChunkedTransfer transfer) {
+    if (transfer.direction == 1) co_return co_await runWrite(link, transfer);
+    co_return co_await runRead(link, transfer);
+}
+
+QCoro::Task<QByteArray> requestDeviceBytes(ProtocolLink &link, int command, TransferOptions options) {
+    QByteArray buffer;
+    ChunkedTransfer t;
+    t.command = command;
+    t.direction = 0;
+    t.count = 0;
+    t.params = options.params;
+    t.timeout = options.timeout;
+    t.priority = options.priority;
+    t.coalesce = options.coalesce;
+    t.onProgress = options.onProgress;
+    t.name = options.name;
+    t.onSize = [&buffer](qint64 total) {
+        buffer = QByteArray(total, '\0');
+        return true;
+    };
+    t.onChunk = [&buffer](qint64 offset, const QByteArray &bytes) {
+        if (offset < 0 || offset + bytes.size() > buffer.size()) return false;
+        std::memcpy(buffer.data() + offset, bytes.constData(), std::size_t(bytes.size()));
+        return true;
+    };
+    try {
+        const QVariantMap r = co_await runChunkedTransfer(link, std::move(t));
+        if (r.value(QStringLiteral("success")).toBool()) co_return buffer;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("requestDeviceBytes error ") + QString::fromStdString(e.what()));
+    }
+    co_return QByteArray();
+}
+
+QCoro::Task<bool> sendPackagedData(ProtocolLink &link, int command, QByteArray data, TransferOptions options) {
+    ChunkedTransfer t;
+    t.command = command;
+    t.direction = 1;
+    t.count = int(data.size());
+    t.params = options.params;
+    t.timeout = options.timeout;
+    t.onProgress = options.onProgress;
+    t.dataProvider = [data](int offset, int length) { return data.mid(offset, length); };
+    try {
+        const QVariantMap r = co_await runChunkedTransfer(link, std::move(t));
+        co_return r.value(QStringLiteral("success")).toBool();
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("sendPackagedData error ") + QString::fromStdString(e.what()));
+    }
+    co_return false;
+}
+
+} // namespace zyvo::links
