@@ -1,0 +1,211 @@
+#include "app/ir/cab_tables.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/frame/paths.h"
+#include "engine/logger.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace zyvo::ir {
+
+using engine::zlog;
+
+QString stompAssetPath(const QString &path) { return path; }
+QString qt40AssetPath(const QString &path) { return path; }
+QString withAssetRoot(const QString &path) { return path; }
+
+int cabSliceIndex(int a, int d, CabModelType type) {
+    if (a < 0) return -1;
+    if (type == CabModelType::zvk_5m) {
+        if (a <= 46) return 8 * a + d;
+        if (a <= 48) return 376;
+        if (a <= 56) return a + 329;
+        if (a <= 59) return 3 * a + d + 215;
+        if (a == 60) return a + d + 335;
+        return 376;
+    }
+    if (a <= 26) return 8 * a + d;
+    if (a <= 30 && (type == CabModelType::Velqor || type == CabModelType::QT_40)) return a + 207;
+    if (a >= 36 && a <= 43) return a + 180;
+    if (a >= 48 && a <= 50) return 3 * a + d + 80;
+    if (a < 60) return 233;
+    return a + 197;
+}
+
+CabFileCache &cabFileCache() {
+    static CabFileCache cache;
+    return cache;
+}
+
+void loadCabFile(CabFileCache &cache, const QString &path) {
+    if (cache.loading) return;
+    if (cache.cachedPath == path && cache.bytes) return;
+    cache.loading = true;
+    cache.cachedPath = path;
+    cache.bytes = frame::loadAssetBytes(path);
+    if (!cache.bytes) {
+        zlog(QString::fromLatin1("loadCabFile error ") + path);
+        return; // stays "loading": an asset that cannot be read will not be tried again
+    }
+    cache.loading = false;
+}
+
+std::optional<QByteArray> cabIrBytes(CabFileCache &cache, int cabIndex, int variant, const QString &path,
+                                     CabModelType type) {
+    loadCabFile(cache, path);
+    if (!cache.bytes || cache.loading) return std::nullopt;
+    const int slice = cabSliceIndex(cabIndex, variant, type);
+    const qint64 start = qint64(slice) * kCabSliceBytes;
+    if (slice < 0 || start + kCabSliceBytes > cache.bytes->size()) {
+        zlog(QString::fromLatin1("cabIrBytes error: slice %1 (cab %2, variant %3) is outside the cabinet file")
+                 .arg(slice)
+                 .arg(cabIndex)
+                 .arg(variant));
+        return std::nullopt;
+    }
+    return cache.bytes->mid(start, kCabSliceBytes);
+}
+
+std::optional<QByteArray> stompCabIrBytes(int cabIndex, int variant) {
+    return cabIrBytes(cabFileCache(), cabIndex, variant, stompAssetPath(QString::fromLatin1(kCabIrAsset)),
+                      CabModelType::zvk_5m);
+}
+
+std::optional<QByteArray> stompCabIrBytesDefault(int cabIndex, int variant) {
+    return cabIrBytes(cabFileCache(), cabIndex, variant, withAssetRoot(QString::fromLatin1(kCabIrAsset)));
+}
+
+namespace {
+float floatAt(const QByteArray &bytes, qsizetype at) {
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + at;
+    const quint32 bits = quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+} // namespace
+
+std::vector<double> cabSamplesFromBytes(const QByteArray &bytes) {
+    const int count = int(bytes.size() / 4);
+    if (count == 0) return {};
+    const int n = std::min(count, 2048);
+    std::vector<double> samples(2048, 0.0);
+    for (int j = 0; j < n; ++j) samples[size_t(2047 - j)] = floatAt(bytes, 4 * j);
+    return samples;
+}
+
+std::optional<std::vector<double>> cabSamplesFromList(const QList<std::optional<QByteArray>> &list) {
+    if (list.isEmpty() || !list.first()) return std::nullopt;
+    return cabSamplesFromBytes(*list.first());
+}
+
+std::optional<QList<CabNameRecord>> loadCabNameRecords(CabFileCache &cache, const QString &path, int count) {
+    if (cache.namePath != path) {
+        cache.namePath = path;
+        cache.names.clear();
+        cache.nameBytes.reset();
+    }
+    if (!cache.names.isEmpty()) return cache.names;
+    if (!cache.nameBytes) cache.nameBytes = frame::loadAssetBytes(path);
+    if (!cache.nameBytes) return std::nullopt;
+    const QByteArray &bytes = *cache.nameBytes;
+    const int available = int(bytes.size() / kCabNameRecordBytes);
+    QList<CabNameRecord> records;
+    for (int j = 0; j < std::min(count, available); ++j) {
+        const qsizetype at = qsizetype(j) * kCabNameRecordBytes;
+        CabNameRecord r;
+        r.index = j;
+        const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + at;
+        r.value = quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+        r.name = codec::bytesToText(bytes.mid(at + 4, 32));
+        records << r;
+    }
+    cache.names = records;
+    return records;
+}
+
+const QList<CabNameRecord> &loadCabNameTable(QList<CabNameRecord> &controllerList,
+                                             QString (*assetRule)(const QString &)) {
+    if (controllerList.isEmpty()) {
+        const auto records = loadCabNameRecords(cabFileCache(), assetRule(QString::fromLatin1(kCabNameAsset)));
+        if (records && !records->isEmpty()) controllerList = *records;
+    }
+    return controllerList;
+}
+
+QList<std::vector<float>> splitIrBandFile(const QByteArray &bytes) {
+    constexpr qsizetype recordBytes = qsizetype(kIrBandRecordFloats) * 4;
+    if (bytes.size() % recordBytes != 0)
+        throw std::runtime_error("IR bin length error: " + std::to_string(bytes.size()));
+    QList<std::vector<float>> records;
+    for (qsizetype at = 0; at < bytes.size(); at += recordBytes) {
+        std::vector<float> r(static_cast<size_t>(kIrBandRecordFloats));
+        for (int i = 0; i < kIrBandRecordFloats; ++i) r[size_t(i)] = floatAt(bytes, at + 4 * i);
+        records << std::move(r);
+    }
+    return records;
+}
+
+namespace {
+QList<std::vector<float>> &lowRecords() {
+    static QList<std::vector<float>> r;
+    return r;
+}
+QList<std::vector<float>> &highRecords() {
+    static QList<std::vector<float>> r;
+    return r;
+}
+bool bandTablesLoaded = false;
+
+struct SplitResult {
+    QList<std::vector<float>> low, high;
+    QString error;
+};
+} // namespace
+
+const QList<std::vector<float>> &irBandLowRecords() { return lowRecords(); }
+const QList<std::vector<float>> &irBandHighRecords() { return highRecords(); }
+
+QCoro::Task<void> loadIrBandTables() {
+    if (bandTablesLoaded && !lowRecords().isEmpty()) co_return;
+    const std::optional<QByteArray> low = frame::loadAssetBytes(withAssetRoot(QString::fromLatin1(kIrLowBandAsset)));
+    const std::optional<QByteArray> high = frame::loadAssetBytes(withAssetRoot(QString::fromLatin1(kIrHighBandAsset)));
+    if (!low || !high) {
+        zlog(QString::fromLatin1("initBin error: band table asset missing"));
+        co_return;
+    }
+    const QByteArray lowBytes = *low, highBytes = *high;
+    SplitResult split = co_await QtConcurrent::run([lowBytes, highBytes] {
+        SplitResult r;
+        try {
+            r.low = splitIrBandFile(lowBytes);
+            r.high = splitIrBandFile(highBytes);
+        } catch (const std::exception &e) {
+            r.error = QString::fromUtf8(e.what());
+        }
+        return r;
+    });
+    if (!split.error.isEmpty()) {
+        zlog(QString::fromLatin1("initBin ") + split.error);
+        co_return;
+    }
+    lowRecords() = std::move(split.low);
+    highRecords() = std::move(split.high);
+    bandTablesLoaded = true;
+}
+
+QCoro::Task<void> initIrBandTables(std::optional<IrBandTables> &holder) {
+    co_await loadIrBandTables();
+    if (!holder) holder.emplace();
+    holder->recordLength = kIrBandRecordFloats;
+    holder->low.clear();
+    holder->high.clear();
+    for (const auto &r : lowRecords()) holder->low.insert(holder->low.end(), r.begin(), r.end());
+    for (const auto &r : highRecords()) holder->high.insert(holder->high.end(), r.begin(), r.end());
+}
+
+} // namespace zyvo::ir

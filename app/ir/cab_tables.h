@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zyvo::ir {
+
+inline constexpr const char *kCabIrAsset = "assets/wav/vqa5cab.bin";
+inline constexpr const char *kCabNameAsset = "assets/wav/vqa5cabname.bin";
+inline constexpr const char *kIrLowBandAsset = "assets/wav/ir_low.bin";
+inline constexpr const char *kIrHighBandAsset = "assets/wav/ir_high.bin";
+constexpr int kCabSliceBytes = 8192;
+constexpr int kCabNameRecordBytes = 36;
+constexpr int kIrBandRecordFloats = 21980;
+
+// The asset-path rules of the families. Our assets live in one resource tree, so every rule leads to the
+// same "assets/..." path; the rules stay separate so that callers say which one they mean.
+QString stompAssetPath(const QString &path);
+QString qt40AssetPath(const QString &path);
+QString withAssetRoot(const QString &path);
+
+enum class CabModelType { QT_40, Velqor, zvk_5m };
+
+// The slice of the cabinet file that holds model a, variant d; -1 for a negative model index.
+int cabSliceIndex(int a, int d, CabModelType type = CabModelType::Velqor);
+
+struct CabNameRecord {
+    int index = 0;
+    quint32 value = 0;
+    QString name;
+};
+
+// The process-wide cache of the cabinet file and its name table.
+struct CabFileCache {
+    std::optional<QString> cachedPath;
+    std::optional<QByteArray> bytes;
+    bool loading = false;
+    QList<CabNameRecord> names;
+    std::optional<QByteArray> nameBytes;
+    std::optional<QString> namePath;
+};
+CabFileCache &cabFileCache();
+
+// Has the cache hold the file at `path` (a new path replaces the bytes; nothing happens while a load is
+// under way; a file that cannot be read leaves the cache without bytes).
+void loadCabFile(CabFileCache &cache, const QString &path);
+
+// The 8192 bytes of one cabinet slice; nothing when the file is not loaded or the slice lies outside it.
+std::optional<QByteArray> cabIrBytes(CabFileCache &cache, int cabIndex, int variant, const QString &path,
+                                     CabModelType type = CabModelType::Velqor);
+std::optional<QByteArray> stompCabIrBytes(int cabIndex, int variant);
+std::optional<QByteArray> stompCabIrBytesDefault(int cabIndex, int variant);
+
+// 2048 doubles, time-reversed: position 2047 - j holds sample j. Empty for an empty input.
+std::vector<double> cabSamplesFromBytes(const QByteArray &bytes);
+// The first item of a one-item list; nothing when it is absent.
+std::optional<std::vector<double>> cabSamplesFromList(const QList<std::optional<QByteArray>> &list);
+
+// Records 0..count-1 of the name table at `path` (kept in the cache); nothing when it cannot be read.
+// A table shorter than `count` records gives the whole records it holds.
+std::optional<QList<CabNameRecord>> loadCabNameRecords(CabFileCache &cache, const QString &path, int count = 60);
+// A controller's cabinet name list: loaded from the name table when empty (a failed load leaves it empty,
+// so the next call tries again). `assetRule` is the family's asset-path rule.
+const QList<CabNameRecord> &loadCabNameTable(QList<CabNameRecord> &controllerList,
+                                             QString (*assetRule)(const QString &) = &stompAssetPath);
+
+// Band tables: records of 21980 floats; a file whose length is not a whole number of records fails.
+struct IrBandTables {
+    int recordLength = kIrBandRecordFloats;
+    std::vector<double> low;
+    std::vector<double> high;
+};
+// Splits one band file into its records; throws std::runtime_error "IR bin length error: <length>".
+QList<std::vector<float>> splitIrBandFile(const QByteArray &bytes);
+// Loads both band files once (split on a worker thread); failures are logged "initBin <error>" and leave
+// the tables as they were.
+QCoro::Task<void> loadIrBandTables();
+const QList<std::vector<float>> &irBandLowRecords();
+const QList<std::vector<float>> &irBandHighRecords();
+// Awaits the load, then flattens both tables into the holder (made when missing).
+QCoro::Task<void> initIrBandTables(std::optional<IrBandTables> &holder);
+
+} // namespace zyvo::ir
