@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kSlices = 377;       // the highest slice any model maps to is 376
+constexpr int kSlices = 398; // up to the third variant of the last single-speaker model (slice 397)
 constexpr int kTaps = 2048;
 constexpr int kNameRecords = 60;
 constexpr int kBandFloats = 21980; // one band record
