@@ -14,69 +14,26 @@ namespace zyvo::ir {
 
 using engine::zlog;
 
-QString stompAssetPath(const QString &path) { return path; }
-QString qt40AssetPath(const QString &path) { return path; }
-QString withAssetRoot(const QString &path) { return path; }
+QString stompAssetPath(const QString &path) { return QString::fromLatin1(":/") + path; }
+QString qt40AssetPath(const QString &path) { return QString::fromLatin1(":/") + path; }
+QString withAssetRoot(const QString &path) { return QString::fromLatin1(":/") + path; }
 
-int cabSliceIndex(int a, int d, CabModelType type) {
-    if (a < 0) return -1;
-    if (type == CabModelType::zvk_5m) {
-        if (a <= 46) return 8 * a + d;
-        if (a <= 48) return 376;
-        if (a <= 56) return a + 329;
-        if (a <= 59) return 3 * a + d + 215;
-        if (a == 60) return a + d + 335;
-        return 376;
-    }
-    if (a <= 26) return 8 * a + d;
-    if (a <= 30 && (type == CabModelType::Velqor || type == CabModelType::QT_40)) return a + 207;
-    if (a >= 36 && a <= 43) return a + 180;
-    if (a >= 48 && a <= 50) return 3 * a + d + 80;
-    if (a < 60) return 233;
-    return a + 197;
-}
-
-CabFileCache &cabFileCache() {
-    static CabFileCache cache;
-    return cache;
-}
-
-void loadCabFile(CabFileCache &cache, const QString &path) {
-    if (cache.loading) return;
-    if (cache.cachedPath == path && cache.bytes) return;
-    cache.loading = true;
-    cache.cachedPath = path;
-    cache.bytes = frame::loadAssetBytes(path);
-    if (!cache.bytes) {
-        zlog(QString::fromLatin1("loadCabFile error ") + path);
-        return; // stays "loading": an asset that cannot be read will not be tried again
-    }
-    cache.loading = false;
-}
-
-std::optional<QByteArray> cabIrBytes(CabFileCache &cache, int cabIndex, int variant, const QString &path,
-                                     CabModelType type) {
-    loadCabFile(cache, path);
-    if (!cache.bytes || cache.loading) return std::nullopt;
-    const int slice = cabSliceIndex(cabIndex, variant, type);
-    const qint64 start = qint64(slice) * kCabSliceBytes;
-    if (slice < 0 || start + kCabSliceBytes > cache.bytes->size()) {
-        zlog(QString::fromLatin1("cabIrBytes error: slice %1 (cab %2, variant %3) is outside the cabinet file")
-                 .arg(slice)
-                 .arg(cabIndex)
-                 .arg(variant));
-        return std::nullopt;
-    }
-    return cache.bytes->mid(start, kCabSliceBytes);
+std::optional<QByteArray> cabIrBytes(int cabIndex, int variant, const QString &path, catalog::CabModelKind type) {
+    return catalog::readCabSlice(catalog::cabFileCache(), path, cabIndex, variant, type);
 }
 
 std::optional<QByteArray> stompCabIrBytes(int cabIndex, int variant) {
-    return cabIrBytes(cabFileCache(), cabIndex, variant, stompAssetPath(QString::fromLatin1(kCabIrAsset)),
-                      CabModelType::zvk_5m);
+    return cabIrBytes(cabIndex, variant, stompAssetPath(QString::fromLatin1(kCabIrAsset)),
+                      catalog::CabModelKind::ZVK5M);
 }
 
 std::optional<QByteArray> stompCabIrBytesDefault(int cabIndex, int variant) {
-    return cabIrBytes(cabFileCache(), cabIndex, variant, withAssetRoot(QString::fromLatin1(kCabIrAsset)));
+    return cabIrBytes(cabIndex, variant, withAssetRoot(QString::fromLatin1(kCabIrAsset)));
+}
+
+CabNameCache &cabNameCache() {
+    static CabNameCache cache;
+    return cache;
 }
 
 namespace {
@@ -103,7 +60,7 @@ std::optional<std::vector<double>> cabSamplesFromList(const QList<std::optional<
     return cabSamplesFromBytes(*list.first());
 }
 
-std::optional<QList<CabNameRecord>> loadCabNameRecords(CabFileCache &cache, const QString &path, int count) {
+std::optional<QList<CabNameRecord>> loadCabNameRecords(CabNameCache &cache, const QString &path, int count) {
     if (cache.namePath != path) {
         cache.namePath = path;
         cache.names.clear();
@@ -131,7 +88,7 @@ std::optional<QList<CabNameRecord>> loadCabNameRecords(CabFileCache &cache, cons
 const QList<CabNameRecord> &loadCabNameTable(QList<CabNameRecord> &controllerList,
                                              QString (*assetRule)(const QString &)) {
     if (controllerList.isEmpty()) {
-        const auto records = loadCabNameRecords(cabFileCache(), assetRule(QString::fromLatin1(kCabNameAsset)));
+        const auto records = loadCabNameRecords(cabNameCache(), assetRule(QString::fromLatin1(kCabNameAsset)));
         if (records && !records->isEmpty()) controllerList = *records;
     }
     return controllerList;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/catalog/cab_slices.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -14,45 +16,19 @@ inline constexpr const char *kCabIrAsset = "assets/wav/vqa5cab.bin";
 inline constexpr const char *kCabNameAsset = "assets/wav/vqa5cabname.bin";
 inline constexpr const char *kIrLowBandAsset = "assets/wav/ir_low.bin";
 inline constexpr const char *kIrHighBandAsset = "assets/wav/ir_high.bin";
-constexpr int kCabSliceBytes = 8192;
 constexpr int kCabNameRecordBytes = 36;
 constexpr int kIrBandRecordFloats = 21980;
 
 // The asset-path rules of the families. Our assets live in one resource tree, so every rule leads to the
-// same "assets/..." path; the rules stay separate so that callers say which one they mean.
+// same resource (":/assets/..."); the rules stay separate so that callers say which one they mean.
 QString stompAssetPath(const QString &path);
 QString qt40AssetPath(const QString &path);
 QString withAssetRoot(const QString &path);
 
-enum class CabModelType { QT_40, Velqor, zvk_5m };
-
-// The slice of the cabinet file that holds model a, variant d; -1 for a negative model index.
-int cabSliceIndex(int a, int d, CabModelType type = CabModelType::Velqor);
-
-struct CabNameRecord {
-    int index = 0;
-    quint32 value = 0;
-    QString name;
-};
-
-// The process-wide cache of the cabinet file and its name table.
-struct CabFileCache {
-    std::optional<QString> cachedPath;
-    std::optional<QByteArray> bytes;
-    bool loading = false;
-    QList<CabNameRecord> names;
-    std::optional<QByteArray> nameBytes;
-    std::optional<QString> namePath;
-};
-CabFileCache &cabFileCache();
-
-// Has the cache hold the file at `path` (a new path replaces the bytes; nothing happens while a load is
-// under way; a file that cannot be read leaves the cache without bytes).
-void loadCabFile(CabFileCache &cache, const QString &path);
-
-// The 8192 bytes of one cabinet slice; nothing when the file is not loaded or the slice lies outside it.
-std::optional<QByteArray> cabIrBytes(CabFileCache &cache, int cabIndex, int variant, const QString &path,
-                                     CabModelType type = CabModelType::Velqor);
+// The 8192 bytes of one cabinet slice, through the catalogue's cabinet cache and slice rule; nothing when
+// the file could not be loaded or the slice lies outside it.
+std::optional<QByteArray> cabIrBytes(int cabIndex, int variant, const QString &path,
+                                     catalog::CabModelKind type = catalog::CabModelKind::VELQOR);
 std::optional<QByteArray> stompCabIrBytes(int cabIndex, int variant);
 std::optional<QByteArray> stompCabIrBytesDefault(int cabIndex, int variant);
 
@@ -61,9 +37,23 @@ std::vector<double> cabSamplesFromBytes(const QByteArray &bytes);
 // The first item of a one-item list; nothing when it is absent.
 std::optional<std::vector<double>> cabSamplesFromList(const QList<std::optional<QByteArray>> &list);
 
+struct CabNameRecord {
+    int index = 0;
+    quint32 value = 0;
+    QString name;
+};
+
+// The process-wide cache of the cabinet name table.
+struct CabNameCache {
+    QList<CabNameRecord> names;
+    std::optional<QByteArray> nameBytes;
+    std::optional<QString> namePath;
+};
+CabNameCache &cabNameCache();
+
 // Records 0..count-1 of the name table at `path` (kept in the cache); nothing when it cannot be read.
 // A table shorter than `count` records gives the whole records it holds.
-std::optional<QList<CabNameRecord>> loadCabNameRecords(CabFileCache &cache, const QString &path, int count = 60);
+std::optional<QList<CabNameRecord>> loadCabNameRecords(CabNameCache &cache, const QString &path, int count = 60);
 // A controller's cabinet name list: loaded from the name table when empty (a failed load leaves it empty,
 // so the next call tries again). `assetRule` is the family's asset-path rule.
 const QList<CabNameRecord> &loadCabNameTable(QList<CabNameRecord> &controllerList,

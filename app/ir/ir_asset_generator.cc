@@ -1,6 +1,6 @@
-// Writes the app's own cabinet assets (synthetic, made here): the cabinet impulse-response file, the
-// cabinet name table and the two band tables, in the formats the cabinet reader expects.
-//   zyvo_cab_asset_generator <output folder>
+// Writes the app's own IR assets (synthetic, made here): the cabinet name table and the two band tables,
+// in the formats their readers expect. (The cabinet responses themselves are the catalogue's asset.)
+//   zyvo_ir_asset_generator <output folder>
 
 #include <cmath>
 #include <cstdint>
@@ -11,19 +11,9 @@
 
 namespace {
 
-constexpr int kSlices = 398; // up to the third variant of the last single-speaker model (slice 397)
-constexpr int kTaps = 2048;
 constexpr int kNameRecords = 60;
 constexpr int kBandFloats = 21980; // one band record
 constexpr int kBandRecords = 2;
-
-struct Lcg {
-    uint32_t state;
-    float next() { // -1..1
-        state = state * 1664525u + 1013904223u;
-        return float(int32_t(state)) / 2147483648.0f;
-    }
-};
 
 void putFloat(std::vector<unsigned char> &out, float v) {
     uint32_t bits;
@@ -38,25 +28,6 @@ bool writeFile(const std::string &path, const std::vector<unsigned char> &bytes)
     return std::fclose(f) == 0 && ok;
 }
 
-// A speaker-cabinet-like response: a sharp onset and a decaying, low-passed noise tail whose brightness
-// and length vary with the slice.
-std::vector<float> cabinet(int slice) {
-    Lcg rng{uint32_t(0x9E3779B9u * uint32_t(slice + 1))};
-    const float decay = 0.996f - 0.0015f * float(slice % 7);
-    const float smooth = 0.35f + 0.08f * float(slice % 8);
-    std::vector<float> h(kTaps);
-    float lp = 0.0f, env = 1.0f, peak = 0.0f;
-    for (int n = 0; n < kTaps; ++n) {
-        const float x = (n == 0 ? 1.0f : 0.0f) + 0.6f * env * rng.next();
-        lp += (1.0f - smooth) * (x - lp);
-        h[size_t(n)] = lp;
-        env *= decay;
-        peak = std::max(peak, std::fabs(lp));
-    }
-    for (float &v : h) v *= 0.9f / peak;
-    return h;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -65,12 +36,6 @@ int main(int argc, char **argv) {
         return 2;
     }
     const std::string dir = argv[1];
-
-    std::vector<unsigned char> cabs;
-    cabs.reserve(size_t(kSlices) * kTaps * 4);
-    for (int s = 0; s < kSlices; ++s) {
-        for (float v : cabinet(s)) putFloat(cabs, v);
-    }
 
     static const char *const kinds[] = {"1x12 Open", "2x12 Open", "2x12 Closed", "4x12 Closed",
                                         "1x10 Combo", "2x10 Combo", "4x10 Bass", "1x15 Bass"};
@@ -95,8 +60,8 @@ int main(int argc, char **argv) {
         return out;
     };
 
-    const bool ok = writeFile(dir + "/vqa5cab.bin", cabs) && writeFile(dir + "/vqa5cabname.bin", names) &&
+    const bool ok = writeFile(dir + "/vqa5cabname.bin", names) &&
                     writeFile(dir + "/ir_low.bin", band(false)) && writeFile(dir + "/ir_high.bin", band(true));
-    if (!ok) std::fprintf(stderr, "cannot write the cabinet assets into %s\n", dir.c_str());
+    if (!ok) std::fprintf(stderr, "cannot write the IR assets into %s\n", dir.c_str());
     return ok ? 0 : 1;
 }
