@@ -70,6 +70,12 @@ void recallCurrentPreset(StompPresetHost &host, StompCatalogueState *state) {
     host.refreshPresetState();
 }
 
+void refreshChainAfterPresetLoad(StompPresetHost &host, StompCatalogueState &state) {
+    if (const auto order = host.currentChainOrder()) loadBlockChainOrder(state, *order);
+    selectChainSlot(state, host.currentChainOrder() ? host.currentBlockSlot() : 0);
+    host.syncSelectedModelIndex();
+}
+
 void loadBlockChainOrder(StompCatalogueState &state, const QByteArray &chainOrder) {
     const QList<EffectBlockInfo> icons = effectBlockIcons(state);
     const QList<EffectBlockInfo> &extras = state.extraEntries();

@@ -100,6 +100,10 @@ public:
 // the stored group and, with a catalogue state, rebuilds its chains and selects the current slot again.
 void recallCurrentPreset(StompPresetHost &host, StompCatalogueState *state);
 
+// After presets were loaded into the controller: rebuild the chains from the current preset's order,
+// select its stored slot again (0 without a current preset) and copy the current block's model byte.
+void refreshChainAfterPresetLoad(StompPresetHost &host, StompCatalogueState &state);
+
 // Rebuilds the main chain from chain positions 0..6 and the extra chain from 7..10 (IR entry first),
 // turning each order byte into a block type by its code.
 void loadBlockChainOrder(StompCatalogueState &state, const QByteArray &chainOrder);
