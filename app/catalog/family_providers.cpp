@@ -1,0 +1,58 @@
+#include "app/catalog/family_providers.h"
+
+namespace zyvo::catalog {
+
+std::unique_ptr<StompCatalogueState> newStompCatalogue() { return StompCatalogueState::create(); }
+std::unique_ptr<FamilyTheme> newStompTheme() { return std::make_unique<FamilyTheme>(); }
+std::unique_ptr<Rb7kCatalogueState> newRb7kCatalogue() { return std::make_unique<Rb7kCatalogueState>(); }
+std::unique_ptr<FamilyTheme> newRb7kTheme() { return std::make_unique<FamilyTheme>(); }
+
+QList<Rb7kCabRecord> rb7kCabRecords(const QStringList &names) {
+    QList<Rb7kCabRecord> out;
+    for (int i = 0; i < names.size(); ++i) out.append(Rb7kCabRecord{i, names[i]});
+    return out;
+}
+
+void initRb7kCatalogue(Rb7kControllerCatalogue &c) {
+    fillRb7kCatalogue(c.sets);
+    if (c.entries.isEmpty()) c.entries = rb7kBlockEntries(c.iconFolder);
+    c.currentEntry = c.entries.value(0);
+    c.currentIndex = 0;
+    if (c.currentEntry && c.sets.setFor(c.currentEntry->type)) c.selectedSet = c.currentEntry->type;
+    if (c.cabRecords.isEmpty()) c.cabRecords = rb7kCabRecords(c.cabNames);
+}
+
+void completeAfterNextFrame(std::function<void()> action, QObject *context) {
+    // The next frame is drawn once the event loop has handled what is queued now.
+    engine::timers().singleShot(0, context, std::move(action));
+}
+
+void startStompController(FamilyControllerStart &controller, QObject *context) {
+    engine::timers().singleShot(kEventHubRegistrationDelayMs, context, [&controller] { controller.registerWithEventHub(); });
+    completeAfterNextFrame(
+        [&controller] {
+            controller.startConnectRouter();
+            controller.loadCabNames();
+        },
+        context);
+}
+
+void startRb7kController(FamilyControllerStart &controller, QObject *context) {
+    engine::timers().singleShot(kEventHubRegistrationDelayMs, context, [&controller] { controller.registerWithEventHub(); });
+    controller.startConnectRouter();
+    controller.loadCabNames();
+}
+
+bool deviceNameMatchesPatterns(const QStringList &patterns, const QString &deviceName) {
+    if (patterns.isEmpty()) return true;
+    for (const auto &p : patterns) {
+        const QRegularExpression re(p);
+        if (!re.isValid()) continue;
+        if (re.match(deviceName, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                .hasMatch())
+            return true;
+    }
+    return false;
+}
+
+} // namespace zyvo::catalog

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "app/catalog/chain_blocks.h"
+#include "app/catalog/rb7k_models.h"
+#include "app/catalog/stomp_catalogue_state.h"
+#include "app/frame/operation_result.h"
+#include "engine/logger.h"
+#include "engine/timers.h"
+
+#include <QColor>
+#include <QObject>
+#include <QRegularExpression>
+
+#include <functional>
+#include <memory>
+
+namespace zyvo::catalog {
+
+// ---- the family roots' app objects ----
+
+// The family's theme notifier: an accent colour and values the family's screens set on first use.
+class FamilyTheme : public QObject {
+    Q_OBJECT
+public:
+    explicit FamilyTheme(QObject *parent = nullptr) : QObject(parent) {}
+    QColor accent = QColor::fromRgbF(0.0f, 0.4f, 0.8f);
+    void setAccent(const QColor &c) {
+        accent = c;
+        emit changed();
+    }
+signals:
+    void changed();
+};
+
+// The second family keeps its catalogue in the controller; its catalogue state is the bare notifier.
+class Rb7kCatalogueState : public QObject {
+    Q_OBJECT
+public:
+    explicit Rb7kCatalogueState(QObject *parent = nullptr) : QObject(parent) {}
+signals:
+    void changed();
+};
+
+std::unique_ptr<StompCatalogueState> newStompCatalogue();
+std::unique_ptr<FamilyTheme> newStompTheme();
+std::unique_ptr<Rb7kCatalogueState> newRb7kCatalogue();
+std::unique_ptr<FamilyTheme> newRb7kTheme();
+
+// The second family's tap-tempo reference values (the tapping itself belongs to the tools pages).
+struct TapTempo {
+    int tapCount = 0;
+    QList<double> tapTimes;
+    QList<double> referenceIntervals{3516.0 / 44100, 7111.0 / 44100, 22188.0 / 44100, 32627.0 / 44100,
+                                     52800.0 / 44100};
+    double longestInterval = 52800.0 / 44100;
+    double shortestInterval = 3516.0 / 44100;
+    double resetGap = 1.7;
+};
+
+// One cabinet record of the second family: its position as id and its name.
+struct Rb7kCabRecord {
+    int id = 0;
+    QString name;
+    bool operator==(const Rb7kCabRecord &) const = default;
+};
+QList<Rb7kCabRecord> rb7kCabRecords(const QStringList &names);
+
+// The second family's controller catalogue at creation: the nine sets filled, its block entries built
+// and the first entry current with its set selected.
+struct Rb7kControllerCatalogue {
+    Rb7kCatalogue sets;
+    QString iconFolder = QStringLiteral("assets/image/effect");
+    QList<Rb7kBlockEntry> entries;
+    std::optional<Rb7kBlockEntry> currentEntry;
+    int currentIndex = 0;
+    Rb7kBlockType selectedSet = Rb7kBlockType::ng;
+    QStringList cabNames = rb7kCabNames();
+    QList<Rb7kCabRecord> cabRecords;
+};
+void initRb7kCatalogue(Rb7kControllerCatalogue &catalogue);
+
+// ---- controller start-up ----
+
+// The start steps a family controller runs once after creation.
+class FamilyControllerStart {
+public:
+    virtual ~FamilyControllerStart() = default;
+    // Puts the controller into both member lists of the device-event hub (addUniquePair).
+    virtual void registerWithEventHub() = 0;
+    // Looks up the connection manager, sets the controller as its listener, resets it without emptying
+    // the send queue and starts the connect router on the current device.
+    virtual void startConnectRouter() = 0;
+    // Loads the cabinet-name table (third family) or builds the cabinet records (second family).
+    virtual void loadCabNames() = 0;
+};
+
+constexpr int kEventHubRegistrationDelayMs = 1000;
+
+// Third family: hub registration after 1 s; router and cabinet names after the next frame.
+void startStompController(FamilyControllerStart &controller, QObject *context = nullptr);
+// Second family: hub registration after 1 s; router and cabinet records at once.
+void startRb7kController(FamilyControllerStart &controller, QObject *context = nullptr);
+
+// Runs an action after the next drawn frame; nobody waits for its completion.
+void completeAfterNextFrame(std::function<void()> action, QObject *context = nullptr);
+
+// ---- routines of the connect router ----
+
+// True when the pattern list is empty or a pattern matches the name from its first character
+// (case-sensitive regular expressions; an invalid pattern matches nothing).
+bool deviceNameMatchesPatterns(const QStringList &patterns, const QString &deviceName);
+
+// The router's answer when the listener's confirm step has not answered within 30 s.
+inline frame::OperationResult<> failedConnectResult() { return frame::OperationResult<>::fail(); }
+
+template <class Manager, class Listener>
+void setListener(Manager &manager, Listener *listener) {
+    engine::zlog(QStringLiteral("setlistener ") + QString::number(qHash(static_cast<const void *>(listener))));
+    manager.listener = listener;
+}
+
+template <class Manager>
+bool isLatestConnectAttempt(const Manager &manager, int runValue) {
+    return manager.generation == runValue;
+}
+
+template <class Manager>
+void clearInitCancelled(Manager &manager) {
+    manager.initCancelled = false;
+}
+
+// Appends b to the first list and a to the second, each only when not already there.
+template <class T>
+void addUniquePair(QList<T> &first, QList<T> &second, const T &a, const T &b) {
+    if (!first.contains(b)) first.append(b);
+    if (!second.contains(a)) second.append(a);
+}
+
+} // namespace zyvo::catalog

@@ -1,0 +1,114 @@
+#include "app/catalog/family_providers.h"
+#include "tests/catalog/stomp_test_support.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/virtual_timers.h"
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::catalog;
+using namespace zyvo::catalog::testing;
+
+namespace {
+class RecordingStart : public FamilyControllerStart {
+public:
+    explicit RecordingStart(testkit::ScopedVirtualTime &vt) : m_vt(vt) {}
+    QStringList steps;
+    void registerWithEventHub() override { steps << QStringLiteral("hub@%1").arg(m_vt.now()); }
+    void startConnectRouter() override { steps << QStringLiteral("router@%1").arg(m_vt.now()); }
+    void loadCabNames() override { steps << QStringLiteral("cabs@%1").arg(m_vt.now()); }
+
+private:
+    testkit::ScopedVirtualTime &m_vt;
+};
+
+struct FakeManager {
+    void *listener = nullptr;
+    int generation = 0;
+    bool initCancelled = true;
+};
+} // namespace
+
+TEST(FamilyProviders, ThirdFamilyStartsItsRouterAfterTheFirstFrameAndJoinsTheHubAfterOneSecond) {
+    testkit::ScopedVirtualTime vt;
+    RecordingStart c(vt);
+    startStompController(c);
+    EXPECT_TRUE(c.steps.isEmpty()); // nothing before the first frame
+    vt.advanceBy(0);
+    EXPECT_EQ(c.steps, (QStringList{"router@0", "cabs@0"}));
+    vt.advanceBy(999);
+    EXPECT_EQ(c.steps.size(), 2);
+    vt.advanceBy(1);
+    EXPECT_EQ(c.steps.last(), QStringLiteral("hub@1000"));
+}
+
+TEST(FamilyProviders, SecondFamilyStartsItsRouterWhileBeingCreated) {
+    testkit::ScopedVirtualTime vt;
+    RecordingStart c(vt);
+    startRb7kController(c);
+    EXPECT_EQ(c.steps, (QStringList{"router@0", "cabs@0"}));
+    vt.advanceBy(1000);
+    EXPECT_EQ(c.steps, (QStringList{"router@0", "cabs@0", "hub@1000"}));
+}
+
+TEST(FamilyProviders, NewObjectsStartAsTheFamilyRootsProvideThem) {
+    StompScope scope(StompProductKind::ZVK5A);
+    auto stomp = newStompCatalogue();
+    EXPECT_EQ(stomp->selectedEntry->type, EffectBlockType::ng);
+    EXPECT_EQ(stomp->currentSetType, EffectBlockType::ng);
+    EXPECT_EQ(stomp->iconFolder, QStringLiteral("assets/image/effect"));
+    auto theme = newStompTheme();
+    EXPECT_EQ(theme->accent, QColor::fromRgbF(0.0f, 0.4f, 0.8f));
+    EXPECT_NE(newRb7kCatalogue(), nullptr);
+    EXPECT_EQ(newRb7kTheme()->accent, theme->accent);
+
+    Rb7kControllerCatalogue rb;
+    initRb7kCatalogue(rb);
+    ASSERT_EQ(rb.entries.size(), 9);
+    EXPECT_EQ(rb.currentEntry->type, Rb7kBlockType::ng);
+    EXPECT_EQ(rb.selectedSet, Rb7kBlockType::ng);
+    EXPECT_EQ(rb.sets.amp.models.size(), 70);
+    ASSERT_EQ(rb.cabRecords.size(), 50);
+    EXPECT_EQ(rb.cabRecords[49], (Rb7kCabRecord{49, QStringLiteral("AGL DP 810")}));
+    // Cabinet records are built only when none exist yet.
+    rb.cabRecords = {Rb7kCabRecord{0, QStringLiteral("KEPT")}};
+    initRb7kCatalogue(rb);
+    EXPECT_EQ(rb.cabRecords.size(), 1);
+
+    TapTempo tap;
+    EXPECT_NEAR(tap.longestInterval, 1.1973, 1e-4);
+    EXPECT_NEAR(tap.shortestInterval, 0.0797, 1e-4);
+    EXPECT_EQ(tap.referenceIntervals.size(), 5);
+}
+
+TEST(ConnectRouterRoutines, PatternsGuardTheProduct) {
+    EXPECT_TRUE(deviceNameMatchesPatterns({}, QStringLiteral("anything")));
+    const QStringList pats{QStringLiteral(".*ZVK-5A.*"), QStringLiteral("QT")};
+    EXPECT_TRUE(deviceNameMatchesPatterns(pats, QStringLiteral("My ZVK-5A BLE")));
+    EXPECT_TRUE(deviceNameMatchesPatterns(pats, QStringLiteral("QT-40")));
+    EXPECT_FALSE(deviceNameMatchesPatterns(pats, QStringLiteral("my zvk-5a"))); // case-sensitive
+    EXPECT_FALSE(deviceNameMatchesPatterns(pats, QStringLiteral("A QT-40")));   // from the first character
+    EXPECT_FALSE(deviceNameMatchesPatterns({QStringLiteral("(")}, QStringLiteral("(")));
+}
+
+TEST(ConnectRouterRoutines, ListenerGenerationAndMembers) {
+    testkit::LogCapture log;
+    FakeManager m;
+    int controller = 0;
+    setListener(m, &controller);
+    EXPECT_EQ(m.listener, &controller);
+    EXPECT_TRUE(log.contains(QStringLiteral("setlistener ")));
+    m.generation = 4;
+    EXPECT_TRUE(isLatestConnectAttempt(m, 4));
+    EXPECT_FALSE(isLatestConnectAttempt(m, 3));
+    clearInitCancelled(m);
+    EXPECT_FALSE(m.initCancelled);
+    EXPECT_FALSE(failedConnectResult().success);
+    EXPECT_FALSE(failedConnectResult().message.has_value());
+
+    QList<int *> listeners, others;
+    addUniquePair(listeners, others, &controller, &controller);
+    addUniquePair(listeners, others, &controller, &controller);
+    EXPECT_EQ(listeners.size(), 1);
+    EXPECT_EQ(others.size(), 1);
+}
