@@ -1,0 +1,62 @@
+#include "app/catalog/shared_preset_page_hooks.h"
+
+#include <QUrl>
+
+namespace zyvo::catalog {
+
+bool SharedPresetLoadMore::onScroll(const ScrollSnapshot &scroll, const PresetListSnapshot &list) {
+    if (!scroll.hasPosition || list.listMode != 0 || list.stopped) return false;
+    if (scroll.idle || scroll.pixels <= 0 || scroll.maxExtent <= 0) return false;
+    if (scroll.maxExtent - scroll.pixels > kEndDistance || m_loading || list.itemCount == 0 ||
+        list.itemCount == m_lastCount)
+        return false;
+    const qint64 now = engine::timers().now();
+    if (m_lastLoadAt && now - *m_lastLoadAt < kMinIntervalMs) return false;
+    m_lastCount = list.itemCount;
+    m_lastLoadAt = now;
+    m_loading = true;
+    engine::timers().singleShot(0, [this] { runLoad(); });
+    return true;
+}
+
+QCoro::Task<void> SharedPresetLoadMore::runLoad() {
+    try {
+        if (m_load) co_await m_load();
+    } catch (...) {
+        // A failed page is retried by the next scroll; the flag must not stay set.
+    }
+    m_loading = false;
+}
+
+void refreshAfterFirstFrame(SharedListPage page, std::function<int()> listMode, std::function<void()> refreshFirst,
+                            std::function<void()> refreshSecond, QObject *context) {
+    engine::timers().singleShot(0, context, [=] {
+        if (page == SharedListPage::Other) {
+            if (refreshSecond) refreshSecond();
+            return;
+        }
+        engine::timers().singleShot(200, context, [=] {
+            if (listMode && listMode() == 1) {
+                if (refreshSecond) refreshSecond();
+            } else if (refreshFirst) {
+                refreshFirst();
+            }
+        });
+    });
+}
+
+QString nameLengthCounterText(int length) { return QStringLiteral("%1 / 4-16").arg(length); }
+
+DownloadRequest downloadByKeyRequest(const QString &key) {
+    // Keys come from cloud data: encode them so that they cannot add query parameters or path parts.
+    const QByteArray encoded = QUrl::toPercentEncoding(key);
+    return DownloadRequest{QStringLiteral("/upload/get?key=") + QString::fromLatin1(encoded),
+                           {{QByteArrayLiteral("Accept"), QByteArrayLiteral("application/octet-stream")}}};
+}
+
+ScrollOffsetKeeper &ScrollOffsetKeeper::instance() {
+    static ScrollOffsetKeeper keeper;
+    return keeper;
+}
+
+} // namespace zyvo::catalog

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/timers.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace zyvo::catalog {
+
+// ---- load more (the scrolling list of shared presets) ----
+
+// What one scroll notification tells.
+struct ScrollSnapshot {
+    bool hasPosition = false;
+    bool idle = false;
+    double pixels = 0;
+    double maxExtent = 0;
+};
+// What the page model tells of the first preset list.
+struct PresetListSnapshot {
+    int listMode = 0;
+    bool stopped = false;
+    int itemCount = 0;
+};
+
+// Starts a load of the next page of the first list near the end of the list: at most one load at a time,
+// only after the list grew since the last load and 500 ms after it started.
+class SharedPresetLoadMore {
+public:
+    static constexpr double kEndDistance = 320;
+    static constexpr qint64 kMinIntervalMs = 500;
+    using LoadNextPage = std::function<QCoro::Task<void>()>;
+
+    explicit SharedPresetLoadMore(LoadNextPage load) : m_load(std::move(load)) {}
+
+    // True when a load was scheduled (it starts as a new event, not inline).
+    bool onScroll(const ScrollSnapshot &scroll, const PresetListSnapshot &list);
+    bool isLoading() const { return m_loading; }
+
+private:
+    QCoro::Task<void> runLoad();
+
+    LoadNextPage m_load;
+    bool m_loading = false;
+    int m_lastCount = -1;
+    std::optional<qint64> m_lastLoadAt;
+};
+
+// After the first frame: the scrolling and main list pages wait 200 ms and refresh the list of the mode
+// (1: second list, else the first); the two other list pages refresh the second list at once.
+enum class SharedListPage { Scrolling, Main, Other };
+void refreshAfterFirstFrame(SharedListPage page, std::function<int()> listMode, std::function<void()> refreshFirst,
+                            std::function<void()> refreshSecond, QObject *context = nullptr);
+
+// "<length> / 4-16" under the name field.
+QString nameLengthCounterText(int length);
+
+// The cloud request that downloads a stored object: path with the key URL-encoded, and its headers.
+struct DownloadRequest {
+    QString path;
+    QList<QPair<QByteArray, QByteArray>> headers;
+};
+DownloadRequest downloadByKeyRequest(const QString &key);
+
+// The detail page's state: busy while its shared-preset description loads; the description stays none
+// when the load fails. notify runs only while the page is still mounted.
+template <class Description>
+struct SharedPresetDetailState {
+    bool busy = false;
+    std::optional<Description> description;
+    QString storageKey;
+    bool mounted = true;
+    std::function<void()> notify;
+
+    QCoro::Task<void> loadSharedPreset(std::function<QCoro::Task<std::optional<Description>>(QString)> load) {
+        busy = true;
+        rebuildIfMounted();
+        std::optional<Description> result;
+        try {
+            result = co_await load(storageKey);
+        } catch (...) {
+            result.reset();
+        }
+        description = std::move(result);
+        busy = false;
+        rebuildIfMounted();
+    }
+
+private:
+    void rebuildIfMounted() {
+        if (mounted && notify) notify();
+    }
+};
+
+// The app-wide keeper of a list's scroll offset.
+struct ScrollOffsetKeeper {
+    double offset = 0;
+    static ScrollOffsetKeeper &instance();
+};
+
+} // namespace zyvo::catalog
