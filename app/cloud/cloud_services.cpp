@@ -15,8 +15,9 @@ std::unique_ptr<HttpClientCore> makeCore(CloudServices::Options &options) {
     return std::make_unique<HttpClientCore>(options.endpoints, store, options.transport);
 }
 
-std::unique_ptr<CloudServices> &slot() {
-    static std::unique_ptr<CloudServices> services;
+// Kept for the whole run and never freed: it must not be torn down after the application object at exit.
+CloudServices *&slot() {
+    static CloudServices *services = nullptr;
     return services;
 }
 
@@ -50,12 +51,13 @@ void CloudServices::useConfiguredGateway() {
 
 CloudServices &cloudServices() {
     auto &s = slot();
-    if (!s) s = std::make_unique<CloudServices>(CloudServices::Options{});
+    if (!s) s = new CloudServices(CloudServices::Options{});
     return *s;
 }
 
 void installCloudServices(std::unique_ptr<CloudServices> services) {
-    slot() = std::move(services);
+    delete slot();
+    slot() = services.release();
 }
 
 void cloudLanguageHook(const QString &languageTag) {
