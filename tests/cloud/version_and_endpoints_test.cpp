@@ -286,3 +286,17 @@ TEST(CategoryTree, wrongKindsFailTheWholeRead) {
 TEST(UserBackupText, namesIdNameAndStatus) {
     EXPECT_EQ((UserBackup{7, "Live set", 1}).toString(), "UserBackup(id=7, name=Live set, status=1)");
 }
+
+TEST_F(EndpointsTest, appWideRegistryTakesTheLanguageHookAndTheConfiguredGateway) {
+    installCloudServices(std::move(services));
+    cloudLanguageHook("pt-BR");
+    EXPECT_EQ(cloudServices().core().language(), "pt-BR");
+    EXPECT_EQ(cloudServices().auth().language(), "pt-BR");
+    cloudLanguageHook("");
+    EXPECT_EQ(cloudServices().core().language(), "en");
+    cloudServices().core().setGatewayBases("https://elsewhere.example.com/cloud", "https://elsewhere.example.com/uc");
+    cloudServices().useConfiguredGateway();
+    EXPECT_EQ(cloudServices().core().cloudApiBase(), server.baseUrl() + "/cloud");
+    EXPECT_EQ(cloudServices().core().accountServiceBase(), server.baseUrl() + "/uc");
+    installCloudServices(nullptr);
+}
