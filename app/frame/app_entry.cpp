@@ -1,6 +1,7 @@
 #include "app/frame/app_entry.h"
 
 #include "app/frame/error_zone.h"
+#include "app/frame/l10n.h"
 #include "app/frame/paths.h"
 #include "app/frame/preferences.h"
 #include "app/frame/root_view.h"
@@ -30,6 +31,11 @@ void prepareProcess(engine::Engine &engine) {
     const QString logs = AppDirectories::applicationSupportDir() + QStringLiteral("/logs");
     if (QDir().mkpath(logs)) engine::Logger::instance().setLogFile(logs + QStringLiteral("/zyvo.log"));
     ensureSettingsLoaded();
+    static bool textModulesAdded = false;
+    if (!textModulesAdded) {
+        textModulesAdded = true;
+        addStartupTextModules();
+    }
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
     std::set_terminate([] {
         onZoneError(std::current_exception(), currentStackText());

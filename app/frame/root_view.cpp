@@ -4,8 +4,10 @@
 #include "app/controls/dialog_layer.h"
 #include "app/frame/error_zone.h"
 #include "app/frame/helpers.h"
+#include "app/frame/l10n.h"
 #include "app/frame/locale.h"
 #include "app/frame/route_helpers.h"
+#include "app/frame/settings_page.h"
 #include "engine/timers.h"
 
 #include <QApplication>
@@ -51,6 +53,7 @@ RouteDef route(const QString &name, const QString &path, PageKind kind, int ms, 
     r.builder = [name, title](const RouteState &state) -> QWidget * {
         auto it = pageBuilders().find(name);
         if (it != pageBuilders().end() && it->second) return it->second(state);
+        if (name == QLatin1String("appGlobalSetting")) return new AppSettingsPage();
         return placeholderPage(state, title);
     };
     return r;
@@ -111,7 +114,7 @@ RootView::RootView(QMainWindow *window, QWidget *parent)
     setObjectName(QStringLiteral("rootView"));
     auto &services = appServices();
     if (!services.has<RootAppState>()) services.provideLazy<RootAppState>([] { return std::make_shared<RootAppState>(); });
-    if (!services.has<LocaleHolder>()) services.provideLazy<LocaleHolder>([] { return std::make_shared<LocaleHolder>(); });
+    appLocaleHolder(); // registers the holder, which starts from the saved locale
     for (auto &p : stateProviders()) p(services);
     services.provideUnowned<Router>(m_router.get());
 
