@@ -28,6 +28,7 @@ public:
 
     StructNode *childByKey(const QString &key) const { return m_byKey.value(key, nullptr); }
     StructNode *childByKey(int key) const { return childByKey(QString::number(key)); }
+    StructNode *childByKey(const char *key) const { return childByKey(QString::fromUtf8(key)); }
     // Text or integer keys only: anything else is an ArgumentError "Key must be String or int".
     StructNode *childByKey(const QVariant &key) const;
     // Dotted path below this struct; a segment after a node that is not a plain NamedStruct is ignored.

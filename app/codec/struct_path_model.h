@@ -57,6 +57,7 @@ public:
     QStringList namedStructKeys() const;
     NamedStruct *structByKey(const QString &key) const;
     NamedStruct *structByKey(int key) const { return structByKey(QString::number(key)); }
+    NamedStruct *structByKey(const char *key) const { return structByKey(QString::fromUtf8(key)); }
     // Text or integer keys; anything else is an ArgumentError "Key must be String or int".
     NamedStruct *structByKey(const QVariant &key) const;
     NamedStruct *operator[](const QString &key) const { return structByKey(key); }

@@ -1,11 +1,15 @@
 #include "app/codec/byte_utils.h"
 #include "app/codec/zp16_model.h"
 #include "app/links/device_model_requests.h"
+#include "app/links/zp16_link.h"
 #include "tests/codec/zp16_fixture.h"
 #include "tests/links/link_test_util.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/virtual_timers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -269,4 +273,59 @@ TEST(DeviceModelRequests, tempoRules) {
     EXPECT_EQ(sliderToPercentByte(1.7), 100);
     EXPECT_EQ(sliderToPercentByte(-0.2), 0);
     EXPECT_EQ(cabinetParameterOffset(3, 2), 56);
+}
+
+TEST(Zp16Link, setUpFramesWithTheIdentifierAndRoutesDeviceChangesToTheModel) {
+    testkit::ScopedVirtualTime vt;
+    SendQueue queue;
+    testkit::RecordingTransport transport;
+    ProtocolLink link{&queue};
+    link.bindTransports(&transport);
+    transport.link = &link;
+    codec::PropertyRegistry registry;
+    {
+        Zp16Link zp16(link, registry);
+        zp16.setUp(*codec::Zp16ProductData::fromJson(QByteArray(kZp16Fixture)));
+        EXPECT_EQ(link.vidBytes(), kZp16Identifier);
+        EXPECT_EQ(link.messageListeners().size(), 1u);
+        EXPECT_EQ(zp16.model().deviceModel(), &zp16.device());
+        transport.deliver(hex("b0 14 21"));
+        vt.advanceBy(10);
+        EXPECT_EQ(dynamic_cast<codec::IntField *>(zp16.model().structByPath("curPreset.gain"))->value(), 0x21);
+        transport.deliver(hex("c0 01"));
+        EXPECT_EQ(dynamic_cast<codec::IntField *>(zp16.model().structByPath("curState.preset"))->value(), 1);
+    }
+    // Gone with its model: the link no longer calls into it.
+    EXPECT_TRUE(link.messageListeners().empty());
+    transport.deliver(hex("b0 14 22"));
+    vt.advanceBy(10);
+}
+
+TEST(Zp16Link, productDataIsReadOnceAndBadFilesAreRefused) {
+    testkit::ScopedVirtualTime vt;
+    testkit::LogCapture log;
+    SendQueue queue;
+    ProtocolLink link{&queue};
+    codec::PropertyRegistry registry;
+    Zp16Link zp16(link, registry);
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("bad.json");
+    QFile b(bad);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("{ not json");
+    b.close();
+    EXPECT_FALSE(zp16.ensureProductData(bad));
+    EXPECT_FALSE(zp16.ensureProductData(dir.filePath("missing.json")));
+    EXPECT_TRUE(log.contains(QStringLiteral("initProductData error ")));
+    EXPECT_FALSE(zp16.isSetUp());
+
+    const QString good = dir.filePath("data.json");
+    QFile g(good);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(kZp16Fixture);
+    g.close();
+    EXPECT_TRUE(zp16.ensureProductData(good));
+    EXPECT_TRUE(zp16.isSetUp());
+    EXPECT_NE(zp16.model().structByKey(QStringLiteral("curPreset")), nullptr);
+    EXPECT_TRUE(zp16.ensureProductData(bad)); // already set up: answered at once
 }
