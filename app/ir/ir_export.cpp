@@ -1,0 +1,126 @@
+#include "app/ir/ir_export.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/ir/cab_tables.h"
+#include "app/ir/ir_import.h"
+#include "app/ir/ir_normalize.h"
+#include "app/ir/ir_transfers.h"
+#include "app/links/audio_file_plugin_channel.h"
+#include "engine/logger.h"
+#include "engine/timers.h"
+
+namespace zyvo::ir {
+
+using engine::zlog;
+
+namespace {
+constexpr int kFirstUserSlot = 60;
+constexpr int kIdleLoadState = 2;
+
+bool isDeviceSlot(IrFamily family, int slot) {
+    // The third family keeps its factory cabinets in slots 0..35; the others in 0..59.
+    return family == IrFamily::Stomp ? slot > 35 : slot >= kFirstUserSlot;
+}
+
+catalog::CabModelKind cabKindOf(IrFamily family) {
+    switch (family) {
+    case IrFamily::Qt40: return catalog::CabModelKind::QT40;
+    case IrFamily::Stomp: return catalog::CabModelKind::ZVK5M;
+    case IrFamily::Rb7k: break;
+    }
+    return catalog::CabModelKind::VELQOR;
+}
+} // namespace
+
+QString irExportToast(IrTextLanguage language, const QString &name, bool success) {
+    const bool english = language == IrTextLanguage::English;
+    QString text = QString::fromLatin1("IR [(") + name + QLatin1Char(')');
+    text += english ? QString::fromLatin1("] exported.") : QString::fromUtf8("] 导出");
+    text += QLatin1Char(' ');
+    if (english) text += success ? QString::fromLatin1("Success") : QString::fromLatin1("Failure");
+    else text += success ? QString::fromUtf8("成功") : QString::fromUtf8("失败");
+    return text + QLatin1Char('!');
+}
+
+std::optional<std::vector<double>> cabIrSamples(IrSlotHost &host, int slot, IrSide side, bool notify) {
+    if (slot >= kFirstUserSlot) {
+        if (host.hasCabSamples(side)) host.setCabSamples(side, std::nullopt, notify);
+        else host.setCabSamples(side, std::nullopt, false);
+        return std::nullopt;
+    }
+    const auto [model, variant] = host.cabModelAndVariant(side);
+    const auto bytes = cabIrBytes(model, variant, stompAssetPath(QString::fromLatin1(kCabIrAsset)),
+                                  cabKindOf(host.family()));
+    if (!bytes) return std::nullopt;
+    std::vector<double> samples = cabSamplesFromBytes(*bytes);
+    host.setCabSamples(side, samples, notify);
+    return samples;
+}
+
+QCoro::Task<bool> writeIrWavFile(IrSlotHost &host, links::AudioFilePluginChannel &plugin,
+                                 std::optional<std::vector<double>> samples, QString fileName, bool showUi) {
+    if (!samples) co_return false;
+    if (showUi) host.showProgress(IrLoadProgress::Sending);
+    const std::optional<QString> path = co_await host.chooseExportPath(fileName);
+    bool written = false;
+    if (path) {
+        QVariantList block;
+        block.reserve(qsizetype(samples->size()));
+        for (double v : *samples) block << v;
+        written = co_await plugin.exportAudioToWaveFormat(block, *path) == 0;
+    }
+    if (showUi) {
+        host.closeProgress();
+        if (path) host.showToast(irExportToast(host.textLanguage(), fileName, written));
+    }
+    co_return written;
+}
+
+QCoro::Task<bool> exportIRDataActual(IrSlotHost &host, IrSide side, links::AudioFilePluginChannel &plugin,
+                                     IrExportOptions options) {
+    try {
+        if (options.storageReady && !options.storageReady()) co_return options.showUi;
+        if (host.irLoadState() != kIdleLoadState) {
+            host.showToast(irLoadingText(host.textLanguage()));
+            co_return false;
+        }
+        if (!host.isLinkActive()) co_return false;
+        const std::optional<int> slot = options.slot ? options.slot : host.selectedIrSlot(side);
+        if (!slot) co_return false;
+        const IrSlotEntry *entry = host.irSlotEntry(*slot);
+        const QString name = entry ? codec::bytesToText(entry->nameBlock) : QString();
+        if (!options.allowEmptyName && (name.isEmpty() || name == QLatin1String("--------"))) co_return false;
+        const QString fileName = name + QString::fromLatin1(".wav");
+
+        std::optional<std::vector<double>> samples;
+        if (isDeviceSlot(host.family(), *slot)) {
+            if (options.showUi) host.showProgress(IrLoadProgress::Sending);
+            IrSamplesRead read = co_await readIrSamples(host.link(), host.family(), *slot, options.onProgress);
+            if (!read.success) {
+                if (options.showUi) {
+                    host.showProgress(IrLoadProgress::Failed);
+                    host.closeProgress();
+                    if (options.convert) host.showToast(irExportToast(host.textLanguage(), name, false));
+                }
+                co_return false;
+            }
+            samples = std::vector<double>(read.samples.begin(), read.samples.end());
+        } else {
+            samples = cabIrSamples(host, *slot, side);
+            if (!samples) co_return false;
+        }
+        co_await engine::timers().sleep(300);
+        if (!options.convert) co_return true;
+        samples->resize(2048, 0.0);
+        normalizeIrForExport(*samples);
+        const bool written = co_await writeIrWavFile(host, plugin, samples, fileName, options.showUi);
+        if (options.showUi) host.showProgress(written ? IrLoadProgress::Done : IrLoadProgress::Failed);
+        co_return written;
+    } catch (const std::exception &e) {
+        zlog(QString::fromLatin1("exportIRDataActual error: ") + QString::fromUtf8(e.what()));
+        if (options.showUi) host.closeProgress();
+        co_return false;
+    }
+}
+
+} // namespace zyvo::ir

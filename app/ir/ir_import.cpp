@@ -1,0 +1,153 @@
+#include "app/ir/ir_import.h"
+
+#include "app/ir/ir_transfers.h"
+#include "app/ir/ir_wav_record.h"
+#include "engine/logger.h"
+
+namespace zyvo::ir {
+
+using engine::zlog;
+
+QString irLoadingText(IrTextLanguage language) {
+    return language == IrTextLanguage::English ? QString::fromLatin1("Ir is loading, please wait!")
+                                               : QString::fromUtf8("IR正在加载，请稍后!");
+}
+
+QString irNotOverwritableText(IrTextLanguage language, IrFamily family) {
+    switch (language) {
+    case IrTextLanguage::SimplifiedChinese: return QString::fromUtf8("当前IR不能被覆盖!");
+    case IrTextLanguage::TraditionalChinese:
+        return family == IrFamily::Rb7k ? QString::fromUtf8("當前IR不能覆寫！") : QString::fromUtf8("当前IR不能被覆盖!");
+    case IrTextLanguage::English: break;
+    }
+    return QString::fromLatin1("The current IR can't be overwritten!");
+}
+
+QString irFailureText(IrTextLanguage language) {
+    switch (language) {
+    case IrTextLanguage::SimplifiedChinese: return QString::fromUtf8("失败");
+    case IrTextLanguage::TraditionalChinese: return QString::fromUtf8("失敗");
+    case IrTextLanguage::English: break;
+    }
+    return QString::fromLatin1("Failure");
+}
+
+namespace {
+
+constexpr int kIdleLoadState = 2;
+constexpr int kFirstUserSlot = 60;
+
+std::vector<float> asFloats(const std::vector<double> &samples) {
+    return std::vector<float>(samples.begin(), samples.end());
+}
+
+} // namespace
+
+QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFilePluginChannel &plugin,
+                                   IrFilePicker picker) {
+    // The English text stands for every family here; the device-state guard of the import has no
+    // localised form.
+    if (host.irLoadState() != kIdleLoadState) {
+        host.showToast(QString::fromLatin1("Ir is loading, please wait!"));
+        co_return IrLoadProgress::Failed;
+    }
+    const std::optional<int> slot = host.selectedIrSlot(side);
+    if (!slot) co_return IrLoadProgress::Failed;
+    if (*slot < kFirstUserSlot) {
+        host.showToast(irNotOverwritableText(host.textLanguage(), host.family()));
+        co_return IrLoadProgress::Failed;
+    }
+    const IrFamily family = host.family();
+    const bool secondFamily = family == IrFamily::Rb7k;
+    IrLoadProgress progress = IrLoadProgress::Start;
+    auto setProgress = [&](IrLoadProgress p) {
+        progress = p;
+        host.showProgress(p);
+    };
+    bool dialogOpen = true;
+    auto closeDialog = [&] {
+        if (dialogOpen) host.closeProgress();
+        dialogOpen = false;
+    };
+    setProgress(IrLoadProgress::Start);
+    if (secondFamily) co_await host.sendIrTransferStatus(IrSlotHost::TransferStatus::Start);
+
+    bool failed = false;
+    try {
+        const IrFamilyFolders folders = irFamilyFolders(family);
+        const IrConversionResult converted = co_await convertUserAudioToIr(plugin, folders.work, picker);
+        if (!converted.ok()) {
+            closeDialog();
+            setProgress(IrLoadProgress::Failed);
+            failed = true;
+        } else {
+            // The name must fit the slot's field before anything changes.
+            const std::optional<QByteArray> nameBlock = irNameBlock(*converted.name);
+            IrSlotEntry *entry = host.irSlotEntry(*slot);
+            if (entry && !nameBlock) {
+                zlog(QString::fromLatin1("loadIR err: the name \"") + *converted.name +
+                     QString::fromLatin1("\" is longer than the slot's 32-byte field"));
+                closeDialog();
+                host.showToast(irFailureText(host.textLanguage()));
+                setProgress(IrLoadProgress::Failed);
+                failed = true;
+            } else {
+                std::optional<std::vector<double>> oldSamples;
+                std::optional<QByteArray> keptName;
+                if (entry) {
+                    oldSamples = entry->samples;
+                    entry->samples = *converted.samples;
+                    entry->nameBlock = *nameBlock;
+                    keptName = nameBlock;
+                }
+                host.markIrChanging(side);
+                host.refreshPresetState();
+
+                const int transferSlot = side == IrSide::Left ? *slot - kFirstUserSlot : *slot;
+                co_await saveIRToLocal(converted.samples, converted.name, folders.cache, transferSlot);
+                setProgress(IrLoadProgress::Sending);
+
+                const bool sent = co_await sendIrSamples(host.link(), family, transferSlot,
+                                                         asFloats(*converted.samples), {});
+                if (!sent) {
+                    closeDialog();
+                    host.showToast(irFailureText(host.textLanguage()));
+                    // Back to what the device still holds: the entry of the slot selected now.
+                    if (oldSamples) {
+                        if (auto current = host.selectedIrSlot(side)) {
+                            if (IrSlotEntry *restore = host.irSlotEntry(*current)) restore->samples = *oldSamples;
+                        }
+                    }
+                    host.refreshPresetState();
+                    setProgress(IrLoadProgress::Failed);
+                    failed = true;
+                } else if (!keptName) {
+                    closeDialog();
+                    setProgress(IrLoadProgress::Failed);
+                    failed = true;
+                } else {
+                    host.refreshCabIrTextField();
+                    setProgress(IrLoadProgress::Done);
+                    if (family == IrFamily::Stomp) {
+                        co_await setIRCrcAndName(host.link(), transferSlot, *keptName);
+                    } else {
+                        co_await sendIrName(host.link(), transferSlot, *keptName);
+                    }
+                    closeDialog();
+                    host.refreshPresetState();
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        closeDialog();
+        zlog(QString::fromLatin1("loadIR err:") + QString::fromUtf8(e.what()));
+        progress = IrLoadProgress::Failed;
+        failed = true;
+    }
+    if (secondFamily) {
+        co_await host.sendIrTransferStatus(failed ? IrSlotHost::TransferStatus::Failed : IrSlotHost::TransferStatus::End);
+    }
+    co_return progress;
+}
+
+} // namespace zyvo::ir
