@@ -94,6 +94,10 @@ const QList<CabNameRecord> &loadCabNameTable(QList<CabNameRecord> &controllerLis
     return controllerList;
 }
 
+const QList<CabNameRecord> &loadCabNameTableRb7k(QList<CabNameRecord> &controllerList) {
+    return loadCabNameTable(controllerList, &qt40AssetPath);
+}
+
 QList<std::vector<float>> splitIrBandFile(const QByteArray &bytes) {
     constexpr qsizetype recordBytes = qsizetype(kIrBandRecordFloats) * 4;
     if (bytes.size() % recordBytes != 0)

@@ -58,6 +58,8 @@ std::optional<QList<CabNameRecord>> loadCabNameRecords(CabNameCache &cache, cons
 // so the next call tries again). `assetRule` is the family's asset-path rule.
 const QList<CabNameRecord> &loadCabNameTable(QList<CabNameRecord> &controllerList,
                                              QString (*assetRule)(const QString &) = &stompAssetPath);
+// The same for the other controller kind, through the first family's asset rule.
+const QList<CabNameRecord> &loadCabNameTableRb7k(QList<CabNameRecord> &controllerList);
 
 // Band tables: records of 21980 floats; a file whose length is not a whole number of records fails.
 struct IrBandTables {

@@ -59,6 +59,8 @@ TEST(CabTables, theNameTableHoldsSixtyIndexedRecords) {
     QList<CabNameRecord> controllerList;
     EXPECT_EQ(loadCabNameTable(controllerList).size(), 60);
     EXPECT_EQ(controllerList.size(), 60);
+    QList<CabNameRecord> rb7kList;
+    EXPECT_EQ(loadCabNameTableRb7k(rb7kList).size(), 60);
 }
 
 TEST(CabTables, bandFilesSplitIntoWholeRecordsOnly) {
