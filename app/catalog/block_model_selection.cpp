@@ -91,7 +91,7 @@ void loadBlockChainOrder(StompCatalogueState &state, const QByteArray &chainOrde
         }
     }
     extraChain.erase(std::remove_if(extraChain.begin(), extraChain.end(),
-                                    [](const EffectBlockInfo &e) { return e.type == EffectBlockType::ir; }),
+                                    isIrEntry),
                      extraChain.end());
     extraChain.prepend(extras.value(0));
     state.mainChain = mainChain;

@@ -34,6 +34,9 @@ struct EffectBlockInfo {
     bool operator==(const EffectBlockInfo &) const = default;
 };
 
+// True for the IR entry (the extra chain always starts with it).
+inline bool isIrEntry(const EffectBlockInfo &entry) { return entry.type == EffectBlockType::ir; }
+
 // A new entry with the type looked up again by its code, the same icons, enabled.
 EffectBlockInfo copyEffectBlockInfo(const EffectBlockInfo &entry);
 

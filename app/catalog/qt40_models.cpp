@@ -1,6 +1,7 @@
 #include "app/catalog/qt40_models.h"
 
 #include "app/codec/byte_utils.h"
+#include "app/frame/service_registry.h"
 #include "app/frame/version.h"
 #include "app/catalog/chain_blocks.h"
 #include "app/catalog/table_rows.h"
@@ -363,7 +364,6 @@ const TypedSet *typedSet(std::optional<int> type) {
     return nullptr;
 }
 
-const Qt40CatalogSource *g_qt40Source = nullptr;
 
 } // namespace
 
@@ -430,9 +430,15 @@ QList<EffectModel> qt40AmpModels() {
     return out;
 }
 
-void setQt40CatalogSource(const Qt40CatalogSource *source) { g_qt40Source = source; }
-const Qt40CatalogSource *qt40CatalogSource() { return g_qt40Source; }
-Qt40DeviceInfo currentQt40DeviceInfo() { return g_qt40Source ? g_qt40Source->qt40DeviceInfo() : Qt40DeviceInfo{}; }
+void setQt40CatalogSource(Qt40CatalogSource *source) {
+    if (source) frame::appServices().provideUnowned<Qt40CatalogSource>(source);
+    else frame::appServices().remove<Qt40CatalogSource>();
+}
+const Qt40CatalogSource *qt40CatalogSource() { return frame::appServices().find<Qt40CatalogSource>(); }
+Qt40DeviceInfo currentQt40DeviceInfo() {
+    const Qt40CatalogSource *source = qt40CatalogSource();
+    return source ? source->qt40DeviceInfo() : Qt40DeviceInfo{};
+}
 
 int lastBuiltInAmpPosition(const Qt40DeviceInfo &info) {
     const bool newFirmware = frame::versionAtLeast(info.firmwareVersion, QStringLiteral("1.0.5"));

@@ -49,8 +49,9 @@ public:
     virtual ~Qt40CatalogSource() = default;
     virtual Qt40DeviceInfo qt40DeviceInfo() const = 0;
 };
-// The first family's controller installs itself here (nullptr removes it). Not owned.
-void setQt40CatalogSource(const Qt40CatalogSource *source);
+// The first family's controller registers itself in the app's service registry with this (nullptr
+// removes it); the catalogue finds it there. Not owned.
+void setQt40CatalogSource(Qt40CatalogSource *source);
 const Qt40CatalogSource *qt40CatalogSource();
 Qt40DeviceInfo currentQt40DeviceInfo();
 

@@ -79,7 +79,7 @@ std::optional<T> guarded(QString *error, F &&f) {
 }
 } // namespace
 
-int chainRoutingKindCode(ChainRoutingKind kind) { return static_cast<int>(kind); }
+int chainRoutingKindCode(ChainRoutingKind kind) { return frame::enumCode(kind); }
 
 ChainRoutingKind chainRoutingKindFromText(const QString &text) {
     for (ChainRoutingKind k : {ChainRoutingKind::signal, ChainRoutingKind::parallel, ChainRoutingKind::parallelMix,

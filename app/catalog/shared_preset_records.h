@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/frame/enums.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,8 +10,9 @@
 
 namespace zyvo::catalog {
 
-// Routing kind of a shared scene. The codes are stored in shared presets; keep them stable.
-enum class ChainRoutingKind { signal = 0, parallel = 1, parallelMix = 2, unknown = 3 };
+// Routing kind of a shared scene: the app's preset chain-link enum (codes 0, 1, 2 and -1 for unknown,
+// stored in shared presets; keep them stable).
+using ChainRoutingKind = frame::PresetChainLinkType;
 int chainRoutingKindCode(ChainRoutingKind kind);
 // The first kind whose code as decimal text equals the text; unknown when none does ("null" included).
 ChainRoutingKind chainRoutingKindFromText(const QString &text);

@@ -8,8 +8,8 @@
 namespace zyvo::catalog {
 
 // What the third family's catalogue needs of its device controller. The controller implements it and
-// installs itself with setStompCatalogSource while its family is open; without one the catalogue
-// behaves as for no connected device.
+// registers itself in the app's service registry with setStompCatalogSource while its family is open;
+// without one the catalogue behaves as for no connected device.
 class StompCatalogSource {
 public:
     virtual ~StompCatalogSource() = default;

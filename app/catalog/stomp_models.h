@@ -2,6 +2,7 @@
 
 #include "app/catalog/catalog_records.h"
 #include "app/catalog/effect_block_type.h"
+#include "app/frame/enums.h"
 
 namespace zyvo::catalog {
 
@@ -50,8 +51,8 @@ struct StompEffectModel {
     // Version text such as "v2.0.1"; a device on older firmware is not offered the model.
     std::optional<QString> minFirmware;
     QString name;
-    // Name of the content kind of a loaded user slot ("NAM", "Image", ...); set by the device controller.
-    std::optional<QString> contentKind;
+    // Content kind of a loaded user slot; set by the device controller.
+    std::optional<frame::BlackboxInfoEnum> contentKind;
     QList<StompModelParam> params;
 
     bool operator==(const StompEffectModel &) const = default;

@@ -1,6 +1,7 @@
 #include "app/catalog/stomp_positions.h"
 
 #include "app/codec/byte_utils.h"
+#include "app/frame/service_registry.h"
 #include "app/frame/version.h"
 #include "app/catalog/stomp_catalog_source.h"
 
@@ -8,12 +9,11 @@
 
 namespace zyvo::catalog {
 
-namespace {
-StompCatalogSource *g_stompSource = nullptr;
-} // namespace
-
-void setStompCatalogSource(StompCatalogSource *source) { g_stompSource = source; }
-StompCatalogSource *stompCatalogSource() { return g_stompSource; }
+void setStompCatalogSource(StompCatalogSource *source) {
+    if (source) frame::appServices().provideUnowned<StompCatalogSource>(source);
+    else frame::appServices().remove<StompCatalogSource>();
+}
+StompCatalogSource *stompCatalogSource() { return frame::appServices().find<StompCatalogSource>(); }
 
 int modelListPosition(const BlockModelSet &set, std::optional<EffectBlockType> type) {
     const EffectBlockType t = type.value_or(set.type);
@@ -33,7 +33,7 @@ int modelListPosition(const BlockModelSet &set, std::optional<EffectBlockType> t
         if (is5m) a -= 15;
         break;
     case EffectBlockType::mod:
-        if (g_stompSource && isModSecondBank(g_stompSource)) a -= 16;
+        if (StompCatalogSource *source = stompCatalogSource(); source && isModSecondBank(source)) a -= 16;
         break;
     default:
         break;
@@ -53,13 +53,15 @@ QList<StompEffectModel> availableModels(const BlockModelSet &set) {
     QList<StompEffectModel> out;
     const int modCount = 13; // length of modModelTable
     if (set.type == EffectBlockType::mod && !isVk5aProduct()) {
-        if (!g_stompSource) return out;
-        const bool second = isModSecondBank(g_stompSource);
+        StompCatalogSource *source = stompCatalogSource();
+        if (!source) return out;
+        const bool second = isModSecondBank(source);
         for (int i = 0; i < set.models.size(); ++i)
             if (second ? i >= modCount : i < modCount) out.append(set.models[i]);
         return out;
     }
-    const std::optional<QString> firmware = g_stompSource ? g_stompSource->firmwareVersion() : std::nullopt;
+    StompCatalogSource *source = stompCatalogSource();
+    const std::optional<QString> firmware = source ? source->firmwareVersion() : std::nullopt;
     for (const auto &m : set.models) {
         const bool keep = !firmware || !m.minFirmware ||
                           frame::versionToNumber(*firmware) >= frame::versionToNumber(*m.minFirmware);

@@ -26,7 +26,7 @@ public:
 };
 
 struct SourceScope {
-    explicit SourceScope(const Qt40CatalogSource *s) { setQt40CatalogSource(s); }
+    explicit SourceScope(Qt40CatalogSource *s) { setQt40CatalogSource(s); }
     ~SourceScope() { setQt40CatalogSource(nullptr); }
 };
 } // namespace

@@ -150,6 +150,8 @@ TEST(SharedPresetRecords, ChainEdgeCases) {
     EXPECT_TRUE(noData->blockData.isEmpty());
     EXPECT_EQ(noData->routing, ChainRoutingKind::signal);
     EXPECT_EQ(chainRoutingKindFromText(QStringLiteral("7")), ChainRoutingKind::unknown);
+    EXPECT_EQ(chainRoutingKindCode(ChainRoutingKind::unknown), -1);
+    EXPECT_EQ(chainRoutingKindFromText(QStringLiteral("-1")), ChainRoutingKind::unknown);
     EXPECT_EQ(chainRoutingKindForDevice(1), ChainRoutingKind::parallel);
     EXPECT_FALSE(chainRoutingKindForDevice(3).has_value());
 }
