@@ -22,6 +22,18 @@ void initRb7kCatalogue(Rb7kControllerCatalogue &c) {
     if (c.cabRecords.isEmpty()) c.cabRecords = rb7kCabRecords(c.cabNames);
 }
 
+FamilyRootSpec rb7kAppRoot() { return FamilyRootSpec{}; }
+FamilyRootSpec stompAppRoot() { return FamilyRootSpec{}; }
+
+QCoro::Task<bool> rb7kStartViewInit(Rb7kStartHost &host) {
+    co_await host.useEnglishTexts();
+    if (!host.deviceModelReady()) {
+        for (int i = 0; i < 100 && !host.hasFirstPresetData(); ++i) co_await engine::timers().sleep(100);
+        if (host.currentLinkIsBleMidi()) co_await engine::timers().sleep(300);
+    }
+    co_return true;
+}
+
 void completeAfterNextFrame(std::function<void()> action, QObject *context) {
     // The next frame is drawn once the event loop has handled what is queued now.
     engine::timers().singleShot(0, context, std::move(action));

@@ -7,7 +7,9 @@
 #include "engine/logger.h"
 #include "engine/timers.h"
 
+#include <QCoro/QCoroTask>
 #include <QColor>
+#include <QSize>
 #include <QObject>
 #include <QRegularExpression>
 
@@ -78,6 +80,36 @@ struct Rb7kControllerCatalogue {
     QList<Rb7kCabRecord> cabRecords;
 };
 void initRb7kCatalogue(Rb7kControllerCatalogue &catalogue);
+
+// ---- the family roots ----
+
+// What a family root provides and at which design sizes its screens are laid out.
+struct FamilyRootSpec {
+    // Provider order: catalogue state, controller, theme.
+    QStringList providers{QStringLiteral("catalogue"), QStringLiteral("controller"), QStringLiteral("theme")};
+    QSize desktopDesignSize{2180, 1710};
+    QSize mobileDesignSize{1242, 2208};
+    // The start screen stays at least this long.
+    int minimumStartScreenMs = 1000;
+};
+FamilyRootSpec rb7kAppRoot();
+FamilyRootSpec stompAppRoot();
+
+// What the second family's start view waits on.
+class Rb7kStartHost {
+public:
+    virtual ~Rb7kStartHost() = default;
+    // Switches the family's texts to English (the locale "en").
+    virtual QCoro::Task<void> useEnglishTexts() = 0;
+    // The device-model service's readiness flag.
+    virtual bool deviceModelReady() const = 0;
+    virtual bool hasFirstPresetData() const = 0;
+    virtual bool currentLinkIsBleMidi() const = 0;
+};
+// The start view's initialisation step: English texts; unless the device model is ready, waits in
+// 100 ms steps (at most 10 s) for the controller's first preset data, then 300 ms more on a BLE MIDI
+// link. Answers true when it is done.
+QCoro::Task<bool> rb7kStartViewInit(Rb7kStartHost &host);
 
 // ---- controller start-up ----
 

@@ -112,3 +112,57 @@ TEST(ConnectRouterRoutines, ListenerGenerationAndMembers) {
     EXPECT_EQ(listeners.size(), 1);
     EXPECT_EQ(others.size(), 1);
 }
+
+namespace {
+class FakeStartHost : public Rb7kStartHost {
+public:
+    bool ready = false;
+    bool data = false;
+    bool ble = false;
+    bool english = false;
+    QCoro::Task<void> useEnglishTexts() override {
+        english = true;
+        co_return;
+    }
+    bool deviceModelReady() const override { return ready; }
+    bool hasFirstPresetData() const override { return data; }
+    bool currentLinkIsBleMidi() const override { return ble; }
+};
+} // namespace
+
+TEST(Rb7kStartView, WaitsForTheFirstPresetThenABitMoreOnBle) {
+    testkit::ScopedVirtualTime vt;
+    FakeStartHost host;
+    host.ble = true;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> { done = co_await rb7kStartViewInit(host); };
+    auto task = run();
+    EXPECT_TRUE(host.english);
+    vt.advanceBy(450);
+    EXPECT_FALSE(done);
+    host.data = true;
+    vt.advanceBy(100); // the next 100 ms step sees the data
+    EXPECT_FALSE(done);
+    vt.advanceBy(300);
+    EXPECT_TRUE(done);
+}
+
+TEST(Rb7kStartView, GivesUpAfterTenSecondsAndSkipsTheWaitWhenReady) {
+    testkit::ScopedVirtualTime vt;
+    FakeStartHost host;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> { done = co_await rb7kStartViewInit(host); };
+    auto task = run();
+    vt.advanceBy(9999);
+    EXPECT_FALSE(done);
+    vt.advanceBy(1);
+    EXPECT_TRUE(done);
+    FakeStartHost ready;
+    ready.ready = true;
+    bool readyDone = false;
+    auto run2 = [&]() -> QCoro::Task<void> { readyDone = co_await rb7kStartViewInit(ready); };
+    auto task2 = run2();
+    EXPECT_TRUE(readyDone);
+    EXPECT_EQ(rb7kAppRoot().desktopDesignSize, QSize(2180, 1710));
+    EXPECT_EQ(rb7kAppRoot().mobileDesignSize, QSize(1242, 2208));
+}
