@@ -131,25 +131,31 @@ struct SplitResult {
 const QList<std::vector<float>> &irBandLowRecords() { return lowRecords(); }
 const QList<std::vector<float>> &irBandHighRecords() { return highRecords(); }
 
-QCoro::Task<void> loadIrBandTables() {
-    if (bandTablesLoaded && !lowRecords().isEmpty()) co_return;
+namespace {
+SplitResult readAndSplitBandFiles() {
+    SplitResult r;
     const std::optional<QByteArray> low = frame::loadAssetBytes(withAssetRoot(QString::fromLatin1(kIrLowBandAsset)));
     const std::optional<QByteArray> high = frame::loadAssetBytes(withAssetRoot(QString::fromLatin1(kIrHighBandAsset)));
     if (!low || !high) {
-        zlog(QString::fromLatin1("initBin error: band table asset missing"));
-        co_return;
-    }
-    const QByteArray lowBytes = *low, highBytes = *high;
-    SplitResult split = co_await QtConcurrent::run([lowBytes, highBytes] {
-        SplitResult r;
-        try {
-            r.low = splitIrBandFile(lowBytes);
-            r.high = splitIrBandFile(highBytes);
-        } catch (const std::exception &e) {
-            r.error = QString::fromUtf8(e.what());
-        }
+        r.error = QString::fromLatin1("error: band table asset missing");
         return r;
-    });
+    }
+    try {
+        r.low = splitIrBandFile(*low);
+        r.high = splitIrBandFile(*high);
+    } catch (const std::exception &e) {
+        r.error = QString::fromUtf8(e.what());
+    }
+    return r;
+}
+} // namespace
+
+QCoro::Task<void> loadIrBandTables() {
+    if (bandTablesLoaded && !lowRecords().isEmpty()) co_return;
+    // A named future: GCC 12 may destroy a co_await operand's temporaries twice.
+    QFuture<SplitResult> future = QtConcurrent::run(&readAndSplitBandFiles);
+    co_await future;
+    SplitResult split = future.result();
     if (!split.error.isEmpty()) {
         zlog(QString::fromLatin1("initBin ") + split.error);
         co_return;
