@@ -39,6 +39,12 @@ void IntField::setValue(qint64 v) {
 
 void IntField::readFromBytes(ByteView view, qsizetype base) {
     const int w = byteSize();
+    // The common case of device records: a whole unsigned byte.
+    if (m_kind == Kind::Uint8 && bitLength <= 0) {
+        view.checkRange(base, 1);
+        m_value = view.data()[base];
+        return;
+    }
     switch (m_kind) {
     case Kind::Uint8:
     case Kind::Uint16:
@@ -81,6 +87,11 @@ void IntField::readFromBytes(ByteView view, qsizetype base) {
 
 void IntField::writeToBytes(MutableByteView view, qsizetype base) const {
     const int w = byteSize();
+    if ((m_kind == Kind::Uint8 || m_kind == Kind::Int8) && bitLength <= 0) {
+        view.checkRange(base, 1);
+        view.data()[base] = std::uint8_t(m_value & 0xFF);
+        return;
+    }
     switch (m_kind) {
     case Kind::Uint8:
     case Kind::Uint16:
