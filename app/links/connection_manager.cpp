@@ -1,0 +1,618 @@
+#include "app/links/connection_manager.h"
+
+#include "engine/logger.h"
+#include "engine/timers.h"
+
+namespace zyvo::links {
+
+namespace {
+
+template <typename T>
+QCoro::Task<void> settle(QCoro::Task<T> task, std::shared_ptr<OncePromise<T>> promise) {
+    try {
+        promise->complete(co_await std::move(task));
+    } catch (const std::exception &e) {
+        promise->fail(QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<void> settleVoid(QCoro::Task<void> task, std::shared_ptr<OncePromise<bool>> promise) {
+    try {
+        co_await std::move(task);
+        promise->complete(true);
+    } catch (const std::exception &e) {
+        promise->fail(QString::fromUtf8(e.what()));
+    }
+}
+
+// A listener step that never answers is cut after ms: it then counts as `fallback`. An error of the
+// step is thrown to the router.
+template <typename T>
+QCoro::Task<T> withTimeout(QCoro::Task<T> task, int ms, T fallback) {
+    auto promise = std::make_shared<OncePromise<T>>();
+    auto timer = engine::timers().singleShot(ms, [promise, fallback] { promise->complete(fallback); });
+    settle(std::move(task), promise);
+    T result = co_await *promise;
+    timer.cancel();
+    co_return result;
+}
+
+QCoro::Task<bool> withTimeoutVoid(QCoro::Task<void> task, int ms) {
+    auto promise = std::make_shared<OncePromise<bool>>();
+    auto timer = engine::timers().singleShot(ms, [promise] { promise->complete(false); });
+    settleVoid(std::move(task), promise);
+    const bool done = co_await *promise;
+    timer.cancel();
+    co_return done;
+}
+
+QString deviceText(const XDeviceOpt &d) { return d ? d->toString() : QStringLiteral("null"); }
+
+} // namespace
+
+ConnectionManager::ConnectionManager(LinkManager *linkManager, ProductRegistry *registry, ProductSelection *selection,
+                                     QObject *parent)
+    : QObject(parent), m_linkManager(linkManager), m_registry(registry), m_selection(selection) {}
+
+ConnectionManager::~ConnectionManager() {
+    disposed = true;
+    *m_alive = false;
+}
+
+void ConnectionManager::notify() {
+    if (!disposed) emit changed();
+}
+
+void ConnectionManager::notifyAfterFrame() {
+    std::weak_ptr<bool> alive = m_alive;
+    engine::timers().singleShot(0, [this, alive] {
+        if (!alive.expired()) notify();
+    });
+}
+
+void ConnectionManager::clearPendingMark(int run) {
+    if (generation != run) return;
+    busy = false;
+    pendingDeviceId.reset();
+}
+
+void ConnectionManager::setListener(ConnectionListener *l) {
+    engine::zlog(QStringLiteral("setlistener %1").arg(quintptr(l), 0, 16));
+    listener = l;
+}
+
+void ConnectionManager::reset(bool clearQueue) {
+    ++generation;
+    busy = false;
+    connected = false;
+    rescanPending = true;
+    if (clearQueue) {
+        m_linkManager->protocolLink().queue().clearQueue();
+        initCancel.initCancelled = true;
+    }
+}
+
+QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
+    std::weak_ptr<bool> alive = m_alive;
+    const XDeviceOpt device = given ? given : m_linkManager->currentLinkDevice();
+    if (device) {
+        if ((connected && connectedDeviceId == device->id) || (busy && pendingDeviceId == device->id)) co_return;
+    } else if (connected || busy) {
+        co_return;
+    }
+
+    const int run = ++generation;
+    pendingDeviceId = device ? std::optional<QString>(device->id) : std::nullopt;
+    busy = true;
+    failed = false;
+    deviceWasConnected = device && device->connected;
+
+    auto endFailed = [&] {
+        failed = true;
+        busy = false;
+        notifyAfterFrame();
+        clearPendingMark(run);
+    };
+    if (!device) {
+        endFailed();
+        co_return;
+    }
+
+    std::optional<QString> error;
+    try {
+        if (m_selection) {
+            if (const auto current = m_selection->currentProduct(); current && !productAcceptsName(*current, device->name)) {
+                clearPendingMark(run);
+                co_return;
+            }
+        }
+        const auto match = m_registry->matchProductForDevice(*device);
+        if (!match) {
+            endFailed();
+            co_return;
+        }
+        m_linkManager->applyOptions(productLinkOptions(*match->product));
+        if (!deviceWasConnected) {
+            endFailed();
+            co_return;
+        }
+
+        notifyAfterFrame();
+        m_linkManager->protocolLink().queue().clearQueue();
+        initCancel.initCancelled = false;
+
+        for (int i = 0; i < kListenerWaits && !listener; ++i) {
+            co_await engine::timers().sleep(kListenerWaitMs);
+            if (alive.expired()) co_return;
+            if (generation != run) {
+                clearPendingMark(run);
+                co_return;
+            }
+        }
+        if (!listener) {
+            failed = true;
+            busy = false;
+            notify();
+            engine::zlog(QStringLiteral("serialPortListInit _listener == null"));
+            clearPendingMark(run);
+            co_return;
+        }
+        ConnectionListener *l = listener;
+        engine::timers().singleShot(0, [l, alive, this] {
+            if (!alive.expired() && listener == l) l->prepare();
+        });
+
+        const bool initOk = co_await withTimeout(l->zyvoInit(), kStepTimeoutMs, false);
+        if (alive.expired()) co_return;
+        if (generation != run) {
+            clearPendingMark(run);
+            co_return;
+        }
+        initResult = initOk;
+        notify();
+        if (!initOk) {
+            failed = true;
+            busy = false;
+            co_await initFail(device);
+            if (alive.expired()) co_return;
+            notify();
+            clearPendingMark(run);
+            co_return;
+        }
+
+        auto confirmed = co_await withTimeout(l->confirm(), kStepTimeoutMs, frame::OperationResult<>::fail());
+        if (alive.expired()) co_return;
+        if (generation != run) {
+            clearPendingMark(run);
+            co_return;
+        }
+        if (!confirmed.success) {
+            co_await engine::timers().sleep(kConfirmRetryMs);
+            if (alive.expired() || generation != run) {
+                if (!alive.expired()) clearPendingMark(run);
+                co_return;
+            }
+            confirmed = co_await withTimeout(l->confirm(), kStepTimeoutMs, frame::OperationResult<>::fail());
+            if (alive.expired()) co_return;
+            if (generation != run) {
+                clearPendingMark(run);
+                co_return;
+            }
+        }
+        co_await withTimeoutVoid(l->finish(), kStepTimeoutMs);
+        if (alive.expired()) co_return;
+        if (generation != run) {
+            clearPendingMark(run);
+            co_return;
+        }
+        if (confirmed.success) {
+            connected = true;
+            connectedDeviceId = device->id;
+            if (rescanPending) {
+                rescanPending = false;
+                m_linkManager->transports().ble().stopBleScanAfter(300);
+            }
+        } else {
+            failed = true;
+        }
+        busy = false;
+        notify();
+        clearPendingMark(run);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!error || alive.expired()) co_return;
+    engine::zlog(QStringLiteral("_serialPortListInit ") + *error);
+    if (generation != run) co_return;
+    failed = true;
+    busy = false;
+    notify();
+    try {
+        co_await initFail(given);
+    } catch (...) {
+        clearPendingMark(run);
+        throw;
+    }
+    clearPendingMark(run);
+}
+
+QCoro::Task<bool> ConnectionManager::initFail(XDeviceOpt given) {
+    failed = true;
+    busy = false;
+    initCancel.initCancelled = true;
+    XDeviceOpt device = given ? given : m_linkManager->currentLinkDevice();
+    bool answer = true;
+    if (device) answer = co_await m_linkManager->transports().disconnectByKind(*device, false, false);
+    if (device) device->connected = false;
+    engine::zlog("_initFail " + deviceText(device));
+    co_return answer;
+}
+
+void ConnectionManager::dropConnection() {
+    connected = false;
+    initResult = false;
+    refreshConnectedDevices();
+    if (m_selection) m_selection->leaveCurrentProduct();
+}
+
+void ConnectionManager::onDeviceChanged(const XDeviceSendResult &payload) {
+    auto &t = m_linkManager->transports();
+    const QString kind = payload.kindText();
+    const bool isUsb = kind == QLatin1String("USB");
+    const QString usbText = QStringLiteral(" isUsb:") + (isUsb ? "true" : "false");
+    const auto usbCurrent = t.usb().currentDevice;
+    const bool outer = usbCurrent && usbCurrent->type == XDeviceType::outerMidi;
+
+    auto handle = [&](const QString &dropLog, const QString &connectLog, bool withTypeText) {
+        if (!payload.isConnecting()) {
+            dropConnection();
+            engine::zlog(dropLog + payload.toString() + (withTypeText ? usbText : QString()));
+        } else {
+            refreshConnectedDevices();
+            serialPortListInit(payload.device);
+            engine::zlog(connectLog + deviceText(payload.device) + (withTypeText ? usbText : QString()));
+        }
+    };
+    if (t.isUsbMidiLinkActive() && isUsb) {
+        handle(QStringLiteral("onDeviceChanged 断开连接 1 "), QStringLiteral("onDeviceChanged 连接成功 xxxxx "), true);
+        return;
+    }
+    if (outer && isUsb) {
+        handle(QStringLiteral("onDeviceChanged 断开连接 outerMidi "), QStringLiteral("onDeviceChanged 连接成功 outerMidi "), false);
+        return;
+    }
+    if ((t.ble().currentDevice || outer) && kind == QLatin1String("BLUETOOTH")) {
+        handle(QStringLiteral("onDeviceChanged 断开连接 2 "), QStringLiteral("onDeviceChanged 连接成功 "), true);
+        return;
+    }
+    if (!t.hasLinkDevice() && !payload.isConnecting()) {
+        connected = false;
+        initResult = false;
+        refreshConnectedDevices();
+        if (m_selection) m_selection->leaveCurrentProduct();
+        engine::zlog("onDeviceChanged 断开连接 xxxxx " + deviceText(t.currentLinkDevice()) + usbText);
+    }
+}
+
+bool ConnectionManager::mayConnectByItself(const XDeviceInfo &device) const {
+    // Only what the user chose: the device saved at the last connect, or a device of the product the
+    // user has opened.
+    const auto saved = readSavedDevices(m_linkManager->transports().loadSavedDevices());
+    for (const auto &entry : {saved.ble, saved.usb}) {
+        if (entry && entry->id && *entry->id == device.id) return true;
+    }
+    if (m_selection) {
+        if (const auto product = m_selection->currentProduct(); product && productAcceptsName(*product, device.name))
+            return true;
+    }
+    return false;
+}
+
+void ConnectionManager::onDeviceCanConnected(const XDeviceSendResult &payload) { handleDeviceCanConnected(payload); }
+
+QCoro::Task<void> ConnectionManager::handleDeviceCanConnected(XDeviceSendResult payload) {
+    std::weak_ptr<bool> alive = m_alive;
+    co_await engine::timers().sleep(300);
+    if (alive.expired()) co_return;
+    auto &t = m_linkManager->transports();
+    if (t.ble().connecting() || t.usb().connecting() || t.hasLinkDevice()) co_return;
+    const QString kind = payload.kindText();
+    if (kind == QLatin1String("USB")) {
+        for (const auto &d : payload.devices.value_or(QList<XDeviceInfo>{})) {
+            if (!m_registry->matchProductForDevice(d)) continue;
+            if (!mayConnectByItself(d)) co_return;
+            reset();
+            if (!failed || payload.listWasEmpty) co_await deviceConnect(d);
+            co_return;
+        }
+    } else if (kind == QLatin1String("BLUETOOTH")) {
+        if (!payload.foundDevice || !m_registry->matchProductForDevice(*payload.foundDevice)) co_return;
+        if (!mayConnectByItself(*payload.foundDevice)) co_return;
+        for (const auto &port : t.usb().getDevices()) {
+            auto rec = port.midiRecord();
+            if (port.type == XDeviceType::usbMidi && rec && rec->connected) co_return; // USB takes precedence
+        }
+        co_await deviceConnect(*payload.foundDevice);
+    }
+}
+
+QCoro::Task<bool> ConnectionManager::deviceConnect(XDeviceInfo device) {
+    std::weak_ptr<bool> alive = m_alive;
+    const QString kind = xDeviceTypeName(device.type);
+    engine::zlog("deviceConnect:" + device.name + " " + kind + " start !!!");
+    auto &t = m_linkManager->transports();
+    if (const auto current = t.currentLinkDevice(); current && current->id != device.id) {
+        co_await t.disconnectByKind(*current, false);
+        co_await engine::timers().sleep(300);
+        if (alive.expired()) co_return false;
+    }
+    const bool ok = co_await t.connectByKind(device);
+    if (alive.expired()) co_return false;
+    co_await engine::timers().sleep(300);
+    if (alive.expired()) co_return false;
+    co_await refreshConnectedDevices();
+    if (alive.expired()) co_return false;
+    if (ok) {
+        if (m_selection) m_selection->selectDeviceModel();
+    } else {
+        engine::zlog("deviceConnect:" + device.name + " " + kind + " operate fail !!!");
+    }
+    co_return ok;
+}
+
+// ---------------------------------------------------------------- switching and scan control
+
+QCoro::Task<void> ConnectionManager::switchToDevice(ProductPtr product) {
+    if (busy || !product) co_return;
+    std::weak_ptr<bool> alive = m_alive;
+    auto copy = std::make_shared<ProductDefinition>(*product);
+    const auto linked = m_linkManager->currentLinkDevice();
+    if (!linked) {
+        if (m_selection) m_selection->selectDeviceModel(copy, true);
+        co_return;
+    }
+    if (m_selection) {
+        const auto current = m_selection->currentProduct();
+        if (current && !current->name.isEmpty() && current->sameProduct(*product)) {
+            m_selection->selectDeviceModel();
+            co_return;
+        }
+    }
+    if (m_ui.showTaggedLoading) m_ui.showTaggedLoading();
+    try {
+        if (co_await disconnectDevice(*linked)) {
+            if (alive.expired()) co_return;
+            co_await engine::timers().sleep(600);
+            co_await refreshBleScan(true);
+            co_await refreshBleScan(false);
+            co_await engine::timers().sleep(600);
+            if (alive.expired()) co_return;
+            if (m_selection) m_selection->clearSelectedDeviceModel();
+            co_await engine::timers().sleep(200);
+            if (alive.expired()) co_return;
+            if (m_selection) m_selection->selectDeviceModel(copy, true);
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("switchToDevice error ") + e.what());
+    }
+    if (alive.expired()) co_return;
+    if (m_ui.dismissTaggedLoading) m_ui.dismissTaggedLoading();
+}
+
+QCoro::Task<bool> ConnectionManager::disconnectDevice(XDeviceInfo device) {
+    co_return co_await m_linkManager->transports().disconnectByKind(device, false);
+}
+
+QCoro::Task<bool> ConnectionManager::disconnectAndReset() {
+    std::weak_ptr<bool> alive = m_alive;
+    auto &t = m_linkManager->transports();
+    const auto device = t.usb().currentDevice ? t.usb().currentDevice : t.ble().currentDevice;
+    if (!device) co_return false;
+    const bool ok = co_await t.disconnectByKind(*device, true);
+    co_await engine::timers().sleep(300);
+    if (alive.expired()) co_return ok;
+    if (!t.hasLinkDevice()) {
+        co_await refreshBleScan(true);
+        co_await refreshBleScan(false);
+    }
+    co_return ok;
+}
+
+QCoro::Task<void> ConnectionManager::refreshBleScan(bool refresh) {
+    auto &ble = m_linkManager->transports().ble();
+    if (refresh) {
+        co_await refreshConnectedDevices();
+        ble.refreshScanLists(true);
+        ble.refreshConnectedList(false);
+    } else {
+        ble.startScanSoon();
+    }
+}
+
+QCoro::Task<void> ConnectionManager::toggleScan(bool scanning) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (m_ui.showLoading) m_ui.showLoading();
+    if (scanning) {
+        try {
+            m_linkManager->transports().ble().stopBleScanAfter(200);
+            co_await engine::timers().sleep(600);
+        } catch (const std::exception &e) {
+            engine::zlog(QStringLiteral("结束扫描 error:") + e.what());
+        }
+    } else {
+        try {
+            co_await refreshBleScan(true);
+            co_await refreshBleScan(false);
+            co_await engine::timers().sleep(600);
+        } catch (const std::exception &e) {
+            engine::zlog(QStringLiteral("开始扫描 error:") + e.what());
+        }
+    }
+    if (alive.expired()) co_return;
+    if (m_ui.dismissLoading) m_ui.dismissLoading();
+}
+
+int ConnectionManager::addDiffListener(std::function<bool(const DeviceListDiff &)> l) {
+    const int id = m_nextDiffId++;
+    m_diffListeners.emplace_back(id, std::move(l));
+    return id;
+}
+
+QCoro::Task<QList<XDeviceInfo>> ConnectionManager::refreshConnectedDevices() {
+    auto &t = m_linkManager->transports();
+    QList<XDeviceInfo> all = t.usb().getDevices(2);
+    all += t.ble().bleDeviceList();
+    QList<XDeviceInfo> usbList, bleList;
+    for (const auto &d : all) sortDevicesByLink(d, usbList, bleList);
+    const auto diff = diffDeviceLists(usbList, lastUsbDevices);
+    lastUsbDevices = usbList;
+    usbDevices = usbList;
+    bleDevices = bleList;
+    if (diff) {
+        const auto listeners = m_diffListeners;
+        for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
+            if (!it->second(*diff)) break;
+        }
+    }
+    if ((usbDevices.isEmpty() && bleDevices.isEmpty()) || !t.hasLinkDevice()) {
+        failed = false;
+        deviceWasConnected = false;
+    }
+    judgeOTGStatus(usbList);
+    notify();
+    co_return all;
+}
+
+void ConnectionManager::judgeOTGStatus(const QList<XDeviceInfo> &usbList) {
+    bool status = false;
+    try {
+        const auto product = m_selection ? m_selection->currentProduct() : nullptr;
+        if (m_linkManager->hasLinkDevice() && product) {
+            for (const auto &d : usbList) {
+                for (const auto &pattern : product->usbNames) {
+                    if (!anyPatternMatches({pattern}, d.name)) continue;
+                    if (d.type == XDeviceType::usbMidi && d.midiRecord() && !d.name.contains(QStringLiteral("蓝牙"))) {
+                        status = true;
+                        break;
+                    }
+                }
+                if (status) break;
+            }
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("_judgeOTGStatus error ") + e.what());
+        status = false;
+    }
+    if (status != otgStatus) {
+        otgStatus = status;
+        emit otgStatusChanged(status);
+    }
+}
+
+QList<frame::ZyvoProductType> ConnectionManager::startPageCategories(const std::vector<ProductPtr> &products) {
+    using Meta = frame::EnumMeta<frame::ZyvoProductType>;
+    QList<frame::ZyvoProductType> out{frame::ZyvoProductType::all};
+    QList<frame::ZyvoProductType> seen;
+    for (const auto &p : products) {
+        for (std::size_t i = 0; i < Meta::codes.size(); ++i) {
+            if (Meta::codes[i] != p->type) continue;
+            const auto member = frame::ZyvoProductType(i);
+            if (!seen.contains(member)) seen << member;
+            break;
+        }
+    }
+    return out + seen;
+}
+
+// ---------------------------------------------------------------- connect actions
+
+QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCallback callback, bool usb) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (m_ui.showTaggedLoading) m_ui.showTaggedLoading();
+    bool result = false;
+    try {
+        if (device.connected) {
+            result = co_await disconnectDevice(device);
+            device.connected = false;
+            notify();
+            co_await engine::timers().sleep(300);
+            if (alive.expired()) co_return result;
+            if (!result) {
+                if (m_ui.showToast) m_ui.showToast(usb ? QStringLiteral("operate fail !!!") : QStringLiteral("Operation failed."));
+            } else if (callback) {
+                callback(false, device);
+            }
+        } else {
+            bool go = true;
+            if (const auto other = m_linkManager->currentLinkDevice(); other && other->id != device.id) {
+                const bool dropped = co_await disconnectDevice(*other);
+                if (!dropped && !usb) go = false;
+            }
+            if (go) {
+                result = co_await m_linkManager->transports().connectByKind(device);
+                if (alive.expired()) co_return result;
+                if (result) {
+                    device.connected = true;
+                    notify();
+                    if (callback) callback(true, device);
+                } else if (m_ui.showToast) {
+                    m_ui.showToast(QStringLiteral("Operation failed."));
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QString(usb ? "usbMidiConnect error: " : "bleMidiConnect error: ") + e.what());
+        result = false;
+    }
+    if (alive.expired()) co_return result;
+    if (m_ui.dismissTaggedLoading) m_ui.dismissTaggedLoading();
+    co_return result;
+}
+
+QCoro::Task<bool> ConnectionManager::usbMidiConnect(XDeviceInfo device, ConnectCallback callback) {
+    co_return co_await connectAction(device, std::move(callback), true);
+}
+
+QCoro::Task<bool> ConnectionManager::bleMidiConnect(XDeviceInfo device, ConnectCallback callback) {
+    co_return co_await connectAction(device, std::move(callback), false);
+}
+
+QCoro::Task<void> ConnectionManager::rowTap(XDeviceInfo device, ConnectCallback callback) {
+    if (device.connected) {
+        if (m_selection) m_selection->selectDeviceModel();
+        co_return;
+    }
+    if (device.type == XDeviceType::bleMidi) co_await bleMidiConnect(device, std::move(callback));
+    else co_await usbMidiConnect(device, std::move(callback));
+}
+
+QCoro::Task<bool> ConnectionManager::rowConnectButton(XDeviceInfo device) {
+    const bool ok = device.type == XDeviceType::bleMidi ? co_await bleMidiConnect(device) : co_await usbMidiConnect(device);
+    if (ok) reset(true);
+    co_return ok;
+}
+
+// ---------------------------------------------------------------- start-up
+
+QCoro::Task<bool> ConnectionManager::checkBlePermission() {
+    BlePermissionManager permission;
+    const bool ready = permission.isReady();
+    engine::zlog(QStringLiteral("BlePermissionManager blue isReady"));
+    bleReady = ready;
+    m_linkManager->blePermissionDenied = permission.permanentlyDenied();
+    if (m_linkManager->blePermissionDenied) engine::zlog(QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!! 蓝牙权限永久拒绝！！！"));
+    notify();
+    co_return ready;
+}
+
+QCoro::Task<void> ConnectionManager::startLinks() {
+    std::weak_ptr<bool> alive = m_alive;
+    const LinkOptions options = startupLinkOptions();
+    co_await engine::timers().sleep(1000);
+    if (alive.expired()) co_return;
+    co_await checkBlePermission();
+    m_linkManager->attach(copyLinkOptions(options, std::nullopt, m_registry->allNamePatterns()));
+    m_linkManager->addEventListener(this);
+}
+
+} // namespace zyvo::links

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "app/frame/enums.h"
+#include "app/frame/operation_result.h"
+#include "app/links/device_events.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace zyvo::links {
+
+// What a family controller implements and registers with the connection manager; the router drives
+// it through these four steps.
+class ConnectionListener {
+public:
+    virtual ~ConnectionListener() = default;
+    virtual QCoro::Task<void> prepare() = 0;
+    virtual QCoro::Task<bool> zyvoInit() = 0;
+    virtual QCoro::Task<frame::OperationResult<>> confirm() = 0;
+    virtual QCoro::Task<void> finish() = 0;
+};
+
+// The device-model service of the controllers, as the links use it.
+class ProductSelection {
+public:
+    virtual ~ProductSelection() = default;
+    virtual ProductPtr currentProduct() const = 0;
+    // Without a product: the product is matched from the current link device. force: chosen by hand.
+    virtual void selectDeviceModel(ProductPtr product = nullptr, bool force = false) = 0;
+    virtual void clearSelectedDeviceModel() = 0;
+    // Forgets the current product and resets the service's state.
+    virtual void leaveCurrentProduct() = 0;
+};
+
+// The loading overlays and toasts of the control library, installed by the layer that shows them.
+struct LinkUi {
+    std::function<void()> showTaggedLoading;
+    std::function<void()> dismissTaggedLoading;
+    std::function<void()> showLoading;
+    std::function<void()> dismissLoading;
+    std::function<void(const QString &)> showToast;
+};
+
+// Read by the family controllers: set when the link is reset or an initialisation fails.
+struct InitCancelState {
+    bool initCancelled = false;
+};
+
+// Turns a device a link reports into an open, initialised device family: the connect router with its
+// repeat filter and generation guard, the handlers of the link events, connecting by hand, device
+// switching, scan control and the connected-device lists.
+class ConnectionManager : public QObject, public DeviceEventListener {
+    Q_OBJECT
+public:
+    static constexpr int kListenerWaits = 10;
+    static constexpr int kListenerWaitMs = 200;
+    static constexpr int kStepTimeoutMs = 30000;
+    static constexpr int kConfirmRetryMs = 1500;
+
+    ConnectionManager(LinkManager *linkManager, ProductRegistry *registry, ProductSelection *selection = nullptr,
+                      QObject *parent = nullptr);
+    ~ConnectionManager() override;
+
+    void setProductSelection(ProductSelection *selection) { m_selection = selection; }
+    void setUi(LinkUi ui) { m_ui = std::move(ui); }
+    LinkManager &linkManager() const { return *m_linkManager; }
+
+    // ---- the router ----
+    QCoro::Task<void> serialPortListInit(XDeviceOpt device = std::nullopt);
+    QCoro::Task<bool> initFail(XDeviceOpt device = std::nullopt);
+    void setListener(ConnectionListener *listener);
+    void reset(bool clearQueue = false);
+    void onDeviceChanged(const XDeviceSendResult &payload) override;
+    void onDeviceCanConnected(const XDeviceSendResult &payload) override;
+    QCoro::Task<void> handleDeviceCanConnected(XDeviceSendResult payload);
+    QCoro::Task<bool> deviceConnect(XDeviceInfo device);
+
+    // ---- switching, scan control, lists ----
+    QCoro::Task<void> switchToDevice(ProductPtr product);
+    QCoro::Task<bool> disconnectDevice(XDeviceInfo device);
+    QCoro::Task<bool> disconnectAndReset();
+    QCoro::Task<void> refreshBleScan(bool refresh = false);
+    // The scan button (and the device list's scan toggle): the overlay stays up at least 600 ms.
+    QCoro::Task<void> toggleScan(bool scanning);
+    QCoro::Task<QList<XDeviceInfo>> refreshConnectedDevices();
+    void judgeOTGStatus(const QList<XDeviceInfo> &usbList);
+    // "all" first, then each product's type once, in registry order.
+    static QList<frame::ZyvoProductType> startPageCategories(const std::vector<ProductPtr> &products);
+    // Called from the last registered to the first; the first that answers false stops the call.
+    int addDiffListener(std::function<bool(const DeviceListDiff &)> listener);
+
+    // ---- connect actions of the device rows ----
+    using ConnectCallback = std::function<void(bool connected, const XDeviceInfo &device)>;
+    QCoro::Task<bool> usbMidiConnect(XDeviceInfo device, ConnectCallback callback = {});
+    QCoro::Task<bool> bleMidiConnect(XDeviceInfo device, ConnectCallback callback = {});
+    QCoro::Task<void> rowTap(XDeviceInfo device, ConnectCallback callback);
+    QCoro::Task<bool> rowConnectButton(XDeviceInfo device);
+
+    // ---- start-up ----
+    QCoro::Task<bool> checkBlePermission();
+    // Attaches the start-up options one second later, with every product's patterns, and joins the
+    // link manager's members.
+    QCoro::Task<void> startLinks();
+
+    // State (read by the screens).
+    bool connected = false;
+    std::optional<QString> connectedDeviceId;
+    bool busy = false;
+    std::optional<QString> pendingDeviceId;
+    bool failed = false;
+    bool initResult = false;
+    bool rescanPending = true;
+    bool deviceWasConnected = false;
+    int generation = 0;
+    InitCancelState initCancel;
+    ConnectionListener *listener = nullptr;
+    QList<XDeviceInfo> usbDevices, bleDevices, lastUsbDevices;
+    bool otgStatus = false;
+    bool bleReady = false;
+    bool disposed = false;
+
+signals:
+    void changed();
+    void otgStatusChanged(bool status);
+
+private:
+    void notify();
+    void notifyAfterFrame();
+    void clearPendingMark(int run);
+    void dropConnection();
+    QCoro::Task<bool> connectAction(XDeviceInfo device, ConnectCallback callback, bool usb);
+    bool mayConnectByItself(const XDeviceInfo &device) const;
+
+    LinkManager *m_linkManager;
+    ProductRegistry *m_registry;
+    ProductSelection *m_selection;
+    LinkUi m_ui;
+    std::vector<std::pair<int, std::function<bool(const DeviceListDiff &)>>> m_diffListeners;
+    int m_nextDiffId = 1;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace zyvo::links
