@@ -195,6 +195,41 @@ QCoro::Task<void> onBlackboxModuleUpdated(BlackboxSlotState &state) {
     finishBusy(state);
 }
 
+QCoro::Task<std::optional<QByteArray>> requestRecordBytes(ProtocolLink &link, QString name, int command, int dir) {
+    try {
+        const QVariantMap r = co_await link.sendAndWaitReply(name, command, dir);
+        if (auto bytes = replyBytes(r)) co_return bytes;
+    } catch (const std::exception &e) {
+        engine::zlog(name + QStringLiteral(" error ") + QString::fromStdString(e.what()));
+    }
+    co_return std::nullopt;
+}
+
+namespace {
+template <class Record>
+QCoro::Task<std::unique_ptr<Record>> readRecord(ProtocolLink &link, QString name, int command) {
+    const auto bytes = co_await requestRecordBytes(link, name, command, 0);
+    auto record = std::make_unique<Record>();
+    if (!bytes || !record->tryFromBytes(*bytes)) co_return std::unique_ptr<Record>();
+    co_return record;
+}
+} // namespace
+
+QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> readMidiParamVk5a(ProtocolLink &link) {
+    co_return co_await readRecord<codec::MidiParamRecordVk5a>(link, QStringLiteral("getMidiPara"), 15);
+}
+
+QCoro::Task<std::unique_ptr<codec::DrumRecordRb7k>> readDrumRb7k(ProtocolLink &link) {
+    co_return co_await readRecord<codec::DrumRecordRb7k>(link, QStringLiteral("getDrum"), 25);
+}
+
+QCoro::Task<std::unique_ptr<codec::DelayTimeRecord>> readDelayTime(ProtocolLink &link, bool firmwareAtLeast111) {
+    if (!firmwareAtLeast111) co_return std::unique_ptr<codec::DelayTimeRecord>();
+    // Command 120 travels as a packaged read.
+    const QByteArray bytes = co_await requestDeviceBytes(link, 120);
+    co_return codec::DelayTimeRecord::fromReply(bytes);
+}
+
 int clampTempo(double bpm) {
     if (!std::isfinite(bpm)) return 40;
     const double t = std::trunc(bpm);

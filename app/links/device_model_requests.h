@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/codec/byte_utils.h"
+#include "app/codec/device_records.h"
 #include "app/codec/ir_records.h"
 #include "app/codec/struct_path_model.h"
 #include "app/links/packaged_transfer.h"
@@ -80,6 +82,29 @@ struct BlackboxSlotState {
 
 QCoro::Task<void> onBlackboxSlotChanged(BlackboxSlotState &state, QByteArray message, bool changedA, bool changedB);
 QCoro::Task<void> onBlackboxModuleUpdated(BlackboxSlotState &state);
+
+// ---- device records read by request ----
+
+// "getSystemSet" (command 20, sub-code 0): the reply unpacked from 7-bit form into the family's settings
+// record; nothing when the request fails, carries no bytes or is too short for the record.
+template <class Settings> QCoro::Task<std::unique_ptr<Settings>> readSystemSettings(ProtocolLink &link);
+// "getMidiPara" (command 15) of the third family; "getDrum" (command 25) of the second.
+QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> readMidiParamVk5a(ProtocolLink &link);
+QCoro::Task<std::unique_ptr<codec::DrumRecordRb7k>> readDrumRb7k(ProtocolLink &link);
+// Command 120 (a packaged read), only from firmware 1.1.1 on; a reply under 2 bytes gives nothing.
+QCoro::Task<std::unique_ptr<codec::DelayTimeRecord>> readDelayTime(ProtocolLink &link, bool firmwareAtLeast111);
+
+// The reply bytes of a named request, nothing on failure (logged as "<name> error").
+QCoro::Task<std::optional<QByteArray>> requestRecordBytes(ProtocolLink &link, QString name, int command, int dir);
+
+template <class Settings> QCoro::Task<std::unique_ptr<Settings>> readSystemSettings(ProtocolLink &link) {
+    const auto bytes = co_await requestRecordBytes(link, QStringLiteral("getSystemSet"), 20, 0);
+    if (!bytes) co_return std::unique_ptr<Settings>();
+    const auto unpacked = codec::tryUnpack7BitBytes(*bytes);
+    auto record = std::make_unique<Settings>();
+    if (!unpacked || !record->tryFromBytes(*unpacked)) co_return std::unique_ptr<Settings>();
+    co_return record;
+}
 
 // ---- controller action rules ----
 

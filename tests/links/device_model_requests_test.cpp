@@ -329,3 +329,46 @@ TEST(Zp16Link, productDataIsReadOnceAndBadFilesAreRefused) {
     EXPECT_NE(zp16.model().structByKey(QStringLiteral("curPreset")), nullptr);
     EXPECT_TRUE(zp16.ensureProductData(bad)); // already set up: answered at once
 }
+
+TEST(DeviceModelRequests, deviceRecordsAreReadOnlyFromWholeReplies) {
+    DeviceFixture f;
+    QByteArray settings(59, '\0');
+    for (int i = 0; i < 59; ++i) settings[i] = char(200 - i);
+    f.answers[20] = [&](const NEPStruct &) { return codec::pack7BitBytes(settings); };
+    auto qt = f.run(readSystemSettings<codec::SystemSettingsQt40>(f.link));
+    ASSERT_TRUE(qt.has_value());
+    ASSERT_TRUE(*qt);
+    EXPECT_EQ((*qt)->toBytes(), settings);
+    EXPECT_EQ(f.requestsSeen.last().msgId, 20);
+    EXPECT_EQ(f.requestsSeen.last().dir, 0);
+
+    // A short reply gives no record (the controller keeps its previous one).
+    f.answers[20] = [&](const NEPStruct &) { return codec::pack7BitBytes(settings.left(20)); };
+    auto shortOne = f.run(readSystemSettings<codec::SystemSettingsQt40>(f.link));
+    ASSERT_TRUE(shortOne.has_value());
+    EXPECT_FALSE(*shortOne);
+
+    f.answers[25] = [](const NEPStruct &) { return hex("010203040506070809"); };
+    auto drum = f.run(readDrumRb7k(f.link));
+    ASSERT_TRUE(drum.has_value() && *drum);
+    EXPECT_EQ((*drum)->at(8)->value(), 9);
+
+    f.answers.clear();
+    auto silent = f.run(readDrumRb7k(f.link));
+    ASSERT_TRUE(silent.has_value());
+    EXPECT_FALSE(*silent);
+    EXPECT_TRUE(f.log.contains(QStringLiteral("getDrum error getDrum timeout")));
+
+    auto old = f.run(readDelayTime(f.link, false));
+    ASSERT_TRUE(old.has_value());
+    EXPECT_FALSE(*old);
+    const int before = int(f.requestsSeen.size());
+    f.answers[120] = [](const NEPStruct &r) {
+        const auto p = TransferPackage::decode(codec::unpack7BitBytes(r.data));
+        return codec::pack7BitBytes(TransferPackage(p->params.data(), 0, 12, hex("7800 7800 0100 0200 0300 0400")).toBytes());
+    };
+    auto delay = f.run(readDelayTime(f.link, true));
+    ASSERT_TRUE(delay.has_value() && *delay);
+    EXPECT_EQ((*delay)->toString(), QStringLiteral("ZyvoDelayTime 120, 120,1,2,3,4"));
+    EXPECT_EQ(int(f.requestsSeen.size()), before + 1);
+}
