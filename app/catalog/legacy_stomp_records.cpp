@@ -2,8 +2,6 @@
 
 #include "app/catalog/stomp_models.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <cmath>
 
@@ -14,46 +12,11 @@ template <class T>
 codec::StructArray::Factory factoryOf() {
     return [](int) -> std::unique_ptr<codec::StructNode> { return std::make_unique<T>(); };
 }
-
-constexpr int kLeftSlots = 60;
+constexpr int kSideSlots = 60;
 } // namespace
-
-LegacyStompScene::LegacyStompScene() {
-    addFields({&stateTable, &cmp, &efx, &amp, &eq, &ng, &dly, &rvb, &ir, &sr, &rout, &pl, &first, &second, &third,
-               &chainOrder, &name});
-    computeLayout();
-}
-
-const codec::ByteBlockField *LegacyStompScene::block(EffectBlockType type) const {
-    switch (type) {
-    case EffectBlockType::ng: return &ng;
-    case EffectBlockType::cmp: return &cmp;
-    case EffectBlockType::efx: return &efx;
-    case EffectBlockType::amp: return &amp;
-    case EffectBlockType::ir: return &ir;
-    case EffectBlockType::eq: return &eq;
-    case EffectBlockType::dly: return &dly;
-    case EffectBlockType::rvb: return &rvb;
-    case EffectBlockType::sr: return &sr;
-    case EffectBlockType::rout: return &rout;
-    case EffectBlockType::PL: return &pl;
-    default: return nullptr;
-    }
-}
 
 LegacyStompPreset::LegacyStompPreset() : scenes(3, factoryOf<LegacyStompScene>()) {
     addFields({&number, &scenes});
-    computeLayout();
-}
-
-LegacyIrPart::LegacyIrPart() {
-    samples.set(2047, 1.0f);
-    addFields({&slot, &name, &samples});
-    computeLayout();
-}
-
-LegacyStompIrPreset::LegacyStompIrPreset() : scenes(3, factoryOf<LegacyStompScene>()) {
-    addFields({&number, &scenes, &left, &right});
     computeLayout();
 }
 
@@ -97,79 +60,39 @@ std::unique_ptr<LegacyStompBundle> decodeLegacyFile(const QByteArray &bytes, QSt
     return bundle;
 }
 
-QList<LegacyIrSlot> legacyIrRecords(const LegacyStompBundle &bundle, bool left) {
-    QList<LegacyIrSlot> out;
-    if (!bundle.withIrs) return out;
-    QSet<int> taken;
+codec::LegacyModelListSizes legacyModelListSizes() {
+    codec::LegacyModelListSizes s;
+    s.ng = int(stompGateModels().size());
+    s.cmp = int(stompCompressorModels().size());
+    s.efx = int(stompEfxModels().size());
+    s.rvb = int(stompReverbModels().size());
+    s.dly = int(stompDelayModels().size());
+    s.amp = firstUserAmpPosition() + kStompUserAmpSlots;
+    return s;
+}
+
+std::unique_ptr<codec::PresetGroupRecord> convertLegacyPresetAt(const LegacyStompBundle &bundle, int i) {
+    const auto sizes = legacyModelListSizes();
+    if (bundle.withIrs) {
+        const auto *group = bundle.presets.structArrayAt<LegacyStompIrPreset>(i);
+        return codec::presetGroupFromLegacy(int(group->number.value()), *group, sizes);
+    }
+    const auto *preset = bundle.presets.structArrayAt<LegacyStompPreset>(i);
+    return codec::newPresetGroup(int(preset->number.value()), [preset, sizes](int scene) {
+        return std::unique_ptr<codec::StructNode>(codec::presetFromLegacy(*preset->scene(scene), sizes));
+    });
+}
+
+std::vector<std::unique_ptr<codec::IrSlot>> legacyIrRecords(const LegacyStompBundle &bundle, bool left) {
+    if (!bundle.withIrs) return {};
+    std::vector<const LegacyStompIrPreset *> groups;
     for (int i = 0; i < bundle.presetCount(); ++i) {
-        const auto *preset = bundle.presets.structArrayAt<LegacyStompIrPreset>(i);
-        const LegacyIrPart &part = left ? preset->left : preset->right;
-        int slot = int(part.slot.value());
-        if (slot < 0) continue;
-        if (slot >= kLeftSlots) slot -= kLeftSlots;
-        if (slot >= kLeftSlots) continue; // no such slot on either side
-        if (!left) slot += kLeftSlots;
-        if (taken.contains(slot)) continue;
-        taken.insert(slot);
-        out.append(LegacyIrSlot{slot, part.name.data(), part.samples.list(), !left});
+        const auto *g = bundle.presets.structArrayAt<LegacyStompIrPreset>(i);
+        const qint64 slot = left ? g->leftIrIndex.value() : g->rightIrIndex.value();
+        if (slot >= 2 * kSideSlots) continue; // no slot of that side, even after the reduction by 60
+        groups.push_back(g);
     }
-    return out;
-}
-
-int legacyModelNumber(EffectBlockType type, int stateByte) {
-    const int value = stateByte & 0x3F;
-    const int model = value >= 1 ? value - 1 : 0;
-    auto capped = [model](qsizetype length) { return int(std::clamp<qsizetype>(model, 0, std::max<qsizetype>(length - 1, 0))); };
-    switch (type) {
-    case EffectBlockType::ng: return capped(stompGateModels().size());
-    case EffectBlockType::cmp: return capped(stompCompressorModels().size());
-    case EffectBlockType::efx: return capped(stompEfxModels().size());
-    case EffectBlockType::dly: return capped(stompDelayModels().size());
-    case EffectBlockType::rvb: return capped(stompReverbModels().size());
-    case EffectBlockType::amp: return capped(firstUserAmpPosition());
-    case EffectBlockType::sr:
-    case EffectBlockType::PL: return 0;
-    default: return model;
-    }
-}
-
-QByteArray rewriteLegacyChainOrder(const QByteArray &order, int length) {
-    QByteArray out;
-    for (char ch : order) {
-        int c = static_cast<unsigned char>(ch);
-        if (c >= 6 && c <= 10) c += 1;
-        out.append(char(c));
-        if (c == 2) out.append(char(12));
-    }
-    return out.left(length);
-}
-
-LegacySceneConversion convertLegacyScene(const LegacyStompScene &scene, int chainOrderLength) {
-    LegacySceneConversion c;
-    const EffectBlockType blocks[] = {EffectBlockType::ng,  EffectBlockType::cmp, EffectBlockType::efx,
-                                      EffectBlockType::amp, EffectBlockType::eq,  EffectBlockType::dly,
-                                      EffectBlockType::rvb, EffectBlockType::ir,  EffectBlockType::sr,
-                                      EffectBlockType::rout, EffectBlockType::PL};
-    for (EffectBlockType t : blocks) {
-        const int state = scene.stateTable.byteAt(effectBlockCode(t));
-        const char on = (state & 0x40) ? 0 : 1;
-        const char model = char(legacyModelNumber(t, state));
-        const QByteArray legacy = scene.block(t)->data();
-        QByteArray bytes;
-        bytes.append(on);
-        if (t == EffectBlockType::eq) {
-            bytes.append('\0').append(model).append(legacy.mid(2));
-        } else {
-            bytes.append(model).append(legacy.mid(1));
-        }
-        c.blocks.insert(t, bytes);
-    }
-    c.chainOrder = rewriteLegacyChainOrder(scene.chainOrder.data(), chainOrderLength);
-    c.first = int(scene.first.value());
-    c.second = int(scene.second.value());
-    c.third = int(scene.third.value());
-    c.name = scene.name.data();
-    return c;
+    return codec::legacyIrSlotsFromPresets(groups, left);
 }
 
 int uploadPercent(qint64 sent, qint64 total) {

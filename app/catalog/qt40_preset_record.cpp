@@ -4,38 +4,38 @@
 
 namespace zyvo::catalog {
 
-Qt40PresetRecord::Qt40PresetRecord() {
-    addFields({&blockArea, &layoutMode, &tempoCompanion, &tempoHigh, &tempoLow, &extraBytes, &blockReferences,
-               &name, &presetLevel});
-    computeLayout();
+namespace {
+void checkBlock(int block) {
+    if (block < 0 || block >= kQt40BlockCount)
+        throw codec::RangeError(QStringLiteral("block %1 outside 0..%2").arg(block).arg(kQt40BlockCount - 1));
 }
+} // namespace
 
-int Qt40PresetRecord::recordSize() {
+int qt40PresetRecordSize() {
     static const int size = int(Qt40PresetRecord().toBytes().size());
     return size;
 }
 
-QByteArray Qt40PresetRecord::blockBytes(int block) const {
-    if (block < 0 || block >= kBlockCount)
-        throw codec::RangeError(QStringLiteral("block %1 outside 0..%2").arg(block).arg(kBlockCount - 1));
-    return blockArea.data().mid(block * kBlockSize, kBlockSize);
+int presetTempo(const Qt40PresetRecord &r) { return int(r.tempoHigh.value()) * 128 + int(r.tempoLow.value()); }
+
+QByteArray presetBlockBytes(const Qt40PresetRecord &record, int block) {
+    checkBlock(block);
+    return record.blocks.data().mid(block * kQt40BlockSize, kQt40BlockSize);
 }
 
 std::unique_ptr<Qt40PresetRecord> initPresetStruct288() { return std::make_unique<Qt40PresetRecord>(); }
 
 void setPresetBlockBytes(Qt40PresetRecord &record, int block, const QByteArray &bytes) {
-    if (block < 0 || block >= Qt40PresetRecord::kBlockCount)
-        throw codec::RangeError(
-            QStringLiteral("block %1 outside 0..%2").arg(block).arg(Qt40PresetRecord::kBlockCount - 1));
-    const qsizetype start = qsizetype(block) * Qt40PresetRecord::kBlockSize;
-    if (start + bytes.size() > Qt40PresetRecord::kBlockAreaSize)
+    checkBlock(block);
+    const qsizetype start = qsizetype(block) * kQt40BlockSize;
+    if (start + bytes.size() > kQt40BlockAreaSize)
         throw codec::RangeError(QStringLiteral("%1 bytes from %2 run past the %3-byte block area")
                                     .arg(bytes.size())
                                     .arg(start)
-                                    .arg(Qt40PresetRecord::kBlockAreaSize));
-    QByteArray area = record.blockArea.data();
+                                    .arg(kQt40BlockAreaSize));
+    QByteArray area = record.blocks.data();
     area.replace(start, bytes.size(), bytes);
-    record.blockArea.setData(area);
+    record.blocks.setData(area);
 }
 
 std::unique_ptr<Qt40PresetRecord> copyPresetStruct(const Qt40PresetRecord &record) {
@@ -44,7 +44,7 @@ std::unique_ptr<Qt40PresetRecord> copyPresetStruct(const Qt40PresetRecord &recor
 
 std::unique_ptr<Qt40PresetRecord> presetRecordFromBytes(codec::ByteView bytes) {
     auto copy = std::make_unique<Qt40PresetRecord>();
-    copy->fromBytesPadded(bytes, Qt40PresetRecord::recordSize());
+    copy->fromBytes(bytes); // pads a shorter source with zeros
     return copy;
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "app/codec/fields.h"
-#include "app/codec/int_field.h"
-#include "app/codec/struct_node.h"
+#include "app/codec/device_records.h"
 
 #include <array>
 #include <memory>
@@ -15,35 +13,20 @@ constexpr int kQt40BlockOffByte = 1;
 inline int qt40BlockOnOffByte(bool on) { return on ? kQt40BlockOnByte : kQt40BlockOffByte; }
 inline bool qt40BlockIsOn(int byte0) { return byte0 == kQt40BlockOnByte; }
 
-// One first-family preset (one scene): 16 blocks of 18 bytes, small fields, the name and the level.
-class Qt40PresetRecord : public codec::StructNode {
-public:
-    static constexpr int kBlockCount = 16;
-    static constexpr int kBlockSize = 18;
-    static constexpr int kBlockAreaSize = kBlockCount * kBlockSize;
+// One first-family preset (one scene): the codec's 343-byte record — 16 blocks of 18 bytes (`blocks`),
+// layout mode, tempo option, tempo high and low, 16-byte `switchItems`, 10 block-reference bytes
+// (`extraBytes`), 24-byte `name` and the preset `level`.
+using Qt40PresetRecord = codec::PresetRecord343;
+constexpr int kQt40BlockCount = 16;
+constexpr int kQt40BlockSize = 18;
+constexpr int kQt40BlockAreaSize = kQt40BlockCount * kQt40BlockSize;
 
-    Qt40PresetRecord();
-
-    // The record's encoded size (343), computed once by encoding an empty record.
-    static int recordSize();
-
-    codec::ByteBlockField blockArea{kBlockAreaSize};
-    codec::Uint8Field layoutMode{0};
-    codec::Uint8Field tempoCompanion{0};
-    codec::Uint8Field tempoHigh{0};
-    codec::Uint8Field tempoLow{0};
-    codec::ByteBlockField extraBytes{16};
-    codec::ByteBlockField blockReferences{10};
-    codec::ByteBlockField name{24};
-    codec::Uint8Field presetLevel{0};
-
-    // Tempo in BPM: high * 128 + low.
-    int tempo() const { return int(tempoHigh.value()) * 128 + int(tempoLow.value()); }
-    // The 18 bytes of block n (0..15); a RangeError outside that.
-    QByteArray blockBytes(int block) const;
-
-    QString typeName() const override { return QStringLiteral("Qt40PresetRecord"); }
-};
+// The record's encoded size (343), computed once by encoding an empty record.
+int qt40PresetRecordSize();
+// Tempo in BPM: high * 128 + low.
+int presetTempo(const Qt40PresetRecord &record);
+// The 18 bytes of block n (0..15); a RangeError outside that.
+QByteArray presetBlockBytes(const Qt40PresetRecord &record, int block);
 
 // Lays a new record out with every integer 0 and every byte field zero-filled.
 std::unique_ptr<Qt40PresetRecord> initPresetStruct288();

@@ -2,7 +2,7 @@
 
 #include "app/catalog/catalog_records.h"
 #include "app/catalog/effect_block_type.h"
-#include "app/frame/enums.h"
+#include "app/codec/ir_records.h"
 
 namespace zyvo::catalog {
 
@@ -52,7 +52,7 @@ struct StompEffectModel {
     std::optional<QString> minFirmware;
     QString name;
     // Content kind of a loaded user slot; set by the device controller.
-    std::optional<frame::BlackboxInfoEnum> contentKind;
+    std::optional<codec::BlackboxInfoEnum> contentKind;
     QList<StompModelParam> params;
 
     bool operator==(const StompEffectModel &) const = default;

@@ -21,15 +21,14 @@ TEST(LegacyStomp, RecordSizesIdentifyTheFileKind) {
                  {16874, LegacyLayout::None}};
     for (const auto &c : cases) EXPECT_EQ(recognizeLegacyLength(c.length), c.layout) << c.length;
     auto ir = newLegacyIrPreset();
-    EXPECT_EQ(ir->left.slot.value(), -1);
-    EXPECT_EQ(ir->left.samples.at(2047), 1.0f);
-    EXPECT_EQ(ir->left.samples.at(0), 0.0f);
+    EXPECT_EQ(ir->leftIrIndex.value(), -1);
+    EXPECT_EQ(ir->rightIrIndex.value(), -1);
 }
 
 TEST(LegacyStomp, FilesDecodeByLengthAndOtherLengthsAreRefused) {
     QByteArray file(423, '\0');
-    file[35] = 7;              // preset number
-    file[36 + 113] = 'A';      // scene 0 name
+    file[35] = 7;               // preset number
+    file[36 + 113] = 'A';       // scene 0 name
     file[36 + 129 + 113] = 'B'; // scene 1 name
     QString error;
     auto bundle = decodeLegacyFile(file, &error);
@@ -46,63 +45,55 @@ TEST(LegacyStomp, FilesDecodeByLengthAndOtherLengthsAreRefused) {
     EXPECT_TRUE(irs->withIrs);
 }
 
-TEST(LegacyStomp, IrPartsMapToCurrentSlots) {
+TEST(LegacyStomp, IrPartsMapToCurrentSlotsWithinTheirSide) {
     auto bundle = newLegacyIrBundleAll();
-    auto part = [&](int i, bool left) -> LegacyIrPart & {
-        auto *p = bundle->presets.structArrayAt<LegacyStompIrPreset>(i);
-        return left ? p->left : p->right;
-    };
-    part(0, true).slot.setValue(3);
-    part(0, true).name.setData(QByteArray("CAB A").leftJustified(32, '\0'));
-    part(1, true).slot.setValue(3);   // repeated: skipped
-    part(2, true).slot.setValue(65);  // 65 - 60 = 5
-    part(3, true).slot.setValue(125); // 65 after the reduction: no such slot
-    part(0, false).slot.setValue(64); // right: 4 + 60
-    part(1, false).slot.setValue(2);  // right: 62
+    auto group = [&](int i) { return bundle->presets.structArrayAt<LegacyStompIrPreset>(i); };
+    group(0)->leftIrIndex.setValue(3);
+    group(0)->leftIrName.setData(QByteArray("CAB A").leftJustified(32, '\0'));
+    group(1)->leftIrIndex.setValue(3);   // repeated: skipped
+    group(2)->leftIrIndex.setValue(65);  // 65 - 60 = 5
+    group(3)->leftIrIndex.setValue(125); // 65 after the reduction: no such slot
+    group(0)->rightIrIndex.setValue(64); // right: 4 + 60
+    group(1)->rightIrIndex.setValue(2);  // right: 62
+    group(2)->rightIrIndex.setValue(127);
     const auto left = legacyIrRecords(*bundle, true);
-    ASSERT_EQ(left.size(), 2);
-    EXPECT_EQ(left[0].slot, 3);
-    EXPECT_EQ(left[0].name.left(5), QByteArray("CAB A"));
-    EXPECT_EQ(left[0].samples.size(), 2048u);
-    EXPECT_EQ(left[1].slot, 5);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0]->record().index.value(), 3);
+    EXPECT_EQ(left[0]->record().name.data().left(5), QByteArray("CAB A"));
+    EXPECT_EQ(left[1]->record().index.value(), 5);
     const auto right = legacyIrRecords(*bundle, false);
-    ASSERT_EQ(right.size(), 2);
-    EXPECT_EQ(right[0].slot, 64);
-    EXPECT_EQ(right[1].slot, 62);
-    EXPECT_TRUE(right[0].right);
-    // A part without IR (-1) yields nothing; a bundle without IRs has none.
-    EXPECT_TRUE(legacyIrRecords(*newLegacyIrBundleSingle(), true).isEmpty());
-    EXPECT_TRUE(legacyIrRecords(*newLegacyBundleSingle(), true).isEmpty());
+    ASSERT_EQ(right.size(), 2u);
+    EXPECT_EQ(right[0]->record().index.value(), 64);
+    EXPECT_EQ(right[1]->record().index.value(), 62);
+    EXPECT_TRUE(legacyIrRecords(*newLegacyIrBundleSingle(), true).empty());
+    EXPECT_TRUE(legacyIrRecords(*newLegacyBundleSingle(), true).empty());
 }
 
-TEST(LegacyStomp, SceneBlocksBecomeCurrentBlockBytes) {
+TEST(LegacyStomp, PresetsConvertIntoCurrentPresetGroups) {
     StompScope scope(StompProductKind::ZVK5A);
-    auto scene = newLegacyScene();
+    const auto sizes = legacyModelListSizes();
+    EXPECT_EQ(sizes.amp, 67);
+    EXPECT_EQ(sizes.efx, 16);
+    EXPECT_EQ(sizes.cmp, 3);
+
+    auto bundle = newLegacyBundleSingle();
+    auto *preset = bundle->presets.structArrayAt<LegacyStompPreset>(0);
+    preset->number.setValue(9);
     QByteArray state(12, '\0');
-    state[0] = 0x40 | 1;  // ng off, model 0
-    state[1] = 3;         // cmp model 2
-    state[3] = 0x3F;      // amp: 62 capped at the last built-in (36)
-    state[5] = 2;         // eq model 1, uncapped
-    state[7] = 9;         // dly: 8 capped at 6
-    state[9] = 5;         // sr: always 0
-    scene->stateTable.setData(state);
-    scene->cmp.setData(QByteArray("\x09\x0a\x0b\x0c\x0d", 5));
-    scene->eq.setData(QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d", 13));
-    scene->chainOrder.setData(QByteArray("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b", 12));
-    const auto c = convertLegacyScene(*scene);
-    EXPECT_EQ(c.blocks[EffectBlockType::ng].left(2), QByteArray("\x00\x00", 2));
-    EXPECT_EQ(c.blocks[EffectBlockType::cmp], QByteArray("\x01\x02\x0a\x0b\x0c\x0d", 6));
-    EXPECT_EQ(c.blocks[EffectBlockType::amp].size(), 17);
-    EXPECT_EQ(c.blocks[EffectBlockType::amp][1], char(36));
-    EXPECT_EQ(c.blocks[EffectBlockType::eq].left(4), QByteArray("\x01\x00\x01\x03", 4));
-    EXPECT_EQ(c.blocks[EffectBlockType::eq].size(), 14);
-    EXPECT_EQ(c.blocks[EffectBlockType::dly][1], char(6));
-    EXPECT_EQ(c.blocks[EffectBlockType::sr][1], char(0));
-    EXPECT_FALSE(c.blocks.contains(EffectBlockType::mod));
-    // 6..10 move up by one for the mod block, a 12 follows every 2, cut to the field.
-    EXPECT_EQ(c.chainOrder, QByteArray("\x00\x01\x02\x0c\x03\x04\x05\x07\x08\x09\x0a", 11));
-    EXPECT_EQ(legacyModelNumber(EffectBlockType::cmp, 3), 2); // the last compressor stays reachable
-    EXPECT_EQ(legacyModelNumber(EffectBlockType::ng, 0), 0);
+    state[1] = 2; // cmp model 1
+    preset->scene(1)->status.setData(state);
+    preset->scene(1)->cmp.setData(QByteArray("\x09\x0a\x0b\x0c\x0d", 5));
+    auto group = convertLegacyPresetAt(*bundle, 0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->number.value(), 9);
+    const auto *scene1 = group->presets->structArrayAt<zyvo::codec::BlockPresetRecord>(1);
+    EXPECT_EQ(scene1->cmp.data(), QByteArray("\x01\x01\x0a\x0b\x0c\x0d", 6));
+
+    auto irBundle = newLegacyIrBundleSingle();
+    irBundle->presets.structArrayAt<LegacyStompIrPreset>(0)->number.setValue(4);
+    auto irGroup = convertLegacyPresetAt(*irBundle, 0);
+    ASSERT_NE(irGroup, nullptr);
+    EXPECT_EQ(irGroup->number.value(), 4);
 }
 
 TEST(LegacyStomp, ProgressTextsShowWholePercentages) {

@@ -10,15 +10,15 @@ using namespace zyvo::catalog;
 using namespace zyvo::catalog::testing;
 
 TEST(Qt40PresetRecord, LayoutIs343BytesWithTheFieldsAtTheirOffsets) {
-    EXPECT_EQ(Qt40PresetRecord::recordSize(), 343);
+    EXPECT_EQ(qt40PresetRecordSize(), 343);
     auto r = initPresetStruct288();
     const struct {
         const zyvo::codec::StructNode *field;
         int offset;
         int size;
-    } cases[] = {{&r->blockArea, 0, 288},     {&r->layoutMode, 288, 1},       {&r->tempoCompanion, 289, 1},
-                 {&r->tempoHigh, 290, 1},     {&r->tempoLow, 291, 1},         {&r->extraBytes, 292, 16},
-                 {&r->blockReferences, 308, 10}, {&r->name, 318, 24},        {&r->presetLevel, 342, 1}};
+    } cases[] = {{&r->blocks, 0, 288},     {&r->layoutMode, 288, 1},  {&r->tempoOption, 289, 1},
+                 {&r->tempoHigh, 290, 1},  {&r->tempoLow, 291, 1},    {&r->switchItems, 292, 16},
+                 {&r->extraBytes, 308, 10}, {&r->name, 318, 24},      {&r->level, 342, 1}};
     for (const auto &c : cases) {
         EXPECT_EQ(c.field->offset, c.offset);
         EXPECT_EQ(c.field->byteSize(), c.size);
@@ -26,7 +26,7 @@ TEST(Qt40PresetRecord, LayoutIs343BytesWithTheFieldsAtTheirOffsets) {
     EXPECT_EQ(r->toBytes(), QByteArray(343, '\0'));
     r->tempoHigh.setValue(1);
     r->tempoLow.setValue(12);
-    EXPECT_EQ(r->tempo(), 140);
+    EXPECT_EQ(presetTempo(*r), 140);
 }
 
 TEST(Qt40PresetRecord, WritingABlockChangesOnlyItsEighteenBytes) {
@@ -37,9 +37,9 @@ TEST(Qt40PresetRecord, WritingABlockChangesOnlyItsEighteenBytes) {
     EXPECT_EQ(bytes.mid(270, 18), block);
     EXPECT_EQ(bytes.left(270), QByteArray(270, '\0'));
     EXPECT_EQ(bytes.mid(288), QByteArray(55, '\0'));
-    EXPECT_EQ(r->blockBytes(15), block);
+    EXPECT_EQ(presetBlockBytes(*r, 15), block);
     setPresetBlockBytes(*r, 0, QByteArray("\x02\x04\x05", 3));
-    EXPECT_EQ(r->blockBytes(0).left(4), QByteArray("\x02\x04\x05\x00", 4));
+    EXPECT_EQ(presetBlockBytes(*r, 0).left(4), QByteArray("\x02\x04\x05\x00", 4));
 }
 
 TEST(Qt40PresetRecord, OutOfRangeBlockWritesFailAndKeepTheRecord) {
@@ -49,14 +49,14 @@ TEST(Qt40PresetRecord, OutOfRangeBlockWritesFailAndKeepTheRecord) {
     EXPECT_THROW(setPresetBlockBytes(*r, 16, QByteArray(18, '\x09')), zyvo::codec::RangeError);
     EXPECT_THROW(setPresetBlockBytes(*r, -1, QByteArray(18, '\x09')), zyvo::codec::RangeError);
     EXPECT_THROW(setPresetBlockBytes(*r, 15, QByteArray(19, '\x09')), zyvo::codec::RangeError);
-    EXPECT_THROW(r->blockBytes(16), zyvo::codec::RangeError);
+    EXPECT_THROW(presetBlockBytes(*r, 16), zyvo::codec::RangeError);
     EXPECT_EQ(r->toBytes(), before);
 }
 
 TEST(Qt40PresetRecord, CopiesAreSeparateAndShortSourcesArePadded) {
     auto r = initPresetStruct288();
     r->name.setData(QByteArray("CLEAN").leftJustified(24, '\0'));
-    r->presetLevel.setValue(48);
+    r->level.setValue(48);
     auto copy = copyPresetStruct(*r);
     EXPECT_EQ(copy->toBytes(), r->toBytes());
     copy->name.setData(QByteArray("LEAD").leftJustified(24, '\0'));
