@@ -1,10 +1,31 @@
 #pragma once
 
+#include "app/frame/version.h"
+
+#include <QCoro/QCoroTask>
 #include <QObject>
+#include <QUrl>
+#include <QWidget>
 
 #include <functional>
+#include <optional>
+
+namespace zyvo::cloud {
+struct AppRelease;
+struct VersionCheckReply;
+class VersionService;
+} // namespace zyvo::cloud
 
 namespace zyvo::frame {
+
+// Whether the latest published version is newer than the running app. A version that cannot be packed
+// shows no update. When the app's own code cannot be packed (no build number, or one above 255), the
+// three-part versions are compared, so a release equal to the running one never keeps the badge on.
+bool isNewerRelease(const QString &latestVersion, VersionNumber appCode, const QString &appVersionName);
+
+// The address the update dialog opens: the macOS address, else the download address, only when it is
+// https; a cache-busting query item "r" with the number is added through QUrlQuery.
+std::optional<QUrl> updateLinkFor(const QString &macOSUrl, const QString &downloadUrl, double random);
 
 // The app-wide update state: whether a newer release than the running app is published.
 class AppUpdateState : public QObject {
@@ -16,6 +37,10 @@ public:
         m_hasUpdate = on;
         emit changed();
     }
+    // Asks the cloud service; sets hasUpdate from a reply with a latest version (else leaves it) and
+    // notifies in every case. The reply's data, or nothing when the request failed.
+    QCoro::Task<std::optional<cloud::VersionCheckReply>> checkForAppUpdate(cloud::VersionService &service);
+    QCoro::Task<std::optional<cloud::VersionCheckReply>> checkForAppUpdate();
 
 signals:
     void changed();
@@ -25,9 +50,28 @@ private:
 };
 
 AppUpdateState &appUpdateState();
-// What the update row of the settings page runs (the update check and its dialog, installed by the cloud
-// code); nothing until then.
+// What the update row of the settings page and the header button run (the update check and its dialog,
+// installed by the dialog's module); nothing until then.
 void setUpdateCheckAction(std::function<void()> action);
 void runUpdateCheckAction();
+
+// The round update button of the desktop header with its blinking red dot while an update is known.
+class AppUpdateButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppUpdateButton(QWidget *parent = nullptr);
+    bool dotVisible() const { return m_dot; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    void tick();
+    bool m_dot = false;
+    qint64 m_start = 0;
+    qint64 m_lastTap = -1000000;
+};
 
 } // namespace zyvo::frame

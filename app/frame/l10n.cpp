@@ -441,3 +441,13 @@ QString highlightedHtml(const QString &text, const QColor &highlight) {
 }
 
 } // namespace zyvo::frame
+
+namespace zyvo::frame {
+void useEnglishForRun(LocaleHolder &holder) {
+    const AppLocale english{QStringLiteral("en"), {}, {}};
+    if (holder.locale() && *holder.locale() == english) return;
+    holder.setLocaleSilently(english);
+    holder.notifyChanged();
+    if (observerSlot()) observerSlot()(english.languageTag());
+}
+} // namespace zyvo::frame

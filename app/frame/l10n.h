@@ -142,3 +142,8 @@ QList<TextSegment> splitHighlight(const QString &text);
 QString highlightedHtml(const QString &text, const QColor &highlight);
 
 } // namespace zyvo::frame
+
+namespace zyvo::frame {
+// Switches the app to English for this run only: the saved choice under "zyvo_locale" stays as it is.
+void useEnglishForRun(LocaleHolder &holder);
+} // namespace zyvo::frame

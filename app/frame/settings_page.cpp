@@ -85,21 +85,6 @@ AppLocale settingsPageLocale() {
     return chosen ? *chosen : currentAppLocale();
 }
 
-AppUpdateState &appUpdateState() {
-    auto &services = appServices();
-    if (!services.has<AppUpdateState>()) services.provideLazy<AppUpdateState>([] { return std::make_shared<AppUpdateState>(); });
-    return services.lookup<AppUpdateState>();
-}
-
-static std::function<void()> &updateAction() {
-    static std::function<void()> a;
-    return a;
-}
-void setUpdateCheckAction(std::function<void()> action) { updateAction() = std::move(action); }
-void runUpdateCheckAction() {
-    if (updateAction()) updateAction()();
-}
-
 // ---- row ------------------------------------------------------------------------------------------------
 
 SettingsRow::SettingsRow(Icon icon, QWidget *parent) : QWidget(parent), m_icon(icon) {

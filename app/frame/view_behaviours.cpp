@@ -1,0 +1,105 @@
+#include "app/frame/view_behaviours.h"
+
+#include <QEasingCurve>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zyvo::frame {
+
+static bool near(double a, double b) {
+    const double d = std::abs(a - b);
+    return d <= 0.01 || d <= 0.01 * std::max(std::abs(a), std::abs(b));
+}
+
+VisibilityWatcherLogic::Event VisibilityWatcherLogic::onVisibility(double visibleArea, double totalArea) {
+    if (m_disposed) return Event::None;
+    double fraction = totalArea > 0 ? visibleArea / totalArea : 0;
+    if (near(fraction, 0)) fraction = 0;
+    if (near(fraction, 1)) fraction = 1;
+    if (!m_shown && fraction == 1) {
+        m_shown = true;
+        return Event::Shown;
+    }
+    if (m_shown && fraction == 0) {
+        m_shown = false;
+        return Event::Hidden;
+    }
+    return Event::None;
+}
+
+double pulseOpacityAt(qint64 elapsedMs) {
+    const qint64 phase = ((elapsedMs % 2800) + 2800) % 2800;
+    const double t = phase < 1400 ? phase / 1400.0 : (2800 - phase) / 1400.0;
+    return 0.15 + 0.85 * QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(t);
+}
+
+SpinnerDot spinnerDot(int index, double t) {
+    // Each dot starts index/12 of a period later; the scale runs 0 -> 1 over the period.
+    double local = t - index / 12.0;
+    local -= std::floor(local);
+    return {30.0 * index, local, 0.15};
+}
+
+void PressTapTiming::tapDown() {
+    m_pressStart = engine::timers().now();
+    m_pressed = true;
+    emit pressedChanged(true);
+}
+
+void PressTapTiming::clearPressedLook(bool now) {
+    const qint64 held = engine::timers().now() - m_pressStart;
+    if (!now && held <= kMinPressMs) {
+        // A quick tap still shows the pressed look for a moment.
+        QPointer<PressTapTiming> self(this);
+        engine::timers().singleShot(kMinPressMs, this, [self] {
+            if (!self) return;
+            self->m_pressed = false;
+            emit self->pressedChanged(false);
+        });
+        return;
+    }
+    m_pressed = false;
+    emit pressedChanged(false);
+}
+
+bool PressTapTiming::acceptTap(qint64 now) {
+    if (debounce && m_lastAccepted) {
+        const qint64 since = now - *m_lastAccepted;
+        if (since > 0 && since <= kDebounceMs) return false;
+    }
+    m_lastAccepted = now;
+    return true;
+}
+
+void PressTapTiming::tapUp() {
+    const qint64 now = engine::timers().now();
+    if (!onDoubleTap) {
+        clearPressedLook(false);
+        if (acceptTap(now) && onTap) onTap();
+        return;
+    }
+    clearPressedLook(true);
+    if (!m_firstTap || now - *m_firstTap > kDebounceMs) {
+        m_firstTap = now;
+        if (acceptTap(now) && onTap) onTap();
+        return;
+    }
+    m_firstTap.reset();
+    onDoubleTap();
+}
+
+void PressTapTiming::tapCancel() { clearPressedLook(false); }
+
+CloseAllDialogsSignal &CloseAllDialogsSignal::instance() {
+    static CloseAllDialogsSignal *s = new CloseAllDialogsSignal();
+    return *s;
+}
+
+void broadcastCloseAllDialogs() {
+    auto &s = CloseAllDialogsSignal::instance();
+    s.setValue(QString());
+    s.setValue(QStringLiteral("close_all_dialog_tag"));
+}
+
+} // namespace zyvo::frame
