@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -123,15 +124,42 @@ bool TextTapRegion::eventFilter(QObject *watched, QEvent *event) {
 
 ClickRegion::ClickRegion(QWidget *child, QWidget *parent) : QWidget(parent) {
     fill(this, child);
-    setCursor(Qt::PointingHandCursor);
+    setCursor(m_cursor);
+    setMouseTracking(true);
+}
+
+void ClickRegion::setShowClickCursor(bool on) {
+    m_showCursor = on;
+    if (on) setCursor(m_cursor);
+    else unsetCursor();
+    setMouseTracking(on);
+}
+
+void ClickRegion::setClickCursor(const QCursor &c) {
+    m_cursor = c;
+    if (m_showCursor) setCursor(c);
+}
+
+bool ClickRegion::isRightClick(const QMouseEvent *e) {
+    return e->pointingDevice() && e->pointingDevice()->type() == QInputDevice::DeviceType::Mouse &&
+           e->buttons() == Qt::RightButton;
+}
+
+void ClickRegion::enterEvent(QEnterEvent *) {
+    if (m_showCursor && m_onEnter) m_onEnter();
 }
 
 void ClickRegion::leaveEvent(QEvent *) {
-    if (m_onExit) m_onExit();
+    if (m_showCursor && m_onExit) m_onExit();
+}
+
+void ClickRegion::mouseMoveEvent(QMouseEvent *e) {
+    if (m_showCursor && m_onHover) m_onHover(e->position().toPoint());
+    QWidget::mouseMoveEvent(e);
 }
 
 void ClickRegion::mousePressEvent(QMouseEvent *e) {
-    if (e->button() == Qt::RightButton && m_onRightClick) {
+    if (m_onRightClick && isRightClick(e)) {
         m_onRightClick(e->globalPosition().toPoint());
         e->accept();
         return;

@@ -82,16 +82,29 @@ class ClickRegion : public QWidget {
     Q_OBJECT
 public:
     explicit ClickRegion(QWidget *child, QWidget *parent = nullptr);
+    void setOnEnter(std::function<void()> fn) { m_onEnter = std::move(fn); }
     void setOnExit(std::function<void()> fn) { m_onExit = std::move(fn); }
+    void setOnHover(std::function<void(QPoint)> fn) { m_onHover = std::move(fn); }
     void setOnRightClick(std::function<void(QPoint)> fn) { m_onRightClick = std::move(fn); }
+    // Without the click cursor there is no mouse region: no cursor and no hover callbacks.
+    void setShowClickCursor(bool on);
+    void setClickCursor(const QCursor &c);
+    // The secondary button alone, from a mouse, counts as a right click.
+    static bool isRightClick(const QMouseEvent *e);
 
 protected:
+    void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
 
 private:
+    std::function<void()> m_onEnter;
     std::function<void()> m_onExit;
+    std::function<void(QPoint)> m_onHover;
     std::function<void(QPoint)> m_onRightClick;
+    bool m_showCursor = true;
+    QCursor m_cursor = QCursor(Qt::PointingHandCursor);
 };
 
 // A press anywhere in the area takes the keyboard focus away from a text field inside it.

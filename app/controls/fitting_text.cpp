@@ -1,0 +1,451 @@
+#include "app/controls/fitting_text.h"
+
+#include "app/controls/family_controls.h"
+#include "app/controls/screen_scaler.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zyvo::controls {
+
+namespace {
+int lineCount(const QString &text, const QFont &font, int width) {
+    if (width <= 0) return 1 << 20;
+    QTextLayout layout(text, font);
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    int n = 0;
+    for (;;) {
+        QTextLine l = layout.createLine();
+        if (!l.isValid()) break;
+        l.setLineWidth(width);
+        ++n;
+    }
+    layout.endLayout();
+    return std::max(1, n);
+}
+} // namespace
+
+bool textFits(const QString &text, const TextStyle &style, int width, int maxLines) {
+    const QFont f = style.font();
+    if (maxLines <= 1) return QFontMetricsF(f).horizontalAdvance(text) <= width;
+    return lineCount(text, f, width) <= maxLines;
+}
+
+std::optional<int> fittingFontSize(const QString &text, const TextStyle &style, int width, int maxLines, int minSize, int maxSize) {
+    for (int s = maxSize; s >= minSize && s > 0; --s) {
+        TextStyle st = style;
+        st.size = s;
+        if (textFits(text, st, width, maxLines)) return s;
+    }
+    return std::nullopt;
+}
+
+// FitText -----------------------------------------------------------------------------------------
+
+FitText::FitText(FitTextConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
+    if (!m_config.style) m_config.style = TextStyle{Qt::white, double(sp(14)), 400};
+}
+
+QSize FitText::sizeHint() const {
+    const QFontMetricsF fm(m_config.style->font());
+    return QSize(qRound(fm.horizontalAdvance(m_config.text)) + 2, qRound(fm.height()));
+}
+
+void FitText::resizeEvent(QResizeEvent *) {
+    relayout();
+}
+
+void FitText::relayout() {
+    const bool fits = textFits(m_config.text, *m_config.style, width(), 2);
+    m_replacementShown = !fits;
+    if (fits) {
+        if (m_replacement) m_replacement->hide();
+        update();
+        return;
+    }
+    if (!m_replacement) {
+        QWidget *r = nullptr;
+        if (m_config.withMarquee) {
+            r = new MarqueeText(m_config.text, *m_config.style);
+        } else if (m_config.replacement) {
+            r = m_config.replacement();
+        } else {
+            auto *area = new QScrollArea;
+            area->setFrameShape(QFrame::NoFrame);
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            area->setStyleSheet(QStringLiteral("background: transparent;"));
+            auto *label = new QLabel(m_config.text);
+            label->setTextFormat(Qt::PlainText);
+            label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(m_config.style->colour.name()).arg(qRound(m_config.style->size)));
+            area->setWidget(label);
+            r = area;
+        }
+        if (m_config.withTooltip || m_config.withMarquee) r = withTooltip(r, m_config.text, *m_config.style);
+        r->setParent(this);
+        m_replacement = r;
+    }
+    m_replacement->setGeometry(rect());
+    m_replacement->show();
+    update();
+}
+
+void FitText::paintEvent(QPaintEvent *) {
+    if (m_replacementShown) return;
+    QPainter p(this);
+    p.setFont(m_config.style->font(font()));
+    p.setPen(m_config.style->colour);
+    p.drawText(rect(), int(m_config.align) | Qt::TextWordWrap, m_config.text);
+}
+
+// BoundedText -------------------------------------------------------------------------------------
+
+BoundedText::BoundedText(const QString &text, TextStyle style, int minFontSize, int maxFontSize, std::optional<int> maxLines,
+                         std::optional<int> height, QWidget *parent)
+    : QWidget(parent), m_text(text), m_style(style), m_min(minFontSize), m_max(maxFontSize),
+      m_maxLines(maxLines.value_or(height ? 1 : 1000)), m_height(height) {
+    if (height) setFixedHeight(*height);
+}
+
+std::optional<int> BoundedText::chosenFontSize() const {
+    return fittingFontSize(m_text, m_style, width(), m_maxLines, m_min, m_max);
+}
+
+QSize BoundedText::sizeHint() const {
+    TextStyle st = m_style;
+    st.size = m_max;
+    const QFontMetricsF fm(st.font());
+    return QSize(qRound(fm.horizontalAdvance(m_text)) + 2, m_height.value_or(qRound(fm.height())));
+}
+
+void BoundedText::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    TextStyle st = m_style;
+    st.size = chosenFontSize().value_or(m_min);
+    p.setFont(st.font(font()));
+    p.setPen(st.colour);
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_text);
+}
+
+// Tooltip -----------------------------------------------------------------------------------------
+
+QString tooltipStyleSheet(const TextStyle &style) {
+    return QStringLiteral("QToolTip { color: black; background-color: rgba(255,255,255,204); border: none; border-radius: %1px;"
+                          " min-height: %2px; font-size: %3px; font-weight: 400; padding: 4px; }")
+        .arg(wi(16))
+        .arg(wi(140))
+        .arg(qRound(style.size));
+}
+
+QWidget *withTooltip(QWidget *child, const QString &message, const TextStyle &style) {
+    if (!child || message.isEmpty()) return child;
+    child->setToolTip(message);
+    child->setStyleSheet(child->styleSheet() + tooltipStyleSheet(style));
+    return child;
+}
+
+// MarqueeText -------------------------------------------------------------------------------------
+
+MarqueeText::MarqueeText(const QString &text, TextStyle style, QWidget *parent) : QWidget(parent), m_text(text), m_style(style) {}
+
+QSize MarqueeText::sizeHint() const {
+    const QFontMetricsF fm(m_style.font());
+    return QSize(qRound(fm.horizontalAdvance(m_text)) + 2, qRound(fm.height()));
+}
+
+void MarqueeText::setText(const QString &text, std::optional<TextStyle> style) {
+    const bool styleChanged = style && (style->size != m_style.size || style->colour != m_style.colour || style->weight != m_style.weight);
+    if (text == m_text && !styleChanged) return;
+    m_text = text;
+    if (style) m_style = *style;
+    // Reset: pending pauses die by generation, the pass goes back to its start.
+    m_pause.cancel();
+    ++m_generation;
+    ++m_passGen;
+    m_anim = 0;
+    m_running = false;
+    m_forward = true;
+    m_lastWidth = -1;
+    m_scrolling = false;
+    QPointer<MarqueeText> self(this);
+    engine::timers().singleShot(0, this, [self] {
+        if (self && self->isVisible()) self->measure();
+    });
+    update();
+}
+
+void MarqueeText::showEvent(QShowEvent *) {
+    measure();
+}
+
+void MarqueeText::resizeEvent(QResizeEvent *) {
+    measure();
+}
+
+void MarqueeText::measure() {
+    if (width() <= 0) return;
+    if (std::abs(width() - m_lastWidth) < 0.1 && m_scrolling) return;
+    m_lastWidth = width();
+    const double textW = QFontMetricsF(m_style.font()).horizontalAdvance(m_text);
+    const double over = textW - width();
+    const bool need = over > 2.0;
+    if (need == m_scrolling && std::abs(over - m_overflow) <= 0.1) return;
+    m_scrolling = need;
+    m_overflow = need ? over : 0;
+    update();
+    if (!need) {
+        m_pause.cancel();
+        ++m_generation;
+        ++m_passGen;
+        m_anim = 0;
+        m_running = false;
+        return;
+    }
+    if (!m_running) runPass(true);
+}
+
+void MarqueeText::runPass(bool forward) {
+    m_forward = forward;
+    m_running = true;
+    const quint64 gen = ++m_passGen;
+    constexpr int kSteps = 40;
+    const double from = m_anim, to = forward ? 1.0 : 0.0;
+    QPointer<MarqueeText> self(this);
+    for (int i = 1; i <= kSteps; ++i) {
+        engine::timers().singleShot(qint64(kPassMs) * i / kSteps, this, [self, gen, from, to, i] {
+            if (!self || gen != self->m_passGen) return;
+            self->m_anim = from + (to - from) * double(i) / kSteps;
+            self->update();
+            if (i == kSteps) self->reachedEnd();
+        });
+    }
+}
+
+void MarqueeText::reachedEnd() {
+    m_running = false;
+    if (!m_scrolling) return;
+    m_pause.cancel();
+    const quint64 gen = ++m_generation;
+    QPointer<MarqueeText> self(this);
+    const bool backward = m_anim >= 1.0;
+    m_pause = engine::timers().singleShot(kPauseMs, this, [self, gen, backward] {
+        if (!self || !self->m_scrolling || gen != self->m_generation || self->m_running) return;
+        self->runPass(!backward);
+    });
+}
+
+void MarqueeText::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setClipRect(rect());
+    p.setFont(m_style.font(font()));
+    p.setPen(m_style.colour);
+    p.drawText(QRectF(-offset(), 0, width() + m_overflow + 4, height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+// ExpandableText ----------------------------------------------------------------------------------
+
+namespace expandable {
+
+std::optional<QString> foldByLength(const QString &text, int n) {
+    if (text.size() <= n) return std::nullopt;
+    QString head = text.left(n);
+    qsizetype ws = -1;
+    for (qsizetype i = head.size() - 1; i >= 0; --i)
+        if (head[i].isSpace()) {
+            ws = i;
+            break;
+        }
+    if (ws > n / 2) head = head.left(ws);
+    while (!head.isEmpty() && head.back().isSpace()) head.chop(1);
+    return head;
+}
+
+std::optional<QString> foldByWords(const QString &text, int n) {
+    static const QRegularExpression ws(QStringLiteral("\\s+"));
+    const QStringList words = text.trimmed().split(ws, Qt::SkipEmptyParts);
+    if (words.size() <= n) return std::nullopt;
+    return words.mid(0, n).join(' ');
+}
+
+std::optional<QString> foldByLines(const QString &text, const TextStyle &style, const TextStyle &moreStyle, const QString &tail,
+                                   int width, int lines) {
+    if (width <= 0) return std::nullopt;
+    QTextLayout layout(text, style.font());
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    QVector<QTextLine> ls;
+    double y = 0;
+    for (;;) {
+        QTextLine l = layout.createLine();
+        if (!l.isValid()) break;
+        l.setLineWidth(width);
+        l.setPosition(QPointF(0, y));
+        y += l.height();
+        ls << l;
+    }
+    layout.endLayout();
+    if (ls.size() <= lines) return std::nullopt;
+    const QTextLine last = ls[lines - 1];
+    const double tailW = QFontMetricsF(moreStyle.font()).horizontalAdvance(tail);
+    int cut = last.textStart() + last.textLength();
+    if (width - tailW - 8 > 0) cut = last.xToCursor(width - tailW - 8);
+    cut = std::clamp(cut, 0, int(text.size()));
+    if (cut > 0) {
+        qsizetype ws = -1;
+        for (qsizetype i = cut - 1; i >= 0; --i)
+            if (text[i].isSpace()) {
+                ws = i;
+                break;
+            }
+        if (ws > cut / 2) cut = int(ws);
+    }
+    QString folded = text.left(cut);
+    while (!folded.isEmpty() && folded.back().isSpace()) folded.chop(1);
+    return folded;
+}
+
+} // namespace expandable
+
+ExpandableText::ExpandableText(ExpandableTextConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
+    setCursor(Qt::ArrowCursor);
+    setMouseTracking(true);
+}
+
+void ExpandableText::setConfig(ExpandableTextConfig config) {
+    m_config = std::move(config);
+    m_cacheWidth = -1;
+    updateGeometry();
+    update();
+}
+
+TextStyle ExpandableText::textStyle() const {
+    return m_config.style.value_or(TextStyle{Qt::white, double(sp(36)), 400});
+}
+
+TextStyle ExpandableText::moreStyle() const {
+    TextStyle st = textStyle();
+    st.weight = 600;
+    st.colour = QColor(116, 236, 237);
+    if (m_config.moreStyle) st = *m_config.moreStyle;
+    return st;
+}
+
+TextStyle ExpandableText::lessStyle() const {
+    return m_config.lessStyle.value_or(moreStyle());
+}
+
+std::optional<QString> ExpandableText::folded(int width) const {
+    switch (m_config.trimMode) {
+    case TrimMode::length: return expandable::foldByLength(m_config.text, m_config.trimLength);
+    case TrimMode::word: return expandable::foldByWords(m_config.text, m_config.trimWords);
+    case TrimMode::line:
+        if (width != m_cacheWidth || m_cacheText != m_config.text) {
+            m_cacheWidth = width;
+            m_cacheText = m_config.text;
+            m_cacheFold = expandable::foldByLines(m_config.text, textStyle(), moreStyle(),
+                                                  m_config.delimiter + ' ' + m_config.moreLabel, width, m_config.trimLines);
+        }
+        return m_cacheFold;
+    }
+    return std::nullopt;
+}
+
+bool ExpandableText::needsFold() const {
+    return folded(width()).has_value();
+}
+
+QString ExpandableText::shownText() const {
+    const auto f = folded(width());
+    if (!f) return m_config.text;
+    if (m_expanded) return m_config.text + ' ' + m_config.lessLabel;
+    return *f + m_config.delimiter + ' ' + m_config.moreLabel;
+}
+
+QString ExpandableText::accessibleToggleLabel() const {
+    return m_expanded ? m_config.lessLabel : m_config.moreLabel;
+}
+
+void ExpandableText::tapToggle() {
+    if (!needsFold()) return;
+    m_expanded = !m_expanded;
+    m_fade = 0;
+    const quint64 gen = ++m_fadeGen;
+    QPointer<ExpandableText> self(this);
+    for (int i = 1; i <= 10; ++i)
+        engine::timers().singleShot(qint64(m_config.durationMs) * i / 10, this, [self, gen, i] {
+            if (!self || gen != self->m_fadeGen) return;
+            self->m_fade = cubicBezierEase(0.42, 0.0, 0.58, 1.0, i / 10.0);
+            self->update();
+        });
+    updateGeometry();
+    update();
+}
+
+QString ExpandableText::html(int width) const {
+    auto span = [](const QString &t, const TextStyle &s) {
+        return QStringLiteral("<span style=\"color:%1; font-size:%2px; font-weight:%3\">%4</span>")
+            .arg(s.colour.name())
+            .arg(qRound(s.size))
+            .arg(s.weight)
+            .arg(t.toHtmlEscaped());
+    };
+    const auto f = folded(width);
+    if (!f) return span(m_config.text, textStyle());
+    if (m_expanded) return span(m_config.text, textStyle()) + ' ' + span(m_config.lessLabel, lessStyle());
+    return span(*f + m_config.delimiter, textStyle()) + ' ' + span(m_config.moreLabel, moreStyle());
+}
+
+int ExpandableText::heightForWidth(int w) const {
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setHtml(html(w));
+    doc.setTextWidth(w);
+    return qCeil(doc.size().height());
+}
+
+QSize ExpandableText::sizeHint() const {
+    const int w = width() > 0 ? width() : 400;
+    return {w, heightForWidth(w)};
+}
+
+void ExpandableText::resizeEvent(QResizeEvent *) {
+    updateGeometry();
+}
+
+void ExpandableText::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setOpacity(m_fade);
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setHtml(html(width()));
+    doc.setTextWidth(width());
+    p.setClipRect(rect());
+    doc.drawContents(&p);
+}
+
+void ExpandableText::mouseReleaseEvent(QMouseEvent *e) {
+    // Only the label reacts: it sits at the end of the shown text.
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setHtml(html(width()));
+    doc.setTextWidth(width());
+    const int pos = doc.documentLayout()->hitTest(e->position(), Qt::FuzzyHit);
+    const int labelLen = int((m_expanded ? m_config.lessLabel : m_config.moreLabel).size());
+    if (needsFold() && pos >= doc.characterCount() - 1 - labelLen - 1) tapToggle();
+}
+
+} // namespace zyvo::controls

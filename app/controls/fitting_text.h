@@ -1,0 +1,175 @@
+#pragma once
+
+#include "app/controls/styles.h"
+#include "engine/timers.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace zyvo::controls {
+
+// Whether a text fits in `maxLines` lines of `width` at `style` (the auto-fitting primitive's test).
+bool textFits(const QString &text, const TextStyle &style, int width, int maxLines);
+// The largest font size from max down to min (steps of 1) at which the text fits; none when none does.
+std::optional<int> fittingFontSize(const QString &text, const TextStyle &style, int width, int maxLines, int minSize, int maxSize);
+
+// Label whose text stays at its size within two lines; when it does not fit, a replacement shows
+// (a sideways scrolling line, optionally a marquee, optionally with a tooltip).
+struct FitTextConfig {
+    QString text;
+    std::optional<TextStyle> style; // size sp(14) when unset
+    Qt::Alignment align = Qt::AlignCenter;
+    std::optional<int> minFontSize;
+    std::function<QWidget *()> replacement;
+    bool withTooltip = false;
+    bool withMarquee = false;
+};
+
+class FitText : public QWidget {
+    Q_OBJECT
+public:
+    explicit FitText(FitTextConfig config, QWidget *parent = nullptr);
+    bool showsReplacement() const { return m_replacementShown; }
+    QWidget *replacementWidget() const { return m_replacement; }
+    QString text() const { return m_config.text; }
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void relayout();
+    FitTextConfig m_config;
+    QPointer<QWidget> m_replacement;
+    bool m_replacementShown = false;
+};
+
+// Text that shrinks its font between a smallest and a largest size to fit its box.
+class BoundedText : public QWidget {
+    Q_OBJECT
+public:
+    BoundedText(const QString &text, TextStyle style, int minFontSize, int maxFontSize, std::optional<int> maxLines = std::nullopt,
+                std::optional<int> height = std::nullopt, QWidget *parent = nullptr);
+    std::optional<int> chosenFontSize() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_text;
+    TextStyle m_style;
+    int m_min, m_max;
+    int m_maxLines;
+    std::optional<int> m_height;
+};
+
+// A hover tooltip in the app's look around a child; an empty message adds none.
+QWidget *withTooltip(QWidget *child, const QString &message, const TextStyle &style = {});
+QString tooltipStyleSheet(const TextStyle &style);
+
+// One line that scrolls back and forth (2000 ms a pass, 800 ms pauses at the ends) when wider than its
+// box by more than 2 px.
+class MarqueeText : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPassMs = 2000;
+    static constexpr int kPauseMs = 800;
+    MarqueeText(const QString &text, TextStyle style, QWidget *parent = nullptr);
+    void setText(const QString &text, std::optional<TextStyle> style = std::nullopt);
+    bool isScrolling() const { return m_scrolling; }
+    double overflow() const { return m_overflow; }
+    double offset() const { return m_overflow * m_anim; }
+    double animationValue() const { return m_anim; }
+    bool isRunning() const { return m_running; }
+    quint64 generation() const { return m_generation; }
+    void measure();
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
+
+private:
+    void runPass(bool forward);
+    void reachedEnd();
+    QString m_text;
+    TextStyle m_style;
+    double m_lastWidth = -1;
+    bool m_scrolling = false;
+    double m_overflow = 0;
+    double m_anim = 0;
+    bool m_running = false;
+    bool m_forward = true;
+    quint64 m_generation = 0;
+    quint64 m_passGen = 0;
+    engine::TimerHandle m_pause;
+};
+
+enum class TrimMode { length, line, word };
+
+struct ExpandableTextConfig {
+    QString text;
+    std::optional<TextStyle> style;
+    QString moreLabel = QStringLiteral("more");
+    std::optional<TextStyle> moreStyle;
+    QString lessLabel = QStringLiteral("less");
+    std::optional<TextStyle> lessStyle;
+    TrimMode trimMode = TrimMode::line;
+    int trimLength = 240;
+    int trimLines = 2;
+    int trimWords = 50;
+    QString delimiter = QStringLiteral("...");
+    int durationMs = 200;
+};
+
+namespace expandable {
+// none: the text is not folded.
+std::optional<QString> foldByLength(const QString &text, int trimLength);
+std::optional<QString> foldByWords(const QString &text, int trimWords);
+std::optional<QString> foldByLines(const QString &text, const TextStyle &style, const TextStyle &moreStyle,
+                                   const QString &tail, int width, int lines);
+} // namespace expandable
+
+// A long text folded with "... more"; the label unfolds it, "less" folds it again.
+class ExpandableText : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExpandableText(ExpandableTextConfig config, QWidget *parent = nullptr);
+    void setConfig(ExpandableTextConfig config);
+    bool isExpanded() const { return m_expanded; }
+    bool needsFold() const;
+    QString shownText() const;
+    void tapToggle();
+    QString accessibleToggleLabel() const;
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    TextStyle textStyle() const;
+    TextStyle moreStyle() const;
+    TextStyle lessStyle() const;
+    std::optional<QString> folded(int width) const;
+    QString html(int width) const;
+    ExpandableTextConfig m_config;
+    bool m_expanded = false;
+    mutable int m_cacheWidth = -1;
+    mutable QString m_cacheText;
+    mutable std::optional<QString> m_cacheFold;
+    double m_fade = 1;
+    quint64 m_fadeGen = 0;
+};
+
+} // namespace zyvo::controls
