@@ -83,6 +83,24 @@ std::unique_ptr<codec::PresetGroupRecord> convertLegacyPresetAt(const LegacyStom
     });
 }
 
+namespace {
+template <class T>
+std::unique_ptr<T> copiedFrom(const codec::StructArray *array, int i, std::unique_ptr<T> target) {
+    if (!array || i < 0 || i >= array->count()) return nullptr;
+    if (!target->tryFromBytes(array->at(i)->toBytes())) return nullptr;
+    return target;
+}
+} // namespace
+
+std::unique_ptr<codec::PresetGroupRecord> presetStructAt(const codec::PresetBundleRecord &bundle, int i) {
+    return copiedFrom(bundle.presets.get(), i, std::make_unique<codec::PresetGroupRecord>());
+}
+
+std::unique_ptr<codec::BlackboxData> blackboxRecordAt(const codec::PresetBundleRecord &bundle, int i,
+                                                      std::unique_ptr<codec::StructNode> body) {
+    return copiedFrom(bundle.userAmps.get(), i, std::make_unique<codec::BlackboxData>(std::move(body)));
+}
+
 std::vector<std::unique_ptr<codec::IrSlot>> legacyIrRecords(const LegacyStompBundle &bundle, bool left) {
     if (!bundle.withIrs) return {};
     std::vector<const LegacyStompIrPreset *> groups;

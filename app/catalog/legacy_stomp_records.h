@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/codec/device_records.h"
+#include "app/codec/ir_records.h"
 #include "app/codec/legacy_presets.h"
 
 #include <memory>
@@ -60,6 +62,13 @@ template <class T>
 const T &capturedListElement(const std::vector<T> &list, int i) {
     return list.at(std::size_t(i));
 }
+
+// Element steps over a loaded current bundle: a new preset group, or a new captured-model record with the
+// given body, holding the values of element i; none when i is outside the bundle or the element does not
+// decode into that record.
+std::unique_ptr<codec::PresetGroupRecord> presetStructAt(const codec::PresetBundleRecord &bundle, int i);
+std::unique_ptr<codec::BlackboxData> blackboxRecordAt(const codec::PresetBundleRecord &bundle, int i,
+                                                      std::unique_ptr<codec::StructNode> body);
 
 // The IRs of a legacy IR file's left (or right) parts as current IR slots (left 0..59, right 60..119).
 // Numbers that fall outside their side's 60 slots even after the reduction by 60 (legacy 120..127) are

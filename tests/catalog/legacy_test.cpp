@@ -137,3 +137,23 @@ TEST(LegacyStomp, ChainIsRefreshedAfterAPresetLoad) {
     refreshChainAfterPresetLoad(host, *state);
     EXPECT_EQ(state->selectedSlot, 0);
 }
+
+TEST(LegacyStomp, BundleElementStepsCopyTheElementValues) {
+    using namespace zyvo::codec;
+    auto groupFactory = [](int) -> std::unique_ptr<StructNode> { return std::make_unique<PresetGroupRecord>(); };
+    auto irFactory = [](int) -> std::unique_ptr<StructNode> { return std::make_unique<IrSlot>(); };
+    auto ampFactory = [](int) -> std::unique_ptr<StructNode> {
+        return std::make_unique<BlackboxData>(std::make_unique<ByteBlockField>(4));
+    };
+    PresetBundleRecord bundle(2, groupFactory, 0, irFactory, 0, irFactory, 1, ampFactory);
+    bundle.presets->structArrayAt<PresetGroupRecord>(1)->number.setValue(5);
+    auto g = presetStructAt(bundle, 1);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->number.value(), 5);
+    bundle.presets->structArrayAt<PresetGroupRecord>(1)->number.setValue(6);
+    EXPECT_EQ(g->number.value(), 5); // a copy, not the bundle's element
+    EXPECT_EQ(presetStructAt(bundle, 2), nullptr);
+    EXPECT_EQ(presetStructAt(bundle, -1), nullptr);
+    EXPECT_NE(blackboxRecordAt(bundle, 0, std::make_unique<ByteBlockField>(4)), nullptr);
+    EXPECT_EQ(blackboxRecordAt(bundle, 1, std::make_unique<ByteBlockField>(4)), nullptr);
+}
