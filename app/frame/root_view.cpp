@@ -8,6 +8,7 @@
 #include "app/frame/locale.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/settings_page.h"
+#include "app/frame/window_control.h"
 #include "engine/timers.h"
 
 #include <QApplication>
@@ -114,6 +115,7 @@ RootView::RootView(QMainWindow *window, QWidget *parent)
     setObjectName(QStringLiteral("rootView"));
     auto &services = appServices();
     if (!services.has<RootAppState>()) services.provideLazy<RootAppState>([] { return std::make_shared<RootAppState>(); });
+    if (!services.has<DesktopFrameModel>()) services.provideLazy<DesktopFrameModel>([] { return std::make_shared<DesktopFrameModel>(); });
     appLocaleHolder(); // registers the holder, which starts from the saved locale
     for (auto &p : stateProviders()) p(services);
     services.provideUnowned<Router>(m_router.get());
@@ -205,6 +207,19 @@ void connectOverlayHooks() {
     h.dismissTopDialog = [] { DialogLayer::instance().dismiss(); };
 }
 } // namespace
+
+QCoro::Task<void> prepareDesktopFrame() {
+    if (windowPlatform() == WindowPlatform::NotDesktop) co_return;
+    auto &model = rootNavigatorContext().lookup<DesktopFrameModel>();
+    if (model.started) co_return;
+    model.started = true;
+    QPointer<DesktopFrameModel> guard(&model);
+    co_await WindowControl::getWindowTitleBarHeight();
+    if (!guard) co_return;
+    auto *marker = new QObject(guard.data());
+    guard->currentMarker = marker;
+    guard->markers << marker;
+}
 
 RootView *mountRootView(QMainWindow *window) {
     auto *root = new RootView(window, window);

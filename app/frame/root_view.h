@@ -3,6 +3,7 @@
 #include "app/frame/router.h"
 #include "app/frame/service_registry.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QWidget>
 
@@ -33,6 +34,18 @@ signals:
 private:
     double m_inset = 0;
 };
+
+// The frame model of the root view: started once after the first frame of the start page (desktop).
+class DesktopFrameModel : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool started = false;
+    QObject *currentMarker = nullptr;
+    QList<QObject *> markers;
+};
+// Marks the desktop frame as started (asks the window for its title-bar height first); once.
+QCoro::Task<void> prepareDesktopFrame();
 
 // Letterboxing of the desktop content: only a maximised window wider than 1.2565 : 1 is letterboxed.
 constexpr double kLetterboxRatio = 1.2565;

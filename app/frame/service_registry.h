@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,6 +93,30 @@ ServiceRegistry *savedFamilyContext(FamilySlot slot);
 ServiceRegistry &rootRegistry();
 ServiceRegistry &activeRegistry();
 ServiceRegistry &familyRegistry();
+
+// The third family's state object, without subscribing: from the registry its holder remembers, else
+// from rootRegistry(); none when neither has it (never fails).
+template <typename T>
+T *appStateOf(ServiceRegistry *remembered = nullptr) {
+    if (remembered) {
+        if (T *p = remembered->find<T>()) return p;
+    }
+    try {
+        return rootRegistry().find<T>();
+    } catch (const LookupError &) {
+        return nullptr;
+    }
+}
+// The same, failing with LookupError when it is not there.
+template <typename T>
+T &appStateService() {
+    return rootRegistry().lookup<T>();
+}
+
+template <typename List, typename Compare>
+void sortInPlace(List &list, Compare compare) {
+    std::sort(list.begin(), list.end(), compare);
+}
 
 // Asset roots of the family packages.
 QString stompAssetPath(const QString &path);

@@ -232,3 +232,31 @@ TEST(RootView, mountsWithItsStateObjectsAndEscapeClosesTheTopOverlay) {
     EXPECT_FALSE(isRootViewMounted());
     EXPECT_EQ(rootRouter(), nullptr);
 }
+
+TEST_F(WindowFixture, theDesktopFrameStartsOnceWithOneMarker) {
+    setWindowPlatformForTesting(WindowPlatform::OtherDesktop);
+    QMainWindow window;
+    RootView *root = mountRootView(&window);
+    auto first = prepareDesktopFrame();
+    auto second = prepareDesktopFrame();
+    auto &model = rootNavigatorContext().lookup<DesktopFrameModel>();
+    EXPECT_TRUE(model.started);
+    EXPECT_EQ(model.markers.size(), 1);
+    EXPECT_EQ(model.currentMarker, model.markers.first());
+    EXPECT_EQ(wm->calls.count("getTitleBarHeight"), 1);
+    delete root;
+}
+
+TEST(ServiceLookups, familyContextsAndTheNullableStateLookup) {
+    saveFamilyContext(FamilySlot::Third, nullptr);
+    EXPECT_THROW(rootRegistry(), LookupError);
+    EXPECT_EQ(appStateOf<RootAppState>(), nullptr);
+    ServiceRegistry third;
+    third.provide(std::make_shared<RootAppState>());
+    saveFamilyContext(FamilySlot::Third, &third);
+    EXPECT_EQ(appStateOf<RootAppState>(), third.find<RootAppState>());
+    EXPECT_EQ(&appStateService<RootAppState>(), third.find<RootAppState>());
+    saveFamilyContext(FamilySlot::Third, nullptr);
+    EXPECT_EQ(stompAssetPath("plugins/vantor_stomp/assets/a.png"), stompAssetPath("vantor_stomp/assets/a.png"));
+    EXPECT_EQ(stompAssetPath("vantor_stomp/assets/a.png"), "plugins/vantor_stomp/assets/a.png");
+}
