@@ -128,6 +128,7 @@ public:
 
 constexpr int kEventHubRegistrationDelayMs = 1000;
 
+// Pass the controller's QObject as context so that steps still pending when it goes away are dropped.
 // Third family: hub registration after 1 s; router and cabinet names after the next frame.
 void startStompController(FamilyControllerStart &controller, QObject *context = nullptr);
 // Second family: hub registration after 1 s; router and cabinet records at once.

@@ -15,17 +15,21 @@ bool SharedPresetLoadMore::onScroll(const ScrollSnapshot &scroll, const PresetLi
     m_lastCount = list.itemCount;
     m_lastLoadAt = now;
     m_loading = true;
-    engine::timers().singleShot(0, [this] { runLoad(); });
+    engine::timers().singleShot(0, [this, alive = m_alive] {
+        if (*alive) runLoad();
+    });
     return true;
 }
 
 QCoro::Task<void> SharedPresetLoadMore::runLoad() {
+    const std::shared_ptr<bool> alive = m_alive;
+    const LoadNextPage load = m_load;
     try {
-        if (m_load) co_await m_load();
+        if (load) co_await load();
     } catch (...) {
         // A failed page is retried by the next scroll; the flag must not stay set.
     }
-    m_loading = false;
+    if (*alive) m_loading = false;
 }
 
 void refreshAfterFirstFrame(SharedListPage page, std::function<int()> listMode, std::function<void()> refreshFirst,

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zyvo::catalog {
@@ -37,6 +38,9 @@ public:
     using LoadNextPage = std::function<QCoro::Task<void>()>;
 
     explicit SharedPresetLoadMore(LoadNextPage load) : m_load(std::move(load)) {}
+    ~SharedPresetLoadMore() { *m_alive = false; }
+    SharedPresetLoadMore(const SharedPresetLoadMore &) = delete;
+    SharedPresetLoadMore &operator=(const SharedPresetLoadMore &) = delete;
 
     // True when a load was scheduled (it starts as a new event, not inline).
     bool onScroll(const ScrollSnapshot &scroll, const PresetListSnapshot &list);
@@ -46,6 +50,8 @@ private:
     QCoro::Task<void> runLoad();
 
     LoadNextPage m_load;
+    // A scheduled or running load that outlives the page must not touch it afterwards.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_loading = false;
     int m_lastCount = -1;
     std::optional<qint64> m_lastLoadAt;

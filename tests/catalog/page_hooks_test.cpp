@@ -212,3 +212,17 @@ TEST(SettingsPageSetUp, CarouselAutoPlayStepsAndWraps) {
     Carousel clamped(3, 9);
     EXPECT_EQ(clamped.index(), 2);
 }
+
+TEST(SharedPresetLoadMore, APageClosedBeforeItsLoadRunsIsLeftAlone) {
+    testkit::ScopedVirtualTime vt;
+    int loads = 0;
+    {
+        SharedPresetLoadMore more([&]() -> QCoro::Task<void> {
+            ++loads;
+            co_return;
+        });
+        EXPECT_TRUE(more.onScroll(nearEnd(), {0, false, 4}));
+    }
+    vt.advanceBy(0);
+    EXPECT_EQ(loads, 0);
+}
