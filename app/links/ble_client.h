@@ -20,6 +20,10 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// The full 128-bit form of a BLE id: a 16- or 32-bit id gets the Bluetooth base suffix, a 128-bit id
+// without dashes is dashed again; anything else throws BleError("Invalid UUID").
+QString normaliseBleUuid(const QString &id);
+
 struct BleServiceInfo {
     QString uuid;
     QStringList characteristics; // in the order the service lists them

@@ -615,4 +615,10 @@ QCoro::Task<void> ConnectionManager::startLinks() {
     m_linkManager->addEventListener(this);
 }
 
+void registerLinkServices(frame::ServiceRegistry &registry) {
+    registry.provideLazy<ConnectionManager>([] {
+        return std::make_shared<ConnectionManager>(&LinkManager::shared(), &ProductRegistry::shared());
+    });
+}
+
 } // namespace zyvo::links

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/frame/enums.h"
+#include "app/frame/service_registry.h"
 #include "app/frame/operation_result.h"
 #include "app/links/device_events.h"
 
@@ -140,5 +141,9 @@ private:
     int m_nextDiffId = 1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// Provides the app-wide connection manager (over the shared link manager and product registry) in the
+// registry, created on first lookup.
+void registerLinkServices(frame::ServiceRegistry &registry);
 
 } // namespace zyvo::links

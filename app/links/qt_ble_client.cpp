@@ -201,7 +201,12 @@ QCoro::Task<QList<BleServiceInfo>> QtBleClient::discoverServices(QString id) {
             for (const auto &ch : svc->characteristics()) info.characteristics << ch.uuid().toString(QUuid::WithoutBraces);
             QObject::connect(svc, &QLowEnergyService::characteristicChanged, this,
                              [this, id](const QLowEnergyCharacteristic &ch, const QByteArray &value) {
-                                 if (onValueChanged) onValueChanged(id, ch.uuid().toString(QUuid::WithoutBraces), value);
+                                 if (!onValueChanged) return;
+                                 try {
+                                     onValueChanged(id, normaliseBleUuid(ch.uuid().toString(QUuid::WithoutBraces)), value);
+                                 } catch (const std::exception &) {
+                                     // a notification that cannot be handled is dropped
+                                 }
                              });
             m_peers[id].services[info.uuid.toLower()] = svc;
             if (info.uuid.compare(QLatin1String("03b80e5a-ede8-4b33-a751-6ce34ec4c700"), Qt::CaseInsensitive) == 0)

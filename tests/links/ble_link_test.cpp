@@ -382,3 +382,11 @@ TEST(BleLinkBytes, writesAreFramedAndLongSysExIsSplitToTheMtu) {
     EXPECT_GT(f.client.writes.size(), 2);
     for (const auto &w : f.client.writes) EXPECT_LE(w.second.size(), f.link.mtu() - 3);
 }
+
+TEST(BleUuid, shortAndUndashedIdsBecomeTheFull128BitForm) {
+    EXPECT_EQ(normaliseBleUuid("2A19"), "00002a19-0000-1000-8000-00805f9b34fb");
+    EXPECT_EQ(normaliseBleUuid("0000180F"), "0000180f-0000-1000-8000-00805f9b34fb");
+    EXPECT_EQ(normaliseBleUuid("7772E5DB38684112A1A9F2669D106BF3"), kBleMidiCharacteristicUuid);
+    EXPECT_EQ(normaliseBleUuid("03B80E5A-EDE8-4B33-A751-6CE34EC4C700"), kBleMidiServiceUuid);
+    for (const char *bad : {"", "xyz", "123", "03b80e5a-ede8-4b33-a751"}) EXPECT_THROW(normaliseBleUuid(bad), BleError) << bad;
+}

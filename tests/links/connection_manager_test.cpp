@@ -643,3 +643,13 @@ TEST(DeviceSwitching, anotherProductDisconnectsThenSelectsItAfterThePauses) {
     EXPECT_EQ(f.selection.calls, (QStringList{"clear", "select:ZRB-7K:force"}));
     EXPECT_EQ(ui, (QStringList{"show", "dismiss"}));
 }
+
+TEST(LinkServices, connectionManagerIsFoundInTheRegistryOnceRegistered) {
+    frame::ServiceRegistry registry;
+    EXPECT_EQ(registry.find<ConnectionManager>(), nullptr);
+    registerLinkServices(registry);
+    auto *cm = registry.find<ConnectionManager>();
+    ASSERT_NE(cm, nullptr);
+    EXPECT_EQ(registry.find<ConnectionManager>(), cm);
+    EXPECT_EQ(&cm->linkManager(), &LinkManager::shared());
+}
