@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,7 @@ private:
 // The splash gate: shows the page only after the readiness check ran and the minimum time passed.
 struct ReadinessRecord {
     bool ready = true;
+    QString message; // shown on the splash when not ready
 };
 struct LoadGateState {
     qint64 minimumMs = 1000;
