@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace zyvo::presets {
+
+// The system's file dialogs, behind an interface so flows can be driven without a desktop.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The picked file or nothing (cancelled). extensions without dots; empty: any file.
+    virtual std::optional<QString> pickFile(const QString &title, const QStringList &extensions,
+                                            const QString &startFolder) = 0;
+    // The path chosen to save a file of that name, or nothing.
+    virtual std::optional<QString> saveFile(const QString &suggestedName) = 0;
+};
+
+// QFileDialog on the desktop.
+class QtFileDialogs final : public FileDialogs {
+public:
+    std::optional<QString> pickFile(const QString &title, const QStringList &extensions,
+                                    const QString &startFolder) override;
+    std::optional<QString> saveFile(const QString &suggestedName) override;
+};
+
+FileDialogs &fileDialogs();
+// Replaces the app's dialogs (tests); nullptr returns to QtFileDialogs.
+void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
+
+inline const QString kLastFileDirKey = QStringLiteral("lastFileDir");
+
+// Opens the picker in the folder used last (when it still exists) and remembers the picked file's folder.
+std::optional<QString> pickFileInLastFolder(const QString &title, const QStringList &extensions = {});
+// pickFileInLastFolder for ".wav"; logs "Selected file path: " and the path.
+std::optional<QString> pickWavFile();
+
+// Save-as of an audio file: the save dialog, a copy there, then up to 11 checks 300 ms apart that the file
+// has appeared; the path, or nothing.
+QCoro::Task<std::optional<QString>> saveFileForAudio(QString sourcePath, QString fileName);
+
+// A user-given name made a safe file name: < > : " / \ | ? * become "_", and the result is one path
+// component that cannot leave its folder.
+QString cleanPresetFileName(const QString &name);
+
+// Stores a bundle file (it must carry an INFO chunk) as <folder>/<clean name>.qt40Preset, overwriting;
+// (true, path) or (false, nothing).
+std::pair<bool, std::optional<QString>> saveBundleUnderCleanName(const QString &bundlePath, const QString &name,
+                                                                 const QString &targetFolder);
+
+} // namespace zyvo::presets
