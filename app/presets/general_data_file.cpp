@@ -149,7 +149,7 @@ bool GeneralDataWriter::close(QString *error) {
     return true;
 }
 
-std::optional<QString> writeGeneralDataFileNow(const GeneralDataFileSpec &spec) {
+std::optional<QString> writeGeneralDataFile(const GeneralDataFileSpec &spec) {
     const auto path = frame::cacheFilePath(spec.folder, spec.fileName, spec.inCache, spec.suffix);
     if (!path || !spec.firmwareVersion) return std::nullopt;
     auto writer = GeneralDataWriter::open(*path, packVersion(*spec.firmwareVersion), spec.productCode,
@@ -168,10 +168,6 @@ std::optional<QString> writeGeneralDataFileNow(const GeneralDataFileSpec &spec) 
         return std::nullopt;
     }
     return path;
-}
-
-QCoro::Task<std::optional<QString>> writeGeneralDataFile(GeneralDataFileSpec spec) {
-    co_return writeGeneralDataFileNow(spec);
 }
 
 std::optional<BundleFile> openBundleFile(const QByteArray &bytes, QString *error) {

@@ -9,8 +9,6 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <QCoro/QCoroTask>
-
 #include <memory>
 #include <optional>
 
@@ -131,8 +129,8 @@ struct GeneralDataFileSpec {
 
 // Writes one bundle file at cacheFilePath(folder, fileName, inCache, suffix): the path, or nothing (no
 // folder, no firmware version, or the file could not be written; nothing is left behind then).
-std::optional<QString> writeGeneralDataFileNow(const GeneralDataFileSpec &spec);
-QCoro::Task<std::optional<QString>> writeGeneralDataFile(GeneralDataFileSpec spec);
+// Runs on the UI loop without waiting: the whole file is assembled in memory and written in one go.
+std::optional<QString> writeGeneralDataFile(const GeneralDataFileSpec &spec);
 
 // Parses the header and the chunk table. Every chunk's length is checked against what the file holds:
 // a chunk that runs past the end fails the whole file; a count larger than the chunks present stops the

@@ -84,7 +84,7 @@ TEST_F(FileServicesTest, bundleIsStoredUnderItsCleanNameAndOnlyWhenItIsABundle) 
     spec.firmwareVersion = "1.0.0";
     spec.productCode = "ZQT-40";
     spec.info = {{"presetV", 3}};
-    const auto bundle = writeGeneralDataFileNow(spec);
+    const auto bundle = writeGeneralDataFile(spec);
     ASSERT_TRUE(bundle);
     const QString target = makeFolder("out");
 

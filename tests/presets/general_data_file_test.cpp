@@ -65,7 +65,7 @@ protected:
         return s;
     }
     QByteArray writeAndRead(const GeneralDataFileSpec &s) {
-        const auto path = writeGeneralDataFileNow(s);
+        const auto path = writeGeneralDataFile(s);
         EXPECT_TRUE(path);
         QFile f(path.value_or(QString()));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -210,31 +210,31 @@ TEST_F(GeneralDataFileTest, chunksAreSortedByTagInFileOrderAndUnknownTagsSkipped
 TEST_F(GeneralDataFileTest, writerRefusesWhatItCannotWriteAndKeepsTheOldFile) {
     auto noVersion = spec();
     noVersion.firmwareVersion.reset();
-    EXPECT_FALSE(writeGeneralDataFileNow(noVersion));
+    EXPECT_FALSE(writeGeneralDataFile(noVersion));
     auto noFolder = spec();
     noFolder.folder.reset();
-    EXPECT_FALSE(writeGeneralDataFileNow(noFolder));
+    EXPECT_FALSE(writeGeneralDataFile(noFolder));
 
     auto twoParts = spec();
     twoParts.firmwareVersion = "1.2";
     EXPECT_EQ(writeAndRead(twoParts).mid(52, 4), QByteArray::fromHex("ffffffff"));
 
     // A hostile name stays inside the folder.
-    const auto path = writeGeneralDataFileNow(spec("../../escape"));
+    const auto path = writeGeneralDataFile(spec("../../escape"));
     ASSERT_TRUE(path);
     EXPECT_TRUE(QFileInfo(*path).absolutePath() == QFileInfo(dir.path()).absoluteFilePath()) << path->toStdString();
 
     // A write that cannot complete returns nothing and leaves nothing behind (no partial or temporary file).
     QDir(dir.path()).mkpath("blocked.qt40Preset");
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    EXPECT_FALSE(writeGeneralDataFileNow(spec("blocked")));
+    EXPECT_FALSE(writeGeneralDataFile(spec("blocked")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 
     // Rewriting a good file replaces it whole.
-    const QString good = *writeGeneralDataFileNow(spec("keep"));
+    const QString good = *writeGeneralDataFile(spec("keep"));
     auto second = spec("keep");
     second.presetBlocks = {"other"};
-    ASSERT_EQ(writeGeneralDataFileNow(second), good);
+    ASSERT_EQ(writeGeneralDataFile(second), good);
     QFile f(good);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const auto content = readGeneralDataFile(f.readAll());
@@ -260,7 +260,7 @@ TEST_F(GeneralDataFileTest, infoTextsRoundTripThroughUtf8AndBadInfoIsRefused) {
 }
 
 TEST_F(GeneralDataFileTest, oversizedFileIsNotReadAtAll) {
-    const auto path = writeGeneralDataFileNow(spec());
+    const auto path = writeGeneralDataFile(spec());
     ASSERT_TRUE(path);
     EXPECT_TRUE(readGeneralDataFileAt(*path));
     EXPECT_FALSE(readGeneralDataFileAt(*path, 100));
