@@ -1,5 +1,7 @@
 #include "app/frame/app_entry.h"
 
+#include "app/cloud/version_check.h"
+#include "app/frame/app_update.h"
 #include "app/frame/error_zone.h"
 #include "app/frame/l10n.h"
 #include "app/frame/paths.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QMainWindow>
+#include <QStandardPaths>
 
 #include <exception>
 
@@ -22,6 +25,20 @@ QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<Startup
     const bool started = co_await awaitInZone(initApp(*steps));
     if (!started) co_return;
     runInZone([engine] { mountRootView(engine->mainWindow()); });
+    // Once at start, so the update badge can show before anybody asks (not awaited). Test runs talk to
+    // their own fake servers only, never to the production service.
+    if (!QStandardPaths::isTestModeEnabled()) {
+        runInZone([] {
+            auto check = [](AppUpdateState *state) -> QCoro::Task<void> {
+                try {
+                    co_await state->checkForAppUpdate();
+                } catch (const std::exception &e) {
+                    engine::zlog(QStringLiteral("checkForAppUpdate error ") + QString::fromUtf8(e.what()));
+                }
+            };
+            check(&appUpdateState());
+        });
+    }
 }
 
 namespace {
