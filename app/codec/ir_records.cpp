@@ -2,6 +2,8 @@
 
 #include "app/codec/byte_utils.h"
 
+#include <limits>
+
 namespace zyvo::codec {
 
 IrRecord::IrRecord() {
@@ -54,28 +56,14 @@ QByteArray fillIrWavHeader(IrWavHeader &h) {
     return h.toBytes();
 }
 
-int blackboxKindCode(BlackboxInfoEnum kind) { return int(kind); }
+int blackboxKindCode(BlackboxInfoEnum kind) { return frame::enumCode(kind); }
 
 BlackboxInfoEnum blackboxKindOf(qint64 code) {
-    for (auto k : {BlackboxInfoEnum::NAM, BlackboxInfoEnum::Image, BlackboxInfoEnum::CAPT, BlackboxInfoEnum::DeepImage,
-                   BlackboxInfoEnum::MLCAPT, BlackboxInfoEnum::NAMB}) {
-        if (blackboxKindCode(k) == code) return k;
-    }
-    return BlackboxInfoEnum::NONE;
+    if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max()) return BlackboxInfoEnum::NONE;
+    return frame::byCode<BlackboxInfoEnum>(int(code));
 }
 
-QString blackboxKindName(BlackboxInfoEnum kind) {
-    switch (kind) {
-    case BlackboxInfoEnum::NAM: return QStringLiteral("NAM");
-    case BlackboxInfoEnum::Image: return QStringLiteral("Image");
-    case BlackboxInfoEnum::CAPT: return QStringLiteral("CAPT");
-    case BlackboxInfoEnum::DeepImage: return QStringLiteral("DeepImage");
-    case BlackboxInfoEnum::MLCAPT: return QStringLiteral("MLCAPT");
-    case BlackboxInfoEnum::NAMB: return QStringLiteral("NAMB");
-    case BlackboxInfoEnum::NONE: break;
-    }
-    return QStringLiteral("NONE");
-}
+QString blackboxKindName(BlackboxInfoEnum kind) { return frame::enumName(kind); }
 
 QString blackboxImageTypeName(qint64 code) {
     switch (code) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/frame/enums.h"
+
 #include "app/codec/record_base.h"
 
 #include <optional>
@@ -85,7 +87,8 @@ QByteArray fillIrWavHeader(IrWavHeader &header);
 
 // ---- Captured models ----
 
-enum class BlackboxInfoEnum { NAM, Image, CAPT, DeepImage, MLCAPT, NAMB, NONE };
+// One enum for the whole app: the frame's name table carries its codes and text form.
+using BlackboxInfoEnum = frame::BlackboxInfoEnum;
 int blackboxKindCode(BlackboxInfoEnum kind);
 BlackboxInfoEnum blackboxKindOf(qint64 code);
 QString blackboxKindName(BlackboxInfoEnum kind);
