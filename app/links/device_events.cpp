@@ -51,6 +51,7 @@ void DeviceEventDispatcher::onDataActivity(bool claimed) {
 void DeviceEventDispatcher::attach(ProtocolLink &link, DeviceTransports &transports, LinkOptions options) {
     if (!options.onLinkEvent) {
         options.onLinkEvent = [this](const QString &name, const XDeviceSendResult &p) { dispatchDeviceEvent(name, p); };
+        options.eventOwner = this;
     }
     attachOptions(link, transports, options);
     link.setDataActivityCallback([this](bool claimed, const QByteArray &) { onDataActivity(claimed); });

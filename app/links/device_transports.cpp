@@ -75,9 +75,10 @@ QCoro::Task<void> DeviceTransports::attachTransports(LinkOptions o) {
     m_ble->options = o;
     if (o.onLinkEvent) {
         // One listener per owner: attaching again replaces it rather than piling listeners up.
-        addListener(this, o.onLinkEvent);
-        m_usb->addListener(this, o.onLinkEvent);
-        m_ble->addListener(this, o.onLinkEvent);
+        const void *owner = o.eventOwner ? o.eventOwner : this;
+        addListener(owner, o.onLinkEvent);
+        m_usb->addListener(owner, o.onLinkEvent);
+        m_ble->addListener(owner, o.onLinkEvent);
     }
     if (o.isAutoHanderFristConnect.value_or(false)) {
         co_await m_usb->autoConnectSaved(&autoConnectWanted, &autoConnectMutex, [this] { return loadSavedDevices(); });

@@ -22,6 +22,9 @@ struct LinkOptions {
     std::optional<QStringList> secondaryNamePatterns; // the patterns of every registered product
     QByteArray midiId;                                // identifier bytes of the link's frames
     LinkEventCallback onLinkEvent;
+    // Who the callback belongs to: attaching again for the same owner replaces its callback, so
+    // re-attaching never piles listeners up while several dispatchers each keep theirs.
+    const void *eventOwner = nullptr;
     bool disconnectOnDetach = false;
     std::optional<bool> isAutoHanderFristConnect;
     std::optional<bool> autoReconnect;

@@ -653,3 +653,22 @@ TEST(LinkServices, connectionManagerIsFoundInTheRegistryOnceRegistered) {
     EXPECT_EQ(registry.find<ConnectionManager>(), cm);
     EXPECT_EQ(&cm->linkManager(), &LinkManager::shared());
 }
+
+TEST(DeviceEvents, linkManagerAndHubAttachedToOneTransportSetBothKeepTheirEvents) {
+    RouterFixture f;
+    struct Member : DeviceEventListener {
+        int changed = 0;
+        void onDeviceChanged(const XDeviceSendResult &) override { ++changed; }
+    } viaManager, viaHub;
+    DeviceEventHub hub;
+    ProtocolLink familyLink(&f.queue, &f.transports);
+    f.manager.addEventListener(&viaManager);
+    hub.addEventListener(&viaHub);
+    f.manager.attach(startupLinkOptions());
+    hub.attach(familyLink, f.transports, familyLinkOptions({".*ZYVO ZVK-5A.*"}));
+    f.manager.attach(startupLinkOptions()); // re-attaching replaces, never piles up
+    f.usb.post("deviceChanged", XDeviceSendResult::usb());
+    EXPECT_EQ(viaManager.changed, 1);
+    EXPECT_EQ(viaHub.changed, 1);
+    EXPECT_EQ(f.usb.listenerCount(), 2);
+}
