@@ -1,5 +1,7 @@
 #include "app/presets/product_seals.h"
 
+#include "app/links/product_registry.h"
+
 #include <QHash>
 
 namespace zyvo::presets {
@@ -25,6 +27,11 @@ std::optional<QString> builtInProductSeal(const QString &productCode) {
 
 std::optional<QString> productSealValue(const QString &productCode) {
     if (const auto &lookup = lookupSlot()) return lookup(productCode);
+    // A registered product whose manifest names its seal ("cloudSecret") decides; otherwise the table.
+    if (const auto product = links::ProductRegistry::shared().findDescriptorByCode(productCode)) {
+        const QVariant seal = product->manifest.value(QStringLiteral("cloudSecret"));
+        if (seal.typeId() == QMetaType::QString) return seal.toString();
+    }
     return builtInProductSeal(productCode);
 }
 

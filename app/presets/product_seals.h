@@ -8,9 +8,9 @@
 namespace zyvo::presets {
 
 // The per-product seal value that enters the check value of every bundle file of that product. It is a
-// damage check shared by writer and reader, not a secret. The values belong to the product data: the
-// product registry installs its own lookup (the descriptor's seal value); until one is installed the
-// built-in table of the shipped products answers.
+// damage check shared by writer and reader, not a secret. The values belong to the product data: a product
+// in the product registry whose manifest carries "cloudSecret" seals with that text; otherwise the built-in
+// table of the shipped products answers. Tests may install their own lookup.
 using ProductSealLookup = std::function<std::optional<QString>(const QString &productCode)>;
 
 std::optional<QString> productSealValue(const QString &productCode);

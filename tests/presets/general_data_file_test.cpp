@@ -1,4 +1,5 @@
 #include "app/presets/general_data_file.h"
+#include "app/links/product_registry.h"
 #include "app/presets/product_seals.h"
 #include "tests/support/log_capture.h"
 
@@ -286,4 +287,18 @@ TEST(VersionPacking, packsThreeOrFourParts) {
     EXPECT_EQ(packVersion("v1.2.3.4"), 0x01020304);
     EXPECT_EQ(packVersion("1.2"), -1);
     EXPECT_EQ(packVersion("1.2.256"), -1);
+}
+
+TEST(ProductSeals, registeredManifestSealWinsOverTheTable) {
+    EXPECT_EQ(productSealValue("ZQT-40"), "ZQT-40");
+    EXPECT_EQ(productSealValue("ZVK-5A"), std::nullopt);
+    const auto before = links::ProductRegistry::shared().products();
+    auto product = std::make_shared<links::ProductDefinition>();
+    product->code = "ZVK-5A";
+    product->manifest = {{"code", "ZVK-5A"}, {"cloudSecret", "from-manifest"}};
+    links::ProductRegistry::shared().registerProduct(product);
+    EXPECT_EQ(productSealValue("ZVK-5A"), "from-manifest");
+    links::ProductRegistry::shared().clear();
+    for (const auto &p : before) links::ProductRegistry::shared().registerProduct(p);
+    EXPECT_EQ(productSealValue("ZVK-5A"), std::nullopt);
 }
