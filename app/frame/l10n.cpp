@@ -291,17 +291,9 @@ std::optional<AppLocale> decodeSavedLocale(const QString &text) {
         if (l.languageCode.isEmpty()) return std::nullopt;
         return l;
     }
-    const QStringList parts = text.split(QLatin1Char('_'), Qt::SkipEmptyParts);
-    if (parts.isEmpty()) return std::nullopt;
-    AppLocale l;
-    l.languageCode = parts.at(0);
-    if (parts.size() == 2) {
-        if (parts.at(1).size() == 4) l.scriptCode = parts.at(1);
-        else l.countryCode = parts.at(1);
-    } else if (parts.size() >= 3) {
-        l.scriptCode = parts.at(1);
-        l.countryCode = parts.at(2);
-    }
+    // The older form: the codes joined by "_".
+    const AppLocale l = AppLocale::parse(text);
+    if (l.languageCode.isEmpty()) return std::nullopt;
     return l;
 }
 
