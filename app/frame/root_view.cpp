@@ -3,6 +3,7 @@
 #include "app/controls/control_layer.h"
 #include "app/controls/dialog_layer.h"
 #include "app/frame/error_zone.h"
+#include "app/links/connection_manager.h"
 #include "app/frame/helpers.h"
 #include "app/frame/l10n.h"
 #include "app/frame/locale.h"
@@ -117,6 +118,8 @@ RootView::RootView(QMainWindow *window, QWidget *parent)
     if (!services.has<RootAppState>()) services.provideLazy<RootAppState>([] { return std::make_shared<RootAppState>(); });
     if (!services.has<DesktopFrameModel>()) services.provideLazy<DesktopFrameModel>([] { return std::make_shared<DesktopFrameModel>(); });
     appLocaleHolder(); // registers the holder, which starts from the saved locale
+    // The device connection router of the links, created when first looked up.
+    if (!services.has<links::ConnectionManager>()) links::registerLinkServices(services);
     for (auto &p : stateProviders()) p(services);
     services.provideUnowned<Router>(m_router.get());
 

@@ -1,0 +1,31 @@
+#include "app/frame/teardown.h"
+
+#include "app/links/connection_manager.h"
+#include "app/links/device_events.h"
+#include "engine/logger.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace zyvo::frame {
+
+qint64 identityHashCode(const void *object) {
+    // Thirty bits, as such hash codes usually print.
+    return qint64(qHash(quintptr(object)) & 0x3FFFFFFF);
+}
+
+void releaseManagerListener(links::ConnectionManager &manager, const void *controller) {
+    engine::zlog(QStringLiteral("removelistener ") + QString::number(identityHashCode(controller)));
+    manager.listener = nullptr;
+}
+
+void leaveDeviceEventHub(links::DeviceEventDispatcher &hub, links::DeviceEventListener *controller) {
+    const auto &listeners = hub.eventListeners();
+    if (std::find(listeners.begin(), listeners.end(), controller) != listeners.end()) hub.removeEventListener(controller);
+    const auto &others = hub.otherMembers();
+    void *asMember = static_cast<void *>(controller);
+    if (std::find(others.begin(), others.end(), asMember) != others.end()) hub.removeOtherMember(asMember);
+}
+
+} // namespace zyvo::frame

@@ -1,0 +1,46 @@
+#include "app/frame/teardown.h"
+#include "app/links/connection_manager.h"
+#include "app/links/device_events.h"
+
+#include "tests/support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+
+namespace {
+class Member final : public links::DeviceEventListener {};
+class DummyListener final : public links::ConnectionListener {
+public:
+    QCoro::Task<void> prepare() override { co_return; }
+    QCoro::Task<bool> zyvoInit() override { co_return true; }
+    QCoro::Task<frame::OperationResult<>> confirm() override { co_return frame::OperationResult<>::ok(); }
+    QCoro::Task<void> finish() override { co_return; }
+};
+} // namespace
+
+TEST(Teardown, aControllerThatIsNotTheListenerStillClearsTheSlotAndLogs) {
+    testkit::LogCapture log;
+    links::ConnectionManager manager(&links::LinkManager::shared(), &links::ProductRegistry::shared());
+    DummyListener other;
+    manager.setListener(&other);
+    Member controller;
+    frame::releaseManagerListener(manager, &controller);
+    EXPECT_EQ(manager.listener, nullptr);
+    EXPECT_TRUE(log.contains("removelistener " + QString::number(frame::identityHashCode(&controller))));
+}
+
+TEST(Teardown, leavingTheHubTouchesOnlyListsTheControllerIsIn) {
+    links::DeviceEventDispatcher hub;
+    Member a, b;
+    hub.addEventListener(&a);
+    hub.addOtherMember(&a);
+    hub.addEventListener(&b);
+    Member never;
+    frame::leaveDeviceEventHub(hub, &never);
+    EXPECT_EQ(hub.eventListeners().size(), 2u);
+    EXPECT_EQ(hub.otherMembers().size(), 1u);
+    frame::leaveDeviceEventHub(hub, &a);
+    EXPECT_EQ(hub.eventListeners(), (std::vector<links::DeviceEventListener *>{&b}));
+    EXPECT_TRUE(hub.otherMembers().empty());
+}
