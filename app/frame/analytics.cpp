@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QtGlobal>
 
 namespace zyvo::frame {
 
@@ -78,6 +79,21 @@ private:
 
 enum class InitOutcome { TimedOut, Done, Failed };
 
+QtMessageHandler g_previousHandler = nullptr;
+
+// The toolkit's own error report stays as it is; a fatal one is recorded with where it happened.
+void toolkitErrorHook(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtFatalMsg) {
+        const QString where = QStringLiteral("%1:%2 %3")
+                                  .arg(QString::fromUtf8(context.file ? context.file : "?"))
+                                  .arg(context.line)
+                                  .arg(QString::fromUtf8(context.function ? context.function : ""));
+        AnalyticsService::instance().recordFatal(message, where);
+    }
+    if (g_previousHandler) g_previousHandler(type, context, message);
+    else qt_message_output(type, context, message);
+}
+
 } // namespace
 
 std::unique_ptr<AnalyticsPlatform> makeLocalAnalyticsPlatform() { return std::make_unique<LocalAnalyticsPlatform>(); }
@@ -123,6 +139,11 @@ QCoro::Task<void> AnalyticsService::initAnalytics(std::shared_ptr<AnalyticsPlatf
     m_platform = platform;
     m_crash = platform->crashReporter();
     m_analytics = platform->analytics();
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        g_previousHandler = qInstallMessageHandler(toolkitErrorHook);
+    }
     engine::zlog(QStringLiteral("[FirebaseUtil] Firebase initialized Windows no support FirebaseCrashlytics"));
     m_initialised = true;
     engine::zlog(QStringLiteral("[FirebaseUtil] Firebase initialized successfully"));
