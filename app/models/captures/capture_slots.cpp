@@ -1,0 +1,56 @@
+#include "app/models/captures/capture_slots.h"
+
+#include "app/links/packaged_transfer.h"
+#include "app/presets/block_transfer.h"
+
+#include <cmath>
+#include <vector>
+
+namespace zyvo::models {
+
+namespace {
+constexpr int kSlotCommand = 88;
+
+std::vector<float> floats(const QVector<double> &values) {
+    std::vector<float> out;
+    out.reserve(size_t(values.size()));
+    for (double v : values) out.push_back(float(v));
+    return out;
+}
+} // namespace
+
+QStringList captureFileExtensions(bool namOnly, bool noDeepImage) {
+    if (namOnly) return {QStringLiteral("nam"), QStringLiteral("NAM")};
+    if (noDeepImage) return {QStringLiteral("nam"), QStringLiteral("NAM"), QStringLiteral("image"), QStringLiteral("namb")};
+    return {QStringLiteral("nam"), QStringLiteral("NAM"), QStringLiteral("image"), QStringLiteral("deepImage"),
+            QStringLiteral("namb")};
+}
+
+bool curvesAreFinite(const QVector<double> &first, const QVector<double> &second) {
+    for (double v : first)
+        if (!std::isfinite(v)) return false;
+    for (double v : second)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+QCoro::Task<bool> sendCaptureSlotDelete(links::ProtocolLink &link, int slot) {
+    if (slot < 0 || slot > 255) co_return false;
+    QByteArray payload(3, '\0');
+    payload[1] = char(slot);
+    payload[2] = char(6);
+    links::TransferOptions options;
+    options.onProgress = [](int, int) {};
+    co_return co_await links::sendPackagedData(link, kSlotCommand, payload, options);
+}
+
+QCoro::Task<CaptureSlotSend> sendCaptureToSlot(links::ProtocolLink &link, CaptureInfo info, CaptureCurves curves, int slot) {
+    if (!curvesAreFinite(curves.first, curves.second)) co_return CaptureSlotSend::invalidValues;
+    const std::optional<QByteArray> sent = co_await presets::sendDataHeaderToDevice(link, info.blackboxInfoBytes(), 0, slot);
+    if (!sent) co_return CaptureSlotSend::headerRefused;
+    const bool accepted = co_await presets::sendDataBlockToDevice(link, floats(curves.first), floats(curves.second),
+                                                                  info.imageType, info.type == 2, 0, slot);
+    co_return accepted ? CaptureSlotSend::imported : CaptureSlotSend::dataRefused;
+}
+
+} // namespace zyvo::models

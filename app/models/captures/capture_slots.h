@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/links/protocol_link.h"
+#include "app/models/captures/capture_info.h"
+#include "app/models/captures/capture_loader_client.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+
+namespace zyvo::models {
+
+// The extensions the capture-file picker offers: "nam", "NAM", "image", "deepImage", "namb"; without deep
+// images the same less "deepImage"; NAM only: "nam", "NAM" (NAM only wins when both are asked).
+QStringList captureFileExtensions(bool namOnly = false, bool noDeepImage = false);
+
+// Every value of both lists is a finite number.
+bool curvesAreFinite(const QVector<double> &first, const QVector<double> &second);
+
+// Deletes a capture slot: the bytes 0, slot, 6 as a packaged transfer under command 88. True when the
+// device accepted it.
+QCoro::Task<bool> sendCaptureSlotDelete(links::ProtocolLink &link, int slot);
+
+enum class CaptureSlotSend { imported, invalidValues, headerRefused, dataRefused };
+
+// The device side of a capture import: checks the values, sends the 112-byte capture information as the
+// slot header and then the two lists as the slot data (the last transfer-header byte is the capture's
+// imageType, or 2 for a capture of type 2). Nothing is sent for values that are not all finite.
+QCoro::Task<CaptureSlotSend> sendCaptureToSlot(links::ProtocolLink &link, CaptureInfo info, CaptureCurves curves,
+                                               int slot);
+
+} // namespace zyvo::models
