@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QEvent>
 #include <QScreen>
 
 #include <cmath>
@@ -32,9 +33,42 @@ static inline QVariantMap kv(A &&...a) {
 
 namespace {
 
+// Keeps a top-level window at a width-to-height ratio of its content while the user resizes it (Qt has no
+// aspect lock of its own): the height follows the width.
+class AspectLock : public QObject {
+public:
+    explicit AspectLock(QWidget *window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+    void setRatio(double ratio) {
+        m_ratio = ratio;
+        apply();
+    }
+    double ratio() const { return m_ratio; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_window && event->type() == QEvent::Resize) apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        if (m_applying || m_ratio <= 0 || !m_window || m_window->isMaximized() || m_window->isFullScreen()) return;
+        const int wanted = int(std::lround(m_window->width() / m_ratio));
+        if (wanted <= 0 || std::abs(wanted - m_window->height()) <= 1) return;
+        m_applying = true;
+        m_window->resize(m_window->width(), wanted);
+        m_applying = false;
+    }
+    QPointer<QWidget> m_window;
+    double m_ratio = 0;
+    bool m_applying = false;
+};
+
 class QtWindowManager final : public WindowManager {
 public:
-    explicit QtWindowManager(QMainWindow *window) : m_window(window) {}
+    explicit QtWindowManager(QMainWindow *window) : m_window(window) {
+        if (window) m_lock = new AspectLock(window);
+    }
 
     QCoro::Task<QVariant> call(QString method, QVariantMap args) override {
         QMainWindow *w = m_window.data();
@@ -84,8 +118,8 @@ public:
             co_return std::max(0, w->frameGeometry().height() - w->geometry().height());
         }
         if (method == QLatin1String("setAspectRatio")) {
-            // Qt has no aspect lock for top-level windows; the ratio is kept for the resize handling.
             w->setProperty("zyvoAspectRatio", args.value(S("aspectRatio")).toDouble());
+            if (m_lock) m_lock->setRatio(args.value(S("aspectRatio")).toDouble());
             co_return QVariant();
         }
         if (method == QLatin1String("show")) {
@@ -110,6 +144,7 @@ public:
 
 private:
     QPointer<QMainWindow> m_window;
+    QPointer<AspectLock> m_lock;
 };
 
 std::shared_ptr<WindowManager> &managerSlot() {

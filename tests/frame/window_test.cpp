@@ -260,3 +260,19 @@ TEST(ServiceLookups, familyContextsAndTheNullableStateLookup) {
     EXPECT_EQ(stompAssetPath("plugins/vantor_stomp/assets/a.png"), stompAssetPath("vantor_stomp/assets/a.png"));
     EXPECT_EQ(stompAssetPath("vantor_stomp/assets/a.png"), "plugins/vantor_stomp/assets/a.png");
 }
+
+TEST(QtWindowManager, theAspectLockMakesTheHeightFollowTheWidthUntilItIsRemoved) {
+    QMainWindow window;
+    window.resize(1000, 300);
+    window.show();
+    auto manager = makeQtWindowManager(&window);
+    auto lock = manager->call("setAspectRatio", {{"aspectRatio", 2.0}});
+    EXPECT_EQ(window.height(), 500);
+    window.resize(1200, 100);
+    EXPECT_EQ(window.size(), QSize(1200, 600));
+    auto unlock = manager->call("setAspectRatio", {{"aspectRatio", 0.0}});
+    window.resize(1200, 100);
+    EXPECT_EQ(window.size(), QSize(1200, 100));
+    auto title = manager->call("setTitle", {{"title", "Zyvo Audio"}});
+    EXPECT_EQ(window.windowTitle(), "Zyvo Audio");
+}
