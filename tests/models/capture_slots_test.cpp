@@ -2,7 +2,13 @@
 #include "app/links/nep_frame.h"
 #include "app/links/packaged_transfer.h"
 #include "app/models/captures/capture_slots.h"
+#include "engine/engine.h"
+#include "host/core/imagelib/imagelib_plugin.h"
 #include "tests/support/fake_transport.h"
+#include "tests/support/nam_model_files.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
@@ -120,4 +126,41 @@ TEST(CaptureSlots, pickerExtensionsFollowTheOptions) {
     EXPECT_EQ(captureFileExtensions(), (QStringList{"nam", "NAM", "image", "deepImage", "namb"}));
     EXPECT_EQ(captureFileExtensions(false, true), (QStringList{"nam", "NAM", "image", "namb"}));
     EXPECT_EQ(captureFileExtensions(true, true), (QStringList{"nam", "NAM"}));
+}
+
+TEST(CaptureSlots, aModelFileIsImportedIntoSlotThreeAndDeletedAgain) {
+    VirtualDevice device;
+    engine::Engine engine;
+    auto plugin = std::make_unique<host::imagelib::ImagelibPlugin>();
+    auto *native = plugin.get();
+    ASSERT_TRUE(engine.registerPlugin(std::move(plugin)));
+    auto &loader = CaptureLoaderClient::instance(engine);
+    loader.ensureCaptureLoaderStarted();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Crunch.NAM");
+    ASSERT_TRUE(testkit::writeJsonFile(path, testkit::linearGainModel(0.5f)));
+
+    CaptureInfo sent;
+    std::optional<CaptureImportOutcome> outcome;
+    auto wrap = [](QCoro::Task<CaptureImportOutcome> t, std::optional<CaptureImportOutcome> *o) -> QCoro::Task<void> {
+        *o = co_await std::move(t);
+    };
+    auto w = wrap(importCaptureFileToSlot(device.link, loader, path, 3, &sent), &outcome);
+    for (int i = 0; i < 100 && !outcome; ++i) {
+        native->bridge().utility().waitForComputation();
+        QCoreApplication::sendPostedEvents();
+        device.vt.advanceBy(100);
+    }
+    ASSERT_EQ(outcome, CaptureImportOutcome::imported);
+    EXPECT_EQ(sent.type, 0);
+    EXPECT_EQ(device.payloadWith(QByteArray::fromHex("00030500")).left(112), sent.blackboxInfoBytes());
+    EXPECT_EQ(device.payloadWith(QByteArray::fromHex("00030100")).size(), 2048 * 4);
+
+    device.packages.clear();
+    EXPECT_EQ(device.run(sendCaptureSlotDelete(device.link, 3)), true);
+    ASSERT_EQ(device.packages.size(), 1);
+    EXPECT_EQ(device.packages[0].data, QByteArray::fromHex("000306"));
+
+    EXPECT_EQ(device.run(importCaptureFileToSlot(device.link, loader, dir.filePath("x.image"), 3)),
+              CaptureImportOutcome::kindNotSupported);
 }

@@ -53,4 +53,25 @@ QCoro::Task<CaptureSlotSend> sendCaptureToSlot(links::ProtocolLink &link, Captur
     co_return accepted ? CaptureSlotSend::imported : CaptureSlotSend::dataRefused;
 }
 
+QCoro::Task<CaptureImportOutcome> importCaptureFileToSlot(links::ProtocolLink &link, CaptureLoaderClient &loader,
+                                                          QString path, int slot, CaptureInfo *infoOut) {
+    const QString extension = path.section(QLatin1Char('.'), -1).toLower();
+    const bool hasExtension = path.section(QLatin1Char('/'), -1).contains(QLatin1Char('.'));
+    if (!hasExtension || (extension != QLatin1String("nam") && extension != QLatin1String("namb")))
+        co_return CaptureImportOutcome::kindNotSupported;
+    auto last = std::make_shared<std::optional<CaptureInfo>>();
+    const std::optional<CaptureCurves> curves =
+        co_await loader.loadNamCurves(path, [last](const CaptureInfo &i) { *last = i; }, true);
+    if (!curves || !*last) co_return CaptureImportOutcome::fileNotSupported;
+    if (infoOut) *infoOut = **last;
+    const CaptureSlotSend sent = co_await sendCaptureToSlot(link, **last, *curves, slot);
+    switch (sent) {
+    case CaptureSlotSend::imported: co_return CaptureImportOutcome::imported;
+    case CaptureSlotSend::invalidValues: co_return CaptureImportOutcome::invalidValues;
+    case CaptureSlotSend::headerRefused: co_return CaptureImportOutcome::headerRefused;
+    case CaptureSlotSend::dataRefused: co_return CaptureImportOutcome::dataRefused;
+    }
+    co_return CaptureImportOutcome::dataRefused;
+}
+
 } // namespace zyvo::models

@@ -28,4 +28,12 @@ enum class CaptureSlotSend { imported, invalidValues, headerRefused, dataRefused
 QCoro::Task<CaptureSlotSend> sendCaptureToSlot(links::ProtocolLink &link, CaptureInfo info, CaptureCurves curves,
                                                int slot);
 
+enum class CaptureImportOutcome { imported, kindNotSupported, fileNotSupported, invalidValues, headerRefused, dataRefused };
+
+// Imports a NAM capture file into a device slot: the kind by the file's extension (NAM or NAMB, any case),
+// the curves through the native capture-file loader, then the slot header and data. `info` receives the
+// capture information that was sent.
+QCoro::Task<CaptureImportOutcome> importCaptureFileToSlot(links::ProtocolLink &link, CaptureLoaderClient &loader,
+                                                          QString path, int slot, CaptureInfo *info = nullptr);
+
 } // namespace zyvo::models
