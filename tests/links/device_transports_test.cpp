@@ -199,3 +199,31 @@ TEST(RealTransports, rtMidiClientWithoutSequencerListsNoPorts) {
     EXPECT_FALSE(link.currentDevice);
     client.sendData(hex("B0 01 02")); // nothing open: no crash
 }
+
+TEST(EndToEnd, requestOverBleIsFramedPacketisedAndAnsweredInTwoParts) {
+    TransportsFixture f;
+    attachOptions(f.link, f.transports, f.options());
+    f.bleClient.addDevice("b1", "ZYVO QT-40");
+    f.ble.currentDevice = f.bleDevice("b1");
+    BleMidiDecoder deviceSide;
+    // The device answers a preset read (command 11) in two indexed parts of layout 1, each split over
+    // two notifications.
+    f.bleClient.onWrite = [&](const QString &id, const QByteArray &packet) {
+        const auto requests = deviceSide.decode(packet);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0], hex("F0 00 21 7A 70 0B 02 05 F7"));
+        for (const auto &part : {hex("F0 00 21 7A 70 0B 02 05 01 02 20 0A 0B F7"), hex("F0 00 21 7A 70 0B 02 05 01 02 21 0C F7")}) {
+            const auto packets = encodeBleMidiPackets(part, 10);
+            for (const auto &p : packets) f.bleClient.onValueChanged(id, kBleMidiCharacteristicUuid, p);
+        }
+    };
+    Outcome out;
+    RequestOptions o;
+    o.payload = hex("05");
+    auto run = collect(f.link.sendAndWaitReply("getPresetV2", 11, 2, o), &out);
+    ASSERT_TRUE(out.done());
+    ASSERT_TRUE(out.value);
+    EXPECT_EQ(out.value->value("data").toByteArray(), hex("05 0A 0B 0C"));
+    EXPECT_EQ(f.bleClient.writes.size(), 1);
+    EXPECT_EQ(f.bleClient.writes[0].second, hex("80 80 F0 00 21 7A 70 0B 02 05 80 F7"));
+}

@@ -105,6 +105,7 @@ QCoro::Task<void> FakeBleClient::setNotify(QString id, QString, QString characte
 
 QCoro::Task<void> FakeBleClient::writeWithoutResponse(QString id, QString, QString, QByteArray value) {
     writes.append({id, value});
+    if (onWrite) onWrite(id, value);
     co_return;
 }
 

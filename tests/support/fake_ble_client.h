@@ -31,6 +31,8 @@ public:
     QMap<QString, Device> devices;
     QStringList calls;
     QList<QPair<QString, QByteArray>> writes;
+    // Called after every write, so a test can answer like a device.
+    std::function<void(const QString &id, const QByteArray &value)> onWrite;
 
     Device &addDevice(const QString &id, const QString &name, bool withMidiService = true);
     void advertise(const QString &id, const QByteArray &advertisement = {});
