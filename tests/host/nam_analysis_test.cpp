@@ -103,7 +103,7 @@ TEST(NamAnalysis, linearGainPutsNoGainBeforeAndTheGainAfterTheNonLinearStage) {
 
 TEST(NamAnalysis, saturatingModelSplitsSmallSignalGainByItsFullScaleLevel) {
     // y = 0.5 · tanh(2x): small-signal gain 1, full-scale fundamental 0.5 · b1(2).
-    WaveNetArraySpec a{1, 1, 1, 1, 1, {1}, "Tanh", false, false};
+    WaveNetArrayShape a{1, 1, 1, 1, 1, {1}, "Tanh", false, false};
     const std::vector<float> w = {1, 2, 0, 0, 0, 0, 1, 0.5f};
     auto m = prepared(namFile("WaveNet", waveNetConfig({a}, 0.5f), w));
     ASSERT_TRUE(m);

@@ -50,7 +50,7 @@ TEST(NamModel, linearModelIsACausalFirWithBiasAndKeepsStateAcrossBlocks) {
 
 TEST(NamModel, waveNetLayerAddsDilatedTapsMixinAndHead) {
     // channels 1, kernel 2, dilation 2: z = 0.5·(2x[t-2]) + 1·(2x[t]) + 0.1 - x[t]; y = 0.5·(2·relu(z) + 0.25)
-    WaveNetArraySpec a{1, 1, 1, 1, 2, {2}, "ReLU", false, true};
+    WaveNetArrayShape a{1, 1, 1, 1, 2, {2}, "ReLU", false, true};
     const std::vector<float> w = {2, /*conv*/ 0.5f, 1, /*bias*/ 0.1f, /*mixin*/ -1, /*1x1*/ 3, 0, /*head*/ 2, 0.25f,
                                   /*scale*/ 0.5f};
     ASSERT_EQ(w.size(), waveNetWeightCount({a}));
@@ -63,8 +63,8 @@ TEST(NamModel, waveNetLayerAddsDilatedTapsMixinAndHead) {
 }
 
 TEST(NamModel, waveNetArraysPassResidualAndHeadSumOn) {
-    WaveNetArraySpec a1{1, 1, 1, 1, 1, {1}, "ReLU", false, false};
-    WaveNetArraySpec a2{1, 1, 1, 1, 1, {1}, "ReLU", false, false};
+    WaveNetArrayShape a1{1, 1, 1, 1, 1, {1}, "ReLU", false, false};
+    WaveNetArrayShape a2{1, 1, 1, 1, 1, {1}, "ReLU", false, false};
     const std::vector<float> w = {1, 2, 0, 0, 1, 0.5f, 3, /*array 2*/ 1, 1, 0, 1, 0, 0, 0.5f, /*scale*/ 2};
     ASSERT_EQ(w.size(), waveNetWeightCount({a1, a2}));
     auto m = build(namFile("WaveNet", waveNetConfig({a1, a2}, 2), w));
@@ -76,7 +76,7 @@ TEST(NamModel, waveNetArraysPassResidualAndHeadSumOn) {
 }
 
 TEST(NamModel, gatedWaveNetMultipliesActivationBySigmoidGate) {
-    WaveNetArraySpec a{1, 1, 1, 1, 1, {1}, "Tanh", true, false};
+    WaveNetArrayShape a{1, 1, 1, 1, 1, {1}, "Tanh", true, false};
     const std::vector<float> w = {1, /*conv rows*/ 1, 2, /*bias*/ 0, 0, /*mixin*/ 0, 0, /*1x1*/ 1, 0, /*head*/ 1, 1};
     ASSERT_EQ(w.size(), waveNetWeightCount({a}));
     auto m = build(namFile("WaveNet", waveNetConfig({a}, 1), w));
@@ -160,7 +160,7 @@ TEST(NamModel, malformedFilesAreRefusedWithAReason) {
         j.erase(key);
         return j;
     };
-    WaveNetArraySpec a1{1, 1, 4, 2, 1, {1}}, a2{2, 1, 1, 3, 1, {1}}; // head 4 does not feed 3 channels
+    WaveNetArrayShape a1{1, 1, 4, 2, 1, {1}}, a2{2, 1, 1, 3, 1, {1}}; // head 4 does not feed 3 channels
     std::vector<float> chainWeights(waveNetWeightCount({a1, a2}), 0.1f);
     auto headed = namFile("WaveNet", waveNetConfig({{1, 1, 1, 1, 1, {1}}}, 1), std::vector<float>(7, 0.1f));
     headed["config"]["head"] = nlohmann::json::object();

@@ -31,7 +31,7 @@ inline nlohmann::json linearGainModel(float gain) {
     return namFile("Linear", {{"receptive_field", 1}, {"bias", false}}, {gain});
 }
 
-struct WaveNetArraySpec {
+struct WaveNetArrayShape {
     int inputSize, conditionSize, headSize, channels, kernelSize;
     std::vector<int> dilations;
     std::string activation = "Tanh";
@@ -39,7 +39,7 @@ struct WaveNetArraySpec {
     bool headBias = false;
 };
 
-inline nlohmann::json waveNetConfig(const std::vector<WaveNetArraySpec> &arrays, float headScale) {
+inline nlohmann::json waveNetConfig(const std::vector<WaveNetArrayShape> &arrays, float headScale) {
     nlohmann::json layers = nlohmann::json::array();
     for (const auto &a : arrays) {
         layers.push_back({{"input_size", a.inputSize},
@@ -55,7 +55,7 @@ inline nlohmann::json waveNetConfig(const std::vector<WaveNetArraySpec> &arrays,
     return {{"layers", layers}, {"head", nullptr}, {"head_scale", headScale}};
 }
 
-inline size_t waveNetWeightCount(const std::vector<WaveNetArraySpec> &arrays) {
+inline size_t waveNetWeightCount(const std::vector<WaveNetArrayShape> &arrays) {
     size_t n = 0;
     for (const auto &a : arrays) {
         const size_t mid = size_t(a.gated ? 2 : 1) * size_t(a.channels);
@@ -67,7 +67,7 @@ inline size_t waveNetWeightCount(const std::vector<WaveNetArraySpec> &arrays) {
     return n + 1; // head_scale
 }
 
-inline std::vector<WaveNetArraySpec> standardWaveNetArrays() {
+inline std::vector<WaveNetArrayShape> standardWaveNetArrays() {
     const std::vector<int> d = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
     return {{1, 1, 8, 16, 3, d, "Tanh", false, false}, {16, 1, 1, 8, 3, d, "Tanh", false, true}};
 }
