@@ -131,7 +131,7 @@ QString oneDecimal(double v) {
 }
 
 QString &webAddress() {
-    static QString address = QStringLiteral("https://www.tone3000.com");
+    static QString address = QStringLiteral("https://tone-site.invalid");
     return address;
 }
 

@@ -19,8 +19,9 @@ namespace zyvo::models {
 
 namespace {
 
-constexpr const char *kDefaultBaseUrl = "https://www.tone3000.com/rest/v1/";
-constexpr const char *kDefaultWebUrl = "https://www.tone3000.com";
+// Until the deployment sets the site's addresses the client points nowhere real.
+constexpr const char *kDefaultBaseUrl = "https://tone-site.invalid/rest/v1/";
+constexpr const char *kDefaultWebUrl = "https://tone-site.invalid";
 
 bool hasHeader(const HeaderList &headers, const QByteArray &name) {
     for (const auto &h : headers)
