@@ -13,6 +13,11 @@ inline void mouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton bu
     QMouseEvent e(type, pos, w->mapToGlobal(pos), button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
+// Events at a fixed global point (for widgets that move under the pointer).
+inline void mouseAtGlobal(QWidget *w, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(w->mapFromGlobal(global)), QPointF(global), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
 inline void press(QWidget *w, QPointF pos) { mouse(w, QEvent::MouseButtonPress, pos); }
 inline void move(QWidget *w, QPointF pos) { mouse(w, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton); }
 inline void release(QWidget *w, QPointF pos) { mouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton); }
