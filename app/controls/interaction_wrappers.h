@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class QScrollBar;
+#include <QScrollBar>
 
 namespace zyvo::controls {
 

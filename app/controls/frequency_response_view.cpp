@@ -1,0 +1,264 @@
+#include "app/controls/frequency_response_view.h"
+
+#include "app/controls/screen_scaler.h"
+#include "app/frame/helpers.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <complex>
+
+namespace zyvo::controls {
+
+QString axisLabelText(double value) {
+    int count = 0;
+    while (value >= 1000) {
+        value /= 1000;
+        ++count;
+    }
+    QString t = frame::trimTrailingZeros(QString::number(value, 'f', 2));
+    static const char *suffix[] = {"", " K", " M", " G", " T"};
+    if (count <= 4) t += QString::fromLatin1(suffix[count]);
+    return t;
+}
+
+QVector<AxisLabel> buildFrequencyLabels(const ResponseAxisConfig &c, double w) {
+    QVector<AxisLabel> out;
+    const double mn = c.horizontal.min, mx = c.horizontal.max;
+    if (mn <= 0 || mx <= mn || w <= 0) return out;
+    static const QList<int> shown{20, 30, 40, 60, 100, 200, 300, 500, 1000, 2000, 3000, 5000, 10000, 20000};
+    double step = 10;
+    for (double f = 10; f < mx; f += step) {
+        if (f >= 10 * step) step *= 10;
+        const double x = w / (std::log(mx) - std::log(mn)) * (std::log(f) - std::log(mn));
+        QString name = axisLabelText(f).remove(' ');
+        if (x == 0) out.push_back({0.0, name});
+        else if (x > 0 && shown.contains(int(f))) out.push_back({x / w, name});
+    }
+    return out;
+}
+
+QVector<AxisLabel> buildLevelLabels(const ResponseAxisConfig &c, double) {
+    QVector<AxisLabel> out;
+    const int n = c.vertical.divisions;
+    if (n <= 0) return out;
+    for (int j = 0; j <= n; ++j) {
+        if (n >= 10 && j % 2 == 0) continue;
+        out.push_back({double(j) / n, frame::trimTrailingZeros(QString::number(c.vertical.max - 10.0 * j, 'f', 2))});
+    }
+    return out;
+}
+
+namespace {
+int g_computations = 0;
+
+void fft(std::vector<std::complex<double>> &a) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double ang = -2 * M_PI / double(len);
+        const std::complex<double> wl(std::cos(ang), std::sin(ang));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> wv(1);
+            for (size_t k = 0; k < len / 2; ++k) {
+                const auto u = a[i + k], v = a[i + k + len / 2] * wv;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                wv *= wl;
+            }
+        }
+    }
+}
+
+// One debounce timer per side: a newer request of the same side replaces the waiting one.
+std::map<QString, engine::TimerHandle> &sideTimers() {
+    static std::map<QString, engine::TimerHandle> t;
+    return t;
+}
+} // namespace
+
+QVector<double> responseSpectrum(const QVector<double> &samples) {
+    ++g_computations;
+    constexpr int N = 16384;
+    std::vector<std::complex<double>> a(N);
+    double peak = 0;
+    for (int i = 0; i < samples.size() && i < N; ++i) peak = std::max(peak, std::abs(samples[i]));
+    const double scale = peak > 0 ? 1.0 / peak : 1.0;
+    for (int i = 0; i < samples.size() && i < N; ++i) a[i] = samples[i] * scale;
+    fft(a);
+    QVector<double> out;
+    out.reserve(N);
+    for (int j = 0; j < N / 2; ++j) {
+        out.push_back(a[j].real());
+        out.push_back(a[j].imag());
+    }
+    return out;
+}
+
+const QVector<double> &unitImpulseSpectrum() {
+    static const QVector<double> s = [] {
+        QVector<double> out;
+        out.reserve(16384);
+        for (int j = 0; j < 8192; ++j) {
+            out.push_back(1.0);
+            out.push_back(0.0);
+        }
+        return out;
+    }();
+    return s;
+}
+
+int responseSpectrumComputations() {
+    return g_computations;
+}
+
+CurveStore &irCutCurveTables() {
+    return CurveStore::instance();
+}
+
+FrequencyResponseView::FrequencyResponseView(FrequencyResponseConfig config, QWidget *parent)
+    : QWidget(parent), m_config(std::move(config)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    loadSpectrum();
+}
+
+QSize FrequencyResponseView::sizeHint() const {
+    return {wi(1400), wi(700)};
+}
+
+void FrequencyResponseView::setConfig(FrequencyResponseConfig config) {
+    const bool reload = config.irSamples != m_samplesInUse || (config.irSamples.isEmpty() && m_samplesInUse.isEmpty() && !m_loaded);
+    if (!(config.axisConfig == m_config.axisConfig)) m_config.axisConfig = config.axisConfig;
+    m_config.lowCutIndex = config.lowCutIndex;
+    m_config.highCutIndex = config.highCutIndex;
+    m_config.level = config.level;
+    m_config.side = config.side;
+    m_config.irSamples = std::move(config.irSamples);
+    update();
+    if (reload) loadSpectrum();
+}
+
+void FrequencyResponseView::loadSpectrum() {
+    if (m_config.irSamples.isEmpty()) {
+        m_spectrum = unitImpulseSpectrum();
+        m_samplesInUse.clear();
+        m_loaded = true;
+        update();
+        return;
+    }
+    const QString side = m_config.side;
+    if (side != QStringLiteral("left") && side != QStringLiteral("right")) {
+        runLoad();
+        return;
+    }
+    auto &slot = sideTimers()[side];
+    slot.cancel();
+    QPointer<FrequencyResponseView> self(this);
+    slot = engine::timers().singleShot(kDebounceMs, [self] {
+        if (self) self->runLoad();
+    });
+}
+
+void FrequencyResponseView::runLoad() {
+    if (m_config.irSamples != m_samplesInUse || !m_loaded) {
+        const QVector<double> samples = m_config.irSamples;
+        m_spectrum = samples.isEmpty() ? unitImpulseSpectrum() : responseSpectrum(samples);
+        m_samplesInUse = samples;
+        m_loaded = true;
+        update();
+        // The samples may have moved on while the transform ran.
+        QPointer<FrequencyResponseView> self(this);
+        engine::timers().singleShot(kRecheckMs, this, [self] {
+            if (self && self->m_config.irSamples != self->m_samplesInUse) self->runLoad();
+        });
+    }
+}
+
+QRect FrequencyResponseView::plotRect() const {
+    const int l = wi(52), r = wi(60), t = wi(30), b = wi(48);
+    return QRect(l, t, std::max(0, width() - l - r), std::max(0, height() - t - b));
+}
+
+QStringList FrequencyResponseView::frequencyLabelTexts() const {
+    QStringList out;
+    for (const auto &l : buildFrequencyLabels(m_config.axisConfig, plotRect().width())) out << l.name;
+    return out;
+}
+
+QStringList FrequencyResponseView::levelLabelTexts() const {
+    QStringList out;
+    for (const auto &l : buildLevelLabels(m_config.axisConfig, plotRect().height())) out << l.name;
+    return out;
+}
+
+void FrequencyResponseView::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect plot = plotRect();
+    p.fillRect(plot, Qt::black);
+    ResponseGraphPainter g;
+    g.spectrum = m_spectrum;
+    g.style.minFrequency = m_config.axisConfig.horizontal.min;
+    g.style.maxFrequency = m_config.axisConfig.horizontal.max;
+    g.style.rows = m_config.axisConfig.vertical.divisions;
+    g.style.curveColour = m_config.axisConfig.curveColour;
+    g.firstCurveRow = m_config.lowCutIndex;
+    g.secondCurveRow = m_config.highCutIndex;
+    g.level = m_config.level;
+    g.noFlatLine = m_config.irSamples.isEmpty();
+    p.save();
+    p.translate(plot.topLeft());
+    p.setClipRect(QRect(QPoint(0, 0), plot.size()));
+    g.paint(p, plot.size());
+    p.restore();
+
+    const QColor grey(150, 150, 150);
+    QFont f = font();
+    f.setPixelSize(sp(24));
+    QFont cap = font();
+    cap.setPixelSize(sp(22));
+    const QFontMetrics fm(f), cm(cap);
+    const auto fl = buildFrequencyLabels(m_config.axisConfig, plot.width());
+    for (int i = 0; i < fl.size(); ++i) {
+        QString text = fl[i].name;
+        int wdt = fm.horizontalAdvance(text);
+        const int capW = i == 0 ? cm.horizontalAdvance(QStringLiteral("(Hz)")) + 2 : 0;
+        const int total = wdt + capW;
+        const int x = plot.left() + qRound(fl[i].perPos * plot.width()) - total / 2;
+        const int y = height() - fm.height();
+        p.setFont(f);
+        p.setPen(grey);
+        p.drawText(QRect(x, y, wdt + 1, fm.height()), Qt::AlignLeft | Qt::AlignBottom, text);
+        if (i == 0) {
+            p.setFont(cap);
+            p.drawText(QRect(x + wdt + 2, y, capW, fm.height()), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("(Hz)"));
+        }
+    }
+    const auto ll = buildLevelLabels(m_config.axisConfig, plot.height());
+    QFont dbCap = font();
+    dbCap.setPixelSize(sp(20));
+    const QFontMetrics dm(dbCap);
+    for (int i = 0; i < ll.size(); ++i) {
+        const QString text = ll[i].name;
+        const int wdt = fm.horizontalAdvance(text);
+        int hgt = fm.height() + (i == 0 ? dm.height() : 0);
+        int y = plot.top() + qRound(ll[i].perPos * plot.height()) - hgt / 2;
+        if (i == 0) y -= sp(5);
+        const int x = (plot.left() - wdt) / 2;
+        p.setFont(f);
+        p.setPen(grey);
+        p.drawText(QRect(x, y, wdt + 1, fm.height()), Qt::AlignCenter, text);
+        if (i == 0) {
+            p.setFont(dbCap);
+            const int cw = dm.horizontalAdvance(QStringLiteral("(dB)"));
+            p.drawText(QRect((plot.left() - cw) / 2, y + fm.height(), cw + 1, dm.height()), Qt::AlignCenter, QStringLiteral("(dB)"));
+        }
+    }
+}
+
+} // namespace zyvo::controls

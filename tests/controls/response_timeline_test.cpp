@@ -1,0 +1,338 @@
+#include "app/controls/dialog_layer.h"
+#include "app/controls/drag_reorder_wrap.h"
+#include "app/controls/frequency_response_view.h"
+#include "app/controls/preset_export_actions.h"
+#include "app/controls/screen_scaler.h"
+#include "app/controls/timeline_views.h"
+#include "app/controls/toasts.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zyvo::controls;
+using zyvo::testkit::ScopedVirtualTime;
+
+// --- frequency response ----------------------------------------------------------------------------
+
+TEST(FrequencyResponseLabels, AxisTextsOfTheIrPlot) {
+    const ResponseAxisConfig ir;
+    QStringList f;
+    const auto fl = buildFrequencyLabels(ir, 1000);
+    for (const auto &l : fl) f << l.name;
+    EXPECT_EQ(f, (QStringList{"20", "30", "40", "60", "100", "200", "300", "500", "1K", "2K", "3K", "5K", "10K", "20K"}));
+    EXPECT_DOUBLE_EQ(fl.first().perPos, 0.0);
+    EXPECT_NEAR(fl[8].perPos, 0.559, 0.001);
+    EXPECT_NEAR(fl.last().perPos, 0.986, 0.001);
+    QStringList v;
+    const auto vl = buildLevelLabels(ir, 400);
+    for (const auto &l : vl) v << l.name;
+    EXPECT_EQ(v, (QStringList{"40", "20", "0", "-20", "-40", "-60"}));
+    EXPECT_DOUBLE_EQ(vl.first().perPos, 1.0 / 11);
+
+    ResponseAxisConfig from25 = ir;
+    from25.horizontal.min = 25;
+    EXPECT_EQ(buildFrequencyLabels(from25, 1000).first().name, "30");
+    ResponseAxisConfig eight = ir;
+    eight.vertical.divisions = 8;
+    EXPECT_EQ(buildLevelLabels(eight, 400).size(), 9);
+    EXPECT_EQ(axisLabelText(2000000), "2 M");
+    EXPECT_EQ(axisLabelText(20), "20");
+}
+
+TEST(FrequencyResponseViewSpectrum, UnitImpulseIsFlatAndRequestsCoalesce) {
+    ScopedVirtualTime vt;
+    ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
+    CurveStore::instance().firstTable.clear();
+    CurveStore::instance().secondTable.clear();
+    FrequencyResponseConfig c;
+    FrequencyResponseView empty(c);
+    ASSERT_EQ(empty.spectrum().size(), 16384);
+    ResponseGraphPainter g;
+    g.spectrum = empty.spectrum();
+    for (const QPointF &p : g.curvePoints(QSizeF(500, 220))) EXPECT_NEAR(220 - p.y(), 60.0 / 110 * 220, 1e-6) << "0 dB";
+
+    // An IR whose first sample is a unit impulse also gives a flat 0 dB spectrum.
+    QVector<double> ir(2048, 0.0);
+    ir[0] = 1;
+    const auto spec = responseSpectrum(ir);
+    for (int j = 0; j < 8192; j += 997) EXPECT_NEAR(std::hypot(spec[2 * j], spec[2 * j + 1]), 1.0, 1e-9);
+
+    const int before = responseSpectrumComputations();
+    c.irSamples = ir;
+    FrequencyResponseView view(c);
+    auto second = c;
+    second.irSamples[1] = 0.5;
+    vt.advanceBy(60);
+    view.setConfig(second);
+    vt.advanceBy(119);
+    EXPECT_EQ(responseSpectrumComputations(), before) << "still waiting on the left side's timer";
+    vt.advanceBy(1);
+    EXPECT_EQ(responseSpectrumComputations(), before + 1) << "two requests within 120 ms compute once";
+    vt.advanceBy(500);
+    EXPECT_EQ(responseSpectrumComputations(), before + 1);
+    auto levelOnly = second;
+    levelOnly.level = 80;
+    view.setConfig(levelOnly);
+    vt.advanceBy(500);
+    EXPECT_EQ(responseSpectrumComputations(), before + 1) << "a level change only repaints";
+
+    view.resize(700, 360);
+    QWidget bg;
+    bg.setStyleSheet("background: #151515;");
+    bg.resize(700, 360);
+    view.setParent(&bg);
+    bg.show();
+    EXPECT_EQ(view.frequencyLabelTexts().first(), "20");
+    EXPECT_FALSE(zyvo::testkit::saveScreenshot(&bg, "controls_frequency_response").isEmpty());
+    view.setParent(nullptr);
+}
+
+// --- timeline --------------------------------------------------------------------------------------
+
+TEST(TwoTrackTimelineView, ScaleLanesAndMarker) {
+    EXPECT_DOUBLE_EQ(timeline::lengthPixels(10500), 315);
+    EXPECT_EQ(timeline::rulerMarks(10500), 11);
+    EXPECT_DOUBLE_EQ(timeline::lengthPixels(-5), 0);
+
+    ScopedVirtualTime vt;
+    LinkedScrollPair pair;
+    TwoTrackTimelineConfig c;
+    c.tracks = {{"Take 1"}, {"Backing"}};
+    c.firstLengthMs = 10500;
+    c.secondLengthMs = 20000;
+    c.controller = &pair;
+    TwoTrackTimeline view(c);
+    view.resize(800, 300);
+    QWidget bg;
+    view.setParent(&bg);
+    bg.resize(800, 300);
+    bg.show();
+    EXPECT_FALSE(view.showsLanes());
+    view.setTrackData({TrackData{QVector<double>(105, 0.5)}});
+    EXPECT_FALSE(view.showsLanes()) << "only one envelope";
+    QVector<double> env;
+    for (int i = 0; i < 200; ++i) env << std::abs(std::sin(i / 7.0));
+    view.setTrackData({TrackData{QVector<double>(105, 0.4)}, TrackData{env}});
+    ASSERT_TRUE(view.showsLanes());
+    QScrollBar *up = view.upperLane()->horizontalScrollBar();
+    QScrollBar *low = view.lowerLane()->horizontalScrollBar();
+    up->setValue(100);
+    EXPECT_EQ(low->value(), 100);
+    low->setValue(40);
+    EXPECT_EQ(low->value(), 100) << "the lower lane never goes left of the upper";
+    low->setValue(160);
+    EXPECT_EQ(pair.alignmentMs(), 2000);
+    view.dragMarkerTo(5000);
+    EXPECT_DOUBLE_EQ(*view.markerX(), 800 - 0 - 2);
+    view.dragMarkerTo(300);
+    EXPECT_FALSE(zyvo::testkit::saveScreenshot(&bg, "controls_two_track_timeline").isEmpty());
+    view.setParent(nullptr);
+}
+
+namespace {
+struct FakeCamera : CameraControl {
+    double minZoom() const override { return 1; }
+    double maxZoom() const override { return 8; }
+    void setFocusPoint(double x, double y) override { focus = {x, y}; }
+    void setZoomLevel(double z) override { zoom = z; }
+    QPointF focus;
+    double zoom = 0;
+};
+} // namespace
+
+TEST(CameraPreview, FocusPointAndZoom) {
+    ScopedVirtualTime vt;
+    FakeCamera cam;
+    CameraPreviewState st(&cam);
+    const QSizeF view(1000, 800);
+    EXPECT_EQ(st.tap({10, 10}, view), QPointF(50.75, 50.75));
+    EXPECT_DOUBLE_EQ(cam.focus.x(), 0.05);
+    EXPECT_DOUBLE_EQ(cam.focus.y(), 0.06);
+    EXPECT_DOUBLE_EQ(CameraPreviewState::clampFocus({950, 400}, view).x(), 949.25);
+    vt.advanceBy(1000);
+    st.tap({500, 400}, view);
+    vt.advanceBy(1599);
+    EXPECT_TRUE(st.focusPoint());
+    vt.advanceBy(1);
+    EXPECT_FALSE(st.focusPoint());
+    st.pinchUpdate(1.0, 2);
+    st.pinchUpdate(1.5, 2);
+    EXPECT_DOUBLE_EQ(st.zoom(), 4.5);
+    st.pinchUpdate(3.0, 3);
+    EXPECT_DOUBLE_EQ(st.zoom(), 4.5) << "three pointers are ignored";
+    st.pinchUpdate(2.5, 2);
+    EXPECT_DOUBLE_EQ(st.zoom(), 8);
+    st.pinchEnd();
+    st.pinchUpdate(0.5, 2);
+    EXPECT_DOUBLE_EQ(st.zoom(), 8) << "a new pinch starts from its own first scale";
+}
+
+// --- export list -----------------------------------------------------------------------------------
+
+namespace {
+struct FakeExportHost : PresetExportHost {
+    QSet<int> ready{0, 1, 2, 3};
+    int irState = 2, capState = 2;
+    std::optional<QString> folder = QString("/tmp/out");
+    bool built = true;
+    std::optional<QString> written = QString("/tmp/out/qt40AllPreset.zyvo");
+    QList<int> exported;
+    int loadingSeen = 0;
+    bool presetReady(int n) const override { return ready.contains(n); }
+    QVariant presetRecord(int n) const override { return QString("record %1").arg(n); }
+    int presetCount() const override { return 4; }
+    int irSlotState() const override { return irState; }
+    int capturedSlotState() const override { return capState; }
+    QCoro::Task<std::optional<QString>> pickExportFolder() override {
+        loadingSeen = DialogLayer::instance().isLoadingShown() ? 1 : 0;
+        co_return folder;
+    }
+    QCoro::Task<bool> buildAllPresetExport(PresetExportProgress &p) override {
+        p.setCount(4);
+        co_return built;
+    }
+    QCoro::Task<std::optional<QString>> writeAllPresetBundle(const QString &) override { co_return written; }
+    QCoro::Task<void> exportPresetsToFiles(const QList<int> &n, std::function<void()> done) override {
+        exported = n;
+        done();
+        co_return;
+    }
+    QWidget *progressView(PresetExportProgress *) override { return new QLabel("exporting"); }
+};
+
+class ExportFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.resize(800, 600);
+        host.show();
+        DialogLayer::instance().setHost(&host);
+        view = new TaggedDialogView("PresetExportListQt40");
+        future = showTaggedDialog(view);
+        state.view = view;
+    }
+    void TearDown() override {
+        DialogLayer::instance().clearAll();
+        DialogLayer::instance().setHost(nullptr);
+    }
+    QString toast() const {
+        auto *t = qobject_cast<ToastView *>(DialogLayer::instance().currentToast());
+        return t ? t->text() : QString();
+    }
+    ScopedVirtualTime vt;
+    QWidget host;
+    TaggedDialogView *view = nullptr;
+    DialogFuturePtr future;
+    PresetListState state;
+    FakeExportHost exportHost;
+};
+} // namespace
+
+TEST_F(ExportFixture, NothingChosenAsksAtTheTopWithoutACover) {
+    confirmPresetList(state, exportHost);
+    EXPECT_EQ(toast(), "Please select a preset to export.");
+    EXPECT_FALSE(DialogLayer::instance().isLoadingShown());
+}
+
+TEST_F(ExportFixture, StillLoadingSlotsShowTheNotice) {
+    state.chosen = {1};
+    exportHost.capState = 1;
+    confirmPresetList(state, exportHost);
+    EXPECT_EQ(toast(), "Data is loading, please wait.");
+    DialogLayer::instance().dismiss({}, false, CloseKind::Toast);
+    exportHost.capState = 2;
+    state.chosen = {1, 9};
+    confirmPresetList(state, exportHost);
+    EXPECT_EQ(toast(), "Data is loading, please wait.") << "a chosen preset not yet read";
+}
+
+TEST_F(ExportFixture, ChooseOnlyReturnsNumbersInTickingOrderWithRecords) {
+    state.chooseOnly = true;
+    state.chosen = {3, 0};
+    confirmPresetList(state, exportHost);
+    vt.advanceBy(250);
+    ASSERT_TRUE(future->isDone());
+    const QVariantMap r = future->result().toMap();
+    EXPECT_EQ(r.value("indexList").toList(), (QVariantList{3, 0}));
+    EXPECT_EQ(r.value("itemList").toList().first().toString(), "record 3");
+    EXPECT_FALSE(r.value("isSelectAll").toBool());
+}
+
+TEST_F(ExportFixture, AllPresetExportClosesTheListThenShowsSuccess) {
+    state.chosen = {0};
+    state.allChosen = true;
+    confirmPresetList(state, exportHost);
+    EXPECT_EQ(exportHost.loadingSeen, 1);
+    EXPECT_FALSE(future->isDone());
+    vt.advanceBy(200);
+    vt.advanceBy(250);
+    EXPECT_TRUE(future->isDone());
+    EXPECT_EQ(toast(), "Complete!");
+    EXPECT_FALSE(DialogLayer::instance().isLoadingShown());
+}
+
+TEST_F(ExportFixture, CancelledFolderAndFailuresLeaveTheListOpen) {
+    state.chosen = {0};
+    state.allChosen = true;
+    exportHost.folder.reset();
+    confirmPresetList(state, exportHost);
+    vt.advanceBy(1000);
+    EXPECT_FALSE(future->isDone());
+    EXPECT_TRUE(toast().isEmpty());
+    EXPECT_FALSE(DialogLayer::instance().isLoadingShown());
+    exportHost.folder = QString("/tmp");
+    exportHost.built = false;
+    zyvo::testkit::LogCapture log;
+    confirmPresetList(state, exportHost);
+    EXPECT_TRUE(log.contains("exportOnePresetVersion3 error exportData == null"));
+    exportHost.built = true;
+    exportHost.written.reset();
+    confirmPresetList(state, exportHost);
+    EXPECT_EQ(toast(), "Failed to export!");
+    EXPECT_FALSE(future->isDone());
+    state.allChosen = false;
+    state.chosen = {2, 1};
+    exportHost.written = QString("x");
+    confirmPresetList(state, exportHost);
+    EXPECT_EQ(exportHost.exported, (QList<int>{2, 1}));
+}
+
+// --- drag-reorder wrap and import frame ------------------------------------------------------------
+
+TEST(DragReorderWrapView, OverlayEntryFollowsTheLayoutRecordAndOneDragAtATime) {
+    QList<QPair<int, int>> moves;
+    DragReorderWrapConfig c;
+    for (int i = 0; i < 4; ++i) c.tiles << new QLabel(QString("T%1").arg(i));
+    c.layout = {1, 2, 3};
+    c.onReorder = [&](int f, int t) { moves << qMakePair(f, t); };
+    DragReorderWrap wrap(c);
+    wrap.resize(400, 100);
+    wrap.show();
+    const int gen = wrap.overlayGeneration();
+    auto same = c;
+    wrap.setConfig(same);
+    EXPECT_EQ(wrap.overlayGeneration(), gen);
+    auto changed = c;
+    changed.layout.number = 5;
+    wrap.setConfig(changed);
+    EXPECT_EQ(wrap.overlayGeneration(), gen + 1);
+    EXPECT_TRUE(wrap.beginDrag(0));
+    EXPECT_FALSE(wrap.beginDrag(2)) << "a second drag does not start";
+    wrap.endDrag(c.tiles[2]->geometry().center());
+    EXPECT_EQ(moves, (QList<QPair<int, int>>{{0, 2}}));
+}
+
+TEST(PresetImportFrame, TitleAndBottomSpace) {
+    ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
+    PresetImportPageFrame page(new QLabel("rows"), [] {});
+    EXPECT_EQ(page.titleText(), "Import preset");
+    EXPECT_DOUBLE_EQ(PresetImportPageFrame::bottomSpace(30), 166);
+    EXPECT_DOUBLE_EQ(PresetImportPageFrame::bottomSpace(0), 196);
+}
