@@ -84,6 +84,7 @@ ChainBlockRow::ChainBlockRow(ChainBlockRowConfig config, QWidget *parent) : QWid
         m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         m_scroll->viewport()->setAutoFillBackground(false);
         m_scroll->setWidget(m_canvas);
+        m_canvas->setAutoFillBackground(false); // setWidget turns it on; the page shows through
         l->addWidget(m_scroll);
         connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { reportScrollMetrics(); });
     } else {

@@ -1,5 +1,6 @@
 #include "app/controls/dialog_layer.h"
 
+#include "app/controls/stepped_animation.h"
 #include "engine/logger.h"
 
 #include <QApplication>
@@ -75,19 +76,12 @@ void OverlayWidget::fadeIn(int ms) {
     setGraphicsEffect(effect);
     m_opacity = 0;
     constexpr int kStepMs = 20;
-    const int steps = std::max(1, ms / kStepMs);
     QPointer<OverlayWidget> self(this);
-    for (int i = 1; i <= steps; ++i) {
-        engine::timers().singleShot(qint64(i) * ms / steps, this, [self, i, steps] {
-            if (!self) return;
-            self->m_opacity = double(i) / steps;
-            if (i == steps) {
-                self->setGraphicsEffect(nullptr);
-            } else if (auto *e = qobject_cast<QGraphicsOpacityEffect *>(self->graphicsEffect())) {
-                e->setOpacity(self->m_opacity);
-            }
-        });
-    }
+    runSteppedAnimation(this, ms, std::max(1, ms / kStepMs), {}, [self](double t) {
+        self->m_opacity = t;
+        if (t >= 1) self->setGraphicsEffect(nullptr);
+        else if (auto *e = qobject_cast<QGraphicsOpacityEffect *>(self->graphicsEffect())) e->setOpacity(t);
+    });
 }
 
 void OverlayWidget::paintEvent(QPaintEvent *) {

@@ -1,6 +1,7 @@
 #include "app/controls/expanding_level_bar.h"
 
 #include "app/controls/screen_scaler.h"
+#include "app/controls/stepped_animation.h"
 #include "engine/timers.h"
 
 #include <QMouseEvent>
@@ -99,17 +100,11 @@ void ExpandingLevelBar::animateTo(double target) {
     m_thicknessTarget = target;
     const double from = m_thickness;
     const quint64 gen = ++m_animGen;
-    constexpr int kSteps = 15;
     QPointer<ExpandingLevelBar> self(this);
-    for (int i = 1; i <= kSteps; ++i) {
-        engine::timers().singleShot(qint64(kAnimationMs) * i / kSteps, this, [self, gen, from, target, i] {
-            if (!self || gen != self->m_animGen) return;
-            const double t = double(i) / kSteps;
-            const double eased = 1 - std::pow(1 - t, 3);
-            self->m_thickness = from + (target - from) * eased;
-            self->update();
-        });
-    }
+    runSteppedAnimation(this, kAnimationMs, 15, [self, gen] { return self->m_animGen == gen; }, [self, from, target](double t) {
+        self->m_thickness = from + (target - from) * (1 - std::pow(1 - t, 3));
+        self->update();
+    });
 }
 
 void ExpandingLevelBar::press() {

@@ -2,6 +2,7 @@
 
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/stepped_animation.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,15 +24,9 @@ std::map<FamilyKind, std::function<QString(const QString &)>> &resolvers() {
 // Steps an animation of `ms` on engine timers, calling `apply` with the eased 0..1 progress.
 void animate(QObject *ctx, quint64 &gen, int ms, std::function<void(double)> apply) {
     const quint64 mine = ++gen;
-    constexpr int kSteps = 20;
-    QPointer<QObject> guard(ctx);
     quint64 *genPtr = &gen;
-    for (int i = 1; i <= kSteps; ++i) {
-        engine::timers().singleShot(qint64(ms) * i / kSteps, ctx, [guard, genPtr, mine, i, apply] {
-            if (!guard || *genPtr != mine) return;
-            apply(cubicBezierEase(0.785, 0.135, 0.15, 0.86, double(i) / kSteps));
-        });
-    }
+    runSteppedAnimation(ctx, ms, 20, [genPtr, mine] { return *genPtr == mine; },
+                        [apply](double t) { apply(cubicBezierEase(0.785, 0.135, 0.15, 0.86, t)); });
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/stepped_animation.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -220,17 +221,13 @@ void MarqueeText::runPass(bool forward) {
     m_forward = forward;
     m_running = true;
     const quint64 gen = ++m_passGen;
-    constexpr int kSteps = 40;
     const double from = m_anim, to = forward ? 1.0 : 0.0;
     QPointer<MarqueeText> self(this);
-    for (int i = 1; i <= kSteps; ++i) {
-        engine::timers().singleShot(qint64(kPassMs) * i / kSteps, this, [self, gen, from, to, i] {
-            if (!self || gen != self->m_passGen) return;
-            self->m_anim = from + (to - from) * double(i) / kSteps;
-            self->update();
-            if (i == kSteps) self->reachedEnd();
-        });
-    }
+    runSteppedAnimation(this, kPassMs, 40, [self, gen] { return gen == self->m_passGen; }, [self, from, to](double t) {
+        self->m_anim = from + (to - from) * t;
+        self->update();
+        if (t >= 1) self->reachedEnd();
+    });
 }
 
 void MarqueeText::reachedEnd() {
@@ -385,12 +382,10 @@ void ExpandableText::tapToggle() {
     m_fade = 0;
     const quint64 gen = ++m_fadeGen;
     QPointer<ExpandableText> self(this);
-    for (int i = 1; i <= 10; ++i)
-        engine::timers().singleShot(qint64(m_config.durationMs) * i / 10, this, [self, gen, i] {
-            if (!self || gen != self->m_fadeGen) return;
-            self->m_fade = cubicBezierEase(0.42, 0.0, 0.58, 1.0, i / 10.0);
-            self->update();
-        });
+    runSteppedAnimation(this, m_config.durationMs, 10, [self, gen] { return gen == self->m_fadeGen; }, [self](double t) {
+        self->m_fade = cubicBezierEase(0.42, 0.0, 0.58, 1.0, t);
+        self->update();
+    });
     updateGeometry();
     update();
 }

@@ -1,6 +1,7 @@
 #include "app/controls/frosted_panel.h"
 
 #include "app/controls/screen_scaler.h"
+#include "engine/timers.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -84,7 +85,11 @@ void FrostedPanel::paintEvent(QPaintEvent *) {
     // What lies behind: the parent's background and the siblings below the panel, blurred. Our own
     // content and whatever lies above the panel stay out of it.
     QWidget *under = parentWidget();
-    if (under && !m_painting) {
+    // Hover repaints of the rows come often; the backdrop is blurred again only when it may have changed.
+    const qint64 now = engine::timers().now();
+    if (!m_backdrop.isNull() && m_backdropGeometry == geometry() && now - m_backdropAt < 500) {
+        p.drawImage(QPoint(0, 0), m_backdrop);
+    } else if (under && !m_painting) {
         m_painting = true;
         QImage behind(size(), QImage::Format_ARGB32_Premultiplied);
         behind.fill(Qt::transparent);
@@ -100,7 +105,11 @@ void FrostedPanel::paintEvent(QPaintEvent *) {
                             QWidget::DrawWindowBackground | QWidget::DrawChildren);
             }
         }
-        p.drawImage(QPoint(0, 0), blurImage(behind, blurSigma()));
+        m_backdrop = blurImage(behind, blurSigma());
+        m_backdropGeometry = geometry();
+        m_backdropAt = now;
+        ++m_renders;
+        p.drawImage(QPoint(0, 0), m_backdrop);
         m_painting = false;
     }
     QPainterPath box;

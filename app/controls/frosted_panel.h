@@ -21,6 +21,9 @@ public:
     QSize sizeHint() const override;
     QColor fill() const { return m_fill; }
     void setFill(QColor c) { m_fill = c; update(); }
+    // Forgets the blurred backdrop (it is also refreshed after a move, a resize or half a second).
+    void invalidateBackdrop() { m_backdrop = QImage(); }
+    int backdropRenders() const { return m_renders; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -32,6 +35,10 @@ private:
     std::optional<int> m_width;
     QColor m_fill = QColor(0x44, 0x44, 0x44, 153);
     bool m_painting = false;
+    QImage m_backdrop;
+    QRect m_backdropGeometry;
+    qint64 m_backdropAt = 0;
+    int m_renders = 0;
 };
 
 } // namespace zyvo::controls

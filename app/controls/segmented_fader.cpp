@@ -163,9 +163,8 @@ void SegmentedFader::syncBubble() {
     }
 }
 
-void SegmentedFader::pressAt(double offset) {
-    const double L = trackLength();
-    if (L <= 0) return;
+bool SegmentedFader::beginTouch() {
+    if (trackLength() <= 0) return false; // not measured yet
     if (m_config.variant == FaderVariant::configurable) {
         if (m_config.onTouchStart) m_config.onTouchStart(m_currentValue, m_position);
         m_stepAccumulator = 0;
@@ -173,6 +172,12 @@ void SegmentedFader::pressAt(double offset) {
     m_hideTimer.cancel();
     setActive(true);
     m_valueDelta = 0;
+    return true;
+}
+
+void SegmentedFader::pressAt(double offset) {
+    if (!beginTouch()) return;
+    const double L = trackLength();
     double x = offset / L;
     if (m_config.variant == FaderVariant::configurable && m_config.dragStep) x = std::round(x * 100) / 100;
     x = std::clamp(x, 0.0, 1.0);
@@ -187,15 +192,8 @@ void SegmentedFader::pressAt(double offset) {
 }
 
 void SegmentedFader::dragStartAt(double offset) {
+    if (!beginTouch()) return;
     const double L = trackLength();
-    if (L <= 0) return;
-    if (m_config.variant == FaderVariant::configurable) {
-        if (m_config.onTouchStart) m_config.onTouchStart(m_currentValue, m_position);
-        m_stepAccumulator = 0;
-    }
-    m_hideTimer.cancel();
-    setActive(true);
-    m_valueDelta = 0;
     m_position = m_rawPosition = std::clamp(offset / L, 0.0, 1.0);
     m_currentValue = m_scale.positionToValue(m_position).value;
     update();

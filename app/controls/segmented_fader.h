@@ -94,6 +94,7 @@ protected:
 
 private:
     double trackLength() const;
+    bool beginTouch();
     bool throttlingOn() const;
     void send(double value);
     void setActive(bool on);

@@ -58,16 +58,20 @@ SignalPathPainter::Geometry SignalPathPainter::geometry(QSizeF canvas,
         out.labels.push_back({QStringLiteral("IN"), QRectF((m - in.width()) / 2 - o, (h / 2 - in.height()) / 2 + sw + t,
                                                            in.width(), in.height())});
     RelPath P;
+    // From the split block down, back left to the row's start and down again to the lower level.
+    auto foldBackToLowerLevel = [&] {
+        P.line(0, h / 2 + g / 2 - r);
+        P.corner(0, r, -r, r);
+        P.line(-(Cx(i1) - m - 2 * r - b / 2), 0);
+        P.corner(-r, 0, -r, r);
+        P.line(0, g / 2 - r + h / 2 - r);
+        P.corner(0, r, r, r);
+    };
     if (mode == 1) {
         P.moveTo(QPointF(-o, y0));
         P.line(Cx(i1), 0);
         if (i1 != 0) {
-            P.line(0, h / 2 + g / 2 - r);
-            P.corner(0, r, -r, r);
-            P.line(-(Cx(i1) - m - 2 * r - b / 2), 0);
-            P.corner(-r, 0, -r, r);
-            P.line(0, g / 2 - r + h / 2 - r);
-            P.corner(0, r, r, r);
+            foldBackToLowerLevel();
             P.line(W - r - b / 2 - 2 * m - b / 2 - r, 0);
         } else {
             P.line(0, g + h - r);
@@ -99,12 +103,7 @@ SignalPathPainter::Geometry SignalPathPainter::geometry(QSizeF canvas,
         P.moveTo(QPointF(-o, y0));
         P.line(Cx(i1), 0);
         if (i1 != 0) {
-            P.line(0, h / 2 + g / 2 - r);
-            P.corner(0, r, -r, r);
-            P.line(-(Cx(i1) - m - 2 * r - b / 2), 0);
-            P.corner(-r, 0, -r, r);
-            P.line(0, g / 2 - r + h / 2 - r);
-            P.corner(0, r, r, r);
+            foldBackToLowerLevel();
             P.line(W - r - b / 2 - 1.5 * m, 0);
             below(P.cur, QStringLiteral("XLR"), 2 * sw);
             P.line(m / 2, 0);

@@ -1,6 +1,7 @@
 #include "app/controls/small_controls.h"
 
 #include "app/controls/family_controls.h"
+#include "app/controls/stepped_animation.h"
 #include "engine/timers.h"
 
 #include <QFontMetricsF>
@@ -100,26 +101,22 @@ void FadingIndexedStack::setIndex(int index) {
 void FadingIndexedStack::run(bool out) {
     m_running = true;
     const quint64 gen = ++m_gen;
-    constexpr int kSteps = 10;
     QPointer<FadingIndexedStack> self(this);
-    for (int i = 1; i <= kSteps; ++i) {
-        engine::timers().singleShot(qint64(m_duration) * i / kSteps, this, [self, gen, i, out] {
-            if (!self || gen != self->m_gen) return;
-            const double e = cubicBezierEase(0.42, 0, 0.58, 1, double(i) / kSteps);
-            self->m_visible = out ? 1 - e : e;
+    runSteppedAnimation(this, m_duration, 10, [self, gen] { return gen == self->m_gen; }, [self, out](double t) {
+        const double e = cubicBezierEase(0.42, 0, 0.58, 1, t);
+        self->m_visible = out ? 1 - e : e;
+        self->place();
+        if (t < 1) return;
+        if (out) {
+            // The stack ends on the last index asked for, however often it changed meanwhile.
+            self->m_shown = self->m_target;
             self->place();
-            if (i != kSteps) return;
-            if (out) {
-                // The stack ends on the last index asked for, however often it changed meanwhile.
-                self->m_shown = self->m_target;
-                self->place();
-                self->run(false);
-            } else {
-                self->m_running = false;
-                if (self->m_target != self->m_shown) self->run(true);
-            }
-        });
-    }
+            self->run(false);
+        } else {
+            self->m_running = false;
+            if (self->m_target != self->m_shown) self->run(true);
+        }
+    });
 }
 
 FittedLabelText::FittedLabelText(const QString &text, TextStyle style, QWidget *parent)

@@ -138,6 +138,8 @@ QScrollArea *makeLane(QWidget *parent) {
     a->setWidgetResizable(false);
     a->setStyleSheet(QStringLiteral("background: transparent;"));
     a->setWidget(new LaneStrip);
+    a->widget()->setAutoFillBackground(false);
+    a->viewport()->setAutoFillBackground(false);
     return a;
 }
 } // namespace

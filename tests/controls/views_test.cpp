@@ -642,6 +642,10 @@ TEST(TopToastAndFrost, OrangeAboveTheCentreAndBlurredPanel) {
     EXPECT_NEAR(t->y(), 0.375 * (855 - t->height()), 1) << "(0, -0.25)";
     vt.advanceBy(200);
     zyvo::testkit::saveScreenshot(&host, "controls_top_toast_and_frost");
+    const int renders = panel->backdropRenders();
+    EXPECT_GE(renders, 1);
+    host.grab();
+    EXPECT_EQ(panel->backdropRenders(), renders) << "a repaint soon after reuses the blurred backdrop";
     vt.advanceBy(2800);
     t = qobject_cast<ToastView *>(DialogLayer::instance().currentToast());
     ASSERT_TRUE(t);
