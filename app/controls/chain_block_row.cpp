@@ -232,6 +232,19 @@ void ChainBlockRow::resizeEvent(QResizeEvent *) {
     placeTiles();
 }
 
+void ChainBlockRow::showEvent(QShowEvent *) {
+    if (!m_scroll) return;
+    if (m_config.initialScroll) m_scroll->horizontalScrollBar()->setValue(*m_config.initialScroll);
+    if (!m_config.returnToStart) return;
+    QPointer<ChainBlockRow> self(this);
+    // After the frame, when the layout has settled.
+    engine::timers().singleShot(16, this, [self] {
+        if (!self || !self->m_scroll) return;
+        QScrollBar *bar = self->m_scroll->horizontalScrollBar();
+        if (bar->maximum() > 0 && bar->value() >= bar->maximum()) bar->setValue(0);
+    });
+}
+
 void ChainBlockRow::reportScrollMetrics() {
     if (m_config.fixed || m_config.compact || !m_scroll) return;
     const double vw = m_scroll->viewport()->width(), cw = contentWidth();

@@ -30,6 +30,9 @@ struct ChainBlockRowConfig {
     std::optional<double> rowGap;     // design units (scrolling regular form)
     std::optional<double> columnGap;  // fixed form, design units
     bool reorderEnabled = false;
+    // The owner keeps the scroll position across rebuilds: a row shown again at its end jumps back to 0.
+    bool returnToStart = false;
+    std::optional<int> initialScroll;
 };
 
 // The effect chain as tiles on an 8-column grid over its signal wiring; tiles can be dragged to
@@ -66,6 +69,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *) override;
+    void showEvent(QShowEvent *) override;
 
 private:
     friend class ChainRowCanvas;

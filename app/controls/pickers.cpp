@@ -240,7 +240,25 @@ CabIrSlotPicker::CabIrSlotPicker(PickerSource *source, QWidget *parent)
         m_selected = picker::initialCabSelection(source->cabMode, source->cabBlockBytes, int(source->factorySlots.size()),
                                                  int(source->userSlots.size()));
     m_listStyle = QStringLiteral("#pickerList { background: rgba(68,68,68,102); }");
+    m_pinned = new QLabel(QStringLiteral("User IR"), m_scroll);
+    m_pinned->setAlignment(Qt::AlignCenter);
+    m_pinned->setStyleSheet(QStringLiteral("background: #74ECED; color: black; font-size: %1px;").arg(sp(32)));
+    m_pinned->hide();
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePinnedHeader(); });
     rebuild();
+}
+
+bool CabIrSlotPicker::headerPinned() const {
+    return m_pinned && m_pinned->isVisibleTo(m_scroll);
+}
+
+void CabIrSlotPicker::updatePinnedHeader() {
+    if (!m_pinned) return;
+    const int value = m_scroll->verticalScrollBar()->value();
+    const bool pin = m_header && value > 0 && value >= m_header->y();
+    m_pinned->setGeometry(0, 0, m_scroll->viewport()->width(), wi(picker::kRowHeight));
+    m_pinned->setVisible(pin);
+    if (pin) m_pinned->raise();
 }
 
 void CabIrSlotPicker::buildRows(QVBoxLayout *col) {
@@ -253,6 +271,7 @@ void CabIrSlotPicker::buildRows(QVBoxLayout *col) {
     header->setFixedHeight(wi(picker::kRowHeight));
     header->setStyleSheet(QStringLiteral("background: #74ECED; color: black; font-size: %1px;").arg(sp(32)));
     col->addWidget(header);
+    m_header = header;
     if (m_source->userSlots.isEmpty()) {
         auto *waiting = new QLabel(QStringLiteral("Waiting..."));
         waiting->setObjectName(QStringLiteral("waiting"));

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -105,9 +106,16 @@ class CabIrSlotPicker : public PickerView {
     Q_OBJECT
 public:
     explicit CabIrSlotPicker(PickerSource *source, QWidget *parent = nullptr);
+    // The "User IR" header stays pinned at the top once scrolled to.
+    bool headerPinned() const;
 
 protected:
     void buildRows(QVBoxLayout *column) override;
+
+private:
+    void updatePinnedHeader();
+    QPointer<QWidget> m_header;
+    QLabel *m_pinned = nullptr;
 };
 
 } // namespace zyvo::controls

@@ -252,3 +252,13 @@ TEST(ChainBlockRowView, ScreenshotsOfTheThreeLayoutModes) {
     RowRig none(odd);
     EXPECT_FALSE(none.row->hasWiring());
 }
+
+TEST(ChainBlockRowView, ShownAgainAtTheEndItReturnsToTheStart) {
+    auto c = rowConfig("ABCDEFGH_IJKLMNO", 3);
+    c.returnToStart = true;
+    c.initialScroll = 100000;
+    RowRig rig(c, QSize(600, 320));
+    QScrollBar *bar = rig.row->scrollArea()->horizontalScrollBar();
+    rig.vt.advanceBy(16);
+    EXPECT_EQ(bar->value(), 0);
+}

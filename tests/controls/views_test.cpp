@@ -180,6 +180,16 @@ TEST_F(PickerFixture, CabPickerWaitsForUserSlotsAndNumbersThemFrom61) {
     EXPECT_TRUE(view->rowTexts().contains("62. --------"));
     vt.advanceBy(200);
     zyvo::testkit::saveScreenshot(&host, "controls_cab_ir_picker");
+    EXPECT_FALSE(view->headerPinned());
+    for (int i = 0; i < 40; ++i) source.factorySlots << QString("Cab %1").arg(i + 4);
+    for (int i = 0; i < 20; ++i) source.userSlots << QString("IR %1").arg(i + 3);
+    source.notify();
+    QApplication::processEvents();
+    QScrollBar *bar = view->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(view->headerPinned()) << "the header stays at the top once scrolled to";
+    bar->setValue(0);
+    EXPECT_FALSE(view->headerPinned());
     view->tapRow(60);
     vt.advanceBy(250);
     EXPECT_EQ(fut->result().toInt(), 60);
