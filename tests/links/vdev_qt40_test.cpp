@@ -1,0 +1,254 @@
+// The virtual QT-40 against the real protocol link, send queue, matcher and packaged transfers.
+#include "app/codec/byte_utils.h"
+#include "app/codec/device_records.h"
+#include "app/ir/ir_transfers.h"
+#include "app/links/device_model_requests.h"
+#include "app/links/packaged_transfer.h"
+#include "app/links/protocol_link.h"
+#include "tests/links/link_test_util.h"
+#include "tests/support/fake_transport.h"
+#include "tests/support/virtual_device/virtual_qt40.h"
+#include "tests/support/virtual_timers.h"
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using links::test::collect;
+using links::test::hex;
+using links::test::Outcome;
+using testkit::RequestMatch;
+using testkit::VirtualRequest;
+
+namespace {
+
+struct Qt40Bench {
+    testkit::ScopedVirtualTime vt;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    testkit::VirtualQt40 device;
+
+    Qt40Bench() {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+    }
+
+    template <typename T>
+    std::optional<T> run(QCoro::Task<T> task, qint64 stepMs = 10, int maxSteps = 20000) {
+        std::optional<T> out;
+        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+        auto w = wrap(std::move(task), &out);
+        for (int i = 0; i < maxSteps && !out; ++i) vt.advanceBy(stepMs);
+        return out;
+    }
+    Outcome request(QString name, int command, int dir, links::RequestOptions o = {}, qint64 untilMs = 10000) {
+        Outcome out;
+        auto t = collect(link.sendAndWaitReply(name, command, dir, o), &out);
+        for (qint64 t0 = 0; t0 < untilMs && !out.done(); t0 += 10) vt.advanceBy(10);
+        return out;
+    }
+};
+
+struct CcRecorder : links::DeviceMessageListener {
+    QList<std::pair<qint64, QByteArray>> seen;
+    void onControlChangeMessage(const links::DeviceMessageEvent &e) override {
+        seen.append({engine::timers().now(), e.message});
+    }
+};
+
+QByteArray bytesOf(const Outcome &o) { return o.value ? o.value->value("data").toByteArray() : QByteArray(); }
+
+} // namespace
+
+TEST(VirtualQt40, answersTheForegroundReadsWithRecordsTheCodecDecodes) {
+    Qt40Bench b;
+    b.device.setFirmware(1, 0, 5);
+    b.device.languageZh = true;
+    b.device.selectPreset(130);
+    b.device.scene = 2;
+    b.device.blockSlot = 4;
+
+    const Outcome settings = b.request("getSystemSet", 20, 0);
+    ASSERT_TRUE(settings.value);
+    const auto unpacked = codec::tryUnpack7BitBytes(bytesOf(settings));
+    ASSERT_TRUE(unpacked);
+    codec::SystemSettingsQt40 s;
+    ASSERT_TRUE(s.tryFromBytes(*unpacked));
+    EXPECT_EQ(s.toBytes().left(3), hex("010005"));
+
+    const Outcome state = b.request("getDeviceState", 21, 0);
+    EXPECT_EQ(bytesOf(state), hex("04 02 01 02")); // slot 4, 130 = 1 * 128 + 2, scene 2
+
+    const Outcome language = b.request("getLanguage", 4, 0);
+    const QByteArray d = bytesOf(language);
+    ASSERT_GT(d.size(), 5);
+    EXPECT_NE(d[4], 0);
+
+    // Every answer was accepted at once: one write per request.
+    EXPECT_EQ(b.transport.written.size(), 3);
+}
+
+TEST(VirtualQt40, servesPresetScenesAsPackagedReadsOfSeveralPackages) {
+    Qt40Bench b;
+    b.device.selectPreset(7);
+    b.device.setPresetName(296, "Last One");
+    b.device.editBuffer[1][5] = char(127); // an unsaved edit in scene 1 of the current preset
+
+    links::TransferOptions current;
+    current.params = hex("000001");
+    const auto scene1 = b.run(links::requestDeviceBytes(b.link, 12, current));
+    ASSERT_TRUE(scene1);
+    EXPECT_EQ(*scene1, b.device.editBuffer[1]);
+    EXPECT_NE(*scene1, b.device.presets[7][1]);
+
+    links::TransferOptions stored;
+    stored.params = hex("280102"); // 296 = 0x128, scene 2
+    const auto last = b.run(links::requestDeviceBytes(b.link, 11, stored));
+    ASSERT_TRUE(last);
+    codec::PresetRecord343 r;
+    ASSERT_TRUE(r.tryFromBytes(*last));
+    EXPECT_EQ(codec::bytesToText(r.name.data()), "Last One");
+
+    // 343 bytes travel as three packages at offsets 0, 136 and 272.
+    const auto reads = b.device.requestsOf(VirtualRequest::Kind::packagedRead, 11);
+    ASSERT_EQ(reads.size(), 3);
+    EXPECT_EQ(reads[0].offset, 0);
+    EXPECT_EQ(reads[1].offset, 136);
+    EXPECT_EQ(reads[2].offset, 272);
+}
+
+TEST(VirtualQt40, reportsCapturedModelSlotsAndIrSlots) {
+    Qt40Bench b;
+    QByteArray gen;
+    gen.append(char(0xF0));
+    gen.append(b.link.vidBytes());
+    gen.append(char(0x60));
+    gen.append(char(0xF7));
+    const auto reply = b.run(b.link.sendRawAndWait("getBlackBoxGen", gen, 3, true, 1000));
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->value("success").toBool());
+    const QByteArray d = reply->value("data").toByteArray();
+    const int header = int(b.link.vidBytes().size()) + 3;
+    ASSERT_GE(d.size(), header + 24 + 8 + 1);
+    EXPECT_EQ(quint8(d[header + 24]), b.device.blackbox[0].size());
+    EXPECT_EQ(quint8(d[header + 25]), b.device.blackbox[1].size());
+
+    const auto info = b.run(links::getBlackboxInfo(b.link, 0, 1));
+    ASSERT_TRUE(info && *info);
+    EXPECT_EQ((*info)->slotName(), "Capture A2");
+
+    const auto ir = b.run(ir::readIrCrcAndName(b.link, 60));
+    ASSERT_TRUE(ir && *ir);
+    EXPECT_EQ(codec::bytesToText((*ir)->name.data()), "OD S112");
+    EXPECT_EQ(quint32((*ir)->crc.value()), b.device.irSlots[60].crc);
+
+    const auto samples = b.run(ir::readIrSamples(b.link, ir::IrFamily::Qt40, 60, {}));
+    ASSERT_TRUE(samples);
+    ASSERT_TRUE(samples->success);
+    EXPECT_EQ(samples->samples, b.device.irSlots[60].samples);
+}
+
+TEST(VirtualQt40, appliesPresetSelectAndBlockEditsSentAsControlChanges) {
+    Qt40Bench b;
+    b.link.sendControlChangeOnChannel(84, 2, 10, 15);
+    b.link.sendControlChangeOnChannel(85, 1, 10, 15);
+    b.vt.advanceBy(100);
+    EXPECT_EQ(b.device.presetNumber, 7);
+    EXPECT_EQ(b.device.editBuffer, b.device.presets[7]);
+
+    b.link.sendControlChangeOnChannel(64, 3, 10, 15);
+    b.link.sendControlChangeOnChannel(65, 0, 10, 15);
+    b.link.sendControlChangeOnChannel(70, 99, 10, 15); // parameter 2 of slot 3
+    b.link.sendControlChangeOnChannel(93, 0, 10, 15);
+    b.vt.advanceBy(100);
+    EXPECT_EQ(quint8(b.device.editBuffer[0][18 * 3 + 0]), 1); // off
+    EXPECT_EQ(quint8(b.device.editBuffer[0][18 * 3 + 5]), 99);
+    EXPECT_NE(b.device.editBuffer[0], b.device.presets[7][0]); // the stored preset keeps its bytes
+    // Another channel is not the device's.
+    b.link.sendControlChangeOnChannel(84, 5, 10, 0);
+    b.link.sendControlChangeOnChannel(85, 0, 10, 0);
+    b.vt.advanceBy(100);
+    EXPECT_EQ(b.device.presetNumber, 7);
+}
+
+TEST(VirtualQt40, droppedAndDelayedRepliesDriveTheQueuesRetriesAndTimeOuts) {
+    Qt40Bench b;
+    b.device.dropReplies(RequestMatch{20, 0});
+    const Outcome once = b.request("getSystemSet", 20, 0);
+    EXPECT_TRUE(once.value);
+    ASSERT_EQ(b.transport.written.size(), 2); // the dropped one was sent again after its 1000 ms
+    EXPECT_EQ(b.transport.writtenAt[1] - b.transport.writtenAt[0], 1000);
+
+    b.transport.written.clear();
+    b.device.silence(21);
+    links::RequestOptions noThrow;
+    noThrow.failAsError = false;
+    const Outcome never = b.request("getDeviceState", 21, 0, noThrow);
+    ASSERT_TRUE(never.value);
+    EXPECT_EQ(never.value->value("data").toString(), "getDeviceState timeout");
+    EXPECT_EQ(b.transport.written.size(), 4);
+
+    b.device.clearFaults();
+    b.device.delayReplies(RequestMatch{4}, 400, 1);
+    const qint64 start = b.vt.now();
+    Outcome late;
+    auto t = collect(b.link.sendAndWaitReply("getLanguage", 4, 0), &late);
+    b.vt.advanceBy(399);
+    EXPECT_FALSE(late.done());
+    b.vt.advanceBy(1);
+    EXPECT_TRUE(late.value);
+    EXPECT_EQ(b.vt.now() - start, 400);
+
+    // A packaged read whose second package is dropped is re-sent at that offset only.
+    b.device.clearRequests();
+    b.device.dropReplies(RequestMatch{11, -1, {}, 136});
+    links::TransferOptions o;
+    o.params = hex("050000");
+    const auto bytes = b.run(links::requestDeviceBytes(b.link, 11, o));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, b.device.presets[5][0]);
+    EXPECT_EQ(b.device.requestsOf(VirtualRequest::Kind::packagedRead, 11).size(), 4);
+}
+
+TEST(VirtualQt40, reportsAPresetPickedOnTheDeviceAsSlotThenBank) {
+    Qt40Bench b;
+    CcRecorder cc;
+    b.link.addMessageListener(&cc);
+    b.device.pressPreset(7, 199);
+    b.vt.advanceBy(300);
+    ASSERT_EQ(cc.seen.size(), 2);
+    EXPECT_EQ(cc.seen[0].second, hex("bf 55 01"));
+    EXPECT_EQ(cc.seen[1].second, hex("bf 54 02"));
+    EXPECT_EQ(cc.seen[1].first - cc.seen[0].first, 199);
+    EXPECT_EQ(b.device.presetNumber, 7);
+    b.link.removeMessageListener(&cc);
+}
+
+TEST(VirtualQt40, leavesForeignTruncatedAndUnknownMessagesUnanswered) {
+    Qt40Bench b;
+    b.device.setFirmware(1, 0, 4);
+    struct Case {
+        const char *what;
+        QByteArray message;
+    };
+    const QList<Case> cases{
+        {"another maker's identifier", hex("f0 00 20 6b 70 14 00 f7")},
+        {"truncated frame", hex("f0 00 21 7a 70 14")},
+        {"unknown command", hex("f0 00 21 7a 70 63 00 f7")},
+        {"language on firmware 1.0.4", hex("f0 00 21 7a 70 04 00 f7")},
+        {"packaged read of a preset past the end", b.device.frame(11, 0, codec::pack7BitBytes(links::TransferPackage(hex("290100")).toBytes()))},
+    };
+    for (const auto &c : cases) {
+        const int before = int(b.device.sent().size());
+        b.device.receive(c.message);
+        b.vt.advanceBy(10);
+        if (QByteArray(c.what).startsWith("packaged")) {
+            // Answered with an empty transfer, which the reader gives back as no bytes.
+            ASSERT_EQ(b.device.sent().size(), before + 1) << c.what;
+        } else {
+            EXPECT_EQ(b.device.sent().size(), before) << c.what;
+        }
+    }
+}
