@@ -1,0 +1,109 @@
+#include "app/controls/choice_popup.h"
+
+#include "app/controls/screen_scaler.h"
+#include "app/controls/styles.h"
+#include "app/controls/tagged_dialog.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zyvo::controls {
+
+namespace {
+
+class ChoiceRow : public QLabel {
+public:
+    ChoiceRow(const QString &text, bool current, std::function<void()> onTap, QWidget *parent)
+        : QLabel(parent), m_onTap(std::move(onTap)) {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setAlignment(Qt::AlignCenter);
+        setCursor(Qt::PointingHandCursor);
+        const QColor colour = current ? theme::kAccent : QColor(Qt::white);
+        setStyleSheet(QStringLiteral("color: %1; font-size: %2px; padding: %3px %4px; background: transparent;")
+                          .arg(colour.name())
+                          .arg(sp(36))
+                          .arg(wi(18))
+                          .arg(wi(40)));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+ChoiceListView::ChoiceListView(QStringList items, int current, QWidget *parent)
+    : QWidget(parent), m_items(std::move(items)), m_current(current) {
+    setObjectName(QStringLiteral("choiceList"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#choiceList { background: rgb(38,38,38); border: 1px solid rgb(68,68,68);"
+                                 " border-radius: %1px; }")
+                      .arg(wi(16)));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, wi(10), 0, wi(10));
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *body = new QWidget(scroll);
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    for (int i = 0; i < m_items.size(); ++i) {
+        auto *row = new ChoiceRow(m_items[i], i == m_current, [this, i] { emit chosen(i); }, body);
+        m_rows << row;
+        col->addWidget(row);
+    }
+    scroll->setWidget(body);
+    m_scroll = scroll;
+    outer->addWidget(scroll);
+}
+
+QWidget *ChoiceListView::row(int index) const {
+    return index >= 0 && index < m_rows.size() ? m_rows[index] : nullptr;
+}
+
+QSize ChoiceListView::sizeHint() const {
+    int width = wi(240);
+    int height = 0;
+    for (QWidget *r : m_rows) {
+        width = std::max(width, r->sizeHint().width());
+        height += r->sizeHint().height();
+    }
+    height = std::min(height, qRound(h(900)));
+    return {width + wi(20), height + 2 * wi(10)};
+}
+
+DialogFuturePtr showChoicePopup(QWidget *target, const QStringList &items, int current,
+                                const ChoicePopupOptions &options) {
+    const QString tag = options.tag.isEmpty() ? kChoicePopupTag : options.tag;
+    AttachedPopupOptions popup;
+    popup.alignment = options.alignment;
+    popup.tag = tag;
+    const double shift = w(options.attachShift);
+    const bool above = options.alignment.y < 0;
+    auto attach = [above, shift](const QRectF &r) {
+        return QPointF(r.center().x(), (above ? r.top() : r.bottom()) + shift);
+    };
+    return showAttachedPopup(
+        target,
+        [items, current, tag](const PopupTargetInfo &) -> QWidget * {
+            auto *list = new ChoiceListView(items, current);
+            QObject::connect(list, &ChoiceListView::chosen, list, [tag](int index) {
+                DialogLayer::instance().dismiss(tag, false, CloseKind::Attach, index);
+            });
+            return list;
+        },
+        attach, popup);
+}
+
+} // namespace zyvo::controls

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/controls/dialog_layer.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace zyvo::controls {
+
+inline const QString kChoicePopupTag = QStringLiteral("choicePopup");
+
+// The rows of a choice pop-up: one text per option, the current one in the accent colour. A tap on a row
+// reports its index; the list scrolls when it is taller than the window allows.
+class ChoiceListView : public QWidget {
+    Q_OBJECT
+public:
+    ChoiceListView(QStringList items, int current, QWidget *parent = nullptr);
+    QStringList items() const { return m_items; }
+    int current() const { return m_current; }
+    QWidget *row(int index) const;
+    QSize sizeHint() const override;
+
+signals:
+    void chosen(int index);
+
+private:
+    QStringList m_items;
+    int m_current;
+    QList<QWidget *> m_rows;
+    QWidget *m_scroll = nullptr;
+};
+
+struct ChoicePopupOptions {
+    // (0, -1): above the control, hanging from the middle of its top edge; (0, 1): below it.
+    Alignment alignment{0, -1};
+    // Moves the attach point (design units; negative moves up).
+    double attachShift = 0;
+    QString tag = kChoicePopupTag;
+};
+
+// Shows the options attached to `target`; the future completes with the tapped row's index (an int), or
+// none when the pop-up was dismissed.
+DialogFuturePtr showChoicePopup(QWidget *target, const QStringList &items, int current,
+                                const ChoicePopupOptions &options = {});
+
+} // namespace zyvo::controls
