@@ -2,12 +2,14 @@
 #include "app/controls/interaction_wrappers.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/section_views.h"
 #include "app/controls/text_input_box.h"
 #include "tests/controls/input_helpers.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -249,4 +251,57 @@ TEST(InteractionWrappers, StatusPanelWaitsForLoadAndMinimumTime) {
     EXPECT_TRUE(panel.showsPanel());
     EXPECT_EQ(panel.shownText(), "Connect your device");
     EXPECT_TRUE(StatusPanel::highlightedHtml("a v<b>v c").contains("&lt;b&gt;")) << "outside text stays plain";
+}
+
+TEST(UpdateRuleViews, CollapsibleSectionAndNativePlaceholder) {
+    ScopedVirtualTime vt;
+    auto *content = new QLabel("Output EQ");
+    content->setFixedHeight(120);
+    CollapsibleSection section(content, false);
+    EXPECT_EQ(section.height(), 0);
+    section.setOpen(false);
+    EXPECT_EQ(section.animationRuns(), 0) << "the same flag does not restart the animation";
+    section.setOpen(true);
+    vt.advanceBy(100);
+    EXPECT_GT(section.openAmount(), 0.2);
+    EXPECT_LT(section.openAmount(), 0.8);
+    vt.advanceBy(100);
+    EXPECT_DOUBLE_EQ(section.openAmount(), 1);
+    EXPECT_EQ(section.height(), 120);
+
+    QObject ctrl;
+    NativeViewPlaceholder native(&ctrl);
+    EXPECT_FALSE(native.showsText());
+    vt.advanceBy(500);
+    EXPECT_TRUE(native.showsText());
+    native.setController(&ctrl);
+    EXPECT_EQ(native.redraws(), 1) << "the same controller is taken again";
+}
+
+TEST(PressableAreaView, PressedAndHoveredLooksScreenshot) {
+    ScopedVirtualTime vt;
+    QWidget board;
+    board.setStyleSheet("background: #151515;");
+    auto *row = new QHBoxLayout(&board);
+    PressableArea *areas[3];
+    for (int i = 0; i < 3; ++i) {
+        PressableAreaConfig c;
+        c.onTap = [] {};
+        c.stateBuilder = [](bool pressed, bool hovered) {
+            auto *l = new QLabel(pressed ? "pressed" : hovered ? "hovered" : "idle");
+            l->setAlignment(Qt::AlignCenter);
+            l->setStyleSheet(QString("color: white; border-radius: 8px; background: %1;")
+                                 .arg(pressed ? "#3d6b6b" : hovered ? "#2a4444" : "#222"));
+            return l;
+        };
+        areas[i] = new PressableArea(c);
+        areas[i]->setFixedSize(140, 60);
+        row->addWidget(areas[i]);
+    }
+    board.resize(480, 100);
+    board.show();
+    areas[1]->setHovered(true);
+    areas[2]->pointerDown();
+    EXPECT_TRUE(areas[2]->isPressed());
+    EXPECT_FALSE(zyvo::testkit::saveScreenshot(&board, "controls_pressable_area").isEmpty());
 }
