@@ -1,0 +1,40 @@
+#include "app/families/rb7k/rb7k_root.h"
+
+#include "app/controls/screen_scaler.h"
+
+namespace zyvo::families::rb7k {
+
+frame::FamilyAppView *buildRb7kRoot(Rb7kRootConfig config, QWidget *parent) {
+    const catalog::FamilyRootSpec spec = catalog::rb7kAppRoot();
+    controls::ScreenScaler::instance().setDesignSize(spec.desktopDesignSize);
+
+    auto registry = std::make_shared<frame::ServiceRegistry>();
+    for (const QString &provider : spec.providers) {
+        if (provider == QLatin1String("catalogue")) {
+            registry->provide<catalog::Rb7kCatalogueState>(std::shared_ptr<catalog::Rb7kCatalogueState>(catalog::newRb7kCatalogue()));
+        } else if (provider == QLatin1String("controller")) {
+            if (config.provideController) config.provideController(*registry);
+        } else if (provider == QLatin1String("theme")) {
+            registry->provide<catalog::FamilyTheme>(std::shared_ptr<catalog::FamilyTheme>(catalog::newRb7kTheme()));
+        }
+    }
+
+    frame::FamilyAppViewConfig view;
+    view.slot = frame::FamilySlot::Second;
+    view.title = config.descriptorText;
+    view.registry = registry;
+    view.minimumMs = spec.minimumStartScreenMs;
+    view.pageBuilder = config.pageBuilder;
+    if (auto host = config.startHost) {
+        view.check = [host]() -> QCoro::Task<std::optional<frame::ReadinessRecord>> {
+            frame::ReadinessRecord record;
+            record.ready = co_await catalog::rb7kStartViewInit(*host);
+            co_return record;
+        };
+    }
+    auto *root = new frame::FamilyAppView(std::move(view), parent);
+    root->setObjectName(QStringLiteral("rb7kRoot"));
+    return root;
+}
+
+} // namespace zyvo::families::rb7k
