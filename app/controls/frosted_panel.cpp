@@ -82,12 +82,13 @@ void FrostedPanel::paintEvent(QPaintEvent *) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
     p.setClipPath(clip);
-    // What lies behind: the parent's background and the siblings below the panel, blurred. Our own
-    // content and whatever lies above the panel stay out of it.
+    // What lies behind: from the window down to the panel, each level's background and the children
+    // stacked below the branch that leads to the panel. Our own content and what lies above stay out.
     QWidget *under = parentWidget();
     // Hover repaints of the rows come often; the backdrop is blurred again only when it may have changed.
     const qint64 now = engine::timers().now();
-    if (!m_backdrop.isNull() && m_backdropGeometry == geometry() && now - m_backdropAt < 500) {
+    const QRect inWindow(mapTo(window(), QPoint(0, 0)), size());
+    if (!m_backdrop.isNull() && m_backdropGeometry == inWindow && now - m_backdropAt < 500) {
         p.drawImage(QPoint(0, 0), m_backdrop);
     } else if (under && !m_painting) {
         m_painting = true;
@@ -95,18 +96,26 @@ void FrostedPanel::paintEvent(QPaintEvent *) {
         behind.fill(Qt::transparent);
         {
             QPainter bp(&behind);
-            under->render(&bp, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
-            for (QObject *o : under->children()) {
-                if (o == this) break;
-                auto *sib = qobject_cast<QWidget *>(o);
-                if (!sib || !sib->isVisible() || sib->isWindow() || !sib->geometry().intersects(geometry())) continue;
-                const QRect part = sib->geometry().intersected(geometry());
-                sib->render(&bp, part.topLeft() - geometry().topLeft(), QRegion(part.translated(-sib->pos())),
-                            QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            QList<QWidget *> path;
+            for (QWidget *w = this; w; w = w->isWindow() ? nullptr : w->parentWidget()) path.prepend(w);
+            for (int level = 0; level + 1 < path.size(); ++level) {
+                QWidget *container = path[level];
+                QWidget *branch = path[level + 1];
+                const QPoint origin = container->mapTo(window(), QPoint(0, 0));
+                const QRect area = inWindow.translated(-origin); // the panel's rect in the container
+                container->render(&bp, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
+                for (QObject *o : container->children()) {
+                    if (o == branch) break;
+                    auto *sib = qobject_cast<QWidget *>(o);
+                    if (!sib || !sib->isVisible() || sib->isWindow() || !sib->geometry().intersects(area)) continue;
+                    const QRect part = sib->geometry().intersected(area);
+                    sib->render(&bp, part.topLeft() - area.topLeft(), QRegion(part.translated(-sib->pos())),
+                                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+                }
             }
         }
         m_backdrop = blurImage(behind, blurSigma());
-        m_backdropGeometry = geometry();
+        m_backdropGeometry = inWindow;
         m_backdropAt = now;
         ++m_renders;
         p.drawImage(QPoint(0, 0), m_backdrop);
