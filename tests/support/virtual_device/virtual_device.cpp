@@ -356,6 +356,25 @@ void VirtualDevice::registerBlackboxHandlers() {
     });
 }
 
+QByteArray VirtualDevice::irCrcNameBytes(int slot) const {
+    const IrSlot &s = irSlots.at(std::size_t(slot));
+    QByteArray out(4, '\0');
+    qToLittleEndian<quint32>(s.crc, out.data());
+    out.append(s.name);
+    return out;
+}
+
+QByteArray VirtualDevice::irSampleBytes(int slot) const {
+    std::vector<float> samples = irSlots.at(std::size_t(slot)).samples;
+    if (samples.empty()) {
+        samples.assign(codec::kIrSampleCount, 0.0f);
+        samples[0] = 1.0f;
+    }
+    QByteArray out(int(samples.size() * 4), '\0');
+    for (std::size_t i = 0; i < samples.size(); ++i) qToLittleEndian<float>(samples[i], out.data() + 4 * i);
+    return out;
+}
+
 void VirtualDevice::registerIrCommand87(int slotCount) {
     // Reads: [lo7, hi7, 8] the checksum and name; [lo, hi, 0] the samples. Writes: [lo, hi, 6] the name
     // record, [lo, hi, 2] the samples.
@@ -364,23 +383,8 @@ void VirtualDevice::registerIrCommand87(int slotCount) {
         const int slot = sub == 8 ? (byteAt(params, 0) & 0x7F) | ((byteAt(params, 1) & 0x7F) << 7)
                                   : byteAt(params, 0) | (byteAt(params, 1) << 8);
         if (slot >= slotCount || slot >= int(irSlots.size())) return std::nullopt;
-        const IrSlot &s = irSlots[std::size_t(slot)];
-        if (sub == 8) {
-            QByteArray out(4, '\0');
-            qToLittleEndian<quint32>(s.crc, out.data());
-            out.append(s.name);
-            return out;
-        }
-        if (sub == 0) {
-            std::vector<float> samples = s.samples;
-            if (samples.empty()) {
-                samples.assign(codec::kIrSampleCount, 0.0f);
-                samples[0] = 1.0f;
-            }
-            QByteArray out(int(samples.size() * 4), '\0');
-            for (std::size_t i = 0; i < samples.size(); ++i) qToLittleEndian<float>(samples[i], out.data() + 4 * i);
-            return out;
-        }
+        if (sub == 8) return irCrcNameBytes(slot);
+        if (sub == 0) return irSampleBytes(slot);
         return std::nullopt;
     });
     onPackagedWrite(87, [this, slotCount](const QByteArray &params, const QByteArray &data) {

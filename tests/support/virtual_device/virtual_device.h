@@ -138,6 +138,9 @@ protected:
     void registerBlackboxHandlers();
     void registerIrCommand87(int slotCount);
     void fillIrSlots(int count, int factoryCount);
+    // A slot's checksum (little-endian) and name block, 36 bytes; its samples as little-endian floats.
+    QByteArray irCrcNameBytes(int slot) const;
+    QByteArray irSampleBytes(int slot) const;
     void fillBlackbox(int count0, int count1);
 
     // Sends an answer through the fault rules of the request it answers.

@@ -1,12 +1,15 @@
 #include "tests/support/virtual_device/virtual_device.h"
 #include "tests/support/virtual_device/virtual_qt40.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
 
 namespace zyvo::testkit {
 
-QStringList virtualDeviceModels() { return {QStringLiteral("QT-40")}; }
+QStringList virtualDeviceModels() { return {QStringLiteral("QT-40"), QStringLiteral("ZVK-5A"), QStringLiteral("ZRB-7K")}; }
 
 std::unique_ptr<VirtualDevice> makeVirtualDevice(const QString &model) {
     if (model == QLatin1String("QT-40")) return std::make_unique<VirtualQt40>();
+    if (model == QLatin1String("ZVK-5A")) return std::make_unique<VirtualVk5a>();
+    if (model == QLatin1String("ZRB-7K")) return std::make_unique<VirtualRb7k>();
     return nullptr;
 }
 

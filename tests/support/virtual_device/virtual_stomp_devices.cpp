@@ -1,0 +1,278 @@
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/codec/device_records.h"
+
+#include <algorithm>
+
+namespace zyvo::testkit {
+
+using links::byteAt;
+
+// ---------------------------------------------------------------- shared preset device
+
+VirtualPresetDevice::VirtualPresetDevice(int presetCount, int sceneCount, int recordSize, Layout layout)
+    : m_layout(layout), m_presetCount(presetCount), m_sceneCount(sceneCount), m_recordSize(recordSize) {}
+
+void VirtualPresetDevice::setUpPresets() {
+    presets.assign(std::size_t(m_presetCount), Scenes(std::size_t(m_sceneCount)));
+    for (int n = 0; n < m_presetCount; ++n) {
+        for (int s = 0; s < m_sceneCount; ++s) presets[std::size_t(n)][std::size_t(s)] = makePreset(n, s);
+    }
+    selectPreset(0);
+
+    onPackagedRead(12, [this](const QByteArray &params) -> std::optional<QByteArray> {
+        const int s = byteAt(params, 2);
+        if (s >= m_sceneCount) return std::nullopt;
+        return editBuffer[std::size_t(s)];
+    });
+    onPackagedRead(11, [this](const QByteArray &params) -> std::optional<QByteArray> {
+        const int n = byteAt(params, 0) | (byteAt(params, 1) << 8);
+        const int s = byteAt(params, 2);
+        if (n >= m_presetCount || s >= m_sceneCount) return std::nullopt;
+        return presets[std::size_t(n)][std::size_t(s)];
+    });
+    onPackagedWrite(11, [this](const QByteArray &params, const QByteArray &data) {
+        const int n = byteAt(params, 0) | (byteAt(params, 1) << 8);
+        const int s = byteAt(params, 2);
+        if (n >= m_presetCount || s >= m_sceneCount || data.isEmpty()) return false;
+        QByteArray record = data.left(m_recordSize);
+        record.append(QByteArray(m_recordSize - record.size(), '\0'));
+        presets[std::size_t(n)][std::size_t(s)] = record;
+        if (n == presetNumber) editBuffer[std::size_t(s)] = record;
+        return true;
+    });
+    // Tempo of the current scene: high, low, option, padded to six bytes.
+    onFramed(3, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> {
+        const QByteArray &p = editSceneBytes();
+        QByteArray d(6, '\0');
+        d[0] = p[m_layout.tempoHighOffset];
+        d[1] = p[m_layout.tempoLowOffset];
+        return d;
+    });
+    // Tempo write: high, low, tempo mode; every scene of the edit buffer takes it.
+    onFramed(3, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        if (r.payload.size() < 2) return QByteArray(1, '\1');
+        for (auto &p : editBuffer) {
+            p[m_layout.tempoHighOffset] = char(byteAt(r.payload, 0) & 0x7F);
+            p[m_layout.tempoLowOffset] = char(byteAt(r.payload, 1) & 0x7F);
+        }
+        return QByteArray(1, '\0');
+    });
+    // "getCurrentPresetLink": the chain order of the current scene.
+    onFramed(13, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> {
+        QByteArray order = editSceneBytes().mid(m_layout.chainOrderOffset, m_layout.chainOrderSize);
+        for (char &c : order) c = char(c & 0x7F);
+        return order;
+    });
+    onFramed(111, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return tuner; });
+    onFramed(111, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        for (int i = 0; i < std::min<qsizetype>(5, r.payload.size()); ++i) tuner[i] = r.payload[i];
+        return QByteArray(1, '\0');
+    });
+    registerBlackboxHandlers();
+}
+
+void VirtualPresetDevice::selectPreset(int n) {
+    if (n < 0 || n >= m_presetCount) return;
+    presetNumber = n;
+    scene = 0;
+    editBuffer = presets[std::size_t(n)];
+}
+
+void VirtualPresetDevice::pressPreset(int n) {
+    if (n < 0 || n >= m_presetCount) return;
+    selectPreset(n);
+    sendProgramChange(0, n);
+}
+
+QString VirtualPresetDevice::presetName(int n) const {
+    return codec::bytesToText(presets.at(std::size_t(n)).at(0).mid(m_layout.nameOffset, m_layout.nameSize));
+}
+
+void VirtualPresetDevice::setPresetName(int n, const QString &name) {
+    const QByteArray block = nameBlock(name, m_layout.nameSize);
+    for (auto &p : presets.at(std::size_t(n))) p.replace(m_layout.nameOffset, m_layout.nameSize, block);
+    if (n == presetNumber) editBuffer = presets[std::size_t(n)];
+}
+
+int VirtualPresetDevice::tempo(int n, int sceneIndex) const {
+    const QByteArray &p = n == presetNumber ? editBuffer.at(std::size_t(sceneIndex))
+                                            : presets.at(std::size_t(n)).at(std::size_t(sceneIndex));
+    return (byteAt(p, m_layout.tempoHighOffset) << 7) | byteAt(p, m_layout.tempoLowOffset);
+}
+
+void VirtualPresetDevice::onProgramChange(int, int program) { selectPreset(program); }
+
+QByteArray &VirtualPresetDevice::editSceneBytes() {
+    return editBuffer[std::size_t(std::clamp(scene, 0, m_sceneCount - 1))];
+}
+
+void VirtualPresetDevice::setEditByte(int offset, int value) {
+    QByteArray &p = editSceneBytes();
+    if (offset >= 0 && offset < p.size()) p[offset] = char(value);
+}
+
+namespace {
+
+// A block group of a fresh preset: on, a model, then parameter values that differ by preset and scene.
+void fillBlock(QByteArray &record, int offset, int size, int n, int sceneIndex, int salt) {
+    for (int i = 0; i < size; ++i) {
+        int v = 0;
+        if (i == 0) v = (n + salt) % 4 == 3 ? 0 : 1;
+        else if (i == 1) v = (n + salt) % 6;
+        else v = (n * 7 + salt * 5 + i * 3 + sceneIndex * 11) % 101;
+        record[offset + i] = char(v);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- ZVK-5A
+
+namespace {
+// Byte groups of the third family's preset, in record order: cmp, efx, amp, eq, ng, mod, dly, rvb, ir, sr,
+// rout, pl.
+constexpr int kVk5aBlockSizes[] = {6, 8, 17, 14, 6, 14, 10, 6, 16, 5, 3, 6};
+constexpr int kVk5aBlockBytes = 111;
+constexpr int kVk5aTempoHigh = 112, kVk5aTempoLow = 113, kVk5aChainOrder = 114, kVk5aName = 126;
+} // namespace
+
+VirtualVk5a::VirtualVk5a()
+    : VirtualPresetDevice(kPresetCount, kSceneCount, kRecordSize,
+                          Layout{kVk5aName, 16, kVk5aTempoHigh, kVk5aTempoLow, kVk5aChainOrder, 12}) {
+    settings = QByteArray(codec::SystemSettingsVk5a::kSize, '\0');
+    settings[0] = 1; // firmware 1.1.1.0
+    settings[1] = 1;
+    settings[2] = 1;
+    settings[4] = 1; // MIDI list: control changes on channel 1 - 1 = 0, program changes on channel 1 & 0x0F
+    settings[5] = 1;
+    settings[6] = 0;
+    midiParams = QByteArray(codec::MidiParamRecordVk5a::kSize, '\0');
+    for (int i = 0; i < kVk5aBlockBytes && i < 100; ++i) midiParams[i] = char(kFirstParamCc + i);
+    midiParams[kVk5aBlockBytes + 0] = char(kLevelCc);
+    midiParams[kVk5aBlockBytes + 1] = char(kSceneCc);
+    midiParams[kVk5aBlockBytes + 2] = char(kLooperCc);
+    fillIrSlots(kIrSlotCount, 60);
+    fillBlackbox(30, 0);
+    setUpPresets();
+
+    onFramed(20, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return codec::pack7BitBytes(settings); });
+    onFramed(15, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return midiParams; });
+    onFramed(21, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return deviceStateBytes(); });
+    // "getAllIRCrcAndName": the slot byte, then the checksum-and-name record packed into 7-bit bytes.
+    onFramed(9, 0, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        if (r.payload.isEmpty()) return std::nullopt;
+        const int slot = byteAt(r.payload, 0);
+        if (slot >= int(irSlots.size())) return std::nullopt;
+        QByteArray d(1, char(slot));
+        d.append(codec::pack7BitBytes(irCrcNameBytes(slot)));
+        return d;
+    });
+    onPackagedRead(16, [this](const QByteArray &params) -> std::optional<QByteArray> {
+        const int slot = byteAt(params, 0) | (byteAt(params, 1) << 8);
+        if (slot >= int(irSlots.size())) return std::nullopt;
+        return irSampleBytes(slot);
+    });
+    // Device information (command 14, one parameter byte): model information (5), settings information (4),
+    // the short record (1).
+    onPackagedRead(14, [](const QByteArray &params) -> std::optional<QByteArray> {
+        switch (byteAt(params, 0)) {
+        case 5: return QByteArray(64, '\1');
+        case 4: return QByteArray(32, '\0');
+        case 1: return QByteArray::fromHex("0001");
+        default: return std::nullopt;
+        }
+    });
+}
+
+QByteArray VirtualVk5a::makePreset(int n, int sceneIndex) const {
+    QByteArray r(kRecordSize, '\0');
+    int offset = 0;
+    int salt = 0;
+    for (int size : kVk5aBlockSizes) {
+        fillBlock(r, offset, size, n, sceneIndex, salt++);
+        offset += size;
+    }
+    const int bpm = 100 + (n % 40) + 10 * sceneIndex;
+    r[kVk5aTempoHigh] = char(bpm >> 7);
+    r[kVk5aTempoLow] = char(bpm & 0x7F);
+    for (int i = 0; i < 11; ++i) r[kVk5aChainOrder + i] = char(i);
+    r.replace(kVk5aName, 16, nameBlock(QStringLiteral("Stomp %1").arg(n + 1, 2, 10, QLatin1Char('0')), 16));
+    return r;
+}
+
+QByteArray VirtualVk5a::deviceStateBytes() const {
+    QByteArray d(4, '\0');
+    d[0] = char(presetNumber & 0x7F);
+    d[1] = char(blockSlot & 0x7F);
+    d[2] = char(scene & 0x7F);
+    return d;
+}
+
+void VirtualVk5a::onControlChange(int, int controller, int value) {
+    if (controller == kSceneCc) {
+        if (value < kSceneCount) scene = value;
+        return;
+    }
+    for (int i = 0; i < kVk5aBlockBytes; ++i) {
+        if (byteAt(midiParams, i) == controller && controller != 0) setEditByte(i, value);
+    }
+}
+
+// ---------------------------------------------------------------- ZRB-7K
+
+namespace {
+// ng, cmp, efx, amp, ir, eq, mod, dly, rvb byte groups; then four single bytes, chain order and name.
+constexpr int kRb7kBlockSizes[] = {6, 6, 8, 10, 8, 14, 6, 8, 6};
+constexpr int kRb7kTempoHigh = 74, kRb7kTempoLow = 75, kRb7kChainOrder = 76, kRb7kName = 88;
+} // namespace
+
+VirtualRb7k::VirtualRb7k()
+    : VirtualPresetDevice(kPresetCount, 1, kRecordSize, Layout{kRb7kName, 24, kRb7kTempoHigh, kRb7kTempoLow, kRb7kChainOrder, 12}) {
+    settings = QByteArray(codec::SystemSettingsRb7k::kSize, '\0');
+    settings[1] = 1; // firmware 1.1.1
+    settings[2] = 1;
+    settings[3] = 1;
+    for (int i = 0; i < drum.size(); ++i) drum[i] = char(i == 1 ? 100 : 0);
+    fillIrSlots(kIrSlotCount, kIrSlotCount);
+    fillBlackbox(10, 0);
+    setUpPresets();
+
+    onFramed(20, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return codec::pack7BitBytes(settings); });
+    onFramed(21, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return deviceStateBytes(); });
+    onFramed(25, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return drum; });
+    onFramed(25, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        for (int i = 0; i < std::min<qsizetype>(drum.size(), r.payload.size()); ++i) drum[i] = r.payload[i];
+        return QByteArray(1, '\0');
+    });
+    registerIrCommand87(kIrSlotCount);
+}
+
+QByteArray VirtualRb7k::makePreset(int n, int sceneIndex) const {
+    QByteArray r(kRecordSize, '\0');
+    int offset = 0;
+    int salt = 0;
+    for (int size : kRb7kBlockSizes) {
+        fillBlock(r, offset, size, n, sceneIndex, salt++);
+        offset += size;
+    }
+    // The ir block's cab index (byte 2) and user IR slot (byte 1).
+    r[30 + 1] = 0;
+    r[30 + 2] = char(n % 20);
+    const int bpm = 90 + (n % 50);
+    r[kRb7kTempoHigh] = char(bpm >> 7);
+    r[kRb7kTempoLow] = char(bpm & 0x7F);
+    for (int i = 0; i < 9; ++i) r[kRb7kChainOrder + i] = char(i);
+    r.replace(kRb7kName, 24, nameBlock(QStringLiteral("Rig %1").arg(n + 1, 2, 10, QLatin1Char('0')), 24));
+    return r;
+}
+
+QByteArray VirtualRb7k::deviceStateBytes() const {
+    QByteArray d(3, '\0');
+    d[0] = char(blockSlot & 0x7F);
+    d[1] = char(presetNumber & 0x7F);
+    return d;
+}
+
+} // namespace zyvo::testkit
