@@ -205,7 +205,8 @@ void connectOverlayHooks() {
     h.dismissLoadingOverlay = [] { DialogLayer::instance().closeLoadingOverlay(); };
     h.isLoadingOverlayShown = [] { return DialogLayer::instance().isLoadingShown(); };
     h.isDialogShown = [](const QString &tag) { return DialogLayer::instance().isOpen({}, tag); };
-    h.dismissDialog = [](const QString &tag) { DialogLayer::instance().dismiss(tag); };
+    // Tagged loading dialogs are permanent: the error zone must force them closed or they would stay up.
+    h.dismissDialog = [](const QString &tag) { DialogLayer::instance().dismiss(tag, true, controls::CloseKind::Custom); };
     h.hasOpenDialog = [] { return DialogLayer::instance().isOpen({DialogKind::Custom, DialogKind::Attach}); };
     h.dismissTopDialog = [] { DialogLayer::instance().dismiss(); };
 }

@@ -2,6 +2,8 @@
 #include "app/frame/root_view.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/window_control.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/toasts.h"
 
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -275,4 +277,20 @@ TEST(QtWindowManager, theAspectLockMakesTheHeightFollowTheWidthUntilItIsRemoved)
     EXPECT_EQ(window.size(), QSize(1200, 100));
     auto title = manager->call("setTitle", {{"title", "Zyvo Audio"}});
     EXPECT_EQ(window.windowTitle(), "Zyvo Audio");
+}
+
+TEST(RootView, anErrorInTheZoneClosesATaggedLoadingDialog) {
+    QMainWindow window;
+    window.resize(1090, 855);
+    RootView *root = mountRootView(&window);
+    window.show();
+    zyvo::controls::TaggedLoadingOptions options;
+    options.tag = "loading2";
+    zyvo::controls::showTaggedLoading(options);
+    auto &layer = zyvo::controls::DialogLayer::instance();
+    ASSERT_TRUE(layer.isOpen({}, "loading2"));
+
+    onZoneError(QString("device vanished"), QString("S"));
+    EXPECT_FALSE(layer.isOpen({}, "loading2"));
+    delete root;
 }
