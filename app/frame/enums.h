@@ -71,7 +71,7 @@ enum class ZyvoProductType { all, amplifiers, effects, pianosKeyboards, audio, d
 template <> struct EnumMeta<ZyvoProductType> {
     static constexpr const char *typeName = "ZyvoProductType.";
     static constexpr std::array<std::string_view, 26> names{"all", "amplifiers", "effects", "pianosKeyboards", "audio", "drumsPercussion", "digitalWindInstrument", "wirelessSystems", "acousticGuitarAmpsAmplifiers", "electricGuitarAmpsAmplifiers", "bassAmpsAmplifiers", "pAsDrumAmpsAmplifiers", "wirelessSystemsWirelessSystems", "digitalWindInstrumentDigitalWindInstrument", "integratedEffectsEffects", "multiEffectsEffects", "stompCompactEffects", "stompDualEffects", "stompAmpModelerEffects", "stompLooperEffects", "portableDigitalPianosPianosKeyboards", "uprightDigitalPianosPianosKeyboards", "portableKeyboardsPianosKeyboards", "mIDIKeyboardControllersPianosKeyboards", "audioAudio", "drumsPercussionDrumsPercussion"};
-    static constexpr std::array<int, 26> codes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+    static constexpr std::array<int, 26> codes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 106, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
     static constexpr ZyvoProductType fallback = ZyvoProductType::amplifiers;
 };
 

@@ -17,8 +17,8 @@ ProductDefinition ProductDefinition::fromManifest(const QVariantMap &m) {
     p.name = m.value("name").toString();
     p.code = m.value("code").toString();
     p.prefix = m.value("prefix").toString();
-    p.midiExID = m.value("midiExID").toString();
-    p.protocolVersion = m.value("protocolVersion").toString();
+    p.midiExID = m.value("midiExID").toInt();
+    p.protocolVersion = m.value("protocolVersion").toInt();
     p.logo = m.value("logo").toString();
     p.type = m.value("type").toInt();
     p.bleNames = textList(m.value("bleNames"));

@@ -4,17 +4,32 @@
 #include "app/links/link_options.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QWidget;
 
 namespace zyvo::links {
 
 class ProtocolLink;
 class DeviceTransports;
+
+// Builds a product's page; manifests carry it as a QVariant.
+using ProductPageBuilder = std::function<QWidget *()>;
+using ProductPageRequest = std::function<void()>;
+
+// One element of a manifest's "version" list as it is kept: the page builders and the page once built.
+struct ProductVersionEntry {
+    ProductPageBuilder homePage;
+    ProductPageRequest onHomePageRequest;
+    QWidget *cachedPage = nullptr;
+};
 
 // One device product as its manifest describes it.
 struct ProductDefinition {
@@ -22,13 +37,21 @@ struct ProductDefinition {
     QString code;
     QString prefix;
     QByteArray midiId = QByteArray::fromHex("00217a");
-    QString midiExID;
-    QString protocolVersion;
+    int midiExID = 0;
+    int protocolVersion = 0;
     QString logo;
     int type = 0;
     QStringList bleNames;
     QStringList usbNames;
     QVariantMap manifest; // every key as read, for the keys the link layer does not interpret
+    // Filled by the controllers' manifest reader (the links leave them at their defaults).
+    QString showKey;
+    QVariant param;
+    std::vector<ProductVersionEntry> versions;
+    ProductPageBuilder homePage;
+    QVariant processor;
+    std::optional<QString> cloudSecret;
+    std::shared_ptr<void> familyViews;
 
     // Reads the manifest keys; a missing code is "", missing name lists are empty, a missing or
     // malformed midiId is 00 21 7A.
@@ -84,3 +107,6 @@ frame::OperationResult<> configureVk5aLink(ProtocolLink &link, DeviceTransports 
 QStringList vk5aNamePatterns(const ProductRegistry &registry, const QString &currentModel);
 
 } // namespace zyvo::links
+
+Q_DECLARE_METATYPE(zyvo::links::ProductPageBuilder)
+Q_DECLARE_METATYPE(zyvo::links::ProductPageRequest)

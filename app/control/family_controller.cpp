@@ -1,0 +1,39 @@
+#include "app/control/family_controller.h"
+
+#include <cmath>
+
+namespace zyvo::control {
+
+QString presetLevelText(int raw) {
+    const int v = int(std::floor(double(raw) / 4.0 - 12.0));
+    QString text = QString::number(v) + QStringLiteral("dB");
+    text.remove(QLatin1Char('+')).remove(QStringLiteral("dB"));
+    bool ok = false;
+    int parsed = text.toInt(&ok);
+    if (!ok) return QString();
+    parsed = std::clamp(parsed, -12, 12);
+    if (parsed == 0) return QStringLiteral("0dB");
+    return (parsed > 0 ? QStringLiteral("+") : QString()) + QString::number(parsed) + QStringLiteral("dB");
+}
+
+QString irSlotDisplayName(const QString &storedName) {
+    // The device stores this one factory cabinet with a misplaced blank.
+    if (storedName == QLatin1String("OD S112")) return QStringLiteral("ODS 112");
+    return storedName;
+}
+
+QByteArray nameFieldBytes(const QString &name, int fieldSize) {
+    QByteArray out;
+    for (qsizetype i = 0; i < name.size();) {
+        // One character (a surrogate pair counts as one) at a time, so none is cut in half.
+        const qsizetype len = (name.at(i).isHighSurrogate() && i + 1 < name.size()) ? 2 : 1;
+        const QByteArray c = name.mid(i, len).toUtf8();
+        if (out.size() + c.size() > fieldSize) break;
+        out.append(c);
+        i += len;
+    }
+    out.append(QByteArray(fieldSize - out.size(), '\0'));
+    return out;
+}
+
+} // namespace zyvo::control

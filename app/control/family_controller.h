@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zyvo::links {
+class ProtocolLink;
+}
+
+namespace zyvo::control {
+
+// An observable text the pages bind to (preset name, number, level, tempo, cab and IR names).
+class TextHolder : public QObject {
+    Q_OBJECT
+public:
+    explicit TextHolder(QObject *parent = nullptr) : QObject(parent) {}
+    const QString &text() const { return m_text; }
+    void setText(const QString &text) {
+        if (text == m_text) return;
+        m_text = text;
+        emit changed(m_text);
+    }
+signals:
+    void changed(const QString &text);
+
+private:
+    QString m_text;
+};
+
+// Which places of the current preset differ from the stored copy of that preset.
+struct PresetModifiedRecord {
+    bool place0 = false;
+    bool place1 = false;
+    bool place2 = false;
+    bool operator==(const PresetModifiedRecord &) const = default;
+};
+
+struct LooperStatus {
+    int state = 0;
+    int value1 = 0;
+    int value2 = 0;
+    int value3 = 0;
+    bool operator==(const LooperStatus &) const = default;
+};
+struct LooperStatusUpdate {
+    std::optional<int> state;
+    std::optional<int> value1;
+    std::optional<int> value2;
+    std::optional<int> value3;
+};
+
+// Counters the pages key their rebuilds on: +1, and 0 once the limit is passed.
+inline int nextRevision(int value, int limit) { return value + 1 > limit ? 0 : value + 1; }
+constexpr int kRevisionLimit = 10000;
+constexpr int kChainRevisionLimit = 99;
+
+// A 7-bit tempo triple: BPM = high * 128 + low, with the device's option byte.
+struct TempoTriple {
+    int high = 0;
+    int low = 0;
+    int option = 0;
+    int bpm() const { return high * 128 + low; }
+    static TempoTriple fromBpm(int bpm, int option) { return {(bpm >> 7) & 0x7F, bpm & 0x7F, option}; }
+    bool operator==(const TempoTriple &) const = default;
+};
+
+// What every family controller shares: the link it sends through, the disposed flag and the
+// notification that every change ends with.
+class FamilyController : public QObject {
+    Q_OBJECT
+public:
+    explicit FamilyController(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Late-bound when the link is known; writes without a link do nothing.
+    void setLink(links::ProtocolLink *link) { m_link = link; }
+    links::ProtocolLink *link() const { return m_link; }
+
+    // The family's route has closed: no notification from here on.
+    void dispose() { m_disposed = true; }
+    bool isDisposed() const { return m_disposed; }
+    void notifyUnlessDisposed() {
+        if (!m_disposed) emit changed();
+    }
+
+    const PresetModifiedRecord &presetModified() const { return m_modified; }
+    const LooperStatus &looperStatus() const { return m_looper; }
+
+signals:
+    void changed();
+
+protected:
+    void applyLooperUpdate(const LooperStatusUpdate &u) {
+        if (u.state) m_looper.state = *u.state;
+        if (u.value1) m_looper.value1 = *u.value1;
+        if (u.value2) m_looper.value2 = *u.value2;
+        if (u.value3) m_looper.value3 = *u.value3;
+    }
+    links::ProtocolLink *m_link = nullptr;
+    bool m_disposed = false;
+    PresetModifiedRecord m_modified;
+    LooperStatus m_looper;
+};
+
+// Level text of the first family: floor(raw / 4 - 12) dB, clamped to -12..12, "+" before 0 and up,
+// "+0dB" shown as "0dB".
+QString presetLevelText(int raw);
+
+// The text a stored IR or cab name is shown with.
+QString irSlotDisplayName(const QString &storedName);
+
+// Names longer than their field are cut at a character boundary (UTF-8, zero-padded to the field).
+QByteArray nameFieldBytes(const QString &name, int fieldSize);
+
+} // namespace zyvo::control

@@ -1,0 +1,272 @@
+#pragma once
+
+#include "app/catalog/chain_blocks.h"
+#include "app/catalog/qt40_models.h"
+#include "app/catalog/qt40_preset_record.h"
+#include "app/codec/device_records.h"
+#include "app/codec/int_field.h"
+#include "app/codec/ir_records.h"
+#include "app/codec/struct_node.h"
+#include "app/control/family_controller.h"
+#include "app/control/ir_slot_entry.h"
+#include "engine/timers.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QMap>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zyvo::control {
+
+// The first family's device state as the device reports it (command 21): block slot, preset number in
+// two 7-bit halves, scene.
+class Qt40DeviceState : public codec::StructNode {
+public:
+    Qt40DeviceState() {
+        addFields({&blockSlot, &presetLow, &presetHigh, &scene});
+        computeLayout();
+    }
+    codec::Uint8Field blockSlot{0};
+    codec::Uint8Field presetLow{0};
+    codec::Uint8Field presetHigh{0};
+    codec::Uint8Field scene{0};
+    int presetNumber14() const { return int(presetHigh.value() & 0x7F) << 7 | int(presetLow.value() & 0x7F); }
+    void setPresetNumber14(int n) {
+        presetLow.setValue(n & 0x7F);
+        presetHigh.setValue((n >> 7) & 0x7F);
+    }
+    QString typeName() const override { return QStringLiteral("Qt40DeviceState"); }
+};
+
+using Qt40PresetGroupPtr = std::shared_ptr<catalog::Qt40PresetGroup>;
+// A separate group whose places are decoded from the given one's bytes.
+Qt40PresetGroupPtr copyPresetGroup(const catalog::Qt40PresetGroup &group);
+// A group from up to three scene byte images (an absent image leaves its place empty).
+Qt40PresetGroupPtr presetGroupFromScenes(int number, const std::array<std::optional<QByteArray>, 3> &scenes);
+// The first family's default preset (342 bytes: block area to name, no level byte).
+QByteArray qt40DefaultPresetBytes();
+Qt40PresetGroupPtr newDefaultPresetGroupQt40();
+
+// Block-record helpers on one scene copy.
+int blockTypeCodeOf(const catalog::Qt40PresetRecord &preset, int n);
+QByteArray presetBlockBytes(const catalog::Qt40PresetRecord &preset, int n);
+void setBlockByte(catalog::Qt40PresetRecord &preset, int n, int offset, int value);
+
+struct BlackBoxGenRecord {
+    QByteArray header;
+    QByteArray block24;
+    QByteArray block8;
+    int tail = 0;
+    int count0() const { return block8.size() > 0 ? quint8(block8[0]) : 0; }
+    int count1() const { return block8.size() > 1 ? quint8(block8[1]) : 0; }
+};
+
+// The first family (QT-40) controller: the device state, the edit buffer and the stored presets, the
+// effect chain built from the preset bytes and every control-change write.
+class Qt40Controller : public FamilyController, public catalog::Qt40CatalogSource {
+    Q_OBJECT
+public:
+    static constexpr int kPresetTotal = 297;
+    static constexpr int kChannel = 15;
+    static constexpr int kCcTimeoutMs = 10;
+
+    explicit Qt40Controller(QObject *parent = nullptr);
+    ~Qt40Controller() override;
+
+    // ---- state ----
+    Qt40DeviceState *deviceState() const { return m_state.get(); }
+    bool hasDeviceState() const { return bool(m_state); }
+    void setDeviceState(std::unique_ptr<Qt40DeviceState> state) { m_state = std::move(state); }
+    std::optional<int> presetNumber14() const { return m_state ? std::optional<int>(m_state->presetNumber14()) : std::nullopt; }
+    catalog::Qt40PresetGroup *currentGroup() const { return m_group.get(); }
+    catalog::Qt40PresetRecord *currentBankPreset() const;
+    catalog::Qt40PresetGroup *presetAtNumber14(int n) const;
+    const std::vector<Qt40PresetGroupPtr> &presetList() const { return m_presets; }
+    void resetPresetList();
+    void storePreset(int n, Qt40PresetGroupPtr group);
+    codec::SystemSettingsQt40 *settings() const { return m_settings.get(); }
+    void setSettings(std::unique_ptr<codec::SystemSettingsQt40> s) { m_settings = std::move(s); }
+    std::optional<QString> firmwareVersion;
+    std::optional<QString> deviceLanguage;
+    bool firmwareAtLeast(const QString &version) const;
+
+    // ---- texts ----
+    TextHolder presetNameText, presetNumberText, levelText, tempoText, cabNameText, irNameText;
+    int chainRevision() const { return m_chainRevision; }
+    int looperRevision() const { return m_looperRevision; }
+    int pageRevision() const { return m_pageRevision; }
+    void bumpChainRevision();
+    void bumpLooperRevisionQt40();
+    void bumpPageRevision();
+    void setLooperStatusQt40(const LooperStatusUpdate &u);
+
+    // ---- groups, texts, modified state ----
+    void applyPresetGroup(Qt40PresetGroupPtr group);
+    void refreshPresetModifiedStateQt40();
+    void refreshPresetEditFlags();
+    void showPresetTempoQt40();
+    void showPresetLevelDb();
+    void refreshCabIrTextFieldQt40(bool isCab, std::optional<QString> name = std::nullopt, bool refresh = true);
+    QString cabOrIrName(bool isCab, std::optional<int> blockIndex = std::nullopt);
+    void clearPendingSelection();
+    void setPendingSelection(int value) { m_pendingSelection = value; }
+    std::optional<int> pendingSelection() const { return m_pendingSelection; }
+
+    // ---- effect chain ----
+    void buildChainFromPreset(const catalog::Qt40PresetRecord *preset, bool useDefaultModels = false);
+    const QList<catalog::ChainBlockItem> &chain() const { return m_chain; }
+    int layoutValue() const { return m_layoutValue; }
+    const QString &splitLabel() const { return m_splitLabel; }
+    const QString &mixLabel() const { return m_mixLabel; }
+    std::optional<int> selectedTileIndex() const { return m_selectedTileIndex; }
+    std::optional<int> findCabBlockIndex();
+    std::optional<QByteArray> cabBlockParamBytes();
+    int cabIrSlotIndex(bool isCab, std::optional<QByteArray> blockBytes = std::nullopt);
+    // The page's selected tile (slot) and its block model byte.
+    std::optional<int> selectedItemSlot() const { return m_selectedItemSlot; }
+    std::optional<int> selectedModel() const { return m_selectedModel; }
+    std::optional<int> currentCabBlock() const { return m_currentCabBlock; }
+
+    // ---- IR and cab lists ----
+    QList<std::optional<IrSlotListEntry>> cabModelEntriesQt40() const { return m_cabEntries; }
+    QList<std::optional<IrSlotListEntry>> userIrEntriesQt40() const { return m_userIrEntries; }
+    void setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user);
+
+    // ---- control-change writes ----
+    // Channel 15, 10 ms after the packet; nothing without a control number or link.
+    void sendControlChange(std::optional<int> cc, int value, bool coalesce = true);
+    void selectBlockSlot(std::optional<int> slot = std::nullopt);
+    std::optional<std::pair<qint64, int>> lastBlockSelection() const { return m_lastBlockSelection; }
+    void setGlobalSwitch(bool on, bool send = true);
+    std::optional<bool> globalSwitch() const { return m_globalSwitch; }
+    void setPresetExtraParam(int item, int value, bool send = true);
+    std::optional<int> presetExtraItem10() const { return m_item10; }
+    bool checkSettingsReady() const;
+
+    // ---- scenes and tempo ----
+    void selectScene(int scene, bool send = true);
+    void selectChainItem(int slot, bool send = true, std::function<void()> callback = {}, bool changed = false);
+    QCoro::Task<std::optional<std::array<TempoTriple, 3>>> readSceneTempos(std::optional<int> preset);
+    QCoro::Task<bool> loadPresetSceneExtras(std::optional<int> preset, Qt40PresetGroupPtr into = nullptr);
+    struct BpmOptions {
+        std::optional<int> value;
+        bool send = true;
+        std::optional<TempoTriple> triple;
+        Qt40PresetGroupPtr record;
+        std::optional<int> scene;
+        bool makeGlobal = false;
+        bool clearGlobal = false;
+        bool clearAllowed = true;
+    };
+    QCoro::Task<bool> setPresetBpm(std::optional<int> option, BpmOptions options);
+    std::optional<TempoTriple> globalTempo() const { return m_globalTempo; }
+    QList<int> tempoPending;
+
+    // ---- default presets, user amp names ----
+    void fillDefaultPresetsQt40();
+    void renameUserAmpSlot(int index, const codec::BlackboxInfoT &slot);
+    QList<catalog::EffectModel> &ampEntries() { return m_ampEntries; }
+    // The content code of a captured model loaded into an amp entry, by entry position.
+    QMap<int, int> ampEntryKinds;
+
+    // ---- catalogue source ----
+    catalog::Qt40DeviceInfo qt40DeviceInfo() const override;
+
+    // ---- black-box update messages ----
+    bool protocolFlag = false;
+    bool busyMessageOpen = false;
+    int disconnectJobs = 0;
+    std::function<void(int byte1, const QByteArray &payload)> blackBoxProgressHandler;
+    std::function<void(std::function<void()> confirm)> showUpdateMessage;
+    std::function<QCoro::Task<bool>()> disconnectAndReset;
+    std::function<void(const QString &tag)> dismissTaggedLoading;
+    void handleBlackBoxProgress(const QByteArray &payload);
+
+    // ---- initial read (first family) ----
+    // How the read sees the link: device readiness, connection and link kind; the page sets them.
+    std::function<bool()> isDeviceReady = [] { return true; };
+    std::function<bool()> isLinkConnected = [] { return true; };
+    std::function<bool()> isBleMidiLink = [] { return false; };
+    std::function<void()> markDeviceLoadFailed;
+    QCoro::Task<bool> runInitialRead();
+    QCoro::Task<bool> initialReadAttempt();
+    QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> fetchSystemSettings();
+    QCoro::Task<std::unique_ptr<Qt40DeviceState>> fetchDeviceState();
+    QCoro::Task<std::optional<QString>> fetchDeviceLanguage();
+    QCoro::Task<std::optional<BlackBoxGenRecord>> fetchBlackBoxGen();
+    QCoro::Task<void> runBlackBoxInit();
+    QCoro::Task<void> runPresetInit(int current);
+    QCoro::Task<void> runIrInit();
+    QCoro::Task<bool> runBlackBoxInitBody();
+    QCoro::Task<bool> runPresetInitBody(int current);
+    QCoro::Task<bool> runIrInitBody();
+    int blackBoxTaskState = 0, presetTaskState = 0, irTaskState = 0;
+    int presetReadProgress = 0;
+    std::optional<int> blackBoxCount0, blackBoxCount1;
+    QList<std::shared_ptr<codec::BlackboxInfoT>> blackBoxList0, blackBoxList1;
+    std::optional<QByteArray> record120;
+    QCoro::Task<void> loadRecord120IfSupported();
+    // Every background task the read started, so a test (or the page) can wait for them.
+    int runningBackgroundTasks = 0;
+
+    // ---- IR slot lists ----
+    QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>> readIrSlotLists();
+    QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlots(int first, int count, bool factory);
+    // Where the family's IR samples are cached; tests point it at a temporary folder.
+    std::function<QCoro::Task<std::optional<QString>>()> irCacheDirectory;
+
+    // ---- preset selection and loading ----
+    QCoro::Task<void> setPresetIndex(int n, bool send = true, bool reload = false, bool awaitExtras = false);
+    QCoro::Task<void> reloadPreset(int n, bool force, bool applyWhenCurrent = true);
+    QCoro::Task<void> fetchPresetToStore(int n, bool applyWhenCurrent);
+    QCoro::Task<Qt40PresetGroupPtr> fetchPresetScenes(int n, int retries = 5, QString suffix = QString());
+    QCoro::Task<Qt40PresetGroupPtr> fetchCurrentPresetScenes(QString name = QString(), int retries = 5);
+    QCoro::Task<std::optional<QByteArray>> fetchOneScene(QString name, int command, QByteArray params, int timeout);
+    QCoro::Task<Qt40PresetGroupPtr> refreshCurrentPreset(bool option = true, bool onlyRequested = false, bool merge = false,
+                                                         std::optional<int> scene = std::nullopt);
+    void onPresetSlotControlChange(const QByteArray &message);
+    QCoro::Task<void> onDevicePresetChanged(QByteArray message);
+    QCoro::Task<void> onDeviceSceneDataChanged(QByteArray message);
+    bool suppressDevicePresetChange = false;
+    int busyCounter() const { return m_busy; }
+    std::function<void(const QString &tag)> showTaggedLoading;
+
+signals:
+    void presetListChanged();
+
+private:
+    void applyCurrentPresetFromList();
+    void restartExtrasTimer(int m, bool withTarget);
+
+    std::unique_ptr<Qt40DeviceState> m_state;
+    std::unique_ptr<codec::SystemSettingsQt40> m_settings;
+    Qt40PresetGroupPtr m_group;
+    std::vector<Qt40PresetGroupPtr> m_presets;
+    QList<catalog::ChainBlockItem> m_chain;
+    int m_layoutValue = 3;
+    QString m_splitLabel, m_mixLabel;
+    std::optional<int> m_selectedTileIndex;
+    std::optional<int> m_selectedItemSlot;
+    std::optional<int> m_selectedModel;
+    std::optional<int> m_currentCabBlock;
+    int m_cachedCabPath = 0;
+    int m_chainRevision = 0, m_looperRevision = 0, m_pageRevision = 0;
+    std::optional<int> m_pendingSelection;
+    QList<std::optional<IrSlotListEntry>> m_cabEntries, m_userIrEntries;
+    std::optional<std::pair<qint64, int>> m_lastBlockSelection;
+    std::optional<bool> m_globalSwitch;
+    std::optional<int> m_item10;
+    std::optional<TempoTriple> m_globalTempo;
+    QList<catalog::EffectModel> m_ampEntries;
+    int m_busy = 0;
+    engine::TimerHandle m_extrasTimer;
+    std::optional<std::pair<qint64, QByteArray>> m_lastCc84, m_lastCc85;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace zyvo::control

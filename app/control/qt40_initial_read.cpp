@@ -1,0 +1,732 @@
+// The first family's initial read, its IR slot lists and its preset selection and loading.
+#include "app/control/qt40_controller.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/ir/ir_cache.h"
+#include "app/ir/ir_transfers.h"
+#include "app/ir/ir_wav_record.h"
+#include "app/links/device_model_requests.h"
+#include "app/links/packaged_transfer.h"
+#include "app/links/protocol_link.h"
+#include "engine/logger.h"
+
+#include <QFile>
+
+namespace zyvo::control {
+
+namespace {
+
+QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+void logLine(const char *prefix, const QString &text) { engine::zlog(QString::fromUtf8(prefix) + text); }
+
+QByteArray threeBytes(int a, int b, int c) {
+    QByteArray out;
+    out.append(char(a));
+    out.append(char(b));
+    out.append(char(c));
+    return out;
+}
+
+bool isByteData(const QVariantMap &reply) {
+    return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
+}
+
+// The firmware version in the first three bytes of the settings record ("1.0.5"), none when unset.
+std::optional<QString> firmwareFromSettings(const codec::SystemSettingsQt40 &s) {
+    const QByteArray b = s.toBytes();
+    if (b.size() < 3 || (b[0] == 0 && b[1] == 0 && b[2] == 0)) return std::nullopt;
+    return QStringLiteral("%1.%2.%3").arg(quint8(b[0])).arg(quint8(b[1])).arg(quint8(b[2]));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- request wrappers
+
+QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> Qt40Controller::fetchSystemSettings() {
+    std::unique_ptr<codec::SystemSettingsQt40> none;
+    if (!m_link) co_return none;
+    links::RequestOptions o;
+    o.failAsError = false;
+    const QString name = QStringLiteral("getSystemSet");
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 20, 0, o);
+    if (!isByteData(reply)) co_return none;
+    const auto unpacked = codec::tryUnpack7BitBytes(reply.value(QStringLiteral("data")).toByteArray());
+    if (!unpacked) co_return none;
+    auto s = std::make_unique<codec::SystemSettingsQt40>();
+    if (!s->tryFromBytes(*unpacked)) co_return none;
+    co_return s;
+}
+
+QCoro::Task<std::unique_ptr<Qt40DeviceState>> Qt40Controller::fetchDeviceState() {
+    std::unique_ptr<Qt40DeviceState> none;
+    if (!m_link) co_return none;
+    links::RequestOptions o;
+    o.failAsError = false;
+    const QString name = QStringLiteral("getDeviceState");
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 21, 0, o);
+    if (!isByteData(reply)) co_return none;
+    auto s = std::make_unique<Qt40DeviceState>();
+    if (!s->tryFromBytes(reply.value(QStringLiteral("data")).toByteArray())) co_return none;
+    co_return s;
+}
+
+QCoro::Task<std::optional<QString>> Qt40Controller::fetchDeviceLanguage() {
+    std::optional<QString> none;
+    if (!m_link || !firmwareAtLeast(QStringLiteral("1.0.5"))) co_return none;
+    const QString name = QStringLiteral("getLanguage");
+    links::RequestOptions o;
+    QVariantMap reply;
+    try {
+        reply = co_await m_link->sendAndWaitReply(name, 4, 0, o);
+    } catch (const std::exception &e) {
+        // A lost reply is retried once by the caller; it does not end the whole read.
+        logLine("getLanguage error ", errorText(e));
+        co_return none;
+    }
+    if (!isByteData(reply)) co_return none;
+    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
+    if (d.size() <= 5) co_return none;
+    const QString language = d[4] != 0 ? QStringLiteral("zh") : QStringLiteral("en");
+    deviceLanguage = language;
+    co_return language;
+}
+
+QCoro::Task<std::optional<BlackBoxGenRecord>> Qt40Controller::fetchBlackBoxGen() {
+    std::optional<BlackBoxGenRecord> none;
+    if (!m_link) co_return none;
+    QByteArray packet;
+    packet.append(char(0xF0));
+    packet.append(m_link->vidBytes());
+    packet.append(char(0x60));
+    packet.append(char(0xF7));
+    const QString name = QStringLiteral("getBlackBoxGen");
+    const QVariantMap reply = co_await m_link->sendRawAndWait(name, packet, 3, true, 1000);
+    if (!reply.value(QStringLiteral("success")).toBool() || !isByteData(reply)) co_return none;
+    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
+    // The header is the echoed request start and the status byte.
+    const int headerSize = int(m_link->vidBytes().size()) + 3;
+    if (d.size() < headerSize + 24 + 8 + 1) co_return none;
+    BlackBoxGenRecord r;
+    r.header = d.left(headerSize);
+    r.block24 = d.mid(headerSize, 24);
+    r.block8 = d.mid(headerSize + 24, 8);
+    r.tail = quint8(d[headerSize + 32]);
+    co_return r;
+}
+
+QCoro::Task<void> Qt40Controller::loadRecord120IfSupported() {
+    if (!m_link || !firmwareAtLeast(QStringLiteral("1.1.1"))) co_return;
+    std::weak_ptr<bool> alive = m_alive;
+    links::TransferOptions o;
+    o.name = QStringLiteral("readRecord120");
+    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, 120, o);
+    if (alive.expired() || bytes.size() < 4) co_return;
+    record120 = bytes;
+    notifyUnlessDisposed();
+}
+
+// ---------------------------------------------------------------- the read
+
+QCoro::Task<bool> Qt40Controller::runInitialRead() {
+    std::weak_ptr<bool> alive = m_alive;
+    co_await engine::timers().sleep(1000);
+    if (alive.expired()) co_return false;
+    presetTaskState = 0;
+    irTaskState = 0;
+    clearPendingSelection();
+    if (co_await initialReadAttempt()) co_return true;
+    if (alive.expired()) co_return false;
+    co_await engine::timers().sleep(1500);
+    if (alive.expired()) co_return false;
+    co_return co_await initialReadAttempt();
+}
+
+QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
+    std::weak_ptr<bool> alive = m_alive;
+    if (!isDeviceReady || !isDeviceReady()) co_return false;
+
+    auto settings = co_await fetchSystemSettings();
+    if (alive.expired() || !settings) co_return false;
+    if (!firmwareVersion) firmwareVersion = firmwareFromSettings(*settings);
+    m_settings = std::move(settings);
+
+    auto state = co_await fetchDeviceState();
+    if (alive.expired() || !state) co_return false;
+    m_state = std::move(state);
+    if (catalog::qt40CatalogSource() == nullptr) catalog::setQt40CatalogSource(this);
+
+    auto language = co_await fetchDeviceLanguage();
+    if (alive.expired()) co_return false;
+    if (!language) {
+        co_await engine::timers().sleep(500);
+        if (alive.expired()) co_return false;
+        language = co_await fetchDeviceLanguage();
+        if (alive.expired()) co_return false;
+    }
+
+    auto current = co_await fetchCurrentPresetScenes();
+    if (alive.expired()) co_return false;
+    applyPresetGroup(current);
+    bumpPageRevision();
+    showPresetTempoQt40();
+    showPresetLevelDb();
+
+    const int n = m_state->presetNumber14();
+    const int scene = int(m_state->scene.value());
+    if (m_group && scene >= 0 && scene <= 2 && m_group->scenes[scene]) {
+        co_await loadPresetSceneExtras(n);
+        if (alive.expired()) co_return false;
+        showPresetTempoQt40();
+        showPresetLevelDb();
+        buildChainFromPreset(m_group ? m_group->scenes[scene].get() : nullptr, true);
+        const int slot = int(m_state->blockSlot.value());
+        if (slot >= 0 && slot < m_chain.size()) {
+            m_selectedItemSlot = slot;
+            if (const auto *p = currentBankPreset()) m_selectedModel = quint8(p->blockBytes(slot)[2]);
+        }
+        refreshPresetEditFlags();
+    }
+
+    resetPresetList();
+    const QString suffix = QStringLiteral("init");
+    auto stored = co_await fetchPresetScenes(n, 5, suffix);
+    if (alive.expired()) co_return false;
+    if (stored) storePreset(n, stored);
+
+    record120.reset();
+    auto loadTwice = [](Qt40Controller *self, std::weak_ptr<bool> a) -> QCoro::Task<void> {
+        co_await self->loadRecord120IfSupported();
+        if (!a.expired() && !self->record120) co_await self->loadRecord120IfSupported();
+    };
+    loadTwice(this, alive);
+
+    runBlackBoxInit();
+    runPresetInit(n);
+    runIrInit();
+
+    m_currentCabBlock.reset();
+    const auto *p = currentBankPreset();
+    const int slot = int(m_state->blockSlot.value());
+    if (p && slot >= 0 && slot < m_chain.size() && m_chain[slot].type == catalog::Qt40BlockType::cab) {
+        m_currentCabBlock = quint8(p->blockBytes(slot)[3]);
+    } else if (p) {
+        for (int i = 0; i < m_chain.size(); ++i) {
+            if (m_chain[i].type == catalog::Qt40BlockType::cab) {
+                m_currentCabBlock = quint8(p->blockBytes(i)[3]);
+                break;
+            }
+        }
+    }
+    bumpPageRevision();
+    co_return true;
+}
+
+// ---------------------------------------------------------------- background tasks
+
+QCoro::Task<void> Qt40Controller::runBlackBoxInit() {
+    std::weak_ptr<bool> alive = m_alive;
+    ++runningBackgroundTasks;
+    bool ok = co_await runBlackBoxInitBody();
+    if (!alive.expired() && !ok && isLinkConnected()) {
+        co_await engine::timers().sleep(300);
+        if (!alive.expired() && isLinkConnected()) {
+            ok = co_await runBlackBoxInitBody();
+            if (!alive.expired() && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
+        }
+    }
+    if (!alive.expired()) --runningBackgroundTasks;
+}
+
+QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
+    std::weak_ptr<bool> alive = m_alive;
+    blackBoxTaskState = 1;
+    try {
+        const auto gen = co_await fetchBlackBoxGen();
+        if (alive.expired() || !gen) co_return false;
+        const int a0 = gen->count0();
+        const int a1 = gen->count1();
+        blackBoxCount0 = a0;
+        blackBoxCount1 = a1;
+        for (int kind = 0; kind < 2; ++kind) {
+            const int count = kind == 0 ? a0 : a1;
+            if (count <= 0) continue;
+            QList<std::shared_ptr<codec::BlackboxInfoT>> list;
+            for (int i = 0; i < count; ++i) {
+                if (!isLinkConnected()) co_return false;
+                auto info = co_await links::getBlackboxInfo(*m_link, kind, i);
+                if (alive.expired()) co_return false;
+                list.append(info);
+            }
+            (kind == 0 ? blackBoxList0 : blackBoxList1) = list;
+        }
+        if (m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()) {
+            auto &models = m_chain[*m_selectedItemSlot].models;
+            const int k = (firmwareAtLeast(QStringLiteral("1.0.5")) && deviceLanguage != QStringLiteral("zh")) ? 71 : 69;
+            for (int j = k + 1; j < models.size(); ++j) {
+                const int place = j - k - 1;
+                if (place < 0 || place >= blackBoxList0.size()) continue;
+                const auto &slot = blackBoxList0[place];
+                models[j].name = slot ? codec::bytesToText(slot->name.data().left(32)) : QStringLiteral("--");
+            }
+        }
+        blackBoxTaskState = 2;
+        refreshPresetEditFlags();
+        co_return true;
+    } catch (const std::exception &e) {
+        if (!alive.expired()) blackBoxTaskState = 3;
+        logLine("getBlockMsg error: ", errorText(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
+    std::weak_ptr<bool> alive = m_alive;
+    ++runningBackgroundTasks;
+    bool ok = co_await runPresetInitBody(current);
+    if (!alive.expired() && !ok) {
+        co_await engine::timers().sleep(300);
+        if (!alive.expired()) {
+            ok = co_await runPresetInitBody(current);
+            if (!alive.expired() && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
+        }
+    }
+    if (!alive.expired()) --runningBackgroundTasks;
+}
+
+QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (c < 0 || c >= kPresetTotal) c = 0;
+    presetTaskState = 1;
+    presetReadProgress = 0;
+    try {
+        std::vector<Qt40PresetGroupPtr> result(kPresetTotal);
+        result[c] = m_presets[c];
+        bool lost = false;
+        int below = c - 1 < 0 ? kPresetTotal - 1 : c - 1;
+        int above = c + 1 >= kPresetTotal ? 0 : c + 1;
+        const QString suffix = QStringLiteral("init");
+        for (int j = 1; j <= kPresetTotal - 1; j += 0) {
+            if (!isLinkConnected()) {
+                lost = true;
+                break;
+            }
+            Qt40PresetGroupPtr lower = m_presets[below];
+            Qt40PresetGroupPtr upper = m_presets[above];
+            if (!lower) {
+                lower = co_await fetchPresetScenes(below, 5, suffix);
+                if (alive.expired()) co_return false;
+                if (!isLinkConnected()) {
+                    lost = true;
+                    break;
+                }
+            }
+            if (!upper) {
+                upper = co_await fetchPresetScenes(above, 5, suffix);
+                if (alive.expired()) co_return false;
+                if (!isLinkConnected()) {
+                    lost = true;
+                    break;
+                }
+            }
+            // A failed read keeps what the list already holds (a page selection may have filled it).
+            if (lower) m_presets[below] = lower;
+            if (upper) m_presets[above] = upper;
+            result[below] = m_presets[below];
+            result[above] = m_presets[above];
+            j += 2;
+            presetReadProgress = j;
+            const auto n = presetNumber14();
+            if (n == below || n == above) applyCurrentPresetFromList();
+            else {
+                refreshPresetModifiedStateQt40();
+                notifyUnlessDisposed();
+            }
+            below = below == 0 ? kPresetTotal - 1 : below - 1;
+            above = above == kPresetTotal - 1 ? 0 : above + 1;
+        }
+        if (lost) {
+            m_presets.assign(kPresetTotal, nullptr);
+        } else {
+            m_presets = std::move(result);
+        }
+        emit presetListChanged();
+        presetTaskState = 2;
+        refreshPresetEditFlags();
+        co_return !lost;
+    } catch (const std::exception &e) {
+        logLine("_zyvoInitPreset error: ", errorText(e));
+        co_return false;
+    }
+}
+
+void Qt40Controller::applyCurrentPresetFromList() {
+    if (!m_state) return;
+    const int n = m_state->presetNumber14();
+    m_state->setPresetNumber14(n);
+    if (!currentBankPreset() && presetAtNumber14(n)) applyPresetGroup(copyPresetGroup(*presetAtNumber14(n)));
+    selectScene(0, false);
+    selectChainItem(int(m_state->blockSlot.value()), false, {}, false);
+    refreshPresetEditFlags();
+}
+
+// ---------------------------------------------------------------- IR slot lists
+
+QCoro::Task<void> Qt40Controller::runIrInit() {
+    std::weak_ptr<bool> alive = m_alive;
+    ++runningBackgroundTasks;
+    bool ok = co_await runIrInitBody();
+    if (!alive.expired() && !ok) {
+        co_await engine::timers().sleep(300);
+        if (!alive.expired()) {
+            ok = co_await runIrInitBody();
+            if (!alive.expired() && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
+        }
+    }
+    if (!alive.expired()) --runningBackgroundTasks;
+}
+
+QCoro::Task<bool> Qt40Controller::runIrInitBody() {
+    std::weak_ptr<bool> alive = m_alive;
+    irTaskState = 1;
+    try {
+        auto lists = co_await readIrSlotLists();
+        if (alive.expired()) co_return false;
+        if (lists.first.isEmpty() || lists.second.isEmpty()) {
+            lists = co_await readIrSlotLists();
+            if (alive.expired()) co_return false;
+        }
+        if (!isLinkConnected()) co_return false;
+        if (lists.first.isEmpty() || lists.second.isEmpty()) co_return false;
+        setIrLists(lists.first, lists.second);
+        irTaskState = 2;
+        refreshCabIrTextFieldQt40(true);
+        refreshCabIrTextFieldQt40(false);
+        co_return true;
+    } catch (const std::exception &e) {
+        logLine("_irInit error: ", errorText(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>>
+Qt40Controller::readIrSlotLists() {
+    using List = QList<std::optional<IrSlotListEntry>>;
+    if (!isLinkConnected()) co_return std::make_pair(List(), List());
+    auto factoryTask = readIrSlots(0, 60, true);
+    auto userTask = readIrSlots(60, 60, false);
+    List factory = co_await factoryTask;
+    List user = co_await userTask;
+    co_return std::make_pair(factory, user);
+}
+
+QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Controller::readIrSlots(int first, int count, bool factory) {
+    using List = QList<std::optional<IrSlotListEntry>>;
+    std::weak_ptr<bool> alive = m_alive;
+    List read;
+    for (int i = 0; i < count; ++i) {
+        if (alive.expired() || !isLinkConnected() || !m_link) co_return List();
+        const int slot = first + i;
+        auto record = co_await ir::readIrCrcAndName(*m_link, slot);
+        if (alive.expired()) co_return List();
+        if (!record) {
+            read.append(std::nullopt);
+            continue;
+        }
+        IrSlotListEntry e;
+        e.slot = slot;
+        e.crc = quint32(record->crc.value());
+        e.nameBlock = record->name.data();
+        read.append(e);
+    }
+    const QString relative = ir::irFamilyFolders(ir::IrFamily::Qt40).cache;
+    List result;
+    for (auto &entry : read) {
+        if (!entry) {
+            result.append(entry);
+            continue;
+        }
+        const QString display = irSlotDisplayName(entry->storedName());
+        if (isEmptyIrSlotName(display) || isBleMidiLink()) {
+            result.append(entry);
+            continue;
+        }
+        bool fromFile = false;
+        std::optional<QString> folder;
+        if (irCacheDirectory) folder = co_await irCacheDirectory();
+        else folder = co_await ir::irCacheFolder(relative);
+        if (alive.expired()) co_return List();
+        if (folder && !display.isEmpty()) {
+            QFile file(*folder + QLatin1Char('/') + ir::irCacheFileName(entry->slot, display));
+            if (file.open(QIODevice::ReadOnly)) {
+                ir::IrBinRecord rec;
+                const QByteArray bytes = file.readAll();
+                if (rec.tryFromBytes(bytes) && (!factory || rec.value.value() == 1)) {
+                    entry->samples.clear();
+                    for (float v : rec.samples.list()) entry->samples.push_back(v);
+                    fromFile = true;
+                }
+            }
+        }
+        if (fromFile) {
+            co_await engine::timers().sleep(160);
+            if (alive.expired()) co_return List();
+        } else {
+            const ir::IrProgress noProgress;
+            auto samples = co_await ir::readIrSamples(*m_link, ir::IrFamily::Qt40, entry->slot, noProgress);
+            if (alive.expired()) co_return List();
+            if (samples.success && !samples.samples.empty()) {
+                entry->samples.assign(samples.samples.begin(), samples.samples.end());
+                if (folder) {
+                    // Written straight into the folder the read looked in.
+                    ir::IrBinRecord rec;
+                    rec.value.setValue(1);
+                    rec.slot.setValue(entry->slot);
+                    if (const auto block = ir::irNameBlock(display)) rec.name.setData(*block);
+                    if (entry->samples.size() >= std::size_t(codec::kIrSampleCount)) {
+                        rec.setSamples(entry->samples);
+                        QFile out(*folder + QLatin1Char('/') + ir::irCacheFileName(entry->slot, display));
+                        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(rec.toBytes());
+                    }
+                }
+                co_await engine::timers().sleep(160);
+                if (alive.expired()) co_return List();
+            }
+        }
+        result.append(entry);
+    }
+    co_return result;
+}
+
+// ---------------------------------------------------------------- preset selection and loading
+
+QCoro::Task<std::optional<QByteArray>> Qt40Controller::fetchOneScene(QString name, int command, QByteArray params, int timeout) {
+    std::optional<QByteArray> none;
+    if (!m_link) co_return none;
+    links::TransferOptions o;
+    o.params = params;
+    o.timeout = timeout;
+    o.name = name;
+    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, command, o);
+    if (bytes.size() < 6) co_return none;
+    co_return bytes;
+}
+
+QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchPresetScenes(int n, int retries, QString suffix) {
+    (void)retries;
+    std::weak_ptr<bool> alive = m_alive;
+    std::array<std::optional<QByteArray>, 3> scenes;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<QCoro::Task<std::optional<QByteArray>>> tasks;
+        for (int s = 0; s < 3; ++s) {
+            const QString name = QStringLiteral("getOnePreset-%1-%2-%3").arg(s).arg(n).arg(suffix);
+            tasks.push_back(fetchOneScene(name, 11, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s), 10000));
+        }
+        for (int s = 0; s < 3; ++s) {
+            auto r = co_await tasks[s];
+            if (r) scenes[s] = r;
+        }
+        if (alive.expired()) co_return Qt40PresetGroupPtr();
+        if (scenes[0] && scenes[1] && scenes[2]) co_return presetGroupFromScenes(n, scenes);
+    }
+    co_return Qt40PresetGroupPtr();
+}
+
+QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchCurrentPresetScenes(QString name, int retries) {
+    (void)retries;
+    std::array<std::optional<QByteArray>, 3> scenes;
+    const QString requestName = name.isEmpty() ? QStringLiteral("getCurrentPresetInit") : name;
+    for (int s = 0; s < 3; ++s) scenes[s] = co_await fetchOneScene(requestName, 12, threeBytes(0, 0, s), 3000);
+    co_return presetGroupFromScenes(0, scenes);
+}
+
+QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::refreshCurrentPreset(bool option, bool onlyRequested, bool merge,
+                                                                      std::optional<int> scene) {
+    (void)option;
+    std::weak_ptr<bool> alive = m_alive;
+    std::array<std::optional<QByteArray>, 3> scenes;
+    const int currentScene = m_state ? int(m_state->scene.value()) : 0;
+    for (int j = 0; j < 3; ++j) {
+        if (onlyRequested && scene != j) continue;
+        if (!onlyRequested && scene && j != currentScene) continue;
+        const QString name = scene ? QStringLiteral("getCurrentPreset_sence_%1").arg(*scene) : QStringLiteral("getCurrentPreset");
+        scenes[j] = co_await fetchOneScene(name, 12, threeBytes(0, 0, j), 3000);
+        if (alive.expired()) co_return Qt40PresetGroupPtr();
+    }
+    auto reading = presetGroupFromScenes(0, scenes);
+    if (merge && m_group) {
+        auto copy = copyPresetGroup(*m_group);
+        const int place = scene.value_or(currentScene);
+        if (place >= 0 && place <= 2 && reading->scenes[place]) copy->scenes[place] = catalog::copyPresetStruct(*reading->scenes[place]);
+        applyPresetGroup(copy);
+        refreshPresetEditFlags();
+    }
+    co_return reading;
+}
+
+void Qt40Controller::restartExtrasTimer(int m, bool withTarget) {
+    m_extrasTimer.cancel();
+    std::weak_ptr<bool> alive = m_alive;
+    m_extrasTimer = engine::timers().singleShot(160, [this, alive, m, withTarget] {
+        if (alive.expired() || presetNumber14() != m) return;
+        loadPresetSceneExtras(m, withTarget ? m_group : nullptr);
+    });
+}
+
+QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, bool awaitExtras) {
+    std::weak_ptr<bool> alive = m_alive;
+    bool runReload = reload;
+    if (presetNumber14() != n) {
+        try {
+            if (!m_state) m_state = std::make_unique<Qt40DeviceState>();
+            m_state->setPresetNumber14(n);
+            Qt40PresetGroupPtr record;
+            if (const auto *stored = presetAtNumber14(n)) record = copyPresetGroup(*stored);
+            const int scene = int(m_state->scene.value());
+            std::optional<TempoTriple> triple = m_globalTempo;
+            if (!triple && record && scene >= 0 && scene <= 2 && record->scenes[scene]) {
+                const auto &copy = *record->scenes[scene];
+                triple = TempoTriple{int(copy.tempoHigh.value()), int(copy.tempoLow.value()), int(copy.tempoCompanion.value())};
+            }
+            if (triple) {
+                BpmOptions o;
+                o.send = false;
+                o.triple = triple;
+                o.record = record;
+                co_await setPresetBpm(triple->option, o);
+                if (alive.expired()) co_return;
+            }
+            applyPresetGroup(record);
+            refreshPresetEditFlags();
+            const int m = n;
+            if (send) {
+                sendControlChange(84, n / 3);
+                sendControlChange(85, n % 3);
+                runReload = true;
+            }
+            if (awaitExtras) {
+                co_await engine::timers().sleep(160);
+                if (alive.expired()) co_return;
+                co_await loadPresetSceneExtras(m, send ? nullptr : record);
+                if (alive.expired()) co_return;
+            } else {
+                restartExtrasTimer(m, !send);
+            }
+        } catch (const std::exception &e) {
+            logLine("setPresetIndex error ", errorText(e));
+        }
+    }
+    if (runReload) co_await reloadPreset(n, false, true);
+}
+
+QCoro::Task<void> Qt40Controller::reloadPreset(int n, bool force, bool applyWhenCurrent) {
+    std::weak_ptr<bool> alive = m_alive;
+    const QString tag = QStringLiteral("loading3");
+    const auto current = presetNumber14();
+    if (current && presetAtNumber14(*current) && !force) {
+        if (dismissTaggedLoading) dismissTaggedLoading(tag);
+        co_return;
+    }
+    co_await engine::timers().sleep(1000);
+    if (alive.expired()) co_return;
+    if (showTaggedLoading) showTaggedLoading(tag);
+    ++m_busy;
+    try {
+        co_await engine::timers().sleep(3000);
+        if (alive.expired()) co_return;
+        co_await fetchPresetToStore(n, applyWhenCurrent);
+        if (alive.expired()) co_return;
+        const QString name = QStringLiteral("setPresetIndex_getCurrentPresetInit");
+        auto group = co_await fetchCurrentPresetScenes(name, 7);
+        if (alive.expired()) co_return;
+        applyPresetGroup(group);
+        if (m_state) selectChainItem(int(m_state->blockSlot.value()), false);
+        selectScene(m_state ? int(m_state->scene.value()) : 0, false);
+        bumpPageRevision();
+    } catch (const std::exception &e) {
+        logLine("setPresetIndex error ", errorText(e));
+    }
+    --m_busy;
+    if (m_busy <= 0) {
+        m_busy = 0;
+        if (dismissTaggedLoading) dismissTaggedLoading(tag);
+    }
+}
+
+QCoro::Task<void> Qt40Controller::fetchPresetToStore(int n, bool applyWhenCurrent) {
+    std::weak_ptr<bool> alive = m_alive;
+    auto record = co_await fetchPresetScenes(n, 6);
+    if (alive.expired()) co_return;
+    if (record) {
+        storePreset(n, record);
+        if (presetNumber14() == n && applyWhenCurrent) applyPresetGroup(copyPresetGroup(*record));
+    }
+    refreshPresetEditFlags();
+}
+
+void Qt40Controller::onPresetSlotControlChange(const QByteArray &message) {
+    if (message.size() < 3) return;
+    const qint64 now = engine::timers().now();
+    const int controller = quint8(message[1]);
+    if (controller == 84) m_lastCc84 = std::make_pair(now, message);
+    else if (controller == 85) m_lastCc85 = std::make_pair(now, message);
+    else return;
+    if (!m_lastCc84 || !m_lastCc85) return;
+    if (quint8(m_lastCc85->second[1]) != 85) return;
+    if (std::abs(m_lastCc84->first - m_lastCc85->first) >= 200) return;
+    const int bank = quint8(m_lastCc84->second[2]);
+    const int slot = quint8(m_lastCc85->second[2]);
+    m_lastCc84.reset();
+    m_lastCc85.reset();
+    setPresetIndex(bank * 3 + slot, false);
+}
+
+QCoro::Task<void> Qt40Controller::onDevicePresetChanged(QByteArray message) {
+    if (suppressDevicePresetChange || message.size() < 3) co_return;
+    std::weak_ptr<bool> alive = m_alive;
+    const int n = quint8(message[0]) * 128 + quint8(message[2]);
+    co_await setPresetIndex(n, false);
+    if (alive.expired()) co_return;
+    refreshPresetEditFlags();
+    co_await reloadPreset(n, true, false);
+    if (alive.expired() || !m_state) co_return;
+    if (m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()) {
+        const auto selectedType = m_chain[*m_selectedItemSlot].type;
+        const auto selectedModel = m_selectedModel;
+        const auto *p = currentBankPreset();
+        for (int i = 0; i < m_chain.size(); ++i) {
+            const std::optional<int> model = p ? std::optional<int>(quint8(p->blockBytes(i)[2])) : std::nullopt;
+            if (m_chain[i].type == selectedType && model == selectedModel) {
+                selectChainItem(i, true, {}, true);
+                co_return;
+            }
+        }
+    }
+    selectChainItem(int(m_state->blockSlot.value()), true, {}, false);
+}
+
+QCoro::Task<void> Qt40Controller::onDeviceSceneDataChanged(QByteArray message) {
+    std::weak_ptr<bool> alive = m_alive;
+    const std::optional<int> r = message.size() > 4 ? std::optional<int>(quint8(message[4])) : std::nullopt;
+    const auto *p = currentBankPreset();
+    const int slot = m_state ? int(m_state->blockSlot.value()) : 0;
+    const std::optional<int> selectedByte = p ? std::optional<int>(int(p->layoutMode.value())) : std::nullopt;
+    const std::optional<int> model = p ? std::optional<int>(quint8(p->blockBytes(slot)[2])) : std::nullopt;
+    if (!isBleMidiLink()) {
+        auto reading = co_await refreshCurrentPreset();
+        if (alive.expired()) co_return;
+        applyPresetGroup(reading);
+        refreshPresetEditFlags();
+    } else {
+        const int scene = (!r || *r > 2) ? (m_state ? int(m_state->scene.value()) : 0) : *r;
+        co_await refreshCurrentPreset(true, false, true, scene);
+        if (alive.expired()) co_return;
+        refreshPresetEditFlags();
+    }
+    const auto *after = currentBankPreset();
+    const std::optional<int> selectedAfter = after ? std::optional<int>(int(after->layoutMode.value())) : std::nullopt;
+    const std::optional<int> modelAfter = after ? std::optional<int>(quint8(after->blockBytes(slot)[2])) : std::nullopt;
+    if (selectedAfter != selectedByte || modelAfter != model) selectChainItem(slot, true, {}, false);
+}
+
+} // namespace zyvo::control

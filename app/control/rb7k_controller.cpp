@@ -1,0 +1,205 @@
+#include "app/control/rb7k_controller.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/codec/record_hash.h"
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+
+namespace zyvo::control {
+
+namespace {
+const QStringList kRb7kCcOrder{"ng", "cmp", "efx", "amp", "eq", "ir", "mod", "dly", "rvb"};
+}
+
+codec::ByteBlockField *ChainPresetRecord::blockForType(int type) {
+    switch (type) {
+    case 0: return &ng;
+    case 1: return &cmp;
+    case 2: return &efx;
+    case 3: return &amp;
+    case 4: return &ir;
+    case 5: return &eq;
+    case 6: return &mod;
+    case 7: return &dly;
+    case 16: return &rvb;
+    default: return nullptr;
+    }
+}
+
+ChainPresetGroupPtr chainPresetGroupFromBytes(int number, const std::optional<QByteArray> &bytes) {
+    auto g = std::make_shared<ChainPresetGroup>();
+    g->number = number;
+    if (bytes) {
+        g->place = std::make_unique<ChainPresetRecord>();
+        g->place->fromBytesPadded(*bytes, ChainPresetRecord::kSize);
+    }
+    return g;
+}
+
+Rb7kController::Rb7kController(QObject *parent) : FamilyController(parent) { presetNameText.setText(QStringLiteral("--")); }
+
+Rb7kController::~Rb7kController() {
+    *m_alive = false;
+    m_refreshTimer.cancel();
+}
+
+ChainPresetGroup *Rb7kController::storedChainPreset() const {
+    if (!presetNumber || *presetNumber < 0 || *presetNumber >= presetList.size()) return nullptr;
+    return presetList[*presetNumber].get();
+}
+
+void Rb7kController::applyChainPresetGroup(ChainPresetGroupPtr group) {
+    m_group = std::move(group);
+    const auto *p = currentChainPreset();
+    presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    refreshIrNameField();
+    showChainPresetTempo();
+}
+
+QString Rb7kController::currentIrName() const {
+    const auto *p = currentChainPreset();
+    if (!p) return QString();
+    const int index = quint8(p->ir.byteAt(1));
+    if (index >= m_irEntries.size() || !m_irEntries[index]) return QString();
+    return irSlotDisplayName(m_irEntries[index]->storedName());
+}
+
+void Rb7kController::refreshIrNameField() {
+    irNameText.setText(currentIrName());
+    refreshChainModifiedState();
+    refreshChainAndNotify();
+}
+
+void Rb7kController::showChainPresetTempo() {
+    const auto *p = currentChainPreset();
+    if (!p) return;
+    tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
+}
+
+void Rb7kController::refreshChainModifiedState() {
+    const auto *stored = storedChainPreset();
+    if (!m_group || !stored) return;
+    bool differs = bool(m_group->place) != bool(stored->place);
+    if (m_group->place && stored->place) differs = !codec::structValueEquals(*m_group->place, *stored->place);
+    m_modified = {differs, true, true};
+}
+
+void Rb7kController::refreshChainAndNotify() {
+    refreshChainModifiedState();
+    notifyUnlessDisposed();
+}
+
+void Rb7kController::refreshChainState() {
+    refreshChainModifiedState();
+    refreshChainAndNotify();
+}
+
+void Rb7kController::bumpLooperRevisionRb7k() {
+    m_looperRevision = nextRevision(m_looperRevision, kRevisionLimit);
+    refreshChainModifiedState();
+    refreshChainAndNotify();
+}
+
+void Rb7kController::setLooperStatusRb7k(const LooperStatusUpdate &u) {
+    applyLooperUpdate(u);
+    bumpLooperRevisionRb7k();
+}
+
+int Rb7kController::cabOrIrIndexOfChain(bool flag) const {
+    const auto *p = currentChainPreset();
+    return (p && flag) ? quint8(p->ir.byteAt(2)) : 0;
+}
+
+int Rb7kController::cabOrIrIndexOfEditor(bool flag) const {
+    const auto *p = currentChainPreset();
+    return (p && flag) ? quint8(p->ir.byteAt(1)) : 0;
+}
+
+std::optional<QString> Rb7kController::blockTypeOfCcRb7k(int cc) const {
+    if (!ccMap) return std::nullopt;
+    return ccMap->blockOfCc(cc, kRb7kCcOrder);
+}
+
+void Rb7kController::enabledBlockTypes() {
+    const auto *p = currentChainPreset();
+    if (!p || !ccMap) return;
+    QList<catalog::Rb7kBlockType> types;
+    const QByteArray order = p->chainOrder.data();
+    for (char c : order) {
+        const auto t = catalog::rb7kBlockTypeForCode(quint8(c));
+        if (!types.contains(t)) types << t;
+    }
+    const auto entries = catalog::rb7kBlockEntries(QStringLiteral("plugins/rb7k/assets/image/icon"));
+    QList<catalog::Rb7kBlockEntry> list;
+    for (auto t : types) {
+        for (const auto &e : entries) {
+            if (e.type == t) list << e;
+        }
+    }
+    m_chainList = list;
+    refreshChainModifiedState();
+    refreshChainAndNotify();
+}
+
+void Rb7kController::sendChainCc(std::optional<int> cc, int value) {
+    if (!cc || !m_link) return;
+    m_link->sendControlChangeOnChannel(*cc, value, 1, 0, 5, true);
+}
+
+void Rb7kController::sendProgramChangeRb7k(int program) {
+    if (!m_link) return;
+    QByteArray packet;
+    packet.append(char(0xC0));
+    packet.append(char(program & 0x7F));
+    links::SendItemOptions o;
+    o.collapse = false;
+    m_link->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_0_%1").arg(program), {packet}, 1, o));
+}
+
+void Rb7kController::setBlockValueAndSend(int value, bool send) {
+    if (send && ccMap) sendChainCc(ccMap->single(QStringLiteral("blockSelect")), value);
+    selectedBlockValue = value;
+}
+
+void Rb7kController::toggleSwitchAndSend(bool send, std::optional<int> value) {
+    if (!ccMap) return;
+    if (send) {
+        const int negated = switchValue.value_or(0) == 0 ? 1 : 0;
+        sendChainCc(ccMap->single(QStringLiteral("switch")), negated);
+        switchValue = negated;
+    } else {
+        switchValue = value;
+        refreshChainAndNotify();
+    }
+    refreshChainAndNotify();
+}
+
+void Rb7kController::setPresetByteAndSend(int value, bool send) {
+    auto *p = currentChainPreset();
+    if (!p || !ccMap) return;
+    p->presetValue.setValue(value);
+    if (send) sendChainCc(ccMap->single(QStringLiteral("presetValue")), value);
+    refreshChainAndNotify();
+}
+
+void Rb7kController::setLooperStateValueB(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
+    if (!ccMap) return;
+    if (loading && showLoading) showLoading();
+    if (store) looperValue = value;
+    if (send) sendChainCc(ccMap->single(QStringLiteral("looper")), sendValue.value_or(value));
+    if (loading && dismissLoading) dismissLoading();
+    refreshChainModifiedState();
+    refreshChainAndNotify();
+}
+
+void Rb7kController::debouncedRefresh() {
+    m_refreshTimer.cancel();
+    std::weak_ptr<bool> alive = m_alive;
+    m_refreshTimer = engine::timers().singleShot(160, [this, alive] {
+        if (alive.expired()) return;
+        refreshChainModifiedState();
+        refreshChainAndNotify();
+    });
+}
+
+} // namespace zyvo::control
