@@ -57,15 +57,13 @@ Qt40PresetGroupPtr newDefaultPresetGroupQt40() {
 }
 
 int blockTypeCodeOf(const Qt40PresetRecord &preset, int n) {
-    return quint8(preset.blockArea.byteAt(n * Qt40PresetRecord::kBlockSize + 1)) & 0x1F;
+    return quint8(preset.blocks.byteAt(n * catalog::kQt40BlockSize + 1)) & 0x1F;
 }
 
-QByteArray presetBlockBytes(const Qt40PresetRecord &preset, int n) { return preset.blockBytes(n); }
-
 void setBlockByte(Qt40PresetRecord &preset, int n, int offset, int value) {
-    const int pos = n * Qt40PresetRecord::kBlockSize + offset;
-    if (n < 0 || n >= Qt40PresetRecord::kBlockCount || pos < 0 || pos >= Qt40PresetRecord::kBlockAreaSize) return;
-    preset.blockArea.setByteAt(pos, quint8(value));
+    const int pos = n * catalog::kQt40BlockSize + offset;
+    if (n < 0 || n >= catalog::kQt40BlockCount || pos < 0 || pos >= catalog::kQt40BlockAreaSize) return;
+    preset.blocks.setByteAt(pos, quint8(value));
 }
 
 // ---------------------------------------------------------------- controller
@@ -153,7 +151,7 @@ void Qt40Controller::showPresetLevelDb() {
     if (!firmwareAtLeast(QStringLiteral("1.1.1"))) return;
     const auto *p = currentBankPreset();
     if (!p) return;
-    const QString text = presetLevelText(int(p->presetLevel.value()));
+    const QString text = presetLevelText(int(p->level.value()));
     if (text.isEmpty()) return;
     levelText.setText(text);
     refreshPresetEditFlags();
@@ -188,10 +186,10 @@ void Qt40Controller::buildChainFromPreset(const Qt40PresetRecord *preset, bool u
         m_mixLabel.clear();
     }
     const auto &entries = catalog::qt40BlockEntries();
-    const bool keepModels = !useDefaultModels && m_chain.size() == Qt40PresetRecord::kBlockCount;
+    const bool keepModels = !useDefaultModels && m_chain.size() == catalog::kQt40BlockCount;
     QList<ChainBlockItem> tiles;
-    for (int n = 0; n < Qt40PresetRecord::kBlockCount; ++n) {
-        const QByteArray b = preset->blockBytes(n);
+    for (int n = 0; n < catalog::kQt40BlockCount; ++n) {
+        const QByteArray b = catalog::presetBlockBytes(*preset, n);
         const int byte1 = quint8(b[1]);
         const Qt40BlockType type = catalog::qt40BlockTypeForCode(byte1 & 0x1F);
         const int path = (byte1 >> 5) & 0x03;
@@ -273,7 +271,7 @@ std::optional<QByteArray> Qt40Controller::cabBlockParamBytes() {
     const auto slot = findCabBlockIndex();
     const auto *p = currentBankPreset();
     if (!slot || !p) return std::nullopt;
-    return p->blockBytes(*slot);
+    return catalog::presetBlockBytes(*p, *slot);
 }
 
 int Qt40Controller::cabIrSlotIndex(bool isCab, std::optional<QByteArray> blockBytes) {
@@ -285,7 +283,7 @@ int Qt40Controller::cabIrSlotIndex(bool isCab, std::optional<QByteArray> blockBy
 QString Qt40Controller::cabOrIrName(bool isCab, std::optional<int> blockIndex) {
     std::optional<QByteArray> bytes;
     if (blockIndex) {
-        if (const auto *p = currentBankPreset(); p && *blockIndex >= 0 && *blockIndex < 16) bytes = p->blockBytes(*blockIndex);
+        if (const auto *p = currentBankPreset(); p && *blockIndex >= 0 && *blockIndex < 16) bytes = catalog::presetBlockBytes(*p, *blockIndex);
     } else {
         bytes = cabBlockParamBytes();
     }
@@ -333,7 +331,7 @@ void Qt40Controller::setPresetExtraParam(int item, int value, bool send) {
     auto *p = currentBankPreset();
     if (!p) return;
     if (item >= 0 && item <= 9) {
-        p->blockReferences.setByteAt(item, quint8(value));
+        p->extraBytes.setByteAt(item, quint8(value));
         refreshPresetEditFlags();
     } else if (item == 10) {
         if (m_item10 == value) return;
@@ -369,7 +367,7 @@ void Qt40Controller::selectChainItem(int slot, bool send, std::function<void()> 
     const std::optional<int> current = m_state ? std::optional<int>(int(m_state->blockSlot.value())) : std::nullopt;
     const auto *p = currentBankPreset();
     if (m_state && p && current && *current >= 0 && *current < 16) {
-        const int model = quint8(p->blockBytes(*current)[2]);
+        const int model = quint8(catalog::presetBlockBytes(*p, *current)[2]);
         if (m_selectedModel != model) changed = true;
     }
     if (callback && current == slot && !changed) {
@@ -380,10 +378,10 @@ void Qt40Controller::selectChainItem(int slot, bool send, std::function<void()> 
         if (m_state) m_state->blockSlot.setValue(slot);
         if (slot >= 0 && slot < m_chain.size()) {
             m_selectedItemSlot = slot;
-            m_selectedModel = p ? std::optional<int>(quint8(p->blockBytes(slot)[2])) : std::nullopt;
+            m_selectedModel = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, slot)[2])) : std::nullopt;
             if (m_chain[slot].type == Qt40BlockType::cab) {
                 m_cachedCabPath = m_chain[slot].instance.value_or(0);
-                m_currentCabBlock = p ? std::optional<int>(quint8(p->blockBytes(slot)[3])) : std::nullopt;
+                m_currentCabBlock = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, slot)[3])) : std::nullopt;
                 refreshCabIrTextFieldQt40(true, std::nullopt, false);
                 refreshCabIrTextFieldQt40(false, std::nullopt, false);
             }
@@ -435,7 +433,7 @@ QCoro::Task<bool> Qt40Controller::loadPresetSceneExtras(std::optional<int> prese
         if (auto &copy = target->scenes[k]) {
             copy->tempoHigh.setValue((*triples)[k].high);
             copy->tempoLow.setValue((*triples)[k].low);
-            copy->tempoCompanion.setValue((*triples)[k].option);
+            copy->tempoOption.setValue((*triples)[k].option);
         }
     }
     applyPresetGroup(target);
@@ -483,7 +481,7 @@ QCoro::Task<bool> Qt40Controller::setPresetBpm(std::optional<int> option, BpmOpt
             if (!copy) return;
             copy->tempoHigh.setValue(t.high);
             copy->tempoLow.setValue(t.low);
-            copy->tempoCompanion.setValue(t.option);
+            copy->tempoOption.setValue(t.option);
         };
         if (o.record) {
             for (auto &copy : o.record->scenes) write(copy.get());
@@ -510,7 +508,7 @@ void Qt40Controller::fillDefaultPresetsQt40() {
     const int slot = int(m_state->blockSlot.value());
     if (slot >= 0 && slot < m_chain.size()) {
         m_selectedItemSlot = slot;
-        if (const auto *p = currentBankPreset()) m_selectedModel = quint8(p->blockBytes(slot)[2]);
+        if (const auto *p = currentBankPreset()) m_selectedModel = quint8(catalog::presetBlockBytes(*p, slot)[2]);
     }
     notifyUnlessDisposed();
 }

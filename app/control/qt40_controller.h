@@ -54,7 +54,6 @@ Qt40PresetGroupPtr newDefaultPresetGroupQt40();
 
 // Block-record helpers on one scene copy.
 int blockTypeCodeOf(const catalog::Qt40PresetRecord &preset, int n);
-QByteArray presetBlockBytes(const catalog::Qt40PresetRecord &preset, int n);
 void setBlockByte(catalog::Qt40PresetRecord &preset, int n, int offset, int value);
 
 struct BlackBoxGenRecord {

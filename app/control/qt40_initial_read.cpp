@@ -183,7 +183,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
         const int slot = int(m_state->blockSlot.value());
         if (slot >= 0 && slot < m_chain.size()) {
             m_selectedItemSlot = slot;
-            if (const auto *p = currentBankPreset()) m_selectedModel = quint8(p->blockBytes(slot)[2]);
+            if (const auto *p = currentBankPreset()) m_selectedModel = quint8(catalog::presetBlockBytes(*p, slot)[2]);
         }
         refreshPresetEditFlags();
     }
@@ -209,11 +209,11 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
     const auto *p = currentBankPreset();
     const int slot = int(m_state->blockSlot.value());
     if (p && slot >= 0 && slot < m_chain.size() && m_chain[slot].type == catalog::Qt40BlockType::cab) {
-        m_currentCabBlock = quint8(p->blockBytes(slot)[3]);
+        m_currentCabBlock = quint8(catalog::presetBlockBytes(*p, slot)[3]);
     } else if (p) {
         for (int i = 0; i < m_chain.size(); ++i) {
             if (m_chain[i].type == catalog::Qt40BlockType::cab) {
-                m_currentCabBlock = quint8(p->blockBytes(i)[3]);
+                m_currentCabBlock = quint8(catalog::presetBlockBytes(*p, i)[3]);
                 break;
             }
         }
@@ -586,7 +586,7 @@ QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, 
             std::optional<TempoTriple> triple = m_globalTempo;
             if (!triple && record && scene >= 0 && scene <= 2 && record->scenes[scene]) {
                 const auto &copy = *record->scenes[scene];
-                triple = TempoTriple{int(copy.tempoHigh.value()), int(copy.tempoLow.value()), int(copy.tempoCompanion.value())};
+                triple = TempoTriple{int(copy.tempoHigh.value()), int(copy.tempoLow.value()), int(copy.tempoOption.value())};
             }
             if (triple) {
                 BpmOptions o;
@@ -695,7 +695,7 @@ QCoro::Task<void> Qt40Controller::onDevicePresetChanged(QByteArray message) {
         const auto selectedModel = m_selectedModel;
         const auto *p = currentBankPreset();
         for (int i = 0; i < m_chain.size(); ++i) {
-            const std::optional<int> model = p ? std::optional<int>(quint8(p->blockBytes(i)[2])) : std::nullopt;
+            const std::optional<int> model = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, i)[2])) : std::nullopt;
             if (m_chain[i].type == selectedType && model == selectedModel) {
                 selectChainItem(i, true, {}, true);
                 co_return;
@@ -711,7 +711,7 @@ QCoro::Task<void> Qt40Controller::onDeviceSceneDataChanged(QByteArray message) {
     const auto *p = currentBankPreset();
     const int slot = m_state ? int(m_state->blockSlot.value()) : 0;
     const std::optional<int> selectedByte = p ? std::optional<int>(int(p->layoutMode.value())) : std::nullopt;
-    const std::optional<int> model = p ? std::optional<int>(quint8(p->blockBytes(slot)[2])) : std::nullopt;
+    const std::optional<int> model = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, slot)[2])) : std::nullopt;
     if (!isBleMidiLink()) {
         auto reading = co_await refreshCurrentPreset();
         if (alive.expired()) co_return;
@@ -725,7 +725,7 @@ QCoro::Task<void> Qt40Controller::onDeviceSceneDataChanged(QByteArray message) {
     }
     const auto *after = currentBankPreset();
     const std::optional<int> selectedAfter = after ? std::optional<int>(int(after->layoutMode.value())) : std::nullopt;
-    const std::optional<int> modelAfter = after ? std::optional<int>(quint8(after->blockBytes(slot)[2])) : std::nullopt;
+    const std::optional<int> modelAfter = after ? std::optional<int>(quint8(catalog::presetBlockBytes(*after, slot)[2])) : std::nullopt;
     if (selectedAfter != selectedByte || modelAfter != model) selectChainItem(slot, true, {}, false);
 }
 

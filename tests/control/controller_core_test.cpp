@@ -203,16 +203,16 @@ TEST(ControllerState, theModifiedRecordComparesEachPlaceWithTheStoredPreset) {
     c.applyPresetGroup(groupOf(*scene, 5));
     c.refreshPresetModifiedStateQt40();
     EXPECT_EQ(c.presetModified(), PresetModifiedRecord{});
-    c.currentGroup()->scenes[2]->presetLevel.setValue(9);
+    c.currentGroup()->scenes[2]->level.setValue(9);
     c.refreshPresetModifiedStateQt40();
     EXPECT_EQ(c.presetModified(), (PresetModifiedRecord{false, false, true}));
 }
 
-TEST(ControllerState, presetLevelAndTempoTextsFollowTheFirmware) {
+TEST(ControllerState, levelAndTempoTextsFollowTheFirmware) {
     Qt40Controller c;
     c.setDeviceState(std::make_unique<Qt40DeviceState>());
     auto scene = catalog::initPresetStruct288();
-    scene->presetLevel.setValue(100);
+    scene->level.setValue(100);
     scene->tempoHigh.setValue(1);
     scene->tempoLow.setValue(72);
     c.firmwareVersion = "1.0.4";
@@ -361,7 +361,7 @@ TEST(ControlChanges, globalSwitchAndPresetExtrasSendPairsOnlyWhenTheValueChanges
     f.vt.advanceBy(2000);
     EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("BF5F10"), hex("BF6001"), hex("BF610A"), hex("BF6207"), hex("BF6103"),
                                                    hex("BF6209"), hex("BF6103"), hex("BF6209")}));
-    EXPECT_EQ(c.currentBankPreset()->blockReferences.byteAt(3), 9);
+    EXPECT_EQ(c.currentBankPreset()->extraBytes.byteAt(3), 9);
 }
 
 TEST(ControlChanges, thirdFamilyChannelComesFromItsSettings) {
@@ -451,8 +451,8 @@ TEST(ScenesAndTempo, preset7At120BpmSendsItsPayloadAndWritesAllScenes) {
     EXPECT_EQ(f.framesSeen[0].dir, 1);
     EXPECT_EQ(f.framesSeen[0].data, hex("020000780" "3"));
     for (const auto &scene : c.currentGroup()->scenes) {
-        EXPECT_EQ(scene->tempo(), 120);
-        EXPECT_EQ(scene->tempoCompanion.value(), 3);
+        EXPECT_EQ(catalog::presetTempo(*scene), 120);
+        EXPECT_EQ(scene->tempoOption.value(), 3);
     }
     EXPECT_EQ(TempoTriple::fromBpm(200, 3), (TempoTriple{1, 72, 3}));
 }
@@ -467,7 +467,7 @@ TEST(ScenesAndTempo, aRefusedTempoStoresNothing) {
     Qt40Controller::BpmOptions o;
     o.value = 150;
     EXPECT_EQ(f.run(c.setPresetBpm(3, o)), false);
-    EXPECT_EQ(c.currentBankPreset()->tempo(), 0);
+    EXPECT_EQ(catalog::presetTempo(*c.currentBankPreset()), 0);
 }
 
 TEST(ScenesAndTempo, getBpmRepliesShorterThanTwelveBytesAreIgnored) {
@@ -516,7 +516,7 @@ TEST(ScenesAndTempo, aTempoPendingPresetKeepsItsSceneTempos) {
     o.triple = TempoTriple{0, 90, 3};
     LinkFixture f;
     EXPECT_EQ(f.run(c.setPresetBpm(3, o)), true);
-    EXPECT_EQ(c.currentBankPreset()->tempo(), 0);
+    EXPECT_EQ(catalog::presetTempo(*c.currentBankPreset()), 0);
 }
 
 TEST(ScenesAndTempo, deviceStateTempoModesChooseTheScenesWritten) {
@@ -547,7 +547,7 @@ TEST(DefaultPresets, theDefaultListHas297PlacesAndOnlyTheFirstIsFilled) {
     EXPECT_EQ(c.presetNameText.text(), "--"); // the default group is not applied through the name path
     ASSERT_TRUE(c.currentBankPreset());
     EXPECT_EQ(codec::bytesToText(c.currentBankPreset()->name.data()), "JC DVERB");
-    EXPECT_EQ(c.currentBankPreset()->tempo(), 120);
+    EXPECT_EQ(catalog::presetTempo(*c.currentBankPreset()), 120);
     EXPECT_EQ(c.chain().size(), 16);
     EXPECT_EQ(c.chain()[3].type, catalog::Qt40BlockType::amp);
 
