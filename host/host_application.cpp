@@ -3,6 +3,7 @@
 #include "app/frame/app_entry.h"
 #include "engine/logger.h"
 #include "host/core/plugin_registrant.h"
+#include "tests/support/virtual_device/virtual_device_session.h"
 
 #include <QApplication>
 
@@ -39,8 +40,20 @@ int runHost(int argc, char **argv) {
     QApplication::setOrganizationName(QStringLiteral("Zyvo"));
     // Closing the last window ends the application.
     QApplication::setQuitOnLastWindowClosed(true);
+    // --virtual-device=QT-40|ZVK-5A|ZRB-7K: a scripted device on a virtual USB MIDI port, to try the editor
+    // without hardware. It must be in place before the application logic builds its transports.
+    std::unique_ptr<testkit::VirtualDeviceSession> virtualDevice;
+    if (const auto model = testkit::virtualDeviceOption(QApplication::arguments())) {
+        virtualDevice = testkit::VirtualDeviceSession::install(*model);
+        if (!virtualDevice) {
+            engine::zlog(QStringLiteral("unknown virtual device \"%1\" (known: %2)")
+                             .arg(*model, testkit::virtualDeviceModels().join(QStringLiteral(", "))));
+            return 2;
+        }
+    }
     HostApplication host;
     if (!host.start()) return 1;
+    if (virtualDevice) virtualDevice->connectWhenReady();
     return app.exec();
 }
 

@@ -173,10 +173,16 @@ ProtocolLink &familyProtocolLink(const QString &familyKey) {
 
 namespace zyvo::links {
 
+namespace {
+MidiDeviceClient *g_sharedMidiClient = nullptr;
+}
+
+void setSharedMidiDeviceClient(MidiDeviceClient *client) { g_sharedMidiClient = client; }
+
 DeviceTransports &DeviceTransports::shared() {
     // One of each for the whole run; created on first use, after the application object exists.
     static auto *bleClient = new QtBleClient;
-    static auto *midiClient = new RtMidiDeviceClient;
+    static MidiDeviceClient *midiClient = g_sharedMidiClient ? g_sharedMidiClient : new RtMidiDeviceClient;
     static auto *ble = new BleMidiLink(bleClient);
     static auto *usb = new UsbMidiLink(midiClient, ble);
     static auto *transports = new DeviceTransports(ble, usb);

@@ -67,6 +67,10 @@ private:
     UsbMidiLink *m_usb;
 };
 
+// The MIDI port client the shared transport set is built with instead of the system's (RtMidi) one; only
+// before the first DeviceTransports::shared(). The editor's --virtual-device option puts a virtual port here.
+void setSharedMidiDeviceClient(MidiDeviceClient *client);
+
 // Makes the options the link's identifier, patterns, event callback, data handler and writer.
 void attachOptions(ProtocolLink &link, DeviceTransports &transports, const LinkOptions &options);
 

@@ -56,6 +56,8 @@ public:
 
     // The model name the device announces ("QT-40", "ZVK-5A", "ZRB-7K").
     virtual QString modelName() const = 0;
+    // The name its USB MIDI port carries (what the products' usbNames patterns match).
+    virtual QString portName() const { return modelName(); }
     const QByteArray &identifier() const { return m_identifier; }
     void setIdentifier(const QByteArray &id) { m_identifier = id; }
 

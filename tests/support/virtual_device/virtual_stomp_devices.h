@@ -70,6 +70,7 @@ public:
 
     VirtualVk5a();
     QString modelName() const override { return QStringLiteral("ZVK-5A"); }
+    QString portName() const override { return QStringLiteral("ZYVO ZVK-5A"); }
     QByteArray midiParams; // the CC map, 120 bytes
     QByteArray deviceStateBytes() const;
 
@@ -88,6 +89,7 @@ public:
 
     VirtualRb7k();
     QString modelName() const override { return QStringLiteral("ZRB-7K"); }
+    QString portName() const override { return QStringLiteral("ZYVO ZRB-7K"); }
     QByteArray drum = QByteArray(9, '\0');
     QByteArray deviceStateBytes() const;
 
