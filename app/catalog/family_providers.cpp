@@ -29,7 +29,8 @@ QCoro::Task<bool> rb7kStartViewInit(Rb7kStartHost &host) {
     co_await host.useEnglishTexts();
     if (!host.deviceModelReady()) {
         for (int i = 0; i < 100 && !host.hasFirstPresetData(); ++i) co_await engine::timers().sleep(100);
-        if (host.currentLinkIsBleMidi()) co_await engine::timers().sleep(300);
+        // The extra pause lets a BLE link settle after the data came; a wait that ran out ends at once.
+        if (host.hasFirstPresetData() && host.currentLinkIsBleMidi()) co_await engine::timers().sleep(300);
     }
     co_return true;
 }

@@ -101,8 +101,10 @@ public:
     virtual ~Rb7kStartHost() = default;
     // Switches the family's texts to English (the locale "en").
     virtual QCoro::Task<void> useEnglishTexts() = 0;
-    // The device-model service's readiness flag.
+    // The device-model service's readiness flag: set when the current device model was chosen by hand
+    // (selectDeviceModel with force), so there is no device data to wait for.
     virtual bool deviceModelReady() const = 0;
+    // The controller holds the two device records its zyvoInit stores and the first preset entry.
     virtual bool hasFirstPresetData() const = 0;
     virtual bool currentLinkIsBleMidi() const = 0;
 };

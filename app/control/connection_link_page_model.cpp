@@ -1,0 +1,64 @@
+#include "app/control/connection_link_page_model.h"
+
+#include "app/controls/toasts.h"
+#include "app/frame/service_registry.h"
+
+namespace zyvo::control {
+
+ConnectionLinkPageModel::ConnectionLinkPageModel(links::ConnectionManager &manager, links::ProductRegistry &registry,
+                                                 QObject *parent)
+    : LinkPageModel(parent), m_manager(&manager), m_registry(registry) {
+    connect(&manager.linkManager().transports().ble(), &links::BleMidiLink::scanningChanged, this,
+            &LinkPageModel::scanningChanged);
+}
+
+bool ConnectionLinkPageModel::scanning() const {
+    return m_manager && m_manager->linkManager().transports().ble().scanning();
+}
+
+QCoro::Task<void> ConnectionLinkPageModel::toggleScan() {
+    if (!m_manager) co_return;
+    co_await m_manager->toggleScan(scanning());
+}
+
+QList<OfferedProduct> ConnectionLinkPageModel::offeredProducts() const {
+    QList<OfferedProduct> out;
+    for (const auto &p : m_registry.products()) out.append(OfferedProduct{p->name, p->code, p->logo, p->type});
+    return out;
+}
+
+QCoro::Task<void> ConnectionLinkPageModel::switchToProduct(OfferedProduct product) {
+    if (!m_manager) co_return;
+    // The tile names its product by name and code: two products may share a code, never both.
+    links::ProductPtr chosen;
+    for (const auto &p : m_registry.products()) {
+        if (p->name == product.name && p->code == product.code) {
+            chosen = p;
+            break;
+        }
+    }
+    if (chosen) co_await m_manager->switchToDevice(chosen);
+}
+
+links::LinkUi controlLibraryLinkUi() {
+    links::LinkUi ui;
+    ui.showTaggedLoading = [] { controls::showTaggedLoading(); };
+    ui.dismissTaggedLoading = [] { controls::dismissTaggedLoading(); };
+    ui.showLoading = [] { controls::showLoading(); };
+    ui.dismissLoading = [] { controls::dismissLoading(); };
+    ui.showToast = [](const QString &text) { controls::showToastMessage(text); };
+    return ui;
+}
+
+LinkPageModel &linkPageModel() {
+    auto &services = frame::appServices();
+    if (auto *model = services.find<LinkPageModel>()) return *model;
+    if (!services.has<links::ConnectionManager>()) links::registerLinkServices(services);
+    auto &manager = services.lookup<links::ConnectionManager>();
+    // The connect actions and the scan toggle show their overlays and toasts through the control library.
+    manager.setUi(controlLibraryLinkUi());
+    return *services.provide<LinkPageModel>(
+        std::make_shared<ConnectionLinkPageModel>(manager, links::ProductRegistry::shared()));
+}
+
+} // namespace zyvo::control
