@@ -1,6 +1,7 @@
 #include "app/families/rb7k/rb7k_root.h"
 
 #include "app/controls/screen_scaler.h"
+#include "app/families/rb7k/rb7k_splash.h"
 
 namespace zyvo::families::rb7k {
 
@@ -25,14 +26,19 @@ frame::FamilyAppView *buildRb7kRoot(Rb7kRootConfig config, QWidget *parent) {
     view.registry = registry;
     view.minimumMs = spec.minimumStartScreenMs;
     view.pageBuilder = config.pageBuilder;
+    // The wait starts while the view is being built: the fit target learns its view right after, before
+    // the fitting's first resize looks at it.
+    auto fit = std::make_shared<frame::FitTarget>();
     if (auto host = config.startHost) {
-        view.check = [host]() -> QCoro::Task<std::optional<frame::ReadinessRecord>> {
+        view.check = [host, fit]() -> QCoro::Task<std::optional<frame::ReadinessRecord>> {
             frame::ReadinessRecord record;
-            record.ready = co_await catalog::rb7kStartViewInit(*host);
+            record.ready = (co_await rb7kSplashWait(*host, Rb7kSplashOptions{fit})).ok;
             co_return record;
         };
     }
+    view.onDispose = [fit] { fit->suppress = true; };
     auto *root = new frame::FamilyAppView(std::move(view), parent);
+    fit->view = root;
     root->setObjectName(QStringLiteral("rb7kRoot"));
     return root;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/catalog/family_providers.h"
-#include "app/frame/family_app_view.h"
 #include "app/frame/locale.h"
 #include "app/frame/window_control.h"
 
@@ -12,8 +11,8 @@
 
 namespace zyvo::families::rb7k {
 
-// The language the second family's pages speak. The pages read this holder (provided in the family's
-// registry); the app's own, saved choice is left as the user made it.
+// The language the second family's pages speak: the start host's useEnglishTexts sets it, the pages
+// read it. The app's own, saved choice is left as the user made it.
 class Rb7kPageLocale : public frame::LocaleHolder {
     Q_OBJECT
 public:
@@ -36,17 +35,5 @@ struct Rb7kSplashOptions {
 // steps for the controller's device records and first preset, 300 ms more on a BLE MIDI link. Always
 // answers a result whose flag is set: without data the pages show what the controller has.
 QCoro::Task<Rb7kSplashResult> rb7kSplashWait(catalog::Rb7kStartHost &host, Rb7kSplashOptions options = {});
-
-struct Rb7kEntryConfig {
-    QString title = QStringLiteral("ZRB-7K");
-    std::shared_ptr<frame::ServiceRegistry> registry; // the family-wide objects
-    // What the splash waits on (the family's controller and the link, as the family's home page
-    // builds it); must outlive the view.
-    std::shared_ptr<catalog::Rb7kStartHost> host;
-    std::function<QWidget *()> pageBuilder;
-};
-
-// The family entry: a splash of at least 1 s while the wait runs, then the family's pages.
-frame::FamilyAppView *buildRb7kEntry(Rb7kEntryConfig config, QWidget *parent = nullptr);
 
 } // namespace zyvo::families::rb7k

@@ -1,7 +1,8 @@
 #include "app/catalog/rb7k_cab_names.h"
 #include "app/catalog/rb7k_models.h"
 #include "app/codec/codec_errors.h"
-#include "app/families/rb7k/rb7k_entry.h"
+#include "app/families/rb7k/rb7k_root.h"
+#include "app/families/rb7k/rb7k_splash.h"
 #include "app/frame/l10n.h"
 
 #include "tests/support/screenshot.h"
@@ -38,11 +39,9 @@ public:
 
 class FakeHost final : public catalog::Rb7kStartHost {
 public:
-    Rb7kPageLocale *locale = nullptr;
+    Rb7kPageLocale locale;
     bool byHand = false, data = false, ble = false;
-    QCoro::Task<void> useEnglishTexts() override {
-        if (locale) co_await locale->useEnglish();
-    }
+    QCoro::Task<void> useEnglishTexts() override { co_await locale.useEnglish(); }
     bool deviceModelReady() const override { return byHand; }
     bool hasFirstPresetData() const override { return data; }
     bool currentLinkIsBleMidi() const override { return ble; }
@@ -69,31 +68,23 @@ QWidget *familyPages() {
 
 } // namespace
 
-TEST(Rb7kEntry, splashFitsTheWindowSpeaksEnglishAndOpensThePagesOnceTheDeviceDataIsThere) {
+TEST(Rb7kSplash, fitsTheWindowSpeaksEnglishAndOpensThePagesOnceTheDeviceDataIsThere) {
     ScopedVirtualTime vt;
     WindowScope window;
     auto host = std::make_shared<FakeHost>();
-    auto registry = std::make_shared<frame::ServiceRegistry>();
-    auto *locale = registry->provide(std::make_shared<Rb7kPageLocale>());
-    host->locale = locale;
     host->ble = true;
     const auto savedBefore = frame::appLocaleHolder().locale();
 
-    Rb7kEntryConfig config;
-    config.registry = registry;
-    config.host = host;
-    config.pageBuilder = familyPages;
-    std::unique_ptr<frame::FamilyAppView> entry(buildRb7kEntry(config));
+    std::unique_ptr<frame::FamilyAppView> entry(buildRb7kRoot({"ZRB-7K", {}, host, familyPages}));
     entry->resize(545, 440);
     entry->show();
-    EXPECT_EQ(frame::savedFamilyContext(frame::FamilySlot::Second), registry.get());
     QApplication::processEvents();
-    testkit::saveScreenshot(entry.get(), "rb7k_entry_splash");
+    testkit::saveScreenshot(entry.get(), "rb7k_splash_fitting");
 
     vt.advanceBy(900);
     EXPECT_EQ(window.wm->size, QSize(1090, 883)); // 1090 / 2180 * 1710 + 28
-    ASSERT_TRUE(locale->locale().has_value());
-    EXPECT_EQ(locale->locale()->languageCode, "en");
+    ASSERT_TRUE(host->locale.locale().has_value());
+    EXPECT_EQ(host->locale.locale()->languageCode, "en");
     EXPECT_EQ(frame::appLocaleHolder().locale(), savedBefore); // the user's own choice stays
     EXPECT_FALSE(entry->pagesShown());
 
@@ -107,10 +98,10 @@ TEST(Rb7kEntry, splashFitsTheWindowSpeaksEnglishAndOpensThePagesOnceTheDeviceDat
     QApplication::processEvents();
     ASSERT_NE(entry->page(), nullptr);
     EXPECT_EQ(entry->page()->objectName(), "rb7kPages");
-    testkit::saveScreenshot(entry.get(), "rb7k_entry_pages");
+    testkit::saveScreenshot(entry.get(), "rb7k_splash_pages_open");
 }
 
-TEST(Rb7kEntry, splashEndsAfterTenSecondsWithoutDataAndAtOnceForAModelChosenByHand) {
+TEST(Rb7kSplash, endsAfterTenSecondsWithoutDataAndAtOnceForAModelChosenByHand) {
     struct Case {
         bool byHand;
         bool ble;
@@ -121,10 +112,7 @@ TEST(Rb7kEntry, splashEndsAfterTenSecondsWithoutDataAndAtOnceForAModelChosenByHa
         auto host = std::make_shared<FakeHost>();
         host->byHand = c.byHand;
         host->ble = c.ble;
-        Rb7kEntryConfig config;
-        config.host = host;
-        config.pageBuilder = familyPages;
-        std::unique_ptr<frame::FamilyAppView> entry(buildRb7kEntry(config));
+        std::unique_ptr<frame::FamilyAppView> entry(buildRb7kRoot({"ZRB-7K", {}, host, familyPages}));
         vt.advanceBy(c.openAfterMs - 1);
         EXPECT_FALSE(entry->pagesShown()) << c.byHand << c.ble;
         vt.advanceBy(1);
@@ -132,7 +120,7 @@ TEST(Rb7kEntry, splashEndsAfterTenSecondsWithoutDataAndAtOnceForAModelChosenByHa
     }
 }
 
-TEST(Rb7kEntry, anEntryThatSaysNotToFitOrAMissingWindowManagerStillEndsTheWait) {
+TEST(Rb7kSplash, anEntryThatSaysNotToFitOrAMissingWindowManagerStillEndsTheWait) {
     ScopedVirtualTime vt;
     FakeHost host;
     host.byHand = true;
