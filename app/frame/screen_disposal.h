@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/timers.h"
+
+#include <QVariant>
+
+#include <optional>
+
+namespace zyvo::control {
+class Qt40Controller;
+}
+
+namespace zyvo::frame {
+
+// What a tool view holds that its disposal gives back.
+struct ToolViewState {
+    bool disposed = false;
+    engine::TimerHandle timer;
+    QVariant value;
+};
+
+// The device side of a tuner view: the family's tuner switch and its live reading (the tuner module
+// provides it for each family).
+class TunerPort {
+public:
+    virtual ~TunerPort() = default;
+    virtual void setTunerEnabled(int on) = 0;
+    virtual void resetTunerReading() = 0; // the four values of the reading back to 0
+};
+
+// Closing a first-family tuner view: disposed flag, timer, held value, tuner off once, reading zeroed;
+// one variant then closes every attached dialog. A second call does nothing.
+void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool closeAttachedDialogs = false);
+
+// Closing a first-family page that switched global setting 16 on: switches it off (nothing is sent when it
+// is already off). A missing controller means nothing to do.
+void disposeGlobalSwitchPage(control::Qt40Controller *controller);
+
+// Closing the CTRL/EXP assignment dialog: its attached dialog "_CtrlExpAttachDialog" closes when shown,
+// then preset extra item 10 goes back to 0 (control change 97 = 10, 98 = 0; nothing when it is 0 already).
+void disposeCtrlExpDialog(control::Qt40Controller *controller);
+
+} // namespace zyvo::frame
