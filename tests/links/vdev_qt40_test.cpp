@@ -111,6 +111,8 @@ TEST(VirtualQt40, servesPresetScenesAsPackagedReadsOfSeveralPackages) {
     ASSERT_TRUE(r.tryFromBytes(*last));
     EXPECT_EQ(codec::bytesToText(r.name.data()), "Last One");
 
+    EXPECT_EQ(b.device.presetReads(12), (QList<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(b.device.presetReads(11), (QList<std::pair<int, int>>{{296, 2}}));
     // 343 bytes travel as three packages at offsets 0, 136 and 272.
     const auto reads = b.device.requestsOf(VirtualRequest::Kind::packagedRead, 11);
     ASSERT_EQ(reads.size(), 3);
@@ -223,6 +225,20 @@ TEST(VirtualQt40, reportsAPresetPickedOnTheDeviceAsSlotThenBank) {
     EXPECT_EQ(cc.seen[1].second, hex("bf 54 02"));
     EXPECT_EQ(cc.seen[1].first - cc.seen[0].first, 199);
     EXPECT_EQ(b.device.presetNumber, 7);
+
+    // The state report reaches the listeners' device-state handler with its record.
+    struct StateRecorder : links::DeviceMessageListener {
+        QList<QByteArray> buffers;
+        void onDeviceStateMessage(const links::DeviceMessageEvent &e) override {
+            if (e.record) buffers.append(e.record->buffer);
+        }
+    } state;
+    b.link.addMessageListener(&state);
+    b.device.blockSlot = 2;
+    b.device.reportState();
+    ASSERT_EQ(state.buffers.size(), 1);
+    EXPECT_EQ(state.buffers[0], hex("02 07 00 00 00 00"));
+    b.link.removeMessageListener(&state);
     b.link.removeMessageListener(&cc);
 }
 
@@ -251,4 +267,41 @@ TEST(VirtualQt40, leavesForeignTruncatedAndUnknownMessagesUnanswered) {
             EXPECT_EQ(b.device.sent().size(), before) << c.what;
         }
     }
+}
+
+TEST(VirtualQt40, storesWhatPackagedWritesAndTheTempoWriteSend) {
+    Qt40Bench b;
+    b.device.selectPreset(9);
+
+    const auto named = b.run(ir::sendIrName(b.link, 64, testkit::VirtualDevice::nameBlock("My Cab")));
+    ASSERT_TRUE(named && *named);
+    EXPECT_EQ(codec::bytesToText(b.device.irSlots[64].name), "My Cab");
+    const quint32 crcAfterName = b.device.irSlots[64].crc;
+
+    std::vector<float> samples(codec::kIrSampleCount, 0.25f);
+    const auto sent = b.run(ir::sendIrSamples(b.link, ir::IrFamily::Qt40, 64, samples, {}));
+    ASSERT_TRUE(sent && *sent);
+    EXPECT_EQ(b.device.irSlots[64].samples, samples);
+    EXPECT_NE(b.device.irSlots[64].crc, crcAfterName); // the checksum follows the content
+    // Read back through the device's own answers.
+    const auto back = b.run(ir::readIrSamples(b.link, ir::IrFamily::Qt40, 64, {}));
+    ASSERT_TRUE(back && back->success);
+    EXPECT_EQ(back->samples, samples);
+
+    // Saving scene 1 of the current preset stores it and updates the edit buffer.
+    auto scene = b.device.editScene(1);
+    scene->name.setData(testkit::VirtualDevice::nameBlock("Saved", 24));
+    links::TransferOptions o;
+    o.params = hex("090001");
+    const auto saved = b.run(links::sendPackagedData(b.link, 11, scene->toBytes(), o));
+    ASSERT_TRUE(saved && *saved);
+    EXPECT_EQ(codec::bytesToText(b.device.presetScene(9, 1)->name.data()), "Saved");
+    EXPECT_EQ(b.device.editBuffer[1], b.device.presets[9][1]);
+
+    // "setBpmV2": bank, tempo high and low, kind 3.
+    links::RequestOptions bpm;
+    bpm.payload = hex("03 00 01 0a 03"); // 138 BPM
+    const Outcome tempo = b.request("setBpmV2", 3, 1, bpm);
+    EXPECT_TRUE(tempo.value);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(b.device.tempo(9, s), 138);
 }

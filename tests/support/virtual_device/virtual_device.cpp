@@ -67,6 +67,15 @@ QList<VirtualRequest> VirtualDevice::controlChanges(int controller) const {
     return out;
 }
 
+QList<std::pair<int, int>> VirtualDevice::presetReads(int command) const {
+    QList<std::pair<int, int>> out;
+    for (const auto &r : m_requests) {
+        if (r.kind != VirtualRequest::Kind::packagedRead || r.command != command || r.offset != 0) continue;
+        out.append({byteAt(r.params, 0) | (byteAt(r.params, 1) << 8), byteAt(r.params, 2)});
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- outgoing
 
 QByteArray VirtualDevice::frame(int command, int dir, const QByteArray &payload) const {

@@ -91,6 +91,9 @@ public:
     // The control changes received, in order.
     QList<VirtualRequest> controlChanges(int controller = -1) const;
     void clearRequests() { m_requests.clear(); }
+    // The (preset, scene) of every packaged preset read begun (offset 0) with params [n & 0xFF, n >> 8, scene],
+    // in arrival order (re-sends included): command 11 the stored presets, 12 the current one.
+    QList<std::pair<int, int>> presetReads(int command = 11) const;
 
     // ---- what goes out ----
     // A frame as this device writes it: F0, identifier, 0x70, command, dir, payload, F7.

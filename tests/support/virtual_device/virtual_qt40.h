@@ -63,6 +63,8 @@ public:
     void pressScene(int sceneIndex);
     // A block parameter turned on the device: edit buffer changed, CC 64 = slot, CC 68 + parameter = value.
     void turnParameter(int slot, int parameter, int value);
+    // The device state as a wrapped report 21/2 (block slot, preset low, high, scene).
+    void reportState() { reportWrapped(21, 2, deviceStateBytes()); }
     // Any wrapped report (126/2) of msgId and dir with six buffer bytes.
     void reportWrapped(int msgId, int dir, const QByteArray &buffer) { sendUnsolicited(wrappedReport(msgId, dir, buffer)); }
 
