@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace zyvo::control {
+class FamilyController;
+}
+
 namespace zyvo::links {
 class ConnectionManager;
 class DeviceEventDispatcher;
@@ -19,5 +23,15 @@ void releaseManagerListener(links::ConnectionManager &manager, const void *contr
 
 // A disposed family controller leaves both member lists of its device-event hub (where it is a member).
 void leaveDeviceEventHub(links::DeviceEventDispatcher &hub, links::DeviceEventListener *controller);
+
+// The same for a member kept in the hub's second list by its address.
+void leaveDeviceEventHub(links::DeviceEventDispatcher &hub, void *member);
+
+enum class ControllerFamily { First, Second, Third };
+// The shared part of a family controller's disposal: it stops being the device manager's listener ("removelistener
+// ..."), the first family writes "disposedisposedispose ", it leaves its hub, and the base disposal drops its
+// listeners (later notifications reach nobody). Manager and hub may be absent.
+void disposeFamilyController(ControllerFamily family, control::FamilyController &controller,
+                             links::ConnectionManager *manager, links::DeviceEventDispatcher *hub);
 
 } // namespace zyvo::frame

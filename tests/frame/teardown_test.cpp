@@ -44,3 +44,33 @@ TEST(Teardown, leavingTheHubTouchesOnlyListsTheControllerIsIn) {
     EXPECT_EQ(hub.eventListeners(), (std::vector<links::DeviceEventListener *>{&b}));
     EXPECT_TRUE(hub.otherMembers().empty());
 }
+
+#include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
+
+TEST(Teardown, aDisposedFamilyControllerLeavesTheManagerAndTheHubAndNotifiesNobody) {
+    testkit::LogCapture log;
+    links::ConnectionManager manager(&links::LinkManager::shared(), &links::ProductRegistry::shared());
+    links::DeviceEventDispatcher hub;
+    control::Qt40Controller first;
+    hub.addOtherMember(&first);
+    int notified = 0;
+    QObject::connect(&first, &control::FamilyController::changed, [&] { ++notified; });
+    frame::disposeFamilyController(frame::ControllerFamily::First, first, &manager, &hub);
+    EXPECT_TRUE(first.isDisposed());
+    EXPECT_TRUE(hub.otherMembers().empty());
+    EXPECT_TRUE(log.contains("disposedisposedispose "));
+    first.notifyUnlessDisposed();
+    emit first.changed();
+    EXPECT_EQ(notified, 0);
+
+    // Never added to the hub: neither list changes; the second family writes no dispose line.
+    log.clear();
+    control::Rb7kController second;
+    Member other;
+    hub.addEventListener(&other);
+    frame::disposeFamilyController(frame::ControllerFamily::Second, second, &manager, &hub);
+    EXPECT_EQ(hub.eventListeners().size(), 1u);
+    EXPECT_FALSE(log.contains("disposedisposedispose"));
+    EXPECT_TRUE(log.contains("removelistener "));
+}
