@@ -203,6 +203,19 @@ TEST(VirtualQt40, droppedAndDelayedRepliesDriveTheQueuesRetriesAndTimeOuts) {
     EXPECT_TRUE(late.value);
     EXPECT_EQ(b.vt.now() - start, 400);
 
+    // A wire speed makes an answer take its length's time: the 12-byte state answer frame at 1000 bytes/s, 12 ms.
+    b.device.clearFaults();
+    b.device.bytesPerSecond = 1000;
+    Outcome timed;
+    const qint64 sentAt = b.vt.now();
+    auto st = collect(b.link.sendAndWaitReply("getDeviceState", 21, 0), &timed);
+    b.vt.advanceBy(11);
+    EXPECT_FALSE(timed.done());
+    b.vt.advanceBy(1);
+    EXPECT_TRUE(timed.value);
+    EXPECT_EQ(b.vt.now() - sentAt, 12);
+    b.device.bytesPerSecond = 0;
+
     // A packaged read whose second package is dropped is re-sent at that offset only.
     b.device.clearRequests();
     b.device.dropReplies(RequestMatch{11, -1, {}, 136});

@@ -128,6 +128,7 @@ void VirtualDevice::sendProgramChange(int channel, int program, int delayMs) {
 void VirtualDevice::answer(const VirtualRequest &request, const QByteArray &message) {
     if (!answering) return;
     int delay = replyDelayMs;
+    if (bytesPerSecond > 0) delay += int((qint64(message.size()) * 1000 + bytesPerSecond - 1) / bytesPerSecond);
     for (int i = 0; i < m_faults.size(); ++i) {
         Fault &f = m_faults[i];
         if (f.times == 0 || !f.match.matches(request)) continue;

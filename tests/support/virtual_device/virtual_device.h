@@ -75,6 +75,9 @@ public:
     // ---- timing and faults ----
     // Delay of every answer, virtual milliseconds (0: answered inside the write).
     int replyDelayMs = 0;
+    // Transfer time of an answer on the wire, from its length (0: none). About 3000 suits a BLE-MIDI link,
+    // 3125 the 31250-baud rate of a DIN MIDI cable; added to the other delays, rounded up to whole ms.
+    int bytesPerSecond = 0;
     // Off: the device takes messages in (and logs them) but answers nothing.
     bool answering = true;
     // Per-request extra delay for the requests that match (times: how many answers; -1: every one).
