@@ -113,27 +113,33 @@ void VirtualPresetDevice::setEditByte(int offset, int value) {
     if (offset >= 0 && offset < p.size()) p[offset] = char(value);
 }
 
-namespace {
-
-// A block group of a fresh preset: on, a model, then parameter values that differ by preset and scene.
-void fillBlock(QByteArray &record, int offset, int size, int n, int sceneIndex, int salt) {
-    for (int i = 0; i < size; ++i) {
-        int v = 0;
-        if (i == 0) v = (n + salt) % 4 == 3 ? 0 : 1;
-        else if (i == 1) v = (n + salt) % 6;
-        else v = (n * 7 + salt * 5 + i * 3 + sceneIndex * 11) % 101;
-        record[offset + i] = char(v);
+QByteArray VirtualPresetDevice::freshRecord(int n, int sceneIndex, std::initializer_list<int> blockSizes, int bpm,
+                                            int chainLength, const QString &name) const {
+    QByteArray r(m_recordSize, '\0');
+    int offset = 0;
+    int salt = 0;
+    for (int size : blockSizes) {
+        for (int i = 0; i < size; ++i) {
+            int v = (n * 7 + salt * 5 + i * 3 + sceneIndex * 11) % 101;
+            if (i == 0) v = (n + salt) % 4 == 3 ? 0 : 1;
+            else if (i == 1) v = (n + salt) % 6;
+            r[offset + i] = char(v);
+        }
+        offset += size;
+        ++salt;
     }
+    r[m_layout.tempoHighOffset] = char(bpm >> 7);
+    r[m_layout.tempoLowOffset] = char(bpm & 0x7F);
+    for (int i = 0; i < chainLength; ++i) r[m_layout.chainOrderOffset + i] = char(i);
+    r.replace(m_layout.nameOffset, m_layout.nameSize, nameBlock(name, m_layout.nameSize));
+    return r;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- ZVK-5A
 
 namespace {
-// Byte groups of the third family's preset, in record order: cmp, efx, amp, eq, ng, mod, dly, rvb, ir, sr,
-// rout, pl.
-constexpr int kVk5aBlockSizes[] = {6, 8, 17, 14, 6, 14, 10, 6, 16, 5, 3, 6};
+// Byte groups of the third family's preset, in record order: cmp 6, efx 8, amp 17, eq 14, ng 6, mod 14, dly 10,
+// rvb 6, ir 16, sr 5, rout 3, pl 6; then value1, tempo, chain order and name.
 constexpr int kVk5aBlockBytes = 111;
 constexpr int kVk5aTempoHigh = 112, kVk5aTempoLow = 113, kVk5aChainOrder = 114, kVk5aName = 126;
 } // namespace
@@ -187,19 +193,8 @@ VirtualVk5a::VirtualVk5a()
 }
 
 QByteArray VirtualVk5a::makePreset(int n, int sceneIndex) const {
-    QByteArray r(kRecordSize, '\0');
-    int offset = 0;
-    int salt = 0;
-    for (int size : kVk5aBlockSizes) {
-        fillBlock(r, offset, size, n, sceneIndex, salt++);
-        offset += size;
-    }
-    const int bpm = 100 + (n % 40) + 10 * sceneIndex;
-    r[kVk5aTempoHigh] = char(bpm >> 7);
-    r[kVk5aTempoLow] = char(bpm & 0x7F);
-    for (int i = 0; i < 11; ++i) r[kVk5aChainOrder + i] = char(i);
-    r.replace(kVk5aName, 16, nameBlock(QStringLiteral("Stomp %1").arg(n + 1, 2, 10, QLatin1Char('0')), 16));
-    return r;
+    return freshRecord(n, sceneIndex, {6, 8, 17, 14, 6, 14, 10, 6, 16, 5, 3, 6}, 100 + (n % 40) + 10 * sceneIndex, 11,
+                       QStringLiteral("Stomp %1").arg(n + 1, 2, 10, QLatin1Char('0')));
 }
 
 QByteArray VirtualVk5a::deviceStateBytes() const {
@@ -223,8 +218,8 @@ void VirtualVk5a::onControlChange(int, int controller, int value) {
 // ---------------------------------------------------------------- ZRB-7K
 
 namespace {
-// ng, cmp, efx, amp, ir, eq, mod, dly, rvb byte groups; then four single bytes, chain order and name.
-constexpr int kRb7kBlockSizes[] = {6, 6, 8, 10, 8, 14, 6, 8, 6};
+// ng 6, cmp 6, efx 8, amp 10, ir 8, eq 14, mod 6, dly 8, rvb 6 byte groups; then four single bytes, chain
+// order and name.
 constexpr int kRb7kTempoHigh = 74, kRb7kTempoLow = 75, kRb7kChainOrder = 76, kRb7kName = 88;
 } // namespace
 
@@ -250,21 +245,11 @@ VirtualRb7k::VirtualRb7k()
 }
 
 QByteArray VirtualRb7k::makePreset(int n, int sceneIndex) const {
-    QByteArray r(kRecordSize, '\0');
-    int offset = 0;
-    int salt = 0;
-    for (int size : kRb7kBlockSizes) {
-        fillBlock(r, offset, size, n, sceneIndex, salt++);
-        offset += size;
-    }
-    // The ir block's cab index (byte 2) and user IR slot (byte 1).
+    QByteArray r = freshRecord(n, sceneIndex, {6, 6, 8, 10, 8, 14, 6, 8, 6}, 90 + (n % 50), 9,
+                               QStringLiteral("Rig %1").arg(n + 1, 2, 10, QLatin1Char('0')));
+    // The ir block (from byte 30): user IR slot in byte 1, cab index in byte 2.
     r[30 + 1] = 0;
     r[30 + 2] = char(n % 20);
-    const int bpm = 90 + (n % 50);
-    r[kRb7kTempoHigh] = char(bpm >> 7);
-    r[kRb7kTempoLow] = char(bpm & 0x7F);
-    for (int i = 0; i < 9; ++i) r[kRb7kChainOrder + i] = char(i);
-    r.replace(kRb7kName, 24, nameBlock(QStringLiteral("Rig %1").arg(n + 1, 2, 10, QLatin1Char('0')), 24));
     return r;
 }
 

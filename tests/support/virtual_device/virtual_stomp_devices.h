@@ -42,6 +42,10 @@ protected:
     // Fills the presets with makePreset and registers the shared handlers.
     void setUpPresets();
     virtual QByteArray makePreset(int n, int sceneIndex) const = 0;
+    // A fresh record: the block groups of the given sizes from byte 0 (on, a model, parameter values that
+    // differ by preset and scene), the tempo, chain order 0..chainLength-1 and the name.
+    QByteArray freshRecord(int n, int sceneIndex, std::initializer_list<int> blockSizes, int bpm, int chainLength,
+                           const QString &name) const;
     void onProgramChange(int channel, int program) override;
     QByteArray &editSceneBytes();
     void setEditByte(int offset, int value);
