@@ -5,6 +5,9 @@
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
+// Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
+// finishes without suspending.
+
 namespace zyvo::control {
 
 using catalog::ChainBlockItem;
@@ -76,6 +79,7 @@ Qt40Controller::Qt40Controller(QObject *parent) : FamilyController(parent) {
 Qt40Controller::~Qt40Controller() {
     *m_alive = false;
     m_extrasTimer.cancel();
+    if (m_link) m_link->removeMessageListener(this);
     if (catalog::qt40CatalogSource() == this) catalog::setQt40CatalogSource(nullptr);
 }
 
@@ -406,7 +410,8 @@ QCoro::Task<std::optional<std::array<TempoTriple, 3>>> Qt40Controller::readScene
     const QString name = QStringLiteral("getBPM");
     QVariantMap reply;
     try {
-        reply = co_await m_link->sendAndWaitReply(name, 3, 0, o);
+        auto awaited1 = m_link->sendAndWaitReply(name, 3, 0, o);
+        reply = co_await awaited1;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("getBPM error ") + QString::fromUtf8(e.what()));
         co_return Result();
@@ -426,7 +431,8 @@ QCoro::Task<bool> Qt40Controller::loadPresetSceneExtras(std::optional<int> prese
     Qt40PresetGroupPtr target = into ? into : m_group;
     if (!target) co_return false;
     std::weak_ptr<bool> alive = m_alive;
-    const auto triples = co_await readSceneTempos(preset);
+    auto awaited2 = readSceneTempos(preset);
+    const auto triples = co_await awaited2;
     if (alive.expired() || !triples) co_return false;
     if (preset && presetNumber14() != preset) co_return false;
     for (int k = 0; k < 3; ++k) {
@@ -458,7 +464,8 @@ QCoro::Task<bool> Qt40Controller::setPresetBpm(std::optional<int> option, BpmOpt
         std::weak_ptr<bool> alive = m_alive;
         bool ok = false;
         try {
-            const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 3, 1, ro);
+            auto awaited3 = m_link->sendAndWaitReply(name, 3, 1, ro);
+            const QVariantMap reply = co_await awaited3;
             ok = reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
         } catch (const std::exception &e) {
             engine::zlog(QStringLiteral("setBpmV2 error ") + QString::fromUtf8(e.what()));
@@ -555,7 +562,10 @@ void Qt40Controller::handleBlackBoxProgress(const QByteArray &payload) {
             std::weak_ptr<bool> alive = m_alive;
             showUpdateMessage([this, alive] {
                 auto run = [](Qt40Controller *self, std::weak_ptr<bool> a) -> QCoro::Task<void> {
-                    if (self->disconnectAndReset) co_await self->disconnectAndReset();
+                    if (self->disconnectAndReset) {
+                        auto job = self->disconnectAndReset();
+                        co_await job;
+                    }
                     if (!a.expired() && self->dismissTaggedLoading) self->dismissTaggedLoading(QStringLiteral("loading2"));
                 };
                 if (!alive.expired()) run(this, alive);
@@ -567,7 +577,10 @@ void Qt40Controller::handleBlackBoxProgress(const QByteArray &payload) {
         auto run = [](Qt40Controller *self, std::weak_ptr<bool> a) -> QCoro::Task<void> {
             ++self->disconnectJobs;
             try {
-                if (self->disconnectAndReset) co_await self->disconnectAndReset();
+                if (self->disconnectAndReset) {
+                    auto job = self->disconnectAndReset();
+                    co_await job;
+                }
             } catch (const std::exception &e) {
                 engine::zlog(QStringLiteral("_blackBoxModuleUpdate error ") + QString::fromUtf8(e.what()));
             }

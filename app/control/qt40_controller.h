@@ -9,6 +9,8 @@
 #include "app/codec/struct_node.h"
 #include "app/control/family_controller.h"
 #include "app/control/ir_slot_entry.h"
+#include "app/links/connection_manager.h"
+#include "app/links/device_message_listener.h"
 #include "engine/timers.h"
 
 #include <QCoro/QCoroTask>
@@ -67,7 +69,10 @@ struct BlackBoxGenRecord {
 
 // The first family (QT-40) controller: the device state, the edit buffer and the stored presets, the
 // effect chain built from the preset bytes and every control-change write.
-class Qt40Controller : public FamilyController, public catalog::Qt40CatalogSource {
+class Qt40Controller : public FamilyController,
+                       public catalog::Qt40CatalogSource,
+                       public links::DeviceMessageListener,
+                       public links::ConnectionListener {
     Q_OBJECT
 public:
     static constexpr int kPresetTotal = 297;
@@ -232,6 +237,16 @@ public:
     QCoro::Task<void> onDevicePresetChanged(QByteArray message);
     QCoro::Task<void> onDeviceSceneDataChanged(QByteArray message);
     bool suppressDevicePresetChange = false;
+    // The device's own control changes (preset bank and slot) reach the controller as a link listener.
+    void attachToLink(links::ProtocolLink *link);
+    void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
+
+    // ---- the connect router's steps ----
+    QCoro::Task<void> prepare() override;
+    QCoro::Task<bool> zyvoInit() override;
+    QCoro::Task<frame::OperationResult<>> confirm() override;
+    QCoro::Task<void> finish() override;
+    bool lastInitResult = false;
     int busyCounter() const { return m_busy; }
     std::function<void(const QString &tag)> showTaggedLoading;
 

@@ -12,6 +12,9 @@
 
 #include <QFile>
 
+// Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
+// finishes without suspending.
+
 namespace zyvo::control {
 
 namespace {
@@ -49,7 +52,8 @@ QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> Qt40Controller::fetchSys
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getSystemSet");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 20, 0, o);
+    auto awaited4 = m_link->sendAndWaitReply(name, 20, 0, o);
+    const QVariantMap reply = co_await awaited4;
     if (!isByteData(reply)) co_return none;
     const auto unpacked = codec::tryUnpack7BitBytes(reply.value(QStringLiteral("data")).toByteArray());
     if (!unpacked) co_return none;
@@ -64,7 +68,8 @@ QCoro::Task<std::unique_ptr<Qt40DeviceState>> Qt40Controller::fetchDeviceState()
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getDeviceState");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 21, 0, o);
+    auto awaited5 = m_link->sendAndWaitReply(name, 21, 0, o);
+    const QVariantMap reply = co_await awaited5;
     if (!isByteData(reply)) co_return none;
     auto s = std::make_unique<Qt40DeviceState>();
     if (!s->tryFromBytes(reply.value(QStringLiteral("data")).toByteArray())) co_return none;
@@ -78,7 +83,8 @@ QCoro::Task<std::optional<QString>> Qt40Controller::fetchDeviceLanguage() {
     links::RequestOptions o;
     QVariantMap reply;
     try {
-        reply = co_await m_link->sendAndWaitReply(name, 4, 0, o);
+        auto awaited6 = m_link->sendAndWaitReply(name, 4, 0, o);
+        reply = co_await awaited6;
     } catch (const std::exception &e) {
         // A lost reply is retried once by the caller; it does not end the whole read.
         logLine("getLanguage error ", errorText(e));
@@ -101,7 +107,8 @@ QCoro::Task<std::optional<BlackBoxGenRecord>> Qt40Controller::fetchBlackBoxGen()
     packet.append(char(0x60));
     packet.append(char(0xF7));
     const QString name = QStringLiteral("getBlackBoxGen");
-    const QVariantMap reply = co_await m_link->sendRawAndWait(name, packet, 3, true, 1000);
+    auto awaited7 = m_link->sendRawAndWait(name, packet, 3, true, 1000);
+    const QVariantMap reply = co_await awaited7;
     if (!reply.value(QStringLiteral("success")).toBool() || !isByteData(reply)) co_return none;
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     // The header is the echoed request start and the status byte.
@@ -120,7 +127,8 @@ QCoro::Task<void> Qt40Controller::loadRecord120IfSupported() {
     std::weak_ptr<bool> alive = m_alive;
     links::TransferOptions o;
     o.name = QStringLiteral("readRecord120");
-    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, 120, o);
+    auto awaited8 = links::requestDeviceBytes(*m_link, 120, o);
+    const QByteArray bytes = co_await awaited8;
     if (alive.expired() || bytes.size() < 4) co_return;
     record120 = bytes;
     notifyUnlessDisposed();
@@ -135,37 +143,44 @@ QCoro::Task<bool> Qt40Controller::runInitialRead() {
     presetTaskState = 0;
     irTaskState = 0;
     clearPendingSelection();
-    if (co_await initialReadAttempt()) co_return true;
+    auto firstAttempt = initialReadAttempt();
+    if (co_await firstAttempt) co_return true;
     if (alive.expired()) co_return false;
     co_await engine::timers().sleep(1500);
     if (alive.expired()) co_return false;
-    co_return co_await initialReadAttempt();
+    auto awaited9 = initialReadAttempt();
+    co_return co_await awaited9;
 }
 
 QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
     std::weak_ptr<bool> alive = m_alive;
     if (!isDeviceReady || !isDeviceReady()) co_return false;
 
-    auto settings = co_await fetchSystemSettings();
+    auto awaited10 = fetchSystemSettings();
+    auto settings = co_await awaited10;
     if (alive.expired() || !settings) co_return false;
     if (!firmwareVersion) firmwareVersion = firmwareFromSettings(*settings);
     m_settings = std::move(settings);
 
-    auto state = co_await fetchDeviceState();
+    auto awaited11 = fetchDeviceState();
+    auto state = co_await awaited11;
     if (alive.expired() || !state) co_return false;
     m_state = std::move(state);
     if (catalog::qt40CatalogSource() == nullptr) catalog::setQt40CatalogSource(this);
 
-    auto language = co_await fetchDeviceLanguage();
+    auto awaited12 = fetchDeviceLanguage();
+    auto language = co_await awaited12;
     if (alive.expired()) co_return false;
     if (!language) {
         co_await engine::timers().sleep(500);
         if (alive.expired()) co_return false;
-        language = co_await fetchDeviceLanguage();
+        auto awaited13 = fetchDeviceLanguage();
+        language = co_await awaited13;
         if (alive.expired()) co_return false;
     }
 
-    auto current = co_await fetchCurrentPresetScenes();
+    auto awaited14 = fetchCurrentPresetScenes();
+    auto current = co_await awaited14;
     if (alive.expired()) co_return false;
     applyPresetGroup(current);
     bumpPageRevision();
@@ -175,7 +190,8 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
     const int n = m_state->presetNumber14();
     const int scene = int(m_state->scene.value());
     if (m_group && scene >= 0 && scene <= 2 && m_group->scenes[scene]) {
-        co_await loadPresetSceneExtras(n);
+        auto awaited15 = loadPresetSceneExtras(n);
+        co_await awaited15;
         if (alive.expired()) co_return false;
         showPresetTempoQt40();
         showPresetLevelDb();
@@ -190,14 +206,19 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
 
     resetPresetList();
     const QString suffix = QStringLiteral("init");
-    auto stored = co_await fetchPresetScenes(n, 5, suffix);
+    auto awaited16 = fetchPresetScenes(n, 5, suffix);
+    auto stored = co_await awaited16;
     if (alive.expired()) co_return false;
     if (stored) storePreset(n, stored);
 
     record120.reset();
     auto loadTwice = [](Qt40Controller *self, std::weak_ptr<bool> a) -> QCoro::Task<void> {
-        co_await self->loadRecord120IfSupported();
-        if (!a.expired() && !self->record120) co_await self->loadRecord120IfSupported();
+        auto awaited17 = self->loadRecord120IfSupported();
+        co_await awaited17;
+        if (!a.expired() && !self->record120) {
+            auto again = self->loadRecord120IfSupported();
+            co_await again;
+        }
     };
     loadTwice(this, alive);
 
@@ -227,11 +248,13 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
 QCoro::Task<void> Qt40Controller::runBlackBoxInit() {
     std::weak_ptr<bool> alive = m_alive;
     ++runningBackgroundTasks;
-    bool ok = co_await runBlackBoxInitBody();
+    auto awaited18 = runBlackBoxInitBody();
+    bool ok = co_await awaited18;
     if (!alive.expired() && !ok && isLinkConnected()) {
         co_await engine::timers().sleep(300);
         if (!alive.expired() && isLinkConnected()) {
-            ok = co_await runBlackBoxInitBody();
+            auto awaited19 = runBlackBoxInitBody();
+            ok = co_await awaited19;
             if (!alive.expired() && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
         }
     }
@@ -242,7 +265,8 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
     std::weak_ptr<bool> alive = m_alive;
     blackBoxTaskState = 1;
     try {
-        const auto gen = co_await fetchBlackBoxGen();
+        auto awaited20 = fetchBlackBoxGen();
+        const auto gen = co_await awaited20;
         if (alive.expired() || !gen) co_return false;
         const int a0 = gen->count0();
         const int a1 = gen->count1();
@@ -254,7 +278,8 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
             QList<std::shared_ptr<codec::BlackboxInfoT>> list;
             for (int i = 0; i < count; ++i) {
                 if (!isLinkConnected()) co_return false;
-                auto info = co_await links::getBlackboxInfo(*m_link, kind, i);
+                auto awaited21 = links::getBlackboxInfo(*m_link, kind, i);
+                auto info = co_await awaited21;
                 if (alive.expired()) co_return false;
                 list.append(info);
             }
@@ -283,11 +308,13 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
 QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
     std::weak_ptr<bool> alive = m_alive;
     ++runningBackgroundTasks;
-    bool ok = co_await runPresetInitBody(current);
+    auto awaited22 = runPresetInitBody(current);
+    bool ok = co_await awaited22;
     if (!alive.expired() && !ok) {
         co_await engine::timers().sleep(300);
         if (!alive.expired()) {
-            ok = co_await runPresetInitBody(current);
+            auto awaited23 = runPresetInitBody(current);
+            ok = co_await awaited23;
             if (!alive.expired() && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
         }
     }
@@ -314,7 +341,8 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
             Qt40PresetGroupPtr lower = m_presets[below];
             Qt40PresetGroupPtr upper = m_presets[above];
             if (!lower) {
-                lower = co_await fetchPresetScenes(below, 5, suffix);
+                auto awaited24 = fetchPresetScenes(below, 5, suffix);
+                lower = co_await awaited24;
                 if (alive.expired()) co_return false;
                 if (!isLinkConnected()) {
                     lost = true;
@@ -322,7 +350,8 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
                 }
             }
             if (!upper) {
-                upper = co_await fetchPresetScenes(above, 5, suffix);
+                auto awaited25 = fetchPresetScenes(above, 5, suffix);
+                upper = co_await awaited25;
                 if (alive.expired()) co_return false;
                 if (!isLinkConnected()) {
                     lost = true;
@@ -375,11 +404,13 @@ void Qt40Controller::applyCurrentPresetFromList() {
 QCoro::Task<void> Qt40Controller::runIrInit() {
     std::weak_ptr<bool> alive = m_alive;
     ++runningBackgroundTasks;
-    bool ok = co_await runIrInitBody();
+    auto awaited26 = runIrInitBody();
+    bool ok = co_await awaited26;
     if (!alive.expired() && !ok) {
         co_await engine::timers().sleep(300);
         if (!alive.expired()) {
-            ok = co_await runIrInitBody();
+            auto awaited27 = runIrInitBody();
+            ok = co_await awaited27;
             if (!alive.expired() && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
         }
     }
@@ -390,10 +421,12 @@ QCoro::Task<bool> Qt40Controller::runIrInitBody() {
     std::weak_ptr<bool> alive = m_alive;
     irTaskState = 1;
     try {
-        auto lists = co_await readIrSlotLists();
+        auto awaited28 = readIrSlotLists();
+        auto lists = co_await awaited28;
         if (alive.expired()) co_return false;
         if (lists.first.isEmpty() || lists.second.isEmpty()) {
-            lists = co_await readIrSlotLists();
+            auto awaited29 = readIrSlotLists();
+            lists = co_await awaited29;
             if (alive.expired()) co_return false;
         }
         if (!isLinkConnected()) co_return false;
@@ -427,7 +460,8 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Controller::readIrSlots(i
     for (int i = 0; i < count; ++i) {
         if (alive.expired() || !isLinkConnected() || !m_link) co_return List();
         const int slot = first + i;
-        auto record = co_await ir::readIrCrcAndName(*m_link, slot);
+        auto awaited30 = ir::readIrCrcAndName(*m_link, slot);
+        auto record = co_await awaited30;
         if (alive.expired()) co_return List();
         if (!record) {
             read.append(std::nullopt);
@@ -453,8 +487,13 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Controller::readIrSlots(i
         }
         bool fromFile = false;
         std::optional<QString> folder;
-        if (irCacheDirectory) folder = co_await irCacheDirectory();
-        else folder = co_await ir::irCacheFolder(relative);
+        if (irCacheDirectory) {
+            auto find = irCacheDirectory();
+            folder = co_await find;
+        } else {
+            auto find = ir::irCacheFolder(relative);
+            folder = co_await find;
+        }
         if (alive.expired()) co_return List();
         if (folder && !display.isEmpty()) {
             QFile file(*folder + QLatin1Char('/') + ir::irCacheFileName(entry->slot, display));
@@ -473,7 +512,8 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Controller::readIrSlots(i
             if (alive.expired()) co_return List();
         } else {
             const ir::IrProgress noProgress;
-            auto samples = co_await ir::readIrSamples(*m_link, ir::IrFamily::Qt40, entry->slot, noProgress);
+            auto awaited31 = ir::readIrSamples(*m_link, ir::IrFamily::Qt40, entry->slot, noProgress);
+            auto samples = co_await awaited31;
             if (alive.expired()) co_return List();
             if (samples.success && !samples.samples.empty()) {
                 entry->samples.assign(samples.samples.begin(), samples.samples.end());
@@ -507,7 +547,8 @@ QCoro::Task<std::optional<QByteArray>> Qt40Controller::fetchOneScene(QString nam
     o.params = params;
     o.timeout = timeout;
     o.name = name;
-    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, command, o);
+    auto awaited32 = links::requestDeviceBytes(*m_link, command, o);
+    const QByteArray bytes = co_await awaited32;
     if (bytes.size() < 6) co_return none;
     co_return bytes;
 }
@@ -536,7 +577,10 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchCurrentPresetScenes(QString
     (void)retries;
     std::array<std::optional<QByteArray>, 3> scenes;
     const QString requestName = name.isEmpty() ? QStringLiteral("getCurrentPresetInit") : name;
-    for (int s = 0; s < 3; ++s) scenes[s] = co_await fetchOneScene(requestName, 12, threeBytes(0, 0, s), 3000);
+    for (int s = 0; s < 3; ++s) {
+        auto read = fetchOneScene(requestName, 12, threeBytes(0, 0, s), 3000);
+        scenes[s] = co_await read;
+    }
     co_return presetGroupFromScenes(0, scenes);
 }
 
@@ -550,7 +594,8 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::refreshCurrentPreset(bool option
         if (onlyRequested && scene != j) continue;
         if (!onlyRequested && scene && j != currentScene) continue;
         const QString name = scene ? QStringLiteral("getCurrentPreset_sence_%1").arg(*scene) : QStringLiteral("getCurrentPreset");
-        scenes[j] = co_await fetchOneScene(name, 12, threeBytes(0, 0, j), 3000);
+        auto awaited33 = fetchOneScene(name, 12, threeBytes(0, 0, j), 3000);
+        scenes[j] = co_await awaited33;
         if (alive.expired()) co_return Qt40PresetGroupPtr();
     }
     auto reading = presetGroupFromScenes(0, scenes);
@@ -593,7 +638,8 @@ QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, 
                 o.send = false;
                 o.triple = triple;
                 o.record = record;
-                co_await setPresetBpm(triple->option, o);
+                auto awaited34 = setPresetBpm(triple->option, o);
+                co_await awaited34;
                 if (alive.expired()) co_return;
             }
             applyPresetGroup(record);
@@ -607,7 +653,8 @@ QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, 
             if (awaitExtras) {
                 co_await engine::timers().sleep(160);
                 if (alive.expired()) co_return;
-                co_await loadPresetSceneExtras(m, send ? nullptr : record);
+                auto awaited35 = loadPresetSceneExtras(m, send ? nullptr : record);
+                co_await awaited35;
                 if (alive.expired()) co_return;
             } else {
                 restartExtrasTimer(m, !send);
@@ -616,7 +663,10 @@ QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, 
             logLine("setPresetIndex error ", errorText(e));
         }
     }
-    if (runReload) co_await reloadPreset(n, false, true);
+    if (runReload) {
+        auto reloading = reloadPreset(n, false, true);
+        co_await reloading;
+    }
 }
 
 QCoro::Task<void> Qt40Controller::reloadPreset(int n, bool force, bool applyWhenCurrent) {
@@ -634,10 +684,12 @@ QCoro::Task<void> Qt40Controller::reloadPreset(int n, bool force, bool applyWhen
     try {
         co_await engine::timers().sleep(3000);
         if (alive.expired()) co_return;
-        co_await fetchPresetToStore(n, applyWhenCurrent);
+        auto awaited36 = fetchPresetToStore(n, applyWhenCurrent);
+        co_await awaited36;
         if (alive.expired()) co_return;
         const QString name = QStringLiteral("setPresetIndex_getCurrentPresetInit");
-        auto group = co_await fetchCurrentPresetScenes(name, 7);
+        auto awaited37 = fetchCurrentPresetScenes(name, 7);
+        auto group = co_await awaited37;
         if (alive.expired()) co_return;
         applyPresetGroup(group);
         if (m_state) selectChainItem(int(m_state->blockSlot.value()), false);
@@ -655,7 +707,8 @@ QCoro::Task<void> Qt40Controller::reloadPreset(int n, bool force, bool applyWhen
 
 QCoro::Task<void> Qt40Controller::fetchPresetToStore(int n, bool applyWhenCurrent) {
     std::weak_ptr<bool> alive = m_alive;
-    auto record = co_await fetchPresetScenes(n, 6);
+    auto awaited38 = fetchPresetScenes(n, 6);
+    auto record = co_await awaited38;
     if (alive.expired()) co_return;
     if (record) {
         storePreset(n, record);
@@ -681,14 +734,43 @@ void Qt40Controller::onPresetSlotControlChange(const QByteArray &message) {
     setPresetIndex(bank * 3 + slot, false);
 }
 
+void Qt40Controller::attachToLink(links::ProtocolLink *link) {
+    if (m_link) m_link->removeMessageListener(this);
+    setLink(link);
+    if (link) link->addMessageListener(this);
+}
+
+void Qt40Controller::onControlChangeMessage(const links::DeviceMessageEvent &event) {
+    const QByteArray &m = event.message;
+    if (m.size() < 3 || (quint8(m[0]) & 0x0F) != kChannel) return;
+    const int controller = quint8(m[1]);
+    if (controller == 84 || controller == 85) onPresetSlotControlChange(m);
+}
+
+QCoro::Task<void> Qt40Controller::prepare() { co_return; }
+
+QCoro::Task<bool> Qt40Controller::zyvoInit() {
+    auto awaited39 = runInitialRead();
+    lastInitResult = co_await awaited39;
+    co_return lastInitResult;
+}
+
+QCoro::Task<frame::OperationResult<>> Qt40Controller::confirm() {
+    co_return lastInitResult ? frame::OperationResult<>::ok() : frame::OperationResult<>::fail();
+}
+
+QCoro::Task<void> Qt40Controller::finish() { co_return; }
+
 QCoro::Task<void> Qt40Controller::onDevicePresetChanged(QByteArray message) {
     if (suppressDevicePresetChange || message.size() < 3) co_return;
     std::weak_ptr<bool> alive = m_alive;
     const int n = quint8(message[0]) * 128 + quint8(message[2]);
-    co_await setPresetIndex(n, false);
+    auto awaited40 = setPresetIndex(n, false);
+    co_await awaited40;
     if (alive.expired()) co_return;
     refreshPresetEditFlags();
-    co_await reloadPreset(n, true, false);
+    auto awaited41 = reloadPreset(n, true, false);
+    co_await awaited41;
     if (alive.expired() || !m_state) co_return;
     if (m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()) {
         const auto selectedType = m_chain[*m_selectedItemSlot].type;
@@ -713,13 +795,15 @@ QCoro::Task<void> Qt40Controller::onDeviceSceneDataChanged(QByteArray message) {
     const std::optional<int> selectedByte = p ? std::optional<int>(int(p->layoutMode.value())) : std::nullopt;
     const std::optional<int> model = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, slot)[2])) : std::nullopt;
     if (!isBleMidiLink()) {
-        auto reading = co_await refreshCurrentPreset();
+        auto awaited42 = refreshCurrentPreset();
+        auto reading = co_await awaited42;
         if (alive.expired()) co_return;
         applyPresetGroup(reading);
         refreshPresetEditFlags();
     } else {
         const int scene = (!r || *r > 2) ? (m_state ? int(m_state->scene.value()) : 0) : *r;
-        co_await refreshCurrentPreset(true, false, true, scene);
+        auto awaited43 = refreshCurrentPreset(true, false, true, scene);
+        co_await awaited43;
         if (alive.expired()) co_return;
         refreshPresetEditFlags();
     }

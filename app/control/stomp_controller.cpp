@@ -5,6 +5,9 @@
 #include "app/links/send_queue.h"
 #include "engine/logger.h"
 
+// Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
+// finishes without suspending.
+
 namespace zyvo::control {
 
 namespace {
@@ -238,7 +241,8 @@ QCoro::Task<bool> StompController::setStateTempo(int value, bool send, std::opti
         const QString name = QStringLiteral("setBpmV2");
         bool ok = false;
         try {
-            const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 3, 1, o);
+            auto awaited44 = m_link->sendAndWaitReply(name, 3, 1, o);
+            const QVariantMap reply = co_await awaited44;
             ok = reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
         } catch (const std::exception &e) {
             engine::zlog(QStringLiteral("setBpmV2 error ") + QString::fromUtf8(e.what()));

@@ -1,0 +1,57 @@
+// The first family's whole initial read against a virtual QT-40 (297 presets x 3 scenes, 120 IR slots, captured
+// model headers), on virtual time. Reported: the simulated time the read took and its ratio to the pauses the
+// protocol itself prescribes (the 1000 ms preparation and 160 ms after every IR slot whose samples were taken;
+// the factory and user lists are read side by side, so their pauses overlap and the ratio can fall below 1).
+#include "app/control/qt40_controller.h"
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+#include "tests/support/fake_transport.h"
+#include "tests/support/virtual_device/virtual_qt40.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace zyvo;
+
+static void BM_Qt40InitialReadOnVirtualTime(benchmark::State &state) {
+    double simulatedMs = 0, pausesMs = 0, packets = 0;
+    for (auto _ : state) {
+        testkit::ScopedVirtualTime vt;
+        links::SendQueue queue;
+        testkit::RecordingTransport transport;
+        links::ProtocolLink link{&queue};
+        testkit::VirtualQt40 device;
+        QTemporaryDir cache;
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+        control::Qt40Controller c;
+        c.attachToLink(&link);
+        const QString dir = cache.path();
+        c.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+
+        std::optional<bool> result;
+        auto wrap = [](control::Qt40Controller *controller, std::optional<bool> *out) -> QCoro::Task<void> {
+            auto read = controller->runInitialRead();
+            *out = co_await read;
+        };
+        auto task = wrap(&c, &result);
+        // Step in small increments so the finishing time is measured to the millisecond range.
+        while (!(result && c.runningBackgroundTasks == 0) && vt.now() < 3600 * 1000) vt.advanceBy(5);
+        simulatedMs = double(vt.now());
+        int slotsWithSamples = 0;
+        for (const auto &list : {c.cabModelEntriesQt40(), c.userIrEntriesQt40()})
+            for (const auto &e : list) slotsWithSamples += (e && !e->samples.empty()) ? 1 : 0;
+        pausesMs = 1000.0 + 160.0 * slotsWithSamples;
+        packets = double(transport.written.size());
+        if (!result || !*result) state.SkipWithError("the initial read failed");
+    }
+    state.counters["simulated_s"] = simulatedMs / 1000.0;
+    state.counters["protocol_pauses_s"] = pausesMs / 1000.0;
+    state.counters["packets"] = packets;
+    state.counters["ratio"] = pausesMs > 0 ? simulatedMs / pausesMs : 0.0;
+}
+BENCHMARK(BM_Qt40InitialReadOnVirtualTime)->Unit(benchmark::kMillisecond)->Iterations(3);

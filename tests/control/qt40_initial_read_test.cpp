@@ -1,0 +1,297 @@
+#include "app/codec/byte_utils.h"
+#include "app/ir/ir_cache.h"
+#include "tests/control/qt40_read_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::control;
+using zyvo::control::test::Qt40DeviceFixture;
+using Kind = zyvo::testkit::VirtualRequest::Kind;
+
+namespace {
+
+QString describe(const testkit::VirtualRequest &r) {
+    if (r.kind == Kind::raw) return QStringLiteral("raw %1").arg(r.command);
+    if (r.kind == Kind::packagedRead)
+        return QStringLiteral("read %1 %2").arg(r.command).arg(QString::fromLatin1(r.params.left(3).toHex(' ')));
+    return QStringLiteral("%1/%2").arg(r.command).arg(r.dir);
+}
+
+QStringList describeAll(const QList<testkit::VirtualRequest> &list, int first, int count) {
+    QStringList out;
+    for (int i = first; i < list.size() && i < first + count; ++i) out << describe(list[i]);
+    return out;
+}
+
+// The stored presets asked for (command 11, scene 0 only), in order.
+QList<int> presetReadOrder(const testkit::VirtualQt40 &device) {
+    QList<int> out;
+    for (const auto &r : device.requestsOf(Kind::packagedRead, 11)) {
+        if (r.offset != 0 || quint8(r.params[2]) != 0) continue;
+        const int n = quint8(r.params[0]) | quint8(r.params[1]) << 8;
+        if (out.isEmpty() || out.last() != n) out << n;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Qt40InitialRead, readsInItsOrderThenFillsEveryListInTheBackground) {
+    Qt40DeviceFixture f;
+    f.device.selectPreset(7);
+    f.device.scene = 1;
+    f.device.blockSlot = 4;
+    f.device.languageZh = true;
+    const auto ok = f.readAll();
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(*ok);
+    auto &c = *f.controller;
+
+    const auto reqs = f.framedAndPackaged();
+    // Foreground: settings, state, language, the current preset's three scenes, its tempos, the stored copy.
+    EXPECT_EQ(describeAll(reqs, 0, 10),
+              (QStringList{"20/0", "21/0", "4/0", "read 12 00 00 00", "read 12 00 00 01", "read 12 00 00 02", "3/0",
+                           "read 11 07 00 00", "read 11 07 00 01", "read 11 07 00 02"}));
+    // The first request waits for the 1000 ms preparation.
+    EXPECT_GE(reqs.first().at, 1000);
+
+    EXPECT_EQ(c.firmwareVersion, QString("1.1.1"));
+    EXPECT_EQ(c.deviceLanguage, QString("zh"));
+    EXPECT_EQ(c.presetNumber14(), 7);
+    EXPECT_EQ(c.deviceState()->scene.value(), 1);
+    EXPECT_EQ(c.presetNameText.text(), f.device.presetName(7));
+    EXPECT_EQ(c.tempoText.text(), QString::number(f.device.tempo(7, 1)));
+    EXPECT_EQ(c.levelText.text(), "0dB");
+    EXPECT_EQ(c.chain().size(), 16);
+    EXPECT_EQ(c.selectedItemSlot(), 4);
+    ASSERT_TRUE(c.record120);
+
+    // Background: black-box names, every preset, both IR lists.
+    EXPECT_EQ(c.blackBoxTaskState, 2);
+    EXPECT_EQ(c.presetTaskState, 2);
+    EXPECT_EQ(c.irTaskState, 2);
+    EXPECT_EQ(c.presetReadProgress, 297);
+    int stored = 0;
+    for (const auto &g : c.presetList()) stored += g ? 1 : 0;
+    EXPECT_EQ(stored, 297);
+    EXPECT_EQ(codec::bytesToText(c.presetAtNumber14(296)->scenes[0]->name.data()), f.device.presetName(296));
+    EXPECT_EQ(c.blackBoxList0.size(), f.device.blackbox[0].size());
+    EXPECT_EQ(c.cabModelEntriesQt40().size(), 60);
+    EXPECT_EQ(c.userIrEntriesQt40().size(), 60);
+    EXPECT_EQ(c.userIrEntriesQt40()[0]->storedName(), "OD S112");
+    EXPECT_EQ(c.userIrEntriesQt40()[0]->samples.size(), 2048u);
+    EXPECT_TRUE(c.userIrEntriesQt40()[10]->samples.empty()); // "--------": never read
+    EXPECT_EQ(f.loadFailures, 0);
+
+    // Outward from the current preset: 6 and 8 first, then 5 and 9, ...
+    const auto order = presetReadOrder(f.device);
+    ASSERT_GE(order.size(), 5);
+    EXPECT_EQ(order.mid(0, 5), (QList<int>{7, 6, 8, 5, 9}));
+}
+
+TEST(Qt40InitialRead, firmwareBelow105AsksNoLanguageAndNoTempos) {
+    Qt40DeviceFixture f;
+    f.device.setFirmware(1, 0, 4);
+    const auto ok = f.readAll();
+    ASSERT_TRUE(ok && *ok);
+    for (const auto &r : f.device.requestsOf(Kind::framed)) {
+        EXPECT_NE(r.command, 4);
+        EXPECT_NE(r.command, 3);
+    }
+    EXPECT_FALSE(f.controller->deviceLanguage);
+    EXPECT_FALSE(f.controller->record120); // below 1.1.1
+}
+
+TEST(Qt40InitialRead, aSilentLanguageReadIsRetriedAndDoesNotEndTheRead) {
+    Qt40DeviceFixture f;
+    f.device.silence(4);
+    const auto ok = f.readAll();
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(*ok);
+    EXPECT_FALSE(f.controller->deviceLanguage);
+    // Two calls, each written four times by the queue (first send and three re-sends).
+    EXPECT_EQ(f.device.requestsOf(Kind::framed, 4).size(), 8);
+    EXPECT_TRUE(f.log.contains("getLanguage error "));
+}
+
+TEST(Qt40InitialRead, aDeviceWithoutStateFailsAfterOneRetry) {
+    Qt40DeviceFixture f;
+    f.device.silence(21);
+    const auto ok = f.readAll(60000);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(*ok);
+    EXPECT_EQ(f.device.requestsOf(Kind::framed, 20).size(), 2);
+}
+
+TEST(Qt40InitialRead, presetsAreReadOutwardWrappingAtTheEnds) {
+    for (int current : {0, 296}) {
+        SCOPED_TRACE(current);
+        Qt40DeviceFixture f;
+        f.device.selectPreset(current);
+        f.device.setFirmware(1, 0, 4);
+        ASSERT_TRUE(f.readAll());
+        const auto order = presetReadOrder(f.device);
+        ASSERT_GE(order.size(), 3);
+        if (current == 0) EXPECT_EQ(order.mid(0, 3), (QList<int>{0, 296, 1}));
+        else EXPECT_EQ(order.mid(0, 3), (QList<int>{296, 295, 0}));
+    }
+}
+
+TEST(Qt40InitialRead, aPresetThatCannotBeReadDoesNotDiscardTheOthers) {
+    Qt40DeviceFixture f;
+    f.device.setFirmware(1, 0, 4);
+    // Preset 5 scene 1 never answers: that preset stays empty, every other one is kept.
+    f.device.dropReplies(testkit::RequestMatch{11, -1, QByteArray::fromHex("050001")}, -1);
+    ASSERT_TRUE(f.readAll());
+    int stored = 0;
+    for (const auto &g : f.controller->presetList()) stored += g ? 1 : 0;
+    EXPECT_EQ(stored, 296);
+    EXPECT_FALSE(f.controller->presetAtNumber14(5));
+    EXPECT_TRUE(f.controller->presetAtNumber14(4));
+}
+
+TEST(Qt40InitialRead, aLostLinkDuringThePresetTaskEmptiesTheList) {
+    Qt40DeviceFixture f;
+    f.device.setFirmware(1, 0, 4);
+    // The link goes down once the stored-preset reads have begun (the foreground read has ended by then).
+    auto *device = &f.device;
+    f.controller->isLinkConnected = [device] { return device->requestsOf(Kind::packagedRead, 11).size() < 60; };
+    const auto ok = f.readAll();
+    ASSERT_TRUE(ok && *ok);
+    EXPECT_EQ(f.controller->runningBackgroundTasks, 0);
+    int left = 0;
+    for (const auto &g : f.controller->presetList()) left += g ? 1 : 0;
+    EXPECT_EQ(left, 0);
+    EXPECT_LT(f.device.requestsOf(Kind::packagedRead, 11).size(), 80);
+    EXPECT_EQ(f.loadFailures, 0); // not marked while the link is down
+}
+
+// ---------------------------------------------------------------- IR slot lists and cache
+
+TEST(Qt40IrSlots, samplesAreCachedPerSlotAndReadFromTheCacheNextTime) {
+    Qt40DeviceFixture f;
+    EXPECT_EQ(ir::irCacheFileName(60, irSlotDisplayName("OD S112")), "61.ODS 112.bin");
+    const auto first = f.run(f.controller->readIrSlots(60, 4, false));
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->size(), 4);
+    EXPECT_TRUE(QFile::exists(f.cacheDir.filePath("61.ODS 112.bin")));
+    const int sampleReads = int(f.device.requestsOf(Kind::packagedRead, 87).size());
+
+    // A second read takes the samples from the files: only the four name reads reach the device.
+    f.device.clearRequests();
+    const auto second = f.run(f.controller->readIrSlots(60, 4, false));
+    ASSERT_TRUE(second);
+    int nameReads = 0;
+    for (const auto &r : f.device.requestsOf(Kind::packagedRead, 87)) nameReads += r.offset == 0 ? 1 : 0;
+    EXPECT_EQ(nameReads, 4);
+    EXPECT_GT(sampleReads, 4);
+    EXPECT_EQ((*second)[0]->samples, (*first)[0]->samples);
+}
+
+TEST(Qt40IrSlots, overBleMidiNoSamplesAreReadAndNoFileIsWritten) {
+    Qt40DeviceFixture f;
+    f.controller->isBleMidiLink = [] { return true; };
+    const auto list = f.run(f.controller->readIrSlots(60, 3, false));
+    ASSERT_TRUE(list);
+    for (const auto &e : *list) EXPECT_TRUE(e->samples.empty());
+    EXPECT_TRUE(QDir(f.cacheDir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(Qt40IrSlots, aDeviceNameCannotLeaveTheCacheFolder) {
+    Qt40DeviceFixture f;
+    f.device.irSlots[61].name = testkit::VirtualDevice::nameBlock("../../evil");
+    const auto list = f.run(f.controller->readIrSlots(61, 1, false));
+    ASSERT_TRUE(list);
+    const QStringList files = QDir(f.cacheDir.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_FALSE(files[0].contains('/'));
+    EXPECT_TRUE(QFileInfo(f.cacheDir.filePath(files[0])).exists());
+}
+
+TEST(Qt40IrSlots, aFactoryFileOfAnotherKindIsReadAgainFromTheDevice) {
+    Qt40DeviceFixture f;
+    ASSERT_TRUE(f.run(f.controller->readIrSlots(0, 1, true)));
+    const QString file = f.cacheDir.filePath(ir::irCacheFileName(0, f.device.irSlots[0].name.isEmpty() ? "" :
+                                                                        codec::bytesToText(f.device.irSlots[0].name)));
+    ASSERT_TRUE(QFile::exists(file));
+    QFile rw(file);
+    ASSERT_TRUE(rw.open(QIODevice::ReadWrite));
+    QByteArray bytes = rw.readAll();
+    bytes[1] = 2; // the kind field (after the slot byte)
+    rw.seek(0);
+    rw.write(bytes);
+    rw.close();
+    f.device.clearRequests();
+    ASSERT_TRUE(f.run(f.controller->readIrSlots(0, 1, true)));
+    EXPECT_GT(f.device.requestsOf(Kind::packagedRead, 87).size(), 1); // samples read again
+}
+
+// ---------------------------------------------------------------- preset selection
+
+TEST(Qt40PresetSelection, preset7IsSentAsBankAndSlot) {
+    Qt40DeviceFixture f;
+    ASSERT_TRUE(f.readAll());
+    f.device.clearRequests();
+    f.runVoid(f.controller->setPresetIndex(7));
+    const auto bank = f.device.controlChanges(84);
+    const auto slot = f.device.controlChanges(85);
+    ASSERT_EQ(bank.size(), 1);
+    ASSERT_EQ(slot.size(), 1);
+    EXPECT_EQ(bank[0].value, 2);
+    EXPECT_EQ(slot[0].value, 1);
+    EXPECT_EQ(f.device.presetNumber, 7);
+    EXPECT_EQ(f.controller->presetNameText.text(), f.device.presetName(7));
+    // A stored preset: the reload closes at once, no preset read follows.
+    EXPECT_TRUE(f.device.requestsOf(Kind::packagedRead, 11).isEmpty());
+    // Selecting it again sends nothing.
+    f.device.clearRequests();
+    f.runVoid(f.controller->setPresetIndex(7));
+    EXPECT_TRUE(f.device.controlChanges().isEmpty());
+}
+
+TEST(Qt40PresetSelection, aBankAndSlotPairFromTheDeviceSelectsOnlyWithin200Ms) {
+    for (int gap : {199, 200}) {
+        SCOPED_TRACE(gap);
+        Qt40DeviceFixture f;
+        f.device.setFirmware(1, 0, 4);
+        ASSERT_TRUE(f.readAll());
+        f.device.pressPreset(40, gap); // CC 85 = 1, then CC 84 = 13 after the gap
+        f.vt.advanceBy(gap + 50);
+        EXPECT_EQ(f.controller->presetNumber14(), gap == 199 ? 40 : 0);
+    }
+}
+
+TEST(Qt40PresetSelection, aSecondSelectionWithin160MsReplacesTheFirstsExtrasRead) {
+    Qt40DeviceFixture f;
+    ASSERT_TRUE(f.readAll());
+    f.device.clearRequests();
+    auto a = f.controller->setPresetIndex(3);
+    f.vt.advanceBy(100);
+    auto b = f.controller->setPresetIndex(4);
+    f.vt.advanceBy(6000);
+    const auto tempoReads = f.device.requestsOf(Kind::framed, 3);
+    ASSERT_EQ(tempoReads.size(), 1);
+    EXPECT_EQ(tempoReads[0].payload.left(2), QByteArray::fromHex("0400"));
+}
+
+TEST(Qt40PresetSelection, anUnstoredPresetIsReloadedUnderTheLoadingDialog) {
+    Qt40DeviceFixture f;
+    f.device.setFirmware(1, 0, 4);
+    ASSERT_TRUE(f.readAll());
+    QStringList dialogs;
+    f.controller->showTaggedLoading = [&dialogs](const QString &t) { dialogs << "show " + t; };
+    f.controller->dismissTaggedLoading = [&dialogs](const QString &t) { dialogs << "close " + t; };
+    f.controller->storePreset(20, nullptr);
+    f.device.setPresetName(20, "Renamed");
+    f.device.clearRequests();
+    f.runVoid(f.controller->setPresetIndex(20));
+    EXPECT_EQ(dialogs, (QStringList{"show loading3", "close loading3"}));
+    EXPECT_EQ(f.controller->busyCounter(), 0);
+    ASSERT_TRUE(f.controller->presetAtNumber14(20));
+    EXPECT_EQ(codec::bytesToText(f.controller->presetAtNumber14(20)->scenes[0]->name.data()), "Renamed");
+    EXPECT_EQ(f.controller->presetNameText.text(), "Renamed");
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/control/qt40_controller.h"
+#include "tests/control/control_fixture.h"
+#include "tests/support/virtual_device/virtual_qt40.h"
+
+#include <QTemporaryDir>
+
+namespace zyvo::control::test {
+
+// A first-family controller on a link to a virtual QT-40, with the IR cache in a temporary folder.
+struct Qt40DeviceFixture {
+    testkit::ScopedVirtualTime vt;
+    testkit::LogCapture log;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    testkit::VirtualQt40 device;
+    QTemporaryDir cacheDir;
+    std::unique_ptr<Qt40Controller> controller = std::make_unique<Qt40Controller>();
+    bool connected = true;
+    int loadFailures = 0;
+
+    Qt40DeviceFixture() {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+        wire(*controller);
+    }
+    void wire(Qt40Controller &c) {
+        c.attachToLink(&link);
+        c.isLinkConnected = [this] { return connected; };
+        c.markDeviceLoadFailed = [this] { ++loadFailures; };
+        const QString dir = cacheDir.path();
+        c.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+    }
+    // Runs the initial read and every background task it starts to their end.
+    std::optional<bool> readAll(int budgetMs = 600000) {
+        std::optional<bool> result;
+        auto wrap = [](Qt40Controller *c, std::optional<bool> *out) -> QCoro::Task<void> {
+            auto read = c->runInitialRead();
+            *out = co_await read;
+        };
+        auto w = wrap(controller.get(), &result);
+        for (int spent = 0; spent < budgetMs; spent += 1000) {
+            vt.advanceBy(1000);
+            if (result && controller->runningBackgroundTasks == 0) break;
+        }
+        return result;
+    }
+    template <typename T>
+    std::optional<T> run(QCoro::Task<T> task, int ms = 120000) {
+        std::optional<T> out;
+        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+        auto w = wrap(std::move(task), &out);
+        vt.advanceBy(ms);
+        return out;
+    }
+    bool runVoid(QCoro::Task<void> task, int ms = 30000) {
+        bool done = false;
+        auto wrap = [](QCoro::Task<void> t, bool *d) -> QCoro::Task<void> {
+            co_await std::move(t);
+            *d = true;
+        };
+        auto w = wrap(std::move(task), &done);
+        vt.advanceBy(ms);
+        return done;
+    }
+    QList<testkit::VirtualRequest> framedAndPackaged() const {
+        QList<testkit::VirtualRequest> out;
+        for (const auto &r : device.requests()) {
+            if (r.kind == testkit::VirtualRequest::Kind::framed || r.kind == testkit::VirtualRequest::Kind::raw ||
+                (r.kind == testkit::VirtualRequest::Kind::packagedRead && r.offset == 0))
+                out << r;
+        }
+        return out;
+    }
+};
+
+} // namespace zyvo::control::test
