@@ -1,0 +1,70 @@
+#include "app/control/device_model_selection.h"
+
+#include "engine/timers.h"
+
+// Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
+// finishes without suspending.
+
+namespace zyvo::control {
+
+DeviceModelSelection::DeviceModelSelection(links::ProductRegistry *registry, Hooks hooks, QObject *parent)
+    : QObject(parent), m_registry(registry), m_hooks(std::move(hooks)) {}
+
+void DeviceModelSelection::makeCurrent(links::ProductPtr product) {
+    m_current = std::move(product);
+    if (!m_current || !m_hooks.registerNames) return;
+    links::LinkOptions o = links::familyLinkOptions(m_current->bleNames + m_current->usbNames);
+    o.midiId = m_current->midiId;
+    m_hooks.registerNames(o);
+}
+
+void DeviceModelSelection::selectDeviceModel(links::ProductPtr product, bool force) {
+    auto run = selectDeviceModelAsync(std::move(product), force);
+    (void)run;
+}
+
+QCoro::Task<bool> DeviceModelSelection::selectDeviceModelAsync(links::ProductPtr product, bool force) {
+    std::weak_ptr<bool> alive = m_alive;
+    m_forced = force;
+    if (force) {
+        makeCurrent(product);
+    } else if (!m_current) {
+        const links::XDeviceOpt device = m_hooks.linkedDevice ? m_hooks.linkedDevice() : std::nullopt;
+        if (!device) co_return false;
+        if (m_hooks.connect) {
+            auto connecting = m_hooks.connect(*device);
+            const bool connected = co_await connecting;
+            if (alive.expired() || !connected) co_return false;
+        }
+        const auto match = m_registry ? m_registry->matchProductForDevice(*device) : std::nullopt;
+        if (!match) co_return false;
+        makeCurrent(match->product);
+    }
+    if (!m_current) co_return false;
+    if (m_pageState != 1) {
+        m_pageState = 1;
+        emit changed();
+    }
+    co_return true;
+}
+
+void DeviceModelSelection::clearSelectedDeviceModel() {
+    if (m_current) {
+        // The version entries' cached pages belong to the route that showed them.
+        for (auto &entry : m_current->versions) entry.cachedPage = nullptr;
+    }
+    m_current.reset();
+    std::weak_ptr<bool> alive = m_alive;
+    engine::timers().singleShot(0, [this, alive] {
+        if (!alive.expired()) emit changed();
+    });
+}
+
+void DeviceModelSelection::leaveCurrentProduct() {
+    m_current.reset();
+    m_forced = false;
+    m_pageState = 0;
+    emit changed();
+}
+
+} // namespace zyvo::control
