@@ -5,6 +5,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/frame/app_environment.h"
 #include "app/frame/service_registry.h"
+#include "app/frame/view_behaviours.h"
 #include "engine/timers.h"
 
 #include <QEasingCurve>
@@ -117,9 +118,7 @@ void AppUpdateButton::paintEvent(QPaintEvent *) {
     p.drawLine(QPointF(c.x() + d * 0.14, c.y() - 0.0), QPointF(c.x(), c.y() + d * 0.14));
     p.drawLine(QPointF(c.x() - d * 0.2, c.y() + d * 0.25), QPointF(c.x() + d * 0.2, c.y() + d * 0.25));
     if (m_dot) {
-        const qint64 phase = (engine::timers().now() - m_start) % 2800;
-        const double t = phase < 1400 ? phase / 1400.0 : (2800 - phase) / 1400.0;
-        p.setOpacity(0.15 + 0.85 * QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(t));
+        p.setOpacity(pulseOpacityAt(engine::timers().now() - m_start));
         p.setPen(QPen(QColor(20, 20, 20), std::max(1, controls::wi(4))));
         p.setBrush(QColor(235, 64, 52));
         p.drawEllipse(QRectF(d - dot / 2, 0, dot, dot));

@@ -6,6 +6,7 @@
 #include "app/frame/l10n.h"
 #include "app/frame/root_view.h"
 #include "app/frame/version.h"
+#include "app/frame/view_behaviours.h"
 #include "engine/timers.h"
 
 #include <QEasingCurve>
@@ -46,14 +47,6 @@ const QHash<QString, PageTexts> &pageTable() {
         {"it", {"Lingua", "Aggiornamento", "Impostazioni"}}, {"pt", {"Idioma", "Atualização", "Configurações"}},
     };
     return table;
-}
-
-double pulseOpacity(qint64 elapsedMs) {
-    // 0.15 -> 1.0 -> 0.15, 1400 ms each way, ease in-out.
-    const qint64 phase = elapsedMs % 2800;
-    const double t = phase < 1400 ? phase / 1400.0 : (2800 - phase) / 1400.0;
-    const double eased = QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(t);
-    return 0.15 + (1.0 - 0.15) * eased;
 }
 
 } // namespace
@@ -113,7 +106,7 @@ void SettingsRow::setDotVisible(bool on) {
 
 void SettingsRow::pulse() {
     if (!m_dot) return;
-    m_dotOpacity = pulseOpacity(engine::timers().now() - m_pulseStart);
+    m_dotOpacity = pulseOpacityAt(engine::timers().now() - m_pulseStart);
     update();
     engine::timers().singleShot(40, this, [this] { pulse(); });
 }
