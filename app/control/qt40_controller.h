@@ -250,6 +250,76 @@ public:
     int busyCounter() const { return m_busy; }
     std::function<void(const QString &tag)> showTaggedLoading;
 
+    // ---- dialogs and toasts (the control library's by default; tests put their own in) ----
+    std::function<void()> showLoadingDialog;
+    std::function<void()> dismissLoadingDialog;
+    std::function<void(const QString &)> showToastText;
+
+    // ---- global settings ----
+    enum class GlobalSetting {
+        settingsByte80, midiChannel, midiOptionA, midiOptionB, programChangeRange, switchE9, switchE11, switchE7,
+        switchE6, switchE5, systemByteE, systemByteE2, systemByteE3, outputModeOption, eqFilterByte, levelByte,
+        inputByte, displayOptionA, displayOptionB
+    };
+    void sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int value, bool selectOnly = false, bool send = true);
+    // The settings address of an option (CC 86) and the (record field, byte) it mirrors into (none: outside
+    // the block).
+    static int globalSettingAddress(GlobalSetting option, int itemIndex);
+    static std::optional<std::pair<int, int>> globalSettingOffset(GlobalSetting option, int itemIndex);
+    std::optional<QVariant> pendingRecord;
+    QList<int> pendingItems;
+    void setPendingRecord(std::optional<QVariant> record) {
+        pendingRecord = std::move(record);
+        pendingItems.clear();
+    }
+
+    // ---- block parameters and on/off ----
+    void setBlockParam(int n, int value, std::optional<int> slot = std::nullopt, bool send = true);
+    void setCurrentBlockModel(int model);
+    void setBlockEnabled(int state, std::optional<int> slot = std::nullopt, bool send = true);
+    QCoro::Task<void> applyReportedBlockEnabled(int slot, int state);
+    QCoro::Task<void> setChainIndex(int layout);
+
+    // ---- effect chain edits ----
+    // The lowest free instance of a block type in the current preset, -1 when every one is used.
+    int nextFreeBlockInstance(catalog::Qt40BlockType type) const;
+    QCoro::Task<bool> onAddEffect(int slot, catalog::Qt40BlockType type, std::optional<catalog::Qt40BlockType> itemType,
+                                  std::optional<int> itemInstance, int effectIndex);
+    // The picker's index: indexes behind the amp list cut continue at 97.
+    static int adjustedEffectIndex(int effectIndex, int ampListCut);
+    QCoro::Task<bool> sendPresetGroupToDevice(int command = 12);
+    QCoro::Task<bool> writePresetCopies(Qt40PresetGroupPtr group, int presetNumber, std::optional<QByteArray> data = std::nullopt,
+                                        std::optional<int> scene = std::nullopt, int command = 12);
+    QCoro::Task<bool> writePresetCopy(QByteArray bytes, int command, int presetNumber, int scene);
+    // The bytes a scene copy is written with: the 342-byte older layout below firmware 1.1.1.
+    QByteArray presetCopyBytes(const catalog::Qt40PresetRecord &copy) const;
+    QCoro::Task<bool> reorderChainBlocks(QList<catalog::ChainBlockItem> newOrder, std::optional<int> slotForEmpty = std::nullopt);
+
+    // ---- looper and tuner ----
+    std::optional<std::array<int, 6>> loopState;
+    std::array<int, 5> tunerRecord{};
+    std::optional<int> looperStateNumber;
+    int looperField2Value = 0;
+    void setLooperParams(std::optional<int> index, std::optional<int> f1 = std::nullopt, std::optional<int> f2 = std::nullopt,
+                         std::optional<int> f4 = std::nullopt, std::optional<int> f6 = std::nullopt, bool send = true);
+    void setLooperStateValue(int state, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
+                             bool showLoading = false);
+    struct TunerFields {
+        std::optional<int> f1, f2, f3, f4, f5;
+    };
+    QCoro::Task<bool> setTunerParams2(TunerFields fields, bool showLoading = true, bool send = true);
+
+    // ---- preset name and tempo ----
+    QCoro::Task<bool> submitPresetName(QString entry);
+    QCoro::Task<bool> setModuleInfo(QByteArray nameCodes);
+    QCoro::Task<bool> submitTempoFieldQt40(QString entry);
+    int linkMode = 0; // the link-mode value whose 0 and 2 set the tempo write's two flags
+
+    // ---- scene copy ----
+    QCoro::Task<bool> copySceneToScene(int target);
+    QCoro::Task<bool> copySceneToPreset(int preset, int scene);
+    QCoro::Task<bool> sendCurrentPresetGroup();
+
 signals:
     void presetListChanged();
 

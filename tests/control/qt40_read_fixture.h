@@ -8,20 +8,21 @@
 
 namespace zyvo::control::test {
 
-// A first-family controller on a link to a virtual QT-40, with the IR cache in a temporary folder.
-struct Qt40DeviceFixture {
+// A first-family controller on a link to a virtual QT-40 (or a test's own kind of it), with the IR cache in a temporary folder.
+template <typename Device = testkit::VirtualQt40>
+struct Qt40DeviceFixtureT {
     testkit::ScopedVirtualTime vt;
     testkit::LogCapture log;
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualQt40 device;
+    Device device;
     QTemporaryDir cacheDir;
     std::unique_ptr<Qt40Controller> controller = std::make_unique<Qt40Controller>();
     bool connected = true;
     int loadFailures = 0;
 
-    Qt40DeviceFixture() {
+    Qt40DeviceFixtureT() {
         link.setVidBytes(links::kDefaultIdentifier);
         link.bindTransports(&transport);
         transport.link = &link;
@@ -77,5 +78,7 @@ struct Qt40DeviceFixture {
         return out;
     }
 };
+
+using Qt40DeviceFixture = Qt40DeviceFixtureT<>;
 
 } // namespace zyvo::control::test

@@ -1,0 +1,400 @@
+#include "app/catalog/qt40_models.h"
+#include "app/codec/byte_utils.h"
+#include "tests/control/qt40_read_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::control;
+using zyvo::control::test::Qt40DeviceFixture;
+using Kind = zyvo::testkit::VirtualRequest::Kind;
+using G = zyvo::control::Qt40Controller::GlobalSetting;
+
+namespace {
+
+// The virtual QT-40 whose edit buffer also takes preset-data writes (12) and reorders (13), as the device does.
+class WritableQt40 : public testkit::VirtualQt40 {
+public:
+    bool refuse = false;
+    WritableQt40() {
+        for (int command : {12, 13}) {
+            onPackagedWrite(command, [this](const QByteArray &params, const QByteArray &data) {
+                if (refuse) return false;
+                const int s = quint8(params[2]);
+                if (s > 2 || data.isEmpty()) return false;
+                editBuffer[std::size_t(s)] = data.left(343).leftJustified(343, '\0');
+                return true;
+            });
+        }
+        // The preset name of the current preset (module info): 24, then the name codes.
+        onFramed(99, 1, [this](const testkit::VirtualRequest &r) -> std::optional<QByteArray> {
+            if (r.payload.size() < 2) return std::nullopt;
+            moduleName = r.payload.mid(1);
+            return QByteArray(1, '\0');
+        });
+    }
+    QByteArray moduleName;
+};
+
+struct EditFixture : zyvo::control::test::Qt40DeviceFixtureT<WritableQt40> {
+    QStringList dialogs;
+    QStringList toasts;
+    EditFixture() {
+        auto &c = *controller;
+        c.showLoadingDialog = [this] { dialogs << "show"; };
+        c.dismissLoadingDialog = [this] { dialogs << "close"; };
+        c.showToastText = [this](const QString &t) { toasts << t; };
+    }
+    bool read() {
+        const auto ok = readAll();
+        device.clearRequests();
+        dialogs.clear();
+        return ok && *ok;
+    }
+    QList<std::pair<int, int>> ccs() const {
+        QList<std::pair<int, int>> out;
+        for (const auto &r : device.controlChanges()) out << std::make_pair(r.controller, r.value);
+        return out;
+    }
+};
+
+
+} // namespace
+
+// ---------------------------------------------------------------- global settings
+
+TEST(Qt40GlobalSettings, aPairGoesOutAsAddressThenValueAndIsMirrored) {
+    struct Case {
+        G option;
+        int item;
+        int value;
+        int address;
+        int recordOffset; // byte of the 59-byte record
+        bool selectMirrors;
+    };
+    const Case cases[] = {
+        {G::midiChannel, 0, 16, 65, 50 + 1, false},
+        {G::levelByte, 13, 40, 45, 20 + 13, false},
+        {G::inputByte, 0, 7, 0, 1 + 0, false},
+        {G::settingsByte80, 0, 1, 80, 56 + 2, false},
+        {G::midiOptionA, 0, 1, 66, 50 + 2, true},
+        {G::systemByteE, 10, 3, 0x3A, 35 + 10, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.option));
+        EditFixture f;
+        ASSERT_TRUE(f.read());
+        auto &ctl = *f.controller;
+        const int before = quint8(ctl.settings()->toBytes()[c.recordOffset]);
+        ctl.sendGlobalSettingsCc(c.item, c.option, c.value, true);
+        const int afterSelect = quint8(ctl.settings()->toBytes()[c.recordOffset]);
+        EXPECT_EQ(afterSelect, c.selectMirrors ? c.value : before);
+        ctl.sendGlobalSettingsCc(c.item, c.option, c.value);
+        f.vt.advanceBy(500);
+        EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{86, c.address}, {87, c.value}}));
+        EXPECT_EQ(quint8(ctl.settings()->toBytes()[c.recordOffset]), c.value);
+    }
+}
+
+TEST(Qt40GlobalSettings, pairsOfDifferentSettingsStayPairedWhenQueuedTogether) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    c.sendGlobalSettingsCc(0, G::midiOptionA, 1, true);
+    c.sendGlobalSettingsCc(0, G::midiOptionA, 1);
+    c.sendGlobalSettingsCc(0, G::midiOptionB, 0, true);
+    c.sendGlobalSettingsCc(0, G::midiOptionB, 0);
+    f.vt.advanceBy(500);
+    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{86, 66}, {87, 1}, {86, 67}, {87, 0}}));
+    EXPECT_EQ(quint8(c.settings()->toBytes()[52]), 1);
+    EXPECT_EQ(quint8(c.settings()->toBytes()[53]), 0);
+}
+
+TEST(Qt40GlobalSettings, reportedSettingsChangeTheRecordWithoutSending) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    c.setPendingRecord(QVariant(5));
+    const int e6 = quint8(c.settings()->toBytes()[35 + 6]);
+    c.sendGlobalSettingsCc(0, G::switchE6, e6, false, false); // same value: the pending record stays
+    EXPECT_TRUE(c.pendingRecord);
+    c.sendGlobalSettingsCc(0, G::switchE6, e6 ? 0 : 1, false, false);
+    EXPECT_FALSE(c.pendingRecord);
+    f.vt.advanceBy(500);
+    EXPECT_TRUE(f.ccs().isEmpty());
+}
+
+// ---------------------------------------------------------------- block edits
+
+TEST(Qt40BlockEdits, parameterEditsReselectTheSlotAfter900MsOrOnAnotherSlot) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    c.selectBlockSlot(3);
+    f.vt.advanceBy(100);
+    c.setBlockParam(0, 10, 3);
+    f.vt.advanceBy(100);
+    c.setBlockParam(1, 11, 3); // within 900 ms of the selection: no CC 64
+    f.vt.advanceBy(901);
+    c.setBlockParam(2, 12, 3); // 901 ms later: CC 64 first
+    f.vt.advanceBy(100);
+    c.setBlockParam(0, 13, 4); // another slot
+    f.vt.advanceBy(100);
+    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{64, 3}, {68, 10}, {69, 11}, {64, 3}, {70, 12}, {64, 4}, {68, 13}}));
+    EXPECT_EQ(quint8(catalog::presetBlockBytes(*c.currentBankPreset(), 3)[5]), 12);
+    // The device applied them to its edit buffer.
+    EXPECT_EQ(quint8(catalog::presetBlockBytes(*f.device.editScene(f.device.scene), 4)[3]), 13);
+}
+
+TEST(Qt40BlockEdits, switchingABlockSendsSlotThenStateAndReadsBackAsSwitched) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    const bool wasOn = c.chain()[2].on;
+    c.setBlockEnabled(wasOn ? 0 : 1, 2);
+    f.vt.advanceBy(200);
+    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{64, 2}, {65, wasOn ? 0 : 1}}));
+    EXPECT_EQ(c.chain()[2].on, !wasOn);
+    EXPECT_EQ(quint8(catalog::presetBlockBytes(*c.currentBankPreset(), 2)[0]), wasOn ? 1 : 2);
+    EXPECT_EQ(quint8(catalog::presetBlockBytes(*f.device.editScene(f.device.scene), 2)[0]), wasOn ? 1 : 2);
+    // The same state again sends nothing and does not rebuild.
+    f.device.clearRequests();
+    const int revision = c.chainRevision();
+    c.setBlockEnabled(wasOn ? 0 : 1, 2);
+    f.vt.advanceBy(200);
+    EXPECT_TRUE(f.ccs().isEmpty());
+    EXPECT_EQ(c.chainRevision(), revision);
+}
+
+TEST(Qt40BlockEdits, theChainLayoutIsSentTwiceOverUsbAndOnceOverBle) {
+    for (bool ble : {false, true}) {
+        SCOPED_TRACE(ble);
+        EditFixture f;
+        ASSERT_TRUE(f.read());
+        f.controller->isBleMidiLink = [ble] { return ble; };
+        EXPECT_TRUE(f.runVoid(f.controller->setChainIndex(2), 5000));
+        EXPECT_EQ(f.device.controlChanges(94).size(), ble ? 1 : 2);
+        EXPECT_EQ(f.dialogs, (QStringList{"show", "close"}));
+    }
+}
+
+// ---------------------------------------------------------------- chain edits
+
+TEST(Qt40ChainEdits, addingAnEffectWritesItsRecordAndTheSceneOverTheTransfer) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    const int slot = 12; // an empty tile of the virtual device's presets
+    ASSERT_EQ(c.chain()[slot].type, catalog::Qt40BlockType::empty);
+    const int instance = c.nextFreeBlockInstance(catalog::Qt40BlockType::dly);
+    ASSERT_GE(instance, 0);
+    const auto ok = f.run(c.onAddEffect(slot, catalog::Qt40BlockType::dly, c.chain()[slot].type, 0, 2), 20000);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(*ok);
+    const QByteArray block = catalog::presetBlockBytes(*c.currentBankPreset(), slot);
+    EXPECT_EQ(quint8(block[0]), 2);
+    EXPECT_EQ(quint8(block[1]), catalog::qt40BlockCode(catalog::Qt40BlockType::dly) | (instance << 5));
+    EXPECT_EQ(quint8(block[2]), 2);
+    EXPECT_EQ(c.chain()[slot].type, catalog::Qt40BlockType::dly);
+    const auto writes = f.device.requestsOf(Kind::packagedWrite, 12);
+    ASSERT_FALSE(writes.isEmpty());
+    EXPECT_EQ(writes[0].params.left(3), QByteArray::fromHex("0000") + char(f.device.scene));
+    EXPECT_EQ(catalog::presetBlockBytes(*f.device.editScene(f.device.scene), slot), block);
+    EXPECT_EQ(f.dialogs, (QStringList{"show", "close"}));
+}
+
+TEST(Qt40ChainEdits, clearingWritesABypassRecordAndNoFreeInstanceRefusesTheAdd) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    ASSERT_EQ(f.run(c.onAddEffect(4, catalog::Qt40BlockType::bp, std::nullopt, std::nullopt, 0), 20000), true);
+    const QByteArray cleared = catalog::presetBlockBytes(*c.currentBankPreset(), 4);
+    EXPECT_EQ(quint8(cleared[0]), 2);
+    EXPECT_EQ(quint8(cleared[1]), 0);
+    EXPECT_EQ(quint8(cleared[2]), 0);
+
+    // Fill every amp instance, then one more is refused and nothing changes.
+    const int limit = catalog::qt40BlockSecondValue(catalog::Qt40BlockType::amp);
+    for (int i = 0; i < 4 && c.nextFreeBlockInstance(catalog::Qt40BlockType::amp) >= 0; ++i)
+        ASSERT_EQ(f.run(c.onAddEffect(12 + i, catalog::Qt40BlockType::amp, std::nullopt, std::nullopt, 0), 20000), true);
+    EXPECT_EQ(c.nextFreeBlockInstance(catalog::Qt40BlockType::amp), -1);
+    const QByteArray before = c.currentBankPreset()->toBytes();
+    EXPECT_EQ(f.run(c.onAddEffect(15, catalog::Qt40BlockType::amp, std::nullopt, std::nullopt, 0), 20000), false);
+    EXPECT_EQ(c.currentBankPreset()->toBytes(), before);
+    EXPECT_GE(limit, 1);
+}
+
+TEST(Qt40ChainEdits, aRefusedWriteIsReportedAndTheEditIsUndone) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    f.device.refuse = true;
+    const QByteArray before = c.currentBankPreset()->toBytes();
+    const auto ok = f.run(c.onAddEffect(12, catalog::Qt40BlockType::dly, std::nullopt, std::nullopt, 1), 30000);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(*ok);
+    EXPECT_EQ(c.currentBankPreset()->toBytes(), before);
+    EXPECT_EQ(c.chain()[12].type, catalog::Qt40BlockType::empty);
+}
+
+TEST(Qt40ChainEdits, aReorderKeepsEveryRecordAndSendsCommand13) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    QList<catalog::ChainBlockItem> order = c.chain();
+    std::swap(order[1], order[3]);
+    const QByteArray b1 = catalog::presetBlockBytes(*c.currentBankPreset(), 1);
+    const QByteArray b3 = catalog::presetBlockBytes(*c.currentBankPreset(), 3);
+    ASSERT_EQ(f.run(c.reorderChainBlocks(order), 20000), true);
+    EXPECT_EQ(catalog::presetBlockBytes(*c.currentBankPreset(), 1), b3);
+    EXPECT_EQ(catalog::presetBlockBytes(*c.currentBankPreset(), 3), b1);
+    EXPECT_FALSE(f.device.requestsOf(Kind::packagedWrite, 13).isEmpty());
+    EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite, 12).isEmpty());
+}
+
+TEST(Qt40ChainEdits, olderFirmwareGetsTheOlderLayout) {
+    Qt40Controller c;
+    auto p = catalog::initPresetStruct288();
+    c.firmwareVersion = "1.0.9";
+    EXPECT_EQ(c.presetCopyBytes(*p).size(), 342);
+    c.firmwareVersion = "1.1.1";
+    EXPECT_EQ(c.presetCopyBytes(*p).size(), 343);
+    EXPECT_EQ(Qt40Controller::adjustedEffectIndex(40, 30), 107);
+    EXPECT_EQ(Qt40Controller::adjustedEffectIndex(20, 30), 20);
+}
+
+// ---------------------------------------------------------------- looper and tuner
+
+TEST(Qt40LooperTuner, looperAndTunerFieldsUseTheirCodes) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    c.loopState = std::array<int, 6>{};
+    c.setLooperParams(0, std::nullopt, std::nullopt, 64);
+    c.setLooperParams(0, 9, std::nullopt, std::nullopt, 7); // field 1 and field 6: only field 6 is sent
+    c.setLooperStateValue(1, true, true, 1);
+    f.vt.advanceBy(200);
+    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{88, 3}, {89, 64}, {88, 5}, {89, 7}, {88, 2}, {89, 1}}));
+    EXPECT_EQ((*c.loopState)[0], 9);
+    EXPECT_EQ((*c.loopState)[5], 7);
+    EXPECT_EQ(f.device.looperFields[5], 7);
+
+    f.device.clearRequests();
+    Qt40Controller::TunerFields t;
+    t.f5 = 2;
+    auto tuning = c.setTunerParams2(t);
+    f.vt.advanceBy(5);
+    EXPECT_EQ(f.device.controlChanges(90).size(), 1);
+    EXPECT_TRUE(f.device.controlChanges(91).isEmpty()); // 10 ms behind CC 90
+    f.vt.advanceBy(100);
+    const auto cc90 = f.device.controlChanges(90);
+    const auto cc91 = f.device.controlChanges(91);
+    ASSERT_EQ(cc91.size(), 1);
+    EXPECT_EQ(cc90[0].value, 6);
+    EXPECT_EQ(cc91[0].value, 2);
+    EXPECT_GE(cc91[0].at - cc90[0].at, 10);
+    EXPECT_EQ(f.device.tunerFields[6], 2);
+}
+
+TEST(Qt40LooperTuner, aTunerWriteWithoutSettingsReportsAFailure) {
+    Qt40Controller c;
+    Qt40Controller::TunerFields t;
+    t.f2 = 3;
+    testkit::ScopedVirtualTime vt;
+    std::optional<bool> ok;
+    auto wrap = [](Qt40Controller *ctl, Qt40Controller::TunerFields f, std::optional<bool> *out) -> QCoro::Task<void> {
+        auto task = ctl->setTunerParams2(f);
+        *out = co_await task;
+    };
+    auto w = wrap(&c, t, &ok);
+    vt.advanceBy(100);
+    EXPECT_EQ(ok, false);
+}
+
+// ---------------------------------------------------------------- preset name and tempo
+
+TEST(Qt40NameAndTempo, aNameGoesOutWithSetModuleInfo) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    const QString name = QString(30, QLatin1Char('N'));
+    f.device.clearRequests();
+    EXPECT_TRUE(f.run(c.submitPresetName(name), 5000).value_or(false));
+    const auto requests = f.device.requestsOf(Kind::framed, 99);
+    ASSERT_GE(requests.size(), 1);
+    EXPECT_EQ(requests[0].dir, 1);
+    EXPECT_EQ(requests[0].payload.size(), 32);
+    EXPECT_EQ(quint8(requests[0].payload[0]), 24);
+    EXPECT_EQ(requests[0].payload.mid(1, 30), name.toUtf8());
+    EXPECT_EQ(requests[0].payload[31], '\0');
+    EXPECT_EQ(c.presetNameText.text(), name.left(24));
+    EXPECT_EQ(f.device.moduleName.left(30), name.toUtf8());
+    // Unchanged and empty names send nothing; the empty one is answered with a toast.
+    f.device.clearRequests();
+    f.run(c.submitPresetName(c.presetNameText.text()), 5000);
+    f.run(c.submitPresetName("   "), 5000);
+    EXPECT_TRUE(f.device.requestsOf(Kind::framed, 99).isEmpty());
+    EXPECT_EQ(f.toasts.size(), 1);
+}
+
+TEST(Qt40NameAndTempo, tempoEntriesAreClampedToTheFirmwaresRange) {
+    struct Case {
+        int minor, patch;
+        const char *entry;
+        int sent;
+    };
+    const Case cases[] = {{1, 1, "20", 30}, {0, 9, "20", 40}, {1, 1, "300", 240}, {1, 1, "abc", 30}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.entry);
+        EditFixture f;
+        f.device.setFirmware(1, k.minor, k.patch);
+        ASSERT_TRUE(f.read());
+        auto &c = *f.controller;
+        EXPECT_TRUE(f.run(c.submitTempoFieldQt40(k.entry), 5000).value_or(false));
+        const auto writes = f.device.requestsOf(Kind::framed, 3);
+        ASSERT_EQ(writes.size(), 1);
+        const int bpm = quint8(writes[0].payload[2]) << 7 | quint8(writes[0].payload[3]);
+        EXPECT_EQ(bpm, k.sent);
+        EXPECT_EQ(catalog::presetTempo(*c.currentBankPreset()), k.sent);
+    }
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    const QString old = f.controller->tempoText.text();
+    f.run(f.controller->submitTempoFieldQt40(""), 5000);
+    EXPECT_TRUE(f.device.requestsOf(Kind::framed, 3).isEmpty());
+    EXPECT_EQ(f.controller->tempoText.text(), old);
+    EXPECT_EQ(f.toasts.size(), 1);
+}
+
+// ---------------------------------------------------------------- scene copy
+
+TEST(Qt40SceneCopy, aSceneCopiedToAnotherSceneWritesAllThree) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    ASSERT_EQ(c.deviceState()->scene.value(), 0);
+    const QByteArray scene0 = c.currentGroup()->scenes[0]->toBytes();
+    ASSERT_EQ(f.run(c.copySceneToScene(2), 20000), true);
+    EXPECT_EQ(c.currentGroup()->scenes[2]->toBytes(), scene0);
+    EXPECT_EQ(c.deviceState()->scene.value(), 2);
+    QList<int> scenes;
+    for (const auto &w : f.device.requestsOf(Kind::packagedWrite, 12))
+        if (w.offset == 0) scenes << quint8(w.params[2]);
+    EXPECT_EQ(scenes, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(f.device.editScene(2)->toBytes(), scene0);
+}
+
+TEST(Qt40SceneCopy, aSceneCopiedToAnotherPresetKeepsTheTargetsName) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    const QByteArray source = c.currentGroup()->scenes[0]->blocks.data();
+    const QString targetName = f.device.presetName(9);
+    ASSERT_EQ(f.run(c.copySceneToPreset(9, 1), 30000), true);
+    EXPECT_EQ(c.presetNumber14(), 9);
+    EXPECT_EQ(c.currentGroup()->scenes[1]->blocks.data(), source);
+    EXPECT_EQ(codec::bytesToText(c.currentGroup()->scenes[1]->name.data()), targetName);
+    const auto writes = f.device.requestsOf(Kind::packagedWrite, 12);
+    ASSERT_FALSE(writes.isEmpty());
+    EXPECT_EQ(writes[0].params.left(3), QByteArray::fromHex("090001"));
+}
