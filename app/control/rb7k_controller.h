@@ -7,6 +7,15 @@
 #include "app/control/cc_map.h"
 #include "app/control/family_controller.h"
 #include "app/control/ir_slot_entry.h"
+#include "app/catalog/rb7k_models.h"
+#include "app/codec/device_records.h"
+#include "app/codec/ir_records.h"
+#include "app/frame/enums.h"
+#include "app/frame/operation_result.h"
+#include "app/ir/cab_tables.h"
+
+#include <QCoro/QCoroTask>
+#include <functional>
 #include "engine/timers.h"
 
 #include <memory>
@@ -37,6 +46,19 @@ struct ChainPresetGroup {
 };
 using ChainPresetGroupPtr = std::shared_ptr<ChainPresetGroup>;
 ChainPresetGroupPtr chainPresetGroupFromBytes(int number, const std::optional<QByteArray> &bytes);
+
+// The second family's CC map, made locally from its parameter index map: one list per block group in record
+// order (ng, cmp, efx, amp, ir, eq, mod, dly, rvb), then the single numbers presetValue, blockSelect,
+// switch, looper, level, scene and mode.
+CcMap rb7kCcMapFrom(const codec::ParamIndexMapRb7k &record);
+
+// A captured-model slot as the second family's model list shows it (model list entry slot + 50).
+struct Rb7kCaptureSlotName {
+    int modelIndex = 0;
+    QString name;
+    frame::BlackboxInfoEnum kind = frame::BlackboxInfoEnum::NONE;
+    frame::ZYVOIMAGETYPEEnum imageType = frame::ZYVOIMAGETYPEEnum::none;
+};
 
 // The second family (ZRB-7K) controller, the single-scene controller.
 class Rb7kController : public FamilyController {
@@ -85,7 +107,62 @@ public:
     std::function<void()> showLoading;
     std::function<void()> dismissLoading;
 
+    // ---- the initial read ----
+    static constexpr int kPresetTotal = 99;
+    static constexpr int kFactoryIrSlots = 20;
+    std::function<bool()> isDeviceReady = [] { return true; };
+    std::function<bool()> isBleMidiLink = [] { return false; };
+    std::function<void()> markDeviceLoadFailed;
+    std::function<QCoro::Task<std::optional<QString>>()> irCacheDirectory;
+    // The preparatory load run before the IR read while no IR names are held (the cabinet name table).
+    std::function<void()> prepareIrNames;
+    std::unique_ptr<codec::SystemSettingsRb7k> systemSettings;
+    std::unique_ptr<codec::ParamIndexMapRb7k> midiParams;
+    std::unique_ptr<codec::DrumRecordRb7k> drum;
+    // The three state bytes: block slot, preset number, one more.
+    std::optional<QByteArray> deviceState;
+    int presetTaskState = 0, irTaskState = 0;
+    int presetReadProgress = 0;
+    std::optional<int> tempoOption; // byte 2 of the "getBPM" reply
+    QList<std::shared_ptr<codec::BlackboxInfoT>> blackBoxList0, blackBoxList1;
+    QList<Rb7kCaptureSlotName> captureSlotNames;
+    // The family's model catalogue whose amp list shows the capture slots; absent without pages.
+    catalog::Rb7kCatalogue *modelCatalogue = nullptr;
+    QList<ir::CabNameRecord> cabNames;
+
+    QCoro::Task<frame::OperationResult<>> runInitialRead();
+    QCoro::Task<bool> initialReadAttempt();
+    QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> fetchSystemSettings();
+    QCoro::Task<std::optional<QByteArray>> fetchDeviceState();
+    QCoro::Task<ChainPresetGroupPtr> fetchCurrentPresetInitScenes();
+    QCoro::Task<bool> readTempo();
+    QCoro::Task<void> runBlackBoxInit();
+    QCoro::Task<void> runPresetInit(std::optional<int> current);
+    QCoro::Task<void> runIrInit();
+    void storePreset(int n, ChainPresetGroupPtr group);
+    void storeMidiParams(std::unique_ptr<codec::ParamIndexMapRb7k> m);
+    // What the IR pages draw: the factory list, read from slots 0..19.
+    QList<std::optional<IrSlotListEntry>> factoryIrEntries() const { return m_irEntries; }
+
+    // ---- preset selection, readers ----
+    QCoro::Task<void> selectPresetDebounced(int n, bool sendProgram = true, bool readLater = true, int delayMs = 0);
+    QCoro::Task<ChainPresetGroupPtr> readSingleCurrentPreset();
+    // "getOnePreset-" + n, scene 0; null when it did not come back.
+    QCoro::Task<ChainPresetGroupPtr> fetchSinglePreset(int n);
+    QCoro::Task<void> loadSinglePreset(int n);
+    QCoro::Task<std::optional<QByteArray>> readCurrentPresetLink();
+    QCoro::Task<void> syncSingleFromLink(bool readLink = true);
+    bool selectTimerPending() const { return m_selectTimer.isActive(); }
+
+    // ---- cabinet response curves ----
+    std::optional<std::vector<double>> cabCurveA, cabCurveB;
+    std::function<std::optional<QByteArray>(int index, int model)> cabBytesReader;
+    QCoro::Task<std::optional<std::vector<double>>> loadCabResponseSingle(int index, int model, bool sideA);
+    QCoro::Task<void> refreshCabResponses();
+    QCoro::Task<void> onSinglePresetEvent(QByteArray message);
+
 private:
+    engine::TimerHandle m_selectTimer;
     ChainPresetGroupPtr m_group;
     QList<std::optional<IrSlotListEntry>> m_irEntries;
     QList<catalog::Rb7kBlockEntry> m_chainList;

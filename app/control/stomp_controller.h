@@ -1,17 +1,26 @@
 #pragma once
 
+#include "app/catalog/stomp_models.h"
 #include "app/codec/device_records.h"
 #include "app/codec/int_field.h"
 #include "app/codec/struct_node.h"
 #include "app/control/cc_map.h"
 #include "app/control/family_controller.h"
 #include "app/control/ir_slot_entry.h"
+#include "app/frame/operation_result.h"
+#include "app/ir/cab_tables.h"
+#include "engine/timers.h"
 
 #include <QCoro/QCoroTask>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+
+namespace zyvo::catalog {
+class StompCatalogueState;
+}
 
 namespace zyvo::control {
 
@@ -39,6 +48,20 @@ DevicePresetGroupPtr devicePresetGroupFromScenes(int number, const std::array<st
 std::unique_ptr<codec::BlockPresetRecord> initBlockPresetStruct();
 // The byte group of a block type name (ng, cmp, efx, amp, ir, eq, mod, dly, rvb, sr, rout); null otherwise.
 codec::ByteBlockField *blockGroupOf(codec::BlockPresetRecord &preset, const QString &type);
+
+// The CC map from the device's "getMidiPara" record: one list per block group in record order (cmp, efx,
+// amp, eq, ng, mod, dly, rvb, ir, sr, rout, pl), then the single numbers level, scene, looper,
+// blockSelect and mode, and the four looper numbers ("looperList").
+CcMap stompCcMapFrom(const codec::MidiParamRecordVk5a &record);
+
+// The third family's model-information reply (command 14, payload 5): a first value, then one 3-byte
+// record per model of each block kind in the order ng, cmp, efx, amp, mod, dly, rvb, PL; counts are the
+// catalogue's list sizes of those kinds. Kept as the raw items per kind.
+struct StompModelInfo {
+    int first = 0;
+    QMap<QString, QList<QByteArray>> items;
+};
+std::optional<StompModelInfo> decodeModelInfo(const QByteArray &bytes, const QMap<QString, int> &counts);
 
 // The third family (ZVK-5A, ZVK-5M) controller, the device-state controller.
 class StompController : public FamilyController {
@@ -113,7 +136,82 @@ public:
     QCoro::Task<bool> setStateTempo(int value, bool send = false, std::optional<TempoTriple> triple = std::nullopt,
                                     std::optional<int> mode = std::nullopt);
 
+    // ---- the initial read ----
+    static constexpr int kPresetTotal = 54;
+    // The family's catalogue state (the pages' app state); absent in a controller without pages.
+    catalog::StompCatalogueState *appState = nullptr;
+    std::function<bool()> isDeviceReady = [] { return true; };
+    std::function<bool()> isBleMidiLink = [] { return false; };
+    std::function<void()> markDeviceLoadFailed;
+    std::function<QCoro::Task<std::optional<QString>>()> irCacheDirectory;
+    std::unique_ptr<codec::SystemSettingsVk5a> systemSettings;
+    std::unique_ptr<codec::MidiParamRecordVk5a> midiParams;
+    bool hasDeviceState = false;
+    int presetTaskState = 0, irTaskState = 0;
+    int presetReadProgress = 0;
+    QList<std::shared_ptr<codec::BlackboxInfoT>> blackBoxList0, blackBoxList1;
+    QList<ir::CabNameRecord> cabNames;
+
+    QCoro::Task<frame::OperationResult<>> runInitialRead();
+    QCoro::Task<bool> initialReadAttempt();
+    QCoro::Task<std::unique_ptr<codec::SystemSettingsVk5a>> fetchSystemSettings();
+    QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> fetchMidiPara();
+    QCoro::Task<std::unique_ptr<StompSelection>> fetchDeviceState();
+    QCoro::Task<DevicePresetGroupPtr> fetchCurrentPresetInitScenes();
+    QCoro::Task<std::optional<TempoTriple>> readStateTempo();
+    QCoro::Task<void> runBlackBoxInit();
+    QCoro::Task<void> runPresetInit(std::optional<int> current);
+    QCoro::Task<void> runIrInit();
+    QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>> readIrSlotLists();
+    // "getAllIRCrcAndName" for one slot; a lost link throws "no connect".
+    QCoro::Task<std::optional<IrSlotListEntry>> fetchIrCrcAndNameAll(int slot);
+    // The amp models the pages offer; the last 30 are the user capture slots the black-box task names.
+    QList<catalog::StompEffectModel> ampModels;
+    // Stores the settings, their MIDI list and the CC map derived from the parameter record.
+    void storeSettings(std::unique_ptr<codec::SystemSettingsVk5a> s);
+    void storeMidiParams(std::unique_ptr<codec::MidiParamRecordVk5a> m);
+    // Rebuilds the chain of the app state from the current preset and selects the state's block slot.
+    void syncChainWithAppState();
+
+    // ---- preset selection, readers ----
+    QCoro::Task<void> selectStatePreset(int n, bool sendProgram = true, bool readLater = true, int delayMs = 0);
+    QCoro::Task<DevicePresetGroupPtr> readStateCurrentPreset(bool option = true);
+    // The three "getOnePreset-" scenes of n read together; null when any is missing.
+    QCoro::Task<DevicePresetGroupPtr> fetchStatePreset(int n);
+    QCoro::Task<void> loadStatePreset(int n);
+    QCoro::Task<void> reloadStateCurrentPreset();
+    QCoro::Task<std::optional<QByteArray>> readCurrentPresetLink();
+    QCoro::Task<void> syncStateFromLink(bool readLink = true);
+    void storePreset(int n, DevicePresetGroupPtr group);
+    bool selectTimerPending() const { return m_selectTimer.isActive(); }
+
+    // ---- cabinet response curves ----
+    std::optional<std::vector<double>> cabCurveA, cabCurveB;
+    // Reads one cabinet's bytes (the cabinet asset by default); tests give their own.
+    std::function<std::optional<QByteArray>(int index, int model)> cabBytesReader;
+    QCoro::Task<std::optional<std::vector<double>>> loadCabResponse(int index, int model, bool sideA);
+    QCoro::Task<void> refreshCabResponses();
+    QCoro::Task<void> onStatePresetEvent(QByteArray message);
+
+    // ---- device information, incoming control changes ----
+    std::optional<StompModelInfo> modelInfo;
+    std::optional<QByteArray> settingsInfo;
+    std::optional<int> modeValue;
+    void readStateDeviceInfo();
+    QCoro::Task<void> readStateModelInfo();
+    QCoro::Task<std::optional<QByteArray>> readStateSettingsInfo();
+    QCoro::Task<void> onStateControlChange(QByteArray message);
+    void selectStateScene(int scene);
+
+    // ---- tuner ----
+    QByteArray tunerFields = QByteArray(5, '\0');
+    QCoro::Task<void> applyTunerSettings(std::optional<int> onOff = std::nullopt, std::optional<int> second = std::nullopt,
+                                         std::optional<int> third = std::nullopt, std::optional<int> fourth = std::nullopt,
+                                         std::optional<int> fifth = std::nullopt, bool showLoadingDialog = true);
+    QCoro::Task<bool> getTunerState();
+
 private:
+    engine::TimerHandle m_selectTimer;
     std::unique_ptr<StompSelection> m_selection;
     DevicePresetGroupPtr m_group;
     QList<std::optional<IrSlotListEntry>> m_cabEntries, m_userIrEntries;

@@ -1,0 +1,87 @@
+#include "app/control/ir_slot_reader.h"
+
+#include "app/control/family_controller.h"
+#include "app/ir/ir_cache.h"
+#include "app/ir/ir_wav_record.h"
+#include "engine/timers.h"
+
+#include <QFile>
+
+namespace zyvo::control {
+
+namespace {
+
+bool loadCachedSamples(const QString &path, bool factory, IrSlotListEntry &entry) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    ir::IrBinRecord rec;
+    if (!rec.tryFromBytes(file.readAll())) return false;
+    if (factory && rec.value.value() != 1) return false;
+    entry.samples.clear();
+    for (float v : rec.samples.list()) entry.samples.push_back(v);
+    return true;
+}
+
+void writeCachedSamples(const QString &path, const IrSlotListEntry &entry, const QString &display) {
+    if (entry.samples.size() < std::size_t(codec::kIrSampleCount)) return;
+    ir::IrBinRecord rec;
+    rec.value.setValue(1);
+    rec.slot.setValue(entry.slot);
+    if (const auto block = ir::irNameBlock(display)) rec.name.setData(*block);
+    rec.setSamples(entry.samples);
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(rec.toBytes());
+}
+
+} // namespace
+
+QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRead spec) {
+    using List = QList<std::optional<IrSlotListEntry>>;
+    List read;
+    for (int i = 0; i < spec.count; ++i) {
+        if (spec.alive.expired()) co_return List();
+        if (spec.isConnected && !spec.isConnected()) co_return List();
+        const int slot = spec.first + i;
+        auto entry = co_await spec.fetchCrcAndName(slot);
+        if (spec.alive.expired()) co_return List();
+        read.append(entry);
+    }
+    const QString relative = ir::irFamilyFolders(spec.family).cache;
+    List result;
+    for (auto &entry : read) {
+        if (!entry) {
+            result.append(entry);
+            continue;
+        }
+        const QString display = irSlotDisplayName(entry->storedName());
+        if (isEmptyIrSlotName(display) || spec.bleMidi) {
+            result.append(entry);
+            continue;
+        }
+        std::optional<QString> folder;
+        if (spec.cacheDirectory) folder = co_await spec.cacheDirectory();
+        else folder = co_await ir::irCacheFolder(relative);
+        if (spec.alive.expired()) co_return List();
+        const QString path = folder && !display.isEmpty()
+                                 ? *folder + QLatin1Char('/') + ir::irCacheFileName(entry->slot, display)
+                                 : QString();
+        if (!path.isEmpty() && loadCachedSamples(path, spec.factory, *entry)) {
+            co_await engine::timers().sleep(160);
+            if (spec.alive.expired()) co_return List();
+        } else {
+            const auto samples = co_await spec.fetchSamples(entry->slot);
+            if (spec.alive.expired()) co_return List();
+            entry->samples.clear();
+            if (samples.success && !samples.samples.empty()) {
+                entry->samples.assign(samples.samples.begin(), samples.samples.end());
+                if (!path.isEmpty()) writeCachedSamples(path, *entry, display);
+                co_await engine::timers().sleep(160);
+                if (spec.alive.expired()) co_return List();
+            }
+        }
+        result.append(entry);
+    }
+    co_return result;
+}
+
+} // namespace zyvo::control

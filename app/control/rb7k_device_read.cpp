@@ -1,0 +1,496 @@
+// The second family's initial read, its debounced preset selection and preset readers and its cabinet
+// response curves.
+#include "app/control/rb7k_controller.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/control/blackbox_gen.h"
+#include "app/control/ir_slot_reader.h"
+#include "app/ir/ir_transfers.h"
+#include "app/links/device_model_requests.h"
+#include "app/links/packaged_transfer.h"
+#include "app/links/protocol_link.h"
+#include "engine/logger.h"
+
+namespace zyvo::control {
+
+namespace {
+
+QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
+void logLine(const char *prefix, const QString &text) { engine::zlog(QString::fromUtf8(prefix) + text); }
+
+QByteArray threeBytes(int a, int b, int c) {
+    QByteArray out;
+    out.append(char(a));
+    out.append(char(b));
+    out.append(char(c));
+    return out;
+}
+
+bool isByteData(const QVariantMap &reply) { return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray; }
+
+QCoro::Task<std::optional<QByteArray>> fetchRecord(links::ProtocolLink *link, QString name, int command, QByteArray params) {
+    std::optional<QByteArray> none;
+    if (!link) co_return none;
+    links::TransferOptions o;
+    o.params = params;
+    o.name = name;
+    const QByteArray bytes = co_await links::requestDeviceBytes(*link, command, o);
+    if (bytes.size() < 6) co_return none;
+    co_return bytes;
+}
+
+ChainPresetGroupPtr copyChainGroup(const ChainPresetGroup *g, int number) {
+    std::optional<QByteArray> bytes;
+    if (g && g->place) bytes = g->place->toBytes();
+    return chainPresetGroupFromBytes(number, bytes);
+}
+
+const QStringList kRb7kBlockRecordOrder{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
+const QStringList kRb7kSingles{"presetValue", "blockSelect", "switch", "looper", "level", "scene", "mode"};
+
+frame::ZYVOIMAGETYPEEnum imageTypeOf(int code) {
+    switch (code) {
+    case 0: return frame::ZYVOIMAGETYPEEnum::IMAGE_TYPE_PreAmp;
+    case 1: return frame::ZYVOIMAGETYPEEnum::IMAGE_TYPE_PreAmp_PowerAmp;
+    case 2: return frame::ZYVOIMAGETYPEEnum::IMAGE_TYPE_StompBox;
+    default: return frame::ZYVOIMAGETYPEEnum::none;
+    }
+}
+
+} // namespace
+
+CcMap rb7kCcMapFrom(const codec::ParamIndexMapRb7k &record) {
+    CcMap map;
+    const QByteArray bytes = record.toBytes();
+    int offset = 0;
+    for (int i = 0; i < kRb7kBlockRecordOrder.size(); ++i) {
+        const int size = int(static_cast<const codec::ByteBlockField *>(record.field(i))->length());
+        map.blocks.insert(kRb7kBlockRecordOrder[i], bytes.mid(offset, size));
+        offset += size;
+    }
+    for (int i = 0; i < kRb7kSingles.size() && offset < bytes.size(); ++i, ++offset)
+        map.singles.insert(kRb7kSingles[i], quint8(bytes[offset]));
+    return map;
+}
+
+void Rb7kController::storeMidiParams(std::unique_ptr<codec::ParamIndexMapRb7k> m) {
+    midiParams = std::move(m);
+    if (midiParams) ccMap = rb7kCcMapFrom(*midiParams);
+}
+
+void Rb7kController::storePreset(int n, ChainPresetGroupPtr group) {
+    if (n < 0) return;
+    while (presetList.size() <= n && presetList.size() < kPresetTotal) presetList.append(nullptr);
+    if (n < presetList.size()) presetList[n] = std::move(group);
+}
+
+// ---------------------------------------------------------------- request wrappers
+
+QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> Rb7kController::fetchSystemSettings() {
+    if (!m_link) co_return std::unique_ptr<codec::SystemSettingsRb7k>();
+    co_return co_await links::readSystemSettings<codec::SystemSettingsRb7k>(*m_link);
+}
+
+QCoro::Task<std::optional<QByteArray>> Rb7kController::fetchDeviceState() {
+    std::optional<QByteArray> none;
+    if (!m_link) co_return none;
+    links::RequestOptions o;
+    o.failAsError = false;
+    const QString name = QStringLiteral("getDeviceState");
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 21, 0, o);
+    if (!isByteData(reply)) co_return none;
+    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
+    if (d.size() < 3) co_return none;
+    co_return d.left(3);
+}
+
+QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchCurrentPresetInitScenes() {
+    const QString name = QStringLiteral("getCurrentPresetInit");
+    const QByteArray params = threeBytes(0, 0, 0);
+    const auto bytes = co_await fetchRecord(m_link, name, 12, params);
+    co_return chainPresetGroupFromBytes(0, bytes);
+}
+
+QCoro::Task<bool> Rb7kController::readTempo() {
+    std::weak_ptr<bool> alive = m_alive;
+    if (!m_link) co_return false;
+    links::RequestOptions o;
+    o.failAsError = false;
+    const QString name = QStringLiteral("getBPM");
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 3, 0, o);
+    if (alive.expired() || !isByteData(reply)) co_return false;
+    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
+    if (d.size() <= 5) co_return false;
+    const int bpm = quint8(d[0]) * 128 + quint8(d[1]);
+    if (auto *p = currentChainPreset()) {
+        p->tempoHigh.setValue((bpm >> 7) & 0x7F);
+        p->tempoLow.setValue(bpm & 0x7F);
+    }
+    tempoOption = quint8(d[2]);
+    showChainPresetTempo();
+    co_return true;
+}
+
+// ---------------------------------------------------------------- the read
+
+QCoro::Task<frame::OperationResult<>> Rb7kController::runInitialRead() {
+    std::weak_ptr<bool> alive = m_alive;
+    co_await engine::timers().sleep(1000);
+    if (alive.expired()) co_return frame::OperationResult<>::fail();
+    presetTaskState = 0;
+    irTaskState = 0;
+    if (co_await initialReadAttempt()) co_return frame::OperationResult<>::ok();
+    if (alive.expired()) co_return frame::OperationResult<>::fail();
+    co_await engine::timers().sleep(1500);
+    if (alive.expired()) co_return frame::OperationResult<>::fail();
+    if (co_await initialReadAttempt()) co_return frame::OperationResult<>::ok();
+    co_return frame::OperationResult<>::fail();
+}
+
+QCoro::Task<bool> Rb7kController::initialReadAttempt() {
+    std::weak_ptr<bool> alive = m_alive;
+    try {
+        if (!isDeviceReady || !isDeviceReady()) co_return false;
+        auto settings = co_await fetchSystemSettings();
+        if (alive.expired() || !settings) co_return false;
+        systemSettings = std::move(settings);
+        storeMidiParams(std::make_unique<codec::ParamIndexMapRb7k>());
+
+        auto state = co_await fetchDeviceState();
+        if (alive.expired()) co_return false;
+        deviceState = state;
+        if (!m_link) co_return false;
+        auto drumRecord = co_await links::readDrumRb7k(*m_link);
+        if (alive.expired()) co_return false;
+        if (drumRecord) drum = std::move(drumRecord);
+        if (!deviceState) co_return false;
+        const int n = quint8(deviceState->at(1));
+        // A number past the family's presets is not a preset to read.
+        const std::optional<int> currentNumber = n < kPresetTotal ? std::optional<int>(n) : std::nullopt;
+        presetNumber = currentNumber;
+        selectedBlockValue = quint8(deviceState->at(0));
+
+        auto current = co_await fetchCurrentPresetInitScenes();
+        if (alive.expired()) co_return false;
+        applyChainPresetGroup(current);
+        presetReadProgress += 1;
+        refreshChainState();
+        if (!currentChainPreset()) co_return false;
+        refreshChainState();
+
+        if (currentNumber) {
+            auto stored = co_await fetchSinglePreset(*currentNumber);
+            if (alive.expired()) co_return false;
+            if (stored) storePreset(*currentNumber, stored);
+        }
+        co_await readTempo();
+        if (alive.expired()) co_return false;
+        enabledBlockTypes();
+        refreshChainState();
+
+        runBlackBoxInit();
+        runPresetInit(currentNumber);
+        runIrInit();
+        co_return true;
+    } catch (const std::exception &e) {
+        logLine("zyvoInit error: ", errorText(e));
+        co_return false;
+    }
+}
+
+// ---------------------------------------------------------------- background tasks
+
+QCoro::Task<void> Rb7kController::runBlackBoxInit() {
+    std::weak_ptr<bool> alive = m_alive;
+    try {
+        if (!m_link) co_return;
+        const auto gen = co_await readBlackBoxGen(*m_link);
+        if (alive.expired() || !gen) co_return;
+        const int counts[2] = {std::min(gen->count0(), kPresetTotal), std::min(gen->count1(), kPresetTotal)};
+        for (int kind = 0; kind < 2; ++kind) {
+            QList<std::shared_ptr<codec::BlackboxInfoT>> list;
+            for (int i = 0; i < counts[kind]; ++i) {
+                auto info = co_await links::getBlackboxInfo(*m_link, kind, i);
+                if (alive.expired()) co_return;
+                list.append(info);
+            }
+            (kind == 0 ? blackBoxList0 : blackBoxList1) = list;
+        }
+        QList<Rb7kCaptureSlotName> names;
+        for (int j = 0; j < blackBoxList0.size(); ++j) {
+            const auto &slot = blackBoxList0[j];
+            if (!slot) continue;
+            Rb7kCaptureSlotName entry;
+            entry.modelIndex = j + 50;
+            entry.name = codec::bytesToText(slot->name.data().left(32));
+            entry.kind = slot->kind();
+            entry.imageType = imageTypeOf(int(slot->imageType.value()));
+            names << entry;
+            if (modelCatalogue && entry.modelIndex < modelCatalogue->amp.models.size())
+                modelCatalogue->amp.models[entry.modelIndex].name = entry.name;
+        }
+        captureSlotNames = names;
+        refreshChainState();
+    } catch (const std::exception &e) {
+        logLine("getBlockMsg error: ", errorText(e));
+        if (!alive.expired() && markDeviceLoadFailed) markDeviceLoadFailed();
+    }
+}
+
+QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
+    std::weak_ptr<bool> alive = m_alive;
+    presetTaskState = 1;
+    QList<ChainPresetGroupPtr> result;
+    for (int i = 0; i < kPresetTotal; ++i) result.append(nullptr);
+    presetReadProgress = 0;
+    try {
+        if (!c) {
+            // Groups of five up to the last preset; the last group is short (95..98).
+            bool failed = false;
+            for (int first = 0; first < kPresetTotal && !failed; first += 5) {
+                const int count = std::min(5, kPresetTotal - first);
+                std::vector<QCoro::Task<ChainPresetGroupPtr>> reads;
+                for (int i = 0; i < count; ++i) reads.push_back(fetchSinglePreset(first + i));
+                QList<ChainPresetGroupPtr> got;
+                for (int i = 0; i < count; ++i) {
+                    auto g = co_await reads[i];
+                    got << g;
+                }
+                if (alive.expired()) co_return;
+                for (const auto &g : got) {
+                    if (!g) failed = true;
+                }
+                if (failed) break;
+                for (int i = 0; i < count; ++i) {
+                    result[first + i] = got[i];
+                    storePreset(first + i, got[i]);
+                }
+                presetReadProgress = first + count;
+                if (!presetNumber || *presetNumber >= first + 5) {
+                    refreshChainModifiedState();
+                    refreshChainAndNotify();
+                }
+            }
+            if (failed) {
+                result.clear();
+                for (int i = 0; i < kPresetTotal; ++i) result.append(nullptr);
+            }
+        } else {
+            const int cur = *c;
+            if (cur < presetList.size()) result[cur] = presetList[cur];
+            int above = cur + 1 >= kPresetTotal ? 0 : cur + 1;
+            int below = cur == 0 ? kPresetTotal - 1 : cur - 1;
+            for (int j = 1; j < kPresetTotal;) {
+                auto upperTask = fetchSinglePreset(above);
+                auto lowerTask = fetchSinglePreset(below);
+                auto upper = co_await upperTask;
+                auto lower = co_await lowerTask;
+                if (alive.expired()) co_return;
+                if (upper) storePreset(above, upper);
+                if (lower) storePreset(below, lower);
+                if (above < presetList.size()) result[above] = presetList[above];
+                if (below < presetList.size()) result[below] = presetList[below];
+                j += 2;
+                presetReadProgress = j;
+                if (presetNumber && (*presetNumber == above || *presetNumber == below)) {
+                    applyChainPresetGroup(copyChainGroup(storedChainPreset(), *presetNumber));
+                    refreshChainState();
+                } else {
+                    refreshChainModifiedState();
+                    refreshChainAndNotify();
+                }
+                above = above + 1 >= kPresetTotal ? 0 : above + 1;
+                below = below == 0 ? kPresetTotal - 1 : below - 1;
+            }
+        }
+        presetList = result;
+        presetTaskState = 2;
+        refreshChainState();
+    } catch (const std::exception &e) {
+        logLine("_zyvoInitPreset error: ", errorText(e));
+        if (!alive.expired() && markDeviceLoadFailed) markDeviceLoadFailed();
+    }
+}
+
+QCoro::Task<void> Rb7kController::runIrInit() {
+    std::weak_ptr<bool> alive = m_alive;
+    irTaskState = 1;
+    try {
+        if (m_irEntries.isEmpty()) {
+            if (prepareIrNames) prepareIrNames();
+            else if (cabNames.isEmpty()) ir::loadCabNameTableRb7k(cabNames);
+        }
+        IrSlotRangeRead spec;
+        spec.first = 0;
+        spec.count = kFactoryIrSlots;
+        spec.factory = true;
+        spec.family = ir::IrFamily::Rb7k;
+        links::ProtocolLink *link = m_link;
+        spec.fetchCrcAndName = [link](int slot) -> QCoro::Task<std::optional<IrSlotListEntry>> {
+            std::optional<IrSlotListEntry> none;
+            if (!link) co_return none;
+            auto record = co_await ir::readIrCrcAndName(*link, slot);
+            if (!record) co_return none;
+            IrSlotListEntry e;
+            e.slot = slot;
+            e.crc = quint32(record->crc.value());
+            e.nameBlock = record->name.data();
+            co_return e;
+        };
+        spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
+            if (!link) co_return ir::IrSamplesRead{};
+            const ir::IrProgress noProgress;
+            co_return co_await ir::readIrSamples(*link, ir::IrFamily::Rb7k, slot, noProgress);
+        };
+        spec.bleMidi = isBleMidiLink && isBleMidiLink();
+        spec.cacheDirectory = irCacheDirectory;
+        spec.alive = m_alive;
+        auto factory = co_await readIrSlotRange(spec);
+        if (alive.expired()) co_return;
+        if (factory.isEmpty()) {
+            factory = co_await readIrSlotRange(spec);
+            if (alive.expired()) co_return;
+        }
+        setIrEntries(factory);
+        irTaskState = 2;
+        refreshIrNameField();
+    } catch (const std::exception &e) {
+        logLine("_irInit error: ", errorText(e));
+        if (!alive.expired() && markDeviceLoadFailed) markDeviceLoadFailed();
+    }
+}
+
+// ---------------------------------------------------------------- preset selection and readers
+
+QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchSinglePreset(int n) {
+    const QString name = QStringLiteral("getOnePreset-%1").arg(n);
+    const QByteArray params = threeBytes(n & 0xFF, (n >> 8) & 0xFF, 0);
+    const auto bytes = co_await fetchRecord(m_link, name, 11, params);
+    if (!bytes) co_return ChainPresetGroupPtr();
+    co_return chainPresetGroupFromBytes(n, bytes);
+}
+
+QCoro::Task<ChainPresetGroupPtr> Rb7kController::readSingleCurrentPreset() {
+    const QString name = QStringLiteral("getCurrentPreset");
+    const QByteArray params = threeBytes(0, 0, 0);
+    const auto bytes = co_await fetchRecord(m_link, name, 12, params);
+    co_return chainPresetGroupFromBytes(0, bytes);
+}
+
+QCoro::Task<void> Rb7kController::selectPresetDebounced(int n, bool sendProgram, bool readLater, int delayMs) {
+    std::weak_ptr<bool> alive = m_alive;
+    m_selectTimer.cancel();
+    if (sendProgram) sendProgramChangeRb7k(n);
+    presetNumber = n;
+    applyChainPresetGroup(copyChainGroup(storedChainPreset(), n));
+    int delay = delayMs;
+    if (isBleMidiLink && isBleMidiLink()) delay += 360;
+    if (readLater) {
+        m_selectTimer = engine::timers().singleShot(delay, [this, alive] {
+            if (alive.expired()) return;
+            auto apply = [](Rb7kController *self, std::weak_ptr<bool> a) -> QCoro::Task<void> {
+                auto group = co_await self->readSingleCurrentPreset();
+                if (a.expired()) co_return;
+                self->applyChainPresetGroup(group);
+                self->refreshChainState();
+            };
+            apply(this, alive);
+        });
+    }
+    enabledBlockTypes();
+    // Not cancelled by a later selection.
+    engine::timers().singleShot(400, [this, alive] {
+        if (!alive.expired()) refreshCabResponses();
+    });
+    refreshChainState();
+    co_return;
+}
+
+QCoro::Task<void> Rb7kController::loadSinglePreset(int n) {
+    std::weak_ptr<bool> alive = m_alive;
+    auto group = co_await fetchSinglePreset(n);
+    if (alive.expired()) co_return;
+    if (!group) {
+        group = co_await fetchSinglePreset(n);
+        if (alive.expired() || !group) co_return;
+    }
+    storePreset(n, group);
+    if (presetNumber == n) {
+        applyChainPresetGroup(copyChainGroup(group.get(), n));
+    } else {
+        presetNumber = n;
+        applyChainPresetGroup(copyChainGroup(group.get(), n));
+        co_await syncSingleFromLink(false);
+        if (alive.expired()) co_return;
+    }
+    refreshChainState();
+}
+
+QCoro::Task<std::optional<QByteArray>> Rb7kController::readCurrentPresetLink() {
+    std::optional<QByteArray> none;
+    if (!m_link) co_return none;
+    links::RequestOptions o;
+    o.failAsError = false;
+    o.timeout = 3000;
+    o.collapse = false;
+    const QString name = QStringLiteral("getCurrentPresetLink");
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 13, 0, o);
+    if (!isByteData(reply)) co_return none;
+    co_return reply.value(QStringLiteral("data")).toByteArray();
+}
+
+QCoro::Task<void> Rb7kController::syncSingleFromLink(bool readLink) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (readLink) {
+        const auto data = co_await readCurrentPresetLink();
+        if (alive.expired()) co_return;
+        if (data && m_group && m_group->place)
+            m_group->place->chainOrder.setData(data->leftJustified(m_group->place->chainOrder.length(), '\0', true));
+    }
+    enabledBlockTypes();
+}
+
+// ---------------------------------------------------------------- cabinet response curves
+
+QCoro::Task<std::optional<std::vector<double>>> Rb7kController::loadCabResponseSingle(int index, int model, bool sideA) {
+    std::optional<std::vector<double>> none;
+    auto &curve = sideA ? cabCurveA : cabCurveB;
+    if (index < 50) {
+        try {
+            const auto bytes = cabBytesReader ? cabBytesReader(index, model) : ir::stompCabIrBytesDefault(index, model);
+            if (!bytes) co_return none;
+            auto samples = ir::cabSamplesFromBytes(*bytes);
+            if (samples.empty()) co_return none;
+            curve = std::move(samples);
+            notifyUnlessDisposed();
+            co_return curve;
+        } catch (const std::exception &) {
+            co_return none;
+        }
+    }
+    if (curve) {
+        curve.reset();
+        notifyUnlessDisposed();
+    }
+    co_return none;
+}
+
+QCoro::Task<void> Rb7kController::refreshCabResponses() {
+    std::weak_ptr<bool> alive = m_alive;
+    auto a = loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
+    auto b = loadCabResponseSingle(cabOrIrIndexOfChain(false), cabOrIrIndexOfEditor(false), false);
+    co_await a;
+    co_await b;
+    if (!alive.expired()) notifyUnlessDisposed();
+}
+
+QCoro::Task<void> Rb7kController::onSinglePresetEvent(QByteArray message) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (!deviceState || message.size() < 2) co_return;
+    co_await selectPresetDebounced(quint8(message[1]), false);
+    if (alive.expired()) co_return;
+    co_await loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
+    if (!alive.expired()) notifyUnlessDisposed();
+}
+
+} // namespace zyvo::control

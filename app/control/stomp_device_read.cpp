@@ -1,0 +1,789 @@
+// The third family's initial read, its debounced preset selection and preset readers, its cabinet
+// response curves, its device information reads, the control changes the device sends and the tuner.
+#include "app/control/stomp_controller.h"
+
+#include "app/catalog/block_model_selection.h"
+#include "app/catalog/stomp_catalogue_state.h"
+#include "app/codec/byte_utils.h"
+#include "app/control/blackbox_gen.h"
+#include "app/control/ir_slot_reader.h"
+#include "app/ir/ir_names.h"
+#include "app/ir/ir_transfers.h"
+#include "app/links/device_model_requests.h"
+#include "app/links/packaged_transfer.h"
+#include "app/links/protocol_link.h"
+#include "engine/logger.h"
+
+#include <stdexcept>
+
+namespace zyvo::control {
+
+namespace {
+
+QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
+void logLine(const char *prefix, const QString &text) { engine::zlog(QString::fromUtf8(prefix) + text); }
+
+QByteArray threeBytes(int a, int b, int c) {
+    QByteArray out;
+    out.append(char(a));
+    out.append(char(b));
+    out.append(char(c));
+    return out;
+}
+
+bool isByteData(const QVariantMap &reply) { return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray; }
+
+// One packaged scene read; fewer than 6 bytes is no scene.
+QCoro::Task<std::optional<QByteArray>> fetchScene(links::ProtocolLink *link, QString name, int command, QByteArray params) {
+    std::optional<QByteArray> none;
+    if (!link) co_return none;
+    links::TransferOptions o;
+    o.params = params;
+    o.name = name;
+    const QByteArray bytes = co_await links::requestDeviceBytes(*link, command, o);
+    if (bytes.size() < 6) co_return none;
+    co_return bytes;
+}
+
+DevicePresetGroupPtr copyGroup(const DevicePresetGroup *g, int number) {
+    auto out = initDevicePresetGroup(number);
+    if (!g) return out;
+    for (int i = 0; i < 3; ++i) {
+        if (!g->places[i]) continue;
+        auto p = initBlockPresetStruct();
+        p->fromBytes(g->places[i]->toBytes());
+        out->places[i] = std::move(p);
+    }
+    return out;
+}
+
+const QStringList kStompBlockRecordOrder{"cmp", "efx", "amp", "eq", "ng", "mod", "dly", "rvb", "ir", "sr", "rout", "pl"};
+const QStringList kStompSingles{"level", "scene", "looper", "blockSelect", "mode"};
+// The block lists an incoming control change is applied with (the IR list is the preset-byte list).
+const QStringList kStompParamLists{"cmp", "efx", "amp", "eq", "ng", "mod", "dly", "rvb", "sr", "rout"};
+const QStringList kModelInfoOrder{"ng", "cmp", "efx", "amp", "mod", "dly", "rvb", "PL"};
+
+catalog::EffectBlockType blockTypeNamed(const QString &name) {
+    static const QMap<QString, catalog::EffectBlockType> map{
+        {"ng", catalog::EffectBlockType::ng},   {"cmp", catalog::EffectBlockType::cmp}, {"efx", catalog::EffectBlockType::efx},
+        {"amp", catalog::EffectBlockType::amp}, {"mod", catalog::EffectBlockType::mod}, {"dly", catalog::EffectBlockType::dly},
+        {"rvb", catalog::EffectBlockType::rvb}, {"PL", catalog::EffectBlockType::PL}};
+    return map.value(name, catalog::EffectBlockType::none);
+}
+
+} // namespace
+
+CcMap stompCcMapFrom(const codec::MidiParamRecordVk5a &record) {
+    CcMap map;
+    const QByteArray bytes = record.toBytes();
+    int offset = 0;
+    for (int i = 0; i < kStompBlockRecordOrder.size(); ++i) {
+        const int size = int(static_cast<const codec::ByteBlockField *>(record.field(i))->length());
+        map.blocks.insert(kStompBlockRecordOrder[i], bytes.mid(offset, size));
+        offset += size;
+    }
+    for (int i = 0; i < kStompSingles.size() && offset < bytes.size(); ++i, ++offset)
+        map.singles.insert(kStompSingles[i], quint8(bytes[offset]));
+    map.blocks.insert(QStringLiteral("looperList"), bytes.mid(offset, 4));
+    return map;
+}
+
+std::optional<StompModelInfo> decodeModelInfo(const QByteArray &bytes, const QMap<QString, int> &counts) {
+    (void)counts;
+    if (bytes.size() < 6) return std::nullopt;
+    StompModelInfo info;
+    info.first = quint8(bytes[0]);
+    int pos = 1;
+    // Each kind: a count byte, then that many 3-byte model records; a short reply ends the list.
+    for (const QString &kind : kModelInfoOrder) {
+        if (pos >= bytes.size()) break;
+        const int count = quint8(bytes[pos++]);
+        QList<QByteArray> items;
+        for (int i = 0; i < count && pos + 3 <= bytes.size(); ++i, pos += 3) items << bytes.mid(pos, 3);
+        info.items.insert(kind, items);
+    }
+    return info;
+}
+
+// ---------------------------------------------------------------- request wrappers
+
+void StompController::storeSettings(std::unique_ptr<codec::SystemSettingsVk5a> s) {
+    systemSettings = std::move(s);
+    if (systemSettings) midiBytes = static_cast<codec::ByteBlockField *>(systemSettings->field(1))->data();
+}
+
+void StompController::storeMidiParams(std::unique_ptr<codec::MidiParamRecordVk5a> m) {
+    midiParams = std::move(m);
+    if (midiParams) ccMap = stompCcMapFrom(*midiParams);
+}
+
+QCoro::Task<std::unique_ptr<codec::SystemSettingsVk5a>> StompController::fetchSystemSettings() {
+    if (!m_link) co_return std::unique_ptr<codec::SystemSettingsVk5a>();
+    co_return co_await links::readSystemSettings<codec::SystemSettingsVk5a>(*m_link);
+}
+
+QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> StompController::fetchMidiPara() {
+    std::unique_ptr<codec::MidiParamRecordVk5a> none;
+    if (!m_link) co_return none;
+    links::RequestOptions o;
+    o.failAsError = false;
+    // The family answers this one in a single message: no packet assembly.
+    o.assembleParts = false;
+    const QString name = QStringLiteral("getMidiPara");
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 15, 0, o);
+    if (!isByteData(reply)) co_return none;
+    auto record = std::make_unique<codec::MidiParamRecordVk5a>();
+    if (!record->tryFromBytes(reply.value(QStringLiteral("data")).toByteArray())) co_return none;
+    co_return record;
+}
+
+QCoro::Task<std::unique_ptr<StompSelection>> StompController::fetchDeviceState() {
+    std::unique_ptr<StompSelection> none;
+    if (!m_link) co_return none;
+    links::RequestOptions o;
+    o.failAsError = false;
+    const QString name = QStringLiteral("getDeviceState");
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 21, 0, o);
+    if (!isByteData(reply)) co_return none;
+    auto s = std::make_unique<StompSelection>();
+    if (!s->tryFromBytes(reply.value(QStringLiteral("data")).toByteArray())) co_return none;
+    co_return s;
+}
+
+QCoro::Task<DevicePresetGroupPtr> StompController::fetchCurrentPresetInitScenes() {
+    std::weak_ptr<bool> alive = m_alive;
+    std::array<std::optional<QByteArray>, 3> scenes;
+    const QString name = QStringLiteral("getCurrentPresetInit");
+    for (int s = 0; s < 3; ++s) {
+        const QByteArray params = threeBytes(0, 0, s);
+        scenes[s] = co_await fetchScene(m_link, name, 12, params);
+        if (alive.expired()) co_return DevicePresetGroupPtr();
+    }
+    co_return devicePresetGroupFromScenes(0, scenes);
+}
+
+QCoro::Task<std::optional<TempoTriple>> StompController::readStateTempo() {
+    std::optional<TempoTriple> none;
+    if (!m_link) co_return none;
+    links::RequestOptions o;
+    o.failAsError = false;
+    const QString name = QStringLiteral("getBPM");
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 3, 0, o);
+    if (!isByteData(reply)) co_return none;
+    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
+    if (d.size() < 3) co_return none;
+    co_return TempoTriple{quint8(d[0]) & 0x7F, quint8(d[1]) & 0x7F, quint8(d[2])};
+}
+
+void StompController::syncChainWithAppState() {
+    if (appState) {
+        if (const auto *p = currentPreset()) catalog::loadBlockChainOrder(*appState, p->chainOrder.data());
+        const int slot = m_selection ? std::clamp(int(m_selection->blockSlot.value()), 0, 100) : 0;
+        catalog::selectChainSlot(*appState, slot);
+    }
+    syncSelectedModelIndex();
+}
+
+// ---------------------------------------------------------------- the read
+
+QCoro::Task<frame::OperationResult<>> StompController::runInitialRead() {
+    std::weak_ptr<bool> alive = m_alive;
+    co_await engine::timers().sleep(1000);
+    if (alive.expired()) co_return frame::OperationResult<>::fail();
+    presetTaskState = 0;
+    irTaskState = 0;
+    if (co_await initialReadAttempt()) co_return frame::OperationResult<>::ok();
+    if (alive.expired()) co_return frame::OperationResult<>::fail();
+    co_await engine::timers().sleep(1500);
+    if (alive.expired()) co_return frame::OperationResult<>::fail();
+    if (co_await initialReadAttempt()) co_return frame::OperationResult<>::ok();
+    co_return frame::OperationResult<>::fail();
+}
+
+QCoro::Task<bool> StompController::initialReadAttempt() {
+    std::weak_ptr<bool> alive = m_alive;
+    try {
+        if (!isDeviceReady || !isDeviceReady()) co_return false;
+        auto settings = co_await fetchSystemSettings();
+        if (alive.expired() || !settings) co_return false;
+        storeSettings(std::move(settings));
+
+        auto params = co_await fetchMidiPara();
+        if (alive.expired() || !params) co_return false;
+        storeMidiParams(std::move(params));
+
+        auto state = co_await fetchDeviceState();
+        if (alive.expired()) co_return false;
+        hasDeviceState = bool(state);
+        if (state) m_selection = std::move(state);
+        else if (!m_selection) m_selection = std::make_unique<StompSelection>();
+
+        auto current = co_await fetchCurrentPresetInitScenes();
+        if (alive.expired()) co_return false;
+        applyDevicePresetGroup(current);
+        presetReadProgress += 1;
+        refreshPresetState();
+
+        std::optional<int> currentNumber;
+        if (hasDeviceState) {
+            const int n = int(m_selection->presetNumber.value());
+            // A number past the family's presets is not a preset to read.
+            if (n >= 0 && n < kPresetTotal) currentNumber = n;
+        }
+        if (currentNumber) {
+            auto stored = co_await fetchStatePreset(*currentNumber);
+            if (alive.expired()) co_return false;
+            if (stored) storePreset(*currentNumber, stored);
+        }
+
+        const auto triple = co_await readStateTempo();
+        if (alive.expired()) co_return false;
+        if (triple) {
+            tempo = triple;
+            auto applyTempo = setStateTempo(triple->bpm(), false, triple);
+            co_await applyTempo;
+            if (alive.expired()) co_return false;
+            refreshPresetState();
+        }
+
+        syncChainWithAppState();
+        refreshPresetState();
+
+        runBlackBoxInit();
+        runPresetInit(currentNumber);
+        runIrInit();
+        co_return true;
+    } catch (const std::exception &e) {
+        logLine("zyvoInit error: ", errorText(e));
+        co_return false;
+    }
+}
+
+void StompController::storePreset(int n, DevicePresetGroupPtr group) {
+    if (n < 0) return;
+    while (presetList.size() <= n && presetList.size() < kPresetTotal) presetList.append(nullptr);
+    if (n < presetList.size()) presetList[n] = std::move(group);
+}
+
+// ---------------------------------------------------------------- background tasks
+
+QCoro::Task<void> StompController::runBlackBoxInit() {
+    std::weak_ptr<bool> alive = m_alive;
+    try {
+        if (!m_link) co_return;
+        const auto gen = co_await readBlackBoxGen(*m_link);
+        // Without a generation record the device has no capture slots to name.
+        if (alive.expired() || !gen) co_return;
+        const int counts[2] = {std::min(gen->count0(), kPresetTotal), std::min(gen->count1(), kPresetTotal)};
+        for (int kind = 0; kind < 2; ++kind) {
+            QList<std::shared_ptr<codec::BlackboxInfoT>> list;
+            for (int i = 0; i < counts[kind]; ++i) {
+                auto info = co_await links::getBlackboxInfo(*m_link, kind, i);
+                if (alive.expired()) co_return;
+                list.append(info);
+            }
+            (kind == 0 ? blackBoxList0 : blackBoxList1) = list;
+        }
+        if (ampModels.isEmpty()) ampModels = catalog::ampModelTable();
+        catalog::BlockModelSet *ampSet = appState ? appState->setFor(catalog::EffectBlockType::amp) : nullptr;
+        for (int j = 0; j < blackBoxList0.size(); ++j) {
+            const auto &slot = blackBoxList0[j];
+            if (!slot) continue;
+            const QString name = codec::bytesToText(slot->name.data().left(32));
+            const auto kind = slot->kind();
+            const int index = int(ampModels.size()) - catalog::kStompUserAmpSlots + j;
+            if (index >= 0 && index < ampModels.size()) {
+                ampModels[index].name = name;
+                ampModels[index].contentKind = kind;
+            }
+            if (ampSet) {
+                const int at = int(ampSet->models.size()) - catalog::kStompUserAmpSlots + j;
+                if (at >= 0 && at < ampSet->models.size()) {
+                    ampSet->models[at].name = name;
+                    ampSet->models[at].contentKind = kind;
+                }
+            }
+        }
+        refreshPresetState();
+    } catch (const std::exception &e) {
+        logLine("getBlockMsg error: ", errorText(e));
+        if (!alive.expired() && markDeviceLoadFailed) markDeviceLoadFailed();
+    }
+}
+
+QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
+    std::weak_ptr<bool> alive = m_alive;
+    presetTaskState = 1;
+    QList<DevicePresetGroupPtr> result;
+    for (int i = 0; i < kPresetTotal; ++i) result.append(nullptr);
+    presetReadProgress = 0;
+    try {
+        if (!c) {
+            bool failed = false;
+            for (int g = 0; g < kPresetTotal / 3 && !failed; ++g) {
+                std::vector<QCoro::Task<DevicePresetGroupPtr>> reads;
+                for (int i = 0; i < 3; ++i) reads.push_back(fetchStatePreset(3 * g + i));
+                DevicePresetGroupPtr got[3];
+                for (int i = 0; i < 3; ++i) got[i] = co_await reads[i];
+                if (alive.expired()) co_return;
+                for (int i = 0; i < 3; ++i) {
+                    if (!got[i]) failed = true;
+                }
+                if (failed) break;
+                for (int i = 0; i < 3; ++i) {
+                    result[3 * g + i] = got[i];
+                    storePreset(3 * g + i, got[i]);
+                }
+                presetReadProgress = 3 * g + 3;
+                if (!hasDeviceState || !m_selection || int(m_selection->presetNumber.value()) >= 3 * g + 3) {
+                    refreshPresetModifiedState();
+                    refreshAndNotify();
+                }
+            }
+            if (failed) {
+                result.clear();
+                for (int i = 0; i < kPresetTotal; ++i) result.append(nullptr);
+            }
+        } else {
+            const int cur = *c;
+            if (cur < presetList.size()) result[cur] = presetList[cur];
+            int below = cur == 0 ? kPresetTotal - 1 : cur - 1;
+            int above = cur + 1 >= kPresetTotal ? 0 : cur + 1;
+            for (int j = 1; j < kPresetTotal;) {
+                auto lowerTask = fetchStatePreset(below);
+                auto upperTask = fetchStatePreset(above);
+                auto lower = co_await lowerTask;
+                auto upper = co_await upperTask;
+                if (alive.expired()) co_return;
+                if (lower) storePreset(below, lower);
+                if (upper) storePreset(above, upper);
+                if (below < presetList.size()) result[below] = presetList[below];
+                if (above < presetList.size()) result[above] = presetList[above];
+                j += 2;
+                presetReadProgress = j;
+                const int n = m_selection ? int(m_selection->presetNumber.value()) : -1;
+                if (n == below || n == above) {
+                    syncChainWithAppState();
+                    refreshPresetState();
+                } else {
+                    refreshPresetModifiedState();
+                    refreshAndNotify();
+                }
+                below = below == 0 ? kPresetTotal - 1 : below - 1;
+                above = above + 1 >= kPresetTotal ? 0 : above + 1;
+            }
+        }
+        presetList = result;
+        presetTaskState = 2;
+        refreshPresetState();
+    } catch (const std::exception &e) {
+        logLine("_zyvoInitPreset error: ", errorText(e));
+        if (!alive.expired() && markDeviceLoadFailed) markDeviceLoadFailed();
+    }
+}
+
+QCoro::Task<std::optional<IrSlotListEntry>> StompController::fetchIrCrcAndNameAll(int slot) {
+    std::optional<IrSlotListEntry> none;
+    if (!m_link) throw std::runtime_error("no connect");
+    links::RequestOptions o;
+    o.payload = QByteArray(1, char(slot & 0x7F));
+    o.partLayout = 4;
+    o.failAsError = true;
+    const QString name = QStringLiteral("getAllIRCrcAndName");
+    QVariantMap reply;
+    try {
+        reply = co_await m_link->sendAndWaitReply(name, 9, 0, o);
+    } catch (const std::exception &e) {
+        const QString text = errorText(e);
+        if (text.contains(QLatin1String("no connect"))) throw std::runtime_error("no connect");
+        logLine("getAllIRCrcAndName error:", text);
+        co_return none;
+    }
+    if (!isByteData(reply)) co_return none;
+    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
+    if (d.size() < 2) co_return none;
+    const auto unpacked = codec::tryUnpack7BitBytes(d.mid(1));
+    if (!unpacked) co_return none;
+    ir::IrCrcNameRecord record;
+    if (!record.tryFromBytes(*unpacked)) co_return none;
+    IrSlotListEntry e;
+    e.slot = slot;
+    e.crc = quint32(record.crc.value());
+    e.nameBlock = record.name.data();
+    co_return e;
+}
+
+QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>>
+StompController::readIrSlotLists() {
+    auto makeSpec = [this](int first, bool factory) {
+        IrSlotRangeRead spec;
+        spec.first = first;
+        spec.count = 60;
+        spec.factory = factory;
+        spec.family = ir::IrFamily::Stomp;
+        spec.fetchCrcAndName = [this](int slot) { return fetchIrCrcAndNameAll(slot); };
+        links::ProtocolLink *link = m_link;
+        spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
+            if (!link) co_return ir::IrSamplesRead{};
+            const ir::IrProgress noProgress;
+            co_return co_await ir::readIrSamples(*link, ir::IrFamily::Stomp, slot, noProgress);
+        };
+        spec.bleMidi = isBleMidiLink && isBleMidiLink();
+        spec.cacheDirectory = irCacheDirectory;
+        spec.alive = m_alive;
+        return spec;
+    };
+    auto factoryTask = readIrSlotRange(makeSpec(0, true));
+    auto userTask = readIrSlotRange(makeSpec(60, false));
+    auto factory = co_await factoryTask;
+    auto user = co_await userTask;
+    co_return std::make_pair(factory, user);
+}
+
+QCoro::Task<void> StompController::runIrInit() {
+    std::weak_ptr<bool> alive = m_alive;
+    irTaskState = 1;
+    try {
+        if (cabNames.isEmpty()) ir::loadCabNameTable(cabNames);
+        auto lists = co_await readIrSlotLists();
+        if (alive.expired()) co_return;
+        if (lists.first.isEmpty() || lists.second.isEmpty()) {
+            lists = co_await readIrSlotLists();
+            if (alive.expired()) co_return;
+        }
+        setIrLists(lists.first, lists.second);
+        irTaskState = 2;
+        refreshCabIrTextField(true);
+        refreshCabIrTextField(false);
+    } catch (const std::exception &e) {
+        logLine("_irInit error: ", errorText(e));
+        if (!alive.expired() && markDeviceLoadFailed) markDeviceLoadFailed();
+    }
+}
+
+// ---------------------------------------------------------------- preset selection and readers
+
+QCoro::Task<DevicePresetGroupPtr> StompController::fetchStatePreset(int n) {
+    std::weak_ptr<bool> alive = m_alive;
+    const QString name = QStringLiteral("getOnePreset-%1").arg(n);
+    std::vector<QCoro::Task<std::optional<QByteArray>>> reads;
+    for (int s = 0; s < 3; ++s) reads.push_back(fetchScene(m_link, name, 11, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s)));
+    std::array<std::optional<QByteArray>, 3> scenes;
+    for (int s = 0; s < 3; ++s) scenes[s] = co_await reads[s];
+    if (alive.expired() || !scenes[0] || !scenes[1] || !scenes[2]) co_return DevicePresetGroupPtr();
+    co_return devicePresetGroupFromScenes(n, scenes);
+}
+
+QCoro::Task<DevicePresetGroupPtr> StompController::readStateCurrentPreset(bool option) {
+    (void)option;
+    std::weak_ptr<bool> alive = m_alive;
+    std::array<std::optional<QByteArray>, 3> scenes;
+    const QString name = QStringLiteral("getCurrentPreset");
+    for (int s = 0; s < 3; ++s) {
+        const QByteArray params = threeBytes(0, 0, s);
+        scenes[s] = co_await fetchScene(m_link, name, 12, params);
+        if (alive.expired()) co_return DevicePresetGroupPtr();
+    }
+    co_return devicePresetGroupFromScenes(0, scenes);
+}
+
+QCoro::Task<void> StompController::selectStatePreset(int n, bool sendProgram, bool readLater, int delayMs) {
+    std::weak_ptr<bool> alive = m_alive;
+    m_selectTimer.cancel();
+    if (sendProgram) sendProgramChange(n);
+    if (!m_selection) m_selection = std::make_unique<StompSelection>();
+    IndexedWrite target;
+    target.intField = &m_selection->presetNumber;
+    setIndexedByteOrInt(n, target);
+    applyDevicePresetGroup(copyGroup(storedCurrentPreset(), n));
+    int delay = delayMs;
+    if (isBleMidiLink && isBleMidiLink()) delay += 360;
+    if (readLater) {
+        m_selectTimer = engine::timers().singleShot(delay, [this, alive] {
+            if (alive.expired()) return;
+            auto apply = [](StompController *self, std::weak_ptr<bool> a) -> QCoro::Task<void> {
+                auto group = co_await self->readStateCurrentPreset();
+                if (a.expired()) co_return;
+                self->applyDevicePresetGroup(group);
+                self->refreshPresetState();
+            };
+            apply(this, alive);
+        });
+    }
+    syncChainWithAppState();
+    if (tempoMode && *tempoMode == 2 && lastTempo) {
+        const TempoTriple triple = *lastTempo;
+        auto applyTempo = setStateTempo(triple.bpm(), false, triple);
+        co_await applyTempo;
+        if (alive.expired()) co_return;
+    }
+    // Not cancelled by a later selection: every selection redraws the curves once.
+    engine::timers().singleShot(400, [this, alive] {
+        if (!alive.expired()) refreshCabResponses();
+    });
+    refreshPresetState();
+}
+
+QCoro::Task<void> StompController::loadStatePreset(int n) {
+    std::weak_ptr<bool> alive = m_alive;
+    auto group = co_await fetchStatePreset(n);
+    if (alive.expired()) co_return;
+    if (!group) {
+        group = co_await fetchStatePreset(n);
+        if (alive.expired() || !group) co_return;
+    }
+    storePreset(n, group);
+    if (!m_selection) m_selection = std::make_unique<StompSelection>();
+    if (int(m_selection->presetNumber.value()) == n) {
+        applyDevicePresetGroup(copyGroup(group.get(), n));
+    } else {
+        m_selection->presetNumber.setValue(n);
+        applyDevicePresetGroup(copyGroup(group.get(), n));
+        co_await syncStateFromLink(false);
+        if (alive.expired()) co_return;
+    }
+    refreshPresetState();
+}
+
+QCoro::Task<void> StompController::reloadStateCurrentPreset() {
+    std::weak_ptr<bool> alive = m_alive;
+    auto group = co_await readStateCurrentPreset();
+    if (alive.expired()) co_return;
+    applyDevicePresetGroup(group);
+    refreshPresetState();
+    co_await syncStateFromLink(false);
+}
+
+QCoro::Task<std::optional<QByteArray>> StompController::readCurrentPresetLink() {
+    std::optional<QByteArray> none;
+    if (!m_link) co_return none;
+    links::RequestOptions o;
+    o.failAsError = false;
+    const QString name = QStringLiteral("getCurrentPresetLink");
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 13, 0, o);
+    if (!isByteData(reply)) co_return none;
+    co_return reply.value(QStringLiteral("data")).toByteArray();
+}
+
+QCoro::Task<void> StompController::syncStateFromLink(bool readLink) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (readLink) {
+        const auto data = co_await readCurrentPresetLink();
+        if (alive.expired()) co_return;
+        if (data && m_group) {
+            for (auto &place : m_group->places) {
+                if (place) place->chainOrder.setData(data->leftJustified(place->chainOrder.length(), '\0', true));
+            }
+        }
+    }
+    syncChainWithAppState();
+}
+
+// ---------------------------------------------------------------- cabinet response curves
+
+QCoro::Task<std::optional<std::vector<double>>> StompController::loadCabResponse(int index, int model, bool sideA) {
+    std::optional<std::vector<double>> none;
+    auto &curve = sideA ? cabCurveA : cabCurveB;
+    if (index < 60) {
+        try {
+            const auto bytes = cabBytesReader ? cabBytesReader(index, model) : ir::stompCabIrBytes(index, model);
+            if (!bytes) co_return none;
+            auto samples = ir::cabSamplesFromBytes(*bytes);
+            if (samples.empty()) co_return none;
+            curve = std::move(samples);
+            refreshPresetState();
+            co_return curve;
+        } catch (const std::exception &) {
+            co_return none;
+        }
+    }
+    if (curve) {
+        curve.reset();
+        refreshPresetState();
+    }
+    co_return none;
+}
+
+QCoro::Task<void> StompController::refreshCabResponses() {
+    std::weak_ptr<bool> alive = m_alive;
+    auto a = loadCabResponse(cabOrIrIndexB(true), cabOrIrIndex(true), true);
+    auto b = loadCabResponse(cabOrIrIndexB(false), cabOrIrIndex(false), false);
+    co_await a;
+    co_await b;
+    if (!alive.expired()) refreshPresetState();
+}
+
+QCoro::Task<void> StompController::onStatePresetEvent(QByteArray message) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (!m_selection || message.size() < 2) co_return;
+    co_await selectStatePreset(quint8(message[1]), false);
+    if (alive.expired()) co_return;
+    co_await refreshCabResponses();
+    if (!alive.expired()) refreshPresetState();
+}
+
+// ---------------------------------------------------------------- device information
+
+void StompController::readStateDeviceInfo() {
+    readStateSettingsInfo();
+    readStateModelInfo();
+    refreshPresetState();
+}
+
+QCoro::Task<void> StompController::readStateModelInfo() {
+    std::weak_ptr<bool> alive = m_alive;
+    if (!appState || !m_link) co_return;
+    links::TransferOptions o;
+    o.params = QByteArray(1, char(5));
+    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, 14, o);
+    if (alive.expired() || !appState) co_return;
+    const QMap<QString, int> noCounts;
+    auto info = decodeModelInfo(bytes, noCounts);
+    if (!info) co_return;
+    modelInfo = info;
+    struct Apply {
+        const char *kind;
+        int count; // -1: the array's own count
+    };
+    const Apply order[] = {{"amp", -1}, {"cmp", -1}, {"dly", -1}, {"efx", 15}, {"ng", 1}, {"rvb", -1}, {"mod", -1}, {"PL", 2}};
+    for (const auto &a : order) {
+        const QString kind = QString::fromLatin1(a.kind);
+        const QList<QByteArray> items = info->items.value(kind);
+        const std::optional<int> count = a.count < 0 ? std::optional<int>(int(items.size())) : std::optional<int>(a.count);
+        catalog::applyModelAssignBank(*appState, items, blockTypeNamed(kind), count);
+    }
+    refreshPresetState();
+}
+
+QCoro::Task<std::optional<QByteArray>> StompController::readStateSettingsInfo() {
+    std::weak_ptr<bool> alive = m_alive;
+    std::optional<QByteArray> none;
+    if (!m_link) co_return none;
+    links::TransferOptions o;
+    o.params = QByteArray(1, char(4));
+    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, 14, o);
+    if (alive.expired() || bytes.isEmpty()) co_return none;
+    settingsInfo = bytes;
+    refreshPresetState();
+    co_return bytes;
+}
+
+void StompController::selectStateScene(int scene) {
+    if (!m_selection || scene < 0 || scene > 2) return;
+    m_selection->scene.setValue(scene);
+    const auto *p = currentPreset();
+    presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    showPresetTempo();
+    refreshCabIrTextField(false, false);
+    refreshCabIrTextField(true, false);
+}
+
+QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (!ccMap || message.size() < 3) co_return;
+    const int cc = quint8(message[1]);
+    const int v = quint8(message[2]);
+    const CcMap map = *ccMap;
+
+    if (map.single(QStringLiteral("mode")) == cc) {
+        modeValue = v;
+        refreshPresetState();
+    }
+    if (map.single(QStringLiteral("looper")) == cc) {
+        setLooperStateValueAlt(v, false, true, std::nullopt, false);
+        refreshPresetState();
+    }
+    const QByteArray looperList = map.block(QStringLiteral("looperList")).value_or(QByteArray());
+    for (int i = 0; i < looperList.size() && i < 4; ++i) {
+        if (quint8(looperList[i]) != cc) continue;
+        LooperStatusUpdate u;
+        if (i == 0) u.state = v;
+        else if (i == 1) u.value1 = v;
+        else if (i == 2) u.value2 = v;
+        else u.value3 = v - 50;
+        setLooperStatus(u);
+        break;
+    }
+    if (map.single(QStringLiteral("scene")) == cc) {
+        selectStateScene(v);
+        refreshPresetState();
+    }
+    if (map.single(QStringLiteral("blockSelect")) == cc) {
+        if (appState) catalog::selectChainSlot(*appState, v);
+        syncSelectedModelIndex();
+        refreshPresetState();
+    }
+
+    // The IR group's list: its bytes 2 and 9 are the cabinet indexes of both sides, which every scene shares.
+    const QByteArray presetBytes = map.block(QStringLiteral("ir")).value_or(QByteArray());
+    bool matched = false;
+    for (int j = 0; j < presetBytes.size(); ++j) {
+        if (quint8(presetBytes[j]) != cc) continue;
+        if (auto *p = currentPreset(); p && j < p->ir.byteSize()) p->ir.setByteAt(j, quint8(v));
+        if ((j == 2 || j == 9) && m_group) {
+            for (auto &place : m_group->places) {
+                if (place && j < place->ir.byteSize()) place->ir.setByteAt(j, quint8(v));
+            }
+        }
+        refreshPresetModifiedState();
+        refreshAndNotify();
+        matched = true;
+    }
+    if (matched) {
+        refreshCabIrTextField(true);
+        refreshCabIrTextField(false);
+        co_await refreshCabResponses();
+        if (alive.expired()) co_return;
+    }
+
+    if (auto *p = currentPreset()) {
+        bool applied = false;
+        for (const QString &type : kStompParamLists) {
+            const auto list = map.block(type);
+            auto *field = blockGroupOf(*p, type);
+            if (list && field) applied = applyBlockCc(*field, *list, cc, v) || applied;
+        }
+        if (applied) syncSelectedModelIndex();
+    }
+}
+
+// ---------------------------------------------------------------- tuner
+
+QCoro::Task<bool> StompController::getTunerState() {
+    std::weak_ptr<bool> alive = m_alive;
+    if (!m_link) co_return false;
+    links::RequestOptions o;
+    o.failAsError = false;
+    const QString name = QStringLiteral("getTuner");
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 111, 0, o);
+    if (alive.expired() || !isByteData(reply)) co_return false;
+    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
+    if (d.size() < 5) co_return false;
+    tunerFields = d.left(5);
+    bumpRevision();
+    co_return true;
+}
+
+QCoro::Task<void> StompController::applyTunerSettings(std::optional<int> onOff, std::optional<int> second,
+                                                      std::optional<int> third, std::optional<int> fourth,
+                                                      std::optional<int> fifth, bool showLoadingDialog) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (!systemSettings) co_return;
+    if (showLoadingDialog && showLoading) showLoading();
+    const std::optional<int> values[5] = {onOff, second, third, fourth, fifth};
+    for (int i = 0; i < 5; ++i) {
+        if (values[i]) tunerFields[i] = char(quint8(*values[i]));
+    }
+    if (m_link) {
+        links::RequestOptions o;
+        o.failAsError = false;
+        o.payload = tunerFields;
+        const QString name = QStringLiteral("setTuner");
+        co_await m_link->sendAndWaitReply(name, 111, 1, o);
+        if (alive.expired()) co_return;
+    }
+    if (showLoadingDialog && dismissLoading) dismissLoading();
+    bumpRevision();
+}
+
+} // namespace zyvo::control
