@@ -463,7 +463,8 @@ QCoro::Task<std::optional<std::vector<double>>> Rb7kController::loadCabResponseS
             if (samples.empty()) co_return none;
             curve = std::move(samples);
             notifyUnlessDisposed();
-            co_return curve;
+            std::optional<std::vector<double>> shown = curve;
+            co_return shown;
         } catch (const std::exception &) {
             co_return none;
         }

@@ -592,7 +592,8 @@ QCoro::Task<std::optional<std::vector<double>>> StompController::loadCabResponse
             if (samples.empty()) co_return none;
             curve = std::move(samples);
             refreshPresetState();
-            co_return curve;
+            std::optional<std::vector<double>> shown = curve;
+            co_return shown;
         } catch (const std::exception &) {
             co_return none;
         }

@@ -1,0 +1,386 @@
+// The third family's controller against the virtual ZVK-5A: the initial read, the debounced preset select,
+// the cabinet curves and the control changes the device sends.
+#include "app/codec/byte_utils.h"
+#include "app/control/stomp_controller.h"
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+#include "tests/support/fake_transport.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using control::StompController;
+using testkit::VirtualRequest;
+
+namespace {
+
+struct StompRig {
+    testkit::ScopedVirtualTime vt;
+    testkit::LogCapture log;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    testkit::VirtualVk5a device;
+    StompController controller;
+    QTemporaryDir cache;
+    int loadFailures = 0;
+
+    StompRig() {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+        controller.setLink(&link);
+        const QString folder = cache.path();
+        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller.markDeviceLoadFailed = [this] { ++loadFailures; };
+    }
+    bool runRead(int ms = 200000) {
+        std::optional<bool> ok;
+        auto wrap = [](StompController *c, std::optional<bool> *o) -> QCoro::Task<void> {
+            const auto r = co_await c->runInitialRead();
+            *o = r.success;
+        };
+        auto t = wrap(&controller, &ok);
+        for (int i = 0; i < ms / 50 && !(ok && controller.presetTaskState == 2 && controller.irTaskState == 2); ++i)
+            vt.advanceBy(50);
+        return ok.value_or(false);
+    }
+    // The preset numbers of the stored-preset reads, one per scene request (first packages only).
+    QList<int> storedPresetReads(int scene = 0) const {
+        QList<int> out;
+        for (const auto &r : device.requestsOf(VirtualRequest::Kind::packagedRead, 11)) {
+            if (r.offset != 0 || r.params.size() < 3 || quint8(r.params[2]) != scene) continue;
+            out << (quint8(r.params[0]) | (quint8(r.params[1]) << 8));
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(StompInitialRead, readsSettingsCcMapStateAndCurrentPresetThenEveryPresetInOutwardPairs) {
+    StompRig rig;
+    rig.device.selectPreset(0);
+    ASSERT_TRUE(rig.runRead());
+
+    ASSERT_TRUE(rig.controller.systemSettings);
+    ASSERT_TRUE(rig.controller.ccMap);
+    EXPECT_EQ(rig.controller.ccMap->single("scene"), testkit::VirtualVk5a::kSceneCc);
+    EXPECT_EQ(rig.controller.ccMap->block("cmp")->at(0), char(testkit::VirtualVk5a::kFirstParamCc));
+    ASSERT_TRUE(rig.controller.currentPreset());
+    EXPECT_EQ(rig.controller.presetNameText.text(), "Stomp 01");
+
+    // Current preset first (the initial attempt), then 53 and 1, 52 and 2 ... and 27 read twice at the end.
+    const QList<int> reads = rig.storedPresetReads();
+    ASSERT_EQ(reads.size(), 1 + 54);
+    EXPECT_EQ(reads[0], 0);
+    EXPECT_EQ(reads[1], 53);
+    EXPECT_EQ(reads[2], 1);
+    EXPECT_EQ(reads[53], 27);
+    EXPECT_EQ(reads[54], 27);
+    ASSERT_EQ(rig.controller.presetList.size(), 54);
+    for (int n = 0; n < 54; ++n) {
+        ASSERT_TRUE(rig.controller.presetList[n]) << n;
+        EXPECT_EQ(codec::bytesToText(rig.controller.presetList[n]->places[2]->name.data()),
+                  QString("Stomp %1").arg(n + 1, 2, 10, QLatin1Char('0')));
+    }
+    EXPECT_EQ(rig.controller.presetReadProgress, 55);
+    EXPECT_EQ(rig.loadFailures, 0);
+
+    // IR lists: 60 factory and 60 user slots with their names; the capture slots named after the device's.
+    EXPECT_EQ(rig.controller.cabModelEntries().size(), 60);
+    EXPECT_EQ(rig.controller.userIrEntries().size(), 60);
+    ASSERT_TRUE(rig.controller.userIrEntries()[0]);
+    EXPECT_EQ(rig.controller.userIrEntries()[0]->storedName(), "OD S112");
+    EXPECT_EQ(rig.controller.userIrEntries()[0]->samples.size(), 2048u);
+    EXPECT_TRUE(QFile::exists(rig.cache.path() + "/61.ODS 112.bin"));
+    EXPECT_EQ(rig.controller.blackBoxList0.size(), 30);
+}
+
+TEST(StompInitialRead, withoutDeviceStateReadsEighteenGroupsOfThree) {
+    StompRig rig;
+    rig.device.silence(21);
+    ASSERT_TRUE(rig.runRead(400000));
+    EXPECT_FALSE(rig.controller.hasDeviceState);
+    const QList<int> reads = rig.storedPresetReads();
+    ASSERT_EQ(reads.size(), 54);
+    for (int n = 0; n < 54; ++n) EXPECT_EQ(reads[n], n);
+    for (int n = 0; n < 54; ++n) EXPECT_TRUE(rig.controller.presetList[n]);
+}
+
+TEST(StompInitialRead, aGroupWithAFailedReadEndsThePresetTaskWithAnEmptyList) {
+    StompRig rig;
+    rig.device.silence(21);
+    // Preset 7 scene 1 never answers: the group 6..8 fails.
+    rig.device.dropReplies(testkit::RequestMatch{11, -1, QByteArray::fromHex("070001")}, -1);
+    ASSERT_TRUE(rig.runRead(400000));
+    for (int i = 0; i < 4000 && rig.controller.presetTaskState != 2; ++i) rig.vt.advanceBy(50);
+    EXPECT_EQ(rig.controller.presetTaskState, 2);
+    ASSERT_EQ(rig.controller.presetList.size(), 54);
+    for (const auto &g : rig.controller.presetList) EXPECT_FALSE(g);
+    // Presets past the failed group were never asked for.
+    EXPECT_FALSE(rig.storedPresetReads().contains(9));
+}
+
+TEST(StompInitialRead, anAttemptWithoutSettingsIsRetriedOnceAfterTheRetryPause) {
+    StompRig rig;
+    rig.device.silence(20);
+    std::optional<bool> ok;
+    auto wrap = [](StompController *c, std::optional<bool> *o) -> QCoro::Task<void> {
+        const auto r = co_await c->runInitialRead();
+        *o = r.success;
+    };
+    auto t = wrap(&rig.controller, &ok);
+    for (int i = 0; i < 2000 && !ok; ++i) rig.vt.advanceBy(50);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(*ok);
+    const auto settingsReads = rig.device.requestsOf(VirtualRequest::Kind::framed, 20);
+    ASSERT_GE(settingsReads.size(), 2);
+    // The first attempt starts 1000 ms in; the second one 1500 ms after the first gave up.
+    EXPECT_EQ(settingsReads.first().at, 1000);
+    EXPECT_TRUE(rig.controller.presetList.isEmpty());
+}
+
+TEST(StompInitialRead, aDeviceStateNamingAPresetPastTheEndStartsTheGroupedRead) {
+    StompRig rig;
+    rig.device.presetNumber = 120; // hostile: past the 54 presets
+    ASSERT_TRUE(rig.runRead(400000));
+    const QList<int> reads = rig.storedPresetReads();
+    ASSERT_EQ(reads.size(), 54);
+    EXPECT_EQ(reads.first(), 0);
+    EXPECT_FALSE(reads.contains(120));
+}
+
+// ---------------------------------------------------------------- debounced select
+
+namespace {
+struct SelectRig : StompRig {
+    SelectRig() {
+        EXPECT_TRUE(runRead());
+        device.clearRequests();
+        transport.written.clear();
+        transport.writtenAt.clear();
+    }
+    QList<int> programChanges() const {
+        QList<int> out;
+        for (const auto &r : device.requestsOf(VirtualRequest::Kind::programChange)) out << r.value;
+        return out;
+    }
+    QList<qint64> currentPresetReadTimes() const {
+        QList<qint64> out;
+        for (const auto &r : device.requestsOf(VirtualRequest::Kind::packagedRead, 12)) {
+            if (r.offset == 0 && quint8(r.params[2]) == 0) out << r.at;
+        }
+        return out;
+    }
+};
+} // namespace
+
+TEST(StompPresetSelect, aRunOfSelectionsSendsEveryProgramChangeAndReadsOnceAfterTheLast) {
+    struct Case {
+        bool ble;
+        int delay;
+        qint64 readAfterLast;
+    };
+    for (const Case c : {Case{false, 0, 0}, Case{false, 50, 50}, Case{true, 0, 360}, Case{true, 40, 400}}) {
+        SelectRig rig;
+        rig.controller.isBleMidiLink = [c] { return c.ble; };
+        const qint64 start = rig.vt.now();
+        // Gaps shorter than the read delay (none at all when there is no delay).
+        const int gap = c.ble || c.delay > 0 ? 40 : 0;
+        rig.controller.selectStatePreset(4, true, true, c.delay);
+        if (gap) rig.vt.advanceBy(gap);
+        rig.controller.selectStatePreset(5, true, true, c.delay);
+        if (gap) rig.vt.advanceBy(gap);
+        const qint64 last = rig.vt.now();
+        rig.controller.selectStatePreset(6, true, true, c.delay);
+        // The stored record is on show at once.
+        EXPECT_EQ(rig.controller.presetNameText.text(), "Stomp 07");
+        rig.vt.advanceBy(2000);
+        EXPECT_EQ(rig.programChanges(), (QList<int>{4, 5, 6})) << c.ble << c.delay;
+        const auto reads = rig.currentPresetReadTimes();
+        ASSERT_EQ(reads.size(), 1) << c.ble << c.delay;
+        EXPECT_GE(reads[0], last + c.readAfterLast);
+        EXPECT_LT(reads[0], last + c.readAfterLast + 20);
+        EXPECT_EQ(last, start + 2 * gap);
+        EXPECT_EQ(rig.device.presetNumber, 6);
+        EXPECT_EQ(rig.controller.presetNameText.text(), "Stomp 07");
+    }
+}
+
+TEST(StompPresetSelect, programChangesGoOnChannelZeroWithoutAFullMidiList) {
+    SelectRig rig;
+    rig.controller.midiBytes = QByteArray::fromHex("05");
+    rig.controller.selectStatePreset(3, true, false);
+    rig.vt.advanceBy(50);
+    const auto pcs = rig.device.requestsOf(VirtualRequest::Kind::programChange);
+    ASSERT_EQ(pcs.size(), 1);
+    EXPECT_EQ(pcs[0].channel, 0);
+}
+
+TEST(StompPresetSelect, aHighPresetNumberIsReadWithBothBytesButSelectedWithSevenBits) {
+    SelectRig rig;
+    auto t = rig.controller.fetchStatePreset(300);
+    rig.vt.advanceBy(5000);
+    const auto reads = rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 11);
+    ASSERT_FALSE(reads.isEmpty());
+    EXPECT_EQ(reads[0].params.left(3), QByteArray::fromHex("2c0100"));
+    rig.controller.sendProgramChange(300);
+    rig.vt.advanceBy(20);
+    const auto pcs = rig.device.requestsOf(VirtualRequest::Kind::programChange);
+    ASSERT_EQ(pcs.size(), 1);
+    EXPECT_EQ(pcs[0].value, 44);
+}
+
+TEST(StompPresetSelect, loadingAStoredPresetStoresAndAppliesIt) {
+    SelectRig rig;
+    rig.device.setPresetName(9, "Edited");
+    auto t = rig.controller.loadStatePreset(9);
+    rig.vt.advanceBy(5000);
+    ASSERT_TRUE(rig.controller.presetList[9]);
+    EXPECT_EQ(codec::bytesToText(rig.controller.presetList[9]->places[0]->name.data()), "Edited");
+    EXPECT_EQ(int(rig.controller.selection()->presetNumber.value()), 9);
+    EXPECT_EQ(rig.controller.presetNameText.text(), "Edited");
+}
+
+// ---------------------------------------------------------------- cabinet curves
+
+TEST(StompCabCurves, aFactoryCabinetDrawsACurveAndAUserIrClearsIt) {
+    SelectRig rig;
+    rig.controller.cabBytesReader = [](int, int) -> std::optional<QByteArray> { return QByteArray(8192, '\x01'); };
+    int notifications = 0;
+    QObject::connect(&rig.controller, &StompController::changed, [&] { ++notifications; });
+    auto *p = rig.controller.currentPreset();
+    ASSERT_TRUE(p);
+    p->ir.setByteAt(2, 59);
+    auto a = rig.controller.loadCabResponse(59, 0, true);
+    EXPECT_TRUE(rig.controller.cabCurveA);
+    EXPECT_EQ(rig.controller.cabCurveA->size(), 2048u);
+    notifications = 0;
+    auto b = rig.controller.loadCabResponse(60, 0, true);
+    EXPECT_FALSE(rig.controller.cabCurveA);
+    EXPECT_GT(notifications, 0);
+    // Clearing a side that holds no curve tells nobody.
+    notifications = 0;
+    auto c = rig.controller.loadCabResponse(60, 0, true);
+    EXPECT_EQ(notifications, 0);
+    // A cabinet that cannot be read leaves the old curve.
+    auto d = rig.controller.loadCabResponse(10, 0, false);
+    rig.controller.cabBytesReader = [](int, int) -> std::optional<QByteArray> { return std::nullopt; };
+    auto e = rig.controller.loadCabResponse(11, 0, false);
+    EXPECT_TRUE(rig.controller.cabCurveB);
+}
+
+TEST(StompCabCurves, aSelectionRedrawsBothCurves400msLater) {
+    SelectRig rig;
+    QList<int> asked;
+    rig.controller.cabBytesReader = [&](int index, int) -> std::optional<QByteArray> {
+        asked << index;
+        return QByteArray(8192, '\x02');
+    };
+    for (auto &place : rig.controller.presetList[2]->places) {
+        place->ir.setByteAt(2, 5);
+        place->ir.setByteAt(9, 6);
+    }
+    rig.controller.selectStatePreset(2, true, false);
+    rig.vt.advanceBy(390);
+    EXPECT_TRUE(asked.isEmpty());
+    rig.vt.advanceBy(20);
+    EXPECT_EQ(asked, (QList<int>{5, 6}));
+}
+
+// ---------------------------------------------------------------- device information, incoming control changes
+
+TEST(StompDeviceInfo, shortModelInformationIsIgnoredAndSettingsInformationIsKept) {
+    EXPECT_FALSE(control::decodeModelInfo(QByteArray(5, '\1'), {}));
+    const auto info = control::decodeModelInfo(QByteArray::fromHex("07 02 010203 040506 01 0a0b0c"), {});
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->first, 7);
+    EXPECT_EQ(info->items.value("ng").size(), 2);
+    EXPECT_EQ(info->items.value("cmp").value(0), QByteArray::fromHex("0a0b0c"));
+
+    SelectRig rig;
+    auto t = rig.controller.readStateSettingsInfo();
+    rig.vt.advanceBy(3000);
+    ASSERT_TRUE(rig.controller.settingsInfo);
+    EXPECT_EQ(rig.controller.settingsInfo->size(), 32);
+}
+
+TEST(StompIncomingCc, looperLevelIsStoredFiftyBelowTheValue) {
+    SelectRig rig;
+    auto map = *rig.controller.ccMap;
+    map.blocks["looperList"] = QByteArray::fromHex("50515253");
+    rig.controller.ccMap = map;
+    for (const auto &[value, stored] : {std::pair{50, 0}, std::pair{0, -50}, std::pair{127, 77}}) {
+        auto t = rig.controller.onStateControlChange(QByteArray::fromHex("b053") + QByteArray(1, char(value)));
+        EXPECT_EQ(rig.controller.looperStatus().value3, stored);
+    }
+    auto t = rig.controller.onStateControlChange(QByteArray::fromHex("b05001"));
+    EXPECT_EQ(rig.controller.looperStatus().state, 1);
+}
+
+TEST(StompIncomingCc, aCabinetIndexChangeUpdatesEveryPlaceAndRedrawsBothCurves) {
+    SelectRig rig;
+    QList<int> asked;
+    rig.controller.cabBytesReader = [&](int index, int) -> std::optional<QByteArray> {
+        asked << index;
+        return QByteArray(8192, '\x02');
+    };
+    // IR group byte 2 sits after cmp 6, efx 8, amp 17, eq 14, ng 6, mod 14, dly 10, rvb 6 = 81 bytes.
+    rig.controller.currentPreset()->ir.setByteAt(9, 12);
+    const int cc = testkit::VirtualVk5a::kFirstParamCc + 81 + 2;
+    ASSERT_EQ(quint8(rig.controller.ccMap->block("ir")->at(2)), cc);
+    auto t = rig.controller.onStateControlChange(QByteArray::fromHex("b0") + QByteArray(1, char(cc)) + QByteArray(1, char(33)));
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(quint8(rig.controller.currentGroup()->places[s]->ir.byteAt(2)), 33) << s;
+    EXPECT_EQ(asked, (QList<int>{33, 12}));
+}
+
+TEST(StompIncomingCc, aBlockParameterChangeLandsInItsBlockAndAnUnknownNumberChangesNothing) {
+    SelectRig rig;
+    const QByteArray before = rig.controller.currentPreset()->toBytes();
+    auto t0 = rig.controller.onStateControlChange(QByteArray::fromHex("b07f05"));
+    EXPECT_EQ(rig.controller.currentPreset()->toBytes(), before);
+    // efx byte 3: preset byte 6 + 3.
+    auto t1 = rig.controller.onStateControlChange(QByteArray::fromHex("b0") +
+                                                  QByteArray(1, char(testkit::VirtualVk5a::kFirstParamCc + 9)) +
+                                                  QByteArray(1, char(77)));
+    EXPECT_EQ(quint8(rig.controller.currentPreset()->efx.byteAt(3)), 77);
+    // The scene number selects the scene.
+    auto t2 = rig.controller.onStateControlChange(QByteArray::fromHex("b0") +
+                                                  QByteArray(1, char(testkit::VirtualVk5a::kSceneCc)) + QByteArray(1, char(2)));
+    EXPECT_EQ(int(rig.controller.selection()->scene.value()), 2);
+}
+
+// ---------------------------------------------------------------- tuner
+
+TEST(StompTuner, applyingNoValuesStillSendsTheFiveFieldsAndNothingHappensBeforeSettings) {
+    {
+        StompRig bare;
+        auto t = bare.controller.applyTunerSettings(1);
+        bare.vt.advanceBy(3000);
+        EXPECT_TRUE(bare.device.requestsOf(VirtualRequest::Kind::framed, 111).isEmpty());
+    }
+    SelectRig rig;
+    int shown = 0, closed = 0;
+    rig.controller.showLoading = [&] { ++shown; };
+    rig.controller.dismissLoading = [&] { ++closed; };
+    const int revision = rig.controller.revision();
+    auto t1 = rig.controller.applyTunerSettings(std::nullopt, 40, std::nullopt, 1, 2);
+    rig.vt.advanceBy(3000);
+    auto t2 = rig.controller.applyTunerSettings();
+    rig.vt.advanceBy(3000);
+    const auto sets = rig.device.requestsOf(VirtualRequest::Kind::framed, 111);
+    ASSERT_EQ(sets.size(), 2);
+    EXPECT_EQ(sets[0].payload, QByteArray::fromHex("0028000102"));
+    EXPECT_EQ(sets[1].payload, QByteArray::fromHex("0028000102"));
+    EXPECT_EQ(rig.device.tuner, QByteArray::fromHex("0028000102"));
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(rig.controller.revision(), revision + 2);
+}
