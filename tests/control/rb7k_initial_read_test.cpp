@@ -1,0 +1,159 @@
+// The second family's controller against the virtual ZRB-7K: the initial read, the debounced preset select
+// and the cabinet curves.
+#include "app/codec/byte_utils.h"
+#include "app/control/rb7k_controller.h"
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+#include "tests/support/fake_transport.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using control::Rb7kController;
+using testkit::VirtualRequest;
+
+namespace {
+
+struct Rb7kRig {
+    testkit::ScopedVirtualTime vt;
+    testkit::LogCapture log;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    testkit::VirtualRb7k device;
+    Rb7kController controller;
+    QTemporaryDir cache;
+    int loadFailures = 0;
+
+    Rb7kRig() {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+        controller.setLink(&link);
+        const QString folder = cache.path();
+        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller.markDeviceLoadFailed = [this] { ++loadFailures; };
+    }
+    std::optional<bool> runRead(int ms = 400000) {
+        std::optional<bool> ok;
+        auto wrap = [](Rb7kController *c, std::optional<bool> *o) -> QCoro::Task<void> {
+            const auto r = co_await c->runInitialRead();
+            *o = r.success;
+        };
+        auto t = wrap(&controller, &ok);
+        for (int i = 0; i < ms / 50; ++i) {
+            if (ok && (!*ok || (controller.presetTaskState == 2 && controller.irTaskState == 2))) break;
+            vt.advanceBy(50);
+        }
+        return ok;
+    }
+    QList<int> storedPresetReads() const {
+        QList<int> out;
+        for (const auto &r : device.requestsOf(VirtualRequest::Kind::packagedRead, 11)) {
+            if (r.offset == 0 && r.params.size() >= 2) out << (quint8(r.params[0]) | (quint8(r.params[1]) << 8));
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(Rb7kInitialRead, readsStateDrumAndCurrentPresetThenEveryPresetInPairsAboveAndBelow) {
+    Rb7kRig rig;
+    rig.device.selectPreset(98);
+    rig.device.drum[2] = 7;
+    ASSERT_EQ(rig.runRead(), std::optional<bool>(true));
+
+    // No MIDI-parameter request: the map is made locally.
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::framed, 15).isEmpty());
+    ASSERT_TRUE(rig.controller.ccMap);
+    ASSERT_TRUE(rig.controller.drum);
+    EXPECT_EQ(quint8(rig.controller.drum->toBytes()[2]), 7);
+    EXPECT_EQ(rig.controller.presetNumber, 98);
+    EXPECT_EQ(rig.controller.presetNameText.text(), "Rig 99");
+
+    const QList<int> reads = rig.storedPresetReads();
+    ASSERT_EQ(reads.size(), 1 + 98);
+    EXPECT_EQ(reads[0], 98);
+    EXPECT_EQ(reads[1], 0);  // above, wrapping
+    EXPECT_EQ(reads[2], 97); // below
+    QList<int> sorted = reads;
+    std::sort(sorted.begin(), sorted.end());
+    for (int n = 0; n < 99; ++n) EXPECT_EQ(sorted[n], n);
+    ASSERT_EQ(rig.controller.presetList.size(), 99);
+    for (int n = 0; n < 99; ++n) ASSERT_TRUE(rig.controller.presetList[n]) << n;
+
+    // 20 factory IR slots over command 87; no user list.
+    EXPECT_EQ(rig.controller.factoryIrEntries().size(), 20);
+    EXPECT_EQ(rig.controller.captureSlotNames.size(), 10);
+    EXPECT_EQ(rig.controller.captureSlotNames[0].modelIndex, 50);
+    EXPECT_EQ(rig.loadFailures, 0);
+}
+
+TEST(Rb7kInitialRead, withoutACurrentPresetTheGroupsOfFiveCoverEveryPreset) {
+    Rb7kRig rig;
+    rig.device.presetNumber = 110; // hostile: past the 99 presets
+    ASSERT_EQ(rig.runRead(), std::optional<bool>(true));
+    EXPECT_FALSE(rig.controller.presetNumber);
+    const QList<int> reads = rig.storedPresetReads();
+    ASSERT_EQ(reads.size(), 99);
+    for (int n = 0; n < 99; ++n) EXPECT_EQ(reads[n], n);
+    // The last, short group (95..98) is read too.
+    for (int n = 90; n < 99; ++n) EXPECT_TRUE(rig.controller.presetList[n]) << n;
+}
+
+TEST(Rb7kInitialRead, anUndecodableDeviceStateEndsTheAttemptAfterTheDrumRead) {
+    Rb7kRig rig;
+    rig.device.silence(21);
+    ASSERT_EQ(rig.runRead(20000), std::optional<bool>(false));
+    // Both attempts got as far as the drum read, neither read the current preset.
+    EXPECT_EQ(rig.device.requestsOf(VirtualRequest::Kind::framed, 25).size(), 2);
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12).isEmpty());
+}
+
+TEST(Rb7kPresetSelect, selectsAtOnceOnChannelZeroAndReadsOnceAfterTheBleDelay) {
+    Rb7kRig rig;
+    ASSERT_EQ(rig.runRead(), std::optional<bool>(true));
+    rig.device.clearRequests();
+    rig.controller.isBleMidiLink = [] { return true; };
+    rig.controller.selectPresetDebounced(10);
+    rig.vt.advanceBy(100);
+    const qint64 last = rig.vt.now();
+    rig.controller.selectPresetDebounced(11);
+    EXPECT_EQ(rig.controller.presetNameText.text(), "Rig 12");
+    rig.vt.advanceBy(359);
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12).isEmpty());
+    rig.vt.advanceBy(2000);
+    const auto pcs = rig.device.requestsOf(VirtualRequest::Kind::programChange);
+    ASSERT_EQ(pcs.size(), 2);
+    EXPECT_EQ(pcs[0].channel, 0);
+    EXPECT_EQ(pcs[1].value, 11);
+    QList<qint64> reads;
+    for (const auto &r : rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12)) {
+        if (r.offset == 0) reads << r.at;
+    }
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_GE(reads[0], last + 360);
+    EXPECT_EQ(rig.controller.presetNameText.text(), "Rig 12");
+}
+
+TEST(Rb7kCabCurves, cabinet49DrawsACurveAnd50ClearsIt) {
+    Rb7kRig rig;
+    rig.controller.cabBytesReader = [](int, int) -> std::optional<QByteArray> { return QByteArray(8192, '\x01'); };
+    auto a = rig.controller.loadCabResponseSingle(49, 0, true);
+    ASSERT_TRUE(rig.controller.cabCurveA);
+    EXPECT_EQ(rig.controller.cabCurveA->size(), 2048u);
+    int notifications = 0;
+    QObject::connect(&rig.controller, &Rb7kController::changed, [&] { ++notifications; });
+    auto b = rig.controller.loadCabResponseSingle(50, 0, true);
+    EXPECT_FALSE(rig.controller.cabCurveA);
+    EXPECT_EQ(notifications, 1);
+    auto c = rig.controller.loadCabResponseSingle(50, 0, true);
+    EXPECT_EQ(notifications, 1);
+}
