@@ -28,6 +28,18 @@ public:
     virtual void resetTunerReading() = 0; // the four values of the reading back to 0
 };
 
+// The first family's tuner port over its controller: the on/off field is the first of the controller's
+// five-byte tuner record, sent with "setTuner" (command 111, sub-command 1; a failure is not thrown).
+class Qt40TunerPort : public TunerPort {
+public:
+    explicit Qt40TunerPort(control::Qt40Controller &controller) : m_controller(controller) {}
+    void setTunerEnabled(int on) override;
+    void resetTunerReading() override;
+
+private:
+    control::Qt40Controller &m_controller;
+};
+
 // Closing a first-family tuner view: disposed flag, timer, held value, tuner off once, reading zeroed;
 // one variant then closes every attached dialog. A second call does nothing.
 void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool closeAttachedDialogs = false);

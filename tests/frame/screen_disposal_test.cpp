@@ -58,3 +58,35 @@ TEST(ScreenDisposal, globalSwitchAndCtrlExpSendTheirResetOnlyWhenNeeded) {
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("BF5F10"), hex("BF6000"), hex("BF610A"), hex("BF6200")}));
 }
+
+#include "tests/control/qt40_read_fixture.h"
+
+namespace {
+// The QT-40 of the tests, answering the tuner's "setTuner" as the device does.
+class TunerQt40 : public testkit::VirtualQt40 {
+public:
+    QByteArray tuner = QByteArray(5, '\x07');
+    TunerQt40() {
+        onFramed(111, 1, [this](const testkit::VirtualRequest &r) -> std::optional<QByteArray> {
+            tuner = r.payload.left(5);
+            return QByteArray(1, '\0');
+        });
+    }
+};
+} // namespace
+
+TEST(ScreenDisposal, closingTheFirstFamilyTunerSendsItsResetOnceToTheVirtualDevice) {
+    control::test::Qt40DeviceFixtureT<TunerQt40> f;
+    f.controller->tunerRecord = {1, 2, 3, 4, 5};
+    frame::Qt40TunerPort port(*f.controller);
+    frame::ToolViewState state;
+    frame::disposeFirstFamilyTunerView(state, &port);
+    frame::disposeFirstFamilyTunerView(state, &port);
+    f.vt.advanceBy(5000);
+    const auto sent = f.device.requestsOf(testkit::VirtualRequest::Kind::framed, 111);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].dir, 1);
+    EXPECT_EQ(sent[0].payload, hex("0002030405")); // tuner off, the other fields as the controller holds them
+    EXPECT_EQ(f.device.tuner, hex("0002030405"));
+    EXPECT_EQ(f.controller->tunerRecord[0], 0);
+}
