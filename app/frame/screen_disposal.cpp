@@ -37,6 +37,16 @@ void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool clo
     if (closeAttachedDialogs) controls::DialogLayer::instance().dismiss({}, false, controls::CloseKind::All);
 }
 
+void disposeFirstFamilyLooperView(ToolViewState &state, control::Qt40Controller *controller) {
+    if (state.disposed) return;
+    state.timer.cancel();
+    state.timer = {};
+    state.disposed = true;
+    auto &layer = controls::DialogLayer::instance();
+    for (int guard = 0; guard < 64 && layer.dismiss({}, false, controls::CloseKind::Attach); ++guard) {}
+    if (controller) controller->setLooperParams(0, 0);
+}
+
 void disposeGlobalSwitchPage(control::Qt40Controller *controller) {
     if (!controller) return;
     controller->setGlobalSwitch(false);

@@ -44,6 +44,10 @@ private:
 // one variant then closes every attached dialog. A second call does nothing.
 void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool closeAttachedDialogs = false);
 
+// Closing a first-family looper view: timer, disposed flag, every attached dialog closed, then the loop state 0
+// with field index 0 (control change 88 = 0, then 89 = 0). A second call does nothing.
+void disposeFirstFamilyLooperView(ToolViewState &state, control::Qt40Controller *controller);
+
 // Closing a first-family page that switched global setting 16 on: switches it off (nothing is sent when it
 // is already off). A missing controller means nothing to do.
 void disposeGlobalSwitchPage(control::Qt40Controller *controller);

@@ -90,3 +90,16 @@ TEST(ScreenDisposal, closingTheFirstFamilyTunerSendsItsResetOnceToTheVirtualDevi
     EXPECT_EQ(f.device.tuner, hex("0002030405"));
     EXPECT_EQ(f.controller->tunerRecord[0], 0);
 }
+
+TEST(ScreenDisposal, closingTheFirstFamilyLooperStopsTheLoopOnce) {
+    control::test::Qt40DeviceFixtureT<> f;
+    f.controller->loopState = std::array<int, 6>{3, 0, 0, 0, 0, 0};
+    frame::ToolViewState state;
+    frame::disposeFirstFamilyLooperView(state, f.controller.get());
+    frame::disposeFirstFamilyLooperView(state, f.controller.get());
+    f.vt.advanceBy(1000);
+    QList<std::pair<int, int>> ccs;
+    for (const auto &r : f.device.controlChanges()) ccs.append({r.controller, r.value});
+    EXPECT_EQ(ccs, (QList<std::pair<int, int>>{{88, 0}, {89, 0}}));
+    EXPECT_EQ((*f.controller->loopState)[0], 0);
+}
