@@ -1,6 +1,7 @@
 // The first family's initial read, its IR slot lists and its preset selection and loading.
 #include "app/control/qt40_controller.h"
 
+#include "app/control/ir_slot_reader.h"
 #include "app/codec/byte_utils.h"
 #include "app/ir/ir_cache.h"
 #include "app/ir/ir_transfers.h"
@@ -455,87 +456,34 @@ Qt40Controller::readIrSlotLists() {
 
 QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Controller::readIrSlots(int first, int count, bool factory) {
     using List = QList<std::optional<IrSlotListEntry>>;
-    std::weak_ptr<bool> alive = m_alive;
-    List read;
-    for (int i = 0; i < count; ++i) {
-        if (alive.expired() || !isLinkConnected() || !m_link) co_return List();
-        const int slot = first + i;
-        auto awaited30 = ir::readIrCrcAndName(*m_link, slot);
-        auto record = co_await awaited30;
-        if (alive.expired()) co_return List();
-        if (!record) {
-            read.append(std::nullopt);
-            continue;
-        }
+    if (!m_link) co_return List();
+    links::ProtocolLink *link = m_link;
+    IrSlotRangeRead spec;
+    spec.first = first;
+    spec.count = count;
+    spec.factory = factory;
+    spec.family = ir::IrFamily::Qt40;
+    spec.fetchCrcAndName = [link](int slot) -> QCoro::Task<std::optional<IrSlotListEntry>> {
+        auto reading = ir::readIrCrcAndName(*link, slot);
+        auto record = co_await reading;
+        if (!record) co_return std::optional<IrSlotListEntry>();
         IrSlotListEntry e;
         e.slot = slot;
         e.crc = quint32(record->crc.value());
         e.nameBlock = record->name.data();
-        read.append(e);
-    }
-    const QString relative = ir::irFamilyFolders(ir::IrFamily::Qt40).cache;
-    List result;
-    for (auto &entry : read) {
-        if (!entry) {
-            result.append(entry);
-            continue;
-        }
-        const QString display = irSlotDisplayName(entry->storedName());
-        if (isEmptyIrSlotName(display) || isBleMidiLink()) {
-            result.append(entry);
-            continue;
-        }
-        bool fromFile = false;
-        std::optional<QString> folder;
-        if (irCacheDirectory) {
-            auto find = irCacheDirectory();
-            folder = co_await find;
-        } else {
-            auto find = ir::irCacheFolder(relative);
-            folder = co_await find;
-        }
-        if (alive.expired()) co_return List();
-        if (folder && !display.isEmpty()) {
-            QFile file(*folder + QLatin1Char('/') + ir::irCacheFileName(entry->slot, display));
-            if (file.open(QIODevice::ReadOnly)) {
-                ir::IrBinRecord rec;
-                const QByteArray bytes = file.readAll();
-                if (rec.tryFromBytes(bytes) && (!factory || rec.value.value() == 1)) {
-                    entry->samples.clear();
-                    for (float v : rec.samples.list()) entry->samples.push_back(v);
-                    fromFile = true;
-                }
-            }
-        }
-        if (fromFile) {
-            co_await engine::timers().sleep(160);
-            if (alive.expired()) co_return List();
-        } else {
-            const ir::IrProgress noProgress;
-            auto awaited31 = ir::readIrSamples(*m_link, ir::IrFamily::Qt40, entry->slot, noProgress);
-            auto samples = co_await awaited31;
-            if (alive.expired()) co_return List();
-            if (samples.success && !samples.samples.empty()) {
-                entry->samples.assign(samples.samples.begin(), samples.samples.end());
-                if (folder) {
-                    // Written straight into the folder the read looked in.
-                    ir::IrBinRecord rec;
-                    rec.value.setValue(1);
-                    rec.slot.setValue(entry->slot);
-                    if (const auto block = ir::irNameBlock(display)) rec.name.setData(*block);
-                    if (entry->samples.size() >= std::size_t(codec::kIrSampleCount)) {
-                        rec.setSamples(entry->samples);
-                        QFile out(*folder + QLatin1Char('/') + ir::irCacheFileName(entry->slot, display));
-                        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(rec.toBytes());
-                    }
-                }
-                co_await engine::timers().sleep(160);
-                if (alive.expired()) co_return List();
-            }
-        }
-        result.append(entry);
-    }
-    co_return result;
+        co_return e;
+    };
+    spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
+        const ir::IrProgress noProgress;
+        auto reading = ir::readIrSamples(*link, ir::IrFamily::Qt40, slot, noProgress);
+        co_return co_await reading;
+    };
+    spec.isConnected = isLinkConnected;
+    spec.bleMidi = isBleMidiLink && isBleMidiLink();
+    spec.cacheDirectory = irCacheDirectory;
+    spec.alive = m_alive;
+    auto reading = readIrSlotRange(spec);
+    co_return co_await reading;
 }
 
 // ---------------------------------------------------------------- preset selection and loading
