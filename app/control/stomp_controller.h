@@ -210,6 +210,14 @@ public:
                                          std::optional<int> fifth = std::nullopt, bool showLoadingDialog = true);
     QCoro::Task<bool> getTunerState();
 
+    // ---- preset name and tempo entry ----
+    std::function<void(const QString &)> showToastText;
+    // Whether the family's text table in use is the Chinese one (the empty-entry toast follows it).
+    std::function<bool()> chineseTexts = [] { return false; };
+    QCoro::Task<bool> setPresetName(int presetNumber, QByteArray nameCodes);
+    QCoro::Task<bool> submitPresetNameAlt(QString entry);
+    QCoro::Task<bool> submitTempoField(QString entry);
+
 private:
     engine::TimerHandle m_selectTimer;
     std::unique_ptr<StompSelection> m_selection;

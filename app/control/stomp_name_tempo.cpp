@@ -1,0 +1,94 @@
+// The device-state controller's preset name and tempo entry.
+#include "app/control/stomp_controller.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/links/protocol_link.h"
+#include "engine/logger.h"
+
+// Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
+// finishes without suspending.
+
+namespace zyvo::control {
+
+QCoro::Task<bool> StompController::setPresetName(int presetNumber, QByteArray nameCodes) {
+    if (!m_link) co_return false;
+    QByteArray payload;
+    payload.append(char(presetNumber & 0x7F));
+    payload.append(nameCodes);
+    links::RequestOptions o;
+    o.payload = payload;
+    const QString name = QStringLiteral("setPresetName");
+    try {
+        auto request = m_link->sendAndWaitReply(name, 18, 1, o);
+        const QVariantMap reply = co_await request;
+        co_return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("setPresetName error ") + QString::fromUtf8(e.what()));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> StompController::submitPresetNameAlt(QString entry) {
+    std::weak_ptr<bool> alive = m_alive;
+    auto *p = currentPreset();
+    if (!p || !m_selection || !m_group) co_return false;
+    const QString old = codec::bytesToText(p->name.data());
+    if (entry == old || entry.trimmed().isEmpty()) co_return false;
+    // Kept to restore the name when the device refuses it.
+    std::array<QByteArray, 3> before;
+    for (int i = 0; i < 3; ++i)
+        if (m_group->places[i]) before[i] = m_group->places[i]->name.data();
+    const QByteArray field = nameFieldBytes(entry, 16);
+    for (auto &place : m_group->places)
+        if (place) place->name.setData(field);
+    if (showLoading) showLoading();
+    QByteArray codes = entry.toUtf8();
+    if (codes.size() < 16) codes = codes.leftJustified(16, '\0');
+    auto request = setPresetName(int(m_selection->presetNumber.value()), codes);
+    const bool ok = co_await request;
+    if (alive.expired()) co_return false;
+    if (dismissLoading) dismissLoading();
+    if (!ok) {
+        for (int i = 0; i < 3; ++i)
+            if (m_group && m_group->places[i]) m_group->places[i]->name.setData(before[i]);
+    }
+    presetNameText.setText(currentPreset() ? codec::bytesToText(currentPreset()->name.data()) : QStringLiteral("--"));
+    refreshPresetState();
+    co_return ok;
+}
+
+QCoro::Task<bool> StompController::submitTempoField(QString entry) {
+    std::weak_ptr<bool> alive = m_alive;
+    auto *p = currentPreset();
+    if (!p) co_return false;
+    const QString old = QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value()));
+    if (entry.trimmed().isEmpty()) {
+        if (showToastText) {
+            const bool zh = chineseTexts && chineseTexts();
+            showToastText(zh ? QString::fromUtf8("输入不能为空!") : QStringLiteral("Failed! No content!"));
+        }
+        tempoText.setText(old);
+        co_return false;
+    }
+    bool parsed = false;
+    int value = entry.trimmed().toInt(&parsed);
+    if (!parsed) value = 0;
+    value = std::clamp(value, 40, 240);
+    const QString text = QString::number(value);
+    tempoText.setText(text);
+    if (text == old) {
+        notifyUnlessDisposed();
+        co_return true;
+    }
+    if (showLoading) showLoading();
+    if (!tempo) tempo = TempoTriple::fromBpm(value, tempoMode.value_or(0));
+    auto request = setStateTempo(value, true);
+    const bool ok = co_await request;
+    if (alive.expired()) co_return false;
+    if (dismissLoading) dismissLoading();
+    if (ok) refreshPresetState();
+    else tempoText.setText(old);
+    co_return ok;
+}
+
+} // namespace zyvo::control
