@@ -18,6 +18,7 @@
 #include <functional>
 #include "engine/timers.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -160,6 +161,18 @@ public:
     QCoro::Task<std::optional<std::vector<double>>> loadCabResponseSingle(int index, int model, bool sideA);
     QCoro::Task<void> refreshCabResponses();
     QCoro::Task<void> onSinglePresetEvent(QByteArray message);
+
+    // ---- knobs, looper, reported control changes ----
+    // The block group of a block name ("ng" ... "rvb") in the current preset; null for another name.
+    codec::ByteBlockField *currentBlockByName(const QString &name) const;
+    // Turns a knob position (0..1) into the parameter byte, stores it and sends it on its CC.
+    bool sendKnobValue(int paramIndex, const QString &blockName, double position, bool rounding = true,
+                       std::optional<int> cc = std::nullopt);
+    std::optional<std::array<int, 6>> loopState;
+    QCoro::Task<bool> setLooperParamsAlt(std::optional<int> f1 = std::nullopt, std::optional<int> f4 = std::nullopt,
+                                         std::optional<int> f5 = std::nullopt, bool send = true);
+    // A control change the device reported: applied through the CC map, nothing sent. True when any entry matched.
+    QCoro::Task<bool> applyChainControlChange(QByteArray message);
 
 private:
     engine::TimerHandle m_selectTimer;
