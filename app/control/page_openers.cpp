@@ -1,0 +1,68 @@
+#include "app/control/page_openers.h"
+
+#include "app/control/stomp_controller.h"
+
+namespace zyvo::control {
+
+void PageOpener::startTimer(int ms, Step step) {
+    m_timer.cancel();
+    std::weak_ptr<bool> alive = m_alive;
+    m_timer = engine::timers().singleShot(ms, [this, alive, step] {
+        if (alive.expired() || m_left) return;
+        if (step) step();
+    });
+}
+
+QCoro::Task<void> PageOpener::openTunerPage(Read read, Step switchOn, Step rebuild) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (read) {
+        auto reading = read();
+        co_await reading;
+    }
+    if (alive.expired()) co_return;
+    startTimer(kTunerSettleMs, switchOn);
+    if (rebuild) rebuild();
+}
+
+QCoro::Task<void> PageOpener::openTunerPageFirstFamily(Read read, Step switchOn, Step rebuild) {
+    m_left = false;
+    m_timer.cancel();
+    auto opening = openTunerPage(std::move(read), std::move(switchOn), std::move(rebuild));
+    co_await opening;
+}
+
+QCoro::Task<void> PageOpener::openTempoPage(Read readTempo, Step markLoaded, Step rebuild, Step afterFrame) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (readTempo) {
+        auto reading = readTempo();
+        co_await reading;
+    }
+    if (alive.expired()) co_return;
+    co_await engine::timers().sleep(0);
+    if (alive.expired() || m_left) co_return;
+    if (markLoaded) markLoaded();
+    if (rebuild) rebuild();
+    startTimer(0, afterFrame);
+}
+
+void PageOpener::openImagePage(Step clearFlag, Step preload, Step rebuild) {
+    if (clearFlag) clearFlag();
+    std::weak_ptr<bool> alive = m_alive;
+    startTimer(0, [this, alive, preload, rebuild] {
+        if (preload) preload();
+        if (!alive.expired()) startTimer(kImageSettleMs, rebuild);
+    });
+}
+
+QCoro::Task<void> openTunerPageDeviceState(PageOpener &opener, StompController &controller, PageOpener::Step rebuild) {
+    StompController *c = &controller;
+    PageOpener::Read read = [c]() -> QCoro::Task<void> {
+        auto reading = c->getTunerState();
+        co_await reading;
+    };
+    PageOpener::Step switchOn = [c] { c->applyTunerSettings(1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false); };
+    auto opening = opener.openTunerPage(std::move(read), std::move(switchOn), std::move(rebuild));
+    co_await opening;
+}
+
+} // namespace zyvo::control

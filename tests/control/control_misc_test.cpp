@@ -1,0 +1,223 @@
+// The release list against the loopback fake server, the tuner and tempo page openers and the controllers'
+// support operations.
+#include "app/cloud/release_list.h"
+#include "app/control/page_openers.h"
+#include "app/control/stomp_controller.h"
+#include "app/control/support_operations.h"
+#include "tests/cloud/cloud_fixture.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QJsonArray>
+
+using namespace zyvo;
+using testkit::FakeHttpReply;
+
+// ---------------------------------------------------------------- release list
+
+using ReleaseListTest = cloudtest::CloudFixture;
+
+TEST_F(ReleaseListTest, fetchesTheFirstPageOfReleasesAndShowsThemOnThePage) {
+    const QJsonArray data{QJsonObject{{"versionCode", 120}, {"minVersionCode", 100}, {"releaseNotes", "Faster reads"},
+                                      {"status", 1}, {"publishedAtTs", 1767000000}},
+                          QJsonObject{{"versionCode", 110}},
+                          QJsonValue("not a release")};
+    server.route("GET", cloudApi("/version/list"),
+                 FakeHttpReply::json(QJsonObject{{"success", true}, {"data", data}, {"total", 2}, {"page", 1}, {"pageSize", 20}}));
+    cloud::ReleaseListService service(core());
+    cloud::ReleaseListPageState page;
+    QList<bool> loadingSeen;
+    QObject::connect(&page, &cloud::ReleaseListPageState::changed, [&] { loadingSeen << page.loading; });
+    auto t = page.loadReleaseList(&service);
+    ASSERT_TRUE(testkit::awaitDone(t));
+    EXPECT_EQ(loadingSeen, (QList<bool>{true, false}));
+    ASSERT_EQ(page.releases.size(), 2);
+    EXPECT_EQ(page.releases[0].versionCode, 120);
+    EXPECT_EQ(page.releases[0].minVersionCode, 100);
+    EXPECT_EQ(page.releases[0].publishedAtTs, 1767000000);
+    EXPECT_EQ(page.releases[1].versionCode, 110);
+    EXPECT_EQ(service.releases().size(), 2);
+
+    const auto requests = server.requestsTo(cloudApi("/version/list"));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].query.queryItemValue("page"), "1");
+    EXPECT_EQ(requests[0].query.queryItemValue("pageSize"), "20");
+}
+
+TEST_F(ReleaseListTest, aFailedOrMalformedReplyLeavesThePageEmpty) {
+    for (const FakeHttpReply &reply : {FakeHttpReply::status(500, "down"), FakeHttpReply::text("not json"),
+                                       FakeHttpReply::json(QJsonObject{{"success", false}, {"message", "no"}})}) {
+        server.route("GET", cloudApi("/version/list"), reply);
+        cloud::ReleaseListService service(core());
+        cloud::ReleaseListPageState page;
+        page.releases << cloud::AppRelease{};
+        auto t = page.loadReleaseList(&service);
+        ASSERT_TRUE(testkit::awaitDone(t));
+        EXPECT_TRUE(page.releases.isEmpty());
+        EXPECT_FALSE(page.loading);
+    }
+    // No app-update service at all.
+    cloud::ReleaseListPageState page;
+    auto t = page.loadReleaseList(nullptr);
+    ASSERT_TRUE(testkit::awaitDone(t));
+    EXPECT_TRUE(page.releases.isEmpty());
+}
+
+TEST(ReleaseListReply, aDataValueThatIsNoListGivesNoReleasesButKeepsTheCounts) {
+    const auto r = cloud::releaseListFromReply({{"data", "x"}, {"total", "7"}, {"page", 2}});
+    EXPECT_TRUE(r.releases.isEmpty());
+    EXPECT_EQ(r.total, 7);
+    EXPECT_EQ(r.page, 2);
+    EXPECT_EQ(r.pageSize, 0);
+}
+
+// ---------------------------------------------------------------- page openers
+
+TEST(PageOpeners, theTunerIsSwitchedOn300msAfterTheReadUnlessThePageWasLeft) {
+    for (const int leaveAt : {-1, 100, 299}) {
+        testkit::ScopedVirtualTime vt;
+        control::PageOpener opener;
+        int switchedOn = 0, rebuilds = 0;
+        auto read = []() -> QCoro::Task<void> { co_await engine::timers().sleep(50); };
+        auto t = opener.openTunerPage(read, [&] { ++switchedOn; }, [&] { ++rebuilds; });
+        if (leaveAt >= 0) {
+            vt.advanceBy(leaveAt);
+            opener.leave();
+        }
+        vt.advanceBy(1000);
+        EXPECT_EQ(switchedOn, leaveAt < 0 ? 1 : 0) << leaveAt;
+        EXPECT_EQ(rebuilds, leaveAt < 0 || leaveAt >= 50 ? 1 : 1) << leaveAt;
+    }
+}
+
+TEST(PageOpeners, theFirstFamilyOpenerStartsAgainAfterTheUserCameBack) {
+    testkit::ScopedVirtualTime vt;
+    control::PageOpener opener;
+    opener.leave();
+    int switchedOn = 0;
+    auto t = opener.openTunerPageFirstFamily({}, [&] { ++switchedOn; }, {});
+    vt.advanceBy(299);
+    EXPECT_EQ(switchedOn, 0);
+    vt.advanceBy(1);
+    EXPECT_EQ(switchedOn, 1);
+}
+
+TEST(PageOpeners, theTempoPageIsMarkedLoadedAfterOneTurnAndThePictureRebuiltAfter200ms) {
+    testkit::ScopedVirtualTime vt;
+    control::PageOpener tempo;
+    QStringList steps;
+    auto read = [&]() -> QCoro::Task<void> {
+        steps << "read";
+        co_return;
+    };
+    auto t = tempo.openTempoPage(read, [&] { steps << "loaded"; }, [&] { steps << "rebuild"; }, [&] { steps << "frame"; });
+    EXPECT_EQ(steps, QStringList{"read"});
+    vt.advanceBy(0);
+    EXPECT_EQ(steps, (QStringList{"read", "loaded", "rebuild", "frame"}));
+
+    control::PageOpener image;
+    QStringList img;
+    image.openImagePage([&] { img << "clear"; }, [&] { img << "preload"; }, [&] { img << "rebuild"; });
+    EXPECT_EQ(img, QStringList{"clear"});
+    vt.advanceBy(0);
+    EXPECT_EQ(img, (QStringList{"clear", "preload"}));
+    vt.advanceBy(199);
+    EXPECT_EQ(img.size(), 2);
+    vt.advanceBy(1);
+    EXPECT_EQ(img.last(), "rebuild");
+}
+
+// ---------------------------------------------------------------- support operations
+
+namespace {
+struct Recorder : control::ControllerListener {
+    QStringList *log;
+    QString name;
+    Recorder(QStringList *l, QString n) : log(l), name(std::move(n)) {}
+    void onFirst(const QVariant &v) override { *log << name + ":1:" + v.toString(); }
+    void onSecond(const QVariant &v) override { *log << name + ":2:" + v.toString(); }
+    void onThird(const QVariant &v) override { *log << name + ":3:" + v.toString(); }
+    void onFourth() override { *log << name + ":4"; }
+};
+} // namespace
+
+TEST(SupportOperations, notificationsReachEveryListenerInOrder) {
+    QStringList log;
+    Recorder a(&log, "a"), b(&log, "b");
+    control::ListenerList list;
+    list.add(&a);
+    list.add(&b);
+    list.add(&a);
+    list.forwardFirst(1);
+    list.forwardThird("x");
+    list.forwardFourth();
+    EXPECT_EQ(log, (QStringList{"a:1:1", "b:1:1", "a:3:x", "b:3:x", "a:4", "b:4"}));
+}
+
+TEST(SupportOperations, reverseNotificationStopsAtTheFirstRefusal) {
+    QStringList called;
+    QList<std::function<bool(const int &)>> callbacks{
+        [&](const int &) { called << "first"; return true; },
+        [&](const int &) { called << "middle"; return false; },
+        [&](const int &) { called << "last"; return true; }};
+    control::notifyListenersReverse(callbacks, 3);
+    EXPECT_EQ(called, (QStringList{"last", "middle"}));
+}
+
+TEST(SupportOperations, routeLookupsAndTheDeviceNameHolder) {
+    EXPECT_EQ(control::routeIndexByName({}, "home"), -1);
+    const QList<control::StackRoute> stack{{"", false}, {"home"}, {"mini_b"}, {"home"}};
+    EXPECT_EQ(control::routeIndexByName(stack, "home"), 1);
+    EXPECT_EQ(control::routeIndexByName(stack, "tuner"), -1);
+    EXPECT_TRUE(control::isMiniRoute(stack[2]));
+    EXPECT_FALSE(control::isMiniRoute(control::StackRoute{"mini_f"}));
+    EXPECT_TRUE(control::routeNamed(stack[0], "home"));
+    EXPECT_FALSE(control::routeNamed(stack[2], "home"));
+
+    control::TextHolder holder;
+    int changes = 0;
+    QObject::connect(&holder, &control::TextHolder::changed, [&] { ++changes; });
+    control::setDeviceNameText(holder, "ZVK-5A");
+    control::setDeviceNameText(holder, "ZVK-5A");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(control::allDeviceLists(QList<int>{1, 2}, QList<int>{3}), (QList<int>{1, 2, 3}));
+
+    QObject root, mid, leaf;
+    mid.setParent(&root);
+    leaf.setParent(&mid);
+    root.setObjectName("target");
+    auto finder = [](QObject *o) -> QObject * { return o->objectName() == "target" ? o : nullptr; };
+    EXPECT_EQ(control::findAncestorWithin(&leaf, finder), &root);
+    EXPECT_EQ(control::findAncestorWithin(&leaf, finder, 2), nullptr);
+    leaf.setParent(nullptr);
+    mid.setParent(nullptr);
+}
+
+TEST(SupportOperations, scopedTasksRunOneAfterAnotherUnderTheirLock) {
+    testkit::ScopedVirtualTime vt;
+    QStringList order;
+    auto job = [&](QString name) {
+        return std::function<QCoro::Task<int>()>([&order, name]() -> QCoro::Task<int> {
+            order << name + " start";
+            co_await engine::timers().sleep(100);
+            order << name + " end";
+            co_return 1;
+        });
+    };
+    auto a = control::runInScope<int>(control::LockMode::global, "", job("a"));
+    auto b = control::runInScope<int>(control::LockMode::named, "global", job("b"));
+    auto c = control::runInScope<int>(control::LockMode::none, "", job("c"));
+    vt.advanceBy(500);
+    EXPECT_EQ(order, (QStringList{"a start", "c start", "a end", "b start", "c end", "b end"}));
+
+    control::PendingPair<int> pair;
+    int completions = 0;
+    pair.pendingFirst = 4;
+    pair.pendingSecond = 5;
+    pair.onCommitted = [&] { ++completions; };
+    pair.commitPendingPair();
+    EXPECT_EQ(pair.first, 4);
+    EXPECT_EQ(pair.second, 5);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(control::addDurations(std::chrono::milliseconds(300), std::chrono::milliseconds(60)).count(), 360);
+}
