@@ -1,0 +1,235 @@
+// The first family's IR import and export end to end: a controller that has read a virtual QT-40, the
+// real audio-file plugin, virtual time.
+
+#include "app/codec/byte_utils.h"
+#include "app/control/qt40_ir_slot_host.h"
+#include "app/frame/paths.h"
+#include "app/ir/ir_names.h"
+#include "app/ir/ir_wav_record.h"
+#include "app/links/audio_file_plugin_channel.h"
+#include "engine/engine.h"
+#include "plugins/audiofile_plugin/audiofile_plugin.h"
+#include "tests/control/qt40_read_fixture.h"
+#include "tests/plugins/audiofile_fixtures.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::control;
+using zyvo::control::test::Qt40DeviceFixture;
+
+namespace {
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+
+class Qt40IrHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid() && files.isValid());
+        frame::AppDirectories::setApplicationSupportDir(root.path());
+        frame::AppDirectories::setDocumentsDir(root.path());
+        ASSERT_TRUE(engine.registerPlugin(plugins::createAudioFilePlugin()));
+        ASSERT_EQ(f.readAll(), std::optional<bool>(true));
+        ASSERT_EQ(f.controller->irTaskState, 2);
+        host.toast = [this](const QString &t) { toasts << t; };
+        host.progress = [this](ir::IrLoadProgress p) { progress << p; };
+        host.progressClosed = [this] { ++closes; };
+        host.language = [] { return ir::IrTextLanguage::English; };
+        host.exportPathChooser = [this](QString name) -> QCoro::Task<std::optional<QString>> {
+            suggested << name;
+            co_return files.filePath(name);
+        };
+    }
+    void TearDown() override {
+        frame::AppDirectories::setApplicationSupportDir({});
+        frame::AppDirectories::setDocumentsDir({});
+    }
+    links::AudioFilePluginChannel &plugin() { return links::AudioFilePluginChannel::instance(engine); }
+    // The current preset's cab block points its IR side at `slot` (and its cab side at `cab`).
+    void selectSlots(int cab, int slot) {
+        const auto block = f.controller->findCabBlockIndex();
+        ASSERT_TRUE(block);
+        setBlockByte(*f.controller->currentBankPreset(), *block, 3, cab);
+        setBlockByte(*f.controller->currentBankPreset(), *block, 4, 1); // the cabinet's variant
+        setBlockByte(*f.controller->currentBankPreset(), *block, 10, slot);
+    }
+    QString impulseFile(const QString &name) {
+        std::vector<double> frames(300, 0.0);
+        frames[0] = 0.5;
+        frames[10] = -0.25;
+        const QString path = files.filePath(name + ".wav");
+        EXPECT_TRUE(testkit::audio::writeFile(path, testkit::audio::makeMonoWav(48000, 24, frames)));
+        return path;
+    }
+    static ir::IrFilePicker picks(std::optional<QString> path) {
+        return [path]() -> QCoro::Task<std::optional<QString>> { co_return path; };
+    }
+    template <typename T> std::optional<T> run(QCoro::Task<T> task) {
+        std::optional<T> out;
+        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+        auto w = wrap(std::move(task), &out);
+        for (int i = 0; i < 400 && !out; ++i) f.vt.advanceBy(500);
+        return out;
+    }
+    std::optional<IrSlotListEntry> userEntry(int slot) const { return f.controller->userIrEntriesQt40()[slot - 60]; }
+
+    QTemporaryDir root, files;
+    Qt40DeviceFixture f;
+    engine::Engine engine;
+    Qt40IrSlotHost host{*f.controller};
+    QStringList toasts, suggested;
+    QList<ir::IrLoadProgress> progress;
+    int closes = 0;
+};
+
+} // namespace
+
+TEST_F(Qt40IrHost, importWritesTheUserSlotUpdatesTheListAndCachesIt) {
+    selectSlots(2, 61);
+    const auto oldSamples = userEntry(61)->samples;
+    ASSERT_EQ(oldSamples.size(), 2048u);
+    f.device.clearRequests();
+
+    const auto result = run(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("impulse"))));
+    ASSERT_EQ(result, std::optional(ir::IrLoadProgress::Done));
+    EXPECT_EQ(progress, (QList<ir::IrLoadProgress>{ir::IrLoadProgress::Start, ir::IrLoadProgress::Sending,
+                                                   ir::IrLoadProgress::Done}));
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(toasts.isEmpty());
+
+    // On the wire: the samples under [61, 0, 2], then the name record under [61, 0, 6]; the device holds both.
+    QList<QByteArray> writes;
+    for (const auto &r : f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite, 87)) {
+        if (r.offset == 0) writes << r.params.left(3);
+    }
+    EXPECT_EQ(writes, (QList<QByteArray>{hex("3d0002"), hex("3d0006")}));
+    const auto &slot = f.device.irSlots[61];
+    EXPECT_EQ(slot.name, *ir::irNameBlock("impulse"));
+    ASSERT_EQ(slot.samples.size(), 2048u);
+    EXPECT_NEAR(slot.samples[2047], 1.0f, 0.2f) << "the impulse comes last (reverse time order), normalised";
+
+    // The controller's list shows the new IR, and so does the name field.
+    const auto entry = userEntry(61);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->storedName(), "impulse");
+    EXPECT_FLOAT_EQ(float(entry->samples[2047]), slot.samples[2047]);
+    EXPECT_EQ(userEntry(60)->storedName(), "OD S112") << "other slots untouched";
+
+    // The cache copy the next read would take, named by the slot.
+    QFile cache(root.filePath("ZYVO/QT-40/cache/ir/62.impulse.bin"));
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    ir::IrBinRecord record;
+    ASSERT_TRUE(record.tryFromBytes(cache.readAll()));
+    EXPECT_EQ(record.slot.value(), 61u);
+
+    // A fresh read of the slot lists from the device agrees.
+    const auto lists = f.run(f.controller->readIrSlotLists(), 600000);
+    ASSERT_TRUE(lists);
+    ASSERT_TRUE(lists->second[1]);
+    EXPECT_EQ(lists->second[1]->storedName(), "impulse");
+}
+
+TEST_F(Qt40IrHost, aFailedSampleTransferPutsTheOldSamplesBack) {
+    selectSlots(2, 62);
+    const auto before = *userEntry(62);
+    f.device.dropReplies(testkit::RequestMatch{87, -1, hex("3e0002")}, -1);
+
+    const auto result = run(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("lost"))));
+    ASSERT_EQ(result, std::optional(ir::IrLoadProgress::Failed));
+    EXPECT_EQ(toasts, QStringList{"Failure"});
+    EXPECT_EQ(progress.last(), ir::IrLoadProgress::Failed);
+    EXPECT_EQ(closes, 1);
+    const auto after = *userEntry(62);
+    EXPECT_EQ(after.samples, before.samples) << "the page shows the IR the device still holds";
+    EXPECT_EQ(f.device.irSlots[62].name, before.nameBlock) << "no name after failed samples";
+    EXPECT_TRUE(f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite, 87).size() > 0);
+    for (const auto &r : f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite, 87))
+        EXPECT_NE(r.params.left(3), hex("3e0006"));
+    EXPECT_FALSE(host.importRunning());
+}
+
+TEST_F(Qt40IrHost, importRefusesFactorySlotsUnreadListsAndASecondImport) {
+    // A factory slot on the IR side: the overwrite toast, nothing sent.
+    selectSlots(2, 59);
+    f.device.clearRequests();
+    EXPECT_EQ(*run(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("a")))), ir::IrLoadProgress::Failed);
+    EXPECT_EQ(toasts.last(), "The current IR can't be overwritten!");
+    EXPECT_TRUE(f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite).isEmpty());
+
+    // A cancelled pick changes nothing.
+    selectSlots(2, 63);
+    const auto before = *userEntry(63);
+    EXPECT_EQ(*run(host.importIr(ir::IrSide::Right, plugin(), picks(std::nullopt))), ir::IrLoadProgress::Failed);
+    EXPECT_EQ(userEntry(63)->samples, before.samples);
+    EXPECT_TRUE(f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite).isEmpty());
+
+    // While one import runs, a second one and an export are refused with the loading toast.
+    f.device.delayReplies(testkit::RequestMatch{87}, 400, -1);
+    std::optional<ir::IrLoadProgress> first;
+    auto wrap = [](QCoro::Task<ir::IrLoadProgress> t, std::optional<ir::IrLoadProgress> *o) -> QCoro::Task<void> {
+        *o = co_await std::move(t);
+    };
+    auto running = wrap(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("slow"))), &first);
+    for (int i = 0; i < 20 && !host.importRunning(); ++i) f.vt.advanceBy(50);
+    ASSERT_TRUE(host.importRunning());
+    toasts.clear();
+    EXPECT_EQ(*run(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("b")))), ir::IrLoadProgress::Failed);
+    EXPECT_EQ(toasts, QStringList{"Ir is loading, please wait!"});
+    ir::IrExportOptions o;
+    o.slot = 60;
+    EXPECT_EQ(run(host.exportIr(ir::IrSide::Right, plugin(), o)), std::optional(false));
+    for (int i = 0; i < 400 && !first; ++i) f.vt.advanceBy(500);
+    EXPECT_EQ(first, std::optional(ir::IrLoadProgress::Done));
+    EXPECT_EQ(userEntry(63)->storedName(), "slow");
+
+    // Before the IR lists were read there is no slot to replace.
+    Qt40IrSlotHost unread(*f.controller);
+    unread.toast = [this](const QString &t) { toasts << t; };
+    f.controller->irTaskState = 1;
+    toasts.clear();
+    EXPECT_EQ(*run(unread.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("c")))), ir::IrLoadProgress::Failed);
+    EXPECT_EQ(toasts, QStringList{"Ir is loading, please wait!"});
+}
+
+TEST_F(Qt40IrHost, exportReadsAUserIrBackOrTakesTheFactoryCabinet) {
+    // User slot 60 read back from the device (command 87, [60, 0, 0]), normalised, written as WAV.
+    selectSlots(5, 60);
+    f.device.clearRequests();
+    ASSERT_EQ(run(host.exportIr(ir::IrSide::Right, plugin())), std::optional(true));
+    bool readBack = false;
+    for (const auto &r : f.device.requestsOf(testkit::VirtualRequest::Kind::packagedRead, 87))
+        readBack = readBack || r.params.left(3) == hex("3c0000");
+    EXPECT_TRUE(readBack);
+    EXPECT_EQ(suggested.last(), "OD S112.wav") << "the slot entry's stored name";
+    const auto wav = testkit::audio::readWav(files.filePath("OD S112.wav"));
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->frames, 2048);
+    EXPECT_EQ(toasts.last(), "IR [(OD S112.wav)] exported. Success!");
+
+    // The cab side's factory slot comes from the cabinet file and is kept on the host; nothing is read.
+    f.device.clearRequests();
+    ASSERT_EQ(run(host.exportIr(ir::IrSide::Left, plugin())), std::optional(true));
+    EXPECT_TRUE(f.device.requestsOf(testkit::VirtualRequest::Kind::packagedRead, 87).isEmpty());
+    EXPECT_TRUE(host.hasCabSamples(ir::IrSide::Left));
+    EXPECT_EQ(suggested.last(), "Factory Cab 06.wav");
+    EXPECT_EQ(testkit::audio::readWav(files.filePath(suggested.last()))->frames, 2048);
+
+    // An empty user slot exports nothing; the slot lists are not changed by an export.
+    const auto lists = f.controller->userIrEntriesQt40();
+    ir::IrExportOptions empty;
+    empty.slot = 70;
+    EXPECT_EQ(run(host.exportIr(ir::IrSide::Right, plugin(), empty)), std::optional(false));
+    EXPECT_EQ(f.controller->userIrEntriesQt40().size(), lists.size());
+    EXPECT_EQ(f.controller->userIrEntriesQt40()[0]->samples, lists[0]->samples);
+}
+
+TEST(Qt40IrTexts, languageFollowsTheLocaleScript) {
+    EXPECT_EQ(irTextLanguageOf(QLocale(QLocale::English)), ir::IrTextLanguage::English);
+    EXPECT_EQ(irTextLanguageOf(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China)),
+              ir::IrTextLanguage::SimplifiedChinese);
+    EXPECT_EQ(irTextLanguageOf(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)),
+              ir::IrTextLanguage::TraditionalChinese);
+}
