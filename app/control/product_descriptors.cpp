@@ -1,5 +1,6 @@
 #include "app/control/product_descriptors.h"
 
+#include "app/control/midi_link_state.h"
 #include "app/frame/l10n.h"
 #include "app/frame/startup.h"
 #include "app/links/device_events.h"
@@ -381,6 +382,7 @@ void setUpModelLink(frame::ProductEnum model) {
     options.midiId = QByteArray::fromHex("00217a");
     auto &hub = links::DeviceEventHub::shared();
     hub.attach(links::sharedProtocolLink(), links::DeviceTransports::shared(), options);
+    installMidiLinkActiveProvider(links::DeviceTransports::shared());
     setAppProductModel(model);
 }
 
