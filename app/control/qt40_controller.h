@@ -214,6 +214,8 @@ public:
     std::optional<int> blackBoxCount0, blackBoxCount1;
     QList<std::shared_ptr<codec::BlackboxInfoT>> blackBoxList0, blackBoxList1;
     std::optional<QByteArray> record120;
+    // The current preset's link data as the device last reported it ("getCurrentPresetLink").
+    std::optional<QByteArray> currentPresetLink;
     QCoro::Task<void> loadRecord120IfSupported();
     // Every background task the read started, so a test (or the page) can wait for them.
     int runningBackgroundTasks = 0;
