@@ -242,6 +242,10 @@ public:
     // The device's own control changes (preset bank and slot) reach the controller as a link listener.
     void attachToLink(links::ProtocolLink *link);
     void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
+    // A control change the device reported on its channel: applied to the state without sending.
+    void applyDeviceControlChange(int controller, int value);
+    // Applies a reported settings address and value (block by the high nibble, byte by the low nibble).
+    void applyReportedSetting(int address, int value);
 
     // ---- the connect router's steps ----
     QCoro::Task<void> prepare() override;
@@ -352,6 +356,7 @@ private:
     int m_busy = 0;
     engine::TimerHandle m_extrasTimer;
     std::optional<std::pair<qint64, QByteArray>> m_lastCc84, m_lastCc85;
+    std::optional<int> m_reportedSlot, m_reportedAddress, m_reportedTunerCode;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -693,6 +693,56 @@ void Qt40Controller::onControlChangeMessage(const links::DeviceMessageEvent &eve
     if (m.size() < 3 || (quint8(m[0]) & 0x0F) != kChannel) return;
     const int controller = quint8(m[1]);
     if (controller == 84 || controller == 85) onPresetSlotControlChange(m);
+    else applyDeviceControlChange(controller, quint8(m[2]));
+}
+
+void Qt40Controller::applyDeviceControlChange(int controller, int value) {
+    if (controller == 64) {
+        m_reportedSlot = value;
+    } else if (controller == 65) {
+        const int slot = m_reportedSlot.value_or(m_state ? int(m_state->blockSlot.value()) : 0);
+        applyReportedBlockEnabled(slot, value ? 1 : 0);
+    } else if (controller >= 68 && controller <= 82) {
+        setBlockParam(controller - 68, value, m_reportedSlot, false);
+        refreshPresetEditFlags();
+    } else if (controller == 86) {
+        m_reportedAddress = value;
+    } else if (controller == 87) {
+        if (m_reportedAddress) applyReportedSetting(*m_reportedAddress, value);
+        m_reportedAddress.reset();
+    } else if (controller == 90) {
+        m_reportedTunerCode = value;
+    } else if (controller == 91) {
+        TunerFields f;
+        if (m_reportedTunerCode == 4) f.f4 = value;
+        else if (m_reportedTunerCode == 5) f.f2 = value;
+        else if (m_reportedTunerCode == 6) f.f5 = value;
+        if (f.f2 || f.f4 || f.f5) setTunerParams2(f, false, false);
+        m_reportedTunerCode.reset();
+    } else if (controller == 93) {
+        if (value >= 0 && value <= 2) selectScene(value, false);
+    } else if (controller == 100) {
+        if (auto *p = currentBankPreset()) {
+            p->level.setValue(value);
+            showPresetLevelDb();
+            refreshPresetEditFlags();
+        }
+    }
+}
+
+void Qt40Controller::applyReportedSetting(int address, int value) {
+    if (!m_settings) return;
+    const int block = (address >> 4) & 0x07;
+    int index = address & 0x0F;
+    // Block G is addressed only by its byte 2 (address 80).
+    if (block == 5) {
+        if (index != 0) return;
+        index = 2;
+    }
+    static const int kSizes[] = {7, 12, 15, 15, 6, 3};
+    if (block > 5 || index >= kSizes[block]) return;
+    m_settings->fieldAs<codec::ByteBlockField>(block + 1)->setByteAt(index, quint8(value & 0x7F));
+    notifyUnlessDisposed();
 }
 
 QCoro::Task<void> Qt40Controller::prepare() { co_return; }

@@ -398,3 +398,35 @@ TEST(Qt40SceneCopy, aSceneCopiedToAnotherPresetKeepsTheTargetsName) {
     ASSERT_FALSE(writes.isEmpty());
     EXPECT_EQ(writes[0].params.left(3), QByteArray::fromHex("090001"));
 }
+
+// ---------------------------------------------------------------- changes made on the device
+
+TEST(Qt40DeviceChanges, parametersScenesOnOffAndSettingsReportedByTheDeviceReachTheState) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    f.device.turnParameter(5, 2, 77);
+    f.vt.advanceBy(50);
+    EXPECT_EQ(quint8(catalog::presetBlockBytes(*c.currentBankPreset(), 5)[5]), 77);
+
+    const bool wasOn = c.chain()[3].on;
+    f.device.sendControlChange(15, 64, 3);
+    f.device.sendControlChange(15, 65, wasOn ? 0 : 1);
+    f.vt.advanceBy(50);
+    EXPECT_EQ(c.chain()[3].on, wasOn); // applied after 100 ms
+    f.vt.advanceBy(100);
+    EXPECT_EQ(c.chain()[3].on, !wasOn);
+
+    f.device.sendControlChange(15, 86, 45);
+    f.device.sendControlChange(15, 87, 9);
+    f.vt.advanceBy(50);
+    EXPECT_EQ(quint8(c.settings()->toBytes()[20 + 13]), 9);
+
+    f.device.pressScene(2);
+    f.vt.advanceBy(50);
+    EXPECT_EQ(c.deviceState()->scene.value(), 2);
+    // Nothing of it went back to the device.
+    int sentByApp = 0;
+    for (const auto &p : f.transport.written) sentByApp += (!p.isEmpty() && quint8(p[0]) == 0xBF) ? 1 : 0;
+    EXPECT_EQ(sentByApp, 0);
+}
