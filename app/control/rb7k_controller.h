@@ -162,6 +162,11 @@ public:
     QCoro::Task<void> refreshCabResponses();
     QCoro::Task<void> onSinglePresetEvent(QByteArray message);
 
+    // ---- refreshes ----
+    QCoro::Task<bool> reloadChainPresetGroup();
+    // The same, then the chain state and the chain order from the link's current data (no link read).
+    QCoro::Task<bool> reloadChainPresetAndRefresh();
+
     // ---- knobs, looper, reported control changes ----
     // The block group of a block name ("ng" ... "rvb") in the current preset; null for another name.
     codec::ByteBlockField *currentBlockByName(const QString &name) const;

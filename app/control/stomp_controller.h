@@ -210,6 +210,12 @@ public:
                                          std::optional<int> fifth = std::nullopt, bool showLoadingDialog = true);
     QCoro::Task<bool> getTunerState();
 
+    // ---- refreshes ----
+    // Reads the tempo record again ("getBPM"), applies it to the preset group and refreshes.
+    QCoro::Task<bool> refreshTempoRecord();
+    // Reads the current preset group again and applies it.
+    QCoro::Task<bool> reloadStatePresetGroup();
+
     // ---- preset name and tempo entry ----
     std::function<void(const QString &)> showToastText;
     // Whether the family's text table in use is the Chinese one (the empty-entry toast follows it).

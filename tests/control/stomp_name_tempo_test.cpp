@@ -1,4 +1,5 @@
 #include "app/codec/byte_utils.h"
+#include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "tests/control/control_fixture.h"
 #include "tests/support/virtual_device/virtual_stomp_devices.h"
@@ -76,4 +77,44 @@ TEST(StompNameAndTempo, aNameTheDeviceDoesNotConfirmIsPutBack) {
     EXPECT_EQ(requests[0].payload, QByteArray(1, '\x04') + QByteArray("Lead").leftJustified(16, '\0'));
     EXPECT_EQ(f.c.presetNameText.text(), old);
     EXPECT_EQ(codec::bytesToText(f.c.currentPreset()->name.data()), old);
+}
+
+TEST(StompRefreshes, theTempoRecordAndThePresetGroupAreReadAgain) {
+    StompEntryFixture f;
+    f.device.selectPreset(4);
+    f.device.setPresetName(4, "Again");
+    f.device.selectPreset(4);
+    EXPECT_EQ(f.run(f.c.reloadStatePresetGroup()), true);
+    EXPECT_EQ(f.c.presetNameText.text(), "Again");
+    const int bpm = f.device.tempo(4);
+    EXPECT_EQ(f.run(f.c.refreshTempoRecord()), true);
+    ASSERT_TRUE(f.c.tempo);
+    EXPECT_EQ(f.c.tempo->bpm(), bpm);
+    EXPECT_EQ(f.c.tempoText.text(), QString::number(bpm));
+}
+
+TEST(Rb7kRefreshes, thePresetGroupIsReadAgainAndApplied) {
+    testkit::ScopedVirtualTime vt;
+    testkit::LogCapture log;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    testkit::VirtualRb7k device;
+    link.setVidBytes(links::kDefaultIdentifier);
+    link.bindTransports(&transport);
+    transport.link = &link;
+    device.attach(transport);
+    Rb7kController c;
+    c.setLink(&link);
+    device.setPresetName(0, "Reloaded");
+    device.selectPreset(0);
+    std::optional<bool> ok;
+    auto wrap = [](Rb7kController *ctl, std::optional<bool> *out) -> QCoro::Task<void> {
+        auto task = ctl->reloadChainPresetGroup();
+        *out = co_await task;
+    };
+    auto w = wrap(&c, &ok);
+    vt.advanceBy(10000);
+    EXPECT_EQ(ok, true);
+    EXPECT_EQ(c.presetNameText.text(), "Reloaded");
 }
