@@ -41,6 +41,8 @@ Rb7kController::Rb7kController(QObject *parent) : FamilyController(parent) { pre
 Rb7kController::~Rb7kController() {
     *m_alive = false;
     m_refreshTimer.cancel();
+    m_selectTimer.cancel();
+    if (m_link) m_link->removeMessageListener(this);
 }
 
 ChainPresetGroup *Rb7kController::storedChainPreset() const {

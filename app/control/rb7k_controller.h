@@ -13,6 +13,7 @@
 #include "app/frame/enums.h"
 #include "app/frame/operation_result.h"
 #include "app/ir/cab_tables.h"
+#include "app/links/device_message_listener.h"
 
 #include <QCoro/QCoroTask>
 #include <functional>
@@ -62,11 +63,15 @@ struct Rb7kCaptureSlotName {
 };
 
 // The second family (ZRB-7K) controller, the single-scene controller.
-class Rb7kController : public FamilyController {
+class Rb7kController : public FamilyController, public links::DeviceMessageListener {
     Q_OBJECT
 public:
     explicit Rb7kController(QObject *parent = nullptr);
     ~Rb7kController() override;
+
+    // Sends through the link and follows the presets the device selects by program change.
+    void attachToLink(links::ProtocolLink *link);
+    void onProgramChangeMessage(const links::DeviceMessageEvent &event) override;
 
     std::optional<int> presetNumber;
     std::optional<int> selectedBlockValue;

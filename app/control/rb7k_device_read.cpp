@@ -3,7 +3,7 @@
 #include "app/control/rb7k_controller.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/blackbox_gen.h"
+#include "app/control/controller_requests.h"
 #include "app/control/ir_slot_reader.h"
 #include "app/ir/ir_transfers.h"
 #include "app/links/device_model_requests.h"
@@ -14,30 +14,6 @@
 namespace zyvo::control {
 
 namespace {
-
-QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
-void logLine(const char *prefix, const QString &text) { engine::zlog(QString::fromUtf8(prefix) + text); }
-
-QByteArray threeBytes(int a, int b, int c) {
-    QByteArray out;
-    out.append(char(a));
-    out.append(char(b));
-    out.append(char(c));
-    return out;
-}
-
-bool isByteData(const QVariantMap &reply) { return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray; }
-
-QCoro::Task<std::optional<QByteArray>> fetchRecord(links::ProtocolLink *link, QString name, int command, QByteArray params) {
-    std::optional<QByteArray> none;
-    if (!link) co_return none;
-    links::TransferOptions o;
-    o.params = params;
-    o.name = name;
-    const QByteArray bytes = co_await links::requestDeviceBytes(*link, command, o);
-    if (bytes.size() < 6) co_return none;
-    co_return bytes;
-}
 
 ChainPresetGroupPtr copyChainGroup(const ChainPresetGroup *g, int number) {
     std::optional<QByteArray> bytes;
@@ -84,6 +60,18 @@ void Rb7kController::storePreset(int n, ChainPresetGroupPtr group) {
     if (n < presetList.size()) presetList[n] = std::move(group);
 }
 
+// ---------------------------------------------------------------- the link
+
+void Rb7kController::attachToLink(links::ProtocolLink *link) {
+    if (m_link) m_link->removeMessageListener(this);
+    setLink(link);
+    if (link) link->addMessageListener(this);
+}
+
+void Rb7kController::onProgramChangeMessage(const links::DeviceMessageEvent &event) {
+    onSinglePresetEvent(event.message);
+}
+
 // ---------------------------------------------------------------- request wrappers
 
 QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> Rb7kController::fetchSystemSettings() {
@@ -107,7 +95,7 @@ QCoro::Task<std::optional<QByteArray>> Rb7kController::fetchDeviceState() {
 QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchCurrentPresetInitScenes() {
     const QString name = QStringLiteral("getCurrentPresetInit");
     const QByteArray params = threeBytes(0, 0, 0);
-    const auto bytes = co_await fetchRecord(m_link, name, 12, params);
+    const auto bytes = co_await fetchPackagedRecord(m_link, name, 12, params);
     co_return chainPresetGroupFromBytes(0, bytes);
 }
 
@@ -204,18 +192,10 @@ QCoro::Task<void> Rb7kController::runBlackBoxInit() {
     std::weak_ptr<bool> alive = m_alive;
     try {
         if (!m_link) co_return;
-        const auto gen = co_await readBlackBoxGen(*m_link);
-        if (alive.expired() || !gen) co_return;
-        const int counts[2] = {std::min(gen->count0(), kPresetTotal), std::min(gen->count1(), kPresetTotal)};
-        for (int kind = 0; kind < 2; ++kind) {
-            QList<std::shared_ptr<codec::BlackboxInfoT>> list;
-            for (int i = 0; i < counts[kind]; ++i) {
-                auto info = co_await links::getBlackboxInfo(*m_link, kind, i);
-                if (alive.expired()) co_return;
-                list.append(info);
-            }
-            (kind == 0 ? blackBoxList0 : blackBoxList1) = list;
-        }
+        const auto lists = co_await readBlackBoxSlotLists(*m_link, kPresetTotal, alive);
+        if (alive.expired() || !lists) co_return;
+        blackBoxList0 = lists->kind0;
+        blackBoxList1 = lists->kind1;
         QList<Rb7kCaptureSlotName> names;
         for (int j = 0; j < blackBoxList0.size(); ++j) {
             const auto &slot = blackBoxList0[j];
@@ -278,9 +258,11 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
         } else {
             const int cur = *c;
             if (cur < presetList.size()) result[cur] = presetList[cur];
-            int above = cur + 1 >= kPresetTotal ? 0 : cur + 1;
-            int below = cur == 0 ? kPresetTotal - 1 : cur - 1;
-            for (int j = 1; j < kPresetTotal;) {
+            int j = 1;
+            const auto pairs = outwardPresetPairs(cur, kPresetTotal, true);
+            for (const auto &pair : pairs) {
+                const int above = pair.first;
+                const int below = pair.second;
                 auto upperTask = fetchSinglePreset(above);
                 auto lowerTask = fetchSinglePreset(below);
                 auto upper = co_await upperTask;
@@ -299,8 +281,6 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
                     refreshChainModifiedState();
                     refreshChainAndNotify();
                 }
-                above = above + 1 >= kPresetTotal ? 0 : above + 1;
-                below = below == 0 ? kPresetTotal - 1 : below - 1;
             }
         }
         presetList = result;
@@ -365,7 +345,7 @@ QCoro::Task<void> Rb7kController::runIrInit() {
 QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchSinglePreset(int n) {
     const QString name = QStringLiteral("getOnePreset-%1").arg(n);
     const QByteArray params = threeBytes(n & 0xFF, (n >> 8) & 0xFF, 0);
-    const auto bytes = co_await fetchRecord(m_link, name, 11, params);
+    const auto bytes = co_await fetchPackagedRecord(m_link, name, 11, params);
     if (!bytes) co_return ChainPresetGroupPtr();
     co_return chainPresetGroupFromBytes(n, bytes);
 }
@@ -373,7 +353,7 @@ QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchSinglePreset(int n) {
 QCoro::Task<ChainPresetGroupPtr> Rb7kController::readSingleCurrentPreset() {
     const QString name = QStringLiteral("getCurrentPreset");
     const QByteArray params = threeBytes(0, 0, 0);
-    const auto bytes = co_await fetchRecord(m_link, name, 12, params);
+    const auto bytes = co_await fetchPackagedRecord(m_link, name, 12, params);
     co_return chainPresetGroupFromBytes(0, bytes);
 }
 
@@ -453,27 +433,11 @@ QCoro::Task<void> Rb7kController::syncSingleFromLink(bool readLink) {
 // ---------------------------------------------------------------- cabinet response curves
 
 QCoro::Task<std::optional<std::vector<double>>> Rb7kController::loadCabResponseSingle(int index, int model, bool sideA) {
-    std::optional<std::vector<double>> none;
-    auto &curve = sideA ? cabCurveA : cabCurveB;
-    if (index < 50) {
-        try {
-            const auto bytes = cabBytesReader ? cabBytesReader(index, model) : ir::stompCabIrBytesDefault(index, model);
-            if (!bytes) co_return none;
-            auto samples = ir::cabSamplesFromBytes(*bytes);
-            if (samples.empty()) co_return none;
-            curve = std::move(samples);
-            notifyUnlessDisposed();
-            std::optional<std::vector<double>> shown = curve;
-            co_return shown;
-        } catch (const std::exception &) {
-            co_return none;
-        }
-    }
-    if (curve) {
-        curve.reset();
-        notifyUnlessDisposed();
-    }
-    co_return none;
+    const std::function<std::optional<QByteArray>(int, int)> reader =
+        cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytesDefault(i, m); };
+    const CabCurveLoad load = loadCabCurve(sideA ? cabCurveA : cabCurveB, index, model, 50, reader);
+    if (load.changed) notifyUnlessDisposed();
+    co_return load.shown;
 }
 
 QCoro::Task<void> Rb7kController::refreshCabResponses() {

@@ -9,6 +9,7 @@
 #include "app/control/ir_slot_entry.h"
 #include "app/frame/operation_result.h"
 #include "app/ir/cab_tables.h"
+#include "app/links/device_message_listener.h"
 #include "engine/timers.h"
 
 #include <QCoro/QCoroTask>
@@ -64,10 +65,16 @@ struct StompModelInfo {
 std::optional<StompModelInfo> decodeModelInfo(const QByteArray &bytes, const QMap<QString, int> &counts);
 
 // The third family (ZVK-5A, ZVK-5M) controller, the device-state controller.
-class StompController : public FamilyController {
+class StompController : public FamilyController, public links::DeviceMessageListener {
     Q_OBJECT
 public:
     explicit StompController(QObject *parent = nullptr);
+    ~StompController() override;
+
+    // Sends through the link and follows the program and control changes the device reports on it.
+    void attachToLink(links::ProtocolLink *link);
+    void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
+    void onProgramChangeMessage(const links::DeviceMessageEvent &event) override;
 
     StompSelection *selection() const { return m_selection.get(); }
     void setSelection(std::unique_ptr<StompSelection> s) { m_selection = std::move(s); }

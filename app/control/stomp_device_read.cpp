@@ -5,7 +5,7 @@
 #include "app/catalog/block_model_selection.h"
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/codec/byte_utils.h"
-#include "app/control/blackbox_gen.h"
+#include "app/control/controller_requests.h"
 #include "app/control/ir_slot_reader.h"
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_transfers.h"
@@ -19,31 +19,6 @@
 namespace zyvo::control {
 
 namespace {
-
-QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
-void logLine(const char *prefix, const QString &text) { engine::zlog(QString::fromUtf8(prefix) + text); }
-
-QByteArray threeBytes(int a, int b, int c) {
-    QByteArray out;
-    out.append(char(a));
-    out.append(char(b));
-    out.append(char(c));
-    return out;
-}
-
-bool isByteData(const QVariantMap &reply) { return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray; }
-
-// One packaged scene read; fewer than 6 bytes is no scene.
-QCoro::Task<std::optional<QByteArray>> fetchScene(links::ProtocolLink *link, QString name, int command, QByteArray params) {
-    std::optional<QByteArray> none;
-    if (!link) co_return none;
-    links::TransferOptions o;
-    o.params = params;
-    o.name = name;
-    const QByteArray bytes = co_await links::requestDeviceBytes(*link, command, o);
-    if (bytes.size() < 6) co_return none;
-    co_return bytes;
-}
 
 DevicePresetGroupPtr copyGroup(const DevicePresetGroup *g, int number) {
     auto out = initDevicePresetGroup(number);
@@ -105,6 +80,27 @@ std::optional<StompModelInfo> decodeModelInfo(const QByteArray &bytes, const QMa
     return info;
 }
 
+// ---------------------------------------------------------------- the link
+
+StompController::~StompController() {
+    m_selectTimer.cancel();
+    if (m_link) m_link->removeMessageListener(this);
+}
+
+void StompController::attachToLink(links::ProtocolLink *link) {
+    if (m_link) m_link->removeMessageListener(this);
+    setLink(link);
+    if (link) link->addMessageListener(this);
+}
+
+void StompController::onControlChangeMessage(const links::DeviceMessageEvent &event) {
+    onStateControlChange(event.message);
+}
+
+void StompController::onProgramChangeMessage(const links::DeviceMessageEvent &event) {
+    onStatePresetEvent(event.message);
+}
+
 // ---------------------------------------------------------------- request wrappers
 
 void StompController::storeSettings(std::unique_ptr<codec::SystemSettingsVk5a> s) {
@@ -156,7 +152,7 @@ QCoro::Task<DevicePresetGroupPtr> StompController::fetchCurrentPresetInitScenes(
     const QString name = QStringLiteral("getCurrentPresetInit");
     for (int s = 0; s < 3; ++s) {
         const QByteArray params = threeBytes(0, 0, s);
-        scenes[s] = co_await fetchScene(m_link, name, 12, params);
+        scenes[s] = co_await fetchPackagedRecord(m_link, name, 12, params);
         if (alive.expired()) co_return DevicePresetGroupPtr();
     }
     co_return devicePresetGroupFromScenes(0, scenes);
@@ -271,19 +267,11 @@ QCoro::Task<void> StompController::runBlackBoxInit() {
     std::weak_ptr<bool> alive = m_alive;
     try {
         if (!m_link) co_return;
-        const auto gen = co_await readBlackBoxGen(*m_link);
+        const auto lists = co_await readBlackBoxSlotLists(*m_link, kPresetTotal, alive);
         // Without a generation record the device has no capture slots to name.
-        if (alive.expired() || !gen) co_return;
-        const int counts[2] = {std::min(gen->count0(), kPresetTotal), std::min(gen->count1(), kPresetTotal)};
-        for (int kind = 0; kind < 2; ++kind) {
-            QList<std::shared_ptr<codec::BlackboxInfoT>> list;
-            for (int i = 0; i < counts[kind]; ++i) {
-                auto info = co_await links::getBlackboxInfo(*m_link, kind, i);
-                if (alive.expired()) co_return;
-                list.append(info);
-            }
-            (kind == 0 ? blackBoxList0 : blackBoxList1) = list;
-        }
+        if (alive.expired() || !lists) co_return;
+        blackBoxList0 = lists->kind0;
+        blackBoxList1 = lists->kind1;
         if (ampModels.isEmpty()) ampModels = catalog::ampModelTable();
         catalog::BlockModelSet *ampSet = appState ? appState->setFor(catalog::EffectBlockType::amp) : nullptr;
         for (int j = 0; j < blackBoxList0.size(); ++j) {
@@ -347,9 +335,11 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
         } else {
             const int cur = *c;
             if (cur < presetList.size()) result[cur] = presetList[cur];
-            int below = cur == 0 ? kPresetTotal - 1 : cur - 1;
-            int above = cur + 1 >= kPresetTotal ? 0 : cur + 1;
-            for (int j = 1; j < kPresetTotal;) {
+            int j = 1;
+            const auto pairs = outwardPresetPairs(cur, kPresetTotal, false);
+            for (const auto &pair : pairs) {
+                const int below = pair.first;
+                const int above = pair.second;
                 auto lowerTask = fetchStatePreset(below);
                 auto upperTask = fetchStatePreset(above);
                 auto lower = co_await lowerTask;
@@ -369,8 +359,6 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
                     refreshPresetModifiedState();
                     refreshAndNotify();
                 }
-                below = below == 0 ? kPresetTotal - 1 : below - 1;
-                above = above + 1 >= kPresetTotal ? 0 : above + 1;
             }
         }
         presetList = result;
@@ -467,7 +455,7 @@ QCoro::Task<DevicePresetGroupPtr> StompController::fetchStatePreset(int n) {
     std::weak_ptr<bool> alive = m_alive;
     const QString name = QStringLiteral("getOnePreset-%1").arg(n);
     std::vector<QCoro::Task<std::optional<QByteArray>>> reads;
-    for (int s = 0; s < 3; ++s) reads.push_back(fetchScene(m_link, name, 11, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s)));
+    for (int s = 0; s < 3; ++s) reads.push_back(fetchPackagedRecord(m_link, name, 11, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s)));
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int s = 0; s < 3; ++s) scenes[s] = co_await reads[s];
     if (alive.expired() || !scenes[0] || !scenes[1] || !scenes[2]) co_return DevicePresetGroupPtr();
@@ -481,7 +469,7 @@ QCoro::Task<DevicePresetGroupPtr> StompController::readStateCurrentPreset(bool o
     const QString name = QStringLiteral("getCurrentPreset");
     for (int s = 0; s < 3; ++s) {
         const QByteArray params = threeBytes(0, 0, s);
-        scenes[s] = co_await fetchScene(m_link, name, 12, params);
+        scenes[s] = co_await fetchPackagedRecord(m_link, name, 12, params);
         if (alive.expired()) co_return DevicePresetGroupPtr();
     }
     co_return devicePresetGroupFromScenes(0, scenes);
@@ -582,27 +570,11 @@ QCoro::Task<void> StompController::syncStateFromLink(bool readLink) {
 // ---------------------------------------------------------------- cabinet response curves
 
 QCoro::Task<std::optional<std::vector<double>>> StompController::loadCabResponse(int index, int model, bool sideA) {
-    std::optional<std::vector<double>> none;
-    auto &curve = sideA ? cabCurveA : cabCurveB;
-    if (index < 60) {
-        try {
-            const auto bytes = cabBytesReader ? cabBytesReader(index, model) : ir::stompCabIrBytes(index, model);
-            if (!bytes) co_return none;
-            auto samples = ir::cabSamplesFromBytes(*bytes);
-            if (samples.empty()) co_return none;
-            curve = std::move(samples);
-            refreshPresetState();
-            std::optional<std::vector<double>> shown = curve;
-            co_return shown;
-        } catch (const std::exception &) {
-            co_return none;
-        }
-    }
-    if (curve) {
-        curve.reset();
-        refreshPresetState();
-    }
-    co_return none;
+    const std::function<std::optional<QByteArray>(int, int)> reader =
+        cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytes(i, m); };
+    const CabCurveLoad load = loadCabCurve(sideA ? cabCurveA : cabCurveB, index, model, 60, reader);
+    if (load.changed) refreshPresetState();
+    co_return load.shown;
 }
 
 QCoro::Task<void> StompController::refreshCabResponses() {

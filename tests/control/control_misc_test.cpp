@@ -1,6 +1,7 @@
 // The release list against the loopback fake server, the tuner and tempo page openers and the controllers'
 // support operations.
 #include "app/cloud/release_list.h"
+#include "app/control/controller_requests.h"
 #include "app/control/page_openers.h"
 #include "app/control/stomp_controller.h"
 #include "app/control/support_operations.h"
@@ -8,6 +9,7 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 using namespace zyvo;
 using testkit::FakeHttpReply;
@@ -220,4 +222,21 @@ TEST(SupportOperations, scopedTasksRunOneAfterAnotherUnderTheirLock) {
     EXPECT_EQ(pair.second, 5);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(control::addDurations(std::chrono::milliseconds(300), std::chrono::milliseconds(60)).count(), 360);
+}
+
+TEST(PresetReadOrder, outwardPairsCoverEveryOtherPresetAndWrapAtBothEnds) {
+    using control::outwardPresetPairs;
+    const auto third = outwardPresetPairs(0, 54, false);
+    ASSERT_EQ(third.size(), 27u);
+    EXPECT_EQ(third.front(), std::make_pair(53, 1));
+    EXPECT_EQ(third.back(), std::make_pair(27, 27));
+    const auto second = outwardPresetPairs(98, 99, true);
+    ASSERT_EQ(second.size(), 49u);
+    EXPECT_EQ(second.front(), std::make_pair(0, 97));
+    QSet<int> seen;
+    for (const auto &p : second) seen << p.first << p.second;
+    EXPECT_EQ(seen.size(), 98);
+    EXPECT_FALSE(seen.contains(98));
+    EXPECT_TRUE(outwardPresetPairs(54, 54, false).empty());
+    EXPECT_TRUE(outwardPresetPairs(-1, 54, false).empty());
 }

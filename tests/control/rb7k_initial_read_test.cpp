@@ -157,3 +157,23 @@ TEST(Rb7kCabCurves, cabinet49DrawsACurveAnd50ClearsIt) {
     auto c = rig.controller.loadCabResponseSingle(50, 0, true);
     EXPECT_EQ(notifications, 1);
 }
+
+TEST(Rb7kDeviceReports, aPresetPickedOnTheDeviceIsShownAndItsCurveRedrawn) {
+    Rb7kRig rig;
+    ASSERT_EQ(rig.runRead(), std::optional<bool>(true));
+    rig.controller.attachToLink(&rig.link);
+    QList<int> asked;
+    rig.controller.cabBytesReader = [&](int index, int) -> std::optional<QByteArray> {
+        asked << index;
+        return QByteArray(8192, '\x01');
+    };
+    rig.device.clearRequests();
+    rig.device.pressPreset(33);
+    rig.vt.advanceBy(50);
+    EXPECT_EQ(rig.controller.presetNumber, 33);
+    EXPECT_EQ(rig.controller.presetNameText.text(), "Rig 34");
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked[0], 33 % 20);
+    rig.vt.advanceBy(2000);
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::programChange).isEmpty());
+}

@@ -384,3 +384,20 @@ TEST(StompTuner, applyingNoValuesStillSendsTheFiveFieldsAndNothingHappensBeforeS
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(rig.controller.revision(), revision + 2);
 }
+
+TEST(StompDeviceReports, aPresetPickedOnTheDeviceIsShownAndReadWithoutEchoingTheProgramChange) {
+    SelectRig rig;
+    rig.controller.attachToLink(&rig.link);
+    rig.device.pressPreset(12);
+    rig.vt.advanceBy(50);
+    EXPECT_EQ(int(rig.controller.selection()->presetNumber.value()), 12);
+    EXPECT_EQ(rig.controller.presetNameText.text(), "Stomp 13");
+    rig.vt.advanceBy(2000);
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::programChange).isEmpty());
+    EXPECT_EQ(rig.currentPresetReadTimes().size(), 1);
+
+    // A parameter turned on the device reaches the preset through the CC map.
+    rig.device.sendControlChange(0, testkit::VirtualVk5a::kFirstParamCc + 9, 55, 0);
+    rig.vt.advanceBy(20);
+    EXPECT_EQ(quint8(rig.controller.currentPreset()->efx.byteAt(3)), 55);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/codec/ir_records.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace zyvo::links {
+class ProtocolLink;
+}
+
+namespace zyvo::control {
+
+// Small pieces the second and third families' reads share.
+QString errorText(const std::exception &e);
+// "<prefix><text>" into the log.
+void logLine(const char *prefix, const QString &text);
+QByteArray threeBytes(int a, int b, int c);
+bool isByteData(const QVariantMap &reply);
+
+// One packaged read (a preset scene or record); fewer than 6 bytes is nothing.
+QCoro::Task<std::optional<QByteArray>> fetchPackagedRecord(links::ProtocolLink *link, QString name, int command,
+                                                           QByteArray params);
+
+// The captured-model slot headers of both kinds, after the generation record; nothing without one. The
+// device's slot counts are held to `maxCount`.
+struct BlackBoxSlotLists {
+    QList<std::shared_ptr<codec::BlackboxInfoT>> kind0, kind1;
+};
+QCoro::Task<std::optional<BlackBoxSlotLists>> readBlackBoxSlotLists(links::ProtocolLink &link, int maxCount,
+                                                                    std::weak_ptr<bool> alive);
+
+// The outward order of the preset read around the current preset c over `total` presets: pairs of the
+// next lower and next higher number, wrapping, until every other preset was in a pair (the last pair of an
+// even total names one preset twice). `higherFirst` puts the higher number first in each pair.
+std::vector<std::pair<int, int>> outwardPresetPairs(int c, int total, bool higherFirst);
+
+// What a cabinet curve load did: the curve shown (nothing when none) and whether the stored one changed.
+struct CabCurveLoad {
+    std::optional<std::vector<double>> shown;
+    bool changed = false;
+};
+// Factory cabinets (index below `factoryLimit`) get the curve of their bytes; an unreadable cabinet keeps
+// the old curve; anything else clears it.
+CabCurveLoad loadCabCurve(std::optional<std::vector<double>> &curve, int index, int model, int factoryLimit,
+                          const std::function<std::optional<QByteArray>(int, int)> &reader);
+
+} // namespace zyvo::control
