@@ -6,6 +6,7 @@
 #include "app/links/packaged_transfer.h"
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
+#include "engine/timers.h"
 
 namespace zyvo::control {
 
@@ -22,6 +23,24 @@ QByteArray threeBytes(int a, int b, int c) {
 }
 
 bool isByteData(const QVariantMap &reply) { return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray; }
+
+QCoro::Task<frame::OperationResult<>> runAttemptWithRetry(std::function<QCoro::Task<bool>()> attempt,
+                                                          std::weak_ptr<bool> alive, std::function<void()> beforeFirst) {
+    co_await engine::timers().sleep(1000);
+    if (alive.expired()) co_return frame::OperationResult<>::fail();
+    if (beforeFirst) beforeFirst();
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            co_await engine::timers().sleep(1500);
+            if (alive.expired()) co_return frame::OperationResult<>::fail();
+        }
+        auto trying = attempt();
+        const bool ok = co_await trying;
+        if (ok) co_return frame::OperationResult<>::ok();
+        if (alive.expired()) co_return frame::OperationResult<>::fail();
+    }
+    co_return frame::OperationResult<>::fail();
+}
 
 QCoro::Task<std::optional<QByteArray>> fetchPackagedRecord(links::ProtocolLink *link, QString name, int command,
                                                            QByteArray params) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/codec/ir_records.h"
+#include "app/frame/operation_result.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -27,6 +28,11 @@ QString errorText(const std::exception &e);
 void logLine(const char *prefix, const QString &text);
 QByteArray threeBytes(int a, int b, int c);
 bool isByteData(const QVariantMap &reply);
+
+// The initial read's frame: 1000 ms before the first attempt, then `beforeFirst`, the attempt, and on a
+// failed attempt one more after 1500 ms; failed when both fail (or the owner went away).
+QCoro::Task<frame::OperationResult<>> runAttemptWithRetry(std::function<QCoro::Task<bool>()> attempt,
+                                                          std::weak_ptr<bool> alive, std::function<void()> beforeFirst);
 
 // One packaged read (a preset scene or record); fewer than 6 bytes is nothing.
 QCoro::Task<std::optional<QByteArray>> fetchPackagedRecord(links::ProtocolLink *link, QString name, int command,

@@ -122,17 +122,11 @@ QCoro::Task<bool> Rb7kController::readTempo() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> Rb7kController::runInitialRead() {
-    std::weak_ptr<bool> alive = m_alive;
-    co_await engine::timers().sleep(1000);
-    if (alive.expired()) co_return frame::OperationResult<>::fail();
-    presetTaskState = 0;
-    irTaskState = 0;
-    if (co_await initialReadAttempt()) co_return frame::OperationResult<>::ok();
-    if (alive.expired()) co_return frame::OperationResult<>::fail();
-    co_await engine::timers().sleep(1500);
-    if (alive.expired()) co_return frame::OperationResult<>::fail();
-    if (co_await initialReadAttempt()) co_return frame::OperationResult<>::ok();
-    co_return frame::OperationResult<>::fail();
+    auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, m_alive, [this] {
+        presetTaskState = 0;
+        irTaskState = 0;
+    });
+    co_return co_await reading;
 }
 
 QCoro::Task<bool> Rb7kController::initialReadAttempt() {

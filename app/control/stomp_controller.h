@@ -165,6 +165,8 @@ public:
     QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> fetchMidiPara();
     QCoro::Task<std::unique_ptr<StompSelection>> fetchDeviceState();
     QCoro::Task<DevicePresetGroupPtr> fetchCurrentPresetInitScenes();
+    // The three scenes of the current preset (command 12) under the request name.
+    QCoro::Task<DevicePresetGroupPtr> readCurrentScenes(QString name);
     QCoro::Task<std::optional<TempoTriple>> readStateTempo();
     QCoro::Task<void> runBlackBoxInit();
     QCoro::Task<void> runPresetInit(std::optional<int> current);

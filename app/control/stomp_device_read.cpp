@@ -147,9 +147,13 @@ QCoro::Task<std::unique_ptr<StompSelection>> StompController::fetchDeviceState()
 }
 
 QCoro::Task<DevicePresetGroupPtr> StompController::fetchCurrentPresetInitScenes() {
+    auto reading = readCurrentScenes(QStringLiteral("getCurrentPresetInit"));
+    co_return co_await reading;
+}
+
+QCoro::Task<DevicePresetGroupPtr> StompController::readCurrentScenes(QString name) {
     std::weak_ptr<bool> alive = m_alive;
     std::array<std::optional<QByteArray>, 3> scenes;
-    const QString name = QStringLiteral("getCurrentPresetInit");
     for (int s = 0; s < 3; ++s) {
         const QByteArray params = threeBytes(0, 0, s);
         scenes[s] = co_await fetchPackagedRecord(m_link, name, 12, params);
@@ -183,17 +187,11 @@ void StompController::syncChainWithAppState() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> StompController::runInitialRead() {
-    std::weak_ptr<bool> alive = m_alive;
-    co_await engine::timers().sleep(1000);
-    if (alive.expired()) co_return frame::OperationResult<>::fail();
-    presetTaskState = 0;
-    irTaskState = 0;
-    if (co_await initialReadAttempt()) co_return frame::OperationResult<>::ok();
-    if (alive.expired()) co_return frame::OperationResult<>::fail();
-    co_await engine::timers().sleep(1500);
-    if (alive.expired()) co_return frame::OperationResult<>::fail();
-    if (co_await initialReadAttempt()) co_return frame::OperationResult<>::ok();
-    co_return frame::OperationResult<>::fail();
+    auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, m_alive, [this] {
+        presetTaskState = 0;
+        irTaskState = 0;
+    });
+    co_return co_await reading;
 }
 
 QCoro::Task<bool> StompController::initialReadAttempt() {
@@ -464,15 +462,8 @@ QCoro::Task<DevicePresetGroupPtr> StompController::fetchStatePreset(int n) {
 
 QCoro::Task<DevicePresetGroupPtr> StompController::readStateCurrentPreset(bool option) {
     (void)option;
-    std::weak_ptr<bool> alive = m_alive;
-    std::array<std::optional<QByteArray>, 3> scenes;
-    const QString name = QStringLiteral("getCurrentPreset");
-    for (int s = 0; s < 3; ++s) {
-        const QByteArray params = threeBytes(0, 0, s);
-        scenes[s] = co_await fetchPackagedRecord(m_link, name, 12, params);
-        if (alive.expired()) co_return DevicePresetGroupPtr();
-    }
-    co_return devicePresetGroupFromScenes(0, scenes);
+    auto reading = readCurrentScenes(QStringLiteral("getCurrentPreset"));
+    co_return co_await reading;
 }
 
 QCoro::Task<void> StompController::selectStatePreset(int n, bool sendProgram, bool readLater, int delayMs) {
