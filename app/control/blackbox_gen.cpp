@@ -12,7 +12,9 @@ QCoro::Task<std::optional<BlackBoxGenRecord>> readBlackBoxGen(links::ProtocolLin
     packet.append(char(0x60));
     packet.append(char(0xF7));
     const QString name = QStringLiteral("getBlackBoxGen");
-    const QVariantMap reply = co_await link.sendRawAndWait(name, packet, 3, true, 1000);
+    // Bound first: GCC 12 destroys an awaited temporary twice when it finishes at once (no device linked).
+    auto request = link.sendRawAndWait(name, packet, 3, true, 1000);
+    const QVariantMap reply = co_await request;
     if (!reply.value(QStringLiteral("success")).toBool() ||
         reply.value(QStringLiteral("data")).typeId() != QMetaType::QByteArray)
         co_return none;

@@ -1,6 +1,7 @@
 // The first family's initial read, its IR slot lists and its preset selection and loading.
 #include "app/control/qt40_controller.h"
 
+#include "app/control/blackbox_gen.h"
 #include "app/control/ir_slot_reader.h"
 #include "app/codec/byte_utils.h"
 #include "app/ir/ir_cache.h"
@@ -100,27 +101,9 @@ QCoro::Task<std::optional<QString>> Qt40Controller::fetchDeviceLanguage() {
 }
 
 QCoro::Task<std::optional<BlackBoxGenRecord>> Qt40Controller::fetchBlackBoxGen() {
-    std::optional<BlackBoxGenRecord> none;
-    if (!m_link) co_return none;
-    QByteArray packet;
-    packet.append(char(0xF0));
-    packet.append(m_link->vidBytes());
-    packet.append(char(0x60));
-    packet.append(char(0xF7));
-    const QString name = QStringLiteral("getBlackBoxGen");
-    auto awaited7 = m_link->sendRawAndWait(name, packet, 3, true, 1000);
-    const QVariantMap reply = co_await awaited7;
-    if (!reply.value(QStringLiteral("success")).toBool() || !isByteData(reply)) co_return none;
-    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
-    // The header is the echoed request start and the status byte.
-    const int headerSize = int(m_link->vidBytes().size()) + 3;
-    if (d.size() < headerSize + 24 + 8 + 1) co_return none;
-    BlackBoxGenRecord r;
-    r.header = d.left(headerSize);
-    r.block24 = d.mid(headerSize, 24);
-    r.block8 = d.mid(headerSize + 24, 8);
-    r.tail = quint8(d[headerSize + 32]);
-    co_return r;
+    if (!m_link) co_return std::optional<BlackBoxGenRecord>();
+    auto reading = readBlackBoxGen(*m_link);
+    co_return co_await reading;
 }
 
 QCoro::Task<void> Qt40Controller::loadRecord120IfSupported() {

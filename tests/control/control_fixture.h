@@ -18,6 +18,27 @@ namespace zyvo::control::test {
 
 inline QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
+// Runs a task on virtual time for ms and hands back its result (none when it did not finish).
+template <typename T>
+std::optional<T> runFor(testkit::ScopedVirtualTime &vt, QCoro::Task<T> task, int ms) {
+    std::optional<T> out;
+    auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+    auto w = wrap(std::move(task), &out);
+    vt.advanceBy(ms);
+    return out;
+}
+// The same for a task without result: true when it finished.
+inline bool runVoidFor(testkit::ScopedVirtualTime &vt, QCoro::Task<void> task, int ms) {
+    bool done = false;
+    auto wrap = [](QCoro::Task<void> t, bool *d) -> QCoro::Task<void> {
+        co_await std::move(t);
+        *d = true;
+    };
+    auto w = wrap(std::move(task), &done);
+    vt.advanceBy(ms);
+    return done;
+}
+
 // A link over a recording transport on virtual time; `answers` scripts command replies by command code.
 struct LinkFixture {
     testkit::ScopedVirtualTime vt;
@@ -54,22 +75,9 @@ struct LinkFixture {
     }
     template <typename T>
     std::optional<T> run(QCoro::Task<T> task, int ms = 30000) {
-        std::optional<T> out;
-        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
-        auto w = wrap(std::move(task), &out);
-        vt.advanceBy(ms);
-        return out;
+        return runFor(vt, std::move(task), ms);
     }
-    bool runVoid(QCoro::Task<void> task, int ms = 30000) {
-        bool done = false;
-        auto wrap = [](QCoro::Task<void> t, bool *d) -> QCoro::Task<void> {
-            co_await std::move(t);
-            *d = true;
-        };
-        auto w = wrap(std::move(task), &done);
-        vt.advanceBy(ms);
-        return done;
-    }
+    bool runVoid(QCoro::Task<void> task, int ms = 30000) { return runVoidFor(vt, std::move(task), ms); }
 };
 
 } // namespace zyvo::control::test

@@ -52,22 +52,9 @@ struct Qt40DeviceFixtureT {
     }
     template <typename T>
     std::optional<T> run(QCoro::Task<T> task, int ms = 120000) {
-        std::optional<T> out;
-        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
-        auto w = wrap(std::move(task), &out);
-        vt.advanceBy(ms);
-        return out;
+        return runFor(vt, std::move(task), ms);
     }
-    bool runVoid(QCoro::Task<void> task, int ms = 30000) {
-        bool done = false;
-        auto wrap = [](QCoro::Task<void> t, bool *d) -> QCoro::Task<void> {
-            co_await std::move(t);
-            *d = true;
-        };
-        auto w = wrap(std::move(task), &done);
-        vt.advanceBy(ms);
-        return done;
-    }
+    bool runVoid(QCoro::Task<void> task, int ms = 30000) { return runVoidFor(vt, std::move(task), ms); }
     QList<testkit::VirtualRequest> framedAndPackaged() const {
         QList<testkit::VirtualRequest> out;
         for (const auto &r : device.requests()) {
