@@ -1,5 +1,7 @@
 #include "app/cloud/cloud_services.h"
 
+#include "app/cloud/frame_hooks.h"
+
 namespace zyvo::cloud {
 
 namespace {
@@ -30,6 +32,8 @@ CloudServices::CloudServices(Options options)
         if (m_loginExpired) m_loginExpired(message);
     };
     m_core->onStatus998 = [](const QString &) {};
+    // The app locale may have been set before the client started.
+    if (const auto tag = observedCloudLanguage()) setLanguage(*tag);
 }
 
 CloudServices::~CloudServices() = default;
@@ -54,6 +58,8 @@ CloudServices &cloudServices() {
     if (!s) s = new CloudServices(CloudServices::Options{});
     return *s;
 }
+
+bool hasCloudServices() { return slot() != nullptr; }
 
 void installCloudServices(std::unique_ptr<CloudServices> services) {
     delete slot();

@@ -61,6 +61,8 @@ private:
 
 // The app-wide registry, created on the first call.
 CloudServices &cloudServices();
+// Whether the app-wide registry exists yet (asking creates nothing).
+bool hasCloudServices();
 // Replaces the app-wide registry (tests); nullptr drops it so the next call creates a new one.
 void installCloudServices(std::unique_ptr<CloudServices> services);
 

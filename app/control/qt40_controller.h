@@ -241,6 +241,8 @@ public:
     bool suppressDevicePresetChange = false;
     // The device's own control changes (preset bank and slot) reach the controller as a link listener.
     void attachToLink(links::ProtocolLink *link);
+    // Cancels the controller's own timer (its disposal; controller_teardown.h).
+    void cancelOwnTimers();
     void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
     // A control change the device reported on its channel: applied to the state without sending.
     void applyDeviceControlChange(int controller, int value);

@@ -159,6 +159,8 @@ public:
     QCoro::Task<std::optional<QByteArray>> readCurrentPresetLink();
     QCoro::Task<void> syncSingleFromLink(bool readLink = true);
     bool selectTimerPending() const { return m_selectTimer.isActive(); }
+    // Cancels the controller's own timers (its disposal; controller_teardown.h).
+    void cancelOwnTimers();
 
     // ---- cabinet response curves ----
     std::optional<std::vector<double>> cabCurveA, cabCurveB;

@@ -193,6 +193,8 @@ public:
     QCoro::Task<void> syncStateFromLink(bool readLink = true);
     void storePreset(int n, DevicePresetGroupPtr group);
     bool selectTimerPending() const { return m_selectTimer.isActive(); }
+    // Cancels the controller's own timer (its disposal; controller_teardown.h).
+    void cancelOwnTimers();
 
     // ---- cabinet response curves ----
     std::optional<std::vector<double>> cabCurveA, cabCurveB;

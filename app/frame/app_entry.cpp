@@ -1,5 +1,6 @@
 #include "app/frame/app_entry.h"
 
+#include "app/cloud/frame_hooks.h"
 #include "app/cloud/version_check.h"
 #include "app/frame/app_update.h"
 #include "app/frame/error_zone.h"
@@ -8,10 +9,12 @@
 #include "app/frame/preferences.h"
 #include "app/frame/root_view.h"
 #include "app/frame/startup.h"
+#include "app/frame/teardown.h"
 #include "app/frame/window_control.h"
 #include "engine/engine.h"
 #include "engine/logger.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMainWindow>
 #include <QStandardPaths>
@@ -52,6 +55,12 @@ void prepareProcess(engine::Engine &engine) {
     if (!textModulesAdded) {
         textModulesAdded = true;
         addStartupTextModules();
+        // The cloud client speaks the app's language; its API serves the remote translations. Test runs
+        // talk to their own fake servers only.
+        cloud::installCloudLocaleObserver();
+        if (!QStandardPaths::isTestModeEnabled()) cloud::installRemoteTranslationsAddress();
+        // The run-long objects are disposed when the application ends, so none leaves a registration behind.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { disposeRunServices(); });
     }
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
     std::set_terminate([] {

@@ -51,6 +51,12 @@ public:
         if (!it->second.object && it->second.factory) it->second.object = it->second.factory();
         return static_cast<T *>(it->second.object.get());
     }
+    // The object when it exists already; never runs a factory.
+    template <typename T>
+    T *findCreated() const {
+        auto it = m_entries.find(std::type_index(typeid(T)));
+        return it == m_entries.end() ? nullptr : static_cast<T *>(it->second.object.get());
+    }
     // Throws LookupError when nothing of that type is registered.
     template <typename T>
     T &lookup() {

@@ -60,9 +60,22 @@ void DeviceEventDispatcher::attach(ProtocolLink &link, DeviceTransports &transpo
 
 LinkManager::LinkManager(ProtocolLink *link, DeviceTransports *transports) : m_link(link), m_transports(transports) {}
 
+namespace {
+LinkManager *&sharedLinkManagerSlot() {
+    static LinkManager *manager = nullptr;
+    return manager;
+}
+} // namespace
+
 LinkManager &LinkManager::shared() {
-    static auto *manager = new LinkManager(&sharedProtocolLink(), &DeviceTransports::shared());
+    auto &manager = sharedLinkManagerSlot();
+    if (!manager) manager = new LinkManager(&sharedProtocolLink(), &DeviceTransports::shared());
     return *manager;
+}
+
+void LinkManager::forgetShared() {
+    // Never deleted: a disposed connection manager or a page model may still hold the old address.
+    sharedLinkManagerSlot() = nullptr;
 }
 
 DeviceEventHub &DeviceEventHub::shared() {

@@ -61,6 +61,9 @@ class LinkManager : public DeviceEventDispatcher {
 public:
     LinkManager(ProtocolLink *link, DeviceTransports *transports);
     static LinkManager &shared();
+    // Forgets the app-wide link manager: the next shared() creates a new one with empty member lists. The
+    // old one is kept alive (holders of its address may still reach it), it is only no longer the shared one.
+    static void forgetShared();
 
     ProtocolLink &protocolLink() const { return *m_link; }
     DeviceTransports &transports() const { return *m_transports; }

@@ -78,6 +78,8 @@ public:
 
     void addMessageListener(DeviceMessageListener *listener);
     void removeMessageListener(DeviceMessageListener *listener);
+    // Empties the listener set (the device manager's disposal).
+    void removeAllMessageListeners() { m_listeners.clear(); }
     const std::vector<DeviceMessageListener *> &messageListeners() const { return m_listeners; }
 
     // Called with every incoming message before anything else sees it.

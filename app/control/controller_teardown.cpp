@@ -1,0 +1,70 @@
+#include "app/control/controller_teardown.h"
+
+#include "app/catalog/qt40_models.h"
+#include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/frame/service_registry.h"
+#include "app/frame/teardown.h"
+#include "app/links/connection_manager.h"
+#include "app/links/device_events.h"
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+#include "engine/logger.h"
+
+namespace zyvo::control {
+
+namespace {
+
+void silence(TextHolder &holder) { QObject::disconnect(&holder, &TextHolder::changed, nullptr, nullptr); }
+
+void leaveHubAndDispose(FamilyController &controller, const TeardownPeers &peers) {
+    if (peers.hub) frame::leaveDeviceEventHub(*peers.hub, static_cast<void *>(&controller));
+    frame::disposeController(controller);
+}
+
+} // namespace
+
+void Qt40Controller::cancelOwnTimers() { m_extrasTimer.cancel(); }
+void StompController::cancelOwnTimers() { m_selectTimer.cancel(); }
+void Rb7kController::cancelOwnTimers() {
+    m_selectTimer.cancel();
+    m_refreshTimer.cancel();
+}
+
+TeardownPeers appTeardownPeers() {
+    TeardownPeers peers;
+    peers.hub = &links::DeviceEventHub::shared();
+    if (frame::isRootViewMounted()) peers.manager = frame::appServices().findCreated<links::ConnectionManager>();
+    return peers;
+}
+
+void disposeQt40Controller(Qt40Controller &c, TeardownPeers peers) {
+    c.setPendingRecord(std::nullopt);
+    for (TextHolder *t : {&c.presetNameText, &c.presetNumberText, &c.levelText, &c.tempoText, &c.cabNameText, &c.irNameText})
+        silence(*t);
+    if (peers.manager) {
+        frame::releaseManagerListener(*peers.manager, &c);
+        peers.manager->linkManager().protocolLink().queue().clearQueue();
+    }
+    engine::zlog(QStringLiteral("disposedisposedispose "));
+    if (catalog::qt40CatalogSource() == &c) catalog::setQt40CatalogSource(nullptr);
+    // The device's own preset changes must not reach a closed family.
+    if (c.link()) c.link()->removeMessageListener(&c);
+    c.cancelOwnTimers();
+    leaveHubAndDispose(c, peers);
+}
+
+void disposeRb7kController(Rb7kController &c, TeardownPeers peers) {
+    if (peers.manager) frame::releaseManagerListener(*peers.manager, &c);
+    c.cancelOwnTimers();
+    leaveHubAndDispose(c, peers);
+}
+
+void disposeStompController(StompController &c, TeardownPeers peers) {
+    if (peers.manager) frame::releaseManagerListener(*peers.manager, &c);
+    c.cancelOwnTimers();
+    leaveHubAndDispose(c, peers);
+}
+
+} // namespace zyvo::control

@@ -1,0 +1,177 @@
+// The family controllers' own disposal against the virtual devices: the waiting request ends at once, the
+// controller leaves the manager, the hub and the link, and its timers stay quiet.
+#include "app/catalog/qt40_models.h"
+#include "app/control/controller_teardown.h"
+#include "app/control/rb7k_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/frame/teardown.h"
+#include "app/links/connection_manager.h"
+#include "app/links/device_events.h"
+#include "tests/control/qt40_read_fixture.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using control::test::Qt40DeviceFixture;
+using testkit::VirtualRequest;
+
+namespace {
+
+class OtherListener final : public links::ConnectionListener {
+public:
+    QCoro::Task<void> prepare() override { co_return; }
+    QCoro::Task<bool> zyvoInit() override { co_return true; }
+    QCoro::Task<frame::OperationResult<>> confirm() override { co_return frame::OperationResult<>::ok(); }
+    QCoro::Task<void> finish() override { co_return; }
+};
+
+// The device manager state over a test's own link.
+struct ManagerOver {
+    links::LinkManager linkManager;
+    links::ConnectionManager manager;
+    explicit ManagerOver(links::ProtocolLink &link)
+        : linkManager(&link, nullptr), manager(&linkManager, &links::ProductRegistry::shared()) {}
+};
+
+// A family controller running on a link to a virtual stomp device (ZRB-7K or ZVK-5A).
+template <typename Device, typename Controller>
+struct StompRig {
+    testkit::ScopedVirtualTime vt;
+    testkit::LogCapture log;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    Device device;
+    Controller controller;
+    StompRig() {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+        controller.setLink(&link);
+    }
+};
+
+} // namespace
+
+TEST(ControllerTeardown, disposingTheFirstFamilyEndsTheWaitingRequestAtOnceAndLeavesEverything) {
+    Qt40DeviceFixture f;
+    ManagerOver m(f.link);
+    links::DeviceEventDispatcher hub;
+    auto &c = *f.controller;
+    catalog::setQt40CatalogSource(&c);
+    hub.addOtherMember(&c);
+    m.manager.setListener(&c);
+    c.setPendingRecord(QVariant(3));
+    c.pendingItems << 1 << 2;
+    int texts = 0, changes = 0;
+    QObject::connect(&c.presetNameText, &control::TextHolder::changed, [&] { ++texts; });
+    QObject::connect(&c, &control::FamilyController::changed, [&] { ++changes; });
+
+    // The device holds its answer back: the settings read is waiting on the queue when the family closes.
+    f.device.replyDelayMs = 5000;
+    bool done = false;
+    std::unique_ptr<codec::SystemSettingsQt40> settings;
+    auto wait = [](control::Qt40Controller *ctl, bool *d, std::unique_ptr<codec::SystemSettingsQt40> *out) -> QCoro::Task<void> {
+        auto read = ctl->fetchSystemSettings();
+        *out = co_await read;
+        *d = true;
+    };
+    auto w = wait(&c, &done, &settings);
+    f.vt.advanceBy(100);
+    ASSERT_FALSE(done);
+    const qint64 closedAt = f.vt.now();
+
+    control::disposeQt40Controller(c, {&m.manager, &hub});
+    f.vt.advanceBy(1);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(settings);
+    EXPECT_LT(f.vt.now() - closedAt, 1000); // not the reply time-out
+    EXPECT_TRUE(f.queue.items().isEmpty());
+
+    // The log: removelistener before the dispose line.
+    auto lineOf = [&](const QString &text) {
+        const auto &lines = f.log.lines();
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains(text)) return i;
+        }
+        return -1;
+    };
+    const int removed = lineOf("removelistener " + QString::number(frame::identityHashCode(&c)));
+    const int disposed = lineOf("disposedisposedispose ");
+    ASSERT_GE(removed, 0);
+    EXPECT_GT(disposed, removed);
+    EXPECT_EQ(m.manager.listener, nullptr);
+    EXPECT_TRUE(hub.otherMembers().empty());
+    EXPECT_FALSE(c.pendingRecord);
+    EXPECT_TRUE(c.pendingItems.isEmpty());
+    EXPECT_EQ(catalog::qt40CatalogSource(), nullptr);
+    EXPECT_TRUE(c.isDisposed());
+
+    // Nothing reaches anybody any more: texts, changes, the device's own preset changes.
+    const auto &linkListeners = f.link.messageListeners();
+    EXPECT_EQ(std::find(linkListeners.begin(), linkListeners.end(), &c), linkListeners.end());
+    c.presetNameText.setText("Closed");
+    c.notifyUnlessDisposed();
+    emit c.changed();
+    EXPECT_EQ(texts, 0);
+    EXPECT_EQ(changes, 0);
+    f.vt.advanceBy(6000); // the late answer finds nobody waiting
+    EXPECT_TRUE(f.queue.items().isEmpty());
+}
+
+TEST(ControllerTeardown, theFirstFamilyAlsoClearsASlotHeldByAnotherListenerAndSkipsAHubItIsNotIn) {
+    Qt40DeviceFixture f;
+    ManagerOver m(f.link);
+    OtherListener other;
+    m.manager.setListener(&other);
+    links::DeviceEventDispatcher hub;
+    hub.addOtherMember(&other);
+    control::disposeQt40Controller(*f.controller, {&m.manager, &hub});
+    EXPECT_EQ(m.manager.listener, nullptr);
+    EXPECT_TRUE(f.log.contains("removelistener " + QString::number(frame::identityHashCode(f.controller.get()))));
+    EXPECT_EQ(hub.otherMembers().size(), 1u);
+    // Without a mounted root view there is no manager to leave; the controller's own steps still run.
+    Qt40DeviceFixture g;
+    control::disposeQt40Controller(*g.controller, {nullptr, nullptr});
+    EXPECT_TRUE(g.controller->isDisposed());
+    EXPECT_TRUE(g.log.contains("disposedisposedispose "));
+    EXPECT_FALSE(g.log.contains("removelistener "));
+}
+
+TEST(ControllerTeardown, theSecondFamilysDebouncedReadNeverRunsAfterDisposal) {
+    StompRig<testkit::VirtualRb7k, control::Rb7kController> rig;
+    ManagerOver m(rig.link);
+    links::DeviceEventDispatcher hub;
+    hub.addOtherMember(&rig.controller);
+    m.manager.setListener(nullptr);
+    rig.controller.selectPresetDebounced(10);
+    ASSERT_TRUE(rig.controller.selectTimerPending());
+    control::disposeRb7kController(rig.controller, {&m.manager, &hub});
+    EXPECT_FALSE(rig.controller.selectTimerPending());
+    rig.vt.advanceBy(3000);
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12).isEmpty());
+    EXPECT_TRUE(hub.otherMembers().empty());
+    EXPECT_TRUE(rig.controller.isDisposed());
+    EXPECT_TRUE(rig.log.contains("removelistener "));
+    EXPECT_FALSE(rig.log.contains("disposedisposedispose"));
+}
+
+TEST(ControllerTeardown, theThirdFamilysDebouncedReadNeverRunsAfterDisposal) {
+    StompRig<testkit::VirtualVk5a, control::StompController> rig;
+    ManagerOver m(rig.link);
+    int changes = 0;
+    QObject::connect(&rig.controller, &control::FamilyController::changed, [&] { ++changes; });
+    rig.controller.selectStatePreset(4);
+    ASSERT_TRUE(rig.controller.selectTimerPending());
+    // Disposed through the frame's one call, which picks the family's own steps.
+    frame::disposeFamilyController(frame::ControllerFamily::Third, rig.controller, &m.manager, nullptr);
+    EXPECT_FALSE(rig.controller.selectTimerPending());
+    const int before = changes;
+    rig.vt.advanceBy(3000);
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12).isEmpty());
+    EXPECT_EQ(changes, before);
+    EXPECT_TRUE(rig.log.contains("removelistener "));
+    EXPECT_FALSE(rig.log.contains("disposedisposedispose"));
+}
