@@ -74,3 +74,49 @@ TEST(Teardown, aDisposedFamilyControllerLeavesTheManagerAndTheHubAndNotifiesNobo
     EXPECT_FALSE(log.contains("disposedisposedispose"));
     EXPECT_TRUE(log.contains("removelistener "));
 }
+
+#include "app/links/device_transports.h"
+#include "app/links/protocol_link.h"
+
+namespace {
+class DataListener final : public links::DeviceMessageListener {};
+} // namespace
+
+TEST(Teardown, aDisposedDeviceManagerLeavesAFreshLinkManagerWithEmptyListsBehind) {
+    auto &old = links::LinkManager::shared();
+    links::ConnectionManager manager(&old, &links::ProductRegistry::shared());
+    old.addEventListener(&manager);
+    Member member;
+    old.addOtherMember(&member);
+    DataListener data;
+    links::sharedProtocolLink().addMessageListener(&data);
+    int notified = 0;
+    QObject::connect(&manager, &links::ConnectionManager::changed, [&] { ++notified; });
+
+    frame::disposeDeviceManager(manager);
+    EXPECT_TRUE(links::sharedProtocolLink().messageListeners().empty());
+    const auto &oldMembers = old.eventListeners();
+    EXPECT_EQ(std::find(oldMembers.begin(), oldMembers.end(), &manager), oldMembers.end());
+    EXPECT_TRUE(manager.disposed);
+    emit manager.changed();
+    EXPECT_EQ(notified, 0);
+
+    // The next use creates a new link manager with no members, over the same protocol link.
+    auto &fresh = links::LinkManager::shared();
+    EXPECT_NE(&fresh, &old);
+    EXPECT_TRUE(fresh.eventListeners().empty());
+    EXPECT_TRUE(fresh.otherMembers().empty());
+    EXPECT_EQ(&fresh.protocolLink(), &links::sharedProtocolLink());
+    EXPECT_EQ(&links::LinkManager::shared(), &fresh);
+}
+
+TEST(Teardown, theEndOfTheRunCreatesNoDeviceManagerThatNobodyUsed) {
+    frame::ServiceRegistry &services = frame::appServices();
+    const bool registered = services.has<links::ConnectionManager>();
+    if (!registered) links::registerLinkServices(services);
+    if (services.findCreated<links::ConnectionManager>() == nullptr) {
+        frame::disposeRunServices();
+        EXPECT_EQ(services.findCreated<links::ConnectionManager>(), nullptr);
+    }
+    if (!registered) services.remove<links::ConnectionManager>();
+}
