@@ -1,0 +1,305 @@
+#include "app/models/captures/capture_slot_flows.h"
+
+#include "app/catalog/stomp_catalogue_state.h"
+#include "app/catalog/stomp_models.h"
+#include "app/control/rb7k_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/controls/toasts.h"
+#include "app/links/device_model_requests.h"
+#include "app/models/captures/capture_slots.h"
+#include "app/presets/block_transfer.h"
+#include "app/presets/file_services.h"
+#include "engine/logger.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace zyvo::models {
+
+using links::SpecCmdSendStatus;
+using links::SpecCmdSendType;
+
+namespace {
+
+constexpr int kCaptureModelOffset = 50;
+
+std::vector<float> floats(const QVector<double> &values) {
+    std::vector<float> out;
+    out.reserve(std::size_t(values.size()));
+    for (double v : values) out.push_back(float(v));
+    return out;
+}
+
+QByteArray slotData(int slot) {
+    QByteArray d(2, '\0');
+    d[1] = char(slot);
+    return d;
+}
+
+frame::ZYVOIMAGETYPEEnum imageTypeOf(int code) {
+    switch (code) {
+    case 0: return frame::ZYVOIMAGETYPEEnum::IMAGE_TYPE_PreAmp;
+    case 1: return frame::ZYVOIMAGETYPEEnum::IMAGE_TYPE_PreAmp_PowerAmp;
+    case 2: return frame::ZYVOIMAGETYPEEnum::IMAGE_TYPE_StompBox;
+    default: return frame::ZYVOIMAGETYPEEnum::none;
+    }
+}
+
+// The UI with the app's defaults for whatever the caller left out.
+CaptureSlotUi withDefaults(CaptureSlotUi ui) {
+    if (!ui.pickFile) ui.pickFile = [](bool namOnly) { return pickCaptureFile(namOnly); };
+    if (!ui.toast) ui.toast = [](const QString &text) { controls::showToast(text); };
+    if (!ui.showLoading) ui.showLoading = [] { controls::showLoading(); };
+    if (!ui.closeLoading) ui.closeLoading = [] { controls::dismissLoading(); };
+    return ui;
+}
+
+QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+// The second family's model list names its capture slots (model entry slot + 50) after their headers.
+void updateCaptureSlotEntry(control::Rb7kController &c, int slot, const codec::BlackboxInfoT *info) {
+    const int modelIndex = slot + kCaptureModelOffset;
+    QList<control::Rb7kCaptureSlotName> names;
+    for (const auto &n : c.captureSlotNames) {
+        if (n.modelIndex != modelIndex) names << n;
+    }
+    if (info) {
+        control::Rb7kCaptureSlotName entry;
+        entry.modelIndex = modelIndex;
+        entry.name = codec::bytesToText(info->name.data().left(32));
+        entry.kind = info->kind();
+        entry.imageType = imageTypeOf(int(info->imageType.value()));
+        names << entry;
+        std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return a.modelIndex < b.modelIndex; });
+        if (c.modelCatalogue && modelIndex < c.modelCatalogue->amp.models.size())
+            c.modelCatalogue->amp.models[modelIndex].name = entry.name;
+    }
+    c.captureSlotNames = names;
+}
+
+// The third family's amp list ends with its user-amp slots; the slot's entry takes the header's name and kind.
+void setUserAmpModelEntry(control::StompController &c, int slot, const codec::BlackboxInfoT &info) {
+    const QString name = codec::bytesToText(info.name.data().left(32));
+    const auto kind = info.kind();
+    const int index = int(c.ampModels.size()) - catalog::kStompUserAmpSlots + slot;
+    if (index >= 0 && index < c.ampModels.size()) {
+        c.ampModels[index].name = name;
+        c.ampModels[index].contentKind = kind;
+    }
+    if (catalog::BlockModelSet *set = c.appState ? c.appState->setFor(catalog::EffectBlockType::amp) : nullptr) {
+        const int at = int(set->models.size()) - catalog::kStompUserAmpSlots + slot;
+        if (at >= 0 && at < set->models.size()) {
+            set->models[at].name = name;
+            set->models[at].contentKind = kind;
+        }
+    }
+}
+
+} // namespace
+
+QString captureText(CaptureText text, CaptureTextLanguage language) {
+    const int l = language == CaptureTextLanguage::SimplifiedChinese ? 1
+                  : language == CaptureTextLanguage::TraditionalChinese ? 2 : 0;
+    auto pick = [l](const char *en, const char *hans, const char *hant) {
+        return QString::fromUtf8(l == 1 ? hans : l == 2 ? hant : en);
+    };
+    switch (text) {
+    case CaptureText::notSupported: return pick("This file is not supported.", "文件不支持", "檔案不支持");
+    case CaptureText::importFailed: return pick("Import failed.", "导入失败", "導入失敗");
+    case CaptureText::invalidFile: return pick("The file is invalid.", "文件数据错误", "檔案資料錯誤");
+    case CaptureText::tryAgain: return pick("Please try again later!", "请稍后再试", "請稍後再試");
+    case CaptureText::importComplete: return pick("Import complete.", "导入成功", "導入成功");
+    case CaptureText::imageDeleted: return pick("The Image file has been deleted.", "Image删除成功", "Image檔案已刪除");
+    case CaptureText::deleteFailed: return pick("Failed to delete the file!", "删除失败", "刪除失敗！");
+    // The third family has no traditional-Chinese table: English there.
+    case CaptureText::fileDeleted:
+        return pick("The file has been deleted.", "删除成功", "The file has been deleted.");
+    case CaptureText::deleteFailedStomp:
+        return pick("Failed to delete the file!", "删除失败", "Failed to delete the file!");
+    }
+    return QString();
+}
+
+std::optional<QString> pickCaptureFile(bool namOnly, bool noDeepImage) {
+    const auto path = presets::pickFileInLastFolder(QString(), captureFileExtensions(namOnly, noDeepImage));
+    engine::zlog(QStringLiteral("Selected file path: ") + (path ? *path : QStringLiteral("null")));
+    return path;
+}
+
+QCoro::Task<bool> importCaptureToSlot(control::Rb7kController &controller, CaptureLoaderClient &loader, int slot,
+                                      CaptureSlotUi given) {
+    const CaptureSlotUi ui = withDefaults(std::move(given));
+    const CaptureTextLanguage lang = ui.language;
+    ui.showLoading();
+    links::ProtocolLink *link = controller.link();
+    if (!link) {
+        ui.closeLoading();
+        co_return false;
+    }
+    const bool ble = controller.isBleMidiLink();
+    bool imported = false;
+    std::optional<QString> error;
+    const std::optional<QString> path = ui.pickFile(true);
+    if (path) {
+        try {
+            const QFileInfo file(*path);
+            const QString base = file.completeBaseName();
+            const QString extension = file.suffix();
+            const QString kind = extension.toLower();
+            if (kind != QLatin1String("nam") && kind != QLatin1String("namb")) {
+                ui.toast(extension + QLatin1Char(' ') + captureText(CaptureText::notSupported, lang) + QLatin1Char('!'));
+            } else {
+                auto last = std::make_shared<std::optional<CaptureInfo>>();
+                auto load = loader.loadNamCurves(*path, [last](const CaptureInfo &i) { *last = i; }, true);
+                const std::optional<CaptureCurves> curves = co_await load;
+                if (!curves || !*last) {
+                    ui.toast(base + QLatin1Char(' ') + captureText(CaptureText::notSupported, lang) + QLatin1Char('!'));
+                } else {
+                    const CaptureCurves values = *curves;
+                    // A few thousand values: checked in place, well under a frame.
+                    const bool finite = curvesAreFinite(values.first, values.second);
+                    if (!finite) {
+                        ui.toast(base + QLatin1Char(' ') + captureText(CaptureText::importFailed, lang) + QStringLiteral(" (") +
+                                 captureText(CaptureText::invalidFile, lang) + QLatin1Char(')'));
+                    } else {
+                        const CaptureInfo info = **last;
+                        auto header = presets::sendDataHeaderToDevice(*link, info.blackboxInfoBytes(), 0, slot);
+                        const std::optional<QByteArray> sent = co_await header;
+                        if (!sent) {
+                            ui.toast(captureText(CaptureText::tryAgain, lang));
+                        } else {
+                            auto record = std::make_shared<codec::BlackboxInfoT>();
+                            if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
+                            if (slot >= 0 && slot < controller.blackBoxList0.size()) controller.blackBoxList0[slot] = record;
+                            updateCaptureSlotEntry(controller, slot, record.get());
+                            controller.refreshChainState();
+                            auto data = presets::sendDataBlockToDevice(*link, floats(values.first), floats(values.second),
+                                                                       info.imageType, info.type == 2, 0, slot);
+                            const bool accepted = co_await data;
+                            if (accepted) {
+                                if (record) {
+                                    std::vector<float> all = floats(values.first);
+                                    const std::vector<float> second = floats(values.second);
+                                    all.insert(all.end(), second.begin(), second.end());
+                                    record->blackBoxData = std::move(all);
+                                }
+                                auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
+                                                                     SpecCmdSendStatus::loadSuccess, slotData(slot));
+                                co_await status;
+                                controller.refreshChainState();
+                                ui.toast(base + QLatin1Char(' ') + captureText(CaptureText::importComplete, lang));
+                                imported = true;
+                            } else {
+                                ui.toast(base + QLatin1Char(' ') + captureText(CaptureText::importFailed, lang));
+                            }
+                        }
+                    }
+                }
+            }
+        } catch (const std::exception &e) {
+            error = errorText(e);
+        }
+    }
+    if (error) {
+        engine::zlog(QStringLiteral("importCaptureToSlot error ") + *error);
+        auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::fail);
+        co_await status;
+        ui.toast(captureText(CaptureText::importFailed, lang) + QStringLiteral("! ") + *error);
+    }
+    auto end = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::end);
+    co_await end;
+    ui.closeLoading();
+    co_return imported;
+}
+
+QCoro::Task<bool> deleteCaptureSlot(control::Rb7kController &controller, int slot, CaptureSlotUi given) {
+    const CaptureSlotUi ui = withDefaults(std::move(given));
+    const CaptureTextLanguage lang = ui.language;
+    ui.showLoading();
+    links::ProtocolLink *link = controller.link();
+    if (!link) {
+        ui.closeLoading();
+        co_return false;
+    }
+    const bool ble = controller.isBleMidiLink();
+    bool deleted = false;
+    std::optional<QString> error;
+    try {
+        auto start = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::start);
+        co_await start;
+        auto request = sendCaptureSlotDelete(*link, slot);
+        const bool accepted = co_await request;
+        if (accepted) {
+            if (slot >= 0 && slot < controller.blackBoxList0.size()) {
+                auto read = links::getBlackboxInfo(*link, 0, slot);
+                auto info = co_await read;
+                controller.blackBoxList0[slot] = info;
+                updateCaptureSlotEntry(controller, slot, info.get());
+            }
+            controller.refreshChainState();
+            auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
+                                                 SpecCmdSendStatus::resetSuccess, slotData(slot));
+            co_await status;
+            ui.toast(captureText(CaptureText::imageDeleted, lang) + QLatin1Char('!'));
+            deleted = true;
+        } else {
+            ui.toast(captureText(CaptureText::deleteFailed, lang) + QLatin1Char('!'));
+        }
+    } catch (const std::exception &e) {
+        error = errorText(e);
+    }
+    if (error) {
+        engine::zlog(QStringLiteral("deleteCaptureSlot error ") + *error);
+        auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::fail);
+        co_await status;
+        ui.toast(captureText(CaptureText::deleteFailed, lang) + QStringLiteral("! ") + *error);
+    }
+    auto end = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::end);
+    co_await end;
+    ui.closeLoading();
+    co_return deleted;
+}
+
+QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> readUserAmpSlotInfo(control::StompController &controller, int slot) {
+    std::shared_ptr<codec::BlackboxInfoT> none;
+    if (!controller.link() || slot < 0 || slot > 255) co_return none;
+    auto read = links::getBlackboxInfo(*controller.link(), 0, slot);
+    auto info = co_await read;
+    co_return info;
+}
+
+QCoro::Task<bool> deleteUserAmpSlot(control::StompController &controller, int slot, CaptureSlotUi given) {
+    const CaptureSlotUi ui = withDefaults(std::move(given));
+    const CaptureTextLanguage lang = ui.language;
+    ui.showLoading();
+    links::ProtocolLink *link = controller.link();
+    if (!link) {
+        ui.closeLoading();
+        co_return false;
+    }
+    bool deleted = false;
+    try {
+        auto request = sendCaptureSlotDelete(*link, slot);
+        const bool accepted = co_await request;
+        if (accepted) {
+            if (slot >= 0 && slot < controller.blackBoxList0.size()) {
+                auto read = readUserAmpSlotInfo(controller, slot);
+                auto info = co_await read;
+                controller.blackBoxList0[slot] = info;
+                if (info) setUserAmpModelEntry(controller, slot, *info);
+            }
+            controller.refreshPresetState();
+            ui.toast(captureText(CaptureText::fileDeleted, lang) + QLatin1Char('!'));
+            deleted = true;
+        } else {
+            ui.toast(captureText(CaptureText::deleteFailedStomp, lang) + QLatin1Char('!'));
+        }
+    } catch (const std::exception &e) {
+        ui.toast(captureText(CaptureText::deleteFailedStomp, lang) + QStringLiteral("! ") + errorText(e));
+    }
+    ui.closeLoading();
+    co_return deleted;
+}
+
+} // namespace zyvo::models
