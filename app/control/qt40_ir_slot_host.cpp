@@ -6,6 +6,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zyvo::control {
@@ -186,6 +187,12 @@ void Qt40IrSlotHost::showProgress(ir::IrLoadProgress p) {
         });
     }
     m_progressState->setMode(int(p));
+    if (p == ir::IrLoadProgress::Start) m_progressState->setPercent(0);
+    if (p == ir::IrLoadProgress::Done) m_progressState->setPercent(100);
+}
+
+void Qt40IrSlotHost::showTransferProgress(int done, int total) {
+    if (m_progressState && total > 0) m_progressState->setPercent(std::clamp(done * 100 / total, 0, 100));
 }
 
 void Qt40IrSlotHost::closeProgress() {

@@ -68,6 +68,7 @@ public:
     void showToast(const QString &text) override;
     void showProgress(ir::IrLoadProgress p) override;
     void closeProgress() override;
+    void showTransferProgress(int done, int total) override;
     QCoro::Task<std::optional<QString>> chooseExportPath(QString suggestedFileName) override;
 
 private:

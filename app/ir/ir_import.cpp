@@ -108,7 +108,8 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                 setProgress(IrLoadProgress::Sending);
 
                 const bool sent = co_await sendIrSamples(host.link(), family, transferSlot,
-                                                         asFloats(*converted.samples), {});
+                                                         asFloats(*converted.samples),
+                                                         [&host](int done, int total) { host.showTransferProgress(done, total); });
                 if (!sent) {
                     closeDialog();
                     host.showToast(irFailureText(host.textLanguage()));

@@ -59,6 +59,11 @@ public:
     virtual void showToast(const QString &text) = 0;
     virtual void showProgress(IrLoadProgress progress) = 0;
     virtual void closeProgress() = 0;
+    // Packages sent of the sample transfer, for the progress dialog's percentage.
+    virtual void showTransferProgress(int done, int total) {
+        (void)done;
+        (void)total;
+    }
     // The second family tells the device when an IR transfer starts, fails and ends.
     enum class TransferStatus { Start, Failed, End };
     virtual QCoro::Task<void> sendIrTransferStatus(TransferStatus status) {

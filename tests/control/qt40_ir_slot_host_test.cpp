@@ -3,6 +3,9 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_ir_slot_host.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/progress_views.h"
+#include "app/controls/screen_scaler.h"
 #include "app/frame/paths.h"
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_wav_record.h"
@@ -11,7 +14,9 @@
 #include "plugins/audiofile_plugin/audiofile_plugin.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/plugins/audiofile_fixtures.h"
+#include "tests/support/screenshot.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -232,4 +237,54 @@ TEST(Qt40IrTexts, languageFollowsTheLocaleScript) {
               ir::IrTextLanguage::SimplifiedChinese);
     EXPECT_EQ(irTextLanguageOf(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)),
               ir::IrTextLanguage::TraditionalChinese);
+}
+
+TEST_F(Qt40IrHost, withoutHooksTheImportShowsTheProgressPanelAndClosesIt) {
+    QWidget window;
+    window.setStyleSheet("background: #202020;");
+    window.resize(1090, 855);
+    window.show();
+    controls::DialogLayer::instance().setHost(&window);
+    controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
+    controls::DialogLayer::instance().loadingSettings().fadeMs = 0;
+    auto shownPanel = [] {
+        const auto contents = controls::DialogLayer::instance().openContents(controls::DialogKind::Loading);
+        return contents.isEmpty() ? nullptr : qobject_cast<controls::ProgressPanel *>(contents.last());
+    };
+
+    selectSlots(2, 61);
+    f.device.delayReplies(testkit::RequestMatch{87}, 400, -1);
+    Qt40IrSlotHost plain(*f.controller);
+    plain.language = [] { return ir::IrTextLanguage::English; };
+    std::optional<ir::IrLoadProgress> result;
+    auto wrap = [](QCoro::Task<ir::IrLoadProgress> t, std::optional<ir::IrLoadProgress> *o) -> QCoro::Task<void> {
+        *o = co_await std::move(t);
+    };
+    auto running = wrap(plain.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("panel"))), &result);
+    controls::ProgressPanel *panel = nullptr;
+    for (int i = 0; i < 200 && !result; ++i) {
+        f.vt.advanceBy(100);
+        panel = shownPanel();
+        if (panel && panel->statusText() == controls::ProgressTexts{}.mode1) break;
+    }
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->titleText(), "Ir is loading, please wait!");
+    // The percentage follows the packages of the sample transfer.
+    for (int i = 0; i < 20 && panel->percentText() == "0%"; ++i) f.vt.advanceBy(400);
+    const QString percent = panel->percentText();
+    ASSERT_TRUE(percent.endsWith('%')) << percent.toStdString();
+    const int shown = percent.chopped(1).toInt();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 100);
+    QApplication::processEvents();
+    testkit::saveScreenshot(&window, "control_qt40_ir_import_progress");
+
+    for (int i = 0; i < 400 && !result; ++i) f.vt.advanceBy(500);
+    EXPECT_EQ(result, std::optional(ir::IrLoadProgress::Done));
+    QApplication::processEvents();
+    EXPECT_FALSE(controls::DialogLayer::instance().isLoadingShown());
+    controls::DialogLayer::instance().clearAll();
+    QApplication::processEvents();
+    controls::DialogLayer::instance().setHost(nullptr);
+    controls::DialogLayer::instance().loadingSettings() = controls::LoadingSettings{};
 }
