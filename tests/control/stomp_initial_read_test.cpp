@@ -1,5 +1,6 @@
 // The third family's controller against the virtual ZVK-5A: the initial read, the debounced preset select,
 // the cabinet curves and the control changes the device sends.
+#include "app/catalog/stomp_catalogue_state.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/stomp_controller.h"
 #include "app/links/protocol_link.h"
@@ -400,4 +401,28 @@ TEST(StompDeviceReports, aPresetPickedOnTheDeviceIsShownAndReadWithoutEchoingThe
     rig.device.sendControlChange(0, testkit::VirtualVk5a::kFirstParamCc + 9, 55, 0);
     rig.vt.advanceBy(20);
     EXPECT_EQ(quint8(rig.controller.currentPreset()->efx.byteAt(3)), 55);
+}
+
+TEST(StompDeviceInfo, modelInformationFillsTheAssignableModelsOfTheCatalogue) {
+    SelectRig rig;
+    auto state = catalog::StompCatalogueState::create();
+    rig.controller.appState = state.get();
+    // first value 9; ng one record; cmp, efx none; amp four records (items 1 and 2 are copied).
+    rig.device.modelInfo = QByteArray::fromHex("09 01aabbcc 00 00 04000000010203040506070809 00 00 00 00");
+    const auto before = *state->assignable.modelsFor(catalog::EffectBlockType::amp);
+    ASSERT_GE(before.size(), 2);
+    auto t = rig.controller.readStateModelInfo();
+    rig.vt.advanceBy(3000);
+    ASSERT_TRUE(rig.controller.modelInfo);
+    EXPECT_EQ(rig.controller.modelInfo->first, 9);
+    const auto &amp = *state->assignable.modelsFor(catalog::EffectBlockType::amp);
+    EXPECT_EQ(amp[0].first, 3);
+    EXPECT_EQ(amp[0].second, 2);
+    EXPECT_EQ(amp[0].third, 1);
+    EXPECT_EQ(amp[1].first, 6);
+    EXPECT_EQ(amp[2], before[2]);
+    // The gate's single record (count 1) copies nothing.
+    EXPECT_EQ(*state->assignable.modelsFor(catalog::EffectBlockType::ng),
+              *catalog::StompCatalogueState::create()->assignable.modelsFor(catalog::EffectBlockType::ng));
+    rig.controller.appState = nullptr;
 }

@@ -182,10 +182,10 @@ VirtualVk5a::VirtualVk5a()
     });
     // Device information (command 14, one parameter byte): model information (5), settings information (4),
     // the short record (1).
-    onPackagedRead(14, [](const QByteArray &params) -> std::optional<QByteArray> {
+    onPackagedRead(14, [this](const QByteArray &params) -> std::optional<QByteArray> {
         switch (byteAt(params, 0)) {
-        case 5: return QByteArray(64, '\1');
-        case 4: return QByteArray(32, '\0');
+        case 5: return modelInfo;
+        case 4: return settingsInfo;
         case 1: return QByteArray::fromHex("0001");
         default: return std::nullopt;
         }

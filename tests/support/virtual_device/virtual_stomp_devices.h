@@ -76,6 +76,10 @@ public:
     QString modelName() const override { return QStringLiteral("ZVK-5A"); }
     QString portName() const override { return QStringLiteral("ZYVO ZVK-5A"); }
     QByteArray midiParams; // the CC map, 120 bytes
+    // Device information answered to command 14 with parameter 5 (model information) and 4 (settings
+    // information); placeholders unless a test sets them.
+    QByteArray modelInfo = QByteArray(64, '\1');
+    QByteArray settingsInfo = QByteArray(32, '\0');
     QByteArray deviceStateBytes() const;
 
 protected:
