@@ -5,6 +5,7 @@
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/toasts.h"
+#include "app/frame/enums.h"
 #include "app/links/device_model_requests.h"
 #include "app/models/captures/capture_slots.h"
 #include "app/presets/block_transfer.h"
@@ -37,15 +38,6 @@ QByteArray slotData(int slot) {
     return d;
 }
 
-frame::ZYVOIMAGETYPEEnum imageTypeOf(int code) {
-    switch (code) {
-    case 0: return frame::ZYVOIMAGETYPEEnum::IMAGE_TYPE_PreAmp;
-    case 1: return frame::ZYVOIMAGETYPEEnum::IMAGE_TYPE_PreAmp_PowerAmp;
-    case 2: return frame::ZYVOIMAGETYPEEnum::IMAGE_TYPE_StompBox;
-    default: return frame::ZYVOIMAGETYPEEnum::none;
-    }
-}
-
 // The UI with the app's defaults for whatever the caller left out.
 CaptureSlotUi withDefaults(CaptureSlotUi ui) {
     if (!ui.pickFile) ui.pickFile = [](bool namOnly) { return pickCaptureFile(namOnly); };
@@ -69,7 +61,7 @@ void updateCaptureSlotEntry(control::Rb7kController &c, int slot, const codec::B
         entry.modelIndex = modelIndex;
         entry.name = codec::bytesToText(info->name.data().left(32));
         entry.kind = info->kind();
-        entry.imageType = imageTypeOf(int(info->imageType.value()));
+        entry.imageType = frame::byCode<frame::ZYVOIMAGETYPEEnum>(int(info->imageType.value()));
         names << entry;
         std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return a.modelIndex < b.modelIndex; });
         if (c.modelCatalogue && modelIndex < c.modelCatalogue->amp.models.size())
