@@ -28,8 +28,8 @@ QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<Startup
     const bool started = co_await awaitInZone(initApp(*steps));
     if (!started) co_return;
     runInZone([engine] { mountRootView(engine->mainWindow()); });
-    // Once at start, so the update badge can show before anybody asks (not awaited). Test runs talk to
-    // their own fake servers only, never to the production service.
+    // Once at start (the check, then the release list), so the update badge can show before anybody asks
+    // (not awaited). Test runs talk to their own fake servers only, never to the production service.
     if (!QStandardPaths::isTestModeEnabled()) {
         runInZone([] {
             auto check = [](AppUpdateState *state) -> QCoro::Task<void> {
@@ -38,6 +38,9 @@ QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<Startup
                 } catch (const std::exception &e) {
                     engine::zlog(QStringLiteral("checkForAppUpdate error ") + QString::fromUtf8(e.what()));
                 }
+                // Then the release list, for the release notes (the service logs its own failure).
+                auto versions = state->getAppUpdateVersions();
+                co_await versions;
             };
             check(&appUpdateState());
         });

@@ -1,6 +1,7 @@
 #include "app/frame/app_update.h"
 
 #include "app/cloud/cloud_services.h"
+#include "app/cloud/release_list.h"
 #include "app/cloud/version_check.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/app_environment.h"
@@ -11,6 +12,7 @@
 #include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QUrlQuery>
 
 namespace zyvo::frame {
@@ -48,6 +50,23 @@ QCoro::Task<std::optional<cloud::VersionCheckReply>> AppUpdateState::checkForApp
 QCoro::Task<std::optional<cloud::VersionCheckReply>> AppUpdateState::checkForAppUpdate() {
     co_return co_await checkForAppUpdate(cloud::cloudServices().versions());
 }
+
+QCoro::Task<std::optional<QList<cloud::AppRelease>>> AppUpdateState::getAppUpdateVersions(cloud::ReleaseListService &service) {
+    QPointer<AppUpdateState> self(this);
+    auto fetch = service.fetchReleaseVersions();
+    std::optional<QList<cloud::AppRelease>> releases = co_await fetch;
+    if (self && releases) self->m_releases = std::make_shared<const QList<cloud::AppRelease>>(*releases);
+    co_return releases;
+}
+
+QCoro::Task<std::optional<QList<cloud::AppRelease>>> AppUpdateState::getAppUpdateVersions() {
+    // A service per call: the app-wide client may be replaced between calls, the state keeps the list.
+    auto service = std::make_shared<cloud::ReleaseListService>(cloud::cloudServices().core());
+    auto fetch = getAppUpdateVersions(*service);
+    co_return co_await fetch;
+}
+
+QList<cloud::AppRelease> AppUpdateState::releases() const { return m_releases ? *m_releases : QList<cloud::AppRelease>(); }
 
 AppUpdateState &appUpdateState() {
     auto &services = appServices();

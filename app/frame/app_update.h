@@ -8,12 +8,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zyvo::cloud {
 struct AppRelease;
 struct VersionCheckReply;
 class VersionService;
+class ReleaseListService;
 } // namespace zyvo::cloud
 
 namespace zyvo::frame {
@@ -41,12 +43,18 @@ public:
     // notifies in every case. The reply's data, or nothing when the request failed.
     QCoro::Task<std::optional<cloud::VersionCheckReply>> checkForAppUpdate(cloud::VersionService &service);
     QCoro::Task<std::optional<cloud::VersionCheckReply>> checkForAppUpdate();
+    // The published releases, kept here; nothing when the request failed ("getAppUpdateVersions error ..."
+    // is logged) and the releases kept from before stay.
+    QCoro::Task<std::optional<QList<cloud::AppRelease>>> getAppUpdateVersions(cloud::ReleaseListService &service);
+    QCoro::Task<std::optional<QList<cloud::AppRelease>>> getAppUpdateVersions();
+    QList<cloud::AppRelease> releases() const;
 
 signals:
     void changed();
 
 private:
     bool m_hasUpdate = false;
+    std::shared_ptr<const QList<cloud::AppRelease>> m_releases;
 };
 
 AppUpdateState &appUpdateState();

@@ -1,3 +1,4 @@
+#include "app/cloud/release_list.h"
 #include "app/cloud/version_check.h"
 #include "app/frame/app_environment.h"
 #include "app/frame/app_update.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -200,6 +202,23 @@ TEST_F(UpdateCheckTest, theBadgeFollowsTheLatestReleaseAndANullLatestLeavesIt) {
     EXPECT_FALSE(run(state.checkForAppUpdate(services->versions())).has_value());
     EXPECT_TRUE(state.hasUpdate());
     AppEnvironment::instance().resetForTesting();
+}
+
+TEST_F(UpdateCheckTest, theReleaseListIsKeptOnTheStateAndAFailedListKeepsTheOneBefore) {
+    AppUpdateState state;
+    zyvo::cloud::ReleaseListService service(core());
+    server.route("GET", cloudApi("/version/list"),
+                 zyvo::testkit::FakeHttpReply::json(QJsonObject{
+                     {"success", true}, {"data", QJsonArray{QJsonObject{{"versionCode", 120}}, QJsonObject{{"versionCode", 110}}}}}));
+    const auto first = run(state.getAppUpdateVersions(service));
+    ASSERT_TRUE(first.has_value());
+    ASSERT_EQ(state.releases().size(), 2);
+    EXPECT_EQ(state.releases()[0].versionCode, 120);
+    EXPECT_EQ(server.requests().last().query.queryItemValue("pageSize"), "20");
+
+    server.route("GET", cloudApi("/version/list"), zyvo::testkit::FakeHttpReply::status(500));
+    EXPECT_FALSE(run(state.getAppUpdateVersions(service)).has_value());
+    EXPECT_EQ(state.releases().size(), 2);
 }
 
 TEST(UpdateBadge, aBuildNumberAbove255DoesNotKeepTheBadgeOn) {
