@@ -375,6 +375,8 @@ QCoro::Task<std::optional<IrSlotListEntry>> StompController::fetchIrCrcAndNameAl
     o.payload = QByteArray(1, char(slot & 0x7F));
     o.partLayout = 4;
     o.failAsError = true;
+    // Both slot ranges ask at the same time under this one name: no item may replace another.
+    o.collapse = false;
     const QString name = QStringLiteral("getAllIRCrcAndName");
     QVariantMap reply;
     try {

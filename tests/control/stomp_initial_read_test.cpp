@@ -426,3 +426,20 @@ TEST(StompDeviceInfo, modelInformationFillsTheAssignableModelsOfTheCatalogue) {
               *catalog::StompCatalogueState::create()->assignable.modelsFor(catalog::EffectBlockType::ng));
     rig.controller.appState = nullptr;
 }
+
+TEST(StompInitialRead, untrustedCountsAndSilentSlotsDoNotDerailTheBackgroundTasks) {
+    StompRig rig;
+    // The device claims 100 kind-1 capture slots: only the family's 54 are asked for.
+    rig.device.blackbox[1].assign(100, testkit::VirtualDevice::blackboxHeader("Ghost", 1));
+    // IR slot 5 never answers its checksum-and-name request.
+    rig.device.dropReplies(testkit::RequestMatch{9, -1, QByteArray(1, char(5))}, -1);
+    ASSERT_TRUE(rig.runRead(400000));
+    EXPECT_EQ(rig.controller.blackBoxList1.size(), 54);
+    const auto factory = rig.controller.cabModelEntries();
+    ASSERT_EQ(factory.size(), 60);
+    EXPECT_FALSE(factory[5]);
+    EXPECT_TRUE(factory[6]);
+    EXPECT_TRUE(rig.log.contains("getAllIRCrcAndName error:"));
+    EXPECT_EQ(rig.loadFailures, 0);
+}
+
