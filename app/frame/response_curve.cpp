@@ -55,7 +55,9 @@ QCoro::Task<std::vector<double>> defaultResponseCurve() {
         auto curve = co_await computeFn()(impulse);
         if (!sharedDefault()) sharedDefault() = std::move(curve);
     }
-    co_return *sharedDefault();
+    // Hand out a copy: co_return of an lvalue moves from it, which would empty the shared curve.
+    std::vector<double> copy = *sharedDefault();
+    co_return copy;
 }
 
 QCoro::Task<void> ResponseCurveState::refreshResponseCurve() {

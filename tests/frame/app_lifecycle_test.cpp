@@ -392,6 +392,24 @@ TEST(ResponseCurve, burstsOfChangesComputeOnceAndEmptySamplesShowTheDefault) {
     resetDefaultResponseCurveForTesting();
 }
 
+TEST(ResponseCurve, theSharedDefaultCurveSurvivesBeingHandedOut) {
+    resetDefaultResponseCurveForTesting();
+    int computed = 0;
+    setResponseCurveFunctions({}, [&](std::vector<double> s) -> QCoro::Task<std::vector<double>> {
+        ++computed;
+        co_return std::vector<double>(s.size(), -3.0);
+    });
+    for (int i = 0; i < 3; ++i) {
+        auto task = defaultResponseCurve();
+        ASSERT_TRUE(task.isReady());
+        const std::vector<double> curve = QCoro::waitFor(std::move(task));
+        EXPECT_EQ(curve.size(), 2048u) << "call " << i;
+    }
+    EXPECT_EQ(computed, 1);
+    setResponseCurveFunctions({}, {});
+    resetDefaultResponseCurveForTesting();
+}
+
 TEST(Sensors, orientationFromTheAccelerometer) {
     using O = DeviceOrientation;
     struct Case {
