@@ -1,5 +1,7 @@
 #include "app/control/controller_teardown.h"
 
+#include "app/control/family_controller_start.h"
+
 #include "app/catalog/qt40_models.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
@@ -19,6 +21,8 @@ namespace {
 void silence(TextHolder &holder) { QObject::disconnect(&holder, &TextHolder::changed, nullptr, nullptr); }
 
 void leaveHubAndDispose(FamilyController &controller, const TeardownPeers &peers) {
+    // The linkage of a second or third family controller stands in the hub's first list for it.
+    for (auto *linkage : controller.findChildren<FamilyControllerLinkage *>(Qt::FindDirectChildrenOnly)) linkage->release();
     if (peers.hub) frame::leaveDeviceEventHub(*peers.hub, static_cast<void *>(&controller));
     frame::disposeController(controller);
 }

@@ -2,6 +2,7 @@
 // controller leaves the manager, the hub and the link, and its timers stay quiet.
 #include "app/catalog/qt40_models.h"
 #include "app/control/controller_teardown.h"
+#include "app/control/family_controller_start.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "app/frame/teardown.h"
@@ -31,7 +32,7 @@ struct ManagerOver {
     links::LinkManager linkManager;
     links::ConnectionManager manager;
     explicit ManagerOver(links::ProtocolLink &link)
-        : linkManager(&link, nullptr), manager(&linkManager, &links::ProductRegistry::shared()) {}
+        : linkManager(&link, &links::DeviceTransports::shared()), manager(&linkManager, &links::ProductRegistry::shared()) {}
 };
 
 // A family controller running on a link to a virtual stomp device (ZRB-7K or ZVK-5A).
@@ -174,4 +175,88 @@ TEST(ControllerTeardown, theThirdFamilysDebouncedReadNeverRunsAfterDisposal) {
     EXPECT_EQ(changes, before);
     EXPECT_TRUE(rig.log.contains("removelistener "));
     EXPECT_FALSE(rig.log.contains("disposedisposedispose"));
+}
+
+// ---------------------------------------------------------------- the controllers' start
+
+namespace {
+template <typename Rig>
+std::optional<bool> runInit(Rig &rig, links::ConnectionListener &listener, int ms = 400000) {
+    std::optional<bool> out;
+    auto wrap = [](links::ConnectionListener *l, std::optional<bool> *o) -> QCoro::Task<void> {
+        auto init = l->zyvoInit();
+        *o = co_await init;
+    };
+    auto t = wrap(&listener, &out);
+    for (int spent = 0; spent < ms && !out; spent += 50) rig.vt.advanceBy(50);
+    return out;
+}
+bool contains(const std::vector<links::DeviceEventListener *> &v, const links::DeviceEventListener *p) {
+    return std::find(v.begin(), v.end(), p) != v.end();
+}
+bool contains(const std::vector<void *> &v, const void *p) { return std::find(v.begin(), v.end(), p) != v.end(); }
+} // namespace
+
+TEST(ControllerStart, theThirdFamilyStartsTheRouterAfterTheFrameAndJoinsTheHubAfterOneSecond) {
+    StompRig<testkit::VirtualVk5a, control::StompController> rig;
+    ManagerOver m(rig.link);
+    links::DeviceEventDispatcher hub;
+    auto *linkage = control::startStompControllerLinkage(rig.controller, &hub, [&] { return &m.manager; });
+    EXPECT_EQ(m.manager.listener, nullptr);
+    rig.vt.advanceBy(1);
+    EXPECT_EQ(m.manager.listener, static_cast<links::ConnectionListener *>(linkage));
+    EXPECT_TRUE(rig.log.contains("setlistener "));
+    EXPECT_TRUE(hub.eventListeners().empty());
+    rig.vt.advanceBy(998);
+    EXPECT_TRUE(hub.eventListeners().empty());
+    rig.vt.advanceBy(1);
+    EXPECT_TRUE(contains(hub.eventListeners(), linkage));
+    EXPECT_TRUE(contains(hub.otherMembers(), &rig.controller));
+    linkage->registerWithEventHub(); // twice: still one entry in each list
+    EXPECT_EQ(hub.eventListeners().size(), 1u);
+    EXPECT_EQ(hub.otherMembers().size(), 1u);
+
+    // The router's steps are the controller's initial read against the device.
+    EXPECT_EQ(runInit(rig, *linkage), std::optional<bool>(true));
+    bool confirmed = false;
+    auto check = [](links::ConnectionListener *l, bool *ok) -> QCoro::Task<void> {
+        auto c = l->confirm();
+        *ok = (co_await c).success;
+    };
+    auto t = check(linkage, &confirmed);
+    EXPECT_TRUE(confirmed);
+
+    control::disposeStompController(rig.controller, {&m.manager, &hub});
+    EXPECT_TRUE(hub.eventListeners().empty());
+    EXPECT_TRUE(hub.otherMembers().empty());
+    EXPECT_EQ(m.manager.listener, nullptr);
+}
+
+TEST(ControllerStart, theSecondFamilyStartsTheRouterAtOnceAndAClosedControllerNeverJoinsTheHub) {
+    StompRig<testkit::VirtualRb7k, control::Rb7kController> rig;
+    ManagerOver m(rig.link);
+    links::DeviceEventDispatcher hub;
+    auto *linkage = control::startRb7kControllerLinkage(rig.controller, &hub, [&] { return &m.manager; });
+    EXPECT_EQ(m.manager.listener, static_cast<links::ConnectionListener *>(linkage));
+    EXPECT_FALSE(m.manager.busy); // no device linked: the router run ended at once
+    rig.vt.advanceBy(500);
+    control::disposeRb7kController(rig.controller, {&m.manager, &hub});
+    rig.vt.advanceBy(1000);
+    EXPECT_TRUE(hub.eventListeners().empty());
+    EXPECT_TRUE(hub.otherMembers().empty());
+    EXPECT_EQ(runInit(rig, *linkage, 100), std::optional<bool>(false));
+}
+
+TEST(ControllerStart, aLinkageGoneWithItsControllerLeavesNoHubEntryBehind) {
+    StompRig<testkit::VirtualVk5a, control::StompController> rig;
+    links::DeviceEventDispatcher hub;
+    {
+        control::StompController other;
+        control::startStompControllerLinkage(other, &hub, [] { return nullptr; });
+        rig.vt.advanceBy(1000);
+        EXPECT_EQ(hub.eventListeners().size(), 1u);
+        EXPECT_EQ(hub.otherMembers().size(), 1u);
+    }
+    EXPECT_TRUE(hub.eventListeners().empty());
+    EXPECT_TRUE(hub.otherMembers().empty());
 }
