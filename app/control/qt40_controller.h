@@ -328,6 +328,17 @@ public:
     QCoro::Task<bool> copySceneToPreset(int preset, int scene);
     QCoro::Task<bool> sendCurrentPresetGroup();
 
+    // ---- device information (command 14) ----
+    // Byte 1 of the short record (payload 1), the settings-information record (payload 4) and the model
+    // information (payload 5, read but not applied by this family).
+    std::optional<int> modelInfoSecond;
+    std::optional<QByteArray> settingsInfo, modelInfoBytes;
+    // Whether the family's model table is set up; the model information is read only then.
+    std::function<bool()> isModelTableReady = [] { return true; };
+    void readFamilyDeviceInfo();
+    QCoro::Task<std::optional<QByteArray>> readFamilyInfoAndSettings();
+    QCoro::Task<void> readFamilyModelInfo();
+
 signals:
     void presetListChanged();
 

@@ -104,6 +104,14 @@ VirtualQt40::VirtualQt40() {
         if (n == presetNumber) editBuffer[std::size_t(s)] = record;
         return true;
     });
+    onPackagedRead(14, [this](const QByteArray &params) -> std::optional<QByteArray> {
+        switch (params.isEmpty() ? -1 : quint8(params[0])) {
+        case 1: return shortInfo;
+        case 4: return settingsInfo;
+        case 5: return modelInfo;
+        default: return std::nullopt;
+        }
+    });
     onPackagedRead(120, [this](const QByteArray &) -> std::optional<QByteArray> {
         if (!firmwareAtLeast(1, 1, 1)) return std::nullopt;
         return record120;

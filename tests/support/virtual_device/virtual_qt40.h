@@ -35,6 +35,8 @@ public:
     int blockSlot = 0;
     bool languageZh = false;
     QByteArray record120;                                // 12 bytes (six delay times)
+    // Device information (command 14, one parameter byte): 1 the short record, 4 settings, 5 model information.
+    QByteArray shortInfo = QByteArray::fromHex("0001"), settingsInfo = QByteArray(32, '\0'), modelInfo = QByteArray(64, '\1');
     // Looper and tuner fields as the control-change pairs 88/89 and 90/91 left them.
     std::map<int, int> looperFields, tunerFields;
     int globalSwitch = 0;

@@ -1,0 +1,54 @@
+// The first family's device information reads (command 14).
+#include "app/control/qt40_controller.h"
+
+#include "app/links/packaged_transfer.h"
+#include "app/links/protocol_link.h"
+
+namespace zyvo::control {
+
+namespace {
+QCoro::Task<QByteArray> readInfo(links::ProtocolLink *link, int payload) {
+    if (!link) co_return QByteArray();
+    links::TransferOptions o;
+    o.params = QByteArray(1, char(payload));
+    co_return co_await links::requestDeviceBytes(*link, 14, o);
+}
+} // namespace
+
+void Qt40Controller::readFamilyDeviceInfo() {
+    readFamilyInfoAndSettings();
+    readFamilyModelInfo();
+    refreshPresetEditFlags();
+}
+
+QCoro::Task<std::optional<QByteArray>> Qt40Controller::readFamilyInfoAndSettings() {
+    std::weak_ptr<bool> alive = m_alive;
+    std::optional<QByteArray> none;
+    auto reading = readInfo(m_link, 1);
+    const QByteArray info = co_await reading;
+    if (alive.expired()) co_return none;
+    if (info.size() > 1) {
+        modelInfoSecond = quint8(info[1]);
+        refreshPresetEditFlags();
+    }
+    auto settingsReading = readInfo(m_link, 4);
+    const QByteArray settings = co_await settingsReading;
+    if (alive.expired() || settings.isEmpty()) co_return none;
+    settingsInfo = settings;
+    refreshPresetEditFlags();
+    co_return settings;
+}
+
+QCoro::Task<void> Qt40Controller::readFamilyModelInfo() {
+    std::weak_ptr<bool> alive = m_alive;
+    if (isModelTableReady && isModelTableReady()) {
+        auto reading = readInfo(m_link, 5);
+        const QByteArray bytes = co_await reading;
+        if (alive.expired()) co_return;
+        // Short replies keep what was read before.
+        if (bytes.size() >= 6) modelInfoBytes = bytes;
+    }
+    refreshPresetEditFlags();
+}
+
+} // namespace zyvo::control
