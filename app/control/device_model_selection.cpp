@@ -60,6 +60,11 @@ void DeviceModelSelection::clearSelectedDeviceModel() {
     });
 }
 
+void DeviceModelSelection::afterConnectionChange(bool deviceStateHeld) {
+    if (flushPendingNotify) flushPendingNotify();
+    if (!deviceStateHeld) clearSelectedDeviceModel();
+}
+
 void DeviceModelSelection::leaveCurrentProduct() {
     m_current.reset();
     m_forced = false;
