@@ -99,14 +99,16 @@ enum class SpecCmdSendType { presetModule, irModule, blackboxModule };
 template <> struct EnumMeta<SpecCmdSendType> {
     static constexpr const char *typeName = "SpecCmdSendType.";
     static constexpr std::array<std::string_view, 3> names{"presetModule", "irModule", "blackboxModule"};
-    static constexpr std::array<int, 3> codes{1, 2, 3};
+    // The one-byte module codes slot commands carry on the wire.
+    static constexpr std::array<int, 3> codes{101, 100, 102};
 };
 
 enum class SpecCmdSendStatus { start, end, endAndExit, fail, loadSuccess, resetSuccess, changeSuccess };
 template <> struct EnumMeta<SpecCmdSendStatus> {
     static constexpr const char *typeName = "SpecCmdSendStatus.";
     static constexpr std::array<std::string_view, 7> names{"start", "end", "endAndExit", "fail", "loadSuccess", "resetSuccess", "changeSuccess"};
-    static constexpr std::array<int, 7> codes{1, 2, 3, 4, 5, 6, 7};
+    // The one-byte step codes slot commands carry on the wire.
+    static constexpr std::array<int, 7> codes{10, 11, 21, 19, 17, 18, 20};
 };
 
 enum class TunerDisplay { Tuner_Flowing_Display };

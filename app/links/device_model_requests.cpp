@@ -150,7 +150,7 @@ quint8 slotCommandKind(bool bleMidiDevice) { return bleMidiDevice ? 0x5A : 0x5B;
 
 QByteArray slotCommandBytes(bool bleMidiDevice, SpecCmdSendType module, SpecCmdSendStatus status, const QByteArray &data) {
     QByteArray b;
-    b.append(char(slotCommandKind(bleMidiDevice))).append(char(module)).append(char(status));
+    b.append(char(slotCommandKind(bleMidiDevice))).append(char(frame::enumCode(module))).append(char(frame::enumCode(status)));
     return b + data;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/codec/byte_utils.h"
+#include "app/frame/enums.h"
 #include "app/codec/device_records.h"
 #include "app/codec/ir_records.h"
 #include "app/codec/struct_path_model.h"
@@ -48,17 +49,9 @@ QCoro::Task<DeviceReplyResult> sendSpecCMD(ProtocolLink &link, QByteArray bytes)
 // As sendSpecCMD with the first six bytes, zero-filled: always eight payload bytes.
 QCoro::Task<DeviceReplyResult> sendSpecCMD8(ProtocolLink &link, QByteArray bytes);
 
-// Module and step of a slot command (one byte each on the wire).
-enum class SpecCmdSendType : quint8 { irModule = 100, presetModule = 101, blackboxModule = 102 };
-enum class SpecCmdSendStatus : quint8 {
-    start = 10,
-    end = 11,
-    loadSuccess = 17,
-    resetSuccess = 18,
-    fail = 19,
-    changeSuccess = 20,
-    endAndExit = 21,
-};
+// Module and step of a slot command: the frame's name tables carry their one-byte wire codes.
+using SpecCmdSendType = frame::SpecCmdSendType;
+using SpecCmdSendStatus = frame::SpecCmdSendStatus;
 // 0x5A over BLE-MIDI, 0x5B over any other link.
 quint8 slotCommandKind(bool bleMidiDevice);
 QByteArray slotCommandBytes(bool bleMidiDevice, SpecCmdSendType module, SpecCmdSendStatus status,

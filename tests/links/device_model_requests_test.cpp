@@ -214,8 +214,8 @@ TEST(DeviceModelRequests, specialCommandsFrameTheirPayloads) {
     EXPECT_EQ(f.requestsSeen.last().data, hex("0000 0a0b0c000000"));
 
     f.runVoid(sendSlotCommand(f.link, true, SpecCmdSendType::irModule, SpecCmdSendStatus::start));
-    EXPECT_EQ(f.requestsSeen.last().data, hex("0000 5a") + QByteArray(1, char(SpecCmdSendType::irModule)) +
-                                              QByteArray(1, char(SpecCmdSendStatus::start)));
+    EXPECT_EQ(f.requestsSeen.last().data, hex("0000 5a") + QByteArray(1, char(zyvo::frame::enumCode(SpecCmdSendType::irModule))) +
+                                              QByteArray(1, char(zyvo::frame::enumCode(SpecCmdSendStatus::start))));
     f.runVoid(sendSlotCommand(f.link, false, SpecCmdSendType::irModule, SpecCmdSendStatus::resetSuccess, hex("0103")));
     EXPECT_EQ(f.requestsSeen.last().data.mid(2, 1), hex("5b"));
     EXPECT_EQ(f.requestsSeen.last().data.right(2), hex("0103"));
