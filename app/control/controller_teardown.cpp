@@ -4,6 +4,7 @@
 
 #include "app/catalog/qt40_models.h"
 #include "app/control/qt40_controller.h"
+#include "app/control/qt40_record120_refresh.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "app/frame/service_registry.h"
@@ -56,6 +57,7 @@ void disposeQt40Controller(Qt40Controller &c, TeardownPeers peers) {
     // The device's own preset changes must not reach a closed family.
     if (c.link()) c.link()->removeMessageListener(&c);
     c.cancelOwnTimers();
+    cancelRecord120Refresh(c);
     leaveHubAndDispose(c, peers);
 }
 

@@ -1,4 +1,5 @@
 #include "app/control/qt40_controller.h"
+#include "app/control/qt40_record120_refresh.h"
 
 #include "app/codec/record_hash.h"
 #include "app/frame/version.h"
@@ -74,6 +75,7 @@ void setBlockByte(Qt40PresetRecord &preset, int n, int offset, int value) {
 Qt40Controller::Qt40Controller(QObject *parent) : FamilyController(parent) {
     presetNameText.setText(QStringLiteral("--"));
     m_presets.resize(kPresetTotal);
+    wireRecord120Refresh(*this);
 }
 
 Qt40Controller::~Qt40Controller() {
