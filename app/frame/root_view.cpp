@@ -185,12 +185,23 @@ bool RootView::handleEscape() {
     return true;
 }
 
+bool RootView::handleSpace() {
+    if (m_spaceAction) m_spaceAction();
+    return false;
+}
+
 bool RootView::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress && isVisible()) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
+        if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_Space) && !key->isAutoRepeat()) {
             QWidget *w = qobject_cast<QWidget *>(watched);
-            if (w && w->window() == window()) return handleEscape();
+            if (w && w->window() == window()) {
+                if (key->key() == Qt::Key_Escape) return handleEscape();
+                // An unhandled Space climbs from the focused control to its parents, and each step passes
+                // this filter again: act on its first receiver only.
+                QWidget *first = QApplication::focusWidget();
+                if (w == (first ? first : w->window())) return handleSpace();
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

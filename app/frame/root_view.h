@@ -84,6 +84,11 @@ public:
 
     // Escape: close the loading overlay, else the top dialog. Always handled.
     static bool handleEscape();
+    // Space calls this action (none by default) and still reaches the focused control: a page that plays or
+    // stops with Space does not take the key from a text field or a button.
+    void setSpaceAction(std::function<void()> action) { m_spaceAction = std::move(action); }
+    // The key listener's Space step: the action, if any; the key is never reported handled.
+    bool handleSpace();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -96,6 +101,7 @@ private:
     QMainWindow *m_window;
     std::unique_ptr<Router> m_router;
     QWidget *m_content = nullptr;
+    std::function<void()> m_spaceAction;
 };
 
 // Mounts the root view as the window's content (and registers the root router).
