@@ -241,3 +241,28 @@ TEST(RawPrefixMatcher, statusSixteenSucceedsAfterOneMillisecondOtherwiseFailsAtO
     EXPECT_EQ(matchRawPrefix(hex("F0 01"), hex("F0 01 02 10"), item, other), ReplyVerdict::noNeed);
     EXPECT_FALSE(other->isCompleted());
 }
+
+TEST(ReplyMatcher, slotReadsClaimOnlyTheAnswerThatCarriesTheirSlot) {
+    struct Case {
+        const char *what;
+        int dir;            // the request's sub-code
+        QByteArray request; // request payload
+        QByteArray answer;  // answer payload (answer kind 2)
+        ReplyVerdict verdict;
+    };
+    const std::vector<Case> cases{
+        {"own slot", 0, hex("05"), hex("05 11 22"), ReplyVerdict::ok},
+        {"another slot", 0, hex("06"), hex("05 11 22"), ReplyVerdict::noNeed},
+        {"empty answer cannot be told apart", 0, hex("06"), QByteArray(), ReplyVerdict::ok},
+        {"read without a slot", 0, QByteArray(), hex("05 11"), ReplyVerdict::ok},
+        {"write: its answer's layout is not the read's", 1, hex("06 01 02"), hex("05"), ReplyVerdict::ok},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchFixture f;
+        const QByteArray req = buildNepFrame(f.link.header, 0x70, 9, quint8(c.dir), c.request).encode();
+        const auto verdict = matchReply(req, f.answer(9, 2, c.answer), f.item, f.completion, f.link, {});
+        EXPECT_EQ(verdict, c.verdict);
+        EXPECT_EQ(f.completion->isCompleted(), c.verdict == ReplyVerdict::ok);
+    }
+}
