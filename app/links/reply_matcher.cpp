@@ -99,6 +99,13 @@ ReplyVerdict matchReply(const QByteArray &request, const QByteArray &message, Zy
     const int d = ans->dir;
     const QByteArray &D = ans->data;
 
+    // The IR checksum-and-name read asks for one slot and its answer starts with that slot. A slot that
+    // answers after its time-out answers its re-send too; that surplus answer must not complete the read
+    // of the next slot, or names end up stored under the wrong slot.
+    if (code == 9 && req->dir == 0 && !req->data.isEmpty() && !D.isEmpty() && (d == 0 || d == 2 || d == 3) &&
+        D.at(0) != req->data.at(0))
+        return ReplyVerdict::noNeed;
+
     switch (code) {
     case 3: case 4: case 6: case 9: case 10: case 13: case 16: case 20: case 21: case 22: case 24: case 25:
     case 26: case 27: case 28: case 82: case 83: case 88: case 95: case 96: case 100: case 102: case 111:
