@@ -1,5 +1,6 @@
 #include "app/frame/app_entry.h"
 
+#include "app/cloud/account_holder.h"
 #include "app/cloud/frame_hooks.h"
 #include "app/cloud/version_check.h"
 #include "app/frame/app_update.h"
@@ -61,6 +62,8 @@ void prepareProcess(engine::Engine &engine) {
         // The cloud client speaks the app's language; its API serves the remote translations. Test runs
         // talk to their own fake servers only.
         cloud::installCloudLocaleObserver();
+        // The root view provides the account holder, whose start tags the crash reports with a stored user.
+        cloud::installAccountHolderProvider();
         if (!QStandardPaths::isTestModeEnabled()) cloud::installRemoteTranslationsAddress();
         // The run-long objects are disposed when the application ends, so none leaves a registration behind.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { disposeRunServices(); });
