@@ -14,3 +14,4 @@
 #include "app/codec/legacy_presets.h"
 #include "app/codec/record_base.h"
 #include "app/codec/record_hash.h"
+#include "app/codec/tool_records.h"
