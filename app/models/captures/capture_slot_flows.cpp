@@ -70,6 +70,8 @@ void updateCaptureSlotEntry(control::Rb7kController &c, int slot, const codec::B
     c.captureSlotNames = names;
 }
 
+} // namespace
+
 // The third family's amp list ends with its user-amp slots; the slot's entry takes the header's name and kind.
 void setUserAmpModelEntry(control::StompController &c, int slot, const codec::BlackboxInfoT &info) {
     const QString name = codec::bytesToText(info.name.data().left(32));
@@ -87,8 +89,6 @@ void setUserAmpModelEntry(control::StompController &c, int slot, const codec::Bl
         }
     }
 }
-
-} // namespace
 
 QString captureText(CaptureText text, CaptureTextLanguage language) {
     const int l = language == CaptureTextLanguage::SimplifiedChinese ? 1

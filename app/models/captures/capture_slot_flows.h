@@ -56,6 +56,10 @@ QCoro::Task<bool> importCaptureToSlot(control::Rb7kController &controller, Captu
 // Second family: deletes capture slot `slot` and reads its header back (start, resetSuccess / fail, end).
 QCoro::Task<bool> deleteCaptureSlot(control::Rb7kController &controller, int slot, CaptureSlotUi ui = {});
 
+// Third family: the amp list entry of a user-amp slot (the list ends with those slots) takes the header's
+// name and kind, in the controller's list and in the app state's amp list.
+void setUserAmpModelEntry(control::StompController &c, int slot, const codec::BlackboxInfoT &info);
+
 // Third family: the header of user-amp slot `slot` read from the device, or none.
 QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> readUserAmpSlotInfo(control::StompController &controller, int slot);
 
