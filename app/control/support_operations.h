@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/family_controller.h"
+#include "app/frame/router.h"
 #include "engine/async_mutex.h"
 
 #include <QCoro/QCoroTask>
@@ -120,6 +121,18 @@ int routeIndexByName(const QList<StackRoute> &stack, const QString &name);
 bool routeNamed(const StackRoute &route, const QString &name);
 // Only the five mini page routes.
 bool isMiniRoute(const StackRoute &route);
+// The router's current stack as stack routes (shell routes are not page routes).
+QList<StackRoute> routeStack(const frame::Router &router);
+// Pushes the route of that name with no path parameters; null at once when the router has no such route
+// or the route needs parameters.
+QCoro::Task<QVariant> openRouteByName(frame::Router &router, QString name);
+// Closes a match and everything above it in one navigation step; false when it is not on the stack.
+bool closeRouteMatch(frame::Router &router, quint64 matchId);
+// The location of a named route with its path parameters filled in and the query appended; none for an
+// unknown name or a missing path parameter.
+std::optional<QString> routeLocation(const frame::Router &router, const QString &name,
+                                     const QMap<QString, QString> &pathParameters = {},
+                                     const QMap<QString, QString> &queryParameters = {});
 // Walks outward through the object's parents at most `steps` times and returns the callback's first
 // non-null answer.
 QObject *findAncestorWithin(QObject *context, const std::function<QObject *(QObject *)> &callback, int steps = 6);

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -25,7 +26,105 @@ void collectNames(const std::vector<RouteDef> &routes, QStringList &out) {
     }
 }
 
+// Matches a percent-encoded location path against a route path whose ":name" segments take any one
+// non-empty segment; the decoded values go into params.
+bool matchPattern(const QString &routePath, const QString &encodedPath, QMap<QString, QString> &params) {
+    const QStringList want = routePath.split(QLatin1Char('/'));
+    const QStringList have = encodedPath.split(QLatin1Char('/'));
+    if (want.size() != have.size()) return false;
+    QMap<QString, QString> found;
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        const QString value = QUrl::fromPercentEncoding(have[i].toUtf8());
+        if (want[i].size() > 1 && want[i].startsWith(QLatin1Char(':'))) {
+            if (value.isEmpty()) return false;
+            found.insert(want[i].mid(1), value);
+        } else if (want[i] != value) {
+            return false;
+        }
+    }
+    params = found;
+    return true;
+}
+
+QMap<QString, QString> parametersFor(const QString &routePath, const QMap<QString, QString> &params) {
+    QMap<QString, QString> out;
+    for (const QString &name : pathParameterNames(routePath)) {
+        if (params.contains(name)) out.insert(name, params.value(name));
+    }
+    return out;
+}
+
+QString locationOrPath(const QString &routePath, const QMap<QString, QString> &params) {
+    try {
+        return buildLocation(routePath, params);
+    } catch (const std::invalid_argument &) {
+        return routePath;
+    }
+}
+
 } // namespace
+
+QStringList pathParameterNames(const QString &routePath) {
+    QStringList names;
+    for (const QString &segment : routePath.split(QLatin1Char('/'))) {
+        if (segment.size() > 1 && segment.startsWith(QLatin1Char(':'))) names << segment.mid(1);
+    }
+    return names;
+}
+
+QString buildLocation(const QString &routePath, const QMap<QString, QString> &pathParameters,
+                      const QMap<QString, QString> &queryParameters) {
+    QStringList segments = routePath.split(QLatin1Char('/'));
+    for (QString &segment : segments) {
+        if (segment.size() > 1 && segment.startsWith(QLatin1Char(':'))) {
+            const QString value = pathParameters.value(segment.mid(1));
+            if (value.isEmpty())
+                throw std::invalid_argument(("missing path parameter " + segment.mid(1)).toStdString());
+            segment = QString::fromLatin1(QUrl::toPercentEncoding(value));
+        } else {
+            segment = QString::fromLatin1(QUrl::toPercentEncoding(segment));
+        }
+    }
+    const QString path = segments.join(QLatin1Char('/'));
+    if (queryParameters.isEmpty()) return path;
+    QUrlQuery query;
+    for (auto it = queryParameters.begin(); it != queryParameters.end(); ++it) query.addQueryItem(it.key(), it.value());
+    QUrl url;
+    url.setPath(path, QUrl::TolerantMode);
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+RouteMatchList removeRouteMatch(RouteMatchList list, quint64 matchId) {
+    auto &matches = list.matches;
+    auto at = std::find_if(matches.begin(), matches.end(), [&](const RouteMatch &m) { return m.id == matchId; });
+    if (at == matches.end()) return list;
+    const bool wasShell = at->route && at->route->isShell();
+    matches.erase(at, matches.end());
+    while (matches.size() > 1 && matches.back().route && !matches.back().route->isShell() &&
+           !matches.back().route->builder)
+        matches.pop_back();
+    if (wasShell) return list;
+    if (matches.empty()) {
+        list.location.clear();
+        list.pathParameters.clear();
+        return list;
+    }
+    const RouteMatch &last = matches.back();
+    QMap<QString, QString> kept;
+    for (const QString &name : pathParameterNames(last.fullPath)) {
+        if (list.pathParameters.contains(name)) kept.insert(name, list.pathParameters.value(name));
+        else if (last.pathParameters.contains(name)) kept.insert(name, last.pathParameters.value(name));
+    }
+    list.pathParameters = kept;
+    try {
+        list.location = buildLocation(last.fullPath, kept, list.queryParameters);
+    } catch (const std::invalid_argument &) {
+        // The match was made without this value: its own location still names the page.
+        list.location = last.location;
+    }
+    return list;
+}
 
 int routeIndexInMatches(const QString &name, const NavigationState &state) {
     for (size_t i = 0; i < state.size(); ++i) {
@@ -100,6 +199,42 @@ QString Router::namedLocation(const QString &name, const QMap<QString, QString> 
     return url.toString(QUrl::FullyEncoded);
 }
 
+QString Router::namedLocationWith(const QString &name, const QMap<QString, QString> &pathParameters,
+                                  const QMap<QString, QString> &queryParameters) const {
+    const auto path = fullPathOf(name);
+    if (!path) throw std::invalid_argument(("unknown route name " + name).toStdString());
+    return buildLocation(*path, pathParameters, queryParameters);
+}
+
+RouteMatchList Router::matchList() const {
+    RouteMatchList list;
+    list.matches = m_matches;
+    if (!m_matches.empty()) {
+        list.location = m_matches.back().location;
+        list.pathParameters = m_matches.back().pathParameters;
+        list.queryParameters = m_matches.back().queryParameters;
+    }
+    return list;
+}
+
+bool Router::removeMatch(quint64 matchId) {
+    const RouteMatchList before = matchList();
+    RouteMatchList after = removeRouteMatch(before, matchId);
+    if (after.matches.size() == before.matches.size()) return false;
+    // Like pop: the last named page stays.
+    const bool anyPage = std::any_of(after.matches.begin(), after.matches.end(),
+                                     [](const RouteMatch &m) { return m.route && !m.route->isShell(); });
+    if (!anyPage) return false;
+    if (after.location != before.location) {
+        RouteMatch &top = after.matches.back();
+        top.location = after.location;
+        top.pathParameters = after.pathParameters;
+        top.queryParameters = after.queryParameters;
+    }
+    restore(std::move(after.matches));
+    return true;
+}
+
 std::optional<Router::Found> Router::find(const QString &path) const {
     std::optional<Found> found;
     std::vector<std::pair<const RouteDef *, QString>> chain;
@@ -109,8 +244,9 @@ std::optional<Router::Found> Router::find(const QString &path) const {
             if (found) return;
             const QString full = joinPath(parent, r.path);
             chain.emplace_back(&r, full);
-            if (!r.isShell() && full == path) {
-                found = Found{&r, full, chain};
+            QMap<QString, QString> params;
+            if (!r.isShell() && matchPattern(full, path, params)) {
+                found = Found{&r, full, chain, params};
                 return;
             }
             walk(r.children, full);
@@ -137,7 +273,7 @@ static std::pair<QString, QMap<QString, QString>> splitLocation(const QString &l
     const QUrl url(location);
     QMap<QString, QString> query;
     for (const auto &[k, v] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) query.insert(k, v);
-    QString path = url.path();
+    QString path = url.path(QUrl::FullyEncoded);
     if (path.isEmpty()) path = QStringLiteral("/");
     return {path, query};
 }
@@ -151,8 +287,10 @@ void Router::go(const QString &location, const QVariant &extra) {
     for (size_t i = 0; i < found->chain.size(); ++i) {
         const bool last = i + 1 == found->chain.size();
         const auto &[route, full] = found->chain[i];
-        m_matches.push_back(makeMatch(route, full, last ? location : full, last ? query : QMap<QString, QString>{},
-                                      last ? extra : QVariant()));
+        const auto params = parametersFor(full, found->pathParameters);
+        m_matches.push_back(makeMatch(route, full, last ? location : locationOrPath(full, params),
+                                      last ? query : QMap<QString, QString>{}, last ? extra : QVariant()));
+        m_matches.back().pathParameters = params;
     }
     sync(previous);
 }
@@ -163,6 +301,7 @@ QCoro::Task<QVariant> Router::push(const QString &location, const QVariant &extr
     if (!found) throw std::invalid_argument(("no route for " + location).toStdString());
     NavigationState previous = m_matches;
     RouteMatch match = makeMatch(found->route, found->fullPath, location, query, extra);
+    match.pathParameters = found->pathParameters;
     Completer<QVariant> result;
     m_results.emplace(match.id, result);
     m_matches.push_back(match);

@@ -53,8 +53,29 @@ struct RouteMatch {
     QMap<QString, QString> queryParameters;
     QVariant extra;
     quint64 id = 0;
+    QMap<QString, QString> pathParameters; // the values of the route path's ":name" segments
 };
 using NavigationState = std::vector<RouteMatch>;
+
+// A navigation state together with the location it stands for and the parameters it was matched with.
+struct RouteMatchList {
+    NavigationState matches;
+    QString location;
+    QMap<QString, QString> pathParameters;
+    QMap<QString, QString> queryParameters;
+};
+
+// The names of a route path's ":name" segments, in order.
+QStringList pathParameterNames(const QString &routePath);
+// The route path with its ":name" segments filled in (percent-encoded) and the query parameters appended
+// (left off when empty). Throws std::invalid_argument when a segment's parameter is missing or empty.
+QString buildLocation(const QString &routePath, const QMap<QString, QString> &pathParameters,
+                      const QMap<QString, QString> &queryParameters = {});
+// Drops the match and every match after it, then trailing named routes that build no page (while more
+// than one match remains). Closing a shell match keeps the location as it was; otherwise the path
+// parameters shrink to those the new last route uses and the location is rebuilt from them (query kept).
+// An id that is not in the list leaves it unchanged.
+RouteMatchList removeRouteMatch(RouteMatchList list, quint64 matchId);
 
 // Routes by name over a QStackedWidget: the navigation state is an ordered list of matches from the
 // outermost route to the top page (shell routes included); the top page that builds a view is shown.
@@ -75,6 +96,15 @@ public:
     // The location of a named route with the given query parameters; throws std::invalid_argument for an
     // unknown name (route names are constants of the trees).
     QString namedLocation(const QString &name, const QMap<QString, QString> &queryParameters = {}) const;
+    // The same with the route path's ":name" segments filled from pathParameters.
+    QString namedLocationWith(const QString &name, const QMap<QString, QString> &pathParameters,
+                              const QMap<QString, QString> &queryParameters = {}) const;
+
+    // The current state as a match list (location, path and query parameters of the top match).
+    RouteMatchList matchList() const;
+    // Removes a match of the current state in one navigation step (see removeRouteMatch); false when the
+    // id is not on the stack or nothing would remain.
+    bool removeMatch(quint64 matchId);
 
     // Replaces the whole state by the route chain of the location (shells and named ancestors included).
     void go(const QString &location, const QVariant &extra = {});
@@ -104,6 +134,7 @@ private:
         const RouteDef *route = nullptr;
         QString fullPath;
         std::vector<std::pair<const RouteDef *, QString>> chain; // ancestors then the route, with full paths
+        QMap<QString, QString> pathParameters;
     };
     std::optional<Found> find(const QString &path) const;
     RouteMatch makeMatch(const RouteDef *route, const QString &fullPath, const QString &location,
