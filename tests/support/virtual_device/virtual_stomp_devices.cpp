@@ -3,6 +3,8 @@
 #include "app/codec/byte_utils.h"
 #include "app/codec/device_records.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 
 namespace zyvo::testkit {
@@ -180,6 +182,29 @@ VirtualVk5a::VirtualVk5a()
         if (slot >= int(irSlots.size())) return std::nullopt;
         return irSampleBytes(slot);
     });
+    // IR writes: the samples under command 16 [t lo, t hi], the checksum-and-name record under 9/1 [t, record
+    // in 7-bit bytes]. A transfer slot below 60 is a left-side write into user slot t + 60, as the app numbers
+    // left imports; from 60 on it is the slot itself. Factory slots are never written.
+    onPackagedWrite(16, [this](const QByteArray &params, const QByteArray &data) {
+        const int slot = irSlotOfTransfer(byteAt(params, 0) | (byteAt(params, 1) << 8));
+        if (slot < 0 || data.isEmpty() || data.size() % 4 != 0) return false;
+        IrSlot &s = irSlots[std::size_t(slot)];
+        s.samples.assign(std::size_t(data.size() / 4), 0.0f);
+        for (std::size_t i = 0; i < s.samples.size(); ++i) s.samples[i] = qFromLittleEndian<float>(data.constData() + 4 * i);
+        s.crc = irCrc(s.name, s.samples);
+        return true;
+    });
+    onFramed(9, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        if (r.payload.size() < 2) return std::nullopt;
+        const int transfer = byteAt(r.payload, 0);
+        const int slot = irSlotOfTransfer(transfer);
+        const QByteArray record = codec::unpack7BitBytes(r.payload.mid(1));
+        if (slot < 0 || record.size() < 36) return std::nullopt;
+        IrSlot &s = irSlots[std::size_t(slot)];
+        s.name = record.mid(4, 32);
+        s.crc = irCrc(s.name, s.samples);
+        return QByteArray(1, char(transfer));
+    });
     // Device information (command 14, one parameter byte): model information (5), settings information (4),
     // the short record (1).
     onPackagedRead(14, [this](const QByteArray &params) -> std::optional<QByteArray> {
@@ -195,6 +220,11 @@ VirtualVk5a::VirtualVk5a()
 QByteArray VirtualVk5a::makePreset(int n, int sceneIndex) const {
     return freshRecord(n, sceneIndex, {6, 8, 17, 14, 6, 14, 10, 6, 16, 5, 3, 6}, 100 + (n % 40) + 10 * sceneIndex, 11,
                        QStringLiteral("Stomp %1").arg(n + 1, 2, 10, QLatin1Char('0')));
+}
+
+int VirtualVk5a::irSlotOfTransfer(int transferSlot) const {
+    const int slot = transferSlot < kFirstUserIrSlot ? transferSlot + kFirstUserIrSlot : transferSlot;
+    return slot < int(irSlots.size()) ? slot : -1;
 }
 
 QByteArray VirtualVk5a::deviceStateBytes() const {

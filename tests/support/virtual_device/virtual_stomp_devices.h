@@ -59,8 +59,8 @@ private:
 
 // A virtual ZVK-5A (the third family): 54 presets of three 142-byte scenes, the 34-byte settings (MIDI list
 // in bytes 4..6), the 120-byte CC map answered to "getMidiPara" (15/0), the state 21/0 [preset, slot, scene,
-// 0], 120 IR slots answered to "getAllIRCrcAndName" (9/0) and command 16 samples, and the device information
-// of command 14. Control changes whose number the CC map gives a preset byte write that byte of the edit
+// 0], 120 IR slots answered to "getAllIRCrcAndName" (9/0) and command 16 samples and written by command 16 and
+// 9/1, and the device information of command 14. Control changes whose number the CC map gives a preset byte write that byte of the edit
 // buffer; the CC map's scene number selects the scene.
 class VirtualVk5a : public VirtualPresetDevice {
 public:
@@ -81,6 +81,9 @@ public:
     QByteArray modelInfo = QByteArray(64, '\1');
     QByteArray settingsInfo = QByteArray(32, '\0');
     QByteArray deviceStateBytes() const;
+    // IR writes (command 16 samples, 9/1 checksum and name): the user slot a transfer slot lands in, or -1.
+    static constexpr int kFirstUserIrSlot = 60;
+    int irSlotOfTransfer(int transferSlot) const;
 
 protected:
     QByteArray makePreset(int n, int sceneIndex) const override;
