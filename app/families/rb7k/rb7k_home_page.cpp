@@ -1,0 +1,38 @@
+#include "app/families/rb7k/rb7k_home_page.h"
+
+#include "app/control/product_descriptors.h"
+#include "app/families/rb7k/rb7k_splash.h"
+
+namespace zyvo::families::rb7k {
+
+frame::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget *parent) {
+    auto controller = control::newRb7kController(std::move(options.controller));
+    auto locale = std::make_shared<Rb7kPageLocale>();
+    if (!options.startHooks.useEnglishTexts) {
+        options.startHooks.useEnglishTexts = [locale]() -> QCoro::Task<void> {
+            auto switching = locale->useEnglish();
+            co_await switching;
+        };
+    }
+    Rb7kRootConfig config;
+    config.descriptorText = control::rb7kDescriptorText();
+    config.provideController = [controller, locale](frame::ServiceRegistry &registry) {
+        registry.provide<control::Rb7kController>(controller);
+        registry.provide<Rb7kPageLocale>(locale);
+    };
+    config.startHost = std::make_shared<control::Rb7kControllerStartHost>(controller, std::move(options.startHooks));
+    config.pageBuilder = options.pageBuilder ? std::move(options.pageBuilder) : [] { return control::buildPlaceholderPage(); };
+    return buildRb7kRoot(std::move(config), parent);
+}
+
+void registerRb7kHomePage() {
+    control::setFamilyHomePageFactory(QStringLiteral("rb7k"), [](const QString &) -> QWidget * { return buildRb7kHomePage(); });
+}
+
+namespace {
+// The descriptor's page builder asks for the family's factory when the page opens; ours is there once the
+// library is loaded.
+const bool g_homePageRegistered = (registerRb7kHomePage(), true);
+} // namespace
+
+} // namespace zyvo::families::rb7k
