@@ -1,82 +1,24 @@
 #include "app/control/qt40_ir_slot_host.h"
 
 #include "app/control/qt40_controller.h"
-#include "app/controls/toasts.h"
-#include "app/presets/file_services.h"
-
-#include <QColor>
-
-#include <algorithm>
-#include <stdexcept>
 
 namespace zyvo::control {
 
 namespace {
 
-constexpr int kFirstUserSlot = 60;
-constexpr int kIdleLoadState = 2;
-constexpr int kBusyLoadState = 1;
 // Byte of the cab block that holds the side's slot; the variant follows it.
 int slotByteOf(ir::IrSide side) { return side == ir::IrSide::Left ? 3 : 10; }
-int sideIndex(ir::IrSide side) { return side == ir::IrSide::Left ? 0 : 1; }
 
 } // namespace
 
-ir::IrTextLanguage irTextLanguageOf(const QLocale &locale) {
-    if (locale.language() != QLocale::Chinese) return ir::IrTextLanguage::English;
-    return locale.script() == QLocale::TraditionalChineseScript ? ir::IrTextLanguage::TraditionalChinese
-                                                                 : ir::IrTextLanguage::SimplifiedChinese;
-}
-
 Qt40IrSlotHost::Qt40IrSlotHost(Qt40Controller &controller) : m_controller(controller) {}
 
-QCoro::Task<ir::IrLoadProgress> Qt40IrSlotHost::importIr(ir::IrSide side, links::AudioFilePluginChannel &plugin,
-                                                         ir::IrFilePicker picker) {
-    // Without a link there is nothing to send to: refuse before any slot entry changes.
-    if (!isLinkActive()) co_return ir::IrLoadProgress::Failed;
-    if (irLoadState() != kIdleLoadState) {
-        showToast(ir::irLoadingText(textLanguage()));
-        co_return ir::IrLoadProgress::Failed;
-    }
-    m_working.clear();
-    struct Running {
-        bool &flag;
-        explicit Running(bool &f) : flag(f) {}
-        ~Running() { flag = false; }
-    };
-    ir::IrLoadProgress result = ir::IrLoadProgress::Failed;
-    {
-        Running running(m_importRunning);
-        // The task starts at once and passes its own load-state guard before it first waits; only then
-        // does this host report the transfer, so the import does not refuse itself.
-        auto load = ir::loadIR(*this, side, plugin, std::move(picker));
-        m_importRunning = true;
-        result = co_await load;
-    }
-    writeBackEntries();
-    m_working.clear();
-    co_return result;
-}
-
-QCoro::Task<bool> Qt40IrSlotHost::exportIr(ir::IrSide side, links::AudioFilePluginChannel &plugin, ir::IrExportOptions options) {
-    if (!m_controller.link()) co_return false;
-    auto task = ir::exportIRDataActual(*this, side, plugin, std::move(options));
-    const bool written = co_await task;
-    m_working.clear();
-    co_return written;
-}
-
-links::ProtocolLink &Qt40IrSlotHost::link() {
-    links::ProtocolLink *l = m_controller.link();
-    if (!l) throw std::runtime_error("no device link");
-    return *l;
-}
-
-int Qt40IrSlotHost::irLoadState() const {
-    if (m_importRunning) return kBusyLoadState;
-    // The slot lists must have been read before a slot can be replaced or read back.
-    return m_controller.irTaskState == 2 ? kIdleLoadState : kBusyLoadState;
-}
+links::ProtocolLink *Qt40IrSlotHost::deviceLink() const { return m_controller.link(); }
+bool Qt40IrSlotHost::slotListsRead() const { return m_controller.irTaskState == 2; }
+Qt40IrSlotHost::SlotList Qt40IrSlotHost::factoryList() const { return m_controller.cabModelEntriesQt40(); }
+Qt40IrSlotHost::SlotList Qt40IrSlotHost::userList() const { return m_controller.userIrEntriesQt40(); }
+void Qt40IrSlotHost::storeLists(SlotList factory, SlotList user) { m_controller.setIrLists(std::move(factory), std::move(user)); }
+void Qt40IrSlotHost::notifyListeners() { m_controller.notifyUnlessDisposed(); }
 
 bool Qt40IrSlotHost::isLinkActive() const { return m_controller.link() && m_controller.isLinkConnected(); }
 
@@ -84,47 +26,6 @@ std::optional<int> Qt40IrSlotHost::selectedIrSlot(ir::IrSide side) const {
     const auto bytes = m_controller.cabBlockParamBytes();
     if (!bytes) return std::nullopt;
     return m_controller.cabIrSlotIndex(side == ir::IrSide::Left, bytes);
-}
-
-ir::IrSlotEntry *Qt40IrSlotHost::irSlotEntry(int slot) {
-    if (slot < 0) return nullptr;
-    const bool user = slot >= kFirstUserSlot;
-    const auto list = user ? m_controller.userIrEntriesQt40() : m_controller.cabModelEntriesQt40();
-    const int index = user ? slot - kFirstUserSlot : slot;
-    if (index >= list.size()) return nullptr;
-    // A fresh copy each time, so the flow always starts from what the controller holds now.
-    ir::IrSlotEntry &e = m_working[slot];
-    if (const auto &entry = list[index]) {
-        e.samples = entry->samples;
-        e.nameBlock = entry->nameBlock;
-    } else {
-        e.samples.clear();
-        e.nameBlock = QByteArray(32, '\0');
-    }
-    return &e;
-}
-
-void Qt40IrSlotHost::writeBackEntries() {
-    if (m_working.empty()) return;
-    auto factory = m_controller.cabModelEntriesQt40();
-    auto user = m_controller.userIrEntriesQt40();
-    bool changed = false;
-    for (const auto &[slot, e] : m_working) {
-        const bool isUser = slot >= kFirstUserSlot;
-        auto &list = isUser ? user : factory;
-        const int index = isUser ? slot - kFirstUserSlot : slot;
-        if (index >= list.size()) continue;
-        auto &entry = list[index];
-        if (!entry) {
-            entry = IrSlotListEntry{};
-            entry->slot = slot;
-        }
-        if (entry->samples == e.samples && entry->nameBlock == e.nameBlock) continue;
-        entry->samples = e.samples;
-        entry->nameBlock = e.nameBlock;
-        changed = true;
-    }
-    if (changed) m_controller.setIrLists(factory, user);
 }
 
 void Qt40IrSlotHost::markIrChanging(ir::IrSide) {
@@ -149,67 +50,6 @@ std::pair<int, int> Qt40IrSlotHost::cabModelAndVariant(ir::IrSide side) const {
     const int at = slotByteOf(side);
     if (!bytes || bytes->size() <= at + 1) return {0, 0};
     return {quint8(bytes->at(at)), quint8(bytes->at(at + 1))};
-}
-
-void Qt40IrSlotHost::setCabSamples(ir::IrSide side, std::optional<std::vector<double>> samples, bool notify) {
-    m_cabSamples[sideIndex(side)] = std::move(samples);
-    if (notify) m_controller.notifyUnlessDisposed();
-}
-
-bool Qt40IrSlotHost::hasCabSamples(ir::IrSide side) const { return bool(m_cabSamples[sideIndex(side)]); }
-
-const std::optional<std::vector<double>> &Qt40IrSlotHost::cabSamples(ir::IrSide side) const {
-    return m_cabSamples[sideIndex(side)];
-}
-
-ir::IrTextLanguage Qt40IrSlotHost::textLanguage() const {
-    return language ? language() : irTextLanguageOf(QLocale());
-}
-
-void Qt40IrSlotHost::showToast(const QString &text) {
-    if (toast) toast(text);
-    else controls::showToast(text);
-}
-
-void Qt40IrSlotHost::showProgress(ir::IrLoadProgress p) {
-    if (progress) {
-        progress(p);
-        return;
-    }
-    if (!m_progressState) {
-        auto *state = new controls::ProgressState;
-        m_progressState = state;
-        state->setTitle(ir::irLoadingText(textLanguage()));
-        controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * {
-            auto *panel = new controls::ProgressPanel(state);
-            state->setParent(panel);
-            return panel;
-        });
-    }
-    m_progressState->setMode(int(p));
-    if (p == ir::IrLoadProgress::Start) m_progressState->setPercent(0);
-    if (p == ir::IrLoadProgress::Done) m_progressState->setPercent(100);
-}
-
-void Qt40IrSlotHost::showTransferProgress(int done, int total) {
-    if (m_progressState && total > 0) m_progressState->setPercent(std::clamp(done * 100 / total, 0, 100));
-}
-
-void Qt40IrSlotHost::closeProgress() {
-    if (progressClosed) {
-        progressClosed();
-        return;
-    }
-    if (m_progressState) controls::dismissLoading();
-    m_progressState = nullptr;
-}
-
-QCoro::Task<std::optional<QString>> Qt40IrSlotHost::chooseExportPath(QString suggestedFileName) {
-    if (exportPathChooser) {
-        auto chosen = exportPathChooser(suggestedFileName);
-        co_return co_await chosen;
-    }
-    co_return presets::fileDialogs().saveFile(suggestedFileName);
 }
 
 } // namespace zyvo::control

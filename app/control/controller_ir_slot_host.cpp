@@ -1,0 +1,181 @@
+#include "app/control/controller_ir_slot_host.h"
+
+#include "app/controls/toasts.h"
+#include "app/presets/file_services.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zyvo::control {
+
+namespace {
+
+constexpr int kFirstUserSlot = 60;
+constexpr int kIdleLoadState = 2;
+constexpr int kBusyLoadState = 1;
+int sideIndex(ir::IrSide side) { return side == ir::IrSide::Left ? 0 : 1; }
+
+} // namespace
+
+ir::IrTextLanguage irTextLanguageOf(const QLocale &locale) {
+    if (locale.language() != QLocale::Chinese) return ir::IrTextLanguage::English;
+    return locale.script() == QLocale::TraditionalChineseScript ? ir::IrTextLanguage::TraditionalChinese
+                                                                 : ir::IrTextLanguage::SimplifiedChinese;
+}
+
+QCoro::Task<ir::IrLoadProgress> ControllerIrSlotHost::importIr(ir::IrSide side, links::AudioFilePluginChannel &plugin,
+                                                          ir::IrFilePicker picker) {
+    // Without a link there is nothing to send to: refuse before any slot entry changes.
+    if (!isLinkActive()) co_return ir::IrLoadProgress::Failed;
+    if (irLoadState() != kIdleLoadState) {
+        showToast(ir::irLoadingText(textLanguage()));
+        co_return ir::IrLoadProgress::Failed;
+    }
+    m_working.clear();
+    struct Running {
+        bool &flag;
+        explicit Running(bool &f) : flag(f) {}
+        ~Running() { flag = false; }
+    };
+    ir::IrLoadProgress result = ir::IrLoadProgress::Failed;
+    {
+        Running running(m_importRunning);
+        // The task passes its own load-state guard before it first waits; only then does this host report
+        // the transfer, so the import does not refuse itself.
+        auto load = ir::loadIR(*this, side, plugin, std::move(picker));
+        m_importRunning = true;
+        result = co_await load;
+    }
+    writeBackEntries();
+    m_working.clear();
+    co_return result;
+}
+
+QCoro::Task<bool> ControllerIrSlotHost::exportIr(ir::IrSide side, links::AudioFilePluginChannel &plugin,
+                                            ir::IrExportOptions options) {
+    if (!deviceLink()) co_return false;
+    auto task = ir::exportIRDataActual(*this, side, plugin, std::move(options));
+    const bool written = co_await task;
+    m_working.clear();
+    co_return written;
+}
+
+links::ProtocolLink &ControllerIrSlotHost::link() {
+    links::ProtocolLink *l = deviceLink();
+    if (!l) throw std::runtime_error("no device link");
+    return *l;
+}
+
+int ControllerIrSlotHost::irLoadState() const {
+    if (m_importRunning) return kBusyLoadState;
+    // The slot lists must have been read before a slot can be replaced or read back.
+    return slotListsRead() ? kIdleLoadState : kBusyLoadState;
+}
+
+ir::IrSlotEntry *ControllerIrSlotHost::irSlotEntry(int slot) {
+    if (slot < 0) return nullptr;
+    const bool user = slot >= kFirstUserSlot;
+    const auto list = user ? userList() : factoryList();
+    const int index = user ? slot - kFirstUserSlot : slot;
+    if (index >= list.size()) return nullptr;
+    // A fresh copy each time, so the flow always starts from what the controller holds now.
+    ir::IrSlotEntry &e = m_working[slot];
+    if (const auto &entry = list[index]) {
+        e.samples = entry->samples;
+        e.nameBlock = entry->nameBlock;
+    } else {
+        e.samples.clear();
+        e.nameBlock = QByteArray(32, '\0');
+    }
+    return &e;
+}
+
+void ControllerIrSlotHost::writeBackEntries() {
+    if (m_working.empty()) return;
+    auto factory = factoryList();
+    auto user = userList();
+    bool changed = false;
+    for (const auto &[slot, e] : m_working) {
+        const bool isUser = slot >= kFirstUserSlot;
+        auto &list = isUser ? user : factory;
+        const int index = isUser ? slot - kFirstUserSlot : slot;
+        if (index >= list.size()) continue;
+        auto &entry = list[index];
+        if (!entry) {
+            entry = IrSlotListEntry{};
+            entry->slot = slot;
+        }
+        if (entry->samples == e.samples && entry->nameBlock == e.nameBlock) continue;
+        entry->samples = e.samples;
+        entry->nameBlock = e.nameBlock;
+        changed = true;
+    }
+    if (changed) storeLists(factory, user);
+}
+
+void ControllerIrSlotHost::setCabSamples(ir::IrSide side, std::optional<std::vector<double>> samples, bool notify) {
+    m_cabSamples[sideIndex(side)] = std::move(samples);
+    if (notify) notifyListeners();
+}
+
+bool ControllerIrSlotHost::hasCabSamples(ir::IrSide side) const { return bool(m_cabSamples[sideIndex(side)]); }
+
+const std::optional<std::vector<double>> &ControllerIrSlotHost::cabSamples(ir::IrSide side) const {
+    return m_cabSamples[sideIndex(side)];
+}
+
+ir::IrTextLanguage ControllerIrSlotHost::textLanguage() const {
+    return language ? language() : irTextLanguageOf(QLocale());
+}
+
+void ControllerIrSlotHost::showToast(const QString &text) {
+    if (toast) toast(text);
+    else controls::showToast(text);
+}
+
+void ControllerIrSlotHost::showProgress(ir::IrLoadProgress p) {
+    if (progress) {
+        progress(p);
+        return;
+    }
+    if (!m_progressState) {
+        auto *state = new controls::ProgressState;
+        m_progressState = state;
+        state->setTitle(ir::irLoadingText(textLanguage()));
+        controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * {
+            auto *panel = new controls::ProgressPanel(state);
+            state->setParent(panel);
+            return panel;
+        });
+    }
+    m_progressState->setMode(int(p));
+    if (p == ir::IrLoadProgress::Start) m_progressState->setPercent(0);
+    if (p == ir::IrLoadProgress::Done) m_progressState->setPercent(100);
+}
+
+void ControllerIrSlotHost::showTransferProgress(int done, int total) {
+    // round(clamp(done / total, 0, 1) * 100)
+    if (m_progressState && total > 0)
+        m_progressState->setPercent(qRound(std::clamp(double(done) / total, 0.0, 1.0) * 100));
+}
+
+void ControllerIrSlotHost::closeProgress() {
+    if (progressClosed) {
+        progressClosed();
+        return;
+    }
+    if (m_progressState) controls::dismissLoading();
+    m_progressState = nullptr;
+}
+
+QCoro::Task<std::optional<QString>> ControllerIrSlotHost::chooseExportPath(QString suggestedFileName) {
+    if (exportPathChooser) {
+        auto chosen = exportPathChooser(suggestedFileName);
+        co_return co_await chosen;
+    }
+    co_return presets::fileDialogs().saveFile(suggestedFileName);
+}
+
+} // namespace zyvo::control
