@@ -26,7 +26,7 @@ ir::IrTextLanguage irTextLanguageOf(const QLocale &locale) {
 }
 
 QCoro::Task<ir::IrLoadProgress> ControllerIrSlotHost::importIr(ir::IrSide side, links::AudioFilePluginChannel &plugin,
-                                                          ir::IrFilePicker picker) {
+                                                               ir::IrFilePicker picker) {
     // Without a link there is nothing to send to: refuse before any slot entry changes.
     if (!isLinkActive()) co_return ir::IrLoadProgress::Failed;
     if (irLoadState() != kIdleLoadState) {
@@ -54,7 +54,7 @@ QCoro::Task<ir::IrLoadProgress> ControllerIrSlotHost::importIr(ir::IrSide side, 
 }
 
 QCoro::Task<bool> ControllerIrSlotHost::exportIr(ir::IrSide side, links::AudioFilePluginChannel &plugin,
-                                            ir::IrExportOptions options) {
+                                                 ir::IrExportOptions options) {
     if (!deviceLink()) co_return false;
     auto task = ir::exportIRDataActual(*this, side, plugin, std::move(options));
     const bool written = co_await task;
