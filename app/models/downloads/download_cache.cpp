@@ -114,7 +114,8 @@ QString ModelDownloadCache::cacheFilePath(const ToneModel &model, const std::opt
 }
 
 QCoro::Task<DownloadResult> ModelDownloadCache::fetchModel(ToneModel model, std::optional<ToneSummary> selectedTone,
-                                                           std::function<void(const DownloadProgress &)> onProgress) {
+                                                           std::function<void(const DownloadProgress &)> onProgress,
+                                                           std::function<void(const DownloadTaskPtr &)> onTask) {
     const OrderedJson record = downloadInfoMap(model, selectedTone);
     const QString cacheName = infoDigest(record);
     const QString path = m_folder + cacheName;
@@ -139,7 +140,9 @@ QCoro::Task<DownloadResult> ModelDownloadCache::fetchModel(ToneModel model, std:
             if (int(progress->status) < 2) progress->status = DownloadDialogStatus::downloading;
             report();
         });
-        result = co_await task->result();
+        if (onTask) onTask(task);
+        auto awaited = task->result();
+        result = co_await awaited;
         if (!result.success && !result.cancelled) {
             engine::zlog(latin("[TONE3000] download failed: ") + result.error.value_or(QString()));
             progress->status = DownloadDialogStatus::failed;

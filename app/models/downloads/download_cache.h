@@ -52,8 +52,11 @@ public:
 
     QString cacheFilePath(const ToneModel &model, const std::optional<ToneSummary> &selectedTone) const;
 
+    // onTask hears of the manager's task once it is queued (not on a cache hit), so a page can list and
+    // cancel it.
     QCoro::Task<DownloadResult> fetchModel(ToneModel model, std::optional<ToneSummary> selectedTone,
-                                           std::function<void(const DownloadProgress &)> onProgress = {});
+                                           std::function<void(const DownloadProgress &)> onProgress = {},
+                                           std::function<void(const DownloadTaskPtr &)> onTask = {});
 
 private:
     ModelDownloadManager &m_manager;
