@@ -33,6 +33,8 @@ struct StartRig {
     QTemporaryDir cache;
     std::shared_ptr<Rb7kController> controller;
 
+    int managerLookups = 0;
+
     explicit StartRig(bool start = false) {
         link.setVidBytes(links::kDefaultIdentifier);
         link.bindTransports(&transport);
@@ -42,7 +44,10 @@ struct StartRig {
         options.homePageValue = QStringLiteral("ZRB_7K");
         options.link = &link;
         options.hub = &hub;
-        options.manager = [] { return nullptr; };
+        options.manager = [this]() -> links::ConnectionManager * {
+            ++managerLookups;
+            return nullptr;
+        };
         options.start = start;
         controller = control::newRb7kController(options);
         const QString folder = cache.path();
@@ -91,6 +96,7 @@ TEST(Rb7kControllerStart, aNewControllerHoldsItsStartStateAndStandsOnItsLink) {
 
 TEST(Rb7kControllerStart, aStartedControllerJoinsTheHubAfterOneSecondAndLoadsItsCabinetNamesAtOnce) {
     StartRig rig(/*start=*/true);
+    EXPECT_EQ(rig.managerLookups, 1) << "the router starts while the controller is made";
     EXPECT_FALSE(rig.controller->cabNames.isEmpty());
     EXPECT_TRUE(rig.hub.eventListeners().empty());
     rig.vt.advanceBy(1000);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/control/family_controller_start.h"
+#include "app/control/stomp_controller.h"
+#include "app/frame/enums.h"
+
+#include <QObject>
+
+#include <array>
+#include <memory>
+
+namespace zyvo::control {
+
+// What the third family's controller holds besides its device data from the moment it is made: the tuner
+// display and its record. A child of the controller.
+class StompStartState : public QObject {
+public:
+    explicit StompStartState(QObject *parent = nullptr) : QObject(parent) {}
+    frame::TunerDisplay tunerDisplay = frame::TunerDisplay::Tuner_Flowing_Display;
+    std::array<int, 4> tunerRecord{0, 0, 0, 0};
+};
+StompStartState *stompStartState(const StompController &controller);
+
+struct StompControllerOptions {
+    // The link the controller reads and writes through; the family's shared link when none is given.
+    links::ProtocolLink *link = nullptr;
+    links::DeviceEventDispatcher *hub = &links::DeviceEventHub::shared();
+    std::function<links::ConnectionManager *()> manager;
+    // Whether to run the start (hub after 1 s, connect router and cabinet-name table after the next frame).
+    bool start = true;
+};
+
+// A new third-family controller in its start state (54 empty preset places, "--" as preset name) on its link;
+// then started (see the options).
+std::shared_ptr<StompController> newStompController(StompControllerOptions options = {});
+
+} // namespace zyvo::control
