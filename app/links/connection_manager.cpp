@@ -1,4 +1,5 @@
 #include "app/links/connection_manager.h"
+#include "app/links/link_state.h"
 
 #include "engine/logger.h"
 #include "engine/timers.h"
@@ -257,11 +258,9 @@ void ConnectionManager::dropConnection() {
 
 void ConnectionManager::onDeviceChanged(const XDeviceSendResult &payload) {
     auto &t = m_linkManager->transports();
-    const QString kind = payload.kindText();
-    const bool isUsb = kind == QLatin1String("USB");
+    const bool isUsb = eventIsUsb(payload);
     const QString usbText = QStringLiteral(" isUsb:") + (isUsb ? "true" : "false");
-    const auto usbCurrent = t.usb().currentDevice;
-    const bool outer = usbCurrent && usbCurrent->type == XDeviceType::outerMidi;
+    const bool outer = isOuterMidiConnected(*m_linkManager);
 
     auto handle = [&](const QString &dropLog, const QString &connectLog, bool withTypeText) {
         if (!payload.isConnecting()) {
@@ -281,17 +280,22 @@ void ConnectionManager::onDeviceChanged(const XDeviceSendResult &payload) {
         handle(QStringLiteral("onDeviceChanged 断开连接 outerMidi "), QStringLiteral("onDeviceChanged 连接成功 outerMidi "), false);
         return;
     }
-    if ((t.ble().currentDevice || outer) && kind == QLatin1String("BLUETOOTH")) {
+    if ((isSecondConnectionInUse(*m_linkManager) || outer) && eventIsBluetooth(payload)) {
         handle(QStringLiteral("onDeviceChanged 断开连接 2 "), QStringLiteral("onDeviceChanged 连接成功 "), true);
         return;
     }
-    if (!t.hasLinkDevice() && !payload.isConnecting()) {
+    if (!isAnyDeviceConnected(*m_linkManager) && !payload.isConnecting()) {
         connected = false;
         initResult = false;
         refreshConnectedDevices();
         if (m_selection) m_selection->leaveCurrentProduct();
         engine::zlog("onDeviceChanged 断开连接 xxxxx " + deviceText(t.currentLinkDevice()) + usbText);
     }
+}
+
+void ConnectionManager::leaveDeviceModel() {
+    if (m_selection) m_selection->clearSelectedDeviceModel();
+    if (m_ui.showDeviceListPage) m_ui.showDeviceListPage();
 }
 
 bool ConnectionManager::mayConnectByItself(const XDeviceInfo &device) const {
@@ -315,18 +319,19 @@ QCoro::Task<void> ConnectionManager::handleDeviceCanConnected(XDeviceSendResult 
     co_await engine::timers().sleep(300);
     if (alive.expired()) co_return;
     auto &t = m_linkManager->transports();
-    if (t.ble().connecting() || t.usb().connecting() || t.hasLinkDevice()) co_return;
-    const QString kind = payload.kindText();
-    if (kind == QLatin1String("USB")) {
-        for (const auto &d : payload.devices.value_or(QList<XDeviceInfo>{})) {
-            if (!m_registry->matchProductForDevice(d)) continue;
-            if (!mayConnectByItself(d)) co_return;
-            reset();
-            if (!failed || payload.listWasEmpty) co_await deviceConnect(d);
-            co_return;
+    if (isLinkBusy(*m_linkManager) || isAnyDeviceConnected(*m_linkManager)) co_return;
+    if (eventIsUsb(payload)) {
+        // Only the first supported device of the event is considered.
+        const auto d = firstSupportedDevice(*m_registry, payload.devices.value_or(QList<XDeviceInfo>{}));
+        if (!d || !mayConnectByItself(*d)) co_return;
+        reset();
+        if (!failed || payload.listWasEmpty) {
+            auto connecting = deviceConnect(*d);
+            co_await connecting;
         }
-    } else if (kind == QLatin1String("BLUETOOTH")) {
-        if (!payload.foundDevice || !m_registry->matchProductForDevice(*payload.foundDevice)) co_return;
+        co_return;
+    } else if (eventIsBluetooth(payload)) {
+        if (!isDeviceSupported(*m_registry, payload.foundDevice)) co_return;
         if (!mayConnectByItself(*payload.foundDevice)) co_return;
         for (const auto &port : t.usb().getDevices()) {
             auto rec = port.midiRecord();

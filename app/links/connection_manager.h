@@ -41,6 +41,8 @@ struct LinkUi {
     std::function<void()> showLoading;
     std::function<void()> dismissLoading;
     std::function<void(const QString &)> showToast;
+    // The app shell's device-list page.
+    std::function<void()> showDeviceListPage;
 };
 
 // Read by the family controllers: set when the link is reset or an initialisation fails.
@@ -76,6 +78,8 @@ public:
     void onDeviceCanConnected(const XDeviceSendResult &payload) override;
     QCoro::Task<void> handleDeviceCanConnected(XDeviceSendResult payload);
     QCoro::Task<bool> deviceConnect(XDeviceInfo device);
+    // Closes the current device model and shows the device-list page.
+    void leaveDeviceModel();
 
     // ---- switching, scan control, lists ----
     QCoro::Task<void> switchToDevice(ProductPtr product);
