@@ -1,6 +1,7 @@
 // Capture-slot import and delete of the second and third families, through their controllers, against the
 // virtual ZRB-7K / ZVK-5A on virtual time (the import with the real capture-file loader).
 
+#include "app/catalog/stomp_models.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
@@ -270,4 +271,102 @@ TEST(CaptureDelete, thirdFamilyDeleteNamesTheAmpEntryWithoutStatusMessages) {
     const auto info = rig.run(readUserAmpSlotInfo(rig.controller, 2));
     ASSERT_TRUE(info && *info);
     EXPECT_EQ((*info)->slotName(), "Capture A3");
+}
+
+namespace {
+
+// The third family's capture upload, with the same loader set-up as the second family's import.
+class UserAmpCaptureUpload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto plugin = std::make_unique<host::imagelib::ImagelibPlugin>();
+        native = plugin.get();
+        ASSERT_TRUE(engine.registerPlugin(std::move(plugin)));
+        loader = &CaptureLoaderClient::instance(engine);
+        loader->ensureCaptureLoaderStarted();
+        ASSERT_TRUE(dir.isValid());
+        rig.controller.ampModels = catalog::ampModelTable();
+    }
+    QString modelFile(const QString &name) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(testkit::writeJsonFile(path, testkit::linearGainModel(0.5f)));
+        return path;
+    }
+    // Every capture kind may be picked here, not only NAM files.
+    CaptureSlotUi ui(CaptureTextLanguage language = CaptureTextLanguage::English) {
+        CaptureSlotUi u = rig.ui.ui(language);
+        u.pickFile = [this](bool namOnly) {
+            EXPECT_FALSE(namOnly);
+            return rig.ui.pick;
+        };
+        return u;
+    }
+    int ampEntry(int slot) const { return int(rig.controller.ampModels.size()) - catalog::kStompUserAmpSlots + slot; }
+    StompRig rig;
+    engine::Engine engine;
+    host::imagelib::ImagelibPlugin *native = nullptr;
+    CaptureLoaderClient *loader = nullptr;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(UserAmpCaptureUpload, thirdFamilyUploadStoresTheHeaderNamesTheAmpEntryAndSendsTheData) {
+    ASSERT_GE(rig.controller.blackBoxList0.size(), 3);
+    rig.ui.pick = modelFile("Crunch.nam");
+    ASSERT_EQ(rig.run(uploadCaptureToUserAmpSlot(rig.controller, *loader, 2, ui()), native), std::optional(true));
+
+    EXPECT_EQ(codec::bytesToText(rig.device.blackbox[0][2].left(32)), "Crunch");
+    EXPECT_EQ(rig.device.dataBytes[2].size(), 2048 * 4);
+    ASSERT_TRUE(rig.controller.blackBoxList0[2]);
+    EXPECT_EQ(rig.controller.blackBoxList0[2]->slotName(), "Crunch");
+    ASSERT_TRUE(rig.controller.blackBoxList0[2]->blackBoxData);
+    EXPECT_EQ(rig.controller.blackBoxList0[2]->blackBoxData->size(), std::size_t(2048));
+    EXPECT_EQ(rig.controller.ampModels[ampEntry(2)].name, "Crunch");
+    EXPECT_EQ(rig.ui.toasts, QStringList{"Crunch Export complete.!"});
+    // The third family sends no status messages around it.
+    EXPECT_TRUE(rig.device.statuses.isEmpty());
+    EXPECT_EQ(rig.ui.shown, 1);
+    EXPECT_EQ(rig.ui.closed, 1);
+}
+
+TEST_F(UserAmpCaptureUpload, thirdFamilyUploadRefusalsToastAndCloseTheOverlay) {
+    // A cancelled pick shows nothing at all.
+    ASSERT_EQ(rig.run(uploadCaptureToUserAmpSlot(rig.controller, *loader, 1, ui()), native), std::optional(false));
+    EXPECT_TRUE(rig.ui.toasts.isEmpty());
+    EXPECT_EQ(rig.ui.shown, 0);
+
+    const QString unsupported = dir.filePath("notes.txt");
+    struct Case {
+        QString path;
+        CaptureTextLanguage language;
+        bool refuseHeader, refuseData;
+        QString toast;
+    } cases[] = {
+        {unsupported, CaptureTextLanguage::English, false, false, unsupported + " This file is not supported.!"},
+        {dir.filePath("broken.nam"), CaptureTextLanguage::SimplifiedChinese, false, false, QString::fromUtf8("broken 文件不支持!")},
+        {modelFile("Lead.nam"), CaptureTextLanguage::SimplifiedChinese, true, false, QString::fromUtf8("请稍后再试")},
+        {modelFile("Lead.nam"), CaptureTextLanguage::English, false, true, "Lead Export failed.!"},
+        {modelFile("Lead.nam"), CaptureTextLanguage::TraditionalChinese, false, true, "Lead Export failed.!"},
+    };
+    {
+        QFile f(dir.filePath("broken.nam"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a model");
+    }
+    for (const auto &c : cases) {
+        rig.ui.toasts.clear();
+        rig.device.refuseHeaders = c.refuseHeader;
+        rig.device.refuseData = c.refuseData;
+        rig.ui.pick = c.path;
+        EXPECT_EQ(rig.run(uploadCaptureToUserAmpSlot(rig.controller, *loader, 1, ui(c.language)), native),
+                  std::optional(false))
+            << c.path.toStdString();
+        EXPECT_EQ(rig.ui.toasts, QStringList{c.toast}) << c.path.toStdString();
+    }
+    EXPECT_EQ(rig.ui.shown, rig.ui.closed) << "the overlay closes on every path";
+    // A refused data transfer keeps the header the device took, named in the amp entry.
+    ASSERT_TRUE(rig.controller.blackBoxList0[1]);
+    EXPECT_EQ(rig.controller.blackBoxList0[1]->slotName(), "Lead");
+    EXPECT_EQ(rig.controller.ampModels[ampEntry(1)].name, "Lead");
 }

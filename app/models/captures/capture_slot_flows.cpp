@@ -109,6 +109,8 @@ QString captureText(CaptureText text, CaptureTextLanguage language) {
         return pick("The file has been deleted.", "删除成功", "The file has been deleted.");
     case CaptureText::deleteFailedStomp:
         return pick("Failed to delete the file!", "删除失败", "Failed to delete the file!");
+    case CaptureText::exportComplete: return pick("Export complete.", "导出完成", "Export complete.");
+    case CaptureText::exportFailed: return pick("Export failed.", "导出失败", "Export failed.");
     }
     return QString();
 }
@@ -251,6 +253,89 @@ QCoro::Task<bool> deleteCaptureSlot(control::Rb7kController &controller, int slo
     co_await end;
     ui.closeLoading();
     co_return deleted;
+}
+
+QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompController &controller, CaptureLoaderClient &loader,
+                                             int slot, CaptureSlotUi given) {
+    const CaptureSlotUi ui = withDefaults(std::move(given));
+    const CaptureTextLanguage lang = ui.language;
+    const std::optional<QString> path = ui.pickFile(false);
+    if (!path) co_return false;
+    ui.showLoading();
+    links::ProtocolLink *link = controller.link();
+    if (!link) {
+        ui.closeLoading();
+        co_return false;
+    }
+    bool uploaded = false;
+    try {
+        const QFileInfo file(*path);
+        const QString base = file.completeBaseName();
+        const QString kind = file.suffix().toLower();
+        const bool nam = kind == QLatin1String("nam") || kind == QLatin1String("namb");
+        const bool image = kind == QLatin1String("image");
+        const bool deepImage = kind == QLatin1String("deepimage");
+        const QString notSupported = captureText(CaptureText::notSupported, lang) + QLatin1Char('!');
+        if (!nam && !image && !deepImage) {
+            ui.toast(*path + QLatin1Char(' ') + notSupported);
+        } else {
+            auto last = std::make_shared<std::optional<CaptureInfo>>();
+            auto hook = [last](const CaptureInfo &i) { *last = i; };
+            std::optional<CaptureCurves> curves;
+            if (nam) {
+                auto load = loader.loadNamCurves(*path, hook);
+                curves = co_await load;
+            } else if (image) {
+                auto load = loader.loadImageCurves(*path, hook);
+                curves = co_await load;
+            } else {
+                auto load = loader.loadDeepImageCurves(*path, hook);
+                curves = co_await load;
+            }
+            if (!curves || !*last) {
+                ui.toast(base + QLatin1Char(' ') + notSupported);
+            } else if (!curvesAreFinite(curves->first, curves->second)) {
+                ui.toast(base + QLatin1Char(' ') + captureText(CaptureText::importFailed, lang));
+            } else {
+                const CaptureCurves values = *curves;
+                const CaptureInfo info = **last;
+                auto header = presets::sendDataHeaderToDevice(*link, info.blackboxInfoBytes(), 0, slot);
+                const std::optional<QByteArray> sent = co_await header;
+                if (!sent) {
+                    ui.toast(captureText(CaptureText::tryAgain, lang));
+                } else {
+                    auto record = std::make_shared<codec::BlackboxInfoT>();
+                    if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
+                    if (record && slot >= 0 && slot < controller.blackBoxList0.size()) {
+                        controller.blackBoxList0[slot] = record;
+                        setUserAmpModelEntry(controller, slot, *record);
+                    }
+                    // The part byte is the capture's image type, 2 for a capture of type 2, as for every
+                    // capture slot of the devices.
+                    auto data = presets::sendDataBlockToDevice(*link, floats(values.first), floats(values.second),
+                                                               info.imageType, info.type == 2, 0, slot);
+                    const bool accepted = co_await data;
+                    if (accepted) {
+                        if (record) {
+                            std::vector<float> all = floats(values.first);
+                            const std::vector<float> second = floats(values.second);
+                            all.insert(all.end(), second.begin(), second.end());
+                            record->blackBoxData = std::move(all);
+                        }
+                        controller.refreshPresetState();
+                        ui.toast(base + QLatin1Char(' ') + captureText(CaptureText::exportComplete, lang) + QLatin1Char('!'));
+                        uploaded = true;
+                    } else {
+                        ui.toast(base + QLatin1Char(' ') + captureText(CaptureText::exportFailed, lang) + QLatin1Char('!'));
+                    }
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        ui.toast(captureText(CaptureText::exportFailed, lang) + QStringLiteral("! ") + errorText(e));
+    }
+    ui.closeLoading();
+    co_return uploaded;
 }
 
 QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> readUserAmpSlotInfo(control::StompController &controller, int slot) {

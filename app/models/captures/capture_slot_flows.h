@@ -30,6 +30,8 @@ enum class CaptureText {
     deleteFailed,       // second family
     fileDeleted,        // third family
     deleteFailedStomp,  // third family
+    exportComplete,     // third family
+    exportFailed,       // third family
 };
 QString captureText(CaptureText text, CaptureTextLanguage language);
 
@@ -59,6 +61,12 @@ QCoro::Task<bool> deleteCaptureSlot(control::Rb7kController &controller, int slo
 // Third family: the amp list entry of a user-amp slot (the list ends with those slots) takes the header's
 // name and kind, in the controller's list and in the app state's amp list.
 void setUserAmpModelEntry(control::StompController &c, int slot, const codec::BlackboxInfoT &info);
+
+// Third family: a capture file (NAM, NAMB, image or deep image) into user-amp slot `slot`: picked first,
+// then behind the loading overlay loaded, checked, its header sent and stored in the controller's
+// user-amp list and amp entry, then its data sent; the toasts name the file. True once the data is accepted.
+QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompController &controller, CaptureLoaderClient &loader,
+                                             int slot, CaptureSlotUi ui = {});
 
 // Third family: the header of user-amp slot `slot` read from the device, or none.
 QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> readUserAmpSlotInfo(control::StompController &controller, int slot);
