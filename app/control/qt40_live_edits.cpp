@@ -6,9 +6,11 @@
 #include "app/catalog/qt40_models.h"
 #include "app/codec/byte_utils.h"
 #include "app/frame/l10n.h"
+#include "app/frame/version.h"
 #include "app/links/device_model_requests.h"
 #include "app/links/packaged_transfer.h"
 #include "app/links/protocol_link.h"
+#include "app/presets/preset_slot_save.h"
 #include "engine/logger.h"
 
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
@@ -250,6 +252,33 @@ QCoro::Task<bool> Qt40Controller::onAddEffect(int slot, Qt40BlockType type, std:
 QByteArray Qt40Controller::presetCopyBytes(const catalog::Qt40PresetRecord &copy) const {
     const QByteArray bytes = copy.toBytes();
     return firmwareAtLeast(QStringLiteral("1.1.1")) ? bytes : bytes.left(342);
+}
+
+QByteArray Qt40Controller::presetCopyBytesFor(const catalog::Qt40PresetRecord &copy, const std::optional<QString> &firmware) {
+    const QByteArray bytes = copy.toBytes();
+    if (!firmware || frame::versionAtLeast(*firmware, QStringLiteral("1.1.1"))) return bytes;
+    return bytes.left(342);
+}
+
+QCoro::Task<bool> Qt40Controller::writePresetCopiesToSlot(std::optional<QString> firmware, Qt40PresetGroupPtr group,
+                                                          bool pause, int presetNumber) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (!group || !m_link) co_return false;
+    bool ok = false;
+    for (int s = 0; s < 3; ++s) {
+        if (!group->scenes[s]) continue;
+        const QByteArray bytes = presetCopyBytesFor(*group->scenes[s], firmware);
+        auto saving = presets::savePresetCopyToSlot(*m_link, bytes, presetNumber, s);
+        ok = co_await saving;
+        if (alive.expired() || !m_link) co_return false;
+        if (!ok) co_return false;
+        if (pause) {
+            auto waiting = engine::timers().sleep(100);
+            co_await waiting;
+            if (alive.expired() || !m_link) co_return false;
+        }
+    }
+    co_return ok;
 }
 
 QCoro::Task<bool> Qt40Controller::writePresetCopy(QByteArray bytes, int command, int presetNumber, int scene) {

@@ -1,5 +1,6 @@
 #include "app/catalog/qt40_models.h"
 #include "app/codec/byte_utils.h"
+#include "app/presets/preset_slot_save.h"
 #include "tests/control/qt40_read_fixture.h"
 
 #include <gtest/gtest.h>
@@ -429,4 +430,80 @@ TEST(Qt40DeviceChanges, parametersScenesOnOffAndSettingsReportedByTheDeviceReach
     int sentByApp = 0;
     for (const auto &p : f.transport.written) sentByApp += (!p.isEmpty() && quint8(p[0]) == 0xBF) ? 1 : 0;
     EXPECT_EQ(sentByApp, 0);
+}
+
+// ---------------------------------------------------------------- storing a group into a preset number
+
+namespace {
+// The copies as the device received them: scene → (header, total bytes, time of the first package, of the last).
+struct StoredCopy {
+    QByteArray header;
+    qint64 total = 0;
+    qint64 first = 0;
+    qint64 last = 0;
+};
+QMap<int, StoredCopy> storedCopies(const testkit::VirtualQt40 &device) {
+    QMap<int, StoredCopy> out;
+    for (const auto &r : device.requestsOf(Kind::packagedWrite, 12)) {
+        const int s = quint8(r.params[2]);
+        auto &c = out[s];
+        if (c.header.isEmpty()) {
+            c.header = r.params.left(3);
+            c.total = r.total;
+            c.first = r.at;
+        }
+        c.last = r.at;
+    }
+    return out;
+}
+} // namespace
+
+TEST(Qt40PresetSlotSave, eachSceneCopyGoesToThePresetNumberInTurnWithItsLayout) {
+    struct Case {
+        std::optional<QString> firmware;
+        qint64 size;
+    };
+    for (const Case &k : {Case{std::nullopt, 343}, Case{QStringLiteral("1.1.1"), 343}, Case{QStringLiteral("1.0.9"), 342}}) {
+        SCOPED_TRACE(k.firmware.value_or("none").toStdString());
+        EditFixture f;
+        ASSERT_TRUE(f.read());
+        auto &c = *f.controller;
+        auto group = copyPresetGroup(*c.currentGroup());
+        ASSERT_EQ(f.run(c.writePresetCopiesToSlot(k.firmware, group, true, 300), 20000), true);
+        const auto copies = storedCopies(f.device);
+        ASSERT_EQ(copies.keys(), (QList<int>{0, 1, 2}));
+        for (int s = 0; s < 3; ++s) {
+            EXPECT_EQ(copies[s].header, QByteArray::fromHex("2c01") + char(s));
+            EXPECT_EQ(copies[s].total, k.size);
+            EXPECT_EQ(f.device.editBuffer[std::size_t(s)].left(k.size), group->scenes[s]->toBytes().left(k.size));
+        }
+        // One copy after the other, 100 ms apart with the pause.
+        EXPECT_GE(copies[1].first - copies[0].last, 100);
+        EXPECT_GE(copies[2].first - copies[1].last, 100);
+    }
+}
+
+TEST(Qt40PresetSlotSave, aRefusedCopyStopsTheSaveAndReportsAFailure) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    f.device.refuse = true;
+    auto group = copyPresetGroup(*c.currentGroup());
+    EXPECT_EQ(f.run(c.writePresetCopiesToSlot(std::nullopt, group, false, 5), 20000), false);
+    EXPECT_EQ(storedCopies(f.device).keys(), (QList<int>{0}));
+}
+
+TEST(Qt40PresetSlotSave, aNumberOrSceneTheHeaderCannotNameIsRefusedBeforeSending) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &link = f.link;
+    const QByteArray bytes(343, '\1');
+    struct Case { int number; int scene; QByteArray data; };
+    for (const Case &k : {Case{-1, 0, bytes}, Case{0x10000, 0, bytes}, Case{3, 3, bytes}, Case{3, -1, bytes}, Case{3, 0, QByteArray()}}) {
+        SCOPED_TRACE(k.number * 10 + k.scene);
+        EXPECT_EQ(f.run(presets::savePresetCopyToSlot(link, k.data, k.number, k.scene), 5000), false);
+    }
+    EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite, 12).isEmpty());
+    EXPECT_EQ(f.run(presets::savePresetCopyToSlot(link, bytes, 0x1FF, 2), 5000), true);
+    EXPECT_EQ(storedCopies(f.device)[2].header, QByteArray::fromHex("ff0102"));
 }
