@@ -88,6 +88,8 @@ public:
     void setDeviceState(std::unique_ptr<Qt40DeviceState> state) { m_state = std::move(state); }
     std::optional<int> presetNumber14() const { return m_state ? std::optional<int>(m_state->presetNumber14()) : std::nullopt; }
     catalog::Qt40PresetGroup *currentGroup() const { return m_group.get(); }
+    // Expires when the controller is destroyed (operations that outlive a dialog check it).
+    std::weak_ptr<bool> aliveToken() const { return m_alive; }
     catalog::Qt40PresetRecord *currentBankPreset() const;
     catalog::Qt40PresetGroup *presetAtNumber14(int n) const;
     const std::vector<Qt40PresetGroupPtr> &presetList() const { return m_presets; }

@@ -1,6 +1,12 @@
 #include "app/catalog/qt40_models.h"
 #include "app/codec/byte_utils.h"
 #include "app/presets/preset_slot_save.h"
+#include "app/control/qt40_dialogs.h"
+#include "app/controls/choice_popup.h"
+#include "tests/support/screenshot.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
 #include "tests/control/qt40_read_fixture.h"
 
 #include <gtest/gtest.h>
@@ -506,4 +512,136 @@ TEST(Qt40PresetSlotSave, aNumberOrSceneTheHeaderCannotNameIsRefusedBeforeSending
     EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite, 12).isEmpty());
     EXPECT_EQ(f.run(presets::savePresetCopyToSlot(link, bytes, 0x1FF, 2), 5000), true);
     EXPECT_EQ(storedCopies(f.device)[2].header, QByteArray::fromHex("ff0102"));
+}
+
+// ---------------------------------------------------------------- preset list and scene pop-ups
+
+namespace {
+struct DialogHost {
+    QWidget window;
+    QPushButton *anchor = nullptr;
+    DialogHost() {
+        window.resize(800, 600);
+        anchor = new QPushButton(QStringLiteral("Scene"), &window);
+        anchor->setGeometry(350, 40, 100, 40);
+        controls::DialogLayer::instance().setHost(&window);
+        window.show();
+    }
+    ~DialogHost() {
+        controls::DialogLayer::instance().clearAll();
+        controls::DialogLayer::instance().setHost(nullptr);
+    }
+    static controls::ChoiceListView *openList(controls::DialogKind kind) {
+        const auto open = controls::DialogLayer::instance().openContents(kind);
+        if (open.isEmpty()) return nullptr;
+        auto *w = open.last();
+        if (auto *l = qobject_cast<controls::ChoiceListView *>(w)) return l;
+        return w->findChild<controls::ChoiceListView *>();
+    }
+};
+} // namespace
+
+TEST(Qt40PresetDialogs, thePresetListLoadsTheChosenPresetAtSceneA) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    DialogHost host;
+    c.selectScene(2, false);
+    auto opening = openPresetSelectListQt40(c);
+    f.vt.advanceBy(50);
+    auto *list = DialogHost::openList(controls::DialogKind::Custom);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->items().size(), int(c.presetList().size()));
+    EXPECT_TRUE(list->items()[0].startsWith(QStringLiteral("01  ")));
+    EXPECT_EQ(list->current(), *c.presetNumber14());
+    testkit::saveScreenshot(&host.window, QStringLiteral("qt40_preset_list_dialog"));
+    emit list->chosen(4);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.runVoid(std::move(opening)));
+    EXPECT_FALSE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kQt40PresetListDialogTag));
+    EXPECT_EQ(c.presetNumber14(), 4);
+    EXPECT_EQ(c.deviceState()->scene.value(), 0);
+}
+
+TEST(Qt40PresetDialogs, dismissingThePresetListChangesNothing) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    DialogHost host;
+    const auto before = c.presetNumber14();
+    auto opening = openPresetSelectListQt40(c);
+    f.vt.advanceBy(50);
+    EXPECT_TRUE(controls::DialogLayer::instance().dismiss(kQt40PresetListDialogTag, false, controls::CloseKind::Custom));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.runVoid(std::move(opening)));
+    EXPECT_EQ(c.presetNumber14(), before);
+    EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite, 12).isEmpty());
+}
+
+TEST(Qt40PresetDialogs, theSceneCopyPopupCopiesOntoTheChosenScene) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    DialogHost host;
+    const QByteArray scene0 = c.currentGroup()->scenes[0]->toBytes();
+    auto copying = showSceneCopyPopup(c, host.anchor);
+    f.vt.advanceBy(300);
+    auto *list = DialogHost::openList(controls::DialogKind::Attach);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->items(), (QStringList{"Scene A", "Scene B", "Scene C", "Copy to another preset"}));
+    testkit::saveScreenshot(&host.window, QStringLiteral("qt40_scene_copy_popup"));
+    emit list->chosen(2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.runVoid(std::move(copying)));
+    EXPECT_EQ(c.currentGroup()->scenes[2]->toBytes(), scene0);
+    EXPECT_EQ(f.device.editScene(2)->toBytes(), scene0);
+}
+
+TEST(Qt40PresetDialogs, copyingToAnotherPresetAsksForThePresetThenTheScene) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    DialogHost host;
+    auto copying = showSceneCopyPopup(c, host.anchor);
+    f.vt.advanceBy(300);
+    auto *first = DialogHost::openList(controls::DialogKind::Attach);
+    ASSERT_NE(first, nullptr);
+    emit first->chosen(3);
+    QCoreApplication::processEvents();
+    f.vt.advanceBy(300);
+    auto *presets = DialogHost::openList(controls::DialogKind::Custom);
+    ASSERT_NE(presets, nullptr);
+    emit presets->chosen(1);
+    QCoreApplication::processEvents();
+    f.vt.advanceBy(300);
+    auto *scenes = DialogHost::openList(controls::DialogKind::Attach);
+    ASSERT_NE(scenes, nullptr);
+    EXPECT_EQ(scenes->items().size(), 3);
+    emit scenes->chosen(1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.runVoid(std::move(copying)));
+    EXPECT_EQ(c.presetNumber14(), 1);
+    EXPECT_EQ(c.deviceState()->scene.value(), 1);
+    QList<int> written;
+    for (const auto &w : f.device.requestsOf(Kind::packagedWrite, 12))
+        if (w.offset == 0) written << quint8(w.params[2]);
+    EXPECT_EQ(written, (QList<int>{1}));
+}
+
+TEST(Qt40PresetDialogs, theChainLayoutPopupAppliesTheChosenLayout) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    DialogHost host;
+    auto choosing = showChainLayoutPopup(c, host.anchor, {QStringLiteral("Serial"), QStringLiteral("Parallel")});
+    f.vt.advanceBy(300);
+    auto *list = DialogHost::openList(controls::DialogKind::Attach);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->items().size(), 2);
+    emit list->chosen(1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.runVoid(std::move(choosing)));
+    const auto cc94 = f.device.controlChanges(94);
+    ASSERT_FALSE(cc94.isEmpty());
+    EXPECT_EQ(cc94.first().value, 1);
 }

@@ -1,0 +1,133 @@
+#include "app/control/qt40_dialogs.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/controls/choice_popup.h"
+#include "engine/timers.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace zyvo::control {
+
+namespace {
+
+const QStringList kSceneNames{QStringLiteral("Scene A"), QStringLiteral("Scene B"), QStringLiteral("Scene C")};
+
+// A list pop-up hanging from the context; completes with the tapped row or none.
+controls::DialogFuturePtr showRowsAttached(QWidget *context, const QStringList &rows, int current, const QString &tag,
+                                           QColor mask, controls::Alignment alignment) {
+    auto *list = new controls::ChoiceListView(rows, current);
+    controls::AttachOptions options;
+    options.tag = tag;
+    options.maskColour = mask;
+    options.alignment = alignment;
+    QObject::connect(list, &controls::ChoiceListView::chosen, list, [tag](int index) {
+        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Attach, index);
+    });
+    return controls::DialogLayer::instance().showAttached(context, list, options);
+}
+
+std::optional<int> intResult(const QVariant &v) {
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!v.isValid() || !ok) return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+QStringList qt40PresetListRows(const Qt40Controller &controller) {
+    QStringList rows;
+    for (const auto &group : controller.presetList()) {
+        const auto *copy = group ? group->scenes[0].get() : nullptr;
+        const QString name = copy ? codec::bytesToText(copy->name.data()) : QString();
+        rows << QStringLiteral("%1  %2").arg(rows.size() + 1, 2, 10, QLatin1Char('0')).arg(name);
+    }
+    return rows;
+}
+
+controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &controller, const QString &title,
+                                                   const QString &tag) {
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("qt40PresetListPanel"));
+    panel->setAutoFillBackground(true);
+    panel->setStyleSheet(QStringLiteral("#qt40PresetListPanel { background: #202226; border-radius: 8px; }"
+                                        "QLabel { color: white; }"));
+    auto *layout = new QVBoxLayout(panel);
+    auto *heading = new QLabel(title, panel);
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
+    auto *list = new controls::ChoiceListView(qt40PresetListRows(controller), controller.presetNumber14().value_or(-1), panel);
+    layout->addWidget(list);
+    QObject::connect(list, &controls::ChoiceListView::chosen, panel, [tag](int index) {
+        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, index);
+    });
+    controls::DialogOptions options;
+    options.tag = tag;
+    options.animationMs = 0;
+    options.keepSingle = true;
+    options.closeOnMaskTap = true;
+    options.maskColour = QColor(0, 0, 0, 117);
+    return controls::DialogLayer::instance().showCustom(panel, options);
+}
+
+QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller) {
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    auto future = showQt40PresetListDialog(controller, QStringLiteral("Presets"));
+    auto waiting = controls::waitDialog(future);
+    const QVariant result = co_await waiting;
+    const auto preset = intResult(result);
+    if (!preset || alive.expired()) co_return;
+    // After the frame that closed the dialog.
+    auto frame = engine::timers().sleep(0);
+    co_await frame;
+    if (alive.expired()) co_return;
+    auto loading = controller.setPresetIndex(*preset);
+    co_await loading;
+    if (alive.expired()) co_return;
+    controller.selectScene(0, false);
+}
+
+QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context) {
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    QStringList rows = kSceneNames;
+    rows << QStringLiteral("Copy to another preset");
+    auto future = showRowsAttached(context, rows, -1, kQt40SceneCopyPopupTag, Qt::transparent, {0, 1});
+    auto waiting = controls::waitDialog(future);
+    const QVariant result = co_await waiting;
+    auto row = intResult(result);
+    if (!row || alive.expired()) co_return;
+    const int answer = *row == 3 ? kSceneCopyToAnotherPreset : *row;
+    if (answer != kSceneCopyToAnotherPreset) {
+        auto copying = controller.copySceneToScene(answer);
+        co_await copying;
+        co_return;
+    }
+    // The target: a preset from the list, then one of its scenes.
+    auto presetFuture = showQt40PresetListDialog(controller, QStringLiteral("Copy to preset"),
+                                                 QStringLiteral("Qt40SceneCopyTargetDialog"));
+    auto presetWaiting = controls::waitDialog(presetFuture);
+    const QVariant presetResult = co_await presetWaiting;
+    const auto preset = intResult(presetResult);
+    if (!preset || alive.expired()) co_return;
+    auto sceneFuture = showRowsAttached(context, kSceneNames, -1, kQt40SceneCopyPopupTag, Qt::transparent, {0, 1});
+    auto sceneWaiting = controls::waitDialog(sceneFuture);
+    const QVariant sceneResult = co_await sceneWaiting;
+    const auto scene = intResult(sceneResult);
+    if (!scene || alive.expired()) co_return;
+    auto copying = controller.copySceneToPreset(*preset, *scene);
+    co_await copying;
+}
+
+QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *context, QStringList layoutNames) {
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    auto future = showRowsAttached(context, layoutNames, -1, kQt40ChainLayoutPopupTag, QColor(0, 0, 0, 117), {0, 1});
+    auto waiting = controls::waitDialog(future);
+    const QVariant result = co_await waiting;
+    const auto layout = intResult(result);
+    if (!layout || alive.expired()) co_return;
+    auto applying = controller.setChainIndex(*layout);
+    co_await applying;
+}
+
+} // namespace zyvo::control
