@@ -18,7 +18,10 @@ constexpr int kFirstUserSlot = 60;
 constexpr int kIdleLoadState = 2;
 
 bool isDeviceSlot(IrFamily family, int slot) {
-    // The third family keeps its factory cabinets in slots 0..35; the others in 0..59.
+    // The second family's IRs are all the device's own (the cabinet file holds another family's cabinets),
+    // so they are always read back. The third family keeps its factory cabinets in slots 0..35; the first in
+    // 0..59.
+    if (family == IrFamily::Rb7k) return true;
     return family == IrFamily::Stomp ? slot > 35 : slot >= kFirstUserSlot;
 }
 
