@@ -130,4 +130,50 @@ QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *cont
     co_await applying;
 }
 
+QCoro::Task<bool> pickAndAddEffect(Qt40Controller &controller, std::optional<int> slot,
+                                   std::optional<catalog::ChainBlockItem> item, std::optional<catalog::Qt40BlockType> type,
+                                   std::optional<int> effectIndex, EffectModelPicker picker, int ampListCut) {
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    if (!slot && controller.deviceState()) slot = int(controller.deviceState()->blockSlot.value());
+    if (!item) {
+        const auto selected = controller.selectedItemSlot();
+        if (selected && *selected >= 0 && *selected < controller.chain().size()) item = controller.chain()[*selected];
+    }
+    if (!slot || !item) co_return false;
+    if (type) {
+        auto adding = controller.onAddEffect(*slot, *type, item->type, item->instance, effectIndex.value_or(0));
+        const bool added = co_await adding;
+        co_return added;
+    }
+    if (!picker) co_return false;
+    auto picking = picker(*item);
+    const std::optional<PickedEffect> picked = co_await picking;
+    if (!picked || alive.expired()) co_return false;
+    const int index = Qt40Controller::adjustedEffectIndex(picked->effectIndex, ampListCut);
+    auto adding = controller.onAddEffect(*slot, picked->type, item->type, item->instance, index);
+    const bool added = co_await adding;
+    co_return added;
+}
+
+QCoro::Task<void> showEffectOperationPopup(Qt40Controller &controller, int slot, catalog::ChainBlockItem item,
+                                           QWidget *context, EffectModelPicker picker, int ampListCut) {
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QStringList rows{QStringLiteral("Clear"), QStringLiteral("Change")};
+    auto future = showRowsAttached(context, rows, -1, kEffectOperationPopupTag, QColor(0, 0, 0, 117), {0, -1});
+    auto waiting = controls::waitDialog(future);
+    const QVariant result = co_await waiting;
+    const auto row = intResult(result);
+    if (!row || alive.expired()) co_return;
+    auto pause = engine::timers().sleep(300);
+    co_await pause;
+    if (alive.expired()) co_return;
+    if (*row == 0) {
+        auto clearing = pickAndAddEffect(controller, slot, item, catalog::Qt40BlockType::bp, 0);
+        co_await clearing;
+    } else {
+        auto changing = pickAndAddEffect(controller, slot, item, std::nullopt, std::nullopt, picker, ampListCut);
+        co_await changing;
+    }
+}
+
 } // namespace zyvo::control

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 #include <QCoro/QCoroTask>
 
 namespace zyvo::control {
@@ -28,5 +31,28 @@ QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller);
 QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context);
 // Chooses one of the chain layouts (rows in layout order) and applies it.
 QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *context, QStringList layoutNames);
+
+inline const QString kEffectOperationPopupTag = QStringLiteral("AppEffectOperationAttach");
+
+// What the effect model picker answers: the block type and the model index as the picker lists it.
+struct PickedEffect {
+    catalog::Qt40BlockType type = catalog::Qt40BlockType::none;
+    int effectIndex = 0;
+};
+// The family page's model picker for a chain item; none when the user closed it.
+using EffectModelPicker = std::function<QCoro::Task<std::optional<PickedEffect>>(catalog::ChainBlockItem item)>;
+
+// Puts an effect model into a chain position. The item defaults to the selected one and the slot to the
+// current slot; without a type the picker is asked (indexes behind the amp list cut continue at 97).
+// False when nothing was added.
+QCoro::Task<bool> pickAndAddEffect(Qt40Controller &controller, std::optional<int> slot = std::nullopt,
+                                   std::optional<catalog::ChainBlockItem> item = std::nullopt,
+                                   std::optional<catalog::Qt40BlockType> type = std::nullopt,
+                                   std::optional<int> effectIndex = std::nullopt, EffectModelPicker picker = {},
+                                   int ampListCut = 1000);
+// The clear / change pop-up of a chain position: each closes the pop-up, waits 300 ms and then clears the
+// position (bypass, model 0) or opens the picker.
+QCoro::Task<void> showEffectOperationPopup(Qt40Controller &controller, int slot, catalog::ChainBlockItem item,
+                                           QWidget *context, EffectModelPicker picker = {}, int ampListCut = 1000);
 
 } // namespace zyvo::control

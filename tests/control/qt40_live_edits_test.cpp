@@ -645,3 +645,39 @@ TEST(Qt40PresetDialogs, theChainLayoutPopupAppliesTheChosenLayout) {
     ASSERT_FALSE(cc94.isEmpty());
     EXPECT_EQ(cc94.first().value, 1);
 }
+
+TEST(Qt40PresetDialogs, theEffectOperationPopupClearsOrChangesThePosition) {
+    struct Case {
+        int row;
+        catalog::Qt40BlockType type;
+        int effectIndex;
+    };
+    for (const Case &k : {Case{0, catalog::Qt40BlockType::bp, 0}, Case{1, catalog::Qt40BlockType::dly, 2}}) {
+        SCOPED_TRACE(k.row);
+        EditFixture f;
+        ASSERT_TRUE(f.read());
+        auto &c = *f.controller;
+        DialogHost host;
+        const int slot = 12;
+        QList<catalog::Qt40BlockType> asked;
+        EffectModelPicker picker = [&asked](catalog::ChainBlockItem item) -> QCoro::Task<std::optional<PickedEffect>> {
+            asked << item.type;
+            co_return PickedEffect{catalog::Qt40BlockType::dly, 2};
+        };
+        auto operating = showEffectOperationPopup(c, slot, c.chain()[slot], host.anchor, picker, 30);
+        f.vt.advanceBy(300);
+        auto *list = DialogHost::openList(controls::DialogKind::Attach);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->items(), (QStringList{"Clear", "Change"}));
+        if (k.row == 0) testkit::saveScreenshot(&host.window, QStringLiteral("qt40_effect_operation_popup"));
+        emit list->chosen(k.row);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(f.runVoid(std::move(operating)));
+        EXPECT_EQ(asked.size(), k.row);
+        const QByteArray block = catalog::presetBlockBytes(*c.currentBankPreset(), slot);
+        EXPECT_EQ(quint8(block[0]), 2);
+        EXPECT_EQ(quint8(block[1]) & 0x1F, k.type == catalog::Qt40BlockType::bp ? 0 : catalog::qt40BlockCode(k.type));
+        EXPECT_EQ(quint8(block[2]), k.effectIndex);
+        EXPECT_EQ(catalog::presetBlockBytes(*f.device.editScene(f.device.scene), slot), block);
+    }
+}
