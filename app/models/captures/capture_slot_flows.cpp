@@ -70,6 +70,21 @@ void updateCaptureSlotEntry(control::Rb7kController &c, int slot, const codec::B
     c.captureSlotNames = names;
 }
 
+// Every second-family slot flow ends the same way: a failure is reported to the device and the user, the
+// device is told the flow has ended, and the loading overlay closes.
+QCoro::Task<void> finishSlotFlow(links::ProtocolLink &link, bool ble, const CaptureSlotUi &ui, QString operation,
+                                 std::optional<QString> error, CaptureText failedText) {
+    if (error) {
+        engine::zlog(operation + QStringLiteral(" error ") + *error);
+        auto status = links::sendSlotCommand(link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::fail);
+        co_await status;
+        ui.toast(captureText(failedText, ui.language) + QStringLiteral("! ") + *error);
+    }
+    auto end = links::sendSlotCommand(link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::end);
+    co_await end;
+    ui.closeLoading();
+}
+
 } // namespace
 
 // The third family's amp list ends with its user-amp slots; the slot's entry takes the header's name and kind.
@@ -195,15 +210,9 @@ QCoro::Task<bool> importCaptureToSlot(control::Rb7kController &controller, Captu
             error = errorText(e);
         }
     }
-    if (error) {
-        engine::zlog(QStringLiteral("importCaptureToSlot error ") + *error);
-        auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::fail);
-        co_await status;
-        ui.toast(captureText(CaptureText::importFailed, lang) + QStringLiteral("! ") + *error);
-    }
-    auto end = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::end);
-    co_await end;
-    ui.closeLoading();
+    const QString operation = QStringLiteral("importCaptureToSlot");
+    auto finish = finishSlotFlow(*link, ble, ui, operation, error, CaptureText::importFailed);
+    co_await finish;
     co_return imported;
 }
 
@@ -243,15 +252,9 @@ QCoro::Task<bool> deleteCaptureSlot(control::Rb7kController &controller, int slo
     } catch (const std::exception &e) {
         error = errorText(e);
     }
-    if (error) {
-        engine::zlog(QStringLiteral("deleteCaptureSlot error ") + *error);
-        auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::fail);
-        co_await status;
-        ui.toast(captureText(CaptureText::deleteFailed, lang) + QStringLiteral("! ") + *error);
-    }
-    auto end = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::end);
-    co_await end;
-    ui.closeLoading();
+    const QString operation = QStringLiteral("deleteCaptureSlot");
+    auto finish = finishSlotFlow(*link, ble, ui, operation, error, CaptureText::deleteFailed);
+    co_await finish;
     co_return deleted;
 }
 
