@@ -46,6 +46,11 @@ VirtualQt40::VirtualQt40() {
     // ---- reads ----
     onFramed(20, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return codec::pack7BitBytes(settings); });
     onFramed(21, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return deviceStateBytes(); });
+    onFramed(111, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return tunerRecord; });
+    onFramed(111, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        for (int i = 0; i < std::min<qsizetype>(5, r.payload.size()); ++i) tunerRecord[i] = r.payload[i];
+        return QByteArray(1, '\0');
+    });
     onFramed(4, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> {
         if (!firmwareAtLeast(1, 0, 5)) return std::nullopt;
         QByteArray d(8, '\0');

@@ -39,6 +39,8 @@ public:
     QByteArray shortInfo = QByteArray::fromHex("0001"), settingsInfo = QByteArray(32, '\0'), modelInfo = QByteArray(64, '\1');
     // Looper and tuner fields as the control-change pairs 88/89 and 90/91 left them.
     std::map<int, int> looperFields, tunerFields;
+    // The tuner record as "getTuner" (111/0) answers it and "setTuner" (111/1) stores it.
+    QByteArray tunerRecord = QByteArray(5, '\0');
     int globalSwitch = 0;
 
     // Firmware version in settings bytes 0..2 (the controller reads it from there). Below 1.0.5 the device

@@ -1,0 +1,58 @@
+#pragma once
+
+// A link to a virtual device on virtual time, for the tool commands and the tuner pages.
+
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+#include "tests/support/fake_transport.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/virtual_device/virtual_qt40.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace zyvo::tools::test {
+
+template <typename Device>
+struct DeviceRig {
+    testkit::ScopedVirtualTime vt;
+    testkit::LogCapture log;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    Device device;
+
+    DeviceRig() {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+    }
+    // Runs a task on virtual time for at most ms; its result, none when it did not finish.
+    template <typename T>
+    std::optional<T> run(QCoro::Task<T> task, int ms = 10000) {
+        std::optional<T> out;
+        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+        auto w = wrap(std::move(task), &out);
+        for (int spent = 0; spent < ms && !out; spent += 10) vt.advanceBy(10);
+        return out;
+    }
+    bool runVoid(QCoro::Task<void> task, int ms = 10000) {
+        bool done = false;
+        auto wrap = [](QCoro::Task<void> t, bool *d) -> QCoro::Task<void> {
+            co_await std::move(t);
+            *d = true;
+        };
+        auto w = wrap(std::move(task), &done);
+        for (int spent = 0; spent < ms && !done; spent += 10) vt.advanceBy(10);
+        return done;
+    }
+    QList<testkit::VirtualRequest> tunerRequests() const {
+        return device.requestsOf(testkit::VirtualRequest::Kind::framed, 111);
+    }
+};
+
+} // namespace zyvo::tools::test
