@@ -37,7 +37,7 @@ void VirtualPresetDevice::setUpPresets() {
     onPackagedWrite(11, [this](const QByteArray &params, const QByteArray &data) {
         const int n = byteAt(params, 0) | (byteAt(params, 1) << 8);
         const int s = byteAt(params, 2);
-        if (n >= m_presetCount || s >= m_sceneCount || data.isEmpty()) return false;
+        if (n >= m_presetCount || s >= m_sceneCount || data.isEmpty() || writeProtected.count(n)) return false;
         QByteArray record = data.left(m_recordSize);
         record.append(QByteArray(m_recordSize - record.size(), '\0'));
         presets[std::size_t(n)][std::size_t(s)] = record;

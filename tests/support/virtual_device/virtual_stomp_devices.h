@@ -2,6 +2,7 @@
 
 #include "tests/support/virtual_device/virtual_device.h"
 
+#include <set>
 #include <vector>
 
 namespace zyvo::testkit {
@@ -19,6 +20,8 @@ public:
     int scene = 0;
     int blockSlot = 0;
     QByteArray tuner = QByteArray(5, '\0'); // 111/0 and 111/1
+    // Stored presets the device refuses to overwrite: their packaged writes (11) are answered as refused.
+    std::set<int> writeProtected;
 
     int presetCount() const { return m_presetCount; }
     int sceneCount() const { return m_sceneCount; }

@@ -1,0 +1,144 @@
+#include "app/control/stomp_dialogs.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/control/stomp_preset_save.h"
+#include "app/controls/choice_popup.h"
+#include "engine/timers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
+// finishes without suspending.
+
+namespace zyvo::control {
+
+namespace {
+
+std::optional<int> intResult(const QVariant &v) {
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!v.isValid() || !ok) return std::nullopt;
+    return n;
+}
+
+controls::DialogOptions panelOptions(const QString &tag) {
+    controls::DialogOptions options;
+    options.tag = tag;
+    options.animationMs = 0;
+    options.keepSingle = true;
+    options.closeOnMaskTap = true;
+    options.maskColour = QColor(0, 0, 0, 117);
+    return options;
+}
+
+QWidget *darkPanel(const QString &name) {
+    auto *panel = new QWidget;
+    panel->setObjectName(name);
+    panel->setAutoFillBackground(true);
+    panel->setStyleSheet(QStringLiteral("#%1 { background: #202226; border-radius: 8px; }"
+                                        "QLabel { color: white; }")
+                             .arg(name));
+    return panel;
+}
+
+bool anyPlaceModified(const PresetModifiedRecord &m) { return m.place0 || m.place1 || m.place2; }
+
+} // namespace
+
+QString stompPresetLabel(int number) {
+    if (number < 0) return {};
+    static const QString letters = QStringLiteral("ABC");
+    const bool user = number < kStompUserPresetCount;
+    const int e = user ? number : number - kStompUserPresetCount;
+    return (user ? QStringLiteral("U") : QStringLiteral("F")) + QString::number(e / 3 + 1) + letters[e % 3];
+}
+
+QStringList stompPresetListRows(const StompController &controller) {
+    QStringList rows;
+    for (const auto &group : controller.presetList) {
+        const auto *copy = group ? group->places[0].get() : nullptr;
+        const QString name = copy ? codec::bytesToText(copy->name.data()) : QString();
+        rows << QStringLiteral("%1  %2").arg(stompPresetLabel(int(rows.size())), name);
+    }
+    return rows;
+}
+
+controls::DialogFuturePtr showStompPresetListDialog(const StompController &controller) {
+    const QString tag = kStompPresetListDialogTag;
+    auto *panel = darkPanel(QStringLiteral("stompPresetListPanel"));
+    auto *layout = new QVBoxLayout(panel);
+    auto *heading = new QLabel(stompText(controller, QStringLiteral("Preset")), panel);
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
+    const int current = controller.selection() ? int(controller.selection()->presetNumber.value()) : -1;
+    auto *list = new controls::ChoiceListView(stompPresetListRows(controller), current, panel);
+    layout->addWidget(list);
+    QObject::connect(list, &controls::ChoiceListView::chosen, panel, [tag](int index) {
+        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, index);
+    });
+    return controls::DialogLayer::instance().showCustom(panel, panelOptions(tag));
+}
+
+QCoro::Task<bool> askToSaveChangedPreset(const StompController &controller) {
+    const QString tag = kUnsavedChangesQuestionTag;
+    auto *panel = darkPanel(QStringLiteral("unsavedChangesPanel"));
+    auto *layout = new QVBoxLayout(panel);
+    auto *question = new QLabel(stompText(controller, QStringLiteral("Save Preset")) + QStringLiteral("?"), panel);
+    question->setAlignment(Qt::AlignCenter);
+    layout->addWidget(question);
+    auto *buttons = new QHBoxLayout;
+    auto *no = new QPushButton(stompText(controller, QStringLiteral("NO")), panel);
+    no->setObjectName(QStringLiteral("answerNo"));
+    auto *yes = new QPushButton(stompText(controller, QStringLiteral("YES")), panel);
+    yes->setObjectName(QStringLiteral("answerYes"));
+    buttons->addWidget(no);
+    buttons->addWidget(yes);
+    layout->addLayout(buttons);
+    QObject::connect(no, &QPushButton::clicked, panel, [tag] {
+        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, false);
+    });
+    QObject::connect(yes, &QPushButton::clicked, panel, [tag] {
+        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, true);
+    });
+    // Only the two answers close it (a back press counts as no).
+    auto options = panelOptions(tag);
+    options.closeOnMaskTap = false;
+    auto future = controls::DialogLayer::instance().showCustom(panel, options);
+    auto waiting = controls::waitDialog(future);
+    const QVariant answer = co_await waiting;
+    co_return answer.typeId() == QMetaType::Bool && answer.toBool();
+}
+
+QCoro::Task<void> openPresetSelectList(StompController &controller, bool direct, SaveQuestion ask) {
+    QPointer<StompController> self(&controller);
+    if (!direct && controller.selection()) {
+        controller.refreshPresetModifiedState();
+        const int number = int(controller.selection()->presetNumber.value());
+        if (anyPlaceModified(controller.presetModified()) && !isStompFactoryPreset(number)) {
+            auto asking = ask ? ask() : askToSaveChangedPreset(controller);
+            const bool save = co_await asking;
+            if (!self) co_return;
+            if (save) {
+                auto saving = saveCurrentStompPreset(*self, true);
+                const bool saved = co_await saving;
+                if (!self || !saved) co_return;
+                auto pause = engine::timers().sleep(200);
+                co_await pause;
+                if (!self) co_return;
+            }
+        }
+    }
+    auto future = showStompPresetListDialog(*self);
+    auto waiting = controls::waitDialog(future);
+    const QVariant result = co_await waiting;
+    const auto preset = intResult(result);
+    if (!preset || !self) co_return;
+    auto selecting = self->selectStatePreset(*preset);
+    co_await selecting;
+}
+
+} // namespace zyvo::control
