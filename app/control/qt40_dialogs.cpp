@@ -2,6 +2,7 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/controls/choice_popup.h"
+#include "app/controls/pickers.h"
 #include "engine/timers.h"
 
 #include <QLabel>
@@ -130,6 +131,32 @@ QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *cont
     co_await applying;
 }
 
+EffectModelPicker controlLibraryModelPicker(std::optional<int> selectedModel, int ampListCut) {
+    return [selectedModel, ampListCut](catalog::ChainBlockItem item) -> QCoro::Task<std::optional<PickedEffect>> {
+        auto *source = new controls::PickerSource;
+        QStringList names;
+        for (const auto &model : item.models) names << model.name;
+        if (!names.isEmpty()) source->modelNames = names;
+        source->selectedModelNumber = selectedModel;
+        source->ampListCut = ampListCut;
+        auto *view = new controls::ModelPicker(source);
+        source->setParent(view);
+        controls::DialogOptions options;
+        options.tag = kEffectModelPickerTag;
+        options.keepSingle = true;
+        // Also the way out of a picker without models.
+        options.closeOnMaskTap = true;
+        options.maskColour = QColor(0, 0, 0, 117);
+        auto future = controls::showTaggedDialog(view, options);
+        auto waiting = controls::waitDialog(future);
+        const QVariant result = co_await waiting;
+        const auto row = intResult(result);
+        if (!row) co_return std::nullopt;
+        PickedEffect picked{item.type, *row};
+        co_return picked;
+    };
+}
+
 QCoro::Task<bool> pickAndAddEffect(Qt40Controller &controller, std::optional<int> slot,
                                    std::optional<catalog::ChainBlockItem> item, std::optional<catalog::Qt40BlockType> type,
                                    std::optional<int> effectIndex, EffectModelPicker picker, int ampListCut) {
@@ -145,7 +172,13 @@ QCoro::Task<bool> pickAndAddEffect(Qt40Controller &controller, std::optional<int
         const bool added = co_await adding;
         co_return added;
     }
-    if (!picker) co_return false;
+    if (!picker) {
+        std::optional<int> current;
+        const auto *preset = controller.currentBankPreset();
+        if (preset && *slot >= 0 && *slot < catalog::kQt40BlockCount)
+            current = quint8(catalog::presetBlockBytes(*preset, *slot).at(2));
+        picker = controlLibraryModelPicker(current, ampListCut);
+    }
     auto picking = picker(*item);
     const std::optional<PickedEffect> picked = co_await picking;
     if (!picked || alive.expired()) co_return false;

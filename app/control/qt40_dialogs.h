@@ -41,10 +41,16 @@ struct PickedEffect {
 };
 // The family page's model picker for a chain item; none when the user closed it.
 using EffectModelPicker = std::function<QCoro::Task<std::optional<PickedEffect>>(catalog::ChainBlockItem item)>;
+inline const QString kEffectModelPickerTag = QStringLiteral("ModelPicker");
+// The control library's model picker: the chain item's models as rows with the given model selected (a
+// captured model behind the amp list cut at its row after the cut). Answers the item's type and the tapped
+// row; none when it was dismissed.
+EffectModelPicker controlLibraryModelPicker(std::optional<int> selectedModel, int ampListCut);
 
 // Puts an effect model into a chain position. The item defaults to the selected one and the slot to the
-// current slot; without a type the picker is asked (indexes behind the amp list cut continue at 97).
-// False when nothing was added.
+// current slot; without a type the picker is asked (indexes behind the amp list cut continue at 97) — the
+// control library's model picker with the slot's model selected unless another one is given. False when
+// nothing was added.
 QCoro::Task<bool> pickAndAddEffect(Qt40Controller &controller, std::optional<int> slot = std::nullopt,
                                    std::optional<catalog::ChainBlockItem> item = std::nullopt,
                                    std::optional<catalog::Qt40BlockType> type = std::nullopt,

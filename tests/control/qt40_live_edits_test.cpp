@@ -3,6 +3,7 @@
 #include "app/presets/preset_slot_save.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/choice_popup.h"
+#include "app/controls/pickers.h"
 #include "tests/support/screenshot.h"
 
 #include <QCoreApplication>
@@ -680,4 +681,59 @@ TEST(Qt40PresetDialogs, theEffectOperationPopupClearsOrChangesThePosition) {
         EXPECT_EQ(quint8(block[2]), k.effectIndex);
         EXPECT_EQ(catalog::presetBlockBytes(*f.device.editScene(f.device.scene), slot), block);
     }
+}
+
+TEST(Qt40PresetDialogs, withoutAPickerOfItsOwnAddingAnEffectAsksTheControlLibrarysModelPicker) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    DialogHost host;
+    int slot = -1;
+    for (int i = 0; i < c.chain().size() && slot < 0; ++i)
+        if (c.chain()[i].type == catalog::Qt40BlockType::dly && c.chain()[i].models.size() > 3) slot = i;
+    ASSERT_GE(slot, 0);
+    const catalog::ChainBlockItem item = c.chain()[slot];
+    const int current = quint8(catalog::presetBlockBytes(*c.currentBankPreset(), slot)[2]);
+    const int picked = current == 3 ? 2 : 3;
+    std::optional<bool> added;
+    auto wrap = [](QCoro::Task<bool> t, std::optional<bool> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+    auto running = wrap(pickAndAddEffect(c, slot, item), &added);
+    f.vt.advanceBy(50);
+    ASSERT_TRUE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kEffectModelPickerTag));
+    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    auto *picker = qobject_cast<controls::ModelPicker *>(open.last());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->rowTexts().size(), item.models.size());
+    EXPECT_EQ(picker->rowTexts()[0], QStringLiteral("1. ") + item.models[0].name);
+    EXPECT_EQ(picker->selected(), current);
+    testkit::saveScreenshot(&host.window, QStringLiteral("qt40_effect_model_picker"));
+    picker->tapRow(picked);
+    f.vt.advanceBy(250);
+    QCoreApplication::processEvents();
+    f.vt.advanceBy(5000);
+    EXPECT_EQ(added, true);
+    EXPECT_FALSE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kEffectModelPickerTag));
+    const QByteArray block = catalog::presetBlockBytes(*c.currentBankPreset(), slot);
+    EXPECT_EQ(quint8(block[1]) & 0x1F, catalog::qt40BlockCode(catalog::Qt40BlockType::dly));
+    EXPECT_EQ(quint8(block[2]), picked);
+    EXPECT_EQ(catalog::presetBlockBytes(*f.device.editScene(f.device.scene), slot), block);
+}
+
+TEST(Qt40PresetDialogs, dismissingTheModelPickerAddsNothing) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    DialogHost host;
+    const int slot = 3;
+    const QByteArray before = catalog::presetBlockBytes(*c.currentBankPreset(), slot);
+    std::optional<bool> added;
+    auto wrap = [](QCoro::Task<bool> t, std::optional<bool> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+    auto running = wrap(pickAndAddEffect(c, slot, c.chain()[slot]), &added);
+    f.vt.advanceBy(50);
+    EXPECT_TRUE(controls::DialogLayer::instance().dismiss(kEffectModelPickerTag, false, controls::CloseKind::Custom));
+    QCoreApplication::processEvents();
+    f.vt.advanceBy(1000);
+    EXPECT_EQ(added, false);
+    EXPECT_EQ(catalog::presetBlockBytes(*c.currentBankPreset(), slot), before);
+    EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite).isEmpty());
 }
