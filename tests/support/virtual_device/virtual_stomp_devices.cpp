@@ -166,6 +166,14 @@ VirtualVk5a::VirtualVk5a()
     setUpPresets();
 
     onFramed(20, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return codec::pack7BitBytes(settings); });
+    // The whole settings record written back ("getSystemSet" 20/1, 7-bit form); a record of another size is
+    // refused with [1] and leaves the settings as they were.
+    onFramed(20, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        const auto record = codec::tryUnpack7BitBytes(r.payload);
+        if (!record || record->size() != settings.size()) return QByteArray(1, '\x01');
+        settings = *record;
+        return QByteArray(1, '\0');
+    });
     onFramed(15, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return midiParams; });
     onFramed(21, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return deviceStateBytes(); });
     // "getAllIRCrcAndName": the slot byte, then the checksum-and-name record packed into 7-bit bytes.

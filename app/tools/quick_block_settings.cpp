@@ -1,0 +1,100 @@
+#include "app/tools/quick_block_settings.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/codec/device_records.h"
+#include "app/codec/fields.h"
+#include "app/control/controller_requests.h"
+#include "app/control/stomp_controller.h"
+#include "app/controls/toasts.h"
+#include "app/links/protocol_link.h"
+#include "engine/logger.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace zyvo::tools {
+
+namespace {
+const char *const kChoiceNames[] = {"add", "NG", "CMP", "EFX", "AMP", "MOD", "IR", "EQ", "DLY", "RVB", "SR"};
+constexpr int kChoiceCount = int(std::size(kChoiceNames));
+
+codec::ByteBlockField *quickBlockField(const codec::SystemSettingsVk5a *settings) {
+    if (!settings || settings->fieldCount() <= kQuickBlockSettingsField) return nullptr;
+    return dynamic_cast<codec::ByteBlockField *>(settings->field(kQuickBlockSettingsField));
+}
+
+QString choicePicture(int value) {
+    return QStringLiteral("assets/image/settings/quick_block/quick_block_%1.png").arg(QLatin1String(kChoiceNames[value]));
+}
+
+void showOverlay(control::StompController &c) {
+    if (c.showLoading) c.showLoading();
+    else controls::showLoading();
+}
+void closeOverlay(control::StompController &c) {
+    if (c.dismissLoading) c.dismissLoading();
+    else controls::dismissLoading();
+}
+} // namespace
+
+QList<QuickBlockChoice> quickBlockChoices() {
+    QList<QuickBlockChoice> list;
+    list.reserve(kChoiceCount);
+    for (int v = 0; v < kChoiceCount; ++v) list.append(QuickBlockChoice{choicePicture(v), v, false});
+    return list;
+}
+
+QString quickBlockPicture(int value) {
+    return choicePicture(value >= 0 && value < kChoiceCount ? value : 0);
+}
+
+QByteArray quickBlockBlock(const codec::SystemSettingsVk5a *settings) {
+    const auto *field = quickBlockField(settings);
+    return field ? field->data() : QByteArray();
+}
+
+std::array<int, kQuickBlockSlotCount> quickBlockSlotValues(const QByteArray &block) {
+    std::array<int, kQuickBlockSlotCount> values{};
+    if (block.size() < kQuickBlockSlotCount) return values;
+    for (int i = 0; i < kQuickBlockSlotCount; ++i) values[std::size_t(i)] = quint8(block[i]);
+    return values;
+}
+
+QCoro::Task<SystemSettingsSendResult> sendSystemSettings(control::StompController &controller) {
+    SystemSettingsSendResult out;
+    if (!controller.systemSettings || !controller.link()) co_return out;
+    try {
+        links::RequestOptions options;
+        options.failAsError = false;
+        options.payload = codec::pack7BitBytes(controller.systemSettings->toBytes());
+        const QString name = QStringLiteral("getSystemSet");
+        auto request = controller.link()->sendAndWaitReply(name, 20, 1, options);
+        out.reply = co_await request;
+        if (control::isByteData(out.reply)) {
+            out.ok = true;
+            out.data = out.reply.value(QStringLiteral("data")).toByteArray();
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("sendSystemSettings error: ") + QString::fromUtf8(e.what()));
+    }
+    co_return out;
+}
+
+QCoro::Task<void> setQuickBlockSlot(control::StompController &controller, int slot, int value) {
+    auto *field = quickBlockField(controller.systemSettings.get());
+    if (!field || slot < 0 || slot >= kQuickBlockSlotCount || slot >= field->length()) co_return;
+    field->setByteAt(slot, std::uint8_t(value));
+    QPointer<control::StompController> guard(&controller);
+    showOverlay(controller);
+    auto sending = sendSystemSettings(controller);
+    co_await sending;
+    if (!guard) {
+        controls::dismissLoading();
+        co_return;
+    }
+    closeOverlay(controller);
+    controller.bumpRevision();
+}
+
+} // namespace zyvo::tools

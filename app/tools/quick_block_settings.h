@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <QCoro/QCoroTask>
+
+#include <array>
+
+namespace zyvo::codec {
+class SystemSettingsVk5a;
+}
+namespace zyvo::control {
+class StompController;
+}
+
+namespace zyvo::tools {
+
+// One choice of a Quick Block slot: its picture, its value (the index in the choice list) and whether
+// the picker marks it as the slot's current value.
+struct QuickBlockChoice {
+    QString picture;
+    int value = 0;
+    bool marked = false;
+    bool operator==(const QuickBlockChoice &) const = default;
+};
+
+constexpr int kQuickBlockSlotCount = 4;
+// Position of the Quick Block byte block among the fields of the third family's settings record (offset 23).
+constexpr int kQuickBlockSettingsField = 8;
+
+// A new list of the eleven choices, values 0 (empty slot) to 10.
+QList<QuickBlockChoice> quickBlockChoices();
+// The picture a slot value shows; a value the list does not hold shows the empty slot.
+QString quickBlockPicture(int value);
+
+// The Quick Block block of a settings record; empty without a record.
+QByteArray quickBlockBlock(const codec::SystemSettingsVk5a *settings);
+// Bytes 0 to 3 of the block; all four 0 when the block holds fewer than 4 bytes.
+std::array<int, kQuickBlockSlotCount> quickBlockSlotValues(const QByteArray &block);
+
+struct SystemSettingsSendResult {
+    bool ok = false;
+    QVariantMap reply;
+    QByteArray data;
+};
+
+// Writes the controller's whole settings record to the device: the record's bytes in 7-bit form as the
+// request "getSystemSet", command 20, sub-command 1. Not ok without a record or link, or when the reply
+// carries no bytes (a time-out or no device); never throws.
+QCoro::Task<SystemSettingsSendResult> sendSystemSettings(control::StompController &controller);
+
+// Stores a slot's new value in the settings record and sends the record behind the loading overlay, then
+// bumps the controller's revision so its pages show it. Nothing happens without a settings record or for
+// a slot outside 0 to 3; the send's outcome is not reported.
+QCoro::Task<void> setQuickBlockSlot(control::StompController &controller, int slot, int value);
+
+} // namespace zyvo::tools
