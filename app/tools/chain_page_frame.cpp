@@ -1,0 +1,114 @@
+#include "app/tools/chain_page_frame.h"
+
+#include "app/catalog/family_providers.h"
+#include "app/control/qt40_controller.h"
+#include "app/controls/screen_scaler.h"
+#include "app/controls/titled_page.h"
+#include "app/frame/l10n.h"
+#include "app/ir/cab_tables.h"
+
+#include <QLayoutItem>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zyvo::tools {
+
+namespace {
+constexpr double kInsetThreshold = 10;
+constexpr double kInsetExtra = 30;
+constexpr double kNoInsetSpacing = 80;
+
+QWidget *orEmpty(QWidget *view) {
+    return view ? view : new QWidget;
+}
+} // namespace
+
+double chainPageBottomSpacing(double bottomInset) {
+    // A screen that reports no usable inset is laid out like one without an inset, never with a NaN gap.
+    if (!std::isfinite(bottomInset)) return kNoInsetSpacing;
+    return bottomInset >= kInsetThreshold ? bottomInset + kInsetExtra : kNoInsetSpacing;
+}
+
+QWidget *chainPageBottomBar(const ChainPageParts &parts) {
+    const double spacing = chainPageBottomSpacing(parts.bottomInset ? parts.bottomInset() : 0.0);
+    if (parts.bottomBar) return orEmpty(parts.bottomBar(spacing));
+    auto *bar = new QWidget;
+    bar->setFixedHeight(controls::wi(spacing));
+    return bar;
+}
+
+ChainPageFrame::ChainPageFrame(control::Qt40Controller *controller, catalog::FamilyTheme *theme, ChainPageParts parts,
+                               QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_parts(std::move(parts)) {
+    m_column = new QWidget;
+    auto *column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    controls::TitledPageConfig config;
+    config.body = m_column;
+    config.title = title();
+    config.showBack = true;
+    config.backgroundImage = backPicture();
+    m_frame = new controls::TitledPage(config, this);
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_frame);
+
+    if (theme) connect(theme, &catalog::FamilyTheme::changed, this, &ChainPageFrame::rebuild);
+    if (m_controller) connect(m_controller, &control::FamilyController::changed, this, &ChainPageFrame::onControllerChanged);
+    rebuild();
+}
+
+QString ChainPageFrame::title() const {
+    const auto texts = frame::appTextsOrNull();
+    return texts ? texts->text(QStringLiteral("Chain")) : QStringLiteral("Chain");
+}
+
+QString ChainPageFrame::backPicture() const {
+    return ir::qt40AssetPath(QStringLiteral("plugins/qt_40/assets/image/icon/back_picture.png"));
+}
+
+QWidget *ChainPageFrame::buildSelector() {
+    m_selectorNumber = m_parts.selectorNumber && m_controller ? std::optional<int>(m_parts.selectorNumber(*m_controller))
+                                                             : std::nullopt;
+    return orEmpty(m_parts.selector ? m_parts.selector() : nullptr);
+}
+
+void ChainPageFrame::rebuild() {
+    auto *column = static_cast<QVBoxLayout *>(m_column->layout());
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    m_header = orEmpty(m_parts.header ? m_parts.header() : nullptr);
+    m_selector = buildSelector();
+    m_chainView = orEmpty(m_parts.chainView ? m_parts.chainView() : nullptr);
+    m_bottomBar = chainPageBottomBar(m_parts);
+
+    column->addSpacing(controls::wi(kTopGap));
+    column->addWidget(m_header, 0, Qt::AlignLeft);
+    column->addSpacing(controls::wi(kHeaderGap));
+    column->addWidget(m_selector);
+    column->addWidget(m_chainView);
+    column->addSpacing(controls::wi(kBottomGap));
+    column->addWidget(m_bottomBar);
+    column->addStretch(1); // top-aligned: what is left of the height stays below
+    ++m_builds;
+}
+
+void ChainPageFrame::onControllerChanged() {
+    if (!m_parts.selectorNumber || !m_controller) return;
+    const int number = m_parts.selectorNumber(*m_controller);
+    if (m_selectorNumber == number) return;
+    auto *column = static_cast<QVBoxLayout *>(m_column->layout());
+    QWidget *fresh = buildSelector();
+    if (QWidget *old = m_selector) {
+        column->replaceWidget(old, fresh);
+        old->deleteLater();
+    }
+    m_selector = fresh;
+}
+
+} // namespace zyvo::tools
