@@ -95,6 +95,11 @@ const QList<EffectBlockInfo> &StompCatalogueState::extraEntries() {
     return *m_extraEntries;
 }
 
+void StompCatalogueState::dispose() {
+    m_disposed = true;
+    QObject::disconnect(this, &StompCatalogueState::changed, nullptr, nullptr);
+}
+
 void StompCatalogueState::notifyUnlessDisposed() {
     if (!m_disposed) emit changed();
 }

@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace zyvo::frame {
+class ServiceRegistry;
+}
+
 namespace zyvo::catalog {
 
 // One model of the third family's assignable-parameter table.
@@ -62,8 +66,15 @@ public:
     // Extra entries (ir, dly, rvb): built on first read and kept for the life of the state.
     const QList<EffectBlockInfo> &extraEntries();
 
+    // The family context the app view stored here on its build (the lookups of the state's holders start
+    // from it); cleared when the state is disposed.
+    frame::ServiceRegistry *context = nullptr;
+    // The id of the device-filter callback this state put on the device manager's filter list, if any.
+    std::optional<int> deviceFilterId;
+
     bool isDisposed() const { return m_disposed; }
-    void dispose() { m_disposed = true; }
+    // Base disposal: disposed from here on and every listener of changed() dropped.
+    void dispose();
     void notifyUnlessDisposed();
 
 signals:

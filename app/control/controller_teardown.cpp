@@ -3,6 +3,7 @@
 #include "app/control/family_controller_start.h"
 
 #include "app/catalog/qt40_models.h"
+#include "app/catalog/stomp_catalogue_state.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_record120_refresh.h"
 #include "app/control/rb7k_controller.h"
@@ -72,5 +73,14 @@ void disposeStompController(StompController &c, TeardownPeers peers) {
     c.cancelOwnTimers();
     leaveHubAndDispose(c, peers);
 }
+
+void disposeStompAppState(catalog::StompCatalogueState &state, links::ConnectionManager *manager) {
+    if (manager && state.deviceFilterId) manager->removeDeviceFilter(*state.deviceFilterId);
+    state.deviceFilterId.reset();
+    state.context = nullptr;
+    state.dispose();
+}
+
+void disposeStompAppState(catalog::StompCatalogueState &state) { disposeStompAppState(state, appTeardownPeers().manager); }
 
 } // namespace zyvo::control

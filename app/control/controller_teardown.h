@@ -5,6 +5,10 @@ class ConnectionManager;
 class DeviceEventDispatcher;
 } // namespace zyvo::links
 
+namespace zyvo::catalog {
+class StompCatalogueState;
+}
+
 namespace zyvo::control {
 
 class Qt40Controller;
@@ -30,5 +34,11 @@ void disposeQt40Controller(Qt40Controller &controller, TeardownPeers peers = app
 // Second and third family: "removelistener ...", the timers, the hub, the base disposal.
 void disposeRb7kController(Rb7kController &controller, TeardownPeers peers = appTeardownPeers());
 void disposeStompController(StompController &controller, TeardownPeers peers = appTeardownPeers());
+
+// The third family's app state at its family's close: its device-filter callback taken off the device manager's
+// filter list (when there is a manager), the context it holds cleared, then the base disposal. The manager may
+// be absent (the root view already gone): the state's own steps still run.
+void disposeStompAppState(catalog::StompCatalogueState &state, links::ConnectionManager *manager);
+void disposeStompAppState(catalog::StompCatalogueState &state);
 
 } // namespace zyvo::control

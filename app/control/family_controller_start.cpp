@@ -1,6 +1,7 @@
 #include "app/control/family_controller_start.h"
 
 #include "app/control/family_controller.h"
+#include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "app/frame/service_registry.h"
@@ -108,6 +109,28 @@ FamilyControllerLinkage *startRb7kControllerLinkage(Rb7kController &controller, 
         },
         hub, std::move(manager));
     catalog::startRb7kController(*linkage, linkage);
+    return linkage;
+}
+
+FamilyControllerLinkage *startQt40ControllerLinkage(Qt40Controller &controller, links::DeviceEventDispatcher *hub,
+                                                    FamilyControllerLinkage::ManagerLookup manager) {
+    Qt40Controller *c = &controller;
+    auto read = [c]() -> QCoro::Task<frame::OperationResult<>> {
+        auto reading = c->runInitialRead();
+        const bool ok = co_await reading;
+        co_return ok ? frame::OperationResult<>::ok() : frame::OperationResult<>::fail();
+    };
+    auto *linkage = new FamilyControllerLinkage(controller, std::move(read), std::function<void()>(), hub, manager);
+    engine::timers().singleShot(catalog::kEventHubRegistrationDelayMs, linkage, [linkage, c, manager] {
+        if (c->isDisposed()) return;
+        linkage->registerWithEventHub();
+        links::ConnectionManager *m = manager ? manager() : nullptr;
+        if (!m) return;
+        // The first family's controller answers the router's steps itself.
+        catalog::setListener(*m, static_cast<links::ConnectionListener *>(c));
+        m->reset(false);
+        m->serialPortListInit();
+    });
     return linkage;
 }
 

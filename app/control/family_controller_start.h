@@ -14,6 +14,7 @@
 namespace zyvo::control {
 
 class FamilyController;
+class Qt40Controller;
 class StompController;
 class Rb7kController;
 
@@ -72,6 +73,14 @@ FamilyControllerLinkage *startStompControllerLinkage(StompController &controller
                                                      FamilyControllerLinkage::ManagerLookup manager =
                                                          FamilyControllerLinkage::rootConnectionManager);
 FamilyControllerLinkage *startRb7kControllerLinkage(Rb7kController &controller,
+                                                    links::DeviceEventDispatcher *hub = &links::DeviceEventHub::shared(),
+                                                    FamilyControllerLinkage::ManagerLookup manager =
+                                                        FamilyControllerLinkage::rootConnectionManager);
+
+// The first family's start: one second after creation the controller joins the hub (the linkage in the first
+// list, the controller in the second), then becomes the router's listener itself, the router is reset without
+// emptying the send queue and started on the current device. Gone with the controller.
+FamilyControllerLinkage *startQt40ControllerLinkage(Qt40Controller &controller,
                                                     links::DeviceEventDispatcher *hub = &links::DeviceEventHub::shared(),
                                                     FamilyControllerLinkage::ManagerLookup manager =
                                                         FamilyControllerLinkage::rootConnectionManager);

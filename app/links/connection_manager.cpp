@@ -4,6 +4,8 @@
 #include "engine/logger.h"
 #include "engine/timers.h"
 
+#include <algorithm>
+
 namespace zyvo::links {
 
 namespace {
@@ -461,6 +463,19 @@ int ConnectionManager::addDiffListener(std::function<bool(const DeviceListDiff &
     const int id = m_nextDiffId++;
     m_diffListeners.emplace_back(id, std::move(l));
     return id;
+}
+
+int ConnectionManager::addDeviceFilter(DeviceFilter filter) {
+    const int id = m_nextFilterId++;
+    m_deviceFilters.emplace_back(id, std::move(filter));
+    return id;
+}
+
+bool ConnectionManager::removeDeviceFilter(int id) {
+    const auto it = std::find_if(m_deviceFilters.begin(), m_deviceFilters.end(), [id](const auto &f) { return f.first == id; });
+    if (it == m_deviceFilters.end()) return false;
+    m_deviceFilters.erase(it);
+    return true;
 }
 
 QCoro::Task<QList<XDeviceInfo>> ConnectionManager::refreshConnectedDevices() {

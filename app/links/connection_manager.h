@@ -95,6 +95,13 @@ public:
     // Called from the last registered to the first; the first that answers false stops the call.
     int addDiffListener(std::function<bool(const DeviceListDiff &)> listener);
 
+    // ---- device filters: tests on a found device that app states add and take back by their id ----
+    using DeviceFilter = std::function<bool(const XDeviceInfo &)>;
+    int addDeviceFilter(DeviceFilter filter);
+    // False when no filter has that id (already removed, or never added).
+    bool removeDeviceFilter(int id);
+    int deviceFilterCount() const { return int(m_deviceFilters.size()); }
+
     // ---- connect actions of the device rows ----
     using ConnectCallback = std::function<void(bool connected, const XDeviceInfo &device)>;
     QCoro::Task<bool> usbMidiConnect(XDeviceInfo device, ConnectCallback callback = {});
@@ -143,6 +150,8 @@ private:
     LinkUi m_ui;
     std::vector<std::pair<int, std::function<bool(const DeviceListDiff &)>>> m_diffListeners;
     int m_nextDiffId = 1;
+    std::vector<std::pair<int, DeviceFilter>> m_deviceFilters;
+    int m_nextFilterId = 1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

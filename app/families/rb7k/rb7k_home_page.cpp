@@ -1,11 +1,13 @@
 #include "app/families/rb7k/rb7k_home_page.h"
 
+#include "app/control/controller_teardown.h"
 #include "app/control/product_descriptors.h"
 #include "app/families/rb7k/rb7k_splash.h"
 
 namespace zyvo::families::rb7k {
 
 frame::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget *parent) {
+    const control::Rb7kControllerOptions controllerOptions = options.controller;
     auto controller = control::newRb7kController(std::move(options.controller));
     auto locale = std::make_shared<Rb7kPageLocale>();
     if (!options.startHooks.useEnglishTexts) {
@@ -21,6 +23,15 @@ frame::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget *pa
         registry.provide<Rb7kPageLocale>(locale);
     };
     config.startHost = std::make_shared<control::Rb7kControllerStartHost>(controller, std::move(options.startHooks));
+    // Closing the family: the controller leaves the device manager, its timers and the hub.
+    config.disposeObjects = [controllerOptions](frame::ServiceRegistry &registry) {
+        auto *c = registry.findCreated<control::Rb7kController>();
+        if (!c) return;
+        control::TeardownPeers peers = control::appTeardownPeers();
+        if (controllerOptions.manager) peers.manager = controllerOptions.manager();
+        peers.hub = controllerOptions.hub;
+        control::disposeRb7kController(*c, peers);
+    };
     config.pageBuilder = options.pageBuilder ? std::move(options.pageBuilder) : [] { return control::buildPlaceholderPage(); };
     return buildRb7kRoot(std::move(config), parent);
 }

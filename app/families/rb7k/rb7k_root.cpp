@@ -36,7 +36,11 @@ frame::FamilyAppView *buildRb7kRoot(Rb7kRootConfig config, QWidget *parent) {
             co_return record;
         };
     }
-    view.onDispose = [fit] { fit->suppress = true; };
+    std::weak_ptr<frame::ServiceRegistry> weak = registry;
+    view.onDispose = [fit, weak, dispose = config.disposeObjects] {
+        fit->suppress = true;
+        if (auto r = weak.lock(); r && dispose) dispose(*r);
+    };
     auto *root = new frame::FamilyAppView(std::move(view), parent);
     fit->view = root;
     root->setObjectName(QStringLiteral("rb7kRoot"));

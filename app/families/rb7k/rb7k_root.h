@@ -20,6 +20,8 @@ struct Rb7kRootConfig {
     std::function<void(frame::ServiceRegistry &)> provideController;
     std::shared_ptr<catalog::Rb7kStartHost> startHost;
     std::function<QWidget *()> pageBuilder;
+    // The family's own steps when the root closes (the controller's disposal).
+    std::function<void(frame::ServiceRegistry &)> disposeObjects;
 };
 
 // The second family's root: a family registry filled in the root's provider order (catalogue state,

@@ -1,0 +1,57 @@
+#include "app/control/family_app_objects.h"
+
+#include "app/control/qt40_controller.h"
+#include "app/frame/service_registry.h"
+#include "app/links/connection_manager.h"
+#include "app/links/device_transports.h"
+
+namespace zyvo::control {
+
+std::shared_ptr<Qt40Controller> newQt40Controller(Qt40ControllerOptions options) {
+    auto controller = std::make_shared<Qt40Controller>();
+    controller->attachToLink(options.link ? options.link : &links::familyProtocolLink(QStringLiteral("qt_40")));
+    if (options.start) {
+        auto manager = options.manager ? std::move(options.manager)
+                                       : FamilyControllerLinkage::ManagerLookup(FamilyControllerLinkage::rootConnectionManager);
+        startQt40ControllerLinkage(*controller, options.hub, std::move(manager));
+    }
+    return controller;
+}
+
+StompController *tryGetStompDeviceModel() {
+    try {
+        return frame::rootRegistry().findCreated<StompController>();
+    } catch (const frame::LookupError &) {
+        return nullptr;
+    }
+}
+
+std::optional<QString> stompFirmwareVersion(const StompController &controller) {
+    if (!controller.systemSettings) return std::nullopt;
+    const QByteArray b = controller.systemSettings->toBytes();
+    if (b.size() < 3 || (b[0] == 0 && b[1] == 0 && b[2] == 0)) return std::nullopt;
+    return QStringLiteral("%1.%2.%3").arg(quint8(b[0])).arg(quint8(b[1])).arg(quint8(b[2]));
+}
+
+StompReadinessSource::StompReadinessSource(std::shared_ptr<StompController> controller, ManagerLookup manager)
+    : m_controller(std::move(controller)), m_manager(std::move(manager)) {}
+
+std::optional<QString> StompReadinessSource::firmwareVersion() {
+    return m_controller ? stompFirmwareVersion(*m_controller) : std::nullopt;
+}
+
+bool StompReadinessSource::hasCurrentPresetData() {
+    return m_controller && m_controller->storedCurrentPreset() != nullptr;
+}
+
+bool StompReadinessSource::linkedOverBleMidi() { return m_controller && m_controller->isBleMidiLink(); }
+
+void StompReadinessSource::clearDeviceList() {
+    links::ConnectionManager *manager = m_manager ? m_manager() : nullptr;
+    if (!manager) return;
+    manager->usbDevices.clear();
+    manager->bleDevices.clear();
+    emit manager->changed();
+}
+
+} // namespace zyvo::control

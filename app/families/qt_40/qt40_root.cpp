@@ -1,0 +1,53 @@
+#include "app/families/qt_40/qt40_root.h"
+
+#include "app/catalog/family_providers.h"
+#include "app/control/controller_teardown.h"
+#include "app/control/product_descriptors.h"
+#include "app/control/qt40_controller.h"
+#include "app/controls/screen_scaler.h"
+#include "app/frame/window_control.h"
+
+namespace zyvo::families::qt40 {
+
+frame::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
+    const bool desktop = frame::windowPlatform() != frame::WindowPlatform::NotDesktop;
+    controls::ScreenScaler::instance().setDesignSize(desktop ? QSize(2180, 1710) : QSize(1242, 2208));
+
+    auto registry = std::make_shared<frame::ServiceRegistry>();
+    const control::Qt40ControllerOptions options = config.controller;
+    registry->provideLazy<control::Qt40Controller>([options] { return control::newQt40Controller(options); });
+    registry->provideLazy<catalog::FamilyTheme>([] { return std::make_shared<catalog::FamilyTheme>(); });
+
+    frame::FamilyAppViewConfig view;
+    view.slot = frame::FamilySlot::First;
+    const auto &definition = control::qt40Descriptor().definition;
+    view.title = definition ? definition->name : QString();
+    view.registry = registry;
+    view.check = config.check;
+    view.pageBuilder = config.pageBuilder ? std::move(config.pageBuilder) : [] { return control::buildPlaceholderPage(); };
+    // The view's first read: the controller exists (and starts) as soon as the family is open.
+    registry->find<control::Qt40Controller>();
+
+    std::weak_ptr<frame::ServiceRegistry> weak = registry;
+    view.onDispose = [weak, options] {
+        auto r = weak.lock();
+        if (!r) return;
+        control::TeardownPeers peers = control::appTeardownPeers();
+        if (options.manager) peers.manager = options.manager();
+        peers.hub = options.hub;
+        if (auto *c = r->findCreated<control::Qt40Controller>()) control::disposeQt40Controller(*c, peers);
+    };
+    auto *root = new frame::FamilyAppView(std::move(view), parent);
+    root->setObjectName(QStringLiteral("qt40Root"));
+    return root;
+}
+
+void registerQt40Root() {
+    control::setFamilyHomePageFactory(QStringLiteral("qt_40"), [](const QString &) -> QWidget * { return buildQt40Root(); });
+}
+
+namespace {
+const bool g_rootRegistered = (registerQt40Root(), true);
+} // namespace
+
+} // namespace zyvo::families::qt40

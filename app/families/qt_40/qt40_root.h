@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/control/family_app_objects.h"
+#include "app/frame/family_app_view.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace zyvo::families::qt40 {
+
+struct Qt40RootConfig {
+    // The controller's link, hub, connection manager and whether it starts; the app's own when not given.
+    control::Qt40ControllerOptions controller;
+    // The start check (none: the start screen only keeps its minimum time).
+    std::function<QCoro::Task<std::optional<frame::ReadinessRecord>>()> check;
+    // The family's pages; an empty placeholder when not given.
+    std::function<QWidget *()> pageBuilder;
+};
+
+// The first family's app view: the family controller and theme in its registry, each created when first read
+// (the controller started on creation), the start screen titled with the product's name, then the pages.
+// Closing it disposes the controller it created.
+frame::FamilyAppView *buildQt40Root(Qt40RootConfig config = {}, QWidget *parent = nullptr);
+
+// Makes the app view the page the first family's descriptor opens.
+void registerQt40Root();
+
+} // namespace zyvo::families::qt40
