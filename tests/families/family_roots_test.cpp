@@ -1,0 +1,177 @@
+// The first and second families' app views own their controllers: created with the view, started (hub after one
+// second, the connect router's listener), and disposed when the view closes — against the virtual QT-40 and ZRB-7K.
+#include "app/control/family_app_objects.h"
+#include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
+#include "app/families/qt_40/qt40_root.h"
+#include "app/families/rb7k/rb7k_home_page.h"
+#include "app/frame/teardown.h"
+#include "app/links/connection_manager.h"
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+#include "tests/support/fake_transport.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/virtual_device/virtual_qt40.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace zyvo;
+using testkit::VirtualRequest;
+
+namespace {
+
+struct ManagerOver {
+    links::LinkManager linkManager;
+    links::ConnectionManager manager;
+    explicit ManagerOver(links::ProtocolLink &link)
+        : linkManager(&link, &links::DeviceTransports::shared()), manager(&linkManager, &links::ProductRegistry::shared()) {}
+};
+
+template <typename Device>
+struct Rig {
+    testkit::ScopedVirtualTime vt;
+    testkit::LogCapture log;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    Device device;
+    std::unique_ptr<ManagerOver> m;
+    links::DeviceEventDispatcher hub;
+    QTemporaryDir cache;
+    Rig() {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+        m = std::make_unique<ManagerOver>(link);
+    }
+    std::function<links::ConnectionManager *()> manager() {
+        links::ConnectionManager *p = &m->manager;
+        return [p] { return p; };
+    }
+    std::optional<bool> runRouterInit() {
+        std::optional<bool> out;
+        if (!m->manager.listener) return out;
+        auto wrap = [](links::ConnectionListener *l, std::optional<bool> *o) -> QCoro::Task<void> {
+            auto init = l->zyvoInit();
+            *o = co_await init;
+        };
+        auto t = wrap(m->manager.listener, &out);
+        for (int spent = 0; spent < 600000 && !out; spent += 100) vt.advanceBy(100);
+        return out;
+    }
+};
+
+template <typename V, typename P>
+bool contains(const V &v, P p) {
+    return std::find(v.begin(), v.end(), p) != v.end();
+}
+
+} // namespace
+
+TEST(Qt40Root, itsControllerJoinsTheHubAndTheRouterAfterOneSecondReadsTheDeviceAndLeavesOnClose) {
+    Rig<testkit::VirtualQt40> rig;
+    rig.device.selectPreset(12);
+    families::qt40::Qt40RootConfig config;
+    config.controller.link = &rig.link;
+    config.controller.hub = &rig.hub;
+    config.controller.manager = rig.manager();
+    config.pageBuilder = [] { return new QLabel(QStringLiteral("QT-40 pages")); };
+    std::unique_ptr<frame::FamilyAppView> root(families::qt40::buildQt40Root(config));
+    EXPECT_EQ(root->objectName(), "qt40Root");
+    EXPECT_EQ(frame::savedFamilyContext(frame::FamilySlot::First), root->registry());
+    auto *controller = root->registry()->findCreated<control::Qt40Controller>();
+    ASSERT_TRUE(controller) << "created with the view";
+    const QString dir = rig.cache.path();
+    controller->irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+    EXPECT_TRUE(root->registry()->has<catalog::FamilyTheme>());
+
+    rig.vt.advanceBy(999);
+    EXPECT_TRUE(rig.hub.otherMembers().empty());
+    EXPECT_EQ(rig.m->manager.listener, nullptr);
+    rig.vt.advanceBy(1);
+    EXPECT_TRUE(contains(rig.hub.otherMembers(), static_cast<void *>(controller)));
+    EXPECT_EQ(rig.hub.eventListeners().size(), 1u);
+    // The first family's controller is the router's listener itself.
+    EXPECT_EQ(rig.m->manager.listener, static_cast<links::ConnectionListener *>(controller));
+    EXPECT_TRUE(rig.log.contains("setlistener " + QString::number(qHash(static_cast<const void *>(
+                                                      static_cast<links::ConnectionListener *>(controller))))));
+
+    EXPECT_EQ(rig.runRouterInit(), std::optional<bool>(true));
+    EXPECT_EQ(controller->presetNumber14(), std::optional<int>(12));
+    EXPECT_FALSE(rig.device.requestsOf(VirtualRequest::Kind::framed, 20).isEmpty());
+
+    rig.vt.advanceBy(2000);
+    rig.device.clearRequests();
+    root.reset();
+    EXPECT_TRUE(rig.hub.otherMembers().empty());
+    EXPECT_TRUE(rig.hub.eventListeners().empty());
+    EXPECT_EQ(rig.m->manager.listener, nullptr);
+    EXPECT_TRUE(rig.log.contains("disposedisposedispose "));
+    // The device's own preset change reaches nobody any more.
+    rig.device.pressPreset(30, 5);
+    rig.vt.advanceBy(3000);
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 11).isEmpty());
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12).isEmpty());
+}
+
+TEST(Qt40Root, aViewClosedWithinTheSecondNeverJoinsTheHubNorTheRouter) {
+    Rig<testkit::VirtualQt40> rig;
+    families::qt40::Qt40RootConfig config;
+    config.controller.link = &rig.link;
+    config.controller.hub = &rig.hub;
+    config.controller.manager = rig.manager();
+    std::unique_ptr<frame::FamilyAppView> root(families::qt40::buildQt40Root(config));
+    rig.vt.advanceBy(400);
+    root.reset();
+    rig.vt.advanceBy(2000);
+    EXPECT_TRUE(rig.hub.otherMembers().empty());
+    EXPECT_TRUE(rig.hub.eventListeners().empty());
+    EXPECT_EQ(rig.m->manager.listener, nullptr);
+}
+
+TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNeverReachesTheDevice) {
+    Rig<testkit::VirtualRb7k> rig;
+    rig.device.selectPreset(5);
+    families::rb7k::Rb7kHomePageOptions options;
+    options.controller.link = &rig.link;
+    options.controller.hub = &rig.hub;
+    options.controller.manager = rig.manager();
+    options.startHooks.deviceModelReady = [] { return true; };
+    options.pageBuilder = [] { return new QLabel(QStringLiteral("ZRB-7K pages")); };
+    std::unique_ptr<frame::FamilyAppView> root(families::rb7k::buildRb7kHomePage(std::move(options)));
+    auto *controller = root->registry()->findCreated<control::Rb7kController>();
+    ASSERT_TRUE(controller);
+    const QString dir = rig.cache.path();
+    controller->irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+
+    // The router is taken at once, the hub after one second.
+    ASSERT_NE(rig.m->manager.listener, nullptr);
+    rig.vt.advanceBy(1000);
+    EXPECT_TRUE(contains(rig.hub.otherMembers(), static_cast<void *>(controller)));
+    EXPECT_EQ(rig.runRouterInit(), std::optional<bool>(true));
+    EXPECT_EQ(controller->presetNumber, 5);
+
+    rig.vt.advanceBy(2000);
+    rig.device.clearRequests();
+    int changes = 0;
+    QObject::connect(controller, &control::FamilyController::changed, [&] { ++changes; });
+    controller->selectPresetDebounced(9);
+    ASSERT_TRUE(controller->selectTimerPending());
+    changes = 0;
+    root.reset();
+    EXPECT_TRUE(rig.hub.otherMembers().empty());
+    EXPECT_TRUE(rig.hub.eventListeners().empty());
+    EXPECT_EQ(rig.m->manager.listener, nullptr);
+    EXPECT_TRUE(rig.log.contains("removelistener "));
+    rig.vt.advanceBy(3000);
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12).isEmpty());
+    EXPECT_EQ(changes, 0);
+}
