@@ -2,27 +2,16 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
-#include "app/links/protocol_link.h"
+#include "app/tools/tuner_state.h"
 
 namespace zyvo::frame {
 
 void Qt40TunerPort::setTunerEnabled(int on) {
-    m_controller.tunerRecord[0] = on;
-    links::ProtocolLink *link = m_controller.link();
-    if (!link) return;
-    links::RequestOptions options;
-    for (int field : m_controller.tunerRecord) options.payload.append(char(field & 0x7F));
-    options.failAsError = false;
     // Sent and left to finish on its own: a closing view does not wait for the device.
-    auto send = [](links::ProtocolLink *l, links::RequestOptions o) -> QCoro::Task<void> {
-        co_await l->sendAndWaitReply(QStringLiteral("setTuner"), 111, 1, o);
-    };
-    send(link, options);
+    tools::tunerDevice(m_controller)->setTunerEnabled(on);
 }
 
-void Qt40TunerPort::resetTunerReading() {
-    // The live reading is shown by the tuner view itself; the controller keeps only the settings record.
-}
+void Qt40TunerPort::resetTunerReading() { tools::clearTunerReading(m_controller); }
 
 void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool closeAttachedDialogs) {
     if (state.disposed) return;
@@ -35,6 +24,18 @@ void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool clo
         port->resetTunerReading();
     }
     if (closeAttachedDialogs) controls::DialogLayer::instance().dismiss({}, false, controls::CloseKind::All);
+}
+
+void disposeSecondFamilyTunerPage(ToolViewState &state, control::Rb7kController *controller) {
+    if (state.disposed) return;
+    auto port = controller ? tools::tunerDevice(*controller) : nullptr;
+    disposeFirstFamilyTunerView(state, port.get());
+}
+
+void disposeThirdFamilyTunerView(ToolViewState &state, control::StompController *controller, bool closeAttachedDialogs) {
+    if (state.disposed) return;
+    auto port = controller ? tools::tunerDevice(*controller) : nullptr;
+    disposeFirstFamilyTunerView(state, port.get(), closeAttachedDialogs);
 }
 
 void disposeFirstFamilyLooperView(ToolViewState &state, control::Qt40Controller *controller) {

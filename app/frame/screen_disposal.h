@@ -8,7 +8,9 @@
 
 namespace zyvo::control {
 class Qt40Controller;
-}
+class Rb7kController;
+class StompController;
+} // namespace zyvo::control
 
 namespace zyvo::frame {
 
@@ -19,8 +21,8 @@ struct ToolViewState {
     QVariant value;
 };
 
-// The device side of a tuner view: the family's tuner switch and its live reading (the tuner module
-// provides it for each family).
+// The device side of a tuner view: the family's tuner switch and its live reading (tools::TunerDevice is
+// the tuner module's one for each family).
 class TunerPort {
 public:
     virtual ~TunerPort() = default;
@@ -28,8 +30,9 @@ public:
     virtual void resetTunerReading() = 0; // the four values of the reading back to 0
 };
 
-// The first family's tuner port over its controller: the on/off field is the first of the controller's
-// five-byte tuner record, sent with "setTuner" (command 111, sub-command 1; a failure is not thrown).
+// The first family's tuner port over its controller: tools::setTunerEnabled (the on/off field of the
+// controller's tuner record, sent with "setTuner"; a failure is not thrown) and the controller's live
+// reading cleared.
 class Qt40TunerPort : public TunerPort {
 public:
     explicit Qt40TunerPort(control::Qt40Controller &controller) : m_controller(controller) {}
@@ -43,6 +46,15 @@ private:
 // Closing a first-family tuner view: disposed flag, timer, held value, tuner off once, reading zeroed;
 // one variant then closes every attached dialog. A second call does nothing.
 void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool closeAttachedDialogs = false);
+
+// Closing a second-family tuner page: disposed flag, timer, the tuner switched off (updateTunerSettings,
+// no loading overlay), the controller's reading zeroed. A second call or a missing controller does nothing
+// more.
+void disposeSecondFamilyTunerPage(ToolViewState &state, control::Rb7kController *controller);
+// Closing a third-family tuner view: the same with applyTunerSettings; one variant then closes every
+// attached dialog.
+void disposeThirdFamilyTunerView(ToolViewState &state, control::StompController *controller,
+                                 bool closeAttachedDialogs = false);
 
 // Closing a first-family looper view: timer, disposed flag, every attached dialog closed, then the loop state 0
 // with field index 0 (control change 88 = 0, then 89 = 0). A second call does nothing.

@@ -1,5 +1,10 @@
 #include "app/control/qt40_controller.h"
 #include "app/frame/screen_disposal.h"
+#include "app/control/rb7k_start_host.h"
+#include "app/control/stomp_controller_start.h"
+#include "app/controls/dialog_layer.h"
+#include "app/tools/tuner_state.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
 
 #include "tests/control/control_fixture.h"
 
@@ -78,6 +83,7 @@ public:
 TEST(ScreenDisposal, closingTheFirstFamilyTunerSendsItsResetOnceToTheVirtualDevice) {
     control::test::Qt40DeviceFixtureT<TunerQt40> f;
     f.controller->tunerRecord = {1, 2, 3, 4, 5};
+    tools::setTunerReading(*f.controller, {1, 7, 3, 52});
     frame::Qt40TunerPort port(*f.controller);
     frame::ToolViewState state;
     frame::disposeFirstFamilyTunerView(state, &port);
@@ -89,6 +95,94 @@ TEST(ScreenDisposal, closingTheFirstFamilyTunerSendsItsResetOnceToTheVirtualDevi
     EXPECT_EQ(sent[0].payload, hex("0002030405")); // tuner off, the other fields as the controller holds them
     EXPECT_EQ(f.device.tuner, hex("0002030405"));
     EXPECT_EQ(f.controller->tunerRecord[0], 0);
+    EXPECT_EQ(tools::tunerReading(*f.controller), tools::TunerReading{});
+}
+
+namespace {
+template <typename Device>
+struct ToolLinkRig {
+    testkit::ScopedVirtualTime vt;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    Device device;
+    ToolLinkRig() {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+    }
+    QList<testkit::VirtualRequest> tunerWrites() const {
+        QList<testkit::VirtualRequest> out;
+        for (const auto &r : device.requestsOf(testkit::VirtualRequest::Kind::framed, 111))
+            if (r.dir == 1) out << r;
+        return out;
+    }
+};
+} // namespace
+
+TEST(ScreenDisposal, closingTheSecondFamilysTunerPageSwitchesItOffOnceWithoutOverlay) {
+    ToolLinkRig<testkit::VirtualRb7k> rig;
+    control::Rb7kControllerOptions o;
+    o.link = &rig.link;
+    o.start = false;
+    auto controller = control::newRb7kController(o);
+    int overlays = 0;
+    controller->showLoading = [&] { ++overlays; };
+    rig.device.tuner = hex("0103090100");
+    auto read = tools::readTuner(*controller);
+    rig.vt.advanceBy(100);
+    tools::setTunerReading(*controller, {1, 2, 3, -4});
+    frame::ToolViewState state;
+    int ticks = 0;
+    state.timer = engine::timers().singleShot(100, [&] { ++ticks; });
+    frame::disposeSecondFamilyTunerPage(state, controller.get());
+    frame::disposeSecondFamilyTunerPage(state, controller.get());
+    rig.vt.advanceBy(1000);
+    EXPECT_TRUE(state.disposed);
+    EXPECT_EQ(ticks, 0);
+    const auto writes = rig.tunerWrites();
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].payload, hex("0003090100"));
+    EXPECT_EQ(overlays, 0);
+    EXPECT_EQ(tools::tunerReading(*controller), tools::TunerReading{});
+
+    frame::ToolViewState none;
+    frame::disposeSecondFamilyTunerPage(none, nullptr);
+    EXPECT_TRUE(none.disposed);
+}
+
+TEST(ScreenDisposal, closingTheThirdFamilysTunerViewSwitchesItOffAndClosesAttachedDialogs) {
+    ToolLinkRig<testkit::VirtualVk5a> rig;
+    control::StompControllerOptions o;
+    o.link = &rig.link;
+    o.start = false;
+    auto controller = control::newStompController(o);
+    controller->systemSettings = std::make_unique<codec::SystemSettingsVk5a>();
+    controller->tunerFields = hex("0102030102");
+    tools::setTunerReading(*controller, {1, 9, 1, 30});
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    auto &layer = controls::DialogLayer::instance();
+    layer.setHost(&host);
+    auto *target = new QWidget(&host);
+    controls::AttachOptions attach;
+    attach.tag = QStringLiteral("tunerOptionList");
+    layer.showAttached(target, new QWidget, attach);
+    ASSERT_EQ(layer.openCount(controls::DialogKind::Attach), 1);
+    frame::ToolViewState state;
+    frame::disposeThirdFamilyTunerView(state, controller.get(), true);
+    frame::disposeThirdFamilyTunerView(state, controller.get(), true);
+    rig.vt.advanceBy(1000);
+    QCoreApplication::processEvents();
+    const auto writes = rig.tunerWrites();
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].payload, hex("0002030102"));
+    EXPECT_EQ(tools::tunerReading(*controller), tools::TunerReading{});
+    EXPECT_EQ(layer.openCount(controls::DialogKind::Attach), 0);
+    layer.clearAll();
+    layer.setHost(nullptr);
 }
 
 TEST(ScreenDisposal, closingTheFirstFamilyLooperStopsTheLoopOnce) {

@@ -1,0 +1,56 @@
+#pragma once
+
+// The three families' controllers on links to their virtual devices, for the tuner tests.
+
+#include "app/control/qt40_controller.h"
+#include "app/control/rb7k_start_host.h"
+#include "app/control/stomp_controller_start.h"
+#include "app/tools/tuner_state.h"
+#include "tests/tools/tool_rig.h"
+
+#include <memory>
+
+namespace zyvo::tools::test {
+
+struct Qt40TunerRig : DeviceRig<testkit::VirtualQt40> {
+    std::unique_ptr<control::Qt40Controller> controller = std::make_unique<control::Qt40Controller>();
+    Qt40TunerRig() { controller->setLink(&link); }
+    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(*controller); }
+    QByteArray &deviceTuner() { return device.tunerRecord; }
+};
+
+struct Rb7kTunerRig : DeviceRig<testkit::VirtualRb7k> {
+    std::shared_ptr<control::Rb7kController> controller;
+    Rb7kTunerRig() {
+        control::Rb7kControllerOptions o;
+        o.link = &link;
+        o.start = false;
+        controller = control::newRb7kController(o);
+    }
+    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(*controller); }
+    QByteArray &deviceTuner() { return device.tuner; }
+};
+
+struct StompTunerRig : DeviceRig<testkit::VirtualVk5a> {
+    std::shared_ptr<control::StompController> controller;
+    StompTunerRig() {
+        control::StompControllerOptions o;
+        o.link = &link;
+        o.start = false;
+        controller = control::newStompController(o);
+        // The initial read has run: the settings are held.
+        controller->systemSettings = std::make_unique<codec::SystemSettingsVk5a>();
+    }
+    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(*controller); }
+    QByteArray &deviceTuner() { return device.tuner; }
+};
+
+// The tuner commands the device heard, as (sub-command, payload).
+template <typename Rig>
+QList<std::pair<int, QByteArray>> tunerTraffic(const Rig &rig) {
+    QList<std::pair<int, QByteArray>> out;
+    for (const auto &r : rig.tunerRequests()) out.append({r.dir, r.payload});
+    return out;
+}
+
+} // namespace zyvo::tools::test
