@@ -37,14 +37,19 @@ StompReadinessSource::StompReadinessSource(std::shared_ptr<StompController> cont
     : m_controller(std::move(controller)), m_manager(std::move(manager)) {}
 
 std::optional<QString> StompReadinessSource::firmwareVersion() {
-    return m_controller ? stompFirmwareVersion(*m_controller) : std::nullopt;
+    const auto c = m_controller.lock();
+    return c ? stompFirmwareVersion(*c) : std::nullopt;
 }
 
 bool StompReadinessSource::hasCurrentPresetData() {
-    return m_controller && m_controller->storedCurrentPreset() != nullptr;
+    const auto c = m_controller.lock();
+    return c && c->storedCurrentPreset() != nullptr;
 }
 
-bool StompReadinessSource::linkedOverBleMidi() { return m_controller && m_controller->isBleMidiLink(); }
+bool StompReadinessSource::linkedOverBleMidi() {
+    const auto c = m_controller.lock();
+    return c && c->isBleMidiLink && c->isBleMidiLink();
+}
 
 void StompReadinessSource::clearDeviceList() {
     links::ConnectionManager *manager = m_manager ? m_manager() : nullptr;

@@ -33,7 +33,8 @@ StompController *tryGetStompDeviceModel();
 std::optional<QString> stompFirmwareVersion(const StompController &controller);
 
 // What the third family's start check reads: the controller's firmware and preset data, and the connect router
-// whose device list a failed check empties.
+// whose device list a failed check empties. It does not keep the controller alive: a check still polling after its
+// family closed reads nothing.
 class StompReadinessSource : public frame::FamilyReadinessSource {
 public:
     using ManagerLookup = std::function<links::ConnectionManager *()>;
@@ -46,7 +47,7 @@ public:
     void clearDeviceList() override;
 
 private:
-    std::shared_ptr<StompController> m_controller;
+    std::weak_ptr<StompController> m_controller;
     ManagerLookup m_manager;
 };
 
