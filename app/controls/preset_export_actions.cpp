@@ -25,7 +25,7 @@ QCoro::Task<void> confirmPresetList(PresetListState &state, PresetExportHost &ho
         co_return;
     }
     QPointer<TaggedDialogView> view = state.view;
-    auto close = [view] { closeDialogWithResult(view); };
+    std::function<void()> close = state.onExported ? state.onExported : std::function<void()>([view] { closeDialogWithResult(view); });
     if (state.chooseOnly) {
         QVariantList records;
         QVariantList indices;

@@ -64,6 +64,8 @@ struct PresetListState {
     bool allChosen = false;
     bool chooseOnly = false;
     QPointer<TaggedDialogView> view;
+    // What a finished export does; closes the list's dialog when unset (a page closes itself instead).
+    std::function<void()> onExported;
 };
 
 // The confirm button of the preset list: checks, then returns the choice or exports.
