@@ -69,9 +69,11 @@ public:
     explicit Rb7kController(QObject *parent = nullptr);
     ~Rb7kController() override;
 
-    // Sends through the link and follows the presets the device selects by program change.
+    // Sends through the link and follows the presets and values the device changes itself.
     void attachToLink(links::ProtocolLink *link);
     void onProgramChangeMessage(const links::DeviceMessageEvent &event) override;
+    // The device's own control changes go through the CC map (`applyChainControlChange`).
+    void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
 
     std::optional<int> presetNumber;
     std::optional<int> selectedBlockValue;
@@ -183,6 +185,14 @@ public:
     std::optional<std::array<int, 6>> loopState;
     QCoro::Task<bool> setLooperParamsAlt(std::optional<int> f1 = std::nullopt, std::optional<int> f4 = std::nullopt,
                                          std::optional<int> f5 = std::nullopt, bool send = true);
+    TunerReading tunerReading;
+    // The CC map's lists of the settings bytes and the tuner reading that the device reports: three bytes of
+    // the USB block (A), of the Mic&Pod block (B) and of the global EQ block (C), and the tuner's state, note,
+    // string and deviation (+50).
+    static inline const QString kSettingsTripleA = QStringLiteral("settingsTripleA");
+    static inline const QString kSettingsTripleB = QStringLiteral("settingsTripleB");
+    static inline const QString kSettingsTripleC = QStringLiteral("settingsTripleC");
+    static inline const QString kTunerQuad = QStringLiteral("tunerQuad");
     // A control change the device reported: applied through the CC map, nothing sent. True when any entry matched.
     QCoro::Task<bool> applyChainControlChange(QByteArray message);
 

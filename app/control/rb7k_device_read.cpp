@@ -72,6 +72,10 @@ void Rb7kController::onProgramChangeMessage(const links::DeviceMessageEvent &eve
     onSinglePresetEvent(event.message);
 }
 
+void Rb7kController::onControlChangeMessage(const links::DeviceMessageEvent &event) {
+    applyChainControlChange(event.message);
+}
+
 // ---------------------------------------------------------------- request wrappers
 
 QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> Rb7kController::fetchSystemSettings() {

@@ -77,6 +77,14 @@ QCoro::Task<bool> Rb7kController::setLooperParamsAlt(std::optional<int> f1, std:
     co_return true;
 }
 
+namespace {
+// Fields of the second family's settings record: the global EQ (5 bytes), the USB levels and the Mic&Pod
+// levels (4 bytes each).
+constexpr int kGlobalEqBlockField = 2;
+constexpr int kUsbBlockField = 6;
+constexpr int kMicPodBlockField = 7;
+} // namespace
+
 QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     std::weak_ptr<bool> alive = m_alive;
     if (message.size() < 3 || !ccMap) co_return false;
@@ -111,6 +119,41 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     if (ccMap->single(QStringLiteral("presetValue")) == cc) {
         setPresetByteAndSend(value, false);
         matched = true;
+    }
+    // Settings the device changed itself: byte j of the settings block the list stands for.
+    if (systemSettings) {
+        const std::pair<QString, int> triples[] = {{kSettingsTripleA, kUsbBlockField}, {kSettingsTripleB, kMicPodBlockField},
+                                                   {kSettingsTripleC, kGlobalEqBlockField}};
+        bool settingsChanged = false;
+        for (const auto &[name, fieldIndex] : triples) {
+            const auto list = ccMap->block(name);
+            auto *block = dynamic_cast<codec::ByteBlockField *>(systemSettings->field(fieldIndex));
+            if (!list || !block) continue;
+            for (int j = 0; j < 3 && j < list->size() && j < block->byteSize(); ++j) {
+                if (quint8(list->at(j)) != cc) continue;
+                block->setByteAt(j, quint8(value));
+                settingsChanged = true;
+            }
+        }
+        if (settingsChanged) {
+            refreshChainAndNotify();
+            matched = true;
+        }
+    }
+    if (const auto quad = ccMap->block(kTunerQuad)) {
+        bool tuned = false;
+        for (int j = 0; j < 4 && j < quad->size(); ++j) {
+            if (quint8(quad->at(j)) != cc) continue;
+            if (j == 0) tunerReading.state = value;
+            else if (j == 1) tunerReading.note = value;
+            else if (j == 2) tunerReading.stringNumber = value;
+            else tunerReading.cents = value - 50;
+            tuned = true;
+        }
+        if (tuned) {
+            bumpLooperRevisionRb7k();
+            matched = true;
+        }
     }
     // The block whose parameter row holds the number takes the value at that parameter.
     if (const auto name = blockTypeOfCcRb7k(cc)) {

@@ -1,6 +1,7 @@
 #include "app/control/rb7k_controller.h"
 #include "app/links/device_model_requests.h"
 #include "tests/control/control_fixture.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +66,87 @@ TEST(Rb7kLiveEdits, reportedControlChangesApplyThroughTheCcMapWithoutSending) {
     f.vt.advanceBy(500);
     EXPECT_TRUE(f.shortMessages().isEmpty());
     EXPECT_TRUE(f.framesSeen.isEmpty());
+}
+
+// ---------------------------------------------------------------- reported settings and tuner (virtual ZRB-7K)
+
+namespace {
+struct Rb7kDeviceFixture {
+    testkit::ScopedVirtualTime vt;
+    testkit::LogCapture log;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    testkit::VirtualRb7k device;
+    Rb7kController c;
+    int notified = 0;
+    Rb7kDeviceFixture() {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+        c.attachToLink(&link);
+        prepare(c);
+        CcMap map = *c.ccMap;
+        map.blocks[Rb7kController::kSettingsTripleA] = hex("505152");
+        map.blocks[Rb7kController::kSettingsTripleB] = hex("535455");
+        map.blocks[Rb7kController::kSettingsTripleC] = hex("565758");
+        map.blocks[Rb7kController::kTunerQuad] = hex("595A5B5C");
+        c.ccMap = map;
+        c.systemSettings = std::make_unique<codec::SystemSettingsRb7k>();
+        QObject::connect(&c, &FamilyController::changed, [this] { ++notified; });
+    }
+    QByteArray settingsBlock(int field) const {
+        return static_cast<codec::ByteBlockField *>(c.systemSettings->field(field))->data();
+    }
+    std::optional<bool> run(QCoro::Task<bool> task) { return test::runFor(vt, std::move(task), 1000); }
+    void report(int cc, int value) {
+        device.sendControlChange(0, cc, value);
+        vt.advanceBy(10);
+    }
+};
+} // namespace
+
+TEST(Rb7kReportedControlChanges, settingsTheDeviceChangesLandInTheirSettingsBlockBytes) {
+    struct Case {
+        int cc;
+        int field; // of the settings record: 6 USB, 7 Mic&Pod, 2 global EQ
+        int byte;
+    };
+    for (const Case &k : {Case{0x50, 6, 0}, Case{0x52, 6, 2}, Case{0x53, 7, 0}, Case{0x55, 7, 2}, Case{0x56, 2, 0},
+                          Case{0x58, 2, 2}}) {
+        Rb7kDeviceFixture f;
+        const QByteArray before = f.settingsBlock(k.field);
+        f.report(k.cc, 61);
+        QByteArray expected = before;
+        expected[k.byte] = char(61);
+        EXPECT_EQ(f.settingsBlock(k.field), expected) << k.cc;
+        EXPECT_GT(f.notified, 0) << k.cc;
+        EXPECT_TRUE(f.device.controlChanges().isEmpty()) << "nothing is sent back";
+    }
+}
+
+TEST(Rb7kReportedControlChanges, theTunerReadingTakesStateNoteStringAndTheDeviationAroundFifty) {
+    Rb7kDeviceFixture f;
+    const int revision = f.c.looperRevision();
+    f.report(0x59, 1);
+    f.report(0x5A, 7);
+    f.report(0x5B, 5);
+    f.report(0x5C, 40);
+    EXPECT_EQ(f.c.tunerReading, (TunerReading{1, 7, 5, -10}));
+    EXPECT_EQ(f.c.looperRevision(), revision + 4);
+    f.report(0x5C, 50);
+    EXPECT_EQ(f.c.tunerReading.cents, 0);
+}
+
+TEST(Rb7kReportedControlChanges, withoutTheSettingsRecordOrTheListsNothingChanges) {
+    Rb7kDeviceFixture f;
+    f.c.systemSettings.reset();
+    EXPECT_EQ(f.run(f.c.applyChainControlChange(hex("B05061"))), false);
+    CcMap map = *f.c.ccMap;
+    map.blocks.remove(Rb7kController::kTunerQuad);
+    f.c.ccMap = map;
+    EXPECT_EQ(f.run(f.c.applyChainControlChange(hex("B05C28"))), false);
+    EXPECT_EQ(f.c.tunerReading, TunerReading{});
+    EXPECT_EQ(f.run(f.c.applyChainControlChange(hex("B05C"))), false); // truncated
 }
