@@ -162,6 +162,22 @@ TEST(StompPresetSave, aSaveTheDeviceRefusesIsReportedAsFailureAndThePresetStaysC
     EXPECT_TRUE(f.log.contains("saveCurrentStompPreset: the device did not take preset 4"));
 }
 
+TEST(StompPresetSave, aSaveCutShortStopsAtTheRefusedSceneAndKeepsWhatTheDeviceTook) {
+    StompSaveFixture f;
+    f.device.dropReplies(testkit::RequestMatch{kStompStoredPresetCommand, -1, test::hex("040001")}, -1);
+    f.c.currentGroup()->places[0]->amp.setByteAt(3, 66);
+    f.editScene1();
+    EXPECT_EQ(test::runFor(f.vt, saveCurrentStompPreset(f.c), 60000), false);
+    EXPECT_EQ(f.storedAmpByte(4, 0, 3), 66);
+    EXPECT_NE(f.storedAmpByte(4, 1, 3), 77);
+    for (const auto &w : f.device.requestsOf(Kind::packagedWrite, kStompStoredPresetCommand))
+        EXPECT_NE(quint8(w.params[2]), 2) << "nothing is written after the refused scene";
+    const auto &m = f.c.presetModified();
+    EXPECT_FALSE(m.place0); // the device holds it now
+    EXPECT_TRUE(m.place1);
+    EXPECT_TRUE(f.toasts.isEmpty());
+}
+
 TEST(StompPresetSave, nothingIsSentWithoutALinkOrAPreset) {
     StompSaveFixture f;
     f.c.setLink(nullptr);
