@@ -5,6 +5,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
 #include "app/frame/l10n.h"
+#include "app/frame/service_registry.h"
 #include "app/ir/cab_tables.h"
 
 #include <QLayoutItem>
@@ -41,6 +42,15 @@ QWidget *chainPageBottomBar(const ChainPageParts &parts) {
 ChainPageFrame::ChainPageFrame(control::Qt40Controller *controller, catalog::FamilyTheme *theme, ChainPageParts parts,
                                QWidget *parent)
     : QWidget(parent), m_controller(controller), m_parts(std::move(parts)) {
+    // Without them given, the first family's own controller and theme are taken from its registry.
+    if (!m_controller || !theme) {
+        try {
+            frame::ServiceRegistry &registry = frame::activeRegistry();
+            if (!m_controller) m_controller = registry.find<control::Qt40Controller>();
+            if (!theme) theme = registry.find<catalog::FamilyTheme>();
+        } catch (const frame::LookupError &) {
+        }
+    }
     m_column = new QWidget;
     auto *column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,8 @@
 #include "app/frame/service_registry.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
+#include "app/codec/fields.h"
+#include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/tools/quick_block_page.h"
 #include "tests/controls/input_helpers.h"
 #include "tests/support/log_capture.h"
@@ -259,4 +261,19 @@ TEST(QuickBlockPage, TheVirtualDeviceRefusesASettingsRecordOfTheWrongSize) {
     f.vt.advanceBy(100);
     EXPECT_TRUE(done);
     EXPECT_EQ(f.device.settings, before);
+}
+
+TEST(QuickBlockPage, TheFamilyRouterBuildsItForItsSettingsRoute) {
+    testkit::ScopedVirtualTime vt;
+    const auto builder = families::vantor_stomp::stompPageBuilder("quickBlockPage_vk5a");
+    ASSERT_TRUE(builder);
+    control::StompController controller;
+    controller.systemSettings = std::make_unique<codec::SystemSettingsVk5a>();
+    controller.systemSettings->fieldAs<codec::ByteBlockField>(8)->setData(QByteArray::fromHex("02030405"));
+    families::vantor_stomp::StompPageContext context;
+    context.controller = &controller;
+    std::unique_ptr<QWidget> page(builder(context));
+    auto *quick = qobject_cast<QuickBlockPage *>(page.get());
+    ASSERT_NE(quick, nullptr);
+    EXPECT_EQ(quick->slotValues(), (std::array<int, 4>{2, 3, 4, 5}));
 }
