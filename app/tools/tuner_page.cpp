@@ -3,6 +3,7 @@
 #include "app/catalog/family_providers.h"
 #include "app/control/family_controller.h"
 #include "app/controls/screen_scaler.h"
+#include "app/frame/l10n.h"
 #include "app/tools/tool_dialogs.h"
 #include "app/tools/tuner_meter.h"
 #include "app/tools/tuner_widgets.h"
@@ -29,7 +30,10 @@ TunerPage::TunerPage(std::unique_ptr<TunerDevice> device, QColor accent, QWidget
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(controls::wi(40), controls::wi(24), controls::wi(40), controls::wi(40));
     lay->setSpacing(controls::wi(30));
-    m_title = new QLabel(QStringLiteral("Tuner"), this);
+    // The first family's title, mode label and mode names come from its text table.
+    const std::optional<frame::L10nTexts> texts = first ? frame::appTextsOrNull() : std::nullopt;
+    auto localised = [&](const QString &key) { return texts ? texts->text(key) : key; };
+    m_title = new QLabel(localised(QStringLiteral("Tuner")), this);
     QFont tf = m_title->font();
     tf.setBold(true);
     tf.setPixelSize(std::max(10, controls::sp(44)));
@@ -109,7 +113,9 @@ TunerPage::TunerPage(std::unique_ptr<TunerDevice> device, QColor accent, QWidget
         return s;
     };
     const TunerValues v = m_device ? m_device->values() : TunerValues{};
-    m_mode = selector(QStringLiteral("Tuning Mode:"), tunerModeOptions(), v.tunerMode,
+    QStringList modes = tunerModeOptions();
+    for (QString &m : modes) m = localised(m);
+    m_mode = selector(localised(QStringLiteral("Tuning Mode")) + QLatin1Char(':'), modes, v.tunerMode,
                       [d](int i) { if (d) d->changeSetting(TunerField::tunerMode, i); }, true);
     if (third) m_display = selector(QStringLiteral("Tuning Display:"), tunerDisplayOptions(), 0, {}, false);
     m_reference = selector(QStringLiteral("A4:"), tunerReferenceOptions(), v.tunerPitch,

@@ -274,6 +274,9 @@ TunerSettingsPanel::TunerSettingsPanel(std::unique_ptr<TunerDevice> device, QCol
     const TunerValues v = m_device ? m_device->values() : TunerValues{};
     m_modeIndex = v.tunerMode;
     const TunerReading r = m_device ? m_device->reading() : TunerReading{};
+    setObjectName(QStringLiteral("tunerSettingsSection"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#tunerSettingsSection { background: #202020; border-radius: 8px; }"));
 
     auto *lay = new QVBoxLayout(this);
     lay->setSpacing(controls::wi(24));
