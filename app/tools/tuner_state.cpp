@@ -6,6 +6,7 @@
 #include "app/control/stomp_controller.h"
 #include "app/control/stomp_controller_start.h"
 #include "app/controls/toasts.h"
+#include "app/links/protocol_link.h"
 #include "app/tools/tool_dialogs.h"
 
 namespace zyvo::tools {
@@ -176,8 +177,22 @@ void clearTunerReading(control::StompController &c) { intoArray(readingArray(c),
 
 // ---------------------------------------------------------------- reports
 
+TunerReportListener::TunerReportListener(frame::FamilySlot family, links::ProtocolLink *link) : m_family(family), m_link(link) {
+    if (m_link) m_link->addMessageListener(this);
+}
+
+void TunerReportListener::detach() {
+    if (m_link) m_link->removeMessageListener(this);
+    m_link = nullptr;
+}
+
 void TunerReportListener::onTunerMessage(const links::DeviceMessageEvent &event) {
     applyToolSwitchReport(tunerDialogTag(), m_family, event.message);
+}
+
+std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, control::FamilyController &controller) {
+    if (!controller.link()) return nullptr;
+    return std::make_shared<TunerReportListener>(family, controller.link());
 }
 
 // ---------------------------------------------------------------- the pages' face

@@ -89,15 +89,23 @@ void clearTunerReading(control::Rb7kController &controller);
 void clearTunerReading(control::StompController &controller);
 
 // The first and second families' tuner reports: byte 7 of the report opens "TunerDialog" (1) or closes it
-// (0). The family's app view adds it to its link's message listeners.
+// (0). Listens on the link it is attached to until detached or destroyed.
 class TunerReportListener : public links::DeviceMessageListener {
 public:
-    explicit TunerReportListener(frame::FamilySlot family) : m_family(family) {}
+    explicit TunerReportListener(frame::FamilySlot family, links::ProtocolLink *link = nullptr);
+    ~TunerReportListener() override { detach(); }
+    TunerReportListener(const TunerReportListener &) = delete;
+    TunerReportListener &operator=(const TunerReportListener &) = delete;
     void onTunerMessage(const links::DeviceMessageEvent &event) override;
+    // Stops listening (the family's app view closes).
+    void detach();
 
 private:
     frame::FamilySlot m_family;
+    links::ProtocolLink *m_link = nullptr;
 };
+// The family app view's listener on its controller's link (none without a link).
+std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, control::FamilyController &controller);
 
 // One family's tuner as its pages drive it. Also the tuner port of a closing tuner view.
 class TunerDevice : public frame::TunerPort {

@@ -283,8 +283,8 @@ TEST(TunerPage, theDevicesTunerReportOpensAndClosesTheTunerDialog) {
     frame::ServiceRegistry registry;
     registry.provide<control::Rb7kController>(rig.controller);
     tools::setToolDialogRegistry(frame::FamilySlot::Second, &registry);
-    tools::TunerReportListener reports(frame::FamilySlot::Second);
-    rig.link.addMessageListener(&reports);
+    auto reports = tools::attachTunerReports(frame::FamilySlot::Second, *rig.controller);
+    ASSERT_NE(reports, nullptr);
     const QString tag = tools::tunerDialogTag();
 
     rig.device.sendUnsolicited(rig.device.frame(111, 2, hex("020000")));
@@ -313,7 +313,11 @@ TEST(TunerPage, theDevicesTunerReportOpensAndClosesTheTunerDialog) {
     ASSERT_EQ(traffic.size(), 3);
     EXPECT_EQ(quint8(traffic[2].second.at(0)), 0);
 
-    rig.link.removeMessageListener(&reports);
+    reports->detach();
+    rig.device.sendUnsolicited(rig.device.frame(111, 2, hex("010000")));
+    rig.vt.advanceBy(50);
+    pump();
+    EXPECT_FALSE(tools::isToolDialogOpen(tag)); // detached: the family is closed
     tools::setToolDialogRegistry(frame::FamilySlot::Second, nullptr);
     controls::DialogLayer::instance().clearAll();
     controls::DialogLayer::instance().setHost(nullptr);

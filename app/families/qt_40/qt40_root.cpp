@@ -6,6 +6,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/window_control.h"
+#include "app/tools/tuner_state.h"
 
 namespace zyvo::families::qt40 {
 
@@ -27,9 +28,14 @@ frame::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     view.pageBuilder = config.pageBuilder ? std::move(config.pageBuilder) : [] { return control::buildPlaceholderPage(); };
     // The view's first read: the controller exists (and starts) as soon as the family is open.
     registry->find<control::Qt40Controller>();
+    // The device's tuner reports open and close the tuner dialog while the family is open.
+    std::shared_ptr<tools::TunerReportListener> tunerReports;
+    if (auto *c = registry->find<control::Qt40Controller>())
+        tunerReports = tools::attachTunerReports(frame::FamilySlot::First, *c);
 
     std::weak_ptr<frame::ServiceRegistry> weak = registry;
-    view.onDispose = [weak, options] {
+    view.onDispose = [weak, options, tunerReports] {
+        if (tunerReports) tunerReports->detach();
         auto r = weak.lock();
         if (!r) return;
         control::TeardownPeers peers = control::appTeardownPeers();

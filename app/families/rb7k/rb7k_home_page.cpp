@@ -3,6 +3,7 @@
 #include "app/control/controller_teardown.h"
 #include "app/control/product_descriptors.h"
 #include "app/families/rb7k/rb7k_splash.h"
+#include "app/tools/tuner_state.h"
 
 namespace zyvo::families::rb7k {
 
@@ -24,7 +25,10 @@ frame::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget *pa
     };
     config.startHost = std::make_shared<control::Rb7kControllerStartHost>(controller, std::move(options.startHooks));
     // Closing the family: the controller leaves the device manager, its timers and the hub.
-    config.disposeObjects = [controllerOptions](frame::ServiceRegistry &registry) {
+    // The device's tuner reports open and close the tuner dialog while the family is open.
+    auto tunerReports = tools::attachTunerReports(frame::FamilySlot::Second, *controller);
+    config.disposeObjects = [controllerOptions, tunerReports](frame::ServiceRegistry &registry) {
+        if (tunerReports) tunerReports->detach();
         auto *c = registry.findCreated<control::Rb7kController>();
         if (!c) return;
         control::TeardownPeers peers = control::appTeardownPeers();
