@@ -141,6 +141,12 @@ void HoverMarqueeText::showEvent(QShowEvent *) {
     measureAfterFrame();
 }
 
+void HoverMarqueeText::hideEvent(QHideEvent *) {
+    // A hidden view gets no leave event; it starts still and unhovered when it is shown again.
+    m_hovering = false;
+    stop();
+}
+
 void HoverMarqueeText::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setClipRect(rect()); // hard edge

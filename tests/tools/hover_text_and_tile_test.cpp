@@ -146,7 +146,7 @@ TEST(HoverMarqueeText, ANewTextWhileScrollingGoesBackToTheStartAndIsMeasuredAgai
     EXPECT_FALSE(m.view.isRunning()) << "the pointer is still inside, but a new run waits for a new enter";
 }
 
-TEST(HoverMarqueeText, AHiddenViewIgnoresThePointer) {
+TEST(HoverMarqueeText, AHiddenViewIgnoresThePointerAndHidingStopsTheScroll) {
     ScopedVirtualTime vt;
     HoverMarqueeText view("Fuzz into a cranked combo with lots of gain", kTitle);
     view.resize(80, 24);
@@ -154,6 +154,18 @@ TEST(HoverMarqueeText, AHiddenViewIgnoresThePointer) {
     vt.advanceBy(3000);
     EXPECT_FALSE(view.isHovering());
     EXPECT_FALSE(view.isRunning());
+
+    view.show();
+    vt.advanceBy(0);
+    enter(vt, &view);
+    vt.advanceBy(500);
+    ASSERT_TRUE(view.isRunning());
+    view.hide();
+    EXPECT_FALSE(view.isHovering()) << "hiding counts as the pointer leaving";
+    EXPECT_FALSE(view.isRunning());
+    EXPECT_EQ(view.animationValue(), 0);
+    vt.advanceBy(5000);
+    EXPECT_EQ(view.animationValue(), 0);
 }
 
 // --- expanding tile ---------------------------------------------------------------------------------
