@@ -74,6 +74,10 @@ void disposeStompController(StompController &c, TeardownPeers peers) {
     leaveHubAndDispose(c, peers);
 }
 
+void cancelDeviceManagerRequests(links::ConnectionManager *manager) {
+    if (manager) manager->linkManager().protocolLink().queue().clearQueue();
+}
+
 void disposeStompAppState(catalog::StompCatalogueState &state, links::ConnectionManager *manager) {
     if (manager && state.deviceFilterId) manager->removeDeviceFilter(*state.deviceFilterId);
     state.deviceFilterId.reset();

@@ -35,6 +35,10 @@ void disposeQt40Controller(Qt40Controller &controller, TeardownPeers peers = app
 void disposeRb7kController(Rb7kController &controller, TeardownPeers peers = appTeardownPeers());
 void disposeStompController(StompController &controller, TeardownPeers peers = appTeardownPeers());
 
+// A family app view's close: the device manager's request queue is emptied and its waiting request cancelled (it
+// fails at once instead of waiting for its time-out). Nothing without a manager.
+void cancelDeviceManagerRequests(links::ConnectionManager *manager);
+
 // The third family's app state at its family's close: its device-filter callback taken off the device manager's
 // filter list (when there is a manager), the context it holds cleared, then the base disposal. The manager may
 // be absent (the root view already gone): the state's own steps still run.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <stdexcept>
 
 namespace zyvo::frame {
@@ -144,6 +145,9 @@ Router::~Router() {
     auto results = std::move(m_results);
     for (auto &[id, c] : results) c.complete(QVariant());
     for (auto &[id, page] : m_pages) {
+        if (page && !page->parent()) delete page.data();
+    }
+    for (auto &[id, page] : m_keptPages) {
         if (page && !page->parent()) delete page.data();
     }
     if (m_view && !m_view->parent()) delete m_view.data();
@@ -347,6 +351,10 @@ void Router::restore(NavigationState state) {
     sync(previous);
 }
 
+void Router::keepPagesOnNextStep(const std::vector<quint64> &matchIds) {
+    m_keepNext = std::set<quint64>(matchIds.begin(), matchIds.end());
+}
+
 QWidget *Router::pageOf(quint64 matchId) const {
     auto it = m_pages.find(matchId);
     return it == m_pages.end() ? nullptr : it->second.data();
@@ -367,6 +375,7 @@ QString Router::topRouteName() const {
 }
 
 void Router::sync(const NavigationState &previous) {
+    const std::set<quint64> keep = std::exchange(m_keepNext, {});
     std::set<quint64> live;
     for (const auto &m : m_matches) live.insert(m.id);
     bool changedAny = previous.size() != m_matches.size();
@@ -374,6 +383,14 @@ void Router::sync(const NavigationState &previous) {
     for (const auto &m : previous) {
         if (live.count(m.id)) continue;
         changedAny = true;
+        if (keep.count(m.id)) {
+            if (auto it = m_pages.find(m.id); it != m_pages.end()) {
+                if (it->second && m_view) m_view->removeWidget(it->second);
+                m_keptPages[m.id] = it->second;
+                m_pages.erase(it);
+            }
+            continue;
+        }
         if (auto it = m_pages.find(m.id); it != m_pages.end()) {
             if (it->second) it->second->deleteLater();
             if (it->second && m_view) m_view->removeWidget(it->second);
@@ -385,6 +402,16 @@ void Router::sync(const NavigationState &previous) {
         }
     }
     for (const auto &m : m_matches) {
+        if (auto kept = m_keptPages.find(m.id); kept != m_keptPages.end()) {
+            QPointer<QWidget> page = kept->second;
+            m_keptPages.erase(kept);
+            if (page && !m_pages.count(m.id)) {
+                m_pages[m.id] = page;
+                if (m_view) m_view->addWidget(page);
+                changedAny = true;
+                continue;
+            }
+        }
         if (m_pages.count(m.id) || !m.route || !m.route->builder) continue;
         changedAny = true;
         RouteState st{m.route->name, m.location, m.queryParameters, m.extra};

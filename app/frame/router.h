@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QStackedWidget;
@@ -120,6 +121,9 @@ public:
     NavigationState removeLast(NavigationState state) const;
     // Takes a whole navigation state in one step: pages no longer in it are closed.
     void restore(NavigationState state);
+    // The next navigation step keeps the pages of the listed matches open out of sight instead of closing them
+    // (their results stay pending); a later state that holds such a match again shows the same page.
+    void keepPagesOnNextStep(const std::vector<quint64> &matchIds);
 
     // The widget built for the top page (nullptr when none).
     QWidget *currentPage() const;
@@ -146,6 +150,8 @@ private:
     quint64 m_nextId = 1;
     QPointer<QStackedWidget> m_view;
     std::map<quint64, QPointer<QWidget>> m_pages;
+    std::map<quint64, QPointer<QWidget>> m_keptPages;
+    std::set<quint64> m_keepNext;
     std::map<quint64, Completer<QVariant>> m_results;
 };
 

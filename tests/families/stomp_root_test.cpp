@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -193,6 +194,26 @@ TEST(StompRootPage, aPageClosedBeforeTheSecondNeverJoinsTheHub) {
     EXPECT_EQ(rig.m->manager.listener, nullptr);
 }
 
+TEST(StompRootPage, closingEndsTheDeviceManagersWaitingRequestAtOnce) {
+    StompRig rig;
+    auto root = std::make_unique<StompRootPage>(rig.config());
+    auto *controller = root->registry()->findCreated<control::StompController>();
+    ASSERT_TRUE(controller);
+    rig.device.replyDelayMs = 5000; // the device holds its answer back
+    std::optional<bool> read;
+    auto wait = [](control::StompController *c, std::optional<bool> *out) -> QCoro::Task<void> {
+        auto reading = c->fetchSystemSettings();
+        *out = bool(co_await reading);
+    };
+    auto w = wait(controller, &read);
+    rig.vt.advanceBy(100);
+    ASSERT_FALSE(read);
+    root.reset();
+    rig.vt.advanceBy(1);
+    EXPECT_EQ(read, std::optional<bool>(false)) << "failed at the close, not after the reply time-out";
+    EXPECT_TRUE(rig.queue.items().isEmpty());
+}
+
 TEST(StompRootPage, theVariantRuleRefreshesTheRegisteredControllerOnlyWhenTheVariantChanges) {
     StompRig rig;
     // No third-family controller registered: the variant still follows, nothing else happens.
@@ -356,6 +377,7 @@ TEST(StompRouteHost, pagesOverTheTabsCoverTheTabBarAndSettingsPagesKeepIt) {
     EXPECT_EQ(frame::routeIndexInMatches("midiPage_vk5a", host.router()->matches()),
               int(host.router()->matches().size()) - 1);
     testkit::saveScreenshot(&host, "families_stomp_routes_midi");
+    QPointer<QWidget> midiPage = host.visiblePage();
 
     // Each tab keeps its own stack: away to the empty tabs and back finds the MIDI page still open.
     for (int tab : {1, 2, 3}) {
@@ -366,6 +388,7 @@ TEST(StompRouteHost, pagesOverTheTabsCoverTheTabBarAndSettingsPagesKeepIt) {
     }
     host.goBranch(4);
     EXPECT_EQ(host.visiblePage()->objectName(), "midiPage_vk5a");
+    EXPECT_EQ(host.visiblePage(), midiPage.data()) << "the same page, not a new one";
     host.goBranch(0);
     EXPECT_EQ(host.visiblePage()->objectName(), "mini_a");
 }

@@ -41,6 +41,7 @@ frame::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
         control::TeardownPeers peers = control::appTeardownPeers();
         if (options.manager) peers.manager = options.manager();
         peers.hub = options.hub;
+        control::cancelDeviceManagerRequests(peers.manager);
         if (auto *c = r->findCreated<control::Qt40Controller>()) control::disposeQt40Controller(*c, peers);
     };
     auto *root = new frame::FamilyAppView(std::move(view), parent);

@@ -24,17 +24,17 @@ frame::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget *pa
         registry.provide<Rb7kPageLocale>(locale);
     };
     config.startHost = std::make_shared<control::Rb7kControllerStartHost>(controller, std::move(options.startHooks));
-    // Closing the family: the controller leaves the device manager, its timers and the hub.
     // The device's tuner reports open and close the tuner dialog while the family is open.
     auto tunerReports = tools::attachTunerReports(frame::FamilySlot::Second, *controller);
+    // Closing the family: the device manager's waiting request ends; the controller leaves the device manager, its
+    // timers and the hub.
     config.disposeObjects = [controllerOptions, tunerReports](frame::ServiceRegistry &registry) {
         if (tunerReports) tunerReports->detach();
-        auto *c = registry.findCreated<control::Rb7kController>();
-        if (!c) return;
         control::TeardownPeers peers = control::appTeardownPeers();
         if (controllerOptions.manager) peers.manager = controllerOptions.manager();
         peers.hub = controllerOptions.hub;
-        control::disposeRb7kController(*c, peers);
+        control::cancelDeviceManagerRequests(peers.manager);
+        if (auto *c = registry.findCreated<control::Rb7kController>()) control::disposeRb7kController(*c, peers);
     };
     config.pageBuilder = options.pageBuilder ? std::move(options.pageBuilder) : [] { return control::buildPlaceholderPage(); };
     return buildRb7kRoot(std::move(config), parent);

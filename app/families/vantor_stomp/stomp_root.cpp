@@ -102,8 +102,8 @@ frame::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
     }
     view.pageBuilder = config.pageBuilder ? config.pageBuilder : [] { return static_cast<QWidget *>(new StompRouteHost); };
 
-    // Closing the family: its controller and its app state leave everything they joined. Only what was created
-    // is disposed; a lookup here creates nothing.
+    // Closing the family: the device manager's waiting request ends, then its controller and its app state leave
+    // everything they joined. Only what was created is disposed; a lookup here creates nothing.
     std::weak_ptr<frame::ServiceRegistry> weak = view.registry;
     const control::StompControllerOptions options = config.controller;
     view.onDispose = [weak, fit, options] {
@@ -113,6 +113,7 @@ frame::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
         control::TeardownPeers peers = control::appTeardownPeers();
         if (options.manager) peers.manager = options.manager();
         peers.hub = options.hub;
+        control::cancelDeviceManagerRequests(peers.manager);
         if (auto *c = registry->findCreated<control::StompController>()) control::disposeStompController(*c, peers);
         if (auto *s = registry->findCreated<catalog::StompCatalogueState>()) control::disposeStompAppState(*s, peers.manager);
     };

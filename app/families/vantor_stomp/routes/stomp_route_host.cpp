@@ -227,8 +227,12 @@ void StompRouteHost::initRouterConfig() {
 
 void StompRouteHost::goBranch(int index) {
     if (!m_router || !m_config || index < 0 || index >= int(m_config->branches.size()) || index == m_currentTab) return;
-    const frame::NavigationState &now = m_router->matches();
+    const frame::NavigationState now = m_router->matches();
     if (!now.empty()) m_tabStates[m_currentTab] = frame::NavigationState(now.begin() + 1, now.end());
+    // The pages of the tab being left stay open out of sight until it is shown again.
+    std::vector<quint64> leaving;
+    for (size_t i = 1; i < now.size(); ++i) leaving.push_back(now[i].id);
+    m_router->keepPagesOnNextStep(leaving);
     const auto saved = m_tabStates.find(index);
     if (!now.empty() && saved != m_tabStates.end() && !saved->second.empty()) {
         frame::NavigationState next{now.front()};

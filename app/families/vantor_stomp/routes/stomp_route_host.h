@@ -83,7 +83,7 @@ void setStompShellBuilder(StompShellBuilder builder);
 
 // The state of the family page: the router configuration (built once), the family router (registered as the
 // active family router while the page lives) and the views of its root navigator and tabs. Each tab keeps its
-// own page stack: leaving a tab remembers its open pages, coming back opens them again.
+// own page stack: the pages of a tab that is left stay open out of sight and come back as they were.
 class StompRouteHost : public QWidget, public StompNavigationShell {
     Q_OBJECT
 public:
