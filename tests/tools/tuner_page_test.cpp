@@ -1,4 +1,6 @@
 // The tuner pages of the three families offscreen, on virtual time against the virtual devices.
+#include "app/families/vantor_stomp/routes/stomp_route_host.h"
+#include "app/families/vantor_stomp/stomp_root.h"
 #include "app/tools/tool_dialogs.h"
 #include "app/tools/tuner_meter.h"
 #include "app/tools/tuner_page.h"
@@ -357,4 +359,20 @@ TEST(TunerPage, screenshotsOfTheThreeFamiliesPages) {
         EXPECT_TRUE(page->noteDisplay()->showsDashes());
         testkit::saveScreenshot(page.get(), QStringLiteral("tuner_page_third_family"));
     }
+}
+
+TEST(TunerPage, theThirdFamilysTunerRouteBuildsTheTunerPageOverItsController) {
+    StompTunerRig rig;
+    families::vantor_stomp::registerStompTunerPage();
+    const auto builder = families::vantor_stomp::stompPageBuilder(QStringLiteral("tunerPage_vk5a"));
+    ASSERT_TRUE(bool(builder));
+    families::vantor_stomp::StompPageContext context;
+    EXPECT_EQ(builder(context), nullptr); // no controller: the route shows its empty page
+    context.controller = rig.controller.get();
+    std::unique_ptr<QWidget> page(builder(context));
+    auto *tuner = qobject_cast<TunerPage *>(page.get());
+    ASSERT_NE(tuner, nullptr);
+    EXPECT_EQ(tuner->family(), frame::FamilySlot::Third);
+    rig.vt.advanceBy(400);
+    EXPECT_EQ(rig.tunerRequests().size(), 2); // read, then on
 }

@@ -11,6 +11,7 @@
 #include "app/frame/l10n.h"
 #include "app/frame/root_view.h"
 #include "app/frame/window_control.h"
+#include "app/tools/tuner_page.h"
 #include "engine/logger.h"
 
 namespace zyvo::families::vantor_stomp {
@@ -161,9 +162,18 @@ void registerStompRootPage() {
     });
 }
 
+void registerStompTunerPage() {
+    setStompPageBuilder(tools::tunerPageRouteName(frame::FamilySlot::Third), [](const StompPageContext &context) -> QWidget * {
+        if (!context.controller) return nullptr;
+        const QColor accent = context.theme ? context.theme->accent : QColor(111, 245, 240);
+        return new tools::TunerPage(tools::tunerDevice(*context.controller), accent);
+    });
+}
+
 namespace {
 // The descriptors ask for the family's factory when their page opens; ours is there once the library is loaded.
 const bool g_rootPageRegistered = (registerStompRootPage(), true);
+const bool g_tunerPageRegistered = (registerStompTunerPage(), true);
 } // namespace
 
 } // namespace zyvo::families::vantor_stomp
