@@ -53,16 +53,6 @@ struct LooperStatusUpdate {
     std::optional<int> value3;
 };
 
-// The device's live tuner reading: detection state, note (0..11 from A), string (0 none, else 1..6) and the
-// deviation in cents.
-struct TunerReading {
-    int state = 0;
-    int note = 0;
-    int stringNumber = 0;
-    int cents = 0;
-    bool operator==(const TunerReading &) const = default;
-};
-
 // Counters the pages key their rebuilds on: +1, and 0 once the limit is passed.
 inline int nextRevision(int value, int limit) { return value + 1 > limit ? 0 : value + 1; }
 constexpr int kRevisionLimit = 10000;

@@ -185,10 +185,10 @@ public:
     std::optional<std::array<int, 6>> loopState;
     QCoro::Task<bool> setLooperParamsAlt(std::optional<int> f1 = std::nullopt, std::optional<int> f4 = std::nullopt,
                                          std::optional<int> f5 = std::nullopt, bool send = true);
-    TunerReading tunerReading;
     // The CC map's lists of the settings bytes and the tuner reading that the device reports: three bytes of
     // the USB block (A), of the Mic&Pod block (B) and of the global EQ block (C), and the tuner's state, note,
-    // string and deviation (+50).
+    // string and deviation (+50). The reading goes into the start state's tuner record, where the family's
+    // tuner pages read it.
     static inline const QString kSettingsTripleA = QStringLiteral("settingsTripleA");
     static inline const QString kSettingsTripleB = QStringLiteral("settingsTripleB");
     static inline const QString kSettingsTripleC = QStringLiteral("settingsTripleC");

@@ -1,5 +1,6 @@
 // The single-scene controller's knob writes, looper setter and the device's own control changes.
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_start_host.h"
 
 #include "app/links/device_model_requests.h"
 #include "app/links/protocol_link.h"
@@ -140,14 +141,13 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
             matched = true;
         }
     }
-    if (const auto quad = ccMap->block(kTunerQuad)) {
+    auto *start = rb7kStartState(*this);
+    if (const auto quad = ccMap->block(kTunerQuad); quad && start) {
         bool tuned = false;
+        // State, note, string number, then the deviation in cents (the device sends it offset by 50).
         for (int j = 0; j < 4 && j < quad->size(); ++j) {
             if (quint8(quad->at(j)) != cc) continue;
-            if (j == 0) tunerReading.state = value;
-            else if (j == 1) tunerReading.note = value;
-            else if (j == 2) tunerReading.stringNumber = value;
-            else tunerReading.cents = value - 50;
+            start->tunerRecord[std::size_t(j)] = j == 3 ? value - 50 : value;
             tuned = true;
         }
         if (tuned) {

@@ -1,4 +1,6 @@
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_start_host.h"
+#include "app/tools/tuner_state.h"
 #include "app/links/device_model_requests.h"
 #include "tests/control/control_fixture.h"
 #include "tests/support/virtual_device/virtual_stomp_devices.h"
@@ -79,6 +81,7 @@ struct Rb7kDeviceFixture {
     links::ProtocolLink link{&queue};
     testkit::VirtualRb7k device;
     Rb7kController c;
+    Rb7kStartState *start = nullptr; // what the tuner pages read the reading from
     int notified = 0;
     Rb7kDeviceFixture() {
         link.setVidBytes(links::kDefaultIdentifier);
@@ -94,6 +97,7 @@ struct Rb7kDeviceFixture {
         map.blocks[Rb7kController::kTunerQuad] = hex("595A5B5C");
         c.ccMap = map;
         c.systemSettings = std::make_unique<codec::SystemSettingsRb7k>();
+        start = new Rb7kStartState(&c);
         QObject::connect(&c, &FamilyController::changed, [this] { ++notified; });
     }
     QByteArray settingsBlock(int field) const {
@@ -133,10 +137,10 @@ TEST(Rb7kReportedControlChanges, theTunerReadingTakesStateNoteStringAndTheDeviat
     f.report(0x5A, 7);
     f.report(0x5B, 5);
     f.report(0x5C, 40);
-    EXPECT_EQ(f.c.tunerReading, (TunerReading{1, 7, 5, -10}));
+    EXPECT_EQ(tools::tunerReading(f.c), (tools::TunerReading{1, 7, 5, -10})); // what the tuner pages show
     EXPECT_EQ(f.c.looperRevision(), revision + 4);
     f.report(0x5C, 50);
-    EXPECT_EQ(f.c.tunerReading.cents, 0);
+    EXPECT_EQ(tools::tunerReading(f.c).cents, 0);
 }
 
 TEST(Rb7kReportedControlChanges, withoutTheSettingsRecordOrTheListsNothingChanges) {
@@ -147,6 +151,6 @@ TEST(Rb7kReportedControlChanges, withoutTheSettingsRecordOrTheListsNothingChange
     map.blocks.remove(Rb7kController::kTunerQuad);
     f.c.ccMap = map;
     EXPECT_EQ(f.run(f.c.applyChainControlChange(hex("B05C28"))), false);
-    EXPECT_EQ(f.c.tunerReading, TunerReading{});
+    EXPECT_EQ(tools::tunerReading(f.c), tools::TunerReading{});
     EXPECT_EQ(f.run(f.c.applyChainControlChange(hex("B05C"))), false); // truncated
 }
