@@ -2,6 +2,7 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_start_host.h"
 #include "app/control/stomp_controller.h"
 #include "app/control/stomp_controller_start.h"
 #include "app/controls/toasts.h"
@@ -13,8 +14,8 @@ namespace zyvo::tools {
 namespace {
 
 // What a controller keeps for its tuner beyond its own fields: the second family's record, whether the
-// first family's record came from a successful read, and the live reading of a first-family controller or
-// of a third-family one without a start state. A child of the controller, made on first use.
+// first family's record came from a successful read, and the live reading of a controller without a start
+// state. A child of the controller, made on first use.
 class TunerHolder : public QObject {
 public:
     explicit TunerHolder(QObject *parent) : QObject(parent) {}
@@ -35,6 +36,10 @@ TunerHolder &holder(const QObject &controller) {
     return *new TunerHolder(const_cast<QObject *>(&controller));
 }
 
+std::array<int, 4> &readingArray(const control::Rb7kController &c) {
+    if (auto *s = control::rb7kStartState(c)) return s->tunerRecord;
+    return holder(c).reading;
+}
 std::array<int, 4> &readingArray(const control::StompController &c) {
     if (auto *s = control::stompStartState(c)) return s->tunerRecord;
     return holder(c).reading;
@@ -151,8 +156,7 @@ TunerValues tunerValues(const control::Rb7kController &c) {
 TunerValues tunerValues(const control::StompController &c) { return valuesOf(c.tunerFields); }
 
 TunerReading tunerReading(const control::Qt40Controller &c) { return fromArray(readingArray(c)); }
-// The second family's reading is the one its reported control changes fill.
-TunerReading tunerReading(const control::Rb7kController &c) { return c.tunerReading; }
+TunerReading tunerReading(const control::Rb7kController &c) { return fromArray(readingArray(c)); }
 TunerReading tunerReading(const control::StompController &c) { return fromArray(readingArray(c)); }
 
 void setTunerReading(control::Qt40Controller &c, TunerReading r) {
@@ -160,7 +164,7 @@ void setTunerReading(control::Qt40Controller &c, TunerReading r) {
     c.notifyUnlessDisposed();
 }
 void setTunerReading(control::Rb7kController &c, TunerReading r) {
-    c.tunerReading = r;
+    intoArray(readingArray(c), r);
     c.notifyUnlessDisposed();
 }
 void setTunerReading(control::StompController &c, TunerReading r) {
@@ -168,7 +172,7 @@ void setTunerReading(control::StompController &c, TunerReading r) {
     c.notifyUnlessDisposed();
 }
 void clearTunerReading(control::Qt40Controller &c) { intoArray(readingArray(c), {}); }
-void clearTunerReading(control::Rb7kController &c) { c.tunerReading = {}; }
+void clearTunerReading(control::Rb7kController &c) { intoArray(readingArray(c), {}); }
 void clearTunerReading(control::StompController &c) { intoArray(readingArray(c), {}); }
 
 // ---------------------------------------------------------------- reports

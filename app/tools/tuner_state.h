@@ -4,7 +4,6 @@
 // the family's tuner operations, and one family-neutral face of them for the tuner pages.
 
 #include "app/codec/tool_records.h"
-#include "app/control/family_controller.h"
 #include "app/frame/screen_disposal.h"
 #include "app/frame/service_registry.h"
 #include "app/links/device_message_listener.h"
@@ -18,6 +17,7 @@
 #include <optional>
 
 namespace zyvo::control {
+class FamilyController;
 class Qt40Controller;
 class Rb7kController;
 class StompController;
@@ -31,7 +31,13 @@ namespace zyvo::tools {
 
 // The live tuner reading: state (non-zero while a note is heard), note 0..11 from A, string number (0 none)
 // and cents (first family: the device value 0..100, 50 in tune; the others: the signed deviation).
-using TunerReading = control::TunerReading;
+struct TunerReading {
+    int state = 0;
+    int note = 0;
+    int stringNumber = 0;
+    int cents = 0;
+    bool operator==(const TunerReading &) const = default;
+};
 
 // The tuner settings as a page shows them; a family that holds no record reads as all zeros (held false).
 struct TunerValues {

@@ -104,9 +104,8 @@ TEST(TunerOperations, theReadingLivesOnTheControllerAndClearsToZeros) {
     tools::setTunerReading(*second.controller, r);
     tools::setTunerReading(*third.controller, r);
     tools::setTunerReading(*first.controller, r);
-    // The second family's is the controller's own reading; the third family keeps it in its start state's
-    // four-number record.
-    EXPECT_EQ(second.controller->tunerReading, r);
+    // The second and third families keep it in their start state's four-number record.
+    EXPECT_EQ(control::rb7kStartState(*second.controller)->tunerRecord, (std::array<int, 4>{1, 4, 6, -12}));
     EXPECT_EQ(control::stompStartState(*third.controller)->tunerRecord, (std::array<int, 4>{1, 4, 6, -12}));
     EXPECT_EQ(tools::tunerReading(*first.controller), r);
     tools::clearTunerReading(*second.controller);
