@@ -5,7 +5,10 @@
 #include "app/control/rb7k_controller.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/rb7k/rb7k_home_page.h"
+#include "app/controls/dialog_layer.h"
 #include "app/frame/teardown.h"
+#include "app/tools/tool_dialogs.h"
+#include "app/tools/tuner_page.h"
 #include "app/links/connection_manager.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
@@ -174,4 +177,42 @@ TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNe
     rig.vt.advanceBy(3000);
     EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12).isEmpty());
     EXPECT_EQ(changes, 0);
+}
+
+TEST(Qt40Root, theDevicesTunerReportOpensTheTunerDialogWhileTheFamilyIsOpen) {
+    Rig<testkit::VirtualQt40> rig;
+    QWidget host;
+    host.resize(1000, 1000);
+    host.show();
+    auto &layer = controls::DialogLayer::instance();
+    layer.setHost(&host);
+    families::qt40::Qt40RootConfig config;
+    config.controller.link = &rig.link;
+    config.controller.hub = &rig.hub;
+    config.controller.manager = rig.manager();
+    config.controller.start = false;
+    config.pageBuilder = [] { return new QLabel(QStringLiteral("QT-40 pages")); };
+    std::unique_ptr<frame::FamilyAppView> root(families::qt40::buildQt40Root(config));
+    const QString tag = tools::tunerDialogTag();
+    rig.device.sendUnsolicited(rig.device.frame(111, 2, QByteArray::fromHex("010000")));
+    rig.vt.advanceBy(50);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tools::isToolDialogOpen(tag));
+    const auto contents = layer.openContents(controls::DialogKind::Custom);
+    ASSERT_EQ(contents.size(), 1);
+    auto *page = qobject_cast<tools::TunerPage *>(contents[0]);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->family(), frame::FamilySlot::First);
+    rig.device.sendUnsolicited(rig.device.frame(111, 2, QByteArray::fromHex("000000")));
+    rig.vt.advanceBy(500);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tools::isToolDialogOpen(tag));
+    // Closed: the family no longer listens.
+    root.reset();
+    rig.device.sendUnsolicited(rig.device.frame(111, 2, QByteArray::fromHex("010000")));
+    rig.vt.advanceBy(50);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tools::isToolDialogOpen(tag));
+    layer.clearAll();
+    layer.setHost(nullptr);
 }
