@@ -57,6 +57,12 @@ struct UserBackup {
     qint64 id = 0;
     QString name;
     qint64 status = 0;
+    // What the backup dialog shows of it.
+    QString product;
+    qint64 version = 0;
+    QString note;
+    QString createdAt;
+    QString updatedAt;
     QString toString() const;
 };
 

@@ -1,6 +1,7 @@
 #include "app/frame/app_entry.h"
 
 #include "app/cloud/account_holder.h"
+#include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/frame_hooks.h"
 #include "app/cloud/version_check.h"
 #include "app/frame/app_update.h"
@@ -64,6 +65,8 @@ void prepareProcess(engine::Engine &engine) {
         cloud::installCloudLocaleObserver();
         // The root view provides the account holder, whose start tags the crash reports with a stored user.
         cloud::installAccountHolderProvider();
+        // ... and the cloud library's controller, which a closing family view resets.
+        cloud::installCloudLibraryProvider();
         if (!QStandardPaths::isTestModeEnabled()) cloud::installRemoteTranslationsAddress();
         // The run-long objects are disposed when the application ends, so none leaves a registration behind.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { disposeRunServices(); });

@@ -2,6 +2,7 @@
 
 #include "app/controls/dialog_layer.h"
 #include "app/frame/l10n.h"
+#include "app/frame/view_behaviours.h"
 
 #include <QLabel>
 #include <QStackedLayout>
@@ -85,7 +86,24 @@ void FamilyAppView::dispose() {
     for (int guard = 0; guard < 64 && layer.dismiss({}, false, controls::CloseKind::Attach); ++guard) {}
     layer.dismiss({}, false, controls::CloseKind::Toast);
     layer.dismiss({}, false, controls::CloseKind::Loading);
+    if (m_config.releasesCloudLibrary) {
+        broadcastCloseAllDialogs();
+        resetCloudPresetList();
+    }
     if (m_config.onDispose) m_config.onDispose();
+}
+
+namespace {
+std::function<void()> &cloudListResetHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setCloudListResetHook(std::function<void()> hook) { cloudListResetHook() = std::move(hook); }
+
+void resetCloudPresetList() {
+    if (auto &hook = cloudListResetHook()) hook();
 }
 
 } // namespace zyvo::frame

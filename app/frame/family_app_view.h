@@ -22,7 +22,15 @@ struct FamilyAppViewConfig {
     std::function<QWidget *()> pageBuilder;            // the family's pages, built once the gate opens
     qint64 minimumMs = 1000;
     std::function<void()> onDispose;                   // the family's own extra disposal steps
+    // After the dialogs: the close-all broadcast and the reset of what the cloud library kept for this
+    // family's device (its selected entry, result list and public list items).
+    bool releasesCloudLibrary = false;
 };
+
+// The cloud library installs how a closing family view resets it (the frame cannot name its controller).
+void setCloudListResetHook(std::function<void()> hook);
+// Runs the installed reset; nothing without one.
+void resetCloudPresetList();
 
 // A device family's app view: provides the family's objects to its pages (saved as the family's
 // context for the lookups), shows a splash for at least the minimum time while the readiness check runs,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/frame/change_notifier.h"
+
 #include <QString>
 
 namespace zyvo::control {

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "app/cloud/category_tree.h"
+#include "app/cloud/cloud_preset.h"
+#include "app/cloud/cloud_preset_queries.h"
+#include "app/cloud/cloud_text_models.h"
+#include "app/control/family_controller.h"
+#include "app/control/product_descriptors.h"
+#include "app/frame/change_notifier.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace zyvo::cloud {
+
+class CloudLibraryController;
+
+// The pull-to-refresh indicator of a list. The list controller, not the indicator, decides when a refresh
+// or a load is over: the indicator only takes the result it is given.
+class RefreshIndicatorController : public QObject {
+    Q_OBJECT
+public:
+    enum class Phase { idle, processing, processed };
+    enum class Result { none, success, fail, noMore };
+    explicit RefreshIndicatorController(QObject *parent = nullptr) : QObject(parent) {}
+
+    Phase phase() const { return m_phase; }
+    Result result() const { return m_result; }
+    bool busy() const { return m_busy; }
+
+    // A pull (or a load) has started: processing, with the busy mark.
+    void begin();
+    // Takes the result; while processing it moves to processed and stops the busy mark.
+    void finish(Result result);
+
+signals:
+    void changed();
+
+private:
+    Phase m_phase = Phase::idle;
+    Result m_result = Result::none;
+    bool m_busy = false;
+};
+
+// One paged list of the library (the public presets, the user's own presets, the favourites): its page
+// number, state, items and end flag. Owned by the library controller, whose listeners hear its changes.
+class CloudPresetListController : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { publicPresets, ownPresets, favorites };
+    CloudPresetListController(Kind kind, CloudLibraryController &owner);
+
+    Kind kind() const { return m_kind; }
+    CloudLibraryController &owner() const { return *m_owner; }
+
+    int pageNumber = 1;
+    CloudListState state = CloudListState::refreshingFirst;
+    bool firstLoad = true;
+    bool busy = false;
+    CloudPresetList items;
+    CloudPresetList extraItems; // emptied with the items on every reset
+    bool isEnd = false;
+    const int pageSize = CloudPresetQueries::kPageSize;
+
+    RefreshIndicatorController &indicator() { return m_indicator; }
+
+    // One load unless one is running (a refresh started while one runs is dropped, not queued).
+    QCoro::Task<void> refreshPresetList(ListRefreshOptions options = {});
+    // The step itself: the state before and after, the page load, the indicator and the owner's listeners.
+    QCoro::Task<void> runPresetListLoad(ListRefreshOptions options);
+    // The page load of this list (public or own presets).
+    QCoro::Task<CloudPresetPage> loadPage(ListRefreshOptions options);
+    // After a reset that did not succeed the listeners hear of it 250 ms later (the placeholder does not
+    // flash); otherwise at once.
+    QCoro::Task<void> notifyPresetList(ListRefreshOptions options);
+    void finishRefreshIndicator(bool success);
+
+    // What the list views watch: state, end flag and item count together.
+    struct Watched {
+        CloudListState state;
+        bool isEnd;
+        qsizetype count;
+        bool operator==(const Watched &) const = default;
+    };
+    Watched watched() const { return {state, isEnd, items.size()}; }
+
+private:
+    Kind m_kind;
+    QPointer<CloudLibraryController> m_owner;
+    RefreshIndicatorController m_indicator;
+};
+
+// The app-wide controller of the cloud tone library: the query options, the paged lists, the category tree
+// and the device context, for the whole run.
+class CloudLibraryController : public frame::ChangeNotifier {
+    Q_OBJECT
+public:
+    explicit CloudLibraryController(HttpClientCore &core, QObject *parent = nullptr);
+    ~CloudLibraryController() override;
+
+    HttpClientCore &core() const { return m_queries.core(); }
+    CloudPresetQueries &queries() { return m_queries; }
+
+    // ---- query options ----
+    bool sortByDownloads = false;
+    bool sortByLikes = false;
+    bool onlyMyLikes = false;
+    bool categoryFilter = false;
+    QSet<QString> selectedCategoryIds;
+    ObservableText searchText;     // the search text the queries send
+    TextController searchField;    // the search field's text
+    FocusNode searchFocus;         // the search field's focus
+    int ownPresetsPage = 1;
+    int currentTabIndex = 0;       // 0 public library, 1 own presets
+    std::optional<CategoryTreeResponse> categoryTree;
+
+    // What the library shows of the device page that opened it: the entry picked last and the list of
+    // presets found for it (both let go when that device's page closes).
+    CloudPresetPtr selectedEntry;
+    CloudPresetList resultList;
+
+    // ---- device context ----
+    // The family controller of the device page that opened the library; none at start.
+    void setDeviceContext(control::FamilyController *controller) { m_deviceContext = controller; }
+    control::FamilyController *deviceContext() const { return m_deviceContext; }
+    // The connected product as the library describes it: from the device context's first-family
+    // controller (linked, firmware known), else none. Tests and other families may replace the source.
+    std::optional<control::PresetFileInfo> productDetail() const;
+    std::function<std::optional<control::PresetFileInfo>()> productDetailSource;
+
+    // ---- signed-in user (the client's stored record) ----
+    bool signedIn() const;
+    std::optional<qint64> signedInUserId() const;
+
+    // ---- the paged lists, created on first use ----
+    CloudPresetListController &publicList();
+    CloudPresetListController &ownList();
+    CloudPresetListController &favoritesList();
+    CloudPresetListController *publicListIfCreated() const { return m_public; }
+    CloudPresetListController *ownListIfCreated() const { return m_own; }
+    CloudPresetListController *favoritesListIfCreated() const { return m_favorites; }
+
+    // The page loads of the two list controllers and of the favourites list.
+    QCoro::Task<CloudPresetPage> loadPublicPresetPage(ListRefreshOptions options);
+    QCoro::Task<CloudPresetPage> loadUserPresetPage(ListRefreshOptions options);
+    QCoro::Task<CloudPresetPage> loadFavoritePage();
+
+    // The sort order the public query sends: likes over downloads over none.
+    std::optional<CloudPresetSortOrder> publicSortOrder() const;
+    // {"c_model": code} of the connected product, or none.
+    std::optional<CloudModelFilter> modelFilter() const;
+    // The category filter when it is on, else none.
+    std::optional<TypeGroups> typeGroups() const;
+
+    // When a device family's view closes: the selected entry dropped, a new empty result list, and the
+    // public list's two item lists emptied.
+    void resetForClosedFamily();
+
+private:
+    void appendPage(CloudPresetListController &list, const CloudPresetPage &page, bool reset);
+    CloudPresetQueries m_queries;
+    QPointer<control::FamilyController> m_deviceContext;
+    QPointer<CloudPresetListController> m_public, m_own, m_favorites;
+};
+
+// The "typeGroups" filter from the tree and the selected ids: for each group under the "List" node of
+// the first root tagged "type_preset_parameter", the selected ids of its children in child order; empty
+// lists dropped; nothing when no group gives an id.
+std::optional<TypeGroups> buildTypeGroups(const std::optional<CategoryTreeResponse> &tree,
+                                          const QSet<QString> &selectedIds);
+
+// The controller's disposal: its value notifier and focus node disposed, then the base disposal.
+void disposeCloudLibraryController(CloudLibraryController &controller);
+
+// The root view provides the library controller (created on first read over the app's cloud client), and
+// a closing family view resets it through the frame's hook.
+void installCloudLibraryProvider();
+
+} // namespace zyvo::cloud
