@@ -12,12 +12,15 @@
 #include "app/frame/paths.h"
 
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zyvo::cloud {
 
@@ -125,6 +128,7 @@ CardIconButton::CardIconButton(const QString &asset, QSize size, QWidget *parent
     : QWidget(parent), m_asset(asset), m_size(size) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void CardIconButton::setAsset(const QString &asset) {
@@ -330,7 +334,6 @@ void CloudPresetCard::rebuild() {
         outer->setContentsMargins(0, 0, 0, 0);
     }
     const int height = controls::wi(210);
-    setFixedHeight(height);
     auto *body = new QWidget(this);
     body->setAttribute(Qt::WA_TranslucentBackground);
     m_body = body;
@@ -401,6 +404,12 @@ void CloudPresetCard::rebuild() {
     bottom->setSpacing(0);
     auto *chips = new QWidget(body);
     chips->setObjectName(QStringLiteral("presetChips"));
+    // One chip high; what does not fit the width is cut off, never pushing the buttons away.
+    QFont chipFont = font();
+    chipFont.setPixelSize(qMax(1, controls::sp(60)));
+    const int chipHeight = QFontMetrics(chipFont).height() + 2 * controls::wi(8);
+    chips->setFixedHeight(std::max(chipHeight, controls::wi(84)));
+    chips->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto *chipRow = new QHBoxLayout(chips);
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(0);
@@ -463,18 +472,27 @@ void CloudPresetCard::rebuild() {
         style.activeFill = withAlpha(kTeal, 0.4);
         style.overlayColour = withAlpha(kTeal, 0.4);
         send->setStyleRecord(style);
-        send->setLabelStyle(controls::TextStyle{QColor(0x22, 0x22, 0x22), double(controls::sp(60)), 700});
-        send->setPadding(QMargins(controls::wi(20), 0, controls::wi(20), 0));
+        // The label is fitted into the button: its size comes down until it fits the height and the
+        // widest the button may be.
+        const int buttonHeight = controls::wi(60), maxWidth = controls::wi(480), padding = controls::wi(20);
+        int labelSize = controls::sp(60);
+        for (; labelSize > 6; --labelSize) {
+            const QFontMetrics fm(controls::TextStyle{QColor(), double(labelSize), 700}.font(font()));
+            if (fm.height() <= buttonHeight && fm.horizontalAdvance(sendButtonText()) + 2 + 2 * padding <= maxWidth) break;
+        }
+        send->setLabelStyle(controls::TextStyle{QColor(0x22, 0x22, 0x22), double(labelSize), 700});
+        send->setPadding(QMargins(padding, 0, padding, 0));
         send->setCornerRadius(controls::w(20));
         send->setFixedButtonHeight(controls::wi(60));
-        send->setMinimumWidth(controls::wi(120));
-        send->setMaximumWidth(controls::wi(480));
+        send->setFixedWidth(std::clamp(send->sizeHint().width(), controls::wi(120), controls::wi(480)));
         connect(send, &QAbstractButton::clicked, this, [self] {
             if (self) self->tapSend();
         });
         bottom->addWidget(send);
     }
     column->addLayout(bottom);
+    // The box is 210 high unless the line heights of its texts need more.
+    setFixedHeight(std::max(height, body->sizeHint().height()));
     body->show();
     update();
 }
