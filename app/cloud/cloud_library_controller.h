@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cloud/category_tree.h"
+#include "app/cloud/cloud_download_registry.h"
 #include "app/cloud/cloud_preset.h"
 #include "app/cloud/cloud_preset_queries.h"
 #include "app/cloud/cloud_text_models.h"
@@ -123,6 +124,9 @@ public:
     // presets found for it (both let go when that device's page closes).
     CloudPresetPtr selectedEntry;
     CloudPresetList resultList;
+
+    // The preset downloads of the run (the cards follow their file's task).
+    CloudDownloadRegistry downloads;
 
     // ---- device context ----
     // The family controller of the device page that opened the library; none at start.

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/cloud/cloud_library_controller.h"
+#include "app/cloud/cloud_preset_card.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace zyvo::controls {
+class RefreshList;
+}
+
+namespace zyvo::cloud {
+
+// The two forms of the lists: the tabs of the library dialog and the tabs of the library page.
+enum class PresetListForm { dialog, page };
+
+// Ends the indicator's running load: success, else "no more" when asked, else a failure.
+void finishPresetListLoad(CloudPresetListController &list, bool success, bool noMore = false);
+// The pull-up load of the page-form lists: the next page of the list, its state and indicator.
+QCoro::Task<void> loadNextPresetPage(CloudPresetListController &list);
+
+// What the dialog-form public list's scroll watcher looks at when the list scrolls.
+struct ScrollWatchInputs {
+    bool hasPositions = true;
+    int tabIndex = 0;
+    bool listAtEnd = false;
+    bool userScrolling = false;
+    double offset = 0;
+    double maxExtent = 0;
+    bool requestRunning = false;
+    qsizetype itemCount = 0;
+    qsizetype lastRequestCount = -1;
+    qint64 msSinceLastRequest = 0;
+};
+// True when the next page is to be asked for now.
+bool scrollWatcherWantsNextPage(const ScrollWatchInputs &in);
+
+struct CloudPresetListViewConfig {
+    PresetListForm form = PresetListForm::dialog;
+    bool ownPresets = false;
+    CloudLibraryController *library = nullptr;
+    CloudCardActions actions;
+    // Shows the preset's detail dialog (tag "ZyvoCloudPresetDetail") and ends when it closes.
+    std::function<QCoro::Task<void>(CloudPresetPtr preset, bool ownList, CloudDownloadTaskPtr download)> openDetail;
+};
+
+// One of the four list views: the public or the signed-in user's presets, in the dialog or the page form.
+class CloudPresetListView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char *kDetailTag = "ZyvoCloudPresetDetail";
+    static constexpr qint64 kStartDelayMs = 200;
+    static constexpr double kLoadDistance = 320;
+    static constexpr qint64 kRequestSpacingMs = 500;
+
+    explicit CloudPresetListView(CloudPresetListViewConfig config, QWidget *parent = nullptr);
+    ~CloudPresetListView() override;
+
+    CloudPresetListController &list() const;
+    std::optional<int> openIndex() const { return m_openIndex; }
+    bool showsSignInPrompt() const;
+    bool showsEmptyText() const;
+    bool showsNoMoreRow() const;
+    QList<CloudPresetCard *> cards() const;
+    controls::RefreshList *refreshList() const { return m_refresh; }
+    int rebuildCount() const { return m_rebuilds; }
+
+    // A tap on the card at index: the detail dialog opens over the list and the card shows itself selected
+    // until it closes.
+    QCoro::Task<void> openDetail(int index);
+    // The scroll watcher of the dialog-form public list (the scroll bar drives it; tests call it).
+    void onScrolled(int value);
+
+protected:
+    void showEvent(QShowEvent *) override;
+
+private:
+    void rebuild();
+    void onLibraryChanged();
+    QCoro::Task<void> requestNextPage();
+    struct Watched {
+        CloudPresetListController::Watched pub, own;
+        bool signedIn;
+        bool operator==(const Watched &) const = default;
+    };
+    Watched watched() const;
+
+    CloudPresetListViewConfig m_config;
+    QPointer<controls::RefreshList> m_refresh;
+    QPointer<QWidget> m_content;
+    QVBoxLayout *m_contentLayout = nullptr;
+    QPointer<QLabel> m_signIn;
+    std::optional<int> m_openIndex;
+    std::optional<Watched> m_watched;
+    bool m_started = false;
+    int m_rebuilds = 0;
+    int m_lastScroll = 0;
+    // Dialog-form public list only.
+    bool m_loadingInProgress = false;
+    qsizetype m_lastRequestCount = -1;
+    std::optional<qint64> m_lastRequestAt;
+};
+
+} // namespace zyvo::cloud
