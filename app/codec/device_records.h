@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/codec/record_base.h"
+#include "app/codec/tool_records.h"
 
 #include <functional>
 
@@ -150,13 +151,6 @@ public:
     MidiParamRecordVk5a();
     static constexpr int kSize = 120;
     QString typeName() const override { return QStringLiteral("MidiParamRecordVk5a"); }
-};
-
-// "getDrum" (command 25) of the second family: nine bytes.
-class DrumRecordRb7k : public Uint8Record {
-public:
-    DrumRecordRb7k() : Uint8Record(9) {}
-    QString typeName() const override { return QStringLiteral("DrumRecordRb7k"); }
 };
 
 // The second family's parameter index map, built locally: every byte holds its own position (0 to 101).

@@ -34,4 +34,23 @@ QString LoopState::toString() const {
            QString::number(position->value()) + QLatin1Char('}');
 }
 
+DrumState::DrumState() : Uint8Record(kSize) {
+    drumMode = at(0);
+    drumPlay = at(1);
+    drumPattern = at(2);
+    drumLevel = at(3);
+    drumBass = at(4);
+    drumMiddle = at(5);
+    drumTreble = at(6);
+    tempoHigh = at(7);
+    tempoLow = at(8);
+}
+
+int DrumState::tempo() const { return tempoFromBytes(int(tempoHigh->value()), int(tempoLow->value())); }
+
+void DrumState::setTempo(int tempo) {
+    tempoHigh->setValue(tempoHighByte(tempo));
+    tempoLow->setValue(tempoLowByte(tempo));
+}
+
 } // namespace zyvo::codec

@@ -126,7 +126,7 @@ public:
     std::function<void()> prepareIrNames;
     std::unique_ptr<codec::SystemSettingsRb7k> systemSettings;
     std::unique_ptr<codec::ParamIndexMapRb7k> midiParams;
-    std::unique_ptr<codec::DrumRecordRb7k> drum;
+    std::unique_ptr<codec::DrumState> drum;
     // The three state bytes: block slot, preset number, one more.
     std::optional<QByteArray> deviceState;
     int presetTaskState = 0, irTaskState = 0;

@@ -219,8 +219,8 @@ QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> readMidiParamVk5a(Proto
     co_return co_await readRecord<codec::MidiParamRecordVk5a>(link, QStringLiteral("getMidiPara"), 15);
 }
 
-QCoro::Task<std::unique_ptr<codec::DrumRecordRb7k>> readDrumRb7k(ProtocolLink &link) {
-    co_return co_await readRecord<codec::DrumRecordRb7k>(link, QStringLiteral("getDrum"), 25);
+QCoro::Task<std::unique_ptr<codec::DrumState>> readDrumRb7k(ProtocolLink &link) {
+    co_return co_await readRecord<codec::DrumState>(link, QStringLiteral("getDrum"), 25);
 }
 
 QCoro::Task<std::unique_ptr<codec::DelayTimeRecord>> readDelayTime(ProtocolLink &link, bool firmwareAtLeast111) {

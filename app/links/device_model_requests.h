@@ -83,7 +83,7 @@ QCoro::Task<void> onBlackboxModuleUpdated(BlackboxSlotState &state);
 template <class Settings> QCoro::Task<std::unique_ptr<Settings>> readSystemSettings(ProtocolLink &link);
 // "getMidiPara" (command 15) of the third family; "getDrum" (command 25) of the second.
 QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> readMidiParamVk5a(ProtocolLink &link);
-QCoro::Task<std::unique_ptr<codec::DrumRecordRb7k>> readDrumRb7k(ProtocolLink &link);
+QCoro::Task<std::unique_ptr<codec::DrumState>> readDrumRb7k(ProtocolLink &link);
 // Command 120 (a packaged read), only from firmware 1.1.1 on; a reply under 2 bytes gives nothing.
 QCoro::Task<std::unique_ptr<codec::DelayTimeRecord>> readDelayTime(ProtocolLink &link, bool firmwareAtLeast111);
 

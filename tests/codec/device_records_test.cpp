@@ -30,7 +30,7 @@ TEST(DeviceRecords, everyRecordHasItsDocumentedSize) {
     cases.push_back({"SystemSettingsRb7k", std::make_unique<SystemSettingsRb7k>(), 27});
     cases.push_back({"DelayTimeRecord", std::make_unique<DelayTimeRecord>(), 12});
     cases.push_back({"MidiParamRecordVk5a", std::make_unique<MidiParamRecordVk5a>(), 120});
-    cases.push_back({"DrumRecordRb7k", std::make_unique<DrumRecordRb7k>(), 9});
+    cases.push_back({"DrumState", std::make_unique<DrumState>(), 9});
     cases.push_back({"ParamIndexMapRb7k", std::make_unique<ParamIndexMapRb7k>(), 102});
     cases.push_back({"CabCrcNameRecord", std::make_unique<CabCrcNameRecord>(), 36});
     cases.push_back({"GeneralDataHeader", std::make_unique<GeneralDataHeader>(), 68});

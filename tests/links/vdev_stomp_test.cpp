@@ -124,7 +124,7 @@ TEST(VirtualRb7k, answersTheSecondFamilysReadsWithOneScenePerPreset) {
     ASSERT_TRUE(settings);
     EXPECT_TRUE(s.tryFromBytes(*settings));
     EXPECT_EQ(b.request("getDeviceState", 21, 0), hex("00 62 00"));
-    codec::DrumRecordRb7k drum;
+    codec::DrumState drum;
     EXPECT_TRUE(drum.tryFromBytes(b.request("getDrum", 25, 0)));
     EXPECT_GT(b.request("getBPM", 3, 0).size(), 5);
 
