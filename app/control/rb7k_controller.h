@@ -183,6 +183,7 @@ public:
     bool sendKnobValue(int paramIndex, const QString &blockName, double position, bool rounding = true,
                        std::optional<int> cc = std::nullopt);
     std::optional<std::array<int, 6>> loopState;
+    int looperLevel = 0; // the loop record's loopVol as last read
     QCoro::Task<bool> setLooperParamsAlt(std::optional<int> f1 = std::nullopt, std::optional<int> f4 = std::nullopt,
                                          std::optional<int> f5 = std::nullopt, bool send = true);
     // The CC map's lists of the settings bytes and the tuner reading that the device reports: three bytes of

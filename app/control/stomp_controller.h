@@ -136,6 +136,9 @@ public:
     void setLooperStateValueAlt(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
                                 bool loading = false);
     std::optional<int> looperValue;
+    // The device's loop record (six values in field order, absent until read) and its playback level 0..100.
+    std::optional<std::array<int, 6>> loopState;
+    int looperLevel = 0;
     std::function<void()> showLoading;
     std::function<void()> dismissLoading;
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/links/device_transports.h"
+
+#include <optional>
+
+namespace zyvo::tools {
+
+// The BLE and USB MIDI devices last connected together, as the link layer remembered them under the
+// preference "edrum". None without a preferences store or a stored value; a value that is not a JSON map
+// is logged ("getEdrum error: ...") and gives none.
+std::optional<links::SavedDevices> getEdrum();
+
+} // namespace zyvo::tools

@@ -1,0 +1,113 @@
+#include "app/tools/drum_machine.h"
+
+#include "app/control/rb7k_controller.h"
+#include "app/controls/dialog_layer.h"
+#include "app/links/device_model_requests.h"
+
+namespace zyvo::tools {
+
+const DrumPatternTable &drumPatternTable() {
+    static const DrumPatternTable table = [] {
+        DrumPatternTable t;
+        for (const char *name : {"Pop", "Rock", "Metal", "Disco", "Funk", "Blues", "Hip Hop", "Jazz", "Latin"}) {
+            DrumPatternCategory c{QString::fromLatin1(name), {}};
+            for (int i = 1; i <= 10; ++i) c.patterns << c.name + QStringLiteral(" %1").arg(i, 2, 10, QLatin1Char('0'));
+            t << c;
+        }
+        DrumPatternCategory metro{QStringLiteral("Metro"), {}};
+        for (const char *m : {"4/4", "2/4", "3/4", "5/4", "6/8", "7/8", "9/8", "10/8", "11/8", "12/8"})
+            metro.patterns << QStringLiteral("Metro ") + QString::fromLatin1(m);
+        t << metro;
+        return t;
+    }();
+    return table;
+}
+
+QString drumPatternName(int number) {
+    if (number < 0 || number >= 100) return {};
+    return drumPatternTable().at(number / 10).patterns.at(number % 10);
+}
+
+QCoro::Task<CommandResult> setDrum(links::ProtocolLink *link, const codec::DrumState &record) {
+    auto sending = sendToolCommand(link, QStringLiteral("setDrum"), 25, 1, record.toBytes());
+    co_return co_await sending;
+}
+
+QCoro::Task<bool> getDrum(control::Rb7kController &controller) {
+    QPointer<control::Rb7kController> guard(&controller);
+    if (!controller.link()) {
+        controller.drum.reset();
+        co_return false;
+    }
+    auto reading = links::readDrumRb7k(*controller.link());
+    auto record = co_await reading;
+    if (!guard) co_return false;
+    const bool read = bool(record);
+    controller.drum = std::move(record);
+    co_return read;
+}
+
+QCoro::Task<bool> setDrumSettings(control::Rb7kController &controller, std::optional<int> mode, bool refresh) {
+    if (!controller.drum) co_return false;
+    if (mode) controller.drum->drumMode->setValue(*mode);
+    if (refresh) controller.refreshChainAndNotify();
+    auto sending = setDrum(controller.link(), *controller.drum);
+    const CommandResult result = co_await sending;
+    co_return result.ok;
+}
+
+QCoro::Task<bool> setDrumValues(control::Rb7kController &controller, DrumValues v) {
+    if (!controller.drum) co_return false;
+    codec::DrumState &d = *controller.drum;
+    const std::pair<std::optional<int>, codec::Uint8Field *> fields[] = {
+        {v.play, d.drumPlay},  {v.pattern, d.drumPattern}, {v.level, d.drumLevel},
+        {v.bass, d.drumBass},  {v.middle, d.drumMiddle},   {v.treble, d.drumTreble}};
+    for (const auto &[value, field] : fields) {
+        if (value) field->setValue(*value);
+    }
+    auto sending = setDrumSettings(controller);
+    co_return co_await sending;
+}
+
+std::optional<int> drumReportTempo(const QByteArray &r) {
+    if (r.size() < 15) return std::nullopt;
+    const int first = codec::tempoFromBytes(quint8(r[13]), quint8(r[14]));
+    if (first <= 240) return first;
+    if (r.size() < 16) return std::nullopt;
+    const int second = codec::tempoFromBytes(quint8(r[14]), quint8(r[15]));
+    if (second <= 240) return second;
+    return std::nullopt;
+}
+
+std::optional<bool> onDrumReport(control::Rb7kController &controller, const QByteArray &report) {
+    if (const auto tempo = drumReportTempo(report); tempo && controller.drum) controller.drum->setTempo(*tempo);
+    controller.refreshChainAndNotify();
+    if (report.size() != 17) return std::nullopt;
+    const int open = quint8(report[7]);
+    if (open == 1) return true;
+    if (open == 0) return false;
+    return std::nullopt;
+}
+
+DrumPage::DrumPage(control::Rb7kController &controller) : m_controller(&controller) {}
+
+DrumPage::~DrumPage() { m_opener.leave(); }
+
+void DrumPage::open() {
+    QPointer<control::Rb7kController> c = m_controller;
+    control::PageOpener::Step switchOn = [c] {
+        if (c && c->drum && c->drum->drumMode->value() == 0) setDrumSettings(*c, 1);
+    };
+    m_opener.openTunerPage({}, std::move(switchOn), {});
+}
+
+void DrumPage::close() {
+    if (m_closeDone) return;
+    m_closeDone = true;
+    auto &layer = controls::DialogLayer::instance();
+    for (int guard = 0; guard < 64 && layer.dismiss({}, false, controls::CloseKind::Attach); ++guard) {}
+    m_opener.leave();
+    if (m_controller) setDrumSettings(*m_controller, 0, false);
+}
+
+} // namespace zyvo::tools

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/codec/tool_records.h"
+#include "app/control/page_openers.h"
+#include "app/tools/tool_commands.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace zyvo::links {
+class ProtocolLink;
+}
+namespace zyvo::control {
+class Rb7kController;
+}
+
+namespace zyvo::tools {
+
+// The drum machine's 100 patterns: ten categories of ten, numbered 0..99 in this order.
+struct DrumPatternCategory {
+    QString name;
+    QStringList patterns;
+};
+using DrumPatternTable = QList<DrumPatternCategory>;
+const DrumPatternTable &drumPatternTable();
+// The name of pattern 0..99; empty outside.
+QString drumPatternName(int number);
+
+// "setDrum" (25/1) with the record's nine bytes.
+QCoro::Task<CommandResult> setDrum(links::ProtocolLink *link, const codec::DrumState &record);
+// "getDrum" (25/0) onto the second family's controller: true when a record was read (a failed read keeps no
+// record).
+QCoro::Task<bool> getDrum(control::Rb7kController &controller);
+
+// Only while the controller holds a drum record: drumMode set when given, the controller refreshed when
+// asked, the record sent ("setDrum"). True when the device answered.
+QCoro::Task<bool> setDrumSettings(control::Rb7kController &controller, std::optional<int> mode = std::nullopt,
+                                  bool refresh = true);
+
+// The drum page's controls: each given value goes into the record, which is then sent.
+struct DrumValues {
+    std::optional<int> play, pattern, level, bass, middle, treble;
+};
+QCoro::Task<bool> setDrumValues(control::Rb7kController &controller, DrumValues values);
+
+// A drum report of the second family's device (the whole message, as it arrived): the tempo it carries goes
+// into the controller's drum record and the controller refreshes. A 17-byte report also says whether the
+// drum dialog should be open: true opens "DrumDialog", false closes it; none leaves it.
+std::optional<bool> onDrumReport(control::Rb7kController &controller, const QByteArray &report);
+// The tempo of a drum report: bytes 13..14, or bytes 14..15 when that one is above 240; none when neither
+// is a tempo up to 240 (or the report is too short).
+std::optional<int> drumReportTempo(const QByteArray &report);
+
+// The drum page's life: 300 ms after opening, unless closed by then, the drum mode goes on (when it is off);
+// closing closes the attached pop-ups and switches the drum mode off without refreshing.
+class DrumPage {
+public:
+    static constexpr int kSettleMs = 300;
+    explicit DrumPage(control::Rb7kController &controller);
+    ~DrumPage();
+    const DrumPatternTable &patterns() const { return drumPatternTable(); }
+    bool isClosed() const { return m_opener.hasLeft(); }
+    void open();
+    void close();
+
+private:
+    QPointer<control::Rb7kController> m_controller;
+    control::PageOpener m_opener;
+    bool m_closeDone = false;
+};
+
+} // namespace zyvo::tools

@@ -1,0 +1,121 @@
+#include "app/tools/looper_commands.h"
+
+#include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/tools/tool_commands.h"
+
+#include <QPointer>
+
+namespace zyvo::tools {
+
+LoopValues loopValuesOf(const codec::LoopState &r) {
+    return {int(r.enable->value()),    int(r.loopVol->value()),  int(r.loopState->value()),
+            int(r.loopArnr->value()),  int(r.loopType->value()), int(r.position->value())};
+}
+
+std::unique_ptr<codec::LoopState> loopStateOf(const LoopValues &v) {
+    auto r = std::make_unique<codec::LoopState>();
+    codec::Uint8Field *fields[] = {r->enable, r->loopVol, r->loopState, r->loopArnr, r->loopType, r->position};
+    for (int i = 0; i < 6; ++i) fields[i]->setValue(v[std::size_t(i)] & 0xFF);
+    return r;
+}
+
+namespace {
+
+// A fresh record decoded from the reply; a reply too short for the record gives none.
+std::unique_ptr<codec::LoopState> decodeLoop(const CommandResult &result) {
+    if (!result.ok) return nullptr;
+    auto record = std::make_unique<codec::LoopState>();
+    if (!record->tryFromBytes(result.bytes)) return nullptr;
+    return record;
+}
+
+struct LooperCopies {
+    std::optional<LoopValues> record;
+    int level = 0;
+    int state = 0;
+};
+LooperCopies copiesOf(const codec::LoopState *record) {
+    LooperCopies c;
+    if (!record) return c;
+    c.record = loopValuesOf(*record);
+    c.level = int(record->loopVol->value());
+    c.state = int(record->loopState->value());
+    return c;
+}
+
+} // namespace
+
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLoop(links::ProtocolLink *link) {
+    auto sending = sendToolCommand(link, QStringLiteral("getLoop"), 24, 0, QByteArray());
+    const CommandResult result = co_await sending;
+    co_return decodeLoop(result);
+}
+
+QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link, const codec::LoopState &record) {
+    auto sending = sendToolCommand(link, QStringLiteral("setLoop"), 24, 1, record.toBytes());
+    const CommandResult result = co_await sending;
+    co_return decodeLoop(result);
+}
+
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Controller &controller) {
+    const std::weak_ptr<bool> alive = controller.aliveToken();
+    auto reading = getLoop(controller.link());
+    auto record = co_await reading;
+    if (alive.expired()) co_return record;
+    const LooperCopies c = copiesOf(record.get());
+    controller.loopState = c.record;
+    controller.looperField2Value = c.level;
+    controller.looperStateNumber = c.state;
+    co_return record;
+}
+
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Rb7kController &controller) {
+    QPointer<control::Rb7kController> guard(&controller);
+    auto reading = getLoop(controller.link());
+    auto record = co_await reading;
+    if (!guard) co_return record;
+    const LooperCopies c = copiesOf(record.get());
+    controller.loopState = c.record;
+    controller.looperLevel = c.level;
+    controller.looperValue = c.state;
+    co_return record;
+}
+
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompController &controller) {
+    QPointer<control::StompController> guard(&controller);
+    auto reading = getLoop(controller.link());
+    auto record = co_await reading;
+    if (!guard) co_return record;
+    const LooperCopies c = copiesOf(record.get());
+    controller.loopState = c.record;
+    controller.looperLevel = c.level;
+    controller.looperValue = c.state;
+    co_return record;
+}
+
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperStateAndRefresh(control::StompController &controller) {
+    QPointer<control::StompController> guard(&controller);
+    auto reading = getLooperState(controller);
+    auto record = co_await reading;
+    if (guard) controller.refreshPresetState();
+    co_return record;
+}
+
+QCoro::Task<bool> applyLoopFields(control::StompController &controller, LoopFieldUpdate u) {
+    if (!controller.loopState) co_return false;
+    auto &r = *controller.loopState;
+    r[2] = controller.looperValue.value_or(0);
+    r[1] = controller.looperLevel;
+    if (u.enable) r[0] = *u.enable;
+    if (u.recordMode) r[3] = *u.recordMode;
+    if (u.position) r[5] = *u.position;
+    const auto record = loopStateOf(r);
+    controller.notifyUnlessDisposed();
+    auto sending = sendToolCommand(controller.link(), QStringLiteral("setLoop"), 24, 1, record->toBytes());
+    const CommandResult result = co_await sending;
+    co_return result.ok;
+}
+
+} // namespace zyvo::tools

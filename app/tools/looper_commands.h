@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/codec/tool_records.h"
+
+#include <QCoro/QCoroTask>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace zyvo::links {
+class ProtocolLink;
+}
+namespace zyvo::control {
+class Qt40Controller;
+class Rb7kController;
+class StompController;
+}
+
+namespace zyvo::tools {
+
+// The controllers keep the loop record as its six values in field order.
+using LoopValues = std::array<int, 6>;
+LoopValues loopValuesOf(const codec::LoopState &record);
+std::unique_ptr<codec::LoopState> loopStateOf(const LoopValues &values);
+
+// "getLoop" (24/0): the device's loop record, none when the device did not answer with one (a time-out,
+// no device, a reply too short for the record).
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLoop(links::ProtocolLink *link);
+// "setLoop" (24/1) with the record's six bytes: the record the device answers with, or none.
+QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link, const codec::LoopState &record);
+
+// Reads the loop record onto the family controller: the record (none after a failed read), its loopVol as
+// the looper level and its loopState as the looper state number (both 0 without a record). Gives the record.
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Controller &controller);
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Rb7kController &controller);
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompController &controller);
+// The third family's variant that refreshes the current preset state after the read.
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperStateAndRefresh(control::StompController &controller);
+
+// The third family's loop-field write: stores each given value into the controller's loop record and sends
+// the whole record with "setLoop". Nothing without a record. True when the device answered.
+struct LoopFieldUpdate {
+    std::optional<int> enable;
+    std::optional<int> recordMode; // loopArnr
+    std::optional<int> position;
+};
+QCoro::Task<bool> applyLoopFields(control::StompController &controller, LoopFieldUpdate update);
+
+} // namespace zyvo::tools

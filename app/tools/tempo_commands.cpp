@@ -1,0 +1,98 @@
+#include "app/tools/tempo_commands.h"
+
+#include "app/codec/tool_records.h"
+#include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
+#include "app/links/protocol_link.h"
+
+#include <QPointer>
+
+namespace zyvo::tools {
+
+QCoro::Task<CommandResult> getBPM(links::ProtocolLink *link) {
+    auto sending = sendToolCommand(link, QStringLiteral("getBPM"), 3, 0, QByteArray());
+    co_return co_await sending;
+}
+
+QCoro::Task<CommandResult> setBpmV2(links::ProtocolLink *link, int tempo) {
+    const QString name = QStringLiteral("setBpmV2");
+    if (!link) throw links::DeviceRequestError(QStringLiteral("no connect"));
+    links::RequestOptions o;
+    o.payload.append(char(codec::tempoHighByte(tempo)));
+    o.payload.append(char(codec::tempoLowByte(tempo)));
+    o.payload.append(char(1));
+    // Thrown on a time-out or without a device: the tempo operations let it pass.
+    o.failAsError = true;
+    auto request = link->sendAndWaitReply(name, 3, 1, o);
+    const QVariantMap reply = co_await request;
+    const QVariant data = reply.value(QStringLiteral("data"));
+    if (data.typeId() != QMetaType::QByteArray) co_return CommandResult{};
+    co_return CommandResult{true, reply, data.toByteArray()};
+}
+
+std::optional<int> getBpmValue(const control::Qt40Controller &controller) {
+    const auto t = controller.globalTempo();
+    if (!t) return std::nullopt;
+    return codec::tempoFromBytes(t->high, t->low);
+}
+
+QCoro::Task<bool> onTempoReportQt40(control::Qt40Controller &controller, QByteArray data) {
+    if (data.size() < 4 || !controller.settings()) co_return false;
+    const std::weak_ptr<bool> alive = controller.aliveToken();
+    const control::TempoTriple triple{quint8(data[0]) & 0x7F, quint8(data[1]) & 0x7F, quint8(data[2])};
+    const QByteArray settings = controller.settings()->toBytes();
+    const int linkSetting = settings.size() > 12 ? quint8(settings[12]) : -1;
+    control::Qt40Controller::BpmOptions o;
+    o.send = false;
+    o.triple = triple;
+    bool stored = false;
+    if (triple.option != 0) {
+        o.makeGlobal = linkSetting == 1;
+        o.clearGlobal = linkSetting == 0;
+        auto storing = controller.setPresetBpm(triple.option, o);
+        stored = co_await storing;
+    } else if (controller.hasDeviceState()) {
+        o.scene = int(controller.deviceState()->scene.value());
+        auto storing = controller.setPresetBpm(triple.option, o);
+        stored = co_await storing;
+    }
+    if (alive.expired()) co_return false;
+    controller.showPresetTempoQt40();
+    controller.refreshPresetEditFlags();
+    controller.notifyUnlessDisposed();
+    co_return stored;
+}
+
+QCoro::Task<bool> setBpm(control::Rb7kController &controller, int tempo, std::optional<int> flag, bool send) {
+    if (!controller.currentChainPreset()) co_return false;
+    QPointer<control::Rb7kController> guard(&controller);
+    if (send) {
+        auto sending = setBpmV2(controller.link(), tempo);
+        const CommandResult result = co_await sending; // its error passes out, the record untouched
+        if (!guard || !result.ok) co_return false;
+    }
+    auto *p = controller.currentChainPreset();
+    if (!p) co_return false;
+    p->tempoHigh.setValue(codec::tempoHighByte(tempo));
+    p->tempoLow.setValue(codec::tempoLowByte(tempo));
+    if (send) controller.tempoOption = 1;
+    else if (flag) controller.tempoOption = *flag;
+    co_return true;
+}
+
+QCoro::Task<bool> readTempoRb7k(control::Rb7kController &controller) {
+    QPointer<control::Rb7kController> guard(&controller);
+    auto reading = getBPM(controller.link());
+    const CommandResult result = co_await reading;
+    if (!guard || !result.ok || result.bytes.size() < 3) co_return false;
+    const QByteArray &d = result.bytes;
+    const int tempo = codec::tempoFromBytes(quint8(d[0]), quint8(d[1]));
+    auto storing = setBpm(controller, tempo, int(quint8(d[2])), false);
+    const bool stored = co_await storing;
+    if (!guard) co_return false;
+    controller.showChainPresetTempo();
+    controller.refreshChainAndNotify();
+    co_return stored;
+}
+
+} // namespace zyvo::tools

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/tools/tool_commands.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace zyvo::links {
+class ProtocolLink;
+}
+namespace zyvo::control {
+class Qt40Controller;
+class Rb7kController;
+}
+
+namespace zyvo::tools {
+
+// "getBPM" (3/0): the reply bytes [tempo high, tempo low, tempo flag]; a failed result on a time-out or
+// without a device.
+QCoro::Task<CommandResult> getBPM(links::ProtocolLink *link);
+// "setBpmV2" (3/1) with [tempo high, tempo low, 1]. Unlike the other tool commands a time-out or a missing
+// device is an error (links::DeviceRequestError "setBpmV2 timeout" / "no connect") that the caller sees.
+QCoro::Task<CommandResult> setBpmV2(links::ProtocolLink *link, int tempo);
+
+// The first family's tempo from its tempo struct (high << 7 | low); none without one.
+std::optional<int> getBpmValue(const control::Qt40Controller &controller);
+// The tempo the first family's device reports on its own (data: tempo high, tempo low, tempo mode, ...): kept
+// in the current preset without sending — for all three scenes when the mode is not 0, else for the current
+// scene only — then shown. Reports shorter than 4 bytes, or before the settings are read, are ignored.
+// True when the report was taken.
+QCoro::Task<bool> onTempoReportQt40(control::Qt40Controller &controller, QByteArray data);
+
+// The second family's tempo into the current preset record. With `send` it goes to the device first
+// ("setBpmV2"); a device that answers without bytes gives false and nothing is changed, a time-out or a
+// missing device throws the request's error, again with nothing changed. Then the tempo bytes are written
+// and the flag set to 1. Without `send` the bytes are written and the flag only when one is given.
+// False without a current preset.
+QCoro::Task<bool> setBpm(control::Rb7kController &controller, int tempo, std::optional<int> flag = std::nullopt,
+                         bool send = true);
+// Reads the second family's tempo ("getBPM") into the current preset record (flag = the third reply byte)
+// and shows it. True when a tempo was read.
+QCoro::Task<bool> readTempoRb7k(control::Rb7kController &controller);
+
+} // namespace zyvo::tools
