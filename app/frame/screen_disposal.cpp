@@ -2,9 +2,22 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
+#include "app/control/rb7k_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/links/protocol_link.h"
+#include "app/tools/drum_machine.h"
+#include "app/tools/looper_commands.h"
 #include "app/tools/tuner_state.h"
 
 namespace zyvo::frame {
+
+namespace {
+// Every pop-up the dialog layer attached, topmost first.
+void closeAttachedDialogs() {
+    auto &layer = controls::DialogLayer::instance();
+    for (int guard = 0; guard < 64 && layer.dismiss({}, false, controls::CloseKind::Attach); ++guard) {}
+}
+} // namespace
 
 void Qt40TunerPort::setTunerEnabled(int on) {
     // Sent and left to finish on its own: a closing view does not wait for the device.
@@ -43,9 +56,37 @@ void disposeFirstFamilyLooperView(ToolViewState &state, control::Qt40Controller 
     state.timer.cancel();
     state.timer = {};
     state.disposed = true;
-    auto &layer = controls::DialogLayer::instance();
-    for (int guard = 0; guard < 64 && layer.dismiss({}, false, controls::CloseKind::Attach); ++guard) {}
+    closeAttachedDialogs();
     if (controller) controller->setLooperParams(0, 0);
+}
+
+void disposeSecondFamilyLooperView(ToolViewState &state, control::Rb7kController *controller, bool dialogsFirst) {
+    if (state.disposed) return;
+    state.timer.cancel();
+    state.timer = {};
+    state.disposed = true;
+    if (dialogsFirst) closeAttachedDialogs();
+    // Not awaited: the view is going, the request finishes on its own.
+    if (controller) controller->setLooperParamsAlt(0);
+    if (!dialogsFirst) closeAttachedDialogs();
+}
+
+void disposeThirdFamilyLooperView(ToolViewState &state, control::StompController *controller, bool closeAttached) {
+    if (state.disposed) return;
+    state.timer.cancel();
+    state.timer = {};
+    state.disposed = true;
+    if (controller) tools::applyLoopFields(*controller, tools::LoopFieldUpdate{0, std::nullopt, std::nullopt});
+    if (closeAttached) closeAttachedDialogs();
+}
+
+void disposeSecondFamilyDrumView(ToolViewState &state, control::Rb7kController *controller) {
+    if (state.disposed) return;
+    closeAttachedDialogs();
+    state.disposed = true;
+    state.timer.cancel();
+    state.timer = {};
+    if (controller) tools::setDrumSettings(*controller, 0, false);
 }
 
 void disposeGlobalSwitchPage(control::Qt40Controller *controller) {

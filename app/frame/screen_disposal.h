@@ -60,6 +60,21 @@ void disposeThirdFamilyTunerView(ToolViewState &state, control::StompController 
 // with field index 0 (control change 88 = 0, then 89 = 0). A second call does nothing.
 void disposeFirstFamilyLooperView(ToolViewState &state, control::Qt40Controller *controller);
 
+// Closing a second-family looper view: timer, disposed flag, then every attached dialog closed and the looper
+// switched off (enable 0, the whole loop record sent with "setLoop"); `dialogsFirst` false sends before closing
+// the dialogs. A second call does nothing; a missing controller or loop record sends nothing.
+void disposeSecondFamilyLooperView(ToolViewState &state, control::Rb7kController *controller, bool dialogsFirst = true);
+
+// Closing a third-family looper view (or its settings section): timer, disposed flag, the looper switched off
+// (enable 0, the whole loop record sent with "setLoop"), then, for the page variant, every attached dialog
+// closed. A second call does nothing.
+void disposeThirdFamilyLooperView(ToolViewState &state, control::StompController *controller,
+                                  bool closeAttachedDialogs = false);
+
+// Closing the second family's drum view: every attached dialog closed, disposed flag, then the drum mode off
+// ("setDrum" with drumMode 0, the controller not refreshed). A second call does nothing.
+void disposeSecondFamilyDrumView(ToolViewState &state, control::Rb7kController *controller);
+
 // Closing a first-family page that switched global setting 16 on: switches it off (nothing is sent when it
 // is already off). A missing controller means nothing to do.
 void disposeGlobalSwitchPage(control::Qt40Controller *controller);

@@ -1,7 +1,6 @@
 #include "app/tools/drum_machine.h"
 
 #include "app/control/rb7k_controller.h"
-#include "app/controls/dialog_layer.h"
 #include "app/links/device_model_requests.h"
 
 namespace zyvo::tools {
@@ -102,12 +101,8 @@ void DrumPage::open() {
 }
 
 void DrumPage::close() {
-    if (m_closeDone) return;
-    m_closeDone = true;
-    auto &layer = controls::DialogLayer::instance();
-    for (int guard = 0; guard < 64 && layer.dismiss({}, false, controls::CloseKind::Attach); ++guard) {}
     m_opener.leave();
-    if (m_controller) setDrumSettings(*m_controller, 0, false);
+    frame::disposeSecondFamilyDrumView(m_view, m_controller.data());
 }
 
 } // namespace zyvo::tools

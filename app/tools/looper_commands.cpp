@@ -23,14 +23,6 @@ std::unique_ptr<codec::LoopState> loopStateOf(const LoopValues &v) {
 
 namespace {
 
-// A fresh record decoded from the reply; a reply too short for the record gives none.
-std::unique_ptr<codec::LoopState> decodeLoop(const CommandResult &result) {
-    if (!result.ok) return nullptr;
-    auto record = std::make_unique<codec::LoopState>();
-    if (!record->tryFromBytes(result.bytes)) return nullptr;
-    return record;
-}
-
 struct LooperCopies {
     std::optional<LoopValues> record;
     int level = 0;
@@ -50,13 +42,13 @@ LooperCopies copiesOf(const codec::LoopState *record) {
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLoop(links::ProtocolLink *link) {
     auto sending = sendToolCommand(link, QStringLiteral("getLoop"), 24, 0, QByteArray());
     const CommandResult result = co_await sending;
-    co_return decodeLoop(result);
+    co_return decodeToolRecord<codec::LoopState>(result);
 }
 
 QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link, const codec::LoopState &record) {
     auto sending = sendToolCommand(link, QStringLiteral("setLoop"), 24, 1, record.toBytes());
     const CommandResult result = co_await sending;
-    co_return decodeLoop(result);
+    co_return decodeToolRecord<codec::LoopState>(result);
 }
 
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Controller &controller) {

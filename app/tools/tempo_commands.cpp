@@ -15,19 +15,13 @@ QCoro::Task<CommandResult> getBPM(links::ProtocolLink *link) {
 }
 
 QCoro::Task<CommandResult> setBpmV2(links::ProtocolLink *link, int tempo) {
-    const QString name = QStringLiteral("setBpmV2");
-    if (!link) throw links::DeviceRequestError(QStringLiteral("no connect"));
-    links::RequestOptions o;
-    o.payload.append(char(codec::tempoHighByte(tempo)));
-    o.payload.append(char(codec::tempoLowByte(tempo)));
-    o.payload.append(char(1));
-    // Thrown on a time-out or without a device: the tempo operations let it pass.
-    o.failAsError = true;
-    auto request = link->sendAndWaitReply(name, 3, 1, o);
-    const QVariantMap reply = co_await request;
-    const QVariant data = reply.value(QStringLiteral("data"));
-    if (data.typeId() != QMetaType::QByteArray) co_return CommandResult{};
-    co_return CommandResult{true, reply, data.toByteArray()};
+    QByteArray payload;
+    payload.append(char(codec::tempoHighByte(tempo)));
+    payload.append(char(codec::tempoLowByte(tempo)));
+    payload.append(char(1));
+    // A time-out or a missing device fails the task: the tempo operations let that error pass.
+    auto sending = sendToolCommand(link, QStringLiteral("setBpmV2"), 3, 1, payload, false);
+    co_return co_await sending;
 }
 
 std::optional<int> getBpmValue(const control::Qt40Controller &controller) {

@@ -1,0 +1,299 @@
+#include "app/tools/looper_model.h"
+
+#include "app/control/page_openers.h"
+#include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/frame/helpers.h"
+#include "app/frame/screen_disposal.h"
+
+#include <algorithm>
+
+namespace zyvo::tools {
+
+LooperDisplay looperDisplayFor(int state) {
+    LooperDisplay d;
+    switch (state) {
+    case 0: d = {MainPictures::Record, 1, false, 0, 0, 2, false, true}; break;
+    case 1: d = {MainPictures::Record, 1, true, 0, 1, 0, false, false}; break;
+    case 2: d = {MainPictures::Play, 1, true, 1, 1, 0, false, false}; break;
+    case 3: d = {MainPictures::Overdub, 1, true, 1, 1, 0, false, false}; break;
+    case 4: d = {MainPictures::Play, 1, false, 0, 1, 0, false, false}; break;
+    case 9: d = {MainPictures::Record, 0, false, 0, 1, 0, false, false}; break;
+    case 18: d = {MainPictures::Play, 1, true, 1, 1, 3, false, false}; break;
+    case 34: d = {MainPictures::Play, 1, true, 1, 1, 1, true, false}; break;
+    default: d = {MainPictures::Record, 0, false, 0, 0, 0, false, false}; break;
+    }
+    return d;
+}
+
+std::optional<LooperAction> looperActionFor(LooperButton button, int state, LooperFamily family) {
+    switch (button) {
+    case LooperButton::Main:
+        switch (state) {
+        case 0: return LooperAction{1, 1, family == LooperFamily::First, true};
+        case 1:
+        case 4: return LooperAction{1, 2, false, true};
+        case 2:
+        case 18:
+        case 34: return LooperAction{1, 3, false, true};
+        case 3: return LooperAction{1, 18, false, false};
+        default: return std::nullopt;
+        }
+    case LooperButton::Stop:
+        if (looperDisplayFor(state).stopIndex == 1) return LooperAction{2, 4, false, false};
+        return std::nullopt;
+    case LooperButton::Clear: return LooperAction{4, 0, false, false};
+    case LooperButton::UndoRedo:
+        if (state == 18) return LooperAction{8, 34, false, false};
+        if (state == 34) return LooperAction{8, 18, false, false};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+namespace {
+QStringList pictures(LooperFamily family, std::initializer_list<const char *> names) {
+    const QString prefix = family == LooperFamily::First ? QStringLiteral("plugins/qt_40/") : QString();
+    QStringList out;
+    for (const char *n : names) out << prefix + QStringLiteral("assets/image/settings/loop/") + QString::fromLatin1(n) +
+                                           QStringLiteral(".png");
+    return out;
+}
+} // namespace
+
+QStringList mainPictureList(MainPictures p, LooperFamily family) {
+    switch (p) {
+    case MainPictures::Record: return pictures(family, {"rec_1", "rec_2"});
+    case MainPictures::Play: return pictures(family, {"play_1", "play_2"});
+    case MainPictures::Overdub: return pictures(family, {"dub_1", "dub_2"});
+    }
+    return {};
+}
+QStringList stopPictureList(LooperFamily family) { return pictures(family, {"stop_1", "stop_2"}); }
+QStringList clearPictureList(LooperFamily family) { return pictures(family, {"clear_1", "clear_2"}); }
+QStringList undoRedoPictureList(LooperFamily family) {
+    return pictures(family, {"redo_1", "redo_2", "undo_1", "undo_2"});
+}
+
+// ---------------------------------------------------------------- the families' ports
+
+namespace {
+
+class Qt40LooperPort final : public LooperPort {
+public:
+    explicit Qt40LooperPort(control::Qt40Controller &c) : m_c(&c) {}
+    LooperFamily family() const override { return LooperFamily::First; }
+    control::FamilyController *controller() const override { return m_c.data(); }
+    int stateNumber() const override { return m_c ? m_c->looperStateNumber.value_or(0) : 0; }
+    int level() const override { return m_c ? m_c->looperField2Value : 0; }
+    std::optional<LoopValues> record() const override { return m_c ? m_c->loopState : std::nullopt; }
+    QCoro::Task<void> readLoop() override {
+        if (!m_c) co_return;
+        auto reading = getLooperState(*m_c);
+        co_await reading;
+    }
+    void sendState(const LooperAction &a) override {
+        if (m_c) m_c->setLooperStateValue(a.nextState, true, a.store, a.command, a.loading);
+    }
+    void setOption(int field, int value) override {
+        if (!m_c) return;
+        if (field == 3) m_c->setLooperParams(3, std::nullopt, std::nullopt, value);
+        else if (field == 5) m_c->setLooperParams(5, std::nullopt, std::nullopt, std::nullopt, value);
+        m_c->notifyUnlessDisposed();
+    }
+    void setLevel(int percent) override {
+        if (!m_c) return;
+        m_c->setLooperParams(1, std::nullopt, percent);
+        m_c->notifyUnlessDisposed();
+    }
+    void enableOnOpen() override {
+        // Only a looper that is off is switched on (control change 88 = 0, then 89 = 1).
+        if (m_c && m_c->loopState && (*m_c->loopState)[0] == 0) m_c->setLooperParams(0, 1);
+    }
+    void disableOnClose(bool closeAttached) override {
+        frame::ToolViewState view;
+        if (closeAttached) frame::disposeFirstFamilyLooperView(view, m_c.data());
+        else if (m_c) m_c->setLooperParams(0, 0);
+    }
+
+private:
+    QPointer<control::Qt40Controller> m_c;
+};
+
+class Rb7kLooperPort final : public LooperPort {
+public:
+    explicit Rb7kLooperPort(control::Rb7kController &c) : m_c(&c) {}
+    LooperFamily family() const override { return LooperFamily::Second; }
+    control::FamilyController *controller() const override { return m_c.data(); }
+    int stateNumber() const override { return m_c ? m_c->looperValue.value_or(0) : 0; }
+    int level() const override { return m_c ? m_c->looperLevel : 0; }
+    std::optional<LoopValues> record() const override { return m_c ? m_c->loopState : std::nullopt; }
+    QCoro::Task<void> readLoop() override {
+        if (!m_c) co_return;
+        auto reading = getLooperState(*m_c);
+        co_await reading;
+    }
+    void sendState(const LooperAction &a) override {
+        if (m_c) m_c->setLooperStateValueB(a.nextState, true, a.store, a.command, a.loading);
+    }
+    void setOption(int field, int value) override {
+        if (!m_c) return;
+        QPointer<control::Rb7kController> c = m_c;
+        auto notifyAfter = [](QPointer<control::Rb7kController> c, QCoro::Task<bool> t) -> QCoro::Task<void> {
+            co_await t;
+            if (c) c->notifyUnlessDisposed();
+        };
+        if (field == 3) notifyAfter(c, m_c->setLooperParamsAlt(std::nullopt, value));
+        else if (field == 4) notifyAfter(c, m_c->setLooperParamsAlt(std::nullopt, std::nullopt, value));
+    }
+    void setLevel(int percent) override {
+        if (m_c) setLooperLevelRb7k(*m_c, percent);
+    }
+    void enableOnOpen() override {
+        // The whole record goes out with enable 1, whatever the looper's state.
+        if (m_c) m_c->setLooperParamsAlt(1);
+    }
+    void disableOnClose(bool closeAttached) override {
+        frame::ToolViewState view;
+        if (closeAttached) frame::disposeSecondFamilyLooperView(view, m_c.data());
+        else if (m_c) m_c->setLooperParamsAlt(0);
+    }
+
+private:
+    QPointer<control::Rb7kController> m_c;
+};
+
+class StompLooperPort final : public LooperPort {
+public:
+    explicit StompLooperPort(control::StompController &c) : m_c(&c) {}
+    LooperFamily family() const override { return LooperFamily::Third; }
+    control::FamilyController *controller() const override { return m_c.data(); }
+    int stateNumber() const override { return m_c ? m_c->looperValue.value_or(0) : 0; }
+    int level() const override { return m_c ? m_c->looperLevel : 0; }
+    std::optional<LoopValues> record() const override { return m_c ? m_c->loopState : std::nullopt; }
+    QCoro::Task<void> readLoop() override {
+        if (!m_c) co_return;
+        auto reading = getLooperState(*m_c);
+        co_await reading;
+    }
+    void sendState(const LooperAction &a) override {
+        if (m_c) m_c->setLooperStateValueAlt(a.nextState, true, a.store, a.command, a.loading);
+    }
+    void setOption(int field, int value) override {
+        if (!m_c) return;
+        LoopFieldUpdate u;
+        if (field == 3) u.recordMode = value;
+        else if (field == 5) u.position = value;
+        else return;
+        applyLoopFields(*m_c, u);
+    }
+    void setLevel(int percent) override {
+        if (!m_c) return;
+        m_c->looperLevel = percent;
+        // The loop-level control change is byte 114 of the device's MIDI parameter record.
+        std::optional<int> cc;
+        if (m_c->midiParams) {
+            const QByteArray map = m_c->midiParams->toBytes();
+            if (map.size() > 114) cc = quint8(map[114]);
+        }
+        m_c->sendStateCc(cc, percent);
+        m_c->notifyUnlessDisposed();
+    }
+    void enableOnOpen() override {
+        if (m_c) applyLoopFields(*m_c, LoopFieldUpdate{1, std::nullopt, std::nullopt});
+    }
+    void disableOnClose(bool closeAttached) override {
+        frame::ToolViewState view;
+        frame::disposeThirdFamilyLooperView(view, m_c.data(), closeAttached);
+    }
+
+private:
+    QPointer<control::StompController> m_c;
+};
+
+} // namespace
+
+std::unique_ptr<LooperPort> makeLooperPort(control::Qt40Controller &c) { return std::make_unique<Qt40LooperPort>(c); }
+std::unique_ptr<LooperPort> makeLooperPort(control::Rb7kController &c) { return std::make_unique<Rb7kLooperPort>(c); }
+std::unique_ptr<LooperPort> makeLooperPort(control::StompController &c) { return std::make_unique<StompLooperPort>(c); }
+
+void setLooperLevelRb7k(control::Rb7kController &c, int percent) {
+    const std::optional<int> cc = c.ccMap ? c.ccMap->single(QStringLiteral("looperField2")) : std::nullopt;
+    if (!cc) return;
+    if (c.loopState) {
+        (*c.loopState)[1] = percent;
+        c.looperLevel = percent;
+    }
+    c.sendChainCc(cc, percent);
+    c.refreshChainAndNotify();
+}
+
+// ---------------------------------------------------------------- the session
+
+struct LooperSession::Opener {
+    control::PageOpener opener;
+};
+
+LooperSession::LooperSession(std::unique_ptr<LooperPort> port, bool closeAttachedPopups)
+    : m_port(std::move(port)), m_closeAttached(closeAttachedPopups), m_opener(std::make_unique<Opener>()) {}
+
+LooperSession::~LooperSession() { m_opener->opener.leave(); }
+
+bool LooperSession::enablePending() const { return m_opener->opener.stepPending(); }
+
+QCoro::Task<void> LooperSession::open(std::function<void()> rebuild) {
+    std::weak_ptr<bool> alive = m_alive;
+    LooperPort *port = m_port.get();
+    control::PageOpener::Read read = [port]() -> QCoro::Task<void> {
+        auto reading = port->readLoop();
+        co_await reading;
+    };
+    control::PageOpener::Step enable = [port] { port->enableOnOpen(); };
+    control::PageOpener::Step rebuildIfOpen = [this, alive, rebuild] {
+        if (!alive.expired() && !m_closed && rebuild) rebuild();
+    };
+    auto opening = m_opener->opener.openTunerPage(std::move(read), std::move(enable), std::move(rebuildIfOpen));
+    co_await opening;
+}
+
+void LooperSession::close() {
+    if (m_closed) return;
+    m_opener->opener.leave();
+    m_closed = true;
+    m_port->disableOnClose(m_closeAttached);
+}
+
+bool LooperSession::press(LooperButton button) {
+    if (m_closed) return false;
+    const auto action = looperActionFor(button, stateNumber(), family());
+    if (!action) return false;
+    m_port->sendState(*action);
+    return true;
+}
+
+bool LooperSession::optionAtUpper(const LooperOption &option) const {
+    const auto r = m_port->record();
+    const int value = r && option.field >= 0 && option.field < 6 ? (*r)[std::size_t(option.field)] : 0;
+    return value == option.upperValue;
+}
+
+bool LooperSession::toggleOption(const LooperOption &option) {
+    if (m_closed || !display().optionsEnabled) return false;
+    const bool toUpper = !optionAtUpper(option);
+    const int value = toUpper ? option.upperValue : 1 - option.upperValue;
+    m_port->setOption(option.field, value);
+    return true;
+}
+
+int LooperSession::setLevelFraction(double fraction) {
+    const int percent = frame::fractionToPercent(fraction);
+    if (!m_closed) m_port->setLevel(percent);
+    return percent;
+}
+
+void LooperSession::resetLevel() {
+    if (!m_closed) m_port->setLevel(50);
+}
+
+} // namespace zyvo::tools
