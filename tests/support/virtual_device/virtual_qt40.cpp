@@ -51,6 +51,11 @@ VirtualQt40::VirtualQt40() {
         for (int i = 0; i < std::min<qsizetype>(5, r.payload.size()); ++i) tunerRecord[i] = r.payload[i];
         return QByteArray(1, '\0');
     });
+    onFramed(24, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return loopRecord; });
+    onFramed(24, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        for (int i = 0; i < std::min<qsizetype>(6, r.payload.size()); ++i) loopRecord[i] = r.payload[i];
+        return loopRecord;
+    });
     onFramed(4, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> {
         if (!firmwareAtLeast(1, 0, 5)) return std::nullopt;
         QByteArray d(8, '\0');

@@ -41,6 +41,8 @@ public:
     std::map<int, int> looperFields, tunerFields;
     // The tuner record as "getTuner" (111/0) answers it and "setTuner" (111/1) stores it.
     QByteArray tunerRecord = QByteArray(5, '\0');
+    // The loop record as "getLoop" (24/0) answers it; "setLoop" (24/1) stores it and answers it.
+    QByteArray loopRecord = QByteArray(6, '\0');
     int globalSwitch = 0;
 
     // Firmware version in settings bytes 0..2 (the controller reads it from there). Below 1.0.5 the device

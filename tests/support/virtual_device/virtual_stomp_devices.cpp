@@ -72,6 +72,11 @@ void VirtualPresetDevice::setUpPresets() {
         for (int i = 0; i < std::min<qsizetype>(5, r.payload.size()); ++i) tuner[i] = r.payload[i];
         return QByteArray(1, '\0');
     });
+    onFramed(24, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return loop; });
+    onFramed(24, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        for (int i = 0; i < std::min<qsizetype>(6, r.payload.size()); ++i) loop[i] = r.payload[i];
+        return loop;
+    });
     registerBlackboxHandlers();
 }
 

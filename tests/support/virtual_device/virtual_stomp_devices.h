@@ -20,6 +20,7 @@ public:
     int scene = 0;
     int blockSlot = 0;
     QByteArray tuner = QByteArray(5, '\0'); // 111/0 and 111/1
+    QByteArray loop = QByteArray(6, '\0');  // 24/0 answers it; 24/1 stores the record and answers it
     // Stored presets the device refuses to overwrite: their packaged writes (11) are answered as refused.
     std::set<int> writeProtected;
 
