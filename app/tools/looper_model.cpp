@@ -238,7 +238,7 @@ struct LooperSession::Opener {
 LooperSession::LooperSession(std::unique_ptr<LooperPort> port, bool closeAttachedPopups)
     : m_port(std::move(port)), m_closeAttached(closeAttachedPopups), m_opener(std::make_unique<Opener>()) {}
 
-LooperSession::~LooperSession() { m_opener->opener.leave(); }
+LooperSession::~LooperSession() { close(); }
 
 bool LooperSession::enablePending() const { return m_opener->opener.stepPending(); }
 

@@ -100,35 +100,9 @@ LooperPageStyle looperPageStyle(LooperFamily family, bool zvk5m) {
 
 // ---------------------------------------------------------------- the option switch
 
-// A switch standing upright between two labels (an optional caption above): the thumb sits at the upper or
-// the lower end. While disabled it is drawn dimmed (faded over the given time) and takes no input.
-class LabelledVerticalSwitch : public QWidget {
-public:
-    LabelledVerticalSwitch(const LooperOption &option, QWidget *parent = nullptr)
-        : QWidget(parent), m_option(option) {
-        setMinimumSize(140, option.caption.isEmpty() ? 190 : 220);
-    }
-    ~LabelledVerticalSwitch() override { ++m_fadeGen; }
-    bool atUpper() const { return m_upper; }
-    bool usable() const { return m_usable; }
-    double shownOpacity() const { return m_opacity; }
-    const LooperOption &option() const { return m_option; }
-    std::function<void()> onTap;
+// ---------------------------------------------------------------- the option switch
 
-    void setUpper(bool upper) {
-        if (upper == m_upper) return;
-        m_upper = upper;
-        update();
-    }
-    void setUsable(bool usable, double dimmed, int ms) {
-        if (usable == m_usable && m_target == (usable ? 1.0 : dimmed)) return;
-        m_usable = usable;
-        m_target = usable ? 1.0 : dimmed;
-        fade(ms);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
+void LabelledVerticalSwitch::paintEvent(QPaintEvent *) {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(m_opacity);
@@ -137,11 +111,10 @@ protected:
         p.setFont(f);
         int y = 0;
         const int lineH = 28;
-        if (!m_option.caption.isEmpty()) {
-            p.setPen(QColor(200, 200, 200));
-            p.drawText(QRect(0, y, width(), lineH), Qt::AlignCenter, m_option.caption);
-            y += lineH + 4;
-        }
+        // The caption row is kept even when empty, so both switches of a page line up.
+        p.setPen(QColor(200, 200, 200));
+        p.drawText(QRect(0, y, width(), lineH), Qt::AlignCenter, m_option.caption);
+        y += lineH + 4;
         auto label = [&](const QString &text, bool active, int top) {
             p.setPen(active ? controls::kFamilyAccent : QColor(150, 150, 150));
             p.drawText(QRect(0, top, width(), lineH), Qt::AlignCenter, text);
@@ -160,13 +133,13 @@ protected:
         p.drawEllipse(QRectF(track.center().x() - d / 2, ty, d, d));
         label(m_option.lowerLabel, !m_upper, int(track.bottom()) + 4);
     }
-    void mouseReleaseEvent(QMouseEvent *e) override {
+void LabelledVerticalSwitch::mouseReleaseEvent(QMouseEvent *e) {
         if (!m_usable || e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
         if (onTap) onTap();
     }
 
-private:
-    void fade(int ms) {
+
+void LabelledVerticalSwitch::fade(int ms) {
         const quint64 gen = ++m_fadeGen;
         const double from = m_opacity;
         const int steps = std::max(1, ms / 16);
@@ -179,13 +152,6 @@ private:
             });
         }
     }
-    LooperOption m_option;
-    bool m_upper = true;
-    bool m_usable = true;
-    double m_opacity = 1.0;
-    double m_target = 1.0;
-    quint64 m_fadeGen = 0;
-};
 
 // ---------------------------------------------------------------- the controls
 
@@ -356,8 +322,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        const QPixmap pm = controls::assetPixmap(m_path, size());
-        if (!pm.isNull()) p.drawPixmap(rect(), pm);
+        const int side = std::min(width(), height());
+        const QPixmap pm = controls::assetPixmap(m_path, QSize(side, side));
+        if (pm.isNull()) return;
+        QSize s = pm.deviceIndependentSize().toSize();
+        s.scale(side, side, Qt::KeepAspectRatio);
+        p.drawPixmap(QRect((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()), pm);
     }
     void mouseReleaseEvent(QMouseEvent *e) override {
         if (e->button() == Qt::LeftButton && m_onTap) m_onTap();

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <array>
 #include <memory>
 
@@ -34,7 +36,47 @@ struct LooperPageStyle {
 // zvk5m: the connected third-family product is the ZVK-5M (its own back picture).
 LooperPageStyle looperPageStyle(LooperFamily family, bool zvk5m = false);
 
-class LabelledVerticalSwitch;
+// A switch standing upright between two labels (an optional caption above): the thumb sits at the upper or
+// the lower end. While disabled it is drawn dimmed (faded over the given time) and takes no input.
+class LabelledVerticalSwitch : public QWidget {
+public:
+    LabelledVerticalSwitch(const LooperOption &option, QWidget *parent = nullptr)
+        : QWidget(parent), m_option(option) {
+        setMinimumSize(140, 220);
+    }
+    ~LabelledVerticalSwitch() override { ++m_fadeGen; }
+    bool atUpper() const { return m_upper; }
+    bool usable() const { return m_usable; }
+    double shownOpacity() const { return m_opacity; }
+    const LooperOption &option() const { return m_option; }
+    std::function<void()> onTap;
+
+    void setUpper(bool upper) {
+        if (upper == m_upper) return;
+        m_upper = upper;
+        update();
+    }
+    void setUsable(bool usable, double dimmed, int ms) {
+        if (usable == m_usable && m_target == (usable ? 1.0 : dimmed)) return;
+        m_usable = usable;
+        m_target = usable ? 1.0 : dimmed;
+        fade(ms);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    void fade(int ms);
+    LooperOption m_option;
+    bool m_upper = true;
+    bool m_usable = true;
+    double m_opacity = 1.0;
+    double m_target = 1.0;
+    quint64 m_fadeGen = 0;
+};
+
 
 // The looper's controls over a session: the four picture buttons with their captions, the two option
 // switches and the level slider. Rebuilt from the controller on every change it reports.

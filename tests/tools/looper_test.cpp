@@ -1,0 +1,424 @@
+// The looper: its display and button rules, the page's life on the three virtual devices, the device's
+// looper reports and the looper page as the user sees it.
+#include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/family_controls.h"
+#include "app/frame/screen_disposal.h"
+#include "app/tools/looper_model.h"
+#include "app/tools/looper_page.h"
+#include "app/tools/looper_reports.h"
+#include "app/tools/tool_dialogs.h"
+#include "tests/support/screenshot.h"
+#include "tests/tools/tool_rig.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using testkit::VirtualRequest;
+using tools::LooperAction;
+using tools::LooperButton;
+using tools::LooperFamily;
+using tools::MainPictures;
+
+namespace {
+
+// The control changes 88/89 that reached the device, as (88 value, 89 value) pairs.
+QList<std::pair<int, int>> looperPairs(const testkit::VirtualDevice &device) {
+    QList<std::pair<int, int>> out;
+    int field = -1;
+    for (const auto &r : device.controlChanges()) {
+        if (r.controller == 88) field = r.value;
+        else if (r.controller == 89) out << std::pair<int, int>{field, r.value};
+    }
+    return out;
+}
+
+QList<QByteArray> loopWrites(const testkit::VirtualDevice &device) {
+    QList<QByteArray> out;
+    for (const auto &r : device.requestsOf(VirtualRequest::Kind::framed, 24))
+        if (r.dir == 1) out << r.payload;
+    return out;
+}
+
+struct Qt40Rig : tools::test::DeviceRig<testkit::VirtualQt40> {
+    control::Qt40Controller controller;
+    Qt40Rig() { controller.attachToLink(&link); }
+};
+struct Rb7kRig : tools::test::DeviceRig<testkit::VirtualRb7k> {
+    control::Rb7kController controller;
+    Rb7kRig() {
+        controller.setLink(&link);
+        controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(0, device.presets[0][0]));
+        control::CcMap map;
+        map.singles["looper"] = 42;
+        map.singles["looperField2"] = 43;
+        map.singles["looperField4"] = 44;
+        map.singles["looperField5"] = 45;
+        controller.ccMap = map;
+    }
+};
+struct StompRig : tools::test::DeviceRig<testkit::VirtualVk5a> {
+    control::StompController controller;
+    StompRig() { controller.setLink(&link); }
+};
+
+// A host for the dialog layer and the family registries the tool dialogs look up.
+struct DialogHost {
+    QWidget host;
+    frame::ServiceRegistry registry;
+    explicit DialogHost(frame::FamilySlot slot) : m_slot(slot) {
+        host.resize(1000, 800);
+        host.show();
+        controls::DialogLayer::instance().setHost(&host);
+        tools::setToolDialogRegistry(slot, &registry);
+        tools::installLooperDialogBodies();
+    }
+    ~DialogHost() {
+        controls::DialogLayer::instance().clearAll();
+        controls::DialogLayer::instance().setHost(nullptr);
+        tools::setToolDialogRegistry(m_slot, nullptr);
+    }
+    int openLoopDialogs() const {
+        int n = 0;
+        for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom))
+            if (qobject_cast<tools::LooperPage *>(w)) ++n;
+        return n;
+    }
+    frame::FamilySlot m_slot;
+};
+
+} // namespace
+
+TEST(LooperDisplay, everyStateShowsItsPicturesAndItsButtonsActAsTheTableSays) {
+    struct Row {
+        int state;
+        tools::LooperDisplay display;
+    };
+    const QList<Row> rows{
+        {0, {MainPictures::Record, 1, false, 0, 0, 2, false, true}},
+        {1, {MainPictures::Record, 1, true, 0, 1, 0, false, false}},
+        {2, {MainPictures::Play, 1, true, 1, 1, 0, false, false}},
+        {3, {MainPictures::Overdub, 1, true, 1, 1, 0, false, false}},
+        {4, {MainPictures::Play, 1, false, 0, 1, 0, false, false}},
+        {9, {MainPictures::Record, 0, false, 0, 1, 0, false, false}},
+        {18, {MainPictures::Play, 1, true, 1, 1, 3, false, false}},
+        {34, {MainPictures::Play, 1, true, 1, 1, 1, true, false}},
+        {7, {MainPictures::Record, 0, false, 0, 0, 0, false, false}},
+        {255, {MainPictures::Record, 0, false, 0, 0, 0, false, false}},
+    };
+    for (const auto &r : rows) EXPECT_EQ(tools::looperDisplayFor(r.state), r.display) << r.state;
+
+    using A = std::optional<LooperAction>;
+    struct Press {
+        LooperButton button;
+        int state;
+        LooperFamily family;
+        A action;
+    };
+    const QList<Press> presses{
+        {LooperButton::Main, 0, LooperFamily::First, LooperAction{1, 1, true, true}},
+        {LooperButton::Main, 0, LooperFamily::Second, LooperAction{1, 1, false, true}},
+        {LooperButton::Main, 1, LooperFamily::Third, LooperAction{1, 2, false, true}},
+        {LooperButton::Main, 4, LooperFamily::First, LooperAction{1, 2, false, true}},
+        {LooperButton::Main, 2, LooperFamily::First, LooperAction{1, 3, false, true}},
+        {LooperButton::Main, 34, LooperFamily::Second, LooperAction{1, 3, false, true}},
+        {LooperButton::Main, 3, LooperFamily::First, LooperAction{1, 18, false, false}},
+        {LooperButton::Main, 9, LooperFamily::First, A()},
+        {LooperButton::Main, 77, LooperFamily::First, A()},
+        {LooperButton::Stop, 2, LooperFamily::First, LooperAction{2, 4, false, false}},
+        {LooperButton::Stop, 18, LooperFamily::Third, LooperAction{2, 4, false, false}},
+        {LooperButton::Stop, 4, LooperFamily::First, A()},
+        {LooperButton::Stop, 0, LooperFamily::First, A()},
+        {LooperButton::Clear, 0, LooperFamily::First, LooperAction{4, 0, false, false}}, // unlit but active
+        {LooperButton::Clear, 77, LooperFamily::Second, LooperAction{4, 0, false, false}},
+        {LooperButton::UndoRedo, 18, LooperFamily::First, LooperAction{8, 34, false, false}},
+        {LooperButton::UndoRedo, 34, LooperFamily::First, LooperAction{8, 18, false, false}},
+        {LooperButton::UndoRedo, 2, LooperFamily::First, A()},
+    };
+    for (const auto &p : presses)
+        EXPECT_EQ(tools::looperActionFor(p.button, p.state, p.family), p.action) << int(p.button) << " " << p.state;
+
+    EXPECT_EQ(tools::mainPictureList(MainPictures::Play, LooperFamily::First),
+              (QStringList{"plugins/qt_40/assets/image/settings/loop/play_1.png",
+                           "plugins/qt_40/assets/image/settings/loop/play_2.png"}));
+    EXPECT_EQ(tools::undoRedoPictureList(LooperFamily::Third).at(3), QStringLiteral("assets/image/settings/loop/undo_2.png"));
+}
+
+TEST(LooperPageLife, theFirstFamilySwitchesAnIdleLooperOnAfter300msAndOffOnClosing) {
+    Qt40Rig rig;
+    rig.device.loopRecord = QByteArray::fromHex("003c00000000"); // off, level 60
+    {
+        tools::LooperSession session(tools::makeLooperPort(rig.controller));
+        EXPECT_TRUE(rig.runVoid(session.open()));
+        EXPECT_EQ(rig.controller.looperField2Value, 60);
+        rig.vt.advanceBy(250);
+        EXPECT_TRUE(looperPairs(rig.device).isEmpty());
+        rig.vt.advanceBy(100);
+        EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}}));
+        EXPECT_EQ((*rig.controller.loopState)[0], 1);
+        session.close();
+        session.close();
+        rig.vt.advanceBy(100);
+    }
+    EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}, {0, 0}}));
+
+    // A looper that is on already is left alone at opening; a page closed within the 300 ms never switches on.
+    rig.device.clearRequests();
+    rig.device.loopRecord = QByteArray::fromHex("023c00000000");
+    {
+        tools::LooperSession session(tools::makeLooperPort(rig.controller));
+        rig.runVoid(session.open());
+        rig.vt.advanceBy(400);
+        EXPECT_TRUE(looperPairs(rig.device).isEmpty());
+    }
+    rig.vt.advanceBy(100);
+    rig.device.clearRequests();
+    rig.device.loopRecord = QByteArray(6, '\0');
+    {
+        tools::LooperSession session(tools::makeLooperPort(rig.controller));
+        rig.runVoid(session.open());
+        rig.vt.advanceBy(100);
+        session.close();
+        rig.vt.advanceBy(1000);
+    }
+    EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 0}}));
+}
+
+TEST(LooperPageLife, withoutALoopRecordTheFirstFamilyShowsTheEmptyLooperAndSendsNothing) {
+    Qt40Rig rig;
+    rig.device.silence(24);
+    tools::LooperSession session(tools::makeLooperPort(rig.controller));
+    rig.runVoid(session.open());
+    rig.vt.advanceBy(400);
+    EXPECT_FALSE(rig.controller.loopState);
+    EXPECT_EQ(session.stateNumber(), 0);
+    EXPECT_EQ(session.setLevelFraction(0.7), 70);
+    EXPECT_FALSE(session.toggleOption(tools::looperPageStyle(LooperFamily::First).options[0]) &&
+                 !looperPairs(rig.device).isEmpty());
+    session.close();
+    rig.vt.advanceBy(100);
+    EXPECT_TRUE(looperPairs(rig.device).isEmpty());
+}
+
+TEST(LooperPageLife, theSecondFamilySendsTheWholeRecordWithEnable1WhateverTheState) {
+    Rb7kRig rig;
+    rig.device.loop = QByteArray::fromHex("012802000000"); // on already, level 40, playing
+    {
+        tools::LooperSession session(tools::makeLooperPort(rig.controller));
+        rig.runVoid(session.open());
+        EXPECT_EQ(rig.controller.looperValue, 2);
+        EXPECT_EQ(rig.controller.looperLevel, 40);
+        rig.vt.advanceBy(350);
+        EXPECT_EQ(loopWrites(rig.device), (QList<QByteArray>{QByteArray::fromHex("012802000000")}));
+        // Options are locked while the looper is not empty.
+        EXPECT_FALSE(session.toggleOption(tools::looperPageStyle(LooperFamily::Second).options[1]));
+    }
+    rig.vt.advanceBy(1000);
+    EXPECT_EQ(loopWrites(rig.device).last(), QByteArray::fromHex("002802000000"));
+    EXPECT_EQ(rig.device.loop[0], 0);
+}
+
+TEST(LooperPageLife, theSecondFamilysPressesOptionsAndLevelGoOutOnItsControlChanges) {
+    Rb7kRig rig;
+    tools::LooperSession session(tools::makeLooperPort(rig.controller));
+    rig.runVoid(session.open());
+    rig.vt.advanceBy(350);
+    rig.device.clearRequests();
+    // State 0: the main press sends 1 and waits for the device's report (nothing stored).
+    EXPECT_TRUE(session.press(LooperButton::Main));
+    EXPECT_EQ(session.stateNumber(), 0);
+    const auto sync = tools::looperPageStyle(LooperFamily::Second).options[1];
+    EXPECT_FALSE(session.optionAtUpper(sync) == false); // loopType 0: the upper "OFF"
+    EXPECT_TRUE(session.toggleOption(sync));
+    EXPECT_EQ(session.setLevelFraction(0.804), 80);
+    rig.vt.advanceBy(100);
+    session.resetLevel();
+    rig.vt.advanceBy(200);
+    QList<std::pair<int, int>> ccs;
+    for (const auto &r : rig.device.controlChanges()) ccs << std::pair<int, int>{r.controller, r.value};
+    EXPECT_EQ(ccs, (QList<std::pair<int, int>>{{42, 1}, {45, 1}, {43, 80}, {43, 50}}));
+    EXPECT_EQ((*rig.controller.loopState)[4], 1);
+    EXPECT_EQ((*rig.controller.loopState)[1], 50);
+
+    // Without the MIDI parameter record the state press and the level do nothing at all.
+    rig.controller.ccMap.reset();
+    rig.device.clearRequests();
+    session.press(LooperButton::Clear);
+    session.setLevelFraction(1.0);
+    rig.vt.advanceBy(200);
+    EXPECT_TRUE(rig.device.controlChanges().isEmpty());
+}
+
+TEST(LooperPageLife, theThirdFamilySendsTheRecordForEnableAndOptionsAndTheSectionClosesNoPopups) {
+    StompRig rig;
+    rig.device.loop = QByteArray::fromHex("000a00000000");
+    {
+        tools::LooperSection section(rig.controller);
+        rig.vt.advanceBy(50);
+        rig.vt.advanceBy(300);
+        ASSERT_FALSE(loopWrites(rig.device).isEmpty());
+        EXPECT_EQ(loopWrites(rig.device).first(), QByteArray::fromHex("010a00000000"));
+        // "Rec Mode": NR (0) shown at the lower end; a tap puts it at AR and sends the record.
+        const auto recMode = tools::looperPageStyle(LooperFamily::Third).options[0];
+        EXPECT_FALSE(section.session().optionAtUpper(recMode));
+        section.controls()->tapOption(0);
+        rig.vt.advanceBy(100);
+        EXPECT_EQ(loopWrites(rig.device).last(), QByteArray::fromHex("010a00010000"));
+        EXPECT_TRUE(section.session().optionAtUpper(recMode));
+    }
+    rig.vt.advanceBy(100);
+    EXPECT_EQ(loopWrites(rig.device).last(), QByteArray::fromHex("000a00010000"));
+}
+
+TEST(LooperDisposal, theSecondAndThirdFamiliesLooperViewsSwitchOffOnce) {
+    Rb7kRig rig;
+    rig.controller.loopState = tools::LoopValues{1, 20, 0, 0, 0, 0};
+    frame::ToolViewState view;
+    int ticks = 0;
+    view.timer = engine::timers().singleShot(100, [&] { ++ticks; });
+    frame::disposeSecondFamilyLooperView(view, &rig.controller);
+    frame::disposeSecondFamilyLooperView(view, &rig.controller);
+    rig.vt.advanceBy(500);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(loopWrites(rig.device), (QList<QByteArray>{QByteArray::fromHex("000000000000")}));
+
+    StompRig stomp;
+    frame::ToolViewState none;
+    frame::disposeThirdFamilyLooperView(none, &stomp.controller, true); // no record: nothing to send
+    stomp.controller.loopState = tools::LoopValues{1, 0, 0, 0, 0, 1};
+    frame::ToolViewState third;
+    frame::disposeThirdFamilyLooperView(third, &stomp.controller);
+    frame::disposeThirdFamilyLooperView(third, &stomp.controller);
+    stomp.vt.advanceBy(500);
+    EXPECT_EQ(loopWrites(stomp.device), (QList<QByteArray>{QByteArray::fromHex("000000000001")}));
+}
+
+TEST(LooperReports, theFirstFamilysReportWithLoopDialogOpenShowsNoSecondDialog) {
+    Qt40Rig rig;
+    DialogHost host(frame::FamilySlot::First);
+    host.registry.provideUnowned(&rig.controller);
+    tools::Qt40ToolReports reports(rig.controller);
+    rig.device.loopRecord = QByteArray::fromHex("013200000000");
+
+    rig.device.sendUnsolicited(rig.device.frame(24, 3, rig.device.loopRecord));
+    rig.vt.advanceBy(100);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tools::isToolDialogOpen(tools::loopDialogTag()));
+    EXPECT_EQ(host.openLoopDialogs(), 1);
+
+    rig.runVoid(tools::onLooperReportQt40(rig.controller));
+    rig.device.sendUnsolicited(rig.device.frame(24, 3, rig.device.loopRecord));
+    rig.vt.advanceBy(400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.openLoopDialogs(), 1);
+    EXPECT_EQ(controls::DialogLayer::instance().openCount(controls::DialogKind::Custom), 1);
+
+    // The device switches the looper off: the dialog closes and its page switches the looper off too.
+    rig.device.clearRequests();
+    rig.device.loopRecord = QByteArray::fromHex("003200000000");
+    rig.device.sendUnsolicited(rig.device.frame(24, 3, rig.device.loopRecord));
+    rig.vt.advanceBy(400);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    rig.vt.advanceBy(100);
+    EXPECT_FALSE(tools::isToolDialogOpen(tools::loopDialogTag()));
+    EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 0}}));
+
+    // On another form factor the route is opened instead.
+    QStringList routes;
+    tools::LooperReportView mobile{false, [&](const QString &r) { routes << r; }, {}};
+    rig.device.loopRecord = QByteArray::fromHex("013200000000");
+    rig.runVoid(tools::onLooperReportQt40(rig.controller, mobile));
+    EXPECT_EQ(routes, QStringList{"loopPage_qt_40"});
+}
+
+TEST(LooperReports, theSecondFamilysReportReadsTheLooperAndFollowsByte7) {
+    Rb7kRig rig;
+    DialogHost host(frame::FamilySlot::Second);
+    host.registry.provideUnowned(&rig.controller);
+    tools::Rb7kToolReports reports(rig.controller);
+    rig.device.loop = QByteArray::fromHex("011e03000000");
+    rig.device.sendUnsolicited(rig.device.frame(24, 3, rig.device.loop));
+    rig.vt.advanceBy(100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.controller.looperValue, 3);
+    EXPECT_TRUE(tools::isToolDialogOpen(tools::loopDialogTag()));
+    rig.device.sendUnsolicited(rig.device.frame(24, 3, QByteArray::fromHex("021e03000000")));
+    rig.vt.advanceBy(100);
+    EXPECT_TRUE(tools::isToolDialogOpen(tools::loopDialogTag()));
+    rig.device.sendUnsolicited(rig.device.frame(24, 3, QByteArray::fromHex("001e03000000")));
+    rig.vt.advanceBy(100);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tools::isToolDialogOpen(tools::loopDialogTag()));
+}
+
+TEST(LooperPageView, thePageShowsTheLooperStateAndAPressFromEmptyShowsRecordingAtOnce) {
+    Qt40Rig rig;
+    rig.device.loopRecord = QByteArray::fromHex("004b00010001"); // level 75, A.R., PRE
+    tools::LooperPage page(tools::makeLooperPort(rig.controller), tools::looperPageStyle(LooperFamily::First));
+    page.resize(900, 700);
+    page.show();
+    rig.vt.advanceBy(400);
+    QCoreApplication::processEvents();
+    auto *controls = page.controls();
+    EXPECT_EQ(controls->button(LooperButton::Main)->currentPath(),
+              QStringLiteral("plugins/qt_40/assets/image/settings/loop/rec_2.png"));
+    EXPECT_EQ(controls->button(LooperButton::Clear)->currentIndex(), 0);
+    EXPECT_EQ(controls->levelSlider()->value(), 750);
+    EXPECT_EQ(controls->levelNumber()->text(), QStringLiteral("75"));
+    EXPECT_FALSE(controls->optionSwitch(0)->atUpper()); // A.R. is the lower label
+    testkit::saveScreenshot(&page, QStringLiteral("looper_page_qt40_empty"));
+
+    // The first press from empty records: the blinking record picture at once, command 1 sent.
+    rig.device.clearRequests();
+    controls->tapButton(LooperButton::Main);
+    rig.vt.advanceBy(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.controller.looperStateNumber, 1);
+    EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(controls->button(LooperButton::Clear)->currentIndex(), 1);
+
+    // The device reports playing after an overdub: undo lit, options dimmed and locked.
+    rig.controller.looperStateNumber = 18;
+    rig.controller.notifyUnlessDisposed();
+    rig.vt.advanceBy(400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controls->undoRedoCaption()->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(controls->button(LooperButton::UndoRedo)->currentPath(),
+              QStringLiteral("plugins/qt_40/assets/image/settings/loop/undo_2.png"));
+    EXPECT_FALSE(controls->optionSwitch(1)->usable());
+    EXPECT_NEAR(controls->optionSwitch(1)->shownOpacity(), 0.6, 1e-9);
+    rig.device.clearRequests();
+    controls->tapOption(1);
+    rig.vt.advanceBy(50);
+    EXPECT_TRUE(looperPairs(rig.device).isEmpty());
+    testkit::saveScreenshot(&page, QStringLiteral("looper_page_qt40_overdubbed"));
+
+    rig.controller.looperStateNumber = 34;
+    rig.controller.notifyUnlessDisposed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controls->undoRedoCaption()->text(), QStringLiteral("Redo"));
+}
+
+TEST(LooperPageView, theSecondFamilysPageCarriesItsOwnTexts) {
+    Rb7kRig rig;
+    rig.device.loop = QByteArray::fromHex("003200000000");
+    tools::LooperPage page(tools::makeLooperPort(rig.controller), tools::looperPageStyle(LooperFamily::Second));
+    page.resize(900, 700);
+    page.show();
+    rig.vt.advanceBy(400);
+    QCoreApplication::processEvents();
+    const auto style = tools::looperPageStyle(LooperFamily::Second);
+    EXPECT_EQ(style.mainCaption, QStringLiteral("Rec/Play/Dub"));
+    EXPECT_EQ(style.options[0].upperLabel, QStringLiteral("NR"));
+    EXPECT_EQ(style.options[0].lowerLabel, QStringLiteral("AR"));
+    EXPECT_EQ(style.options[1].caption, QStringLiteral("Sync"));
+    EXPECT_TRUE(page.controls()->optionSwitch(0)->atUpper()); // loopArnr 0: the upper "NR"
+    testkit::saveScreenshot(&page, QStringLiteral("looper_page_rb7k"));
+}
