@@ -43,6 +43,12 @@ std::optional<QString> QtFileDialogs::saveFile(const QString &suggestedName) {
     return path;
 }
 
+std::optional<QString> QtFileDialogs::pickFolder(const QString &startFolder) {
+    const QString path = QFileDialog::getExistingDirectory(nullptr, QString(), startFolder);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
 FileDialogs &fileDialogs() {
     auto &d = dialogsSlot();
     if (!d) d = std::make_unique<QtFileDialogs>();

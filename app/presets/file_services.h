@@ -20,6 +20,11 @@ public:
                                             const QString &startFolder) = 0;
     // The path chosen to save a file of that name, or nothing.
     virtual std::optional<QString> saveFile(const QString &suggestedName) = 0;
+    // A folder picked to write into, or nothing; starts in startFolder when it is given.
+    virtual std::optional<QString> pickFolder(const QString &startFolder) {
+        (void)startFolder;
+        return std::nullopt;
+    }
 };
 
 // QFileDialog on the desktop.
@@ -28,6 +33,7 @@ public:
     std::optional<QString> pickFile(const QString &title, const QStringList &extensions,
                                     const QString &startFolder) override;
     std::optional<QString> saveFile(const QString &suggestedName) override;
+    std::optional<QString> pickFolder(const QString &startFolder) override;
 };
 
 FileDialogs &fileDialogs();

@@ -1,0 +1,377 @@
+#include "app/presets/qt40_preset_import.h"
+
+#include "app/catalog/qt40_preset_record.h"
+#include "app/codec/byte_utils.h"
+#include "app/control/qt40_controller.h"
+#include "app/controls/progress_views.h"
+#include "app/controls/toasts.h"
+#include "app/frame/l10n.h"
+#include "app/ir/ir_transfers.h"
+#include "app/links/device_model_requests.h"
+#include "app/presets/block_transfer.h"
+#include "app/presets/general_data_file.h"
+#include "app/presets/preset_slot_save.h"
+#include "app/presets/qt40_preset_export.h"
+#include "engine/logger.h"
+#include "engine/timers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <cmath>
+
+namespace zyvo::presets {
+
+namespace {
+
+constexpr int kStoredPresetCommand = 11;
+
+QString appText(const QString &key) {
+    const auto texts = frame::appTextsOrNull();
+    return texts ? texts->text(key) : key;
+}
+
+int infoInt(const QVariantMap &info, const QString &key, int fallback) {
+    const auto it = info.find(key);
+    if (it == info.end()) return fallback;
+    bool ok = false;
+    const double v = it->toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v != std::floor(v) || v < -1e9 || v > 1e9) return fallback;
+    return int(v);
+}
+
+bool refuse(QString *error, const QString &why) {
+    if (error) *error = why;
+    return false;
+}
+
+// The user-amp record of a first-family bundle: 128-byte header and the model body.
+int qt40UserAmpSize() {
+    static const int size = newQt40UserAmp()->byteSize();
+    return size;
+}
+
+std::vector<float> floatsOf(const std::vector<double> &d) { return std::vector<float>(d.begin(), d.end()); }
+
+} // namespace
+
+int Qt40Bundle::presetVersion() const { return infoInt(info, QStringLiteral("presetV"), -1); }
+
+QString invalidPresetFileText() { return appText(QStringLiteral("Invalid preset file!")); }
+
+std::optional<Qt40Bundle> readQt40Bundle(const QByteArray &bytes, QString *error) {
+    const auto content = readGeneralDataFile(bytes);
+    if (!content) {
+        refuse(error, damagedFileText());
+        return std::nullopt;
+    }
+    // The seal leaves the magic and the size field out; a file of ours always has both right.
+    if (content->header.magic != QLatin1String("ZYVOGeneralData") || content->header.fileSize != quint32(bytes.size())) {
+        refuse(error, damagedFileText());
+        return std::nullopt;
+    }
+    if (content->header.productCode != kQt40ProductCode) {
+        refuse(error, invalidPresetFileText());
+        return std::nullopt;
+    }
+    Qt40Bundle out;
+    out.info = content->info.value_or(QVariantMap());
+    // The counts the INFO map announces must be the chunks the file holds.
+    auto countMatches = [&](const QString &key, qsizetype have) {
+        return !out.info.contains(key) || infoInt(out.info, key, -2) == int(have);
+    };
+    if (!countMatches(QStringLiteral("presetLength"), content->presetBlocks.size()) ||
+        !countMatches(QStringLiteral("irLength"), content->cabBlocks.size()) ||
+        !countMatches(QStringLiteral("imageLength"), content->imageBlocks.size()) ||
+        content->presetBlocks.size() > Qt40BundlePreset::kAllPresetCount ||
+        content->cabBlocks.size() > 2 * (kQt40LastIrSlot - kQt40FirstUserIrSlot + 1) ||
+        content->imageBlocks.size() > kQt40UserAmpSlots || content->extraBlocks.size() > 1) {
+        refuse(error, damagedFileText());
+        return std::nullopt;
+    }
+    for (const QByteArray &block : content->presetBlocks) {
+        auto preset = std::make_shared<Qt40BundlePreset>();
+        if (block.size() != Qt40BundlePreset::kSize || !preset->tryFromBytes(block) ||
+            preset->presetIndex.value() >= quint64(Qt40BundlePreset::kAllPresetCount)) {
+            refuse(error, damagedFileText());
+            return std::nullopt;
+        }
+        out.presets.push_back(std::move(preset));
+    }
+    for (const QByteArray &block : content->cabBlocks) {
+        std::shared_ptr<codec::IrSlot> slot = newQt40IrSlot();
+        if (block.size() != codec::IrRecord::kSize || !slot->tryFromBytes(block)) {
+            refuse(error, damagedFileText());
+            return std::nullopt;
+        }
+        const qint64 index = slot->record().index.value();
+        if (index < kQt40FirstUserIrSlot || index > kQt40LastIrSlot) {
+            refuse(error, damagedFileText());
+            return std::nullopt;
+        }
+        (slot->record().flag2.value() == kIrSideLeft ? out.leftIrs : out.rightIrs).push_back(std::move(slot));
+    }
+    for (const QByteArray &block : content->imageBlocks) {
+        std::shared_ptr<codec::BlackboxData> amp = newQt40UserAmp();
+        if (block.size() != qt40UserAmpSize() || !amp->tryFromBytes(block) || userAmpIndex(*amp) >= kQt40UserAmpSlots ||
+            userAmpWeightCount(*amp) > kQt40UserAmpWeights) {
+            refuse(error, damagedFileText());
+            return std::nullopt;
+        }
+        out.images.push_back(std::move(amp));
+    }
+    if (!content->extraBlocks.isEmpty()) {
+        codec::SystemSettingsQt40 settings;
+        if (content->extraBlocks.first().size() != settings.byteSize()) {
+            refuse(error, damagedFileText());
+            return std::nullopt;
+        }
+        out.globalSettings = content->extraBlocks.first();
+    }
+    return out;
+}
+
+QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std::shared_ptr<Qt40BundlePreset> preset,
+                                       int slot, bool showBusy) {
+    if (!preset || !controller.link() || slot < 0 || slot >= control::Qt40Controller::kPresetTotal) co_return false;
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    const auto &list = controller.presetList();
+    const catalog::Qt40PresetGroup *held = slot < int(list.size()) ? list[std::size_t(slot)].get() : nullptr;
+    auto group = held ? control::copyPresetGroup(*held) : control::newDefaultPresetGroupQt40();
+    group->index = slot;
+    for (int s = 0; s < 3; ++s) {
+        auto &scene = group->scenes[std::size_t(s)];
+        if (!scene) scene = catalog::presetRecordFromBytes(control::qt40DefaultPresetBytes());
+        scene->blocks.setData(preset->body(s).data());
+    }
+    if (showBusy) controls::showLoading();
+    bool ok = true;
+    for (int s = 0; s < 3 && ok; ++s) {
+        const QByteArray bytes = control::Qt40Controller::presetCopyBytesFor(*group->scenes[std::size_t(s)],
+                                                                            controller.firmwareVersion);
+        auto saving = savePresetCopyToSlot(*controller.link(), bytes, slot, s, kStoredPresetCommand);
+        ok = co_await saving;
+        if (alive.expired()) co_return false;
+    }
+    if (showBusy) controls::dismissLoading();
+    if (!ok) co_return false;
+    controller.storePreset(slot, group);
+    if (controller.presetNumber14() == slot) controller.applyPresetGroup(control::copyPresetGroup(*group));
+    co_return true;
+}
+
+QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &controller, Qt40Bundle bundle,
+                                                       Qt40ImportSelection selection, Qt40ImportOptions options) {
+    using Result = frame::OperationResult<>;
+    links::ProtocolLink *link = controller.link();
+    if (!link) co_return Result::fail(QStringLiteral("Import Preset failed"));
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    const bool ble = controller.isBleMidiLink();
+
+    // Everything that can refuse the bundle is decided before the device hears of it.
+    const int presetVersion = bundle.presetVersion();
+    const auto firmware = bundle.info.value(QStringLiteral("firmwareV"));
+    if (selection.isPreset && !bundle.presets.empty() &&
+        (presetVersion < kQt40PresetFormatVersion || !firmware.isValid() || firmware.toString().isEmpty())) {
+        co_return Result::fail(QStringLiteral("Preset not supported. presetVersion: ") +
+                               (presetVersion < 0 ? QStringLiteral("null") : QString::number(presetVersion)) +
+                               QStringLiteral(" ,firmwareVersion:") +
+                               (firmware.isValid() ? firmware.toString() : QStringLiteral("null")));
+    }
+    if (selection.isGlobalSettingData && bundle.globalSettings && !options.sendGlobalSettings)
+        co_return Result::fail(QStringLiteral("_importFunc4 system set error"));
+    QList<int> targets;
+    for (std::size_t i = 0; i < bundle.presets.size(); ++i) {
+        const int target = int(i) < selection.presetIndex.size() ? selection.presetIndex[int(i)]
+                                                                 : int(bundle.presets[i]->presetIndex.value());
+        if (target < 0 || target >= control::Qt40Controller::kPresetTotal)
+            co_return Result::fail(QStringLiteral("Import Preset failed"));
+        targets << target;
+    }
+
+    auto *state = new controls::ProgressState;
+    QPointer<controls::ProgressState> progress = state;
+    controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * {
+        auto *panel = new controls::ProgressPanel(state);
+        state->setParent(panel);
+        return panel;
+    });
+    state->setTitle(QStringLiteral("PresetLoadProgressLoading"));
+    state->setMode(1);
+    auto starting = links::sendSlotCommand(*link, ble, frame::SpecCmdSendType::presetModule, frame::SpecCmdSendStatus::start);
+    co_await starting;
+
+    Result result = Result::ok();
+    try {
+        int total = 0, done = 0;
+        if (selection.isImage) total += int(bundle.images.size());
+        if (selection.isLeftIR) total += int(bundle.leftIrs.size());
+        if (selection.isRightIR) total += int(bundle.rightIrs.size());
+        if (selection.isPreset) total += int(bundle.presets.size());
+        auto advance = [&](const QString &text) {
+            ++done;
+            if (!progress) return;
+            progress->setDetail(text);
+            progress->setPercent(total > 0 ? std::min(100, done * 100 / total) : 100);
+        };
+        auto fail = [&](const QString &why) { result = Result::fail(why); };
+
+        if (selection.isGlobalSettingData && bundle.globalSettings) {
+            auto sending = options.sendGlobalSettings(*bundle.globalSettings);
+            if (!co_await sending) throw std::runtime_error("_importFunc4 system set error");
+        }
+        if (result.success && selection.isImage && !bundle.images.empty()) {
+            std::vector<UserAmpUpload> uploads;
+            for (const auto &amp : bundle.images) {
+                UserAmpUpload up;
+                up.slot = userAmpIndex(*amp);
+                codec::BlackboxInfoT header;
+                header.fromBytes(encodeBlackboxInfo(amp->info));
+                up.headerBytes = encodeBlackboxInfo(header);
+                up.part = int(header.imageType.value());
+                up.isLast = header.type.value() == 2;
+                up.name = codec::bytesToText(header.name.data());
+                up.weights = userAmpBody(*amp).weights->list();
+                up.weightCount = userAmpWeightCount(*amp);
+                uploads.push_back(std::move(up));
+            }
+            UserAmpUploadSink sink;
+            control::Qt40Controller *c = &controller;
+            sink.storeHeader = [c, alive](int slot, const QByteArray &sent) {
+                if (alive.expired() || slot < 0 || slot >= c->blackBoxList0.size()) return;
+                auto header = std::make_shared<codec::BlackboxInfoT>();
+                header->fromBytes(sent.left(codec::BlackboxInfoT::kSize));
+                c->blackBoxList0[slot] = header;
+            };
+            sink.setUserAmpModelEntry = [c, alive](int slot, const QString &, const std::vector<float> &weights) {
+                if (alive.expired() || slot < 0 || slot >= c->blackBoxList0.size() || !c->blackBoxList0[slot]) return;
+                if (!weights.empty()) c->blackBoxList0[slot]->blackBoxData = weights;
+            };
+            sink.toast = [](const QString &text) { controls::showToast(text); };
+            const int count = int(uploads.size());
+            auto sending = sendStompUserAmpsToDevice(*link, std::move(uploads), sink);
+            const bool sent = co_await sending;
+            if (alive.expired()) co_return Result::fail(QStringLiteral("Import Preset failed"));
+            for (int i = 0; i < count; ++i) advance(options.fileName + QStringLiteral(" Image"));
+            if (!sent) fail(QStringLiteral("Import Image faild"));
+        }
+        // Arguments by value: the coroutine outlives the call expression.
+        auto sendIrs = [&](std::vector<std::shared_ptr<codec::IrSlot>> irs, QString label,
+                           QString failure) -> QCoro::Task<bool> {
+            for (const auto &slot : irs) {
+                const codec::IrRecord &ir = slot->record();
+                const int index = int(ir.index.value());
+                auto samples = ir.samples.list();
+                auto writing = ir::sendIrSamples(*link, ir::IrFamily::Qt40, index - kQt40FirstUserIrSlot, samples, {});
+                bool ok = co_await writing;
+                if (ok) {
+                    auto naming = ir::sendIrName(*link, index - kQt40FirstUserIrSlot, ir.name.data());
+                    ok = co_await naming;
+                }
+                if (alive.expired()) co_return false;
+                if (!ok) {
+                    fail(failure);
+                    co_return false;
+                }
+                auto entries = controller.userIrEntriesQt40();
+                const int at = index - kQt40FirstUserIrSlot;
+                if (at < entries.size()) {
+                    control::IrSlotListEntry entry;
+                    entry.slot = index;
+                    entry.nameBlock = ir.name.data();
+                    entry.samples.assign(samples.begin(), samples.end());
+                    entries[at] = entry;
+                    controller.setIrLists(controller.cabModelEntriesQt40(), entries);
+                }
+                advance(options.fileName + label);
+            }
+            co_return true;
+        };
+        if (result.success && selection.isLeftIR) {
+            auto t = sendIrs(bundle.leftIrs, QStringLiteral(" L-IR"), QStringLiteral("Import L-IR failed"));
+            co_await t;
+        }
+        if (result.success && selection.isRightIR) {
+            auto t = sendIrs(bundle.rightIrs, QStringLiteral(" R-IR"), QStringLiteral("Import R-IR failed"));
+            co_await t;
+        }
+        if (alive.expired()) co_return Result::fail(QStringLiteral("Import Preset failed"));
+        if (result.success && selection.isPreset) {
+            for (std::size_t i = 0; i < bundle.presets.size(); ++i) {
+                if (i > 0) {
+                    auto pausing = engine::timers().sleep(options.presetPauseMs);
+                    co_await pausing;
+                }
+                auto saving = savePresetToSlotQt40(controller, bundle.presets[i], targets[int(i)], false);
+                const bool ok = co_await saving;
+                if (alive.expired()) co_return Result::fail(QStringLiteral("Import Preset failed"));
+                if (!ok) {
+                    fail(QStringLiteral("Import Preset failed"));
+                    break;
+                }
+                advance(options.fileName + QStringLiteral(" Preset"));
+            }
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("_importFunc3 error ") + QString::fromUtf8(e.what()));
+        result = Result::fail(QStringLiteral("Import Preset failed"));
+    }
+    if (alive.expired()) co_return Result::fail(QStringLiteral("Import Preset failed"));
+    auto ending = links::sendSlotCommand(*link, ble, frame::SpecCmdSendType::presetModule,
+                                         result.success ? frame::SpecCmdSendStatus::endAndExit
+                                                        : frame::SpecCmdSendStatus::end);
+    co_await ending;
+    if (progress) controls::dismissLoading();
+    co_return result;
+}
+
+QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Controller &controller, QByteArray bytes,
+                                                            Qt40ImportOptions options) {
+    using Result = frame::OperationResult<>;
+    try {
+        QString why;
+        auto bundle = readQt40Bundle(bytes, &why);
+        if (!bundle) {
+            controls::showToast(why);
+            co_return Result::fail(why);
+        }
+        Qt40ImportSelection selection;
+        selection.isGlobalSettingData = bundle->info.value(QStringLiteral("isUploadGlobalSetting")).toBool();
+        if (bundle->presets.size() > 1) {
+            if (!options.choose) co_return Result::fail(QStringLiteral("Import Preset failed"));
+            auto choosing = options.choose(*bundle);
+            auto chosen = co_await choosing;
+            if (!chosen) co_return Result::fail();
+            selection = *chosen;
+        }
+        auto importing = importQt40Bundle(controller, std::move(*bundle), selection, std::move(options));
+        Result result = co_await importing;
+        if (!result.success && result.message) controls::showToast(*result.message);
+        co_return result;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("importFun error:") + QString::fromUtf8(e.what()));
+        co_return Result::fail(damagedFileText());
+    }
+}
+
+QCoro::Task<frame::OperationResult<>> importQt40PresetFile(control::Qt40Controller &controller, QString path,
+                                                           Qt40ImportOptions options) {
+    using Result = frame::OperationResult<>;
+    if (!hasPresetFileExtension(path, kQt40AllPresetSuffix, kQt40PresetSuffix)) {
+        controls::showToast(invalidPresetFileText());
+        co_return Result::fail(invalidPresetFileText());
+    }
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() > kQt40MaxBundleBytes || !file.open(QIODevice::ReadOnly)) {
+        controls::showToast(damagedFileText());
+        co_return Result::fail(damagedFileText());
+    }
+    const QByteArray bytes = file.read(kQt40MaxBundleBytes + 1);
+    file.close();
+    if (options.fileName.isEmpty()) options.fileName = QFileInfo(path).completeBaseName();
+    auto importing = importQt40PresetBytes(controller, bytes, std::move(options));
+    co_return co_await importing;
+}
+
+} // namespace zyvo::presets

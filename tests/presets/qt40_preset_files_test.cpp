@@ -1,0 +1,305 @@
+// First-family preset files against a virtual QT-40 on virtual time: exported files imported back give
+// the device the same bytes, and every damaged or foreign file is refused before the device hears a thing.
+
+#include "app/control/qt40_controller.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/toasts.h"
+#include "app/presets/file_services.h"
+#include "app/presets/general_data_file.h"
+#include "app/presets/qt40_preset_export.h"
+#include "app/presets/qt40_preset_import.h"
+#include "app/tools/qt40_preset_file_hooks.h"
+#include "tests/control/qt40_read_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::presets;
+using testkit::VirtualRequest;
+
+namespace {
+
+int byteOf(const QByteArray &b, int i) { return i < b.size() ? quint8(b[i]) : 0; }
+
+// A QT-40 that also takes command 88 (user-amp header [0, slot, 5, 0] and data [0, slot, 1, x]).
+class AmpQt40 : public testkit::VirtualQt40 {
+public:
+    AmpQt40() {
+        onPackagedWrite(88, [this](const QByteArray &params, const QByteArray &data) {
+            const int slot = byteOf(params, 1);
+            if (byteOf(params, 2) == 5) headers[slot] = data;
+            else ampData[slot] += data;
+            return true;
+        });
+    }
+    std::map<int, QByteArray> headers, ampData;
+};
+
+class FolderDialogs : public FileDialogs {
+public:
+    explicit FolderDialogs(QString folder) : m_folder(std::move(folder)) {}
+    std::optional<QString> pickFile(const QString &, const QStringList &, const QString &) override { return {}; }
+    std::optional<QString> saveFile(const QString &) override { return {}; }
+    std::optional<QString> pickFolder(const QString &) override { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+constexpr int kPreset = 4; // U2B
+constexpr int kCabBlock = 4;
+
+std::vector<float> ramp(float base) {
+    std::vector<float> s(codec::kIrSampleCount);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = base + float(i) / 4096.0f;
+    return s;
+}
+
+struct FilesFixture : control::test::Qt40DeviceFixtureT<AmpQt40> {
+    QTemporaryDir out;
+    std::array<QByteArray, 3> original;
+
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+
+    FilesFixture() {
+        window->resize(1090, 855);
+        window->show();
+        controls::DialogLayer::instance().setHost(window.get());
+        controls::DialogLayer::instance().clearAll();
+        // Preset U2B uses user IR 60 on the left and 61 on the right.
+        for (int s = 0; s < 3; ++s) {
+            QByteArray &p = device.presets[kPreset][s];
+            p[kCabBlock * 18 + 1] = char(5);
+            p[kCabBlock * 18 + 3] = char(60);
+            p[kCabBlock * 18 + 10] = char(61);
+            original[std::size_t(s)] = p;
+        }
+        device.irSlots[60].samples = ramp(0.25f);
+        device.irSlots[61].samples = ramp(-0.5f);
+        EXPECT_EQ(readAll(), std::optional<bool>(true));
+        EXPECT_EQ(controller->irTaskState, 2);
+    }
+    ~FilesFixture() {
+        controls::DialogLayer::instance().clearAll();
+        controls::DialogLayer::instance().setHost(nullptr);
+    }
+
+    // Runs a task in 10 ms steps until it ends, so the toast it leaves is still shown.
+    template <typename T>
+    std::optional<T> finish(QCoro::Task<T> task, int budgetMs = 60000) {
+        std::optional<T> out;
+        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+        auto w = wrap(std::move(task), &out);
+        for (int spent = 0; !out && spent < budgetMs; spent += 10) vt.advanceBy(10);
+        return out;
+    }
+    std::optional<QString> exportOne(int preset, Qt40ExportOptions options = {}) {
+        std::optional<QString> written;
+        bool ended = false;
+        options.folder = out.path();
+        options.onFileDone = [&written](const std::optional<QString> &p) { written = p; };
+        auto exporting = [](control::Qt40Controller *c, int n, Qt40ExportOptions o, bool *e) -> QCoro::Task<bool> {
+            auto exporting = exportPresetsQt40(*c, QList<int>{n}, std::move(o));
+            co_await exporting;
+            *e = true;
+            co_return true;
+        };
+        EXPECT_TRUE(finish(exporting(controller.get(), preset, options, &ended)));
+        return written;
+    }
+    frame::OperationResult<> importBytes(const QByteArray &bytes) {
+        auto r = finish(importQt40PresetBytes(*controller, bytes));
+        EXPECT_TRUE(r.has_value());
+        return r.value_or(frame::OperationResult<>::fail(QStringLiteral("did not finish")));
+    }
+    QString toast() const {
+        auto *t = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
+        return t ? t->text() : QString();
+    }
+    static QByteArray readFile(const QString &path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+};
+
+std::vector<float> floatsOf(const QByteArray &bytes) {
+    std::vector<float> out(std::size_t(bytes.size() / 4));
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = qFromLittleEndian<float>(bytes.constData() + 4 * i);
+    return out;
+}
+
+} // namespace
+
+TEST(Qt40PresetFileNames, slotLabelAndNameMakeTheFileName) {
+    EXPECT_EQ(qt40ExportFileName(0, "Clean"), "U1A Clean");
+    EXPECT_EQ(qt40ExportFileName(5, "Lead"), "U2C Lead");
+    EXPECT_EQ(qt40ExportFileName(34, " Clean "), "U12B Clean");
+    EXPECT_EQ(qt40ExportFileName(296, ""), "U99C ------");
+}
+
+TEST(Qt40PresetFiles, anExportedPresetImportedBackGivesTheDeviceTheSameBytes) {
+    FilesFixture f;
+    const auto path = f.exportOne(kPreset);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(QFileInfo(*path).fileName(), "U2B Preset 005.qt40Preset");
+    EXPECT_EQ(f.toast(), "Complete! (1 Success, 0 Failure)!");
+
+    const auto content = readGeneralDataFile(FilesFixture::readFile(*path));
+    ASSERT_TRUE(content && content->info);
+    EXPECT_EQ(content->header.productCode, "ZQT-40");
+    EXPECT_EQ(content->presetBlocks.size(), 1);
+    EXPECT_EQ(content->cabBlocks.size(), 2);
+    EXPECT_EQ(content->info->value("irLength").toInt(), 2);
+    EXPECT_TRUE(content->info->value("has3rdPartyIR").toBool());
+
+    // The device forgets the preset and both IRs; the file brings them back.
+    for (int s = 0; s < 3; ++s) f.device.presets[kPreset][s].fill('\0', 288);
+    f.device.irSlots[0].samples.clear();
+    f.device.irSlots[1].samples.clear();
+    f.device.clearRequests();
+    const auto result = f.importBytes(FilesFixture::readFile(*path));
+    ASSERT_TRUE(result.success) << result.message.value_or("").toStdString();
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(f.device.presets[kPreset][s], f.original[std::size_t(s)]) << s;
+    // User IR slots travel in their transfer slot (slot - 60).
+    EXPECT_EQ(f.device.irSlots[0].samples, ramp(0.25f));
+    EXPECT_EQ(f.device.irSlots[1].samples, ramp(-0.5f));
+    EXPECT_EQ(f.device.irSlots[0].name, f.device.irSlots[60].name);
+}
+
+TEST(Qt40PresetFiles, userAmpsTravelWithTheirWeightsAndAFactoryOnlyPresetHasNoIrOrImageChunks) {
+    FilesFixture f;
+    // Preset U1A plays user amp 98, whose weights the controller holds.
+    ASSERT_FALSE(f.controller->blackBoxList0.isEmpty());
+    std::vector<float> weights(1000);
+    for (std::size_t i = 0; i < weights.size(); ++i) weights[i] = float(i) * 0.5f + 0.25f;
+    f.controller->blackBoxList0[0]->blackBoxData = weights;
+    for (int s = 0; s < 3; ++s) {
+        auto &scene = *f.controller->presetList()[0]->scenes[std::size_t(s)];
+        control::setBlockByte(scene, 3, 1, 4);
+        control::setBlockByte(scene, 3, 2, 98);
+        control::setBlockByte(scene, kCabBlock, 3, 0);
+        control::setBlockByte(scene, kCabBlock, 10, 0);
+    }
+    const auto path = f.exportOne(0);
+    ASSERT_TRUE(path);
+    const auto content = readGeneralDataFile(FilesFixture::readFile(*path));
+    ASSERT_TRUE(content && content->info);
+    EXPECT_EQ(content->imageBlocks.size(), 1);
+    EXPECT_TRUE(content->cabBlocks.isEmpty());
+    EXPECT_EQ(content->info->value("irLength").toInt(), 0);
+    EXPECT_FALSE(content->info->value("has3rdPartyIR").toBool());
+
+    f.device.clearRequests();
+    const auto result = f.importBytes(FilesFixture::readFile(*path));
+    ASSERT_TRUE(result.success) << result.message.value_or("").toStdString();
+    ASSERT_TRUE(f.device.headers.count(0));
+    EXPECT_EQ(f.device.headers[0].left(32), f.device.blackbox[0][0].left(32));
+    EXPECT_EQ(floatsOf(f.device.ampData[0]), weights);
+}
+
+TEST(Qt40PresetFiles, untrustedFilesAreRefusedBeforeAnyRequest) {
+    FilesFixture f;
+    const auto path = f.exportOne(kPreset);
+    ASSERT_TRUE(path);
+    const QByteArray good = FilesFixture::readFile(*path);
+
+    auto rewritten = [&](auto change) {
+        GeneralDataFileSpec spec;
+        spec.folder = f.out.path();
+        spec.fileName = "edited";
+        spec.firmwareVersion = "1.1.1";
+        spec.productCode = "ZQT-40";
+        spec.suffix = kQt40PresetSuffix;
+        const auto content = readGeneralDataFile(good);
+        spec.presetBlocks = content->presetBlocks;
+        spec.irBlocks = content->cabBlocks;
+        spec.info = {{"presetV", 3}, {"firmwareV", "1.1.1"}, {"presetLength", 1}, {"irLength", 2}, {"imageLength", 0}};
+        change(spec);
+        return FilesFixture::readFile(*writeGeneralDataFile(spec));
+    };
+    QByteArray flipped = good;
+    flipped[200] = char(flipped[200] ^ 0x40);
+    QByteArray magic = good;
+    magic[0] = 'X';
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"truncated", good.left(good.size() - 100)},
+        {"header only", good.left(68)},
+        {"a changed byte", flipped},
+        {"another magic", magic},
+        {"another product", rewritten([](GeneralDataFileSpec &s) { s.productCode = "ZRB-7K"; })},
+        {"a short preset record", rewritten([](GeneralDataFileSpec &s) { s.presetBlocks[0].chop(1); })},
+        {"more presets announced", rewritten([](GeneralDataFileSpec &s) { s.info[2].second = 3; })},
+        {"an IR of a factory slot", rewritten([](GeneralDataFileSpec &s) { s.irBlocks[0][0] = char(5); })},
+        {"an IR beyond the last slot", rewritten([](GeneralDataFileSpec &s) { s.irBlocks[1][0] = char(200); })},
+        {"a preset number past 296", rewritten([](GeneralDataFileSpec &s) {
+             s.presetBlocks[0][0] = char(0x90);
+             s.presetBlocks[0][1] = char(0x01);
+         })},
+        {"an oversized user amp", rewritten([](GeneralDataFileSpec &s) { s.imageBlocks << QByteArray(200, '\0'); s.info[4].second = 1; })},
+    };
+    for (const auto &[what, bytes] : cases) {
+        f.device.clearRequests();
+        controls::DialogLayer::instance().clearAll();
+        const auto result = f.importBytes(bytes);
+        EXPECT_FALSE(result.success) << what;
+        EXPECT_FALSE(f.toast().isEmpty()) << what;
+        EXPECT_TRUE(f.device.requests().isEmpty()) << what << " sent " << f.device.requests().size();
+    }
+    EXPECT_EQ(f.toast(), "The preset file has been damaged.");
+
+    // A file whose name is not a preset file's is not even read.
+    QFile other(f.out.path() + "/preset.txt");
+    other.open(QIODevice::WriteOnly);
+    other.write(good);
+    other.close();
+    f.device.clearRequests();
+    controls::DialogLayer::instance().clearAll();
+    const auto byName = f.finish(importQt40PresetFile(*f.controller, other.fileName()), 1000);
+    ASSERT_TRUE(byName);
+    EXPECT_FALSE(byName->success);
+    EXPECT_EQ(f.toast(), "Invalid preset file!");
+    EXPECT_TRUE(f.device.requests().isEmpty());
+}
+
+TEST(Qt40PresetFiles, aPresetNameWithPathCharactersStaysInTheExportFolder) {
+    FilesFixture f;
+    for (int s = 0; s < 3; ++s) {
+        auto &scene = *f.controller->presetList()[0]->scenes[std::size_t(s)];
+        QByteArray name("../a/b:c");
+        name.append(QByteArray(24 - name.size(), '\0'));
+        scene.name.setData(name);
+    }
+    const auto path = f.exportOne(0);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(QFileInfo(*path).absolutePath(), QDir(f.out.path()).absolutePath());
+    EXPECT_EQ(QFileInfo(*path).fileName(), "U1A .._a_b_c.qt40Preset");
+}
+
+TEST(Qt40PresetFiles, theSelectionPageHooksWriteOneFilePerPresetAndTheAllPresetsBundle) {
+    FilesFixture f;
+    setFileDialogs(std::make_unique<FolderDialogs>(f.out.path()));
+    tools::Qt40PresetExportHost host(f.controller.get(), tools::qt40PresetFileHooks(f.controller.get()));
+    int done = 0;
+    EXPECT_TRUE(f.runVoid(host.exportPresetsToFiles({kPreset, 7}, [&done] { ++done; }), 60000));
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(QFile::exists(f.out.path() + "/U2B Preset 005.qt40Preset"));
+    EXPECT_TRUE(QFile::exists(f.out.path() + "/U3B Preset 008.qt40Preset"));
+
+    controls::PresetExportProgress progress;
+    const auto folder = f.run(host.pickExportFolder(), 100);
+    ASSERT_TRUE(folder && *folder);
+    EXPECT_EQ(f.run(host.buildAllPresetExport(progress), 120000), std::optional<bool>(true));
+    const auto all = f.run(host.writeAllPresetBundle(**folder), 1000);
+    ASSERT_TRUE(all && *all);
+    const auto content = readGeneralDataFile(FilesFixture::readFile(**all));
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->presetBlocks.size(), 297);
+    EXPECT_EQ(QFileInfo(**all).fileName(), "qt40AllPreset.qt40AllPreset");
+    setFileDialogs(nullptr);
+}
