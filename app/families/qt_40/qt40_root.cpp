@@ -6,6 +6,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/window_control.h"
+#include "app/tools/looper_reports.h"
 #include "app/tools/tuner_state.h"
 
 namespace zyvo::families::qt40 {
@@ -30,8 +31,12 @@ frame::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     registry->find<control::Qt40Controller>();
     // The device's tuner reports open and close the tuner dialog while the family is open.
     std::shared_ptr<tools::TunerReportListener> tunerReports;
-    if (auto *c = registry->find<control::Qt40Controller>())
+    if (auto *c = registry->find<control::Qt40Controller>()) {
         tunerReports = tools::attachTunerReports(frame::FamilySlot::First, *c);
+        // Its looper and tempo reports: the looper dialog and the preset's tempo follow the device (the
+        // listener lives as long as the controller).
+        new tools::Qt40ToolReports(*c, tools::LooperReportView{desktop, {}, {}});
+    }
 
     std::weak_ptr<frame::ServiceRegistry> weak = registry;
     view.onDispose = [weak, options, tunerReports] {

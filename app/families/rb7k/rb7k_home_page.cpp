@@ -3,6 +3,7 @@
 #include "app/control/controller_teardown.h"
 #include "app/control/product_descriptors.h"
 #include "app/families/rb7k/rb7k_splash.h"
+#include "app/tools/looper_reports.h"
 #include "app/tools/tuner_state.h"
 
 namespace zyvo::families::rb7k {
@@ -26,6 +27,8 @@ frame::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget *pa
     config.startHost = std::make_shared<control::Rb7kControllerStartHost>(controller, std::move(options.startHooks));
     // The device's tuner reports open and close the tuner dialog while the family is open.
     auto tunerReports = tools::attachTunerReports(frame::FamilySlot::Second, *controller);
+    // Its looper and drum reports open and close the looper and drum dialogs (for the controller's life).
+    new tools::Rb7kToolReports(*controller);
     // Closing the family: the device manager's waiting request ends; the controller leaves the device manager, its
     // timers and the hub.
     config.disposeObjects = [controllerOptions, tunerReports](frame::ServiceRegistry &registry) {
