@@ -46,6 +46,17 @@ VirtualQt40::VirtualQt40() {
     // ---- reads ----
     onFramed(20, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return codec::pack7BitBytes(settings); });
     onFramed(21, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return deviceStateBytes(); });
+    // The whole settings record written back (20/1, 7-bit form); another size is refused with [1].
+    onFramed(20, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        const auto record = codec::tryUnpack7BitBytes(r.payload);
+        if (!record || record->size() != settings.size()) return QByteArray(1, '\x01');
+        settings = *record;
+        return QByteArray(1, '\0');
+    });
+    onRaw(0x00, [this](const VirtualRequest &) -> std::optional<QByteArray> {
+        if (!versionStatus) return std::nullopt;
+        return versionReply();
+    });
     onFramed(111, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return tunerRecord; });
     onFramed(111, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
         for (int i = 0; i < std::min<qsizetype>(5, r.payload.size()); ++i) tunerRecord[i] = r.payload[i];
@@ -294,6 +305,20 @@ void VirtualQt40::onControlChange(int channel, int controller, int value) {
         if (controller >= 68 && controller <= 82) setEditByte(kBlockSize * blockSlot + 3 + (controller - 68), value);
         return;
     }
+}
+
+QByteArray VirtualQt40::versionReply() const {
+    QByteArray m;
+    m.append(char(0xF0));
+    m.append(identifier());
+    m.append(char(versionStatus.value_or(0x10)));
+    m.append(nameBlock(versionDeviceText, 16));
+    m.append(nameBlock(QStringLiteral("1.0.0"), 8));
+    m.append(nameBlock(versionFirmwareText, 8));
+    m.append(nameBlock(QStringLiteral("1.0.0"), 8));
+    m.append('\0');
+    m.append(char(0xF7));
+    return m;
 }
 
 } // namespace zyvo::testkit

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace zyvo::testkit {
 
@@ -44,6 +45,12 @@ public:
     // The loop record as "getLoop" (24/0) answers it; "setLoop" (24/1) stores it and answers it.
     QByteArray loopRecord = QByteArray(6, '\0');
     int globalSwitch = 0;
+    // The version record "getVersion" (raw F0, id, 0x00, F7) answers: status byte, device text (16 bytes),
+    // three 8-byte version texts (the second is the firmware). An empty status answers nothing.
+    std::optional<int> versionStatus = 0x10;
+    QString versionDeviceText = QStringLiteral("QT-40");
+    QString versionFirmwareText = QStringLiteral("1.1.1");
+    QByteArray versionReply() const;
 
     // Firmware version in settings bytes 0..2 (the controller reads it from there). Below 1.0.5 the device
     // does not know "getLanguage" and "getBPM" (it stays silent).

@@ -278,6 +278,13 @@ VirtualRb7k::VirtualRb7k()
     setUpPresets();
 
     onFramed(20, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return codec::pack7BitBytes(settings); });
+    // The whole settings record written back (20/1, 7-bit form); another size is refused with [1].
+    onFramed(20, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        const auto record = codec::tryUnpack7BitBytes(r.payload);
+        if (!record || record->size() != settings.size()) return QByteArray(1, '\x01');
+        settings = *record;
+        return QByteArray(1, '\0');
+    });
     onFramed(21, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return deviceStateBytes(); });
     onFramed(25, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return drum; });
     onFramed(25, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {

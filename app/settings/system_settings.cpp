@@ -1,0 +1,308 @@
+#include "app/settings/system_settings.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/control/controller_requests.h"
+#include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/controls/toasts.h"
+#include "app/links/protocol_link.h"
+#include "engine/logger.h"
+#include "engine/timers.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace zyvo::settings {
+
+namespace {
+
+const QString kRequestName = QStringLiteral("getSystemSet");
+constexpr int kCommand = 20;
+
+DeviceReplyResult resultOf(const QVariantMap &reply) {
+    DeviceReplyResult out;
+    out.result = reply;
+    if (control::isByteData(reply)) {
+        out.ok = true;
+        out.data = reply.value(QStringLiteral("data")).toByteArray();
+    }
+    return out;
+}
+
+DeviceReplyResult failure(const QString &text) {
+    DeviceReplyResult out;
+    out.result = {{QStringLiteral("type"), QStringLiteral("error")},
+                  {QStringLiteral("data"), text},
+                  {QStringLiteral("success"), false}};
+    return out;
+}
+
+// The overlay of the controller's dialog layer, or the control library's when the controller has none.
+template <class C> void openOverlay(C &c, std::function<void()> C::*hook) {
+    if (c.*hook) (c.*hook)();
+    else controls::showLoading();
+}
+template <class C> void closeOverlay(C *c, std::function<void()> C::*hook) {
+    if (c && c->*hook) (c->*hook)();
+    else controls::dismissLoading();
+}
+
+// ---- refresh timer: one per controller, kept in a small child object so the last request wins ----
+
+class RefreshTimer : public QObject {
+public:
+    explicit RefreshTimer(QObject *parent) : QObject(parent) { setObjectName(objectNameText()); }
+    static QString objectNameText() { return QStringLiteral("zyvoSystemSettingsRefresh"); }
+    engine::TimerHandle handle;
+};
+
+RefreshTimer *refreshTimerOf(const control::FamilyController &c, bool create) {
+    auto *t = c.findChild<RefreshTimer *>(RefreshTimer::objectNameText(), Qt::FindDirectChildrenOnly);
+    if (!t && create) t = new RefreshTimer(const_cast<control::FamilyController *>(&c));
+    return t;
+}
+
+template <class C, class Read, class Store>
+void restartRefresh(C &controller, bool ble, Read read, Store store) {
+    auto *timer = refreshTimerOf(controller, true);
+    timer->handle.cancel();
+    QPointer<C> guard(&controller);
+    timer->handle = engine::timers().singleShot(ble ? 500 : 160, timer, [guard, read, store]() {
+        if (!guard) return;
+        [](QPointer<C> g, Read rd, Store st) -> QCoro::Task<void> {
+            auto reading = rd(*g);
+            auto record = co_await reading;
+            if (!g) co_return;
+            st(*g, std::move(record));
+            g->notifyUnlessDisposed();
+        }(guard, read, store);
+    });
+}
+
+// Snapshot of a record before an edit, put back when the device did not take the write.
+struct Snapshot {
+    QByteArray before;
+    QByteArray sent;
+};
+
+template <class R> bool restoreIfUnchanged(R *record, const Snapshot &s) {
+    if (!record || s.before.isEmpty()) return false;
+    if (record->toBytes() != s.sent) return false; // a later edit owns the record now
+    record->fromBytesPadded(s.before, record->byteSize());
+    return true;
+}
+
+bool applyTarget(int value, const SettingTarget &t) {
+    if (t.byteBlock) {
+        if (t.index < 0 || t.index >= t.byteBlock->length()) return false;
+        t.byteBlock->setByteAt(t.index, quint8(value));
+        return true;
+    }
+    if (t.intField) {
+        t.intField->setValue(value);
+        return true;
+    }
+    return false;
+}
+
+template <class C, class R>
+QCoro::Task<SettingWriteResult> storeAndWrite(C &controller, R *record, std::function<bool()> apply,
+                                              std::function<void(C &)> notify, std::function<void()> C::*show,
+                                              std::function<void()> C::*hide, QString name) {
+    SettingWriteResult out;
+    if (!record) co_return out;
+    Snapshot snap;
+    snap.before = record->toBytes();
+    if (!apply()) co_return out;
+    out.applied = true;
+    snap.sent = record->toBytes();
+    notify(controller);
+    QPointer<C> guard(&controller);
+    openOverlay(controller, show);
+    try {
+        auto writing = writeSystemSettings(controller);
+        const DeviceReplyResult r = co_await writing;
+        out.written = r.ok;
+    } catch (const std::exception &e) {
+        engine::zlog(name + QStringLiteral(" error ") + QString::fromUtf8(e.what()));
+    }
+    closeOverlay(guard.data(), hide);
+    if (!guard) co_return out;
+    if (!out.written) {
+        engine::zlog(name + QStringLiteral(" error ") + kRequestName + QStringLiteral(" not taken"));
+        if (restoreIfUnchanged(controller.systemSettings.get(), snap)) notify(controller);
+    }
+    co_return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- field access
+
+codec::ByteBlockField *blockField(const codec::OwningRecord *record, int index) {
+    if (!record || index < 0 || index >= record->fieldCount()) return nullptr;
+    return dynamic_cast<codec::ByteBlockField *>(record->field(index));
+}
+
+codec::IntField *intField(const codec::OwningRecord *record, int index) {
+    if (!record || index < 0 || index >= record->fieldCount()) return nullptr;
+    return dynamic_cast<codec::IntField *>(record->field(index));
+}
+
+int blockByte(const codec::OwningRecord *record, int field, int index) {
+    const auto *b = blockField(record, field);
+    if (!b || index < 0 || index >= b->length()) return 0;
+    return b->byteAt(index);
+}
+
+int intValue(const codec::OwningRecord *record, int field) {
+    const auto *f = intField(record, field);
+    return f ? int(f->value()) : 0;
+}
+
+// ---------------------------------------------------------------- requests
+
+QCoro::Task<DeviceReplyResult> requestSystemSettings(links::ProtocolLink *link) {
+    if (!link) co_return failure(kRequestName + QStringLiteral(" no device connect"));
+    links::RequestOptions o;
+    o.failAsError = false;
+    const QString name = kRequestName;
+    auto request = link->sendAndWaitReply(name, kCommand, 0, o);
+    const QVariantMap reply = co_await request;
+    co_return resultOf(reply);
+}
+
+QCoro::Task<DeviceReplyResult> sendSystemSettingsBytes(links::ProtocolLink *link, QByteArray recordBytes) {
+    if (!link) co_return failure(kRequestName + QStringLiteral(" no device connect"));
+    links::RequestOptions o;
+    o.failAsError = false;
+    o.payload = codec::pack7BitBytes(recordBytes);
+    const QString name = kRequestName;
+    auto request = link->sendAndWaitReply(name, kCommand, 1, o);
+    const QVariantMap reply = co_await request;
+    DeviceReplyResult out = resultOf(reply);
+    // The device acknowledges a write with [0]; a lone other byte is its refusal.
+    if (out.ok && out.data.size() == 1 && out.data.at(0) != 0) out.ok = false;
+    co_return out;
+}
+
+QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Qt40Controller &controller, std::optional<QByteArray> data) {
+    if (!data && !controller.settings()) co_return failure(QStringLiteral("no system settings"));
+    const QByteArray bytes = data ? *data : controller.settings()->toBytes();
+    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
+    co_return co_await sending;
+}
+
+QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Rb7kController &controller, std::optional<QByteArray> data) {
+    if (!data && !controller.systemSettings) co_return failure(QStringLiteral("no system settings"));
+    const QByteArray bytes = data ? *data : controller.systemSettings->toBytes();
+    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
+    co_return co_await sending;
+}
+
+QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompController &controller) {
+    if (!controller.systemSettings) co_return failure(QStringLiteral("no system settings"));
+    const QByteArray bytes = controller.systemSettings->toBytes();
+    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
+    co_return co_await sending;
+}
+
+// ---------------------------------------------------------------- refresh
+
+void scheduleSystemSettingsRefresh(control::Qt40Controller &controller) {
+    const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
+    restartRefresh(
+        controller, ble, [](control::Qt40Controller &c) { return c.fetchSystemSettings(); },
+        [](control::Qt40Controller &c, std::unique_ptr<codec::SystemSettingsQt40> s) { c.setSettings(std::move(s)); });
+}
+
+void scheduleSystemSettingsRefresh(control::Rb7kController &controller) {
+    const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
+    restartRefresh(
+        controller, ble, [](control::Rb7kController &c) { return c.fetchSystemSettings(); },
+        [](control::Rb7kController &c, std::unique_ptr<codec::SystemSettingsRb7k> s) { c.systemSettings = std::move(s); });
+}
+
+void scheduleSystemSettingsRefresh(control::StompController &controller) {
+    const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
+    restartRefresh(
+        controller, ble, [](control::StompController &c) { return c.fetchSystemSettings(); },
+        [](control::StompController &c, std::unique_ptr<codec::SystemSettingsVk5a> s) { c.storeSettings(std::move(s)); });
+}
+
+bool systemSettingsRefreshPending(const control::FamilyController &controller) {
+    const auto *t = refreshTimerOf(controller, false);
+    return t && t->handle.isActive();
+}
+
+void cancelSystemSettingsRefresh(control::FamilyController &controller) {
+    if (auto *t = refreshTimerOf(controller, false)) t->handle.cancel();
+}
+
+// ---------------------------------------------------------------- edit and write
+
+QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompController &controller, bool on, SettingTarget target) {
+    auto *record = controller.systemSettings.get();
+    auto running = storeAndWrite<control::StompController>(
+        controller, record, [&] { return applyTarget(on ? 1 : 0, target); },
+        [](control::StompController &c) { c.refreshAndNotify(); }, &control::StompController::showLoading,
+        &control::StompController::dismissLoading, QStringLiteral("setSystemFlagAndWrite"));
+    co_return co_await running;
+}
+
+QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kController &controller, bool on, codec::IntField *field) {
+    auto *record = controller.systemSettings.get();
+    SettingTarget target;
+    target.intField = field;
+    auto running = storeAndWrite<control::Rb7kController>(
+        controller, record, [&] { return applyTarget(on ? 1 : 0, target); },
+        [](control::Rb7kController &c) { c.notifyUnlessDisposed(); }, &control::Rb7kController::showLoading,
+        &control::Rb7kController::dismissLoading, QStringLiteral("setSystemFlagAndWrite"));
+    co_return co_await running;
+}
+
+QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompController &controller, int value, SettingTarget target) {
+    auto *record = controller.systemSettings.get();
+    auto running = storeAndWrite<control::StompController>(
+        controller, record, [&] { return applyTarget(value, target); },
+        [](control::StompController &c) { c.refreshAndNotify(); }, &control::StompController::showLoading,
+        &control::StompController::dismissLoading, QStringLiteral("applyAndWriteSystemSetting"));
+    co_return co_await running;
+}
+
+QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kController &controller, int value, int index,
+                                                           codec::ByteBlockField *block) {
+    auto *record = controller.systemSettings.get();
+    SettingTarget target;
+    target.index = index;
+    target.byteBlock = block;
+    if (!block) co_return SettingWriteResult{};
+    auto running = storeAndWrite<control::Rb7kController>(
+        controller, record, [&] { return applyTarget(value, target); },
+        [](control::Rb7kController &c) { c.notifyUnlessDisposed(); }, &control::Rb7kController::showLoading,
+        &control::Rb7kController::dismissLoading, QStringLiteral("applyAndWriteSystemSetting"));
+    co_return co_await running;
+}
+
+// ---------------------------------------------------------------- first family EQ reset
+
+QCoro::Task<void> resetGlobalSetting(control::Qt40Controller &controller) {
+    using G = control::Qt40Controller::GlobalSetting;
+    QPointer<control::Qt40Controller> guard(&controller);
+    openOverlay(controller, &control::Qt40Controller::showLoadingDialog);
+    try {
+        for (int j = 0; j < 12; ++j) {
+            if (!guard) break;
+            guard->sendGlobalSettingsCc(j, G::eqFilterByte, 0, true);
+            guard->sendGlobalSettingsCc(j, G::eqFilterByte, kFlatGlobalEq[j]);
+            co_await engine::timers().sleep(100);
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("resetGlobalSetting error ") + QString::fromUtf8(e.what()));
+    }
+    closeOverlay(guard.data(), &control::Qt40Controller::dismissLoadingDialog);
+}
+
+} // namespace zyvo::settings

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/codec/byte_utils.h"
+#include "app/links/nep_frame.h"
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/virtual_device/virtual_device.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QCoro/QCoroTask>
+
+namespace zyvo::testkit {
+
+// A virtual device of any family on a link, a controller of its family using that link, overlay counters.
+template <class Device, class Controller> struct SettingsRig {
+    ScopedVirtualTime vt;
+    LogCapture log;
+    links::SendQueue queue;
+    RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    Device device;
+    Controller controller;
+    int overlaysShown = 0, overlaysClosed = 0, notifications = 0;
+
+    SettingsRig() {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+        controller.setLink(&link);
+        QObject::connect(&controller, &Controller::changed, [this] { ++notifications; });
+    }
+    ~SettingsRig() { device.detach(); }
+
+    // The 7-bit payloads of every "getSystemSet" write, unpacked.
+    QList<QByteArray> settingsWrites() const {
+        QList<QByteArray> out;
+        for (const auto &r : device.requests())
+            if (r.kind == VirtualRequest::Kind::framed && r.command == 20 && r.dir == 1)
+                out.append(codec::unpack7BitBytes(r.payload));
+        return out;
+    }
+    int settingsReads() const {
+        int n = 0;
+        for (const auto &r : device.requests())
+            if (r.kind == VirtualRequest::Kind::framed && r.command == 20 && r.dir == 0) ++n;
+        return n;
+    }
+    // Runs the task while virtual time moves on in steps, up to limitMs.
+    template <class T> bool runFor(QCoro::Task<T> &task, int limitMs = 20000, int stepMs = 10) {
+        for (int t = 0; t <= limitMs && !task.isReady(); t += stepMs) vt.advanceBy(stepMs);
+        return task.isReady();
+    }
+};
+
+} // namespace zyvo::testkit
