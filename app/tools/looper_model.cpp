@@ -296,4 +296,13 @@ void LooperSession::resetLevel() {
     if (!m_closed) m_port->setLevel(50);
 }
 
+QCoro::Task<void> armLooperOnOpen(LooperSession &session, std::function<void()> rebuild) {
+    auto opening = session.open(std::move(rebuild));
+    co_await opening;
+}
+
+QCoro::Task<void> armLooperOnOpenAlt(LooperSession &session, std::function<void()> rebuild) {
+    return armLooperOnOpen(session, std::move(rebuild));
+}
+
 } // namespace zyvo::tools

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -136,5 +137,12 @@ private:
     std::unique_ptr<Opener> m_opener;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// The looper pages' start: the first family's page waits for its loop read, sets the 300 ms timer and
+// rebuilds; when the timer fires (unless the page was stopped) an idle looper (enable 0) is switched on with
+// control change 88 = 0, then 89 = 1. The second family's does the same but sends the whole record with
+// enable 1 ("setLoop") whatever the looper's state. Both are the session's open for their family.
+QCoro::Task<void> armLooperOnOpen(LooperSession &firstFamilySession, std::function<void()> rebuild = {});
+QCoro::Task<void> armLooperOnOpenAlt(LooperSession &secondFamilySession, std::function<void()> rebuild = {});
 
 } // namespace zyvo::tools

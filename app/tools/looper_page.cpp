@@ -1,5 +1,6 @@
 #include "app/tools/looper_page.h"
 
+#include "app/control/device_model_selection.h"
 #include "app/control/family_controller.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
@@ -7,7 +8,9 @@
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/titled_page.h"
+#include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/frame/helpers.h"
+#include "app/frame/service_registry.h"
 #include "app/frame/l10n.h"
 #include "app/tools/tool_dialogs.h"
 #include "engine/timers.h"
@@ -405,7 +408,26 @@ void installLooperDialogBodies() {
 }
 
 namespace {
-const bool kBodiesInstalled = (installLooperDialogBodies(), true);
+
+bool connectedProductIsZvk5m() {
+    const auto *selection = frame::appServices().findCreated<control::DeviceModelSelection>();
+    const auto product = selection ? selection->currentProduct() : nullptr;
+    return product && product->code == QLatin1String("ZVK-5M");
 }
+
+const bool kBodiesInstalled = (installLooperDialogBodies(), true);
+
+// The third family's router opens the looper page over its tab bar under this route name.
+const bool kThirdFamilyRouteRegistered = [] {
+    families::vantor_stomp::setStompPageBuilder(
+        QStringLiteral("loopPage_vk5a"), [](const families::vantor_stomp::StompPageContext &context) -> QWidget * {
+            if (!context.controller) return nullptr;
+            return new LooperPage(makeLooperPort(*context.controller),
+                                  looperPageStyle(LooperFamily::Third, connectedProductIsZvk5m()));
+        });
+    return true;
+}();
+
+} // namespace
 
 } // namespace zyvo::tools
