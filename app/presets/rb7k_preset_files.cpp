@@ -1,0 +1,601 @@
+#include "app/presets/rb7k_preset_files.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/control/rb7k_controller.h"
+#include "app/controls/progress_views.h"
+#include "app/controls/toasts.h"
+#include "app/frame/l10n.h"
+#include "app/frame/paths.h"
+#include "app/ir/ir_transfers.h"
+#include "app/links/device_model_requests.h"
+#include "app/presets/block_transfer.h"
+#include "app/presets/file_services.h"
+#include "app/presets/preset_slot_save.h"
+#include "app/presets/qt40_preset_export.h"
+#include "engine/logger.h"
+#include "engine/timers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <cmath>
+
+namespace zyvo::presets {
+
+namespace {
+
+constexpr int kStoredPresetCommand = 11;
+constexpr int kIrSlotByte = 1;
+constexpr int kAmpModelByte = 1;
+constexpr int kLeftChunk = 0;
+constexpr int kRightChunk = 1;
+constexpr int kFilePauseMs = 200;
+
+using Result = frame::OperationResult<>;
+
+std::optional<QString> firmwareText(const control::Rb7kController &c) {
+    if (!c.systemSettings) return std::nullopt;
+    const QByteArray s = c.systemSettings->toBytes();
+    if (s.size() < 4) return std::nullopt;
+    return QStringLiteral("%1.%2.%3").arg(quint8(s[1])).arg(quint8(s[2])).arg(quint8(s[3]));
+}
+
+std::vector<float> unitImpulseRb7k() {
+    std::vector<float> s(codec::kIrSampleCount, 0.0f);
+    s.front() = 1.0f;
+    return s;
+}
+
+int infoInt(const QVariantMap &info, const QString &key, int fallback) {
+    const auto it = info.find(key);
+    if (it == info.end()) return fallback;
+    bool ok = false;
+    const double v = it->toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v != std::floor(v) || std::abs(v) > 1e9) return fallback;
+    return int(v);
+}
+
+std::optional<Rb7kBundleContent> refused(QString *error, const QString &why, const QString &log) {
+    engine::zlog(QStringLiteral("getZYVOfileV2 error: ") + log);
+    if (error) *error = why;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString rb7kText(const char *simplified, const char *traditional, const char *english) {
+    const auto texts = frame::lookupL10n();
+    if (texts && texts->isSimplifiedChinese()) return QString::fromUtf8(simplified);
+    if (texts && texts->isTraditionalChinese()) return QString::fromUtf8(traditional);
+    return QString::fromUtf8(english);
+}
+
+QString invalidPresetFileTextRb7k() {
+    return rb7kText("不是有效预设文件!", "不是有效預設文件!", "Invalid preset file!");
+}
+
+QString rb7kSlotLabel(int slot) {
+    return QStringLiteral("P") + QStringLiteral("%1").arg(slot + 1, 2, 10, QChar('0'));
+}
+
+QString rb7kExportFileName(int slot, const QString &presetName) {
+    return rb7kSlotLabel(slot) + QLatin1Char(' ') + presetName.trimmed();
+}
+
+std::unique_ptr<codec::BlackboxData> newRb7kUserAmp() {
+    return std::make_unique<codec::BlackboxData>(std::make_unique<codec::BlackboxModelBodyRb7k>());
+}
+
+static codec::BlackboxModelBodyRb7k &rb7kBody(const codec::BlackboxData &amp) {
+    return dynamic_cast<codec::BlackboxModelBodyRb7k &>(amp.body());
+}
+
+int rb7kUserAmpSlot(const codec::BlackboxData &amp) { return int(rb7kBody(amp).fieldAs<codec::Uint16Field>(0)->value()); }
+void setRb7kUserAmpSlot(codec::BlackboxData &amp, int slot) { rb7kBody(amp).fieldAs<codec::Uint16Field>(0)->setValue(slot); }
+qint64 rb7kUserAmpCount(const codec::BlackboxData &amp) { return qint64(rb7kBody(amp).fieldAs<codec::Uint32Field>(1)->value()); }
+void setRb7kUserAmpCount(codec::BlackboxData &amp, qint64 count) { rb7kBody(amp).fieldAs<codec::Uint32Field>(1)->setValue(count); }
+
+// ---------------------------------------------------------------- reading
+
+std::optional<Rb7kBundleContent> readRb7kBundle(const QByteArray &bytes, QString *error) {
+    const QString damaged = damagedFileText();
+    QString why;
+    const auto file = openBundleFile(bytes, &why);
+    if (!file) return refused(error, damaged, why);
+    if (file->header.magic != QLatin1String("ZYVOGeneralData") || file->header.fileSize != quint32(bytes.size()))
+        return refused(error, damaged, QStringLiteral("header does not describe the file"));
+    if (!verifyBundleCheck(*file, sealingText(file->header.productCode)))
+        return refused(error, damaged, QStringLiteral("check value mismatch"));
+    if (file->header.productCode != kRb7kProductCode)
+        return refused(error, invalidPresetFileTextRb7k(), QStringLiteral("product ") + file->header.productCode);
+
+    Rb7kBundleContent out;
+    out.header = file->header;
+    auto decodeInfo = [&](const ChunkEntry &e) -> bool {
+        const QByteArray raw = file->range(e.dataOffset, e.dataLength);
+        const auto text = QString::fromUtf8(raw);
+        if (text.toUtf8() != raw) return false;
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(raw, &err);
+        if (err.error != QJsonParseError::NoError || !doc.isObject()) return false;
+        out.info = doc.object().toVariantMap();
+        return true;
+    };
+    for (const ChunkEntry &e : file->entries) {
+        if (e.tag == chunk::kInfo) {
+            if (!decodeInfo(e)) return refused(error, damaged, QStringLiteral("INFO is not UTF-8 JSON"));
+            break;
+        }
+    }
+    const int recordSize = control::ChainPresetRecord::kSize;
+    const int ampSize = newRb7kUserAmp()->byteSize();
+    for (const ChunkEntry &e : file->entries) {
+        const QByteArray data = file->range(e.dataOffset, e.dataLength);
+        if (e.tag == chunk::kPreset) {
+            if (data.size() > recordSize) {
+                for (qsizetype at = 0; at + recordSize <= data.size(); at += recordSize) {
+                    out.presets << data.mid(at, recordSize);
+                    out.presetChunkIndexes << e.index;
+                }
+            } else if (data.size() == recordSize) {
+                out.presets << data;
+                out.presetChunkIndexes << e.index;
+            } else {
+                return refused(error, damaged, QStringLiteral("short preset record"));
+            }
+        } else if (e.tag == chunk::kCabinet) {
+            auto ir = std::make_shared<codec::IrRecordRb7k>();
+            if (data.size() != codec::IrRecordRb7k::kSize || !ir->tryFromBytes(data))
+                return refused(error, damaged, QStringLiteral("IR record of %1 bytes").arg(data.size()));
+            const qint64 index = ir->index.value();
+            if (e.index == kLeftChunk) {
+                if (index < 0 || index >= kRb7kIrSlots) return refused(error, damaged, QStringLiteral("IR slot out of range"));
+                out.leftIrs.push_back(std::move(ir));
+            } else if (e.index == kRightChunk) {
+                out.rightIrs.push_back(std::move(ir));
+            }
+        } else if (e.tag == chunk::kImage) {
+            std::shared_ptr<codec::BlackboxData> amp = newRb7kUserAmp();
+            if (data.size() != ampSize || !amp->tryFromBytes(data) || rb7kUserAmpCount(*amp) > kRb7kUserAmpWeights ||
+                rb7kUserAmpSlot(*amp) > 255)
+                return refused(error, damaged, QStringLiteral("user amp record out of range"));
+            out.images.push_back(std::move(amp));
+        } else if (e.tag == chunk::kExtra) {
+            out.globalSettings << data;
+        } else if (e.tag == chunk::kInfo) {
+            if (!decodeInfo(e)) return refused(error, damaged, QStringLiteral("INFO is not UTF-8 JSON"));
+        }
+    }
+    if (out.presets.size() > control::Rb7kController::kPresetTotal || out.images.size() > 255 ||
+        out.leftIrs.size() + out.rightIrs.size() > 2 * kRb7kIrSlots)
+        return refused(error, damaged, QStringLiteral("more records than the device holds"));
+    return out;
+}
+
+// ---------------------------------------------------------------- import
+
+QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kController &controller, QByteArray preset, int slot) {
+    if (preset.isEmpty() || !controller.link() || slot < 0 || slot >= control::Rb7kController::kPresetTotal) co_return false;
+    auto group = control::chainPresetGroupFromBytes(slot, preset);
+    QPointer<control::Rb7kController> alive = &controller;
+    auto saving = savePresetCopyToSlot(*controller.link(), group->place->toBytes(), slot, 0, kStoredPresetCommand);
+    const bool ok = co_await saving;
+    if (!alive || !ok) co_return false;
+    controller.storePreset(slot, group);
+    if (controller.presetNumber == slot) {
+        controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(slot, preset));
+        controller.refreshChainAndNotify();
+    }
+    co_return true;
+}
+
+QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kController &controller, Rb7kImportChoice choice,
+                                                       Rb7kBundleContent content, Rb7kImportOptions options) {
+    links::ProtocolLink *link = controller.link();
+    const auto firmware = firmwareText(controller);
+    if (!choice.isPreset) co_return Result::fail(QString::fromUtf8("无效预设"));
+    if (!link) co_return Result::fail(QStringLiteral("Import Preset failed"));
+    QPointer<control::Rb7kController> alive = &controller;
+    const bool ble = controller.isBleMidiLink();
+
+    // Refusals that depend on the file alone come before the first request.
+    const std::optional<int> version = content.info && content.info->contains(QStringLiteral("presetV")) &&
+                                               infoInt(*content.info, QStringLiteral("presetV"), INT_MIN) != INT_MIN
+                                           ? std::optional<int>(infoInt(*content.info, QStringLiteral("presetV"), 0))
+                                           : std::nullopt;
+    if (content.presets.isEmpty() || !version)
+        co_return Result::fail(QStringLiteral("Preset not supported. presetVersion: ") +
+                               (version ? QString::number(*version) : QStringLiteral("null")) +
+                               QStringLiteral(" ,firmwareVersion:") + firmware.value_or(QStringLiteral("null")));
+    if (content.presets.size() == 1 && (!choice.presetIndex || *choice.presetIndex < 0 ||
+                                        *choice.presetIndex >= control::Rb7kController::kPresetTotal))
+        co_return Result::fail(QStringLiteral("Import Preset failed"));
+    if (choice.isGlobalSettingData && (content.globalSettings.isEmpty() || !options.sendGlobalSettings))
+        co_return Result::fail(QStringLiteral("_importFunc4 system set error"));
+
+    auto *state = new controls::ProgressState;
+    QPointer<controls::ProgressState> progress = state;
+    controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * {
+        auto *panel = new controls::ProgressPanel(state);
+        state->setParent(panel);
+        return panel;
+    });
+    const QString importWord = rb7kText("导入", "導入", "Import");
+    state->setTitle(importWord + QStringLiteral(" Prepare"));
+    auto starting = links::sendSlotCommand(*link, ble, frame::SpecCmdSendType::presetModule,
+                                           frame::SpecCmdSendStatus::start, QByteArray(1, '\1'));
+    co_await starting;
+
+    Result result = Result::ok();
+    try {
+        if (choice.isGlobalSettingData) {
+            auto sending = options.sendGlobalSettings(content.globalSettings.first());
+            if (!co_await sending) throw std::runtime_error("_importFunc4 system set error");
+        }
+        if (progress) progress->setMode(1);
+        const int total = (choice.isImage ? int(content.images.size()) : 0) +
+                          (choice.isLeftIR ? int(content.leftIrs.size()) : 0) + int(content.presets.size());
+        int done = 0;
+        auto advance = [&] {
+            ++done;
+            const int pct = total <= 1 ? 100 : std::clamp(int(std::ceil(double(done) / double(total - 1) * 100.0)), 0, 100);
+            if (progress) progress->setPercent(pct);
+        };
+        if (result.success && choice.isImage && !content.images.empty()) {
+            if (progress) progress->setTitle(importWord + QStringLiteral(" Image"));
+            for (const auto &amp : content.images) {
+                UserAmpUpload up;
+                up.slot = rb7kUserAmpSlot(*amp);
+                codec::BlackboxInfoT header;
+                header.fromBytes(encodeBlackboxInfo(amp->info));
+                up.headerBytes = encodeBlackboxInfo(header);
+                up.part = int(header.imageType.value());
+                up.isLast = header.type.value() == 2;
+                up.name = codec::bytesToText(header.name.data());
+                up.weights = rb7kBody(*amp).weights->list();
+                up.weightCount = rb7kUserAmpCount(*amp);
+                UserAmpUploadSink sink;
+                control::Rb7kController *c = &controller;
+                sink.storeHeader = [c, alive](int slot, const QByteArray &sent) {
+                    if (!alive || slot < 0 || slot >= c->blackBoxList0.size()) return;
+                    auto h = std::make_shared<codec::BlackboxInfoT>();
+                    h->fromBytes(sent.left(codec::BlackboxInfoT::kSize));
+                    c->blackBoxList0[slot] = h;
+                };
+                sink.setUserAmpModelEntry = [c, alive](int slot, const QString &, const std::vector<float> &w) {
+                    if (!alive || slot < 0 || slot >= c->blackBoxList0.size() || !c->blackBoxList0[slot]) return;
+                    if (!w.empty()) c->blackBoxList0[slot]->blackBoxData = w;
+                };
+                sink.notify = [c, alive] {
+                    if (alive) c->refreshChainModifiedState();
+                };
+                sink.toast = [](const QString &text) { controls::showToast(text); };
+                sink.chinese = rb7kText("1", "1", "") == QLatin1String("1");
+                std::vector<UserAmpUpload> one;
+                one.push_back(std::move(up));
+                auto sending = sendStompUserAmpsToDevice(*link, std::move(one), sink);
+                const bool sent = co_await sending;
+                if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
+                advance();
+                if (!sent) {
+                    result = Result::fail(QStringLiteral("Import Image faild"));
+                    break;
+                }
+                auto pausing = engine::timers().sleep(options.userAmpPauseMs);
+                co_await pausing;
+                if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
+            }
+        }
+        if (result.success && choice.isLeftIR && !content.leftIrs.empty()) {
+            if (progress) progress->setTitle(importWord + QStringLiteral(" L-IR"));
+            for (const auto &ir : content.leftIrs) {
+                const int slot = int(ir->index.value());
+                const std::vector<float> samples = ir->samples.list();
+                auto writing = ir::sendIrSamples(*link, ir::IrFamily::Rb7k, slot, samples, {});
+                bool ok = co_await writing;
+                if (ok && alive) {
+                    auto naming = ir::sendIrName(*link, slot, ir->name.data());
+                    ok = co_await naming;
+                }
+                if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
+                if (!ok) {
+                    result = Result::fail(QStringLiteral("Import L-IR failed"));
+                    break;
+                }
+                auto entries = controller.irSlotEntries();
+                if (slot < entries.size()) {
+                    control::IrSlotListEntry entry;
+                    entry.slot = slot;
+                    entry.nameBlock = ir->name.data();
+                    entry.samples.assign(samples.begin(), samples.end());
+                    entries[slot] = entry;
+                    controller.setIrEntries(entries);
+                }
+                advance();
+            }
+        }
+        if (result.success) {
+            if (content.presets.size() == 1) {
+                auto saving = saveRb7kPresetToSlot(controller, content.presets.first(), *choice.presetIndex);
+                const bool ok = co_await saving;
+                if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
+                if (!ok) result = Result::fail(QStringLiteral("Import Preset failed"));
+                advance();
+            } else {
+                if (progress) progress->setTitle(importWord + QStringLiteral(" Preset"));
+                int successes = 0, failures = 0;
+                for (int j = 0; j < content.presets.size(); ++j) {
+                    const QByteArray bytes = content.presets[j];
+                    auto saving = saveRb7kPresetToSlot(controller, bytes, j);
+                    const bool ok = co_await saving;
+                    if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
+                    (ok ? successes : failures)++;
+                    control::ChainPresetRecord record;
+                    record.fromBytesPadded(bytes, control::ChainPresetRecord::kSize);
+                    if (progress) progress->setDetail(QStringLiteral("P%1. ").arg(j) + codec::bytesToText(record.name.data()));
+                    advance();
+                }
+                controls::showToast(rb7kText("导入预设", "導入預設", "Import preset") + QStringLiteral(" (") +
+                                    rb7kText("成功", "成功", "Success") + QString::number(successes) + QLatin1Char(',') +
+                                    rb7kText("失败", "失敗", "Failure") + QString::number(failures) + QStringLiteral(")!"));
+            }
+        }
+        if (result.success) {
+            if (progress) progress->setMode(2);
+            auto exiting = links::sendSlotCommand(*link, ble, frame::SpecCmdSendType::presetModule,
+                                                  frame::SpecCmdSendStatus::endAndExit);
+            co_await exiting;
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("_importFunc3 error ") + QString::fromUtf8(e.what()));
+        result = Result::fail(QStringLiteral("Import Preset failed"));
+    }
+    if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
+    auto ending = links::sendSlotCommand(*link, ble, frame::SpecCmdSendType::presetModule, frame::SpecCmdSendStatus::end);
+    co_await ending;
+    if (progress) controls::dismissLoading();
+    co_return result;
+}
+
+QCoro::Task<frame::OperationResult<>> importRb7kPresetFile(control::Rb7kController &controller, QString path,
+                                                           Rb7kImportOptions options) {
+    try {
+        if (!hasPresetFileExtension(path, kRb7kAllPresetSuffix, kRb7kPresetSuffix)) {
+            controls::showToast(invalidPresetFileTextRb7k());
+            co_return Result::fail(invalidPresetFileTextRb7k());
+        }
+        const QFileInfo fileInfo(path);
+        QFile file(path);
+        if (!fileInfo.isFile() || fileInfo.size() > kRb7kMaxBundleBytes || !file.open(QIODevice::ReadOnly)) {
+            controls::showToast(damagedFileText());
+            co_return Result::fail(damagedFileText());
+        }
+        const QByteArray bytes = file.read(kRb7kMaxBundleBytes + 1);
+        QString why;
+        auto content = readRb7kBundle(bytes, &why);
+        if (!content) {
+            controls::showToast(why);
+            co_return Result::fail(why);
+        }
+        Rb7kImportChoice choice;
+        if (options.choose) {
+            auto choosing = options.choose(*content);
+            auto chosen = co_await choosing;
+            if (!chosen) co_return Result::fail();
+            choice = *chosen;
+        } else {
+            choice.isPreset = true;
+            choice.isImage = !content->images.empty();
+            choice.isLeftIR = choice.isRightIR = !content->leftIrs.empty() || !content->rightIrs.empty();
+            if (content->presets.size() == 1) choice.presetIndex = content->presetChunkIndexes.value(0);
+        }
+        auto importing = importRb7kBundle(controller, choice, std::move(*content), std::move(options));
+        Result result = co_await importing;
+        engine::zlog(QStringLiteral("importFunc ") + (result.success ? QStringLiteral("true") : result.message.value_or(QString())));
+        if (!result.success && result.message) controls::showToast(*result.message);
+        co_return result;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("importFun error:") + QString::fromUtf8(e.what()));
+        co_return Result::fail(damagedFileText());
+    }
+}
+
+// ---------------------------------------------------------------- export
+
+QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kController &controller, QList<int> slotList,
+                                                               bool includeGlobalSettings) {
+    Rb7kExportData data;
+    QList<int> irSlots, ampModels;
+    for (int slot : slotList) {
+        if (slot < 0 || slot >= controller.presetList.size() || !controller.presetList[slot] ||
+            !controller.presetList[slot]->place)
+            co_return std::nullopt;
+        const control::ChainPresetRecord &p = *controller.presetList[slot]->place;
+        data.presets << p.toBytes();
+        data.presetSlots << slot;
+        const int ir = quint8(p.ir.byteAt(kIrSlotByte));
+        if (ir < kRb7kIrSlots && !irSlots.contains(ir)) irSlots << ir;
+        const int model = quint8(p.amp.byteAt(kAmpModelByte));
+        if (model >= kRb7kFirstCaptureModel && !ampModels.contains(model)) ampModels << model;
+    }
+    QPointer<control::Rb7kController> alive = &controller;
+    for (int slot : irSlots) {
+        const auto entries = controller.irSlotEntries();
+        if (slot >= entries.size() || !entries[slot]) co_return std::nullopt;
+        std::vector<float> samples(entries[slot]->samples.begin(), entries[slot]->samples.end());
+        if (samples.size() != std::size_t(codec::kIrSampleCount)) {
+            if (!controller.link()) co_return std::nullopt;
+            auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Rb7k, slot, {});
+            const auto read = co_await reading;
+            if (!alive) co_return std::nullopt;
+            if (!read.success || read.samples.size() != std::size_t(codec::kIrSampleCount)) co_return std::nullopt;
+            samples = read.samples;
+        }
+        auto record = std::make_shared<codec::IrRecordRb7k>();
+        record->index.setValue(slot);
+        QByteArray name = entries[slot]->nameBlock.left(32);
+        name.append(QByteArray(32 - name.size(), '\0'));
+        record->name.setData(name);
+        record->samples.setList(samples);
+        data.leftIrs.push_back(std::move(record));
+    }
+    for (int model : ampModels) {
+        const int slot = model - kRb7kFirstCaptureModel;
+        if (slot >= controller.blackBoxList0.size() || !controller.blackBoxList0[slot]) continue;
+        const auto &header = controller.blackBoxList0[slot];
+        if (!header->blackBoxData) co_return std::nullopt;
+        auto amp = newRb7kUserAmp();
+        amp->info.fromBytes(encodeBlackboxInfo(*header));
+        const auto &weights = *header->blackBoxData;
+        const qint64 count = std::min<qint64>(kRb7kUserAmpWeights, qint64(weights.size()));
+        std::vector<float> full(std::size_t(kRb7kUserAmpWeights), 0.0f);
+        std::copy_n(weights.begin(), std::size_t(count), full.begin());
+        rb7kBody(*amp).weights->setList(full);
+        setRb7kUserAmpSlot(*amp, slot);
+        setRb7kUserAmpCount(*amp, count);
+        data.images.push_back(std::move(amp));
+    }
+    if (includeGlobalSettings) {
+        if (!controller.systemSettings) co_return std::nullopt;
+        data.globalSettings << controller.systemSettings->toBytes();
+    }
+    co_return data;
+}
+
+std::optional<QString> writeRb7kBundle(const Rb7kExportData &data, const control::Rb7kController &controller,
+                                       const QString &folder, const QString &fileName, const QString &kind) {
+    for (const auto &amp : data.images) {
+        const QByteArray weights = rb7kBody(*amp).weights->toBytes();
+        const bool empty = std::all_of(weights.begin(), weights.end(), [](char c) {
+            const quint8 b = quint8(c);
+            return b == 0x00 || b == 0x80 || b == 0x3F;
+        });
+        const QString name = codec::bytesToText(amp->info.name.data().left(32));
+        if (empty && name != QLatin1String("USER AMP")) {
+            controls::showToast(QStringLiteral("Export failed:") + name + QStringLiteral(" is empty"));
+            return std::nullopt;
+        }
+    }
+    const auto firmware = firmwareText(controller);
+    if (!firmware) return std::nullopt;
+    const std::vector<float> unit = unitImpulseRb7k();
+    bool thirdParty = false;
+    for (const auto &ir : data.leftIrs)
+        if (ir->samples.list() != unit) thirdParty = true;
+    const InfoMap info = {{QStringLiteral("presetV"), kRb7kPresetFormatVersion},
+                          {QStringLiteral("firmwareV"), QStringLiteral("1.0.0")},
+                          {QStringLiteral("irLeftLength"), int(data.leftIrs.size())},
+                          {QStringLiteral("irRightLength"), int(data.rightIrs.size())},
+                          {QStringLiteral("presetLength"), int(data.presets.size())},
+                          {QStringLiteral("imageLength"), int(data.images.size())},
+                          {QStringLiteral("isUploadGlobalSetting"),
+                           data.globalSettings.isEmpty() ? QJsonValue() : QJsonValue(true)},
+                          {QStringLiteral("has3rdPartyIR"), thirdParty},
+                          {QStringLiteral("platform"), QStringLiteral("macOS")},
+                          {QStringLiteral("deviceModel"), controller.link() ? kRb7kProductCode : QString()}};
+    const auto path = frame::cacheFilePath(folder, cleanPresetFileName(fileName), false, kind);
+    if (!path) return std::nullopt;
+    auto writer = GeneralDataWriter::open(*path, packVersion(*firmware), kRb7kProductCode, sealingText(kRb7kProductCode));
+    if (!writer) return std::nullopt;
+    const bool single = data.presets.size() == 1;
+    for (int i = 0; i < data.presets.size(); ++i)
+        writer->addChunk(chunk::kPreset, data.presets[i], QString(), single ? data.presetSlots.value(i) : 0);
+    // The reader files chunk index 0 as a left IR and 1 as a right one; the slot stays in the record.
+    for (const auto &ir : data.leftIrs) writer->addChunk(chunk::kCabinet, ir->toBytes(), QString(), kLeftChunk);
+    for (const auto &ir : data.rightIrs) writer->addChunk(chunk::kCabinet, ir->toBytes(), QString(), kRightChunk);
+    for (const auto &amp : data.images) writer->addChunk(chunk::kImage, amp->toBytes(), QString(), rb7kUserAmpSlot(*amp));
+    for (const auto &g : data.globalSettings) writer->addChunk(chunk::kExtra, g);
+    // INFO keeps the keys in the order written above.
+    QByteArray json = "{";
+    for (int i = 0; i < info.size(); ++i) {
+        QJsonObject one{{info[i].first, info[i].second}};
+        QByteArray piece = QJsonDocument(one).toJson(QJsonDocument::Compact);
+        json += piece.mid(1, piece.size() - 2);
+        if (i + 1 < info.size()) json += ',';
+    }
+    json += '}';
+    writer->addChunk(chunk::kInfo, json);
+    QString error;
+    if (!writer->close(&error)) {
+        engine::zlog(QStringLiteral("exportPreset error ") + error);
+        return std::nullopt;
+    }
+    return path;
+}
+
+QCoro::Task<void> exportRb7kPresets(control::Rb7kController &controller, QList<int> slotList, Rb7kExportOptions options) {
+    if (slotList.isEmpty()) {
+        controls::showTopToast(rb7kText("请选择您要导出的预设!", "請選擇要導出的預設", "Please select a preset to export."));
+        co_return;
+    }
+    if (controller.presetTaskState != 2) {
+        engine::zlog(QString::fromUtf8("预设没加载完成"));
+        co_return;
+    }
+    QPointer<control::Rb7kController> alive = &controller;
+    try {
+        std::optional<QString> folder = options.folder;
+        if (!folder) {
+            auto picking = pickExportFolderQt40();
+            folder = co_await picking;
+        }
+        if (!folder || !alive) co_return;
+        int successes = 0, failures = 0;
+        for (int slot : slotList) {
+            auto building = buildRb7kExportData(controller, QList<int>{slot}, options.includeGlobalSettings);
+            const auto data = co_await building;
+            if (!alive) co_return;
+            if (!data) {
+                engine::zlog(QStringLiteral("exportPreset error exportData == null"));
+                ++failures;
+                continue;
+            }
+            const QString name = codec::bytesToText(controller.presetList[slot]->place->name.data());
+            const auto path = writeRb7kBundle(*data, controller, *folder, rb7kExportFileName(slot, name), kRb7kPresetSuffix);
+            (path ? successes : failures)++;
+            auto pausing = engine::timers().sleep(kFilePauseMs);
+            co_await pausing;
+            if (!alive) co_return;
+        }
+        if (options.onAllDone) options.onAllDone();
+        controls::showToast(rb7kText("导出", "導出", "Export") + QStringLiteral(" (") + rb7kText("成功", "成功", "Success") +
+                            QString::number(successes) + QLatin1Char(',') + rb7kText("失败", "失敗", "Failure") +
+                            QString::number(failures) + QStringLiteral(")!"));
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("exportPreset error ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<std::optional<QString>> exportAllRb7kPresets(control::Rb7kController &controller, Rb7kExportOptions options) {
+    if (controller.presetTaskState != 2) {
+        engine::zlog(QString::fromUtf8("预设没加载完成"));
+        co_return std::nullopt;
+    }
+    QPointer<control::Rb7kController> alive = &controller;
+    std::optional<QString> folder = options.folder;
+    if (!folder) {
+        auto picking = pickExportFolderQt40();
+        folder = co_await picking;
+    }
+    if (!folder || !alive) co_return std::nullopt;
+    QList<int> all;
+    for (int n = 0; n < controller.presetList.size(); ++n) all << n;
+    auto building = buildRb7kExportData(controller, all, options.includeGlobalSettings);
+    const auto data = co_await building;
+    if (!alive) co_return std::nullopt;
+    std::optional<QString> path;
+    if (data) path = writeRb7kBundle(*data, controller, *folder, kRb7kAllPresetSuffix, kRb7kAllPresetSuffix);
+    else engine::zlog(QStringLiteral("exportPreset error exportData == null"));
+    auto pausing = engine::timers().sleep(kFilePauseMs);
+    co_await pausing;
+    if (!alive) co_return path;
+    if (path && options.onAllDone) options.onAllDone();
+    controls::showToast(path ? rb7kText("导出全部预设成功!", "導出全部預設成功!", "All presets exported successfully!")
+                             : rb7kText("导出全部预设失败!", "導出全部預設失敗!", "Failed to export all presets!"));
+    co_return path;
+}
+
+} // namespace zyvo::presets

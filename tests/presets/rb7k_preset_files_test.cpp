@@ -1,0 +1,219 @@
+// Second-family preset files against a virtual ZRB-7K on virtual time: an exported preset imported back
+// gives the device the same bytes, and a damaged or foreign file is refused before any request.
+
+#include "app/control/rb7k_controller.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/toasts.h"
+#include "app/presets/general_data_file.h"
+#include "app/presets/rb7k_preset_files.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/fake_transport.h"
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::presets;
+using testkit::VirtualRequest;
+
+namespace {
+
+std::vector<float> ramp(float base) {
+    std::vector<float> s(codec::kIrSampleCount);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = base - float(i) / 8192.0f;
+    return s;
+}
+
+struct Rb7kFiles {
+    testkit::ScopedVirtualTime vt;
+    testkit::LogCapture log;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    testkit::VirtualRb7k device;
+    control::Rb7kController controller;
+    QTemporaryDir cache, out;
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+
+    Rb7kFiles() {
+        window->resize(1090, 855);
+        window->show();
+        controls::DialogLayer::instance().setHost(window.get());
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        // Preset P06 plays IR slot 7.
+        device.presets[5][0][30 + 1] = char(7);
+        device.irSlots[7].samples = ramp(0.75f);
+        device.attach(transport);
+        controller.setLink(&link);
+        const QString folder = cache.path();
+        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        std::optional<bool> ok;
+        auto wrap = [](control::Rb7kController *c, std::optional<bool> *o) -> QCoro::Task<void> {
+            auto reading = c->runInitialRead();
+            const auto r = co_await reading;
+            *o = r.success;
+        };
+        auto t = wrap(&controller, &ok);
+        for (int i = 0; i < 8000 && !(ok && controller.presetTaskState == 2 && controller.irTaskState == 2); ++i) vt.advanceBy(50);
+        EXPECT_EQ(ok, std::optional<bool>(true));
+    }
+    ~Rb7kFiles() {
+        controls::DialogLayer::instance().clearAll();
+        controls::DialogLayer::instance().setHost(nullptr);
+    }
+    template <typename T>
+    std::optional<T> finish(QCoro::Task<T> task, int budgetMs = 60000) {
+        std::optional<T> result;
+        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+        auto w = wrap(std::move(task), &result);
+        for (int spent = 0; !result && spent < budgetMs; spent += 10) vt.advanceBy(10);
+        return result;
+    }
+    QString toast() const {
+        auto *t = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
+        return t ? t->text() : QString();
+    }
+    static QByteArray readFile(const QString &path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    QString writeFile(const QString &name, const QByteArray &bytes) {
+        const QString path = out.path() + "/" + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST(Rb7kPresetFileNames, slotLabelsHaveTwoDigits) {
+    EXPECT_EQ(rb7kSlotLabel(0), "P01");
+    EXPECT_EQ(rb7kSlotLabel(9), "P10");
+    EXPECT_EQ(rb7kExportFileName(98, "Rig 99 "), "P99 Rig 99");
+}
+
+TEST(Rb7kPresetFiles, anExportedPresetImportedBackGivesTheDeviceTheSameBytes) {
+    Rb7kFiles f;
+    Rb7kExportOptions options;
+    options.folder = f.out.path();
+    auto exporting = [](control::Rb7kController *c, Rb7kExportOptions o) -> QCoro::Task<bool> {
+        auto e = exportRb7kPresets(*c, QList<int>{5}, std::move(o));
+        co_await e;
+        co_return true;
+    };
+    ASSERT_TRUE(f.finish(exporting(&f.controller, options)));
+    const QString path = f.out.path() + "/P06 Rig 06.zrb7kPreset";
+    ASSERT_TRUE(QFile::exists(path)) << f.toast().toStdString();
+    const QByteArray original = f.device.presets[5][0];
+
+    const auto file = openBundleFile(Rb7kFiles::readFile(path));
+    ASSERT_TRUE(file);
+    int presetChunkIndex = -1, cabChunkIndex = -1;
+    for (const auto &e : file->entries) {
+        if (e.tag == "PRE_") presetChunkIndex = e.index;
+        if (e.tag == "CAB_") cabChunkIndex = e.index;
+    }
+    EXPECT_EQ(presetChunkIndex, 5); // a single preset keeps its slot
+    EXPECT_EQ(cabChunkIndex, 0);    // read back as a left IR
+    const auto content = readRb7kBundle(Rb7kFiles::readFile(path));
+    ASSERT_TRUE(content && content->info);
+    EXPECT_TRUE(content->info->value("has3rdPartyIR").toBool());
+    EXPECT_EQ(content->info->value("irLeftLength").toInt(), 1);
+
+    f.device.presets[5][0].fill('\0');
+    f.device.irSlots[7].samples.clear();
+    f.device.clearRequests();
+    const auto result = f.finish(importRb7kPresetFile(f.controller, path));
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(result->success) << result->message.value_or("").toStdString();
+    EXPECT_EQ(f.device.presets[5][0], original);
+    EXPECT_EQ(f.device.irSlots[7].samples, ramp(0.75f));
+}
+
+TEST(Rb7kPresetFiles, damagedOrForeignFilesAreRefusedBeforeAnyRequest) {
+    Rb7kFiles f;
+    Rb7kExportOptions options;
+    options.folder = f.out.path();
+    auto exporting = [](control::Rb7kController *c, Rb7kExportOptions o) -> QCoro::Task<bool> {
+        auto e = exportRb7kPresets(*c, QList<int>{5}, std::move(o));
+        co_await e;
+        co_return true;
+    };
+    ASSERT_TRUE(f.finish(exporting(&f.controller, options)));
+    const QByteArray good = Rb7kFiles::readFile(f.out.path() + "/P06 Rig 06.zrb7kPreset");
+    ASSERT_FALSE(good.isEmpty());
+    QByteArray flipped = good;
+    flipped[150] = char(flipped[150] ^ 1);
+    QByteArray bigCount = good;
+    bigCount[64] = char(0xFF);
+    GeneralDataFileSpec foreign;
+    foreign.folder = f.out.path();
+    foreign.fileName = "foreign";
+    foreign.firmwareVersion = "1.0.0";
+    foreign.productCode = "ZQT-40";
+    foreign.presetBlocks = {QByteArray(112, '\1')};
+    foreign.info = {{"presetV", 1}};
+    const QByteArray foreignBytes = Rb7kFiles::readFile(*writeGeneralDataFile(foreign));
+    GeneralDataFileSpec shortIr = foreign;
+    shortIr.productCode = "ZRB-7K";
+    shortIr.fileName = "shortir";
+    shortIr.irBlocks = {QByteArray(100, '\0')};
+    const QByteArray shortIrBytes = Rb7kFiles::readFile(*writeGeneralDataFile(shortIr));
+    GeneralDataFileSpec shortPreset = shortIr;
+    shortPreset.fileName = "shortpreset";
+    shortPreset.irBlocks.clear();
+    shortPreset.presetBlocks = {QByteArray(50, '\1')};
+    const QByteArray shortPresetBytes = Rb7kFiles::readFile(*writeGeneralDataFile(shortPreset));
+
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"truncated", good.left(good.size() / 2)},
+        {"a changed byte", flipped},
+        {"a chunk count past the chunks", bigCount},
+        {"another product", foreignBytes},
+        {"a short IR record", shortIrBytes},
+        {"a short preset record", shortPresetBytes},
+    };
+    for (const auto &[what, bytes] : cases) {
+        controls::DialogLayer::instance().clearAll();
+        f.device.clearRequests();
+        const auto result = f.finish(importRb7kPresetFile(f.controller, f.writeFile("case.zrb7kPreset", bytes)));
+        ASSERT_TRUE(result) << what;
+        EXPECT_FALSE(result->success) << what;
+        EXPECT_FALSE(f.toast().isEmpty()) << what;
+        EXPECT_TRUE(f.device.requests().isEmpty()) << what;
+    }
+    controls::DialogLayer::instance().clearAll();
+    const auto wrongName = f.finish(importRb7kPresetFile(f.controller, f.writeFile("case.qt40Preset", good)));
+    ASSERT_TRUE(wrongName);
+    EXPECT_FALSE(wrongName->success);
+    EXPECT_EQ(f.toast(), "Invalid preset file!");
+    EXPECT_TRUE(f.device.requests().isEmpty());
+}
+
+TEST(Rb7kPresetFiles, anAllEmptyUserAmpNamedOtherThanUserAmpStopsTheExport) {
+    Rb7kFiles f;
+    Rb7kExportData data;
+    data.presets << f.controller.presetList[0]->place->toBytes();
+    data.presetSlots << 0;
+    auto amp = newRb7kUserAmp();
+    QByteArray name("Silent");
+    name.append(QByteArray(32 - name.size(), '\0'));
+    amp->info.name.setData(name);
+    data.images.push_back(std::move(amp));
+    EXPECT_FALSE(writeRb7kBundle(data, f.controller, f.out.path(), "P01 Rig 01", kRb7kPresetSuffix));
+    EXPECT_EQ(f.toast(), "Export failed:Silent is empty");
+    EXPECT_TRUE(QDir(f.out.path()).entryList(QDir::Files).isEmpty());
+}
