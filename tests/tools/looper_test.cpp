@@ -163,11 +163,18 @@ TEST(LooperPageLife, theFirstFamilySwitchesAnIdleLooperOnAfter300msAndOffOnClosi
         rig.vt.advanceBy(100);
         EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}}));
         EXPECT_EQ((*rig.controller.loopState)[0], 1);
+        // The level: a whole percentage, stored and sent as 88 = 1, 89 = level.
+        EXPECT_EQ(session.setLevelFraction(0.504), 50);
+        rig.vt.advanceBy(50);
+        EXPECT_EQ(session.setLevelFraction(1.0), 100);
+        rig.vt.advanceBy(50);
+        EXPECT_EQ(rig.controller.looperField2Value, 100);
+        EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}, {1, 50}, {1, 100}}));
         session.close();
         session.close();
         rig.vt.advanceBy(100);
     }
-    EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}, {0, 0}}));
+    EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}, {1, 50}, {1, 100}, {0, 0}}));
 
     // A looper that is on already is left alone at opening; a page closed within the 300 ms never switches on.
     rig.device.clearRequests();
@@ -447,4 +454,26 @@ TEST(LooperPageView, theThirdFamilysRouterBuildsTheLooperPageUnderItsRouteName) 
     page.reset();
     rig.vt.advanceBy(100);
     EXPECT_EQ(loopWrites(rig.device).last()[0], 0);
+}
+
+TEST(LooperCommands, aTruncatedLoopReplyGivesNoRecordAndALongerOneIsReadFromItsStart) {
+    Rb7kRig rig;
+    rig.device.loop = QByteArray::fromHex("0102");
+    EXPECT_EQ(rig.run(tools::getLooperState(rig.controller)), nullptr);
+    EXPECT_FALSE(rig.controller.loopState);
+    EXPECT_EQ(rig.controller.looperValue, 0);
+
+    rig.device.loop = QByteArray::fromHex("0150120001007f7f");
+    const auto record = rig.run(tools::getLooperState(rig.controller));
+    ASSERT_TRUE(record && *record);
+    EXPECT_EQ(rig.controller.loopState, (tools::LoopValues{1, 80, 18, 0, 1, 0}));
+    EXPECT_EQ(rig.controller.looperValue, 18);
+    EXPECT_EQ(rig.controller.looperLevel, 80);
+
+    // No device: a failed result, the record dropped.
+    rig.device.silence(24);
+    EXPECT_EQ(rig.run(tools::getLooperState(rig.controller)), nullptr);
+    EXPECT_FALSE(rig.controller.loopState);
+    control::Rb7kController unlinked;
+    EXPECT_EQ(rig.run(tools::getLoop(unlinked.link())), nullptr);
 }
