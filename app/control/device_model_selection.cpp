@@ -2,6 +2,8 @@
 
 #include "engine/timers.h"
 
+#include <QWidget>
+
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
 // finishes without suspending.
 
@@ -25,6 +27,7 @@ void DeviceModelSelection::selectDeviceModel(links::ProductPtr product, bool for
 
 QCoro::Task<bool> DeviceModelSelection::selectDeviceModelAsync(links::ProductPtr product, bool force) {
     std::weak_ptr<bool> alive = m_alive;
+    const links::ProductPtr before = m_current;
     m_forced = force;
     if (force) {
         makeCurrent(product);
@@ -41,7 +44,9 @@ QCoro::Task<bool> DeviceModelSelection::selectDeviceModelAsync(links::ProductPtr
         makeCurrent(match->product);
     }
     if (!m_current) co_return false;
-    if (m_pageState != 1) {
+    // A product after a cleared one is news too (the page state stays 1 across a clear), or the pages
+    // that follow the service would keep showing nothing.
+    if (m_pageState != 1 || m_current != before) {
         m_pageState = 1;
         emit changed();
     }
@@ -51,7 +56,11 @@ QCoro::Task<bool> DeviceModelSelection::selectDeviceModelAsync(links::ProductPtr
 void DeviceModelSelection::clearSelectedDeviceModel() {
     if (m_current) {
         // The version entries' cached pages belong to the route that showed them.
-        for (auto &entry : m_current->versions) entry.cachedPage = nullptr;
+        // A page no view holds any more goes with the cache (its family view disposes its objects then).
+        for (auto &entry : m_current->versions) {
+            if (entry.cachedPage && !entry.cachedPage->parent()) entry.cachedPage->deleteLater();
+            entry.cachedPage = nullptr;
+        }
     }
     m_current.reset();
     std::weak_ptr<bool> alive = m_alive;

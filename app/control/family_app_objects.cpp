@@ -5,11 +5,20 @@
 #include "app/links/connection_manager.h"
 #include "app/links/device_transports.h"
 
+#include "app/links/product_registry.h"
+
 namespace zyvo::control {
 
 std::shared_ptr<Qt40Controller> newQt40Controller(Qt40ControllerOptions options) {
     auto controller = std::make_shared<Qt40Controller>();
-    controller->attachToLink(options.link ? options.link : &links::familyProtocolLink(QStringLiteral("qt_40")));
+    if (!options.link) {
+        // The family's own link frames with the family's identifier only once its options are applied; the
+        // link starts with another manufacturer's bytes, which no device of the family answers.
+        auto &own = links::familyProtocolLink(QStringLiteral("qt_40"));
+        links::configureQt40Link(own, links::DeviceTransports::shared());
+        options.link = &own;
+    }
+    controller->attachToLink(options.link);
     if (options.start) {
         auto manager = options.manager ? std::move(options.manager)
                                        : FamilyControllerLinkage::ManagerLookup(FamilyControllerLinkage::rootConnectionManager);

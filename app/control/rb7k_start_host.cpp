@@ -5,6 +5,8 @@
 #include "app/frame/service_registry.h"
 #include "app/links/protocol_link.h"
 
+#include "app/links/product_registry.h"
+
 namespace zyvo::control {
 
 links::DeviceTransports *startViewTransports(links::ProtocolLink &link) {
@@ -32,7 +34,13 @@ std::shared_ptr<Rb7kController> newRb7kController(Rb7kControllerOptions options)
     state->homePageValue = options.homePageValue;
     catalog::initRb7kCatalogue(state->catalogue);
     controller->modelCatalogue = &state->catalogue.sets;
-    controller->attachToLink(options.link ? options.link : &links::familyProtocolLink(QStringLiteral("rb7k")));
+    if (!options.link) {
+        // The family's own link frames with the family's identifier once its options are applied.
+        auto &own = links::familyProtocolLink(QStringLiteral("rb7k"));
+        links::configureRb7kLink(own, links::DeviceTransports::shared());
+        options.link = &own;
+    }
+    controller->attachToLink(options.link);
     if (options.start) {
         auto manager = options.manager ? std::move(options.manager)
                                        : FamilyControllerLinkage::ManagerLookup(FamilyControllerLinkage::rootConnectionManager);

@@ -2,6 +2,10 @@
 
 #include "app/links/protocol_link.h"
 
+#include "app/control/device_model_service.h"
+#include "app/links/device_transports.h"
+#include "app/links/product_registry.h"
+
 namespace zyvo::control {
 
 StompStartState *stompStartState(const StompController &controller) {
@@ -15,7 +19,16 @@ std::shared_ptr<StompController> newStompController(StompControllerOptions optio
     auto controller = std::make_shared<StompController>();
     new StompStartState(controller.get());
     controller->presetList = QList<DevicePresetGroupPtr>(StompController::kPresetTotal);
-    controller->attachToLink(options.link ? options.link : &links::familyProtocolLink(QStringLiteral("vk5a")));
+    if (!options.link) {
+        // The family's own link frames with the family's identifier once its options are applied; the
+        // patterns follow the open model (the device-model service's product).
+        auto &own = links::familyProtocolLink(QStringLiteral("vk5a"));
+        const auto current = deviceModelService().currentProduct();
+        links::configureVk5aLink(own, links::DeviceTransports::shared(),
+                                 links::vk5aNamePatterns(links::ProductRegistry::shared(), current ? current->code : QString()));
+        options.link = &own;
+    }
+    controller->attachToLink(options.link);
     if (options.start) {
         auto manager = options.manager ? std::move(options.manager)
                                        : FamilyControllerLinkage::ManagerLookup(FamilyControllerLinkage::rootConnectionManager);
