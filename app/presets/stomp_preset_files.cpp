@@ -1,0 +1,561 @@
+#include "app/presets/stomp_preset_files.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/control/product_descriptors.h"
+#include "app/control/stomp_controller.h"
+#include "app/controls/progress_views.h"
+#include "app/controls/toasts.h"
+#include "app/frame/paths.h"
+#include "app/ir/ir_names.h"
+#include "app/ir/ir_transfers.h"
+#include "app/presets/file_services.h"
+#include "app/presets/preset_slot_save.h"
+#include "app/presets/qt40_preset_export.h"
+#include "app/presets/stomp_user_amps.h"
+#include "engine/logger.h"
+#include "engine/timers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <cmath>
+
+namespace zyvo::presets {
+
+namespace {
+
+constexpr int kStoredPresetCommand = 11;
+constexpr int kAmpModelByte = 1;
+constexpr int kLeftIrByte = 2;
+constexpr int kRightIrByte = 9;
+constexpr int kFilePauseMs = 200;
+
+bool chineseOf(const control::StompController &c) { return c.chineseTexts && c.chineseTexts(); }
+QString zhOr(bool zh, const char *chinese, const char *english) {
+    return zh ? QString::fromUtf8(chinese) : QString::fromUtf8(english);
+}
+
+bool isZvk5m() { return control::appProductModel() == frame::ProductEnum::ZVK_5M; }
+
+std::optional<QString> firmwareText(const control::StompController &c) {
+    if (!c.systemSettings) return std::nullopt;
+    const QByteArray s = c.systemSettings->toBytes();
+    if (s.size() < 3) return std::nullopt;
+    return QStringLiteral("%1.%2.%3").arg(quint8(s[0])).arg(quint8(s[1])).arg(quint8(s[2]));
+}
+
+void addOnce(QList<int> &l, int v) {
+    if (!l.contains(v)) l << v;
+}
+QString joined(const QList<int> &l) {
+    QStringList p;
+    for (int v : l) p << QString::number(v);
+    return QLatin1Char('[') + p.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+int variantOf(const control::StompController &c) {
+    return c.selection() ? std::clamp(int(c.selection()->scene.value()), 0, 2) : 0;
+}
+
+const control::DevicePresetGroup *groupAt(const control::StompController &c, int g) {
+    if (g < 0 || g >= c.presetList.size()) return nullptr;
+    return c.presetList[g].get();
+}
+
+bool groupLoaded(const control::StompController &c, int g) {
+    const auto *group = groupAt(c, g);
+    return group && group->places[std::size_t(variantOf(c))];
+}
+
+int infoInt(const QVariantMap &info, const QString &key, int fallback) {
+    const auto it = info.find(key);
+    if (it == info.end()) return fallback;
+    bool ok = false;
+    const double v = it->toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v != std::floor(v) || std::abs(v) > 1e9) return fallback;
+    return int(v);
+}
+
+} // namespace
+
+StompBundlePreset::StompBundlePreset() {
+    addFields({&groupNumber, &reserved, &presets});
+    computeLayout();
+}
+
+QString stompProductCode() { return isZvk5m() ? QStringLiteral("ZVK-5M") : QStringLiteral("ZVK-5A"); }
+QString stompPresetSuffix() { return isZvk5m() ? QStringLiteral("ampvk5mPreset") : QStringLiteral("ampvk5aPreset"); }
+QString stompAllPresetSuffix() { return isZvk5m() ? QStringLiteral("ampvk5mAllPreset") : QStringLiteral("ampvk5aAllPreset"); }
+
+QString stompInvalidFileText(bool chinese) { return zhOr(chinese, "不是有效预设文件!", "Invalid preset file!"); }
+QString stompDamagedFileText(bool chinese) { return zhOr(chinese, "预设文件已损坏", "The preset file has been damaged."); }
+
+StompExportData newStompExportData(bool singleGroup) {
+    StompExportData d;
+    d.capacity = singleGroup ? 1 : kStompAllBundleCapacity;
+    return d;
+}
+
+void fillExportFirmwareVersionStomp(StompExportData &record, const std::optional<QString> &firmware) {
+    try {
+        if (firmware) {
+            QString text = *firmware;
+            text.remove(QChar('v')).remove(QChar('V'));
+            const QStringList parts = text.split(QChar('.'));
+            if (parts.size() >= 3) {
+                bool ok[3];
+                const int v[3] = {parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2])};
+                if (ok[0] && ok[1] && ok[2]) {
+                    record.versionMajor = v[0] & 0xFF;
+                    record.versionMinor = v[1] & 0xFF;
+                    record.versionPatch = v[2] & 0xFF;
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("ZYVOPresetExportData2 error ") + QString::fromUtf8(e.what()));
+    }
+    record.formatVersion = 3;
+}
+
+QString stompExportFileName(int group, const QString &presetName) {
+    const QString name = presetName.trimmed();
+    return QStringLiteral("U") + QString::number(group / 3 + 1) + QChar('A' + group % 3) + QLatin1Char(' ') +
+           (name.isEmpty() ? QStringLiteral("------") : name);
+}
+
+// ---------------------------------------------------------------- export
+
+QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompController &controller, QList<int> groups,
+                                                                 bool singleGroup, StompUserAmpDownload download) {
+    QList<int> amps, lefts, rights;
+    std::vector<std::shared_ptr<StompBundlePreset>> entries;
+    for (int i = 0; i < groups.size(); ++i) {
+        const auto *group = groupAt(controller, groups[i]);
+        if (!group) co_return std::nullopt;
+        auto entry = std::make_shared<StompBundlePreset>();
+        entry->groupNumber.setValue(singleGroup ? groups[i] : i);
+        for (int v = 0; v < 3; ++v) {
+            const auto &place = group->places[std::size_t(v)];
+            if (!place) co_return std::nullopt;
+            entry->preset(v).setData(place->toBytes());
+            addOnce(amps, quint8(place->amp.byteAt(kAmpModelByte)));
+            addOnce(lefts, quint8(place->ir.byteAt(kLeftIrByte)));
+            addOnce(rights, quint8(place->ir.byteAt(kRightIrByte)));
+        }
+        entries.push_back(std::move(entry));
+    }
+    engine::zlog(QStringLiteral("before irLeftIdxList :") + joined(lefts) + QStringLiteral(" irRightIdxList: ") +
+                 joined(rights) + QStringLiteral(" ampIdxList: ") + joined(amps));
+    auto user = [](const QList<int> &l, int base) {
+        QList<int> out;
+        for (int v : l)
+            if (v >= base) out << v;
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    lefts = user(lefts, kStompFirstUserIr);
+    rights = user(rights, kStompFirstUserIr);
+    amps = user(amps, kStompFirstUserAmp);
+    engine::zlog(QStringLiteral("irLeftIdxList :") + joined(lefts) + QStringLiteral(" irRightIdxList: ") + joined(rights) +
+                 QStringLiteral(" ampIdxList: ") + joined(amps));
+
+    StompExportData record = newStompExportData(singleGroup);
+    fillExportFirmwareVersionStomp(record, firmwareText(controller));
+    record.presets = std::move(entries);
+    QPointer<control::StompController> alive = &controller;
+    auto irSlot = [&](int index, bool left) -> QCoro::Task<std::shared_ptr<codec::IrSlot>> {
+        const auto list = controller.userIrEntries();
+        const int at = index - kStompFirstUserIr;
+        if (at < 0 || at >= list.size() || !list[at]) {
+            if (left) throw std::runtime_error("Error: Ir is loading");
+            co_return std::shared_ptr<codec::IrSlot>();
+        }
+        std::vector<float> samples(list[at]->samples.begin(), list[at]->samples.end());
+        if (samples.size() != std::size_t(codec::kIrSampleCount) && controller.link()) {
+            auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Stomp, index, {});
+            const auto read = co_await reading;
+            if (!alive) co_return std::shared_ptr<codec::IrSlot>();
+            if (read.success && read.samples.size() == std::size_t(codec::kIrSampleCount)) samples = read.samples;
+        }
+        auto slot = std::make_shared<codec::IrSlot>();
+        slot->record().index.setValue(index);
+        QByteArray name = list[at]->nameBlock.left(32);
+        name.append(QByteArray(32 - name.size(), '\0'));
+        slot->record().name.setData(name);
+        slot->record().flag1.setValue(1);
+        if (samples.size() == std::size_t(codec::kIrSampleCount)) {
+            slot->record().samples.setList(samples);
+        } else if (left) {
+            co_return std::shared_ptr<codec::IrSlot>();
+        }
+        slot->record().flag2.setValue(left ? kIrSideLeft : kIrSideRight);
+        co_return slot;
+    };
+    for (int index : lefts) {
+        auto building = irSlot(index, true);
+        auto slot = co_await building;
+        if (!alive || !slot) co_return std::nullopt;
+        record.leftIrs.push_back(std::move(slot));
+    }
+    for (int index : rights) {
+        auto building = irSlot(index, false);
+        auto slot = co_await building;
+        if (!alive || !slot) co_return std::nullopt;
+        record.rightIrs.push_back(std::move(slot));
+    }
+    for (int index : amps) {
+        const int at = index - kStompFirstUserAmp;
+        if (at >= controller.blackBoxList0.size() || !controller.blackBoxList0[at]) co_return std::nullopt;
+        const auto header = controller.blackBoxList0[at];
+        if (!header->blackBoxData && download) {
+            auto downloading = download(at);
+            const auto fetched = co_await downloading;
+            if (!alive) co_return std::nullopt;
+            if (fetched) header->blackBoxData = *fetched;
+        }
+        if (!header->blackBoxData) co_return std::nullopt;
+        std::shared_ptr<codec::BlackboxData> amp = newStompUserAmp();
+        amp->info.fromBytes(encodeBlackboxInfo(*header));
+        const auto &weights = *header->blackBoxData;
+        const qint64 count = std::min<qint64>(kStompUserAmpWeights, qint64(weights.size()));
+        std::vector<float> full(std::size_t(kStompUserAmpWeights), 0.0f);
+        std::copy_n(weights.begin(), std::size_t(count), full.begin());
+        dynamic_cast<codec::BlackboxModelBody &>(amp->body()).weights->setList(full);
+        setStompUserAmpWeightCount(*amp, qint64(weights.size()));
+        setStompUserAmpSlot(*amp, at);
+        engine::zlog(QStringLiteral("oneBlackBoxData ") + header->slotName() + QLatin1Char(' ') +
+                     QString::number(weights.size()) + QLatin1Char(' ') + QString::number(amp->byteSize()));
+        record.userAmps.push_back(std::move(amp));
+    }
+    co_return record;
+}
+
+std::optional<QString> writeStompBundle(const StompExportData &record, const QString &folder, const QString &fileName,
+                                        const QString &kind) {
+    GeneralDataFileSpec spec;
+    spec.folder = folder;
+    spec.fileName = cleanPresetFileName(fileName);
+    spec.firmwareVersion = QStringLiteral("%1.%2.%3").arg(record.versionMajor).arg(record.versionMinor).arg(record.versionPatch);
+    for (const auto &p : record.presets) spec.presetBlocks << p->toBytes();
+    for (const auto &ir : record.leftIrs) {
+        ir->record().flag2.setValue(kIrSideLeft);
+        spec.irBlocks << ir->toBytes();
+    }
+    for (const auto &ir : record.rightIrs) {
+        ir->record().flag2.setValue(kIrSideRight);
+        spec.irBlocks << ir->toBytes();
+    }
+    for (const auto &a : record.userAmps) spec.imageBlocks << a->toBytes();
+    spec.info = {{QStringLiteral("presetV"), kStompPresetFormatVersion},
+                 {QStringLiteral("firmwareV"), QStringLiteral("2.0.1")},
+                 {QStringLiteral("irLength"), int(spec.irBlocks.size())},
+                 {QStringLiteral("presetLength"), int(spec.presetBlocks.size())},
+                 {QStringLiteral("imageLength"), int(spec.imageBlocks.size())}};
+    spec.productCode = stompProductCode();
+    spec.suffix = kind;
+    return writeGeneralDataFile(spec);
+}
+
+QCoro::Task<void> exportStompPresetsToFiles(control::StompController &controller, QList<int> groups,
+                                            StompExportOptions options) {
+    const bool zh = chineseOf(controller);
+    QPointer<control::StompController> alive = &controller;
+    auto *state = new controls::ProgressState;
+    QPointer<controls::ProgressState> progress = state;
+    controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * {
+        auto *panel = new controls::ProgressPanel(state);
+        state->setParent(panel);
+        return panel;
+    });
+    try {
+        std::optional<QString> folder = options.folder;
+        if (!folder) {
+            if (groups.size() == 1) {
+                folder = cloudCollectionFolder();
+            } else {
+                auto picking = pickExportFolderQt40();
+                folder = co_await picking;
+            }
+        }
+        if (folder && alive) {
+            int successes = 0, failures = 0;
+            bool stopped = false;
+            for (int g : groups) {
+                if (!groupLoaded(controller, g)) {
+                    stopped = true;
+                    break;
+                }
+                auto building = buildStompExportData(controller, QList<int>{g}, true, options.download);
+                const auto record = co_await building;
+                if (!alive) co_return;
+                if (!record) {
+                    engine::zlog(QStringLiteral("exportOnePresetVersion3 error exportData == null"));
+                    stopped = true;
+                    break;
+                }
+                const auto &place = controller.presetList[g]->places[std::size_t(variantOf(controller))];
+                const QString fileName = stompExportFileName(g, codec::bytesToText(place->name.data()));
+                if (progress) progress->setTitle(fileName);
+                const auto path = writeStompBundle(*record, *folder, fileName, stompPresetSuffix());
+                if (!path) {
+                    controls::showToast(fileName + QLatin1Char(' ') + zhOr(zh, "导出失败!", "Failed to export!"));
+                    ++failures;
+                } else {
+                    ++successes;
+                }
+                if (progress) progress->setMode(2);
+                auto pausing = engine::timers().sleep(kFilePauseMs);
+                co_await pausing;
+                if (!alive) co_return;
+            }
+            if (!stopped) {
+                if (options.onDone) options.onDone();
+                controls::showToast(zhOr(zh, "导出完成", "Complete!") + QStringLiteral(" (") + QString::number(successes) +
+                                    QLatin1Char(' ') + zhOr(zh, "成功", "Success") + QStringLiteral(", ") +
+                                    QString::number(failures) + QLatin1Char(' ') + zhOr(zh, "失败", "Failure") +
+                                    QStringLiteral(")!"));
+            }
+        }
+    } catch (const std::exception &e) {
+        if (progress) progress->setMode(3);
+        engine::zlog(QStringLiteral("_exportNotAll error ") + QString::fromUtf8(e.what()));
+    }
+    if (progress) controls::dismissLoading();
+}
+
+QCoro::Task<std::optional<QString>> exportAllStompPresets(control::StompController &controller,
+                                                          StompExportOptions options) {
+    const bool zh = chineseOf(controller);
+    QPointer<control::StompController> alive = &controller;
+    std::optional<QString> path;
+    controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)));
+    try {
+        const QString folder = options.folder.value_or(cloudCollectionFolder());
+        QList<int> all;
+        bool loaded = !controller.presetList.isEmpty();
+        for (int g = 0; g < controller.presetList.size(); ++g) {
+            if (!groupLoaded(controller, g)) loaded = false;
+            all << g;
+        }
+        if (loaded) {
+            auto building = buildStompExportData(controller, all, false, options.download);
+            const auto record = co_await building;
+            if (!alive) co_return std::nullopt;
+            if (!record) engine::zlog(QStringLiteral("exportOnePresetVersion3 error exportData == null"));
+            else path = writeStompBundle(*record, folder, stompAllPresetSuffix(), stompAllPresetSuffix());
+            if (!path) {
+                controls::dismissLoading();
+                controls::showToast(zhOr(zh, "导出全部预设失败!", "Failed to export all presets!"));
+                co_return std::nullopt;
+            }
+            auto pausing = engine::timers().sleep(kFilePauseMs);
+            co_await pausing;
+            if (!alive) co_return path;
+            if (options.onDone) options.onDone();
+            controls::showToast(zhOr(zh, "导出全部预设成功!", "All presets exported successfully!"));
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("_exportAllPreset error ") + QString::fromUtf8(e.what()));
+    }
+    controls::dismissLoading();
+    co_return path;
+}
+
+QCoro::Task<void> onStompExportPressed(control::StompController &controller, QList<int> groups, bool allPresets,
+                                       StompExportOptions options) {
+    const bool zh = chineseOf(controller);
+    if (groups.isEmpty()) {
+        controls::showTopToast(zhOr(zh, "请选择您要导出的预设!", "Please select a preset to export."));
+        co_return;
+    }
+    bool ready = controller.link() && controller.presetTaskState == 2;
+    for (int g : groups)
+        if (!groupLoaded(controller, g)) ready = false;
+    if (!ready) {
+        controls::showToast(zhOr(zh, "数据加载中请稍后", "Please wait while data is loading") + QStringLiteral("."));
+        co_return;
+    }
+    if (allPresets) {
+        auto exporting = exportAllStompPresets(controller, std::move(options));
+        co_await exporting;
+    } else {
+        auto exporting = exportStompPresetsToFiles(controller, groups, std::move(options));
+        co_await exporting;
+    }
+}
+
+// ---------------------------------------------------------------- reading and import
+
+std::optional<StompBundle> readStompBundle(const QByteArray &bytes, QString *error) {
+    auto refuse = [error](const QString &why) -> std::optional<StompBundle> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    const auto content = readGeneralDataFile(bytes);
+    if (!content) return refuse(stompDamagedFileText(false));
+    if (content->header.magic != QLatin1String("ZYVOGeneralData") || content->header.fileSize != quint32(bytes.size()))
+        return refuse(stompDamagedFileText(false));
+    if (content->header.productCode != stompProductCode()) return refuse(stompInvalidFileText(false));
+    StompBundle out;
+    out.info = content->info.value_or(QVariantMap());
+    auto matches = [&](const QString &key, qsizetype have) {
+        return !out.info.contains(key) || infoInt(out.info, key, -2) == int(have);
+    };
+    if (!matches(QStringLiteral("presetLength"), content->presetBlocks.size()) ||
+        !matches(QStringLiteral("irLength"), content->cabBlocks.size()) ||
+        !matches(QStringLiteral("imageLength"), content->imageBlocks.size()) ||
+        content->presetBlocks.size() > kStompAllBundleCapacity / 3 ||
+        content->cabBlocks.size() > 2 * (kStompLastIr - kStompFirstUserIr + 1) ||
+        content->imageBlocks.size() > kStompAllBundleCapacity)
+        return refuse(stompDamagedFileText(false));
+    for (const QByteArray &b : content->presetBlocks) {
+        auto p = std::make_shared<StompBundlePreset>();
+        if (b.size() != StompBundlePreset::kSize || !p->tryFromBytes(b) ||
+            p->groupNumber.value() >= quint64(control::StompController::kPresetTotal))
+            return refuse(stompDamagedFileText(false));
+        out.presets.push_back(std::move(p));
+    }
+    for (const QByteArray &b : content->cabBlocks) {
+        auto slot = std::make_shared<codec::IrSlot>();
+        if (b.size() != codec::IrRecord::kSize || !slot->tryFromBytes(b)) return refuse(stompDamagedFileText(false));
+        const qint64 index = slot->record().index.value();
+        const int side = int(slot->record().flag2.value());
+        if (index < kStompFirstUserIr || index > kStompLastIr || (side != kIrSideLeft && side != kIrSideRight))
+            return refuse(stompDamagedFileText(false));
+        (side == kIrSideLeft ? out.leftIrs : out.rightIrs).push_back(std::move(slot));
+    }
+    const int ampSize = newStompUserAmp()->byteSize();
+    for (const QByteArray &b : content->imageBlocks) {
+        std::shared_ptr<codec::BlackboxData> amp = newStompUserAmp();
+        if (b.size() != ampSize || !amp->tryFromBytes(b) || stompUserAmpSlot(*amp) > 255 ||
+            stompUserAmpWeightCount(*amp) > kStompUserAmpWeights)
+            return refuse(stompDamagedFileText(false));
+        out.userAmps.push_back(std::move(amp));
+    }
+    return out;
+}
+
+QCoro::Task<bool> importStompBundle(control::StompController &controller, StompBundle bundle, StompImportChoice choice) {
+    const bool zh = chineseOf(controller);
+    links::ProtocolLink *link = controller.link();
+    if (!link) co_return false;
+    QPointer<control::StompController> alive = &controller;
+    const int entry = choice.presetIndex.value_or(0);
+    if (choice.isPreset && (entry < 0 || entry >= int(bundle.presets.size()))) co_return false;
+    const int target = choice.isPreset ? choice.targetGroup.value_or(int(bundle.presets[std::size_t(entry)]->groupNumber.value())) : 0;
+    if (choice.isPreset && (target < 0 || target >= control::StompController::kPresetTotal)) co_return false;
+
+    auto *state = new controls::ProgressState;
+    QPointer<controls::ProgressState> progress = state;
+    controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * {
+        auto *panel = new controls::ProgressPanel(state);
+        state->setParent(panel);
+        return panel;
+    });
+    state->setTitle(zhOr(zh, "数据加载中请稍后", "Please wait while data is loading."));
+    state->setMode(1);
+    bool ok = true;
+    if (choice.isImage && !bundle.userAmps.empty()) {
+        std::vector<const codec::BlackboxData *> records;
+        for (const auto &a : bundle.userAmps) records.push_back(a.get());
+        auto sending = sendStompUserAmpsToDevice(controller, records, zh);
+        ok = co_await sending;
+        if (!alive) co_return false;
+    }
+    auto sendIrs = [&](std::vector<std::shared_ptr<codec::IrSlot>> irs, bool left) -> QCoro::Task<bool> {
+        for (const auto &slot : irs) {
+            const int index = int(slot->record().index.value());
+            const int transfer = left ? index - kStompFirstUserIr : index;
+            auto writing = ir::sendIrSamples(*link, ir::IrFamily::Stomp, transfer, slot->record().samples.list(), {});
+            bool sent = co_await writing;
+            if (!alive) co_return false;
+            if (sent) {
+                auto naming = ir::setIRCrcAndName(*link, transfer, slot->record().name.data());
+                const auto named = co_await naming;
+                if (!alive) co_return false;
+                sent = named.success;
+            }
+            if (!sent) co_return false;
+            auto list = controller.userIrEntries();
+            if (index - kStompFirstUserIr < list.size()) {
+                control::IrSlotListEntry e;
+                e.slot = index;
+                e.nameBlock = slot->record().name.data();
+                const auto &s = slot->record().samples.list();
+                e.samples.assign(s.begin(), s.end());
+                list[index - kStompFirstUserIr] = e;
+                controller.setIrLists(controller.cabModelEntries(), list);
+            }
+        }
+        co_return true;
+    };
+    if (ok && choice.isLeftIR) {
+        auto t = sendIrs(bundle.leftIrs, true);
+        ok = co_await t;
+        if (!alive) co_return false;
+    }
+    if (ok && choice.isRightIR) {
+        auto t = sendIrs(bundle.rightIrs, false);
+        ok = co_await t;
+        if (!alive) co_return false;
+    }
+    if (ok && choice.isPreset) {
+        const auto &preset = bundle.presets[std::size_t(entry)];
+        std::array<std::optional<QByteArray>, 3> places;
+        for (int v = 0; v < 3 && ok; ++v) {
+            places[std::size_t(v)] = preset->preset(v).data();
+            auto saving = savePresetCopyToSlot(*link, preset->preset(v).data(), target, v, kStoredPresetCommand);
+            ok = co_await saving;
+            if (!alive) co_return false;
+        }
+        if (ok) {
+            controller.storePreset(target, control::devicePresetGroupFromScenes(target, places));
+            if (controller.selection() && int(controller.selection()->presetNumber.value()) == target)
+                controller.applyDevicePresetGroup(control::devicePresetGroupFromScenes(target, places));
+            controller.refreshPresetState();
+        }
+    }
+    if (!ok) controls::showToast(zhOr(zh, "导入失败", "Import failed."));
+    if (progress) controls::dismissLoading();
+    co_return ok;
+}
+
+QCoro::Task<bool> importStompPresetFile(control::StompController &controller, QString path, StompImportOptions options) {
+    const bool zh = chineseOf(controller);
+    try {
+        if (!hasPresetFileExtension(path, stompAllPresetSuffix(), stompPresetSuffix())) {
+            controls::showToast(stompInvalidFileText(zh));
+            co_return false;
+        }
+        const QFileInfo info(path);
+        QFile file(path);
+        if (!info.isFile() || info.size() > kStompMaxBundleBytes || !file.open(QIODevice::ReadOnly)) {
+            controls::showToast(stompDamagedFileText(zh));
+            co_return false;
+        }
+        const QByteArray bytes = file.read(kStompMaxBundleBytes + 1);
+        QString why;
+        auto bundle = readStompBundle(bytes, &why);
+        if (!bundle) {
+            controls::showToast(why == stompInvalidFileText(false) ? stompInvalidFileText(zh) : stompDamagedFileText(zh));
+            co_return false;
+        }
+        StompImportChoice choice;
+        if (options.choose) {
+            auto choosing = options.choose(*bundle);
+            const auto chosen = co_await choosing;
+            if (!chosen) co_return false;
+            choice = *chosen;
+        }
+        auto importing = importStompBundle(controller, std::move(*bundle), choice);
+        co_return co_await importing;
+    } catch (const std::exception &e) {
+        controls::showToast(stompDamagedFileText(zh));
+        engine::zlog(QStringLiteral("importFun error:") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+}
+
+} // namespace zyvo::presets

@@ -1,0 +1,232 @@
+// Third-family preset files against a virtual ZVK-5A on virtual time: an exported preset group imported back
+// gives the device the same bytes (presets and both IRs), and damaged or foreign files are refused before any
+// request.
+
+#include "app/control/stomp_controller.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/toasts.h"
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+#include "app/presets/general_data_file.h"
+#include "app/presets/stomp_preset_files.h"
+#include "tests/support/fake_transport.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::presets;
+
+namespace {
+
+constexpr int kIrOffset = 81; // the ir group of a 142-byte preset
+constexpr int kGroup = 4;     // U2B
+
+std::vector<float> ramp(float base) {
+    std::vector<float> s(codec::kIrSampleCount);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = base + float(i) / 1024.0f;
+    return s;
+}
+
+struct StompFiles {
+    testkit::ScopedVirtualTime vt;
+    testkit::LogCapture log;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    testkit::VirtualVk5a device;
+    control::StompController controller;
+    QTemporaryDir cache, out;
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    std::array<QByteArray, 3> original;
+
+    StompFiles() {
+        window->resize(1090, 855);
+        window->show();
+        controls::DialogLayer::instance().setHost(window.get());
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        for (int s = 0; s < 3; ++s) {
+            device.presets[kGroup][s][kIrOffset + 2] = char(60);
+            device.presets[kGroup][s][kIrOffset + 9] = char(61);
+            original[std::size_t(s)] = device.presets[kGroup][s];
+        }
+        device.irSlots[60].samples = ramp(0.5f);
+        device.irSlots[61].samples = ramp(-0.25f);
+        device.attach(transport);
+        controller.setLink(&link);
+        const QString folder = cache.path();
+        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        std::optional<bool> ok;
+        auto wrap = [](control::StompController *c, std::optional<bool> *o) -> QCoro::Task<void> {
+            auto reading = c->runInitialRead();
+            const auto r = co_await reading;
+            *o = r.success;
+        };
+        auto t = wrap(&controller, &ok);
+        for (int i = 0; i < 8000 && !(ok && controller.presetTaskState == 2 && controller.irTaskState == 2); ++i) vt.advanceBy(50);
+        EXPECT_EQ(ok, std::optional<bool>(true));
+    }
+    ~StompFiles() {
+        controls::DialogLayer::instance().clearAll();
+        controls::DialogLayer::instance().setHost(nullptr);
+    }
+    template <typename T>
+    std::optional<T> finish(QCoro::Task<T> task, int budgetMs = 60000) {
+        std::optional<T> result;
+        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+        auto w = wrap(std::move(task), &result);
+        for (int spent = 0; !result && spent < budgetMs; spent += 10) vt.advanceBy(10);
+        return result;
+    }
+    bool exportGroups(QList<int> groups) {
+        auto exporting = [](control::StompController *c, QList<int> g, QString folder) -> QCoro::Task<bool> {
+            StompExportOptions o;
+            o.folder = folder;
+            auto e = exportStompPresetsToFiles(*c, g, o);
+            co_await e;
+            co_return true;
+        };
+        return finish(exporting(&controller, groups, out.path())).value_or(false);
+    }
+    QString toast() const {
+        auto *t = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
+        return t ? t->text() : QString();
+    }
+    static QByteArray readFile(const QString &path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    QString writeFile(const QString &name, const QByteArray &bytes) {
+        const QString path = out.path() + "/" + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST(StompPresetFileNames, groupGivesBankAndLetter) {
+    EXPECT_EQ(stompExportFileName(4, " Clean "), "U2B Clean");
+    EXPECT_EQ(stompExportFileName(0, ""), "U1A ------");
+    StompExportData d = newStompExportData(true);
+    fillExportFirmwareVersionStomp(d, QStringLiteral("V1.2"));
+    EXPECT_EQ(d.versionMajor, 0);
+    EXPECT_EQ(d.formatVersion, 3);
+    fillExportFirmwareVersionStomp(d, QStringLiteral("v2.0.7"));
+    EXPECT_EQ(d.versionMajor * 10000 + d.versionMinor * 100 + d.versionPatch, 20007);
+}
+
+TEST(StompPresetFiles, anExportedGroupImportedBackGivesTheDeviceTheSameBytes) {
+    StompFiles f;
+    ASSERT_TRUE(f.exportGroups({kGroup}));
+    EXPECT_EQ(f.toast(), "Complete! (1 Success, 0 Failure)!");
+    const QString path = f.out.path() + "/U2B Stomp 05.ampvk5aPreset";
+    ASSERT_TRUE(QFile::exists(path));
+    const auto content = readGeneralDataFile(StompFiles::readFile(path));
+    ASSERT_TRUE(content && content->info);
+    EXPECT_EQ(content->header.productCode, "ZVK-5A");
+    EXPECT_EQ(content->cabBlocks.size(), 2);
+    EXPECT_EQ(content->info->value("irLength").toInt(), 2);
+    EXPECT_EQ(content->info->value("firmwareV").toString(), "2.0.1");
+
+    for (int s = 0; s < 3; ++s) f.device.presets[kGroup][s].fill('\0');
+    f.device.irSlots[60].samples.clear();
+    f.device.irSlots[61].samples.clear();
+    f.device.clearRequests();
+    const auto ok = f.finish(importStompPresetFile(f.controller, path));
+    ASSERT_EQ(ok, std::optional<bool>(true)) << f.toast().toStdString();
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(f.device.presets[kGroup][s], f.original[std::size_t(s)]) << s;
+    EXPECT_EQ(f.device.irSlots[60].samples, ramp(0.5f));
+    EXPECT_EQ(f.device.irSlots[61].samples, ramp(-0.25f));
+}
+
+TEST(StompPresetFiles, twoGroupsGiveTwoFilesAndAFactoryOnlyGroupCarriesNoIrs) {
+    StompFiles f;
+    for (auto &place : f.controller.presetList[0]->places) {
+        place->ir.setByteAt(2, 1);
+        place->ir.setByteAt(9, 2);
+        place->amp.setByteAt(1, 3);
+    }
+    ASSERT_TRUE(f.exportGroups({kGroup, 0}));
+    EXPECT_EQ(f.toast(), "Complete! (2 Success, 0 Failure)!");
+    const auto factoryOnly = readGeneralDataFile(StompFiles::readFile(f.out.path() + "/U1A Stomp 01.ampvk5aPreset"));
+    ASSERT_TRUE(factoryOnly && factoryOnly->info);
+    EXPECT_TRUE(factoryOnly->cabBlocks.isEmpty());
+    EXPECT_TRUE(factoryOnly->imageBlocks.isEmpty());
+    EXPECT_EQ(factoryOnly->info->value("presetLength").toInt(), 1);
+}
+
+TEST(StompPresetFiles, damagedOrForeignFilesAreRefusedBeforeAnyRequest) {
+    StompFiles f;
+    ASSERT_TRUE(f.exportGroups({kGroup}));
+    const QByteArray good = StompFiles::readFile(f.out.path() + "/U2B Stomp 05.ampvk5aPreset");
+    ASSERT_FALSE(good.isEmpty());
+    const auto content = readGeneralDataFile(good);
+    auto rewritten = [&](auto change) {
+        GeneralDataFileSpec spec;
+        spec.folder = f.out.path();
+        spec.fileName = "edited";
+        spec.firmwareVersion = "2.0.1";
+        spec.productCode = "ZVK-5A";
+        spec.presetBlocks = content->presetBlocks;
+        spec.irBlocks = content->cabBlocks;
+        spec.info = {{"presetV", 3}, {"firmwareV", "2.0.1"}, {"irLength", 2}, {"presetLength", 1}, {"imageLength", 0}};
+        change(spec);
+        return StompFiles::readFile(*writeGeneralDataFile(spec));
+    };
+    QByteArray flipped = good;
+    flipped[300] = char(flipped[300] ^ 2);
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"truncated", good.left(good.size() - 7)},
+        {"a changed byte", flipped},
+        {"another product", rewritten([](GeneralDataFileSpec &s) { s.productCode = "ZVK-5M"; })},
+        {"a group past the last", rewritten([](GeneralDataFileSpec &s) { s.presetBlocks[0][0] = char(60); })},
+        {"an IR of a factory slot", rewritten([](GeneralDataFileSpec &s) { s.irBlocks[0][0] = char(3); })},
+        {"an IR without a side", rewritten([](GeneralDataFileSpec &s) { s.irBlocks[1][8227] = char(0); })},
+        {"a short preset entry", rewritten([](GeneralDataFileSpec &s) { s.presetBlocks[0].chop(2); })},
+        {"counts that do not match", rewritten([](GeneralDataFileSpec &s) { s.info[2].second = 5; })},
+    };
+    for (const auto &[what, bytes] : cases) {
+        controls::DialogLayer::instance().clearAll();
+        f.device.clearRequests();
+        const auto ok = f.finish(importStompPresetFile(f.controller, f.writeFile("case.ampvk5aPreset", bytes)));
+        EXPECT_EQ(ok, std::optional<bool>(false)) << what;
+        EXPECT_FALSE(f.toast().isEmpty()) << what;
+        EXPECT_TRUE(f.device.requests().isEmpty()) << what;
+    }
+    controls::DialogLayer::instance().clearAll();
+    EXPECT_EQ(f.finish(importStompPresetFile(f.controller, f.writeFile("case.zrb7kPreset", good))), std::optional<bool>(false));
+    EXPECT_EQ(f.toast(), "Invalid preset file!");
+    EXPECT_TRUE(f.device.requests().isEmpty());
+}
+
+TEST(StompPresetFiles, theExportButtonAsksForAChoiceAndForLoadedData) {
+    StompFiles f;
+    EXPECT_TRUE(f.finish([](control::StompController *c) -> QCoro::Task<bool> {
+        auto t = onStompExportPressed(*c, {}, false);
+        co_await t;
+        co_return true;
+    }(&f.controller)));
+    EXPECT_EQ(f.toast(), "Please select a preset to export.");
+    controls::DialogLayer::instance().clearAll();
+    f.controller.presetList[3] = nullptr;
+    EXPECT_TRUE(f.finish([](control::StompController *c) -> QCoro::Task<bool> {
+        auto t = onStompExportPressed(*c, QList<int>{3}, false);
+        co_await t;
+        co_return true;
+    }(&f.controller)));
+    EXPECT_EQ(f.toast(), "Please wait while data is loading.");
+    EXPECT_TRUE(QDir(f.out.path()).entryList(QDir::Files).isEmpty());
+}
