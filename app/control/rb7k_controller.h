@@ -50,8 +50,8 @@ using ChainPresetGroupPtr = std::shared_ptr<ChainPresetGroup>;
 ChainPresetGroupPtr chainPresetGroupFromBytes(int number, const std::optional<QByteArray> &bytes);
 
 // The second family's CC map, made locally from its parameter index map: one list per block group in record
-// order (ng, cmp, efx, amp, ir, eq, mod, dly, rvb), then the single numbers presetValue, blockSelect,
-// switch, looper, level, scene and mode.
+// order (ng, cmp, efx, amp, ir, eq, mod, dly, rvb), the looper, preset, block-select and switch numbers and
+// the settings, tuner and preset lists (the layout table is in cc_map.h).
 CcMap rb7kCcMapFrom(const codec::ParamIndexMapRb7k &record);
 
 // A captured-model slot as the second family's model list shows it (model list entry slot + 50).
@@ -194,6 +194,16 @@ public:
     static inline const QString kSettingsTripleB = QStringLiteral("settingsTripleB");
     static inline const QString kSettingsTripleC = QStringLiteral("settingsTripleC");
     static inline const QString kTunerQuad = QStringLiteral("tunerQuad");
+    // The numbers of the settings record's four single bytes (fields 1, 4, 5 and 9, in that order), of the
+    // preset's extra fields 1..3 (the three bytes after its extra switch) and of the ir block's bytes (whose
+    // change also refreshes the IR name and the cabinet curves).
+    static inline const QString kSingleSettings = QStringLiteral("singleSettings");
+    static inline const QString kPresetExtras = QStringLiteral("presetExtras");
+    static inline const QString kPresetItemBytes = QStringLiteral("presetItemBytes");
+    // The four single settings setters, entry 1..4: the byte goes into the settings record's single field
+    // (fields 1, 4 Para.Follow, 5 and 9 tempo mode), then, with send, out on the entry's number. False without
+    // the settings record or for another entry.
+    bool setSingleSetting(int entry, int value, bool send = true);
     // A control change the device reported: applied through the CC map, nothing sent. True when any entry matched.
     QCoro::Task<bool> applyChainControlChange(QByteArray message);
 

@@ -22,7 +22,7 @@ ChainPresetGroupPtr copyChainGroup(const ChainPresetGroup *g, int number) {
 }
 
 const QStringList kRb7kBlockRecordOrder{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
-const QStringList kRb7kSingles{"presetValue", "blockSelect", "switch", "looper", "level", "scene", "mode"};
+const QStringList kRb7kSingles{"presetValue", "blockSelect", "switch", "looper", "looperField2", "looperField5", "looperField4"};
 
 frame::ZYVOIMAGETYPEEnum imageTypeOf(int code) {
     switch (code) {
@@ -36,16 +36,26 @@ frame::ZYVOIMAGETYPEEnum imageTypeOf(int code) {
 } // namespace
 
 CcMap rb7kCcMapFrom(const codec::ParamIndexMapRb7k &record) {
+    // The record's fields by index: the nine block rows (0..8), seven single numbers (9..15), an eight-byte
+    // list (16), two unused single bytes (17, 18) and the lists of 3, 4, 3 and 3 (19..22); cc_map.h has the table.
     CcMap map;
     const QByteArray bytes = record.toBytes();
+    QList<QByteArray> fields;
     int offset = 0;
-    for (int i = 0; i < kRb7kBlockRecordOrder.size(); ++i) {
-        const int size = int(static_cast<const codec::ByteBlockField *>(record.field(i))->length());
-        map.blocks.insert(kRb7kBlockRecordOrder[i], bytes.mid(offset, size));
+    for (int i = 0; i < 23; ++i) {
+        const int size = record.field(i)->byteSize();
+        fields << bytes.mid(offset, size);
         offset += size;
     }
-    for (int i = 0; i < kRb7kSingles.size() && offset < bytes.size(); ++i, ++offset)
-        map.singles.insert(kRb7kSingles[i], quint8(bytes[offset]));
+    for (int i = 0; i < kRb7kBlockRecordOrder.size(); ++i) map.blocks.insert(kRb7kBlockRecordOrder[i], fields[i]);
+    map.blocks.insert(Rb7kController::kPresetItemBytes, map.blocks.value(QStringLiteral("ir")));
+    for (int i = 0; i < kRb7kSingles.size(); ++i) map.singles.insert(kRb7kSingles[i], quint8(fields[9 + i].at(0)));
+    map.blocks.insert(Rb7kController::kSettingsTripleC, fields[16].mid(0, 3));
+    map.blocks.insert(Rb7kController::kTunerQuad, fields[16].mid(3, 4));
+    map.blocks.insert(Rb7kController::kSettingsTripleA, fields[19]);
+    map.blocks.insert(Rb7kController::kSingleSettings, fields[20]);
+    map.blocks.insert(Rb7kController::kPresetExtras, fields[21]);
+    map.blocks.insert(Rb7kController::kSettingsTripleB, fields[22]);
     return map;
 }
 

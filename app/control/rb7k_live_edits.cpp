@@ -49,7 +49,6 @@ QCoro::Task<bool> Rb7kController::setLooperParamsAlt(std::optional<int> f1, std:
     if (!loopState) co_return false;
     auto &r = *loopState;
     r[2] = looperValue.value_or(0);
-    r[1] = looperLevel;
     if (f1) r[0] = *f1;
     if (!f4 && !f5) {
         if (!m_link) co_return false;
@@ -81,85 +80,139 @@ QCoro::Task<bool> Rb7kController::setLooperParamsAlt(std::optional<int> f1, std:
 
 namespace {
 // Fields of the second family's settings record: the global EQ (5 bytes), the USB levels and the Mic&Pod
-// levels (4 bytes each).
+// levels (4 bytes each), and its four single bytes (the second of them Para.Follow, the last the tempo mode).
 constexpr int kGlobalEqBlockField = 2;
 constexpr int kUsbBlockField = 6;
 constexpr int kMicPodBlockField = 7;
+constexpr int kSingleSettingFields[] = {0, 3, 4, 8};
 } // namespace
+
+bool Rb7kController::setSingleSetting(int entry, int value, bool send) {
+    if (!systemSettings || entry < 1 || entry > 4) return false;
+    auto *field = dynamic_cast<codec::IntField *>(systemSettings->field(kSingleSettingFields[entry - 1]));
+    if (!field) return false;
+    field->setValue(value);
+    if (send && ccMap) {
+        if (const auto list = ccMap->block(kSingleSettings); list && entry <= list->size())
+            sendChainCc(quint8(list->at(entry - 1)), value);
+    }
+    refreshChainAndNotify();
+    return true;
+}
 
 QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     std::weak_ptr<bool> alive = m_alive;
     if (message.size() < 3 || !ccMap) co_return false;
     const int cc = quint8(message[1]);
     const int value = quint8(message[2]);
-    bool matched = false;
-    if (ccMap->single(QStringLiteral("looperField2")) == cc && loopState) {
-        (*loopState)[1] = value;
-        looperLevel = value;
-        matched = true;
-    }
-    if (ccMap->single(QStringLiteral("looper")) == cc) {
-        setLooperStateValueB(value, false, true);
-        matched = true;
-    }
-    if (ccMap->single(QStringLiteral("looperField5")) == cc) {
-        auto applying = setLooperParamsAlt(std::nullopt, std::nullopt, value, false);
-        co_await applying;
-        if (alive.expired()) co_return false;
-        matched = true;
-    }
-    if (ccMap->single(QStringLiteral("looperField4")) == cc) {
-        auto applying = setLooperParamsAlt(std::nullopt, value, std::nullopt, false);
-        co_await applying;
-        if (alive.expired()) co_return false;
-        matched = true;
-    }
-    if (ccMap->single(QStringLiteral("blockSelect")) == cc) {
-        setBlockValueAndSend(value, false);
-        refreshChainState();
-        matched = true;
-    }
-    if (ccMap->single(QStringLiteral("presetValue")) == cc) {
-        setPresetByteAndSend(value, false);
-        matched = true;
-    }
-    // Settings the device changed itself: byte j of the settings block the list stands for.
-    if (systemSettings) {
-        const std::pair<QString, int> triples[] = {{kSettingsTripleA, kUsbBlockField}, {kSettingsTripleB, kMicPodBlockField},
-                                                   {kSettingsTripleC, kGlobalEqBlockField}};
-        bool settingsChanged = false;
-        for (const auto &[name, fieldIndex] : triples) {
-            const auto list = ccMap->block(name);
-            auto *block = dynamic_cast<codec::ByteBlockField *>(systemSettings->field(fieldIndex));
-            if (!list || !block) continue;
-            for (int j = 0; j < 3 && j < list->size() && j < block->byteSize(); ++j) {
-                if (quint8(list->at(j)) != cc) continue;
-                block->setByteAt(j, quint8(value));
-                settingsChanged = true;
-            }
+    // A copy: the steps below may await, and the map may be replaced meanwhile.
+    const CcMap map = *ccMap;
+    // Positions j of a list whose number is the reported one (at most `limit` of them).
+    const auto positionsOf = [&map, cc](const QString &name, int limit) {
+        QList<int> found;
+        const QByteArray list = map.block(name).value_or(QByteArray());
+        for (int j = 0; j < limit && j < list.size(); ++j) {
+            if (quint8(list[j]) == cc) found << j;
         }
-        if (settingsChanged) {
+        return found;
+    };
+    bool matched = false;
+
+    // Settings the device changed itself: byte j of the settings block the list stands for.
+    const auto applySettingsTriple = [&](const QString &name, int fieldIndex) {
+        if (!systemSettings) return;
+        auto *block = dynamic_cast<codec::ByteBlockField *>(systemSettings->field(fieldIndex));
+        if (!block) return;
+        bool changed = false;
+        for (int j : positionsOf(name, 3)) {
+            if (j >= block->byteSize()) continue;
+            block->setByteAt(j, quint8(value));
+            changed = true;
+        }
+        if (changed) {
+            refreshChainAndNotify();
+            matched = true;
+        }
+    };
+    applySettingsTriple(kSettingsTripleA, kUsbBlockField);
+    for (int j : positionsOf(kSingleSettings, 4)) matched = setSingleSetting(j + 1, value, false) || matched;
+    if (auto *p = currentChainPreset()) {
+        // The preset's extra fields 1..3 follow its extra switch; the last two carry the tempo.
+        codec::Uint8Field *extras[] = {&p->carried, &p->tempoHigh, &p->tempoLow};
+        const QList<int> hits = positionsOf(kPresetExtras, 3);
+        for (int j : hits) extras[j]->setValue(value);
+        if (!hits.isEmpty()) {
+            showChainPresetTempo();
             refreshChainAndNotify();
             matched = true;
         }
     }
-    auto *start = rb7kStartState(*this);
-    if (const auto quad = ccMap->block(kTunerQuad); quad && start) {
-        bool tuned = false;
+    applySettingsTriple(kSettingsTripleB, kMicPodBlockField);
+    applySettingsTriple(kSettingsTripleC, kGlobalEqBlockField);
+
+    if (map.single(QStringLiteral("looperField2")) == cc && loopState) {
+        (*loopState)[1] = value;
+        refreshChainAndNotify();
+        matched = true;
+    }
+    if (map.single(QStringLiteral("looper")) == cc) {
+        setLooperStateValueB(value, false, true);
+        matched = true;
+    }
+    if (map.single(QStringLiteral("looperField5")) == cc) {
+        auto applying = setLooperParamsAlt(std::nullopt, std::nullopt, value, false);
+        const bool applied = co_await applying;
+        if (alive.expired()) co_return false;
+        if (applied) refreshChainAndNotify();
+        matched = applied || matched;
+    }
+    if (map.single(QStringLiteral("looperField4")) == cc) {
+        auto applying = setLooperParamsAlt(std::nullopt, value, std::nullopt, false);
+        const bool applied = co_await applying;
+        if (alive.expired()) co_return false;
+        if (applied) refreshChainAndNotify();
+        matched = applied || matched;
+    }
+
+    if (auto *start = rb7kStartState(*this)) {
+        const QList<int> hits = positionsOf(kTunerQuad, 4);
         // State, note, string number, then the deviation in cents (the device sends it offset by 50).
-        for (int j = 0; j < 4 && j < quad->size(); ++j) {
-            if (quint8(quad->at(j)) != cc) continue;
-            start->tunerRecord[std::size_t(j)] = j == 3 ? value - 50 : value;
-            tuned = true;
-        }
-        if (tuned) {
+        for (int j : hits) start->tunerRecord[std::size_t(j)] = j == 3 ? value - 50 : value;
+        if (!hits.isEmpty()) {
             bumpLooperRevisionRb7k();
             matched = true;
         }
     }
+
+    if (map.single(QStringLiteral("presetValue")) == cc && currentChainPreset()) {
+        setPresetByteAndSend(value, false);
+        matched = true;
+    }
+    if (map.single(QStringLiteral("blockSelect")) == cc) {
+        setBlockValueAndSend(value, false);
+        refreshChainState();
+        matched = true;
+    }
+
+    // The ir block's bytes: the user IR slot and the cabinet decide the IR name and both curves.
+    if (auto *p = currentChainPreset()) {
+        const QList<int> hits = positionsOf(kPresetItemBytes, p->ir.byteSize());
+        for (int j : hits) {
+            p->ir.setByteAt(j, quint8(value));
+            refreshChainModifiedState();
+        }
+        if (!hits.isEmpty()) {
+            matched = true;
+            refreshIrNameField();
+            auto curves = refreshCabResponses();
+            co_await curves;
+            if (alive.expired()) co_return false;
+        }
+    }
+
     // The block whose parameter row holds the number takes the value at that parameter.
     if (const auto name = blockTypeOfCcRb7k(cc)) {
-        const auto list = ccMap->block(*name);
+        const auto list = map.block(*name);
         auto *block = currentBlockByName(*name);
         if (list && block) {
             for (int j = 0; j < list->size() && j < block->byteSize(); ++j) {

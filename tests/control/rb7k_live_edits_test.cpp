@@ -154,3 +154,147 @@ TEST(Rb7kReportedControlChanges, withoutTheSettingsRecordOrTheListsNothingChange
     EXPECT_EQ(tools::tunerReading(f.c), tools::TunerReading{});
     EXPECT_EQ(f.run(f.c.applyChainControlChange(hex("B05C"))), false); // truncated
 }
+
+// ---------------------------------------------------------------- the locally built CC map, entry by entry
+
+namespace {
+// Everything a reported control change may touch.
+struct Rb7kEditState {
+    QByteArray preset, settings;
+    std::array<int, 6> loop{};
+    std::optional<int> looperValue, blockValue, switchValue;
+    std::array<int, 4> tuner{};
+    bool curves = false;
+    bool operator==(const Rb7kEditState &) const = default;
+};
+
+struct Rb7kMapFixture : Rb7kDeviceFixture {
+    QList<std::pair<int, int>> cabReads;
+    Rb7kMapFixture() {
+        c.ccMap = rb7kCcMapFrom(codec::ParamIndexMapRb7k());
+        QByteArray preset(ChainPresetRecord::kSize, '\0');
+        for (int i = 0; i < preset.size(); ++i) preset[i] = char(i % 50 + 1);
+        c.applyChainPresetGroup(chainPresetGroupFromBytes(0, preset));
+        QByteArray settings(codec::SystemSettingsRb7k::kSize, '\0');
+        for (int i = 0; i < settings.size(); ++i) settings[i] = char(i + 1);
+        c.systemSettings->fromBytes(settings);
+        c.loopState = std::array<int, 6>{1, 2, 9, 4, 5, 6};
+        c.looperValue = 9;
+        c.selectedBlockValue = 3;
+        c.switchValue = 1;
+        c.cabBytesReader = [this](int index, int model) -> std::optional<QByteArray> {
+            cabReads.append({index, model});
+            return QByteArray(8192, '\x01');
+        };
+    }
+    Rb7kEditState state() const {
+        return {c.currentChainPreset()->toBytes(), c.systemSettings->toBytes(), *c.loopState, c.looperValue,
+                c.selectedBlockValue, c.switchValue, start->tunerRecord, c.cabCurveA && c.cabCurveB};
+    }
+};
+
+// What a reported value v on control number cc must change, by the layout of the local map.
+Rb7kEditState expectedAfter(Rb7kEditState s, int cc, int v) {
+    const auto inRange = [cc](int first, int last) { return cc >= first && cc <= last; };
+    if (inRange(0, 71)) s.preset[cc] = char(v); // the nine block groups lie in the preset as in the map
+    // The ir block: both curves are drawn, unless the cabinet (byte 2) is no factory one.
+    if (inRange(30, 37)) s.curves = !(cc == 32 && v >= 50);
+    if (cc == 72) s.preset[72] = char(v); // the extra switch
+    if (cc == 73) s.blockValue = v;
+    if (cc == 75) s.looperValue = v;
+    if (cc == 76) s.loop[1] = v;
+    if (cc == 77) s.loop[4] = v;
+    if (cc == 78) s.loop[3] = v;
+    if (inRange(79, 81)) s.settings[4 + cc - 79] = char(v); // global EQ
+    if (inRange(82, 85)) s.tuner[std::size_t(cc - 82)] = cc == 85 ? v - 50 : v;
+    if (inRange(89, 91)) s.settings[13 + cc - 89] = char(v); // USB
+    if (inRange(92, 95)) s.settings[QList<int>{0, 9, 10, 21}[cc - 92]] = char(v);
+    if (inRange(96, 98)) s.preset[73 + cc - 96] = char(v); // extra fields 1..3
+    if (inRange(99, 101)) s.settings[17 + cc - 99] = char(v); // Mic&Pod
+    return s;
+}
+} // namespace
+
+TEST(Rb7kReportedControlChanges, everyEntryOfTheLocalMapChangesExactlyItsFieldAndSendsNothing) {
+    for (int cc = 0; cc < 128; ++cc) {
+        Rb7kMapFixture f;
+        const Rb7kEditState before = f.state();
+        const int notifiedBefore = f.notified;
+        const int value = cc == 32 ? 12 : 77; // a factory cabinet
+        f.report(cc, value);
+        const Rb7kEditState expected = expectedAfter(before, cc, value);
+        EXPECT_TRUE(f.state() == expected) << "control change " << cc;
+        if (expected == before) EXPECT_EQ(f.notified, notifiedBefore) << "control change " << cc << " matches nothing";
+        else EXPECT_GT(f.notified, notifiedBefore) << "control change " << cc;
+        EXPECT_TRUE(f.device.controlChanges().isEmpty()) << "control change " << cc;
+        EXPECT_TRUE(f.device.requests().isEmpty()) << "control change " << cc;
+    }
+}
+
+TEST(Rb7kReportedControlChanges, theMapsTunerQuadTakesTheDeviationAroundFifty) {
+    Rb7kMapFixture f;
+    const auto quad = f.c.ccMap->block(Rb7kController::kTunerQuad);
+    ASSERT_TRUE(quad && quad->size() == 4);
+    f.report(quint8(quad->at(0)), 1);
+    f.report(quint8(quad->at(1)), 3);
+    f.report(quint8(quad->at(2)), 6);
+    f.report(quint8(quad->at(3)), 40);
+    EXPECT_EQ(tools::tunerReading(f.c), (tools::TunerReading{1, 3, 6, -10}));
+}
+
+TEST(Rb7kReportedControlChanges, anIrBlockByteRefreshesTheIrNameAndBothCabinetCurves) {
+    Rb7kMapFixture f;
+    QList<std::optional<IrSlotListEntry>> entries;
+    for (int i = 0; i < 20; ++i) {
+        IrSlotListEntry e;
+        e.slot = i;
+        e.nameBlock = testkit::VirtualDevice::nameBlock(QStringLiteral("Cab %1").arg(i));
+        entries << e;
+    }
+    f.c.setIrEntries(entries);
+    const auto items = f.c.ccMap->block(Rb7kController::kPresetItemBytes);
+    ASSERT_TRUE(items && items->size() == 8);
+    f.report(quint8(items->at(1)), 4); // the user IR slot
+    EXPECT_EQ(f.c.irNameText.text(), QStringLiteral("Cab 4"));
+    f.cabReads.clear();
+    f.report(quint8(items->at(2)), 12); // the cabinet
+    EXPECT_EQ(f.c.currentChainPreset()->ir.byteAt(2), 12);
+    // Side A from the cabinet and the user IR slot; side B has no cabinet byte on this family.
+    EXPECT_EQ(f.cabReads, (QList<std::pair<int, int>>{{12, 4}, {0, 0}}));
+    EXPECT_TRUE(f.c.cabCurveA && f.c.cabCurveB);
+    EXPECT_TRUE(f.device.controlChanges().isEmpty());
+}
+
+TEST(Rb7kReportedControlChanges, theSingleSettingsSettersStoreAndSendOnTheirNumbers) {
+    Rb7kMapFixture f;
+    const auto list = f.c.ccMap->block(Rb7kController::kSingleSettings);
+    ASSERT_TRUE(list && list->size() == 4);
+    EXPECT_TRUE(f.c.setSingleSetting(2, 1)); // Para.Follow
+    EXPECT_TRUE(f.c.setSingleSetting(4, 1, false)); // the tempo mode, kept local
+    EXPECT_FALSE(f.c.setSingleSetting(5, 1));
+    f.vt.advanceBy(50);
+    EXPECT_EQ(f.c.systemSettings->toBytes().at(9), 1);
+    EXPECT_EQ(f.c.systemSettings->toBytes().at(21), 1);
+    const auto sent = f.device.controlChanges();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].controller, quint8(list->at(1)));
+    EXPECT_EQ(sent[0].value, 1);
+    f.c.systemSettings.reset();
+    EXPECT_FALSE(f.c.setSingleSetting(1, 1));
+}
+
+TEST(Rb7kReportedControlChanges, withoutACurrentPresetThePresetEntriesChangeNothing) {
+    Rb7kMapFixture f;
+    f.c.applyChainPresetGroup(chainPresetGroupFromBytes(0, std::nullopt));
+    for (int cc : {0, 31, 72, 96}) EXPECT_EQ(f.run(f.c.applyChainControlChange(QByteArray::fromHex("B0") + char(cc) + char(5))), false) << cc;
+    EXPECT_TRUE(f.cabReads.isEmpty());
+}
+
+TEST(Rb7kReportedControlChanges, thePresetExtrasCarryingTheTempoRewriteTheTempoText) {
+    Rb7kMapFixture f;
+    const auto extras = f.c.ccMap->block(Rb7kController::kPresetExtras);
+    ASSERT_TRUE(extras && extras->size() == 3);
+    f.report(quint8(extras->at(1)), 1);
+    f.report(quint8(extras->at(2)), 2);
+    EXPECT_EQ(f.c.tempoText.text(), QStringLiteral("130"));
+}
