@@ -49,6 +49,7 @@ QCoro::Task<bool> Rb7kController::setLooperParamsAlt(std::optional<int> f1, std:
     if (!loopState) co_return false;
     auto &r = *loopState;
     r[2] = looperValue.value_or(0);
+    r[1] = looperLevel;
     if (f1) r[0] = *f1;
     if (!f4 && !f5) {
         if (!m_link) co_return false;
@@ -152,6 +153,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
 
     if (map.single(QStringLiteral("looperField2")) == cc && loopState) {
         (*loopState)[1] = value;
+        looperLevel = value;
         refreshChainAndNotify();
         matched = true;
     }

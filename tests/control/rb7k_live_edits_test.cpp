@@ -162,6 +162,7 @@ namespace {
 struct Rb7kEditState {
     QByteArray preset, settings;
     std::array<int, 6> loop{};
+    int looperLevel = 0;
     std::optional<int> looperValue, blockValue, switchValue;
     std::array<int, 4> tuner{};
     bool curves = false;
@@ -180,6 +181,7 @@ struct Rb7kMapFixture : Rb7kDeviceFixture {
         c.systemSettings->fromBytes(settings);
         c.loopState = std::array<int, 6>{1, 2, 9, 4, 5, 6};
         c.looperValue = 9;
+        c.looperLevel = 2;
         c.selectedBlockValue = 3;
         c.switchValue = 1;
         c.cabBytesReader = [this](int index, int model) -> std::optional<QByteArray> {
@@ -188,7 +190,7 @@ struct Rb7kMapFixture : Rb7kDeviceFixture {
         };
     }
     Rb7kEditState state() const {
-        return {c.currentChainPreset()->toBytes(), c.systemSettings->toBytes(), *c.loopState, c.looperValue,
+        return {c.currentChainPreset()->toBytes(), c.systemSettings->toBytes(), *c.loopState, c.looperLevel, c.looperValue,
                 c.selectedBlockValue, c.switchValue, start->tunerRecord, c.cabCurveA && c.cabCurveB};
     }
 };
@@ -202,7 +204,7 @@ Rb7kEditState expectedAfter(Rb7kEditState s, int cc, int v) {
     if (cc == 72) s.preset[72] = char(v); // the extra switch
     if (cc == 73) s.blockValue = v;
     if (cc == 75) s.looperValue = v;
-    if (cc == 76) s.loop[1] = v;
+    if (cc == 76) s.loop[1] = s.looperLevel = v;
     if (cc == 77) s.loop[4] = v;
     if (cc == 78) s.loop[3] = v;
     if (inRange(79, 81)) s.settings[4 + cc - 79] = char(v); // global EQ
