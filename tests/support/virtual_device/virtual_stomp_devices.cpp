@@ -228,6 +228,13 @@ VirtualVk5a::VirtualVk5a()
         default: return std::nullopt;
         }
     });
+    // The EXP assignment written back (header [4]): its bytes replace the start of the record; a write of
+    // another header, an empty one or a refused one (refuseExpWrites) is not taken.
+    onPackagedWrite(14, [this](const QByteArray &params, const QByteArray &data) {
+        if (byteAt(params, 0) != 4 || data.isEmpty() || refuseExpWrites) return false;
+        settingsInfo.replace(0, std::min(data.size(), settingsInfo.size()), data.left(settingsInfo.size()));
+        return true;
+    });
 }
 
 QByteArray VirtualVk5a::makePreset(int n, int sceneIndex) const {

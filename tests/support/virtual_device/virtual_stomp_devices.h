@@ -84,6 +84,7 @@ public:
     // information); placeholders unless a test sets them.
     QByteArray modelInfo = QByteArray(64, '\1');
     QByteArray settingsInfo = QByteArray(32, '\0');
+    bool refuseExpWrites = false;
     QByteArray deviceStateBytes() const;
     // IR writes (command 16 samples, 9/1 checksum and name): the user slot a transfer slot lands in, or -1.
     static constexpr int kFirstUserIrSlot = 60;
