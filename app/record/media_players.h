@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMediaPlayer;
+class QAudioOutput;
+class QVideoSink;
+
+namespace zyvo::record {
+
+using Micros = qint64;
+
+// The processing state a player reports.
+enum class PlayerProcessing { idle, loading, buffering, ready, completed };
+
+// An audio player of one file: the backing track on the recorder page, the mix on the editing page.
+class MusicPlayer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Sets the file (with preload); throws std::runtime_error when it cannot be used. The duration once known.
+    virtual QCoro::Task<std::optional<Micros>> setFilePath(QString path) = 0;
+    virtual void play() = 0;
+    virtual QCoro::Task<void> pause() = 0;
+    virtual void seek(Micros position) = 0;
+    virtual void setVolume(double volume) = 0;
+    virtual double volume() const = 0;
+    virtual bool playing() const = 0;
+    virtual PlayerProcessing processing() const = 0;
+    virtual std::optional<Micros> duration() const = 0;
+    virtual Micros position() const = 0;
+
+signals:
+    void positionChanged(qint64 micros);
+    void stateChanged(); // processing state or playing flag
+    void playingChanged(bool playing);
+};
+
+// A video player of one file, with the current frame for drawing.
+class VideoPlayer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual QCoro::Task<void> initialise() = 0;
+    virtual bool isInitialised() const = 0;
+    virtual void play() = 0;
+    virtual QCoro::Task<void> pause() = 0;
+    virtual QCoro::Task<void> seekTo(Micros position) = 0;
+    virtual void setVolume(double volume) = 0;
+    virtual void setLooping(bool looping) = 0;
+    virtual bool looping() const = 0;
+    virtual bool playing() const = 0;
+    virtual Micros position() const = 0;
+    virtual Micros duration() const = 0;
+    virtual QSize size() const = 0;
+    virtual QImage currentFrame() const = 0;
+
+signals:
+    void changed();
+};
+
+using MusicPlayerFactory = std::function<std::unique_ptr<MusicPlayer>()>;
+using VideoPlayerFactory = std::function<std::unique_ptr<VideoPlayer>(QString path)>;
+// The players the pages make (Qt Multimedia by default; tests put in fakes).
+MusicPlayerFactory &musicPlayerFactory();
+VideoPlayerFactory &videoPlayerFactory();
+
+class QtMusicPlayer : public MusicPlayer {
+    Q_OBJECT
+public:
+    explicit QtMusicPlayer(QObject *parent = nullptr);
+    ~QtMusicPlayer() override;
+    QCoro::Task<std::optional<Micros>> setFilePath(QString path) override;
+    void play() override;
+    QCoro::Task<void> pause() override;
+    void seek(Micros position) override;
+    void setVolume(double volume) override;
+    double volume() const override;
+    bool playing() const override;
+    PlayerProcessing processing() const override;
+    std::optional<Micros> duration() const override;
+    Micros position() const override;
+
+private:
+    QMediaPlayer *m_player;
+    QAudioOutput *m_output;
+};
+
+class QtVideoPlayer : public VideoPlayer {
+    Q_OBJECT
+public:
+    explicit QtVideoPlayer(QString path, QObject *parent = nullptr);
+    ~QtVideoPlayer() override;
+    QCoro::Task<void> initialise() override;
+    bool isInitialised() const override { return m_initialised; }
+    void play() override;
+    QCoro::Task<void> pause() override;
+    QCoro::Task<void> seekTo(Micros position) override;
+    void setVolume(double volume) override;
+    void setLooping(bool looping) override;
+    bool looping() const override { return m_looping; }
+    bool playing() const override;
+    Micros position() const override;
+    Micros duration() const override;
+    QSize size() const override;
+    QImage currentFrame() const override { return m_frame; }
+
+private:
+    QString m_path;
+    QMediaPlayer *m_player;
+    QAudioOutput *m_output;
+    QVideoSink *m_sink;
+    QImage m_frame;
+    bool m_initialised = false;
+    bool m_looping = false;
+};
+
+// Draws a video player's current frame, fitted into the widget.
+class VideoFrameView : public QWidget {
+    Q_OBJECT
+public:
+    explicit VideoFrameView(VideoPlayer *player, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    VideoPlayer *m_player;
+};
+
+} // namespace zyvo::record

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "app/record/media_jobs.h"
+#include "app/record/media_players.h"
+#include "app/record/media_session.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zyvo::testkit::record {
+
+using namespace zyvo::record;
+
+// The file an engine argument names (the "file:" protocol taken off).
+inline QString argPath(const QString &arg) { return arg.startsWith(QLatin1String("file:")) ? arg.mid(5) : arg; }
+
+// A media engine that writes a small file at each command's output, answers the duration probe with a fixed
+// text and ends every run on the next turn of the event loop.
+class FakeMediaEngine : public MediaEngine {
+public:
+    struct Run {
+        MediaTool tool;
+        QStringList args;
+    };
+    QList<Run> runs;
+    QString probeOutput = QStringLiteral("5.000000\n");
+    // Return code for a run (0 unless the test says otherwise).
+    std::function<int(const QStringList &)> returnCode = [](const QStringList &) { return 0; };
+    std::optional<QVariantMap> information;
+    QList<qint64> statisticsMs;
+
+    MediaSessionPtr start(MediaTool tool, const QStringList &arguments, SessionCompleteFn onComplete,
+                          SessionStatisticsFn onStatistics) override {
+        runs.append({tool, arguments});
+        auto session = std::make_shared<MediaSession>(runs.size(), tool, arguments);
+        const int rc = returnCode(arguments);
+        if (tool == MediaTool::ffprobe) {
+            session->appendLog(rc == 0 ? probeOutput : QStringLiteral("probe failed"));
+        } else if (rc == 0) {
+            QFile f(argPath(arguments.last()));
+            if (f.open(QIODevice::WriteOnly)) f.write("fake");
+            session->appendLog(QStringLiteral("ok"));
+        } else {
+            session->appendLog(QStringLiteral("Invalid data found when processing input"));
+        }
+        auto stats = statisticsMs;
+        QTimer::singleShot(0, qApp, [session, onComplete, onStatistics, rc, stats] {
+            for (qint64 ms : stats) {
+                if (onStatistics) onStatistics(MediaStatistics{ms});
+            }
+            if (!session->hasEnded()) session->finish(rc);
+            if (onComplete) onComplete(session);
+        });
+        session->setCanceller([session] { session->finish(std::nullopt); });
+        return session;
+    }
+    QCoro::Task<std::optional<QVariantMap>> mediaInformation(QString) override { co_return information; }
+
+    QStringList commandsOf(MediaTool tool) const {
+        QStringList out;
+        for (const auto &r : runs) {
+            if (r.tool == tool) out << r.args.join(QLatin1Char(' '));
+        }
+        return out;
+    }
+    int ffmpegRuns() const { return commandsOf(MediaTool::ffmpeg).size(); }
+};
+
+// Installs a fake engine for a test.
+struct ScopedFakeEngine {
+    std::shared_ptr<FakeMediaEngine> engine = std::make_shared<FakeMediaEngine>();
+    ScopedFakeEngine() { setMediaEngine(engine); }
+    ~ScopedFakeEngine() { setMediaEngine(nullptr); }
+    FakeMediaEngine *operator->() { return engine.get(); }
+};
+
+class FakeMusicPlayer : public MusicPlayer {
+public:
+    QString path;
+    bool isPlaying = false;
+    PlayerProcessing state = PlayerProcessing::idle;
+    Micros pos = 0;
+    std::optional<Micros> dur;
+    double vol = 1.0;
+    bool becomeReady = true; // a set file reports ready at once
+    int plays = 0, pauses = 0;
+    QList<Micros> seeks;
+
+    QCoro::Task<std::optional<Micros>> setFilePath(QString p) override {
+        path = p;
+        state = becomeReady ? PlayerProcessing::ready : PlayerProcessing::loading;
+        if (becomeReady) dur = 5000000;
+        emit stateChanged();
+        co_return dur;
+    }
+    void play() override {
+        ++plays;
+        isPlaying = true;
+        emit playingChanged(true);
+        emit stateChanged();
+    }
+    QCoro::Task<void> pause() override {
+        ++pauses;
+        isPlaying = false;
+        emit playingChanged(false);
+        emit stateChanged();
+        co_return;
+    }
+    void seek(Micros p) override {
+        seeks << p;
+        pos = p;
+    }
+    void setVolume(double v) override { vol = v; }
+    double volume() const override { return vol; }
+    bool playing() const override { return isPlaying; }
+    PlayerProcessing processing() const override { return state; }
+    std::optional<Micros> duration() const override { return dur; }
+    Micros position() const override { return pos; }
+    void complete() {
+        state = PlayerProcessing::completed;
+        isPlaying = false;
+        pos = dur.value_or(0);
+        emit positionChanged(pos);
+        emit playingChanged(false);
+        emit stateChanged();
+    }
+};
+
+class FakeVideoPlayer : public VideoPlayer {
+public:
+    explicit FakeVideoPlayer(QString p) : path(std::move(p)) {}
+    QString path;
+    bool init = false, isPlaying = false, loop = false;
+    Micros pos = 0, dur = 5000000;
+    QSize videoSize{640, 360};
+    double vol = 0;
+    QCoro::Task<void> initialise() override {
+        init = true;
+        co_return;
+    }
+    bool isInitialised() const override { return init; }
+    void play() override {
+        isPlaying = true;
+        emit changed();
+    }
+    QCoro::Task<void> pause() override {
+        isPlaying = false;
+        emit changed();
+        co_return;
+    }
+    QCoro::Task<void> seekTo(Micros p) override {
+        pos = p;
+        co_return;
+    }
+    void setVolume(double v) override { vol = v; }
+    void setLooping(bool l) override { loop = l; }
+    bool looping() const override { return loop; }
+    bool playing() const override { return isPlaying; }
+    Micros position() const override { return pos; }
+    Micros duration() const override { return dur; }
+    QSize size() const override { return init ? videoSize : QSize(); }
+    QImage currentFrame() const override { return {}; }
+};
+
+// Puts fake players into the factories for a test and keeps pointers to the last ones made.
+struct ScopedFakePlayers {
+    MusicPlayerFactory savedMusic = musicPlayerFactory();
+    VideoPlayerFactory savedVideo = videoPlayerFactory();
+    FakeMusicPlayer *music = nullptr;
+    FakeVideoPlayer *video = nullptr;
+    int videosMade = 0;
+    bool musicReady = true;
+    ScopedFakePlayers() {
+        musicPlayerFactory() = [this] {
+            auto p = std::make_unique<FakeMusicPlayer>();
+            p->becomeReady = musicReady;
+            music = p.get();
+            return std::unique_ptr<MusicPlayer>(std::move(p));
+        };
+        videoPlayerFactory() = [this](QString path) {
+            auto p = std::make_unique<FakeVideoPlayer>(path);
+            video = p.get();
+            ++videosMade;
+            return std::unique_ptr<VideoPlayer>(std::move(p));
+        };
+    }
+    ~ScopedFakePlayers() {
+        musicPlayerFactory() = savedMusic;
+        videoPlayerFactory() = savedVideo;
+    }
+};
+
+// Runs the event loop and virtual time (10 ms steps) until the task is done.
+template <typename T>
+bool drive(QCoro::Task<T> &task, VirtualTimers &vt, int maxMs = 60000) {
+    for (int t = 0; t < maxMs && !task.isReady(); t += 10) {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (!task.isReady()) vt.advanceBy(10);
+    }
+    QCoreApplication::processEvents();
+    return task.isReady();
+}
+
+} // namespace zyvo::testkit::record
