@@ -63,7 +63,10 @@ public:
         session->setCanceller([session] { session->finish(std::nullopt); });
         return session;
     }
-    QCoro::Task<std::optional<QVariantMap>> mediaInformation(QString) override { co_return information; }
+    QCoro::Task<std::optional<QVariantMap>> mediaInformation(QString) override {
+        std::optional<QVariantMap> copy = information;
+        co_return copy;
+    }
 
     QStringList commandsOf(MediaTool tool) const {
         QStringList out;
