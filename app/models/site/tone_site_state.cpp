@@ -1,12 +1,252 @@
 #include "app/models/site/tone_site_state.h"
 
+#include "app/frame/l10n.h"
+#include "engine/logger.h"
+
+#include <QPointer>
+
 namespace zyvo::models {
+
+namespace {
+
+QString siteText(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
+
+bool announcesModels(const ToneSummary &tone) {
+    return tone.modelsCount >= 1 || tone.irsCount >= 1 || tone.a1ModelsCount >= 1 || tone.a2ModelsCount >= 1 ||
+           tone.customModelsCount >= 1;
+}
+
+const char *sortMemberName(ToneSort s) {
+    switch (s) {
+    case ToneSort::bestMatch: return "bestMatch";
+    case ToneSort::newest: return "newest";
+    case ToneSort::oldest: return "oldest";
+    case ToneSort::trending: return "trending";
+    case ToneSort::downloadsAllTime: return "downloadsAllTime";
+    }
+    return "trending";
+}
+
+} // namespace
+
+void SearchFieldController::setText(const QString &text) {
+    if (text == m_text) return;
+    m_text = text;
+    emit textChanged(m_text);
+}
+
+ToneQuery defaultToneQuery() {
+    ToneQuery q;
+    q.text.clear();
+    q.gear = Gear::ampCab;
+    q.format = ToneFormat::nam;
+    q.page = 1;
+    q.pageSize = 24;
+    q.sort = ToneSort::trending;
+    q.architecture = QStringLiteral("2");
+    q.isCalibrated = false;
+    return q;
+}
+
+ToneSiteState::ToneSiteState(ToneSiteClient *client, QObject *parent)
+    : QObject(parent), repository(client ? *client : ToneSiteClient::instance()),
+      searchField(new SearchFieldController) {
+    searchField->setParent(this);
+}
+
+ToneSiteState::~ToneSiteState() { debounceTimer.cancel(); }
 
 void ToneSiteState::notifyUnlessDisposed() {
     if (!m_disposed) emit changed();
 }
 
+QCoro::Task<void> ToneSiteState::search(std::optional<ToneQuery> newQuery) {
+    const ToneQuery q = newQuery ? *newQuery : query;
+    query = q;
+    const qint64 generation = ++requestGeneration;
+    loading = true;
+    errorText.reset();
+    notifyUnlessDisposed();
+
+    QPointer<ToneSiteState> self(this);
+    std::optional<TonePage> page;
+    std::optional<QString> failure;
+    try {
+        auto request = repository.searchTones(q);
+        page = co_await request;
+    } catch (...) {
+        failure = errorTextFor(std::current_exception());
+    }
+    if (!self || requestGeneration != generation) co_return;
+    if (page) {
+        results = std::move(*page);
+    } else if (failure) {
+        engine::zlog(QStringLiteral("searchTones error: ") + *failure);
+        errorText = *failure;
+    }
+    loading = false;
+    notifyUnlessDisposed();
+}
+
+QCoro::Task<void> ToneSiteState::retrySearch() {
+    auto run = search();
+    co_await run;
+}
+
+void ToneSiteState::startSearch(ToneQuery q) {
+    if (m_disposed) return;
+    auto run = search(std::move(q));
+}
+
+ToneSort ToneSiteState::effectiveSort(const QString &text) const {
+    return models::effectiveSort(explicitSort, text);
+}
+
+ToneQuery ToneSiteState::textQuery(const QString &text) const {
+    const QString trimmed = text.trimmed();
+    return copyQuery(query, 1, trimmed, std::nullopt, effectiveSort(trimmed));
+}
+
+void ToneSiteState::onSearchTextChanged(const QString &text) {
+    debounceTimer.cancel();
+    QPointer<ToneSiteState> self(this);
+    debounceTimer = engine::timers().singleShot(kSearchDebounceMs, this, [self, text] {
+        if (self) self->startSearch(self->textQuery(text));
+    });
+}
+
+void ToneSiteState::submitSearchText(const QString &text) {
+    debounceTimer.cancel();
+    startSearch(textQuery(text));
+}
+
+void ToneSiteState::clearSearchText() {
+    debounceTimer.cancel();
+    searchField->clear();
+    startSearch(copyQuery(query, 1, QString(), std::nullopt, effectiveSort(QString())));
+}
+
+void ToneSiteState::setSort(ToneSort sort) {
+    if (sort == query.sort) return;
+    const ToneSort textDefault = query.text.trimmed().isEmpty() ? ToneSort::trending : ToneSort::bestMatch;
+    if (sort == textDefault) explicitSort.reset();
+    else explicitSort = sort;
+    startSearch(copyQuery(query, 1, std::nullopt, std::nullopt, sort));
+}
+
+void ToneSiteState::setGear(Gear gear) {
+    if (gear == query.gear) return;
+    startSearch(copyQuery(query, 1, std::nullopt, gear));
+}
+
+void ToneSiteState::setArchitecture(const QString &architecture) {
+    if (architecture == query.architecture) return;
+    startSearch(copyQuery(query, 1, std::nullopt, std::nullopt, std::nullopt, architecture));
+}
+
+void ToneSiteState::goToPage(qint64 page) {
+    if (loading || page == query.page) return;
+    debounceTimer.cancel();
+    startSearch(copyQuery(query, page));
+}
+
+void ToneSiteState::resetFilters() {
+    debounceTimer.cancel();
+    explicitSort.reset();
+    searchField->clear();
+    startSearch(defaultToneQuery());
+}
+
+bool ToneSiteState::hasActiveFilters() const {
+    if (!query.text.trimmed().isEmpty()) return true;
+    if (query.gear != Gear::ampCab) return true;
+    return query.architecture != QLatin1String("2");
+}
+
+QList<PageEntry> ToneSiteState::pageWindow(int width) const {
+    QList<PageEntry> out;
+    // Counts from the site are untrusted: a negative or absurd page never makes the window run away.
+    const qint64 total = results ? std::max<qint64>(results->totalPages, 0) : 1;
+    if (total <= 1 || width < 1) return out;
+    const qint64 current = std::clamp<qint64>(results ? results->page : 1, 1, std::max<qint64>(total, 1));
+    qint64 first = std::max<qint64>(current - width / 2, 1);
+    qint64 last = first + width - 1;
+    if (last > total) {
+        last = total;
+        first = std::max<qint64>(total - width + 1, 1);
+    }
+    if (first > 1) {
+        out.append(1);
+        if (first > 2) out.append(std::nullopt);
+    }
+    for (qint64 p = first; p <= last; ++p) out.append(p);
+    if (last < total) {
+        if (last < total - 1) out.append(std::nullopt);
+        out.append(total);
+    }
+    return out;
+}
+
+QString ToneSiteState::queryKey() const {
+    return QStringList{query.text, wireText(query.gear), query.architecture, QString::fromLatin1(sortMemberName(query.sort)),
+                       QString::number(query.page)}
+        .join(QLatin1Char('|'));
+}
+
+QCoro::Task<void> ToneSiteState::selectTone(ToneSummary tone) {
+    const bool fetch = announcesModels(tone) && tone.models.isEmpty();
+    selectedTone = std::move(tone);
+    detailErrorText.reset();
+    detailLoading = fetch;
+    notifyUnlessDisposed();
+    if (fetch) {
+        auto load = loadSelectedToneDetails();
+        co_await load;
+    }
+}
+
+QCoro::Task<void> ToneSiteState::loadSelectedToneDetails() {
+    if (!selectedTone) co_return;
+    const qint64 toneId = selectedTone->id;
+    detailLoading = true;
+    detailErrorText.reset();
+    notifyUnlessDisposed();
+    QPointer<ToneSiteState> self(this);
+    std::optional<ToneSummary> received;
+    std::optional<QString> failure;
+    try {
+        auto request = repository.getToneWithModels(toneId);
+        received = co_await request;
+    } catch (...) {
+        failure = errorTextFor(std::current_exception());
+    }
+    if (!self) co_return;
+    // The dialog may have closed (or another tone been opened) while the fetch ran: its answer belongs to
+    // that tone only.
+    if (selectedTone && selectedTone->id == toneId) {
+        if (received) selectedTone = std::move(*received);
+        else if (failure) detailErrorText = *failure;
+        detailLoading = false;
+    }
+    if (failure) engine::zlog(QStringLiteral("getToneWithModels error: ") + *failure);
+    notifyUnlessDisposed();
+}
+
+void ToneSiteState::clearSelection() {
+    selectedTone.reset();
+    detailErrorText.reset();
+    detailLoading = false;
+    notifyUnlessDisposed();
+}
+
+void ToneSiteState::toggleModelExpanded(const QString &modelKey) {
+    if (expandedModelKeys.contains(modelKey)) expandedModelKeys.remove(modelKey);
+    else expandedModelKeys.insert(modelKey);
+    notifyUnlessDisposed();
+}
+
 void ToneSiteState::dispose() {
+    debounceTimer.cancel();
     const auto tasks = downloadTasks;
     for (const DownloadTaskPtr &t : tasks) {
         if (t && t->cancel) t->cancel();
@@ -17,8 +257,34 @@ void ToneSiteState::dispose() {
     disconnect(this, &ToneSiteState::changed, nullptr, nullptr);
 }
 
+void disposeToneSiteState(ToneSiteState &state) { state.dispose(); }
+
+QString errorTextFor(const std::exception_ptr &error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const ToneApiException &e) {
+        if (e.statusCode() == 401) return siteText("API key rejected (401).");
+        if (e.statusCode() == 429) return siteText("Too many requests (429). Try again later.");
+        return e.message();
+    } catch (const ToneNotFoundException &) {
+        return siteText("This tone is no longer available.");
+    } catch (const std::exception &e) {
+        return siteText("Failed to load: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        return siteText("Failed to load: ") + QStringLiteral("unknown error");
+    }
+    return siteText("Failed to load: ");
+}
+
 ToneSiteState &sharedToneSiteState() {
-    static ToneSiteState *state = new ToneSiteState;
+    static ToneSiteState *state = [] {
+        auto *s = new ToneSiteState;
+        QPointer<ToneSiteState> guard(s);
+        engine::timers().singleShot(0, s, [guard] {
+            if (guard) guard->startSearch(defaultToneQuery());
+        });
+        return s;
+    }();
     return *state;
 }
 

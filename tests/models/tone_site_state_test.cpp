@@ -1,0 +1,352 @@
+// The tone site's page state: the debounced search text, the sort that follows the text, filters and
+// pages, the latest search owning the results, the pager's window, failure texts and the detail
+// selection; against the loopback fake server on virtual time.
+
+#include "app/models/site/site_addresses.h"
+#include "app/models/site/tone_site_state.h"
+#include "tests/support/fake_http_server.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::models;
+using testkit::FakeHttpReply;
+
+namespace {
+
+const QString kSearch = QStringLiteral("/rest/v1/rpc/search_tones_a2");
+const QString kDetail = QStringLiteral("/rest/v1/rpc/get_tone_with_models");
+
+QJsonArray rows(int count, int total, int firstId = 1) {
+    QJsonArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(QJsonObject{{"id", firstId + i}, {"title", QString("Tone %1").arg(firstId + i)}, {"total_count", total}});
+    return out;
+}
+
+class ToneSiteStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setAllowLoopbackHttp(true);
+        ToneSiteConfig c;
+        c.baseUrl = server.baseUrl() + "/rest/v1";
+        c.apiKey = "k";
+        client = std::make_unique<ToneSiteClient>(c);
+        state = std::make_unique<ToneSiteState>(client.get());
+        QObject::connect(state.get(), &ToneSiteState::changed, [this] { ++notified; });
+    }
+    void TearDown() override {
+        server.releaseHanging();
+        state.reset();
+        setAllowLoopbackHttp(false);
+    }
+    bool spinUntil(const std::function<bool()> &done, int stepMs = 10) {
+        QDeadlineTimer guard(10000);
+        while (!done() && !guard.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            vt.advanceBy(stepMs);
+        }
+        return done();
+    }
+    bool idle() { return spinUntil([this] { return !state->loading; }); }
+    QJsonObject lastSearch() const { return server.requestsTo(kSearch).last().jsonObject(); }
+
+    testkit::ScopedVirtualTime vt;
+    testkit::FakeHttpServer server;
+    std::unique_ptr<ToneSiteClient> client;
+    std::unique_ptr<ToneSiteState> state;
+    int notified = 0;
+};
+
+} // namespace
+
+TEST_F(ToneSiteStateTest, typingWithinTheDebounceStartsOneSearchWithTheLastTextAndBestMatch) {
+    server.route("POST", kSearch, FakeHttpReply::json(rows(3, 3)));
+    state->onSearchTextChanged("ple");
+    vt.advanceBy(200);
+    state->onSearchTextChanged("  plexi  ");
+    vt.advanceBy(349);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.countTo(kSearch), 0);
+    vt.advanceBy(1);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(server.countTo(kSearch), 1);
+    EXPECT_EQ(lastSearch().value("query_term").toString(), "plexi");
+    EXPECT_EQ(lastSearch().value("page_number").toInt(), 1);
+    EXPECT_EQ(state->query.sort, ToneSort::bestMatch);
+    ASSERT_TRUE(state->results);
+    EXPECT_EQ(state->results->tones.size(), 3);
+
+    state->searchField->setText("plexi");
+    state->clearSearchText();
+    EXPECT_TRUE(state->searchField->text().isEmpty());
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(server.countTo(kSearch), 2);
+    EXPECT_EQ(state->query.text, "");
+    EXPECT_EQ(state->query.sort, ToneSort::trending);
+}
+
+TEST_F(ToneSiteStateTest, anExplicitSortOutlivesTheTextUntilTheTextsOwnDefaultIsChosen) {
+    server.route("POST", kSearch, FakeHttpReply::json(rows(1, 1)));
+    state->submitSearchText("fuzz");
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(state->query.sort, ToneSort::bestMatch);
+    state->setSort(ToneSort::newest);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(state->explicitSort, ToneSort::newest);
+    state->clearSearchText();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(state->query.sort, ToneSort::newest);
+
+    // Back to a text; choosing its own default (best match) forgets the explicit choice.
+    state->submitSearchText("fuzz");
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(state->query.sort, ToneSort::newest);
+    state->setSort(ToneSort::bestMatch);
+    ASSERT_TRUE(idle());
+    EXPECT_FALSE(state->explicitSort);
+    state->clearSearchText();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(state->query.sort, ToneSort::trending);
+}
+
+TEST_F(ToneSiteStateTest, choosingWhatTheQueryAlreadyHoldsStartsNoSearch) {
+    server.route("POST", kSearch, FakeHttpReply::json(rows(24, 100)));
+    auto first = state->search();
+    ASSERT_TRUE(idle());
+    const int before = server.countTo(kSearch);
+    state->setSort(ToneSort::trending);
+    state->setGear(Gear::ampCab);
+    state->setArchitecture("2");
+    state->goToPage(1);
+    vt.advanceBy(1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.countTo(kSearch), before);
+
+    state->setGear(Gear::amp);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(lastSearch().value("gear_filters").toArray().at(0).toString(), wireText(Gear::amp));
+    state->setArchitecture("custom");
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(lastSearch().value("architecture_filter").toString(), "custom");
+    state->goToPage(3);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(lastSearch().value("page_number").toInt(), 3);
+    EXPECT_EQ(state->queryKey(), QString("|%1|custom|trending|3").arg(wireText(Gear::amp)));
+    EXPECT_EQ(server.countTo(kSearch), before + 3);
+
+    state->resetFilters();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(state->query.gear, Gear::ampCab);
+    EXPECT_EQ(state->query.architecture, "2");
+    EXPECT_EQ(state->query.page, 1);
+}
+
+TEST_F(ToneSiteStateTest, aSupersededReplyIsDroppedAndOnlyTheLatestSearchClearsLoading) {
+    server.enqueue("POST", kSearch, FakeHttpReply::json(rows(2, 2, 100)).after(300));
+    server.enqueue("POST", kSearch, FakeHttpReply::json(rows(1, 1, 7)).after(100));
+    auto older = state->search();
+    ASSERT_TRUE(server.waitForRequests(1));
+    state->setGear(Gear::amp);
+    ASSERT_TRUE(server.waitForRequests(2));
+    // Paging is refused while a search runs.
+    state->goToPage(2);
+    ASSERT_TRUE(spinUntil([this] { return state->results.has_value(); }));
+    EXPECT_EQ(state->results->tones[0].id, 7);
+    EXPECT_FALSE(state->loading);
+    spinUntil([] { return false; }, 50); // let the older reply land (well past its 300 ms)
+    EXPECT_TRUE(older.isReady());
+    EXPECT_EQ(state->results->tones[0].id, 7);
+    EXPECT_EQ(server.countTo(kSearch), 2);
+}
+
+TEST_F(ToneSiteStateTest, anOlderSearchEndingFirstLeavesLoadingOnForTheNewer) {
+    server.enqueue("POST", kSearch, FakeHttpReply::json(rows(2, 2, 100)).after(50));
+    server.enqueue("POST", kSearch, FakeHttpReply::json(rows(1, 1, 7)).after(500));
+    auto older = state->search();
+    ASSERT_TRUE(server.waitForRequests(1));
+    state->setArchitecture("1");
+    ASSERT_TRUE(spinUntil([&] { return older.isReady(); }));
+    EXPECT_TRUE(state->loading);
+    EXPECT_FALSE(state->results);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(state->results->tones[0].id, 7);
+}
+
+TEST_F(ToneSiteStateTest, failuresBecomeTheirUserTextsAndKeepTheShownList) {
+    server.enqueue("POST", kSearch, FakeHttpReply::json(rows(3, 3)));
+    server.enqueue("POST", kSearch, FakeHttpReply::json(QJsonObject{{"message", "no"}}, 401));
+    server.enqueue("POST", kSearch, FakeHttpReply::json(QJsonObject{{"message", "slow"}}, 429));
+    auto a = state->search();
+    ASSERT_TRUE(idle());
+    auto b = state->retrySearch();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(state->errorText, QString("API key rejected (401)."));
+    ASSERT_TRUE(state->results);
+    EXPECT_EQ(state->results->tones.size(), 3);
+    auto c = state->retrySearch();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(state->errorText, QString("Too many requests (429). Try again later."));
+    // A search that starts clears the old failure at once.
+    server.route("POST", kSearch, FakeHttpReply::json(rows(1, 1)));
+    auto d = state->retrySearch();
+    EXPECT_FALSE(state->errorText);
+    ASSERT_TRUE(idle());
+
+    EXPECT_EQ(errorTextFor(std::make_exception_ptr(ToneNotFoundException(4))), "This tone is no longer available.");
+    EXPECT_EQ(errorTextFor(std::make_exception_ptr(ToneApiException("Server said no", 500))), "Server said no");
+    EXPECT_EQ(errorTextFor(std::make_exception_ptr(std::runtime_error("boom"))), "Failed to load: boom");
+}
+
+TEST_F(ToneSiteStateTest, untrustedSearchRepliesNeverBreakTheStateOrThePager) {
+    struct Case {
+        const char *name;
+        FakeHttpReply reply;
+        bool expectError;
+    };
+    const QList<Case> cases = {
+        {"rows that are not objects", FakeHttpReply::json(QJsonArray{QJsonObject{{"id", 1}}, 7}), true},
+        {"not JSON at all (read as an empty page)", FakeHttpReply::text("<html>oops</html>", "text/html"), false},
+        {"a number", FakeHttpReply::json(QJsonDocument::fromJson("42")), false},
+        {"wrong field types", FakeHttpReply::json(QJsonArray{QJsonObject{{"id", "x"}, {"title", 5}, {"total_count", "lots"}}}), false},
+        {"a huge total", FakeHttpReply::json(QJsonObject{{"data", QJsonArray{}}, {"total", 9.0e15}, {"page_size", 1}}), false},
+        {"a negative total", FakeHttpReply::json(QJsonObject{{"data", QJsonArray{}}, {"total", -50}}), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.enqueue("POST", kSearch, c.reply);
+        auto run = state->retrySearch();
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(state->errorText.has_value(), c.expectError);
+        const auto window = state->pageWindow(5);
+        EXPECT_LE(window.size(), 9);
+        for (const PageEntry &e : window)
+            if (e) {
+                EXPECT_GE(*e, 1);
+            }
+    }
+}
+
+TEST(ToneSitePageWindow, followsTheCurrentPageWithGapsAtBothEnds) {
+    struct Case {
+        qint64 total, current;
+        QList<PageEntry> expected;
+    };
+    const PageEntry gap = std::nullopt;
+    const QList<Case> cases = {
+        {1, 1, {}},
+        {0, 1, {}},
+        {7, 4, {1, 2, 3, 4, 5, 6, 7}},
+        {10, 1, {1, 2, 3, 4, 5, gap, 10}},
+        {10, 6, {1, gap, 4, 5, 6, 7, 8, gap, 10}},
+        {10, 10, {1, gap, 6, 7, 8, 9, 10}},
+        {10, 4, {1, 2, 3, 4, 5, 6, gap, 10}},
+        {3, 1, {1, 2, 3}},
+        // Pages outside the range from the site are held inside it.
+        {10, -4, {1, 2, 3, 4, 5, gap, 10}},
+        {10, 999, {1, gap, 6, 7, 8, 9, 10}},
+        {5000000000LL, 2500000000LL, {1, gap, 2499999998LL, 2499999999LL, 2500000000LL, 2500000001LL, 2500000002LL, gap, 5000000000LL}},
+    };
+    ToneSiteState s(nullptr);
+    EXPECT_TRUE(s.pageWindow(5).isEmpty()); // no results yet
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.total << "/" << c.current);
+        TonePage page;
+        page.totalPages = c.total;
+        page.page = c.current;
+        s.results = page;
+        EXPECT_EQ(s.pageWindow(5), c.expected);
+    }
+}
+
+TEST(ToneSiteFilters, onlyTextGearAndArchitectureCountAsActiveFilters) {
+    ToneSiteState s(nullptr);
+    EXPECT_FALSE(s.hasActiveFilters());
+    s.query.sort = ToneSort::oldest;
+    EXPECT_FALSE(s.hasActiveFilters());
+    s.query.text = "   ";
+    EXPECT_FALSE(s.hasActiveFilters());
+    for (const auto &change : QList<std::function<void(ToneQuery &)>>{
+             [](ToneQuery &q) { q.gear = Gear::amp; }, [](ToneQuery &q) { q.architecture = "1"; },
+             [](ToneQuery &q) { q.architecture = "custom"; }, [](ToneQuery &q) { q.text = "x"; }}) {
+        s.query = defaultToneQuery();
+        change(s.query);
+        EXPECT_TRUE(s.hasActiveFilters());
+    }
+}
+
+TEST_F(ToneSiteStateTest, selectingAToneFetchesItsModelsOnlyWhenItAnnouncesSomeItDoesNotHold) {
+    QJsonObject full{{"id", 9}, {"title", "Full"}, {"models_count", 2},
+                     {"models", QJsonArray{QJsonObject{{"id", 1}, {"name", "a"}}, QJsonObject{{"id", 2}, {"name", "b"}}}}};
+    server.route("POST", kDetail, FakeHttpReply::json(full));
+    ToneSummary bare;
+    bare.id = 8;
+    auto a = state->selectTone(bare);
+    EXPECT_FALSE(state->detailLoading);
+    EXPECT_EQ(server.countTo(kDetail), 0);
+
+    ToneSummary announced;
+    announced.id = 9;
+    announced.irsCount = 1;
+    auto b = state->selectTone(announced);
+    EXPECT_TRUE(state->detailLoading);
+    ASSERT_TRUE(spinUntil([&] { return b.isReady(); }));
+    EXPECT_EQ(server.countTo(kDetail), 1);
+    EXPECT_FALSE(state->detailLoading);
+    ASSERT_TRUE(state->selectedTone);
+    EXPECT_EQ(state->selectedTone->models.size(), 2);
+
+    state->clearSelection();
+    EXPECT_FALSE(state->selectedTone);
+}
+
+TEST_F(ToneSiteStateTest, aFailedOrLateDetailFetchKeepsTheToneAndNeverRevivesAClosedSelection) {
+    server.enqueue("POST", kDetail, FakeHttpReply::json(QJsonArray{}));
+    server.enqueue("POST", kDetail, FakeHttpReply::json(QJsonObject{{"id", 9}, {"title", "Late"}}).after(200));
+    ToneSummary tone;
+    tone.id = 9;
+    tone.title = "Shown";
+    tone.a2ModelsCount = 1;
+    auto a = state->selectTone(tone);
+    ASSERT_TRUE(spinUntil([&] { return a.isReady(); }));
+    EXPECT_EQ(state->detailErrorText, QString("This tone is no longer available."));
+    EXPECT_EQ(state->selectedTone->title, "Shown");
+    EXPECT_FALSE(state->detailLoading);
+
+    auto retry = state->loadSelectedToneDetails();
+    EXPECT_FALSE(state->detailErrorText);
+    state->clearSelection(); // the dialog closed while the fetch ran
+    ASSERT_TRUE(spinUntil([&] { return retry.isReady(); }));
+    EXPECT_FALSE(state->selectedTone);
+    EXPECT_FALSE(state->detailLoading);
+}
+
+TEST_F(ToneSiteStateTest, disposingStopsThePendingSearchAndEveryNotification) {
+    server.route("POST", kSearch, FakeHttpReply::json(rows(1, 1)));
+    bool cancelled = false;
+    auto task = std::make_shared<DownloadTask>();
+    task->cancel = [&] { cancelled = true; };
+    state->downloadTasks.insert("id:1", task);
+    state->preparingDownloadKeys.insert("id:2");
+    state->onSearchTextChanged("x");
+    state->toggleModelExpanded("id:1");
+    EXPECT_TRUE(state->expandedModelKeys.contains("id:1"));
+    state->toggleModelExpanded("id:1");
+    EXPECT_TRUE(state->expandedModelKeys.isEmpty());
+    const int before = notified;
+    disposeToneSiteState(*state);
+    vt.advanceBy(1000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(state->downloadTasks.isEmpty());
+    EXPECT_TRUE(state->preparingDownloadKeys.isEmpty());
+    EXPECT_EQ(server.countTo(kSearch), 0);
+    state->clearSelection();
+    EXPECT_EQ(notified, before);
+}
