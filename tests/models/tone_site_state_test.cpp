@@ -11,6 +11,8 @@
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +51,11 @@ protected:
     bool spinUntil(const std::function<bool()> &done, int stepMs = 10) {
         QDeadlineTimer guard(10000);
         while (!done() && !guard.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            // Give the loopback sockets a moment of real time for each virtual step, so virtual time
+            // never runs past the client's time-outs while a connection is still being made.
+            QEventLoop wait;
+            QTimer::singleShot(2, &wait, &QEventLoop::quit);
+            wait.exec();
             vt.advanceBy(stepMs);
         }
         return done();
@@ -76,7 +82,7 @@ TEST_F(ToneSiteStateTest, typingWithinTheDebounceStartsOneSearchWithTheLastTextA
     EXPECT_EQ(server.countTo(kSearch), 0);
     vt.advanceBy(1);
     ASSERT_TRUE(idle());
-    ASSERT_EQ(server.countTo(kSearch), 1);
+    ASSERT_EQ(server.countTo(kSearch), 1) << state->errorText.value_or("-").toStdString();
     EXPECT_EQ(lastSearch().value("query_term").toString(), "plexi");
     EXPECT_EQ(lastSearch().value("page_number").toInt(), 1);
     EXPECT_EQ(state->query.sort, ToneSort::bestMatch);
@@ -148,9 +154,21 @@ TEST_F(ToneSiteStateTest, choosingWhatTheQueryAlreadyHoldsStartsNoSearch) {
     EXPECT_EQ(state->query.page, 1);
 }
 
+// Replies told apart by what was asked (the client may use parallel connections, so arrival order is not
+// the order of sending): the default gear gets `first` after `firstMs`, any other gear or architecture
+// gets `second` after `secondMs`.
+void routeByQuery(testkit::FakeHttpServer &server, qint64 firstMs, qint64 secondMs) {
+    server.route("POST", kSearch, [=](const testkit::FakeHttpRequest &r) {
+        const QJsonObject o = r.jsonObject();
+        const bool isDefault = o.value("gear_filters").toArray().at(0).toString() == wireText(Gear::ampCab) &&
+                               o.value("architecture_filter").toString() == "2";
+        return isDefault ? FakeHttpReply::json(rows(2, 2, 100)).after(firstMs)
+                         : FakeHttpReply::json(rows(1, 1, 7)).after(secondMs);
+    });
+}
+
 TEST_F(ToneSiteStateTest, aSupersededReplyIsDroppedAndOnlyTheLatestSearchClearsLoading) {
-    server.enqueue("POST", kSearch, FakeHttpReply::json(rows(2, 2, 100)).after(300));
-    server.enqueue("POST", kSearch, FakeHttpReply::json(rows(1, 1, 7)).after(100));
+    routeByQuery(server, 300, 100);
     auto older = state->search();
     ASSERT_TRUE(server.waitForRequests(1));
     state->setGear(Gear::amp);
@@ -160,15 +178,14 @@ TEST_F(ToneSiteStateTest, aSupersededReplyIsDroppedAndOnlyTheLatestSearchClearsL
     ASSERT_TRUE(spinUntil([this] { return state->results.has_value(); }));
     EXPECT_EQ(state->results->tones[0].id, 7);
     EXPECT_FALSE(state->loading);
-    spinUntil([] { return false; }, 50); // let the older reply land (well past its 300 ms)
-    EXPECT_TRUE(older.isReady());
+    ASSERT_TRUE(spinUntil([&] { return older.isReady(); })); // the older reply lands last
+    EXPECT_FALSE(state->loading);
     EXPECT_EQ(state->results->tones[0].id, 7);
     EXPECT_EQ(server.countTo(kSearch), 2);
 }
 
 TEST_F(ToneSiteStateTest, anOlderSearchEndingFirstLeavesLoadingOnForTheNewer) {
-    server.enqueue("POST", kSearch, FakeHttpReply::json(rows(2, 2, 100)).after(50));
-    server.enqueue("POST", kSearch, FakeHttpReply::json(rows(1, 1, 7)).after(500));
+    routeByQuery(server, 50, 500);
     auto older = state->search();
     ASSERT_TRUE(server.waitForRequests(1));
     state->setArchitecture("1");
@@ -180,16 +197,16 @@ TEST_F(ToneSiteStateTest, anOlderSearchEndingFirstLeavesLoadingOnForTheNewer) {
 }
 
 TEST_F(ToneSiteStateTest, failuresBecomeTheirUserTextsAndKeepTheShownList) {
-    server.enqueue("POST", kSearch, FakeHttpReply::json(rows(3, 3)));
-    server.enqueue("POST", kSearch, FakeHttpReply::json(QJsonObject{{"message", "no"}}, 401));
-    server.enqueue("POST", kSearch, FakeHttpReply::json(QJsonObject{{"message", "slow"}}, 429));
+    server.route("POST", kSearch, FakeHttpReply::json(rows(3, 3)));
     auto a = state->search();
     ASSERT_TRUE(idle());
+    server.route("POST", kSearch, FakeHttpReply::json(QJsonObject{{"message", "no"}}, 401));
     auto b = state->retrySearch();
     ASSERT_TRUE(idle());
     EXPECT_EQ(state->errorText, QString("API key rejected (401)."));
     ASSERT_TRUE(state->results);
     EXPECT_EQ(state->results->tones.size(), 3);
+    server.route("POST", kSearch, FakeHttpReply::json(QJsonObject{{"message", "slow"}}, 429));
     auto c = state->retrySearch();
     ASSERT_TRUE(idle());
     EXPECT_EQ(state->errorText, QString("Too many requests (429). Try again later."));
@@ -220,7 +237,7 @@ TEST_F(ToneSiteStateTest, untrustedSearchRepliesNeverBreakTheStateOrThePager) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        server.enqueue("POST", kSearch, c.reply);
+        server.route("POST", kSearch, c.reply);
         auto run = state->retrySearch();
         ASSERT_TRUE(idle());
         EXPECT_EQ(state->errorText.has_value(), c.expectError);
@@ -307,8 +324,7 @@ TEST_F(ToneSiteStateTest, selectingAToneFetchesItsModelsOnlyWhenItAnnouncesSomeI
 }
 
 TEST_F(ToneSiteStateTest, aFailedOrLateDetailFetchKeepsTheToneAndNeverRevivesAClosedSelection) {
-    server.enqueue("POST", kDetail, FakeHttpReply::json(QJsonArray{}));
-    server.enqueue("POST", kDetail, FakeHttpReply::json(QJsonObject{{"id", 9}, {"title", "Late"}}).after(200));
+    server.route("POST", kDetail, FakeHttpReply::json(QJsonArray{}));
     ToneSummary tone;
     tone.id = 9;
     tone.title = "Shown";
@@ -319,6 +335,7 @@ TEST_F(ToneSiteStateTest, aFailedOrLateDetailFetchKeepsTheToneAndNeverRevivesACl
     EXPECT_EQ(state->selectedTone->title, "Shown");
     EXPECT_FALSE(state->detailLoading);
 
+    server.route("POST", kDetail, FakeHttpReply::json(QJsonObject{{"id", 9}, {"title", "Late"}}).after(200));
     auto retry = state->loadSelectedToneDetails();
     EXPECT_FALSE(state->detailErrorText);
     state->clearSelection(); // the dialog closed while the fetch ran
