@@ -79,6 +79,13 @@ ElidedLabel::ElidedLabel(QString text, QFont font, QColor colour, int maxLines, 
     setSizePolicy(sp);
 }
 
+void ElidedLabel::setText(const QString &text) {
+    if (text == m_text) return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
 void ElidedLabel::setMaxLines(int lines) {
     m_maxLines = std::max(1, lines);
     updateGeometry();
@@ -88,7 +95,9 @@ void ElidedLabel::setMaxLines(int lines) {
 QStringList ElidedLabel::layoutLines(int width, int limit) const {
     QStringList out;
     if (m_text.isEmpty() || width <= 0) return out;
-    QTextLayout layout(m_text, m_font);
+    // Hard line breaks of the text stay line breaks.
+    const QString text = QString(m_text).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, m_font);
     QTextOption opt;
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(opt);
@@ -104,10 +113,10 @@ QStringList ElidedLabel::layoutLines(int width, int limit) const {
     const QFontMetrics fm(m_font);
     for (int i = 0; i < spans.size(); ++i) {
         if (limit > 0 && i == limit - 1 && spans.size() > limit) {
-            out.append(fm.elidedText(m_text.mid(spans[i].first).simplified(), Qt::ElideRight, width));
+            out.append(fm.elidedText(text.mid(spans[i].first).simplified(), Qt::ElideRight, width));
             break;
         }
-        out.append(m_text.mid(spans[i].first, spans[i].second).trimmed());
+        out.append(text.mid(spans[i].first, spans[i].second).remove(QChar::LineSeparator).trimmed());
     }
     // A single line too long for the width (no break opportunity) still ends in an ellipsis.
     if (limit == 1 && out.size() == 1) out[0] = fm.elidedText(m_text, Qt::ElideRight, width);

@@ -25,6 +25,7 @@ class ElidedLabel : public QWidget {
 public:
     ElidedLabel(QString text, QFont font, QColor colour, int maxLines = 1, QWidget *parent = nullptr);
     QString text() const { return m_text; }
+    void setText(const QString &text);
     // What is drawn at the current width (with the ellipsis when cut).
     QStringList visibleLines() const;
     // Lines the whole text needs at the width.

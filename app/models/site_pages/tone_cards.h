@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls/image_view.h"
 #include "app/models/site/tone_records.h"
 #include "app/models/site_pages/site_controls.h"
 
@@ -10,9 +11,6 @@
 #include <functional>
 #include <optional>
 
-namespace zyvo::controls {
-class ImageView;
-}
 
 namespace zyvo::models::site {
 
