@@ -1,0 +1,204 @@
+#pragma once
+
+#include "app/codec/ir_records.h"
+#include "app/presets/qt40_bundle_record.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QScrollArea;
+
+namespace zyvo::control {
+class Qt40Controller;
+class Rb7kController;
+class StompController;
+}
+namespace zyvo::controls {
+class RoundedTextButton;
+class TitledPage;
+}
+
+namespace zyvo::presets {
+
+inline const QColor kSlotPickerAccent(0x6F, 0xF5, 0xF0);
+inline const QColor kQt40ToastPickerAccent(0x74, 0xEC, 0xED);
+
+// "U" + bank + A..C for the row index; "P" + two digits of index + 1.
+enum class SlotLabelKind { U, P };
+QString slotRowLabel(SlotLabelKind kind, int index);
+
+// One slot row of the picker and export pages: label column, thin divider, the slot's name ("--" without
+// one) and a round mark, filled with the accent colour when marked.
+class SlotListRow : public QWidget {
+    Q_OBJECT
+public:
+    SlotListRow(int index, QString label, QString name, bool marked, QColor accent, QWidget *parent = nullptr);
+    int index() const { return m_index; }
+    QString label() const { return m_label; }
+    QString name() const { return m_name; }
+    bool isMarked() const { return m_marked; }
+    void setShown(const QString &name, bool marked);
+    QSize sizeHint() const override;
+    std::function<void(int)> onTap;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    int m_index;
+    QString m_label, m_name;
+    bool m_marked, m_pressed = false;
+    QColor m_accent;
+};
+
+// ---------------------------------------------------------------- import slot picker
+
+// The preset a first-family import page writes itself: the bundle preset and the IRs its two cabinet
+// references carry (index -1: none).
+struct Qt40ImportSource {
+    std::shared_ptr<Qt40BundlePreset> preset;
+    int leftIrIndex = -1, rightIrIndex = -1;
+    std::vector<float> leftIrSamples, rightIrSamples;
+};
+
+struct SlotPickerConfig {
+    enum class Action { Return, NoOp, ToastOrReturn, DirectImport };
+    QString title;
+    QString buttonLabel = QStringLiteral("IMPORT");
+    int rowCount = 0;
+    SlotLabelKind labels = SlotLabelKind::U;
+    QColor accent = kSlotPickerAccent;
+    Action action = Action::Return;
+    std::function<std::optional<QString>(int row)> nameOf; // none: "--"
+    std::optional<int> selectedSlot;
+    QString chooseSlotToast; // ToastOrReturn with nothing marked
+    QString importedToast;   // DirectImport done
+    // DirectImport: writes the source into the slot; true on success.
+    std::function<QCoro::Task<bool>(int slot)> importInto;
+    std::optional<Qt40ImportSource> source;
+};
+
+struct SlotPickerHooks {
+    // Closes the page with its result (the slot index, or true after a direct import).
+    std::function<void(QVariant)> closeWithResult;
+    // Opens "PresetIrCoverDialog" with the slot and the preset whose IRs may overwrite the device's.
+    std::function<void(int slot, const Qt40ImportSource &)> openIrCoverDialog;
+    double bottomInset = 0;
+};
+
+// The full-screen page on which the user marks the slot a preset from a file goes to.
+class ImportSlotPickerPage : public QWidget {
+    Q_OBJECT
+public:
+    ImportSlotPickerPage(SlotPickerConfig config, SlotPickerHooks hooks = {}, QWidget *parent = nullptr);
+    std::optional<int> selectedSlot() const { return m_config.selectedSlot; }
+    bool importBusy() const { return m_busy; }
+    int rowCount() const { return int(m_rows.size()); }
+    SlotListRow *row(int i) const { return m_rows.value(i); }
+    controls::RoundedTextButton *importButton() const { return m_button; }
+    controls::TitledPage *frame() const { return m_frame; }
+    int bottomPadding() const;
+    void tapRow(int index);
+    void pressImport();
+    void refresh();
+
+private:
+    QCoro::Task<void> directImport();
+    void close(QVariant result);
+    SlotPickerConfig m_config;
+    SlotPickerHooks m_hooks;
+    bool m_busy = false;
+    controls::TitledPage *m_frame = nullptr;
+    QList<SlotListRow *> m_rows;
+    controls::RoundedTextButton *m_button = nullptr;
+};
+
+// Whether IR samples carry their own IR: anything but 2047 zeros then 1.0.
+bool carriesOwnIr(const std::vector<float> &samples);
+
+// The four pages of the families.
+SlotPickerConfig stompSlotPickerConfig(control::StompController *controller, bool pickOnly);
+SlotPickerConfig rb7kSlotPickerConfig(control::Rb7kController *controller, bool pickOnly,
+                                      std::optional<QString> title = std::nullopt);
+SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Controller *controller, bool pickOnly,
+                                            std::optional<Qt40ImportSource> source);
+SlotPickerConfig qt40ToastSlotPickerConfig(control::Qt40Controller *controller);
+
+// ---------------------------------------------------------------- export selection
+
+// PresetExportSelectionState
+struct PresetExportSelectionState {
+    int presetCount = 0;
+    QList<int> allIndices;
+    QList<int> selectedIndices;
+    bool allSelected = false;
+};
+void togglePresetExportSelection(PresetExportSelectionState &state, int index, bool singleSelection);
+void togglePresetExportSelectAll(PresetExportSelectionState &state);
+
+struct ExportSelectionConfig {
+    QString title = QStringLiteral("Export preset");
+    QString selectAllText = QStringLiteral("Select All");
+    QString exportText = QStringLiteral("EXPORT");
+    int presetCount = 0;
+    SlotLabelKind labels = SlotLabelKind::U;
+    QColor accent = kSlotPickerAccent;
+    std::function<std::optional<QString>(int index)> nameOf; // none: not loaded, "--"
+    std::function<bool()> singleSelection;
+    QString emptySelectionToast;
+    std::optional<int> currentIndex; // pre-selected and scrolled to
+    // The exports; `done` closes the page.
+    std::function<void(std::function<void()> done)> exportAll;
+    std::function<QCoro::Task<void>(QList<int> indices, std::function<void()> done)> exportChosen;
+};
+
+struct ExportSelectionHooks {
+    std::function<void()> closePage;
+    double rowHeight = 132;
+};
+
+class PresetExportSelectionPage : public QWidget {
+    Q_OBJECT
+public:
+    PresetExportSelectionPage(ExportSelectionConfig config, ExportSelectionHooks hooks = {}, QWidget *parent = nullptr);
+    PresetExportSelectionState &state() { return m_state; }
+    SlotListRow *row(int i) const { return m_rows.value(i); }
+    int rowCount() const { return int(m_rows.size()); }
+    SlotListRow *selectAllRow() const { return m_selectAll; }
+    controls::RoundedTextButton *exportButton() const { return m_button; }
+    QScrollArea *list() const { return m_list; }
+    void tapRow(int index);
+    void tapSelectAll();
+    void pressExport();
+    void refresh();
+
+private:
+    QCoro::Task<void> exportSelection();
+    bool single() const { return m_config.singleSelection && m_config.singleSelection(); }
+    ExportSelectionConfig m_config;
+    ExportSelectionHooks m_hooks;
+    PresetExportSelectionState m_state;
+    controls::TitledPage *m_frame = nullptr;
+    QScrollArea *m_list = nullptr;
+    QList<SlotListRow *> m_rows;
+    SlotListRow *m_selectAll = nullptr;
+    controls::RoundedTextButton *m_button = nullptr;
+};
+
+ExportSelectionConfig stompExportSelectionConfig(control::StompController *controller);
+ExportSelectionConfig rb7kExportSelectionConfig(control::Rb7kController *controller);
+
+} // namespace zyvo::presets
