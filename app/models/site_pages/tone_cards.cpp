@@ -245,8 +245,7 @@ QWidget *makeToneTitleLine(const ToneSummary &tone, double titleSize, const QCol
     row->addWidget(new CreatorAvatar(creator, tone.creator ? tone.creator->avatarUrl : std::nullopt, avatar, box));
     auto *name = new ElidedLabel(creator, small, kSecondary, 1, box);
     name->setObjectName(QStringLiteral("creator"));
-    name->setMaximumWidth(std::max(QFontMetrics(small).horizontalAdvance(creator) + 2, 1));
-    name->setMaximumWidth(std::min(name->maximumWidth(), len(300)));
+    name->setFixedWidth(std::min(QFontMetrics(small).horizontalAdvance(creator) + len(8), len(300)));
     row->addWidget(name);
     if (tone.creator && tone.creator->isVerified) {
         auto *mark = new SiteIconView(SiteIcon::checkBadge, avatar - len(4), kAccent, box);

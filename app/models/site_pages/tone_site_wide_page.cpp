@@ -1,0 +1,331 @@
+#include "app/models/site_pages/tone_site_wide_page.h"
+
+#include "app/controls/dialog_layer.h"
+#include "app/controls/scroll_helpers.h"
+#include "app/controls/stepped_animation.h"
+#include "app/controls/view_helpers.h"
+#include "app/models/downloads/model_download_flow.h"
+#include "app/models/site_pages/tone_cards.h"
+#include "app/models/site_pages/tone_detail_page.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace zyvo::models::site {
+
+namespace {
+
+void clearHolder(QWidget *holder) {
+    if (auto *lay = holder->layout()) {
+        while (QLayoutItem *item = lay->takeAt(0)) {
+            if (QWidget *w = item->widget()) w->deleteLater(), w->hide();
+            if (QLayout *l = item->layout()) delete l;
+            delete item;
+        }
+    }
+}
+
+QHBoxLayout *rowLayout(QWidget *holder) {
+    auto *lay = static_cast<QHBoxLayout *>(holder->layout());
+    return lay;
+}
+
+// The ease-out of the list's return to the top: cubic (0, 0, 0.58, 1).
+double easeOut(double t) {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve.valueForProgress(t);
+}
+
+} // namespace
+
+ToneSiteWidePage::ToneSiteWidePage(ToneSiteState &state, ModelRowActions rowActions, QWidget *parent)
+    : TaggedDialogView(QString(), parent), m_state(&state), m_rowActions(std::move(rowActions)) {
+    setObjectName(QStringLiteral("toneSiteWide"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#toneSiteWide { background: #121212; border: 1px solid #2E2E2E; border-radius: %1px; }").arg(len(24)));
+    QSize area(1280, 900);
+    if (QWidget *host = controls::DialogLayer::instance().host()) area = host->size();
+    setFixedSize(std::min(int(area.width() * 0.9), 1500), int(area.height() * 0.92));
+
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(len(40), len(28), len(40), len(20));
+    col->setSpacing(len(18));
+
+    // Title bar.
+    auto *title = new QHBoxLayout;
+    title->setSpacing(len(18));
+    auto *titleCol = new QVBoxLayout;
+    titleCol->setSpacing(len(6));
+    auto *logoRow = new QHBoxLayout;
+    logoRow->setSpacing(len(18));
+    logoRow->addWidget(new SiteLogo(len(44), this));
+    m_countHolder = new QWidget(this);
+    new QHBoxLayout(m_countHolder);
+    m_countHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    logoRow->addWidget(m_countHolder);
+    logoRow->addStretch(1);
+    titleCol->addLayout(logoRow);
+    titleCol->addWidget(plainLabel(siteText(QStringLiteral("Neural amp captures & impulse responses")), siteFont(22), kSecondary, this));
+    title->addLayout(titleCol, 1);
+    title->addWidget(new SiteIconButton(SiteIcon::close, [] { controls::dismissDialog(); }, siteText(QStringLiteral("Close")), 64, 1.0, this),
+                     0, Qt::AlignTop);
+    col->addLayout(title);
+
+    // Header: search, sort and clear filters.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(len(20));
+    m_search = new ToneSearchField(state, 1.0, this);
+    header->addWidget(m_search, 1);
+    m_headerHolder = new QWidget(this);
+    auto *hh = new QHBoxLayout(m_headerHolder);
+    hh->setContentsMargins(0, 0, 0, 0);
+    hh->setSpacing(len(20));
+    header->addWidget(m_headerHolder);
+    col->addLayout(header);
+    m_chipsHolder = new QWidget(this);
+    new QVBoxLayout(m_chipsHolder);
+    m_chipsHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_chipsHolder);
+
+    // Loading band: a thin accent line at its bottom while a search runs.
+    m_loadingBand = new QWidget(this);
+    m_loadingBand->setFixedHeight(len(10));
+    auto *band = new QVBoxLayout(m_loadingBand);
+    band->setContentsMargins(0, 0, 0, 0);
+    band->addStretch(1);
+    m_loadingLine = new QWidget(m_loadingBand);
+    m_loadingLine->setAttribute(Qt::WA_StyledBackground);
+    m_loadingLine->setStyleSheet(QStringLiteral("background: #44D5B4; border-radius: 1px;"));
+    m_loadingLine->setFixedHeight(std::max(2, len(4)));
+    band->addWidget(m_loadingLine);
+    col->addWidget(m_loadingBand);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+    controls::installDesktopDragScroll(m_scroll);
+    controls::installStyledScrollbar(m_scroll->verticalScrollBar());
+    col->addWidget(m_scroll, 1);
+    m_pagerHolder = new QWidget(this);
+    new QVBoxLayout(m_pagerHolder);
+    m_pagerHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_pagerHolder);
+    col->addWidget(new SiteAttribution(1.0, this));
+
+    qApp->installEventFilter(this);
+    connect(&state, &ToneSiteState::changed, this, [this] { rebuild(); });
+    rebuild();
+}
+
+ToneSiteWidePage::~ToneSiteWidePage() {
+    m_restore.cancel();
+    qApp->removeEventFilter(this);
+}
+
+bool ToneSiteWidePage::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && isVisible() &&
+        watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == window()) {
+        // Key presses reach the filter once per receiver on their way up; handle the first only.
+        if (watched == QApplication::focusWidget() || watched == window() || !QApplication::focusWidget()) {
+            handleEscape();
+            return true;
+        }
+    }
+    return TaggedDialogView::eventFilter(watched, event);
+}
+
+void ToneSiteWidePage::handleEscape() {
+    if (openDownloadDialogs() > 0) return;
+    auto &layer = controls::DialogLayer::instance();
+    const QString detail = QString::fromLatin1(kDetailTagWide);
+    if (layer.isOpen({}, detail)) {
+        layer.dismiss(detail);
+        return;
+    }
+    layer.dismiss();
+}
+
+void ToneSiteWidePage::openTone(const ToneSummary &tone) {
+    if (!m_state) return;
+    auto run = openToneDetail(*m_state, tone, ToneDetailDialog::Layout::wide, m_rowActions);
+}
+
+void ToneSiteWidePage::rebuild() {
+    rebuildHeader();
+    rebuildBody();
+}
+
+void ToneSiteWidePage::rebuildHeader() {
+    if (!m_state) return;
+    ToneSiteState &state = *m_state;
+    clearHolder(m_countHolder);
+    if (state.results) {
+        auto *pill = new CountPill(formatCount(state.results->total) + siteText(QStringLiteral(" tones")));
+        pill->setObjectName(QStringLiteral("countPill"));
+        m_countHolder->layout()->addWidget(pill);
+    }
+    clearHolder(m_headerHolder);
+    QPointer<ToneSiteState> page(&state);
+    auto *sort = new SortButton(state.query.sort, !state.loading, [page](ToneSort s) { if (page) page->setSort(s); }, 1.0);
+    sort->setFixedWidth(len(380));
+    rowLayout(m_headerHolder)->addWidget(sort);
+    if (state.hasActiveFilters()) {
+        auto *clear = new SiteButton(siteText(QStringLiteral("Clear filters")), [page] { if (page) page->resetFilters(); },
+                                     SiteIcon::filterOff, false);
+        clear->setObjectName(QStringLiteral("clearFilters"));
+        rowLayout(m_headerHolder)->addWidget(clear);
+    }
+    clearHolder(m_chipsHolder);
+    m_chipsHolder->layout()->addWidget(makeFilterChipRow(state, 1.0, len(28), len(48), len(14)));
+    m_loadingLine->setVisible(state.loading);
+}
+
+void ToneSiteWidePage::rebuildBody() {
+    if (!m_state) return;
+    ToneSiteState &state = *m_state;
+    const int keptOffset = m_scroll->verticalScrollBar()->value();
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, len(12), 0);
+    col->setSpacing(len(16));
+    clearHolder(m_pagerHolder);
+    QPointer<ToneSiteState> page(&state);
+    auto retry = [page] {
+        if (page) auto run = page->retrySearch();
+    };
+    if (!state.results) {
+        if (state.loading) {
+            m_view = ToneListView::loading;
+            col->addWidget(new StateMessageView(StateMessageConfig{siteText(QStringLiteral("Loading tones")),
+                                                                   siteText(QStringLiteral("Fetching the latest TONE3000 catalog.")),
+                                                                   SiteIcon::equaliser, std::nullopt, {}, true, 1.0}));
+        } else if (state.errorText) {
+            m_view = ToneListView::failed;
+            col->addWidget(new StateMessageView(StateMessageConfig{siteText(QStringLiteral("Could not load tones")), *state.errorText,
+                                                                   SiteIcon::cloudOff, siteText(QStringLiteral("Try again")), retry, false, 1.0}));
+        } else {
+            m_view = ToneListView::nothing;
+        }
+    } else if (!state.results->tones.isEmpty()) {
+        m_view = ToneListView::list;
+        if (state.errorText) col->addWidget(new ErrorBanner(*state.errorText, retry));
+        QPointer<ToneSiteWidePage> self(this);
+        for (const ToneSummary &tone : state.results->tones) {
+            col->addWidget(new ToneListCard(tone, [self, tone] {
+                if (self) self->openTone(tone);
+            }));
+        }
+        if (state.results->totalPages > 1) m_pagerHolder->layout()->addWidget(new TonePager(state, 64, len(10), true));
+    } else {
+        m_view = ToneListView::empty;
+        const bool filtered = state.hasActiveFilters();
+        StateMessageConfig c{siteText(QStringLiteral("No tones found")),
+                             siteText(filtered ? QStringLiteral("Try another keyword or architecture.") : QStringLiteral("The catalog is empty right now.")),
+                             SiteIcon::searchOff, std::nullopt, {}, false, 1.0};
+        if (filtered) {
+            c.actionLabel = siteText(QStringLiteral("Clear filters"));
+            c.action = [page] {
+                if (page) page->resetFilters();
+            };
+        }
+        col->addWidget(new StateMessageView(c));
+    }
+    col->addStretch(1);
+    delete m_scroll->takeWidget();
+    m_scroll->setWidget(content);
+    m_scroll->verticalScrollBar()->setValue(keptOffset);
+    if (m_view == ToneListView::list) followScroll();
+}
+
+void ToneSiteWidePage::followScroll() {
+    const QString key = m_state->queryKey();
+    QPointer<ToneSiteWidePage> self(this);
+    if (!m_lastKey) {
+        m_lastKey = key;
+        if (m_state->savedScrollOffset > 0) {
+            m_restore = engine::timers().singleShot(0, this, [self] {
+                if (!self || !self->m_state) return;
+                QScrollBar *bar = self->m_scroll->verticalScrollBar();
+                bar->setValue(int(std::clamp<double>(self->m_state->savedScrollOffset, 0, bar->maximum())));
+            });
+        }
+        return;
+    }
+    if (*m_lastKey == key) return;
+    m_lastKey = key;
+    m_restore.cancel();
+    m_state->savedScrollOffset = 0;
+    const quint64 generation = ++m_scrollGeneration;
+    engine::timers().singleShot(0, this, [self, generation] {
+        if (!self) return;
+        QScrollBar *bar = self->m_scroll->verticalScrollBar();
+        const int from = bar->value();
+        if (from == 0) return;
+        controls::runSteppedAnimation(
+            self, 200, 10, [self, generation] { return self && self->m_scrollGeneration == generation; },
+            [self, from](double t) {
+                if (self) self->m_scroll->verticalScrollBar()->setValue(int(std::round(from * (1.0 - easeOut(t)))));
+            });
+    });
+}
+
+QString ToneSiteWidePage::countPillText() const {
+    auto *pill = m_countHolder->findChild<CountPill *>(QStringLiteral("countPill"));
+    return pill && !pill->isHidden() ? pill->text() : QString();
+}
+
+bool ToneSiteWidePage::showsClearFilters() const {
+    for (auto *b : m_headerHolder->findChildren<SiteButton *>(QStringLiteral("clearFilters")))
+        if (!b->isHidden()) return true;
+    return false;
+}
+
+bool ToneSiteWidePage::showsLoadingBar() const { return !m_loadingLine->isHidden(); }
+
+SortButton *ToneSiteWidePage::sortButton() const {
+    for (auto *b : m_headerHolder->findChildren<SortButton *>())
+        if (!b->isHidden()) return b;
+    return nullptr;
+}
+
+QList<FilterChip *> ToneSiteWidePage::filterChips() const {
+    QList<FilterChip *> out;
+    for (auto *c : m_chipsHolder->findChildren<FilterChip *>())
+        if (!c->isHidden()) out << c;
+    return out;
+}
+
+QList<ToneListCard *> ToneSiteWidePage::cards() const {
+    return m_scroll->widget() ? m_scroll->widget()->findChildren<ToneListCard *>() : QList<ToneListCard *>();
+}
+
+TonePager *ToneSiteWidePage::pager() const {
+    for (auto *p : m_pagerHolder->findChildren<TonePager *>())
+        if (!p->isHidden()) return p;
+    return nullptr;
+}
+
+ErrorBanner *ToneSiteWidePage::errorBanner() const {
+    return m_scroll->widget() ? m_scroll->widget()->findChild<ErrorBanner *>() : nullptr;
+}
+
+StateMessageView *ToneSiteWidePage::messageView() const {
+    return m_scroll->widget() ? m_scroll->widget()->findChild<StateMessageView *>() : nullptr;
+}
+
+controls::DialogFuturePtr showToneSiteWidePage(ToneSiteState &state) {
+    controls::DialogOptions options;
+    options.maskColour = QColor(0, 0, 0, 150);
+    return controls::showTaggedDialog(new ToneSiteWidePage(state), options);
+}
+
+} // namespace zyvo::models::site
