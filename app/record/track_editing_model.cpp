@@ -1,6 +1,7 @@
 #include "app/record/track_editing_model.h"
 
 #include "app/frame/l10n.h"
+#include "app/presets/file_services.h"
 #include "engine/logger.h"
 
 #include <QFileInfo>
@@ -131,6 +132,17 @@ QString recText(const QString &english, const QString &simplified, const QString
     case TextForm::english: break;
     }
     return english;
+}
+
+std::optional<QString> pickAudioFilePath() {
+    try {
+        auto picked = presets::pickFileInLastFolder(q("Audio"));
+        if (picked) logMessage(q("Selected Audio file path: ") + *picked);
+        return picked;
+    } catch (const std::exception &e) {
+        logMessage(q("Error pickAudioFilePath ") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
 }
 
 TrackEditingModel::TrackEditingModel(TrackEditingArgs args, TrackEditingUi ui, QObject *parent)

@@ -53,6 +53,9 @@ enum class TextForm { english, simplifiedChinese, traditionalChinese };
 TextForm currentTextForm();
 QString recText(const QString &english, const QString &simplified, const QString &traditional);
 
+// The file picker for a backing track: any file, in the last used folder; logs the choice.
+std::optional<QString> pickAudioFilePath();
+
 // What the editing logic asks of the screen; the page fills these with the dialog layer, tests with fakes.
 struct TrackEditingUi {
     std::function<void(const QString &)> toast;

@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,25 @@ using namespace zyvo::record;
 
 // The file an engine argument names (the "file:" protocol taken off).
 inline QString argPath(const QString &arg) { return arg.startsWith(QLatin1String("file:")) ? arg.mid(5) : arg; }
+
+// A 5 s 8000 Hz mono 16-bit WAV whose loudness rises and falls.
+inline QByteArray toneWav(int rate = 8000, double seconds = 5.0) {
+    const int frames = int(rate * seconds);
+    QByteArray data;
+    data.resize(frames * 2);
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(i) / rate;
+        const double env = 0.15 + 0.8 * std::fabs(std::sin(t * 1.7)) * (0.6 + 0.4 * std::sin(t * 7.0));
+        const qint16 v = qint16(std::lround(32000.0 * env * std::sin(2 * M_PI * 220 * t)));
+        data[2 * i] = char(v & 0xFF);
+        data[2 * i + 1] = char((v >> 8) & 0xFF);
+    }
+    auto le32 = [](quint32 v) { QByteArray b(4, 0); for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xFF); return b; };
+    auto le16 = [](quint16 v) { QByteArray b(2, 0); b[0] = char(v & 0xFF); b[1] = char(v >> 8); return b; };
+    QByteArray out = "RIFF" + le32(36 + data.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(rate) +
+                     le32(rate * 2) + le16(2) + le16(16) + "data" + le32(data.size()) + data;
+    return out;
+}
 
 // A media engine that writes a small file at each command's output, answers the duration probe with a fixed
 // text and ends every run on the next turn of the event loop.
@@ -47,7 +67,7 @@ public:
             session->appendLog(rc == 0 ? probeOutput : QStringLiteral("probe failed"));
         } else if (rc == 0) {
             QFile f(argPath(arguments.last()));
-            if (f.open(QIODevice::WriteOnly)) f.write("fake");
+            if (f.open(QIODevice::WriteOnly)) f.write(arguments.last().endsWith(QLatin1String(".wav")) ? toneWav() : QByteArray("fake"));
             session->appendLog(QStringLiteral("ok"));
         } else {
             session->appendLog(QStringLiteral("Invalid data found when processing input"));

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace zyvo::record {
+
+// The recording pages' yes/no question; without texts it asks to raise the output volume to the maximum.
+class ConfirmDialog : public QWidget {
+    Q_OBJECT
+public:
+    static QString defaultMessage();
+    static QString defaultConfirmText();
+    static QString defaultCancelText();
+    ConfirmDialog(std::optional<QString> message = std::nullopt, std::optional<QString> confirmText = std::nullopt,
+                  std::optional<QString> cancelText = std::nullopt, QWidget *parent = nullptr);
+    QString message() const { return m_message; }
+    QPushButton *confirmButton() const { return m_confirm; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+signals:
+    void confirmed();
+    void cancelled();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_message;
+    QPushButton *m_confirm;
+    QPushButton *m_cancel;
+};
+
+// Shows the dialog through the dialog layer; true only when the confirm button closed it.
+QCoro::Task<bool> askConfirm(std::optional<QString> message = std::nullopt, std::optional<QString> confirmText = std::nullopt,
+                             std::optional<QString> cancelText = std::nullopt);
+
+// A dialog that shows only what its builder makes, centred.
+class BuilderDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit BuilderDialog(std::function<QWidget *(QWidget *parent)> builder, QWidget *parent = nullptr);
+    QWidget *content() const { return m_content; }
+
+private:
+    QWidget *m_content = nullptr;
+};
+
+} // namespace zyvo::record
