@@ -17,6 +17,9 @@ using zyvo::testkit::FakeHttpRequest;
 
 namespace {
 
+// The longest virtual timer a wait of these tests lets run out by itself.
+constexpr qint64 kShortWaitMs = 1000;
+
 QVariantMap mapOf(const char *json) { return QJsonDocument::fromJson(json).object().toVariantMap(); }
 
 QJsonObject presetJson(int id, const QString &name = {}) {
@@ -249,7 +252,10 @@ protected:
     bool finish(QCoro::Task<T> &task) {
         for (int i = 0; i < 20000 && !task.isReady(); ++i) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-            if (!task.isReady()) vt.advanceBy(5);
+            // Short virtual waits (the lists' 250 ms, the actions' pauses) run at once; a request's 20 s
+            // limit is never reached while the loopback answer is on its way.
+            const auto next = vt.timers.nextDueIn();
+            if (!task.isReady() && next && *next <= kShortWaitMs) vt.advanceBy(*next);
         }
         return task.isReady();
     }

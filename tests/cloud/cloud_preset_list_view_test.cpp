@@ -18,6 +18,9 @@ using zyvo::testkit::FakeHttpReply;
 
 namespace {
 
+// The longest virtual timer a wait of these tests lets run out by itself.
+constexpr qint64 kShortWaitMs = 1000;
+
 QJsonObject pageReply(int firstId, int count, std::optional<bool> isEnd = std::nullopt) {
     QJsonArray list;
     for (int i = 0; i < count; ++i) {
@@ -73,7 +76,10 @@ protected:
     bool until(Pred pred) {
         for (int i = 0; i < 20000 && !pred(); ++i) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-            if (!pred()) vt.advanceBy(5);
+            // Short virtual waits (the lists' 250 ms, the actions' pauses) run at once; a request's 20 s
+            // limit is never reached while the loopback answer is on its way.
+            const auto next = vt.timers.nextDueIn();
+            if (!pred() && next && *next <= kShortWaitMs) vt.advanceBy(*next);
         }
         return pred();
     }

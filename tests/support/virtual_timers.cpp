@@ -48,4 +48,11 @@ int VirtualTimers::pendingCount() const {
     return n;
 }
 
+std::optional<qint64> VirtualTimers::nextDueIn() const {
+    for (const auto &[key, p] : m_pending) {
+        if (*p.alive) return std::max<qint64>(0, key.first - m_now);
+    }
+    return std::nullopt;
+}
+
 } // namespace zyvo::testkit

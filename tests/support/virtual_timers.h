@@ -3,6 +3,7 @@
 #include "engine/timers.h"
 
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace zyvo::testkit {
@@ -20,6 +21,8 @@ public:
     // Fires timers until none is left, at most maxSteps (guards against a timer that re-arms for ever).
     void runAll(int maxSteps = 100000);
     int pendingCount() const;
+    // How far ahead the next live timer is due; none when nothing is pending.
+    std::optional<qint64> nextDueIn() const;
 
 private:
     struct Pending {
