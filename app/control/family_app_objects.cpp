@@ -7,6 +7,8 @@
 
 #include "app/links/product_registry.h"
 
+#include "app/control/slot_sync.h"
+
 namespace zyvo::control {
 
 std::shared_ptr<Qt40Controller> newQt40Controller(Qt40ControllerOptions options) {
@@ -19,6 +21,19 @@ std::shared_ptr<Qt40Controller> newQt40Controller(Qt40ControllerOptions options)
         options.link = &own;
     }
     controller->attachToLink(options.link);
+    // The device's slot synchronising reports: syncing dialog, the named slots read again.
+    Qt40Controller *c = controller.get();
+    SlotSyncHandler::Hooks sync;
+    sync.isBleMidiLink = [c] { return c->isBleMidiLink && c->isBleMidiLink(); };
+    sync.refreshIr = [c](int) -> QCoro::Task<void> {
+        auto reading = c->runIrInit();
+        co_await reading;
+    };
+    sync.refreshImages = [c](int) -> QCoro::Task<void> {
+        auto reading = c->runBlackBoxInit();
+        co_await reading;
+    };
+    (new SlotSyncHandler(SyncTextFamily::First, std::move(sync), c))->attach(options.link);
     if (options.start) {
         auto manager = options.manager ? std::move(options.manager)
                                        : FamilyControllerLinkage::ManagerLookup(FamilyControllerLinkage::rootConnectionManager);

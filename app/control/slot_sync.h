@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/codec/fields.h"
+#include "app/codec/ir_records.h"
+#include "app/links/device_message_listener.h"
+#include "app/links/nep_frame.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zyvo::links {
+class ProtocolLink;
+}
+
+namespace zyvo::control {
+
+// The syncing dialog's texts of a family, by the app's language.
+enum class SyncTextFamily { First, Second };
+struct SyncTexts {
+    QString ir, image, general, close;
+};
+// languageCode / scriptCode as the app locale has them ("zh" + "Hant" is traditional Chinese).
+SyncTexts syncTexts(SyncTextFamily family, const QString &languageCode, const QString &scriptCode = {});
+
+// The device's slot synchronising reports: a blocking syncing dialog while the device works, a refresh of the slots
+// it names, the dialog closed when it is done (never while a refresh still runs).
+class SlotSyncHandler : public QObject, public links::DeviceMessageListener {
+    Q_OBJECT
+public:
+    static constexpr quint8 kBleMarker = 0x5B; // "["
+    static constexpr quint8 kOtherMarker = 0x5A; // "Z"
+    static constexpr int kIrSlots = 100;
+    static constexpr int kImageSlots = 102;
+
+    struct Hooks {
+        std::function<bool()> isBleMidiLink;
+        // state: the report's state byte (20, 18 or 17 for IR; 20 or 18 for images).
+        std::function<QCoro::Task<void>(int state)> refreshIr;
+        std::function<QCoro::Task<void>(int state)> refreshImages;
+        std::function<void()> furtherNotice; // state 22 (second family)
+        // The dialog: defaults to the control library's loading dialog "loading2" over black at 46 %.
+        std::function<void(const QString &text, const QString &closeLabel, std::function<void()> onClose)> showDialog;
+        std::function<void()> closeDialog;
+        // The app's language; defaults to the app locale.
+        std::function<std::pair<QString, QString>()> language;
+    };
+    SlotSyncHandler(SyncTextFamily family, Hooks hooks, QObject *parent = nullptr);
+    ~SlotSyncHandler() override;
+
+    // Listens on the link's command 117 reports (and stops listening on the link it had).
+    void attach(links::ProtocolLink *link);
+    void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
+
+    void onSlotSyncMessage(const links::SyxReqCmdStruct &notification);
+    void showSyncDialog(const QString &text, std::function<void()> onClose = {});
+    void closeSyncDialog();
+
+    bool syncing() const { return m_syncing; }
+    int busy() const { return m_busy; }
+
+private:
+    QCoro::Task<void> runRefresh(std::function<QCoro::Task<void>(int)> refresh, int state);
+    SyncTexts texts() const;
+
+    SyncTextFamily m_family;
+    Hooks m_hooks;
+    links::ProtocolLink *m_link = nullptr;
+    bool m_syncing = false;
+    int m_busy = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// ---- captured-model slot records ----
+// Entry slot index + 50 of the list gets the record's name and kind (nothing without a record or outside the list).
+struct CapturedSlotEntry {
+    QString name;
+    codec::BlackboxInfoEnum kind = codec::BlackboxInfoEnum::NONE;
+};
+void updateBlackboxSlotEntry(QList<CapturedSlotEntry> &list, int slotIndex, const codec::BlackboxInfoT *record);
+// Writes "--------" and zeros into a 64-byte name block and returns the 64 bytes; any other size throws
+// codec::LengthMismatchError ("length not match").
+QByteArray resetNameToDashes(codec::ByteBlockField &nameBlock);
+// The record's model values become the list (empty without one).
+void setSampleList(codec::BlackboxInfoT &record, std::optional<std::vector<float>> samples);
+// The second family's IR refresh list: its first IR slot list followed by its second.
+template <typename T>
+QList<T> combinedIrSlotList(const QList<T> &first, const QList<T> &second) {
+    return first + second;
+}
+// Passes a read's two progress values on to the caller's callback, when there is one.
+std::function<void(int, int)> progressForwarder(std::function<void(int, int)> callback);
+
+} // namespace zyvo::control
