@@ -75,11 +75,12 @@ QString nameOrDash(const std::optional<QString> &name) {
     return name && !name->isEmpty() ? *name : QStringLiteral("--");
 }
 
-controls::TitledPage *framePage(QWidget *owner, QWidget *body, const QString &title) {
+controls::TitledPage *framePage(QWidget *owner, QWidget *body, const QString &title, std::function<void()> onBack = {}) {
     controls::TitledPageConfig config;
     config.body = body;
     config.title = title;
     config.showBack = true;
+    config.onBack = std::move(onBack);
     config.backgroundColor = kPageBackground;
     auto *frame = new controls::TitledPage(config, owner);
     auto *fill = new QVBoxLayout(owner);
@@ -209,7 +210,7 @@ ImportSlotPickerPage::ImportSlotPickerPage(SlotPickerConfig config, SlotPickerHo
     connect(m_button, &QAbstractButton::clicked, this, [this] { pressImport(); });
     bottomColumn->addWidget(m_button, 0, Qt::AlignHCenter);
     column->addWidget(bottom);
-    m_frame = framePage(this, body, m_config.title);
+    m_frame = framePage(this, body, m_config.title, m_hooks.onBack);
 }
 
 int ImportSlotPickerPage::bottomPadding() const {

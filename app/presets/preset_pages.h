@@ -96,6 +96,8 @@ struct SlotPickerHooks {
     std::function<void(QVariant)> closeWithResult;
     // Opens "PresetIrCoverDialog" with the slot and the preset whose IRs may overwrite the device's.
     std::function<void(int slot, const Qt40ImportSource &)> openIrCoverDialog;
+    // The back button; default: the page frame's own (the router's pop).
+    std::function<void()> onBack;
     double bottomInset = 0;
 };
 

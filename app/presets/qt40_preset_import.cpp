@@ -338,7 +338,12 @@ QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Control
         }
         Qt40ImportSelection selection;
         selection.isGlobalSettingData = bundle->info.value(QStringLiteral("isUploadGlobalSetting")).toBool();
-        if (bundle->presets.size() > 1) {
+        if (bundle->presets.size() == 1 && options.chooseSlot) {
+            auto choosing = options.chooseSlot(int(bundle->presets.front()->presetIndex.value()));
+            const auto slot = co_await choosing;
+            if (!slot) co_return Result::fail();
+            selection.presetIndex = {*slot};
+        } else if (bundle->presets.size() > 1) {
             if (!options.choose) co_return Result::fail(QStringLiteral("Import Preset failed"));
             auto choosing = options.choose(*bundle);
             auto chosen = co_await choosing;

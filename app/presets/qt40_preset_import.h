@@ -54,6 +54,9 @@ struct Qt40ImportOptions {
     QString fileName;
     // All-presets bundles: the user's choice (none: cancelled).
     std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &)> choose;
+    // Single-preset bundles: where the preset goes (the slot picker; none: cancelled). Without it the
+    // preset goes back to the slot it was exported from.
+    std::function<QCoro::Task<std::optional<int>>(int suggestedSlot)> chooseSlot;
     // Global settings record to the device; without it a chosen settings chunk fails the import.
     std::function<QCoro::Task<bool>(QByteArray)> sendGlobalSettings;
     int presetPauseMs = 300;

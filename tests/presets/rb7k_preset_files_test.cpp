@@ -12,6 +12,9 @@
 #include "app/links/send_queue.h"
 #include "tests/support/virtual_device/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
+#include "tests/support/screenshot.h"
+#include <QCoreApplication>
+#include <QLabel>
 
 #include <QDir>
 #include <QFile>
@@ -216,4 +219,58 @@ TEST(Rb7kPresetFiles, anAllEmptyUserAmpNamedOtherThanUserAmpStopsTheExport) {
     EXPECT_FALSE(writeRb7kBundle(data, f.controller, f.out.path(), "P01 Rig 01", kRb7kPresetSuffix));
     EXPECT_EQ(f.toast(), "Export failed:Silent is empty");
     EXPECT_TRUE(QDir(f.out.path()).entryList(QDir::Files).isEmpty());
+}
+
+#include "app/presets/import_choices.h"
+#include <QPushButton>
+
+TEST(Rb7kPresetFiles, theChoiceFlowAsksAboutTheIrAndPutsTheSinglePresetIntoThePickedSlot) {
+    Rb7kFiles f;
+    Rb7kExportOptions options;
+    options.folder = f.out.path();
+    auto exporting = [](control::Rb7kController *c, Rb7kExportOptions o) -> QCoro::Task<bool> {
+        auto e = exportRb7kPresets(*c, QList<int>{5}, std::move(o));
+        co_await e;
+        co_return true;
+    };
+    ASSERT_TRUE(f.finish(exporting(&f.controller, options)));
+    const QString path = f.out.path() + "/P06 Rig 06.zrb7kPreset";
+    const QByteArray original = f.device.presets[5][0];
+
+    Rb7kImportOptions importOptions;
+    importOptions.choose = rb7kImportChooser(&f.controller);
+    std::optional<frame::OperationResult<>> result;
+    auto wrap = [](control::Rb7kController *c, QString p, Rb7kImportOptions o,
+                   std::optional<frame::OperationResult<>> *out) -> QCoro::Task<void> {
+        auto t = importRb7kPresetFile(*c, p, std::move(o));
+        *out = co_await t;
+    };
+    auto task = wrap(&f.controller, path, importOptions, &result);
+    bool asked = false, picked = false;
+    for (int i = 0; i < 3000 && !result; ++i) {
+        f.vt.advanceBy(10);
+        QCoreApplication::processEvents();
+        auto &layer = controls::DialogLayer::instance();
+        for (QWidget *w : layer.openContents(controls::DialogKind::Custom)) {
+            if (auto *yes = w->findChild<QPushButton *>("answerYes"); yes && !asked) {
+                EXPECT_EQ(w->findChild<QLabel *>("questionText")->text(),
+                          "This preset contains IR data. Are you sure to overwrite the IRs?");
+                testkit::saveScreenshot(f.window.get(), "presets_rb7k_import_ir_question");
+                asked = true;
+                yes->click();
+            } else if (auto *page = qobject_cast<ImportSlotPickerPage *>(w); page && !picked) {
+                EXPECT_EQ(page->selectedSlot(), std::optional<int>(5));
+                page->tapRow(10);
+                testkit::saveScreenshot(f.window.get(), "presets_rb7k_import_slot_picker");
+                picked = true;
+                page->pressImport();
+            }
+        }
+    }
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(picked);
+    ASSERT_TRUE(result->success) << result->message.value_or("").toStdString();
+    // Slot 10 now holds preset 6's bytes.
+    EXPECT_EQ(f.device.presets[10][0], original);
 }

@@ -230,3 +230,43 @@ TEST(StompPresetFiles, theExportButtonAsksForAChoiceAndForLoadedData) {
     EXPECT_EQ(f.toast(), "Please wait while data is loading.");
     EXPECT_TRUE(QDir(f.out.path()).entryList(QDir::Files).isEmpty());
 }
+
+#include "app/presets/import_choices.h"
+#include <QCoreApplication>
+#include <QPushButton>
+
+TEST(StompPresetFiles, declinedIrsStayAndThePresetGoesToThePickedGroup) {
+    StompFiles f;
+    ASSERT_TRUE(f.exportGroups({kGroup}));
+    const QString path = f.out.path() + "/U2B Stomp 05.ampvk5aPreset";
+    f.device.irSlots[60].samples.clear();
+    StompImportOptions options;
+    options.choose = stompImportChooser(&f.controller);
+    std::optional<bool> result;
+    auto wrap = [](control::StompController *c, QString p, StompImportOptions o, std::optional<bool> *out) -> QCoro::Task<void> {
+        auto t = importStompPresetFile(*c, p, std::move(o));
+        *out = co_await t;
+    };
+    auto task = wrap(&f.controller, path, options, &result);
+    bool asked = false, picked = false;
+    for (int i = 0; i < 3000 && !result; ++i) {
+        f.vt.advanceBy(10);
+        QCoreApplication::processEvents();
+        for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom)) {
+            if (auto *no = w->findChild<QPushButton *>("answerNo"); no && !asked) {
+                asked = true;
+                no->click();
+            } else if (auto *page = qobject_cast<ImportSlotPickerPage *>(w); page && !picked) {
+                EXPECT_EQ(page->rowCount(), 26);
+                page->tapRow(7);
+                picked = true;
+                page->pressImport();
+            }
+        }
+    }
+    ASSERT_EQ(result, std::optional<bool>(true));
+    EXPECT_TRUE(asked && picked);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(f.device.presets[7][s], f.original[std::size_t(s)]) << s;
+    // The IRs were declined: nothing was written into their slots.
+    EXPECT_TRUE(f.device.irSlots[60].samples.empty());
+}
