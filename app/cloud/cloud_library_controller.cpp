@@ -1,5 +1,6 @@
 #include "app/cloud/cloud_library_controller.h"
 
+#include "app/cloud/cloud_preset_actions.h"
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/http_client_core.h"
 #include "app/control/qt40_controller.h"
@@ -131,6 +132,11 @@ bool CloudLibraryController::signedIn() const {
 std::optional<qint64> CloudLibraryController::signedInUserId() const {
     if (!signedIn()) return std::nullopt;
     return core().user().uid;
+}
+
+CloudPresetActions &CloudLibraryController::actions() {
+    if (!m_actions) m_actions = std::make_unique<CloudPresetActions>(*this);
+    return *m_actions;
 }
 
 CloudPresetListController &CloudLibraryController::publicList() {

@@ -20,6 +20,7 @@
 namespace zyvo::cloud {
 
 class CloudLibraryController;
+class CloudPresetActions;
 
 // The pull-to-refresh indicator of a list. The list controller, not the indicator, decides when a refresh
 // or a load is over: the indicator only takes the result it is given.
@@ -141,6 +142,10 @@ public:
     bool signedIn() const;
     std::optional<qint64> signedInUserId() const;
 
+    // The actions on one preset (like, download, take into the device, delete), created on first use with
+    // their default hooks; their busy flags are the library's for the run.
+    CloudPresetActions &actions();
+
     // ---- the paged lists, created on first use ----
     CloudPresetListController &publicList();
     CloudPresetListController &ownList();
@@ -168,6 +173,7 @@ public:
 private:
     void appendPage(CloudPresetListController &list, const CloudPresetPage &page, bool reset);
     CloudPresetQueries m_queries;
+    std::unique_ptr<CloudPresetActions> m_actions;
     QPointer<control::FamilyController> m_deviceContext;
     QPointer<CloudPresetListController> m_public, m_own, m_favorites;
 };

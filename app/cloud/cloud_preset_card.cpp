@@ -8,6 +8,7 @@
 #include "app/controls/image_view.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/stepped_animation.h"
 #include "app/frame/l10n.h"
 #include "app/frame/paths.h"
 
@@ -158,10 +159,24 @@ QSize CardIconButton::sizeHint() const {
     return {m_size.width() + m_gap + fm.horizontalAdvance(m_text), std::max(m_size.height(), fm.height())};
 }
 
-double CardIconButton::currentOpacity() const {
+double CardIconButton::targetOpacity() const {
     if (m_pressed) return 0.6;
     if (m_hovered) return 0.8;
     return 1.0;
+}
+
+void CardIconButton::fadeToTarget() {
+    const double from = m_shown, to = targetOpacity();
+    if (from == to) return;
+    const int generation = ++m_fadeGeneration;
+    QPointer<CardIconButton> self(this);
+    controls::runSteppedAnimation(
+        this, kFadeMs, 6, [self, generation] { return self && self->m_fadeGeneration == generation; },
+        [self, from, to](double t) {
+            if (!self) return;
+            self->m_shown = from + (to - from) * t;
+            self->update();
+        });
 }
 
 void CardIconButton::paintEvent(QPaintEvent *) {
@@ -188,22 +203,22 @@ void CardIconButton::paintEvent(QPaintEvent *) {
 
 void CardIconButton::enterEvent(QEnterEvent *) {
     m_hovered = true;
-    update();
+    fadeToTarget();
 }
 void CardIconButton::leaveEvent(QEvent *) {
     m_hovered = false;
     m_pressed = false;
-    update();
+    fadeToTarget();
 }
 void CardIconButton::mousePressEvent(QMouseEvent *e) {
     if (e->button() != Qt::LeftButton) return;
     m_pressed = true;
-    update();
+    fadeToTarget();
 }
 void CardIconButton::mouseReleaseEvent(QMouseEvent *e) {
     const bool tap = m_pressed && rect().contains(e->position().toPoint());
     m_pressed = false;
-    update();
+    fadeToTarget();
     if (tap && onTap) onTap();
 }
 

@@ -67,7 +67,10 @@ public:
     // A text drawn right of the picture, `gap` pixels away (the counters).
     void setText(const QString &text, const QColor &colour, int pixelSize, int gap);
     QString text() const { return m_text; }
-    double currentOpacity() const;
+    // The opacity the button is moving to (hover and press), and the one it shows now.
+    double targetOpacity() const;
+    double currentOpacity() const { return m_shown; }
+    static constexpr int kFadeMs = 150;
     QSize sizeHint() const override;
     std::function<void()> onTap;
 
@@ -86,7 +89,10 @@ private:
     QColor m_textColour;
     int m_textSize = 0, m_gap = 0;
     double m_base = 1.0;
+    double m_shown = 1.0;
+    int m_fadeGeneration = 0;
     bool m_hovered = false, m_pressed = false;
+    void fadeToTarget();
 };
 
 // One row of the cloud preset lists: picture, name, author, date, description, tags, counters and the

@@ -1,5 +1,7 @@
 #include "app/cloud/cloud_preset_list_view.h"
 
+#include "app/cloud/cloud_preset_actions.h"
+
 #include "app/controls/dialog_layer.h"
 #include "app/controls/refresh_list.h"
 #include "app/controls/screen_scaler.h"
@@ -194,7 +196,7 @@ void CloudPresetListView::rebuild() {
         }
         card.library = m_config.library;
         card.registry = &library.downloads;
-        card.actions = m_config.actions;
+        card.actions = m_config.actions ? *m_config.actions : library.actions().cardActions();
         card.onTap = [self, i](CloudDownloadTaskPtr) {
             if (self) self->openDetail(i);
         };

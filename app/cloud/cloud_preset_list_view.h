@@ -48,7 +48,8 @@ struct CloudPresetListViewConfig {
     PresetListForm form = PresetListForm::dialog;
     bool ownPresets = false;
     CloudLibraryController *library = nullptr;
-    CloudCardActions actions;
+    // The cards' actions; none given: the library's own actions.
+    std::optional<CloudCardActions> actions;
     // Shows the preset's detail dialog (tag "ZyvoCloudPresetDetail") and ends when it closes.
     std::function<QCoro::Task<void>(CloudPresetPtr preset, bool ownList, CloudDownloadTaskPtr download)> openDetail;
 };

@@ -5,9 +5,11 @@
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/virtual_timers.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace zyvo;
@@ -260,4 +262,27 @@ TEST_F(CloudPresetCardTest, countersRunTheirActionsAndFollowTheirAnswers) {
     card->tapCard();
     EXPECT_EQ(tapped, 1);
     EXPECT_EQ(tappedWith, task);
+}
+
+TEST(CardIconButtonLook, hoverAndPressFadeTheIconOver150ms) {
+    testkit::ScopedVirtualTime vt;
+    CardIconButton button("assets/cloud/icon_delete.png", QSize(22, 23));
+    int taps = 0;
+    button.onTap = [&] { ++taps; };
+    button.show();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_DOUBLE_EQ(button.targetOpacity(), 0.8);
+    EXPECT_DOUBLE_EQ(button.currentOpacity(), 1.0);
+    vt.advanceBy(75);
+    EXPECT_NEAR(button.currentOpacity(), 0.9, 1e-9);
+    vt.advanceBy(75);
+    EXPECT_NEAR(button.currentOpacity(), 0.8, 1e-9);
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    vt.advanceBy(150);
+    EXPECT_NEAR(button.currentOpacity(), 0.6, 1e-9);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(taps, 1);
+    vt.advanceBy(150);
+    EXPECT_NEAR(button.currentOpacity(), 0.8, 1e-9);
 }

@@ -52,8 +52,9 @@ protected:
         library.reset();
         CloudFixture::TearDown();
     }
-    CloudPresetListView &make(PresetListForm form, bool own) {
+    CloudPresetListView &make(PresetListForm form, bool own, bool libraryActions = false) {
         CloudPresetListViewConfig config;
+        if (!libraryActions) config.actions = CloudCardActions{};
         config.form = form;
         config.ownPresets = own;
         config.library = library.get();
@@ -236,4 +237,19 @@ TEST_F(CloudPresetListViewTest, theDialogFormAsksForTheNextPageWhileScrollingNea
     bar->setValue(end);
     QApplication::processEvents();
     EXPECT_EQ(server.countTo(cloudApi("/preset/get/pub")), 2);
+}
+
+TEST_F(CloudPresetListViewTest, cardsActThroughTheLibraryWhenTheListGivesNoActions) {
+    signIn();
+    server.route("POST", cloudApi("/preset/get/pub"), FakeHttpReply::json(pageReply(1, 1)));
+    server.route("POST", cloudApi("/user/preset/actions/toggle"), FakeHttpReply::json(QJsonObject{{"success", true}}));
+    auto &v = make(PresetListForm::dialog, false, true);
+    ASSERT_TRUE(until([&] { return v.cards().size() == 1; }));
+    CloudPresetCard *card = v.cards().front();
+    const qint64 before = card->preset()->likeCount.value_or(-1);
+    auto like = card->tapLikeCounter();
+    ASSERT_TRUE(until([&] { return like.isReady(); }));
+    EXPECT_EQ(server.countTo(cloudApi("/user/preset/actions/toggle")), 1);
+    EXPECT_EQ(library->publicList().items.front()->likeCount, before + 1); // the list's own record
+    EXPECT_TRUE(isPresetLiked(*library->publicList().items.front()));
 }
