@@ -223,7 +223,8 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
         std::vector<float> full(std::size_t(kStompUserAmpWeights), 0.0f);
         std::copy_n(weights.begin(), std::size_t(count), full.begin());
         dynamic_cast<codec::BlackboxModelBody &>(amp->body()).weights->setList(full);
-        setStompUserAmpWeightCount(*amp, qint64(weights.size()));
+        // The record holds 112640 values; a count above that would name values the file does not carry.
+        setStompUserAmpWeightCount(*amp, count);
         setStompUserAmpSlot(*amp, at);
         engine::zlog(QStringLiteral("oneBlackBoxData ") + header->slotName() + QLatin1Char(' ') +
                      QString::number(weights.size()) + QLatin1Char(' ') + QString::number(amp->byteSize()));

@@ -274,3 +274,72 @@ TEST(Rb7kPresetFiles, theChoiceFlowAsksAboutTheIrAndPutsTheSinglePresetIntoThePi
     // Slot 10 now holds preset 6's bytes.
     EXPECT_EQ(f.device.presets[10][0], original);
 }
+
+namespace {
+// A sealed ZRB-7K bundle written chunk by chunk, so chunk indexes and record counts can be set freely.
+QByteArray rb7kBundle(const QList<std::pair<QString, std::pair<QByteArray, int>>> &chunks, const QByteArray &info) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/b.zrb7kPreset";
+    auto writer = GeneralDataWriter::open(path, packVersion("1.0.0"), "ZRB-7K", sealingText("ZRB-7K"));
+    for (const auto &[tag, body] : chunks) writer->addChunk(tag, body.first, QString(), body.second);
+    writer->addChunk("INFO", info);
+    EXPECT_TRUE(writer->close());
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+} // namespace
+
+TEST(Rb7kBundleReader, presetChunksAreCutIntoRecordsAndIrChunksSortedByIndex) {
+    auto ir = [](int slot) {
+        codec::IrRecordRb7k r;
+        r.index.setValue(slot);
+        return r.toBytes();
+    };
+    const QByteArray bytes = rb7kBundle({{"PRE_", {QByteArray(112 * 2 + 56, '\1'), 0}},
+                                         {"PRE_", {QByteArray(112, '\2'), 3}},
+                                         {"CAB_", {ir(4), 0}},
+                                         {"CAB_", {ir(5), 1}},
+                                         {"CAB_", {ir(6), 2}}},
+                                        R"({"presetV":1})");
+    const auto content = readRb7kBundle(bytes);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->presets.size(), 3); // 2.5 records give two, then one whole record
+    EXPECT_EQ(content->presetChunkIndexes, (QList<int>{0, 0, 3}));
+    ASSERT_EQ(content->leftIrs.size(), 1u);
+    EXPECT_EQ(content->leftIrs[0]->index.value(), 4);
+    EXPECT_EQ(content->rightIrs.size(), 1u); // index 2 is ignored
+}
+
+TEST(Rb7kBundleImport, choicesThatCannotBeMetFailBeforeAnyRequest) {
+    Rb7kFiles f;
+    const QByteArray preset = f.controller.presetList[0]->place->toBytes();
+    struct Case {
+        const char *what;
+        QByteArray info;
+        int presets;
+        Rb7kImportChoice choice;
+        QString message;
+    };
+    Rb7kImportChoice noPreset;
+    Rb7kImportChoice presetNoSlot;
+    presetNoSlot.isPreset = true;
+    const Case cases[] = {
+        {"no preset chosen", R"({"presetV":1})", 2, noPreset, QString::fromUtf8("无效预设")},
+        {"a single preset without a slot", R"({"presetV":1})", 1, presetNoSlot, "Import Preset failed"},
+        {"no format number", R"({"firmwareV":"1.0.0"})", 1, presetNoSlot,
+         "Preset not supported. presetVersion: null ,firmwareVersion:1.1.1"},
+    };
+    for (const auto &c : cases) {
+        QList<std::pair<QString, std::pair<QByteArray, int>>> chunks;
+        for (int i = 0; i < c.presets; ++i) chunks.append({QStringLiteral("PRE_"), {preset, 0}});
+        auto content = readRb7kBundle(rb7kBundle(chunks, c.info));
+        ASSERT_TRUE(content) << c.what;
+        f.device.clearRequests();
+        const auto result = f.finish(importRb7kBundle(f.controller, c.choice, *content));
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_FALSE(result->success) << c.what;
+        EXPECT_EQ(result->message.value_or(""), c.message) << c.what;
+        EXPECT_TRUE(f.device.requests().isEmpty()) << c.what;
+    }
+}

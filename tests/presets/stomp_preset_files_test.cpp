@@ -9,6 +9,8 @@
 #include "app/links/send_queue.h"
 #include "app/presets/general_data_file.h"
 #include "app/presets/stomp_preset_files.h"
+#include "app/presets/stomp_user_amps.h"
+#include <QFileInfo>
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/virtual_device/virtual_stomp_devices.h"
@@ -269,4 +271,32 @@ TEST(StompPresetFiles, declinedIrsStayAndThePresetGoesToThePickedGroup) {
     for (int s = 0; s < 3; ++s) EXPECT_EQ(f.device.presets[7][s], f.original[std::size_t(s)]) << s;
     // The IRs were declined: nothing was written into their slots.
     EXPECT_TRUE(f.device.irSlots[60].samples.empty());
+}
+
+TEST(StompPresetFiles, aFailedWriteCountsAsAFailureAndTheNextGroupIsStillWritten) {
+    StompFiles f;
+    // A folder in the way of the first file's name makes that write fail.
+    ASSERT_TRUE(QDir(f.out.path()).mkdir("U2B Stomp 05.ampvk5aPreset"));
+    ASSERT_TRUE(f.exportGroups({kGroup, 0}));
+    EXPECT_EQ(f.toast(), "U2B Stomp 05 Failed to export!");
+    // The summary follows once the error toast has gone.
+    for (int i = 0; i < 500 && f.toast() == "U2B Stomp 05 Failed to export!"; ++i) f.vt.advanceBy(10);
+    EXPECT_EQ(f.toast(), "Complete! (1 Success, 1 Failure)!");
+    EXPECT_TRUE(QFileInfo(f.out.path() + "/U1A Stomp 01.ampvk5aPreset").isFile());
+}
+
+TEST(StompPresetFiles, aLongUserAmpIsCutToTheRecordAndReadsBack) {
+    StompFiles f;
+    ASSERT_FALSE(f.controller.blackBoxList0.isEmpty());
+    f.controller.blackBoxList0[0]->blackBoxData = std::vector<float>(120000, 0.5f);
+    for (auto &place : f.controller.presetList[kGroup]->places) place->amp.setByteAt(1, 98);
+    const auto record = f.finish(buildStompExportData(f.controller, QList<int>{kGroup}));
+    ASSERT_TRUE(record && *record);
+    ASSERT_EQ((*record)->userAmps.size(), 1u);
+    EXPECT_EQ(stompUserAmpWeightCount(*(*record)->userAmps[0]), 112640);
+    const auto path = writeStompBundle(**record, f.out.path(), "long", stompPresetSuffix());
+    ASSERT_TRUE(path);
+    const auto bundle = readStompBundle(StompFiles::readFile(*path));
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->userAmps.size(), 1u);
 }
