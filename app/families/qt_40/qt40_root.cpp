@@ -11,6 +11,15 @@
 
 namespace zyvo::families::qt40 {
 
+namespace {
+Qt40HomePageBuilder &homePageBuilder() {
+    static Qt40HomePageBuilder builder;
+    return builder;
+}
+} // namespace
+
+void setQt40HomePageBuilder(Qt40HomePageBuilder builder) { homePageBuilder() = std::move(builder); }
+
 frame::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     const bool desktop = frame::windowPlatform() != frame::WindowPlatform::NotDesktop;
     controls::ScreenScaler::instance().setDesignSize(desktop ? QSize(2180, 1710) : QSize(1242, 2208));
@@ -26,7 +35,13 @@ frame::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     view.title = definition ? definition->name : QString();
     view.registry = registry;
     view.check = config.check;
-    view.pageBuilder = config.pageBuilder ? std::move(config.pageBuilder) : [] { return control::buildPlaceholderPage(); };
+    std::weak_ptr<frame::ServiceRegistry> pages = registry;
+    view.pageBuilder = config.pageBuilder ? std::move(config.pageBuilder) : [pages]() -> QWidget * {
+        auto r = pages.lock();
+        auto *c = r ? r->find<control::Qt40Controller>() : nullptr;
+        if (c && homePageBuilder()) return homePageBuilder()(*c);
+        return control::buildPlaceholderPage();
+    };
     // The view's first read: the controller exists (and starts) as soon as the family is open.
     registry->find<control::Qt40Controller>();
     // The device's tuner reports open and close the tuner dialog while the family is open.

@@ -23,6 +23,10 @@ struct Qt40RootConfig {
 // Closing it disposes the controller it created.
 frame::FamilyAppView *buildQt40Root(Qt40RootConfig config = {}, QWidget *parent = nullptr);
 
+// The family's home page over its controller, used when a root is built without its own page builder.
+using Qt40HomePageBuilder = std::function<QWidget *(control::Qt40Controller &)>;
+void setQt40HomePageBuilder(Qt40HomePageBuilder builder);
+
 // Makes the app view the page the first family's descriptor opens.
 void registerQt40Root();
 

@@ -1,0 +1,235 @@
+#include "app/home/home_tool_menu.h"
+
+#include "app/control/qt40_controller.h"
+#include "app/control/qt40_dialogs.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/screen_scaler.h"
+#include "app/controls/tagged_dialog.h"
+#include "app/controls/toasts.h"
+#include "app/tools/tool_dialogs.h"
+#include "engine/logger.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QVariant>
+
+namespace zyvo::home {
+
+namespace {
+
+void toast(control::Qt40Controller &c, const QString &text) {
+    if (c.showToastText) c.showToastText(text);
+    else controls::showToast(text);
+}
+
+QCoro::Task<void> saveToSlot(control::Qt40Controller &controller, int n) {
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    auto *group = controller.currentGroup();
+    if (!group) co_return;
+    if (controller.showLoadingDialog) controller.showLoadingDialog();
+    auto copy = control::copyPresetGroup(*group);
+    auto writing = controller.writePresetCopiesToSlot(controller.firmwareVersion, copy, true, n);
+    const bool ok = co_await writing;
+    if (alive.expired()) co_return;
+    if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+    if (ok) {
+        controller.storePreset(n, control::copyPresetGroup(*copy));
+        controller.refreshPresetEditFlags();
+    }
+    toast(controller, qt40Text(ok ? QStringLiteral("Preset saved successfully!") : QStringLiteral("Save failed")));
+}
+
+QCoro::Task<void> saveAs(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *context) {
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    std::optional<int> slot;
+    if (hooks.chooseSaveSlot) {
+        auto choosing = hooks.chooseSaveSlot(context);
+        slot = co_await choosing;
+    } else {
+        auto future = control::showQt40PresetListDialog(controller, qt40Text(QStringLiteral("Preset Save As")),
+                                                        QStringLiteral("Qt40SaveSlotDialog"));
+        auto waiting = controls::waitDialog(future);
+        const QVariant v = co_await waiting;
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (v.isValid() && ok) slot = n;
+    }
+    if (!slot || alive.expired()) co_return;
+    auto saving = saveToSlot(controller, *slot);
+    co_await saving;
+}
+
+} // namespace
+
+const QList<Qt40ToolEntry> &qt40ToolEntries() {
+    static const QList<Qt40ToolEntry> entries{Qt40ToolEntry::stomp, Qt40ToolEntry::ctrl, Qt40ToolEntry::loop,
+                                              Qt40ToolEntry::tuner, Qt40ToolEntry::save, Qt40ToolEntry::saveAs,
+                                              Qt40ToolEntry::importPresets, Qt40ToolEntry::exportPresets,
+                                              Qt40ToolEntry::midiList, Qt40ToolEntry::settings};
+    return entries;
+}
+
+QString qt40ToolEntryText(Qt40ToolEntry e) {
+    switch (e) {
+    case Qt40ToolEntry::stomp: return qt40Text(QStringLiteral("Stomp"));
+    case Qt40ToolEntry::ctrl: return qt40Text(QStringLiteral("CTRL/EXP"));
+    case Qt40ToolEntry::loop: return qt40Text(QStringLiteral("Loop"));
+    case Qt40ToolEntry::tuner: return qt40Text(QStringLiteral("Tuner"));
+    case Qt40ToolEntry::save: return qt40Text(QStringLiteral("Save"));
+    case Qt40ToolEntry::saveAs: return qt40Text(QStringLiteral("Save As"));
+    case Qt40ToolEntry::importPresets: return qt40Text(QStringLiteral("Import"));
+    case Qt40ToolEntry::exportPresets: return qt40Text(QStringLiteral("Export"));
+    case Qt40ToolEntry::midiList: return qt40Text(QStringLiteral("MIDI List"));
+    case Qt40ToolEntry::settings: return qt40Text(QStringLiteral("Settings"));
+    }
+    return {};
+}
+
+QString qt40ToolEntryPicture(Qt40ToolEntry e) {
+    switch (e) {
+    case Qt40ToolEntry::stomp: return QStringLiteral("plugins/qt_40/assets/image/more_ic/more_ic_stomp_2.png");
+    case Qt40ToolEntry::ctrl: return QStringLiteral("plugins/qt_40/assets/image/more_ic/more_ic_ctrl_2.png");
+    case Qt40ToolEntry::loop: return QStringLiteral("plugins/qt_40/assets/image/more_ic/more_ic_loop_2.png");
+    case Qt40ToolEntry::tuner: return QStringLiteral("plugins/qt_40/assets/image/more_ic/more_ic_tuner_2.png");
+    case Qt40ToolEntry::save: return QStringLiteral("assets/image/more_ic/more_ic_save_2.png");
+    case Qt40ToolEntry::saveAs: return QStringLiteral("assets/image/more_ic/more_ic_save_as_1.png");
+    case Qt40ToolEntry::importPresets: return QStringLiteral("assets/image/more_icon/more_icon_export_2.png");
+    case Qt40ToolEntry::exportPresets: return QStringLiteral("assets/image/more_icon/more_icon_import_2.png");
+    case Qt40ToolEntry::midiList: return QStringLiteral("assets/image/more_icon/more_icon_midi_2.png");
+    case Qt40ToolEntry::settings: return QStringLiteral("assets/image/more_icon/more_icon_setting_2.png");
+    }
+    return {};
+}
+
+void runQt40ToolEntry(control::Qt40Controller &controller, Qt40ToolEntry entry, const HomePageHooks &hooks, QWidget *context) {
+    const auto family = frame::FamilySlot::First;
+    switch (entry) {
+    case Qt40ToolEntry::stomp: tools::openToolDialog(kStompDialogTag, family); break;
+    case Qt40ToolEntry::ctrl:
+        // The device learns that the CTRL/EXP editor is open (sent only when item 10 changes).
+        controller.setPresetExtraParam(10, 1);
+        tools::openToolDialog(kCtrlExpDialogTag, family);
+        break;
+    case Qt40ToolEntry::loop: tools::openToolDialog(tools::loopDialogTag(), family); break;
+    case Qt40ToolEntry::tuner: tools::openToolDialog(tools::tunerDialogTag(), family); break;
+    case Qt40ToolEntry::save: {
+        const auto n = controller.presetNumber14();
+        if (!n || !controller.presetAtNumber14(*n)) {
+            toast(controller, qt40Text(QStringLiteral("Please select a preset to overwrite.")));
+            break;
+        }
+        [](control::Qt40Controller &c, int number) -> QCoro::Task<void> {
+            auto saving = saveToSlot(c, number);
+            co_await saving;
+        }(controller, *n);
+        break;
+    }
+    case Qt40ToolEntry::saveAs:
+        [](control::Qt40Controller &c, HomePageHooks h, QWidget *ctx) -> QCoro::Task<void> {
+            auto running = saveAs(c, std::move(h), ctx);
+            co_await running;
+        }(controller, hooks, context);
+        break;
+    case Qt40ToolEntry::importPresets:
+        if (hooks.importPresets) hooks.importPresets(context);
+        break;
+    case Qt40ToolEntry::exportPresets:
+        if (hooks.exportPresets) hooks.exportPresets(context);
+        break;
+    case Qt40ToolEntry::midiList:
+        if (hooks.openMidiList) hooks.openMidiList(context);
+        break;
+    case Qt40ToolEntry::settings:
+        if (hooks.openSettings) hooks.openSettings(context);
+        break;
+    }
+}
+
+Qt40ToolMenuButton::Qt40ToolMenuButton(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("toolMenuButton"));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFixedSize(sizeHint());
+}
+
+QSize Qt40ToolMenuButton::sizeHint() const {
+    const int s = std::max(24, controls::wi(200));
+    return {s, s};
+}
+
+void Qt40ToolMenuButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_hovered) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 20));
+        p.drawRoundedRect(rect(), 12, 12);
+    }
+    const double d = std::max(3.0, controls::w(32));
+    const double gap = std::max(2.0, controls::w(26));
+    const double total = 3 * d + 2 * gap;
+    const double x0 = (width() - total) / 2;
+    p.setBrush(QColor(255, 255, 255, 102));
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) p.drawEllipse(QRectF(x0 + i * (d + gap), (height() - d) / 2, d, d));
+}
+
+void Qt40ToolMenuButton::enterEvent(QEnterEvent *) {
+    m_hovered = true;
+    update();
+}
+void Qt40ToolMenuButton::leaveEvent(QEvent *) {
+    m_hovered = false;
+    update();
+}
+
+void Qt40ToolMenuButton::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openToolMenu();
+}
+
+void Qt40ToolMenuButton::openToolMenu() {
+    if (!m_guard) return;
+    const auto &entries = qt40ToolEntries();
+    auto content = [entries](const controls::PopupTargetInfo &) -> QWidget * {
+        auto *view = new controls::TaggedDialogView(kToolMenuTag);
+        view->setObjectName(QStringLiteral("toolMenu"));
+        view->setStyleSheet(QStringLiteral("QWidget#toolMenu{background:#202020;border-radius:12px;}"
+                                           "QPushButton{color:white;background:transparent;padding:10px 28px;text-align:left;}"
+                                           "QPushButton:hover{background:#333;}"));
+        auto *col = new QVBoxLayout(view);
+        col->setContentsMargins(8, 8, 8, 8);
+        col->setSpacing(0);
+        for (int i = 0; i < entries.size(); ++i) {
+            auto *b = new QPushButton(qt40ToolEntryText(entries[i]), view);
+            b->setObjectName(QStringLiteral("toolMenuEntry%1").arg(i));
+            b->setCursor(Qt::PointingHandCursor);
+            QObject::connect(b, &QPushButton::clicked, view, [i] {
+                controls::DialogLayer::instance().dismiss(kToolMenuTag, false, controls::CloseKind::Attach, i);
+            });
+            col->addWidget(b);
+        }
+        view->adjustSize();
+        return view;
+    };
+    controls::AttachedPopupOptions o;
+    o.tag = kToolMenuTag;
+    o.alignment = {0, 1};
+    const double bw = width();
+    auto attach = [bw](const QRectF &r) {
+        return QPointF(r.center().x() - (controls::w(360) - bw) / 2 - controls::w(100), r.bottom() - bw / 3);
+    };
+    auto future = controls::showAttachedPopup(this, content, attach, o);
+    QPointer<Qt40ToolMenuButton> self(this);
+    QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self, entries](const QVariant &v) {
+        if (!self || !self->m_guard || !v.isValid()) return;
+        bool ok = false;
+        const int i = v.toInt(&ok);
+        if (!ok || i < 0 || i >= entries.size()) return;
+        runQt40ToolEntry(self->m_controller, entries[i], self->m_hooks, self);
+    });
+}
+
+} // namespace zyvo::home

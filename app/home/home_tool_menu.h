@@ -1,0 +1,51 @@
+#pragma once
+
+// The three-dot tool menu of the preset bar and the dialogs its entries open by tag.
+
+#include "app/home/device_home_common.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+namespace zyvo::control {
+class Qt40Controller;
+}
+
+namespace zyvo::home {
+
+inline const QString kToolMenuTag = QStringLiteral("HomeToolMenu");
+inline const QString kStompDialogTag = QStringLiteral("StompDialog");
+inline const QString kCtrlExpDialogTag = QStringLiteral("CtrlExpDialog");
+
+// The first family's entries in menu order.
+enum class Qt40ToolEntry { stomp, ctrl, loop, tuner, save, saveAs, importPresets, exportPresets, midiList, settings };
+const QList<Qt40ToolEntry> &qt40ToolEntries();
+QString qt40ToolEntryText(Qt40ToolEntry entry);
+QString qt40ToolEntryPicture(Qt40ToolEntry entry);
+
+// Runs one entry as the menu does after closing itself.
+void runQt40ToolEntry(control::Qt40Controller &controller, Qt40ToolEntry entry, const HomePageHooks &hooks, QWidget *context);
+
+// Three white dots at 40 % in a 200 x 200 unit area; a tap opens the menu below it.
+class Qt40ToolMenuButton : public QWidget {
+    Q_OBJECT
+public:
+    Qt40ToolMenuButton(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent = nullptr);
+    void openToolMenu();
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
+
+private:
+    control::Qt40Controller &m_controller;
+    QPointer<control::Qt40Controller> m_guard;
+    HomePageHooks m_hooks;
+    bool m_hovered = false;
+};
+
+} // namespace zyvo::home

@@ -1,0 +1,242 @@
+#include "app/home/home_top_bar.h"
+
+#include "app/control/qt40_controller.h"
+#include "app/controls/assets.h"
+#include "app/controls/screen_scaler.h"
+#include "app/frame/version.h"
+#include "app/home/device_home_qt40_ops.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QtMath>
+
+namespace zyvo::home {
+
+int parseFirmwareNumber(const QString &version) {
+    QString t = version;
+    t.remove(QLatin1Char('v')).remove(QLatin1Char('V'));
+    const QStringList parts = t.split(QLatin1Char('.'));
+    if (parts.size() < 3) return -1;
+    int n[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        n[i] = parts[i].toInt(&ok);
+        if (!ok) return -1;
+    }
+    return n[0] * 1000000 + n[1] * 10000 + n[2] * 100;
+}
+
+bool firmwareAtLeast105(const std::optional<QString> &version) {
+    if (!version) return false;
+    return parseFirmwareNumber(*version) >= parseFirmwareNumber(QStringLiteral("1.0.5"));
+}
+
+// ---------------------------------------------------------------- icon button
+
+TopBarIconButton::TopBarIconButton(QString picture, QSize size, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), m_picture(std::move(picture)), m_onTap(std::move(onTap)) {
+    setFixedSize(size);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+double TopBarIconButton::currentOpacity() const {
+    if (m_pressed) return 0.8;
+    if (m_hovered) return 0.5;
+    return 1.0;
+}
+
+void TopBarIconButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(currentOpacity());
+    const QPixmap pm = homePixmap(m_picture, size());
+    if (!pm.isNull()) {
+        p.drawPixmap((width() - pm.width()) / 2, (height() - pm.height()) / 2, pm);
+        return;
+    }
+    // Our own drawing when the picture is not packaged: a white outline of what the button does.
+    p.setPen(QPen(QColor(255, 255, 255, 204), std::max(2.0, width() / 16.0)));
+    p.setBrush(Qt::NoBrush);
+    const QRectF r = QRectF(rect()).adjusted(width() * 0.15, height() * 0.15, -width() * 0.15, -height() * 0.15);
+    if (m_picture.contains(QLatin1String("home"))) {
+        QPainterPath roof;
+        roof.moveTo(r.left(), r.center().y());
+        roof.lineTo(r.center().x(), r.top());
+        roof.lineTo(r.right(), r.center().y());
+        p.drawPath(roof);
+        p.drawRect(QRectF(r.left() + r.width() * 0.15, r.center().y(), r.width() * 0.7, r.height() / 2));
+    } else if (m_picture.contains(QLatin1String("cloud"))) {
+        p.drawEllipse(QRectF(r.left(), r.center().y() - r.height() * 0.1, r.width() * 0.5, r.height() * 0.4));
+        p.drawEllipse(QRectF(r.left() + r.width() * 0.3, r.top() + r.height() * 0.2, r.width() * 0.5, r.height() * 0.5));
+        p.drawEllipse(QRectF(r.left() + r.width() * 0.55, r.center().y() - r.height() * 0.05, r.width() * 0.45, r.height() * 0.35));
+    } else {
+        p.drawRoundedRect(r, 6, 6);
+        p.drawEllipse(r.center(), r.width() / 5, r.width() / 5);
+    }
+}
+
+void TopBarIconButton::mousePressEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton) return;
+    m_pressed = true;
+    update();
+}
+
+void TopBarIconButton::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton) return;
+    const bool inside = rect().contains(e->position().toPoint());
+    m_pressed = false;
+    update();
+    if (inside && m_onTap) m_onTap();
+}
+
+void TopBarIconButton::enterEvent(QEnterEvent *) {
+    m_hovered = true;
+    update();
+}
+
+void TopBarIconButton::leaveEvent(QEvent *) {
+    m_hovered = false;
+    m_pressed = false;
+    update();
+}
+
+// ---------------------------------------------------------------- scene marks
+
+SceneMarks::SceneMarks(std::array<QColor, 3> colours, int starSize, QWidget *parent)
+    : QWidget(parent), m_colours(colours), m_star(starSize) {
+    setObjectName(QStringLiteral("sceneMarks"));
+    setMinimumHeight(starSize);
+}
+
+void SceneMarks::setFlags(const control::PresetModifiedRecord &flags, bool showThird) {
+    const std::array<bool, 3> lit{flags.place0, flags.place1, flags.place2};
+    if (lit == m_lit && showThird == m_third) return;
+    m_lit = lit;
+    m_third = showThird;
+    update();
+}
+
+void SceneMarks::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int count = m_third ? 3 : 2;
+    double x = controls::w(50);
+    const double y = (height() - m_star) / 2.0;
+    for (int i = 0; i < count; ++i) {
+        QPainterPath star;
+        const QPointF c(x + m_star / 2.0, y + m_star / 2.0);
+        for (int k = 0; k < 10; ++k) {
+            const double r = (k % 2 == 0) ? m_star / 2.0 : m_star / 4.6;
+            const double a = -M_PI / 2 + k * M_PI / 5;
+            const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+            if (k == 0) star.moveTo(pt);
+            else star.lineTo(pt);
+        }
+        star.closeSubpath();
+        p.setPen(QPen(QColor(60, 60, 60), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(m_lit[std::size_t(i)] ? m_colours[std::size_t(i)] : QColor(Qt::black));
+        p.drawPath(star);
+        x += m_star + controls::w(20);
+    }
+}
+
+// ---------------------------------------------------------------- first family bar
+
+namespace {
+class TapLabel : public QLabel {
+public:
+    TapLabel(const QString &text, std::function<void()> onTap, QWidget *parent) : QLabel(text, parent), m_onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+} // namespace
+
+Qt40TopBar::Qt40TopBar(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("homeTopBar"));
+    setFixedHeight(std::max(24, controls::wi(116)));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(24, 24, 24));
+    setPalette(pal);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(controls::wi(36), 0, controls::wi(36), 0);
+    row->setSpacing(0);
+
+    const int homeSize = std::max(16, controls::wi(60));
+    m_home = new TopBarIconButton(QStringLiteral("assets/image/icon/home_icon_3.png"), QSize(homeSize, homeSize), [this] {
+        if (m_hooks.showDeviceListPage) m_hooks.showDeviceListPage();
+    }, this);
+    m_home->setObjectName(QStringLiteral("homeButton"));
+    row->addWidget(m_home);
+    row->addSpacing(controls::wi(28));
+
+    auto *logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("familyLogo"));
+    const QPixmap logoPm = homePixmap(QStringLiteral("plugins/qt_40/assets/image/icon/qt_40_logo.png"),
+                                                 QSize(controls::wi(400), std::max(8, controls::wi(40))));
+    if (!logoPm.isNull()) logo->setPixmap(logoPm);
+    else {
+        logo->setText(QStringLiteral("QT-40"));
+        logo->setStyleSheet(QStringLiteral("color:white;font-weight:900;font-size:%1px;").arg(std::max(8, controls::sp(40))));
+    }
+    row->addWidget(logo);
+    row->addSpacing(controls::wi(26));
+
+    auto *title = new TapLabel(QStringLiteral("MODELER&PROFILER"), [this] {
+        if (!m_guard) return;
+        [](control::Qt40Controller &c) -> QCoro::Task<void> {
+            auto reloading = reloadDeviceData(c);
+            co_await reloading;
+        }(m_controller);
+    }, this);
+    title->setObjectName(QStringLiteral("topBarTitle"));
+    title->setStyleSheet(QStringLiteral("color:white;font-size:%1px;").arg(std::max(8, controls::sp(46))));
+    m_title = title;
+    row->addWidget(title);
+
+    const QColor cyan(152, 232, 232);
+    m_marks = new SceneMarks({cyan, cyan, cyan}, std::max(8, controls::wi(65)), this);
+    m_marks->setFixedWidth(controls::wi(300));
+    row->addWidget(m_marks);
+    row->addStretch(1);
+
+    const int cap = std::max(16, controls::wi(80));
+    m_capture = new TopBarIconButton(QStringLiteral("assets/image/icon/nam/icon_image.png"), QSize(cap, cap), [this] {
+        if (m_hooks.openCaptureImageDialog) m_hooks.openCaptureImageDialog(this);
+    }, this);
+    m_capture->setObjectName(QStringLiteral("captureButton"));
+    row->addWidget(m_capture);
+    row->addSpacing(controls::wi(50));
+    const int cloud = std::max(16, controls::wi(90));
+    m_cloud = new TopBarIconButton(QStringLiteral("assets/image/label_column/icon_cloud_1.png"), QSize(cloud, cloud), [this] {
+        if (m_hooks.openCloudPage) m_hooks.openCloudPage(this);
+    }, this);
+    m_cloud->setObjectName(QStringLiteral("cloudButton"));
+    row->addSpacing(0);
+    row->addWidget(m_cloud);
+    row->addSpacing(controls::wi(20));
+    refresh();
+}
+
+void Qt40TopBar::refresh() {
+    if (!m_guard) return;
+    const bool marks = frame::versionAtLeast(m_controller.firmwareVersion, QStringLiteral("1.0.5"));
+    m_marks->setVisible(marks);
+    m_marks->setFlags(m_controller.presetModified(), isThirdSceneEnabled(m_controller));
+}
+
+} // namespace zyvo::home
