@@ -128,6 +128,7 @@ public:
     void play() override {
         ++plays;
         isPlaying = true;
+        if (state == PlayerProcessing::completed) state = PlayerProcessing::ready;
         emit playingChanged(true);
         emit stateChanged();
     }
