@@ -1,0 +1,140 @@
+#include "app/control/rb7k_footer_entries.h"
+
+#include "app/codec/byte_utils.h"
+#include "app/codec/codec_errors.h"
+#include "app/links/protocol_link.h"
+#include "engine/logger.h"
+
+#include <algorithm>
+#include <exception>
+
+// Every task is bound to a name before it is awaited (GCC 12 destroys an awaited temporary twice).
+
+namespace zyvo::control {
+
+namespace {
+QString languageOf(const Rb7kFooterState &s) { return s.languageKey ? s.languageKey() : QString(); }
+
+ChainPresetRecord *currentRecord(const Rb7kFooterState &s) {
+    return s.loadedGroup && s.loadedGroup->place ? s.loadedGroup->place.get() : nullptr;
+}
+} // namespace
+
+QString emptyEntryMessage(const QString &languageKey) {
+    if (languageKey == QLatin1String("zh")) return QString::fromUtf8("输入不能为空!");
+    if (languageKey == QLatin1String("zh_Hant")) return QString::fromUtf8("失敗！ 內容為空");
+    return QStringLiteral("This field cannot be empty.");
+}
+
+int rb7kRecordTempo(const ChainPresetRecord &r) { return int(r.tempoHigh.value()) * 128 + int(r.tempoLow.value()); }
+
+QCoro::Task<bool> rb7kSetBpm(Rb7kFooterState &state, int tempo, bool send) {
+    if (!currentRecord(state)) co_return false;
+    if (send) {
+        links::ProtocolLink *link = state.controller ? state.controller->link() : nullptr;
+        if (!link) co_return false;
+        links::RequestOptions o;
+        QByteArray payload;
+        payload.append(char((tempo >> 7) & 0x7F));
+        payload.append(char(tempo & 0x7F));
+        o.payload = payload;
+        const QString name = QStringLiteral("setBpmV2");
+        bool ok = false;
+        try {
+            auto request = link->sendAndWaitReply(name, 3, 1, o);
+            const QVariantMap reply = co_await request;
+            ok = reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
+        } catch (const std::exception &e) {
+            engine::zlog(QStringLiteral("setBpmV2 error ") + QString::fromUtf8(e.what()));
+        }
+        if (!ok) co_return false;
+    }
+    // The group may have been replaced while the request ran.
+    ChainPresetRecord *record = currentRecord(state);
+    if (!record) co_return false;
+    record->tempoHigh.setValue((tempo >> 7) & 127);
+    record->tempoLow.setValue(tempo & 127);
+    co_return true;
+}
+
+QCoro::Task<std::optional<QByteArray>> rb7kSetPresetName(links::ProtocolLink *link, int presetNumber, QByteArray codes) {
+    if (!link) co_return std::nullopt;
+    QByteArray payload;
+    payload.append(char(presetNumber & 0x7F));
+    payload.append(codes);
+    links::RequestOptions o;
+    o.payload = payload;
+    const QString name = QStringLiteral("setPresetName");
+    try {
+        auto request = link->sendAndWaitReply(name, 18, 1, o);
+        const QVariantMap reply = co_await request;
+        const QVariant data = reply.value(QStringLiteral("data"));
+        if (data.typeId() == QMetaType::QByteArray) co_return data.toByteArray();
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("setPresetName error ") + QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> commitTempoEntry(Rb7kFooterState &state) {
+    ChainPresetRecord *record = currentRecord(state);
+    if (!record || !state.currentNumber) co_return;
+    const QString current = QString::number(rb7kRecordTempo(*record));
+    if (state.tempoText.trimmed().isEmpty()) {
+        if (state.showToast) state.showToast(emptyEntryMessage(languageOf(state)));
+        state.tempoText = current;
+        co_return;
+    }
+    bool parsed = false;
+    int value = state.tempoText.trimmed().toInt(&parsed);
+    if (!parsed) value = 0;
+    value = std::clamp(value, kRb7kTempoMin, kRb7kTempoMax);
+    const QString text = QString::number(value);
+    state.tempoText = text;
+    if (text == current) {
+        if (state.refreshEditState) state.refreshEditState();
+        co_return;
+    }
+    if (state.showLoading) state.showLoading();
+    auto setting = rb7kSetBpm(state, value);
+    co_await setting;
+    if (state.closeLoading) state.closeLoading();
+}
+
+QCoro::Task<void> commitPresetNameEntry(Rb7kFooterState &state) {
+    if (!state.loadedGroup || !state.currentNumber) co_return;
+    ChainPresetRecord *record = currentRecord(state);
+    const QString current = record ? codec::bytesToText(record->name.data()) : QString();
+    if (state.nameText == current) co_return;
+    if (state.nameText.trimmed().isEmpty()) {
+        if (state.showToast) state.showToast(emptyEntryMessage(languageOf(state)));
+        state.nameText = current;
+        co_return;
+    }
+    const QList<int> codeList = codec::textToPaddedCodes(state.nameText, kRb7kNameCodes, kRb7kNameCodes);
+    QByteArray codes;
+    for (int c : codeList) codes.append(char(c & 0xFF));
+    // Every record of the loaded group takes the name (the group holds one); a block of another size is refused.
+    if (record) {
+        if (record->name.data().size() != codes.size())
+            throw codec::LengthMismatchError(QStringLiteral("length not match"));
+        record->name.setData(codes);
+    }
+    if (state.showLoading) state.showLoading();
+    auto sending = rb7kSetPresetName(state.controller ? state.controller->link() : nullptr, *state.currentNumber, codes);
+    co_await sending;
+    if (state.closeLoading) state.closeLoading();
+    if (state.refreshEditState) state.refreshEditState();
+}
+
+QCoro::Task<void> openPresetSelectList(Rb7kFooterState &state) {
+    if (!state.showPresetSelectDialog) co_return;
+    auto showing = state.showPresetSelectDialog();
+    const QVariant result = co_await showing;
+    const bool isInt = result.typeId() == QMetaType::Int || result.typeId() == QMetaType::LongLong;
+    if (!isInt || !state.controller) co_return;
+    auto selecting = state.controller->selectPresetDebounced(result.toInt());
+    co_await selecting;
+}
+
+} // namespace zyvo::control
