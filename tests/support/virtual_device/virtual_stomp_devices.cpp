@@ -77,17 +77,6 @@ void VirtualPresetDevice::setUpPresets() {
         for (int i = 0; i < std::min<qsizetype>(6, r.payload.size()); ++i) loop[i] = r.payload[i];
         return loop;
     });
-    // "setPresetName" 18/1 [preset number, name codes]: every scene of the preset takes the name.
-    onFramed(18, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
-        if (r.payload.isEmpty()) return QByteArray(1, '\1');
-        const int n = byteAt(r.payload, 0);
-        if (n >= m_presetCount) return QByteArray(1, '\1');
-        QByteArray block = r.payload.mid(1, m_layout.nameSize);
-        block.append(QByteArray(m_layout.nameSize - block.size(), '\0'));
-        for (auto &p : presets.at(std::size_t(n))) p.replace(m_layout.nameOffset, m_layout.nameSize, block);
-        if (n == presetNumber) editBuffer = presets[std::size_t(n)];
-        return QByteArray(1, '\0');
-    });
     registerBlackboxHandlers();
 }
 
@@ -291,6 +280,17 @@ VirtualRb7k::VirtualRb7k()
     settings[2] = 1;
     settings[3] = 1;
     for (int i = 0; i < drum.size(); ++i) drum[i] = char(i == 1 ? 100 : 0);
+    // "setPresetName" 18/1 [preset number, name codes]: every scene of the preset takes the name (the ZVK-5A leaves the request unanswered).
+    onFramed(18, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        if (r.payload.isEmpty()) return QByteArray(1, '\1');
+        const int n = byteAt(r.payload, 0);
+        if (n >= m_presetCount) return QByteArray(1, '\1');
+        QByteArray block = r.payload.mid(1, m_layout.nameSize);
+        block.append(QByteArray(m_layout.nameSize - block.size(), '\0'));
+        for (auto &p : presets.at(std::size_t(n))) p.replace(m_layout.nameOffset, m_layout.nameSize, block);
+        if (n == presetNumber) editBuffer = presets[std::size_t(n)];
+        return QByteArray(1, '\0');
+    });
     fillIrSlots(kIrSlotCount, kIrSlotCount);
     fillBlackbox(10, 0);
     setUpPresets();
