@@ -284,7 +284,7 @@ VirtualRb7k::VirtualRb7k()
     onFramed(18, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
         if (r.payload.isEmpty()) return QByteArray(1, '\1');
         const int n = byteAt(r.payload, 0);
-        if (n >= m_presetCount) return QByteArray(1, '\1');
+        if (n >= presetCount()) return QByteArray(1, '\1');
         QByteArray block = r.payload.mid(1, m_layout.nameSize);
         block.append(QByteArray(m_layout.nameSize - block.size(), '\0'));
         for (auto &p : presets.at(std::size_t(n))) p.replace(m_layout.nameOffset, m_layout.nameSize, block);
