@@ -2,6 +2,7 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/frame/l10n.h"
+#include "app/tools/qt40_preset_file_hooks.h"
 #include "engine/logger.h"
 
 #include <QLabel>
@@ -29,7 +30,14 @@ bool qt40ExportReady(const control::Qt40Controller &controller) {
 }
 
 Qt40PresetExportHost::Qt40PresetExportHost(control::Qt40Controller *controller, FileHooks hooks)
-    : m_controller(controller), m_hooks(std::move(hooks)) {}
+    : m_controller(controller), m_hooks(std::move(hooks)) {
+    // What the caller leaves unset is the first family's own preset-file export.
+    FileHooks files = qt40PresetFileHooks(controller);
+    if (!m_hooks.pickExportFolder) m_hooks.pickExportFolder = std::move(files.pickExportFolder);
+    if (!m_hooks.buildAllPresetExport) m_hooks.buildAllPresetExport = std::move(files.buildAllPresetExport);
+    if (!m_hooks.writeAllPresetBundle) m_hooks.writeAllPresetBundle = std::move(files.writeAllPresetBundle);
+    if (!m_hooks.exportPresetsToFiles) m_hooks.exportPresetsToFiles = std::move(files.exportPresetsToFiles);
+}
 
 bool Qt40PresetExportHost::presetReady(int number) const {
     return m_controller && currentSceneCopy(*m_controller, number);

@@ -18,7 +18,7 @@ bool qt40ExportReady(const control::Qt40Controller &controller);
 
 // The export side the preset selection page works against, over the first-family controller: readiness
 // and preset data come from the controller; writing the files is the preset-file service's, handed in as
-// hooks (without them the export reports nothing written and closes nothing).
+// hooks (a hook left unset is the first family's preset-file export, qt40PresetFileHooks).
 class Qt40PresetExportHost : public controls::PresetExportHost {
 public:
     struct FileHooks {

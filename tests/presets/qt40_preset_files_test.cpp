@@ -284,7 +284,7 @@ TEST(Qt40PresetFiles, aPresetNameWithPathCharactersStaysInTheExportFolder) {
 TEST(Qt40PresetFiles, theSelectionPageHooksWriteOneFilePerPresetAndTheAllPresetsBundle) {
     FilesFixture f;
     setFileDialogs(std::make_unique<FolderDialogs>(f.out.path()));
-    tools::Qt40PresetExportHost host(f.controller.get(), tools::qt40PresetFileHooks(f.controller.get()));
+    tools::Qt40PresetExportHost host(f.controller.get()); // the default hooks write the files
     int done = 0;
     EXPECT_TRUE(f.runVoid(host.exportPresetsToFiles({kPreset, 7}, [&done] { ++done; }), 60000));
     EXPECT_EQ(done, 1);
