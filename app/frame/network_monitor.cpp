@@ -181,6 +181,13 @@ void NetworkStatusMonitor::scheduleRetry() {
     });
 }
 
+void NetworkStatusMonitor::stop() {
+    m_retry.cancel();
+    if (m_source) m_source->unsubscribe();
+    m_source.reset();
+    m_started = false;
+}
+
 void NetworkStatusMonitor::dispose() {
     m_retry.cancel();
     if (m_source) m_source->unsubscribe();

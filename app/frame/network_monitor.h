@@ -68,6 +68,8 @@ public:
     QCoro::Task<bool> probeAnyAddress();
     // Teardown: the retry timer and the subscription go, listeners are dropped.
     void dispose();
+    // The retry timer and the subscription go, listeners stay; a later start() subscribes afresh.
+    void stop();
 
 signals:
     void changed();
