@@ -1,6 +1,6 @@
 #include "app/record/jam_recorder_page.h"
 
-#include "app/controls/fitting_text.h"
+#include "app/controls/hover_text.h"
 #include "app/controls/timeline_views.h"
 #include "app/controls/toasts.h"
 #include "app/record/confirm_dialog.h"
@@ -142,7 +142,7 @@ JamRecorderPage::JamRecorderPage(frame::SystemVolumeService *volume, QWidget *pa
     controls::TextStyle titleStyle;
     titleStyle.size = 15;
     titleStyle.weight = 600;
-    m_title = new controls::MarqueeText(QString(), titleStyle, m_musicBar);
+    m_title = new controls::HoverMarqueeText(QString(), titleStyle, m_musicBar);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     connect(m_musicBar, &QPushButton::clicked, this, [this] { m_model->onMusicBar(); });
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 namespace zyvo::controls {
-class MarqueeText;
+class HoverMarqueeText;
 class CameraPreviewView;
 } // namespace zyvo::controls
 
@@ -66,7 +66,7 @@ public:
     void setUsbConnected(bool on);
     void setAccelerometer(std::shared_ptr<frame::AccelerometerSource> source);
 
-    controls::MarqueeText *musicTitle() const { return m_title; }
+    controls::HoverMarqueeText *musicTitle() const { return m_title; }
     QLabel *usbHint() const { return m_usbHint; }
     QLabel *elapsedLabel() const { return m_elapsed; }
     QSlider *recLevelSlider() const { return m_recSlider; }
@@ -97,7 +97,7 @@ private:
     QPushButton *m_back = nullptr;
     QPushButton *m_musicBar = nullptr;
     TurningIconButton *m_musicIcon = nullptr;
-    controls::MarqueeText *m_title = nullptr;
+    controls::HoverMarqueeText *m_title = nullptr;
     QLabel *m_elapsed = nullptr;
     QLabel *m_usbHint = nullptr;
     QWidget *m_panel = nullptr;

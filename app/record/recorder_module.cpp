@@ -1,5 +1,6 @@
 #include "app/record/recorder_module.h"
 
+#include "app/controls/screen_plumbing.h"
 #include "app/frame/root_view.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/router.h"
@@ -17,6 +18,7 @@ frame::SystemVolumeService &recorderVolumeService() {
 RecorderModuleHost::RecorderModuleHost(QWidget *parent) : QStackedWidget(parent) {
     setObjectName(QStringLiteral("zyvoOtg"));
     initStorageFolders();
+    controls::startScreenSetUp();
     m_recorder = new JamRecorderPage(&recorderVolumeService(), this);
     m_recorder->setAccelerometer(frame::makeNoAccelerometer());
     addWidget(m_recorder);
@@ -31,6 +33,11 @@ RecorderModuleHost::RecorderModuleHost(QWidget *parent) : QStackedWidget(parent)
         m_recorder->setUsbConnected(links.otgStatus);
         connect(&links, &links::ConnectionManager::otgStatusChanged, m_recorder, &JamRecorderPage::setUsbConnected);
     }
+}
+
+RecorderModuleHost::~RecorderModuleHost() {
+    // The display may sleep again once the recorder is closed.
+    frame::disableKeepAwake();
 }
 
 QString RecorderModuleHost::topRouteName() const {

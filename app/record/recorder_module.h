@@ -15,6 +15,7 @@ class RecorderModuleHost : public QStackedWidget {
 public:
     static constexpr const char *kEditorRoute = "otgEditorPage";
     explicit RecorderModuleHost(QWidget *parent = nullptr);
+    ~RecorderModuleHost() override;
     JamRecorderPage *recorderPage() const { return m_recorder; }
     TrackEditingPage *editorPage() const { return m_editor; }
     QString topRouteName() const;

@@ -1,5 +1,5 @@
 #include "app/controls/dialog_layer.h"
-#include "app/controls/fitting_text.h"
+#include "app/controls/hover_text.h"
 #include "app/frame/l10n.h"
 #include "app/frame/preferences.h"
 #include "app/record/recorder_module.h"
@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -131,4 +132,45 @@ TEST_F(RecorderPageTest, LandscapeTurnsTheIconsAndHidesTheButtonLabel) {
     EXPECT_DOUBLE_EQ(page->switchButton()->turns(), -0.25);
     EXPECT_FALSE(page->addRemoveLabel()->isVisible());
     saveScreenshot(&module, "record_jam_recorder_landscape");
+}
+
+#include "app/controls/screen_plumbing.h"
+
+TEST(SharedControlViews, PressedLookComesBackNoSoonerThan80MsAfterATapDown) {
+    ScopedVirtualTime vt;
+    int rebuilds = 0;
+    zyvo::controls::PressableBuilderState state(nullptr, [&] { ++rebuilds; });
+    auto noTap = state.showPressedLookDelayed();
+    EXPECT_FALSE(state.pressed()) << "no tap-down recorded: waits first";
+    vt.advanceBy(80);
+    EXPECT_TRUE(state.pressed());
+    state.tapDown();
+    state.clearPressedLook();
+    EXPECT_FALSE(state.pressed());
+    auto soon = state.showPressedLookDelayed();
+    vt.advanceBy(79);
+    EXPECT_FALSE(state.pressed());
+    vt.advanceBy(1);
+    EXPECT_TRUE(state.pressed()) << "a full 80 ms";
+    state.tapDown();
+    state.clearPressedLook();
+    vt.advanceBy(100);
+    auto late = state.showPressedLookDelayed();
+    EXPECT_TRUE(state.pressed()) << "100 ms after the tap-down: at once";
+    EXPECT_GE(rebuilds, 6);
+}
+
+TEST(SharedControlViews, SliderThumbSitsAtTheEndsOfItsPath) {
+    EXPECT_DOUBLE_EQ(zyvo::controls::segmentSliderThumbTop(300, 40, 0), 0.0);
+    EXPECT_DOUBLE_EQ(zyvo::controls::segmentSliderThumbTop(300, 40, 1), 260.0);
+    EXPECT_DOUBLE_EQ(zyvo::controls::segmentSliderThumbTop(300, 40, 1.7), 260.0);
+    EXPECT_DOUBLE_EQ(zyvo::controls::segmentSliderThumbTop(300, 40, -0.2), 0.0);
+    EXPECT_DOUBLE_EQ(zyvo::controls::segmentSliderThumbTop(300, 40, 0.5), 130.0);
+}
+
+TEST(SharedControlViews, KeepAliveViewShowsItsChildUnchanged) {
+    auto *child = new QLabel("kept");
+    zyvo::controls::KeepAliveView view(child);
+    EXPECT_EQ(view.child(), child);
+    EXPECT_EQ(child->parentWidget(), &view);
 }
