@@ -1,0 +1,166 @@
+#include "app/control/rb7k_controller.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/screen_scaler.h"
+#include "app/home/preset_select_dialog.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::home;
+
+namespace {
+
+struct SelectFixture {
+    testkit::ScopedVirtualTime vt;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    testkit::VirtualRb7k device;
+    control::Rb7kController controller;
+    QWidget window;
+
+    explicit SelectFixture(std::optional<int> current) {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+        controller.attachToLink(&link);
+        controller.presetNumber = current;
+        for (int n = 0; n < kRb7kPresetCount; ++n) {
+            if (n == 7) {
+                controller.presetList << nullptr; // a number without a stored preset
+                continue;
+            }
+            auto group = std::make_shared<control::ChainPresetGroup>();
+            group->number = n;
+            group->place = std::make_unique<control::ChainPresetRecord>();
+            group->place->name.setData(QStringLiteral("Tone %1").arg(n + 1).toUtf8().leftJustified(24, '\0'));
+            controller.presetList << group;
+        }
+        controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
+        controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1100));
+        window.resize(1400, 1100);
+        controls::DialogLayer::instance().setHost(&window);
+        window.show();
+    }
+    ~SelectFixture() {
+        controls::DialogLayer::instance().clearAll();
+        controls::DialogLayer::instance().setHost(nullptr);
+    }
+    PresetSelectDialog *openDialog() {
+        auto opening = openRb7kPresetSelectDialog(controller);
+        (void)opening;
+        QApplication::processEvents();
+        vt.advanceBy(300);
+        QApplication::processEvents();
+        const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+        if (open.isEmpty()) return nullptr;
+        auto *d = qobject_cast<PresetSelectDialog *>(open.last());
+        return d ? d : open.last()->findChild<PresetSelectDialog *>();
+    }
+    QList<int> programChanges() const {
+        QList<int> out;
+        for (const auto &r : device.requests())
+            if (r.kind == testkit::VirtualRequest::Kind::programChange) out << r.value;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(PresetSelectDialog, theScrollStepPutsTheCurrentRowFourthFromTheTop) {
+    EXPECT_EQ(presetGridScrollRows(14), std::nullopt);
+    EXPECT_EQ(presetGridScrollRows(15), 2);
+    EXPECT_EQ(presetGridScrollRows(98), 29);
+    EXPECT_EQ(presetGridScrollRows(0), std::nullopt);
+}
+
+TEST(PresetSelectDialog, opensAtTheTopWithTheCurrentPresetMarked) {
+    SelectFixture f(10);
+    auto *d = f.openDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->grid()->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(d->scrolledOnce());
+    EXPECT_EQ(d->selectedIndex(), 10);
+    EXPECT_TRUE(d->cell(10)->property("selected").toBool());
+    EXPECT_EQ(d->cell(0)->text(), QStringLiteral("P1 Tone 1"));
+    EXPECT_EQ(d->cell(7)->text(), QStringLiteral("P8 ------"));
+    EXPECT_EQ(d->title()->text(), QStringLiteral("Select Preset"));
+    EXPECT_EQ(d->cancelButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(d->okButton()->text(), QStringLiteral("Ok"));
+    testkit::saveScreenshot(&f.window, QStringLiteral("preset_select_dialog_top"));
+}
+
+TEST(PresetSelectDialog, presetSixteenOpensTwoRowsDown) {
+    SelectFixture f(15);
+    auto *d = f.openDialog();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->cellHeight().has_value());
+    EXPECT_TRUE(d->scrolledOnce());
+    EXPECT_EQ(d->grid()->verticalScrollBar()->value(), qRound(2 * *d->cellHeight()));
+    testkit::saveScreenshot(&f.window, QStringLiteral("preset_select_dialog_p16"));
+}
+
+TEST(PresetSelectDialog, okReturnsTheTappedCellAndTheDeviceLoadsIt) {
+    SelectFixture f(0);
+    auto *d = f.openDialog();
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->cell(4), Qt::LeftButton);
+    EXPECT_EQ(d->selectedIndex(), 4);
+    EXPECT_TRUE(d->cell(4)->property("selected").toBool());
+    // A cell tap alone does not close the dialog opened from the preset bar.
+    EXPECT_TRUE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kPresetSelectListDialogTag));
+    QTest::mouseClick(d->okButton(), Qt::LeftButton);
+    f.vt.advanceBy(400);
+    QApplication::processEvents();
+    EXPECT_FALSE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kPresetSelectListDialogTag));
+    EXPECT_EQ(f.controller.presetNumber, 4);
+    EXPECT_EQ(f.programChanges(), QList<int>{4});
+}
+
+TEST(PresetSelectDialog, cancelReturnsNothingAndTheDeviceKeepsItsPreset) {
+    SelectFixture f(2);
+    auto *d = f.openDialog();
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->cell(4), Qt::LeftButton);
+    QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+    f.vt.advanceBy(400);
+    QApplication::processEvents();
+    EXPECT_FALSE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kPresetSelectListDialogTag));
+    EXPECT_EQ(f.controller.presetNumber, 2);
+    EXPECT_TRUE(f.programChanges().isEmpty());
+}
+
+TEST(PresetSelectDialog, aSecondOpenWhileShowingAddsNoDialog) {
+    SelectFixture f(std::nullopt);
+    auto *d = f.openDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->selectedIndex(), 0);
+    f.openDialog();
+    EXPECT_EQ(controls::DialogLayer::instance().openContents(controls::DialogKind::Custom).size(), 1);
+}
+
+TEST(PresetSelectDialog, aTallerWindowSelectsTheCurrentPresetAgain) {
+    SelectFixture f(9);
+    auto *d = f.openDialog();
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->cell(2), Qt::LeftButton);
+    ASSERT_EQ(d->selectedIndex(), 2);
+    const double before = d->cellHeight().value_or(0);
+    d->grid()->resize(d->grid()->width(), d->grid()->height() + 90);
+    QApplication::processEvents();
+    f.vt.advanceBy(20);
+    QApplication::processEvents();
+    EXPECT_NE(d->cellHeight().value_or(0), before);
+    EXPECT_EQ(d->selectedIndex(), 9);
+}
