@@ -342,6 +342,18 @@ void CloudPresetCard::redraw() {
     rebuild();
 }
 
+void CloudPresetCard::scheduleRedraw() {
+    ++m_redraws;
+    if (m_redrawQueued) return;
+    m_redrawQueued = true;
+    QPointer<CloudPresetCard> self(this);
+    QMetaObject::invokeMethod(this, [self] {
+        if (!self) return;
+        self->m_redrawQueued = false;
+        self->rebuild();
+    }, Qt::QueuedConnection);
+}
+
 void CloudPresetCard::rebuild() {
     if (m_body) delete m_body.data();
     if (!layout()) {
@@ -560,7 +572,7 @@ QCoro::Task<void> CloudPresetCard::tapDownloadCounter() {
         auto counting = count(preset);
         co_await counting;
     }
-    if (self) self->redraw();
+    if (self) self->scheduleRedraw();
 }
 
 QCoro::Task<void> CloudPresetCard::tapLikeCounter() {
@@ -568,7 +580,7 @@ QCoro::Task<void> CloudPresetCard::tapLikeCounter() {
     QPointer<CloudPresetCard> self(this);
     auto run = m_config.actions.toggleLike(m_preset);
     const bool done = co_await run;
-    if (done && self) self->redraw();
+    if (done && self) self->scheduleRedraw();
 }
 
 QCoro::Task<void> CloudPresetCard::tapDelete() {

@@ -148,6 +148,9 @@ private:
     void updateDownloadState();
     void rebuild();
     void redraw();
+    // A redraw asked from inside one of the card's own buttons runs after the current event: the button
+    // is part of what a redraw replaces.
+    void scheduleRedraw();
     QString pictureAddress(const std::optional<QString> &key, int size) const;
 
     CloudPresetCardConfig m_config;
@@ -158,6 +161,7 @@ private:
     QMetaObject::Connection m_registryConnection;
     QPointer<QWidget> m_body;
     bool m_hovered = false, m_pressed = false;
+    bool m_redrawQueued = false;
     int m_redraws = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "app/cloud/cloud_preset_list_view.h"
 
 #include "app/cloud/cloud_preset_actions.h"
+#include "app/cloud/cloud_services.h"
+#include "app/frame/service_registry.h"
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/refresh_list.h"
@@ -70,6 +72,12 @@ bool scrollWatcherWantsNextPage(const ScrollWatchInputs &in) {
 
 CloudPresetListView::CloudPresetListView(CloudPresetListViewConfig config, QWidget *parent)
     : QWidget(parent), m_config(std::move(config)) {
+    // Without a library of its own the view shows the app's.
+    if (!m_config.library) m_config.library = frame::appServices().find<CloudLibraryController>();
+    if (!m_config.library) {
+        m_ownLibrary = std::make_unique<CloudLibraryController>(cloudServices().core());
+        m_config.library = m_ownLibrary.get();
+    }
     setObjectName(m_config.ownPresets ? QStringLiteral("myPresetList") : QStringLiteral("publicPresetList"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -121,7 +129,10 @@ CloudPresetListView::CloudPresetListView(CloudPresetListViewConfig config, QWidg
     rebuild();
 }
 
-CloudPresetListView::~CloudPresetListView() = default;
+CloudPresetListView::~CloudPresetListView() {
+    // The cards go before a library the view made for itself.
+    delete m_refresh.data();
+}
 
 CloudPresetListController &CloudPresetListView::list() const {
     return m_config.ownPresets ? m_config.library->ownList() : m_config.library->publicList();

@@ -96,6 +96,7 @@ private:
     Watched watched() const;
 
     CloudPresetListViewConfig m_config;
+    std::unique_ptr<CloudLibraryController> m_ownLibrary;
     QPointer<controls::RefreshList> m_refresh;
     QPointer<QWidget> m_content;
     QVBoxLayout *m_contentLayout = nullptr;
