@@ -3,6 +3,11 @@
 namespace zyvo::catalog {
 
 std::unique_ptr<StompCatalogueState> newStompCatalogue() { return StompCatalogueState::create(); }
+const ThemeColors &FamilyTheme::defaultThemeColors() {
+    static const ThemeColors colors{QColor(0xFF181818u), QColor(0xFF98E8E8u), QColor(0xFFF9A825u)};
+    return colors;
+}
+
 std::unique_ptr<FamilyTheme> newStompTheme() { return std::make_unique<FamilyTheme>(); }
 std::unique_ptr<Rb7kCatalogueState> newRb7kCatalogue() { return std::make_unique<Rb7kCatalogueState>(); }
 std::unique_ptr<FamilyTheme> newRb7kTheme() { return std::make_unique<FamilyTheme>(); }

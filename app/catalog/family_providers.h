@@ -15,10 +15,21 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zyvo::catalog {
 
 // ---- the family roots' app objects ----
+
+// A family theme's colours (an immutable value).
+struct ThemeColors {
+    QColor background;
+    QColor accent;
+    QColor highlight;
+    bool operator==(const ThemeColors &o) const {
+        return background == o.background && accent == o.accent && highlight == o.highlight;
+    }
+};
 
 // The family's theme notifier: an accent colour and values the family's screens set on first use.
 class FamilyTheme : public QObject {
@@ -30,8 +41,22 @@ public:
         accent = c;
         emit changed();
     }
+    // The current colours; until set, the defaults the first read builds (see defaultThemeColors).
+    ThemeColors colors() {
+        if (!m_colors) m_colors = defaultThemeColors();
+        return *m_colors;
+    }
+    void setColors(const ThemeColors &c) {
+        m_colors = c;
+        emit changed();
+    }
+    // Background 0xFF181818, accent 0xFF98E8E8, highlight the yellow shade 800 (0xFFF9A825); built once.
+    static const ThemeColors &defaultThemeColors();
 signals:
     void changed();
+
+private:
+    std::optional<ThemeColors> m_colors;
 };
 
 // The second family keeps its catalogue in the controller; its catalogue state is the bare notifier.

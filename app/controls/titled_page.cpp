@@ -4,6 +4,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 
+#include <algorithm>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -150,6 +151,7 @@ void TitledPage::paintEvent(QPaintEvent *) {
     if (m_config.backgroundImage.isEmpty()) return;
     QPixmap pm = assetPixmapForWidth(m_config.backgroundImage, width());
     if (pm.isNull()) return;
+    p.setOpacity(std::clamp(m_config.backgroundOpacity, 0.0, 1.0));
     if (m_config.backgroundFade) {
         QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QPainter ip(&img);

@@ -31,6 +31,7 @@ struct TitledPageConfig {
     QString backgroundImage; // asset path
     bool backgroundFade = false;
     bool backgroundTint = false;
+    double backgroundOpacity = 1.0; // of the picture
 };
 
 // How a page leaves when its back button has no action of its own. The router installs its pop; the

@@ -61,8 +61,14 @@ void VirtualPresetDevice::setUpPresets() {
         }
         return QByteArray(1, '\0');
     });
-    // "getCurrentPresetLink": the chain order of the current scene.
-    onFramed(13, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> {
+    // "getCurrentPresetLink": the chain order of the current scene. With a link list as payload the device
+    // first takes it as the new order of every edit scene.
+    onFramed(13, 0, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        if (!r.payload.isEmpty()) {
+            for (auto &p : editBuffer)
+                for (int i = 0; i < m_layout.chainOrderSize && i < r.payload.size(); ++i)
+                    p[m_layout.chainOrderOffset + i] = r.payload[i];
+        }
         QByteArray order = editSceneBytes().mid(m_layout.chainOrderOffset, m_layout.chainOrderSize);
         for (char &c : order) c = char(c & 0x7F);
         return order;

@@ -1,0 +1,437 @@
+#include "app/families/vantor_stomp/home/chain_grid.h"
+
+#include "app/control/controller_requests.h"
+#include "app/controls/assets.h"
+#include "app/families/vantor_stomp/theme/stomp_theme.h"
+#include "app/controls/screen_scaler.h"
+#include "app/frame/service_registry.h"
+#include "app/links/protocol_link.h"
+#include "engine/timers.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace zyvo::families::vantor_stomp {
+
+using catalog::EffectBlockInfo;
+using catalog::EffectBlockType;
+
+namespace {
+constexpr double kColumnGap = 98;
+constexpr double kRowGap = 74;
+constexpr int kFirstRow = 7;
+constexpr int kFadeMs = 160;
+constexpr int kFadeSteps = 8;
+const QString kMarker = QStringLiteral("assets/image/effect/vernier.png");
+const QString kParallelPicture = QStringLiteral("assets/image/effect/parallel.png");
+
+codec::ByteBlockField *blockOf(control::StompController &c, EffectBlockType type) {
+    auto *p = c.currentPreset();
+    return p ? control::blockGroupOf(*p, stompBlockKey(type)) : nullptr;
+}
+
+void refreshRoot(control::StompController *c) {
+    if (c) c->refreshPresetState();
+}
+} // namespace
+
+QString stompBlockKey(EffectBlockType type) {
+    switch (type) {
+    case EffectBlockType::ng: return QStringLiteral("ng");
+    case EffectBlockType::cmp: return QStringLiteral("cmp");
+    case EffectBlockType::efx: return QStringLiteral("efx");
+    case EffectBlockType::amp: return QStringLiteral("amp");
+    case EffectBlockType::ir: return QStringLiteral("ir");
+    case EffectBlockType::eq: return QStringLiteral("eq");
+    case EffectBlockType::mod: return QStringLiteral("mod");
+    case EffectBlockType::dly: return QStringLiteral("dly");
+    case EffectBlockType::rvb: return QStringLiteral("rvb");
+    case EffectBlockType::sr: return QStringLiteral("sr");
+    case EffectBlockType::rout: return QStringLiteral("rout");
+    default: return {};
+    }
+}
+
+int chainSelectionCode(const catalog::StompCatalogueState &state, const EffectBlockInfo &item) {
+    std::optional<int> code;
+    for (int i = 0; i < state.mainChain.size() && !code; ++i)
+        if (state.mainChain[i].type == item.type) code = i;
+    for (int i = 0; i < state.extraChain.size() && !code; ++i)
+        if (state.extraChain[i].type == item.type) code = i + kFirstRow;
+    if (!code) return 9;
+    return *code == 9 ? 10 : *code;
+}
+
+void applyTwoListChoice(StompPageRefs page, const EffectBlockInfo &item) {
+    if (!page.state) return;
+    auto &state = *page.state;
+    state.selectedEntry = catalog::copyEffectBlockInfo(item);
+    const int code = chainSelectionCode(state, item);
+    if (auto *c = page.controller) {
+        if (c->ccMap) c->sendStateCc(c->ccMap->single(QStringLiteral("blockSelect")), code);
+        if (auto *s = c->selection()) s->blockSlot.setValue(code);
+        const QString key = stompBlockKey(item.type);
+        if (!key.isEmpty()) c->selectedBlockType = key;
+    }
+    state.selectedSlot = code;
+    catalog::blockFieldByIndex(state, item.type);
+    if (auto *c = page.controller) c->syncSelectedModelIndex();
+    state.notifyUnlessDisposed();
+    refreshRoot(page.controller);
+}
+
+void sendBlockByteCc(control::StompController &controller, std::optional<int> cc, int value, codec::ByteBlockField &block,
+                     int position) {
+    controller.sendStateCc(cc, value, 10);
+    if (position >= 0 && position < block.byteSize()) block.setByteAt(position, quint8(value));
+}
+
+void toggleBlockBypass(StompPageRefs page, const EffectBlockInfo &item) {
+    auto *c = page.controller;
+    if (!c || !c->currentPreset()) return;
+    if (item.type == EffectBlockType::rout) {
+        auto *rout = blockOf(*c, EffectBlockType::rout);
+        if (!rout || rout->byteSize() < 3) return;
+        const int now = quint8(rout->byteAt(2));
+        std::optional<int> cc;
+        if (c->ccMap)
+            if (const auto list = c->ccMap->block(QStringLiteral("rout")); list && list->size() > 2) cc = quint8(list->at(2));
+        c->sendParamCc(1 - (now == 1 ? 1 : 0), {2, nullptr, cc, rout});
+        return;
+    }
+    auto *block = blockOf(*c, item.type);
+    const auto list = c->ccMap ? c->ccMap->block(stompBlockKey(item.type)) : std::nullopt;
+    if (!block || block->byteSize() < 1 || !list || list->isEmpty()) return;
+    sendBlockByteCc(*c, quint8(list->at(0)), 1 - (quint8(block->byteAt(0)) == 1 ? 1 : 0), *block, 0);
+    refreshRoot(c);
+}
+
+void storePresetLinkBytes(control::StompController &controller, const QByteArray &bytes) {
+    if (!controller.link()) return;
+    if (auto *g = controller.currentGroup()) {
+        for (auto &place : g->places) {
+            if (!place) continue;
+            // The field keeps its length; the link bytes fill it from the start.
+            place->chainOrder.setData(bytes.leftJustified(place->chainOrder.length(), '\0', true));
+        }
+    }
+    controller.refreshPresetState();
+}
+
+QByteArray chainLinkList(const catalog::StompCatalogueState &state, int movedRow) {
+    if (state.extraChain.size() != 3) return {};
+    QByteArray out;
+    for (const auto &e : state.mainChain) out.append(char(catalog::effectBlockCode(e.type)));
+    const auto code = [&](int i) { return char(catalog::effectBlockCode(state.extraChain[i].type)); };
+    out.append(code(0));
+    out.append(code(1));
+    out.append(char(10));
+    out.append(code(2));
+    out.append(char(0));
+    if (movedRow == 1) out.append(char(0));
+    return out;
+}
+
+QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::StompController &controller, QByteArray linkList) {
+    std::optional<QByteArray> none;
+    auto *link = controller.link();
+    if (!link) co_return none;
+    QPointer<control::StompController> guard(&controller);
+    links::RequestOptions o;
+    o.payload = linkList;
+    o.failAsError = false;
+    const QString name = QStringLiteral("getCurrentPresetLink");
+    auto request = link->sendAndWaitReply(name, 13, 0, o);
+    const QVariantMap reply = co_await request;
+    if (!guard) co_return none;
+    storePresetLinkBytes(controller, linkList);
+    if (!control::isByteData(reply)) co_return none;
+    const QByteArray data = reply.value(QStringLiteral("data")).toByteArray();
+    co_return data;
+}
+
+bool chainReorderAllowed(int from, int to) {
+    if (from < 0 || to < 0 || from > 9 || to > 9 || to == kFirstRow) return false;
+    return (from < kFirstRow) == (to < kFirstRow);
+}
+
+QCoro::Task<void> moveChainBlock(StompPageRefs page, int row, int from, int to) {
+    if (!page.state) co_return;
+    QPointer<catalog::StompCatalogueState> state(page.state);
+    QPointer<control::StompController> controller(page.controller);
+    QList<EffectBlockInfo> &list = row == 0 ? state->mainChain : state->extraChain;
+    if (from == to || from < 0 || to < 0 || from >= list.size() || to >= list.size()) {
+        state->notifyUnlessDisposed();
+        refreshRoot(page.controller);
+        co_return;
+    }
+    const EffectBlockInfo moved = list.takeAt(from);
+    list.insert(to, moved);
+    state->notifyUnlessDisposed();
+    const QByteArray linkList = chainLinkList(*state, row);
+    if (controller && !linkList.isEmpty()) {
+        auto sending = fetchCurrentPresetLink(*controller, linkList);
+        co_await sending;
+    }
+    if (!state) co_return;
+    applyTwoListChoice({state.data(), controller.data()}, moved);
+    refreshRoot(controller.data());
+}
+
+// ---------------------------------------------------------------- the grid
+
+ChainGrid::ChainGrid(StompPageRefs page, ChainGridHooks hooks, QWidget *parent)
+    : QWidget(parent), m_page(page), m_hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("chainGrid"));
+    setMouseTracking(false);
+    QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+    if (page.state) connect(page.state, &catalog::StompCatalogueState::changed, this, &ChainGrid::refresh);
+    if (page.controller) connect(page.controller, &control::FamilyController::changed, this, &ChainGrid::refresh);
+    refresh();
+    m_parallelOpacity = routingParallel() ? 1 : 0;
+}
+
+double ChainGrid::tileSideFor(double width) {
+    return std::max(1.0, (width - controls::w(4 * kColumnGap) - controls::w(1)) / 5 - controls::w(1));
+}
+
+QRect ChainGrid::tileRect(int position) const {
+    const double t = tileSideFor(width());
+    const int col = position % 5, line = position / 5;
+    return QRectF(col * (t + controls::w(kColumnGap)), controls::w(52) + line * (t + controls::w(kRowGap)), t, t).toRect();
+}
+
+QRect ChainGrid::routingButtonRect() const {
+    const double t = tileSideFor(width());
+    return QRectF(4 * t + 3 * controls::w(kColumnGap), controls::w(52) + t + controls::w(kRowGap) + t / 2 - controls::w(22),
+                  controls::w(kColumnGap), controls::w(44))
+        .toRect();
+}
+
+int ChainGrid::heightForWidth(int width) const {
+    const double t = tileSideFor(width);
+    return int(controls::w(52) + 2 * t + controls::w(kRowGap)) + 2;
+}
+
+void ChainGrid::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    // The grid's height follows its width (the tiles are square).
+    const int h = heightForWidth(width());
+    if (minimumHeight() != h) setMinimumHeight(h);
+}
+
+QSize ChainGrid::sizeHint() const { return {controls::wi(1800), heightForWidth(controls::wi(1800))}; }
+
+bool ChainGrid::tileIsOn(int position) const {
+    if (!m_page.controller || position < 0 || position >= m_items.size()) return false;
+    const QByteArray b = m_page.controller->presetBlockBytesOrDefault(stompBlockKey(m_items[position].type));
+    return !b.isEmpty() && quint8(b[0]) == 1;
+}
+
+bool ChainGrid::isSelected(int position) const {
+    if (!m_page.state || !m_page.state->selectedEntry || position < 0 || position >= m_items.size()) return false;
+    return m_page.state->selectedEntry->type == m_items[position].type;
+}
+
+bool ChainGrid::routingSelected() const {
+    return m_page.state && m_page.state->selectedEntry && m_page.state->selectedEntry->type == EffectBlockType::rout;
+}
+
+bool ChainGrid::routingParallel() const {
+    if (!m_page.controller || !m_page.controller->currentPreset()) return false;
+    const QByteArray b = m_page.controller->presetBlockBytesOrDefault(QStringLiteral("rout"));
+    return b.size() > 2 && quint8(b[2]) == 1;
+}
+
+void ChainGrid::refresh() {
+    m_items.clear();
+    if (m_page.state) {
+        m_items = m_page.state->mainChain.mid(0, kFirstRow);
+        m_items += m_page.state->extraChain.mid(0, 3);
+    }
+    fadeParallelTo(routingParallel() ? 1 : 0);
+    update();
+}
+
+void ChainGrid::fadeParallelTo(double target) {
+    if (qFuzzyCompare(m_parallelOpacity + 1, target + 1)) return;
+    const quint64 gen = ++m_fadeGeneration;
+    const double start = m_parallelOpacity;
+    QPointer<ChainGrid> self(this);
+    for (int i = 1; i <= kFadeSteps; ++i) {
+        engine::timers().singleShot(kFadeMs * i / kFadeSteps, this, [self, gen, start, target, i] {
+            if (!self || self->m_fadeGeneration != gen) return;
+            self->m_parallelOpacity = start + (target - start) * i / kFadeSteps;
+            self->update();
+        });
+    }
+}
+
+void ChainGrid::tapTile(int position) {
+    if (position < 0 || position >= m_items.size()) return;
+    const EffectBlockInfo item = m_items[position];
+    if (isSelected(position)) toggleBlockBypass(m_page, item);
+    else applyTwoListChoice(m_page, item);
+}
+
+void ChainGrid::secondaryPressTile(int position) {
+    if (position < 0 || position >= m_items.size()) return;
+    if (m_items[position].type == EffectBlockType::ir && m_hooks.irSecondaryAction) {
+        m_hooks.irSecondaryAction();
+        return;
+    }
+    toggleBlockBypass(m_page, m_items[position]);
+}
+
+void ChainGrid::tapRouting() {
+    const EffectBlockInfo rout = m_page.state ? m_page.state->routingEntry : EffectBlockInfo{EffectBlockType::rout, {}, {}, true};
+    if (routingSelected()) toggleBlockBypass(m_page, rout);
+    else applyTwoListChoice(m_page, rout);
+}
+
+bool ChainGrid::dropTile(int from, int to) {
+    if (!chainReorderAllowed(from, to) || from == to) return false;
+    if (from < kFirstRow) moveChainBlock(m_page, 0, from, to);
+    else moveChainBlock(m_page, 1, from - kFirstRow, to - kFirstRow);
+    return true;
+}
+
+int ChainGrid::positionAt(QPoint p) const {
+    for (int i = 0; i < m_items.size(); ++i)
+        if (tileRect(i).contains(p)) return i;
+    return -1;
+}
+
+void ChainGrid::mousePressEvent(QMouseEvent *e) {
+    const int at = positionAt(e->position().toPoint());
+    if (e->button() == Qt::RightButton) {
+        secondaryPressTile(at);
+        return;
+    }
+    m_pressed = at;
+    m_pressAt = e->position().toPoint();
+    m_dragging = false;
+}
+
+void ChainGrid::mouseMoveEvent(QMouseEvent *e) {
+    if (m_pressed < 0) return;
+    if ((e->position().toPoint() - m_pressAt).manhattanLength() > 12) m_dragging = true;
+    m_dragAt = e->position().toPoint();
+    update();
+}
+
+void ChainGrid::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton) return;
+    const QPoint at = e->position().toPoint();
+    const int from = m_pressed;
+    m_pressed = -1;
+    if (m_dragging) {
+        m_dragging = false;
+        dropTile(from, positionAt(at));
+        update();
+        return;
+    }
+    if (routingButtonRect().contains(at)) tapRouting();
+    else if (from >= 0 && from == positionAt(at)) tapTile(from);
+}
+
+void ChainGrid::mouseDoubleClickEvent(QMouseEvent *e) {
+    // The ZVK-5M's mod tile has a second gesture; elsewhere a double click is two taps.
+    const int at = positionAt(e->position().toPoint());
+    if (at >= 0 && at < m_items.size() && m_items[at].type == EffectBlockType::mod &&
+        catalog::stompProductKind() == catalog::StompProductKind::ZVK5M && m_hooks.modSecondAction) {
+        m_hooks.modSecondAction();
+        return;
+    }
+    mousePressEvent(e);
+}
+
+void ChainGrid::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Connector lines between neighbouring tiles of each line.
+    p.setPen(QPen(QColor(0x4F, 0x7C, 0x7C), std::max(1.0, controls::w(6))));
+    for (int i = 0; i + 1 < m_items.size(); ++i) {
+        if (i % 5 == 4) continue;
+        const QRect a = tileRect(i), b = tileRect(i + 1);
+        p.drawLine(QPoint(a.right(), a.center().y()), QPoint(b.left(), b.center().y()));
+    }
+    if (m_items.size() > 5) {
+        const QRect a = tileRect(4), b = tileRect(5);
+        p.drawLine(QPoint(a.center().x(), a.bottom()), QPoint(a.center().x(), a.bottom() + int(controls::w(kRowGap) / 2)));
+        p.drawLine(QPoint(a.center().x(), a.bottom() + int(controls::w(kRowGap) / 2)),
+                   QPoint(b.center().x(), a.bottom() + int(controls::w(kRowGap) / 2)));
+        p.drawLine(QPoint(b.center().x(), a.bottom() + int(controls::w(kRowGap) / 2)), QPoint(b.center().x(), b.top()));
+    }
+    for (int i = 0; i < m_items.size(); ++i) {
+        const QRect r = tileRect(i);
+        const bool on = tileIsOn(i);
+        const QString picture = frame::stompAssetPath(on ? m_items[i].iconOn : m_items[i].iconOff);
+        const QPixmap pm = stompPixmap(picture, r.size());
+        if (!pm.isNull()) {
+            p.drawPixmap(r, pm);
+        } else {
+            // Drawn tile: the block's colour when on, grey when off, its label in the middle.
+            QPainterPath path;
+            path.addRoundedRect(r, r.width() * 0.18, r.width() * 0.18);
+            p.fillPath(path, on ? QColor(0x98, 0xE8, 0xE8) : QColor(0x3A, 0x3A, 0x3A));
+            p.setPen(on ? Qt::black : QColor(0x99, 0x99, 0x99));
+            QFont f = font();
+            f.setBold(true);
+            f.setPixelSize(std::max(6, r.height() / 4));
+            p.setFont(f);
+            p.drawText(r, Qt::AlignCenter, catalog::effectBlockLabel(m_items[i].type));
+        }
+        if (isSelected(i)) {
+            const QSize ms(controls::wi(52), controls::wi(28));
+            const QRect mr(r.center().x() - ms.width() / 2, r.top() - controls::wi(40), ms.width(), ms.height());
+            const QPixmap marker = stompPixmap(frame::stompAssetPath(kMarker), ms);
+            if (!marker.isNull()) p.drawPixmap(mr, marker);
+            else {
+                QPolygon tri;
+                tri << mr.topLeft() << mr.topRight() << QPoint(mr.center().x(), mr.bottom());
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(0x98, 0xE8, 0xE8));
+                p.drawPolygon(tri);
+            }
+        }
+    }
+    // Routing button.
+    const QRect rb = routingButtonRect();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x10, 0x10, 0x10));
+    p.drawRoundedRect(rb, 6, 6);
+    p.setOpacity(m_parallelOpacity);
+    const QSize ps(controls::wi(50), controls::wi(22));
+    const QRect pr(rb.center().x() - ps.width() / 2, rb.center().y() - ps.height() / 2, ps.width(), ps.height());
+    const QPixmap par = stompPixmap(frame::stompAssetPath(kParallelPicture), ps);
+    if (!par.isNull()) p.drawPixmap(pr, par);
+    else {
+        p.setPen(QPen(QColor(0x98, 0xE8, 0xE8), 2));
+        p.drawLine(pr.left(), pr.top(), pr.right(), pr.top());
+        p.drawLine(pr.left(), pr.bottom(), pr.right(), pr.bottom());
+    }
+    p.setOpacity(1);
+    if (routingSelected()) {
+        const QSize ms(controls::wi(26), controls::wi(14));
+        const QRect mr(rb.center().x() - ms.width() / 2, rb.top() - controls::wi(20) - ms.height(), ms.width(), ms.height());
+        QPolygon tri;
+        tri << mr.topLeft() << mr.topRight() << QPoint(mr.center().x(), mr.bottom());
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x98, 0xE8, 0xE8));
+        p.drawPolygon(tri);
+    }
+    if (m_dragging && m_pressed >= 0) {
+        const QRect r = tileRect(m_pressed);
+        p.setOpacity(0.6);
+        p.setBrush(QColor(0x98, 0xE8, 0xE8));
+        p.drawRoundedRect(QRect(m_dragAt - QPoint(r.width() / 2, r.height() / 2), r.size()), 8, 8);
+    }
+}
+
+} // namespace zyvo::families::vantor_stomp

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/catalog/stomp_catalogue_state.h"
+#include "app/control/stomp_controller.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace zyvo::families::vantor_stomp {
+
+// The chain's block type as the controller names its byte groups and CC lists ("ng", "amp", "rout" ...);
+// empty for PL and none.
+QString stompBlockKey(catalog::EffectBlockType type);
+
+// What the chain actions work on: the page state (the family's catalogue state, which holds the two chain
+// rows and the selected block) and the device-state controller. Either may be missing.
+struct StompPageRefs {
+    catalog::StompCatalogueState *state = nullptr;
+    control::StompController *controller = nullptr;
+};
+
+// The code a chain item selects on the device: its place in the first row, else 7 + its place in the
+// second row; 9 becomes 10 and an item in neither row 9 (the routing block).
+int chainSelectionCode(const catalog::StompCatalogueState &state, const catalog::EffectBlockInfo &item);
+// Selects the block: sent on the block-selection number, stored in the controller's block slot, the page's
+// block record pointed at it, the model index copied and the preset state refreshed.
+void applyTwoListChoice(StompPageRefs page, const catalog::EffectBlockInfo &item);
+// Switches the block on or off (the routing block: serial and parallel swap).
+void toggleBlockBypass(StompPageRefs page, const catalog::EffectBlockInfo &item);
+// Sends the control change (queue option 10) and writes the value into byte `position` of the block.
+void sendBlockByteCc(control::StompController &controller, std::optional<int> cc, int value,
+                     codec::ByteBlockField &block, int position);
+// Keeps the link bytes as the current preset's chain order (every scene copy) and refreshes.
+void storePresetLinkBytes(control::StompController &controller, const QByteArray &bytes);
+// The link list after a move: the first row's codes, the second row's first and second, 10, its third,
+// then 0 (and one more 0 for a move in the second row). Empty unless the second row holds three blocks.
+QByteArray chainLinkList(const catalog::StompCatalogueState &state, int movedRow);
+// Sends "getCurrentPresetLink" with the link list, keeps the list on the current preset and answers the
+// reply's bytes (none without a link or a byte reply).
+QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::StompController &controller, QByteArray linkList);
+// Moves a block within one row (0 the first, 1 the second), sends the new order, selects the moved block.
+QCoro::Task<void> moveChainBlock(StompPageRefs page, int row, int from, int to);
+// Whether a drag from one grid position onto another may reorder: same row, and never onto position 7.
+bool chainReorderAllowed(int from, int to);
+
+// The secondary actions the shared device page supplies (the ZVK-5M mod tile's second gesture and the ir
+// tile's secondary action); the grid only forwards them.
+struct ChainGridHooks {
+    std::function<void()> modSecondAction;
+    std::function<void()> irSecondaryAction;
+};
+
+// The preset's chain as ten tiles in two rows of the five-column grid (positions 0..6 the first row, 7..9
+// the second) with the routing button between the second row's second and third tiles.
+class ChainGrid : public QWidget {
+    Q_OBJECT
+public:
+    ChainGrid(StompPageRefs page, ChainGridHooks hooks = {}, QWidget *parent = nullptr);
+
+    // Tile side for the width: (W - 4 x 98 - 1) / 5 - 1 (design units scaled).
+    static double tileSideFor(double width);
+    int tileCount() const { return int(m_items.size()); }
+    catalog::EffectBlockInfo itemAt(int position) const { return m_items.value(position); }
+    QRect tileRect(int position) const;
+    QRect routingButtonRect() const;
+    bool tileIsOn(int position) const;
+    bool isSelected(int position) const;
+    bool routingSelected() const;
+    // The parallel picture's opacity (0 serial .. 1 parallel, faded over 160 ms).
+    double parallelOpacity() const { return m_parallelOpacity; }
+
+    // What a tap, a secondary-button press, a drop and a routing tap do (the mouse handlers call these).
+    void tapTile(int position);
+    void secondaryPressTile(int position);
+    void tapRouting();
+    bool dropTile(int from, int to);
+    void refresh();
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
+
+private:
+    int positionAt(QPoint p) const;
+    bool routingParallel() const;
+    void fadeParallelTo(double target);
+
+    StompPageRefs m_page;
+    ChainGridHooks m_hooks;
+    QList<catalog::EffectBlockInfo> m_items;
+    int m_pressed = -1;
+    QPoint m_pressAt;
+    bool m_dragging = false;
+    QPoint m_dragAt;
+    double m_parallelOpacity = 0;
+    quint64 m_fadeGeneration = 0;
+};
+
+} // namespace zyvo::families::vantor_stomp

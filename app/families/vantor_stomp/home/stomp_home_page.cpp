@@ -1,0 +1,705 @@
+#include "app/families/vantor_stomp/home/stomp_home_page.h"
+
+#include "app/catalog/stomp_positions.h"
+#include "app/codec/byte_utils.h"
+#include "app/control/stomp_dialogs.h"
+#include "app/controls/assets.h"
+#include "app/families/vantor_stomp/theme/stomp_theme.h"
+#include "app/controls/choice_popup.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/screen_scaler.h"
+#include "app/controls/toasts.h"
+#include "app/families/vantor_stomp/editors/block_editor_row.h"
+#include "app/families/vantor_stomp/routes/stomp_route_host.h"
+#include "app/families/vantor_stomp/stomp_root.h"
+#include "app/frame/route_helpers.h"
+#include "app/frame/service_registry.h"
+#include "engine/logger.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace zyvo::families::vantor_stomp {
+
+using catalog::EffectBlockType;
+
+namespace {
+
+constexpr int kUserPresetCount = 27;
+
+QString sizedStyle(int designPx, int weight, const QString &colour) {
+    return QStringLiteral("font-size: %1px; font-weight: %2; color: %3;")
+        .arg(std::max(6, controls::sp(designPx)))
+        .arg(weight)
+        .arg(colour);
+}
+
+// A lamp of an edited scene: lit in its scene's colour, else white at 20 %; a change fades over 250 ms.
+class SceneLamp : public QWidget {
+public:
+    SceneLamp(int scene, QWidget *parent) : QWidget(parent), m_scene(scene) {
+        setObjectName(QStringLiteral("sceneLamp%1").arg(scene));
+        setFixedSize(controls::wi(90), controls::wi(90));
+        m_colour = QColor(255, 255, 255, 51);
+    }
+    void setLit(bool lit) {
+        if (lit == m_lit && m_started) return;
+        m_started = true;
+        m_lit = lit;
+        const QColor target = lit ? stompSceneColour(m_scene) : QColor(255, 255, 255, 51);
+        const QColor start = m_colour;
+        const quint64 gen = ++m_gen;
+        QPointer<SceneLamp> self(this);
+        constexpr int steps = 5;
+        for (int i = 1; i <= steps; ++i) {
+            engine::timers().singleShot(250 * i / steps, this, [self, gen, start, target, i] {
+                if (!self || self->m_gen != gen) return;
+                const double f = double(i) / steps;
+                self->m_colour = QColor::fromRgbF(start.redF() + (target.redF() - start.redF()) * f,
+                                                  start.greenF() + (target.greenF() - start.greenF()) * f,
+                                                  start.blueF() + (target.blueF() - start.blueF()) * f,
+                                                  start.alphaF() + (target.alphaF() - start.alphaF()) * f);
+                self->update();
+            });
+        }
+    }
+    bool lit() const { return m_lit; }
+    QColor colour() const { return m_colour; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_colour);
+        const int d = std::min(width(), height()) * 2 / 3;
+        p.drawEllipse(QRect((width() - d) / 2, (height() - d) / 2, d, d));
+    }
+
+private:
+    int m_scene;
+    bool m_lit = false;
+    bool m_started = false;
+    QColor m_colour;
+    quint64 m_gen = 0;
+};
+
+QPushButton *flatButton(const QString &name, QWidget *parent) {
+    auto *b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+codec::ByteBlockField *blockField(control::StompController &c, EffectBlockType type) {
+    auto *p = c.currentPreset();
+    return p ? control::blockGroupOf(*p, stompBlockKey(type)) : nullptr;
+}
+
+bool is5m() { return catalog::stompProductKind() == catalog::StompProductKind::ZVK5M; }
+
+} // namespace
+
+// ---------------------------------------------------------------- helpers
+
+QString stompSlotLabel(std::optional<int> n) {
+    if (!n || *n < 0) return {};
+    const int e = *n < kUserPresetCount ? *n : *n - kUserPresetCount;
+    return QString(*n < kUserPresetCount ? QChar('U') : QChar('F')) + QString::number(e / 3 + 1) +
+           QChar(QStringLiteral("ABC").at(e % 3));
+}
+
+QColor stompSceneColour(int scene) {
+    switch (scene) {
+    case 0: return QColor(0xFF98E8E8u);
+    case 1: return QColor(0xFF00DB37u);
+    default: return QColor(0xFFF39800u);
+    }
+}
+
+QString stompBlockTitlePicture(EffectBlockType type) {
+    QString file;
+    switch (type) {
+    case EffectBlockType::cmp: file = QStringLiteral("icon_cmp.png"); break;
+    case EffectBlockType::dly: file = QStringLiteral("icon_dly.png"); break;
+    case EffectBlockType::efx: file = QStringLiteral("icon_efx.png"); break;
+    case EffectBlockType::eq: file = QStringLiteral("icon_eq.png"); break;
+    case EffectBlockType::rvb: file = QStringLiteral("icon_rvb.png"); break;
+    case EffectBlockType::ng: file = QStringLiteral("icon_gate.png"); break;
+    case EffectBlockType::rout: file = QStringLiteral("icon_sr.png"); break;
+    default: file = QStringLiteral("icon_amp.png"); break;
+    }
+    return frame::stompAssetPath(QStringLiteral("assets/image/home_title_ic/") + file);
+}
+
+int modelNumberFromListPosition(int a, EffectBlockType type) {
+    switch (type) {
+    case EffectBlockType::amp: {
+        const int entries = int(catalog::ampModelTable().size());
+        const int k = is5m() ? 12 : 0;
+        int d = (is5m() && a != 0) ? a + 12 : a;
+        if (d >= entries + k - catalog::kStompUserAmpSlots) d = a - entries + 128;
+        if (is5m() && d > 16 && d < 97) d += 6;
+        return d;
+    }
+    case EffectBlockType::efx: return is5m() ? a + 15 : a;
+    case EffectBlockType::mod:
+        if (is5m() && catalog::isModSecondBank(catalog::stompCatalogSource())) return a + 16;
+        return a;
+    default: return a;
+    }
+}
+
+void selectBlockModel(StompPageRefs page, int a) {
+    if (!page.state) return;
+    catalog::BlockModelSet *set = page.state->currentSet();
+    if (!set || set->models.isEmpty()) return;
+    const EffectBlockType type = set->type;
+    if (catalog::modelListPosition(*set, type) == a) return;
+    const int d = modelNumberFromListPosition(a, type);
+    set->modelNumber = d;
+    engine::zlog(QStringLiteral("activeIndex ") + QString::number(d));
+    if (auto *c = page.controller) {
+        auto *block = blockField(*c, type);
+        const auto map = c->ccMap ? c->ccMap->block(stompBlockKey(type)) : std::nullopt;
+        if (block && map && map->size() > 1) sendBlockByteCc(*c, quint8(map->at(1)), d, *block, 1);
+        c->refreshPresetState();
+    }
+    page.state->notifyUnlessDisposed();
+}
+
+bool applyIrBlockChoiceVk5a(control::StompController &c, int value, int position) {
+    std::optional<int> cc;
+    if (c.ccMap)
+        if (const auto map = c.ccMap->block(QStringLiteral("ir")); map && position >= 0 && position < map->size())
+            cc = quint8(map->at(position));
+    if (auto *g = c.currentGroup()) {
+        for (auto &place : g->places)
+            if (place && position >= 0 && position < place->ir.byteSize()) place->ir.setByteAt(position, quint8(value));
+    }
+    c.sendStateCc(cc, value);
+    return true;
+}
+
+std::unique_ptr<codec::BlockPresetRecord> newStompSceneRecord(const QByteArray &bytes) {
+    auto r = control::initBlockPresetStruct();
+    r->fromBytesPadded(bytes, codec::BlockPresetRecord::kSize);
+    return r;
+}
+
+void setSceneNameBytes(codec::BlockPresetRecord &record, const QByteArray &bytes) {
+    const QByteArray copy(bytes);
+    if (copy.size() != record.name.length()) throw std::invalid_argument("length not match");
+    record.name.setData(copy);
+}
+
+void selectSceneStomp(control::StompController &c, int scene) {
+    if (scene < 0 || scene > 2) return;
+    if (c.ccMap) c.sendStateCc(c.ccMap->single(QStringLiteral("scene")), scene);
+    c.selectStateScene(scene);
+    c.syncChainWithAppState();
+    c.refreshPresetState();
+}
+
+int stompEditorPageCount(control::StompController *c, catalog::StompCatalogueState *state, int irSide) {
+    if (!state || !state->selectedEntry) return 1;
+    const EffectBlockType type = state->selectedEntry->type;
+    if (type == EffectBlockType::ir) {
+        if (!c || !c->currentPreset()) return 1;
+        const auto &ir = c->currentPreset()->ir;
+        const int cab = quint8(ir.byteAt(irSide == 1 ? 9 : 2));
+        const int userSlot = quint8(ir.byteAt(irSide == 1 ? 10 : 3));
+        if (cab == 47 || cab == 48) return 1;
+        // A built-in cabinet (no user IR in the side's slot) has the microphone page as well.
+        return userSlot == 0 ? 2 : 1;
+    }
+    if (type != EffectBlockType::amp) return 1;
+    const catalog::BlockModelSet *set = state->setFor(EffectBlockType::amp);
+    const int n = set ? catalog::modelListPosition(*set, EffectBlockType::amp) : 0;
+    return (is5m() ? n < 10 : n < 28) ? 2 : 1;
+}
+
+QValidator::State StompTempoValidator::validate(QString &input, int &pos) const {
+    if (input.isEmpty()) return Acceptable;
+    for (const QChar ch : input)
+        if (!ch.isDigit() || ch.unicode() > 127) return Invalid;
+    bool ok = false;
+    const int v = input.toInt(&ok);
+    if (!ok || v > 240) {
+        input = QStringLiteral("240");
+        pos = int(input.size());
+    }
+    return Acceptable;
+}
+
+QValidator::State StompNameValidator::validate(QString &input, int &pos) const {
+    for (const QChar ch : input)
+        if (ch.unicode() < 32 || ch.unicode() > 126) return Invalid;
+    if (input.size() > 14) {
+        input.truncate(14);
+        pos = 14;
+    }
+    pos = std::min<int>(pos, int(input.size()));
+    return Acceptable;
+}
+
+StompHomeHooks &stompHomeHooks() {
+    static StompHomeHooks hooks;
+    return hooks;
+}
+void setStompHomeHooks(StompHomeHooks hooks) { stompHomeHooks() = std::move(hooks); }
+
+// ---------------------------------------------------------------- the page
+
+StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(parent), m_page(page) {
+    setObjectName(QStringLiteral("StompHomePage"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#StompHomePage { background: #181818; } QPushButton { border: none; }"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // Everything under the app bar scrolls when the window is shorter than the design.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("homeScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #homeContent { background: transparent; }"));
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("homeContent"));
+    auto *root = new QVBoxLayout(m_content);
+    root->setContentsMargins(controls::wi(60), 0, controls::wi(60), controls::wi(60));
+    root->setSpacing(controls::wi(30));
+
+    // App bar.
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("appBar"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setStyleSheet(QStringLiteral("#appBar { background: rgba(0,0,0,51); }"));
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(controls::wi(60), 0, controls::wi(60), 0);
+    m_more = flatButton(QStringLiteral("moreButton"), bar);
+    m_more->setText(QStringLiteral("\u2022 \u2022 \u2022"));
+    m_more->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102); ") + sizedStyle(40, 700, QStringLiteral("rgba(255,255,255,102)")));
+    connect(m_more, &QPushButton::clicked, this, [this] { tapMoreButton(); });
+    m_title = new QLabel(stompDescriptorText(catalog::stompProductKind()), bar);
+    m_title->setObjectName(QStringLiteral("homeTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setStyleSheet(sizedStyle(54, 700, QStringLiteral("white")));
+    barRow->addWidget(m_more);
+    barRow->addWidget(m_title, 1);
+    barRow->addSpacing(m_more->sizeHint().width());
+    outer->addWidget(bar);
+    outer->addWidget(scroll, 1);
+
+    // Preset header, row 1.
+    auto *row1 = new QHBoxLayout;
+    auto *presetWord = new QLabel(QStringLiteral("Preset:"), this);
+    presetWord->setStyleSheet(sizedStyle(54, 400, QStringLiteral("white")));
+    row1->addWidget(presetWord);
+    row1->addSpacing(controls::wi(30));
+    for (int i = 0; i < 3; ++i) {
+        auto *lamp = new SceneLamp(i, this);
+        m_lamps << lamp;
+        row1->addWidget(lamp);
+        if (i < 2) row1->addSpacing(controls::wi(20));
+    }
+    row1->addSpacing(controls::wi(20));
+    row1->addStretch(1);
+    auto *bpm = new QLabel(QStringLiteral("Bpm:"), this);
+    bpm->setStyleSheet(sizedStyle(52, 400, QStringLiteral("white")));
+    row1->addWidget(bpm);
+    row1->addSpacing(controls::wi(40));
+    m_tempo = new QLineEdit(this);
+    m_tempo->setObjectName(QStringLiteral("tempoField"));
+    m_tempo->setAlignment(Qt::AlignCenter);
+    m_tempo->setFixedWidth(controls::wi(400));
+    m_tempo->setValidator(new StompTempoValidator(m_tempo));
+    m_tempo->setStyleSheet(QStringLiteral("background: black; border-radius: 8px; ") + sizedStyle(48, 600, QStringLiteral("white")));
+    connect(m_tempo, &QLineEdit::editingFinished, this, [this] {
+        if (auto *c = m_page.controller) c->submitTempoField(m_tempo->text());
+    });
+    row1->addWidget(m_tempo);
+    row1->addSpacing(controls::wi(40));
+    root->addLayout(row1);
+
+    // Preset header, row 2.
+    auto *row2 = new QHBoxLayout;
+    row2->addSpacing(controls::wi(200));
+    m_presetLabel = flatButton(QStringLiteral("presetLabel"), this);
+    m_presetLabel->setStyleSheet(QStringLiteral("background: black; border-radius: 10px; padding: 4px 16px; ") +
+                                 sizedStyle(54, 500, QStringLiteral("#74ECED")));
+    connect(m_presetLabel, &QPushButton::clicked, this, [this] { tapPresetLabel(); });
+    row2->addWidget(m_presetLabel);
+    row2->addSpacing(controls::wi(30));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("presetNameField"));
+    m_name->setMinimumWidth(controls::wi(260));
+    m_name->setValidator(new StompNameValidator(m_name));
+    m_name->setStyleSheet(QStringLiteral("background: transparent; border: none; ") + sizedStyle(54, 600, QStringLiteral("white")));
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        if (auto *c = m_page.controller) c->submitPresetNameAlt(m_name->text());
+    });
+    row2->addWidget(m_name, 1);
+    root->addLayout(row2);
+
+    // Scene row.
+    auto *row3 = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        auto *b = flatButton(QStringLiteral("sceneButton%1").arg(i), this);
+        b->setText(QStringLiteral("S%1").arg(i + 1));
+        b->setFixedSize(controls::wi(90), controls::wi(90));
+        connect(b, &QPushButton::clicked, this, [this, i] { tapScene(i); });
+        m_scenes << b;
+        row3->addWidget(b);
+        if (i < 2) row3->addSpacing(controls::wi(40));
+    }
+    row3->addSpacing(controls::wi(80));
+    m_copy = flatButton(QStringLiteral("sceneCopyButton"), this);
+    m_copy->setFixedSize(controls::wi(65), controls::wi(85));
+    m_copy->setIconSize(m_copy->size());
+    m_copy->setIcon(QIcon(stompPixmap(frame::stompAssetPath(QStringLiteral("assets/image/icon/copy_icon_3.png")),
+                                                m_copy->size())));
+    if (m_copy->icon().isNull()) {
+        m_copy->setText(QStringLiteral("\u29C9"));
+        m_copy->setStyleSheet(sizedStyle(60, 400, QStringLiteral("#BBBBBB")));
+    }
+    connect(m_copy, &QPushButton::clicked, this, [this] { tapCopyButton(); });
+    row3->addWidget(m_copy);
+    row3->addStretch(1);
+    root->addLayout(row3);
+
+    root->addSpacing(controls::wi(108));
+    m_grid = new ChainGrid(page, stompHomeHooks().chain, this);
+    root->addWidget(m_grid);
+
+    buildPanel();
+    root->addStretch(1);
+    scroll->setWidget(m_content);
+
+    if (page.controller) {
+        connect(page.controller, &control::FamilyController::changed, this, &StompHomePage::rebuild);
+        connect(&page.controller->tempoText, &control::TextHolder::changed, this, &StompHomePage::rebuild);
+        connect(&page.controller->presetNameText, &control::TextHolder::changed, this, &StompHomePage::rebuild);
+    }
+    if (page.state) connect(page.state, &catalog::StompCatalogueState::changed, this, &StompHomePage::rebuild);
+    rebuild();
+}
+
+void StompHomePage::buildPanel() {
+    auto *panel = new QWidget(m_content);
+    panel->setObjectName(QStringLiteral("blockPanel"));
+    auto *col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto *header = new QHBoxLayout;
+    m_blockPicture = new QLabel(panel);
+    m_blockPicture->setFixedSize(controls::wi(160), controls::wi(160));
+    header->addWidget(m_blockPicture);
+    header->addSpacing(controls::wi(60));
+    m_blockTitle = new QLabel(panel);
+    m_blockTitle->setObjectName(QStringLiteral("blockTitle"));
+    m_blockTitle->setTextFormat(Qt::PlainText);
+    m_blockTitle->setStyleSheet(sizedStyle(54, 700, QStringLiteral("white")));
+    header->addWidget(m_blockTitle);
+    m_irSwitch = flatButton(QStringLiteral("irSwitchButton"), panel);
+    m_irSwitch->setStyleSheet(sizedStyle(54, 700, QStringLiteral("white")));
+    m_irSwitch->setIcon(QIcon(stompPixmap(frame::stompAssetPath(QStringLiteral("assets/image/icon/ir_ic_switch.png")),
+                                                    QSize(controls::wi(42), controls::wi(42)))));
+    connect(m_irSwitch, &QPushButton::clicked, this, [this] {
+        auto *c = m_page.controller;
+        if (!c || !c->currentPreset()) return;
+        if (const auto &open = stompHomeHooks().openIrSideDialog) open(m_irSwitch, m_page);
+    });
+    header->addWidget(m_irSwitch);
+    header->addStretch(1);
+    m_model = flatButton(QStringLiteral("modelButton"), panel);
+    m_model->setFixedSize(controls::wi(600), controls::wi(90));
+    m_model->setStyleSheet(QStringLiteral("background: black; border-radius: 10px; ") +
+                           sizedStyle(48, 700, QStringLiteral("#74ECED")));
+    connect(m_model, &QPushButton::clicked, this, [this] { tapModelButton(); });
+    header->addWidget(m_model);
+    header->addSpacing(controls::wi(40));
+    m_bypass = flatButton(QStringLiteral("bypassButton"), panel);
+    m_bypass->setFixedSize(controls::wi(60), controls::wi(60));
+    m_bypass->setCheckable(true);
+    m_bypass->setIconSize(m_bypass->size());
+    connect(m_bypass, &QPushButton::clicked, this, [this] {
+        if (m_page.state && m_page.state->selectedEntry) toggleBlockBypass(m_page, *m_page.state->selectedEntry);
+    });
+    header->addWidget(m_bypass);
+    col->addLayout(header);
+
+    m_tabStrip = new QWidget(panel);
+    auto *tabs = new QHBoxLayout(m_tabStrip);
+    tabs->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        auto *t = flatButton(QStringLiteral("editorTab%1").arg(i), m_tabStrip);
+        t->setFixedSize(controls::wi(100), controls::wi(100));
+        t->setCheckable(true);
+        connect(t, &QPushButton::clicked, this, [this, i] {
+            m_editorPage = i;
+            rebuildEditor(true);
+            rebuild();
+        });
+        m_tabs << t;
+        tabs->addWidget(t);
+    }
+    tabs->addStretch(1);
+    col->addWidget(m_tabStrip);
+    // The row of controls scrolls sideways when it is wider than the page.
+    m_editorScroll = new QScrollArea(panel);
+    m_editorScroll->setObjectName(QStringLiteral("editorScroll"));
+    m_editorScroll->setWidgetResizable(true);
+    m_editorScroll->setFrameShape(QFrame::NoFrame);
+    m_editorScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_editorScroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *editorBox = new QWidget;
+    m_editorHost = new QVBoxLayout(editorBox);
+    m_editorHost->setContentsMargins(0, 0, 0, 0);
+    m_editorScroll->setWidget(editorBox);
+    col->addWidget(m_editorScroll, 1);
+    m_content->layout()->addWidget(panel);
+}
+
+bool StompHomePage::lampLit(int scene) const {
+    auto *lamp = static_cast<SceneLamp *>(m_lamps.value(scene));
+    return lamp && lamp->lit();
+}
+QColor StompHomePage::lampColour(int scene) const {
+    auto *lamp = static_cast<SceneLamp *>(m_lamps.value(scene));
+    return lamp ? lamp->colour() : QColor();
+}
+
+void StompHomePage::setIrSide(int side) {
+    m_irSide = side == 1 ? 1 : 0;
+    rebuild();
+}
+
+void StompHomePage::rebuild() {
+    auto *c = m_page.controller;
+    m_title->setText(stompDescriptorText(catalog::stompProductKind()));
+
+    // Header.
+    const auto &mod = c ? c->presetModified() : control::PresetModifiedRecord{};
+    const bool flags[3] = {mod.place0, mod.place1, mod.place2};
+    for (int i = 0; i < 3; ++i) static_cast<SceneLamp *>(m_lamps[i])->setLit(flags[i]);
+    std::optional<int> number;
+    if (c && c->selection() && c->currentPreset()) number = int(c->selection()->presetNumber.value());
+    m_presetLabel->setText(stompSlotLabel(number));
+    if (c && !m_tempo->hasFocus() && m_tempo->text() != c->tempoText.text()) m_tempo->setText(c->tempoText.text());
+    if (c && !m_name->hasFocus() && m_name->text() != c->presetNameText.text()) m_name->setText(c->presetNameText.text());
+
+    // Scenes.
+    const int scene = c && c->selection() ? int(c->selection()->scene.value()) : 0;
+    for (int i = 0; i < 3; ++i) {
+        const bool on = i == scene;
+        m_scenes[i]->setStyleSheet(QStringLiteral("border-radius: 10px; background: %1; ")
+                                       .arg(on ? stompSceneColour(i).name() : QStringLiteral("black")) +
+                                   sizedStyle(40, 700, on ? QStringLiteral("black") : QStringLiteral("#BBBBBB")));
+        m_scenes[i]->setProperty("selected", on);
+    }
+
+    // Selected block panel.
+    const EffectBlockType type =
+        m_page.state && m_page.state->selectedEntry ? m_page.state->selectedEntry->type : EffectBlockType::none;
+    bool on = false;
+    QString modelText = QStringLiteral("--");
+    if (type == EffectBlockType::rout) {
+        const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("rout")) : QByteArray();
+        on = b.size() > 2 && quint8(b[2]) == 1;
+        modelText = QStringLiteral("S & P");
+    } else if (type == EffectBlockType::ir) {
+        modelText = c ? (m_irSide == 1 ? c->rightCabText.text() : c->leftCabText.text()) : QString();
+        const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("ir")) : QByteArray();
+        on = !b.isEmpty() && quint8(b[0]) == 1;
+    } else if (type != EffectBlockType::none) {
+        const QByteArray b = c ? c->presetBlockBytesOrDefault(stompBlockKey(type)) : QByteArray();
+        on = !b.isEmpty() && quint8(b[0]) == 1;
+        if (auto *set = m_page.state ? m_page.state->setFor(type) : nullptr) {
+            if (c && c->currentPreset() && b.size() > 1) set->modelNumber = quint8(b[1]);
+            if (const auto name = catalog::currentModelEntry(*set)) modelText = *name;
+        }
+    }
+    const bool isIr = type == EffectBlockType::ir;
+    m_blockPicture->setVisible(!isIr);
+    m_blockTitle->setVisible(!isIr);
+    m_irSwitch->setVisible(isIr);
+    if (!isIr) {
+        m_blockPicture->setPixmap(stompPixmap(stompBlockTitlePicture(type), m_blockPicture->size()));
+        m_blockTitle->setText(type == EffectBlockType::rout ? QStringLiteral("ROUT") : catalog::effectBlockLabel(type));
+    } else {
+        const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("ir")) : QByteArray();
+        const bool stereo = b.size() > 1 && quint8(b[1]) == 1;
+        m_irSwitch->setText((m_irSide == 1 ? QStringLiteral("R-IR") : QStringLiteral("L-IR")) +
+                            (stereo ? QStringLiteral("(s)") : QStringLiteral("(m)")));
+    }
+    m_model->setText(modelText);
+    m_bypass->setChecked(on);
+    const QPixmap bypass = stompPixmap(frame::stompAssetPath(QStringLiteral("assets/image/icon/control_icon_bypass_1.png")),
+                                                 m_bypass->size());
+    if (!bypass.isNull()) m_bypass->setIcon(QIcon(on ? tintedPixmap(bypass, QColor(0xFF96ED51u)) : bypass));
+    else m_bypass->setText(QStringLiteral("\u23FB"));
+    m_bypass->setStyleSheet(sizedStyle(54, 700, on ? QStringLiteral("#96ED51") : QStringLiteral("#666666")));
+
+    const int count = stompEditorPageCount(c, m_page.state, m_irSide);
+    if (count != m_pageCount) {
+        m_pageCount = count;
+        m_editorPage = 0; // a new count starts again at the first tab
+        rebuildEditor(true);
+    }
+    m_tabStrip->setVisible(m_pageCount == 2);
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        m_tabs[i]->setChecked(i == m_editorPage);
+        m_tabs[i]->setStyleSheet(QStringLiteral("border-radius: 50px; background: %1;")
+                                     .arg(i == m_editorPage ? QStringLiteral("#98E8E8") : QStringLiteral("#333333")));
+    }
+    if (m_editorType != type) rebuildEditor(true);
+}
+
+void StompHomePage::rebuildEditor(bool force) {
+    const EffectBlockType type =
+        m_page.state && m_page.state->selectedEntry ? m_page.state->selectedEntry->type : EffectBlockType::none;
+    if (!force && m_editorType == type) return;
+    m_editorType = type;
+    if (m_editor) {
+        m_editorHost->removeWidget(m_editor);
+        m_editor->deleteLater();
+        m_editor = nullptr;
+    }
+    if (type == EffectBlockType::none) return;
+    const auto &build = stompHomeHooks().editorBuilder;
+    m_editor = build ? build(m_page, type, m_editorPage) : new BlockEditorRow(m_page, type);
+    if (m_editor) {
+        m_editorHost->addWidget(m_editor);
+        m_editorScroll->setFixedHeight(m_editor->sizeHint().height() + controls::wi(40));
+    }
+}
+
+QCoro::Task<void> StompHomePage::tapPresetLabel() {
+    QPointer<control::StompController> c(m_page.controller);
+    if (!c || !c->currentPreset()) co_return;
+    // A factory preset opens the list at once; a changed user preset is offered for saving first.
+    auto opening = control::openPresetSelectList(*c);
+    co_await opening;
+}
+
+void StompHomePage::tapScene(int scene) {
+    if (auto *c = m_page.controller) selectSceneStomp(*c, scene);
+}
+
+void StompHomePage::tapModelButton() {
+    auto *c = m_page.controller;
+    auto *state = m_page.state;
+    if (!state || !state->selectedEntry) return;
+    const EffectBlockType type = state->selectedEntry->type;
+    if (type == EffectBlockType::ir) {
+        if (!c) return;
+        if (c->irTaskState != 2) {
+            controls::showToast(QStringLiteral("Ir is loading, please wait!"));
+            return;
+        }
+        QStringList names;
+        const auto factory = c->cabModelEntries();
+        for (const auto &e : factory) names << (e ? control::irSlotDisplayName(e->storedName()) : QStringLiteral("--"));
+        const bool left = m_irSide == 0;
+        const int current = c->cabOrIrIndexB(left);
+        auto future = controls::showChoicePopup(m_model, names, current, {{0, 1}, 0, QStringLiteral("irSlotChooser")});
+        QPointer<StompHomePage> self(this);
+        [](QPointer<StompHomePage> self, controls::DialogFuturePtr f, bool left) -> QCoro::Task<void> {
+            auto waiting = controls::waitDialog(f);
+            const QVariant v = co_await waiting;
+            if (!self || !self->m_page.controller || !v.canConvert<int>() || !v.isValid()) co_return;
+            auto &c = *self->m_page.controller;
+            const int slot = v.toInt();
+            applyIrBlockChoiceVk5a(c, slot, left ? 2 : 9);
+            if (const auto &after = stompHomeHooks().afterIrSlotChoice) after(c, left, slot);
+            c.refreshCabIrTextField(left);
+            c.refreshPresetState();
+        }(self, future, left);
+        return;
+    }
+    if (type == EffectBlockType::rout) return;
+    catalog::BlockModelSet *set = state->setFor(type);
+    if (!set) return;
+    const QList<catalog::StompEffectModel> models = catalog::availableModels(*set);
+    if (models.size() <= 3) return;
+    QStringList names;
+    for (const auto &m : models) names << m.name;
+    const int current = catalog::modelListPosition(*set, type);
+    auto future = controls::showChoicePopup(m_model, names, current, {{0, 1}, 0, QStringLiteral("modelChooser")});
+    QPointer<StompHomePage> self(this);
+    [](QPointer<StompHomePage> self, controls::DialogFuturePtr f) -> QCoro::Task<void> {
+        auto waiting = controls::waitDialog(f);
+        const QVariant v = co_await waiting;
+        if (!self || !v.isValid()) co_return;
+        selectBlockModel(self->m_page, v.toInt());
+    }(self, future);
+}
+
+void StompHomePage::tapCopyButton() {
+    auto *c = m_page.controller;
+    if (!c || !c->selection()) return;
+    const int current = int(c->selection()->scene.value());
+    QStringList rows;
+    for (int i = 0; i < 3; ++i) rows << QStringLiteral("S%1").arg(i + 1);
+    auto future = controls::showChoicePopup(m_copy, rows, current, {{0, 1}, 30, QStringLiteral("sceneCopyChooser")});
+    QPointer<StompHomePage> self(this);
+    [](QPointer<StompHomePage> self, controls::DialogFuturePtr f, int current) -> QCoro::Task<void> {
+        auto waiting = controls::waitDialog(f);
+        const QVariant v = co_await waiting;
+        if (!self || !self->m_page.controller || !v.isValid() || v.toInt() == current) co_return;
+        const auto &copy = stompHomeHooks().copyScene;
+        if (!copy) {
+            engine::zlog(QStringLiteral("copySceneStomp unavailable"));
+            co_return;
+        }
+        auto copying = copy(*self->m_page.controller, v.toInt());
+        co_await copying;
+    }(self, future, current);
+}
+
+void StompHomePage::tapMoreButton() {
+    const QStringList entries{QStringLiteral("Export Presets"), QStringLiteral("Import Presets"), QStringLiteral("Tuner"),
+                              QStringLiteral("Looper"), QStringLiteral("Settings")};
+    auto future = controls::showChoicePopup(m_more, entries, -1, {{0, 1}, 0, QStringLiteral("homeMoreMenu")});
+    QPointer<StompHomePage> self(this);
+    [](QPointer<StompHomePage> self, controls::DialogFuturePtr f) -> QCoro::Task<void> {
+        auto waiting = controls::waitDialog(f);
+        const QVariant v = co_await waiting;
+        if (!self || !v.isValid()) co_return;
+        const auto &hooks = stompHomeHooks();
+        switch (v.toInt()) {
+        case 0:
+            if (hooks.openPresetExport) hooks.openPresetExport(self->m_page);
+            else frame::openRoute(QStringLiteral("exportPresetPage_vk5a"));
+            break;
+        case 1: frame::openRoute(QStringLiteral("importPresetPage_vk5a")); break;
+        case 2: frame::openRoute(QStringLiteral("tunerPage_vk5a")); break;
+        case 3: frame::openRoute(QStringLiteral("loopPage_vk5a")); break;
+        case 4:
+            if (hooks.openSettingsMenu) hooks.openSettingsMenu(self->m_page);
+            break;
+        default: break;
+        }
+    }(self, future);
+}
+
+namespace {
+const bool g_homeRegistered = (setStompPageBuilder(QStringLiteral("mini_a"),
+                                                   [](const StompPageContext &context) -> QWidget * {
+                                                       return new StompHomePage({context.appState, context.controller});
+                                                   }),
+                               true);
+} // namespace
+
+} // namespace zyvo::families::vantor_stomp

@@ -1,0 +1,481 @@
+// The third family's home page, its chain grid and block editor row against the virtual ZVK-5A.
+#include "app/catalog/stomp_positions.h"
+#include "app/control/product_descriptors.h"
+#include "app/families/vantor_stomp/editors/block_editor_row.h"
+#include "app/families/vantor_stomp/home/stomp_home_page.h"
+#include "tests/families/stomp_home_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::families::vantor_stomp;
+using catalog::EffectBlockType;
+using test::StompHomeRig;
+using testkit::VirtualRequest;
+
+namespace {
+
+int tilePosition(const ChainGrid &grid, EffectBlockType type) {
+    for (int i = 0; i < grid.tileCount(); ++i)
+        if (grid.itemAt(i).type == type) return i;
+    return -1;
+}
+
+} // namespace
+
+TEST(StompHomePage, showsThePresetItsScenesAndTheChainAfterTheInitialRead) {
+    StompHomeRig rig(4);
+    ASSERT_TRUE(rig.read());
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(1090, 855);
+    rig.window.show();
+    rig.settle();
+
+    EXPECT_EQ(page.presetLabelButton()->text(), "U2B");
+    EXPECT_EQ(page.nameField()->text(), "Stomp 05");
+    EXPECT_EQ(page.tempoField()->text(), QString::number(rig.device.tempo(4, 0)));
+    EXPECT_EQ(page.titleLabel()->text(), control::vk5aDescriptor().definition->name);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(page.lampLit(i)) << i;
+    EXPECT_TRUE(page.sceneButton(0)->property("selected").toBool());
+    EXPECT_FALSE(page.sceneButton(1)->property("selected").toBool());
+
+    ChainGrid *grid = page.chainGrid();
+    ASSERT_EQ(grid->tileCount(), 10);
+    QList<EffectBlockType> types;
+    for (int i = 0; i < 10; ++i) types << grid->itemAt(i).type;
+    EXPECT_EQ(types, QList<EffectBlockType>({EffectBlockType::ng, EffectBlockType::cmp, EffectBlockType::efx, EffectBlockType::amp,
+                                             EffectBlockType::mod, EffectBlockType::eq, EffectBlockType::sr, EffectBlockType::ir,
+                                             EffectBlockType::dly, EffectBlockType::rvb}));
+    // A tile is lit when byte 0 of its block is 1 in the current scene.
+    for (int i = 0; i < 10; ++i) {
+        const QString key = stompBlockKey(types[i]);
+        EXPECT_EQ(grid->tileIsOn(i), rig.deviceBlockByte(key, 0) == 1) << key.toStdString();
+    }
+    testkit::saveScreenshot(&page, "families_stomp_home_page");
+}
+
+TEST(StompHomePage, aSceneTapSelectsTheSceneOnTheDevice) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    StompHomePage page(rig.refs());
+    rig.clearWire();
+    page.sceneButton(1)->click();
+    rig.settle(100);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{testkit::VirtualVk5a::kSceneCc, 1}}));
+    EXPECT_EQ(rig.device.scene, 1);
+    EXPECT_TRUE(page.sceneButton(1)->property("selected").toBool());
+    EXPECT_EQ(page.tempoField()->text(), QString::number(rig.device.tempo(4, 1)));
+}
+
+TEST(StompChainGrid, tappingATileSelectsItAndTappingItAgainSwitchesTheBlockOnTheDevice) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    StompHomePage page(rig.refs());
+    page.resize(1090, 855);
+    page.show();
+    ChainGrid *grid = page.chainGrid();
+    const int amp = tilePosition(*grid, EffectBlockType::amp);
+    ASSERT_EQ(amp, 3);
+    const int selectCc = *rig.controller.ccMap->single("blockSelect");
+
+    rig.clearWire();
+    grid->tapTile(amp);
+    rig.settle(100);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{selectCc, 3}}));
+    EXPECT_TRUE(grid->isSelected(amp));
+    EXPECT_EQ(rig.controller.selection()->blockSlot.value(), 3u);
+    EXPECT_EQ(page.blockTitle()->text(), "AMP");
+
+    const bool wasOn = rig.deviceBlockByte("amp", 0) == 1;
+    rig.clearWire();
+    grid->tapTile(amp);
+    rig.settle(100);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("amp", 0), wasOn ? 0 : 1}}));
+    EXPECT_EQ(rig.deviceBlockByte("amp", 0), wasOn ? 0 : 1);
+    EXPECT_EQ(grid->tileIsOn(amp), !wasOn);
+    EXPECT_TRUE(page.lampLit(0)) << "scene 1 now differs from the stored preset";
+    EXPECT_FALSE(page.lampLit(1));
+
+    // A secondary press toggles without selecting.
+    const int ng = tilePosition(*grid, EffectBlockType::ng);
+    const bool ngOn = rig.deviceBlockByte("ng", 0) == 1;
+    rig.clearWire();
+    grid->secondaryPressTile(ng);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("ng", 0), ngOn ? 0 : 1}}));
+    EXPECT_FALSE(grid->isSelected(ng));
+    rig.settle(300);
+    testkit::saveScreenshot(&page, "families_stomp_home_amp_toggled");
+}
+
+TEST(StompChainGrid, selectionCodesOfTheSecondRowAndTheRoutingButton) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    ChainGrid grid(rig.refs());
+    grid.resize(1000, 400);
+    const int selectCc = *rig.controller.ccMap->single("blockSelect");
+    struct Case {
+        int position;
+        int code;
+    };
+        // The gate is selected at the start, so the taps begin elsewhere.
+    for (const Case c : {Case{6, 6}, Case{7, 7}, Case{8, 8}, Case{9, 10}, Case{0, 0}}) {
+        rig.clearWire();
+        grid.tapTile(c.position);
+        EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{selectCc, c.code}})) << c.position;
+    }
+    // The routing button: first a tap selects the routing block (code 9), then serial and parallel swap.
+    rig.clearWire();
+    grid.tapRouting();
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{selectCc, 9}}));
+    EXPECT_TRUE(grid.routingSelected());
+    const int before = rig.deviceBlockByte("rout", 2);
+    rig.clearWire();
+    grid.tapRouting();
+    const int expected = before == 1 ? 0 : 1;
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("rout", 2), expected}}));
+    // (The virtual device's map has no number for the routing bytes, so only the controller's copy moves.)
+    EXPECT_EQ(quint8(rig.controller.currentPreset()->rout.byteAt(2)), expected);
+    if (expected == 1) {
+        EXPECT_LT(grid.parallelOpacity(), 1.0);
+        rig.vt.advanceBy(80);
+        EXPECT_GT(grid.parallelOpacity(), 0.0);
+        EXPECT_LT(grid.parallelOpacity(), 1.0);
+        rig.vt.advanceBy(80);
+        EXPECT_DOUBLE_EQ(grid.parallelOpacity(), 1.0);
+    }
+}
+
+TEST(StompChainGrid, movesWithinARowSendTheNewLinkListAndOtherDropsAreRefused) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    ChainGrid grid(rig.refs());
+    grid.resize(1000, 400);
+
+    EXPECT_FALSE(grid.dropTile(2, 8)) << "first row onto the second";
+    EXPECT_FALSE(grid.dropTile(8, 7)) << "never onto position 7";
+    EXPECT_FALSE(grid.dropTile(8, 2));
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::framed, 13).isEmpty());
+
+    // First row: cmp (1) moves to place 4; 12 numbers.
+    rig.clearWire();
+    ASSERT_TRUE(grid.dropTile(1, 4));
+    rig.settle(100);
+    auto sent = rig.device.requestsOf(VirtualRequest::Kind::framed, 13);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].payload.toHex(), QByteArray("00020306010509040a0a08").left(0) + QByteArray("000203060105090407") + "0a0800");
+    EXPECT_EQ(sent[0].payload.size(), 12);
+    EXPECT_EQ(grid.itemAt(4).type, EffectBlockType::cmp);
+    EXPECT_EQ(rig.deviceChainOrder().left(12), sent[0].payload);
+    EXPECT_EQ(rig.controller.currentPreset()->chainOrder.data().left(12), sent[0].payload);
+    EXPECT_TRUE(grid.isSelected(4)) << "the moved block is selected";
+
+    // Second row: rvb (9) moves to place 8; 13 numbers ending 0, 0.
+    rig.clearWire();
+    ASSERT_TRUE(grid.dropTile(9, 8));
+    rig.settle(100);
+    sent = rig.device.requestsOf(VirtualRequest::Kind::framed, 13);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].payload.toHex(), QByteArray("00020306010509") + "04080a070000");
+    EXPECT_EQ(grid.itemAt(8).type, EffectBlockType::rvb);
+    EXPECT_EQ(grid.itemAt(9).type, EffectBlockType::dly);
+}
+
+TEST(StompHomePage, changesMadeOnTheDeviceComeBack) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    StompHomePage page(rig.refs());
+    ChainGrid *grid = page.chainGrid();
+    const int amp = tilePosition(*grid, EffectBlockType::amp);
+    const bool on = grid->tileIsOn(amp);
+
+    // The amp switched on the device: its control change reaches the tile.
+    rig.device.sendControlChange(0, rig.ccOf("amp", 0), on ? 0 : 1);
+    rig.settle(200);
+    EXPECT_EQ(grid->tileIsOn(amp), !on);
+
+    // Another preset chosen on the device.
+    rig.device.pressPreset(10);
+    rig.settle(2000);
+    EXPECT_EQ(page.presetLabelButton()->text(), "U4B");
+    EXPECT_EQ(page.nameField()->text(), "Stomp 11");
+}
+
+TEST(StompHomePage, slotLabelsValidatorsAndModelNumbers) {
+    EXPECT_EQ(stompSlotLabel(0), "U1A");
+    EXPECT_EQ(stompSlotLabel(26), "U9C");
+    EXPECT_EQ(stompSlotLabel(27), "F1A");
+    EXPECT_EQ(stompSlotLabel(29), "F1C");
+    EXPECT_EQ(stompSlotLabel(30), "F2A");
+    EXPECT_EQ(stompSlotLabel(std::nullopt), "");
+
+    StompTempoValidator tempo;
+    struct TempoCase {
+        const char *in;
+        QValidator::State state;
+        const char *out;
+    };
+    for (const auto &c : {TempoCase{"", QValidator::Acceptable, ""}, TempoCase{"0", QValidator::Acceptable, "0"},
+                          TempoCase{"240", QValidator::Acceptable, "240"}, TempoCase{"241", QValidator::Acceptable, "240"},
+                          TempoCase{"99999999999", QValidator::Acceptable, "240"}, TempoCase{"-5", QValidator::Invalid, "-5"},
+                          TempoCase{"12a", QValidator::Invalid, "12a"}, TempoCase{"1.5", QValidator::Invalid, "1.5"}}) {
+        QString text = QString::fromLatin1(c.in);
+        int pos = int(text.size());
+        EXPECT_EQ(tempo.validate(text, pos), c.state) << c.in;
+        EXPECT_EQ(text, QString::fromLatin1(c.out)) << c.in;
+        if (QString::fromLatin1(c.out) == "240") {
+            EXPECT_EQ(pos, 3);
+        }
+    }
+    StompNameValidator name;
+    QString text = QStringLiteral("My Lead Tone 1234");
+    int pos = 3;
+    EXPECT_EQ(name.validate(text, pos), QValidator::Acceptable);
+    EXPECT_EQ(text, "My Lead Tone 1");
+    EXPECT_EQ(pos, 14);
+    for (const QString bad : {QStringLiteral("Tön"), QStringLiteral("tab\tname"), QStringLiteral("\u4E2D")}) {
+        QString t = bad;
+        int p = 0;
+        EXPECT_EQ(name.validate(t, p), QValidator::Invalid) << bad.toStdString();
+    }
+
+    catalog::setStompProductKind(catalog::StompProductKind::ZVK5M);
+    EXPECT_EQ(modelNumberFromListPosition(0, EffectBlockType::amp), 0) << "no +12 for position 0";
+    EXPECT_EQ(modelNumberFromListPosition(3, EffectBlockType::amp), 15);
+    EXPECT_EQ(modelNumberFromListPosition(5, EffectBlockType::amp), 23) << "16 < d < 97 moves on by 6";
+    EXPECT_EQ(modelNumberFromListPosition(2, EffectBlockType::efx), 17);
+    catalog::setStompProductKind(catalog::StompProductKind::ZVK5A);
+    EXPECT_EQ(modelNumberFromListPosition(5, EffectBlockType::amp), 5);
+    const int entries = int(catalog::ampModelTable().size());
+    EXPECT_EQ(modelNumberFromListPosition(entries - 30, EffectBlockType::amp), 98) << "the first user slot";
+    EXPECT_EQ(modelNumberFromListPosition(2, EffectBlockType::efx), 2);
+
+    codec::BlockPresetRecord r;
+    EXPECT_THROW(setSceneNameBytes(r, QByteArray(5, 'a')), std::invalid_argument);
+    setSceneNameBytes(r, QByteArray(16, 'b'));
+    EXPECT_EQ(r.name.data(), QByteArray(16, 'b'));
+}
+
+TEST(StompHomePage, theModelButtonChoosesAModelAndSendsItOnce) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(1090, 855);
+    rig.window.show();
+    page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), EffectBlockType::amp));
+    rig.settle(100);
+    const auto *set = rig.state->setFor(EffectBlockType::amp);
+    const int position = catalog::modelListPosition(*set, EffectBlockType::amp);
+    EXPECT_EQ(page.modelButton()->text(), catalog::currentModelEntry(*set).value_or("--"));
+
+    rig.clearWire();
+    selectBlockModel(rig.refs(), position);
+    EXPECT_TRUE(rig.controlChanges().isEmpty()) << "the model already selected sends nothing";
+
+    const int target = position == 2 ? 3 : 2;
+    selectBlockModel(rig.refs(), target);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("amp", 1), target}}));
+    EXPECT_EQ(rig.deviceBlockByte("amp", 1), target);
+    rig.settle(100);
+    EXPECT_EQ(page.modelButton()->text(), catalog::availableModels(*set)[target].name);
+    EXPECT_TRUE(rig.log.contains("activeIndex " + QString::number(target)));
+
+    // Through the button: the chooser lists the models; a pick sends it.
+    page.modelButton()->click();
+    rig.settle(300);
+    testkit::saveScreenshot(&rig.window, "families_stomp_home_model_chooser");
+    controls::DialogLayer::instance().dismiss(QStringLiteral("modelChooser"), true, controls::CloseKind::Attach, 4);
+    rig.settle(300);
+    EXPECT_EQ(rig.deviceBlockByte("amp", 1), 4);
+
+    // A block with three models or fewer has no chooser.
+    rig.state->setFor(EffectBlockType::ng)->models = rig.state->setFor(EffectBlockType::ng)->models.mid(0, 3);
+    page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), EffectBlockType::ng));
+    rig.settle(100);
+    rig.clearWire();
+    page.tapModelButton();
+    rig.settle(300);
+    EXPECT_FALSE(controls::DialogLayer::instance().isOpen({}, QStringLiteral("modelChooser")));
+}
+
+TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    const int left = rig.ccOf("ir", 2), right = rig.ccOf("ir", 9);
+    rig.clearWire();
+    EXPECT_TRUE(applyIrBlockChoiceVk5a(rig.controller, 5, 2));
+    EXPECT_TRUE(applyIrBlockChoiceVk5a(rig.controller, 6, 9));
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{left, 5}, {right, 6}}));
+    for (auto &place : rig.controller.currentGroup()->places) {
+        EXPECT_EQ(quint8(place->ir.byteAt(2)), 5);
+        EXPECT_EQ(quint8(place->ir.byteAt(9)), 6);
+    }
+
+    StompHomePage page(rig.refs(), &rig.window);
+    QStringList toasts;
+    page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), EffectBlockType::ir));
+    EXPECT_TRUE(page.irSwitchButton()->isVisibleTo(&page));
+    EXPECT_TRUE(page.irSwitchButton()->text().startsWith("L-IR"));
+    page.setIrSide(1);
+    EXPECT_TRUE(page.irSwitchButton()->text().startsWith("R-IR"));
+    rig.controller.irTaskState = 1;
+    rig.clearWire();
+    page.tapModelButton();
+    rig.settle(100);
+    EXPECT_TRUE(rig.controlChanges().isEmpty());
+    EXPECT_FALSE(controls::DialogLayer::instance().isOpen({}, QStringLiteral("irSlotChooser")));
+}
+
+TEST(StompHomePage, editorPagesOfAmpAndCabinetBlocks) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    rig.state->selectedEntry = catalog::EffectBlockInfo{EffectBlockType::amp, {}, {}, true};
+    auto *set = rig.state->setFor(EffectBlockType::amp);
+    set->modelNumber = 27;
+    EXPECT_EQ(stompEditorPageCount(&rig.controller, rig.state.get(), 0), 2);
+    set->modelNumber = 28;
+    EXPECT_EQ(stompEditorPageCount(&rig.controller, rig.state.get(), 0), 1);
+
+    rig.state->selectedEntry = catalog::EffectBlockInfo{EffectBlockType::ir, {}, {}, true};
+    auto &ir = rig.controller.currentPreset()->ir;
+    ir.setByteAt(3, 0);
+    for (int cab : {47, 48}) {
+        ir.setByteAt(2, cab);
+        EXPECT_EQ(stompEditorPageCount(&rig.controller, rig.state.get(), 0), 1) << cab;
+    }
+    ir.setByteAt(2, 12);
+    EXPECT_EQ(stompEditorPageCount(&rig.controller, rig.state.get(), 0), 2);
+}
+
+// ---------------------------------------------------------------- the block editor row
+
+TEST(StompBlockEditorRow, aKnobTurnWritesAndSendsThePercentAndTheResetGestureSendsHalfWay) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    applyTwoListChoice(rig.refs(), catalog::EffectBlockInfo{EffectBlockType::cmp, {}, {}, true});
+    BlockEditorRow row(rig.refs(), EffectBlockType::cmp);
+    row.resize(1000, 300);
+    ASSERT_FALSE(row.isEmptyRow());
+    auto *knob = qobject_cast<ParamKnob *>(row.controlForByte(2));
+    ASSERT_TRUE(knob);
+    EXPECT_EQ(knob->valueText(), QString::number(rig.deviceBlockByte("cmp", 2)));
+    rig.clearWire();
+    knob->turnTo(0.634);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("cmp", 2), 63}}));
+    EXPECT_EQ(rig.deviceBlockByte("cmp", 2), 63);
+    EXPECT_EQ(knob->valueText(), "63");
+    rig.clearWire();
+    knob->secondGesture();
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("cmp", 2), 50}}));
+    EXPECT_EQ(row.gaps().value(0), 0.0) << "no gap before byte index 0";
+    testkit::saveScreenshot(&row, "families_stomp_editor_row_cmp");
+}
+
+TEST(StompBlockEditorRow, thePowerAmpGroupFollowsTheModelPositionAndItsType) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    applyTwoListChoice(rig.refs(), catalog::EffectBlockInfo{EffectBlockType::amp, {}, {}, true});
+    auto &amp = rig.controller.currentPreset()->amp;
+    struct Case {
+        catalog::StompProductKind kind;
+        int model;
+        bool powerAmp;
+    };
+    for (const Case c : {Case{catalog::StompProductKind::ZVK5A, 27, true}, Case{catalog::StompProductKind::ZVK5A, 28, false},
+                         Case{catalog::StompProductKind::ZVK5M, 0, true}, Case{catalog::StompProductKind::ZVK5M, 27, false}}) {
+        catalog::setStompProductKind(c.kind);
+        catalog::fillStompCatalogue(*rig.state);
+        amp.setByteAt(1, quint8(c.model));
+        rig.state->setFor(EffectBlockType::amp)->modelNumber = c.model;
+        const int position = catalog::modelListPosition(*rig.state->setFor(EffectBlockType::amp), EffectBlockType::amp);
+        BlockEditorRow row(rig.refs(), EffectBlockType::amp);
+        const bool expected = c.kind == catalog::StompProductKind::ZVK5A ? position < 28 : position < 10;
+        EXPECT_EQ(row.showsPowerAmp(), expected) << c.model;
+        if (c.kind == catalog::StompProductKind::ZVK5A) EXPECT_EQ(row.showsPowerAmp(), c.powerAmp) << c.model;
+    }
+    catalog::setStompProductKind(catalog::StompProductKind::ZVK5A);
+    catalog::fillStompCatalogue(*rig.state);
+    amp.setByteAt(1, 3);
+    rig.state->setFor(EffectBlockType::amp)->modelNumber = 3;
+    amp.setByteAt(14, 4);
+    BlockEditorRow solid(rig.refs(), EffectBlockType::amp);
+    auto *level = qobject_cast<ParamKnob *>(solid.controlForByte(15));
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->label(), "LEVEL");
+    EXPECT_FALSE(solid.controlForByte(16)) << "solid state has one knob";
+    amp.setByteAt(14, 0);
+    BlockEditorRow el84(rig.refs(), EffectBlockType::amp);
+    ASSERT_TRUE(qobject_cast<ParamKnob *>(el84.controlForByte(15)));
+    EXPECT_EQ(qobject_cast<ParamKnob *>(el84.controlForByte(15))->label(), "CUT");
+    EXPECT_EQ(qobject_cast<ParamKnob *>(el84.controlForByte(16))->label(), "LEVEL");
+    rig.clearWire();
+    qobject_cast<ParamKnob *>(el84.controlForByte(16))->turnTo(0.2);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("amp", 16), 20}}));
+    el84.resize(1800, 400);
+    testkit::saveScreenshot(&el84, "families_stomp_editor_row_amp");
+}
+
+TEST(StompBlockEditorRow, routingStereoGapsAndEmptyRows) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    auto *preset = rig.controller.currentPreset();
+
+    // Routing: byte 1 selects PARALLEL, anything else SERIAL; a choice sends position 2.
+    for (int v : {0, 1, 2}) {
+        preset->rout.setByteAt(2, quint8(v));
+        BlockEditorRow row(rig.refs(), EffectBlockType::rout);
+        auto *parallel = row.findChild<QPushButton *>("parallelButton");
+        auto *serial = row.findChild<QPushButton *>("serialButton");
+        ASSERT_TRUE(parallel && serial);
+        EXPECT_EQ(parallel->isChecked(), v == 1) << v;
+        EXPECT_EQ(serial->isChecked(), v != 1) << v;
+        EXPECT_EQ(row.findChild<QWidget *>("routingPictures")->property("current").toInt(), v == 1 ? 1 : 0);
+    }
+    BlockEditorRow routing(rig.refs(), EffectBlockType::rout);
+    rig.clearWire();
+    routing.chooseRouting(1);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("rout", 2), 1}}));
+    EXPECT_EQ(quint8(rig.controller.currentPreset()->rout.byteAt(2)), 1);
+
+    // Stereo: the toggle sends byte 1 of the ir list with the flipped flag.
+    preset->ir.setByteAt(1, 0);
+    BlockEditorRow stereo(rig.refs(), EffectBlockType::ir);
+    rig.clearWire();
+    stereo.toggleIrStereo();
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("ir", 1), 1}}));
+    EXPECT_EQ(quint8(rig.controller.currentPreset()->ir.byteAt(1)), 1);
+    rig.controller.ccMap.reset();
+    rig.clearWire();
+    stereo.toggleIrStereo();
+    EXPECT_TRUE(rig.controlChanges().isEmpty()) << "nothing without a control-change table";
+
+    // Gaps.
+    EXPECT_EQ(blockEditorControlGap(EffectBlockType::eq, "6-BAND EQ", 6, false), 0);
+    EXPECT_EQ(blockEditorControlGap(EffectBlockType::eq, "LO-FI", 3, false), 86);
+    EXPECT_EQ(blockEditorControlGap(EffectBlockType::sr, "S/R", 3, false), 97);
+    EXPECT_EQ(blockEditorControlGap(EffectBlockType::amp, "X", 3, false), 50);
+    EXPECT_EQ(blockEditorControlGap(EffectBlockType::mod, "CHORUS", 3, false), 86);
+    EXPECT_EQ(blockEditorControlGap(EffectBlockType::mod, "X", 3, true), 0);
+
+    // A user amp slot without an entry shows nothing.
+    rig.controller.blackBoxList0.clear();
+    const int firstUser = int(catalog::ampModelTable().size()) - 30;
+    preset->amp.setByteAt(1, 130);
+    auto *set = rig.state->setFor(EffectBlockType::amp);
+    set->modelNumber = 130;
+    ASSERT_GE(catalog::modelListPosition(*set, EffectBlockType::amp), firstUser);
+    BlockEditorRow user(rig.refs(), EffectBlockType::amp);
+    EXPECT_TRUE(user.isEmptyRow());
+    EXPECT_FALSE(user.showsUserAmpRow());
+
+    // Level slider shown values.
+    EXPECT_DOUBLE_EQ(levelSliderShownValue(50, {-12, 12, 24}), 0);
+    EXPECT_DOUBLE_EQ(levelSliderShownValue(0, {-12, 12, 24}), -12);
+    EXPECT_DOUBLE_EQ(levelSliderShownValue(100, {-12, 12, 24}), 12);
+    EXPECT_DOUBLE_EQ(levelSliderShownValue(100, {0, 10, 10}), 10);
+    EXPECT_DOUBLE_EQ(levelSliderShownValue(0, {0, 10, 10}), 0);
+}
