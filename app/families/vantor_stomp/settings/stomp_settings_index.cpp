@@ -165,7 +165,7 @@ void StompSettingsIndexPage::tapEntry(const QString &text) {
         for (const auto &e : block) {
             if (e.text != text) continue;
             if (pushOverride()) pushOverride()(e.route);
-            else frame::pushRouteUnlessOpen(e.route);
+            else frame::pushRouteUnlessOpen(e.route, {}, frame::activeFamilyRouter());
             return;
         }
 }
