@@ -348,3 +348,34 @@ TEST_F(EditingPageTest, AFailedLoadShowsTheErrorText) {
     EXPECT_EQ(page.statusText()->text(), QStringLiteral("An unknown error occurred"));
     saveScreenshot(&page, "record_track_editing_failed");
 }
+
+#include "app/record/wav_inspection_page.h"
+#include "tests/support/log_capture.h"
+
+TEST(WavInspection, TheDeveloperPageLogsAndDrawsAPickedWav) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/tone.wav";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(toneWav(8000, 1.5));
+    f.close();
+    zyvo::testkit::LogCapture log;
+    WavInspectionPage page([&] { return std::optional<QString>(path); });
+    page.resize(400, 300);
+    page.getFileDataButton()->click();
+    ASSERT_TRUE(page.kept());
+    EXPECT_EQ(page.kept()->sampleRate, 8000);
+    EXPECT_TRUE(log.contains("duration:1.5, samplesPerSecond:8000 samle:12000"));
+    float peak = 0;
+    for (float s : page.kept()->samples) peak = std::max(peak, std::fabs(s));
+    EXPECT_FLOAT_EQ(peak, 1.0f);
+    saveScreenshot(&page, "record_wav_inspection");
+
+    const QString bad = dir.path() + "/bad.wav";
+    QFile b(bad);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("nope");
+    b.close();
+    EXPECT_FALSE(inspectWavFile(bad));
+    EXPECT_TRUE(log.contains("getFileData error not a WAV file"));
+}

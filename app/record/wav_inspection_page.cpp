@@ -1,0 +1,84 @@
+#include "app/record/wav_inspection_page.h"
+
+#include "app/frame/paths.h"
+#include "app/frame/root_view.h"
+#include "app/presets/file_services.h"
+#include "app/record/media_jobs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace zyvo::record {
+
+std::optional<WavInspection> inspectWavFile(const QString &path) {
+    try {
+        QString why;
+        const auto bytes = frame::readFileBytes(path, &why);
+        if (!bytes) throw std::runtime_error(why.toStdString());
+        WavData wav = readWav(*bytes);
+        if (wav.channels.isEmpty()) return std::nullopt;
+        const auto &first = wav.channels.first();
+        logMessage(QStringLiteral("duration:") + realText(wavDuration(wav)) + QStringLiteral(", samplesPerSecond:") +
+                   QString::number(wav.sampleRate) + QStringLiteral(" samle:") + QString::number(first.size()));
+        for (int i = 0; i < 5 && i < first.size(); ++i) logMessage(realText(first[i]));
+        WavInspection kept{wav.sampleRate, first};
+        wavPeakNormalise(kept.samples);
+        return kept;
+    } catch (const std::exception &e) {
+        logMessage(QStringLiteral("getFileData error ") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+WavInspectionPage::WavInspectionPage(std::function<std::optional<QString>()> picker, QWidget *parent)
+    : QWidget(parent), m_picker(std::move(picker)) {
+    setObjectName(QStringLiteral("testPage"));
+    setWindowTitle(QStringLiteral("testPage"));
+    if (!m_picker) m_picker = [] { return presets::pickWavFile(); };
+    auto *layout = new QVBoxLayout(this);
+    m_button = new QPushButton(QStringLiteral("getFileData"), this);
+    layout->addWidget(m_button, 0, Qt::AlignTop | Qt::AlignHCenter);
+    layout->addStretch();
+    connect(m_button, &QPushButton::clicked, this, &WavInspectionPage::getFileData);
+}
+
+void WavInspectionPage::getFileData() {
+    const auto path = m_picker ? m_picker() : std::nullopt;
+    if (!path) return;
+    if (auto kept = inspectWavFile(*path)) {
+        m_kept = std::move(kept);
+        update();
+    }
+}
+
+void WavInspectionPage::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!m_kept || m_kept->samples.isEmpty()) return;
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF area(10, 60, width() - 20, height() - 80);
+    const auto &s = m_kept->samples;
+    // At most a few thousand points: a long file is drawn by its every n-th sample.
+    const int step = std::max<int>(1, int(s.size() / std::max(1.0, area.width() * 2)));
+    QPainterPath path;
+    for (int i = 0; i < s.size(); i += step) {
+        const QPointF pt(area.left() + area.width() * i / std::max<qsizetype>(1, s.size() - 1),
+                         area.center().y() - s[i] * area.height() / 2);
+        if (i == 0) path.moveTo(pt);
+        else path.lineTo(pt);
+    }
+    p.setPen(QPen(QColor(30, 90, 200), 1));
+    p.drawPath(path);
+}
+
+namespace {
+const bool registered = [] {
+    frame::setRootPageBuilder(QStringLiteral("test"), [](const frame::RouteState &) -> QWidget * {
+        return new WavInspectionPage();
+    });
+    return true;
+}();
+} // namespace
+
+} // namespace zyvo::record
