@@ -18,6 +18,9 @@ namespace zyvo::models::site {
 
 namespace {
 
+// Widgets on their way out are hidden explicitly; new ones may still wait for their queued show.
+bool isLive(const QWidget *w) { return !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden()); }
+
 constexpr double kNarrowScale = 1.35;
 
 void clearHolder(QWidget *holder) {
@@ -332,13 +335,13 @@ void ToneSiteNarrowPage::followScroll() {
 
 QString ToneSiteNarrowPage::countPillText() const {
     for (auto *p : m_countHolder->findChildren<CountPill *>())
-        if (!p->isHidden()) return p->text();
+        if (isLive(p)) return p->text();
     return QString();
 }
 
 bool ToneSiteNarrowPage::showsClearFilters() const {
     for (auto *b : m_controlsHolder->findChildren<SiteIconButton *>(QStringLiteral("clearFilters")))
-        if (!b->isHidden()) return true;
+        if (isLive(b)) return true;
     return false;
 }
 
@@ -346,14 +349,14 @@ bool ToneSiteNarrowPage::showsProgressBar() const { return !m_progress->isHidden
 
 SortButton *ToneSiteNarrowPage::sortButton() const {
     for (auto *b : m_controlsHolder->findChildren<SortButton *>())
-        if (!b->isHidden()) return b;
+        if (isLive(b)) return b;
     return nullptr;
 }
 
 QList<FilterChip *> ToneSiteNarrowPage::filterChips() const {
     QList<FilterChip *> out;
     for (auto *c : m_chipsHolder->findChildren<FilterChip *>())
-        if (!c->isHidden()) out << c;
+        if (isLive(c)) out << c;
     return out;
 }
 
@@ -363,7 +366,7 @@ QList<ToneFeatureCard *> ToneSiteNarrowPage::cards() const {
 
 TonePager *ToneSiteNarrowPage::pager() const {
     for (auto *p : m_pagerHolder->findChildren<TonePager *>())
-        if (!p->isHidden()) return p;
+        if (isLive(p)) return p;
     return nullptr;
 }
 

@@ -21,6 +21,9 @@ namespace zyvo::models::site {
 
 namespace {
 
+// Widgets on their way out are hidden explicitly; new ones may still wait for their queued show.
+bool isLive(const QWidget *w) { return !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden()); }
+
 void clearHolder(QWidget *holder) {
     if (auto *lay = holder->layout()) {
         while (QLayoutItem *item = lay->takeAt(0)) {
@@ -279,13 +282,14 @@ void ToneSiteWidePage::followScroll() {
 }
 
 QString ToneSiteWidePage::countPillText() const {
-    auto *pill = m_countHolder->findChild<CountPill *>(QStringLiteral("countPill"));
-    return pill && !pill->isHidden() ? pill->text() : QString();
+    for (auto *pill : m_countHolder->findChildren<CountPill *>(QStringLiteral("countPill")))
+        if (isLive(pill)) return pill->text();
+    return QString();
 }
 
 bool ToneSiteWidePage::showsClearFilters() const {
     for (auto *b : m_headerHolder->findChildren<SiteButton *>(QStringLiteral("clearFilters")))
-        if (!b->isHidden()) return true;
+        if (isLive(b)) return true;
     return false;
 }
 
@@ -293,14 +297,14 @@ bool ToneSiteWidePage::showsLoadingBar() const { return !m_loadingLine->isHidden
 
 SortButton *ToneSiteWidePage::sortButton() const {
     for (auto *b : m_headerHolder->findChildren<SortButton *>())
-        if (!b->isHidden()) return b;
+        if (isLive(b)) return b;
     return nullptr;
 }
 
 QList<FilterChip *> ToneSiteWidePage::filterChips() const {
     QList<FilterChip *> out;
     for (auto *c : m_chipsHolder->findChildren<FilterChip *>())
-        if (!c->isHidden()) out << c;
+        if (isLive(c)) out << c;
     return out;
 }
 
@@ -310,7 +314,7 @@ QList<ToneListCard *> ToneSiteWidePage::cards() const {
 
 TonePager *ToneSiteWidePage::pager() const {
     for (auto *p : m_pagerHolder->findChildren<TonePager *>())
-        if (!p->isHidden()) return p;
+        if (isLive(p)) return p;
     return nullptr;
 }
 
