@@ -4,6 +4,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/log_capture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -400,4 +401,61 @@ TEST(GallerySaving, AnEarlierSavedVideoIsNeverOverwritten) {
     EXPECT_EQ(*missing, std::nullopt);
     EXPECT_TRUE(log.contains(QStringLiteral("Saving video to gallery failed: An unexpected error has occurred.")));
     setGallerySaver(nullptr);
+}
+
+#include "app/frame/preferences.h"
+#include "app/record/track_editing_model.h"
+#include "tests/support/virtual_timers.h"
+
+namespace {
+// Waits on real events (the engine's processes) while moving virtual time on for the page's own waits.
+template <typename T>
+bool driveReal(QCoro::Task<T> &task, zyvo::testkit::VirtualTimers &vt, int guardMs = 20000) {
+    QDeadlineTimer guard(guardMs);
+    while (!task.isReady() && !guard.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        vt.advanceBy(10);
+    }
+    return task.isReady();
+}
+} // namespace
+
+TEST_F(RealEngineTest, TheWholeTakeIsSynthesizedExportedAndSavedByTheRealEngine) {
+    zyvo::testkit::ScopedVirtualTime vt;
+    zyvo::testkit::record::ScopedFakePlayers players;
+    zyvo::frame::installPreferences(std::make_unique<zyvo::frame::PreferencesStore>(dir.path() + "/p.ini"));
+    saveMergeTime(250000);
+    saveMergeSign(false);
+    const QString video = tinyVideo(1.0);
+    const QString music = sineWav(QStringLiteral("My Music/backing track.wav"), 2.0);
+    ASSERT_FALSE(video.isEmpty());
+    ASSERT_FALSE(music.isEmpty());
+    auto gallery = std::make_shared<FolderGallerySaver>(dir.path() + QStringLiteral("/Videos"));
+    setGallerySaver(gallery);
+    TrackEditingArgs args;
+    args.sourceVideoPath = video;
+    args.musicPath = music;
+    args.musicDuration = 2000000;
+    args.playbackLevel = 0.5;
+    QStringList toasts;
+    TrackEditingUi ui;
+    ui.toast = [&](const QString &t) { toasts << t; };
+    ui.ask = [](QString, QString, QString) -> QCoro::Task<bool> { co_return true; };
+    TrackEditingModel model(args, ui);
+    auto load = model.loadTake();
+    ASSERT_TRUE(driveReal(load, vt.timers));
+    ASSERT_EQ(model.status, 1);
+    auto mixLength = awaitTask(probeMediaDuration(*model.mixWav), 15000);
+    ASSERT_TRUE(mixLength && *mixLength);
+    EXPECT_NEAR(double(**mixLength), 1000000.0, 60000.0) << "the mix ends with the shorter input";
+    model.setFlipVertical(true);
+    auto save = model.saveTakeToGallery();
+    ASSERT_TRUE(driveReal(save, vt.timers));
+    EXPECT_EQ(toasts.value(toasts.size() - 1), QStringLiteral("Saved successfully!")) << toasts.join(',').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/Videos/zyvoOutputMov_final.mp4")));
+    auto info = awaitTask(probeVideoInfo(dir.path() + QStringLiteral("/Videos/zyvoOutputMov_final.mp4")), 15000);
+    ASSERT_TRUE(info && *info);
+    EXPECT_EQ((**info).value(QStringLiteral("codec")).toString(), QStringLiteral("mpeg4"));
+    setGallerySaver(nullptr);
+    zyvo::frame::installPreferences(nullptr);
 }
