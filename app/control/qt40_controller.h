@@ -272,6 +272,9 @@ public:
         inputByte, displayOptionA, displayOptionB
     };
     void sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int value, bool selectOnly = false, bool send = true);
+    // The MIDI settings bytes of the settings record (channel, the two switches, the program-change range at 1..4);
+    // empty while the controller holds no settings.
+    QList<int> midiSettingBytes() const;
     // The settings address of an option (CC 86) and the (record field, byte) it mirrors into (none: outside
     // the block).
     static int globalSettingAddress(GlobalSetting option, int itemIndex);

@@ -84,6 +84,14 @@ std::optional<std::pair<int, int>> Qt40Controller::globalSettingOffset(GlobalSet
     return std::make_pair(r.blockField, index);
 }
 
+QList<int> Qt40Controller::midiSettingBytes() const {
+    QList<int> out;
+    if (!m_settings) return out;
+    const QByteArray block = m_settings->fieldAs<codec::ByteBlockField>(kF)->data();
+    for (char b : block) out << (quint8(b) & 0x7F);
+    return out;
+}
+
 void Qt40Controller::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int value, bool selectOnly, bool send) {
     const SettingRow row = rowOf(option);
     const auto offset = globalSettingOffset(option, itemIndex);
