@@ -157,7 +157,7 @@ void SortButton::paintEvent(QPaintEvent *e) {
 
 void SortButton::tapped() {
     if (!m_enabled) return;
-    const double itemHeight = len(controls::pickAdaptiveSize(128, 188, 188) * 0.5, m_scale);
+    const double itemHeight = len(controls::pickAdaptiveSize(128, 188, 188), m_scale);
     QWidget *host = controls::DialogLayer::instance().host();
     const double windowHeight = host ? host->height() : window()->height();
     const QPoint top = host ? mapTo(host->window(), QPoint(0, 0)) - host->mapTo(host->window(), QPoint(0, 0)) : mapTo(window(), QPoint(0, 0));
