@@ -361,3 +361,42 @@ TEST_F(ToneDetail, narrowRowsCancelARunningDownloadAndOfferLoadingOnlyToAReadyDe
     dialog->close();
     ASSERT_TRUE(spinUntil([&] { return run.isReady(); }));
 }
+
+TEST_F(ToneDetail, untrustedDetailRepliesStillBuildAPage) {
+    QJsonArray models;
+    models.append(QJsonObject{{"id", "x"}, {"name", 5}, {"architecture", QJsonArray{}}, {"model_url", "::not a url::"},
+                              {"input_level", "loud"}, {"training", QJsonObject{{"epochs", -40}, {"max_epochs", 1e18}, {"esr", "NaN"},
+                                                                                {"esrs", QJsonArray{1, "two", QJsonObject{}}}}}});
+    models.append(QJsonObject{{"id", 2}, {"name", QString(5000, 'n')}, {"size", "   "}, {"model_url", "https://s/x.WAV"}});
+    server.route("POST", "/rest/v1/rpc/get_tone_with_models",
+                 FakeHttpReply::json(QJsonObject{{"id", 9}, {"title", QJsonArray{}}, {"a2_models_count", -3}, {"irs_count", "many"},
+                                                 {"downloads_count", -1}, {"favorites_count", 1e300}, {"models", models},
+                                                 {"tags", "crunch"}, {"user", 7}}));
+    ToneSummary tone;
+    tone.id = 9;
+    tone.modelsCount = 1;
+    auto run = openToneDetail(*state, tone, ToneDetailDialog::Layout::wide, actions);
+    ToneDetailDialog *dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(spinUntil([&] { return !state->detailLoading; }));
+    settle(50);
+    EXPECT_FALSE(dialog->chipLabels().join(",").contains("× A2"));
+    ASSERT_EQ(dialog->rows().size(), 2);
+    for (ModelRow *row : dialog->rows()) {
+        row->pressExpand();
+        EXPECT_FALSE(row->chipTexts().isEmpty());
+    }
+    settle(300);
+    testkit::saveScreenshot(host.get(), "models_tone_detail_untrusted");
+
+    // A model entry that is not an object fails the fetch: the tone stays, the banner says why.
+    models.append("not a model");
+    server.route("POST", "/rest/v1/rpc/get_tone_with_models", FakeHttpReply::json(QJsonObject{{"id", 9}, {"models", models}}));
+    auto retry = state->loadSelectedToneDetails();
+    ASSERT_TRUE(spinUntil([&] { return retry.isReady(); }));
+    ASSERT_TRUE(dialog->errorBanner());
+    EXPECT_TRUE(dialog->errorBanner()->message().startsWith("Failed to load: "));
+    EXPECT_EQ(dialog->rows().size(), 2);
+    dialog->close();
+    ASSERT_TRUE(spinUntil([&] { return run.isReady(); }));
+}
