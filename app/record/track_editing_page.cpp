@@ -80,10 +80,12 @@ QString editorTimeText(std::optional<Micros> t) {
     return QString::asprintf("%02lld:%02lld.%02lld", (ms / 60000) % 60, (ms / 1000) % 60, (ms % 1000) / 10);
 }
 
-AppLifecycle lifecycleFromQt(Qt::ApplicationState state) {
+std::optional<AppLifecycle> lifecycleFromQt(Qt::ApplicationState state) {
     switch (state) {
     case Qt::ApplicationActive: return AppLifecycle::resumed;
-    case Qt::ApplicationInactive: return AppLifecycle::inactive;
+    // On a desktop the application is "inactive" whenever another window has the focus. That is no
+    // interruption: a long export keeps running while the player looks at something else.
+    case Qt::ApplicationInactive: return std::nullopt;
     case Qt::ApplicationHidden: return AppLifecycle::hidden;
     case Qt::ApplicationSuspended: return AppLifecycle::paused;
     }
@@ -269,7 +271,9 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
 
     connect(m_model.get(), &TrackEditingModel::changed, this, &TrackEditingPage::refresh);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState s) { m_model->onAppLifecycle(lifecycleFromQt(s)); });
+            [this](Qt::ApplicationState s) {
+                if (const auto state = lifecycleFromQt(s)) m_model->onAppLifecycle(*state);
+            });
     refresh();
 }
 

@@ -9,12 +9,14 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace zyvo::record {
 
 // "mm:ss.hh" of a position within the hour; "00:00.00" for none.
 QString editorTimeText(std::optional<Micros> t);
-AppLifecycle lifecycleFromQt(Qt::ApplicationState state);
+// None for a change that is no interruption of the page (the focus moving to another window).
+std::optional<AppLifecycle> lifecycleFromQt(Qt::ApplicationState state);
 
 // The page pushed as "otgEditorPage": the two tracks, their levels, the mix preview and the save.
 class TrackEditingPage : public QWidget {

@@ -309,6 +309,14 @@ protected:
     ScopedLocale en{"en"};
 };
 
+TEST(EditorLifecycle, FocusMovingToAnotherWindowIsNoInterruption) {
+    // An export must survive the player clicking into another window; only a real suspension pauses.
+    EXPECT_FALSE(zyvo::record::lifecycleFromQt(Qt::ApplicationInactive).has_value());
+    EXPECT_EQ(zyvo::record::lifecycleFromQt(Qt::ApplicationActive), zyvo::record::AppLifecycle::resumed);
+    EXPECT_EQ(zyvo::record::lifecycleFromQt(Qt::ApplicationHidden), zyvo::record::AppLifecycle::hidden);
+    EXPECT_EQ(zyvo::record::lifecycleFromQt(Qt::ApplicationSuspended), zyvo::record::AppLifecycle::paused);
+}
+
 TEST_F(EditingPageTest, LoadsTheTakeAfterASecondAndShowsBothTracks) {
     TrackEditingPage page(args, host.get());
     page.resize(420, 780);
