@@ -379,7 +379,7 @@ void Qt40ChainStrip::openModelList() {
         bool ok = false;
         const int j = v.toInt(&ok);
         if (!ok || j < 0) return;
-        self->m_controller.setCurrentBlockModel(j < cut ? j : j - cut + 98);
+        setBlockModel(self->m_controller, j < cut ? j : j - cut + 98);
         self->refresh();
     });
 }

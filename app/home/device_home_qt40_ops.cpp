@@ -89,6 +89,18 @@ QCoro::Task<bool> pasteEffect(control::Qt40Controller &controller, int slot, cat
     }
 }
 
+void setBlockModel(control::Qt40Controller &controller, int model) {
+    auto *p = controller.currentBankPreset();
+    if (!p || !controller.hasDeviceState() || model < 0 || model > 127) return;
+    const int slot = int(controller.deviceState()->blockSlot.value());
+    if (slot < 0 || slot >= catalog::kQt40BlockCount) return;
+    if (quint8(catalog::presetBlockBytes(*p, slot)[2]) == model) return;
+    controller.setCurrentBlockModel(model);
+    // The page's selected model follows the new byte.
+    controller.selectChainItem(slot, false, {}, true);
+    controller.sendControlChange(67, model, false);
+}
+
 void resetEffectValue(control::Qt40Controller &controller) {
     if (controller.showLoadingDialog) controller.showLoadingDialog();
     try {

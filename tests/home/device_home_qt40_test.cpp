@@ -1,5 +1,6 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/chain_block_row.h"
+#include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -496,4 +498,104 @@ TEST(DeviceHomePageQt40, theHomeButtonAndTitleRunTheirActions) {
     f.vt.advanceBy(20000);
     // The reload reads the device's settings and presets again.
     EXPECT_FALSE(f.device.requestsOf(testkit::VirtualRequest::Kind::packagedRead, 11).isEmpty());
+}
+
+// ---------------------------------------------------------------- layout, model, wheel and preset list
+
+namespace {
+controls::ChoiceListView *openChoiceList() {
+    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
+    for (int i = int(open.size()) - 1; i >= 0; --i) {
+        if (auto *l = qobject_cast<controls::ChoiceListView *>(open[i])) return l;
+        if (auto *l = open[i]->findChild<controls::ChoiceListView *>()) return l;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST(DeviceHomePageQt40, theChainLayoutButtonSendsTheChosenLayout) {
+    HomeFixture f;
+    auto &page = f.open();
+    (void)page;
+    QTest::mouseClick(f.strip().layoutButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    auto *list = openChoiceList();
+    ASSERT_NE(list, nullptr);
+    emit list->chosen(1);
+    QApplication::processEvents();
+    f.vt.advanceBy(3000);
+    const auto ccs = f.ccs();
+    ASSERT_FALSE(ccs.isEmpty());
+    EXPECT_EQ(ccs.first(), std::make_pair(94, 1));
+    EXPECT_EQ(f.controller->layoutValue(), 2);
+}
+
+TEST(DeviceHomePageQt40, theModelListSendsTheChosenModelOfTheSelectedBlock) {
+    HomeFixture f;
+    auto &page = f.open();
+    (void)page;
+    f.clickTile(1); // the compressor
+    f.vt.advanceBy(100);
+    f.device.clearRequests();
+    ASSERT_NE(f.strip().modelChooser(), nullptr);
+    QTest::mouseClick(f.strip().modelChooser(), Qt::LeftButton);
+    QApplication::processEvents();
+    auto *list = openChoiceList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->items().size(), 2);
+    EXPECT_TRUE(list->items()[0].startsWith(QStringLiteral("1. ")));
+    emit list->chosen(2);
+    QApplication::processEvents();
+    f.vt.advanceBy(100);
+    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{67, 2}}));
+    EXPECT_EQ(f.controller->selectedModel(), 2);
+    EXPECT_EQ(f.strip().headerText(), f.controller->chain()[1].models[2].name);
+}
+
+TEST(DeviceHomePageQt40, wheelStepsOnTheLevelBoxSendBoundedLevels) {
+    HomeFixture f;
+    auto &page = f.open();
+    auto *box = page.presetBar()->levelBox();
+    const int before = int(f.controller->currentBankPreset()->level.value());
+    auto wheel = [box](int dy) {
+        QWheelEvent e(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &e);
+    };
+    wheel(120);
+    wheel(120); // within 200 ms of the first: shown, not sent
+    f.vt.advanceBy(300);
+    wheel(-120);
+    f.vt.advanceBy(100);
+    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{100, before + 1}, {100, before + 1}}));
+    EXPECT_EQ(int(f.controller->currentBankPreset()->level.value()), before + 1);
+}
+
+TEST(DeviceHomePageQt40, thePresetNumberBoxLoadsTheChosenPresetAtSceneA) {
+    HomeFixture f;
+    auto &page = f.open();
+    f.controller->selectScene(1, false);
+    QTest::mouseClick(page.presetBar()->numberBox(), Qt::LeftButton);
+    QApplication::processEvents();
+    f.vt.advanceBy(50);
+    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    ASSERT_FALSE(open.isEmpty());
+    auto *list = qobject_cast<controls::ChoiceListView *>(open.last());
+    if (!list) list = open.last()->findChild<controls::ChoiceListView *>();
+    ASSERT_NE(list, nullptr);
+    emit list->chosen(4);
+    QApplication::processEvents();
+    f.vt.advanceBy(5000);
+    QApplication::processEvents();
+    EXPECT_EQ(f.controller->presetNumber14(), 4);
+    EXPECT_EQ(page.presetBar()->numberText(), QStringLiteral("02B"));
+    EXPECT_TRUE(page.presetBar()->sceneButton(0)->property("current").toBool());
+    EXPECT_EQ(page.presetBar()->nameField()->text(), f.device.presetName(4));
+    // The device was told the preset (84, 85) and not the scene.
+    bool sawPreset = false;
+    for (const auto &cc : f.ccs()) {
+        EXPECT_NE(cc.first, 93);
+        sawPreset = sawPreset || cc.first == 84;
+    }
+    EXPECT_TRUE(sawPreset);
 }
