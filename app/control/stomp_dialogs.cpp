@@ -113,7 +113,7 @@ QCoro::Task<bool> askToSaveChangedPreset(const StompController &controller) {
     co_return answer.typeId() == QMetaType::Bool && answer.toBool();
 }
 
-QCoro::Task<void> openPresetSelectList(StompController &controller, bool direct, SaveQuestion ask) {
+QCoro::Task<void> openPresetSelectList(StompController &controller, bool direct, SaveQuestion ask, PresetListDialog dialog) {
     QPointer<StompController> self(&controller);
     if (!direct && controller.selection()) {
         controller.refreshPresetModifiedState();
@@ -132,7 +132,7 @@ QCoro::Task<void> openPresetSelectList(StompController &controller, bool direct,
             }
         }
     }
-    auto future = showStompPresetListDialog(*self);
+    auto future = dialog ? dialog(*self) : showStompPresetListDialog(*self);
     auto waiting = controls::waitDialog(future);
     const QVariant result = co_await waiting;
     const auto preset = intResult(result);

@@ -24,11 +24,14 @@ controls::DialogFuturePtr showStompPresetListDialog(const StompController &contr
 QCoro::Task<bool> askToSaveChangedPreset(const StompController &controller);
 
 using SaveQuestion = std::function<QCoro::Task<bool>()>;
+// The dialog that lists the presets; it completes with the chosen preset number or none.
+using PresetListDialog = std::function<controls::DialogFuturePtr(StompController &controller)>;
 
 // Opens the preset list and selects the picked preset. Unless `direct`, a changed user preset is first
 // offered for saving: saved on yes (a save the device refuses ends it here, the list stays closed), then
 // 200 ms later the list opens. A factory preset cannot be saved in place, so its list opens at once. The
-// question defaults to `askToSaveChangedPreset`.
-QCoro::Task<void> openPresetSelectList(StompController &controller, bool direct = false, SaveQuestion ask = {});
+// question defaults to `askToSaveChangedPreset`, the list to `showStompPresetListDialog`.
+QCoro::Task<void> openPresetSelectList(StompController &controller, bool direct = false, SaveQuestion ask = {},
+                                       PresetListDialog dialog = {});
 
 } // namespace zyvo::control

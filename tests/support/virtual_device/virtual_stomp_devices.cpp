@@ -73,6 +73,14 @@ void VirtualPresetDevice::setUpPresets() {
         for (char &c : order) c = char(c & 0x7F);
         return order;
     });
+    // "switchPresent": two stored presets change places.
+    onFramed(6, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        const int a = byteAt(r.payload, 0), b = byteAt(r.payload, 1);
+        if (r.payload.size() < 2 || a >= int(presets.size()) || b >= int(presets.size())) return QByteArray(1, '\1');
+        std::swap(presets[a], presets[b]);
+        if (presetNumber == a || presetNumber == b) editBuffer = presets[presetNumber];
+        return QByteArray(1, '\0');
+    });
     onFramed(111, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return tuner; });
     onFramed(111, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
         for (int i = 0; i < std::min<qsizetype>(5, r.payload.size()); ++i) tuner[i] = r.payload[i];

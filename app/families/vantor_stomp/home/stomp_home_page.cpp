@@ -9,6 +9,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
+#include "app/families/vantor_stomp/dialogs/stomp_preset_dialogs.h"
 #include "app/families/vantor_stomp/editors/block_editor_row.h"
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/families/vantor_stomp/stomp_root.h"
@@ -589,7 +590,9 @@ QCoro::Task<void> StompHomePage::tapPresetLabel() {
     QPointer<control::StompController> c(m_page.controller);
     if (!c || !c->currentPreset()) co_return;
     // A factory preset opens the list at once; a changed user preset is offered for saving first.
-    auto opening = control::openPresetSelectList(*c);
+    auto opening = control::openPresetSelectList(*c, false, {}, [](control::StompController &controller) {
+        return showPresetSelectDialog(controller);
+    });
     co_await opening;
 }
 
