@@ -9,6 +9,7 @@
 #include "app/frame/l10n.h"
 #include "app/presets/file_services.h"
 #include "app/presets/stomp_user_amps.h"
+#include "app/settings/system_settings.h"
 #include "engine/timers.h"
 
 #include <QHBoxLayout>
@@ -280,6 +281,31 @@ std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &
 
 // ---------------------------------------------------------------- entry points
 
+namespace {
+
+// A settings chunk of a preset file goes to the device as the whole settings record; the record is read
+// back afterwards so the pages show what the device took.
+template <class Controller>
+QCoro::Task<bool> writeImportedGlobalSettings(QPointer<Controller> ctl, QByteArray bytes) {
+    if (!ctl) co_return false;
+    auto writing = settings::writeSystemSettings(*ctl, bytes);
+    const links::DeviceReplyResult result = co_await writing;
+    if (result.ok && ctl) settings::scheduleSystemSettingsRefresh(*ctl);
+    co_return result.ok;
+}
+
+} // namespace
+
+std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Rb7kController &controller) {
+    QPointer<control::Rb7kController> ctl = &controller;
+    return [ctl](QByteArray bytes) { return writeImportedGlobalSettings(ctl, bytes); };
+}
+
+std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Qt40Controller &controller) {
+    QPointer<control::Qt40Controller> ctl = &controller;
+    return [ctl](QByteArray bytes) { return writeImportedGlobalSettings(ctl, bytes); };
+}
+
 QCoro::Task<bool> pickAndImportStompPresetFile(control::StompController &controller) {
     QPointer<control::StompController> ctl = &controller;
     const auto path = pickFileInLastFolder(QString(), {stompPresetSuffix(), stompAllPresetSuffix(), kBundleSuffix});
@@ -296,6 +322,7 @@ QCoro::Task<bool> pickAndImportRb7kPresetFile(control::Rb7kController &controlle
     if (!path || !ctl) co_return false;
     Rb7kImportOptions options;
     options.choose = rb7kImportChooser(ctl);
+    options.sendGlobalSettings = importedSettingsWriter(*ctl);
     auto importing = importRb7kPresetFile(*ctl, *path, options);
     const auto result = co_await importing;
     co_return result.success;
@@ -307,6 +334,7 @@ QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Controller &controlle
     if (!path || !ctl) co_return false;
     Qt40ImportOptions options;
     options.choose = qt40ImportChooser(ctl);
+    options.sendGlobalSettings = importedSettingsWriter(*ctl);
     options.chooseSlot = [ctl](int suggested) -> QCoro::Task<std::optional<int>> {
         if (!ctl) co_return std::nullopt;
         auto config = qt40ImportSlotPickerConfig(ctl, true, std::nullopt);

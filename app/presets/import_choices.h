@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace zyvo::presets {
@@ -35,6 +36,10 @@ std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &
 
 // The import buttons: the file picker (in the folder used last, the family's suffixes), then the import with
 // the family's choices. False when nothing was imported.
+// What the import buttons give the importers for a file's settings chunk: the whole settings record written
+// to the device (true when it was taken), then read back.
+std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Rb7kController &controller);
+std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Qt40Controller &controller);
 QCoro::Task<bool> pickAndImportStompPresetFile(control::StompController &controller);
 QCoro::Task<bool> pickAndImportRb7kPresetFile(control::Rb7kController &controller);
 QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Controller &controller);

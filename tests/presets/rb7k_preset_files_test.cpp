@@ -6,6 +6,7 @@
 #include "app/controls/toasts.h"
 #include "app/presets/general_data_file.h"
 #include "app/presets/rb7k_preset_files.h"
+#include "app/presets/import_choices.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/fake_transport.h"
 #include "app/links/protocol_link.h"
@@ -342,4 +343,35 @@ TEST(Rb7kBundleImport, choicesThatCannotBeMetFailBeforeAnyRequest) {
         EXPECT_EQ(result->message.value_or(""), c.message) << c.what;
         EXPECT_TRUE(f.device.requests().isEmpty()) << c.what;
     }
+}
+
+TEST(Rb7kBundleImport, aChosenSettingsChunkIsWrittenToTheDeviceAndARefusedOneFailsTheImport) {
+    Rb7kFiles f;
+    ASSERT_FALSE(f.device.settings.isEmpty());
+    QByteArray changed = f.device.settings;
+    changed[0] = char(quint8(changed[0]) ^ 1);
+    Rb7kImportChoice settingsOnly;
+    settingsOnly.isPreset = true;
+    settingsOnly.presetIndex = 3;
+    settingsOnly.isGlobalSettingData = true;
+    Rb7kImportOptions options;
+    options.sendGlobalSettings = importedSettingsWriter(f.controller);
+
+    const QByteArray preset = f.controller.presetList[0]->place->toBytes();
+    QList<std::pair<QString, std::pair<QByteArray, int>>> chunks{{QStringLiteral("PRE_"), {preset, 3}}};
+    auto read = readRb7kBundle(rb7kBundle(chunks, R"({"presetV":1})"));
+    ASSERT_TRUE(read);
+    Rb7kBundleContent content = *read;
+    content.globalSettings = {changed};
+    const auto taken = f.finish(importRb7kBundle(f.controller, settingsOnly, content, options));
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(taken->success) << taken->message.value_or("").toStdString();
+    EXPECT_EQ(f.device.settings, changed);
+
+    // A record of the wrong size is refused by the device: the import reports it and the device keeps its own.
+    content.globalSettings = {changed.left(changed.size() - 1)};
+    const auto refused = f.finish(importRb7kBundle(f.controller, settingsOnly, content, options));
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->success);
+    EXPECT_EQ(f.device.settings, changed);
 }
