@@ -131,9 +131,5 @@ QCoro::Task<ReplyMap> CategoryTreeService::requestCategoryTree() {
     co_return co_await m_core.request(QUrl(m_core.cloudApiBase() + QStringLiteral("/category/tree")));
 }
 
-QString UserBackup::toString() const {
-    return QStringLiteral("UserBackup(id=") + QString::number(id) + QStringLiteral(", name=") + name +
-           QStringLiteral(", status=") + QString::number(status) + ')';
-}
 
 } // namespace zyvo::cloud

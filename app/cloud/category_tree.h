@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cloud/http_client_core.h"
+#include "app/cloud/user_backup.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -52,18 +53,5 @@ private:
     HttpClientCore &m_core;
 };
 
-// A cloud backup as the backup list shows it.
-struct UserBackup {
-    qint64 id = 0;
-    QString name;
-    qint64 status = 0;
-    // What the backup dialog shows of it.
-    QString product;
-    qint64 version = 0;
-    QString note;
-    QString createdAt;
-    QString updatedAt;
-    QString toString() const;
-};
 
 } // namespace zyvo::cloud

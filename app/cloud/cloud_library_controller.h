@@ -129,6 +129,9 @@ public:
     // The preset downloads of the run (the cards follow their file's task).
     CloudDownloadRegistry downloads;
 
+    // The user's backups of type 1 for the connected product, as last listed.
+    QList<UserBackup> backupList;
+
     // ---- device context ----
     // The family controller of the device page that opened the library; none at start.
     void setDeviceContext(control::FamilyController *controller) { m_deviceContext = controller; }

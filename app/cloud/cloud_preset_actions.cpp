@@ -2,6 +2,7 @@
 
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/http_client_core.h"
+#include "app/cloud/preset_detail_model.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/link_state.h"
 #include "app/controls/toasts.h"
@@ -57,6 +58,16 @@ CloudPresetActions::CloudPresetActions(CloudLibraryController &library, CloudAct
     }
     if (!m_hooks.midiLinkActive) m_hooks.midiLinkActive = [] { return controls::isMidiLinkActive(); };
     if (!m_hooks.showUsbSwitchDialog) m_hooks.showUsbSwitchDialog = [this](const QString &m) { toast(m); };
+    if (!m_hooks.presetBytesForKey) {
+        // The preset data named by the preset's description file.
+        m_hooks.presetBytesForKey = [this](QString fileKey) -> QCoro::Task<std::optional<QByteArray>> {
+            CloudFileService files(m_library.core());
+            auto load = getPresetModelForKey(files, fileKey);
+            const std::optional<PresetDetailModel> model = co_await load;
+            if (!model) co_return std::nullopt;
+            co_return model->presetData;
+        };
+    }
     if (!m_hooks.collectionFolder)
         m_hooks.collectionFolder = [] { return frame::ensureAppFolderNow(QStringLiteral("ZYVO/Cloud/Collection/Backup/")); };
 }

@@ -39,7 +39,7 @@ struct CloudActionHooks {
     std::function<void()> openLogin;
     // A "Warning" confirmation: true when confirmed. Default: none, which counts as not confirmed.
     std::function<QCoro::Task<bool>(QString title, QString message, QString confirm, QString cancel)> confirm;
-    // The preset bytes of a preset's description file key (the content model). Default: none.
+    // The preset bytes of a preset's description file key. Default: the content model's preset data.
     std::function<QCoro::Task<std::optional<QByteArray>>(QString fileKey)> presetBytesForKey;
     // The device context of the library, and the family device of a model code. Default: none.
     std::function<CloudDeviceTarget *()> deviceContext;

@@ -284,7 +284,7 @@ TEST(CategoryTree, wrongKindsFailTheWholeRead) {
 }
 
 TEST(UserBackupText, namesIdNameAndStatus) {
-    EXPECT_EQ((UserBackup{7, "Live set", 1}).toString(), "UserBackup(id=7, name=Live set, status=1)");
+    EXPECT_EQ((UserBackup{.id = 7, .name = "Live set", .status = "1"}).toString(), "UserBackup(id=7, name=Live set, status=1)");
 }
 
 TEST_F(EndpointsTest, appWideRegistryTakesTheLanguageHookAndTheConfiguredGateway) {
