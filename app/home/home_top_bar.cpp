@@ -1,12 +1,17 @@
 #include "app/home/home_top_bar.h"
 
+#include "app/catalog/stomp_models.h"
+#include "app/control/family_app_objects.h"
 #include "app/control/qt40_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/controls/text_input_box.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/version.h"
 #include "app/home/device_home_qt40_ops.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -237,6 +242,121 @@ void Qt40TopBar::refresh() {
     const bool marks = frame::versionAtLeast(m_controller.firmwareVersion, QStringLiteral("1.0.5"));
     m_marks->setVisible(marks);
     m_marks->setFlags(m_controller.presetModified(), isThirdSceneEnabled(m_controller));
+}
+
+// ---------------------------------------------------------------- third family bar
+
+StompTopBar::StompTopBar(control::StompController &controller, HomePageHooks hooks, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("stompTopBar"));
+    setFixedHeight(std::max(24, controls::wi(116)));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(24, 24, 24));
+    setPalette(pal);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(controls::wi(36), 0, controls::wi(36), 0);
+    row->setSpacing(0);
+    const int homeSize = std::max(16, controls::wi(60));
+    m_home = new TopBarIconButton(QStringLiteral("assets/image/icon/home_icon_3.png"), QSize(homeSize, homeSize), [this] {
+        if (m_hooks.showDeviceListPage) m_hooks.showDeviceListPage();
+    }, this);
+    m_home->setObjectName(QStringLiteral("homeButton"));
+    row->addWidget(m_home);
+    row->addSpacing(controls::wi(28));
+    m_logo = new QLabel(this);
+    m_logo->setObjectName(QStringLiteral("familyLogo"));
+    row->addWidget(m_logo);
+    const QColor colours[3] = {QColor(152, 232, 232), QColor(0, 219, 55), QColor(243, 152, 0)};
+    m_marks = new SceneMarks({colours[0], colours[1], colours[2]}, std::max(8, controls::wi(50)), this);
+    row->addWidget(m_marks, 1);
+
+    m_tempoGroup = new QWidget(this);
+    auto *tempoRow = new QHBoxLayout(m_tempoGroup);
+    tempoRow->setContentsMargins(0, 0, 0, 0);
+    tempoRow->setSpacing(0);
+    auto *bpm = new QLabel(QStringLiteral("Bpm:"), m_tempoGroup);
+    bpm->setStyleSheet(QStringLiteral("color:rgba(255,255,255,102);font-weight:bold;font-size:%1px;").arg(std::max(8, controls::sp(36))));
+    tempoRow->addWidget(bpm);
+    tempoRow->addSpacing(controls::wi(10));
+    controls::TextInputBoxConfig tc;
+    tc.bordered = false;
+    tc.background = QColor(Qt::black);
+    tc.cornerRadius = 8;
+    tc.textAlign = Qt::AlignHCenter;
+    tc.textStyle = controls::TextStyle{QColor(152, 232, 232), double(std::max(8, controls::sp(50))), 600};
+    tc.keyboardType = controls::KeyboardKind::number;
+    tc.contentInsets = QMargins(controls::wi(20), controls::wi(20), controls::wi(20), controls::wi(20));
+    tc.onSubmitted = [this](const QString &t) {
+        if (!m_guard) return;
+        [](control::StompController &c, QString text) -> QCoro::Task<void> {
+            auto submitting = c.submitTempoField(text);
+            co_await submitting;
+        }(m_controller, t);
+    };
+    tc.onFocusChange = [this](bool focused) {
+        if (focused || !m_guard || !m_tempo) return;
+        [](control::StompController &c, QString text) -> QCoro::Task<void> {
+            auto submitting = c.submitTempoField(text);
+            co_await submitting;
+        }(m_controller, m_tempo->text());
+    };
+    m_tempo = new controls::TextInputBox(tc, m_tempoGroup);
+    m_tempo->setObjectName(QStringLiteral("stompTempoField"));
+    m_tempo->setFixedWidth(std::max(40, controls::wi(140)));
+    if (QLineEdit *edit = m_tempo->lineEdit()) {
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
+            const QString kept = filterTempoText(t);
+            if (kept == t) return;
+            edit->setText(kept);
+            edit->setCursorPosition(int(kept.size()));
+        });
+    }
+    tempoRow->addWidget(m_tempo);
+    tempoRow->addSpacing(controls::wi(20));
+    row->addWidget(m_tempoGroup);
+
+    const int cap = std::max(16, controls::wi(90));
+    m_capture = new TopBarIconButton(QStringLiteral("assets/image/icon/nam/icon_image.png"), QSize(cap, cap), [this] {
+        if (m_hooks.openCaptureImageDialog) m_hooks.openCaptureImageDialog(this);
+    }, this);
+    m_capture->setObjectName(QStringLiteral("captureButton"));
+    row->addWidget(m_capture);
+    row->addSpacing(controls::wi(37.5));
+    auto *maker = new QLabel(this);
+    maker->setObjectName(QStringLiteral("makerLogo"));
+    const QPixmap makerPm = homePixmap(QStringLiteral("assets/image/icon/icon_top_zyvo_logo.png"), QSize(controls::wi(300), std::max(8, controls::wi(36))));
+    if (!makerPm.isNull()) maker->setPixmap(makerPm);
+    else {
+        maker->setText(QStringLiteral("ZYVO"));
+        maker->setStyleSheet(QStringLiteral("color:white;font-weight:900;font-size:%1px;").arg(std::max(8, controls::sp(36))));
+    }
+    row->addWidget(maker);
+
+    connect(&controller.tempoText, &control::TextHolder::changed, m_tempo, [this](const QString &t) {
+        if (!m_tempo->editorHasFocus() && m_tempo->text() != t) m_tempo->setText(t);
+    });
+    m_tempo->setText(controller.tempoText.text());
+    refresh();
+}
+
+void StompTopBar::refresh() {
+    if (!m_guard) return;
+    const bool five5m = catalog::stompProductKind() == catalog::StompProductKind::ZVK5M;
+    const QString picture = five5m ? QStringLiteral("assets/image/icon/korvex_stomp_logo.png") : QStringLiteral("assets/image/icon/vantor_stomp_logo.png");
+    const int height = std::max(8, controls::wi(five5m ? 43 : 62));
+    if (picture != m_logoPicture || height != m_logoHeight) {
+        m_logoPicture = picture;
+        m_logoHeight = height;
+        const QPixmap pm = homePixmap(picture, QSize(controls::wi(600), height));
+        if (!pm.isNull()) m_logo->setPixmap(pm);
+        else {
+            m_logo->setText(five5m ? QStringLiteral("ZVK-5M") : QStringLiteral("ZVK-5A"));
+            m_logo->setStyleSheet(QStringLiteral("color:white;font-weight:900;font-size:%1px;").arg(std::max(8, controls::sp(height * 0.8))));
+        }
+    }
+    m_marks->setFlags(m_controller.presetModified(), true);
+    m_tempoGroup->setVisible(firmwareAtLeast105(control::stompFirmwareVersion(m_controller)));
 }
 
 } // namespace zyvo::home

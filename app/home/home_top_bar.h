@@ -7,12 +7,17 @@
 #include "app/home/device_home_common.h"
 
 #include <QPointer>
+#include <QLabel>
 #include <QWidget>
 
 #include <array>
 
 namespace zyvo::control {
 class Qt40Controller;
+class StompController;
+}
+namespace zyvo::controls {
+class TextInputBox;
 }
 
 namespace zyvo::home {
@@ -80,6 +85,34 @@ private:
     HomePageHooks m_hooks;
     SceneMarks *m_marks = nullptr;
     QWidget *m_home = nullptr, *m_title = nullptr, *m_capture = nullptr, *m_cloud = nullptr;
+};
+
+// The third family's top bar: home button, the logo of the connected model, scene marks in the scene
+// colours, the tempo field from firmware 1.0.5, the capture button and the maker logo.
+class StompTopBar : public QWidget {
+    Q_OBJECT
+public:
+    StompTopBar(control::StompController &controller, HomePageHooks hooks, QWidget *parent = nullptr);
+    void refresh();
+    SceneMarks *sceneMarks() const { return m_marks; }
+    QString logoPicture() const { return m_logoPicture; }
+    int logoHeight() const { return m_logoHeight; }
+    controls::TextInputBox *tempoField() const { return m_tempo; }
+    QWidget *tempoGroup() const { return m_tempoGroup; }
+    QWidget *homeButton() const { return m_home; }
+    QWidget *captureButton() const { return m_capture; }
+
+private:
+    control::StompController &m_controller;
+    QPointer<control::StompController> m_guard;
+    HomePageHooks m_hooks;
+    SceneMarks *m_marks = nullptr;
+    QLabel *m_logo = nullptr;
+    QString m_logoPicture;
+    int m_logoHeight = 0;
+    controls::TextInputBox *m_tempo = nullptr;
+    QWidget *m_tempoGroup = nullptr;
+    QWidget *m_home = nullptr, *m_capture = nullptr;
 };
 
 } // namespace zyvo::home
