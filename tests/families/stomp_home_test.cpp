@@ -5,10 +5,12 @@
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
 #include "tests/families/stomp_home_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -478,4 +480,52 @@ TEST(StompBlockEditorRow, routingStereoGapsAndEmptyRows) {
     EXPECT_DOUBLE_EQ(levelSliderShownValue(100, {-12, 12, 24}), 12);
     EXPECT_DOUBLE_EQ(levelSliderShownValue(100, {0, 10, 10}), 10);
     EXPECT_DOUBLE_EQ(levelSliderShownValue(0, {0, 10, 10}), 0);
+}
+
+TEST(StompHomePage, tempoAndNameFieldsCommitToTheDeviceAndTheBypassIconSwitchesTheBlock) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    rig.window.show();
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(1090, 855);
+
+    // (The initial read leaves the settings' tempo mode unset; the controller sends tempos only with one.)
+    rig.controller.tempoMode = 0;
+    // Typing past the bound leaves "240"; the commit sends it to every edit scene.
+    page.tempoField()->setFocus();
+    page.tempoField()->selectAll();
+    QTest::keyClicks(page.tempoField(), "300");
+    EXPECT_EQ(page.tempoField()->text(), "240");
+    QTest::keyClick(page.tempoField(), Qt::Key_Return);
+    rig.settle(600);
+    QList<QByteArray> tempoWrites;
+    for (const auto &r : rig.device.requestsOf(VirtualRequest::Kind::framed, 3))
+        if (r.dir == 1) tempoWrites << r.payload;
+    ASSERT_EQ(tempoWrites.size(), 1);
+    EXPECT_TRUE(tempoWrites[0].startsWith(QByteArray::fromHex("0170"))) << tempoWrites[0].toHex().toStdString();
+    for (const auto &scene : rig.device.editBuffer) EXPECT_EQ(quint8(scene[112]) * 128 + quint8(scene[113]), 240);
+
+    // A name with a character outside printable ASCII is refused as a whole; a long one is cut to 14.
+    page.nameField()->setFocus();
+    page.nameField()->selectAll();
+    QTest::keyClicks(page.nameField(), "Crunch Rhythm Lead");
+    EXPECT_EQ(page.nameField()->text(), "Crunch Rhythm ");
+    page.nameField()->insert(QString::fromUtf8("é"));
+    EXPECT_EQ(page.nameField()->text(), "Crunch Rhythm ");
+    QTest::keyClick(page.nameField(), Qt::Key_Return);
+    rig.settle(600);
+    const auto names = rig.device.requestsOf(VirtualRequest::Kind::framed, 18);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(quint8(names[0].payload[0]), 4);
+    EXPECT_TRUE(names[0].payload.mid(1).startsWith("Crunch Rhythm"));
+    rig.settle(6000); // the ZVK-5A leaves the name request unanswered: its waits and re-sends end first
+
+    // The panel's bypass icon switches the selected block (the gate at the start).
+    const bool on = rig.deviceBlockByte("ng", 0) == 1;
+    rig.clearWire();
+    ASSERT_TRUE(rig.state->selectedEntry);
+    page.bypassButton()->click();
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("ng", 0), on ? 0 : 1}}));
+    rig.settle(100);
+    EXPECT_EQ(page.bypassButton()->isChecked(), !on);
 }
