@@ -4,8 +4,10 @@
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -148,6 +150,62 @@ void ScrollingTextLabel::paintEvent(QPaintEvent *) {
     const double shift = m_scrolling && m_controller ? m_overflow * m_controller->value() : 0;
     const QFontMetricsF fm(font());
     p.drawText(QPointF(-shift, (height() + fm.ascent() - fm.descent()) / 2.0), m_text);
+}
+
+// ---------------------------------------------------------------- stepped value slider
+
+SteppedValueSlider::SteppedValueSlider(Config config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
+    setObjectName(QStringLiteral("steppedValueSlider"));
+    if (!m_config.tipText) m_config.tipText = [](double v) { return QString::number(v, 'f', 2); };
+}
+
+double SteppedValueSlider::valueToPosition(double value, double minimum, double maximum, double step) {
+    if (maximum <= minimum) return 0;
+    if (value >= maximum) return 1;
+    if (value <= minimum) return 0;
+    if (step <= 0 || step >= maximum - minimum) return (value - minimum) / (maximum - minimum);
+    const int segments = int(std::ceil((maximum - minimum) / step - 1e-9));
+    const int full = int(std::floor((value - minimum) / step + 1e-12));
+    const double segStart = minimum + full * step;
+    const double segLength = std::min(step, maximum - segStart);
+    const double part = segLength > 0 ? (value - segStart) / segLength : 0;
+    return std::clamp((full + part) / segments, 0.0, 1.0);
+}
+
+void SteppedValueSlider::start() {
+    if (m_started) return;
+    m_started = true;
+    const auto &c = m_config;
+    m_position = valueToPosition(c.value, c.minimum, c.maximum, c.step);
+    m_dragStart = m_position;
+    m_overlay = DialogLayer::instance().host();
+    if (!m_overlay) m_overlay = window();
+    m_target = valueToPosition(c.value, c.minimum, c.maximum, c.step);
+    QPointer<SteppedValueSlider> self(this);
+    engine::timers().singleShot(kReadyMs, this, [self] {
+        if (self) self->m_ready = true;
+    });
+    // The value tip's entry: hidden until a drag shows it.
+    auto *tip = new QLabel(c.tipText(c.value), m_overlay);
+    tip->setObjectName(QStringLiteral("sliderValueTip"));
+    tip->hide();
+    m_tip = tip;
+}
+
+void SteppedValueSlider::showEvent(QShowEvent *) { start(); }
+
+void SteppedValueSlider::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double y = height() / 2.0;
+    p.setPen(QPen(QColor(68, 68, 68), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, y), QPointF(width() - 8, y));
+    const double x = 8 + (width() - 16) * m_position;
+    p.setPen(QPen(QColor(152, 232, 232), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, y), QPointF(x, y));
+    p.setBrush(m_ready ? QColor(152, 232, 232) : QColor(120, 160, 160));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(x, y), 8, 8);
 }
 
 // ---------------------------------------------------------------- scroll nudges

@@ -97,6 +97,47 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
+// The start of a stepped value slider: positions from the configured value, the overlay its value tip goes into,
+// the ready flag 600 ms after start, the value-tip entry.
+class SteppedValueSlider : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 kReadyMs = 600;
+    struct Config {
+        double value = 0, minimum = 0, maximum = 1, step = 0.1;
+        std::function<QString(double)> tipText; // default: the value with up to two decimals
+    };
+    explicit SteppedValueSlider(Config config, QWidget *parent = nullptr);
+
+    // The track is divided into step-sized segments from the minimum (the last may be shorter); each segment
+    // takes an equal share of 0..1. The maximum gives 1, the minimum (and below) 0.
+    static double valueToPosition(double value, double minimum, double maximum, double step);
+
+    // Called once when first shown.
+    void start();
+    bool started() const { return m_started; }
+    double position() const { return m_position; }
+    double dragStartPosition() const { return m_dragStart; }
+    double targetPosition() const { return m_target; }
+    bool ready() const { return m_ready; }
+    // The overlay the value tip is inserted into: the dialog layer's host (the root navigator's overlay), else the
+    // slider's own window.
+    QWidget *overlay() const { return m_overlay; }
+    QWidget *valueTip() const { return m_tip; }
+
+protected:
+    void showEvent(QShowEvent *) override;
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    Config m_config;
+    bool m_started = false;
+    double m_position = 0, m_dragStart = 0, m_target = 0;
+    bool m_ready = false;
+    QPointer<QWidget> m_overlay;
+    QPointer<QWidget> m_tip;
+};
+
 // A scroll model that nudges an inner scroll position (a scroll bar); other inner positions ignore the moves.
 class ScrollNudgeModel : public QObject {
     Q_OBJECT

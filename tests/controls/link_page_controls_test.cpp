@@ -179,3 +179,41 @@ TEST(KeyedEntryWatch, capturesTheFirstMatchingEntryOnceAndRebuildsAfterTheNextFr
     watch.stop();
     EXPECT_EQ(removed, 1);
 }
+
+TEST(SteppedValueSlider, startsFromItsValueTakesTheRootOverlayAndIsReadyAfter600Ms) {
+    struct Case {
+        double value, min, max, step, position;
+    };
+    for (const Case &c : {Case{10, 0, 10, 1, 1}, Case{0, 0, 10, 1, 0}, Case{5, 0, 10, 1, 0.5}, Case{-3, 0, 10, 1, 0},
+                          Case{0.5, 0, 1, 0.3, 0.5 / 0.3 / 4}, Case{0.95, 0, 1, 0.3, (3 + 0.05 / 0.1) / 4}}) {
+        EXPECT_NEAR(SteppedValueSlider::valueToPosition(c.value, c.min, c.max, c.step), c.position, 1e-9) << c.value;
+    }
+    testkit::ScopedVirtualTime vt;
+    QWidget root;
+    root.resize(400, 200);
+    auto &layer = DialogLayer::instance();
+    layer.setHost(&root);
+    auto *slider = new SteppedValueSlider({7, 0, 10, 1, {}}, &root);
+    slider->resize(300, 40);
+    root.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(slider->started());
+    EXPECT_DOUBLE_EQ(slider->position(), 0.7);
+    EXPECT_DOUBLE_EQ(slider->dragStartPosition(), 0.7);
+    EXPECT_DOUBLE_EQ(slider->targetPosition(), 0.7);
+    EXPECT_EQ(slider->overlay(), &root);
+    ASSERT_NE(slider->valueTip(), nullptr);
+    EXPECT_EQ(slider->valueTip()->parentWidget(), &root);
+    EXPECT_FALSE(slider->ready());
+    vt.advanceBy(599);
+    EXPECT_FALSE(slider->ready());
+    vt.advanceBy(1);
+    EXPECT_TRUE(slider->ready());
+    layer.setHost(nullptr);
+
+    QWidget alone; // no root overlay: the slider's own place
+    auto *own = new SteppedValueSlider({0, 0, 1, 0.1, {}}, &alone);
+    alone.show();
+    QApplication::processEvents();
+    EXPECT_NE(own->overlay(), nullptr);
+}
