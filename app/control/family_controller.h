@@ -89,6 +89,9 @@ public:
     const PresetModifiedRecord &presetModified() const { return m_modified; }
     const LooperStatus &looperStatus() const { return m_looper; }
 
+    // The device's factory reset as it reported it: 1 in progress, 2 finished, anything else none.
+    int factoryResetState = 0;
+
 signals:
     void changed();
 

@@ -1,0 +1,247 @@
+#include "app/settings/factory_reset.h"
+
+#include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/screen_scaler.h"
+#include "app/controls/view_helpers.h"
+#include "app/frame/l10n.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace zyvo::settings {
+
+namespace {
+
+constexpr int kTypeStepMs = 500;
+constexpr int kSwitchMs = 160;
+constexpr int kSwitchTickMs = 16;
+
+QString qt40Text(const char *key) {
+    const QString k = QString::fromUtf8(key);
+    const auto texts = frame::appTextsOrNull();
+    return texts ? texts->text(k) : k;
+}
+
+controls::DialogOptions resetDialogOptions() {
+    controls::DialogOptions o;
+    o.tag = kFactoryResetDialogTag;
+    o.maskColour = QColor(0, 0, 0, int(0.86 * 255 + 0.5));
+    o.back = controls::BackBehaviour::Blocked;
+    // A second show under the open tag hands back the open dialog: one reset dialog at a time.
+    o.keepSingle = true;
+    return o;
+}
+
+// Steps 1 and 2 of the show: false when the dialog is open already.
+bool markResetStarted(control::FamilyController &controller, const std::function<void()> &refresh) {
+    if (isFactoryResetDialogOpen()) return false;
+    controller.factoryResetState = factoryResetRunning;
+    refresh();
+    return true;
+}
+
+QCoro::Task<void> showResetDialog(control::FamilyController &controller, FactoryResetTexts texts) {
+    auto *view = new FactoryResetView(&controller, std::move(texts), QColor(116, 236, 237));
+    auto future = controls::DialogLayer::instance().showCustom(view, resetDialogOptions());
+    auto waiting = controls::waitDialog(future);
+    co_await waiting;
+}
+
+template <class C> void onStatus(C &controller, const QByteArray &data, int index, std::function<void()> refresh) {
+    if (index >= data.size()) return;
+    const int status = quint8(data[index]);
+    if (status == 0) {
+        showFactoryResetDialog(controller);
+    } else if (status == 2) {
+        controller.factoryResetState = factoryResetDone;
+        refresh();
+    }
+}
+
+} // namespace
+
+bool isFactoryResetDialogOpen() {
+    return controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom, controls::DialogKind::Attach},
+                                                    kFactoryResetDialogTag);
+}
+
+QCoro::Task<void> showFactoryResetDialog(control::Qt40Controller &controller) {
+    if (!markResetStarted(controller, [&controller] { controller.refreshPresetEditFlags(); })) co_return;
+    auto showing = showResetDialog(controller, qt40FactoryResetTexts());
+    co_await showing;
+}
+
+QCoro::Task<void> showFactoryResetDialog(control::Rb7kController &controller) {
+    if (!markResetStarted(controller, [&controller] { controller.refreshChainState(); })) co_return;
+    auto showing = showResetDialog(controller, rb7kFactoryResetTexts());
+    co_await showing;
+}
+
+QCoro::Task<void> showFactoryResetDialog(control::StompController &controller) {
+    // The third family shows nothing: its pages follow the state.
+    markResetStarted(controller, [&controller] { controller.refreshPresetState(); });
+    co_return;
+}
+
+void onFactoryResetStatus(control::Qt40Controller &controller, const QByteArray &data) {
+    onStatus(controller, data, 2, [&controller] { controller.refreshPresetEditFlags(); });
+}
+void onFactoryResetStatus(control::Rb7kController &controller, const QByteArray &data) {
+    onStatus(controller, data, 0, [&controller] { controller.refreshChainState(); });
+}
+void onFactoryResetStatus(control::StompController &controller, const QByteArray &data) {
+    onStatus(controller, data, 2, [&controller] { controller.refreshPresetState(); });
+}
+
+QCoro::Task<void> closeFactoryResetDialog() {
+    if (isFactoryResetDialogOpen())
+        controls::DialogLayer::instance().dismiss(kFactoryResetDialogTag, true, controls::CloseKind::All, true);
+    co_return;
+}
+
+QCoro::Task<void> dismissAllOverlays() {
+    auto &layer = controls::DialogLayer::instance();
+    layer.dismiss({}, true, controls::CloseKind::All);
+    co_await engine::timers().sleep(0);
+    layer.dismiss({}, true, controls::CloseKind::Toast);
+    co_await engine::timers().sleep(0);
+    layer.dismiss({}, true, controls::CloseKind::Loading);
+    layer.closeLoadingOverlay();
+}
+
+QCoro::Task<void> closeResetAndOverlays() {
+    auto closing = closeFactoryResetDialog();
+    co_await closing;
+    auto dismissing = dismissAllOverlays();
+    co_await dismissing;
+}
+
+void handleFamilyBack(const FamilyBackHooks &hooks) {
+    if (hooks.canGoBack && hooks.canGoBack()) {
+        if (hooks.goBack) hooks.goBack();
+        return;
+    }
+    if (isFactoryResetDialogOpen()) return;
+    if (hooks.flushPendingNotify) hooks.flushPendingNotify();
+    if (hooks.hasActiveLink && !hooks.hasActiveLink() && hooks.clearSelectedDeviceModel) hooks.clearSelectedDeviceModel();
+}
+
+FactoryResetTexts rb7kFactoryResetTexts() {
+    return {QStringLiteral("Reseting"), QStringLiteral("Success"), QStringLiteral("PLEASE REBOOT THE DEVICE")};
+}
+
+FactoryResetTexts qt40FactoryResetTexts() {
+    return {qt40Text("Resetting"), qt40Text("Success"), qt40Text("Please reboot the device.")};
+}
+
+// ---------------------------------------------------------------- view
+
+FactoryResetView::FactoryResetView(control::FamilyController *controller, FactoryResetTexts texts, QColor accent,
+                                   QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_texts(std::move(texts)), m_accent(accent) {
+    setObjectName(kFactoryResetDialogTag);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_success = controller && controller->factoryResetState == factoryResetDone;
+    if (controller) connect(controller, &control::FamilyController::changed, this, [this] { follow(); });
+    typeNext();
+}
+
+FactoryResetView::~FactoryResetView() {
+    m_typeTimer.cancel();
+    m_switchTimer.cancel();
+}
+
+QString FactoryResetView::shownLoadingText() const {
+    const QString full = m_texts.resetting + QStringLiteral(" ...");
+    return full.left(std::clamp(m_typed, 0, int(full.size())));
+}
+
+void FactoryResetView::typeNext() {
+    const int length = int((m_texts.resetting + QStringLiteral(" ...")).size());
+    m_typed = length > 0 ? m_typed % length + 1 : 0;
+    update();
+    QPointer<FactoryResetView> self(this);
+    m_typeTimer = engine::timers().singleShot(kTypeStepMs, this, [self] {
+        if (self && !self->m_success) self->typeNext();
+    });
+}
+
+void FactoryResetView::follow() {
+    const bool success = m_controller && m_controller->factoryResetState == factoryResetDone;
+    if (success == m_success) return;
+    m_success = success;
+    if (!success) typeNext();
+    animateSwitch();
+}
+
+void FactoryResetView::animateSwitch() {
+    m_switchTimer.cancel();
+    m_progress = 0;
+    switchTick(engine::timers().now());
+}
+
+void FactoryResetView::switchTick(qint64 start) {
+    m_progress = std::min(1.0, double(engine::timers().now() - start) / kSwitchMs);
+    update();
+    if (m_progress >= 1) return;
+    QPointer<FactoryResetView> self(this);
+    m_switchTimer = engine::timers().singleShot(kSwitchTickMs, this, [self, start] {
+        if (self) self->switchTick(start);
+    });
+}
+
+void FactoryResetView::mousePressEvent(QMouseEvent *e) { e->accept(); }
+
+void FactoryResetView::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double scale = 0.6 + 0.4 * m_progress;
+    const QPointF c(width() / 2.0, height() / 2.0);
+    p.translate(c);
+    p.scale(scale, scale);
+    p.translate(-c);
+    const double icon = std::max(48.0, controls::w(240));
+    const QRectF iconRect(c.x() - icon / 2, c.y() - icon, icon, icon);
+    QFont f = font();
+    f.setPixelSize(std::max(14, controls::sp(48)));
+    if (!m_success) {
+        // Outlined build circle: a ring with a spanner across it.
+        p.setPen(QPen(QColor(200, 200, 200), icon / 16));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(iconRect.adjusted(icon * 0.08, icon * 0.08, -icon * 0.08, -icon * 0.08));
+        p.drawLine(QPointF(iconRect.left() + icon * 0.34, iconRect.bottom() - icon * 0.34),
+                   QPointF(iconRect.right() - icon * 0.36, iconRect.top() + icon * 0.36));
+        p.drawEllipse(QPointF(iconRect.right() - icon * 0.33, iconRect.top() + icon * 0.33), icon * 0.07, icon * 0.07);
+        p.setFont(f);
+        p.setPen(QColor(200, 200, 200));
+        p.drawText(QRectF(0, c.y() + controls::w(40), width(), controls::w(120)), Qt::AlignHCenter | Qt::AlignTop,
+                   shownLoadingText());
+        return;
+    }
+    // Outlined bulb with rays.
+    p.setPen(QPen(QColor(200, 200, 200), icon / 18));
+    p.setBrush(Qt::NoBrush);
+    const QRectF bulb(iconRect.center().x() - icon * 0.25, iconRect.top() + icon * 0.15, icon * 0.5, icon * 0.5);
+    p.drawEllipse(bulb);
+    p.drawLine(QPointF(bulb.center().x() - icon * 0.12, bulb.bottom() + icon * 0.08),
+               QPointF(bulb.center().x() + icon * 0.12, bulb.bottom() + icon * 0.08));
+    p.drawLine(QPointF(bulb.center().x() - icon * 0.08, bulb.bottom() + icon * 0.18),
+               QPointF(bulb.center().x() + icon * 0.08, bulb.bottom() + icon * 0.18));
+    p.setFont(f);
+    p.setPen(m_accent);
+    p.drawText(QRectF(0, c.y() + controls::w(40), width(), controls::w(100)), Qt::AlignHCenter | Qt::AlignTop, successText());
+    QFont small = f;
+    small.setPixelSize(std::max(12, controls::sp(36)));
+    p.setFont(small);
+    p.setPen(QColor(220, 220, 220));
+    p.drawText(QRectF(0, c.y() + controls::w(150), width(), controls::w(100)), Qt::AlignHCenter | Qt::AlignTop, m_texts.reboot);
+}
+
+} // namespace zyvo::settings

@@ -1,0 +1,109 @@
+#pragma once
+
+// The factory reset the device runs on its own: the progress dialog tagged "FactoryResetDialog" that the
+// first and second families show while the device reports the reset, its closing, and the back guard of
+// the family page trees while it is open.
+
+#include <QByteArray>
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+#include "engine/timers.h"
+
+namespace zyvo::control {
+class FamilyController;
+class Qt40Controller;
+class Rb7kController;
+class StompController;
+} // namespace zyvo::control
+
+namespace zyvo::settings {
+
+inline const QString kFactoryResetDialogTag = QStringLiteral("FactoryResetDialog");
+
+enum FactoryResetState { factoryResetNone = 0, factoryResetRunning = 1, factoryResetDone = 2 };
+
+// Whether a dialog tagged "FactoryResetDialog" is open among the custom and attached dialogs.
+bool isFactoryResetDialogOpen();
+
+// The reset has started: unless the dialog is open already, the state becomes 1, the family refresh runs
+// and (first and second family) the dialog is shown; completes when the dialog closes.
+QCoro::Task<void> showFactoryResetDialog(control::Qt40Controller &controller);
+QCoro::Task<void> showFactoryResetDialog(control::Rb7kController &controller);
+QCoro::Task<void> showFactoryResetDialog(control::StompController &controller);
+
+// The controllers' status handler: byte 2 of the report's data (byte 0 for the second family); 0 starts
+// the dialog, 2 marks the reset finished, other values and short data change nothing.
+void onFactoryResetStatus(control::Qt40Controller &controller, const QByteArray &data);
+void onFactoryResetStatus(control::Rb7kController &controller, const QByteArray &data);
+void onFactoryResetStatus(control::StompController &controller, const QByteArray &data);
+
+// Dismisses an open "FactoryResetDialog" with the result true; nothing otherwise.
+QCoro::Task<void> closeFactoryResetDialog();
+// Every open dialog, every toast and the loading overlay, one after the other.
+QCoro::Task<void> dismissAllOverlays();
+// The family device page's closing steps that belong here: the reset dialog, then everything else.
+QCoro::Task<void> closeResetAndOverlays();
+
+// What the back guard of a family page tree needs.
+struct FamilyBackHooks {
+    std::function<bool()> canGoBack;           // the nested page router
+    std::function<void()> goBack;
+    std::function<void()> flushPendingNotify;  // the device-model selection's pending change
+    std::function<bool()> hasActiveLink;       // the connection controller
+    std::function<void()> clearSelectedDeviceModel;
+};
+// One back action: back one route when the nested router can; ignored while the reset dialog is open;
+// else the pending notification is flushed and, without an active link, the device model is left.
+void handleFamilyBack(const FamilyBackHooks &hooks);
+
+struct FactoryResetTexts {
+    QString resetting; // shown typed out, followed by " ..."
+    QString success;   // followed by " !"
+    QString reboot;
+};
+// "Reseting", "Success", "PLEASE REBOOT THE DEVICE" (second family); the first family's localised labels.
+FactoryResetTexts rb7kFactoryResetTexts();
+FactoryResetTexts qt40FactoryResetTexts();
+
+// The dialog's content: a loading view while the controller's state is not 2 (an outlined build icon and
+// the resetting text typed out one character per 500 ms, over and over), then the success view; the two
+// change with a 160 ms scale. Taps do nothing.
+class FactoryResetView : public QWidget {
+    Q_OBJECT
+public:
+    FactoryResetView(control::FamilyController *controller, FactoryResetTexts texts, QColor accent,
+                     QWidget *parent = nullptr);
+    ~FactoryResetView() override;
+    bool showsSuccess() const { return m_success; }
+    QString shownLoadingText() const;
+    QString successText() const { return m_texts.success + QStringLiteral(" !"); }
+    QString rebootText() const { return m_texts.reboot; }
+    // 0..1 of the switch animation (1 when settled).
+    double switchProgress() const { return m_progress; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+
+private:
+    void follow();
+    void typeNext();
+    void animateSwitch();
+    void switchTick(qint64 start);
+    QPointer<control::FamilyController> m_controller;
+    FactoryResetTexts m_texts;
+    QColor m_accent;
+    bool m_success = false;
+    int m_typed = 0;
+    double m_progress = 1;
+    engine::TimerHandle m_typeTimer, m_switchTimer;
+};
+
+} // namespace zyvo::settings
