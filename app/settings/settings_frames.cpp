@@ -10,7 +10,8 @@
 
 namespace zyvo::settings {
 
-SettingsSection::SettingsSection(const QString &title, QWidget *body, QWidget *parent) : QWidget(parent), m_body(body) {
+SettingsSection::SettingsSection(const QString &title, QWidget *body, QWidget *parent, bool fillingBody)
+    : QWidget(parent), m_body(body) {
     setObjectName(QStringLiteral("settingsSection"));
     auto *layout = new QVBoxLayout(this);
     const int pad = sectionSidePadding(parent ? parent->window() : nullptr);
@@ -26,9 +27,9 @@ SettingsSection::SettingsSection(const QString &title, QWidget *body, QWidget *p
     layout->addWidget(m_title);
     if (m_body) {
         m_body->setParent(this);
-        layout->addWidget(m_body);
+        layout->addWidget(m_body, fillingBody ? 1 : 0);
     }
-    layout->addStretch(1);
+    if (!fillingBody) layout->addStretch(1);
 }
 
 void SettingsSection::paintEvent(QPaintEvent *) {

@@ -13,7 +13,8 @@ namespace zyvo::settings {
 class SettingsSection : public QWidget {
     Q_OBJECT
 public:
-    SettingsSection(const QString &title, QWidget *body, QWidget *parent = nullptr);
+    // A filling body (a list) takes the section's free height; otherwise the free room stays below it.
+    SettingsSection(const QString &title, QWidget *body, QWidget *parent = nullptr, bool fillingBody = false);
     QLabel *titleLabel() const { return m_title; }
     QWidget *body() const { return m_body; }
 

@@ -112,7 +112,12 @@ QCoro::Task<SettingWriteResult> storeAndWrite(C &controller, R *record, std::fun
                                               std::function<void(C &)> notify, std::function<void()> C::*show,
                                               std::function<void()> C::*hide, QString name) {
     SettingWriteResult out;
-    if (!record) co_return out;
+    if (!record) {
+        // Nothing to store or send before the first read; the overlay still tells the user the tap was taken.
+        openOverlay(controller, show);
+        closeOverlay(&controller, hide);
+        co_return out;
+    }
     Snapshot snap;
     snap.before = record->toBytes();
     if (!apply()) co_return out;
