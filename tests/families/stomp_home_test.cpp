@@ -529,3 +529,31 @@ TEST(StompHomePage, tempoAndNameFieldsCommitToTheDeviceAndTheBypassIconSwitchesT
     rig.settle(100);
     EXPECT_EQ(page.bypassButton()->isChecked(), !on);
 }
+
+TEST(StompHomePage, theSceneCopyButtonCopiesTheCurrentSceneAndWritesThePresetsScenes) {
+    StompHomeRig rig(4);
+    ASSERT_TRUE(rig.read());
+    rig.window.show();
+    QStringList toasts;
+    rig.controller.showToastText = [&](const QString &t) { toasts << t; };
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(1090, 855);
+    const QByteArray scene0 = rig.controller.currentGroup()->places[0]->toBytes();
+    rig.clearWire();
+    page.sceneCopyButton()->click();
+    rig.settle(300);
+    ASSERT_TRUE(controls::DialogLayer::instance().isOpen({}, QStringLiteral("sceneCopyChooser")));
+    controls::DialogLayer::instance().dismiss(QStringLiteral("sceneCopyChooser"), true, controls::CloseKind::Attach, 2);
+    rig.settle(3000);
+    EXPECT_EQ(rig.device.scene, 2) << "the target scene is made current";
+    EXPECT_TRUE(page.sceneButton(2)->property("selected").toBool());
+    EXPECT_EQ(rig.controller.currentGroup()->places[2]->toBytes(), scene0);
+    // The three scene records written to preset 4 (packaged 11, [4, 0, scene]): its stored scene 3 is scene 1's copy now.
+    QList<QByteArray> headers;
+    for (const auto &r : rig.device.requestsOf(VirtualRequest::Kind::packagedWrite, 11))
+        if (r.offset == 0) headers << r.params.left(3).toHex();
+    EXPECT_EQ(headers, (QList<QByteArray>{"040000", "040001", "040002"}));
+    EXPECT_EQ(rig.device.presets[4][2], scene0);
+    EXPECT_EQ(toasts, QStringList{"Scene copied successfully!"});
+    EXPECT_FALSE(page.lampLit(2)) << "the stored copy now matches";
+}

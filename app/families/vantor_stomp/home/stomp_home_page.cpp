@@ -3,6 +3,7 @@
 #include "app/catalog/stomp_positions.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/stomp_dialogs.h"
+#include "app/control/stomp_preset_save.h"
 #include "app/controls/assets.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/controls/choice_popup.h"
@@ -209,6 +210,30 @@ void selectSceneStomp(control::StompController &c, int scene) {
     c.selectStateScene(scene);
     c.syncChainWithAppState();
     c.refreshPresetState();
+}
+
+QCoro::Task<bool> copySceneStomp(control::StompController &controller, int target) {
+    QPointer<control::StompController> self(&controller);
+    auto *group = controller.currentGroup();
+    const int scene = controller.selection() ? int(controller.selection()->scene.value()) : 0;
+    if (!group || target < 0 || target > 2 || scene == target || !group->places[scene]) co_return false;
+    group->places[target] = newStompSceneRecord(group->places[scene]->toBytes());
+    selectSceneStomp(controller, target);
+    auto pause = engine::timers().sleep(160);
+    co_await pause;
+    if (!self) co_return false;
+    // The three scene records go to the device as the preset's stored copy (the save in place).
+    auto sending = control::saveCurrentStompPreset(*self, false);
+    const bool ok = co_await sending;
+    if (!self) co_return false;
+    if (ok) {
+        const bool zh = self->chineseTexts && self->chineseTexts();
+        const QString text = zh ? QString::fromUtf8("复制Scence成功!") : QStringLiteral("Scene copied successfully!");
+        if (self->showToastText) self->showToastText(text);
+        else controls::showToast(text);
+    }
+    self->refreshPresetState();
+    co_return ok;
 }
 
 int stompEditorPageCount(control::StompController *c, catalog::StompCatalogueState *state, int irSide) {
@@ -662,12 +687,13 @@ void StompHomePage::tapCopyButton() {
         const QVariant v = co_await waiting;
         if (!self || !self->m_page.controller || !v.isValid() || v.toInt() == current) co_return;
         const auto &copy = stompHomeHooks().copyScene;
-        if (!copy) {
-            engine::zlog(QStringLiteral("copySceneStomp unavailable"));
-            co_return;
+        if (copy) {
+            auto copying = copy(*self->m_page.controller, v.toInt());
+            co_await copying;
+        } else {
+            auto copying = copySceneStomp(*self->m_page.controller, v.toInt());
+            co_await copying;
         }
-        auto copying = copy(*self->m_page.controller, v.toInt());
-        co_await copying;
     }(self, future, current);
 }
 

@@ -50,6 +50,11 @@ void setSceneNameBytes(codec::BlockPresetRecord &record, const QByteArray &bytes
 // Makes a scene current on the device (its scene number) and refreshes the page state.
 void selectSceneStomp(control::StompController &controller, int scene);
 
+// Copies the current scene record into the target scene, makes the target current, and 160 ms later writes
+// the preset's three scene records to the device under the loading overlay; toasts the success. True when
+// the device took them.
+QCoro::Task<bool> copySceneStomp(control::StompController &controller, int target);
+
 // Editor pages of the selected block: 2 for the amp models with a power amp page and the built-in IR
 // cabinets (except 47 and 48), else 1.
 int stompEditorPageCount(control::StompController *controller, catalog::StompCatalogueState *state, int irSide);
@@ -74,7 +79,8 @@ struct StompHomeHooks {
     ChainGridHooks chain;
     // The block editor of the selected block for an editor page (0 or 1); default: the block editor row.
     std::function<QWidget *(StompPageRefs page, catalog::EffectBlockType type, int editorPage)> editorBuilder;
-    // Copies the current scene into the target scene (selects it, sends the scenes, toasts).
+    // Copies the current scene into the target scene (selects it, sends the scenes, toasts); default
+    // copySceneStomp.
     std::function<QCoro::Task<void>(control::StompController &controller, int target)> copyScene;
     // The IR side dialog, opened from the IR switch button (anchored to it).
     std::function<void(QWidget *anchor, StompPageRefs page)> openIrSideDialog;
