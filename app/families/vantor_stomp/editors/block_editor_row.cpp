@@ -12,6 +12,7 @@
 #include "app/frame/service_registry.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -398,7 +399,9 @@ QWidget *BlockEditorRow::buildParam(const catalog::StompModelParam &param, int l
         if (m_type == EffectBlockType::sr && param.name.contains(QStringLiteral("SERIAL"))) {
             const bool dim = pos + 1 < bytes.size() && quint8(bytes[pos + 1]) == 1;
             w->setProperty("dimmed", dim);
-            w->setWindowOpacity(dim ? 0.2 : 1.0);
+            auto *effect = new QGraphicsOpacityEffect(w);
+            effect->setOpacity(dim ? 0.2 : 1.0);
+            w->setGraphicsEffect(effect);
         }
         return w;
     }
