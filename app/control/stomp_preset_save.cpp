@@ -18,12 +18,12 @@ QString stompText(const StompController &controller, const QString &key) {
     return frame::L10nTexts(module, zh ? QStringLiteral("zh") : QStringLiteral("en")).text(key);
 }
 
-QCoro::Task<bool> saveCurrentStompPreset(StompController &controller, bool showMessage) {
+QCoro::Task<bool> saveCurrentStompPreset(StompController &controller, bool showMessage, std::optional<int> target) {
     QPointer<StompController> self(&controller);
     links::ProtocolLink *link = controller.link();
     const DevicePresetGroup *group = controller.currentGroup();
     if (!link || !group || !controller.selection()) co_return false;
-    const int number = int(controller.selection()->presetNumber.value());
+    const int number = target.value_or(int(controller.selection()->presetNumber.value()));
     // Taken before the first transfer: edits made while it runs belong to the next save.
     std::array<std::optional<QByteArray>, 3> copies;
     bool any = false;

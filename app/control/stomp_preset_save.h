@@ -23,6 +23,8 @@ QString stompText(const StompController &controller, const QString &key);
 // longer counts as modified) and, with `showMessage`, "Preset saved successfully!" is shown. It stops at the
 // first copy the device refuses and reports false; copies already accepted are kept as the stored state,
 // since that is what the device now holds.
-QCoro::Task<bool> saveCurrentStompPreset(StompController &controller, bool showMessage = true);
+// With a target the copies go into that preset number instead (a factory preset saved into a user slot).
+QCoro::Task<bool> saveCurrentStompPreset(StompController &controller, bool showMessage = true,
+                                         std::optional<int> target = std::nullopt);
 
 } // namespace zyvo::control

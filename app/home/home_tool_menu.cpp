@@ -2,6 +2,8 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
+#include "app/control/stomp_dialogs.h"
+#include "app/control/stomp_preset_save.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/tagged_dialog.h"
@@ -144,6 +146,112 @@ void runQt40ToolEntry(control::Qt40Controller &controller, Qt40ToolEntry entry, 
     case Qt40ToolEntry::settings:
         if (hooks.openSettings) hooks.openSettings(context);
         break;
+    }
+}
+
+const QList<StompToolEntry> &stompToolEntries() {
+    static const QList<StompToolEntry> entries{StompToolEntry::savePreset, StompToolEntry::saveAsPreset,
+                                               StompToolEntry::importPreset, StompToolEntry::exportPreset,
+                                               StompToolEntry::midiList, StompToolEntry::settings};
+    return entries;
+}
+
+QString stompToolEntryText(StompToolEntry e) {
+    switch (e) {
+    case StompToolEntry::savePreset: return QStringLiteral("Save Preset");
+    case StompToolEntry::saveAsPreset: return QStringLiteral("Save As Preset");
+    case StompToolEntry::importPreset: return QStringLiteral("Import Preset");
+    case StompToolEntry::exportPreset: return QStringLiteral("Export Preset");
+    case StompToolEntry::midiList: return QStringLiteral("Midi List");
+    case StompToolEntry::settings: return QStringLiteral("Settings");
+    }
+    return {};
+}
+
+QString stompToolEntryPicture(StompToolEntry e) {
+    switch (e) {
+    case StompToolEntry::savePreset: return QStringLiteral("assets/image/more_icon/more_ic_save_2.png");
+    case StompToolEntry::saveAsPreset: return QStringLiteral("assets/image/more_icon/more_icon_save_2.png");
+    case StompToolEntry::importPreset: return QStringLiteral("assets/image/more_icon/more_icon_export_2.png");
+    case StompToolEntry::exportPreset: return QStringLiteral("assets/image/more_icon/more_icon_import_2.png");
+    case StompToolEntry::midiList: return QStringLiteral("assets/image/more_icon/more_icon_midi_2.png");
+    case StompToolEntry::settings: return QStringLiteral("assets/image/more_icon/more_icon_setting_2.png");
+    }
+    return {};
+}
+
+namespace {
+
+void stompToast(control::StompController &c, const QString &text) {
+    if (c.showToastText) c.showToastText(text);
+    else controls::showToast(text);
+}
+
+QCoro::Task<std::optional<int>> chooseStompSlot(control::StompController &controller, const HomePageHooks &hooks, QWidget *context) {
+    std::optional<int> slot;
+    if (hooks.chooseSaveSlot) {
+        auto choosing = hooks.chooseSaveSlot(context);
+        slot = co_await choosing;
+    } else {
+        auto future = control::showStompPresetListDialog(controller);
+        auto waiting = controls::waitDialog(future);
+        const QVariant v = co_await waiting;
+        if (v.isValid() && v.typeId() == QMetaType::Int) slot = v.toInt();
+    }
+    // Only a user preset can take the save.
+    if (slot && (*slot < 0 || control::isStompFactoryPreset(*slot))) slot.reset();
+    co_return slot;
+}
+
+} // namespace
+
+QCoro::Task<void> runStompToolEntry(control::StompController &controller, StompToolEntry entry, HomePageHooks hooks,
+                                    QWidget *context) {
+    QPointer<control::StompController> guard(&controller);
+    switch (entry) {
+    case StompToolEntry::savePreset: {
+        if (controller.presetTaskState == 1) {
+            stompToast(controller, QStringLiteral("Preset is loading, please wait!"));
+            co_return;
+        }
+        if (controller.irTaskState == 1) {
+            stompToast(controller, QStringLiteral("Ir is loading, pleaseR wait!"));
+            co_return;
+        }
+        if (!controller.selection()) co_return;
+        const int current = int(controller.selection()->presetNumber.value());
+        if (!control::isStompFactoryPreset(current)) {
+            auto saving = control::saveCurrentStompPreset(controller);
+            co_await saving;
+            co_return;
+        }
+        auto choosing = chooseStompSlot(controller, hooks, context);
+        const auto slot = co_await choosing;
+        if (!slot || !guard) co_return;
+        auto saving = control::saveCurrentStompPreset(controller, true, *slot);
+        co_await saving;
+        co_return;
+    }
+    case StompToolEntry::saveAsPreset: {
+        auto choosing = chooseStompSlot(controller, hooks, context);
+        const auto slot = co_await choosing;
+        if (!slot || !guard) co_return;
+        auto saving = control::saveCurrentStompPreset(controller, true, *slot);
+        co_await saving;
+        co_return;
+    }
+    case StompToolEntry::importPreset:
+        if (hooks.importPresets) hooks.importPresets(context);
+        co_return;
+    case StompToolEntry::exportPreset:
+        if (hooks.exportPresets) hooks.exportPresets(context);
+        co_return;
+    case StompToolEntry::midiList:
+        if (hooks.openMidiList) hooks.openMidiList(context);
+        co_return;
+    case StompToolEntry::settings:
+        if (hooks.openSettings) hooks.openSettings(context);
+        co_return;
     }
 }
 

@@ -10,6 +10,7 @@
 
 namespace zyvo::control {
 class Qt40Controller;
+class StompController;
 }
 
 namespace zyvo::home {
@@ -26,6 +27,16 @@ QString qt40ToolEntryPicture(Qt40ToolEntry entry);
 
 // Runs one entry as the menu does after closing itself.
 void runQt40ToolEntry(control::Qt40Controller &controller, Qt40ToolEntry entry, const HomePageHooks &hooks, QWidget *context);
+
+// The third family's entries in menu order (fixed English texts; no fades, no tags).
+enum class StompToolEntry { savePreset, saveAsPreset, importPreset, exportPreset, midiList, settings };
+const QList<StompToolEntry> &stompToolEntries();
+QString stompToolEntryText(StompToolEntry entry);
+QString stompToolEntryPicture(StompToolEntry entry);
+// "Save Preset" refuses while presets or IR data load; a factory preset asks for a user slot first, a user
+// preset is saved in place. "Save As Preset" always asks. The slot chooser answers a user preset number.
+QCoro::Task<void> runStompToolEntry(control::StompController &controller, StompToolEntry entry, HomePageHooks hooks,
+                                    QWidget *context);
 
 // Three white dots at 40 % in a 200 x 200 unit area; a tap opens the menu below it.
 class Qt40ToolMenuButton : public QWidget {

@@ -1,0 +1,104 @@
+#include "app/control/stomp_controller.h"
+#include "app/home/home_tool_menu.h"
+#include "tests/control/control_fixture.h"
+#include "tests/support/virtual_device/virtual_stomp_devices.h"
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::home;
+using Kind = zyvo::testkit::VirtualRequest::Kind;
+
+namespace {
+
+struct StompMenuFixture {
+    testkit::ScopedVirtualTime vt;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    testkit::VirtualVk5a device;
+    control::StompController c;
+    QStringList toasts;
+    int chooserAsked = 0;
+    std::optional<int> chooserAnswer;
+    HomePageHooks hooks;
+
+    explicit StompMenuFixture(int current) {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+        c.setLink(&link);
+        c.setSelection(std::make_unique<control::StompSelection>());
+        for (int n = 0; n < testkit::VirtualVk5a::kPresetCount; ++n) c.storePreset(n, group(n));
+        device.selectPreset(current);
+        c.selection()->presetNumber.setValue(current);
+        c.applyDevicePresetGroup(group(current));
+        c.showToastText = [this](const QString &t) { toasts << t; };
+        hooks.chooseSaveSlot = [this](QWidget *) -> QCoro::Task<std::optional<int>> {
+            ++chooserAsked;
+            co_return chooserAnswer;
+        };
+    }
+    control::DevicePresetGroupPtr group(int n) const {
+        return control::devicePresetGroupFromScenes(n, {device.presets[n][0], device.presets[n][1], device.presets[n][2]});
+    }
+    void run(StompToolEntry entry) {
+        auto running = runStompToolEntry(c, entry, hooks, nullptr);
+        (void)running;
+        vt.advanceBy(10000);
+    }
+    // The preset numbers the stored-preset writes went to (offset-0 packages).
+    QList<int> writtenNumbers() const {
+        QList<int> out;
+        for (const auto &r : device.requestsOf(Kind::packagedWrite, 11))
+            if (r.offset == 0) out << (quint8(r.params[0]) | (quint8(r.params[1]) << 8));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(StompToolMenu, entriesInMenuOrder) {
+    QStringList texts;
+    for (auto e : stompToolEntries()) texts << stompToolEntryText(e);
+    EXPECT_EQ(texts, (QStringList{"Save Preset", "Save As Preset", "Import Preset", "Export Preset", "Midi List", "Settings"}));
+}
+
+TEST(StompToolMenu, saveOnAUserPresetSavesInPlaceWithoutAsking) {
+    StompMenuFixture f(3);
+    f.run(StompToolEntry::savePreset);
+    EXPECT_EQ(f.chooserAsked, 0);
+    EXPECT_EQ(f.writtenNumbers(), (QList<int>{3, 3, 3}));
+}
+
+TEST(StompToolMenu, saveOnAFactoryPresetAsksForAUserSlot) {
+    StompMenuFixture f(30);
+    f.chooserAnswer = 5;
+    f.run(StompToolEntry::savePreset);
+    EXPECT_EQ(f.chooserAsked, 1);
+    EXPECT_EQ(f.writtenNumbers(), (QList<int>{5, 5, 5}));
+    // The device's user preset 5 now holds the factory preset's copies.
+    EXPECT_EQ(f.device.presets[5][0], f.device.presets[30][0]);
+}
+
+TEST(StompToolMenu, aClosedChooserOrAFactorySlotSavesNothing) {
+    for (std::optional<int> answer : {std::optional<int>(), std::optional<int>(40)}) {
+        StompMenuFixture f(30);
+        f.chooserAnswer = answer;
+        f.run(StompToolEntry::saveAsPreset);
+        EXPECT_EQ(f.chooserAsked, 1);
+        EXPECT_TRUE(f.writtenNumbers().isEmpty());
+    }
+}
+
+TEST(StompToolMenu, saveRefusesWhilePresetsOrIrDataLoad) {
+    StompMenuFixture f(3);
+    f.c.presetTaskState = 1;
+    f.run(StompToolEntry::savePreset);
+    f.c.presetTaskState = 2;
+    f.c.irTaskState = 1;
+    f.run(StompToolEntry::savePreset);
+    EXPECT_EQ(f.toasts, (QStringList{"Preset is loading, please wait!", "Ir is loading, pleaseR wait!"}));
+    EXPECT_TRUE(f.writtenNumbers().isEmpty());
+}
