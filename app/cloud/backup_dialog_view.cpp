@@ -100,6 +100,8 @@ controls::RoundedTextButton *button(const QString &label, const QColor &fill, co
 
 } // namespace
 
+QWidget *backupHeader(bool loading, QWidget *parent) { return new BackupHeaderBand(loading, parent); }
+
 BackupDialogView::BackupDialogView(BackupDialogState &state, QWidget *parent) : QWidget(parent), m_state(&state) {
     setObjectName(QStringLiteral("backupDialog"));
     setFixedWidth(controls::wi(2096));

@@ -16,6 +16,9 @@ namespace zyvo::cloud {
 
 // The backup dialog over its editor model: header band, the backup's information row and delete button,
 // the title and note fields with their live counts, the global-settings row (add mode) and the buttons.
+// The band on top of the backup screens: the backup icon, the title and, while loading, a progress ring.
+QWidget *backupHeader(bool loading, QWidget *parent = nullptr);
+
 class BackupDialogView : public QWidget {
     Q_OBJECT
 public:

@@ -43,6 +43,18 @@ void fillHooks(BackupPageHooks &hooks) {
     if (!hooks.showLoading) hooks.showLoading = [] { controls::showLoading(); };
     if (!hooks.hideLoading) hooks.hideLoading = [] { controls::dismissLoading(); };
     if (!hooks.confirm) hooks.confirm = [](QString m, QString c, QString x) { return askCloudWarning(m, c, x); };
+    if (!hooks.restore) {
+        hooks.restore = [](UserBackup) -> QCoro::Task<bool> {
+            engine::zlog(QStringLiteral("restoreCloudBackup: no restore step registered"));
+            co_return false;
+        };
+    }
+    if (!hooks.create) {
+        hooks.create = [](QVariantMap) -> QCoro::Task<bool> {
+            engine::zlog(QStringLiteral("startBackupCreate: no backup creation registered"));
+            co_return false;
+        };
+    }
 }
 
 } // namespace

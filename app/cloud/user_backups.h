@@ -41,6 +41,10 @@ struct BackupPageHooks {
     // The "Warning" question (message, confirm text, cancel text): true when confirmed. Default: the
     // app's confirmation dialog.
     std::function<QCoro::Task<bool>(QString message, QString confirm, QString cancel)> confirm;
+    // Restores a backup into the device; true when it was restored. Default: none registered (false).
+    std::function<QCoro::Task<bool>(UserBackup backup)> restore;
+    // Creates a backup from the add dialog's answer; true when created. Default: none registered (false).
+    std::function<QCoro::Task<bool>(QVariantMap answer)> create;
 };
 
 // Deletes the backup under the loading overlay; on success lists type 1 again (the listeners hear of a
