@@ -89,6 +89,7 @@ DialogFuturePtr showChoicePopup(QWidget *target, const QStringList &items, int c
     AttachedPopupOptions popup;
     popup.alignment = options.alignment;
     popup.tag = tag;
+    popup.dimMask = options.dimMask;
     const double shift = w(options.attachShift);
     const bool above = options.alignment.y < 0;
     auto attach = [above, shift](const QRectF &r) {

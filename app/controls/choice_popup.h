@@ -38,6 +38,8 @@ struct ChoicePopupOptions {
     // Moves the attach point (design units; negative moves up).
     double attachShift = 0;
     QString tag = kChoicePopupTag;
+    // Dims the rest of the window (black 46 %) while the list is open.
+    bool dimMask = false;
 };
 
 // Shows the options attached to `target`; the future completes with the tapped row's index (an int), or

@@ -119,7 +119,7 @@ QCoro::Task<SettingWriteResult> setFootswitchByte(control::StompController &cont
 QCoro::Task<SettingWriteResult> setIoMode(control::StompController &controller, bool on) {
     SettingTarget t;
     t.intField = intField(controller.systemSettings.get(), vk5a::kIoMode);
-    if (!t.intField) co_return SettingWriteResult{};
+    // Without a record the write still runs: nothing is stored or sent, the overlay shows the tap was taken.
     auto writing = setSystemFlagAndWrite(controller, on, t);
     co_return co_await writing;
 }

@@ -455,6 +455,8 @@ QCoro::Task<void> FootswitchSettingsPage::pickModel() {
     controls::ChoicePopupOptions o;
     o.alignment = {0, -1};
     o.attachShift = -12;
+    // The routed page dims the window behind the model list.
+    o.dimMask = m_routed;
     auto future = controls::showChoicePopup(m_typeButton, m_state.modelNames, m_state.modelPosition, o);
     auto waiting = controls::waitDialog(future);
     const QVariant r = co_await waiting;

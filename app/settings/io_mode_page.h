@@ -1,0 +1,34 @@
+#pragma once
+
+// The third family's I/O mode: the input/output ground switched between "GND" and "LIFT" (settings field 7).
+
+#include <QPointer>
+#include <QWidget>
+
+namespace zyvo::controls {
+class ToggleSwitch;
+}
+namespace zyvo::control {
+class StompController;
+}
+
+namespace zyvo::settings {
+
+class IoModePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit IoModePage(control::StompController *controller, QWidget *parent = nullptr);
+    // On while the stored value is 0 (also without a record).
+    controls::ToggleSwitch *modeSwitch() const { return m_switch; }
+
+private:
+    void rebuild();
+    QPointer<control::StompController> m_controller;
+    controls::ToggleSwitch *m_switch = nullptr;
+};
+
+// The "I/O Mode:" section of the settings dialog and the page "ioModePage_vk5a" titled "I/O Mode".
+QWidget *newIoModeSettingsTab(control::StompController *controller, QWidget *parent = nullptr);
+QWidget *newIoModeRoutePage(control::StompController *controller, QWidget *parent = nullptr);
+
+} // namespace zyvo::settings
