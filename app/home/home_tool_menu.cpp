@@ -255,20 +255,46 @@ QCoro::Task<void> runStompToolEntry(control::StompController &controller, StompT
     }
 }
 
+namespace {
+QStringList qt40EntryTexts() {
+    QStringList out;
+    for (auto e : qt40ToolEntries()) out << qt40ToolEntryText(e);
+    return out;
+}
+QStringList stompEntryTexts() {
+    QStringList out;
+    for (auto e : stompToolEntries()) out << stompToolEntryText(e);
+    return out;
+}
+} // namespace
+
 Qt40ToolMenuButton::Qt40ToolMenuButton(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
+    : ToolMenuButton(qt40EntryTexts(), [guard = QPointer<control::Qt40Controller>(&controller), hooks](int i, QWidget *context) {
+          if (!guard || i < 0 || i >= qt40ToolEntries().size()) return;
+          runQt40ToolEntry(*guard, qt40ToolEntries()[i], hooks, context);
+      }, parent) {}
+
+StompToolMenuButton::StompToolMenuButton(control::StompController &controller, HomePageHooks hooks, QWidget *parent)
+    : ToolMenuButton(stompEntryTexts(), [guard = QPointer<control::StompController>(&controller), hooks](int i, QWidget *context) {
+          if (!guard || i < 0 || i >= stompToolEntries().size()) return;
+          auto running = runStompToolEntry(*guard, stompToolEntries()[i], hooks, context);
+          (void)running;
+      }, parent) {}
+
+ToolMenuButton::ToolMenuButton(QStringList entries, std::function<void(int, QWidget *)> run, QWidget *parent)
+    : QWidget(parent), m_entries(std::move(entries)), m_run(std::move(run)) {
     setObjectName(QStringLiteral("toolMenuButton"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFixedSize(sizeHint());
 }
 
-QSize Qt40ToolMenuButton::sizeHint() const {
+QSize ToolMenuButton::sizeHint() const {
     const int s = std::max(24, controls::wi(200));
     return {s, s};
 }
 
-void Qt40ToolMenuButton::paintEvent(QPaintEvent *) {
+void ToolMenuButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (m_hovered) {
@@ -285,22 +311,21 @@ void Qt40ToolMenuButton::paintEvent(QPaintEvent *) {
     for (int i = 0; i < 3; ++i) p.drawEllipse(QRectF(x0 + i * (d + gap), (height() - d) / 2, d, d));
 }
 
-void Qt40ToolMenuButton::enterEvent(QEnterEvent *) {
+void ToolMenuButton::enterEvent(QEnterEvent *) {
     m_hovered = true;
     update();
 }
-void Qt40ToolMenuButton::leaveEvent(QEvent *) {
+void ToolMenuButton::leaveEvent(QEvent *) {
     m_hovered = false;
     update();
 }
 
-void Qt40ToolMenuButton::mouseReleaseEvent(QMouseEvent *e) {
+void ToolMenuButton::mouseReleaseEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openToolMenu();
 }
 
-void Qt40ToolMenuButton::openToolMenu() {
-    if (!m_guard) return;
-    const auto &entries = qt40ToolEntries();
+void ToolMenuButton::openToolMenu() {
+    const QStringList entries = m_entries;
     auto content = [entries](const controls::PopupTargetInfo &) -> QWidget * {
         auto *view = new controls::TaggedDialogView(kToolMenuTag);
         view->setObjectName(QStringLiteral("toolMenu"));
@@ -311,7 +336,7 @@ void Qt40ToolMenuButton::openToolMenu() {
         col->setContentsMargins(8, 8, 8, 8);
         col->setSpacing(0);
         for (int i = 0; i < entries.size(); ++i) {
-            auto *b = new QPushButton(qt40ToolEntryText(entries[i]), view);
+            auto *b = new QPushButton(entries[i], view);
             b->setObjectName(QStringLiteral("toolMenuEntry%1").arg(i));
             b->setCursor(Qt::PointingHandCursor);
             QObject::connect(b, &QPushButton::clicked, view, [i] {
@@ -330,13 +355,13 @@ void Qt40ToolMenuButton::openToolMenu() {
         return QPointF(r.center().x() - (controls::w(360) - bw) / 2 - controls::w(100), r.bottom() - bw / 3);
     };
     auto future = controls::showAttachedPopup(this, content, attach, o);
-    QPointer<Qt40ToolMenuButton> self(this);
-    QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self, entries](const QVariant &v) {
-        if (!self || !self->m_guard || !v.isValid()) return;
-        bool ok = false;
-        const int i = v.toInt(&ok);
-        if (!ok || i < 0 || i >= entries.size()) return;
-        runQt40ToolEntry(self->m_controller, entries[i], self->m_hooks, self);
+    QPointer<ToolMenuButton> self(this);
+    const int count = int(entries.size());
+    QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self, count](const QVariant &v) {
+        if (!self || !v.isValid() || v.typeId() != QMetaType::Int) return;
+        const int i = v.toInt();
+        if (i < 0 || i >= count || !self->m_run) return;
+        self->m_run(i, self);
     });
 }
 

@@ -38,11 +38,12 @@ QString stompToolEntryPicture(StompToolEntry entry);
 QCoro::Task<void> runStompToolEntry(control::StompController &controller, StompToolEntry entry, HomePageHooks hooks,
                                     QWidget *context);
 
-// Three white dots at 40 % in a 200 x 200 unit area; a tap opens the menu below it.
-class Qt40ToolMenuButton : public QWidget {
+// Three white dots at 40 % in a 200 x 200 unit area; a tap opens the menu of its entries below it, and the
+// chosen entry runs after the menu has closed itself.
+class ToolMenuButton : public QWidget {
     Q_OBJECT
 public:
-    Qt40ToolMenuButton(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent = nullptr);
+    ToolMenuButton(QStringList entries, std::function<void(int index, QWidget *context)> run, QWidget *parent = nullptr);
     void openToolMenu();
     QSize sizeHint() const override;
 
@@ -53,10 +54,23 @@ protected:
     void leaveEvent(QEvent *) override;
 
 private:
-    control::Qt40Controller &m_controller;
-    QPointer<control::Qt40Controller> m_guard;
-    HomePageHooks m_hooks;
+    QStringList m_entries;
+    std::function<void(int, QWidget *)> m_run;
     bool m_hovered = false;
+};
+
+// The first family's button over its entries.
+class Qt40ToolMenuButton : public ToolMenuButton {
+    Q_OBJECT
+public:
+    Qt40ToolMenuButton(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent = nullptr);
+};
+
+// The third family's button over its entries.
+class StompToolMenuButton : public ToolMenuButton {
+    Q_OBJECT
+public:
+    StompToolMenuButton(control::StompController &controller, HomePageHooks hooks, QWidget *parent = nullptr);
 };
 
 } // namespace zyvo::home

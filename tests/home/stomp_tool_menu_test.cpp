@@ -3,6 +3,12 @@
 #include "tests/control/control_fixture.h"
 #include "tests/support/virtual_device/virtual_stomp_devices.h"
 
+#include "app/controls/dialog_layer.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace zyvo;
@@ -101,4 +107,31 @@ TEST(StompToolMenu, saveRefusesWhilePresetsOrIrDataLoad) {
     f.run(StompToolEntry::savePreset);
     EXPECT_EQ(f.toasts, (QStringList{"Preset is loading, please wait!", "Ir is loading, pleaseR wait!"}));
     EXPECT_TRUE(f.writtenNumbers().isEmpty());
+}
+
+TEST(StompToolMenu, theButtonsMenuRunsTheChosenEntry) {
+    StompMenuFixture f(3);
+    QWidget window;
+    window.resize(900, 700);
+    controls::DialogLayer::instance().setHost(&window);
+    auto *button = new StompToolMenuButton(f.c, f.hooks, &window);
+    button->move(600, 20);
+    window.show();
+    QApplication::processEvents();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    auto &layer = controls::DialogLayer::instance();
+    ASSERT_TRUE(layer.isOpen({controls::DialogKind::Attach}, kToolMenuTag));
+    auto *menu = layer.openContents(controls::DialogKind::Attach).last();
+    EXPECT_EQ(menu->findChildren<QPushButton *>().size(), 6);
+    auto *save = menu->findChild<QPushButton *>(QStringLiteral("toolMenuEntry0"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), QStringLiteral("Save Preset"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QApplication::processEvents();
+    f.vt.advanceBy(10000);
+    EXPECT_FALSE(layer.isOpen({controls::DialogKind::Attach}, kToolMenuTag));
+    EXPECT_EQ(f.writtenNumbers(), (QList<int>{3, 3, 3}));
+    layer.clearAll();
+    layer.setHost(nullptr);
 }
