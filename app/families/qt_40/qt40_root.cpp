@@ -5,6 +5,7 @@
 #include "app/control/product_descriptors.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/screen_scaler.h"
+#include "app/families/qt_40/qt40_route_host.h"
 #include "app/frame/window_control.h"
 #include "app/tools/looper_reports.h"
 #include "app/tools/tuner_state.h"
@@ -19,6 +20,7 @@ Qt40HomePageBuilder &homePageBuilder() {
 } // namespace
 
 void setQt40HomePageBuilder(Qt40HomePageBuilder builder) { homePageBuilder() = std::move(builder); }
+Qt40HomePageBuilder qt40HomePageBuilder() { return homePageBuilder(); }
 
 frame::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     const bool desktop = frame::windowPlatform() != frame::WindowPlatform::NotDesktop;
@@ -38,9 +40,8 @@ frame::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     std::weak_ptr<frame::ServiceRegistry> pages = registry;
     view.pageBuilder = config.pageBuilder ? std::move(config.pageBuilder) : [pages]() -> QWidget * {
         auto r = pages.lock();
-        auto *c = r ? r->find<control::Qt40Controller>() : nullptr;
-        if (c && homePageBuilder()) return homePageBuilder()(*c);
-        return control::buildPlaceholderPage();
+        if (!r) return control::buildPlaceholderPage();
+        return new Qt40RouteHost(r.get());
     };
     // The view's first read: the controller exists (and starts) as soon as the family is open.
     registry->find<control::Qt40Controller>();

@@ -14,7 +14,7 @@ struct Qt40RootConfig {
     control::Qt40ControllerOptions controller;
     // The start check (none: the start screen only keeps its minimum time).
     std::function<QCoro::Task<std::optional<frame::ReadinessRecord>>()> check;
-    // The family's pages; an empty placeholder when not given.
+    // The family's pages; its route tree when not given (the home page in its first tab).
     std::function<QWidget *()> pageBuilder;
 };
 
@@ -26,6 +26,7 @@ frame::FamilyAppView *buildQt40Root(Qt40RootConfig config = {}, QWidget *parent 
 // The family's home page over its controller, used when a root is built without its own page builder.
 using Qt40HomePageBuilder = std::function<QWidget *(control::Qt40Controller &)>;
 void setQt40HomePageBuilder(Qt40HomePageBuilder builder);
+Qt40HomePageBuilder qt40HomePageBuilder();
 
 // Makes the app view the page the first family's descriptor opens.
 void registerQt40Root();

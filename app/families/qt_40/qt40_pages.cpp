@@ -1,0 +1,73 @@
+// The pages of the family's route tree that other modules provide, registered by route name at library load.
+
+#include "app/families/qt_40/qt40_pages.h"
+
+#include "app/control/qt40_controller.h"
+#include "app/families/qt_40/qt40_root.h"
+#include "app/families/qt_40/qt40_route_host.h"
+#include "app/families/qt_40/qt40_settings_menu.h"
+#include "app/frame/service_registry.h"
+#include "app/home/midi_settings_pages.h"
+#include "app/home/waveform_test_page.h"
+#include "app/models/site_pages/tone_site_narrow_page.h"
+#include "app/settings/display_brightness.h"
+#include "app/tools/chain_page_frame.h"
+#include "app/tools/looper_model.h"
+#include "app/tools/looper_page.h"
+#include "app/tools/preset_selection_export_host.h"
+#include "app/tools/preset_selection_page.h"
+#include "app/tools/tuner_page.h"
+
+#include <memory>
+
+namespace zyvo::families::qt40 {
+
+void registerQt40Pages() {
+    setQt40PageBuilder(QStringLiteral("mini_a"), [](const Qt40PageContext &c) -> QWidget * {
+        const Qt40HomePageBuilder home = qt40HomePageBuilder();
+        return c.controller && home ? home(*c.controller) : nullptr;
+    });
+    setQt40PageBuilder(QStringLiteral("mini_e"), [](const Qt40PageContext &c) -> QWidget * {
+        return new Qt40SettingsMenu(c.controller);
+    });
+    setQt40PageBuilder(tools::tunerPageRouteName(frame::FamilySlot::First), [](const Qt40PageContext &c) -> QWidget * {
+        return c.registry ? tools::makeTunerPage(frame::FamilySlot::First, *c.registry) : nullptr;
+    });
+    setQt40PageBuilder(QStringLiteral("loopPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
+        if (!c.controller) return nullptr;
+        return new tools::LooperPage(tools::makeLooperPort(*c.controller),
+                                     tools::looperPageStyle(tools::LooperFamily::First));
+    });
+    setQt40PageBuilder(QStringLiteral("stompPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
+        auto *page = new tools::ChainPageFrame(c.controller, c.theme, tools::ChainPageParts{});
+        page->setProperty("isAuto", c.isAuto);
+        return page;
+    });
+    setQt40PageBuilder(QStringLiteral("exportPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
+        if (!c.controller) return nullptr;
+        auto host = std::make_shared<tools::Qt40PresetExportHost>(c.controller);
+        auto *page = new tools::PresetSelectionPage(c.controller, *host);
+        // The export host lives as long as its page.
+        QObject::connect(page, &QObject::destroyed, [host]() mutable { host.reset(); });
+        return page;
+    });
+    setQt40PageBuilder(QStringLiteral("test_qt_40"), [](const Qt40PageContext &) -> QWidget * {
+        return new home::WaveformTestPage;
+    });
+    setQt40PageBuilder(QString::fromLatin1(models::site::kNarrowRouteName), [](const Qt40PageContext &c) -> QWidget * {
+        const frame::RouteDef site = models::site::toneSiteNarrowRoute();
+        return site.builder ? site.builder(c.route) : nullptr;
+    });
+    setQt40PageBuilder(QStringLiteral("brightPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
+        return c.controller ? settings::newBrightnessSettingPage(c.controller) : nullptr;
+    });
+    setQt40PageBuilder(QStringLiteral("midiPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
+        return c.controller ? home::midiSettingsPage(c.controller) : nullptr;
+    });
+}
+
+namespace {
+const bool g_pagesRegistered = (registerQt40Pages(), true);
+} // namespace
+
+} // namespace zyvo::families::qt40

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "app/frame/router.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QStackedLayout;
+class QStackedWidget;
+
+namespace zyvo::catalog {
+class FamilyTheme;
+}
+namespace zyvo::control {
+class Qt40Controller;
+}
+namespace zyvo::frame {
+class RootAppState;
+class ServiceRegistry;
+} // namespace zyvo::frame
+
+namespace zyvo::families::qt40 {
+
+// Which second shared object a page is handed besides the controller.
+enum class Qt40SharedObject { AppState, Theme, None };
+
+// One route of the family's tree as its table declares it.
+struct Qt40RouteEntry {
+    QString tab;  // the tab route it lies under ("mini_a" .. "mini_e"); empty for the tabs themselves
+    QString name; // route name and page key
+    QString path; // relative to its tab (a tab's own path is absolute)
+    bool onRootNavigator = false;  // pushed over the tab frame
+    Qt40SharedObject shared = Qt40SharedObject::None;
+    bool emptyPage = false;        // "mini_b" and "mini_c": a 0 x 0 view
+    bool lazyPage = false;         // the cloud pages: the view is built when first shown
+    bool subPage = true;           // off only for the shell and the roots of the edit and settings tabs
+};
+
+// The five tabs in order, then every named route below them, as the family's screens open them by name.
+const std::vector<Qt40RouteEntry> &qt40RouteTable();
+const Qt40RouteEntry *qt40Route(const QString &name);
+
+// What a page builder gets. The shared objects come from the family registry saved at start-up (looked up
+// without listening); absent ones are null.
+struct Qt40PageContext {
+    frame::RouteState route;
+    frame::ServiceRegistry *registry = nullptr;
+    control::Qt40Controller *controller = nullptr;
+    frame::RootAppState *appState = nullptr; // tab frame, settings tab root, test and settings pages
+    catalog::FamilyTheme *theme = nullptr;    // edit tab root and the pages over the tab frame
+    bool isAuto = false;                      // "stompPage_qt_40"
+    QVariant importData;                      // "importPresetPage_qt_40": none when absent
+    bool isOnlyResult = false;                // "importPresetPage_qt_40"
+};
+using Qt40PageBuilder = std::function<QWidget *(const Qt40PageContext &)>;
+
+// The family's own modules register their pages by route name; a route without one shows an empty page
+// carrying its name.
+void setQt40PageBuilder(const QString &routeName, Qt40PageBuilder builder);
+Qt40PageBuilder qt40PageBuilder(const QString &routeName);
+
+// The effect block page's auto flag: on exactly when the query parameter "isAuto" reads "true".
+bool qt40IsAutoFlag(const QMap<QString, QString> &query);
+// The import page's arguments from the opener's extra value: a map with "data" (absent: none) and
+// "isOnlyResult" (absent or not a truth value: off). Anything but a map gives no data and the flag off.
+struct Qt40ImportArguments {
+    QVariant data;
+    bool isOnlyResult = false;
+};
+Qt40ImportArguments qt40ImportArguments(const QVariant &extra);
+
+// The family-wide navigation key, made once at its first use.
+int qt40FamilyNavigatorKey();
+
+// The tab frame the shell page shows: five tab buttons under the current tab's content.
+class Qt40RouteHost;
+using Qt40TabFrameBuilder = std::function<QWidget *(Qt40RouteHost &shell, QWidget *tabContent, bool flag)>;
+void setQt40TabFrameBuilder(Qt40TabFrameBuilder builder);
+
+// The family's route holder: the tree built once (a second build throws std::logic_error), registered as the
+// active family router while it lives. Pages over the tab frame cover it whole; tab pages stay inside it, and
+// each tab keeps its own stack while the user switches tabs.
+class Qt40RouteHost : public QWidget {
+    Q_OBJECT
+public:
+    explicit Qt40RouteHost(frame::ServiceRegistry *registry = nullptr, QWidget *parent = nullptr);
+    ~Qt40RouteHost() override;
+
+    void initRouterConfig();
+
+    frame::Router *router() const { return m_router.get(); }
+    int rootNavigatorKey() const { return m_rootNavigatorKey; }
+    int editTabNavigatorKey() const { return m_editTabNavigatorKey; }
+    int tabNavigatorKey(int tab) const;
+    QString initialLocation() const { return QStringLiteral("/indexEdit"); }
+    int observerCount() const { return 2; }
+
+    // The navigation shell's side: the current tab and switching it.
+    int currentIndex() const { return m_currentTab; }
+    void goBranch(int index);
+
+    // Opens a named page (the query becomes the location's); back closes the top page.
+    void open(const QString &name, const QMap<QString, QString> &query = {}, const QVariant &extra = {});
+    bool back();
+
+    QWidget *visiblePage() const;
+    QWidget *shellPage() const { return m_shell; }
+    bool tabFrameCovered() const;
+
+signals:
+    void currentTabChanged(int index);
+
+private:
+    void syncViews();
+    QWidget *buildPage(const Qt40RouteEntry &entry, const frame::RouteState &state);
+
+    frame::ServiceRegistry *m_registry = nullptr;
+    int m_rootNavigatorKey;
+    int m_editTabNavigatorKey;
+    std::map<int, int> m_tabKeys;
+    std::unique_ptr<frame::Router> m_router;
+    std::map<int, frame::NavigationState> m_tabStacks;
+    int m_currentTab = 0;
+    QStackedLayout *m_layers = nullptr;
+    QStackedWidget *m_tabContent = nullptr;
+    QWidget *m_shell = nullptr;
+};
+
+} // namespace zyvo::families::qt40
