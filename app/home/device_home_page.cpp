@@ -102,7 +102,8 @@ ConnectionOverlay::ConnectionOverlay(HomeFamily family, HomeConnectionSource sou
     m_message = new QLabel(m_centre);
     m_message->setObjectName(QStringLiteral("connectionMessage"));
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setStyleSheet(QStringLiteral("color:%1;font-size:%2px;")
+    m_centre->setStyleSheet(QStringLiteral("background:transparent;"));
+    m_message->setStyleSheet(QStringLiteral("color:%1;font-size:%2px;background:transparent;")
                                  .arg(first ? QStringLiteral("white") : QStringLiteral("rgba(255,255,255,102)"))
                                  .arg(std::max(8, controls::sp(30))));
     col->addWidget(m_indicator);
