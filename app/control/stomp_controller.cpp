@@ -229,8 +229,17 @@ void StompController::setLooperStateValueAlt(int value, bool send, bool store, s
     refreshAndNotify();
 }
 
+std::optional<int> StompController::settingsTempoMode() const {
+    if (tempoMode) return tempoMode;
+    if (!systemSettings) return std::nullopt;
+    const QByteArray bytes = systemSettings->toBytes();
+    if (bytes.size() <= kSettingsTempoModeByte) return std::nullopt;
+    return int(quint8(bytes[kSettingsTempoModeByte]));
+}
+
 QCoro::Task<bool> StompController::setStateTempo(int value, bool send, std::optional<TempoTriple> triple, std::optional<int> mode) {
     std::weak_ptr<bool> alive = m_alive;
+    const std::optional<int> tempoMode = settingsTempoMode();
     if (send && tempo && tempoMode && m_link) {
         QByteArray payload;
         payload.append(char((value >> 7) & 0x7F));

@@ -85,7 +85,11 @@ public:
     std::optional<CcMap> ccMap;
     // The settings' MIDI byte list (byte 0 the MIDI channel 1..16); absent until read.
     std::optional<QByteArray> midiBytes;
-    std::optional<int> tempoMode; // the settings' tempo-mode value
+    std::optional<int> tempoMode; // set directly, it stands in for the settings' tempo-mode value
+    // The tempo-mode value that scopes a tempo write: `tempoMode` when set, else the settings record's TAP target
+    // (byte 17: 0 preset, 1 scene, 2 global); none before the settings are read.
+    std::optional<int> settingsTempoMode() const;
+    static constexpr int kSettingsTempoModeByte = 17;
     std::optional<TempoTriple> tempo, lastTempo;
     QString selectedBlockType = QStringLiteral("amp"); // the block the page shows
     std::optional<int> selectedModel;

@@ -492,7 +492,7 @@ QCoro::Task<void> StompController::selectStatePreset(int n, bool sendProgram, bo
         });
     }
     syncChainWithAppState();
-    if (tempoMode && *tempoMode == 2 && lastTempo) {
+    if (const auto mode = settingsTempoMode(); mode && *mode == 2 && lastTempo) {
         const TempoTriple triple = *lastTempo;
         auto applyTempo = setStateTempo(triple.bpm(), false, triple);
         co_await applyTempo;

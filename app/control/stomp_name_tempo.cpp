@@ -81,7 +81,7 @@ QCoro::Task<bool> StompController::submitTempoField(QString entry) {
         co_return true;
     }
     if (showLoading) showLoading();
-    if (!tempo) tempo = TempoTriple::fromBpm(value, tempoMode.value_or(0));
+    if (!tempo) tempo = TempoTriple::fromBpm(value, settingsTempoMode().value_or(0));
     auto request = setStateTempo(value, true);
     const bool ok = co_await request;
     if (alive.expired()) co_return false;

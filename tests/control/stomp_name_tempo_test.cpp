@@ -118,3 +118,21 @@ TEST(Rb7kRefreshes, thePresetGroupIsReadAgainAndApplied) {
     EXPECT_EQ(ok, true);
     EXPECT_EQ(c.presetNameText.text(), "Reloaded");
 }
+
+TEST(StompNameAndTempo, theTempoModeFollowsTheSettingsTapTargetOnceTheSettingsAreRead) {
+    StompEntryFixture f;
+    f.c.tempoMode.reset();
+    // Before the settings are read the scope of a tempo write is unknown: nothing goes to the device.
+    EXPECT_EQ(f.run(f.c.submitTempoField("120")), false);
+    EXPECT_TRUE(f.device.requestsOf(Kind::framed, 3).isEmpty());
+
+    QByteArray settings(codec::SystemSettingsVk5a::kSize, '\0');
+    settings[StompController::kSettingsTempoModeByte] = 2; // TAP: "Global"
+    f.c.systemSettings = std::make_unique<codec::SystemSettingsVk5a>();
+    f.c.systemSettings->fromBytes(settings);
+    EXPECT_EQ(f.c.settingsTempoMode(), 2);
+    EXPECT_EQ(f.run(f.c.submitTempoField("130")), true);
+    const auto writes = f.device.requestsOf(Kind::framed, 3);
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].payload, QByteArray::fromHex("010202")); // 130 = 1 * 128 + 2, mode 2
+}
