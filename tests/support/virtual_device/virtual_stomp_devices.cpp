@@ -50,6 +50,7 @@ void VirtualPresetDevice::setUpPresets() {
         QByteArray d(6, '\0');
         d[0] = p[m_layout.tempoHighOffset];
         d[1] = p[m_layout.tempoLowOffset];
+        if (m_layout.tempoOptionOffset >= 0) d[2] = p[m_layout.tempoOptionOffset];
         return d;
     });
     // Tempo write: high, low, tempo mode; every scene of the edit buffer takes it.
@@ -58,6 +59,7 @@ void VirtualPresetDevice::setUpPresets() {
         for (auto &p : editBuffer) {
             p[m_layout.tempoHighOffset] = char(byteAt(r.payload, 0) & 0x7F);
             p[m_layout.tempoLowOffset] = char(byteAt(r.payload, 1) & 0x7F);
+            if (m_layout.tempoOptionOffset >= 0 && r.payload.size() > 2) p[m_layout.tempoOptionOffset] = char(byteAt(r.payload, 2) & 0x7F);
         }
         return QByteArray(1, '\0');
     });
@@ -167,7 +169,7 @@ constexpr int kVk5aTempoHigh = 112, kVk5aTempoLow = 113, kVk5aChainOrder = 114, 
 
 VirtualVk5a::VirtualVk5a()
     : VirtualPresetDevice(kPresetCount, kSceneCount, kRecordSize,
-                          Layout{kVk5aName, 16, kVk5aTempoHigh, kVk5aTempoLow, kVk5aChainOrder, 12}) {
+                          Layout{kVk5aName, 16, kVk5aTempoHigh, kVk5aTempoLow, kVk5aChainOrder, 12, kVk5aTempoHigh - 1}) {
     settings = QByteArray(codec::SystemSettingsVk5a::kSize, '\0');
     settings[0] = 1; // firmware 1.1.1.0
     settings[1] = 1;
@@ -175,6 +177,8 @@ VirtualVk5a::VirtualVk5a()
     settings[4] = 1; // MIDI list: control changes on channel 1 - 1 = 0, program changes on channel 1 & 0x0F
     settings[5] = 1;
     settings[6] = 0;
+    // TAP target "Scene": the generated presets give each scene its own tempo, which only that scope keeps.
+    settings[17] = 1;
     midiParams = QByteArray(codec::MidiParamRecordVk5a::kSize, '\0');
     for (int i = 0; i < kVk5aBlockBytes && i < 100; ++i) midiParams[i] = char(kFirstParamCc + i);
     midiParams[kVk5aBlockBytes + 0] = char(kLevelCc);

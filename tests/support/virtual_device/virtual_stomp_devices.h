@@ -41,6 +41,7 @@ protected:
         int nameOffset = 0, nameSize = 16;
         int tempoHighOffset = 0, tempoLowOffset = 0;
         int chainOrderOffset = 0, chainOrderSize = 12;
+        int tempoOptionOffset = -1; // the byte the tempo read reports third and a tempo write sets (none: 0)
     };
     VirtualPresetDevice(int presetCount, int sceneCount, int recordSize, Layout layout);
     // Fills the presets with makePreset and registers the shared handlers.
