@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -598,4 +599,38 @@ TEST(DeviceHomePageQt40, thePresetNumberBoxLoadsTheChosenPresetAtSceneA) {
         sawPreset = sawPreset || cc.first == 84;
     }
     EXPECT_TRUE(sawPreset);
+}
+
+TEST(DeviceHomePageQt40, draggingATileToAnotherPlaceSendsTheNewOrder) {
+    HomeFixture f;
+    auto &page = f.open();
+    (void)page;
+    ChainTile *from = f.strip().tileAt(1);
+    ChainTile *to = f.strip().tileAt(2);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    QWidget *holder = from->parentWidget();
+    const QPoint start = holder->rect().center();
+    const QPoint target = holder->mapFromGlobal(to->parentWidget()->mapToGlobal(to->parentWidget()->rect().center()));
+    QTest::mousePress(holder, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint p = start + (target - start) * step / 10 + QPoint(step == 10 ? 4 : 0, 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(holder->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(holder, &move);
+    }
+    QTest::mouseRelease(holder, Qt::LeftButton, {}, target);
+    QApplication::processEvents();
+    f.vt.advanceBy(3000);
+    QApplication::processEvents();
+    const auto writes = f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite, 13);
+    ASSERT_FALSE(writes.isEmpty());
+    // The compressor left place 1 for a later one; the device holds the same order as the page.
+    EXPECT_EQ(f.controller->chain()[1].type, Qt40BlockType::efx);
+    int cmp = -1;
+    for (int i = 0; i < 16; ++i) {
+        if (f.controller->chain()[i].type == Qt40BlockType::cmp) cmp = i;
+        EXPECT_EQ(int(quint8(f.device.editBuffer[0][i * 18 + 1]) & 0x1F), catalog::qt40BlockCode(f.controller->chain()[i].type)) << i;
+    }
+    ASSERT_GT(cmp, 1);
+    EXPECT_EQ(f.strip().tileAt(cmp)->look().label, QStringLiteral("CMP1"));
 }
