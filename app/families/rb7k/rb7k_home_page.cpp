@@ -3,6 +3,7 @@
 #include "app/control/controller_teardown.h"
 #include "app/control/product_descriptors.h"
 #include "app/families/rb7k/rb7k_splash.h"
+#include "app/families/rb7k/shell/rb7k_route_host.h"
 #include "app/tools/looper_reports.h"
 #include "app/tools/tuner_state.h"
 
@@ -39,7 +40,9 @@ frame::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget *pa
         control::cancelDeviceManagerRequests(peers.manager);
         if (auto *c = registry.findCreated<control::Rb7kController>()) control::disposeRb7kController(*c, peers);
     };
-    config.pageBuilder = options.pageBuilder ? std::move(options.pageBuilder) : [] { return control::buildPlaceholderPage(); };
+    // The family's pages: its route tree, built once when the start screen gives way.
+    config.pageBuilder = options.pageBuilder ? std::move(options.pageBuilder)
+                                             : [] { return static_cast<QWidget *>(new Rb7kRouteHost); };
     return buildRb7kRoot(std::move(config), parent);
 }
 
