@@ -3,10 +3,13 @@
 #include "app/codec/device_records.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/titled_page.h"
+#include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/families/qt_40/qt40_settings_menu.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
+#include "app/tools/chain_page_frame.h"
 #include "app/tools/tuner_page.h"
 #include "app/tools/tuner_widgets.h"
 
@@ -297,4 +300,43 @@ TEST(Qt40SettingsMenu, withoutSettingsTheSwitchReadsOffAndBelowTheFirmwareThereI
     families::qt40::Qt40SettingsMenu menu(&controller);
     EXPECT_EQ(menu.switchControl(), nullptr);
     EXPECT_EQ(menu.rows().size(), 9u);
+}
+
+TEST(Qt40Routes, aPagesOwnBackButtonClosesItThroughTheFamilyRouter) {
+    RouteRig rig;
+    rig.host->open("stompPage_qt_40");
+    pump();
+    auto *chain = qobject_cast<tools::ChainPageFrame *>(rig.host->visiblePage());
+    ASSERT_TRUE(chain);
+    ASSERT_TRUE(chain->frame());
+    chain->frame()->goBack();
+    pump();
+    EXPECT_EQ(rig.shownName(), "mini_a");
+    EXPECT_FALSE(rig.host->tabFrameCovered());
+    // A tab's root has nothing to go back to.
+    rig.host->goBranch(4);
+    pump();
+    EXPECT_FALSE(rig.host->showsOnTop(rig.host->visiblePage()));
+}
+
+TEST(Qt40Routes, theFamilyRootShowsTheRouteTreeWhenBuiltWithoutItsOwnPages) {
+    tools::test::Qt40TunerRig rig;
+    families::qt40::Qt40RootConfig config;
+    config.controller.link = &rig.link;
+    config.controller.start = false;
+    std::unique_ptr<frame::FamilyAppView> root(families::qt40::buildQt40Root(config));
+    root->resize(1090, 855);
+    root->show();
+    for (int i = 0; i < 60 && !root->pagesShown(); ++i) {
+        rig.vt.advanceBy(100);
+        pump();
+    }
+    ASSERT_TRUE(root->pagesShown());
+    auto *host = root->findChild<Qt40RouteHost *>();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->visiblePage()->objectName(), "mini_a");
+    EXPECT_EQ(frame::activeFamilyRouter(), host->router());
+    testkit::saveScreenshot(root.get(), "qt40_routes_family_root");
+    root.reset();
+    EXPECT_EQ(frame::activeFamilyRouter(), nullptr);
 }

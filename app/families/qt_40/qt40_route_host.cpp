@@ -2,6 +2,7 @@
 
 #include "app/catalog/family_providers.h"
 #include "app/control/qt40_controller.h"
+#include "app/controls/titled_page.h"
 #include "app/frame/root_view.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
@@ -16,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zyvo::families::qt40 {
@@ -147,6 +149,38 @@ QWidget *builtInTabFrame(Qt40RouteHost &host, QWidget *tabContent) {
     return frame;
 }
 
+std::vector<QPointer<Qt40RouteHost>> &liveHosts() {
+    static std::vector<QPointer<Qt40RouteHost>> hosts;
+    return hosts;
+}
+
+Qt40RouteHost *hostShowing(QWidget *w) {
+    for (const auto &host : liveHosts())
+        if (host && host->showsOnTop(w)) return host.data();
+    return nullptr;
+}
+
+// The back buttons of the pages (the control library's page frames) close the family's top page through its
+// router; pages of anything else keep the navigation that was there before.
+void installBackNavigation() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    auto &canPop = controls::PageNavigator::canPop();
+    auto &pop = controls::PageNavigator::pop();
+    canPop = [previous = canPop](QWidget *page) {
+        if (Qt40RouteHost *host = hostShowing(page)) return host->router()->canPop();
+        return previous ? previous(page) : false;
+    };
+    pop = [previous = pop](QWidget *page) {
+        if (Qt40RouteHost *host = hostShowing(page)) {
+            host->back();
+            return;
+        }
+        if (previous) previous(page);
+    };
+}
+
 } // namespace
 
 const std::vector<Qt40RouteEntry> &qt40RouteTable() {
@@ -204,9 +238,23 @@ Qt40RouteHost::Qt40RouteHost(frame::ServiceRegistry *registry, QWidget *parent)
     m_shell->setProperty("subPage", false);
     m_layers->addWidget(m_shell);
     initRouterConfig();
+    installBackNavigation();
+    auto &hosts = liveHosts();
+    hosts.erase(std::remove_if(hosts.begin(), hosts.end(), [](const QPointer<Qt40RouteHost> &h) { return !h; }), hosts.end());
+    hosts.push_back(this);
+}
+
+bool Qt40RouteHost::showsOnTop(QWidget *widget) const {
+    QWidget *top = visiblePage();
+    if (!top || !top->property("subPage").toBool()) return false;
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (w == top) return true;
+    return false;
 }
 
 Qt40RouteHost::~Qt40RouteHost() {
+    auto &hosts = liveHosts();
+    hosts.erase(std::remove(hosts.begin(), hosts.end(), QPointer<Qt40RouteHost>(this)), hosts.end());
     if (frame::activeFamilyRouter() == m_router.get()) frame::setActiveFamilyRouter(nullptr);
     if (m_router) QObject::disconnect(m_router.get(), nullptr, this, nullptr);
 }

@@ -114,6 +114,8 @@ public:
     QWidget *visiblePage() const;
     QWidget *shellPage() const { return m_shell; }
     bool tabFrameCovered() const;
+    // Whether the widget lies in the page the user sees and that page can be closed by back.
+    bool showsOnTop(QWidget *widget) const;
 
 signals:
     void currentTabChanged(int index);
