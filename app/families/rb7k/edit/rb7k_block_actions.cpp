@@ -1,0 +1,64 @@
+#include "app/families/rb7k/edit/rb7k_block_actions.h"
+
+#include "app/codec/fields.h"
+#include "app/control/rb7k_controller.h"
+
+namespace zyvo::families::rb7k {
+
+QString rb7kBlockRecordName(catalog::Rb7kBlockType type) {
+    static const QStringList names{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
+    const int i = int(type);
+    return i >= 0 && i < names.size() ? names[i] : QString();
+}
+
+codec::ByteBlockField *blockStructForType(control::Rb7kController &controller, catalog::Rb7kBlockType type) {
+    const QString name = rb7kBlockRecordName(type);
+    return name.isEmpty() ? nullptr : controller.currentBlockByName(name);
+}
+
+std::optional<QByteArray> blockFieldForType(const control::Rb7kController &controller, catalog::Rb7kBlockType type) {
+    if (!controller.ccMap) return std::nullopt;
+    return controller.ccMap->block(rb7kBlockRecordName(type));
+}
+
+bool isBlockOn(control::Rb7kController &controller, catalog::Rb7kBlockType type) {
+    const auto *record = blockStructForType(controller, type);
+    return record && record->length() > 0 && record->byteAt(0) == 1;
+}
+
+void sendBlockOnCc(control::Rb7kController &controller, int on, catalog::Rb7kBlockType type) {
+    const auto numbers = blockFieldForType(controller, type);
+    if (!numbers || numbers->isEmpty()) return;
+    controller.sendChainCc(quint8(numbers->at(0)), on);
+}
+
+void toggleBlockOn(control::Rb7kController &controller, catalog::Rb7kBlockType type) {
+    if (!controller.ccMap) return;
+    auto *record = blockStructForType(controller, type);
+    if (!record || record->length() == 0) return;
+    const int next = record->byteAt(0) == 1 ? 0 : 1;
+    record->setByteAt(0, quint8(next));
+    sendBlockOnCc(controller, next, type);
+    controller.refreshChainState();
+}
+
+void onChainChanged(control::Rb7kController &controller, bool) { controller.refreshChainState(); }
+
+bool isFactoryIrSelected(control::Rb7kController &controller) {
+    const auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir);
+    const int slot = ir && ir->length() > 2 ? ir->byteAt(2) : 50;
+    return slot < 50;
+}
+
+bool setIrBlockByteRb(control::Rb7kController &controller, int value) {
+    const auto numbers = blockFieldForType(controller, catalog::Rb7kBlockType::ir);
+    if (auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir); ir && ir->length() > 2) {
+        ir->setByteAt(2, quint8(value));
+        controller.refreshChainState();
+    }
+    if (!numbers || numbers->size() < 3) return false;
+    controller.sendChainCc(quint8(numbers->at(2)), value);
+    return true;
+}
+
+} // namespace zyvo::families::rb7k

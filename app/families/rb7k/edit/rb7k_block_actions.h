@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/catalog/chain_blocks.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace zyvo::codec {
+class ByteBlockField;
+}
+namespace zyvo::control {
+class Rb7kController;
+}
+
+namespace zyvo::families::rb7k {
+
+// The record name of a block type ("ng" .. "rvb"); empty for the types that have no record of their own.
+QString rb7kBlockRecordName(catalog::Rb7kBlockType type);
+
+// The current preset's block record of a type (none without a preset or for a type without a record).
+codec::ByteBlockField *blockStructForType(control::Rb7kController &controller, catalog::Rb7kBlockType type);
+// The control-change numbers of a type's bytes (byte 0 the on/off switch, byte 2 the value byte 2); none
+// while the controller holds no map.
+std::optional<QByteArray> blockFieldForType(const control::Rb7kController &controller, catalog::Rb7kBlockType type);
+
+// Whether the block is on: the first byte of its record is 1.
+bool isBlockOn(control::Rb7kController &controller, catalog::Rb7kBlockType type);
+// Sends the on/off value on the type's switch number (nothing without the map).
+void sendBlockOnCc(control::Rb7kController &controller, int on, catalog::Rb7kBlockType type);
+// Switches the block off when it is on and on when it is off: stored, sent, chain state refreshed. Nothing
+// before the control-change map is loaded or without the block's record.
+void toggleBlockOn(control::Rb7kController &controller, catalog::Rb7kBlockType type);
+// A change of the chain that needs no write (a drag that ended where it began).
+void onChainChanged(control::Rb7kController &controller, bool flag);
+
+// The IR slot number (byte 2 of the current preset's ir record) is a factory slot (0..49); false without a preset.
+bool isFactoryIrSelected(control::Rb7kController &controller);
+// Stores the value at byte 2 of the ir record and sends it on the ir block's byte-2 number; false without that
+// number.
+bool setIrBlockByteRb(control::Rb7kController &controller, int value);
+
+} // namespace zyvo::families::rb7k

@@ -1,0 +1,179 @@
+// The second family's edit page on the virtual ZRB-7K after the initial read: what the user sees, the chain
+// strip's taps and the exact control changes they put on the wire, and device changes coming back.
+#include "app/codec/codec_errors.h"
+#include "app/codec/fields.h"
+#include "app/controls/small_controls.h"
+#include "app/families/rb7k/edit/rb7k_block_actions.h"
+#include "app/families/rb7k/edit/rb7k_edit_home_page.h"
+#include "tests/families/rb7k_family_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using catalog::Rb7kBlockType;
+using families::rb7k::Rb7kChainTile;
+using families::rb7k::Rb7kEditHomePage;
+using test::Rb7kFamilyRig;
+
+namespace {
+
+struct EditRig : Rb7kFamilyRig {
+    Rb7kEditHomePage *page = nullptr;
+    bool openEdit() {
+        if (!open()) return false;
+        settle();
+        page = root->findChild<Rb7kEditHomePage *>();
+        return page && page->isVisible();
+    }
+    Rb7kChainTile *tile(Rb7kBlockType type) {
+        for (auto *t : page->tiles())
+            if (t->type() == type) return t;
+        return nullptr;
+    }
+    // The control changes the device took in since the last clear: (number, value).
+    QList<std::pair<int, int>> controlChanges() {
+        settle();
+        QList<std::pair<int, int>> out;
+        for (const auto &r : device.requestsOf(testkit::VirtualRequest::Kind::controlChange))
+            out << std::pair{r.controller, r.value};
+        return out;
+    }
+    int onCc(Rb7kBlockType type) { return quint8(families::rb7k::blockFieldForType(*controller, type)->at(0)); }
+    void click(QWidget *w, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(w, button, {}, w->rect().center());
+        settle();
+    }
+};
+
+} // namespace
+
+TEST(Rb7kEditHomePage, afterTheInitialReadTheEditTabShowsThePresetHeaderTempoAndTheChainOfTheCurrentPreset) {
+    EditRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    auto *number = rig.page->findChild<QPushButton *>("rb7kPresetNumber");
+    auto *name = rig.page->findChild<QLineEdit *>("rb7kPresetName");
+    auto *tempo = rig.page->findChild<QLineEdit *>("rb7kTempoField");
+    ASSERT_TRUE(number && name && tempo);
+    EXPECT_EQ(number->text(), "P03") << "preset 2, shown from 1 with two digits";
+    EXPECT_EQ(name->text(), "Rig 03");
+    EXPECT_EQ(tempo->text(), QString::number(rig.device.tempo(2, 0)));
+    EXPECT_EQ(rig.page->findChild<QLabel *>("rb7kEditTitle")->text(), "TARNEL");
+    rig.controller->presetNumber = 9;
+    rig.controller->refreshChainState();
+    EXPECT_EQ(number->text(), "P10");
+    rig.controller->presetNumber = 2;
+    rig.controller->refreshChainState();
+    ASSERT_FALSE(rig.controller->chainList().isEmpty());
+    EXPECT_EQ(rig.page->tiles().size(), rig.controller->chainList().size());
+    for (auto *t : rig.page->tiles()) EXPECT_GT(t->width(), 0);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_edit_home_page");
+
+    // Typing past the range is refused by the field's rule; letters are never taken.
+    QTest::keyClicks(tempo, "");
+    tempo->selectAll();
+    QTest::keyClicks(tempo, "999");
+    EXPECT_LE(tempo->text().toInt(), 240);
+    tempo->selectAll();
+    QTest::keyClicks(tempo, "1a2");
+    EXPECT_EQ(tempo->text(), "12");
+}
+
+TEST(Rb7kEditHomePage, tappingAnotherTileSelectsItAndTappingTheSelectedTileSwitchesItsBlockOffAndOn) {
+    EditRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    const auto &list = rig.controller->chainList();
+    ASSERT_GE(list.size(), 2);
+    const int index = 1;
+    const Rb7kBlockType type = list[index].type;
+    const int selectCc = *rig.controller->ccMap->single("blockSelect");
+    rig.device.clearRequests();
+
+    rig.click(rig.page->tiles()[index]);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{selectCc, index}})) << "a tap on another tile only selects it";
+    EXPECT_EQ(rig.page->selectedType(), type);
+    ASSERT_TRUE(rig.page->tiles()[index]->isSelected());
+
+    const bool wasOn = families::rb7k::isBlockOn(*rig.controller, type);
+    rig.device.clearRequests();
+    rig.click(rig.page->tiles()[index]);
+    EXPECT_EQ(families::rb7k::isBlockOn(*rig.controller, type), !wasOn);
+    rig.click(rig.page->tiles()[index]);
+    EXPECT_EQ(families::rb7k::isBlockOn(*rig.controller, type), wasOn);
+    const int cc = rig.onCc(type);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{cc, wasOn ? 0 : 1}, {cc, wasOn ? 1 : 0}}));
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_edit_home_page_selected");
+}
+
+TEST(Rb7kEditHomePage, aRightClickTogglesAnyTileAndTheBypassSwitchTogglesTheSelectedBlock) {
+    EditRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    const auto &list = rig.controller->chainList();
+    ASSERT_GE(list.size(), 3);
+    rig.click(rig.page->tiles()[0]);
+    const Rb7kBlockType other = list[2].type;
+    const bool otherOn = families::rb7k::isBlockOn(*rig.controller, other);
+    rig.device.clearRequests();
+    rig.click(rig.page->tiles()[2], Qt::RightButton);
+    EXPECT_EQ(families::rb7k::isBlockOn(*rig.controller, other), !otherOn);
+    EXPECT_EQ(rig.page->selectedType(), list[0].type) << "a right click does not select";
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.onCc(other), otherOn ? 0 : 1}}));
+
+    auto *bypass = rig.page->findChild<QPushButton *>("rb7kBypassSwitch");
+    const bool firstOn = families::rb7k::isBlockOn(*rig.controller, list[0].type);
+    EXPECT_EQ(bypass->isChecked(), firstOn);
+    rig.device.clearRequests();
+    rig.click(bypass);
+    EXPECT_EQ(bypass->isChecked(), !firstOn);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.onCc(list[0].type), firstOn ? 0 : 1}}));
+}
+
+TEST(Rb7kEditHomePage, aBlockSwitchedOnTheDeviceShowsOnTheStripAndTheBypassSwitch) {
+    EditRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    const auto &list = rig.controller->chainList();
+    ASSERT_FALSE(list.isEmpty());
+    rig.click(rig.page->tiles()[0]);
+    const Rb7kBlockType type = list[0].type;
+    const bool on = families::rb7k::isBlockOn(*rig.controller, type);
+    rig.device.sendControlChange(0, rig.onCc(type), on ? 0 : 1);
+    rig.settle();
+    EXPECT_EQ(families::rb7k::isBlockOn(*rig.controller, type), !on);
+    EXPECT_EQ(rig.page->tiles()[0]->isOn(), !on);
+    EXPECT_EQ(rig.page->findChild<QPushButton *>("rb7kBypassSwitch")->isChecked(), !on);
+}
+
+TEST(Rb7kBlockActions, withoutAControlChangeMapOrPresetNothingIsWrittenOrSent) {
+    testkit::ScopedVirtualTime vt;
+    control::Rb7kController controller;
+    families::rb7k::toggleBlockOn(controller, Rb7kBlockType::amp);
+    EXPECT_FALSE(families::rb7k::isFactoryIrSelected(controller)) << "no preset: slot 50, a user slot";
+    EXPECT_FALSE(families::rb7k::setIrBlockByteRb(controller, 3));
+    EXPECT_FALSE(families::rb7k::blockFieldForType(controller, Rb7kBlockType::amp));
+    EXPECT_EQ(families::rb7k::blockStructForType(controller, Rb7kBlockType::rout), nullptr);
+}
+
+TEST(Rb7kBlockActions, tileSidesFillFiveTilesAndFourGapsAndNeverGoBelowZero) {
+    struct Case {
+        double width;
+        double side;
+    };
+    const Case cases[] = {{4 * 98 + 6, 0}, {4 * 98 + 1, 0}, {0, 0}, {4 * 98 + 1 + 5 * 101, 100}};
+    for (const auto &c : cases) {
+        const double t = families::rb7k::rb7kChainTileSide(c.width, 98);
+        EXPECT_DOUBLE_EQ(t, c.side) << c.width;
+        if (c.width >= 4 * 98) EXPECT_LE(5 * t + 4 * 98, c.width) << "tiles never overlap the gaps";
+    }
+}
+
+TEST(Rb7kBlockActions, aPresetByteCopyOfAnotherLengthFailsAndKeepsTheBlock) {
+    codec::ByteBlockField name(24);
+    const QByteArray before = name.data();
+    EXPECT_THROW(name.setData(QByteArray(25, 'x')), codec::LengthMismatchError);
+    EXPECT_EQ(name.data(), before);
+}
