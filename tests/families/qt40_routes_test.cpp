@@ -10,6 +10,7 @@
 #include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
 #include "app/tools/chain_page_frame.h"
+#include "app/tools/preset_selection_page.h"
 #include "app/tools/tuner_page.h"
 #include "app/tools/tuner_widgets.h"
 
@@ -339,4 +340,21 @@ TEST(Qt40Routes, theFamilyRootShowsTheRouteTreeWhenBuiltWithoutItsOwnPages) {
     testkit::saveScreenshot(root.get(), "qt40_routes_family_root");
     root.reset();
     EXPECT_EQ(frame::activeFamilyRouter(), nullptr);
+}
+
+TEST(Qt40Routes, theExportPageOpensWithTheCurrentPresetChosen) {
+    for (int current : {10, 30}) {
+        RouteRig rig;
+        auto state = std::make_unique<control::Qt40DeviceState>();
+        state->setPresetNumber14(current);
+        rig.controller->setDeviceState(std::move(state));
+        rig.host->open("exportPresetPage_qt_40");
+        pump();
+        auto *page = qobject_cast<tools::PresetSelectionPage *>(rig.host->visiblePage());
+        ASSERT_TRUE(page) << current;
+        EXPECT_EQ(page->state().chosen, QList<int>{current});
+        rig.vt.advanceBy(10);
+        pump();
+        EXPECT_TRUE(rig.host->back());
+    }
 }

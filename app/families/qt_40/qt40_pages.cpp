@@ -18,9 +18,20 @@
 #include "app/tools/preset_selection_page.h"
 #include "app/tools/tuner_page.h"
 
+#include "engine/timers.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <memory>
+#include <optional>
 
 namespace zyvo::families::qt40 {
+
+namespace {
+constexpr int kQt40ExportPresetCount = 297;
+} // namespace
 
 void registerQt40Pages() {
     setQt40PageBuilder(QStringLiteral("mini_a"), [](const Qt40PageContext &c) -> QWidget * {
@@ -49,6 +60,20 @@ void registerQt40Pages() {
         auto *page = new tools::PresetSelectionPage(c.controller, *host);
         // The export host lives as long as its page.
         QObject::connect(page, &QObject::destroyed, [host]() mutable { host.reset(); });
+        // The page opens with the device's current preset chosen and, past the first banks, scrolled so that
+        // its bank is the fourth one in view.
+        const std::optional<int> current = c.controller->presetNumber14();
+        if (current && *current >= 0 && *current < kQt40ExportPresetCount) {
+            page->tapRow(*current);
+            if (*current > 15) {
+                const int firstRow = (*current / 3 - 3) * 3;
+                QPointer<tools::PresetSelectionPage> shown(page);
+                engine::timers().singleShot(0, page, [shown, firstRow] {
+                    if (!shown || !shown->list()) return;
+                    if (QWidget *row = shown->row(firstRow)) shown->list()->verticalScrollBar()->setValue(row->y());
+                });
+            }
+        }
         return page;
     });
     setQt40PageBuilder(QStringLiteral("test_qt_40"), [](const Qt40PageContext &) -> QWidget * {
