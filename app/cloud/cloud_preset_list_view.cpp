@@ -1,4 +1,5 @@
 #include "app/cloud/cloud_preset_list_view.h"
+#include "app/cloud/preset_detail_dialog.h"
 
 #include "app/cloud/cloud_preset_actions.h"
 #include "app/cloud/cloud_services.h"
@@ -77,6 +78,15 @@ CloudPresetListView::CloudPresetListView(CloudPresetListViewConfig config, QWidg
     if (!m_config.library) {
         m_ownLibrary = std::make_unique<CloudLibraryController>(cloudServices().core());
         m_config.library = m_ownLibrary.get();
+    }
+    if (!m_config.openDetail) {
+        QPointer<CloudLibraryController> library(m_config.library);
+        m_config.openDetail = [library](CloudPresetPtr preset, bool ownList,
+                                        CloudDownloadTaskPtr download) -> QCoro::Task<void> {
+            if (!library) co_return;
+            auto show = showPresetDetailDialog(preset, *library, ownList, download, library->actions().cardActions());
+            co_await show;
+        };
     }
     setObjectName(m_config.ownPresets ? QStringLiteral("myPresetList") : QStringLiteral("publicPresetList"));
     auto *outer = new QVBoxLayout(this);
