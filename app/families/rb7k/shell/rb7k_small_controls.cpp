@@ -1,0 +1,136 @@
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
+
+#include "app/controls/family_controls.h"
+#include "app/controls/screen_scaler.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zyvo::families::rb7k {
+
+namespace {
+const QString kModule = QStringLiteral("ZRB7KL10n");
+}
+
+frame::L10nTexts rb7kTextsOf(const std::optional<frame::L10nTexts> &supplied) {
+    if (supplied) return *supplied;
+    if (auto found = frame::lookupL10n()) return *found;
+    return frame::L10nModule::named(kModule)->english();
+}
+
+QString rb7kText(const frame::L10nTexts &texts, const QString &hans, const std::optional<QString> &hant,
+                 const QString &english) {
+    if (texts.isSimplifiedChinese()) return hans;
+    if (texts.isTraditionalChinese()) return hant.value_or(english);
+    return english;
+}
+
+// ---- picture cycle ----
+
+PictureCycleState::PictureCycleState(QStringList pictures, int index, bool autoCycle, std::function<void(int)> onChange,
+                                     QObject *parent)
+    : QObject(parent), m_pictures(std::move(pictures)), m_given(index), m_onChange(std::move(onChange)) {
+    m_index = clamped(index);
+    m_auto = autoCycle;
+    if (m_auto) startCycle();
+}
+
+PictureCycleState::~PictureCycleState() { m_timer.cancel(); }
+
+int PictureCycleState::clamped(int index) const { return m_pictures.isEmpty() ? 0 : std::clamp(index, 0, int(m_pictures.size()) - 1); }
+
+void PictureCycleState::startCycle() {
+    m_timer.cancel();
+    advance();
+    m_timer = engine::timers().singleShot(kCycleMs, this, [this] { tick(); });
+}
+
+void PictureCycleState::stopCycle() {
+    m_timer.cancel();
+    const int index = clamped(m_given);
+    if (index != m_index) {
+        m_index = index;
+        emit indexChanged(m_index);
+    }
+}
+
+void PictureCycleState::advance() {
+    if (m_pictures.isEmpty()) return;
+    m_index = m_index + 1 >= m_pictures.size() ? 0 : m_index + 1;
+    emit indexChanged(m_index);
+}
+
+void PictureCycleState::tick() {
+    if (!m_auto) {
+        stopCycle();
+        return;
+    }
+    advance();
+    m_timer = engine::timers().singleShot(kCycleMs, this, [this] { tick(); });
+}
+
+void PictureCycleState::update(QStringList pictures, int index, bool autoCycle) {
+    m_pictures = std::move(pictures);
+    m_given = index;
+    if (autoCycle != m_auto) {
+        m_auto = autoCycle;
+        if (m_auto) startCycle();
+        else stopCycle();
+        return;
+    }
+    if (!m_auto && clamped(index) != m_index) {
+        m_index = clamped(index);
+        emit indexChanged(m_index);
+    }
+}
+
+void PictureCycleState::tap() {
+    if (m_pictures.isEmpty()) return;
+    m_index = m_index + 1 >= m_pictures.size() ? 0 : m_index + 1;
+    emit indexChanged(m_index);
+    if (m_onChange) m_onChange(m_index);
+}
+
+// ---- switches ----
+
+controls::ToggleSwitch *newFamilyToggle(FamilyToggleConfig config, QWidget *parent) {
+    controls::ToggleSwitchConfig c;
+    c.family = controls::FamilyKind::rb7k;
+    c.value = config.value != config.inverted;
+    c.trackColor = config.offColour;
+    const bool inverted = config.inverted;
+    auto report = std::move(config.onChanged);
+    c.onChanged = [inverted, report](bool position) {
+        if (report) report(inverted ? !position : position);
+    };
+    auto *toggle = new controls::ToggleSwitch(std::move(c), parent);
+    toggle->setFixedWidth(std::max(1, controls::wi(config.width)));
+    return toggle;
+}
+
+ParamRowSwitch::ParamRowSwitch(const QString &title, const QString &caption, int value, std::function<void(int)> onChanged,
+                               QWidget *parent)
+    : QWidget(parent) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    const auto label = [this](const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    if (!title.isEmpty()) column->addWidget(label(title));
+    controls::ToggleSwitchConfig c;
+    c.family = controls::FamilyKind::rb7k;
+    c.value = value != 1;
+    c.onChanged = [onChanged = std::move(onChanged)](bool position) {
+        if (onChanged) onChanged(position ? 0 : 1);
+    };
+    m_toggle = new controls::ToggleSwitch(std::move(c), this);
+    column->addWidget(m_toggle, 0, Qt::AlignHCenter);
+    column->addWidget(label(caption));
+}
+
+} // namespace zyvo::families::rb7k

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/frame/l10n.h"
+#include "engine/timers.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace zyvo::controls {
+class ToggleSwitch;
+}
+
+namespace zyvo::families::rb7k {
+
+// The family's text table: the one given, else the family's localisation for the current locale, else a new
+// English table. Never none.
+frame::L10nTexts rb7kTextsOf(const std::optional<frame::L10nTexts> &supplied = std::nullopt);
+// A text the family's pages write inline in three languages: simplified Chinese shows `hans`, traditional Chinese
+// `hant` (the English text when there is no traditional form), every other language `english`. A text with one
+// Chinese form passes it as both.
+QString rb7kText(const frame::L10nTexts &texts, const QString &hans, const std::optional<QString> &hant,
+                 const QString &english);
+
+// The state of the picture cycle switch: the index of the picture shown. With auto-cycle on it advances at once
+// and then every 800 ms (after the last picture back to the first) without calling the change callback; off,
+// it shows the given index clamped to the pictures.
+class PictureCycleState : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kCycleMs = 800;
+    PictureCycleState(QStringList pictures, int index, bool autoCycle, std::function<void(int)> onChange = {},
+                      QObject *parent = nullptr);
+    ~PictureCycleState() override;
+
+    int index() const { return m_index; }
+    const QStringList &pictures() const { return m_pictures; }
+    bool autoCycle() const { return m_auto; }
+    // The owner rebuilt it: a changed auto-cycle flag starts or stops the cycle, new pictures replace the old,
+    // a new index is taken only while auto-cycle is off.
+    void update(QStringList pictures, int index, bool autoCycle);
+    // A tap: the next picture (the first after the last), reported to the change callback.
+    void tap();
+
+signals:
+    void indexChanged(int index);
+
+private:
+    int clamped(int index) const;
+    void startCycle();
+    void stopCycle();
+    void advance();
+    void tick();
+
+    QStringList m_pictures;
+    int m_given = 0;
+    int m_index = 0;
+    bool m_auto = false;
+    std::function<void(int)> m_onChange;
+    engine::TimerHandle m_timer;
+};
+
+// The family's toggle: on when the value differs from the inverted flag; a change reports the new switch
+// position, inverted when the flag is set. Width 80 design units, off colour 0xFF222222.
+struct FamilyToggleConfig {
+    bool value = false;
+    bool inverted = false;
+    std::function<void(bool)> onChanged;
+    double width = 80;
+    QColor offColour = QColor(0x22, 0x22, 0x22);
+};
+controls::ToggleSwitch *newFamilyToggle(FamilyToggleConfig config, QWidget *parent = nullptr);
+
+// The parameter row switch: an optional title above (white, bold), a two-position switch that is on when
+// the value is not 1, and a caption below; a change reports the inverse of the new position.
+class ParamRowSwitch : public QWidget {
+    Q_OBJECT
+public:
+    ParamRowSwitch(const QString &title, const QString &caption, int value, std::function<void(int)> onChanged,
+                   QWidget *parent = nullptr);
+    controls::ToggleSwitch *toggle() const { return m_toggle; }
+
+private:
+    controls::ToggleSwitch *m_toggle = nullptr;
+};
+
+} // namespace zyvo::families::rb7k
