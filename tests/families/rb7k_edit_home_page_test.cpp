@@ -2,7 +2,9 @@
 // strip's taps and the exact control changes they put on the wire, and device changes coming back.
 #include "app/codec/codec_errors.h"
 #include "app/codec/fields.h"
+#include "app/controls/dialog_layer.h"
 #include "app/controls/small_controls.h"
+#include "app/home/preset_select_dialog.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
 #include "tests/families/rb7k_family_fixture.h"
@@ -176,4 +178,29 @@ TEST(Rb7kBlockActions, aPresetByteCopyOfAnotherLengthFailsAndKeepsTheBlock) {
     const QByteArray before = name.data();
     EXPECT_THROW(name.setData(QByteArray(25, 'x')), codec::LengthMismatchError);
     EXPECT_EQ(name.data(), before);
+}
+
+TEST(Rb7kEditHomePage, thePresetNumberBoxOpensThePresetListAndAPickSelectsThatPresetOnTheDevice) {
+    EditRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    controls::DialogLayer::instance().setHost(rig.root.get());
+    rig.click(rig.page->findChild<QPushButton *>("rb7kPresetNumber"));
+    rig.settle();
+    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    ASSERT_FALSE(open.isEmpty());
+    auto *dialog = qobject_cast<home::PresetSelectDialog *>(open.last());
+    if (!dialog) dialog = open.last()->findChild<home::PresetSelectDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->selectedIndex(), 2);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_edit_preset_list");
+    rig.device.clearRequests();
+    rig.click(dialog->cell(6));
+    rig.click(dialog->okButton());
+    for (int i = 0; i < 100; ++i) rig.settle();
+    QList<int> programs;
+    for (const auto &r : rig.device.requestsOf(testkit::VirtualRequest::Kind::programChange)) programs << r.value;
+    EXPECT_EQ(programs, QList<int>{6});
+    EXPECT_EQ(rig.page->findChild<QPushButton *>("rb7kPresetNumber")->text(), "P07");
+    controls::DialogLayer::instance().clearAll();
+    controls::DialogLayer::instance().setHost(nullptr);
 }

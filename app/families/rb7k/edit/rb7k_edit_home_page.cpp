@@ -8,6 +8,7 @@
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 #include "app/families/rb7k/shell/rb7k_route_host.h"
 #include "app/frame/helpers.h"
+#include "app/home/preset_select_dialog.h"
 #include "app/tools/tempo_commands.h"
 #include "engine/logger.h"
 
@@ -233,6 +234,12 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, QWidget 
     connect(m_tempo, &QLineEdit::editingFinished, this, [this] {
         auto applying = applyTempoText(m_controller);
         Q_UNUSED(applying);
+    });
+    // The number box opens the preset list; the chosen preset is selected on the device.
+    connect(m_number, &QPushButton::clicked, this, [this] {
+        if (!m_controller) return;
+        auto opening = home::openRb7kPresetSelectDialog(*m_controller);
+        Q_UNUSED(opening);
     });
     connect(m_bypass, &QPushButton::clicked, this, [this] {
         if (m_controller && selectedType() != catalog::Rb7kBlockType::none) toggleBlockOn(*m_controller, selectedType());
