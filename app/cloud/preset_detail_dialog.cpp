@@ -93,7 +93,7 @@ void CloudPresetDetailDialog::rebuild() {
     old->deleteLater();
     m_author = nullptr;
     m_badge = nullptr;
-    m_ring = m_retry = m_delete = nullptr;
+    m_ring = m_retry = m_delete = m_send = nullptr;
     m_chips.clear();
     m_captions.clear();
 
@@ -274,6 +274,31 @@ QWidget *CloudPresetDetailDialog::actionRow(QWidget *parent) {
             if (self && self->m_actions.editPreset) self->m_actions.editPreset(self->m_state->preset());
         };
         row->addWidget(edit);
+    }
+    if (canSendPresetToDevice(*preset, connectedDeviceName(), productNameForCode)) {
+        row->addSpacing(controls::wi(64));
+        const QString model = preset->model.value_or(QString());
+        const QString product = productNameForCode(model).value_or(model);
+        auto *send = tapLabel(frame::l10nOf().text(QStringLiteral("Load into {0}"), product.toUpper()),
+                              QColor(0x44, 0xD5, 0xB4), 60, true, rowWidget);
+        send->setStyleSheet(QStringLiteral("border: 1px solid #44D5B4; border-radius: %1px; padding: 0 %2px;")
+                                .arg(controls::wi(20))
+                                .arg(controls::wi(20)));
+        send->onTap = [self] {
+            if (!self || !self->m_actions.sendPresetFile) return;
+            [](QPointer<CloudPresetDetailDialog> dialog) -> QCoro::Task<void> {
+                auto run = dialog->m_actions.sendPresetFile(dialog->m_state->preset(), dialog->m_state->download());
+                const bool ok = co_await run;
+                if (!ok || !dialog) co_return;
+                if (dialog->m_actions.countDownload) {
+                    auto count = dialog->m_actions.countDownload(dialog->m_state->preset());
+                    co_await count;
+                }
+                if (dialog) dialog->rebuild();
+            }(self);
+        };
+        m_send = send;
+        row->addWidget(send);
     }
     row->addSpacing(controls::wi(40));
     auto *take = tapLabel(l10n("Load into device").toUpper(), QColor(0xFD, 0x83, 0xAC), 60, true, rowWidget);

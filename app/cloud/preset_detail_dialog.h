@@ -29,6 +29,7 @@ public:
     bool showsOwnerActions() const { return m_delete != nullptr; }
     QWidget *retryControl() const { return m_retry; }
     QWidget *deleteControl() const { return m_delete; }
+    QWidget *sendControl() const { return m_send; }
 
     void rebuild();
 
@@ -49,6 +50,7 @@ private:
     QWidget *m_ring = nullptr;
     QWidget *m_retry = nullptr;
     QWidget *m_delete = nullptr;
+    QWidget *m_send = nullptr;
 };
 
 // Shows the dialog tagged "ZyvoCloudPresetDetail" and starts the content fetch; the dialog closes itself

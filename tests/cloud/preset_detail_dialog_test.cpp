@@ -1,3 +1,4 @@
+#include "app/cloud/cloud_device_hooks.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/preset_detail_dialog.h"
 #include "app/controls/dialog_layer.h"
@@ -163,6 +164,38 @@ TEST_F(PresetDetailDialogTest, theTaggedDialogFetchesTheContentAndFinishesWhenIt
     ASSERT_TRUE(testkit::spinUntil([&] { return shown.isReady(); }));
     layer.clearAll();
     layer.setHost(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PresetDetailDialogTest, theSendButtonShowsForTheConnectedModelAndCountsTheDownloadAfterASend) {
+    preset->model = "QT40";
+    setProductNameSource([](const QString &) -> std::optional<QString> { return std::nullopt; });
+    setConnectedDeviceNameSource([] { return std::optional<QString>("QT40 Pro"); });
+    int sends = 0, counts = 0;
+    actions.sendPresetFile = [&](CloudPresetPtr, CloudDownloadTaskPtr) {
+        ++sends;
+        return answer(true);
+    };
+    actions.countDownload = [&](CloudPresetPtr) {
+        ++counts;
+        return answer(true);
+    };
+    auto state = loadedState(threeScenes());
+    CloudPresetDetailDialog dialog(*state, actions);
+    load(*state);
+    ASSERT_TRUE(dialog.sendControl());
+    QWidget *send = dialog.sendControl();
+    QTest::mouseRelease(send, Qt::LeftButton, {}, send->rect().center());
+    ASSERT_TRUE(testkit::spinUntil([&] { return counts == 1; }));
+    EXPECT_EQ(sends, 1);
+    setConnectedDeviceNameSource([] { return std::optional<QString>(); });
+    dialog.rebuild();
+    EXPECT_FALSE(dialog.sendControl());
+    setConnectedDeviceNameSource({});
+    setProductNameSource({});
 }
 
 } // namespace
