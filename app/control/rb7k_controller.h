@@ -78,6 +78,7 @@ public:
     std::optional<int> presetNumber;
     std::optional<int> selectedBlockValue;
     ChainPresetGroup *currentGroup() const { return m_group.get(); }
+    ChainPresetGroupPtr currentGroupShared() const { return m_group; }
     ChainPresetRecord *currentChainPreset() const { return m_group ? m_group->place.get() : nullptr; }
     ChainPresetGroup *storedChainPreset() const;
     QList<ChainPresetGroupPtr> presetList;

@@ -204,3 +204,39 @@ TEST(Rb7kEditHomePage, thePresetNumberBoxOpensThePresetListAndAPickSelectsThatPr
     controls::DialogLayer::instance().clearAll();
     controls::DialogLayer::instance().setHost(nullptr);
 }
+
+TEST(Rb7kEditHomePage, aSubmittedTempoAndNameGoToTheDeviceAndAnEmptyTempoShowsTheCurrentOneAgain) {
+    EditRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    auto *tempo = rig.page->findChild<QLineEdit *>("rb7kTempoField");
+    auto *name = rig.page->findChild<QLineEdit *>("rb7kPresetName");
+    const QString before = tempo->text();
+    rig.device.clearRequests();
+    tempo->setFocus();
+    tempo->selectAll();
+    QTest::keyClicks(tempo, "30");
+    QTest::keyClick(tempo, Qt::Key_Return);
+    for (int i = 0; i < 20; ++i) rig.settle();
+    EXPECT_EQ(tempo->text(), "40") << "clamped to 40..240";
+    const auto bpm = rig.device.requestsOf(testkit::VirtualRequest::Kind::framed, 3);
+    ASSERT_FALSE(bpm.isEmpty());
+    EXPECT_EQ(bpm.last().payload.left(2), QByteArray::fromHex("0028"));
+    EXPECT_EQ(rig.device.tempo(2, 0), 40);
+
+    tempo->selectAll();
+    QTest::keyClick(tempo, Qt::Key_Backspace);
+    QTest::keyClick(tempo, Qt::Key_Return);
+    for (int i = 0; i < 5; ++i) rig.settle();
+    EXPECT_EQ(tempo->text(), "40") << "an empty field shows the current tempo again";
+
+    rig.device.clearRequests();
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Lead");
+    QTest::keyClick(name, Qt::Key_Return);
+    for (int i = 0; i < 20; ++i) rig.settle();
+    const auto named = rig.device.requestsOf(testkit::VirtualRequest::Kind::framed, 18);
+    ASSERT_FALSE(named.isEmpty());
+    EXPECT_EQ(named.last().payload.left(5), QByteArray("\x02Lead", 5));
+    EXPECT_EQ(name->text(), "Lead");
+}

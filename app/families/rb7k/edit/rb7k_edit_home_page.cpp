@@ -2,14 +2,15 @@
 
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_footer_entries.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/small_controls.h"
 #include "app/controls/toasts.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 #include "app/families/rb7k/shell/rb7k_route_host.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "app/frame/helpers.h"
 #include "app/home/preset_select_dialog.h"
-#include "app/tools/tempo_commands.h"
 #include "engine/logger.h"
 
 #include <QFile>
@@ -33,31 +34,32 @@ constexpr double kStripPadding = 160;
 const QColor kCyan(0x74, 0xEC, 0xED);
 const QColor kBypassOn(0x96, 0xED, 0x51);
 
-QCoro::Task<void> applyTempoText(QPointer<control::Rb7kController> controller) {
+// The tempo and name entries of the family's home page, over the controller's texts.
+enum class Entry { Tempo, Name };
+QCoro::Task<void> commitEntry(QPointer<control::Rb7kController> controller, Entry which) {
     if (!controller) co_return;
-    auto *preset = controller->currentChainPreset();
-    if (!preset || !controller->currentGroup()) co_return;
-    const int current = int(preset->tempoHigh.value()) * 128 + int(preset->tempoLow.value());
-    const QString typed = controller->tempoText.text().trimmed();
-    if (typed.isEmpty()) {
-        controls::showToast(QStringLiteral("This field cannot be empty."));
-        controller->tempoText.setText(QString::number(current));
-        co_return;
-    }
-    const int tempo = std::clamp(typed.toInt(), 40, 240);
-    controller->tempoText.setText(QString::number(tempo));
-    if (tempo == current) {
-        controller->refreshChainState();
-        co_return;
-    }
-    if (controller->showLoading) controller->showLoading();
+    auto state = std::make_shared<control::Rb7kFooterState>();
+    state->controller = controller.data();
+    state->loadedGroup = controller->currentGroupShared();
+    state->currentNumber = controller->presetNumber;
+    state->tempoText = controller->tempoText.text();
+    state->nameText = controller->presetNameText.text();
+    state->refreshEditState = [controller] {
+        if (controller) controller->refreshChainState();
+    };
+    state->showToast = [](const QString &text) { controls::showToast(text); };
+    state->showLoading = controller->showLoading;
+    state->closeLoading = controller->dismissLoading;
+    state->languageKey = [] { return rb7kTextsOf().languageKey(); };
     try {
-        auto sending = tools::setBpm(*controller, tempo);
-        co_await sending;
+        auto committing = which == Entry::Tempo ? control::commitTempoEntry(*state) : control::commitPresetNameEntry(*state);
+        co_await committing;
     } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("setBpm error ") + QString::fromUtf8(e.what()));
+        engine::zlog(QStringLiteral("preset entry error ") + QString::fromUtf8(e.what()));
     }
-    if (controller && controller->dismissLoading) controller->dismissLoading();
+    if (!controller) co_return;
+    if (which == Entry::Tempo) controller->tempoText.setText(state->tempoText);
+    else controller->presetNameText.setText(state->nameText);
 }
 
 QString sectionIcon(catalog::Rb7kBlockType type) {
@@ -232,8 +234,12 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, QWidget 
         if (m_controller) m_controller->tempoText.setText(t);
     });
     connect(m_tempo, &QLineEdit::editingFinished, this, [this] {
-        auto applying = applyTempoText(m_controller);
-        Q_UNUSED(applying);
+        auto committing = commitEntry(m_controller, Entry::Tempo);
+        Q_UNUSED(committing);
+    });
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        auto committing = commitEntry(m_controller, Entry::Name);
+        Q_UNUSED(committing);
     });
     // The number box opens the preset list; the chosen preset is selected on the device.
     connect(m_number, &QPushButton::clicked, this, [this] {
