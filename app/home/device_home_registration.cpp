@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_root.h"
+#include "app/home/app_shell_model.h"
 #include "app/home/device_home_page.h"
 
 namespace zyvo::home {
@@ -6,7 +7,9 @@ namespace zyvo::home {
 namespace {
 // The first family's root shows this page once the family is open.
 const bool g_registered = (families::qt40::setQt40HomePageBuilder([](control::Qt40Controller &c) {
-                               return buildQt40DeviceHomePage(c);
+                               HomePageHooks hooks;
+                               hooks.showDeviceListPage = [] { appShellModel().showDeviceListPage(); };
+                               return buildQt40DeviceHomePage(c, hooks);
                            }),
                            true);
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/frame/root_view.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/router.h"
+#include "app/home/app_shell_model.h"
 #include "app/home/product_selection_parts.h"
 #include "engine/timers.h"
 
@@ -43,7 +44,10 @@ QWidget *buildLeftPanel(control::LinkPageModel *model) {
     control::LinkPageModel *m = model ? model : &control::linkPageModel();
     int i = 0;
     for (const auto &product : m->offeredProducts()) {
-        grid->addWidget(new ProductTile(product, m), i / 2, i % 2);
+        auto *tile = new ProductTile(product, m);
+        // A tap on a tile also brings a connected product's page back after the home button left it.
+        QObject::connect(tile, &ProductTile::tapped, tile, [] { appShellModel().showProductPage(); });
+        grid->addWidget(tile, i / 2, i % 2);
         ++i;
     }
     column->addWidget(tiles);
@@ -70,13 +74,24 @@ IndexPage::IndexPage(control::DeviceModelSelection *service, control::LinkPageMo
 
     m_host = new ProductHomeHost(service);
     m_stack->addWidget(m_host);
-    connect(m_host, &ProductHomeHost::contentChanged, this, [this] { follow(); });
+    connect(m_host, &ProductHomeHost::contentChanged, this, [this] {
+        // Another product (or the first one) is shown at once, wherever the shell was.
+        const links::ProductPtr shown = m_host->shownProduct();
+        if (shown && shown != m_lastProduct) appShellModel().showProductPage();
+        m_lastProduct = shown;
+        follow();
+    });
+    connect(&appShellModel(), &AppShellModel::changed, this, [this] { follow(); });
+    m_lastProduct = m_host->shownProduct();
     follow();
 }
 
 int IndexPage::pageIndex() const { return m_stack->currentIndex(); }
 
-void IndexPage::follow() { m_stack->setCurrentIndex(m_host->shownProduct() ? 1 : 0); }
+void IndexPage::follow() {
+    const bool productPage = m_host->shownProduct() && appShellModel().visiblePage() == AppShellModel::kProductPage;
+    m_stack->setCurrentIndex(productPage ? 1 : 0);
+}
 
 StartPage::StartPage(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("splash"));

@@ -23,7 +23,7 @@ public:
     explicit IndexPage(control::DeviceModelSelection *service = nullptr, control::LinkPageModel *model = nullptr,
                        QWidget *parent = nullptr);
 
-    // 0: the home layout, 1: the product's home page.
+    // 0: the home layout, 1: the product's home page (while the app shell shows it, see AppShellModel).
     int pageIndex() const;
     ProductHomeHost *host() const { return m_host; }
     QWidget *homeLayout() const { return m_home; }
@@ -34,6 +34,7 @@ private:
     QStackedLayout *m_stack = nullptr;
     QWidget *m_home = nullptr;
     ProductHomeHost *m_host = nullptr;
+    links::ProductPtr m_lastProduct;
 };
 
 // The start page of the root router: the app's name on a dark page; it hands over to the index page 300 ms

@@ -7,6 +7,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/frame/service_registry.h"
+#include "app/home/app_shell_model.h"
 #include "app/home/index_page.h"
 #include "app/home/product_home_host.h"
 #include "app/links/connection_manager.h"
@@ -319,6 +320,17 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
         QApplication::processEvents();
         EXPECT_TRUE(root->pagesShown());
         testkit::saveScreenshot(&page, "home_index_family_root");
+
+        // The home button goes back to the device list; the device stays connected and its page comes back.
+        home::appShellModel().showDeviceListPage();
+        QApplication::processEvents();
+        EXPECT_EQ(page.pageIndex(), 0);
+        EXPECT_EQ(page.host()->content(), root);
+        EXPECT_NE(m.manager.listener, nullptr);
+        home::appShellModel().showProductPage();
+        QApplication::processEvents();
+        EXPECT_EQ(page.pageIndex(), 1);
+        EXPECT_EQ(page.host()->content(), root);
 
         // The device goes: the service clears its product, the family root closes with its controller.
         QPointer<QWidget> closing = root;
