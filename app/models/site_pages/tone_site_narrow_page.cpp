@@ -1,4 +1,5 @@
 #include "app/models/site_pages/tone_site_narrow_page.h"
+#include "app/models/site_pages/live_children.h"
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/scroll_helpers.h"
@@ -17,9 +18,6 @@
 namespace zyvo::models::site {
 
 namespace {
-
-// Widgets on their way out are hidden explicitly; new ones may still wait for their queued show.
-bool isLive(const QWidget *w) { return !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden()); }
 
 constexpr double kNarrowScale = 1.35;
 
@@ -334,30 +332,22 @@ void ToneSiteNarrowPage::followScroll() {
 }
 
 QString ToneSiteNarrowPage::countPillText() const {
-    for (auto *p : m_countHolder->findChildren<CountPill *>())
-        if (isLive(p)) return p->text();
+    if (auto *p = firstLiveChild<CountPill>(m_countHolder)) return p->text();
     return QString();
 }
 
 bool ToneSiteNarrowPage::showsClearFilters() const {
-    for (auto *b : m_controlsHolder->findChildren<SiteIconButton *>(QStringLiteral("clearFilters")))
-        if (isLive(b)) return true;
-    return false;
+    return firstLiveChild<SiteIconButton>(m_controlsHolder, QStringLiteral("clearFilters")) != nullptr;
 }
 
 bool ToneSiteNarrowPage::showsProgressBar() const { return !m_progress->isHidden(); }
 
 SortButton *ToneSiteNarrowPage::sortButton() const {
-    for (auto *b : m_controlsHolder->findChildren<SortButton *>())
-        if (isLive(b)) return b;
-    return nullptr;
+    return firstLiveChild<SortButton>(m_controlsHolder);
 }
 
 QList<FilterChip *> ToneSiteNarrowPage::filterChips() const {
-    QList<FilterChip *> out;
-    for (auto *c : m_chipsHolder->findChildren<FilterChip *>())
-        if (isLive(c)) out << c;
-    return out;
+    return liveChildren<FilterChip>(m_chipsHolder);
 }
 
 QList<ToneFeatureCard *> ToneSiteNarrowPage::cards() const {
@@ -365,9 +355,7 @@ QList<ToneFeatureCard *> ToneSiteNarrowPage::cards() const {
 }
 
 TonePager *ToneSiteNarrowPage::pager() const {
-    for (auto *p : m_pagerHolder->findChildren<TonePager *>())
-        if (isLive(p)) return p;
-    return nullptr;
+    return firstLiveChild<TonePager>(m_pagerHolder);
 }
 
 ErrorBanner *ToneSiteNarrowPage::errorBanner() const {

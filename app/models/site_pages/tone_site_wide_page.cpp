@@ -1,4 +1,5 @@
 #include "app/models/site_pages/tone_site_wide_page.h"
+#include "app/models/site_pages/live_children.h"
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/scroll_helpers.h"
@@ -20,9 +21,6 @@
 namespace zyvo::models::site {
 
 namespace {
-
-// Widgets on their way out are hidden explicitly; new ones may still wait for their queued show.
-bool isLive(const QWidget *w) { return !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden()); }
 
 void clearHolder(QWidget *holder) {
     if (auto *lay = holder->layout()) {
@@ -282,30 +280,22 @@ void ToneSiteWidePage::followScroll() {
 }
 
 QString ToneSiteWidePage::countPillText() const {
-    for (auto *pill : m_countHolder->findChildren<CountPill *>(QStringLiteral("countPill")))
-        if (isLive(pill)) return pill->text();
+    if (auto *pill = firstLiveChild<CountPill>(m_countHolder, QStringLiteral("countPill"))) return pill->text();
     return QString();
 }
 
 bool ToneSiteWidePage::showsClearFilters() const {
-    for (auto *b : m_headerHolder->findChildren<SiteButton *>(QStringLiteral("clearFilters")))
-        if (isLive(b)) return true;
-    return false;
+    return firstLiveChild<SiteButton>(m_headerHolder, QStringLiteral("clearFilters")) != nullptr;
 }
 
 bool ToneSiteWidePage::showsLoadingBar() const { return !m_loadingLine->isHidden(); }
 
 SortButton *ToneSiteWidePage::sortButton() const {
-    for (auto *b : m_headerHolder->findChildren<SortButton *>())
-        if (isLive(b)) return b;
-    return nullptr;
+    return firstLiveChild<SortButton>(m_headerHolder);
 }
 
 QList<FilterChip *> ToneSiteWidePage::filterChips() const {
-    QList<FilterChip *> out;
-    for (auto *c : m_chipsHolder->findChildren<FilterChip *>())
-        if (isLive(c)) out << c;
-    return out;
+    return liveChildren<FilterChip>(m_chipsHolder);
 }
 
 QList<ToneListCard *> ToneSiteWidePage::cards() const {
@@ -313,9 +303,7 @@ QList<ToneListCard *> ToneSiteWidePage::cards() const {
 }
 
 TonePager *ToneSiteWidePage::pager() const {
-    for (auto *p : m_pagerHolder->findChildren<TonePager *>())
-        if (isLive(p)) return p;
-    return nullptr;
+    return firstLiveChild<TonePager>(m_pagerHolder);
 }
 
 ErrorBanner *ToneSiteWidePage::errorBanner() const {
