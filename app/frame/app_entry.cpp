@@ -6,6 +6,7 @@
 #include "app/cloud/version_check.h"
 #include "app/frame/app_update.h"
 #include "app/frame/error_zone.h"
+#include "app/frame/first_frame.h"
 #include "app/frame/l10n.h"
 #include "app/frame/paths.h"
 #include "app/frame/preferences.h"
@@ -30,6 +31,9 @@ QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<Startup
     const bool started = co_await awaitInZone(initApp(*steps));
     if (!started) co_return;
     runInZone([engine] { mountRootView(engine->mainWindow()); });
+    // The check sets up the network, which the first screen does not need: it starts once that screen
+    // is painted.
+    co_await afterFirstFrame();
     // Once at start (the check, then the release list), so the update badge can show before anybody asks
     // (not awaited). Test runs talk to their own fake servers only, never to the production service.
     if (!QStandardPaths::isTestModeEnabled()) {

@@ -1,6 +1,7 @@
 #include "app/frame/l10n.h"
 
 #include "app/frame/completer.h"
+#include "app/frame/first_frame.h"
 #include "app/frame/preferences.h"
 #include "app/frame/service_registry.h"
 #include "app/frame/startup.h"
@@ -352,6 +353,8 @@ QCoro::Task<bool> RemoteTranslations::load(QString tag) {
     query.addQueryItem(QStringLiteral("lang"), tag);
     url.setQuery(query);
     if (!url.isValid()) co_return false;
+    // The remote texts replace built-in ones later anyway; the network set-up waits for the first screen.
+    co_await afterFirstFrame();
 
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");
