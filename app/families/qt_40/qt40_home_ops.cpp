@@ -1,4 +1,4 @@
-#include "app/home/device_home_qt40_ops.h"
+#include "app/families/qt_40/qt40_home_ops.h"
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_controller.h"
@@ -8,7 +8,9 @@
 
 #include <cmath>
 
-namespace zyvo::home {
+namespace zyvo::families::qt40 {
+
+using namespace home;
 
 using catalog::Qt40BlockType;
 
@@ -166,4 +168,4 @@ bool isThirdSceneEnabled(const control::Qt40Controller &controller) {
     return b.size() > 5 && quint8(b[5]) == 1;
 }
 
-} // namespace zyvo::home
+} // namespace zyvo::families::qt40

@@ -1,11 +1,11 @@
-#include "app/home/preset_bar_qt40.h"
+#include "app/families/qt_40/qt40_preset_bar.h"
 
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
-#include "app/home/device_home_qt40_ops.h"
+#include "app/families/qt_40/qt40_home_ops.h"
 #include "app/home/home_tool_menu.h"
 #include "app/links/device_model_requests.h"
 
@@ -19,7 +19,9 @@
 #include <QPushButton>
 #include <QWheelEvent>
 
-namespace zyvo::home {
+namespace zyvo::families::qt40 {
+
+using namespace home;
 
 namespace {
 
@@ -331,4 +333,4 @@ void Qt40PresetBar::refresh() {
     m_tempoBox->setVisible(m_controller.firmwareAtLeast(QStringLiteral("1.0.5")));
 }
 
-} // namespace zyvo::home
+} // namespace zyvo::families::qt40

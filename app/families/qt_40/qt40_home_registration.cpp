@@ -1,8 +1,10 @@
 #include "app/families/qt_40/qt40_root.h"
 #include "app/home/app_shell_model.h"
-#include "app/home/device_home_page.h"
+#include "app/families/qt_40/qt40_device_home_page.h"
 
-namespace zyvo::home {
+namespace zyvo::families::qt40 {
+
+using namespace home;
 
 namespace {
 // The first family's root shows this page once the family is open.
@@ -14,4 +16,4 @@ const bool g_registered = (families::qt40::setQt40HomePageBuilder([](control::Qt
                            true);
 } // namespace
 
-} // namespace zyvo::home
+} // namespace zyvo::families::qt40

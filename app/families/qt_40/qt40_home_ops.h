@@ -16,7 +16,7 @@ namespace zyvo::control {
 class Qt40Controller;
 }
 
-namespace zyvo::home {
+namespace zyvo::families::qt40 {
 
 // One copied block: the chain item, its 18 bytes and its model byte. Lives as long as the controller.
 struct BlockClipboard {
@@ -55,4 +55,4 @@ QCoro::Task<void> reloadDeviceData(control::Qt40Controller &controller);
 // The device's third scene switch (byte 5 of its settings is 1).
 bool isThirdSceneEnabled(const control::Qt40Controller &controller);
 
-} // namespace zyvo::home
+} // namespace zyvo::families::qt40

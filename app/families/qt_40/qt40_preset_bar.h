@@ -20,8 +20,10 @@ class TextInputBox;
 }
 
 namespace zyvo::home {
-
 class Qt40ToolMenuButton;
+}
+
+namespace zyvo::families::qt40 {
 
 // The box that turns mouse-wheel steps into a callback (up +1, down -1).
 class WheelBox : public QWidget {
@@ -40,7 +42,7 @@ private:
 class Qt40PresetBar : public QWidget {
     Q_OBJECT
 public:
-    Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent = nullptr);
+    Qt40PresetBar(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *parent = nullptr);
     // Takes what the controller holds now; fields being edited keep their text.
     void refresh();
 
@@ -53,7 +55,7 @@ public:
     controls::TextInputBox *tempoField() const { return m_tempo; }
     QWidget *levelBox() const { return m_levelBox; }
     QWidget *tempoBox() const { return m_tempoBox; }
-    Qt40ToolMenuButton *toolMenuButton() const { return m_menu; }
+    home::Qt40ToolMenuButton *toolMenuButton() const { return m_menu; }
     // The current scene's button is filled with the scene's colour.
     static QColor sceneColour(int n);
 
@@ -71,8 +73,8 @@ private:
     controls::TextInputBox *m_tempo = nullptr;
     QWidget *m_levelBox = nullptr;
     QWidget *m_tempoBox = nullptr;
-    Qt40ToolMenuButton *m_menu = nullptr;
+    home::Qt40ToolMenuButton *m_menu = nullptr;
     controls::SendThrottle m_levelThrottle, m_tempoThrottle;
 };
 
-} // namespace zyvo::home
+} // namespace zyvo::families::qt40

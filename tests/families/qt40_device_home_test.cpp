@@ -4,13 +4,13 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
-#include "app/home/chain_strip_qt40.h"
+#include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/home/device_home_common.h"
-#include "app/home/device_home_page.h"
-#include "app/home/device_home_qt40_ops.h"
+#include "app/families/qt_40/qt40_device_home_page.h"
+#include "app/families/qt_40/qt40_home_ops.h"
 #include "app/home/home_tool_menu.h"
-#include "app/home/home_top_bar.h"
-#include "app/home/preset_bar_qt40.h"
+#include "app/families/qt_40/qt40_top_bar.h"
+#include "app/families/qt_40/qt40_preset_bar.h"
 #include "app/tools/tool_dialogs.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/screenshot.h"
@@ -27,6 +27,7 @@
 
 using namespace zyvo;
 using namespace zyvo::home;
+using namespace zyvo::families::qt40;
 using catalog::Qt40BlockType;
 
 namespace {

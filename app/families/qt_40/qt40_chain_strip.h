@@ -18,7 +18,7 @@ namespace zyvo::control {
 class Qt40Controller;
 }
 
-namespace zyvo::home {
+namespace zyvo::families::qt40 {
 
 inline const QString kBlockMenuTag = QStringLiteral("MouseOperateAttach");
 
@@ -70,7 +70,7 @@ private:
 class Qt40ChainStrip : public QWidget {
     Q_OBJECT
 public:
-    Qt40ChainStrip(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent = nullptr);
+    Qt40ChainStrip(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *parent = nullptr);
     // Takes the controller's chain, selection and layout; the row is rebuilt only when they changed.
     void refresh();
 
@@ -92,7 +92,7 @@ private:
     ChainTile::Look lookFor(const catalog::ChainBlockItem &item, int slot) const;
     void rebuildHeader();
     control::Qt40Controller &m_controller;
-    HomePageHooks m_hooks;
+    home::HomePageHooks m_hooks;
     QPointer<control::Qt40Controller> m_guard;
     controls::ChainBlockRow *m_row = nullptr;
     QWidget *m_layoutButton = nullptr;
@@ -108,4 +108,4 @@ private:
     int m_rowRebuilds = 0;
 };
 
-} // namespace zyvo::home
+} // namespace zyvo::families::qt40

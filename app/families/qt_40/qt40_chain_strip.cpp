@@ -1,4 +1,4 @@
-#include "app/home/chain_strip_qt40.h"
+#include "app/families/qt_40/qt40_chain_strip.h"
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_controller.h"
@@ -10,7 +10,7 @@
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/tagged_dialog.h"
-#include "app/home/device_home_qt40_ops.h"
+#include "app/families/qt_40/qt40_home_ops.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zyvo::home {
+namespace zyvo::families::qt40 {
+
+using namespace home;
 
 using catalog::Qt40BlockType;
 
@@ -514,4 +516,4 @@ void Qt40ChainStrip::rebuildHeader() {
     m_reset->move(std::max(0, m_panelHost->width() - m_reset->width()), 0);
 }
 
-} // namespace zyvo::home
+} // namespace zyvo::families::qt40
