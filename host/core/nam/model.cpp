@@ -3,6 +3,8 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -864,6 +866,8 @@ public:
 
     ModelParts parts;
     std::string error;
+    // How many weights the planned model takes (the overall bound until it is planned).
+    size_t weightLimit() const { return m_weightLimit; }
 
     bool null() { return scalar(json(nullptr)); }
     bool boolean(bool v) { return scalar(json(v)); }
@@ -882,8 +886,10 @@ public:
         return true;
     }
     bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) {
+        syntaxError = true;
         return fail("model file is not JSON");
     }
+    bool syntaxError = false;
 
 private:
     enum class Mode { Top, Capture, Weights, Skip };
@@ -996,6 +1002,129 @@ private:
     size_t m_weightLimit = kMaxWeights;
 };
 
+
+// ---- The weight list, read fast ------------------------------------------------------------------------
+
+// Where the top-level "weights" list's elements are: between its brackets.
+struct WeightList {
+    const char *begin; // just after '['
+    const char *end;   // at the matching ']'
+};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// A structural scan up to the list (strings skipped, depth counted, no recursion). The list's end is
+// the first ']' after it: a plain number list holds no other; if it holds something else, the number
+// scanner refuses it and the whole file goes to the full reader.
+std::optional<WeightList> findWeightList(std::string_view text) {
+    const char *p = text.data(), *e = p + text.size();
+    int depth = 0;
+    while (p < e) {
+        const char c = *p++;
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == '"') {
+            const char *start = p;
+            while (p < e && *p != '"') p += *p == '\\' ? 2 : 1;
+            if (p >= e) return std::nullopt;
+            const std::string_view name(start, size_t(p - start));
+            ++p;
+            if (depth != 1 || name != "weights") continue;
+            const char *q = p;
+            while (q < e && isSpace(*q)) ++q;
+            if (q >= e || *q != ':') continue;
+            ++q;
+            while (q < e && isSpace(*q)) ++q;
+            if (q >= e || *q != '[') return std::nullopt;
+            const void *close = std::memchr(q + 1, ']', size_t(e - (q + 1)));
+            if (!close) return std::nullopt;
+            return WeightList{q + 1, static_cast<const char *>(close)};
+        }
+    }
+    return std::nullopt;
+}
+
+// The file's text with the weight list's elements left out, as nlohmann's reader takes it: an iterator
+// that jumps over them.
+struct JoinedText {
+    struct Iterator {
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char *;
+        using reference = const char &;
+
+        const char *p;
+        const char *gapBegin;
+        const char *gapEnd;
+
+        reference operator*() const { return *p; }
+        Iterator &operator++() {
+            if (++p == gapBegin) p = gapEnd;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator was = *this;
+            ++*this;
+            return was;
+        }
+        bool operator==(const Iterator &o) const { return p == o.p; }
+        bool operator!=(const Iterator &o) const { return p != o.p; }
+    };
+};
+
+enum class ScanResult { Read, Refused, NotPlain };
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A list of JSON numbers, each turned into a float as the full reader would (through double). More
+// numbers than the model takes stop the scan: the model is refused.
+ScanResult scanWeights(std::string_view list, size_t limit, std::vector<float> &out, std::string &why) {
+    const char *p = list.data(), *e = p + list.size();
+    bool first = true;
+    while (true) {
+        while (p < e && isSpace(*p)) ++p;
+        if (p == e) return ScanResult::Read;
+        if (!first) {
+            if (*p != ',') return ScanResult::NotPlain;
+            ++p;
+            while (p < e && isSpace(*p)) ++p;
+        }
+        first = false;
+        // The JSON number grammar, which is stricter than from_chars.
+        const char *start = p;
+        if (p < e && *p == '-') ++p;
+        if (p < e && *p == '0') ++p;
+        else if (p < e && *p >= '1' && *p <= '9') while (p < e && isDigit(*p)) ++p;
+        else return ScanResult::NotPlain;
+        if (p < e && *p == '.') {
+            ++p;
+            if (p == e || !isDigit(*p)) return ScanResult::NotPlain;
+            while (p < e && isDigit(*p)) ++p;
+        }
+        if (p < e && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < e && (*p == '+' || *p == '-')) ++p;
+            if (p == e || !isDigit(*p)) return ScanResult::NotPlain;
+            while (p < e && isDigit(*p)) ++p;
+        }
+        double v = 0;
+        const auto r = std::from_chars(start, p, v);
+        if (r.ec != std::errc() || r.ptr != p || !std::isfinite(v)) return ScanResult::NotPlain;
+        if (out.size() >= limit) {
+            why = "too many weights";
+            return ScanResult::Refused;
+        }
+        out.push_back(float(v));
+    }
+}
+
 } // namespace
 
 void Model::settle() {
@@ -1041,9 +1170,34 @@ std::unique_ptr<Model> buildModel(const json &file, std::string *error) {
 }
 
 std::unique_ptr<Model> parseModel(std::string_view text, std::string *error) {
+    // The weights are nearly all of a model file. nlohmann's reader goes through the rest with the
+    // weight list shown to it as empty, the configuration is planned and checked, and only then are the
+    // weights read, by a scanner of plain numbers. Anything that scanner does not take as a plain list
+    // of numbers is read again by nlohmann's reader as a whole, which gives the precise error.
+    if (const auto list = findWeightList(text)) {
+        ModelFileReader reader;
+        const JoinedText::Iterator first{text.data(), list->begin, list->end};
+        const JoinedText::Iterator last{text.data() + text.size(), list->begin, list->end};
+        const bool read = json::sax_parse(first, last, &reader);
+        // A syntax error may come from where the list was cut; the full reader tells.
+        if (!read && !reader.syntaxError) {
+            if (error) *error = reader.error;
+            return nullptr;
+        }
+        if (read && reader.parts.weightsGiven && reader.parts.weights.empty()) {
+            std::string why;
+            switch (scanWeights(std::string_view(list->begin, size_t(list->end - list->begin)), reader.weightLimit(),
+                                reader.parts.weights, why)) {
+            case ScanResult::Read: return buildFromParts(reader.parts, error);
+            case ScanResult::Refused:
+                if (error) *error = why;
+                return nullptr;
+            case ScanResult::NotPlain: break;
+            }
+        }
+    }
     ModelFileReader reader;
-    const bool ok = json::sax_parse(text.begin(), text.end(), &reader);
-    if (!ok) {
+    if (!json::sax_parse(text.begin(), text.end(), &reader)) {
         if (error) *error = reader.error.empty() ? std::string("model file is not JSON") : reader.error;
         return nullptr;
     }
