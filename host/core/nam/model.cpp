@@ -1050,31 +1050,29 @@ std::optional<WeightList> findWeightList(std::string_view text) {
 
 // The file's text with the weight list's elements left out, as nlohmann's reader takes it: an iterator
 // that jumps over them.
-struct JoinedText {
-    struct Iterator {
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = char;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const char *;
-        using reference = const char &;
+struct SkippingIterator {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char *;
+    using reference = const char &;
 
-        const char *p;
-        const char *gapBegin;
-        const char *gapEnd;
+    const char *p;
+    const char *gapBegin;
+    const char *gapEnd;
 
-        reference operator*() const { return *p; }
-        Iterator &operator++() {
-            if (++p == gapBegin) p = gapEnd;
-            return *this;
-        }
-        Iterator operator++(int) {
-            Iterator was = *this;
-            ++*this;
-            return was;
-        }
-        bool operator==(const Iterator &o) const { return p == o.p; }
-        bool operator!=(const Iterator &o) const { return p != o.p; }
-    };
+    reference operator*() const { return *p; }
+    SkippingIterator &operator++() {
+        if (++p == gapBegin) p = gapEnd;
+        return *this;
+    }
+    SkippingIterator operator++(int) {
+        SkippingIterator was = *this;
+        ++*this;
+        return was;
+    }
+    bool operator==(const SkippingIterator &o) const { return p == o.p; }
+    bool operator!=(const SkippingIterator &o) const { return p != o.p; }
 };
 
 enum class ScanResult { Read, Refused, NotPlain };
@@ -1176,8 +1174,8 @@ std::unique_ptr<Model> parseModel(std::string_view text, std::string *error) {
     // of numbers is read again by nlohmann's reader as a whole, which gives the precise error.
     if (const auto list = findWeightList(text)) {
         ModelFileReader reader;
-        const JoinedText::Iterator first{text.data(), list->begin, list->end};
-        const JoinedText::Iterator last{text.data() + text.size(), list->begin, list->end};
+        const SkippingIterator first{text.data(), list->begin, list->end};
+        const SkippingIterator last{text.data() + text.size(), list->begin, list->end};
         const bool read = json::sax_parse(first, last, &reader);
         // A syntax error may come from where the list was cut; the full reader tells.
         if (!read && !reader.syntaxError) {
