@@ -232,8 +232,11 @@ TEST(NamModel, hostileFilesAreRefusedWithAClearReason) {
         EXPECT_EQ(zyvo::host::nam::parseModel(c.text, &error), nullptr) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     }
-    // The same budget holds for a model given as a parsed tree.
+    // A parsed tree of the deeply nested file is looked at, never copied or printed.
     std::string error;
+    EXPECT_EQ(buildModel(nlohmann::json::parse(deeplyNestedModelText()), &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    // The same budget holds for a model given as a parsed tree.
     EXPECT_EQ(buildModel(namFile("Linear", {{"receptive_field", 1 << 20}}, std::vector<float>(1 << 20, 0.0f)), &error),
               nullptr);
     EXPECT_NE(error.find("model too large"), std::string::npos) << error;

@@ -785,9 +785,16 @@ void checkVersion(const json &version) {
     if (!in || dot != '.' || major != 0 || minor < 5) throw ModelError("unsupported version " + text.substr(0, 32));
 }
 
-// The parts of a model file that make the model, however the file was read.
+const json &nullJson() {
+    static const json null;
+    return null;
+}
+
+// The parts of a model file that make the model, however the file was read. The values are views
+// (never copies: a copy of a hostile value would recurse as deep as it nests) of what the reader holds,
+// a null value when the file has none.
 struct ModelParts {
-    json version, architecture, config, sampleRate; // null when absent
+    const json *version = &nullJson(), *architecture = &nullJson(), *config = &nullJson(), *sampleRate = &nullJson();
     bool weightsGiven = false;
     std::vector<float> weights;
 };
@@ -800,11 +807,11 @@ double sampleRateOf(const json &sr) {
 
 // The configuration checks that need no weights: the version, the architecture and its sizes, the budget.
 Shape plan(const ModelParts &p) {
-    checkVersion(p.version);
-    if (!p.architecture.is_string()) throw ModelError("architecture missing");
-    if (!p.config.is_object()) throw ModelError("config missing");
-    Shape shape = shapeOf(p.architecture.get<std::string>(), p.config);
-    checkedCost(shape, sampleRateOf(p.sampleRate));
+    checkVersion(*p.version);
+    if (!p.architecture->is_string()) throw ModelError("architecture missing");
+    if (!p.config->is_object()) throw ModelError("config missing");
+    Shape shape = shapeOf(p.architecture->get<std::string>(), *p.config);
+    checkedCost(shape, sampleRateOf(*p.sampleRate));
     return shape;
 }
 
@@ -818,7 +825,7 @@ struct ModelAccess {
     static std::unique_ptr<Model> build(const ModelParts &p) {
         const Shape shape = plan(p);
         if (!p.weightsGiven) throw ModelError("weights missing");
-        const double sampleRate = sampleRateOf(p.sampleRate);
+        const double sampleRate = sampleRateOf(*p.sampleRate);
         const size_t expected = weightCountOf(shape, sampleRate);
         if (p.weights.size() < expected) throw ModelError("too few weights");
         if (p.weights.size() > expected) throw ModelError("too many weights");
@@ -833,7 +840,7 @@ struct ModelAccess {
             },
             shape);
         r.finish();
-        model->m_architecture = p.architecture.get<std::string>();
+        model->m_architecture = p.architecture->get<std::string>();
         model->m_sampleRate = sampleRate;
         model->reset(model->m_sampleRate, model->m_maxBlock);
         return model;
@@ -863,6 +870,15 @@ public:
     using number_float_t = json::number_float_t;
     using string_t = json::string_t;
     using binary_t = json::binary_t;
+
+    ModelFileReader() {
+        parts.version = &m_version;
+        parts.architecture = &m_architecture;
+        parts.config = &m_config;
+        parts.sampleRate = &m_sampleRate;
+    }
+    ModelFileReader(const ModelFileReader &) = delete;
+    ModelFileReader &operator=(const ModelFileReader &) = delete;
 
     ModelParts parts;
     std::string error;
@@ -900,10 +916,10 @@ private:
     }
 
     json *slotFor(const std::string &key) {
-        if (key == "version") return &parts.version;
-        if (key == "architecture") return &parts.architecture;
-        if (key == "config") return &parts.config;
-        if (key == "sample_rate") return &parts.sampleRate;
+        if (key == "version") return &m_version;
+        if (key == "architecture") return &m_architecture;
+        if (key == "config") return &m_config;
+        if (key == "sample_rate") return &m_sampleRate;
         return nullptr;
     }
 
@@ -982,10 +998,10 @@ private:
 
     // Plans the model as soon as what it takes is there; a model that cannot be built stops the reading.
     bool topValueDone() {
-        if (m_planned || parts.version.is_null() || parts.architecture.is_null() || parts.config.is_null()) return true;
+        if (m_planned || m_version.is_null() || m_architecture.is_null() || m_config.is_null()) return true;
         m_planned = true;
         try {
-            m_weightLimit = weightCountOf(plan(parts), sampleRateOf(parts.sampleRate));
+            m_weightLimit = weightCountOf(plan(parts), sampleRateOf(m_sampleRate));
             if (parts.weights.size() > m_weightLimit) return fail("too many weights");
             parts.weights.reserve(m_weightLimit);
         } catch (const std::exception &e) {
@@ -994,6 +1010,7 @@ private:
         return true;
     }
 
+    json m_version, m_architecture, m_config, m_sampleRate;
     int m_depth = 0;
     Mode m_mode = Mode::Top;
     std::string m_topKey, m_key;
@@ -1141,8 +1158,8 @@ std::unique_ptr<Model> buildModel(const json &file, std::string *error) {
     try {
         if (!file.is_object()) throw ModelError("not a model file");
         ModelParts parts;
-        const auto take = [&file](const char *key, json &slot) {
-            if (file.contains(key)) slot = file[key];
+        const auto take = [&file](const char *key, const json *&view) {
+            if (file.contains(key)) view = &file[key];
         };
         take("version", parts.version);
         take("architecture", parts.architecture);
