@@ -26,12 +26,12 @@ std::optional<catalog::ModelParam> Qt40BlockParams::catalogueParam(BlockParamAdd
     if (!p || !validAddress(a)) return std::nullopt;
     const auto type = catalog::qt40BlockTypeForCode(blockTypeCodeOf(*p, a.slot));
     const int model = quint8(catalog::presetBlockBytes(*p, a.slot)[Qt40BlockByte::model]);
-    for (const auto &m : catalog::qt40ModelsForBlockType(type)) {
-        if (int(m.modelNumber) != model) continue;
-        for (const auto &param : m.params)
-            if (int(param.index) == a.param) return param;
-        return std::nullopt;
-    }
+    // The model byte is the model's position in its block type's list (user amps, numbered from 97 on,
+    // have no catalogue parameters).
+    const QList<catalog::EffectModel> models = catalog::qt40ModelsForBlockType(type);
+    if (model >= models.size()) return std::nullopt;
+    for (const auto &param : models[model].params)
+        if (int(param.index) == a.param) return param;
     return std::nullopt;
 }
 
@@ -58,6 +58,9 @@ QString Qt40BlockParams::text(BlockParamAddress a, int value) const {
 
 bool Qt40BlockParams::write(BlockParamAddress a, int value) {
     if (!m_controller.currentBankPreset() || !validAddress(a)) return false;
+    // The controller re-selects a slot only after an earlier selection; a first write must not land on
+    // whatever block the device has selected.
+    if (!m_controller.lastBlockSelection()) m_controller.selectBlockSlot(a.slot);
     m_controller.setBlockParam(a.param, value, a.slot, true);
     return true;
 }
