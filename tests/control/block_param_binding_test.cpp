@@ -2,24 +2,17 @@
 // range and text from the preset and the catalogue; a write stores, sends the family's numbers and notifies.
 #include "app/catalog/chain_blocks.h"
 #include "app/catalog/qt40_preset_record.h"
-#include "app/catalog/stomp_catalogue_state.h"
 #include "app/control/block_param_binding.h"
 #include "app/control/qt40_block_params.h"
 #include "app/control/stomp_block_params.h"
-#include "app/control/stomp_controller.h"
 #include "app/controls/param_attach.h"
 #include "app/controls/rotary_knob.h"
-#include "app/links/protocol_link.h"
-#include "app/links/send_queue.h"
+#include "app/controls/segmented_fader.h"
 #include "tests/control/qt40_read_fixture.h"
-#include "tests/support/fake_transport.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
-#include "tests/support/virtual_timers.h"
+#include "tests/families/stomp_home_fixture.h"
 
 #include <QSignalSpy>
 #include <QSlider>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,57 +28,15 @@ namespace {
 
 using CcList = QList<std::pair<int, int>>;
 
-// A ZVK-5A controller with its catalogue state after the initial read.
-struct StompParamRig {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    testkit::VirtualVk5a device;
-    std::unique_ptr<catalog::StompCatalogueState> state = catalog::StompCatalogueState::create();
-    control::StompController controller;
+// The home page's rig (a ZVK-5A controller and its catalogue state) with the family's parameter source.
+struct StompParamRig : test::StompHomeRig {
     StompBlockParams params{controller};
-    QTemporaryDir cache;
-
-    StompParamRig() {
-        catalog::setStompProductKind(catalog::StompProductKind::ZVK5A);
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
-        controller.attachToLink(&link);
-        controller.appState = state.get();
-        const QString folder = cache.path();
-        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
-    }
     bool read() {
-        std::optional<bool> ok;
-        auto wrap = [](control::StompController *c, std::optional<bool> *o) -> QCoro::Task<void> {
-            const auto r = co_await c->runInitialRead();
-            *o = r.success;
-        };
-        auto t = wrap(&controller, &ok);
-        for (int i = 0; i < 8000 && !(ok && controller.presetTaskState == 2 && controller.irTaskState == 2); ++i)
-            vt.advanceBy(50);
-        transport.written.clear();
-        return ok.value_or(false);
+        const bool ok = StompHomeRig::read();
+        clearWire();
+        return ok;
     }
     codec::ByteBlockField &block(const QString &key) { return *control::blockGroupOf(*controller.currentPreset(), key); }
-    CcList controlChanges() {
-        vt.advanceBy(30);
-        CcList out;
-        for (const auto &p : transport.written)
-            if (p.size() == 3 && (quint8(p[0]) & 0xF0) == 0xB0) out.append({quint8(p[1]), quint8(p[2])});
-        return out;
-    }
-    int ccOf(const QString &key, int position) const { return quint8(controller.ccMap->block(key)->at(position)); }
-    int deviceByte(const QString &key, int position) {
-        vt.advanceBy(30);
-        codec::BlockPresetRecord r;
-        r.fromBytesPadded(device.editBuffer[device.scene], codec::BlockPresetRecord::kSize);
-        return quint8(control::blockGroupOf(r, key)->byteAt(position));
-    }
 };
 
 struct StompCase {
@@ -137,7 +88,7 @@ TEST(BlockParamBinding, thirdFamilyParametersGiveValueRangeTextAndAWriteThatStor
         EXPECT_TRUE(binding.write(c.written));
         EXPECT_EQ(quint8(block.byteAt(c.position)), c.sent) << "stored";
         EXPECT_EQ(rig.controlChanges(), (CcList{{rig.ccOf(c.key, c.position), c.sent}})) << "sent on the map's number";
-        if (c.deviceHoldsIt) EXPECT_EQ(rig.deviceByte(c.key, c.position), c.sent) << "the device took it";
+        if (c.deviceHoldsIt) EXPECT_EQ(rig.deviceBlockByte(c.key, c.position), c.sent) << "the device took it";
         EXPECT_GE(notified.count(), 1);
         EXPECT_EQ(binding.value(), c.sent);
     }
@@ -248,7 +199,7 @@ TEST(BlockParamBinding, aFirstFamilyAddressOutsideTheChainWritesNothing) {
 
 // ---------------------------------------------------------------- controls attached to a binding
 
-TEST(BlockParamBinding, aKnobAndASliderAttachedToAParameterWriteItAndFollowTheDevice) {
+TEST(BlockParamBinding, aKnobASliderAndAFaderAttachedToAParameterWriteItAndFollowTheDevice) {
     StompParamRig rig;
     ASSERT_TRUE(rig.read());
     rig.block("amp").setByteAt(1, 0);
@@ -268,15 +219,21 @@ TEST(BlockParamBinding, aKnobAndASliderAttachedToAParameterWriteItAndFollowTheDe
     controls::attachParam(slider, controls::paramPortOf(gain));
     EXPECT_EQ(slider.value(), 31);
     EXPECT_EQ(slider.maximum(), 100);
-    rig.transport.written.clear();
+    rig.clearWire();
     slider.setValue(55);
     EXPECT_EQ(rig.controlChanges(), (CcList{{rig.ccOf("amp", 4), 55}}));
     EXPECT_DOUBLE_EQ(knob.shownValue(), 55) << "the knob follows the slider's write";
 
+    controls::SegmentedFader fader{controls::SegmentedFaderConfig{}};
+    controls::attachParam(fader, controls::paramPortOf(gain));
+    EXPECT_DOUBLE_EQ(fader.currentValue(), 55);
+    EXPECT_EQ(fader.config().maxValue, 100);
+
     // A change the device reports moves both.
-    rig.transport.written.clear();
+    rig.clearWire();
     rig.controller.onControlChangeMessage({QByteArray::fromHex("B0") + QByteArray(1, char(rig.ccOf("amp", 4))) + QByteArray(1, char(12)), {}});
     EXPECT_EQ(slider.value(), 12);
     EXPECT_DOUBLE_EQ(knob.shownValue(), 12);
+    EXPECT_DOUBLE_EQ(fader.currentValue(), 12);
     EXPECT_TRUE(rig.controlChanges().isEmpty()) << "following a report sends nothing";
 }
