@@ -1,6 +1,6 @@
 #include "host/host_application.h"
 
-#include "app/frame/app_entry.h"
+#include "app/shell/app_entry.h"
 #include "engine/logger.h"
 #include "host/core/plugin_registrant.h"
 #include "tests/support/virtual_device/virtual_device_session.h"

@@ -5,7 +5,7 @@
 #include "app/control/family_controller_start.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
-#include "app/frame/teardown.h"
+#include "app/control/link_teardown.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_events.h"
 #include "tests/control/qt40_read_fixture.h"
@@ -99,7 +99,7 @@ TEST(ControllerTeardown, disposingTheFirstFamilyEndsTheWaitingRequestAtOnceAndLe
         }
         return -1;
     };
-    const int removed = lineOf("removelistener " + QString::number(frame::identityHashCode(&c)));
+    const int removed = lineOf("removelistener " + QString::number(control::identityHashCode(&c)));
     const int disposed = lineOf("disposedisposedispose ");
     ASSERT_GE(removed, 0);
     EXPECT_GT(disposed, removed);
@@ -131,7 +131,7 @@ TEST(ControllerTeardown, theFirstFamilyAlsoClearsASlotHeldByAnotherListenerAndSk
     hub.addOtherMember(&other);
     control::disposeQt40Controller(*f.controller, {&m.manager, &hub});
     EXPECT_EQ(m.manager.listener, nullptr);
-    EXPECT_TRUE(f.log.contains("removelistener " + QString::number(frame::identityHashCode(f.controller.get()))));
+    EXPECT_TRUE(f.log.contains("removelistener " + QString::number(control::identityHashCode(f.controller.get()))));
     EXPECT_EQ(hub.otherMembers().size(), 1u);
     // Without a mounted root view there is no manager to leave; the controller's own steps still run.
     Qt40DeviceFixture g;
@@ -167,7 +167,7 @@ TEST(ControllerTeardown, theThirdFamilysDebouncedReadNeverRunsAfterDisposal) {
     rig.controller.selectStatePreset(4);
     ASSERT_TRUE(rig.controller.selectTimerPending());
     // Disposed through the frame's one call, which picks the family's own steps.
-    frame::disposeFamilyController(frame::ControllerFamily::Third, rig.controller, &m.manager, nullptr);
+    control::disposeFamilyController(control::ControllerFamily::Third, rig.controller, &m.manager, nullptr);
     EXPECT_FALSE(rig.controller.selectTimerPending());
     const int before = changes;
     rig.vt.advanceBy(3000);

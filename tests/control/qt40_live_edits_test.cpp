@@ -1,6 +1,6 @@
 #include "app/catalog/qt40_models.h"
 #include "app/codec/byte_utils.h"
-#include "app/presets/preset_slot_save.h"
+#include "app/control/preset_slot_save.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/pickers.h"
@@ -508,10 +508,10 @@ TEST(Qt40PresetSlotSave, aNumberOrSceneTheHeaderCannotNameIsRefusedBeforeSending
     struct Case { int number; int scene; QByteArray data; };
     for (const Case &k : {Case{-1, 0, bytes}, Case{0x10000, 0, bytes}, Case{3, 3, bytes}, Case{3, -1, bytes}, Case{3, 0, QByteArray()}}) {
         SCOPED_TRACE(k.number * 10 + k.scene);
-        EXPECT_EQ(f.run(presets::savePresetCopyToSlot(link, k.data, k.number, k.scene), 5000), false);
+        EXPECT_EQ(f.run(control::savePresetCopyToSlot(link, k.data, k.number, k.scene), 5000), false);
     }
     EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite, 12).isEmpty());
-    EXPECT_EQ(f.run(presets::savePresetCopyToSlot(link, bytes, 0x1FF, 2), 5000), true);
+    EXPECT_EQ(f.run(control::savePresetCopyToSlot(link, bytes, 0x1FF, 2), 5000), true);
     EXPECT_EQ(storedCopies(f.device)[2].header, QByteArray::fromHex("ff0102"));
 }
 

@@ -26,7 +26,7 @@ struct Rb7kFamilyRig {
     testkit::VirtualRb7k device;
     links::DeviceEventDispatcher hub;
     QTemporaryDir cache;
-    std::unique_ptr<frame::FamilyAppView> root;
+    std::unique_ptr<controls::FamilyAppView> root;
     control::Rb7kController *controller = nullptr;
 
     Rb7kFamilyRig() {

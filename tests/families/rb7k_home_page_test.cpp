@@ -43,7 +43,7 @@ TEST(Rb7kHomePage, theDescriptorsHomePageIsTheSecondFamilysRoot) {
     ASSERT_FALSE(definition->versions.empty());
     ASSERT_TRUE(definition->versions.front().homePage);
     std::unique_ptr<QWidget> page(definition->versions.front().homePage());
-    auto *root = qobject_cast<frame::FamilyAppView *>(page.get());
+    auto *root = qobject_cast<controls::FamilyAppView *>(page.get());
     ASSERT_TRUE(root);
     EXPECT_EQ(root->objectName(), "rb7kRoot");
     EXPECT_TRUE(root->registry()->has<control::Rb7kController>());
@@ -74,7 +74,7 @@ TEST(Rb7kHomePage, againstTheVirtualDeviceThePagesOpenOnceTheFirstPresetDataIsRe
     options.controller.manager = [] { return nullptr; };
     options.startHooks.deviceModelReady = [] { return false; };
     options.pageBuilder = [] { return new QLabel(QStringLiteral("ZRB-7K pages")); };
-    std::unique_ptr<frame::FamilyAppView> root(families::rb7k::buildRb7kHomePage(std::move(options)));
+    std::unique_ptr<controls::FamilyAppView> root(families::rb7k::buildRb7kHomePage(std::move(options)));
     root->resize(800, 600);
     root->show();
     auto *controller = root->registry()->find<control::Rb7kController>();

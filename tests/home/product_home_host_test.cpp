@@ -309,7 +309,7 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
         service.selectDeviceModel();
         QApplication::processEvents();
         EXPECT_EQ(page.pageIndex(), 1);
-        auto *root = qobject_cast<frame::FamilyAppView *>(page.host()->content());
+        auto *root = qobject_cast<controls::FamilyAppView *>(page.host()->content());
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->objectName(), "qt40Root");
         EXPECT_EQ(m.manager.listener, nullptr);

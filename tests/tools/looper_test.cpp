@@ -6,7 +6,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
-#include "app/frame/screen_disposal.h"
+#include "app/tools/screen_disposal.h"
 #include "app/tools/looper_model.h"
 #include "app/tools/looper_page.h"
 #include "app/tools/looper_reports.h"
@@ -287,22 +287,22 @@ TEST(LooperPageLife, theThirdFamilySendsTheRecordForEnableAndOptionsAndTheSectio
 TEST(LooperDisposal, theSecondAndThirdFamiliesLooperViewsSwitchOffOnce) {
     Rb7kRig rig;
     rig.controller.loopState = tools::LoopValues{1, 20, 0, 0, 0, 0};
-    frame::ToolViewState view;
+    tools::ToolViewState view;
     int ticks = 0;
     view.timer = engine::timers().singleShot(100, [&] { ++ticks; });
-    frame::disposeSecondFamilyLooperView(view, &rig.controller);
-    frame::disposeSecondFamilyLooperView(view, &rig.controller);
+    tools::disposeSecondFamilyLooperView(view, &rig.controller);
+    tools::disposeSecondFamilyLooperView(view, &rig.controller);
     rig.vt.advanceBy(500);
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(loopWrites(rig.device), (QList<QByteArray>{QByteArray::fromHex("000000000000")}));
 
     StompRig stomp;
-    frame::ToolViewState none;
-    frame::disposeThirdFamilyLooperView(none, &stomp.controller, true); // no record: nothing to send
+    tools::ToolViewState none;
+    tools::disposeThirdFamilyLooperView(none, &stomp.controller, true); // no record: nothing to send
     stomp.controller.loopState = tools::LoopValues{1, 0, 0, 0, 0, 1};
-    frame::ToolViewState third;
-    frame::disposeThirdFamilyLooperView(third, &stomp.controller);
-    frame::disposeThirdFamilyLooperView(third, &stomp.controller);
+    tools::ToolViewState third;
+    tools::disposeThirdFamilyLooperView(third, &stomp.controller);
+    tools::disposeThirdFamilyLooperView(third, &stomp.controller);
     stomp.vt.advanceBy(500);
     EXPECT_EQ(loopWrites(stomp.device), (QList<QByteArray>{QByteArray::fromHex("000000000001")}));
 }
