@@ -3,6 +3,7 @@
 #include "app/catalog/effect_block_type.h"
 #include "app/catalog/stomp_models.h"
 #include "app/control/block_param_binding.h"
+#include "app/control/stomp_protocol_numbers.h"
 
 #include <optional>
 
@@ -42,6 +43,8 @@ public:
     explicit StompBlockParams(StompController &controller) : m_controller(controller) {}
 
     static BlockParamAddress address(catalog::EffectBlockType type, int position) { return {int(type), position}; }
+    // The position of a model's catalogue parameter in its block.
+    static int positionOf(const catalog::StompModelParam &param) { return int(param.index) + StompCcKey::firstParamPosition; }
     // The catalogue parameter at the address (the block's current model in the catalogue state).
     std::optional<catalog::StompModelParam> catalogueParam(BlockParamAddress address) const;
 

@@ -88,7 +88,9 @@ TEST(BlockParamBinding, thirdFamilyParametersGiveValueRangeTextAndAWriteThatStor
         EXPECT_TRUE(binding.write(c.written));
         EXPECT_EQ(quint8(block.byteAt(c.position)), c.sent) << "stored";
         EXPECT_EQ(rig.controlChanges(), (CcList{{rig.ccOf(c.key, c.position), c.sent}})) << "sent on the map's number";
-        if (c.deviceHoldsIt) EXPECT_EQ(rig.deviceBlockByte(c.key, c.position), c.sent) << "the device took it";
+        if (c.deviceHoldsIt) {
+            EXPECT_EQ(rig.deviceBlockByte(c.key, c.position), c.sent) << "the device took it";
+        }
         EXPECT_GE(notified.count(), 1);
         EXPECT_EQ(binding.value(), c.sent);
     }

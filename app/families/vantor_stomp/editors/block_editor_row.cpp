@@ -28,7 +28,6 @@ namespace zyvo::families::vantor_stomp {
 
 using catalog::EffectBlockType;
 using K = catalog::ParamControlKind;
-using Key = control::StompCcKey;
 using P = control::StompBlockPosition;
 
 namespace {
@@ -252,6 +251,13 @@ control::BlockParamBinding *BlockEditorRow::binding(EffectBlockType type, int po
     return b;
 }
 
+int BlockEditorRow::shownValue(int pos, const QByteArray &defaults) {
+    auto *b = binding(pos);
+    if (const auto v = b ? b->value() : std::nullopt) return *v;
+    // Without a current preset the row shows the block's default bytes.
+    return pos >= 0 && pos < defaults.size() ? quint8(defaults[pos]) : 0;
+}
+
 void BlockEditorRow::writeInPlace(control::BlockParamBinding &b, int value) {
     m_building = true;
     b.write(value);
@@ -333,7 +339,7 @@ void BlockEditorRow::buildParams(const catalog::StompEffectModel &model, const Q
     const bool second = m_type == EffectBlockType::mod && catalog::isModSecondBank(catalog::stompCatalogSource());
     const double gap = blockEditorControlGap(m_type, model.name, int(model.params.size()), second);
     if (m_type == EffectBlockType::sr) {
-        const int mode = bytes.size() > P::srMode ? quint8(bytes[P::srMode]) : 0;
+        const int mode = shownValue(P::srMode, bytes);
         auto *chooser = choiceRow(this, {QStringLiteral("SERIAL"), QStringLiteral("BRANCH")}, mode,
                                   [this](int i) { sendChoice(P::srMode, i); },
                                   {QStringLiteral("assets/image/srIcon/icon_serial.png"), QStringLiteral("assets/image/srIcon/icon_branch.png")});
@@ -345,7 +351,7 @@ void BlockEditorRow::buildParams(const catalog::StompEffectModel &model, const Q
         const auto &param = model.params[i];
         QWidget *w = buildParam(param, i, int(model.params.size()), model, bytes);
         if (!w) continue;
-        w->setProperty("bytePosition", int(param.index) + Key::firstParamPosition);
+        w->setProperty("bytePosition", control::StompBlockParams::positionOf(param));
         w->setProperty("kindNumber", stompEditorKindNumber(param.kind));
         add(w, int(param.index) == 0 ? 0 : gap);
     }
@@ -354,8 +360,8 @@ void BlockEditorRow::buildParams(const catalog::StompEffectModel &model, const Q
 
 QWidget *BlockEditorRow::buildParam(const catalog::StompModelParam &param, int loopIndex, int paramCount,
                                     const catalog::StompEffectModel &model, const QByteArray &bytes) {
-    const int pos = int(param.index) + Key::firstParamPosition;
-    const int byte = pos < bytes.size() ? quint8(bytes[pos]) : 0;
+    const int pos = control::StompBlockParams::positionOf(param);
+    const int byte = shownValue(pos, bytes);
     const QString onText = param.thirdLabel.value_or(QString());
     const QString offText = param.secondLabel.value_or(QString());
     const QString switchTitle = (!onText.isEmpty() && byte != 0) ? onText : offText;
@@ -400,7 +406,7 @@ QWidget *BlockEditorRow::buildParam(const catalog::StompModelParam &param, int l
         if (!bottom.isEmpty()) static_cast<QVBoxLayout *>(w->layout())->insertWidget(2, textLabel(bottom, w, 28));
         w->setObjectName(model.name + QStringLiteral(" ") + QString::number(int(param.index)));
         if (m_type == EffectBlockType::sr && param.name.contains(QStringLiteral("SERIAL"))) {
-            const bool dim = pos + 1 < bytes.size() && quint8(bytes[pos + 1]) == 1;
+            const bool dim = shownValue(pos + 1, bytes) == 1;
             w->setProperty("dimmed", dim);
             auto *effect = new QGraphicsOpacityEffect(w);
             effect->setOpacity(dim ? 0.2 : 1.0);
@@ -492,7 +498,7 @@ QWidget *BlockEditorRow::buildParam(const catalog::StompModelParam &param, int l
 void BlockEditorRow::buildPowerAmp(const catalog::StompEffectModel &model, const QByteArray &bytes) {
     if (bytes.size() <= P::ampPowerFirstKnob) return;
     m_powerAmp = true;
-    const int type = std::clamp(int(quint8(bytes[P::ampPowerType])), 0, 4);
+    const int type = std::clamp(shownValue(P::ampPowerType, bytes), 0, 4);
     const QStringList names{QStringLiteral("EL84"), QStringLiteral("EL34"), QStringLiteral("6V6"), QStringLiteral("6L6"),
                             QStringLiteral("SOLID STATE")};
     QStringList pics;
@@ -510,7 +516,7 @@ void BlockEditorRow::buildPowerAmp(const catalog::StompEffectModel &model, const
         const int pos = P::ampPowerFirstKnob + k;
         // A block of exactly 16 bytes has no byte 16: its second knob stands at 0 and writes nothing.
         ParamKnob::Config c;
-        c.value = pos < bytes.size() ? quint8(bytes[pos]) / 100.0 : 0;
+        c.value = shownValue(pos, bytes) / 100.0;
         c.label = labels[k];
         c.accent = kOrange;
         c.size = stompSize(300, 160);
@@ -536,9 +542,9 @@ void BlockEditorRow::buildUserAmp(const catalog::StompEffectModel &model, const 
     header.stompBoxEQ = int(info.stompBoxEQ.value());
     const QList<catalog::StompModelParam> params = catalog::userAmpModelParams(header);
     for (int i = 0; i < params.size(); ++i) {
-        const int pos = int(params[i].index) + Key::firstParamPosition;
+        const int pos = control::StompBlockParams::positionOf(params[i]);
         ParamKnob::Config k;
-        k.value = pos < bytes.size() ? quint8(bytes[pos]) / 100.0 : 0;
+        k.value = shownValue(pos, bytes) / 100.0;
         k.label = params[i].name;
         k.size = stompSize(150, 160);
         k.identity = model.name + QStringLiteral(" ") + QString::number(i);

@@ -145,6 +145,8 @@ private:
     control::BlockParamBinding *binding(catalog::EffectBlockType type, int bytePosition);
     void sendPercent(int bytePosition, double fraction, bool inverted);
     void sendChoice(int bytePosition, int value);
+    // The value a control shows: the bound parameter's, or the default bytes' while there is no preset.
+    int shownValue(int bytePosition, const QByteArray &defaults);
     // A write whose refresh rebuilds nothing while the control is in use.
     void writeInPlace(control::BlockParamBinding &binding, int value);
 
