@@ -1,4 +1,4 @@
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/codec/device_records.h"
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace zyvo::testkit {
+namespace zyvo::virtual_devices {
 
 using links::byteAt;
 
@@ -346,4 +346,4 @@ QByteArray VirtualRb7k::deviceStateBytes() const {
     return d;
 }
 
-} // namespace zyvo::testkit
+} // namespace zyvo::virtual_devices

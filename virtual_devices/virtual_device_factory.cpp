@@ -1,8 +1,8 @@
-#include "tests/support/virtual_device/virtual_device.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_device.h"
+#include "virtual_devices/virtual_qt40.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
-namespace zyvo::testkit {
+namespace zyvo::virtual_devices {
 
 QStringList virtualDeviceModels() { return {QStringLiteral("QT-40"), QStringLiteral("ZVK-5A"), QStringLiteral("ZRB-7K")}; }
 
@@ -13,4 +13,4 @@ std::unique_ptr<VirtualDevice> makeVirtualDevice(const QString &model) {
     return nullptr;
 }
 
-} // namespace zyvo::testkit
+} // namespace zyvo::virtual_devices

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "tests/support/virtual_device/virtual_device.h"
+#include "virtual_devices/virtual_device.h"
 
 #include <set>
 #include <vector>
 
-namespace zyvo::testkit {
+namespace zyvo::virtual_devices {
 
 // What the ZVK-5A and the ZRB-7K share: stored presets of a fixed record size and scene count, the edit
 // buffer of the current one, program-change selection, the packaged preset reads (11 and 12), tempo (3/0,
@@ -114,4 +114,4 @@ protected:
     QByteArray makePreset(int n, int sceneIndex) const override;
 };
 
-} // namespace zyvo::testkit
+} // namespace zyvo::virtual_devices

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/virtual_device/virtual_device.h"
+#include "virtual_devices/virtual_device.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-namespace zyvo::testkit {
+namespace zyvo::virtual_devices {
 
 class VirtualMidiClient;
 
@@ -33,4 +33,4 @@ private:
     std::unique_ptr<VirtualMidiClient> m_client;
 };
 
-} // namespace zyvo::testkit
+} // namespace zyvo::virtual_devices

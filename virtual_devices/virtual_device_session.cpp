@@ -1,13 +1,13 @@
-#include "tests/support/virtual_device/virtual_device_session.h"
+#include "virtual_devices/virtual_device_session.h"
 
 #include "app/frame/service_registry.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_transports.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
-#include "tests/support/virtual_device/virtual_midi_client.h"
+#include "virtual_devices/virtual_midi_client.h"
 
-namespace zyvo::testkit {
+namespace zyvo::virtual_devices {
 
 std::optional<QString> virtualDeviceOption(const QStringList &arguments) {
     static const QString key = QStringLiteral("--virtual-device");
@@ -50,4 +50,4 @@ void VirtualDeviceSession::connectWhenReady() {
     engine::timers().singleShot(0, [client] { startAndConnect(client); });
 }
 
-} // namespace zyvo::testkit
+} // namespace zyvo::virtual_devices
