@@ -74,6 +74,13 @@ Sample runChild(const QString &program, const QStringList &args, const QString &
             s.connectKb = peakKbOf(child.processId());
         }
     }
+    if (!done()) {
+        // A run that did not report: say how it ended, so a failure is not read as a slow run.
+        const QList<QByteArray> lines = err.trimmed().split('\n');
+        std::fprintf(stderr, "run without a report (%s, exit %d): %s\n",
+                     child.state() == QProcess::NotRunning ? "ended" : "still running", child.exitCode(),
+                     lines.isEmpty() ? "" : lines.last().constData());
+    }
     child.kill();
     child.waitForFinished(5000);
     return s;
