@@ -177,6 +177,40 @@ TEST(ReplyMatcher, indexedPartsOfLayout3AssembleAfterTheLastPart) {
     EXPECT_TRUE(f.parts.buffer.isEmpty());
 }
 
+TEST(ReplyMatcher, aRepeatedSkippedOrSwappedPartDropsTheAssembly) {
+    struct Case {
+        const char *what;
+        int layout;
+        QStringList parts; // answer payloads in arrival order
+    };
+    const std::vector<Case> cases{
+        {"repeated part", 3, {"AA 30 01", "BB 31 02", "BB 31 02", "CC 32 03"}},
+        {"swapped parts", 3, {"AA 30 01", "CC 32 03", "BB 31 02"}},
+        {"skipped part", 3, {"AA 30 01", "CC 32 03"}},
+        {"part of another count", 3, {"AA 30 01", "BB 21 02", "CC 32 03"}},
+        {"no first part", 3, {"BB 31 02", "CC 32 03"}},
+        {"counted: repeated part", 5, {"AA 30 01", "BB 31 02", "BB 31 02", "CC 32 03"}},
+        {"counted: swapped parts", 4, {"00 00 30 01", "00 00 32 03", "00 00 31 02"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchFixture f;
+        ReplyOptions o;
+        o.partLayout = c.layout;
+        for (const QString &p : c.parts) f.offer(11, f.answer(11, 2, hex(p.toLatin1().constData())), o);
+        EXPECT_FALSE(f.completion->isCompleted()) << "nothing assembled from damaged parts";
+        // The re-sent request's parts, whole and in order, still assemble.
+        QStringList whole = c.layout == 4 ? QStringList{"00 00 30 01", "00 00 31 02", "00 00 32 03"}
+                                          : QStringList{"AA 30 01", "BB 31 02", "CC 32 03"};
+        ReplyVerdict last = ReplyVerdict::noNeed;
+        for (const QString &p : whole) last = f.offer(11, f.answer(11, 2, hex(p.toLatin1().constData())), o);
+        EXPECT_EQ(last, ReplyVerdict::ok);
+        ASSERT_TRUE(f.completion->isCompleted());
+        const QByteArray expected = c.layout == 3 ? hex("AA 01 02 03") : hex("01 02 03");
+        EXPECT_EQ(f.completion->value()->value("data").toByteArray(), expected);
+    }
+}
+
 TEST(ReplyMatcher, countedPartsOfLayout4RestartOnANewFirstPart) {
     MatchFixture f;
     ReplyOptions o;
