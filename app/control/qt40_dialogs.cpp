@@ -79,8 +79,11 @@ controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Q
     panel->setObjectName(QStringLiteral("qt40ListReadPanel"));
     panel->setAutoFillBackground(true);
     panel->setStyleSheet(QStringLiteral("#qt40ListReadPanel { background: #202226; border-radius: 8px; }"
-                                        "QLabel { color: white; }"));
+                                        "QLabel { color: white; background: transparent; }"));
+    panel->setMinimumWidth(360);
     auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(16);
     auto *text = new QLabel(Qt40Controller::listReadText(report), panel);
     text->setObjectName(QStringLiteral("listReadText"));
     text->setWordWrap(true);

@@ -1,6 +1,12 @@
 #include "app/codec/byte_utils.h"
 #include "app/ir/ir_cache.h"
+#include "app/control/qt40_dialogs.h"
+#include "app/controls/dialog_layer.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QAbstractButton>
+#include <QLabel>
 
 #include <QDir>
 #include <QFile>
@@ -462,4 +468,46 @@ TEST(Qt40TruthfulReads, withAnswersTwoAndAHalfSecondsLateEveryListEndsAndHoldsWh
         for (const auto &e : c.userIrEntriesQt40()) read += e ? 1 : 0;
         EXPECT_EQ(read, 60);
     }
+}
+
+TEST(Qt40TruthfulReads, aPartialPresetListTellsTheUserWhatIsMissingAndItsRetryReadsIt) {
+    QWidget window;
+    window.setStyleSheet("background: #202020;");
+    window.resize(1090, 855);
+    window.show();
+    auto &layer = controls::DialogLayer::instance();
+    layer.setHost(&window);
+    layer.clearAll();
+    {
+        Qt40DeviceFixture f;
+        f.controller->listReadEnded = nullptr; // the control library's dialog, as the app has it
+        f.device.setFirmware(1, 0, 4);
+        f.device.dropReplies(testkit::RequestMatch{11, -1, QByteArray::fromHex("1e0002")}, -1); // preset 30, scene 2
+        ASSERT_EQ(f.readAll(), std::optional<bool>(true));
+        ASSERT_EQ(f.controller->presetTaskState, Qt40Controller::kTaskPartial);
+
+        const auto open = layer.openContents(controls::DialogKind::Custom);
+        ASSERT_EQ(open.size(), 1) << "one dialog, for the preset list only";
+        auto *text = open[0]->findChild<QLabel *>("listReadText");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(), "1 of 297 presets could not be read: 11A.");
+        auto *retry = open[0]->findChild<QAbstractButton *>("listReadRetry");
+        ASSERT_TRUE(retry);
+        EXPECT_EQ(retry->text(), "Retry");
+        EXPECT_TRUE(retry->isVisible());
+        f.vt.advanceBy(500);
+        testkit::saveScreenshot(&window, "control_qt40_partial_preset_list");
+
+        f.device.clearFaults();
+        f.device.clearRequests();
+        retry->click();
+        for (int i = 0; i < 120 && f.controller->presetTaskState != 2; ++i) f.vt.advanceBy(1000);
+        EXPECT_EQ(f.controller->presetTaskState, 2);
+        EXPECT_TRUE(f.controller->presetAtNumber14(30));
+        EXPECT_EQ(f.device.presetReads(11), (QList<std::pair<int, int>>{{30, 0}, {30, 1}, {30, 2}}));
+        f.vt.advanceBy(500);
+        EXPECT_TRUE(layer.openContents(controls::DialogKind::Custom).isEmpty()) << "the dialog closed, none reopened";
+    }
+    layer.clearAll();
+    layer.setHost(nullptr);
 }

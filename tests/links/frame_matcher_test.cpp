@@ -1,7 +1,9 @@
 #include "app/links/nep_frame.h"
+#include "app/links/protocol_link.h"
 #include "app/links/reply_matcher.h"
 #include "app/links/send_queue.h"
 #include "tests/links/link_test_util.h"
+#include "tests/support/fake_transport.h"
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +211,34 @@ TEST(ReplyMatcher, aRepeatedSkippedOrSwappedPartDropsTheAssembly) {
         const QByteArray expected = c.layout == 3 ? hex("AA 01 02 03") : hex("01 02 03");
         EXPECT_EQ(f.completion->value()->value("data").toByteArray(), expected);
     }
+}
+
+TEST(ReplyMatcher, aLinkAnsweredWithARepeatedPartAsksAgainAndTakesOnlyTheWholeAnswer) {
+    zyvo::testkit::ScopedVirtualTime vt;
+    SendQueue queue;
+    zyvo::testkit::RecordingTransport transport; // a BLE-like link: answers come in parts
+    ProtocolLink link{&queue};
+    const QByteArray header = hex("00217a");
+    link.setVidBytes(header);
+    link.bindTransports(&transport);
+    transport.link = &link;
+    int writes = 0;
+    const auto part = [&header](const char *payload) {
+        return buildNepFrame(header, kRequestUid, 14, 2, hex(payload)).encode();
+    };
+    transport.responder = [&writes, part](const QByteArray &) -> QList<QByteArray> {
+        if (++writes == 1) return {part("AA 30 01"), part("BB 31 02"), part("BB 31 02"), part("CC 32 03")};
+        return {part("AA 30 01"), part("BB 31 02"), part("CC 32 03")};
+    };
+    RequestOptions o;
+    o.partLayout = 3;
+    o.failAsError = false;
+    zyvo::links::test::Outcome out;
+    auto running = zyvo::links::test::collect(link.sendAndWaitReply("getInfo", 14, 0, o), &out);
+    vt.advanceBy(10000);
+    ASSERT_TRUE(out.value);
+    EXPECT_EQ(out.value->value("data").toByteArray(), hex("AA 01 02 03")) << "never aa 01 02 02 03";
+    EXPECT_EQ(writes, 2) << "the damaged answer was not taken; the re-send's was";
 }
 
 TEST(ReplyMatcher, countedPartsOfLayout4RestartOnANewFirstPart) {
