@@ -8,7 +8,7 @@
 #include "app/presets/general_data_file.h"
 #include "app/presets/qt40_preset_export.h"
 #include "app/presets/qt40_preset_import.h"
-#include "app/presets/preset_slot_save.h"
+#include "app/control/preset_slot_save.h"
 #include "app/tools/qt40_preset_file_hooks.h"
 #include "tests/control/qt40_read_fixture.h"
 
@@ -20,14 +20,14 @@
 
 using namespace zyvo;
 using namespace zyvo::presets;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
 int byteOf(const QByteArray &b, int i) { return i < b.size() ? quint8(b[i]) : 0; }
 
 // A QT-40 that also takes command 88 (user-amp header [0, slot, 5, 0] and data [0, slot, 1, x]).
-class AmpQt40 : public testkit::VirtualQt40 {
+class AmpQt40 : public virtual_devices::VirtualQt40 {
 public:
     AmpQt40() {
         onPackagedWrite(88, [this](const QByteArray &params, const QByteArray &data) {
@@ -321,8 +321,8 @@ TEST(Qt40PresetSlotSave, aWriteTheDeviceTookOnlyInPartLeavesTheAppsCopyEqualToTh
         auto preset = std::make_shared<Qt40BundlePreset>();
         for (int s = 0; s < 3; ++s) preset->body(s).setData(f.device.presets[30][s].left(Qt40BundlePreset::kBodySize));
         // Scene 0 is stored and confirmed; every answer to the writes of scene 1 is lost.
-        f.device.dropReplies(testkit::RequestMatch{11, 1, presetSlotHeader(kSlot, 1)}, -1);
-        if (!c.readBackAnswers) f.device.dropReplies(testkit::RequestMatch{11, 0, presetSlotHeader(kSlot, 0).left(2)}, -1);
+        f.device.dropReplies(virtual_devices::RequestMatch{11, 1, control::presetSlotHeader(kSlot, 1)}, -1);
+        if (!c.readBackAnswers) f.device.dropReplies(virtual_devices::RequestMatch{11, 0, control::presetSlotHeader(kSlot, 0).left(2)}, -1);
 
         const auto ok = f.run(savePresetToSlotQt40(*f.controller, preset, kSlot, false), 600000);
         ASSERT_TRUE(ok.has_value());
