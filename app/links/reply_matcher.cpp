@@ -196,6 +196,11 @@ ReplyVerdict matchRawPrefix(const QByteArray &request, const QByteArray &message
     const int p = prefixLength;
     if (p < 0 || request.size() < p || message.size() < p || request.left(p) != message.left(p))
         return ReplyVerdict::noNeed;
+    // The answer puts its status where the request goes on with its header. A message that goes on echoing
+    // the request there is a framed message of the same maker (a late answer to another request), not this
+    // one's answer: it must not fail the wait.
+    if (message.size() > p && request.size() > p + 1 && byteAt(message, p) == byteAt(request, p))
+        return ReplyVerdict::noNeed;
     // An answer that ends right after the echoed prefix carries no status byte: treat it as a wrong one.
     if (message.size() > p && byteAt(message, p) == 16) {
         if (completion) {

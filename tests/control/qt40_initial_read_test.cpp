@@ -448,6 +448,9 @@ TEST(Qt40TruthfulReads, withAnswersTwoAndAHalfSecondsLateEveryListEndsAndHoldsWh
         ASSERT_TRUE(c.presetAtNumber14(n));
         EXPECT_EQ(codec::bytesToText(c.presetAtNumber14(n)->scenes[2]->name.data()), f.device.presetName(n)) << n;
     }
+    // Nor is the captured-model list derailed by a late answer to another request.
+    EXPECT_EQ(c.blackBoxTaskState, 2);
+    EXPECT_EQ(c.blackBoxList0.size(), f.device.blackbox[0].size());
     // Each list's report agrees with what the list holds and its state.
     struct Seen {
         List list;

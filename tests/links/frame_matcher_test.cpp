@@ -300,6 +300,12 @@ TEST(RawPrefixMatcher, statusSixteenSucceedsAfterOneMillisecondOtherwiseFailsAtO
     EXPECT_EQ(matchRawPrefix(hex("F0 01 02 33"), hex("F0 01 02"), item, shortAnswer), ReplyVerdict::ok);
     EXPECT_EQ(shortAnswer->value()->value("error").toString(), "SyxTessalID not equals");
 
+    // A framed message of the same maker (it goes on with the request's own header bytes) is a late answer
+    // to another request: not taken, and the wait goes on.
+    auto framed = makeCompleter();
+    EXPECT_EQ(matchRawPrefix(hex("F0 01 02 33 60 F7"), hex("F0 01 02 33 70 03 02 01 F7"), item, framed), ReplyVerdict::noNeed);
+    EXPECT_FALSE(framed->isCompleted());
+
     auto other = makeCompleter();
     EXPECT_EQ(matchRawPrefix(hex("F0 01 02 33"), hex("F0 01 03 10"), item, other), ReplyVerdict::noNeed);
     EXPECT_EQ(matchRawPrefix(hex("F0 01"), hex("F0 01 02 10"), item, other), ReplyVerdict::noNeed);
