@@ -33,6 +33,8 @@ CloudUi defaultUi() {
         if (!captchaPresenter()) return nullptr;
         return captchaPresenter()(data, std::move(action));
     };
+    ui.openPrivacyPage = [] { engine::zlog(QStringLiteral("openPrivacyPage: no web page registered")); };
+    ui.openTermsPage = [] { engine::zlog(QStringLiteral("openTermsPage: no web page registered")); };
     return ui;
 }
 

@@ -33,6 +33,9 @@ struct CloudUi {
     // Shows the slide puzzle as an untagged dialog over the 46 % mask; the future completes when it
     // closes. The callback hears the slider fraction with "finish" or "refresh".
     std::function<controls::DialogFuturePtr(const SlideCaptchaData &, std::function<void(double, QString)>)> showCaptcha;
+    // The maker's privacy and terms pages in the system browser (the in-app web pages install them).
+    std::function<void()> openPrivacyPage;
+    std::function<void()> openTermsPage;
 };
 CloudUi &cloudUi();
 void resetCloudUi();
