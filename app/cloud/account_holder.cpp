@@ -133,7 +133,14 @@ void CloudAccountModel::setUserInfo(std::optional<CloudUserInfo> info) {
         mergeUserInfo(merged, *info);
         m_info = merged;
     }
-    if (m_info) m_core.saveUserRecordFromMap(userInfoToJson(*m_info));
+    if (m_info) {
+        // The token pair belongs to the sign-in and its refresh: an info read before a refresh must not
+        // put the old token back into the stored record.
+        QVariantMap json = userInfoToJson(*m_info);
+        json.remove(QStringLiteral("token"));
+        m_core.saveUserRecordFromMap(json);
+        m_info->token = m_core.user().token;
+    }
     emit changed();
 }
 
@@ -151,7 +158,8 @@ QCoro::Task<std::optional<CloudUserInfo>> CloudAccountModel::fetchUserInfo() {
     const auto info = userInfoFromJson(list.first().toMap());
     if (!info) co_return std::nullopt;
     setUserInfo(*info);
-    co_return m_info;
+    // A copy: the task takes its value by moving from what it is given.
+    co_return std::optional<CloudUserInfo>(m_info);
 }
 
 AccountResult CloudAccountModel::requireSignedIn() const {

@@ -110,7 +110,10 @@ QCoro::Task<frame::OperationResult<QVariant>> requestCodeWithCaptcha(HttpClientC
     if (ui.dismissLoading) ui.dismissLoading();
     if (!thrown.isEmpty()) {
         engine::zlog(QStringLiteral("getSlideCaptcha error ") + thrown);
-        co_return Result::fail(accountErrorText(thrown, "Captcha failed"));
+        // The fetch throws for a body that is not JSON and for a request that got no HTTP answer.
+        if (thrown == QLatin1String("captcha reply is not JSON")) co_return Result::fail(accountText("Captcha failed"));
+        if (thrown == QLatin1String("request timeout")) co_return Result::fail(accountErrorText(thrown, "Captcha failed"));
+        co_return Result::fail(accountText("Please check your network connection."));
     }
     if (!reply) co_return Result::fail(accountText("Captcha failed"));
     const std::optional<SlideCaptchaData> data = slideCaptchaFromReply(*reply);
