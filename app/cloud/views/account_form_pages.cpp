@@ -46,9 +46,14 @@ QWidget *formPage(const QString &objectName, const QString &title, QWidget *form
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    form->setAutoFillBackground(false);
+    // The form and the scroll area share the page's dark background, so the white labels stay readable.
+    const QColor dark(0x14, 0x14, 0x14);
+    for (QWidget *w : {static_cast<QWidget *>(scroll), scroll->viewport(), form}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, dark);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
     scroll->setWidget(form);
     controls::TitledPageConfig c;
     c.body = scroll;

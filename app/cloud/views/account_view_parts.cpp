@@ -19,7 +19,7 @@
 namespace zyvo::cloud {
 
 int au(double n) { return qMax(1, qRound(controls::w(n * kAccountFormScale))); }
-int afont(double n) { return qMax(1, controls::sp(n * kAccountFormScale)); }
+int afont(double n) { return qMax(kMinimumFontPixels, controls::sp(n * kAccountFormScale)); }
 
 QLabel *accountLabel(const QString &text, const QColor &colour, double fontSize, bool bold, QWidget *parent) {
     auto *l = new QLabel(text, parent);
@@ -60,7 +60,7 @@ public:
 // A crossed-out eye, the same in both states of the field.
 class EyeGlyph : public QWidget {
 public:
-    EyeGlyph(double size, double opacity) : m_opacity(opacity) { setFixedSize(qMax(8, qRound(size)), qMax(8, qRound(size))); }
+    EyeGlyph(double size, double opacity) : m_opacity(opacity) { setFixedSize(qMax(18, qRound(size)), qMax(18, qRound(size))); }
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -142,9 +142,9 @@ controls::TextInputBox *accountInput(const VariantLook &look, TextController *co
     c.cornerRadius = au(look.radius);
     c.focusedBorder = controls::InputBorder{accent::kInputCyan, 2};
     c.unfocusedBorder = controls::InputBorder{withAlpha(QColor(0x66, 0x66, 0x66), 0.1), 2};
-    // The design's paddings are tall; a quarter of the vertical one keeps the field a single readable line.
-    c.contentInsets = QMargins(au(look.padding.left()), au(look.padding.top() / 4.0),
-                               suffix ? 0 : au(look.padding.right()), au(look.padding.bottom() / 4.0));
+    // The design's paddings are tall; part of the vertical one keeps the field a single, roomy line.
+    c.contentInsets = QMargins(au(look.padding.left()), au(look.padding.top() / 2.5),
+                               suffix ? 0 : au(look.padding.right()), au(look.padding.bottom() / 2.5));
     if (controller) {
         c.initialText = controller->text();
         QPointer<TextController> target(controller);
@@ -194,11 +194,12 @@ controls::PressableArea *visibilityToggle(double iconSize, double sidePadding, s
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(au(sidePadding), 0, au(sidePadding), 0);
         row->addWidget(new EyeGlyph(au(iconSize), pressed ? 1.0 : 0.4), 0, Qt::AlignCenter);
+        box->setAttribute(Qt::WA_TranslucentBackground);
         return box;
     };
     auto *area = new controls::PressableArea(c);
     area->setObjectName(QStringLiteral("visibilityToggle"));
-    area->setFixedSize(au(iconSize) + 2 * au(sidePadding), au(iconSize) + au(20));
+    area->setFixedSize(qMax(18, au(iconSize)) + 2 * au(sidePadding), qMax(18, au(iconSize)) + au(20));
     return area;
 }
 
@@ -343,7 +344,6 @@ QWidget *sendCodeButton(double width, double radius, double iconWidth, double fo
     under.enabled = false;
     under.hint = QString();
     auto *background = new AccountFormField(variant, under, holder);
-    background->setFixedWidth(au(width));
     stack->addWidget(background, 0, 0);
 
     auto *button = new controls::RoundedTextButton();
@@ -363,10 +363,17 @@ QWidget *sendCodeButton(double width, double radius, double iconWidth, double fo
     auto *icon = new QLabel;
     icon->setPixmap(accountIcon(QStringLiteral("plugins/zyvo_cloud/assets/login/icon_verify_big.png"), au(iconWidth), accent::kPink));
     row->addWidget(icon);
-    row->addWidget(accountLabel(accountText("SEND CODE").toUpper(), accent::kPink, fontSize, true));
+    auto *text = accountLabel(accountText("SEND CODE").toUpper(), accent::kPink, fontSize, true);
+    // The button draws its child over its own palette; the colour is the label's own.
+    text->setStyleSheet(QStringLiteral("color: #FD83AC; background: transparent;"));
+    row->addWidget(text);
     row->addStretch(1);
     button->setChild(face);
-    button->setFixedWidth(au(width));
+    // The label is never cut: a language with a longer text gets a wider button.
+    const int needed = face->sizeHint().width() + au(2 * radius);
+    const int buttonWidth = qMax(au(width), needed);
+    button->setFixedWidth(buttonWidth);
+    background->setFixedWidth(buttonWidth);
     QObject::connect(button, &QAbstractButton::clicked, button, [onTap] {
         if (onTap) onTap();
     });

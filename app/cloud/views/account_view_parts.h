@@ -18,10 +18,11 @@ class RoundedTextButton;
 
 namespace zyvo::cloud {
 
-// The account forms are laid out in the design units of their own drawings, which are twice as large as
-// the app's desktop design: a form length n takes n / 2 of the app's design units, so a 2200-wide dialog
-// fits the 2180-wide window with room to spare.
-constexpr double kAccountFormScale = 0.5;
+// The account forms are laid out in the design units of their own drawings, which are larger than the
+// app's desktop design: a form length n takes 0.6 n of the app's design units, so a 2200-wide dialog fits
+// the 2180-wide window with room to spare. Fonts never go below a readable 12 pixels.
+constexpr double kAccountFormScale = 0.6;
+constexpr int kMinimumFontPixels = 12;
 int au(double n);     // logical pixels of n form units
 int afont(double n);  // pixel size of a form font size n
 

@@ -152,15 +152,13 @@ EmailLoginForm::EmailLoginForm(CloudAccountModel *model, QString tag, std::funct
     col->addLayout(top);
 
     QPointer<EmailLoginForm> self(this);
+    // Enter in either input reaches the form's key handling, which submits once.
     auto addCredential = [&](const QString &icon, CredentialField *field) {
         auto *row = new QHBoxLayout;
         row->setSpacing(au(30));
         row->addWidget(iconLabel(icon, au(70)));
         row->addWidget(field, 1);
         col->addLayout(row);
-        field->onSubmitted = [self] {
-            if (self) self->submit();
-        };
     };
     m_account = new CredentialField(m_state->account, accountText("Email or user code"), false, false, {});
     m_account->setObjectName(QStringLiteral("accountField"));
