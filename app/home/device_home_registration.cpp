@@ -1,3 +1,4 @@
+#include "app/cloud/views/login_dialog.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/home/app_shell_model.h"
 #include "app/home/device_home_page.h"
@@ -9,6 +10,7 @@ namespace {
 const bool g_registered = (families::qt40::setQt40HomePageBuilder([](control::Qt40Controller &c) {
                                HomePageHooks hooks;
                                hooks.showDeviceListPage = [] { appShellModel().showDeviceListPage(); };
+                               hooks.openCloudPage = [](QWidget *) { cloud::openCloudFromDevicePage(); };
                                return buildQt40DeviceHomePage(c, hooks);
                            }),
                            true);

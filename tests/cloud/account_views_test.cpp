@@ -8,6 +8,8 @@
 #include "app/controls/text_input_box.h"
 #include "app/frame/root_view.h"
 #include "app/frame/router.h"
+#include "app/frame/service_registry.h"
+#include "app/controls/dialog_layer.h"
 #include "tests/cloud/account_test_support.h"
 #include "tests/support/screenshot.h"
 
@@ -328,4 +330,31 @@ TEST_F(AccountViewsTest, theThreeRootRoutesOpenTheAccountPages) {
     EXPECT_TRUE(hasCloudDialogBuilder(kLoginDialogTag));
     EXPECT_TRUE(hasCloudDialogBuilder(kRegisterDialogTag));
     EXPECT_TRUE(hasCloudDialogBuilder(kForgotPasswordDialogTag));
+}
+
+TEST_F(AccountViewsTest, theDevicePagesCloudButtonOpensTheLogInDialogWhileSignedOut) {
+    frame::appServices().provideUnowned<CloudAccountModel>(model.get());
+    openCloudFromDevicePage();
+    EXPECT_EQ(ui.opened, QStringList{kLoginDialogTag});
+    frame::appServices().remove<CloudAccountModel>();
+}
+
+TEST_F(AccountViewsTest, theLogInDialogOpensOnceByItsTagOverTheApp) {
+    resetCloudUi();
+    QWidget host;
+    host.resize(1090, 855);
+    controls::DialogLayer::instance().setHost(&host);
+    host.show();
+    auto first = openCloudDialog(kLoginDialogTag);
+    auto second = openCloudDialog(kLoginDialogTag);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);
+    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_NE(qobject_cast<LoginDialog *>(open[0]), nullptr);
+    vt.advanceBy(400);
+    settle();
+    EXPECT_FALSE(testkit::saveScreenshot(&host, "cloud_login_dialog_over_app").isEmpty());
+    controls::DialogLayer::instance().clearAll();
+    controls::DialogLayer::instance().setHost(nullptr);
 }

@@ -7,7 +7,12 @@
 #include "app/controls/pressable_area.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/text_input_box.h"
+#include "app/cloud/cloud_entry.h"
+#include "app/cloud/cloud_library_controller.h"
+#include "app/frame/route_helpers.h"
+#include "app/frame/router.h"
 #include "app/frame/service_registry.h"
+#include "engine/logger.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +24,17 @@
 namespace zyvo::cloud {
 
 CloudAccountModel *appAccountModel() { return frame::appServices().find<CloudAccountModel>(); }
+
+void openCloudFromDevicePage() {
+    frame::Router *router = frame::rootRouter();
+    if (router && router->hasRoute(kCloudPageRoute)) {
+        cloudLibraryEntry().openCloudPage();
+        return;
+    }
+    CloudAccountModel *model = appAccountModel();
+    if (!model || !model->requireSignedInOrShowLogin().success) return;
+    engine::zlog(QStringLiteral("openCloudPage: no route ") + kCloudPageRoute);
+}
 
 namespace {
 

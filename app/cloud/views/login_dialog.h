@@ -90,3 +90,9 @@ private:
 CloudAccountModel *appAccountModel();
 
 } // namespace zyvo::cloud
+
+namespace zyvo::cloud {
+// The cloud button of a device page: the tone library when its page is on the root router; until then
+// the account, that is the log-in dialog while signed out.
+void openCloudFromDevicePage();
+} // namespace zyvo::cloud
