@@ -3,6 +3,7 @@
 #include "app/cloud/account_services.h"
 #include "app/cloud/account_texts.h"
 #include "app/cloud/cloud_dialogs.h"
+#include "app/cloud/cloud_file_service.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/http_client_core.h"
@@ -239,11 +240,8 @@ QCoro::Task<AccountResult> CloudAccountModel::logOut(bool withOverlay) {
     if (auto *library = frame::appServices().findCreated<CloudLibraryController>()) library->resetForClosedFamily();
     m_info.reset();
     m_user.reset();
-    auto crash = frame::setCrashReportUser(QString());
-    auto analytics = frame::setAnalyticsUser(std::nullopt);
-    co_await crash;
-    co_await analytics;
-    frame::resetAnalyticsData();
+    auto clearing = clearAnalyticsIdentity();
+    co_await clearing;
     co_await engine::timers().sleep(300);
     if (withOverlay && ui.dismissLoading) ui.dismissLoading();
     if (self) emit changed();
@@ -277,6 +275,44 @@ QCoro::Task<AccountResult> CloudAccountModel::setAvatarKey(QString value) {
     if (failed) co_return AccountResult::fail(accountText("Failed to change the avatar"));
     emit changed();
     co_return AccountResult::ok();
+}
+
+QCoro::Task<void> CloudAccountModel::clearAnalyticsIdentity() {
+    // Each step does nothing while the analytics and crash-report platform is off.
+    auto crash = frame::setCrashReportUser(QString());
+    auto analytics = frame::setAnalyticsUser(std::nullopt);
+    co_await crash;
+    co_await analytics;
+    frame::resetAnalyticsData();
+}
+
+QCoro::Task<void> CloudAccountModel::logOutAction() {
+    auto out = logOut(true);
+    const AccountResult result = co_await out;
+    auto &ui = cloudUi();
+    if (result.success) {
+        if (ui.dismissDialog) ui.dismissDialog(QString());
+    } else if (ui.toastMessage) {
+        ui.toastMessage(result.message.value_or(QString()));
+    }
+}
+
+QCoro::Task<frame::OperationResult<QByteArray>> CloudAccountModel::downloadFileByKey(QString key) {
+    using Result = frame::OperationResult<QByteArray>;
+    if (key.isEmpty()) co_return Result::fail();
+    CloudFileService files(m_core);
+    auto loading = files.downloadByKey(key);
+    const std::optional<QByteArray> bytes = co_await loading;
+    if (!bytes) co_return Result::fail(accountText("Download failed"));
+    co_return Result::ok(*bytes);
+}
+
+QCoro::Task<void> CloudAccountModel::confirmThenRun(std::function<QCoro::Task<bool>()> confirmation,
+                                                    std::function<void()> action) {
+    if (!confirmation) co_return;
+    auto asking = confirmation();
+    const bool confirmed = co_await asking;
+    if (confirmed && action) action();
 }
 
 void installAccountHolderProvider() {

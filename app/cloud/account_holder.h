@@ -95,6 +95,19 @@ public:
     QCoro::Task<AccountResult> logOut(bool withOverlay = true);
     // The profile's avatar key (the last path part of an address); nothing is sent for the current one.
     QCoro::Task<AccountResult> setAvatarKey(QString value);
+    // The profile's log-out: the log-out, then the top dialog closes (a failure is shown instead).
+    QCoro::Task<void> logOutAction();
+    // The crash reporter's and the analytics' user identity dropped and the analytics data reset.
+    QCoro::Task<void> clearAnalyticsIdentity();
+    // A stored file's bytes by its key; an empty key fails without a message, a missing file with the
+    // download-failed text. A transport failure reaches the caller as CloudError.
+    QCoro::Task<frame::OperationResult<QByteArray>> downloadFileByKey(QString key);
+    // Runs the action only when the confirmation answers true (nothing without a confirmation).
+    QCoro::Task<void> confirmThenRun(std::function<QCoro::Task<bool>()> confirmation, std::function<void()> action);
+    // The tone library's first list from its first page (a reload already running makes this nothing).
+    void reloadFirstCloudList() {
+        if (reloadCloudLibrary) reloadCloudLibrary();
+    }
 
 signals:
     void signedInChanged(bool signedIn);
