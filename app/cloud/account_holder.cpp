@@ -204,7 +204,13 @@ QCoro::Task<AccountResult> CloudAccountModel::validateAndLogin(QString account, 
         if (result.success && m_core.user().isSignedIn()) {
             auto refresh = refreshSignedInUser(true);
             co_await refresh;
-            co_return AccountResult::ok();
+            if (!self) co_return AccountResult::fail();
+            if (m_user) co_return AccountResult::ok();
+            // A token without a user (no uid in the answer) would leave the app half signed in.
+            m_core.clearLogin();
+            auto again = refreshSignedInUser(false);
+            co_await again;
+            co_return AccountResult::fail(accountText("Sign-in failed. Please try again."));
         }
         co_return AccountResult::fail(accountFailureText(result, "Incorrect email or password"));
     } catch (const std::exception &e) {

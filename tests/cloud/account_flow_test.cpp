@@ -403,3 +403,14 @@ TEST_F(AccountFlowTest, anActionBehindAConfirmationRunsOnlyWhenConfirmed) {
     ASSERT_TRUE(testkit::awaitDone(yes));
     EXPECT_EQ(runs, 1);
 }
+
+TEST_F(AccountFlowTest, aLogInAnswerWithATokenButNoUserLeavesTheUserSignedOut) {
+    server.route("POST", "/uc/user/login",
+                 FakeHttpReply::json(QJsonObject{{"success", true}, {"token", "t"}, {"refreshToken", "r"}}));
+    server.route("POST", "/uc/user/info/get", FakeHttpReply::json(QJsonObject{{"success", false}}));
+    EXPECT_FALSE(run(model->accountLogin(kEmail, kPassword)));
+    EXPECT_EQ(ui.failures, QStringList{"Sign-in failed. Please try again."});
+    EXPECT_FALSE(model->signedIn());
+    EXPECT_TRUE(core().user().token.isEmpty());
+    EXPECT_FALSE(secrets->readNow(UserRecordStore::kSecretKey));
+}
