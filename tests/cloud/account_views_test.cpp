@@ -6,7 +6,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
-#include "app/frame/root_view.h"
+#include "app/frame/root_routes.h"
 #include "app/frame/router.h"
 #include "app/frame/service_registry.h"
 #include "app/controls/dialog_layer.h"

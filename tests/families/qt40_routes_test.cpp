@@ -325,7 +325,7 @@ TEST(Qt40Routes, theFamilyRootShowsTheRouteTreeWhenBuiltWithoutItsOwnPages) {
     families::qt40::Qt40RootConfig config;
     config.controller.link = &rig.link;
     config.controller.start = false;
-    std::unique_ptr<frame::FamilyAppView> root(families::qt40::buildQt40Root(config));
+    std::unique_ptr<controls::FamilyAppView> root(families::qt40::buildQt40Root(config));
     root->resize(1090, 855);
     root->show();
     for (int i = 0; i < 60 && !root->pagesShown(); ++i) {

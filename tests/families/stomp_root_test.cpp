@@ -15,7 +15,7 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -31,7 +31,7 @@ using namespace zyvo;
 using families::vantor_stomp::StompRootConfig;
 using families::vantor_stomp::StompRootPage;
 using families::vantor_stomp::StompRouteHost;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -50,7 +50,7 @@ struct StompRig {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualVk5a device;
+    virtual_devices::VirtualVk5a device;
     std::unique_ptr<ManagerOver> m;
     links::DeviceEventDispatcher hub;
     StompRig() {

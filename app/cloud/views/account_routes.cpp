@@ -3,7 +3,7 @@
 #include "app/cloud/views/account_form_pages.h"
 #include "app/cloud/views/login_dialog.h"
 #include "app/cloud/views/slide_captcha_puzzle.h"
-#include "app/frame/root_view.h"
+#include "app/frame/root_routes.h"
 
 namespace zyvo::cloud {
 
