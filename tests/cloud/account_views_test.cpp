@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -239,6 +241,14 @@ TEST_F(AccountViewsTest, theRegistrationShapesShowEveryFieldAndRunTheirChecks) {
         EXPECT_TRUE(form->passwordField()->obscured());
         EXPECT_TRUE(form->confirmationField()->obscured());
         EXPECT_FALSE(testkit::saveScreenshot(shown, page ? "cloud_register_page" : "cloud_register_dialog").isEmpty());
+        if (page) {
+            // The rest of the page is one scroll away.
+            auto *scroll = view->findChild<QScrollArea *>("formScroll");
+            ASSERT_NE(scroll, nullptr);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            settle();
+            EXPECT_FALSE(testkit::saveScreenshot(shown, "cloud_register_page_bottom").isEmpty());
+        }
         if (!page) expectNothingClipped(shown);
 
         ui.failures.clear();
@@ -277,6 +287,13 @@ TEST_F(AccountViewsTest, thePasswordResetShapesShowEveryFieldAndRunTheirChecks) 
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->tag(), page ? QString() : kForgotPasswordDialogTag);
         EXPECT_FALSE(testkit::saveScreenshot(shown, page ? "cloud_reset_page" : "cloud_reset_dialog").isEmpty());
+        if (page) {
+            auto *scroll = view->findChild<QScrollArea *>("formScroll");
+            ASSERT_NE(scroll, nullptr);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            settle();
+            EXPECT_FALSE(testkit::saveScreenshot(shown, "cloud_reset_page_bottom").isEmpty());
+        }
         if (!page) expectNothingClipped(shown);
 
         ui.failures.clear();

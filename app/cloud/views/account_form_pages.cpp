@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zyvo::cloud {
@@ -55,6 +56,12 @@ QWidget *formPage(const QString &objectName, const QString &title, QWidget *form
         w->setAutoFillBackground(true);
     }
     scroll->setWidget(form);
+    scroll->setObjectName(QStringLiteral("formScroll"));
+    scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #141414; width: 8px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #555555; border-radius: 4px; min-height: 40px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     controls::TitledPageConfig c;
     c.body = scroll;
     c.title = title;
