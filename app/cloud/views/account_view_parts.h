@@ -37,11 +37,12 @@ inline const QColor kPanel = QColor(0x2A, 0x2A, 0x2A, 245);
 
 QLabel *accountLabel(const QString &text, const QColor &colour, double fontSize, bool bold, QWidget *parent = nullptr);
 
-// A tap target that shows a text (accent colour by default), dimmed while pressed and underlined while
-// hovered; a tap closer than 300 ms to the last accepted one is ignored.
+// A tap target that shows a text (accent colour by default), at 60 % and underlined while hovered (the
+// form links choose their own pressed and hovered opacities); a tap closer than 300 ms to the last
+// accepted one is ignored.
 controls::PressableArea *linkTextButton(const QString &text, std::function<void()> onTap, double fontSize = 36,
-                                        QColor colour = accent::kCyan, double pressedOpacity = 0.4,
-                                        double hoverOpacity = 1.0);
+                                        QColor colour = accent::kCyan, double pressedOpacity = 0.6,
+                                        double hoverOpacity = 0.6);
 
 // An 80 x 80 white round tile holding a glyph (a painted letter here), followed by a small gap; with a
 // tap action it is a tap target with the 300 ms guard and a glyph at 50 % while pressed.
