@@ -294,12 +294,36 @@ TEST(DeviceHomePageQt40, sceneButtonsSendTheSceneAndTheThirdOnlyWhenEnabled) {
     QTest::mouseClick(page.presetBar()->sceneButton(2), Qt::LeftButton);
     f.vt.advanceBy(100);
     EXPECT_TRUE(f.ccs().isEmpty());
+    const int slot = int(f.controller->deviceState()->blockSlot.value());
     QTest::mouseClick(page.presetBar()->sceneButton(1), Qt::LeftButton);
     f.vt.advanceBy(100);
-    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{93, 1}}));
+    // The block slot is selected again before the scene changes.
+    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{92, slot}, {93, 1}}));
+    EXPECT_EQ(f.device.scene, 1);
+    EXPECT_EQ(f.device.blockSlot, slot);
     EXPECT_TRUE(page.presetBar()->sceneButton(1)->property("current").toBool());
     // Two stars while the third scene is off.
     EXPECT_FALSE(page.topBar()->sceneMarks()->thirdShown());
+    // Tapping the current scene again sends nothing.
+    f.device.clearRequests();
+    QTest::mouseClick(page.presetBar()->sceneButton(1), Qt::LeftButton);
+    f.vt.advanceBy(100);
+    EXPECT_TRUE(f.ccs().isEmpty());
+}
+
+TEST(DeviceHomePageQt40, aSceneTheDeviceReportsSendsNothingBack) {
+    HomeFixture f;
+    auto &page = f.open();
+    f.device.pressScene(1);
+    f.vt.advanceBy(100);
+    QApplication::processEvents();
+    EXPECT_TRUE(page.presetBar()->sceneButton(1)->property("current").toBool());
+    EXPECT_TRUE(f.ccs().isEmpty());
+    // The editor's own selection afterwards still re-selects the slot first.
+    const int slot = int(f.controller->deviceState()->blockSlot.value());
+    QTest::mouseClick(page.presetBar()->sceneButton(0), Qt::LeftButton);
+    f.vt.advanceBy(100);
+    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{92, slot}, {93, 0}}));
 }
 
 TEST(DeviceHomePageQt40, theLevelFieldClampsAndSendsTheLevelByte) {
