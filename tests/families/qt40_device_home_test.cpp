@@ -332,7 +332,7 @@ TEST(DeviceHomePageQt40, theLevelFieldClampsAndSendsTheLevelByte) {
         const char *shown;
         int sent;
     };
-    const Case cases[] = {{"+15dB", "+12dB", 100}, {"-3dB", "-3dB", 37}, {"abc", "+0dB", 50}, {"-40", "-12dB", 0}};
+    const Case cases[] = {{"+15dB", "+12dB", 100}, {"-3dB", "-3dB", 37}, {"0", "+0dB", 50}, {"-40", "-12dB", 0}};
     HomeFixture f;
     auto &page = f.open();
     for (const auto &c : cases) {
@@ -345,6 +345,64 @@ TEST(DeviceHomePageQt40, theLevelFieldClampsAndSendsTheLevelByte) {
         EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{100, c.sent}}));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
     }
+}
+
+TEST(DeviceHomeRules, theLevelFieldKeepsOnlyASignedLevelWhileTyping) {
+    struct Case {
+        const char *typed;
+        const char *kept;
+    };
+    const Case cases[] = {{"abc", ""},       {"-999", "-12"},  {"+15dB", "+12dB"}, {"-3dB", "-3dB"}, {"5a", "5"},
+                          {"+", "+"},        {"1-2", "12"},    {"99999999999999999999", "12"}, {"7db", "7dB"}, {"", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(filterLevelText(QString::fromLatin1(c.typed)), QString::fromLatin1(c.kept));
+    }
+}
+
+// As a player does it: the field has the focus while typing and while Enter is pressed.
+TEST(DeviceHomePageQt40, theFocusedLevelFieldRefusesLettersAndShowsTheSentLevelAfterEnter) {
+    HomeFixture f;
+    auto &page = f.open();
+    auto *field = page.presetBar()->levelField();
+    auto *edit = field->lineEdit();
+    const int before = int(f.controller->currentBankPreset()->level.value());
+    f.window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->editorHasFocus());
+
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("abc"));
+    EXPECT_EQ(edit->text(), QString());
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(100);
+    // Nothing reaches the device; the field shows the level it has and says why.
+    EXPECT_TRUE(f.ccs().isEmpty());
+    EXPECT_EQ(int(f.controller->currentBankPreset()->level.value()), before);
+    EXPECT_EQ(edit->text(), control::presetLevelText(before));
+    ASSERT_EQ(f.toasts.size(), 1);
+    EXPECT_EQ(f.toasts[0], QStringLiteral("This field cannot be empty."));
+
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("-999"));
+    EXPECT_EQ(edit->text(), QStringLiteral("-12"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(100);
+    EXPECT_TRUE(field->editorHasFocus());
+    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{100, 0}}));
+    EXPECT_EQ(edit->text(), QStringLiteral("-12dB"));
+    EXPECT_EQ(int(f.controller->currentBankPreset()->level.value()), 0);
+
+    // The same entry again still shows the level rather than what was typed.
+    f.device.clearRequests();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("-50"));
+    EXPECT_EQ(edit->text(), QStringLiteral("-12"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(100);
+    EXPECT_EQ(edit->text(), QStringLiteral("-12dB"));
+    testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_level_after_enter"));
 }
 
 TEST(DeviceHomePageQt40, typingInTheNameAndTempoFieldsKeepsToTheirRules) {

@@ -211,14 +211,13 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
         lc.bordered = false;
         lc.textStyle = controls::TextStyle{Qt::white, double(std::max(8, controls::sp(40))), 600};
         lc.keyboardType = controls::KeyboardKind::number;
-        lc.onSubmitted = [this](const QString &t) {
-            if (m_guard) onPresetMasterSubmitted(m_controller, t);
-        };
+        lc.onSubmitted = [this](const QString &t) { submitLevel(t); };
         lc.onFocusChange = [this](bool focused) {
-            if (!focused && m_guard && m_level) onPresetMasterSubmitted(m_controller, m_level->text());
+            if (!focused && m_level) submitLevel(m_level->text());
         };
         m_level = new controls::TextInputBox(lc, m_levelBox);
         m_level->setObjectName(QStringLiteral("presetLevelField"));
+        filterLineEdit(m_level->lineEdit(), filterLevelText);
         QFont f;
         f.setPixelSize(std::max(8, controls::sp(40)));
         m_level->setFixedWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("+12db")) + controls::wi(10) + 16);
@@ -285,6 +284,13 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
 }
 
 QString Qt40PresetBar::numberText() const { return m_numberLabel->text(); }
+
+// The field shows what was sent (or the kept level) even while it still has the focus.
+void Qt40PresetBar::submitLevel(const QString &entry) {
+    if (!m_guard) return;
+    onPresetMasterSubmitted(m_controller, entry);
+    if (m_guard && m_level && m_level->text() != m_controller.levelText.text()) m_level->setText(m_controller.levelText.text());
+}
 
 void Qt40PresetBar::stepTempo(int delta) {
     if (!m_guard || !m_controller.currentBankPreset()) return;

@@ -62,6 +62,7 @@ public:
     void stepTempo(int delta);
 
 private:
+    void submitLevel(const QString &entry);
     control::Qt40Controller &m_controller;
     QPointer<control::Qt40Controller> m_guard;
     QLabel *m_numberLabel = nullptr;
