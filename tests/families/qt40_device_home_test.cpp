@@ -73,6 +73,10 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         device.clearRequests();
     }
     ~HomeFixture() {
+        // A focused field submits when it loses the focus; that happens here, while the lists it
+        // reports into still exist.
+        window.hide();
+        QApplication::processEvents();
         controls::DialogLayer::instance().clearAll();
         controls::DialogLayer::instance().setHost(nullptr);
     }
