@@ -4,6 +4,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
+#include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/home/device_home_common.h"
 #include "app/families/qt_40/qt40_device_home_page.h"
@@ -424,6 +425,77 @@ TEST(DeviceHomePageQt40, typingInTheNameAndTempoFieldsKeepsToTheirRules) {
     EXPECT_EQ(tempo->text(), QStringLiteral("240"));
     QTest::keyClicks(tempo, QStringLiteral("x"));
     EXPECT_EQ(tempo->text(), QStringLiteral("240"));
+}
+
+// As a player does it: the tempo field keeps the focus while it is emptied, typed into and submitted.
+TEST(DeviceHomePageQt40, theFocusedTempoFieldShowsTheDevicesTempoAfterEnter) {
+    using Kind = virtual_devices::VirtualRequest::Kind;
+    auto tempoWrites = [](HomeFixture &f) {
+        int n = 0;
+        for (const auto &r : f.device.requestsOf(Kind::framed, 3)) n += r.dir == 1 ? 1 : 0;
+        return n;
+    };
+    HomeFixture f;
+    auto &page = f.open();
+    auto *field = page.presetBar()->tempoField();
+    auto *edit = field->lineEdit();
+    const QString current = QString::number(f.device.tempo(f.device.presetNumber, 0));
+    ASSERT_EQ(edit->text(), current);
+    f.window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->editorHasFocus());
+
+    // Emptied: the message for an empty field, and the current tempo comes back.
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    ASSERT_EQ(edit->text(), QString());
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(100);
+    QApplication::processEvents();
+    EXPECT_EQ(f.toasts, QStringList{QStringLiteral("This field cannot be empty.")});
+    EXPECT_EQ(edit->text(), current);
+    EXPECT_EQ(tempoWrites(f), 0);
+    testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_tempo_emptied"));
+
+    // Below the lowest tempo: the field shows the clamped tempo the device now has.
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("20"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(2000);
+    QApplication::processEvents();
+    EXPECT_EQ(tempoWrites(f), 1);
+    EXPECT_EQ(f.device.tempo(f.device.presetNumber, 0), 30);
+    EXPECT_EQ(edit->text(), QStringLiteral("30"));
+
+    // A send that is never confirmed: the field goes back to the tempo the editor last had confirmed.
+    f.device.dropReplies(virtual_devices::RequestMatch{3, 1}, -1);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("150"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(5000);
+    QApplication::processEvents();
+    EXPECT_GT(tempoWrites(f), 1);
+    EXPECT_EQ(edit->text(), QStringLiteral("30"));
+    EXPECT_TRUE(field->editorHasFocus());
+}
+
+TEST(DeviceHomePageQt40, anEmptiedTempoShowsItsMessageAsAToastOnThePage) {
+    HomeFixture f;
+    f.controller->showToastText = nullptr; // as the application gives it: nobody took the messages
+    auto &page = f.open();
+    auto *edit = page.presetBar()->tempoField()->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(50);
+    QApplication::processEvents();
+    auto *toast = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text(), QStringLiteral("This field cannot be empty."));
+    EXPECT_FALSE(edit->text().isEmpty());
+    testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_tempo_empty_toast"));
 }
 
 TEST(DeviceHomePageQt40, olderFirmwareHidesTheLevelAndTempoBoxesAndTheSceneMarks) {

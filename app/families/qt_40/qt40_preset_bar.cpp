@@ -246,11 +246,9 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
         tc.textAlign = Qt::AlignHCenter;
         tc.textStyle = controls::TextStyle{Qt::white, double(std::max(8, controls::sp(40))), 600};
         tc.keyboardType = controls::KeyboardKind::number;
-        tc.onSubmitted = [this](const QString &t) {
-            if (m_guard) start(m_controller.submitTempoFieldQt40(t));
-        };
+        tc.onSubmitted = [this](const QString &t) { submitTempo(t); };
         tc.onFocusChange = [this](bool focused) {
-            if (!focused && m_guard && m_tempo) start(m_controller.submitTempoFieldQt40(m_tempo->text()));
+            if (!focused && m_tempo) submitTempo(m_tempo->text());
         };
         m_tempo = new controls::TextInputBox(tc, m_tempoBox);
         m_tempo->setObjectName(QStringLiteral("presetTempoField"));
@@ -284,6 +282,19 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
 }
 
 QString Qt40PresetBar::numberText() const { return m_numberLabel->text(); }
+
+// Once the controller has taken the entry, the field shows the tempo it holds (the clamped value, or the
+// old one after an empty entry or a failed send), also while the field keeps the focus.
+void Qt40PresetBar::submitTempo(const QString &entry) {
+    if (!m_guard) return;
+    [](QPointer<Qt40PresetBar> self, control::Qt40Controller *c, QString text) -> QCoro::Task<void> {
+        auto submitting = c->submitTempoFieldQt40(text);
+        co_await submitting;
+        if (!self || !self->m_guard || !self->m_tempo) co_return;
+        const QString held = c->tempoText.text();
+        if (!held.isEmpty() && self->m_tempo->text() != held) self->m_tempo->setText(held);
+    }(QPointer<Qt40PresetBar>(this), &m_controller, entry);
+}
 
 // The field shows what was sent (or the kept level) even while it still has the focus.
 void Qt40PresetBar::submitLevel(const QString &entry) {

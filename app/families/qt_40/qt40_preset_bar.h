@@ -63,6 +63,7 @@ public:
 
 private:
     void submitLevel(const QString &entry);
+    void submitTempo(const QString &entry);
     control::Qt40Controller &m_controller;
     QPointer<control::Qt40Controller> m_guard;
     QLabel *m_numberLabel = nullptr;
