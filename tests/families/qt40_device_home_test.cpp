@@ -1,4 +1,5 @@
 #include "app/control/qt40_controller.h"
+#include "app/control/qt40_dialogs.h"
 #include "app/controls/chain_block_row.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
@@ -329,6 +330,32 @@ TEST(DeviceHomePageQt40, aSceneTheDeviceReportsSendsNothingBack) {
     QTest::mouseClick(page.presetBar()->sceneButton(0), Qt::LeftButton);
     f.vt.advanceBy(100);
     EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{92, slot}, {93, 0}}));
+}
+
+TEST(DeviceHomePageQt40, theCopyMenuNamesTheScenesAsTheirButtonsDo) {
+    HomeFixture f;
+    auto &page = f.open();
+    auto &layer = controls::DialogLayer::instance();
+    ASSERT_FALSE(isThirdSceneEnabled(*f.controller));
+    QTest::mouseClick(static_cast<QPushButton *>(page.presetBar()->copyButton()), Qt::LeftButton);
+    f.vt.advanceBy(300);
+    QApplication::processEvents();
+    ASSERT_TRUE(layer.isOpen({controls::DialogKind::Attach}, control::kQt40SceneCopyPopupTag));
+    QWidget *content = layer.openContents(controls::DialogKind::Attach).last();
+    auto *list = qobject_cast<controls::ChoiceListView *>(content);
+    if (!list) list = content->findChild<controls::ChoiceListView *>();
+    ASSERT_NE(list, nullptr);
+    // S1 is current and S3 is off: the one other scene, by its button's number.
+    EXPECT_EQ(page.presetBar()->sceneButton(1)->text(), QStringLiteral("S2"));
+    EXPECT_EQ(list->items(), (QStringList{"Scene 2", "Copy to another preset"}));
+    testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_scene_copy_menu"));
+    const QByteArray scene0 = f.controller->currentGroup()->scenes[0]->toBytes();
+    emit list->chosen(0);
+    QApplication::processEvents();
+    f.vt.advanceBy(3000);
+    QApplication::processEvents();
+    EXPECT_TRUE(page.presetBar()->sceneButton(1)->property("current").toBool());
+    EXPECT_EQ(f.device.editScene(1)->toBytes(), scene0);
 }
 
 TEST(DeviceHomePageQt40, theLevelFieldClampsAndSendsTheLevelByte) {

@@ -170,7 +170,7 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
         copy->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
     }
     connect(copy, &QPushButton::clicked, this, [this, copy] {
-        if (m_guard) start(control::showSceneCopyPopup(m_controller, copy));
+        if (m_guard) start(control::showSceneCopyPopup(m_controller, copy, isThirdSceneEnabled(m_controller)));
     });
     m_copy = copy;
     row->addWidget(copy);
