@@ -236,6 +236,93 @@ TEST(DeviceHomePageQt40, showsThePresetAndTheChainTheDeviceHolds) {
     testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_page"));
 }
 
+namespace {
+// What the name field shows when it is not being edited: the whole name at the fitted size, or the elided
+// line painted over it.
+struct ShownName {
+    QString text;
+    int fontSize = 0;
+    bool whole = false;
+};
+ShownName shownName(QLineEdit *edit) {
+    ShownName out;
+    out.fontSize = edit->property("fittedFontSize").toInt();
+    const QString elided = edit->property("elidedText").toString();
+    out.whole = elided.isEmpty();
+    out.text = out.whole ? edit->text() : elided;
+    return out;
+}
+int textWidthAt(const QString &text, int pixelSize, int weight) {
+    controls::TextStyle st;
+    st.size = pixelSize;
+    st.weight = weight;
+    return QFontMetrics(st.font()).horizontalAdvance(text);
+}
+} // namespace
+
+TEST(DeviceHomePageQt40, thePresetNameShrinksToFitItsFieldAndIsElidedOnlyBeyondTheSmallestSize) {
+    HomeFixture f;
+    auto &page = f.open();
+    auto *edit = page.presetBar()->nameField()->lineEdit();
+    const int largest = std::max(8, controls::sp(50));
+    const int smallest = std::max(8, controls::sp(28));
+    const int room = edit->width() - 6;
+
+    // The device's own name: whole, at a size at which it fits.
+    const QString name = f.device.presetName(f.device.presetNumber);
+    ShownName shown = shownName(edit);
+    EXPECT_TRUE(shown.whole);
+    EXPECT_EQ(shown.text, name);
+    EXPECT_LE(shown.fontSize, largest);
+    EXPECT_GE(shown.fontSize, smallest);
+    EXPECT_LE(textWidthAt(name, shown.fontSize, 600), room);
+    testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_name_fitted"));
+
+    // The longest name the device keeps does not fit even at the smallest size: elided, ending in "…".
+    const QString longest = QStringLiteral("WWWWWWWWWWWWWW");
+    ASSERT_GT(textWidthAt(longest, smallest, 600), room);
+    f.controller->presetNameText.setText(longest);
+    QApplication::processEvents();
+    shown = shownName(edit);
+    EXPECT_FALSE(shown.whole);
+    EXPECT_EQ(shown.fontSize, smallest);
+    EXPECT_TRUE(shown.text.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(longest.startsWith(shown.text.chopped(1)));
+    EXPECT_LE(textWidthAt(shown.text, smallest, 600), room);
+    EXPECT_EQ(edit->text(), longest);
+    testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_name_elided"));
+
+    // While edited the whole name is there to edit; leaving the field sends it whole.
+    f.window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(shownName(edit).whole);
+    EXPECT_EQ(edit->text(), longest);
+}
+
+TEST(DeviceHomePageQt40, theTempoBoxShowsItsPictureBeforeTheEqualsSignAndTheTempo) {
+    HomeFixture f;
+    auto &page = f.open();
+    QWidget *box = page.presetBar()->tempoBox();
+    QLabel *pictureLabel = nullptr;
+    QLabel *equals = nullptr;
+    for (auto *l : box->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (!l->pixmap().isNull()) pictureLabel = l;
+        if (l->text() == QStringLiteral("=")) equals = l;
+    }
+    ASSERT_NE(pictureLabel, nullptr);
+    ASSERT_NE(equals, nullptr);
+    EXPECT_LT(pictureLabel->geometry().right(), equals->geometry().left());
+    EXPECT_LT(equals->geometry().right(), page.presetBar()->tempoField()->geometry().left());
+    EXPECT_EQ(page.presetBar()->tempoField()->text(), QString::number(f.device.tempo(f.device.presetNumber, 0)));
+    // The level box has its picture as well.
+    bool levelPicture = false;
+    for (auto *l : page.presetBar()->levelBox()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        levelPicture = levelPicture || !l->pixmap().isNull();
+    EXPECT_TRUE(levelPicture);
+    testkit::saveScreenshot(page.presetBar(), QStringLiteral("device_home_qt40_preset_bar"));
+}
+
 TEST(DeviceHomePageQt40, tappingATileSelectsItAndASecondTapSwitchesIt) {
     HomeFixture f;
     auto &page = f.open();

@@ -3,6 +3,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/assets.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
 #include "app/families/qt_40/qt40_home_ops.h"
@@ -40,6 +41,97 @@ void filterLineEdit(QLineEdit *edit, const std::function<QString(const QString &
         edit->setCursorPosition(int(kept.size()));
     });
 }
+
+// The elided line painted over a field whose text does not fit even at its smallest size.
+class ElidedLine : public QWidget {
+public:
+    explicit ElidedLine(QLineEdit *edit) : QWidget(edit), m_edit(edit) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    void show(const QString &text, const QFont &font, QColor colour) {
+        m_text = text;
+        m_font = font;
+        m_colour = colour;
+        setGeometry(m_edit->rect());
+        QWidget::show();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setFont(m_font);
+        p.setPen(m_colour);
+        const QRect box = rect().adjusted(kTextInset, 0, -kTextInset, 0);
+        p.drawText(box, int(m_edit->alignment()), m_text);
+    }
+
+private:
+    static constexpr int kTextInset = 2;
+    QLineEdit *m_edit;
+    QString m_text;
+    QFont m_font;
+    QColor m_colour;
+};
+
+// Keeps a one-line field's text inside its width as the fitting-text control does: the font shrinks from
+// the style's size towards the smallest size, and a text that still does not fit is shown elided while the
+// field is not being edited. The field's own text always stays whole, so a submit sends what was typed.
+class LineFit : public QObject {
+public:
+    LineFit(QLineEdit *edit, controls::TextStyle style, int minSize)
+        : QObject(edit), m_edit(edit), m_style(style), m_min(std::min(minSize, int(style.size))), m_overlay(new ElidedLine(edit)) {
+        edit->installEventFilter(this);
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this] { apply(m_edit->hasFocus()); });
+        apply(edit->hasFocus());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (watched == m_edit) {
+            switch (e->type()) {
+            case QEvent::Resize:
+            case QEvent::Show: apply(m_edit->hasFocus()); break;
+            case QEvent::FocusIn: apply(true); break;
+            case QEvent::FocusOut: apply(false); break;
+            default: break;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    void apply(bool editing) {
+        const QString text = m_edit->text();
+        // The line edit keeps two pixels on each side of its text.
+        const int room = std::max(1, m_edit->width() - 6);
+        const auto fitting = controls::fittingFontSize(text, m_style, room, 1, m_min, int(m_style.size));
+        controls::TextStyle st = m_style;
+        st.size = fitting.value_or(m_min);
+        const bool elide = !fitting && !editing && !text.isEmpty();
+        const QString sheet = QStringLiteral("background: transparent; border: none; color: %1; font-size: %2px; font-weight: %3;")
+                                  .arg((elide ? QColor(Qt::transparent) : st.colour).name(QColor::HexArgb))
+                                  .arg(qRound(st.size))
+                                  .arg(st.weight);
+        if (m_edit->styleSheet() != sheet) m_edit->setStyleSheet(sheet);
+        QString shown;
+        if (elide) {
+            const QFont f = st.font(m_edit->font());
+            shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, room);
+            m_overlay->show(shown, f, st.colour);
+        } else {
+            m_overlay->hide();
+        }
+        m_edit->setProperty("fittedFontSize", qRound(st.size));
+        m_edit->setProperty("elidedText", shown);
+    }
+
+    QLineEdit *m_edit;
+    controls::TextStyle m_style;
+    int m_min;
+    ElidedLine *m_overlay;
+};
 
 QLabel *picture(const QString &path, int width, QWidget *parent) {
     auto *l = new QLabel(parent);
@@ -181,6 +273,8 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
     nc.bordered = false;
     nc.textStyle = controls::TextStyle{kLightBlue, double(std::max(8, controls::sp(50))), 600};
     nc.initialText = controller.presetNameText.text();
+    // The 30 units on each side are the bar's; the box adds none of its own, so the name has all the room.
+    nc.contentInsets = QMargins(0, controls::wi(10), 0, controls::wi(10));
     nc.onSubmitted = [this](const QString &t) {
         if (m_guard) start(m_controller.submitPresetName(t));
     };
@@ -190,6 +284,7 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
     m_name = new controls::TextInputBox(nc, this);
     m_name->setObjectName(QStringLiteral("presetNameField"));
     filterLineEdit(m_name->lineEdit(), filterPresetName);
+    new LineFit(m_name->lineEdit(), *nc.textStyle, std::max(8, controls::sp(28)));
     row->addSpacing(controls::wi(30));
     row->addWidget(m_name, 1);
     row->addSpacing(controls::wi(30));
