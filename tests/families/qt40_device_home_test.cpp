@@ -300,6 +300,27 @@ TEST(DeviceHomePageQt40, thePresetNameShrinksToFitItsFieldAndIsElidedOnlyBeyondT
     EXPECT_EQ(edit->text(), longest);
 }
 
+TEST(DeviceHomePageQt40, anEmptiedNameGetsTheNameBackWhileTheFieldKeepsTheFocus) {
+    HomeFixture f;
+    auto &page = f.open();
+    auto *field = page.presetBar()->nameField();
+    auto *edit = field->lineEdit();
+    const QString name = f.device.presetName(f.device.presetNumber);
+    f.window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->editorHasFocus());
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    ASSERT_EQ(edit->text(), QString());
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(100);
+    QApplication::processEvents();
+    EXPECT_EQ(f.toasts, QStringList{QStringLiteral("Name cannot be empty")});
+    EXPECT_EQ(edit->text(), name);
+    EXPECT_EQ(f.device.presetName(f.device.presetNumber), name);
+}
+
 TEST(DeviceHomePageQt40, theTempoBoxShowsItsPictureBeforeTheEqualsSignAndTheTempo) {
     HomeFixture f;
     auto &page = f.open();

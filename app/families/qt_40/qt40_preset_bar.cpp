@@ -275,11 +275,9 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
     nc.initialText = controller.presetNameText.text();
     // The 30 units on each side are the bar's; the box adds none of its own, so the name has all the room.
     nc.contentInsets = QMargins(0, controls::wi(10), 0, controls::wi(10));
-    nc.onSubmitted = [this](const QString &t) {
-        if (m_guard) start(m_controller.submitPresetName(t));
-    };
+    nc.onSubmitted = [this](const QString &t) { submitName(t); };
     nc.onFocusChange = [this](bool focused) {
-        if (!focused && m_guard && m_name) start(m_controller.submitPresetName(m_name->text()));
+        if (!focused && m_name) submitName(m_name->text());
     };
     m_name = new controls::TextInputBox(nc, this);
     m_name->setObjectName(QStringLiteral("presetNameField"));
@@ -377,6 +375,19 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
 }
 
 QString Qt40PresetBar::numberText() const { return m_numberLabel->text(); }
+
+// Once the controller has taken the entry, the field shows the name it holds (the old one after an empty
+// entry), also while the field keeps the focus.
+void Qt40PresetBar::submitName(const QString &entry) {
+    if (!m_guard) return;
+    [](QPointer<Qt40PresetBar> self, control::Qt40Controller *c, QString text) -> QCoro::Task<void> {
+        auto submitting = c->submitPresetName(text);
+        co_await submitting;
+        if (!self || !self->m_guard || !self->m_name) co_return;
+        const QString held = c->presetNameText.text();
+        if (self->m_name->text() != held) self->m_name->setText(held);
+    }(QPointer<Qt40PresetBar>(this), &m_controller, entry);
+}
 
 // Once the controller has taken the entry, the field shows the tempo it holds (the clamped value, or the
 // old one after an empty entry or a failed send), also while the field keeps the focus.

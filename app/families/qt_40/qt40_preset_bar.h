@@ -62,6 +62,7 @@ public:
     void stepTempo(int delta);
 
 private:
+    void submitName(const QString &entry);
     void submitLevel(const QString &entry);
     void submitTempo(const QString &entry);
     control::Qt40Controller &m_controller;
