@@ -344,6 +344,25 @@ TEST(DeviceHomePageQt40, theTempoBoxShowsItsPictureBeforeTheEqualsSignAndTheTemp
     testkit::saveScreenshot(page.presetBar(), QStringLiteral("device_home_qt40_preset_bar"));
 }
 
+TEST(DeviceHomePageQt40, everyTileLabelFitsItsTile) {
+    HomeFixture f;
+    f.open();
+    int labelled = 0;
+    for (int i = 0; i < 16; ++i) {
+        ChainTile *tile = f.strip().tileAt(i);
+        if (!tile || tile->look().label.isEmpty()) continue;
+        SCOPED_TRACE(tile->look().label.toStdString());
+        ++labelled;
+        const QFont font = tile->labelFont();
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(tile->shownLabel()), tile->width() - 8);
+        EXPECT_LE(font.pixelSize(), std::max(8, controls::sp(28)));
+        // The device's block names fit whole once shrunk.
+        EXPECT_EQ(tile->shownLabel(), tile->look().label);
+    }
+    EXPECT_GE(labelled, 9);
+    testkit::saveScreenshot(f.page->chainStrip(), QStringLiteral("device_home_qt40_tile_labels"));
+}
+
 TEST(DeviceHomePageQt40, tappingATileSelectsItAndASecondTapSwitchesIt) {
     HomeFixture f;
     auto &page = f.open();
