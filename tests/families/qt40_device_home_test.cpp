@@ -300,6 +300,34 @@ TEST(DeviceHomePageQt40, thePresetNameShrinksToFitItsFieldAndIsElidedOnlyBeyondT
     EXPECT_EQ(edit->text(), longest);
 }
 
+TEST(DeviceHomePageQt40, theWidestLevelAndTempoTextsShowWholeInTheirFields) {
+    HomeFixture f;
+    auto &page = f.open();
+    struct Case {
+        controls::TextInputBox *field;
+        control::TextHolder *holder;
+        const char *text;
+    };
+    const Case cases[] = {{page.presetBar()->levelField(), &f.controller->levelText, "-12dB"},
+                          {page.presetBar()->levelField(), &f.controller->levelText, "+12dB"},
+                          {page.presetBar()->levelField(), &f.controller->levelText, "0dB"},
+                          {page.presetBar()->tempoField(), &f.controller->tempoText, "240"},
+                          {page.presetBar()->tempoField(), &f.controller->tempoText, "30"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        c.holder->setText(QString::fromLatin1(c.text));
+        QApplication::processEvents();
+        auto *edit = c.field->lineEdit();
+        ASSERT_EQ(edit->text(), QString::fromLatin1(c.text));
+        const ShownName shown = shownName(edit);
+        EXPECT_TRUE(shown.whole);
+        EXPECT_LE(textWidthAt(edit->text(), shown.fontSize, 600), edit->width() - 6);
+    }
+    f.controller->levelText.setText(QStringLiteral("-12dB"));
+    QApplication::processEvents();
+    testkit::saveScreenshot(page.presetBar(), QStringLiteral("device_home_qt40_widest_level"));
+}
+
 TEST(DeviceHomePageQt40, anEmptiedNameGetsTheNameBackWhileTheFieldKeepsTheFocus) {
     HomeFixture f;
     auto &page = f.open();

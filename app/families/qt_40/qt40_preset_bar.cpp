@@ -304,6 +304,8 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
         lc.bordered = false;
         lc.textStyle = controls::TextStyle{Qt::white, double(std::max(8, controls::sp(40))), 600};
         lc.keyboardType = controls::KeyboardKind::number;
+        // The field is sized to its widest text; the box's own side insets would cut it.
+        lc.contentInsets = QMargins(0, controls::wi(10), 0, controls::wi(10));
         lc.onSubmitted = [this](const QString &t) { submitLevel(t); };
         lc.onFocusChange = [this](bool focused) {
             if (!focused && m_level) submitLevel(m_level->text());
@@ -311,6 +313,7 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
         m_level = new controls::TextInputBox(lc, m_levelBox);
         m_level->setObjectName(QStringLiteral("presetLevelField"));
         filterLineEdit(m_level->lineEdit(), filterLevelText);
+        new LineFit(m_level->lineEdit(), *lc.textStyle, std::max(8, controls::sp(28)));
         QFont f;
         f.setPixelSize(std::max(8, controls::sp(40)));
         m_level->setFixedWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("+12db")) + controls::wi(10) + 16);
@@ -339,6 +342,7 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
         tc.textAlign = Qt::AlignHCenter;
         tc.textStyle = controls::TextStyle{Qt::white, double(std::max(8, controls::sp(40))), 600};
         tc.keyboardType = controls::KeyboardKind::number;
+        tc.contentInsets = QMargins(0, controls::wi(10), 0, controls::wi(10));
         tc.onSubmitted = [this](const QString &t) { submitTempo(t); };
         tc.onFocusChange = [this](bool focused) {
             if (!focused && m_tempo) submitTempo(m_tempo->text());
@@ -346,6 +350,7 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
         m_tempo = new controls::TextInputBox(tc, m_tempoBox);
         m_tempo->setObjectName(QStringLiteral("presetTempoField"));
         filterLineEdit(m_tempo->lineEdit(), filterTempoText);
+        new LineFit(m_tempo->lineEdit(), *tc.textStyle, std::max(8, controls::sp(28)));
         QFont f;
         f.setPixelSize(std::max(8, controls::sp(40)));
         m_tempo->setFixedWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("120.")) + controls::wi(10) + 16);
