@@ -913,6 +913,29 @@ TEST(DeviceHomePageQt40, wheelStepsOnTheLevelBoxSendBoundedLevels) {
     EXPECT_EQ(int(f.controller->currentBankPreset()->level.value()), before + 1);
 }
 
+TEST(DeviceHomePageQt40, wheelStepsShowInTheLevelFieldEvenWhileItHasTheFocus) {
+    HomeFixture f;
+    auto &page = f.open();
+    auto *box = page.presetBar()->levelBox();
+    auto *field = page.presetBar()->levelField();
+    f.window.activateWindow();
+    field->lineEdit()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->editorHasFocus());
+    const int before = int(f.controller->currentBankPreset()->level.value());
+    for (int i = 0; i < 8; ++i) {
+        QWheelEvent e(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &e);
+        f.vt.advanceBy(250);
+    }
+    QApplication::processEvents();
+    const int after = int(f.controller->currentBankPreset()->level.value());
+    EXPECT_EQ(after, std::min(100, before + 8));
+    EXPECT_EQ(field->text(), control::presetLevelText(after));
+    EXPECT_EQ(f.ccs().last(), std::make_pair(100, after));
+}
+
 TEST(DeviceHomePageQt40, thePresetNumberBoxLoadsTheChosenPresetAtSceneA) {
     HomeFixture f;
     auto &page = f.open();

@@ -289,7 +289,10 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
 
     // Level box.
     m_levelBox = new WheelBox([this](int d) {
-        if (m_guard) stepPresetLevel(m_controller, d, m_levelThrottle);
+        if (!m_guard) return;
+        stepPresetLevel(m_controller, d, m_levelThrottle);
+        // Each step shows at once, also in a field that has the focus.
+        if (m_level && m_level->text() != m_controller.levelText.text()) m_level->setText(m_controller.levelText.text());
         refresh();
     }, this);
     m_levelBox->setObjectName(QStringLiteral("presetLevelBox"));
