@@ -238,8 +238,6 @@ int clampTempo(double bpm) {
 
 std::pair<int, int> tempoFields(int bpm) { return {bpm >> 7, bpm & 0x7F}; }
 
-int minimumTempo(bool firmwareAtLeast111) { return firmwareAtLeast111 ? 30 : 40; }
-
 int tapTempoBpm(double intervalSeconds, int minimum) {
     if (!(intervalSeconds > 0) || !std::isfinite(intervalSeconds)) return minimum;
     return int(std::clamp(std::round(60.0 / intervalSeconds), double(minimum), 240.0));
