@@ -9,6 +9,7 @@
 #include "app/codec/struct_node.h"
 #include "app/control/family_controller.h"
 #include "app/control/ir_slot_entry.h"
+#include "app/control/qt40_protocol_numbers.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_message_listener.h"
 #include "engine/timers.h"
@@ -300,9 +301,9 @@ public:
                                   std::optional<int> itemInstance, int effectIndex);
     // The picker's index: indexes behind the amp list cut continue at 97.
     static int adjustedEffectIndex(int effectIndex, int ampListCut);
-    QCoro::Task<bool> sendPresetGroupToDevice(int command = 12);
+    QCoro::Task<bool> sendPresetGroupToDevice(int command = Qt40Command::currentPreset);
     QCoro::Task<bool> writePresetCopies(Qt40PresetGroupPtr group, int presetNumber, std::optional<QByteArray> data = std::nullopt,
-                                        std::optional<int> scene = std::nullopt, int command = 12);
+                                        std::optional<int> scene = std::nullopt, int command = Qt40Command::currentPreset);
     QCoro::Task<bool> writePresetCopy(QByteArray bytes, int command, int presetNumber, int scene);
     // The bytes a scene copy is written with: the 342-byte older layout below firmware 1.1.1.
     QByteArray presetCopyBytes(const catalog::Qt40PresetRecord &copy) const;

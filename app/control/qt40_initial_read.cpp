@@ -54,7 +54,7 @@ QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> Qt40Controller::fetchSys
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getSystemSet");
-    auto awaited4 = m_link->sendAndWaitReply(name, 20, 0, o);
+    auto awaited4 = m_link->sendAndWaitReply(name, Qt40Command::systemSettings, Qt40Command::read, o);
     const QVariantMap reply = co_await awaited4;
     if (!isByteData(reply)) co_return none;
     const auto unpacked = codec::tryUnpack7BitBytes(reply.value(QStringLiteral("data")).toByteArray());
@@ -70,7 +70,7 @@ QCoro::Task<std::unique_ptr<Qt40DeviceState>> Qt40Controller::fetchDeviceState()
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getDeviceState");
-    auto awaited5 = m_link->sendAndWaitReply(name, 21, 0, o);
+    auto awaited5 = m_link->sendAndWaitReply(name, Qt40Command::deviceState, Qt40Command::read, o);
     const QVariantMap reply = co_await awaited5;
     if (!isByteData(reply)) co_return none;
     auto s = std::make_unique<Qt40DeviceState>();
@@ -85,7 +85,7 @@ QCoro::Task<std::optional<QString>> Qt40Controller::fetchDeviceLanguage() {
     links::RequestOptions o;
     QVariantMap reply;
     try {
-        auto awaited6 = m_link->sendAndWaitReply(name, 4, 0, o);
+        auto awaited6 = m_link->sendAndWaitReply(name, Qt40Command::language, Qt40Command::read, o);
         reply = co_await awaited6;
     } catch (const std::exception &e) {
         // A lost reply is retried once by the caller; it does not end the whole read.
@@ -111,7 +111,7 @@ QCoro::Task<void> Qt40Controller::loadRecord120IfSupported() {
     std::weak_ptr<bool> alive = m_alive;
     links::TransferOptions o;
     o.name = QStringLiteral("readRecord120");
-    auto awaited8 = links::requestDeviceBytes(*m_link, 120, o);
+    auto awaited8 = links::requestDeviceBytes(*m_link, Qt40Command::record120, o);
     const QByteArray bytes = co_await awaited8;
     if (alive.expired() || bytes.size() < 4) co_return;
     record120 = bytes;
@@ -492,7 +492,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchPresetScenes(int n, int ret
         std::vector<QCoro::Task<std::optional<QByteArray>>> tasks;
         for (int s = 0; s < 3; ++s) {
             const QString name = QStringLiteral("getOnePreset-%1-%2-%3").arg(s).arg(n).arg(suffix);
-            tasks.push_back(fetchOneScene(name, 11, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s), 10000));
+            tasks.push_back(fetchOneScene(name, Qt40Command::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s), 10000));
         }
         for (int s = 0; s < 3; ++s) {
             auto r = co_await tasks[s];
@@ -509,7 +509,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchCurrentPresetScenes(QString
     std::array<std::optional<QByteArray>, 3> scenes;
     const QString requestName = name.isEmpty() ? QStringLiteral("getCurrentPresetInit") : name;
     for (int s = 0; s < 3; ++s) {
-        auto read = fetchOneScene(requestName, 12, threeBytes(0, 0, s), 3000);
+        auto read = fetchOneScene(requestName, Qt40Command::currentPreset, threeBytes(0, 0, s), 3000);
         scenes[s] = co_await read;
     }
     co_return presetGroupFromScenes(0, scenes);
@@ -525,7 +525,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::refreshCurrentPreset(bool option
         if (onlyRequested && scene != j) continue;
         if (!onlyRequested && scene && j != currentScene) continue;
         const QString name = scene ? QStringLiteral("getCurrentPreset_sence_%1").arg(*scene) : QStringLiteral("getCurrentPreset");
-        auto awaited33 = fetchOneScene(name, 12, threeBytes(0, 0, j), 3000);
+        auto awaited33 = fetchOneScene(name, Qt40Command::currentPreset, threeBytes(0, 0, j), 3000);
         scenes[j] = co_await awaited33;
         if (alive.expired()) co_return Qt40PresetGroupPtr();
     }
@@ -577,8 +577,8 @@ QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, 
             refreshPresetEditFlags();
             const int m = n;
             if (send) {
-                sendControlChange(84, n / 3);
-                sendControlChange(85, n % 3);
+                sendControlChange(Qt40Cc::presetBank, n / 3);
+                sendControlChange(Qt40Cc::presetInBank, n % 3);
                 runReload = true;
             }
             if (awaitExtras) {
@@ -652,11 +652,11 @@ void Qt40Controller::onPresetSlotControlChange(const QByteArray &message) {
     if (message.size() < 3) return;
     const qint64 now = engine::timers().now();
     const int controller = quint8(message[1]);
-    if (controller == 84) m_lastCc84 = std::make_pair(now, message);
-    else if (controller == 85) m_lastCc85 = std::make_pair(now, message);
+    if (controller == Qt40Cc::presetBank) m_lastCc84 = std::make_pair(now, message);
+    else if (controller == Qt40Cc::presetInBank) m_lastCc85 = std::make_pair(now, message);
     else return;
     if (!m_lastCc84 || !m_lastCc85) return;
-    if (quint8(m_lastCc85->second[1]) != 85) return;
+    if (quint8(m_lastCc85->second[1]) != Qt40Cc::presetInBank) return;
     if (std::abs(m_lastCc84->first - m_lastCc85->first) >= 200) return;
     const int bank = quint8(m_lastCc84->second[2]);
     const int slot = quint8(m_lastCc85->second[2]);
@@ -675,36 +675,36 @@ void Qt40Controller::onControlChangeMessage(const links::DeviceMessageEvent &eve
     const QByteArray &m = event.message;
     if (m.size() < 3 || (quint8(m[0]) & 0x0F) != kChannel) return;
     const int controller = quint8(m[1]);
-    if (controller == 84 || controller == 85) onPresetSlotControlChange(m);
+    if (controller == Qt40Cc::presetBank || controller == Qt40Cc::presetInBank) onPresetSlotControlChange(m);
     else applyDeviceControlChange(controller, quint8(m[2]));
 }
 
 void Qt40Controller::applyDeviceControlChange(int controller, int value) {
-    if (controller == 64) {
+    if (controller == Qt40Cc::selectBlockSlot) {
         m_reportedSlot = value;
-    } else if (controller == 65) {
+    } else if (controller == Qt40Cc::blockOnOff) {
         const int slot = m_reportedSlot.value_or(m_state ? int(m_state->blockSlot.value()) : 0);
         applyReportedBlockEnabled(slot, value ? 1 : 0);
-    } else if (controller >= 68 && controller <= 82) {
-        setBlockParam(controller - 68, value, m_reportedSlot, false);
+    } else if (Qt40Cc::isBlockParam(controller)) {
+        setBlockParam(controller - Qt40Cc::firstBlockParam, value, m_reportedSlot, false);
         refreshPresetEditFlags();
-    } else if (controller == 86) {
+    } else if (controller == Qt40Cc::settingsAddress) {
         m_reportedAddress = value;
-    } else if (controller == 87) {
+    } else if (controller == Qt40Cc::settingsValue) {
         if (m_reportedAddress) applyReportedSetting(*m_reportedAddress, value);
         m_reportedAddress.reset();
-    } else if (controller == 90) {
+    } else if (controller == Qt40Cc::tunerCode) {
         m_reportedTunerCode = value;
-    } else if (controller == 91) {
+    } else if (controller == Qt40Cc::tunerValue) {
         TunerFields f;
-        if (m_reportedTunerCode == 4) f.f4 = value;
-        else if (m_reportedTunerCode == 5) f.f2 = value;
-        else if (m_reportedTunerCode == 6) f.f5 = value;
+        if (m_reportedTunerCode == Qt40TunerCode::field4) f.f4 = value;
+        else if (m_reportedTunerCode == Qt40TunerCode::field2) f.f2 = value;
+        else if (m_reportedTunerCode == Qt40TunerCode::field5) f.f5 = value;
         if (f.f2 || f.f4 || f.f5) setTunerParams2(f, false, false);
         m_reportedTunerCode.reset();
-    } else if (controller == 93) {
+    } else if (controller == Qt40Cc::scene) {
         if (value >= 0 && value <= 2) selectScene(value, false);
-    } else if (controller == 100) {
+    } else if (controller == Qt40Cc::presetLevel) {
         if (auto *p = currentBankPreset()) {
             p->level.setValue(value);
             showPresetLevelDb();

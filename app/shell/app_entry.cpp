@@ -10,6 +10,7 @@
 #include "app/frame/paths.h"
 #include "app/frame/preferences.h"
 #include "app/shell/root_view.h"
+#include "app/shell/startup_services.h"
 #include "app/frame/startup.h"
 #include "app/control/link_teardown.h"
 #include "app/frame/window_control.h"
@@ -22,6 +23,8 @@
 #include <QStandardPaths>
 
 #include <exception>
+#include <memory>
+#include <vector>
 
 namespace zyvo::shell {
 
@@ -35,23 +38,14 @@ QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<Startup
     const bool started = co_await awaitInZone(initApp(*steps));
     if (!started) co_return;
     runInZone([engine] { mountRootView(engine->mainWindow()); });
-    // Once at start (the check, then the release list), so the update badge can show before anybody asks
-    // (not awaited). Test runs talk to their own fake servers only, never to the production service.
-    if (!QStandardPaths::isTestModeEnabled()) {
-        runInZone([] {
-            auto check = [](AppUpdateState *state) -> QCoro::Task<void> {
-                try {
-                    co_await state->checkForAppUpdate();
-                } catch (const std::exception &e) {
-                    engine::zlog(QStringLiteral("checkForAppUpdate error ") + QString::fromUtf8(e.what()));
-                }
-                // Then the release list, for the release notes (the service logs its own failure).
-                auto versions = state->getAppUpdateVersions();
-                co_await versions;
-            };
-            check(&appUpdateState());
-        });
-    }
+    // The root controller's start: platform service, network monitor, cloud gateway, the update check and
+    // release list (not awaited), the capture loader. The steps live as long as the application, since the
+    // start timer reaches them later.
+    runInZone([engine] {
+        static std::vector<std::unique_ptr<RootStartupSteps>> rootSteps;
+        rootSteps.push_back(makeRootStartupSteps(*engine));
+        initRootController(*rootSteps.back());
+    });
 }
 
 namespace {

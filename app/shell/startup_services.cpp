@@ -7,6 +7,8 @@
 #include "engine/logger.h"
 #include "engine/timers.h"
 
+#include <QStandardPaths>
+
 namespace zyvo::shell {
 
 using namespace models;
@@ -50,7 +52,8 @@ public:
         shell::startNetworkMonitor(frame::NetworkStatusMonitor::instance(), frame::makeQtConnectivitySource());
     }
     void configureCloudClient() override { cloud::cloudServices().useConfiguredGateway(); }
-    bool hasAppUpdateService() override { return true; }
+    // Test runs talk to their own fake servers only, never to the production update service.
+    bool hasAppUpdateService() override { return !QStandardPaths::isTestModeEnabled(); }
     QCoro::Task<void> checkLatestAppVersion() override {
         auto check = cloud::appUpdateState().checkForAppUpdate();
         co_await check;

@@ -9,13 +9,14 @@
 #include "app/links/connection_manager.h"
 #include "app/links/device_events.h"
 #include "tests/control/qt40_read_fixture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <gtest/gtest.h>
 
 using namespace zyvo;
 using control::test::Qt40DeviceFixture;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST(ControllerTeardown, theFirstFamilyAlsoClearsASlotHeldByAnotherListenerAndSk
 }
 
 TEST(ControllerTeardown, theSecondFamilysDebouncedReadNeverRunsAfterDisposal) {
-    StompRig<testkit::VirtualRb7k, control::Rb7kController> rig;
+    StompRig<virtual_devices::VirtualRb7k, control::Rb7kController> rig;
     ManagerOver m(rig.link);
     links::DeviceEventDispatcher hub;
     hub.addOtherMember(&rig.controller);
@@ -160,7 +161,7 @@ TEST(ControllerTeardown, theSecondFamilysDebouncedReadNeverRunsAfterDisposal) {
 }
 
 TEST(ControllerTeardown, theThirdFamilysDebouncedReadNeverRunsAfterDisposal) {
-    StompRig<testkit::VirtualVk5a, control::StompController> rig;
+    StompRig<virtual_devices::VirtualVk5a, control::StompController> rig;
     ManagerOver m(rig.link);
     int changes = 0;
     QObject::connect(&rig.controller, &control::FamilyController::changed, [&] { ++changes; });
@@ -198,7 +199,7 @@ bool contains(const std::vector<void *> &v, const void *p) { return std::find(v.
 } // namespace
 
 TEST(ControllerStart, theThirdFamilyStartsTheRouterAfterTheFrameAndJoinsTheHubAfterOneSecond) {
-    StompRig<testkit::VirtualVk5a, control::StompController> rig;
+    StompRig<virtual_devices::VirtualVk5a, control::StompController> rig;
     ManagerOver m(rig.link);
     links::DeviceEventDispatcher hub;
     auto *linkage = control::startStompControllerLinkage(rig.controller, &hub, [&] { return &m.manager; });
@@ -233,7 +234,7 @@ TEST(ControllerStart, theThirdFamilyStartsTheRouterAfterTheFrameAndJoinsTheHubAf
 }
 
 TEST(ControllerStart, theSecondFamilyStartsTheRouterAtOnceAndAClosedControllerNeverJoinsTheHub) {
-    StompRig<testkit::VirtualRb7k, control::Rb7kController> rig;
+    StompRig<virtual_devices::VirtualRb7k, control::Rb7kController> rig;
     ManagerOver m(rig.link);
     links::DeviceEventDispatcher hub;
     auto *linkage = control::startRb7kControllerLinkage(rig.controller, &hub, [&] { return &m.manager; });
@@ -248,7 +249,7 @@ TEST(ControllerStart, theSecondFamilyStartsTheRouterAtOnceAndAClosedControllerNe
 }
 
 TEST(ControllerStart, aLinkageGoneWithItsControllerLeavesNoHubEntryBehind) {
-    StompRig<testkit::VirtualVk5a, control::StompController> rig;
+    StompRig<virtual_devices::VirtualVk5a, control::StompController> rig;
     links::DeviceEventDispatcher hub;
     {
         control::StompController other;

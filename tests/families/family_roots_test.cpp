@@ -14,8 +14,8 @@
 #include "app/links/send_queue.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_qt40.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QLabel>
@@ -26,7 +26,7 @@
 #include <algorithm>
 
 using namespace zyvo;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -80,7 +80,7 @@ bool contains(const V &v, P p) {
 } // namespace
 
 TEST(Qt40Root, itsControllerJoinsTheHubAndTheRouterAfterOneSecondReadsTheDeviceAndLeavesOnClose) {
-    Rig<testkit::VirtualQt40> rig;
+    Rig<virtual_devices::VirtualQt40> rig;
     rig.device.selectPreset(12);
     families::qt40::Qt40RootConfig config;
     config.controller.link = &rig.link;
@@ -126,7 +126,7 @@ TEST(Qt40Root, itsControllerJoinsTheHubAndTheRouterAfterOneSecondReadsTheDeviceA
 }
 
 TEST(Qt40Root, aViewClosedWithinTheSecondNeverJoinsTheHubNorTheRouter) {
-    Rig<testkit::VirtualQt40> rig;
+    Rig<virtual_devices::VirtualQt40> rig;
     families::qt40::Qt40RootConfig config;
     config.controller.link = &rig.link;
     config.controller.hub = &rig.hub;
@@ -141,7 +141,7 @@ TEST(Qt40Root, aViewClosedWithinTheSecondNeverJoinsTheHubNorTheRouter) {
 }
 
 TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNeverReachesTheDevice) {
-    Rig<testkit::VirtualRb7k> rig;
+    Rig<virtual_devices::VirtualRb7k> rig;
     rig.device.selectPreset(5);
     families::rb7k::Rb7kHomePageOptions options;
     options.controller.link = &rig.link;
@@ -180,7 +180,7 @@ TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNe
 }
 
 TEST(Qt40Root, theDevicesTunerReportOpensTheTunerDialogWhileTheFamilyIsOpen) {
-    Rig<testkit::VirtualQt40> rig;
+    Rig<virtual_devices::VirtualQt40> rig;
     QWidget host;
     host.resize(1000, 1000);
     host.show();

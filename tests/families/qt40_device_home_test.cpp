@@ -33,7 +33,7 @@ using catalog::Qt40BlockType;
 namespace {
 
 // The virtual QT-40 whose edit buffer also takes whole-preset writes (12) and reorders (13), as the device does.
-class EditableQt40 : public testkit::VirtualQt40 {
+class EditableQt40 : public virtual_devices::VirtualQt40 {
 public:
     EditableQt40() {
         for (int command : {12, 13}) {
@@ -403,7 +403,7 @@ TEST(DeviceHomePageQt40, theBlockMenuCopiesAndPastesAndIsNotOfferedOnDividers) {
     EXPECT_EQ(f.controller->chain()[12].type, Qt40BlockType::amp);
     EXPECT_EQ(f.controller->chain()[12].instance.value_or(-1), 1);
     EXPECT_EQ(f.strip().tileAt(12)->look().label, QStringLiteral("AMP2"));
-    EXPECT_FALSE(f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite, 12).isEmpty());
+    EXPECT_FALSE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite, 12).isEmpty());
 }
 
 TEST(DeviceHomePageQt40, dividerAndMixerTilesOpenNoMenu) {
@@ -499,7 +499,7 @@ TEST(DeviceHomePageQt40, theHomeButtonAndTitleRunTheirActions) {
     QTest::mouseClick(page.topBar()->titleText(), Qt::LeftButton);
     f.vt.advanceBy(20000);
     // The reload reads the device's settings and presets again.
-    EXPECT_FALSE(f.device.requestsOf(testkit::VirtualRequest::Kind::packagedRead, 11).isEmpty());
+    EXPECT_FALSE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead, 11).isEmpty());
 }
 
 // ---------------------------------------------------------------- layout, model, wheel and preset list
@@ -623,7 +623,7 @@ TEST(DeviceHomePageQt40, draggingATileToAnotherPlaceSendsTheNewOrder) {
     QApplication::processEvents();
     f.vt.advanceBy(3000);
     QApplication::processEvents();
-    const auto writes = f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite, 13);
+    const auto writes = f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite, 13);
     ASSERT_FALSE(writes.isEmpty());
     // The compressor left place 1 for a later one; the device holds the same order as the page.
     EXPECT_EQ(f.controller->chain()[1].type, Qt40BlockType::efx);

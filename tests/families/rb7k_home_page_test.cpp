@@ -8,7 +8,7 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -62,7 +62,7 @@ TEST(Rb7kHomePage, againstTheVirtualDeviceThePagesOpenOnceTheFirstPresetDataIsRe
     link.setVidBytes(links::kDefaultIdentifier);
     link.bindTransports(&transport);
     transport.link = &link;
-    testkit::VirtualRb7k device;
+    virtual_devices::VirtualRb7k device;
     device.attach(transport);
     device.selectPreset(4);
     links::DeviceEventDispatcher hub;

@@ -18,7 +18,7 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
+#include "virtual_devices/virtual_qt40.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -257,7 +257,7 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
     link.setVidBytes(links::kDefaultIdentifier);
     link.bindTransports(&transport);
     transport.link = &link;
-    testkit::VirtualQt40 device;
+    virtual_devices::VirtualQt40 device;
     device.attach(transport);
     ManagerOver m(link);
     links::DeviceEventDispatcher hub;

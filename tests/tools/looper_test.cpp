@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace zyvo;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 using tools::LooperAction;
 using tools::LooperButton;
 using tools::LooperFamily;
@@ -30,7 +30,7 @@ using tools::MainPictures;
 namespace {
 
 // The control changes 88/89 that reached the device, as (88 value, 89 value) pairs.
-QList<std::pair<int, int>> looperPairs(const testkit::VirtualDevice &device) {
+QList<std::pair<int, int>> looperPairs(const virtual_devices::VirtualDevice &device) {
     QList<std::pair<int, int>> out;
     int field = -1;
     for (const auto &r : device.controlChanges()) {
@@ -40,18 +40,18 @@ QList<std::pair<int, int>> looperPairs(const testkit::VirtualDevice &device) {
     return out;
 }
 
-QList<QByteArray> loopWrites(const testkit::VirtualDevice &device) {
+QList<QByteArray> loopWrites(const virtual_devices::VirtualDevice &device) {
     QList<QByteArray> out;
     for (const auto &r : device.requestsOf(VirtualRequest::Kind::framed, 24))
         if (r.dir == 1) out << r.payload;
     return out;
 }
 
-struct Qt40Rig : tools::test::DeviceRig<testkit::VirtualQt40> {
+struct Qt40Rig : tools::test::DeviceRig<virtual_devices::VirtualQt40> {
     control::Qt40Controller controller;
     Qt40Rig() { controller.attachToLink(&link); }
 };
-struct Rb7kRig : tools::test::DeviceRig<testkit::VirtualRb7k> {
+struct Rb7kRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
     control::Rb7kController controller;
     Rb7kRig() {
         controller.setLink(&link);
@@ -64,7 +64,7 @@ struct Rb7kRig : tools::test::DeviceRig<testkit::VirtualRb7k> {
         controller.ccMap = map;
     }
 };
-struct StompRig : tools::test::DeviceRig<testkit::VirtualVk5a> {
+struct StompRig : tools::test::DeviceRig<virtual_devices::VirtualVk5a> {
     control::StompController controller;
     StompRig() { controller.setLink(&link); }
 };

@@ -4,7 +4,8 @@
 #include "app/control/stomp_controller_start.h"
 #include "app/controls/dialog_layer.h"
 #include "app/tools/tuner_state.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include "tests/control/control_fixture.h"
 
@@ -68,11 +69,11 @@ TEST(ScreenDisposal, globalSwitchAndCtrlExpSendTheirResetOnlyWhenNeeded) {
 
 namespace {
 // The QT-40 of the tests, answering the tuner's "setTuner" as the device does.
-class TunerQt40 : public testkit::VirtualQt40 {
+class TunerQt40 : public virtual_devices::VirtualQt40 {
 public:
     QByteArray tuner = QByteArray(5, '\x07');
     TunerQt40() {
-        onFramed(111, 1, [this](const testkit::VirtualRequest &r) -> std::optional<QByteArray> {
+        onFramed(111, 1, [this](const virtual_devices::VirtualRequest &r) -> std::optional<QByteArray> {
             tuner = r.payload.left(5);
             return QByteArray(1, '\0');
         });
@@ -89,7 +90,7 @@ TEST(ScreenDisposal, closingTheFirstFamilyTunerSendsItsResetOnceToTheVirtualDevi
     tools::disposeFirstFamilyTunerView(state, &port);
     tools::disposeFirstFamilyTunerView(state, &port);
     f.vt.advanceBy(5000);
-    const auto sent = f.device.requestsOf(testkit::VirtualRequest::Kind::framed, 111);
+    const auto sent = f.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 111);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dir, 1);
     EXPECT_EQ(sent[0].payload, hex("0002030405")); // tuner off, the other fields as the controller holds them
@@ -112,9 +113,9 @@ struct ToolLinkRig {
         transport.link = &link;
         device.attach(transport);
     }
-    QList<testkit::VirtualRequest> tunerWrites() const {
-        QList<testkit::VirtualRequest> out;
-        for (const auto &r : device.requestsOf(testkit::VirtualRequest::Kind::framed, 111))
+    QList<virtual_devices::VirtualRequest> tunerWrites() const {
+        QList<virtual_devices::VirtualRequest> out;
+        for (const auto &r : device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 111))
             if (r.dir == 1) out << r;
         return out;
     }
@@ -122,7 +123,7 @@ struct ToolLinkRig {
 } // namespace
 
 TEST(ScreenDisposal, closingTheSecondFamilysTunerPageSwitchesItOffOnceWithoutOverlay) {
-    ToolLinkRig<testkit::VirtualRb7k> rig;
+    ToolLinkRig<virtual_devices::VirtualRb7k> rig;
     control::Rb7kControllerOptions o;
     o.link = &rig.link;
     o.start = false;
@@ -153,7 +154,7 @@ TEST(ScreenDisposal, closingTheSecondFamilysTunerPageSwitchesItOffOnceWithoutOve
 }
 
 TEST(ScreenDisposal, closingTheThirdFamilysTunerViewSwitchesItOffAndClosesAttachedDialogs) {
-    ToolLinkRig<testkit::VirtualVk5a> rig;
+    ToolLinkRig<virtual_devices::VirtualVk5a> rig;
     control::StompControllerOptions o;
     o.link = &rig.link;
     o.start = false;

@@ -2,6 +2,8 @@
 // own router, so the shared folders never need to know the family.
 #include "app/control/stomp_controller.h"
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
+#include "app/presets/preset_file_routes.h"
+#include "app/presets/preset_pages.h"
 #include "app/settings/display_brightness.h"
 #include "app/settings/footswitch_page.h"
 #include "app/settings/io_mode_page.h"
@@ -31,6 +33,15 @@ const bool kSharedPagesRegistered = [] {
     });
     setStompPageBuilder(QStringLiteral("quickBlockPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
         return new tools::QuickBlockPage(context.controller);
+    });
+    setStompPageBuilder(QStringLiteral("importPresetPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        if (!context.controller) return nullptr;
+        const bool pickOnly = context.parameters.value(QStringLiteral("isOnlyResult")).toBool();
+        return presets::newRoutedImportSlotPage(presets::stompSlotPickerConfig(context.controller, pickOnly));
+    });
+    setStompPageBuilder(QStringLiteral("exportPresetPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        if (!context.controller) return nullptr;
+        return presets::newRoutedExportSelectionPage(presets::stompExportSelectionConfig(context.controller));
     });
     return true;
 }();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/virtual_device/virtual_device.h"
+#include "virtual_devices/virtual_device.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,19 +8,26 @@
 #include <memory>
 #include <optional>
 
-namespace zyvo::testkit {
+namespace zyvo::virtual_devices {
 
 class VirtualMidiClient;
 
 // The model named by --virtual-device=MODEL (or "--virtual-device MODEL"); nothing when the option is absent.
 std::optional<QString> virtualDeviceOption(const QStringList &arguments);
+// The firmware a virtual device reports, from --virtual-firmware=MAJOR.MINOR.PATCH (or the option followed by
+// the version); nothing when absent. A version that is not three numbers of 0..127 is an error text.
+struct FirmwareOption {
+    int major = 0, minor = 0, patch = 0;
+};
+std::optional<FirmwareOption> virtualFirmwareOption(const QStringList &arguments, QString *error = nullptr);
 
 // The editor's virtual device: made before the application logic starts (it becomes the port client of the
 // shared transport set), then connected through the link layer once the root view is up.
 class VirtualDeviceSession {
 public:
     // Nothing for an unknown model. Must run before anything uses the shared transport set.
-    static std::unique_ptr<VirtualDeviceSession> install(const QString &model);
+    static std::unique_ptr<VirtualDeviceSession> install(const QString &model,
+                                                         std::optional<FirmwareOption> firmware = std::nullopt);
     ~VirtualDeviceSession();
 
     // Starts the links (as the start page does) and connects the virtual port; the connect router then
@@ -33,4 +40,4 @@ private:
     std::unique_ptr<VirtualMidiClient> m_client;
 };
 
-} // namespace zyvo::testkit
+} // namespace zyvo::virtual_devices

@@ -1,10 +1,10 @@
-#include "tests/support/virtual_device/virtual_qt40.h"
+#include "virtual_devices/virtual_qt40.h"
 
 #include "app/catalog/chain_blocks.h"
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
 
-namespace zyvo::testkit {
+namespace zyvo::virtual_devices {
 
 using links::byteAt;
 
@@ -321,4 +321,4 @@ QByteArray VirtualQt40::versionReply() const {
     return m;
 }
 
-} // namespace zyvo::testkit
+} // namespace zyvo::virtual_devices

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/links/midi_device_client.h"
-#include "tests/support/virtual_device/virtual_device.h"
+#include "virtual_devices/virtual_device.h"
 
 #include <memory>
 
-namespace zyvo::testkit {
+namespace zyvo::virtual_devices {
 
 // A MIDI port client with one port whose far end is a virtual device: what the USB link sends reaches the
 // device, what the device sends comes back as received packets. The editor's --virtual-device option
@@ -30,4 +30,4 @@ private:
     links::MidiDeviceRecordPtr m_port;
 };
 
-} // namespace zyvo::testkit
+} // namespace zyvo::virtual_devices

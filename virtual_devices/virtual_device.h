@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/links/nep_frame.h"
-#include "tests/support/fake_transport.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace zyvo::testkit {
+namespace zyvo::virtual_devices {
 
 // One message the device took in, as it understood it.
 struct VirtualRequest {
@@ -58,13 +57,17 @@ public:
     virtual QString modelName() const = 0;
     // The name its USB MIDI port carries (what the products' usbNames patterns match).
     virtual QString portName() const { return modelName(); }
+    // The firmware version the device reports in its settings.
+    virtual void setFirmware(int major, int minor, int patch) = 0;
     const QByteArray &identifier() const { return m_identifier; }
     void setIdentifier(const QByteArray &id) { m_identifier = id; }
 
     // ---- wiring ----
-    // Answers what the application writes on this fake transport (its responder is taken over) and
-    // delivers answers and reports to the transport's link.
-    void attach(RecordingTransport &transport);
+    // Answers what the application writes on a scripted transport (its responder is taken over) and
+    // delivers answers and reports to the transport's link. Any transport with a `responder` and a
+    // `deliver(message)` will do, so the device needs nothing of the test support.
+    template <class Transport>
+    void attach(Transport &transport);
     // Or any sink: the messages the device sends go to it (the host's virtual MIDI port uses this).
     void setOutput(std::function<void(const QByteArray &)> output);
     // Stops answering and forgets the transport or sink.
@@ -170,7 +173,7 @@ private:
     void handlePackaged(VirtualRequest &r, const QByteArray &unpacked);
 
     QByteArray m_identifier;
-    RecordingTransport *m_transport = nullptr;
+    std::function<void()> m_releaseTransport;
     std::function<void(const QByteArray &)> m_output;
     std::map<std::pair<int, int>, FramedHandler> m_framed;
     std::map<int, PackagedReader> m_readers;
@@ -186,16 +189,18 @@ private:
 
 // The device of a model name ("QT-40", "ZVK-5A", "ZRB-7K"); nothing for another name.
 std::unique_ptr<VirtualDevice> makeVirtualDevice(const QString &model);
+// The known model name that matches a given one without regard to case; nothing for an unknown name.
+std::optional<QString> canonicalVirtualDeviceModel(const QString &model);
 QStringList virtualDeviceModels();
 
-// Defined here so that the device library needs nothing of the test support's sources.
-inline void VirtualDevice::attach(RecordingTransport &transport) {
+template <class Transport>
+void VirtualDevice::attach(Transport &transport) {
     transport.responder = [this](const QByteArray &packet) {
         receive(packet);
         return QList<QByteArray>();
     };
     setOutput([&transport](const QByteArray &message) { transport.deliver(message); });
-    m_transport = &transport;
+    m_releaseTransport = [&transport] { transport.responder = {}; };
 }
 
-} // namespace zyvo::testkit
+} // namespace zyvo::virtual_devices

@@ -1,8 +1,8 @@
-#include "tests/support/virtual_device/virtual_midi_client.h"
+#include "virtual_devices/virtual_midi_client.h"
 
 #include "engine/timers.h"
 
-namespace zyvo::testkit {
+namespace zyvo::virtual_devices {
 
 VirtualMidiClient::VirtualMidiClient(std::unique_ptr<VirtualDevice> device, int replyDelayMs)
     : m_device(std::move(device)), m_port(std::make_shared<links::MidiDeviceRecord>()) {
@@ -58,4 +58,4 @@ QList<QByteArray> VirtualMidiClient::splitMessages(const QByteArray &data) {
     return out;
 }
 
-} // namespace zyvo::testkit
+} // namespace zyvo::virtual_devices

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/codec/device_records.h"
-#include "tests/support/virtual_device/virtual_device.h"
+#include "virtual_devices/virtual_device.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
 
-namespace zyvo::testkit {
+namespace zyvo::virtual_devices {
 
 // A virtual QT-40: 297 presets of three scenes, the edit buffer of the current preset, the global
 // settings, the device state (block slot, preset number, scene), the language, 120 IR slots (0..59 factory,
@@ -54,7 +54,7 @@ public:
 
     // Firmware version in settings bytes 0..2 (the controller reads it from there). Below 1.0.5 the device
     // does not know "getLanguage" and "getBPM" (it stays silent).
-    void setFirmware(int major, int minor, int patch);
+    void setFirmware(int major, int minor, int patch) override;
     QString firmware() const;
     bool firmwareAtLeast(int major, int minor, int patch) const;
 
@@ -100,4 +100,4 @@ private:
     int m_extraItem = -1;
 };
 
-} // namespace zyvo::testkit
+} // namespace zyvo::virtual_devices

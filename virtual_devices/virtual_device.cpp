@@ -1,4 +1,4 @@
-#include "tests/support/virtual_device/virtual_device.h"
+#include "virtual_devices/virtual_device.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/codec/ir_records.h"
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace zyvo::testkit {
+namespace zyvo::virtual_devices {
 
 using links::byteAt;
 
@@ -34,8 +34,8 @@ VirtualDevice::~VirtualDevice() { m_alive.reset(); }
 void VirtualDevice::setOutput(std::function<void(const QByteArray &)> output) { m_output = std::move(output); }
 
 void VirtualDevice::detach() {
-    if (m_transport) m_transport->responder = {};
-    m_transport = nullptr;
+    if (m_releaseTransport) m_releaseTransport();
+    m_releaseTransport = {};
     m_output = {};
 }
 
@@ -416,4 +416,4 @@ void VirtualDevice::registerIrCommand87(int slotCount) {
     });
 }
 
-} // namespace zyvo::testkit
+} // namespace zyvo::virtual_devices
