@@ -57,23 +57,6 @@ QByteArray slotCommandBytes(bool bleMidiDevice, SpecCmdSendType module, SpecCmdS
 QCoro::Task<void> sendSlotCommand(ProtocolLink &link, bool bleMidiDevice, SpecCmdSendType module,
                                   SpecCmdSendStatus status, QByteArray data = {});
 
-// What a family controller lends the captured-model slot handlers.
-struct BlackboxSlotState {
-    int busy = 0;
-    bool updating = false;
-    std::vector<std::shared_ptr<codec::BlackboxInfoT>> models;
-    std::function<void()> refreshFlags;
-    std::function<void()> closeLoading; // closes the "loading2" overlay
-    // The second family mirrors a slot into its model table (entry slot + 50).
-    std::function<void(int slot, const codec::BlackboxInfoT *info)> updateModelSlotEntry;
-    std::function<QCoro::Task<bool>()> disconnectAndRescan;
-    // Reads one slot header; getBlackboxInfo with a = 0 unless a test puts its own in.
-    std::function<QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>>(int slot)> readSlot;
-};
-
-QCoro::Task<void> onBlackboxSlotChanged(BlackboxSlotState &state, QByteArray message, bool changedA, bool changedB);
-QCoro::Task<void> onBlackboxModuleUpdated(BlackboxSlotState &state);
-
 // ---- device records read by request ----
 
 // "getSystemSet" (command 20, sub-code 0): the reply unpacked from 7-bit form into the family's settings
