@@ -10,6 +10,7 @@
 #include "app/frame/route_helpers.h"
 #include "app/cloud/app_settings_page.h"
 #include "app/frame/window_control.h"
+#include "app/shell/link_notices.h"
 #include "engine/timers.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@ RootView::RootView(QMainWindow *window, QWidget *parent)
     appLocaleHolder(); // registers the holder, which starts from the saved locale
     // The device connection router of the links, created when first looked up.
     if (!services.has<links::ConnectionManager>()) links::registerLinkServices(services);
+    // What the links raise for the user (overlays, toasts) is shown while this view lives.
+    showLinkNotices(services.lookup<links::ConnectionManager>(), this);
     applyRootStateProviders(services);
     services.provideUnowned<Router>(m_router.get());
 

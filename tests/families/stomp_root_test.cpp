@@ -433,8 +433,8 @@ TEST(StompRootPage, isThePageTheThirdFamilysDescriptorsOpen) {
     for (auto *descriptor : {&control::vk5aDescriptor(), &control::vk5mDescriptor()}) {
         const auto &definition = descriptor->definition;
         ASSERT_TRUE(definition);
-        ASSERT_FALSE(definition->versions.empty());
-        std::unique_ptr<QWidget> page(definition->versions.front().homePage());
+        ASSERT_FALSE(control::productPages(*definition).versions.empty());
+        std::unique_ptr<QWidget> page(control::productPages(*definition).versions.front().homePage());
         auto *root = qobject_cast<StompRootPage *>(page.get());
         ASSERT_TRUE(root);
         EXPECT_EQ(root->variant(), descriptor == &control::vk5mDescriptor() ? catalog::StompProductKind::ZVK5M
