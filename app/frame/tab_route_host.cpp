@@ -5,6 +5,8 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -41,9 +43,11 @@ TabRouteHost::TabRouteHost(TabRouteHostSetup setup, QWidget *parent)
     m_shell->setObjectName(QStringLiteral("indexPage"));
     m_rootStack->addWidget(m_shell);
     initRouterConfig();
+    addBackNavigationTarget(this);
 }
 
 TabRouteHost::~TabRouteHost() {
+    removeBackNavigationTarget(this);
     if (activeFamilyRouter() == m_router.get()) setActiveFamilyRouter(nullptr);
     if (m_router) QObject::disconnect(m_router.get(), nullptr, this, nullptr);
 }
@@ -68,7 +72,7 @@ QWidget *TabRouteHost::builtInShell(QWidget *tabContent) {
         group->addButton(button, i);
         row->addWidget(button);
     }
-    QObject::connect(group, &QButtonGroup::idClicked, this, [this](int id) { goBranch(id); });
+    QObject::connect(group, &QButtonGroup::idClicked, this, [this](int id) { tapTab(id); });
     QObject::connect(this, &TabRouteHost::currentTabChanged, group, [group](int index) {
         if (auto *b = group->button(index)) b->setChecked(true);
     });
@@ -149,6 +153,48 @@ void TabRouteHost::goBranch(int index) {
     } else {
         m_router->go(m_config->branches[size_t(index)].tab.path);
     }
+}
+
+void TabRouteHost::tapTab(int index) {
+    if (index == m_currentTab) returnToTabRoot();
+    else goBranch(index);
+}
+
+bool TabRouteHost::returnToTabRoot() {
+    if (!m_router) return false;
+    const NavigationState &now = m_router->matches();
+    // The shell, then the tab's root: everything after them belongs to the tab's stack or lies over the tabs.
+    if (now.size() <= 2) return false;
+    m_router->restore(NavigationState(now.begin(), now.begin() + 2));
+    return true;
+}
+
+bool TabRouteHost::back() { return m_router && m_router->pop(); }
+
+bool TabRouteHost::canGoBack() const { return m_router && m_router->matches().size() > 2 && m_router->canPop(); }
+
+bool TabRouteHost::showsOnTop(QWidget *widget) const {
+    QWidget *top = visiblePage();
+    if (!top || !canGoBack()) return false;
+    return widget == top || top->isAncestorOf(widget);
+}
+
+void TabRouteHost::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && canGoBack()) {
+        back();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TabRouteHost::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::BackButton && canGoBack()) {
+        back();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void TabRouteHost::syncViews() {

@@ -2,7 +2,6 @@
 
 #include "app/catalog/family_providers.h"
 #include "app/control/qt40_controller.h"
-#include "app/controls/titled_page.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
@@ -10,6 +9,8 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QShowEvent>
 #include <QStackedLayout>
@@ -141,44 +142,12 @@ QWidget *builtInTabFrame(Qt40RouteHost &host, QWidget *tabContent) {
         group->addButton(button, i);
         row->addWidget(button);
     }
-    QObject::connect(group, &QButtonGroup::idClicked, &host, [&host](int id) { host.goBranch(id); });
+    QObject::connect(group, &QButtonGroup::idClicked, &host, [&host](int id) { host.tapTab(id); });
     QObject::connect(&host, &Qt40RouteHost::currentTabChanged, group, [group](int index) {
         if (auto *b = group->button(index)) b->setChecked(true);
     });
     column->addWidget(bar);
     return frame;
-}
-
-std::vector<QPointer<Qt40RouteHost>> &liveHosts() {
-    static std::vector<QPointer<Qt40RouteHost>> hosts;
-    return hosts;
-}
-
-Qt40RouteHost *hostShowing(QWidget *w) {
-    for (const auto &host : liveHosts())
-        if (host && host->showsOnTop(w)) return host.data();
-    return nullptr;
-}
-
-// The back buttons of the pages (the control library's page frames) close the family's top page through its
-// router; pages of anything else keep the navigation that was there before.
-void installBackNavigation() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    auto &canPop = controls::PageNavigator::canPop();
-    auto &pop = controls::PageNavigator::pop();
-    canPop = [previous = canPop](QWidget *page) {
-        if (Qt40RouteHost *host = hostShowing(page)) return host->router()->canPop();
-        return previous ? previous(page) : false;
-    };
-    pop = [previous = pop](QWidget *page) {
-        if (Qt40RouteHost *host = hostShowing(page)) {
-            host->back();
-            return;
-        }
-        if (previous) previous(page);
-    };
 }
 
 } // namespace
@@ -238,10 +207,7 @@ Qt40RouteHost::Qt40RouteHost(frame::ServiceRegistry *registry, QWidget *parent)
     m_shell->setProperty("subPage", false);
     m_layers->addWidget(m_shell);
     initRouterConfig();
-    installBackNavigation();
-    auto &hosts = liveHosts();
-    hosts.erase(std::remove_if(hosts.begin(), hosts.end(), [](const QPointer<Qt40RouteHost> &h) { return !h; }), hosts.end());
-    hosts.push_back(this);
+    frame::addBackNavigationTarget(this);
 }
 
 bool Qt40RouteHost::showsOnTop(QWidget *widget) const {
@@ -253,8 +219,7 @@ bool Qt40RouteHost::showsOnTop(QWidget *widget) const {
 }
 
 Qt40RouteHost::~Qt40RouteHost() {
-    auto &hosts = liveHosts();
-    hosts.erase(std::remove(hosts.begin(), hosts.end(), QPointer<Qt40RouteHost>(this)), hosts.end());
+    frame::removeBackNavigationTarget(this);
     if (frame::activeFamilyRouter() == m_router.get()) frame::setActiveFamilyRouter(nullptr);
     if (m_router) QObject::disconnect(m_router.get(), nullptr, this, nullptr);
 }
@@ -365,6 +330,40 @@ void Qt40RouteHost::open(const QString &name, const QMap<QString, QString> &quer
 }
 
 bool Qt40RouteHost::back() { return m_router && m_router->pop(); }
+
+bool Qt40RouteHost::canGoBack() const { return m_router && m_router->matches().size() > 2 && m_router->canPop(); }
+
+void Qt40RouteHost::tapTab(int index) {
+    if (index == m_currentTab) returnToTabRoot();
+    else goBranch(index);
+}
+
+bool Qt40RouteHost::returnToTabRoot() {
+    if (!m_router) return false;
+    const frame::NavigationState &now = m_router->matches();
+    // The shell, then the tab's root: everything after them is the tab's stack or lies over the tab frame.
+    if (now.size() <= 2) return false;
+    m_router->restore(frame::NavigationState(now.begin(), now.begin() + 2));
+    return true;
+}
+
+void Qt40RouteHost::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && canGoBack()) {
+        back();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Qt40RouteHost::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::BackButton && canGoBack()) {
+        back();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
 
 void Qt40RouteHost::syncViews() {
     if (!m_router) return;

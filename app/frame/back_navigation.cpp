@@ -1,0 +1,69 @@
+#include "app/frame/back_navigation.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace zyvo::frame {
+
+namespace {
+std::vector<BackNavigationTarget *> &targets() {
+    static std::vector<BackNavigationTarget *> list;
+    return list;
+}
+} // namespace
+
+void addBackNavigationTarget(BackNavigationTarget *target) {
+    if (!target) return;
+    auto &list = targets();
+    list.erase(std::remove(list.begin(), list.end(), target), list.end());
+    list.push_back(target);
+}
+
+void removeBackNavigationTarget(BackNavigationTarget *target) {
+    auto &list = targets();
+    list.erase(std::remove(list.begin(), list.end(), target), list.end());
+}
+
+BackNavigationTarget *backTargetShowing(QWidget *widget) {
+    if (!widget) return nullptr;
+    const auto &list = targets();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->showsOnTop(widget)) return *it;
+    return nullptr;
+}
+
+BackNavigationTarget *backTargetFor(QWidget *origin) {
+    const auto &list = targets();
+    // The innermost host around the widget decides, even when it has nothing to close: a request made on a
+    // tab's root page must not close a page of another host.
+    BackNavigationTarget *around = nullptr;
+    int aroundDepth = -1;
+    for (BackNavigationTarget *t : list) {
+        QWidget *w = t->backTargetWidget();
+        if (!w || !origin || (w != origin && !w->isAncestorOf(origin))) continue;
+        int depth = 0;
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) ++depth;
+        if (depth >= aroundDepth) {
+            around = t;
+            aroundDepth = depth;
+        }
+    }
+    if (around) return around;
+    // Focus outside every host (or on the window itself): the host the user sees in that window.
+    QWidget *window = origin ? origin->window() : nullptr;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        QWidget *w = (*it)->backTargetWidget();
+        if (!w || !w->isVisible() || (window && w->window() != window)) continue;
+        if ((*it)->canGoBack()) return *it;
+    }
+    return nullptr;
+}
+
+bool requestBack(QWidget *origin) {
+    BackNavigationTarget *target = backTargetFor(origin);
+    return target && target->canGoBack() && target->goBack();
+}
+
+} // namespace zyvo::frame
