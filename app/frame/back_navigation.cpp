@@ -1,5 +1,10 @@
 #include "app/frame/back_navigation.h"
 
+#include "app/frame/error_zone.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -64,6 +69,39 @@ BackNavigationTarget *backTargetFor(QWidget *origin) {
 bool requestBack(QWidget *origin) {
     BackNavigationTarget *target = backTargetFor(origin);
     return target && target->canGoBack() && target->goBack();
+}
+
+BackRequestWatcher::BackRequestWatcher(BackNavigationTarget *target, QObject *parent) : QObject(parent), m_target(target) {
+    if (QCoreApplication *app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+BackRequestWatcher::~BackRequestWatcher() {
+    if (QCoreApplication *app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+bool BackRequestWatcher::eventFilter(QObject *watched, QEvent *event) {
+    const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+                        !static_cast<QKeyEvent *>(event)->isAutoRepeat();
+    const bool backButton = event->type() == QEvent::MouseButtonPress &&
+                            static_cast<QMouseEvent *>(event)->button() == Qt::BackButton;
+    if (m_swallowRelease && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) {
+        // The release of a press that closed the page belongs to no page: the one under it is gone.
+        m_swallowRelease = false;
+        return true;
+    }
+    if (!escape && !backButton) return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    QWidget *host = m_target ? m_target->backTargetWidget() : nullptr;
+    if (!w || !host || !host->isVisible() || (w != host && !host->isAncestorOf(w))) return false;
+    const auto &hooks = overlayHooks();
+    if ((hooks.isLoadingOverlayShown && hooks.isLoadingOverlayShown()) || (hooks.hasOpenDialog && hooks.hasOpenDialog()))
+        return false;
+    // The event passes here once for each widget it climbs through; acting on the first one is enough.
+    if (!m_target->canGoBack()) return false;
+    m_target->goBack();
+    m_swallowRelease = backButton;
+    return true;
 }
 
 } // namespace zyvo::frame

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 class QWidget;
 
 namespace zyvo::frame {
@@ -28,5 +30,22 @@ BackNavigationTarget *backTargetShowing(QWidget *widget);
 BackNavigationTarget *backTargetFor(QWidget *origin);
 // Closes the top page of backTargetFor(origin); false when nothing was closed.
 bool requestBack(QWidget *origin);
+
+// Watches the application's input for one target: Escape and the mouse's back button aimed at a widget inside
+// the target close its top page. With an overlay open it leaves them alone, for the root view closes that first.
+// A child that takes the back button's press for itself (a list, a slider) does not stop it: the watcher sees
+// the press before any widget does.
+class BackRequestWatcher : public QObject {
+public:
+    explicit BackRequestWatcher(BackNavigationTarget *target, QObject *parent = nullptr);
+    ~BackRequestWatcher() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    BackNavigationTarget *m_target;
+    bool m_swallowRelease = false;
+};
 
 } // namespace zyvo::frame

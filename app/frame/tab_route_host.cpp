@@ -5,8 +5,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -15,6 +14,25 @@
 #include <stdexcept>
 
 namespace zyvo::frame {
+
+namespace {
+
+// Closes the pages while the host is still whole, the ones over the tabs first, each list from its top: a
+// page's closing step (the looper switching off on the device) notifies the controller, and the pages under
+// it rebuild on that notice.
+void closePagesTopDown(QWidget *host, QWidget *shell, QWidget *tabContent) {
+    std::vector<QPointer<QWidget>> pages;
+    const auto over = host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (auto it = over.rbegin(); it != over.rend(); ++it)
+        if (*it != shell) pages.emplace_back(*it);
+    if (tabContent) {
+        const auto inTabs = tabContent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (auto it = inTabs.rbegin(); it != inTabs.rend(); ++it) pages.emplace_back(*it);
+    }
+    for (const QPointer<QWidget> &page : pages)
+        if (page) delete page.data();
+}
+} // namespace
 
 int newNavigatorKey() {
     static int next = 0;
@@ -44,12 +62,15 @@ TabRouteHost::TabRouteHost(TabRouteHostSetup setup, QWidget *parent)
     m_rootStack->addWidget(m_shell);
     initRouterConfig();
     addBackNavigationTarget(this);
+    m_backWatcher = std::make_unique<BackRequestWatcher>(this);
 }
 
 TabRouteHost::~TabRouteHost() {
+    m_backWatcher.reset();
     removeBackNavigationTarget(this);
     if (activeFamilyRouter() == m_router.get()) setActiveFamilyRouter(nullptr);
     if (m_router) QObject::disconnect(m_router.get(), nullptr, this, nullptr);
+    closePagesTopDown(this, m_shell, m_tabContent);
 }
 
 QWidget *TabRouteHost::builtInShell(QWidget *tabContent) {
@@ -177,24 +198,6 @@ bool TabRouteHost::showsOnTop(QWidget *widget) const {
     QWidget *top = visiblePage();
     if (!top || !canGoBack()) return false;
     return widget == top || top->isAncestorOf(widget);
-}
-
-void TabRouteHost::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && canGoBack()) {
-        back();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void TabRouteHost::mousePressEvent(QMouseEvent *event) {
-    if (event->button() == Qt::BackButton && canGoBack()) {
-        back();
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
 }
 
 void TabRouteHost::syncViews() {

@@ -135,12 +135,6 @@ public:
 signals:
     void currentTabChanged(int index);
 
-protected:
-    // Escape and the mouse's back button that no page took: without the root view around the host (which
-    // sees them first and closes an open overlay instead) they still close the top page.
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-
 private:
     void syncViews();
     std::vector<RouteDef> buildRoutes();
@@ -158,6 +152,7 @@ private:
     QStackedLayout *m_rootStack = nullptr;
     QStackedWidget *m_tabContent = nullptr;
     QWidget *m_shell = nullptr;
+    std::unique_ptr<BackRequestWatcher> m_backWatcher;
 };
 
 } // namespace zyvo::frame

@@ -131,7 +131,8 @@ TunerPage::TunerPage(std::unique_ptr<TunerDevice> device, QColor accent, QWidget
     frameConfig.showBack = true;
     frameConfig.barHeight = double(std::max(24, controls::wi(140)));
     frameConfig.barColor = Qt::transparent;
-    frameConfig.backgroundColor = Qt::transparent;
+    // The route names the page after itself, so the frame paints the page's dark ground.
+    frameConfig.backgroundColor = QColor(0x20, 0x20, 0x20);
     m_frame = new controls::TitledPage(frameConfig, this);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);

@@ -9,8 +9,6 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QShowEvent>
 #include <QStackedLayout>
@@ -150,6 +148,23 @@ QWidget *builtInTabFrame(Qt40RouteHost &host, QWidget *tabContent) {
     return frame;
 }
 
+
+// Closes the pages while the host is still whole, the ones over the tabs first, each list from its top: a
+// page's closing step (the looper switching off on the device) notifies the controller, and the pages under
+// it rebuild on that notice.
+void closePagesTopDown(QWidget *host, QWidget *shell, QWidget *tabContent) {
+    std::vector<QPointer<QWidget>> pages;
+    const auto over = host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (auto it = over.rbegin(); it != over.rend(); ++it)
+        if (*it != shell) pages.emplace_back(*it);
+    if (tabContent) {
+        const auto inTabs = tabContent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (auto it = inTabs.rbegin(); it != inTabs.rend(); ++it) pages.emplace_back(*it);
+    }
+    for (const QPointer<QWidget> &page : pages)
+        if (page) delete page.data();
+}
+
 } // namespace
 
 const std::vector<Qt40RouteEntry> &qt40RouteTable() {
@@ -208,6 +223,7 @@ Qt40RouteHost::Qt40RouteHost(frame::ServiceRegistry *registry, QWidget *parent)
     m_layers->addWidget(m_shell);
     initRouterConfig();
     frame::addBackNavigationTarget(this);
+    m_backWatcher = std::make_unique<frame::BackRequestWatcher>(this);
 }
 
 bool Qt40RouteHost::showsOnTop(QWidget *widget) const {
@@ -219,9 +235,11 @@ bool Qt40RouteHost::showsOnTop(QWidget *widget) const {
 }
 
 Qt40RouteHost::~Qt40RouteHost() {
+    m_backWatcher.reset();
     frame::removeBackNavigationTarget(this);
     if (frame::activeFamilyRouter() == m_router.get()) frame::setActiveFamilyRouter(nullptr);
     if (m_router) QObject::disconnect(m_router.get(), nullptr, this, nullptr);
+    closePagesTopDown(this, m_shell, m_tabContent);
 }
 
 int Qt40RouteHost::tabNavigatorKey(int tab) const {
@@ -345,24 +363,6 @@ bool Qt40RouteHost::returnToTabRoot() {
     if (now.size() <= 2) return false;
     m_router->restore(frame::NavigationState(now.begin(), now.begin() + 2));
     return true;
-}
-
-void Qt40RouteHost::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && canGoBack()) {
-        back();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void Qt40RouteHost::mousePressEvent(QMouseEvent *event) {
-    if (event->button() == Qt::BackButton && canGoBack()) {
-        back();
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
 }
 
 void Qt40RouteHost::syncViews() {

@@ -129,11 +129,6 @@ public:
 signals:
     void currentTabChanged(int index);
 
-protected:
-    // Escape and the mouse's back button that no page took (the root view sees them first when it is there).
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-
 private:
     void syncViews();
     QWidget *buildPage(const Qt40RouteEntry &entry, const frame::RouteState &state);
@@ -148,6 +143,7 @@ private:
     QStackedLayout *m_layers = nullptr;
     QStackedWidget *m_tabContent = nullptr;
     QWidget *m_shell = nullptr;
+    std::unique_ptr<frame::BackRequestWatcher> m_backWatcher;
 };
 
 } // namespace zyvo::families::qt40
