@@ -132,8 +132,7 @@ TunerPage::TunerPage(std::unique_ptr<TunerDevice> device, QColor accent, QWidget
     frameConfig.showBack = true;
     frameConfig.barHeight = double(std::max(24, controls::wi(140)));
     frameConfig.barColor = Qt::transparent;
-    // The route names the page after itself, so the frame paints the page's dark ground.
-    frameConfig.backgroundColor = QColor(0x20, 0x20, 0x20);
+    frameConfig.backgroundColor = Qt::transparent; // the page's own rounded ground shows through
     m_frame = new controls::TitledPage(frameConfig, this);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
