@@ -41,6 +41,18 @@ VirtualQt40::VirtualQt40() {
     for (int i = 0; i < 6; ++i) record120[2 * i] = char(100 + 10 * i);
     fillIrSlots(kIrSlotCount, 60);
     fillBlackbox(10, 4);
+    // A preset saved to a slot: parameters [number low, number high, scene], the scene's record as data. The
+    // slot keeps it, and the edit buffer too when the slot is the preset being played.
+    onPackagedWrite(12, [this](const QByteArray &params, const QByteArray &data) {
+        if (params.size() < 3 || data.isEmpty()) return false;
+        const int number = quint8(params[0]) | (quint8(params[1]) << 8);
+        const int s = quint8(params[2]);
+        if (number >= kPresetCount || s >= kSceneCount) return false;
+        const QByteArray record = data.left(343).leftJustified(343, '\0');
+        presets[std::size_t(number)][std::size_t(s)] = record;
+        if (number == presetNumber) editBuffer[std::size_t(s)] = record;
+        return true;
+    });
     selectPreset(0);
 
     // ---- reads ----

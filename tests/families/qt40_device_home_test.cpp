@@ -998,3 +998,25 @@ TEST(DeviceHomePageQt40, draggingATileToAnotherPlaceSendsTheNewOrder) {
     ASSERT_GT(cmp, 1);
     EXPECT_EQ(f.strip().tileAt(cmp)->look().label, QStringLiteral("CMP1"));
 }
+
+TEST(Qt40ToolMenuSave, saveWritesTheCurrentPresetAndSaysSo) {
+    HomeFixture f;
+    f.open();
+    runQt40ToolEntry(*f.controller, Qt40ToolEntry::save, f.hooks, f.page);
+    for (int i = 0; i < 200 && f.toasts.isEmpty(); ++i) f.vt.advanceBy(50);
+    EXPECT_EQ(f.toasts, QStringList{qt40Text(QStringLiteral("Preset saved successfully!"))}) << f.toasts.join("|").toStdString();
+}
+
+TEST(Qt40ToolMenuSave, theProductsVirtualDeviceKeepsAPresetSavedToASlot) {
+    control::test::Qt40DeviceFixtureT<virtual_devices::VirtualQt40> f;
+    const auto read = f.readAll();
+    ASSERT_TRUE(read && *read);
+    auto *group = f.controller->currentGroup();
+    ASSERT_TRUE(group);
+    auto copy = control::copyPresetGroup(*group);
+    copy->scenes[0]->name.setData(QByteArray("Saved Tone").leftJustified(copy->scenes[0]->name.data().size(), '\0'));
+    const auto ok = f.run(f.controller->writePresetCopiesToSlot(f.controller->firmwareVersion, copy, true, 7), 5000);
+    EXPECT_TRUE(ok && *ok);
+    EXPECT_EQ(codec::bytesToText(f.device.presetScene(7, 0)->name.data()), "Saved Tone");
+    EXPECT_NE(codec::bytesToText(f.device.presetScene(8, 0)->name.data()), "Saved Tone");
+}
