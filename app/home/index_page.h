@@ -4,13 +4,60 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QStackedLayout;
 
 namespace zyvo::control {
 class LinkPageModel;
+struct OfferedProduct;
+}
+namespace zyvo::cloud {
+class AppTitleBar;
 }
 
 namespace zyvo::home {
+
+// The catalogue's category codes for the tabs: "all" first, then each product's type once in list order; a
+// list of "all" and one other category is only "all".
+QList<int> productCategoryCodes(const QList<control::OfferedProduct> &products);
+// A category's display text.
+QString productCategoryText(int code);
+
+class CategoryTabBar;
+
+// The product catalogue in category tabs: a tab bar 70 units high (selected label accent, others light grey)
+// above one grid of product tiles per category.
+class ProductCategoryTabs : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProductCategoryTabs(control::LinkPageModel *model = nullptr, QWidget *parent = nullptr);
+    QList<int> codes() const { return m_codes; }
+    QStringList tabLabels() const;
+    int currentIndex() const;
+    void setCurrentIndex(int index);
+    QWidget *page(int index) const;
+
+private:
+    QList<int> m_codes;
+    CategoryTabBar *m_bar = nullptr;
+    QStackedLayout *m_pages = nullptr;
+};
+
+// The view the home layout shows on the right of the side panel (the maker's site, installed by the shell);
+// nothing by default.
+void setHomeContentView(std::function<QWidget *()> builder);
+QWidget *homeContentView();
+
+// The app's picture (150 units) centred on #181818.
+class AppIconPlaceholder : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppIconPlaceholder(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
 
 // The index (home) page of the root router: two views, switched by whether a device model is open. The home
 // layout (the connection panel on the left: the scan row and the product tiles; a black area on the right)
@@ -19,6 +66,7 @@ class IndexPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kLeftPanelWidth = 569;
+    static constexpr double kDeviceListHeight = 600;
     // service / model: null takes the app-wide ones.
     explicit IndexPage(control::DeviceModelSelection *service = nullptr, control::LinkPageModel *model = nullptr,
                        QWidget *parent = nullptr);
@@ -27,12 +75,14 @@ public:
     int pageIndex() const;
     ProductHomeHost *host() const { return m_host; }
     QWidget *homeLayout() const { return m_home; }
+    cloud::AppTitleBar *titleBar() const { return m_titleBar; }
 
 private:
     void follow();
 
     QStackedLayout *m_stack = nullptr;
     QWidget *m_home = nullptr;
+    cloud::AppTitleBar *m_titleBar = nullptr;
     ProductHomeHost *m_host = nullptr;
     links::ProductPtr m_lastProduct;
 };
