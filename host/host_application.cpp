@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace zyvo::host {
 
@@ -64,6 +65,11 @@ int runHost(int argc, char **argv) {
             return 0;
         }
     }
+    // The web engine's renderer sandbox cannot start for the root user; only then is it switched off.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    // The web engine shares its GL contexts with the widgets; this must be set before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zyvo Audio"));
     QApplication::setOrganizationName(QStringLiteral("Zyvo"));

@@ -172,7 +172,20 @@ ProductCategoryTabs::ProductCategoryTabs(control::LinkPageModel *model, QWidget 
     column->setSpacing(0);
     m_bar = new CategoryTabBar(this);
     m_bar->setFixedHeight(qMax(20, controls::wi(70)));
-    column->addWidget(m_bar);
+    const QList<QRect> tabs = m_bar->tabRects();
+    m_bar->setFixedWidth(tabs.isEmpty() ? 1 : tabs.last().right() + 1);
+    // Tabs that do not fit scroll sideways (the wheel, or a tap on a tab at the edge).
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("productCategoryTabScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("#productCategoryTabScroll, #productCategoryTabBar { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedHeight(m_bar->height());
+    scroll->setWidget(m_bar);
+    m_tabScroll = scroll;
+    column->addWidget(scroll);
     column->addSpacing(qMax(4, controls::wi(20)));
     m_pages = new QStackedLayout;
     for (int code : m_codes) {
@@ -196,6 +209,8 @@ int ProductCategoryTabs::currentIndex() const { return m_pages->currentIndex(); 
 void ProductCategoryTabs::setCurrentIndex(int index) {
     if (index < 0 || index >= m_pages->count()) return;
     m_pages->setCurrentIndex(index);
+    const QList<QRect> tabs = m_bar->tabRects();
+    if (index < tabs.size()) m_tabScroll->ensureVisible(tabs[index].center().x(), 0, tabs[index].width() / 2 + 1, 0);
     m_bar->update();
 }
 
@@ -237,7 +252,10 @@ IndexPage::IndexPage(control::DeviceModelSelection *service, control::LinkPageMo
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(buildLeftPanel(model));
+    m_row = row;
+    m_model = model;
+    m_left = buildLeftPanel(model);
+    row->addWidget(m_left);
     QWidget *right = filled(QStringLiteral("productHomeRightArea"), QStringLiteral("black"));
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -256,6 +274,13 @@ IndexPage::IndexPage(control::DeviceModelSelection *service, control::LinkPageMo
         follow();
     });
     connect(&appShellModel(), &AppShellModel::changed, this, [this] { follow(); });
+    // Another language: the side panel is built again in it (the site beside it keeps its page).
+    connect(&frame::appLocaleHolder(), &frame::LocaleHolder::changed, this, [this] {
+        QWidget *fresh = buildLeftPanel(m_model);
+        m_row->replaceWidget(m_left, fresh);
+        m_left->deleteLater();
+        m_left = fresh;
+    });
     m_lastProduct = m_host->shownProduct();
     follow();
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QHBoxLayout;
+class QScrollArea;
 class QStackedLayout;
 
 namespace zyvo::control {
@@ -41,6 +43,7 @@ public:
 private:
     QList<int> m_codes;
     CategoryTabBar *m_bar = nullptr;
+    QScrollArea *m_tabScroll = nullptr;
     QStackedLayout *m_pages = nullptr;
 };
 
@@ -75,6 +78,7 @@ public:
     int pageIndex() const;
     ProductHomeHost *host() const { return m_host; }
     QWidget *homeLayout() const { return m_home; }
+    QWidget *leftPanel() const { return m_left; }
     cloud::AppTitleBar *titleBar() const { return m_titleBar; }
 
 private:
@@ -83,6 +87,9 @@ private:
     QStackedLayout *m_stack = nullptr;
     QWidget *m_home = nullptr;
     cloud::AppTitleBar *m_titleBar = nullptr;
+    QWidget *m_left = nullptr;
+    QHBoxLayout *m_row = nullptr;
+    control::LinkPageModel *m_model = nullptr;
     ProductHomeHost *m_host = nullptr;
     links::ProductPtr m_lastProduct;
 };
