@@ -48,7 +48,9 @@ QString helpText() {
         "\n"
         "Options:\n"
         "  --virtual-device=MODEL      try the editor without hardware: a scripted %1 on a virtual\n"
-        "                              USB MIDI port (the name is matched without regard to case)\n"
+        "                              USB MIDI port (the name is matched without regard to case);\n"
+        "                              several models separated by commas are each on a port of\n"
+        "                              their own, the first one connected (QT-40,ZRB-7K)\n"
         "  --virtual-firmware=X.Y.Z    the firmware version the virtual device reports\n"
         "  -h, --help                  print this text and quit\n")
         .arg(virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));

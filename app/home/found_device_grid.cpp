@@ -2,6 +2,7 @@
 
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
+#include "app/home/app_shell_model.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -158,6 +159,8 @@ void FoundDeviceTile::mouseReleaseEvent(QMouseEvent *event) {
         if (wasPressed) start(m_model->disconnectFoundDevice(m_device));
         return;
     }
+    // A connected device's product may be current already behind the device list: its page comes back.
+    if (m_device.connected) appShellModel().showProductPage();
     start(m_model->tapFoundDevice(m_device));
 }
 
