@@ -194,3 +194,45 @@ TEST_F(VersionHistoryFixture, listsTheReleasesOfTheFakeServersVersionList) {
     controls::DialogLayer::instance().clearAll();
     controls::DialogLayer::instance().setHost(nullptr);
 }
+
+TEST_F(VersionHistoryFixture, theHeaderButtonChecksTheFakeServerAndOpensTheUpdateDialog) {
+    testkit::ScopedVirtualTime vt;
+    HalfScale scale;
+    frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"en", "", ""});
+    QWidget host;
+    host.resize(1090, 855);
+    controls::DialogLayer::instance().setHost(&host);
+    host.show();
+    server.route("GET", cloudApi("/version/check"),
+                 testkit::FakeHttpReply::json(QJsonObject{
+                     {"success", true},
+                     {"statusCode", 200},
+                     {"data", QJsonObject{{"configured", true}, {"latest", releaseJson("99.0.0", "Next", 1767182400, {"All new"})}}}}));
+    installAppUpdateDialog();
+    auto opening = openUpdateDialogFromButton(services->versions());
+    bool opened = false;
+    QObject done;
+    QSignalSpy finished(&done, &QObject::objectNameChanged);
+    auto watch = [](QCoro::Task<bool> task, bool *out, QObject *signal) -> QCoro::Task<void> {
+        *out = co_await task;
+        signal->setObjectName("done");
+    }(std::move(opening), &opened, &done);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(server.countTo(cloudApi("/version/check")), 1);
+    const auto dialogs = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    AppUpdateDialog *dialog = nullptr;
+    for (QWidget *w : dialogs) {
+        if (!dialog) dialog = qobject_cast<AppUpdateDialog *>(w);
+        if (!dialog) dialog = w->findChild<AppUpdateDialog *>();
+    }
+    ASSERT_NE(dialog, nullptr);
+    // A test run has no package version, so no release counts as newer: the dialog shows the fake's record in
+    // its up-to-date view.
+    EXPECT_EQ(dialog->showsUpdate(), appUpdateState().hasUpdate());
+    EXPECT_TRUE(dialog->versionLine().endsWith("Release Date: 2025-12-31"));
+    setAppUpdatePageBuilder({});
+    appUpdateState().setHasUpdate(false);
+    controls::DialogLayer::instance().clearAll();
+    controls::DialogLayer::instance().setHost(nullptr);
+}

@@ -1,6 +1,7 @@
 #include "app/cloud/views/cloud_web_pages.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/web_view.h"
+#include "app/frame/l10n.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/router.h"
@@ -238,4 +239,24 @@ TEST(CloudWebPages, theSignInPageTakesTheTokenFromTheRedirectOfTheFakeSite) {
     EXPECT_EQ(server.countTo("/api/v1/auth/wechat"), 0);
     EXPECT_TRUE(models::checkSignInRedirect(page, server.url("/anything")));
     models::setSignInWebViewFactory({});
+}
+
+TEST(CloudWebPages, theCloudWebviewRouteBuildsThePageFromItsUrlAndTitle) {
+    installCloudWebPages();
+    const auto builder = frame::rootPageBuilder("cloudWebview");
+    ASSERT_TRUE(builder);
+    frame::RouteState state;
+    state.name = "cloudWebview";
+    state.queryParameters = {{"url", "https://www.zyvo-audio.com/app/privacy_en.html"}, {"title", "Privacy Policy"}};
+    std::unique_ptr<QWidget> page(builder(state));
+    auto *web = qobject_cast<CloudWebViewPage *>(page.get());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->titleText(), "Privacy Policy");
+    // Outside the app the documents go to the system browser.
+    Browser browser;
+    frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"zh", "", "CN"});
+    openTermsPage(false);
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened[0].path(), "/app/terms.html");
+    frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"en", "", ""});
 }

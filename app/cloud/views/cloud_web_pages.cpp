@@ -9,6 +9,7 @@
 #include "app/frame/router.h"
 #include "engine/logger.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -332,6 +333,10 @@ CloudWebViewPage::CloudWebViewPage(QUrl url, QString title, QWidget *parent)
     m_bar = new ProgressStrip(m_content);
     m_errorView = errorPanel(m_content, &m_errorText, [this] { pressRefresh(); }, false);
     m_content->installEventFilter(this);
+    // Sent to the background before the view was made: its creation starts again from then.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && m_scheduled && !m_shown && !m_closing) scheduleShow();
+    });
     refresh();
 }
 
