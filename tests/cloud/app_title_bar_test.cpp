@@ -1,3 +1,5 @@
+#include "app/cloud/account_holder.h"
+#include "app/cloud/cloud_user_info.h"
 #include "app/cloud/views/app_title_bar.h"
 #include "app/control/link_page_model.h"
 #include "app/controls/dialog_layer.h"
@@ -8,10 +10,14 @@
 #include "app/home/index_page.h"
 #include "app/home/product_selection_parts.h"
 
+#include "tests/cloud/cloud_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,4 +202,35 @@ TEST(AccountBadge, showsTheSignedOutTextAndTheCloudButtonWithItsOpacities) {
     EXPECT_DOUBLE_EQ(cloudButtonOpacity(true, true), 0.8);
     EXPECT_DOUBLE_EQ(cloudButtonOpacity(false, true), 0.5);
     EXPECT_DOUBLE_EQ(cloudButtonOpacity(false, false), 1.0);
+}
+
+class AccountBadgePicture : public cloudtest::CloudFixture {};
+
+TEST_F(AccountBadgePicture, showsTheUsersPictureFromTheCloudOnceItArrivesAndThePlaceholderWithoutAKey) {
+    HalfScale scale;
+    QImage face(64, 64, QImage::Format_RGB32);
+    face.fill(QColor(0xE0, 0x80, 0x30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    face.save(&buffer, "PNG");
+    server.route("GET", cloudApi("/upload/pic/get"), testkit::FakeHttpReply::bytes(png).withHeader("Content-Type", "image/png"));
+    CloudAccountModel model(core());
+    AccountBadge badge(&model);
+    badge.resize(285, badge.height());
+    badge.show();
+    EXPECT_FALSE(badge.showsUserPicture());
+    EXPECT_EQ(server.countTo(cloudApi("/upload/pic/get")), 0); // no key, no request
+
+    CloudUserInfo info;
+    info.name = "Ada Lovelace";
+    info.avatar = "pic-1";
+    QSignalSpy loaded(&badge, &AccountBadge::pictureLoaded);
+    model.setUserInfo(info);
+    EXPECT_EQ(badge.nameText(), "Ada Lovelace");
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_TRUE(badge.showsUserPicture());
+    ASSERT_EQ(server.countTo(cloudApi("/upload/pic/get")), 1);
+    EXPECT_EQ(server.requestsTo(cloudApi("/upload/pic/get"))[0].query.queryItemValue("key"), "pic-1");
+    testkit::saveScreenshot(&badge, "home_account_badge_picture");
 }

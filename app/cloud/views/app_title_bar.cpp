@@ -3,7 +3,9 @@
 #include "app/cloud/account_holder.h"
 #include "app/cloud/app_settings_page.h"
 #include "app/cloud/app_update.h"
+#include "app/cloud/cloud_endpoints.h"
 #include "app/cloud/cloud_entry.h"
+#include "app/cloud/http_client_core.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
@@ -17,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
@@ -299,6 +303,7 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
     std::function<void()> onTap;
+    QPixmap picture; // the user's picture once loaded; the placeholder until then
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -310,7 +315,8 @@ protected:
         clip.addEllipse(circle);
         p.save();
         p.setClipPath(clip);
-        p.drawPixmap(circle.toRect(), controls::assetPixmap(QStringLiteral("assets/login/head_portrait.png"), circle.size().toSize()));
+        if (!picture.isNull()) p.drawPixmap(circle.toRect(), picture);
+        else p.drawPixmap(circle.toRect(), controls::assetPixmap(QStringLiteral("assets/login/head_portrait.png"), circle.size().toSize()));
         p.restore();
         p.setPen(QPen(QColor(255, 255, 255, 204), 1.5));
         p.setBrush(Qt::NoBrush);
@@ -414,6 +420,46 @@ void AccountBadge::profile() {
 
 QString AccountBadge::nameText() const { return m_name->property("fullText").toString(); }
 
+bool AccountBadge::showsUserPicture() const { return !static_cast<BadgeAvatar *>(m_avatar)->picture.isNull(); }
+
+void AccountBadge::loadPicture(const QString &key) {
+    auto *avatar = static_cast<BadgeAvatar *>(m_avatar);
+    const std::optional<QString> address =
+        m_model && !key.isEmpty() ? pictureUrl(m_model->core().cloudApiBase(), key) : std::nullopt;
+    if (!address || !isAcceptableCloudAddress(*address)) {
+        m_pictureAddress.clear();
+        avatar->picture = QPixmap();
+        avatar->update();
+        return;
+    }
+    if (*address == m_pictureAddress) return;
+    m_pictureAddress = *address;
+    avatar->picture = QPixmap();
+    QNetworkAccessManager *nam = m_model->core().transport();
+    if (!nam) {
+        if (!m_ownNetwork) m_ownNetwork = new QNetworkAccessManager(this);
+        nam = m_ownNetwork;
+    }
+    QNetworkRequest request{QUrl(*address)};
+    request.setTransferTimeout(15000);
+    QNetworkReply *reply = nam->get(request);
+    QPointer<AccountBadge> self(this);
+    const QString wanted = *address;
+    connect(reply, &QNetworkReply::finished, this, [self, reply, wanted] {
+        reply->deleteLater();
+        if (!self || self->m_pictureAddress != wanted) return;
+        // A picture of at most 4 MB; anything else keeps the placeholder.
+        const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->read(4 * 1024 * 1024) : QByteArray();
+        QPixmap pix;
+        if (!bytes.isEmpty() && pix.loadFromData(bytes)) {
+            auto *a = static_cast<BadgeAvatar *>(self->m_avatar);
+            a->picture = pix.scaled(a->size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            a->update();
+            emit self->pictureLoaded();
+        }
+    });
+}
+
 void AccountBadge::refresh() {
     setFixedHeight(unit(120, 40));
     m_avatar->setFixedSize(unit(70, 24), unit(70, 24));
@@ -428,6 +474,7 @@ void AccountBadge::refresh() {
     const int most = unit(400, 40);
     m_name->setMaximumWidth(most);
     m_name->setText(QFontMetrics(f).elidedText(text, Qt::ElideRight, most));
+    loadPicture(info && info->avatar ? *info->avatar : QString());
     m_avatar->update();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QNetworkAccessManager;
 
 namespace zyvo::cloud {
 
@@ -128,12 +129,20 @@ public:
     // Replaces what the cloud button and the avatar run (tests); empty: the app's actions.
     std::function<void()> openLibrary;
     std::function<void()> openProfile;
+    // The user's picture has arrived and replaced the placeholder.
+    bool showsUserPicture() const;
 
 public slots:
     void refresh();
 
+signals:
+    void pictureLoaded();
+
 private:
     void profile();
+    void loadPicture(const QString &key);
+    QString m_pictureAddress;
+    QNetworkAccessManager *m_ownNetwork = nullptr;
     QPointer<CloudAccountModel> m_model;
     QWidget *m_avatar = nullptr;
     QLabel *m_name = nullptr;

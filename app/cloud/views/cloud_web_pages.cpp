@@ -1,6 +1,8 @@
 #include "app/cloud/views/cloud_web_pages.h"
 
 #include "app/cloud/cloud_dialogs.h"
+#include "app/cloud/cloud_endpoints.h"
+#include "app/frame/preferences.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/l10n.h"
@@ -161,8 +163,19 @@ controls::WebOriginPolicy MakerWebAddresses::policy() const {
     return p;
 }
 
+MakerWebAddresses MakerWebAddresses::fromPreferences() {
+    MakerWebAddresses a;
+    auto setting = [](const char *key, QUrl &into) {
+        const auto value = frame::getStringPref(QString::fromLatin1(key));
+        if (value && isAcceptableCloudAddress(value->trimmed())) into = QUrl(value->trimmed());
+    };
+    setting("web.cloudSite", a.cloudSiteBase);
+    setting("web.homePage", a.homePage);
+    return a;
+}
+
 MakerWebAddresses &makerWebAddresses() {
-    static MakerWebAddresses addresses;
+    static MakerWebAddresses addresses = MakerWebAddresses::fromPreferences();
     return addresses;
 }
 

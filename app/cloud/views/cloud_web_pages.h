@@ -12,9 +12,11 @@ class QLabel;
 
 namespace zyvo::cloud {
 
-// The maker's web addresses (settings): the cloud web site's base and the web site's home page. The in-app
-// views load https pages of these origins only (and of the extra origins a test adds).
+// The maker's web addresses (settings): the cloud web site's base and the web site's home page, each
+// replaceable by the preference "web.cloudSite" / "web.homePage" when it is https (or a loopback address).
+// The in-app views load https pages of these origins only (and of the extra origins a test adds).
 struct MakerWebAddresses {
+    static MakerWebAddresses fromPreferences();
     QUrl cloudSiteBase = QUrl(QStringLiteral("https://www.zyvo-audio.com"));
     QUrl homePage = QUrl(QStringLiteral("https://www.zyvo-audio.com/"));
     QList<QUrl> extraOrigins;
