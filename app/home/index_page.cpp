@@ -64,7 +64,7 @@ QWidget *productGrid(control::LinkPageModel *m, const QList<control::OfferedProd
 
 QWidget *buildLeftPanel(control::LinkPageModel *model) {
     QWidget *panel = filled(QStringLiteral("productHomeLeftPanel"), QStringLiteral("#181818"));
-    panel->setFixedWidth(qMax(200, controls::wi(IndexPage::kLeftPanelWidth)));
+    panel->setFixedWidth(qMax(200, controls::wi(ProductHomePage::kLeftPanelWidth)));
     auto *column = new QVBoxLayout(panel);
     const int gap = qMax(4, controls::wi(24));
     column->setContentsMargins(0, gap, 0, gap);
@@ -77,7 +77,7 @@ QWidget *buildLeftPanel(control::LinkPageModel *model) {
     scanRow->addWidget(scan);
     column->addWidget(scanBox);
     auto *devices = new FoundDeviceGrid(model);
-    devices->setFixedHeight(qMax(60, controls::wi(IndexPage::kDeviceListHeight)));
+    devices->setFixedHeight(qMax(60, controls::wi(ProductHomePage::kDeviceListHeight)));
     column->addWidget(devices);
     auto *divider = filled(QStringLiteral("productHomeDivider"), QStringLiteral("#333333"));
     divider->setFixedHeight(qMax(1, qRound(controls::w(1.6))));
@@ -236,7 +236,7 @@ void AppIconPlaceholder::paintEvent(QPaintEvent *) {
     p.drawPixmap(r, controls::assetPixmap(QStringLiteral("assets/image/appIcon/app_icon.png"), r.size()));
 }
 
-IndexPage::IndexPage(control::DeviceModelSelection *service, control::LinkPageModel *model, QWidget *parent)
+ProductHomePage::ProductHomePage(control::DeviceModelSelection *service, control::LinkPageModel *model, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("index"));
     m_stack = new QStackedLayout(this);
@@ -285,9 +285,9 @@ IndexPage::IndexPage(control::DeviceModelSelection *service, control::LinkPageMo
     follow();
 }
 
-int IndexPage::pageIndex() const { return m_stack->currentIndex(); }
+int ProductHomePage::pageIndex() const { return m_stack->currentIndex(); }
 
-void IndexPage::follow() {
+void ProductHomePage::follow() {
     const bool productPage = m_host->shownProduct() && appShellModel().visiblePage() == AppShellModel::kProductPage;
     m_stack->setCurrentIndex(productPage ? 1 : 0);
 }
@@ -325,7 +325,7 @@ void registerIndexPages() {
     if (registered) return;
     registered = true;
     frame::setRootPageBuilder(QStringLiteral("splash"), [](const frame::RouteState &) { return new StartPage; });
-    frame::setRootPageBuilder(QStringLiteral("index"), [](const frame::RouteState &) { return new IndexPage; });
+    frame::setRootPageBuilder(QStringLiteral("index"), [](const frame::RouteState &) { return new ProductHomePage; });
 }
 
 namespace {

@@ -62,16 +62,18 @@ protected:
     void paintEvent(QPaintEvent *) override;
 };
 
-// The index (home) page of the root router: two views, switched by whether a device model is open. The home
-// layout (the connection panel on the left: the scan row and the product tiles; a black area on the right)
-// shows while no product is current; the product home host, with the current product's home page, while one is.
-class IndexPage : public QWidget {
+// The application's home window, the index page of the root router: two views, switched by whether a device
+// model is open. The home layout (the title bar above; the side panel with the account badge, the scan row, the
+// found devices and the product catalogue in category tabs; the maker's site on the right) shows while no
+// product is current or the device list was asked for; the product home host, with the current product's home
+// page, while one is.
+class ProductHomePage : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kLeftPanelWidth = 569;
     static constexpr double kDeviceListHeight = 600;
     // service / model: null takes the app-wide ones.
-    explicit IndexPage(control::DeviceModelSelection *service = nullptr, control::LinkPageModel *model = nullptr,
+    explicit ProductHomePage(control::DeviceModelSelection *service = nullptr, control::LinkPageModel *model = nullptr,
                        QWidget *parent = nullptr);
 
     // 0: the home layout, 1: the product's home page (while the app shell shows it, see AppShellModel).
@@ -93,6 +95,9 @@ private:
     ProductHomeHost *m_host = nullptr;
     links::ProductPtr m_lastProduct;
 };
+
+// The root router's "index" page.
+using IndexPage = ProductHomePage;
 
 // The start page of the root router: the app's name on a dark page; it hands over to the index page 300 ms
 // after it is shown, or at once when tapped.

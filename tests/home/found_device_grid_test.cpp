@@ -1,4 +1,5 @@
 #include "app/control/connection_link_page_model.h"
+#include "app/control/device_model_service.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
@@ -217,5 +218,12 @@ TEST(FoundDeviceGrid, readsTheLinksListsAndRefusesADeviceWithoutAProductWithAToa
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->text(), "No matching product found");
     controls::DialogLayer::instance().clearAll();
+
+    // A matched device becomes the current product and the links take its name patterns.
+    model.afterDeviceConnect(false, usb); // a disconnect: nothing happens
+    EXPECT_NE(control::deviceModelService().currentProduct(), product);
+    model.afterDeviceConnect(true, usb);
+    EXPECT_EQ(control::deviceModelService().currentProduct(), product);
+    control::deviceModelService().leaveCurrentProduct();
     controls::DialogLayer::instance().setHost(nullptr);
 }
