@@ -132,6 +132,10 @@ TEST(LanguageMenu, switchesTheHomePageToGermanAndBack) {
     button->openMenu();
     QApplication::processEvents();
     EXPECT_TRUE(button->isOpen());
+    vt.advanceBy(125);
+    EXPECT_GT(button->caretTurn(), 0.1); // turning over 250 ms
+    EXPECT_LT(button->caretTurn(), 0.4);
+    vt.advanceBy(200);
     EXPECT_DOUBLE_EQ(button->caretTurn(), 0.5);
     LanguageList *list = openList();
     ASSERT_NE(list, nullptr);
@@ -143,13 +147,13 @@ TEST(LanguageMenu, switchesTheHomePageToGermanAndBack) {
     EXPECT_EQ(list->width(), button->width());
     // The button sits in the upper half: the list hangs below it.
     EXPECT_GT(list->mapTo(&page, QPoint(0, 0)).y(), button->mapTo(&page, QPoint(0, 0)).y());
-    vt.advanceBy(300); // faded in
     testkit::saveScreenshot(&page, "home_language_menu_open");
 
     QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(6).center());
     vt.advanceBy(500);
     QApplication::processEvents();
     EXPECT_FALSE(button->isOpen());
+    EXPECT_DOUBLE_EQ(button->caretTurn(), 0.0);
     ASSERT_TRUE(frame::appLocaleHolder().locale());
     EXPECT_EQ(frame::appLocaleHolder().locale()->languageCode, "de");
     EXPECT_EQ(frame::readSavedLocale()->languageCode, "de");

@@ -14,6 +14,7 @@
 #include "app/controls/tagged_dialog.h"
 #include "app/frame/l10n.h"
 #include "app/frame/service_registry.h"
+#include "engine/timers.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -150,8 +151,20 @@ void LanguageMenuButton::leaveEvent(QEvent *) {
 void LanguageMenuButton::setOpen(bool open) {
     if (m_open == open) return;
     m_open = open;
-    update();
+    m_turnFrom = m_turn;
+    m_turnStart = engine::timers().now();
+    stepCaret();
     emit openChanged(open);
+}
+
+void LanguageMenuButton::stepCaret() {
+    const double target = m_open ? 0.5 : 0.0;
+    const double t = std::clamp(double(engine::timers().now() - m_turnStart) / kCaretTurnMs, 0.0, 1.0);
+    // Ease in and out.
+    const double eased = t * t * (3 - 2 * t);
+    m_turn = m_turnFrom + (target - m_turnFrom) * eased;
+    update();
+    if (t < 1.0) engine::timers().singleShot(16, this, [this] { stepCaret(); });
 }
 
 void LanguageMenuButton::openMenu() {

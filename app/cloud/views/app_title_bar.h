@@ -45,7 +45,9 @@ public:
     explicit LanguageMenuButton(QWidget *parent = nullptr);
     QString shownName() const;
     bool isOpen() const { return m_open; }
-    double caretTurn() const { return m_open ? 0.5 : 0.0; }
+    static constexpr int kCaretTurnMs = 250;
+    // The caret's turn in turns: 0 closed, 0.5 open, in between while it turns.
+    double caretTurn() const { return m_turn; }
     QSize sizeHint() const override;
     // openLanguageMenu: the list below or above the button, marked open until it closes. Nothing when the
     // button is not laid out.
@@ -63,7 +65,11 @@ protected:
 
 private:
     void setOpen(bool open);
+    void stepCaret();
     bool m_open = false;
+    double m_turn = 0;
+    double m_turnFrom = 0;
+    qint64 m_turnStart = 0;
     bool m_pressed = false;
     bool m_hovered = false;
 };
