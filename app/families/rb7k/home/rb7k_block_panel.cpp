@@ -319,7 +319,7 @@ Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kController &control
 Rb7kIrRow::Rb7kIrRow(control::Rb7kController &controller, QWidget *parent) : QWidget(parent), m_controller(&controller) {
     setObjectName(QStringLiteral("rb7kIrRow"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(units(30), units(10), units(30), units(10));
+    column->setContentsMargins(units(160), units(10), units(160), units(10));
     const QString font = QStringLiteral(" font-size: %1px;").arg(std::max(12, controls::sp(40)));
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("rb7kIrName"));
@@ -334,7 +334,17 @@ Rb7kIrRow::Rb7kIrRow(control::Rb7kController &controller, QWidget *parent) : QWi
         auto *slider = new QSlider(Qt::Horizontal, this);
         slider->setObjectName(QStringLiteral("rb7kIrSlider%1").arg(parameter));
         slider->setRange(0, 100);
-        slider->setFixedWidth(units(900));
+        slider->setFixedSize(units(900), std::max(18, units(40)));
+        const int handle = std::max(14, units(40)), groove = std::max(4, units(12));
+        slider->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: %1px; background: black; border-radius: %2px; }"
+                                             "QSlider::sub-page:horizontal { background: #9FEEEB; border-radius: %2px; }"
+                                             "QSlider::handle:horizontal { background: white; width: %3px; margin: -%4px 0;"
+                                             " border-radius: %5px; }")
+                                  .arg(groove)
+                                  .arg(groove / 2)
+                                  .arg(handle)
+                                  .arg((handle - groove) / 2)
+                                  .arg(handle / 2));
         connect(slider, &QSlider::valueChanged, this, [this, parameter](int v) {
             if (m_refreshing || !m_controller || !m_controller->ccMap) return;
             m_controller->sendKnobValue(parameter, QStringLiteral("ir"), v / 100.0);
