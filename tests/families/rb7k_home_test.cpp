@@ -464,3 +464,34 @@ TEST(Rb7kHomePage, theNameBoxShowsDashesWithoutANameAndTheArrowOpensTheListEvenW
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(row.turn(), 1.0) << "half a turn within 250 ms";
 }
+
+TEST(Rb7kHomePage, theModelButtonShowsTheModelOrForTheIrBlockTheUserIrInsideTheList) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    auto *button = rig.page->findChild<QPushButton *>("rb7kModelButton");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(rb7kModelButtonText(*rig.controller, Rb7kBlockType::none, QString("X")), "--");
+    EXPECT_EQ(rb7kModelButtonText(*rig.controller, Rb7kBlockType::amp, std::nullopt), "--");
+    EXPECT_EQ(rb7kModelButtonText(*rig.controller, Rb7kBlockType::amp, QString("CHAMP")), "CHAMP");
+
+    auto *ir = blockStructForType(*rig.controller, Rb7kBlockType::ir);
+    ASSERT_TRUE(ir);
+    QList<std::optional<control::IrSlotListEntry>> entries(3);
+    control::IrSlotListEntry named;
+    named.nameBlock = QByteArray("Room A").leftJustified(32, '\0');
+    entries[1] = named;
+    rig.controller->setIrEntries(entries);
+    const struct {
+        int slot;
+        QString text;
+    } cases[] = {{1, "Room A"}, {0, ""}, {3, "MODEL"}, {40, "MODEL"}};
+    for (const auto &c : cases) {
+        ir->setByteAt(2, quint8(c.slot));
+        EXPECT_EQ(rb7kModelButtonText(*rig.controller, Rb7kBlockType::ir, QString("MODEL")), c.text) << c.slot;
+    }
+    rig.click(rig.page->tiles()[0]);
+    EXPECT_EQ(button->text(), rb7kModelButtonText(*rig.controller, rig.page->selectedType(),
+                                                  rig.page->blockPanel()->nameBox()->shownText() == "--------"
+                                                      ? std::nullopt
+                                                      : std::optional<QString>(rig.page->blockPanel()->nameBox()->shownText())));
+}

@@ -82,6 +82,20 @@ QString rb7kSectionIcon(catalog::Rb7kBlockType type) {
     return QStringLiteral("assets/image/home_title_ic/") + name;
 }
 
+QString rb7kModelButtonText(const control::Rb7kController &controller, catalog::Rb7kBlockType type,
+                            const std::optional<QString> &modelName) {
+    if (type == catalog::Rb7kBlockType::ir) {
+        const auto *preset = controller.currentChainPreset();
+        const auto entries = controller.irSlotEntries();
+        if (preset && preset->ir.length() > 2) {
+            const int slot = quint8(preset->ir.byteAt(2));
+            if (slot < entries.size()) return entries[slot] ? control::irSlotDisplayName(entries[slot]->storedName()) : QString();
+        }
+    }
+    if (type == catalog::Rb7kBlockType::none || !modelName || modelName->isEmpty()) return QStringLiteral("--");
+    return *modelName;
+}
+
 Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &c) {
     QPointer<control::Rb7kController> controller(&c);
     Rb7kHomeHooks hooks;
@@ -141,7 +155,18 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
     m_blockName = new QLabel(section);
     m_blockName->setObjectName(QStringLiteral("rb7kBlockName"));
     m_blockName->setStyleSheet(QStringLiteral("color: white; font-weight: bold;") + headerSize);
-    sectionRow->addWidget(m_blockName, 1);
+    sectionRow->addWidget(m_blockName);
+    sectionRow->addSpacing(controls::wi(40));
+    // The model button: the model's name in cyan on black; a tap opens the model picker.
+    m_modelButton = new QPushButton(section);
+    m_modelButton->setObjectName(QStringLiteral("rb7kModelButton"));
+    m_modelButton->setCursor(Qt::PointingHandCursor);
+    m_modelButton->setStyleSheet(QStringLiteral("QPushButton { background: black; color: #74ECED; font-weight: bold; border: 1px solid #333333;"
+                                                " border-radius: %1px; padding: 4px 16px;%2 }")
+                                     .arg(std::max(6, controls::wi(30)))
+                                     .arg(headerSize));
+    sectionRow->addWidget(m_modelButton);
+    sectionRow->addStretch(1);
     // The block's on switch: the power picture, lit green while the block is on.
     m_bypass = new QPushButton(section);
     m_bypass->setObjectName(QStringLiteral("rb7kBypassSwitch"));
@@ -163,6 +188,9 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
     m_footer = buildHomeFooter(controller, hooks, this);
     column->addWidget(m_footer);
 
+    connect(m_modelButton, &QPushButton::clicked, this, [this] {
+        if (selectedType() != catalog::Rb7kBlockType::ir) m_panel->openModelPicker();
+    });
     connect(m_bypass, &QPushButton::clicked, this, [this] {
         if (m_controller && selectedType() != catalog::Rb7kBlockType::none) toggleBlockOn(*m_controller, selectedType());
     });
@@ -206,6 +234,10 @@ void Rb7kEditHomePage::rebuild() {
         return; // that selection notified: this runs again with the editor in step
     }
     m_panel->refresh();
+    const auto entries = rb7kModelEntries(*m_controller, type);
+    const int model = m_editor->currentModel().value_or(-1);
+    m_modelButton->setText(rb7kModelButtonText(*m_controller, type,
+                                               model >= 0 && model < entries.size() ? std::optional<QString>(entries[model].name) : std::nullopt));
     m_irRow->setVisible(type == catalog::Rb7kBlockType::ir);
     m_strip->rebuild();
 }

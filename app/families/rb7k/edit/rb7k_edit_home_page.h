@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -30,6 +31,12 @@ double rb7kChainTileSide(double width, double gap);
 
 // The block-type picture of the selected block's header ("assets/image/home_title_ic/...").
 QString rb7kSectionIcon(catalog::Rb7kBlockType type);
+
+// The model button's text of the selected block: "--" without a block or model name; for the ir block the user
+// IR entry's name when the slot (byte 2 of the ir record) lies inside the user IR list ("" for an empty entry),
+// else the model list's name.
+QString rb7kModelButtonText(const control::Rb7kController &controller, catalog::Rb7kBlockType type,
+                            const std::optional<QString> &modelName);
 
 // The home hooks of the running app: leave to the device list, settings on the family's settings tab, the
 // tool dialogs by tag, the preset files through the family's preset flows.
@@ -71,6 +78,7 @@ private:
     QLabel *m_blockName = nullptr;
     QLabel *m_blockIcon = nullptr;
     QPushButton *m_bypass = nullptr;
+    QPushButton *m_modelButton = nullptr;
 };
 
 } // namespace zyvo::families::rb7k

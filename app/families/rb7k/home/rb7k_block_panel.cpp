@@ -87,7 +87,8 @@ Rb7kModelCarousel::Rb7kModelCarousel(QWidget *parent) : QWidget(parent) {
 
 void Rb7kModelCarousel::setEntries(QList<Rb7kModelEntryView> entries, int current) {
     m_entries = std::move(entries);
-    const int next = m_entries.isEmpty() ? -1 : std::clamp(current, 0, int(m_entries.size()) - 1);
+    // A model number the list does not hold shows no picture rather than another model's.
+    const int next = current >= 0 && current < m_entries.size() ? current : -1;
     if (next == m_current) {
         update();
         return;
