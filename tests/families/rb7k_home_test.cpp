@@ -445,6 +445,22 @@ TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsSlidersSendOnTheM
         EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{quint8(numbers[parameter]), value}})) << parameter;
         EXPECT_EQ(quint8(rig.device.editBuffer[0][30 + parameter]), value);
     }
+
+    // A slot chosen from the slot list goes into the ir block, out on its byte-2 number, and names the box.
+    auto *box = rig.page->irRow()->slotBox();
+    for (int i = 0; i < 500 && rig.controller->irSlotEntries().isEmpty(); ++i) rig.settle(); // the IR names come in the background
+    const QStringList choices = rb7kIrSlotChoices(*rig.controller);
+    ASSERT_GE(choices.size(), 5);
+    EXPECT_TRUE(choices[0].startsWith("1. "));
+    rig.click(box->arrow());
+    EXPECT_TRUE(box->isOpen());
+    rig.device.clearRequests();
+    controls::DialogLayer::instance().dismiss("irSlotList", false, controls::CloseKind::Smart, 4);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{quint8(numbers[2]), 4}}));
+    EXPECT_EQ(quint8(rig.device.editBuffer[0][30 + 2]), 4);
+    EXPECT_EQ(box->shownText(), rb7kIrSlotName(*rig.controller).value_or(QString()));
+    EXPECT_EQ(QString("5. ") + box->shownText(), choices[4]);
+    EXPECT_FALSE(box->isOpen());
 }
 
 TEST(Rb7kHomePage, theNameBoxShowsDashesWithoutANameAndTheArrowOpensTheListEvenWhileEditing) {

@@ -85,12 +85,7 @@ QString rb7kSectionIcon(catalog::Rb7kBlockType type) {
 QString rb7kModelButtonText(const control::Rb7kController &controller, catalog::Rb7kBlockType type,
                             const std::optional<QString> &modelName) {
     if (type == catalog::Rb7kBlockType::ir) {
-        const auto *preset = controller.currentChainPreset();
-        const auto entries = controller.irSlotEntries();
-        if (preset && preset->ir.length() > 2) {
-            const int slot = quint8(preset->ir.byteAt(2));
-            if (slot < entries.size()) return entries[slot] ? control::irSlotDisplayName(entries[slot]->storedName()) : QString();
-        }
+        if (const auto name = rb7kIrSlotName(controller)) return *name;
     }
     if (type == catalog::Rb7kBlockType::none || !modelName || modelName->isEmpty()) return QStringLiteral("--");
     return *modelName;

@@ -7,6 +7,7 @@
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
+#include "app/families/rb7k/edit/rb7k_block_actions.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -317,21 +318,45 @@ Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kController &control
 
 // ---- IR row ----
 
+std::optional<QString> rb7kIrSlotName(const control::Rb7kController &controller) {
+    const auto *preset = controller.currentChainPreset();
+    if (!preset || preset->ir.length() <= 2) return std::nullopt;
+    const int slot = quint8(preset->ir.byteAt(2));
+    const auto entries = controller.irSlotEntries();
+    if (slot >= entries.size()) return std::nullopt;
+    return entries[slot] ? control::irSlotDisplayName(entries[slot]->storedName()) : QString();
+}
+
+QStringList rb7kIrSlotChoices(const control::Rb7kController &controller) {
+    QStringList out;
+    const auto entries = controller.irSlotEntries();
+    for (int i = 0; i < entries.size(); ++i)
+        out << QStringLiteral("%1. ").arg(i + 1) + (entries[i] ? control::irSlotDisplayName(entries[i]->storedName()) : QString());
+    return out;
+}
+
 Rb7kIrRow::Rb7kIrRow(control::Rb7kController &controller, QWidget *parent) : QWidget(parent), m_controller(&controller) {
     setObjectName(QStringLiteral("rb7kIrRow"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(units(160), units(10), units(160), units(10));
     const QString font = QStringLiteral(" font-size: %1px;").arg(std::max(12, controls::sp(40)));
-    m_name = new QLabel(this);
-    m_name->setObjectName(QStringLiteral("rb7kIrName"));
-    m_name->setStyleSheet(QStringLiteral("color: white; font-weight: bold;") + font);
-    column->addWidget(m_name);
+    auto *top = new QHBoxLayout;
+    auto *label = new QLabel(QStringLiteral("IR:"), this);
+    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102); font-weight: bold;") + font);
+    top->addWidget(label);
+    top->addSpacing(units(20));
+    m_slot = buildNameDropdownRow([this] { openSlotList(); }, 340 * 1.6, this);
+    m_slot->setObjectName(QStringLiteral("rb7kIrSlotBox"));
+    top->addWidget(m_slot);
+    top->addStretch(1);
+    column->addLayout(top);
+    column->addSpacing(units(20));
     for (int parameter : kRb7kIrRowParameters) {
         auto *line = new QHBoxLayout;
-        auto *label = new QLabel(QStringLiteral("P%1").arg(parameter), this);
-        label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,160);") + font);
-        label->setFixedWidth(units(90));
-        line->addWidget(label);
+        auto *name = new QLabel(QStringLiteral("P%1").arg(parameter), this);
+        name->setStyleSheet(QStringLiteral("color: rgba(255,255,255,160);") + font);
+        name->setFixedWidth(units(90));
+        line->addWidget(name);
         auto *slider = new QSlider(Qt::Horizontal, this);
         slider->setObjectName(QStringLiteral("rb7kIrSlider%1").arg(parameter));
         slider->setRange(0, 100);
@@ -364,10 +389,33 @@ QSlider *Rb7kIrRow::slider(int parameter) const {
     return i >= 0 ? m_sliders[i] : nullptr;
 }
 
+void Rb7kIrRow::openSlotList() {
+    if (!m_controller) return;
+    const QStringList choices = rb7kIrSlotChoices(*m_controller);
+    if (choices.isEmpty()) return;
+    const auto *preset = m_controller->currentChainPreset();
+    const int current = preset && preset->ir.length() > 2 ? quint8(preset->ir.byteAt(2)) : -1;
+    controls::ChoicePopupOptions o;
+    o.alignment = {0, 1};
+    o.tag = QStringLiteral("irSlotList");
+    m_slot->setOpen(true);
+    auto future = controls::showChoicePopup(m_slot, choices, current < choices.size() ? current : -1, o);
+    QPointer<Rb7kIrRow> self(this);
+    const auto onClosed = [self](const QVariant &result) {
+        if (!self) return;
+        self->m_slot->setOpen(false);
+        if (result.typeId() != QMetaType::Int || !self->m_controller) return;
+        // The slot goes into the ir block and out on its number; the IR name follows.
+        setIrBlockByteRb(*self->m_controller, result.toInt());
+        self->m_controller->refreshIrNameField();
+    };
+    if (future->isDone()) onClosed(future->result());
+    else connect(future.get(), &controls::DialogFuture::finished, this, onClosed);
+}
+
 void Rb7kIrRow::refresh() {
     if (!m_controller) return;
-    const QString name = m_controller->irNameText.text();
-    m_name->setText(QStringLiteral("IR: ") + (name.isEmpty() ? QStringLiteral("--------") : name));
+    m_slot->setText(rb7kIrSlotName(*m_controller).value_or(QString()));
     const auto *ir = m_controller->currentBlockByName(QStringLiteral("ir"));
     m_refreshing = true;
     for (int i = 0; i < m_sliders.size(); ++i) {

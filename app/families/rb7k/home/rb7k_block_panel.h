@@ -124,7 +124,14 @@ private:
 Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kController &controller, control::Rb7kBlockEditor &editor,
                                                 QWidget *parent = nullptr);
 
-// The IR row of the home page: the IR name and the sliders of IR parameters 4, 5 and 6 (0..100; the value
+// The name of the IR slot the current preset's ir block names (its byte 2) when that slot lies inside the
+// controller's IR slot list ("" for an empty entry); none outside the list or without a preset.
+std::optional<QString> rb7kIrSlotName(const control::Rb7kController &controller);
+// The IR slot list as the slot box offers it: "1. " and the name for slot 0, and so on ("" names stay empty).
+QStringList rb7kIrSlotChoices(const control::Rb7kController &controller);
+
+// The IR row of the home page: the IR slot box (its tap opens the slot list; a chosen slot goes into the ir
+// block and out on its number) and the sliders of IR parameters 4, 5 and 6 (0..100; the value
 // / 100 goes to the controller's knob setter, which stores it and sends it on the parameter's number of the
 // CC map). Nothing is sent without the map.
 class Rb7kIrRow : public QWidget {
@@ -132,12 +139,13 @@ class Rb7kIrRow : public QWidget {
 public:
     explicit Rb7kIrRow(control::Rb7kController &controller, QWidget *parent = nullptr);
     QSlider *slider(int parameter) const;
-    QLabel *nameLabel() const { return m_name; }
+    Rb7kNameDropdownRow *slotBox() const { return m_slot; }
+    void openSlotList();
     void refresh();
 
 private:
     QPointer<control::Rb7kController> m_controller;
-    QLabel *m_name = nullptr;
+    Rb7kNameDropdownRow *m_slot = nullptr;
     QList<QSlider *> m_sliders;
     bool m_refreshing = false;
 };
