@@ -511,3 +511,18 @@ TEST(Rb7kHomePage, theModelButtonShowsTheModelOrForTheIrBlockTheUserIrInsideTheL
                                                       ? std::nullopt
                                                       : std::optional<QString>(rig.page->blockPanel()->nameBox()->shownText())));
 }
+
+TEST(Rb7kHomePage, saveFromTheMoreMenuStoresTheEditedPresetInItsOwnPlace) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    rig.page->footer()->levelSlider()->setValue(61);
+    rig.settle();
+    EXPECT_NE(quint8(rig.device.presets[2][0][72]), 61) << "only the edit buffer has it so far";
+    rig.click(rig.page->footer()->moreButton());
+    auto menus = rig.openMenus();
+    ASSERT_EQ(menus.size(), 1);
+    rig.click(menus[0]->row("Save Preset"));
+    for (int i = 0; i < 50; ++i) rig.settle();
+    EXPECT_EQ(quint8(rig.device.presets[2][0][72]), 61);
+    EXPECT_FALSE(controls::DialogLayer::instance().isLoadingShown()) << "the overlay closes after the save";
+}

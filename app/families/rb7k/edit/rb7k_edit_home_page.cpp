@@ -49,7 +49,8 @@ QCoro::Task<void> saveAs(QPointer<control::Rb7kController> controller) {
     const QVariantMap extra{{QStringLiteral("data"), QVariant()},
                             {QStringLiteral("isOnlyResult"), true},
                             {QStringLiteral("title"), QStringLiteral("Preset Save As")}};
-    auto picking = frame::pushRouteUnlessOpen(QStringLiteral("importPresetPage_rb7k"), {}, nullptr, extra);
+    // The slot page is a page of the family's router, which carries the page's extras.
+    auto picking = frame::pushRouteUnlessOpen(QStringLiteral("importPresetPage_rb7k"), {}, frame::activeFamilyRouter(), extra);
     const QVariant chosen = co_await picking;
     if (!controller || !chosen.canConvert<int>() || chosen.isNull()) co_return;
     auto saving = saveToSlot(controller, chosen.toInt());
