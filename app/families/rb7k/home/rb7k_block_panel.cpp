@@ -8,6 +8,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -361,16 +362,7 @@ Rb7kIrRow::Rb7kIrRow(control::Rb7kController &controller, QWidget *parent) : QWi
         slider->setObjectName(QStringLiteral("rb7kIrSlider%1").arg(parameter));
         slider->setRange(0, 100);
         slider->setFixedSize(units(900), std::max(18, units(40)));
-        const int handle = std::max(14, units(40)), groove = std::max(4, units(12));
-        slider->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: %1px; background: black; border-radius: %2px; }"
-                                             "QSlider::sub-page:horizontal { background: #9FEEEB; border-radius: %2px; }"
-                                             "QSlider::handle:horizontal { background: white; width: %3px; margin: -%4px 0;"
-                                             " border-radius: %5px; }")
-                                  .arg(groove)
-                                  .arg(groove / 2)
-                                  .arg(handle)
-                                  .arg((handle - groove) / 2)
-                                  .arg(handle / 2));
+        slider->setStyleSheet(rb7kLevelSliderStyle());
         connect(slider, &QSlider::valueChanged, this, [this, parameter](int v) {
             if (m_refreshing || !m_controller || !m_controller->ccMap) return;
             m_controller->sendKnobValue(parameter, QStringLiteral("ir"), v / 100.0);

@@ -134,16 +134,7 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kController &controller, Rb7kHomeHook
     m_level->setObjectName(QStringLiteral("rb7kPresetLevelSlider"));
     m_level->setRange(0, 100);
     m_level->setFixedSize(units(400), std::max(18, units(40)));
-    const int handle = std::max(14, units(40));
-    m_level->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: %1px; background: black; border-radius: %2px; }"
-                                          "QSlider::sub-page:horizontal { background: #9FEEEB; border-radius: %2px; }"
-                                          "QSlider::handle:horizontal { background: white; width: %3px; margin: -%4px 0;"
-                                          " border-radius: %5px; }")
-                               .arg(std::max(4, units(12)))
-                               .arg(std::max(2, units(6)))
-                               .arg(handle)
-                               .arg((handle - std::max(4, units(12))) / 2)
-                               .arg(handle / 2));
+    m_level->setStyleSheet(rb7kLevelSliderStyle());
     row->addWidget(m_level);
     m_levelValue = new QLabel(this);
     m_levelValue->setObjectName(QStringLiteral("rb7kPresetLevelValue"));

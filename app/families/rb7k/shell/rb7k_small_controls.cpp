@@ -155,6 +155,18 @@ double scaleByLayoutRatio(double v) {
     return v * s.screenWidth / s.designWidth;
 }
 
+QString rb7kLevelSliderStyle() {
+    const int handle = std::max(14, controls::wi(40)), groove = std::max(4, controls::wi(12));
+    return QStringLiteral("QSlider::groove:horizontal { height: %1px; background: black; border-radius: %2px; }"
+                          "QSlider::sub-page:horizontal { background: #9FEEEB; border-radius: %2px; }"
+                          "QSlider::handle:horizontal { background: white; width: %3px; margin: -%4px 0; border-radius: %5px; }")
+        .arg(groove)
+        .arg(groove / 2)
+        .arg(handle)
+        .arg((handle - groove) / 2)
+        .arg(handle / 2);
+}
+
 QLabel *centredFullWidthText(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);

@@ -105,6 +105,10 @@ void setUpRb7kLayoutScaler(QSizeF window, double pixelRatio, bool desktop, bool 
 // v x screen width / design width once the scaler is set up (its pixel ratio is not 0), else v unchanged.
 double scaleByLayoutRatio(double v);
 
+// The look of the family's horizontal level sliders: a black groove, the part up to the handle in light cyan,
+// a round white handle; sized in design units.
+QString rb7kLevelSliderStyle();
+
 // A text centred in a box of unbounded width.
 QLabel *centredFullWidthText(const QString &text, QWidget *parent = nullptr);
 
