@@ -2,6 +2,7 @@
 
 #include "app/families/qt_40/qt40_pages.h"
 
+#include "app/catalog/family_providers.h"
 #include "app/control/qt40_controller.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
@@ -21,6 +22,7 @@
 #include "app/tools/looper_page.h"
 #include "app/tools/preset_selection_export_host.h"
 #include "app/tools/preset_selection_page.h"
+#include "app/tools/tool_dialogs.h"
 #include "app/tools/tuner_page.h"
 
 #include "engine/timers.h"
@@ -74,6 +76,18 @@ void registerQt40Pages() {
         page->setProperty("isAuto", c.isAuto);
         return page;
     });
+    // The stomp view as a dialog (the tool menu's stomp entry, the device's stomp switch): the same
+    // effect block page as its route, over the page it was opened on.
+    tools::setToolDialogBody(QStringLiteral("StompDialog"), frame::FamilySlot::First,
+                             [](frame::ServiceRegistry &r) -> QWidget * {
+                                 auto *controller = r.find<control::Qt40Controller>();
+                                 if (!controller) return nullptr;
+                                 auto *page = new tools::ChainPageFrame(controller, r.find<catalog::FamilyTheme>(),
+                                                                        tools::ChainPageParts{});
+                                 page->setProperty("isAuto", false);
+                                 page->setMinimumSize(900, 700);
+                                 return page;
+                             });
     setQt40PageBuilder(QStringLiteral("exportPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
         auto host = std::make_shared<tools::Qt40PresetExportHost>(c.controller);
