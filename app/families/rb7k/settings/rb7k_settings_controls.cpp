@@ -39,8 +39,10 @@ const char *kThumbPicture = "assets/image/icon/eq_slider.png";
 
 Rb7kDbSlider::Rb7kDbSlider(Config config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFixedSize(sizeHint());
+    // The design's track is longer than a small window is tall: the slider takes what the column leaves.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setFixedWidth(sizeHint().width());
+    setMinimumHeight(std::max(60, controls::wi(kThumbHeight) * 2));
 }
 
 QSize Rb7kDbSlider::sizeHint() const {
@@ -199,7 +201,9 @@ QWidget *newRb7kSettingsFrame(const QString &title, QWidget *body, const QString
     c.body = body;
     c.showBack = true;
     c.backgroundColor = QColor(0x15, 0x15, 0x15);
-    c.backgroundImage = QStringLiteral("assets/image/icon/back_picture.png");
+    // The app's shared "back_picture" is the looper's round back button, so the pages draw the family's own
+    // backdrop instead.
+    c.backgroundImage = QStringLiteral("assets/image/settings/settings_back_picture.png");
     auto *page = new controls::TitledPage(c);
     page->setObjectName(objectName);
     return page;

@@ -163,7 +163,11 @@ SettingsMenuPage::SettingsMenuPage(QWidget *parent) : QWidget(parent) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, #rb7kSettingsMenuContent { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #rb7kSettingsMenuContent { background: transparent; }"
+                                        "QScrollBar:vertical { background: #151515; width: 8px; margin: 0; }"
+                                        "QScrollBar::handle:vertical { background: #3a3a3a; border-radius: 4px; min-height: 30px; }"
+                                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     scroll->setWidget(content);
 
     controls::TitledPageConfig c;
