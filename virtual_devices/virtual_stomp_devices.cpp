@@ -338,8 +338,16 @@ VirtualRb7k::VirtualRb7k()
         ++resetCount;
         for (int n = 0; n < presetCount(); ++n) presets[std::size_t(n)][0] = makePreset(n, 0);
         selectPreset(presetNumber);
-        // The answer reports the reset started (status first); the end follows once the presets are written.
-        sendUnsolicited(frame(117, 3, QByteArray(1, '\2')), kResetMs);
+        // Then the device reports its progress as reports of the request (the command record: 117, its
+        // direction, then the data with the status first): started at once, finished once the presets are written.
+        const auto report = [this](int status) {
+            QByteArray record = QByteArray::fromHex("7501");
+            record.append(char(status));
+            record.append(QByteArray(5, '\0'));
+            return frame(117, 1, record);
+        };
+        sendUnsolicited(report(0), 20);
+        sendUnsolicited(report(2), kResetMs);
         return QByteArray(1, '\0');
     });
 }

@@ -13,6 +13,7 @@
 #include "app/families/rb7k/settings/rb7k_settings_pages.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "app/frame/router.h"
+#include "app/settings/factory_reset.h"
 #include "app/settings/system_settings.h"
 #include "tests/families/rb7k_family_fixture.h"
 #include "tests/support/screenshot.h"
@@ -280,6 +281,15 @@ TEST(Rb7kSettingsPages, theFactoryResetRunsOnlyAfterYes) {
     QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
     for (int i = 0; i < 10; ++i) rig.settle();
     EXPECT_EQ(rig.device.resetCount, 1) << "YES resets once";
+    // The device reports the reset it runs: the progress dialog opens and turns to its success view.
+    EXPECT_TRUE(settings::isFactoryResetDialogOpen());
+    for (int i = 0; i < 10; ++i) rig.settle();
+    settings::FactoryResetView *progress = nullptr;
+    for (auto *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom))
+        if (!progress) progress = w->findChild<settings::FactoryResetView *>(), progress = progress ? progress : qobject_cast<settings::FactoryResetView *>(w);
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(progress->showsSuccess());
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_settings_factory_reset_done");
     controls::DialogLayer::instance().clearAll();
 }
 
