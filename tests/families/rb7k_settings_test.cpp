@@ -11,6 +11,7 @@
 #include "app/families/rb7k/settings/rb7k_settings_controls.h"
 #include "app/families/rb7k/settings/rb7k_settings_menu.h"
 #include "app/families/rb7k/settings/rb7k_settings_pages.h"
+#include "app/families/rb7k/settings/rb7k_settings_side_view.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "app/frame/router.h"
 #include "app/settings/factory_reset.h"
@@ -307,6 +308,44 @@ TEST(Rb7kSettingsPages, withoutAReadyLinkTheResetSendsNothing) {
     EXPECT_TRUE(done);
     EXPECT_FALSE(result);
     EXPECT_EQ(rig.device.resetCount, 0);
+}
+
+TEST(Rb7kSettingsSideView, theHeaderGearOpensThePanelWhoseEntriesSwitchThePaneAndWhoseFactoryTabOnlyInforms) {
+    SettingsRig rig;
+    ASSERT_TRUE(rig.open());
+    QWidget *gear = rig.root->findChild<QWidget *>(QStringLiteral("rb7kSettingsButton"));
+    ASSERT_TRUE(gear);
+    QTest::mouseClick(gear, Qt::LeftButton);
+    rig.settle();
+    Rb7kSettingsSideView *view = nullptr;
+    for (auto *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom))
+        if (auto *v = qobject_cast<Rb7kSettingsSideView *>(w)) view = v;
+    ASSERT_TRUE(view) << "the gear opens the settings panel";
+    EXPECT_EQ(view->titleLabel()->text(), "Settings");
+    ASSERT_EQ(view->entryCount(), 6);
+    EXPECT_EQ(view->currentIndex(), 0) << "it starts at Global EQ";
+    EXPECT_TRUE(view->currentPage()->findChild<GlobalEqSettingsPage *>());
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_settings_side_view_eq");
+
+    QTest::mouseClick(view->entry(5), Qt::LeftButton);
+    rig.settle();
+    EXPECT_EQ(view->currentIndex(), 5);
+    auto *factory = view->currentPage()->findChild<FactoryPage *>();
+    ASSERT_TRUE(factory);
+    EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: v1.1.1");
+    EXPECT_FALSE(factory->resetButton()->isVisible());
+    EXPECT_EQ(rig.host()->router()->topRouteName(), "mini_a") << "no route is pushed from the panel";
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_settings_side_view_factory");
+
+    // A change in one tab is what every other view of the record shows.
+    QTest::mouseClick(view->entry(2), Qt::LeftButton);
+    rig.settle();
+    auto *tempo = view->currentPage()->findChild<SettingsSwitchPage *>();
+    ASSERT_TRUE(tempo);
+    tempo->switchTurned(false);
+    rig.settle();
+    EXPECT_EQ(rig.settingsByte(VD::kTempoModeOffset), 1);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_settings_side_view_tempo");
 }
 
 } // namespace zyvo::test

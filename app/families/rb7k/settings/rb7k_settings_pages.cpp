@@ -71,6 +71,8 @@ QCoro::Task<void> confirmAndReset(QPointer<control::Rb7kController> c) {
 Rb7kSettingsBody::Rb7kSettingsBody(control::Rb7kController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {}
 
+control::Rb7kController *Rb7kSettingsBody::controller() const { return m_controller.data(); }
+
 void Rb7kSettingsBody::follow() {
     if (m_controller) connect(m_controller, &control::FamilyController::changed, this, [this] { refresh(); });
     refresh();
@@ -344,7 +346,8 @@ QString factoryResetMessage() {
                             QStringLiteral("Would you like to reset all presets to the default settings?"));
 }
 
-FactoryPage::FactoryPage(control::Rb7kController *controller, QWidget *parent) : Rb7kSettingsBody(controller, parent) {
+FactoryPage::FactoryPage(control::Rb7kController *controller, QWidget *parent, bool withReset)
+    : Rb7kSettingsBody(controller, parent) {
     setObjectName(QStringLiteral("FactoryPage"));
     auto *v = new QVBoxLayout(this);
     v->addStretch(1);
@@ -401,6 +404,7 @@ FactoryPage::FactoryPage(control::Rb7kController *controller, QWidget *parent) :
     m_reset->setFixedSize(std::max(120, controls::wi(955)), std::max(24, controls::wi(160)));
     connect(m_reset, &QAbstractButton::clicked, this, [this] { confirmAndReset(m_controller); });
     v->addWidget(m_reset, 0, Qt::AlignHCenter);
+    m_reset->setVisible(withReset);
     v->addStretch(2);
     follow();
 }

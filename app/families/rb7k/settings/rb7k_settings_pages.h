@@ -32,7 +32,7 @@ class Rb7kSettingsBody : public QWidget {
     Q_OBJECT
 public:
     explicit Rb7kSettingsBody(control::Rb7kController *controller, QWidget *parent = nullptr);
-    control::Rb7kController *controller() const { return m_controller; }
+    control::Rb7kController *controller() const;
     virtual void refresh() = 0;
 
 protected:
@@ -120,7 +120,8 @@ QString usbRoutingModeName(int mode);
 class FactoryPage : public Rb7kSettingsBody {
     Q_OBJECT
 public:
-    explicit FactoryPage(control::Rb7kController *controller, QWidget *parent = nullptr);
+    // Without the reset button it is the side view's Factory tab, which only informs.
+    explicit FactoryPage(control::Rb7kController *controller, QWidget *parent = nullptr, bool withReset = true);
     void refresh() override;
     QLabel *modelLine() const { return m_model; }
     QLabel *versionLine() const { return m_version; }
