@@ -7,6 +7,7 @@
 #include "app/home/midi_chart_page.h"
 #include "app/presets/import_choices.h"
 #include "app/families/qt_40/qt40_device_home_page.h"
+#include "app/families/qt_40/qt40_ir_panel.h"
 
 #include <QPointer>
 
@@ -41,6 +42,9 @@ HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
                 return;
             }
         }
+    };
+    hooks.irSlotPanel = [controller](bool left) -> QWidget * {
+        return controller ? buildQt40IrSlotPanel(*controller, left) : nullptr;
     };
     return hooks;
 }
