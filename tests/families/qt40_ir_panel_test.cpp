@@ -352,10 +352,14 @@ TEST(Qt40IrPanel, renamingAUserSlotRenamesItOnTheDeviceAndRewritesTheCacheFile) 
     QTest::keyClicks(field, QStringLiteral("My Room"));
     QTest::keyClick(field, Qt::Key_Return);
     QApplication::processEvents();
+    const qint64 submittedAt = f.vt.now();
     for (int i = 0; i < 400 && f.loadingClosed == 0; ++i) {
-        f.vt.advanceBy(500);
+        f.vt.advanceBy(50);
         QApplication::processEvents();
     }
+    // The device answers the slot commands around the name, so no step waits out a time-out.
+    EXPECT_EQ(f.loadingClosed, 1);
+    EXPECT_LT(f.vt.now() - submittedAt, 1000);
     EXPECT_EQ(f.deviceSlotName(62), QStringLiteral("My Room"));
     EXPECT_FALSE(QFile::exists(oldFile));
     const QString newFile = f.cacheFile(62, QStringLiteral("My Room"));
