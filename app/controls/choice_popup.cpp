@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -66,6 +67,18 @@ ChoiceListView::ChoiceListView(QStringList items, int current, QWidget *parent)
     scroll->setWidget(body);
     m_scroll = scroll;
     outer->addWidget(scroll);
+}
+
+void ChoiceListView::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    if (auto *scroll = qobject_cast<QScrollArea *>(m_scroll); scroll && row(m_current)) {
+        // The layout settles after the first show; centre the entry once it has.
+        QPointer<ChoiceListView> self(this);
+        QMetaObject::invokeMethod(this, [self, scroll] {
+            if (!self) return;
+            if (QWidget *r = self->row(self->m_current)) scroll->ensureWidgetVisible(r, 0, scroll->viewport()->height() / 2);
+        }, Qt::QueuedConnection);
+    }
 }
 
 QWidget *ChoiceListView::row(int index) const {

@@ -234,6 +234,22 @@ TEST(Qt40IrPanel, choosingFromTheListSendsTheSideSlotAndRaisesItsFlagFor3600ms) 
     EXPECT_TRUE(f.controller->irListChanging());
 }
 
+TEST(Qt40IrPanel, theListOpensWithTheSidesSlotInSight) {
+    IrFixture f;
+    f.openPanels();
+    f.setSides(12, 62);
+    f.right->openSlotList();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    auto views = f.window.findChildren<controls::ChoiceListView *>();
+    ASSERT_FALSE(views.isEmpty());
+    QWidget *current = views.last()->row(62);
+    ASSERT_NE(current, nullptr);
+    EXPECT_FALSE(current->visibleRegion().isEmpty());
+    EXPECT_TRUE(views.last()->row(0)->visibleRegion().isEmpty());
+    f.shoot(QStringLiteral("qt40_ir_slot_list"));
+}
+
 TEST(Qt40IrPanel, closingTheListWithoutAChoiceChangesNothing) {
     IrFixture f;
     f.openPanels();
