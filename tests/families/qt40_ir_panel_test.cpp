@@ -319,6 +319,35 @@ TEST(Qt40IrPanel, microphoneAndKnobChangesSendByteIndexPlus65) {
     f.shoot(QStringLiteral("qt40_ir_area_knobs"));
 }
 
+TEST(Qt40IrPanel, draggingTheLevelSendsEachReportAndTheEndValueOnceMore) {
+    IrFixture f;
+    f.openPanels();
+    f.setSides(12, 3);
+    f.right->showPage(1);
+    QApplication::processEvents();
+    f.device.clearRequests();
+    auto *knob = f.right->knob(IrKnob::level)->knob();
+    const QPoint c = knob->rect().center();
+    QTest::mousePress(knob, Qt::LeftButton, {}, c);
+    for (int dy = 4; dy <= 40; dy += 4) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(c.x(), c.y() - dy), knob->mapToGlobal(QPointF(c.x(), c.y() - dy)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(knob, &move);
+        // A hand moves over time: the queue puts each report out before the next one.
+        f.vt.advanceBy(30);
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(c.x(), c.y() - 40));
+    QList<int> levels;
+    for (const auto &[cc, value] : f.ccs())
+        if (cc == 78) levels << value;
+    ASSERT_GE(levels.size(), 3);
+    const int end = *f.controller->cabByteQt40(Qt40CabByte::rightLevel);
+    EXPECT_EQ(levels.last(), end);
+    EXPECT_EQ(levels[levels.size() - 2], end) << "the end value goes out once more";
+    EXPECT_EQ(f.deviceCabByte(Qt40CabByte::rightLevel), end);
+}
+
 TEST(Qt40IrPanel, resettingAUserSlotDeletesItOnTheDeviceAndInTheCache) {
     IrFixture f;
     f.openPanels();
