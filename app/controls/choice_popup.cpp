@@ -8,7 +8,10 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zyvo::controls {
 
@@ -72,11 +75,15 @@ ChoiceListView::ChoiceListView(QStringList items, int current, QWidget *parent)
 void ChoiceListView::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (auto *scroll = qobject_cast<QScrollArea *>(m_scroll); scroll && row(m_current)) {
-        // The layout settles after the first show; centre the entry once it has.
+        // The layout settles after the first show. Then, as the app's other lists do, the current row
+        // stands three rows below the top: offset = row extent x (index - 3), clamped to the range.
         QPointer<ChoiceListView> self(this);
         QMetaObject::invokeMethod(this, [self, scroll] {
             if (!self) return;
-            if (QWidget *r = self->row(self->m_current)) scroll->ensureWidgetVisible(r, 0, scroll->viewport()->height() / 2);
+            QWidget *r = self->row(self->m_current);
+            QScrollBar *bar = scroll->verticalScrollBar();
+            if (!r || !bar) return;
+            bar->setValue(std::clamp(r->height() * (self->m_current - 3), bar->minimum(), bar->maximum()));
         }, Qt::QueuedConnection);
     }
 }

@@ -247,6 +247,9 @@ TEST(Qt40IrPanel, theListOpensWithTheSidesSlotInSight) {
     ASSERT_NE(current, nullptr);
     EXPECT_FALSE(current->visibleRegion().isEmpty());
     EXPECT_TRUE(views.last()->row(0)->visibleRegion().isEmpty());
+    // Three rows stand above it.
+    EXPECT_FALSE(views.last()->row(59)->visibleRegion().isEmpty());
+    EXPECT_TRUE(views.last()->row(57)->visibleRegion().isEmpty());
     f.shoot(QStringLiteral("qt40_ir_slot_list"));
 }
 
