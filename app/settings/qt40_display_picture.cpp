@@ -356,7 +356,8 @@ Qt40DisplayPicturePanel::Qt40DisplayPicturePanel(control::Qt40Controller *contro
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("displayUploadProgress"));
     m_progress->setRange(0, 100);
-    m_progress->setTextVisible(true);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(std::max(8, controls::wi(20)));
     m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: #222222; color: white; border-radius: 6px; text-align: center; }"
                                              "QProgressBar::chunk { background: #74ECED; border-radius: 6px; }"));
     m_progress->hide();

@@ -79,9 +79,17 @@ QString SettingsFader::shownText() const { return m_config.valueText ? m_config.
 QSize SettingsFader::sizeHint() const { return {std::max(70, controls::wi(150)), std::max(240, controls::wi(700))}; }
 QSize SettingsFader::minimumSizeHint() const { return {60, 200}; }
 
+namespace {
+double knobWidth(const QWidget *w) { return std::min(w->width() * 0.7, 56.0); }
+double knobHeight(const QWidget *w) { return std::max(18.0, knobWidth(w) * 0.5); }
+} // namespace
+
 QRectF SettingsFader::trackRect() const {
+    // Rows from the top: value text, top label, track (the knob's half height clear at both ends), bottom
+    // label, name.
     const int row = textRowHeight();
-    const double top = row * 1.6, bottom = height() - row * 1.6;
+    const double half = knobHeight(this) / 2;
+    const double top = row * 2.1 + half, bottom = height() - row * 2.3 - half;
     const double cx = width() / 2.0;
     return QRectF(cx - 3, top, 6, std::max(10.0, bottom - top));
 }
@@ -137,10 +145,11 @@ void SettingsFader::paintEvent(QPaintEvent *) {
     }
     p.setPen(QColor(0xBB, 0xBB, 0xBB));
     p.setFont(smallFont(this, 22));
+    const double half = knobHeight(this) / 2;
     if (!m_config.topLabel.isEmpty())
-        p.drawText(QRectF(0, track.top() - row * 1.1, width(), row), Qt::AlignCenter, m_config.topLabel);
+        p.drawText(QRectF(0, track.top() - half - row, width(), row), Qt::AlignCenter, m_config.topLabel);
     if (!m_config.bottomLabel.isEmpty())
-        p.drawText(QRectF(0, track.bottom() + 2, width(), row), Qt::AlignCenter, m_config.bottomLabel);
+        p.drawText(QRectF(0, track.bottom() + half, width(), row), Qt::AlignCenter, m_config.bottomLabel);
     // Track: dark with the part under the knob lit.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(50, 50, 50));
@@ -149,7 +158,7 @@ void SettingsFader::paintEvent(QPaintEvent *) {
     p.setBrush(QColor(0x74, 0xEC, 0xED));
     p.drawRoundedRect(QRectF(track.left(), knobY, track.width(), track.bottom() - knobY), 3, 3);
     // The knob: a ridged cap.
-    const double kw = std::min(width() * 0.7, 56.0), kh = std::max(18.0, kw * 0.5);
+    const double kw = knobWidth(this), kh = knobHeight(this);
     const QRectF knob(width() / 2.0 - kw / 2, knobY - kh / 2, kw, kh);
     QLinearGradient g(knob.topLeft(), knob.bottomLeft());
     g.setColorAt(0, QColor(235, 235, 235));
@@ -209,11 +218,12 @@ QLabel *pictureLabel(const QString &asset, int height, QWidget *parent) {
     l->setStyleSheet(QStringLiteral("background: transparent;"));
     return l;
 }
-controls::ToggleSwitchConfig switchConfig(bool value, std::function<void(bool)> onChanged) {
+// Style 22 lights the track only when on (an on/off switch); style 4 colours both ends (a choice of two).
+controls::ToggleSwitchConfig switchConfig(bool value, std::function<void(bool)> onChanged, int style = 22) {
     controls::ToggleSwitchConfig c;
     c.value = value;
     c.onChanged = std::move(onChanged);
-    c.style = 2;
+    c.style = style;
     return c;
 }
 } // namespace
@@ -283,7 +293,7 @@ SettingsSwitchRow::SettingsSwitchRow(SettingsSwitchRowConfig config, QWidget *pa
     auto cb = [this](bool v) {
         if (m_config.onChanged) m_config.onChanged(v);
     };
-    m_switch = new controls::ToggleSwitch(switchConfig(m_config.value, cb), this);
+    m_switch = new controls::ToggleSwitch(switchConfig(m_config.value, cb, 4), this);
     h->addWidget(m_switch);
     h->addSpacing(controls::wi(24));
     if (!m_config.rightPicture.isEmpty()) {
@@ -298,7 +308,7 @@ void SettingsSwitchRow::setValue(bool value) {
     if (m_switch->shownValue() == value) return;
     m_switch->setConfig(switchConfig(value, [this](bool v) {
         if (m_config.onChanged) m_config.onChanged(v);
-    }));
+    }, 4));
 }
 
 bool SettingsSwitchRow::value() const { return m_switch->shownValue(); }

@@ -49,6 +49,7 @@ QLabel *whiteText(const QString &text, QWidget *parent, int size = 30, bool bold
 
 QString sliderStyle() {
     return QStringLiteral(
+        "QSlider { background: transparent; min-height: 28px; }"
         "QSlider::groove:horizontal { height: 8px; background: #333333; border-radius: 4px; }"
         "QSlider::sub-page:horizontal { background: #74ECED; border-radius: 4px; }"
         "QSlider::handle:horizontal { background: white; width: 22px; height: 22px; margin: -7px 0; border-radius: 11px; }");
@@ -319,19 +320,20 @@ Qt40InputTrimPanel::Qt40InputTrimPanel(control::Qt40Controller *controller, QWid
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("Qt40InputTrimPanel"));
     QPointer<control::Qt40Controller> c = controller;
-    auto *grid = new QHBoxLayout(this);
+    auto *grid = new QVBoxLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(controls::wi(24));
+    grid->setSpacing(controls::wi(20));
     for (int i = 0; i < 6; ++i) {
         auto *tile = new QWidget(this);
         tile->setObjectName(QStringLiteral("inputTrimRow%1").arg(i + 1));
         tile->setAttribute(Qt::WA_StyledBackground);
         tile->installEventFilter(this);
-        auto *col = new QVBoxLayout(tile);
-        col->setContentsMargins(controls::wi(16), controls::wi(24), controls::wi(16), controls::wi(24));
-        m_values[std::size_t(i)] = whiteText(QString(), tile, 30, true);
-        m_values[std::size_t(i)]->setAlignment(Qt::AlignCenter);
-        col->addWidget(m_values[std::size_t(i)]);
+        auto *line = new QHBoxLayout(tile);
+        line->setContentsMargins(controls::wi(40), controls::wi(20), controls::wi(40), controls::wi(20));
+        line->setSpacing(controls::wi(40));
+        auto *name = whiteText(QStringLiteral("INST.%1").arg(i + 1), tile, 30, true);
+        name->setMinimumWidth(controls::wi(160));
+        line->addWidget(name);
         auto *slider = new QSlider(Qt::Horizontal, tile);
         slider->setObjectName(QStringLiteral("inputTrim%1").arg(i + 1));
         // 25 positions: a step is 0.1 of the slider's 0.0..2.4, one trim byte.
@@ -344,14 +346,15 @@ Qt40InputTrimPanel::Qt40InputTrimPanel(control::Qt40Controller *controller, QWid
             sendQt40Setting(c, kQt40InputTrim, i + 1, inputTrimByte(value / 10.0));
         });
         m_sliders[std::size_t(i)] = slider;
-        col->addWidget(slider);
-        auto *name = whiteText(QStringLiteral("INST.%1").arg(i + 1), tile, 28);
-        name->setAlignment(Qt::AlignCenter);
-        col->addWidget(name);
-        col->addStretch(1);
+        line->addWidget(slider, 1);
+        m_values[std::size_t(i)] = whiteText(QString(), tile, 30, true);
+        m_values[std::size_t(i)]->setMinimumWidth(controls::wi(140));
+        m_values[std::size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        line->addWidget(m_values[std::size_t(i)]);
         m_rows[std::size_t(i)] = tile;
-        grid->addWidget(tile, 1);
+        grid->addWidget(tile);
     }
+    grid->addStretch(1);
     followController(this, controller);
     refresh();
 }
@@ -626,11 +629,11 @@ Qt40ParaPanel::Qt40ParaPanel(control::Qt40Controller *controller, QWidget *paren
     v->setSpacing(controls::wi(40));
     v->addWidget(new ParaPicture(this));
     // Byte 4 is 1 when parameter follow is on.
-    m_first = new LabelledSwitch(QString(), labelTextTransform(t("ON")), labelTextTransform(t("OFF")),
+    m_first = new LabelledSwitch(t("Para.Follow"), labelTextTransform(t("ON")), labelTextTransform(t("OFF")),
                                  [c](bool on) { sendQt40Setting(c, kQt40General, kParaFirst, on ? 1 : 0); }, this);
     v->addWidget(m_first, 0, Qt::AlignHCenter);
     SettingsSwitchRowConfig rc;
-    rc.caption = t("Para.Follow") + QLatin1Char(':');
+    rc.caption = t("Scene") + QLatin1Char(' ') + t("Para.Follow") + QLatin1Char(':');
     rc.separator = false;
     // Byte 10 reads the other way round: 0 is on.
     rc.onChanged = [c](bool on) { sendQt40Setting(c, kQt40General, kParaSecond, on ? 0 : 1); };
