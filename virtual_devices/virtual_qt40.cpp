@@ -33,6 +33,10 @@ const QList<catalog::Qt40BlockType> &defaultChain() {
 VirtualQt40::VirtualQt40() {
     settings = QByteArray(codec::SystemSettingsQt40::kSize, '\0');
     setFirmware(1, 1, 1);
+    // A device out of the box: a flat global EQ, the console's five levels and its mix at the middle.
+    static constexpr int kFlatEq[12] = {0, 50, 50, 50, 50, 50, 50, 50, 100, 50, 0, 0};
+    for (int i = 0; i < 12; ++i) settings[*settingsRecordOffset(0x10 + i)] = char(kFlatEq[i]);
+    for (int i : {0, 2, 4, 6, 8, 10}) settings[*settingsRecordOffset(0x20 + i)] = char(50);
     presets.resize(kPresetCount);
     for (int n = 0; n < kPresetCount; ++n) {
         for (int s = 0; s < kSceneCount; ++s) presets[std::size_t(n)][std::size_t(s)] = makePreset(n, s);

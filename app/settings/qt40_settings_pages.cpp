@@ -566,7 +566,7 @@ QWidget *Qt40OtherSettingsPanel::openLanguageList() {
     }
     const QPoint top = m_language->mapToGlobal(QPoint(0, 0));
     const QWidget *win = window();
-    const bool below = !win || m_language->mapTo(win, QPoint(0, 0)).y() < win->height() / 2;
+    const bool below = !win || top.y() - win->mapToGlobal(QPoint(0, 0)).y() < win->height() / 2;
     menu->popup(below ? top + QPoint(0, m_language->height() + 24) : top - QPoint(0, menu->sizeHint().height() + 20));
     return menu;
 }

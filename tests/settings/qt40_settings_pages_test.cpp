@@ -166,7 +166,7 @@ TEST(Qt40ConsolePage, StripsMutesAndTheUsbSectionFollowTheConsoleBytes) {
     EXPECT_EQ(console->fader(0)->shownText(), "70");
     EXPECT_EQ(console->fader(3)->shownText(), "0.0dB");
     EXPECT_EQ(console->fader(4)->shownText(), "12.0dB");
-    EXPECT_EQ(console->fader(1)->shownText(), "0");
+    EXPECT_EQ(console->fader(1)->shownText(), "50");
     EXPECT_TRUE(console->muteButton(4)->property("lit").toBool());
     EXPECT_FALSE(console->muteButton(0)->property("lit").toBool());
     EXPECT_FALSE(console->showsReampPicture());
