@@ -8,6 +8,7 @@
 #include "app/frame/service_registry.h"
 #include "app/settings/settings_frames.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -256,11 +257,40 @@ LabelledSwitch::LabelledSwitch(const QString &heading, const QString &onText, co
     v->addLayout(row);
 }
 
+namespace {
+// Before a switch is first shown it takes its value without sliding there: a fresh switch in its place.
+controls::ToggleSwitch *placeSwitch(controls::ToggleSwitch *old, controls::ToggleSwitchConfig config) {
+    auto *parent = old->parentWidget();
+    auto *fresh = new controls::ToggleSwitch(std::move(config), parent);
+    if (parent && parent->layout()) {
+        std::function<bool(QLayout *)> swap = [&](QLayout *l) -> bool {
+            for (int i = 0; i < l->count(); ++i) {
+                QLayoutItem *item = l->itemAt(i);
+                if (item->widget() == old) {
+                    if (auto *box = qobject_cast<QBoxLayout *>(l)) {
+                        box->insertWidget(i, fresh);
+                        return true;
+                    }
+                }
+                if (item->layout() && swap(item->layout())) return true;
+            }
+            return false;
+        };
+        swap(parent->layout());
+    }
+    fresh->setObjectName(old->objectName());
+    delete old;
+    return fresh;
+}
+} // namespace
+
 void LabelledSwitch::setOn(bool on) {
     if (m_switch->shownValue() == on) return;
-    m_switch->setConfig(switchConfig(on, [this](bool v) {
+    auto config = switchConfig(on, [this](bool v) {
         if (m_onChanged) m_onChanged(v);
-    }));
+    });
+    if (!isVisible()) m_switch = placeSwitch(m_switch, std::move(config));
+    else m_switch->setConfig(std::move(config));
 }
 
 bool LabelledSwitch::isOn() const { return m_switch->shownValue(); }
@@ -306,9 +336,11 @@ SettingsSwitchRow::SettingsSwitchRow(SettingsSwitchRowConfig config, QWidget *pa
 
 void SettingsSwitchRow::setValue(bool value) {
     if (m_switch->shownValue() == value) return;
-    m_switch->setConfig(switchConfig(value, [this](bool v) {
+    auto config = switchConfig(value, [this](bool v) {
         if (m_config.onChanged) m_config.onChanged(v);
-    }, 4));
+    }, 4);
+    if (!isVisible()) m_switch = placeSwitch(m_switch, std::move(config));
+    else m_switch->setConfig(std::move(config));
 }
 
 bool SettingsSwitchRow::value() const { return m_switch->shownValue(); }
