@@ -8,6 +8,7 @@
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/families/qt_40/qt40_start_up.h"
 #include "app/frame/window_control.h"
+#include "app/settings/factory_reset.h"
 #include "app/tools/looper_reports.h"
 #include "app/tools/tuner_state.h"
 
@@ -79,6 +80,8 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
         // Its looper and tempo reports: the looper dialog and the preset's tempo follow the device (the
         // listener lives as long as the controller).
         new tools::Qt40ToolReports(*c, tools::LooperReportView{desktop, {}, {}});
+        // A factory reset run on the device shows its progress dialog.
+        settings::followFactoryResetReports(*c);
     }
 
     std::weak_ptr<frame::ServiceRegistry> weak = registry;
