@@ -571,10 +571,20 @@ QWidget *Qt40OtherSettingsPanel::openLanguageList() {
     return menu;
 }
 
+namespace {
+// The request stores the text it reads without telling anyone; the page shows it once the request is over.
+QCoro::Task<void> askFirmwareThenRefresh(QPointer<Qt40OtherSettingsPanel> panel, QPointer<control::Qt40Controller> controller) {
+    if (!controller) co_return;
+    auto asking = requestFirmwareVersion(*controller);
+    co_await asking;
+    if (panel) panel->refresh();
+}
+} // namespace
+
 bool Qt40OtherSettingsPanel::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_version && event->type() == QEvent::MouseButtonRelease && m_controller) {
         const auto &fw = m_controller->firmwareVersion;
-        if (fw && frame::versionToNumber(*fw) < 0) requestFirmwareVersion(*m_controller);
+        if (fw && frame::versionToNumber(*fw) < 0) askFirmwareThenRefresh(this, m_controller);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -442,3 +442,27 @@ TEST(Qt40DisplayPage, TheCropDialogTurnsMirrorsAndKeepsItsFrameInsideThePicture)
     EXPECT_EQ(dialog.cropRect().size(), QSize(400, 225));
     EXPECT_EQ(dialog.result().size(), QSize(400, 225));
 }
+
+TEST(Qt40OtherSettingsPage, ATapOnTheVersionsAsksTheDeviceAgainOnlyForAnUnreadableFirmwareText) {
+    PageRig rig({});
+    auto *other = rig.show<Qt40OtherSettingsPanel>(newQt40OtherSettingsPage(&rig.controller));
+    ASSERT_TRUE(other);
+    auto versionRequests = [&rig] {
+        int n = 0;
+        for (const auto &r : rig.device.requests())
+            if (r.kind == Kind::raw && r.command == 0x00) ++n;
+        return n;
+    };
+    rig.controller.firmwareVersion = QStringLiteral("1.0.5");
+    QTest::mouseClick(other->versionBlock(), Qt::LeftButton);
+    rig.vt.advanceBy(2000);
+    EXPECT_EQ(versionRequests(), 0);
+
+    rig.controller.firmwareVersion = QStringLiteral("1.2");
+    QTest::mouseClick(other->versionBlock(), Qt::LeftButton);
+    rig.vt.advanceBy(2000);
+    EXPECT_GE(versionRequests(), 1);
+    EXPECT_EQ(rig.controller.firmwareVersion, std::optional<QString>(QStringLiteral("1.1.1")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(other->versionLines().last(), "v1.1.1");
+}
