@@ -179,6 +179,9 @@ VirtualVk5a::VirtualVk5a()
     settings[17] = 1;
     midiParams = QByteArray(codec::MidiParamRecordVk5a::kSize, '\0');
     for (int i = 0; i < kVk5aBlockBytes && i < 100; ++i) midiParams[i] = char(kFirstParamCc + i);
+    // The bytes past the hundredth (the send/return mode, the routing, the PL block) take the free numbers
+    // below the first, so the editor's routing and loop-mode changes reach the device too.
+    for (int i = 100; i < kVk5aBlockBytes; ++i) midiParams[i] = char(kLowParamCc + (i - 100));
     midiParams[kVk5aBlockBytes + 0] = char(kLevelCc);
     midiParams[kVk5aBlockBytes + 1] = char(kSceneCc);
     midiParams[kVk5aBlockBytes + 2] = char(kLooperCc);

@@ -10,6 +10,7 @@
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/frame/service_registry.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QPushButton>
@@ -84,6 +85,44 @@ QWidget *StompPicker::itemAt(int position) const {
     for (auto *w : m_items)
         if (w->property("position").toInt() == position) return w;
     return nullptr;
+}
+
+namespace {
+// The selection frame above the picker's panel; taps go through it.
+class SelectionFrame : public QWidget {
+public:
+    SelectionFrame(QWidget *parent, std::function<QRectF()> rect, double width, double radius)
+        : QWidget(parent), m_rect(std::move(rect)), m_width(width), m_radius(radius) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("selectionFrame"));
+        parent->installEventFilter(this);
+        setGeometry(parent->rect());
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent *) override {
+        const QRectF r = m_rect();
+        if (r.isEmpty()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kGridSelected, std::max(1.0, controls::w(m_width))));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r, controls::w(m_radius), controls::w(m_radius));
+    }
+
+private:
+    std::function<QRectF()> m_rect;
+    double m_width, m_radius;
+};
+} // namespace
+
+void StompPicker::addSelectionFrame(std::function<QRectF()> rect, double width, double radius) {
+    new SelectionFrame(this, std::move(rect), width, radius);
 }
 
 void StompPicker::closeWith(int position) {
@@ -170,6 +209,13 @@ StompTextGridPicker::StompTextGridPicker(QStringList options, QString currentVal
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(panel);
+    // The selected cell's outline stands 10 outside it.
+    addSelectionFrame([this]() -> QRectF {
+        auto *cell = m_selected >= 0 ? itemAt(m_selected) : nullptr;
+        if (!cell) return {};
+        const double out = controls::w(10);
+        return QRectF(QRect(cell->mapTo(this, QPoint(0, 0)), cell->size())).adjusted(-out, -out, out, out);
+    }, 2, 32);
 }
 
 void StompTextGridPicker::tap(int position) {
@@ -177,19 +223,6 @@ void StompTextGridPicker::tap(int position) {
     m_value = m_options[position];
     m_selected = position;
     closeWith(position);
-}
-
-void StompTextGridPicker::paintEvent(QPaintEvent *) {
-    if (m_selected < 0 || m_selected >= m_items.size()) return;
-    // The selected cell's outline stands 10 outside it.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    auto *cell = m_items[m_selected];
-    const QRect r(cell->mapTo(this, QPoint(0, 0)), cell->size());
-    const int out = controls::wi(10);
-    p.setPen(QPen(kGridSelected, std::max(1.0, controls::w(2))));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(r.adjusted(-out, -out, out, out)), controls::w(32), controls::w(32));
 }
 
 // ---------------------------------------------------------------- picture grid
@@ -226,7 +259,8 @@ StompPictureGridPicker::StompPictureGridPicker(PictureGridConfig config, QWidget
             b->setIconSize(QSize(tile, tile));
         } else {
             // The asset set lacks the picture: its name stands in.
-            b->setText(QFileInfo(m_config.entries[i].assetPath).completeBaseName());
+            const QString caption = m_config.entries[i].caption;
+            b->setText(caption.isEmpty() ? QFileInfo(m_config.entries[i].assetPath).completeBaseName() : caption);
         }
         b->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,20); color: white; border: none; border-radius: %1px;"
                                         " font-size: %2px; }")
@@ -240,6 +274,13 @@ StompPictureGridPicker::StompPictureGridPicker(PictureGridConfig config, QWidget
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(panel);
+    // The frame is 40 larger than the tile and stands 24 above and to the left of it.
+    addSelectionFrame([this]() -> QRectF {
+        auto *tile = m_selected >= 0 ? itemAt(m_selected) : nullptr;
+        if (!tile) return {};
+        const QPoint at = tile->mapTo(this, QPoint(0, 0));
+        return QRectF(at.x() - controls::w(24), at.y() - controls::w(24), tile->width() + controls::w(40), tile->height() + controls::w(40));
+    }, 8, 32);
 }
 
 void StompPictureGridPicker::tap(int position) {
@@ -247,19 +288,6 @@ void StompPictureGridPicker::tap(int position) {
     m_position = position;
     m_selected = position;
     closeWith(position);
-}
-
-void StompPictureGridPicker::paintEvent(QPaintEvent *) {
-    auto *tile = m_selected >= 0 ? itemAt(m_selected) : nullptr;
-    if (!tile) return;
-    // The frame is 40 larger than the tile and stands 24 above and to the left of it.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPoint at = tile->mapTo(this, QPoint(0, 0));
-    const QRectF r(at.x() - controls::w(24), at.y() - controls::w(24), tile->width() + controls::w(40),
-                   tile->height() + controls::w(40));
-    p.setPen(QPen(kGridSelected, std::max(1.0, controls::w(8))));
-    p.drawRoundedRect(r, controls::w(32), controls::w(32));
 }
 
 // ---------------------------------------------------------------- openers

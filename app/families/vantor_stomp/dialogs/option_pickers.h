@@ -44,6 +44,8 @@ double listPickerTextSize(const ListPickerConfig &config);
 struct PictureEntry {
     QString assetPath;
     bool hidden = false;
+    // Stands in for a picture the asset set lacks.
+    QString caption;
 };
 // The entries a picture grid shows, as positions in the full list: every entry that is not hidden, and the
 // first entry and the current one even when hidden.
@@ -69,6 +71,8 @@ public:
 
 protected:
     void closeWith(int position);
+    // Draws the selection frame over the picker's panel: the rectangle (picker coordinates) and its look.
+    void addSelectionFrame(std::function<QRectF()> rect, double width, double radius);
     QString m_value;
     std::optional<int> m_position;
     int m_selected = -1;
@@ -94,9 +98,6 @@ public:
     int lineOf(int position) const { return position / kTextGridColumns; }
     void tap(int position) override;
 
-protected:
-    void paintEvent(QPaintEvent *) override;
-
 private:
     QStringList m_options;
 };
@@ -114,9 +115,6 @@ class StompPictureGridPicker : public StompPicker {
 public:
     explicit StompPictureGridPicker(PictureGridConfig config, QWidget *parent = nullptr);
     void tap(int position) override;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
 
 private:
     PictureGridConfig m_config;

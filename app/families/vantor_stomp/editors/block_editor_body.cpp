@@ -596,11 +596,11 @@ QWidget *BlockEditorBody::buildPowerAmp(const catalog::StompEffectModel &model, 
         picture->setIcon(QIcon(pm));
         picture->setIconSize(picture->size());
     } else {
-        picture->setText(names[tube]);
+        picture->setText(QString(names[tube]).replace(QLatin1Char(' '), QLatin1Char('\n')));
     }
     picture->setStyleSheet(QStringLiteral("QPushButton { background: #1E1E1E; color: #F39800; border: 2px solid #F39800; border-radius: 16px;"
                                           " font-weight: 700; font-size: %1px; }")
-                               .arg(std::max(6, controls::sp(44))));
+                               .arg(std::max(6, controls::sp(38))));
     connect(picture, &QPushButton::clicked, this, [this] { openPowerAmpPictures(); });
     auto *chooser = column(box, {}, picture, names[tube]);
     auto *title = label(QStringLiteral("POWER AMP"), chooser, 30, 700, QStringLiteral("powerAmpTitle"));
@@ -757,7 +757,9 @@ void BlockEditorBody::openPowerAmpPictures() {
     const QByteArray bytes = m_page.controller ? m_page.controller->presetBlockBytesOrDefault(stompBlockKey(m_type)) : QByteArray();
     PictureGridConfig config;
     config.member = 1;
-    for (const QString &p : powerAmpPictures()) config.entries << PictureEntry{p, false};
+    const QStringList names = powerAmpNames();
+    const QStringList pictures = powerAmpPictures();
+    for (int i = 0; i < pictures.size(); ++i) config.entries << PictureEntry{pictures[i], false, names.value(i)};
     config.currentPosition = std::clamp(m_bindings.value(m_type, kPowerAmpTypeByte, bytes), 0, 4);
     config.width = 1900;
     auto future = showStompPictureGridPicker(config);
