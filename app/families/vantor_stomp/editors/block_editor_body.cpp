@@ -228,13 +228,13 @@ int PagedControls::currentPage() const { return m_stack->currentIndex(); }
 bool PagedControls::leftActive() const { return pageCount() >= 2 && currentPage() > 0; }
 bool PagedControls::rightActive() const { return pageCount() >= 2 && currentPage() < pageCount() - 1; }
 
-void PagedControls::goTo(int page) {
+void PagedControls::goTo(int page, bool notify) {
     if (pageCount() == 0) return;
     page = std::clamp(page, 0, pageCount() - 1);
     if (page == currentPage()) return;
     m_stack->setCurrentIndex(page);
     updateArrows();
-    if (m_onPageChanged) m_onPageChanged();
+    if (notify && m_onPageChanged) m_onPageChanged();
 }
 
 void PagedControls::updateArrows() {
@@ -275,6 +275,9 @@ void BlockEditorBody::rebuild() {
     if (m_content) {
         layout()->removeWidget(m_content);
         m_content->hide();
+        // Out of the tree at once (lookups see the new build only), gone once the event that caused the
+        // rebuild (perhaps a tap inside it) is over.
+        m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     m_content = nullptr;
@@ -285,7 +288,7 @@ void BlockEditorBody::rebuild() {
     m_content->setParent(this);
     layout()->addWidget(m_content);
     m_content->show();
-    if (m_pages && m_savedPage > 0) m_pages->goTo(m_savedPage);
+    if (m_pages && m_savedPage > 0) m_pages->goTo(m_savedPage, false);
 }
 
 QWidget *BlockEditorBody::build() {

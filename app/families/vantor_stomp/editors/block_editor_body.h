@@ -82,8 +82,9 @@ public:
     int currentPage() const;
     bool leftActive() const;
     bool rightActive() const;
-    // Moves to the page (clamped); nothing happens for the page already shown.
-    void goTo(int page);
+    // Moves to the page (clamped); nothing happens for the page already shown. `notify` off: a rebuild
+    // putting back the page it showed, which is no page change.
+    void goTo(int page, bool notify = true);
     QPushButton *leftArrow() const { return m_left; }
     QPushButton *rightArrow() const { return m_right; }
 
