@@ -53,6 +53,14 @@ template <class T> T *openDialog() {
     return nullptr;
 }
 
+// The page's dark ground behind a panel shot on its own.
+void darken(QWidget &w) {
+    w.setAutoFillBackground(true);
+    QPalette p = w.palette();
+    p.setColor(QPalette::Window, QColor(0x1A, 0x1A, 0x1A));
+    w.setPalette(p);
+}
+
 // Lets the send queue write what earlier steps queued, then forgets the wire.
 void flush(StompHomeRig &rig) {
     rig.controlChanges();
@@ -277,7 +285,8 @@ TEST(StompEditorBody, eachBlockShowsTheDevicesValuesAndAnEditReachesTheDevice) {
             }
         }
         EXPECT_TRUE(edited);
-        testkit::saveScreenshot(&body, "families_stomp_editor_body_" + key);
+        darken(body);
+    testkit::saveScreenshot(&body, "families_stomp_editor_body_" + key);
     }
 }
 
@@ -305,6 +314,7 @@ TEST(StompEditorBody, thePowerAmpPageFollowsTheModelAndItsTubePickerSends) {
     flush(rig);
     qobject_cast<ParamKnob *>(body.controlForByte(16))->turnTo(0.2);
     EXPECT_EQ(rig.controlChanges(), (CC{{rig.ccOf("amp", 16), 20}}));
+    darken(body);
     testkit::saveScreenshot(&body, "families_stomp_editor_body_power_amp");
 
     body.openPowerAmpPictures();
@@ -387,6 +397,7 @@ TEST(StompEditorBody, routingSelectorAndEmptyBodies) {
     EXPECT_EQ(rig.controlChanges(), (CC{{rig.ccOf("rout", 2), 1}}));
     EXPECT_EQ(rig.deviceBlockByte("rout", 2), 1) << "the virtual device takes the routing";
     routing.resize(1000, 400);
+    darken(routing);
     testkit::saveScreenshot(&routing, "families_stomp_editor_body_routing");
 
     // A user amp slot without an entry: an empty body.
@@ -429,6 +440,7 @@ TEST(StompCabinetEditor, slidersAndLatticeSendTheSidesBytesAndMarkTheSideEdited)
     EXPECT_EQ(rig.controlChanges(), (CC{{rig.ccOf("ir", 4), 14}}));
     EXPECT_EQ(rig.deviceBlockByte("ir", 4), 14);
     body.resize(1090, 360);
+    darken(body);
     testkit::saveScreenshot(&body, "families_stomp_cabinet_mic_editor");
 
     // The right side writes its own bytes.
@@ -442,6 +454,7 @@ TEST(StompCabinetEditor, slidersAndLatticeSendTheSidesBytesAndMarkTheSideEdited)
     panel->slider(B::pan)->setValue(99);
     EXPECT_EQ(rig.controlChanges(), (CC{{rig.ccOf("ir", 15), 99}}));
     body.resize(1090, 360);
+    darken(body);
     testkit::saveScreenshot(&body, "families_stomp_cabinet_mic_editor_bass");
 
     // No lattice for 47, 48 or a user IR.
@@ -482,6 +495,7 @@ TEST(StompCabinetEditor, theInputPanelChoosesPickupsAndStepsUserIrsEvery300Ms) {
     body.findChild<CabInputPanel *>()->slider(B::highCut)->setValue(30);
     EXPECT_EQ(rig.controlChanges(), (CC{{rig.ccOf("ir", 7), 30}}));
     body.resize(1090, 420);
+    darken(body);
     testkit::saveScreenshot(&body, "families_stomp_cabinet_input_panel");
 
     for (int cab : {47, 48}) {
@@ -569,6 +583,7 @@ TEST(StompIrSideDialog, sidesAndTheMonoStereoToggle) {
     rig.settle(40);
     EXPECT_FALSE(dialog.rightButton()->isEnabled());
     dialog.resize(dialog.sizeHint());
+    darken(dialog);
     testkit::saveScreenshot(&dialog, "families_stomp_ir_side_dialog_mono");
 
     // Back to stereo: the side stays.

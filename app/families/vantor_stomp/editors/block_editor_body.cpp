@@ -551,6 +551,7 @@ QWidget *BlockEditorBody::levelSlider(int byte, int shownPercent, const QString 
     slider->setObjectName(QStringLiteral("levelSlider"));
     slider->setRange(0, 100);
     slider->setFixedHeight(controls::wi(300));
+    styleEditorSlider(*slider);
     // The slider's value is the stored percent (top is 100).
     if (auto *b = m_bindings.binding(m_type, byte)) {
         controls::ParamPort port = controls::paramPortOf(*b);
@@ -572,12 +573,17 @@ QWidget *BlockEditorBody::levelSlider(int byte, int shownPercent, const QString 
     auto *w = new QWidget(this);
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    if (!top.isEmpty()) l->addWidget(label(top, w, 24, 400, QStringLiteral("scaleTop")));
+    // The scale texts keep their lines on every slider, so the sliders of a page stand level.
+    auto *topText = label(top, w, 24, 400, QStringLiteral("scaleTop"));
+    topText->setFixedHeight(controls::wi(44));
+    l->addWidget(topText);
     value->setParent(w);
     l->addWidget(value);
     slider->setParent(w);
     l->addWidget(slider, 0, Qt::AlignHCenter);
-    if (!bottom.isEmpty()) l->addWidget(label(bottom, w, 24, 400, QStringLiteral("scaleBottom")));
+    auto *bottomText = label(bottom, w, 24, 400, QStringLiteral("scaleBottom"));
+    bottomText->setFixedHeight(controls::wi(44));
+    l->addWidget(bottomText);
     l->addWidget(label(text, w, 26, 700, QStringLiteral("caption")));
     w->setObjectName(identity);
     return w;

@@ -89,8 +89,8 @@ CabInputPanel::CabInputPanel(int side, control::StompController *controller, QWi
     : QWidget(parent), m_side(side == 1 ? 1 : 0), m_controller(controller) {
     setObjectName(QStringLiteral("cabInputPanel"));
     auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(controls::wi(60));
+    outer->setContentsMargins(0, 0, controls::wi(20), 0);
+    outer->setSpacing(controls::wi(50));
     if (!controller) return;
     auto byte = [&](int sideByte) { return control::stompIrByte(*controller, control::stompIrPosition(m_side, sideByte)); };
     const bool builtIn = control::stompSlotHoldsBuiltInCab(*controller, m_side);
@@ -145,10 +145,11 @@ CabInputPanel::CabInputPanel(int side, control::StompController *controller, QWi
             InPlaceEdit edit;
             control::setStompIrMicPosition(*c, s, word);
         }, this);
+        m_positions->setMinimumSize(controls::wi(520), controls::wi(cabIsSingleRow(cab) ? 300 : 360));
         left->addWidget(m_positions);
     }
     left->addStretch(1);
-    outer->addLayout(left, 3);
+    outer->addLayout(left, 2);
 
     // The four vertical sliders.
     const QStringList names{QStringLiteral("LEVEL"), QStringLiteral("LOW CUT"), QStringLiteral("HIGH CUT"), QStringLiteral("PAN")};
@@ -162,6 +163,7 @@ CabInputPanel::CabInputPanel(int side, control::StompController *controller, QWi
         slider->setRange(0, 100);
         slider->setValue(std::clamp(byte(sideByte), 0, 100));
         slider->setFixedHeight(controls::wi(360));
+        styleEditorSlider(*slider);
         const auto label = labels[k];
         connect(slider, &QSlider::valueChanged, this, [c, s, sideByte, value, label](int v) {
             value->setText(label(v));
@@ -172,8 +174,10 @@ CabInputPanel::CabInputPanel(int side, control::StompController *controller, QWi
         col->addWidget(value);
         col->addWidget(slider, 0, Qt::AlignHCenter);
         col->addWidget(whiteLabel(names[k], this, 28, 700));
-        if (k == 0) col->addWidget(whiteLabel(QStringLiteral("(dB)"), this, 24));
-        else col->addSpacing(controls::wi(30));
+        // Every column keeps the unit line so the four sliders stand level.
+        col->addWidget(whiteLabel(k == 0 ? QStringLiteral("(dB)") : QString(), this, 24));
+        col->addStretch(1);
+        value->setFixedHeight(controls::wi(50));
         outer->addLayout(col);
         m_sliders[sideByte] = slider;
     }

@@ -380,6 +380,7 @@ IrCabPanel::IrCabPanel(int side, control::StompController *controller, QWidget *
         slider->setRange(0, 100);
         slider->setValue(std::clamp(byte(sideByte), 0, 100));
         slider->setMinimumWidth(controls::wi(520));
+        styleEditorSlider(*slider);
         auto *value = whiteLabel(labels[k](slider->value()), this, 30);
         value->setObjectName(QStringLiteral("irValue%1").arg(sideByte));
         value->setMinimumWidth(controls::wi(140));

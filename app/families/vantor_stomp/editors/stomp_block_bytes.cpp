@@ -121,3 +121,34 @@ InPlaceEdit::~InPlaceEdit() { --g_inPlaceEdits; }
 bool InPlaceEdit::active() { return g_inPlaceEdits > 0; }
 
 } // namespace zyvo::families::vantor_stomp
+
+#include "app/controls/screen_scaler.h"
+
+#include <QSlider>
+
+namespace zyvo::families::vantor_stomp {
+
+void styleEditorSlider(QSlider &slider) {
+    const int groove = std::max(4, controls::wi(12));
+    const int handle = std::max(12, controls::wi(48));
+    const bool vertical = slider.orientation() == Qt::Vertical;
+    const QString across = vertical ? QStringLiteral("width") : QStringLiteral("height");
+    const QString margin = vertical ? QStringLiteral("0 -%1px").arg((handle - groove) / 2) : QStringLiteral("-%1px 0").arg((handle - groove) / 2);
+    // The filled part is below the handle on a vertical slider and left of it on a horizontal one.
+    const QString filled = vertical ? QStringLiteral("add-page") : QStringLiteral("sub-page");
+    const QString empty = vertical ? QStringLiteral("sub-page") : QStringLiteral("add-page");
+    slider.setStyleSheet(QStringLiteral("QSlider::groove { background: #333333; border-radius: %1px; %2: %3px; }"
+                                        "QSlider::%4 { background: #98E8E8; border-radius: %1px; }"
+                                        "QSlider::%5 { background: #333333; border-radius: %1px; }"
+                                        "QSlider::handle { background: white; border: 2px solid #98E8E8; width: %6px; height: %6px;"
+                                        " margin: %7; border-radius: %8px; }")
+                             .arg(groove / 2)
+                             .arg(across)
+                             .arg(groove)
+                             .arg(filled, empty)
+                             .arg(handle)
+                             .arg(margin)
+                             .arg(handle / 2));
+}
+
+} // namespace zyvo::families::vantor_stomp

@@ -87,3 +87,12 @@ public:
 };
 
 } // namespace zyvo::families::vantor_stomp
+
+class QSlider;
+
+namespace zyvo::families::vantor_stomp {
+
+// The editors' slider look: a dark groove, the value part and handle in the family's cyan.
+void styleEditorSlider(QSlider &slider);
+
+} // namespace zyvo::families::vantor_stomp
