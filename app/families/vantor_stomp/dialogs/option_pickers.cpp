@@ -31,6 +31,16 @@ const QColor kListSelected(0x6F, 0xF5, 0xF0);
 const QColor kGridSelected(0x98, 0xE8, 0xE8);
 const QColor kIrSelected(0x74, 0xEC, 0xED);
 const QColor kRowFill(255, 255, 255, 26); // white at 10 %
+// The panels' fill: the blurred backdrop the control library renders behind a layer's content comes out
+// light on this toolkit (containers paint their default light window colour), so the grey is laid on
+// nearly opaque to keep white text readable.
+const QColor kPanelFill(0x2E, 0x2E, 0x2E, 235);
+
+controls::FrostedPanel *panelOf(QWidget *child, double radius, std::optional<int> width = std::nullopt) {
+    auto *p = new controls::FrostedPanel(child, radius, width);
+    p->setFill(kPanelFill);
+    return p;
+}
 
 controls::RoundedTextButton *textButton(const QString &text, QWidget *parent, double width, double height, double size,
                                         QColor colour, std::optional<QColor> fill, double radius) {
@@ -163,7 +173,7 @@ StompListPicker::StompListPicker(ListPickerConfig config, QWidget *parent) : Sto
     // At most six rows show at once; the rest scroll.
     scroll->setFixedHeight(rowH * int(std::min<qsizetype>(6, std::max<qsizetype>(1, m_config.options.size()))));
     scroll->setFixedWidth(std::max(1, controls::wi(m_config.rowWidth)) + (m_config.options.size() > 6 ? 12 : 0));
-    auto *panel = new controls::FrostedPanel(scroll, controls::w(16));
+    auto *panel = panelOf(scroll, controls::w(16));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     // B, C and D keep a row's height of space above the list.
@@ -205,7 +215,7 @@ StompTextGridPicker::StompTextGridPicker(QStringList options, QString currentVal
         g->addWidget(cell, i / kTextGridColumns, i % kTextGridColumns);
         m_items << cell;
     }
-    auto *panel = new controls::FrostedPanel(grid, controls::w(16));
+    auto *panel = panelOf(grid, controls::w(16));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(panel);
@@ -270,7 +280,7 @@ StompPictureGridPicker::StompPictureGridPicker(PictureGridConfig config, QWidget
         g->addWidget(b, k / perLine, k % perLine);
         m_items << b;
     }
-    auto *panel = new controls::FrostedPanel(grid, controls::w(32));
+    auto *panel = panelOf(grid, controls::w(32));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(panel);
@@ -325,7 +335,7 @@ IrSideDialog::IrSideDialog(control::StompController *controller, double width, s
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto *panel = new controls::FrostedPanel(content, controls::w(32), controls::wi(width));
+    auto *panel = panelOf(content, controls::w(32), controls::wi(width));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(panel);
@@ -368,21 +378,22 @@ void IrSideDialog::rebuild() {
     auto *row = new QHBoxLayout(m_modeRow);
     auto label = [this](const QString &t) {
         auto *q = new QLabel(t, m_modeRow);
-        q->setStyleSheet(QStringLiteral("color: white; font-size: %1px;").arg(std::max(6, controls::sp(42))));
+        q->setStyleSheet(QStringLiteral("color: white; font-size: %1px; background: transparent;").arg(std::max(6, controls::sp(34))));
         return q;
     };
     row->addStretch(1);
     row->addWidget(label(QStringLiteral("Mono")));
     ParamToggle::Config t;
     t.value = isMono.value_or(false);
-    t.width = stompSize(160, 100);
+    t.width = stompSize(110, 90);
     t.activeColour = kIrSelected;
     t.onChanged = [this](bool) { toggleMode(); };
     m_toggle = new ParamToggle(t, m_modeRow);
     m_toggle->setObjectName(QStringLiteral("irModeToggle"));
-    row->addSpacing(controls::wi(24));
+    row->setContentsMargins(controls::wi(12), 0, controls::wi(12), 0);
+    row->addSpacing(controls::wi(12));
     row->addWidget(m_toggle);
-    row->addSpacing(controls::wi(24));
+    row->addSpacing(controls::wi(12));
     row->addWidget(label(QStringLiteral("Stereo")));
     row->addStretch(1);
     col->addWidget(m_modeRow);
