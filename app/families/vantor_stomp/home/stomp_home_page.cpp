@@ -22,6 +22,7 @@
 #include "app/frame/service_registry.h"
 #include "engine/logger.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -593,8 +594,20 @@ void StompHomePage::rebuildEditor(bool force) {
     m_editor = build ? build(m_page, type, m_editorPage) : new BlockEditorRow(m_page, type);
     if (m_editor) {
         m_editorHost->addWidget(m_editor);
-        m_editorScroll->setFixedHeight(m_editor->sizeHint().height() + controls::wi(40));
+        // An editor that rebuilds itself (another model, another page of controls) asks for a new layout;
+        // the scroller follows its height then.
+        m_editor->installEventFilter(this);
+        fitEditorHeight();
     }
+}
+
+void StompHomePage::fitEditorHeight() {
+    if (m_editor) m_editorScroll->setFixedHeight(m_editor->sizeHint().height() + controls::wi(40));
+}
+
+bool StompHomePage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_editor && event->type() == QEvent::LayoutRequest) fitEditorHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<void> StompHomePage::tapPresetLabel() {
