@@ -94,6 +94,8 @@ void prepareProcess(engine::Engine &engine) {
     // The IR import and export of the family pages reach the audio-file plugin through this engine.
     links::AudioFilePluginChannel::setApp(&links::AudioFilePluginChannel::instance(engine));
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
+    // The pages' file work (IR export) reaches the audio-file plugin through the app's one channel object.
+    appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
     std::set_terminate([] {
         onZoneError(std::current_exception(), currentStackText());
         std::abort();
