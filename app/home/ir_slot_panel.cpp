@@ -606,21 +606,21 @@ void IrSlotPanel::buildLowerArea(QWidget *host) {
     m_knobPage = new QWidget(m_pages);
     auto *knobRow = new QHBoxLayout(m_knobPage);
     knobRow->setContentsMargins(px(40), 0, px(40), 0);
-    struct KnobSpec {
+    struct KnobEntry {
         IrKnob which;
         const char *title;
         std::optional<QString> unit;
         std::function<QString(double)> text;
         bool preview;
     };
-    const KnobSpec specs[] = {
+    const KnobEntry entries[] = {
         {IrKnob::level, "LEVEL", QStringLiteral("(dB)"), irLevelText, true},
         {IrKnob::lowCut, "LOW CUT", QStringLiteral("(Hz)"), irLowCutText, true},
         {IrKnob::highCut, "HIGH CUT", QStringLiteral("(Hz)"), irHighCutText, true},
         {IrKnob::pan, "PAN", std::nullopt, irPanText, false},
     };
     knobRow->addStretch(1);
-    for (const KnobSpec &s : specs) {
+    for (const KnobEntry &s : entries) {
         controls::LabelledPreviewKnobConfig c;
         c.title = QString::fromLatin1(s.title);
         c.unit = s.unit;
