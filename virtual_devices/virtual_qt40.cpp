@@ -301,6 +301,7 @@ void VirtualQt40::onControlChange(int channel, int controller, int value) {
         if (m_extraItem >= 0 && m_extraItem < 10) setEditByte(kExtrasOffset + m_extraItem, value);
         return;
     case 100: setEditByte(kLevelOffset, value); return;
+    case 67: setEditByte(kBlockSize * blockSlot + 2, value); return; // the selected block's model
     default:
         if (controller >= 68 && controller <= 82) setEditByte(kBlockSize * blockSlot + 3 + (controller - 68), value);
         return;
