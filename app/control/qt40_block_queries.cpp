@@ -147,6 +147,16 @@ int nextFreeBlockInstanceQt40(const Qt40Controller &controller, Qt40BlockType ki
     return -1;
 }
 
+std::optional<DelayTimes> delayTimesOfInstance(const Qt40Controller &controller, int instance) {
+    if (instance < 0 || instance > 2 || !controller.record120) return std::nullopt;
+    const QByteArray &r = *controller.record120;
+    const int at = instance * 4;
+    // A short record leaves the instances it does not reach without times.
+    if (r.size() < at + 4) return std::nullopt;
+    auto word = [&r](int i) { return int(quint8(r[i])) | int(quint8(r[i + 1])) << 8; };
+    return DelayTimes{word(at), word(at + 2)};
+}
+
 std::optional<int> currentSceneIndex(const Qt40Controller &controller) {
     if (!controller.hasDeviceState()) return std::nullopt;
     return int(controller.deviceState()->scene.value());

@@ -63,6 +63,15 @@ int countBlocksOfType(const Qt40Controller &controller, catalog::Qt40BlockType k
 // 0 for an empty place; -1 when the kind's instances are all in use; else the lowest unused instance.
 int nextFreeBlockInstanceQt40(const Qt40Controller &controller, catalog::Qt40BlockType kind);
 
+// The (main, right) delay times in ms of delay instance 0..2, from the delay-time record the device
+// reports (six 16-bit times, two per instance); none for another instance or without the record.
+struct DelayTimes {
+    int main = 0;
+    int right = 0;
+    bool operator==(const DelayTimes &) const = default;
+};
+std::optional<DelayTimes> delayTimesOfInstance(const Qt40Controller &controller, int instance);
+
 // The scene of the selection record, none without one.
 std::optional<int> currentSceneIndex(const Qt40Controller &controller);
 

@@ -181,3 +181,17 @@ TEST(Qt40BlockParams, userAmpSlotsTakeTheirRangeAndNamesFromTheHeader) {
     EXPECT_EQ(params.range({3, 4}), (BlockParamRange{0, 100}));
     EXPECT_FALSE(params.catalogueParam({3, 5}));
 }
+
+TEST(Qt40BlockQueries, delayTimesComeInPairsPerInstanceAndAShortRecordGivesNone) {
+    Qt40Controller controller;
+    EXPECT_FALSE(delayTimesOfInstance(controller, 0));
+    controller.record120 = QByteArray::fromHex("6400 6e00 e803 0100 0a00 0b00");
+    EXPECT_EQ(delayTimesOfInstance(controller, 0), (DelayTimes{100, 110}));
+    EXPECT_EQ(delayTimesOfInstance(controller, 1), (DelayTimes{1000, 1}));
+    EXPECT_EQ(delayTimesOfInstance(controller, 2), (DelayTimes{10, 11}));
+    EXPECT_FALSE(delayTimesOfInstance(controller, 3));
+    EXPECT_FALSE(delayTimesOfInstance(controller, -1));
+    controller.record120 = QByteArray::fromHex("64006e00e8");
+    EXPECT_TRUE(delayTimesOfInstance(controller, 0));
+    EXPECT_FALSE(delayTimesOfInstance(controller, 1));
+}

@@ -84,8 +84,11 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
         QApplication::processEvents();
     }
     BlockEditorPanelQt40 *panel() const {
-        auto *p = page->chainStrip()->findChild<BlockEditorPanelQt40 *>();
-        return p && p->isVisible() ? p : page->chainStrip()->findChildren<BlockEditorPanelQt40 *>().value(0);
+        // The strip hides a panel it replaced until it is deleted; the shown one is the user's.
+        BlockEditorPanelQt40 *shown = nullptr;
+        for (auto *p : page->chainStrip()->findChildren<BlockEditorPanelQt40 *>())
+            if (p->isVisibleTo(page->chainStrip())) shown = p;
+        return shown;
     }
     QList<std::pair<int, int>> ccs() const {
         QList<std::pair<int, int>> out;
@@ -412,11 +415,34 @@ TEST(BlockEditorPanelQt40, delayKnobsAndAnEmptyPlace) {
     f.open();
     f.select(7);
     EXPECT_EQ(f.names("knobCell"), (QStringList{"E.LEVEL", "F.BACK", "D.TIME"}));
-    EXPECT_NE(f.panel()->findChild<QLabel *>(QStringLiteral("mainTimeText")), nullptr);
-    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_block_editor_delay"));
+    // The device's delay-time record holds 100 ms and 110 ms for the first delay.
+    auto *main = f.panel()->findChild<QLabel *>(QStringLiteral("mainTimeText"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->text(), QStringLiteral("100ms"));
+    EXPECT_EQ(f.panel()->findChild<QLabel *>(QStringLiteral("rightTimeText")), nullptr);
+    // A new record from the device shows at once.
+    f.controller->record120 = QByteArray::fromHex("f401000000000000");
+    emit f.controller->changed();
+    EXPECT_EQ(main->text(), QStringLiteral("500ms"));
     f.select(12);
     EXPECT_EQ(f.panel()->content(), PanelContent::addButton);
     EXPECT_NE(f.panel()->findChild<PanelAddButton *>(), nullptr);
+}
+
+TEST(BlockEditorPanelQt40, theStereoDelayShowsBothTimes) {
+    EditorFixture f;
+    f.putBlock(7, Qt40BlockType::dly, 7);
+    f.open();
+    f.select(7);
+    EXPECT_EQ(f.panel()->modelName(), QStringLiteral("STEREO DELAY"));
+    EXPECT_EQ(f.names("knobCell"), (QStringList{"L.LEVEL", "L.REPEAT", "L.TIME", "R.LEVEL", "R.REPEAT", "R.TIME"}));
+    auto *main = f.panel()->findChild<QLabel *>(QStringLiteral("mainTimeText"));
+    auto *right = f.panel()->findChild<QLabel *>(QStringLiteral("rightTimeText"));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(main->text(), QStringLiteral("100ms"));
+    EXPECT_EQ(right->text(), QStringLiteral("110ms"));
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_block_editor_delay"));
 }
 
 TEST(BlockEditorPanelQt40, aModelBeyondTheChoicesOrAMissingUserAmpGivesNoControls) {

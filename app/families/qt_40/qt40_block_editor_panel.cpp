@@ -401,11 +401,12 @@ void BlockEditorPanelQt40::buildControlPages(QWidget *host, int slot, int model,
         auto *page = new QWidget;
         page->setObjectName(QStringLiteral("controlPage"));
         auto *row = new QHBoxLayout(page);
-        row->setContentsMargins(wi(30), 0, wi(30), 0);
+        row->setContentsMargins(wi(30), wi(40), wi(30), 0);
         row->setSpacing(wi(g.spacing));
         row->addStretch(1);
+        // Top-aligned, so that knobs with a time readout under them stay level with the others.
         for (int i = first; i < std::min<int>(first + kControlsPerPage, params.size()); ++i) {
-            if (QWidget *control = buildParamControl(page, slot, params[i], unit, g)) row->addWidget(control, 0, Qt::AlignVCenter);
+            if (QWidget *control = buildParamControl(page, slot, params[i], unit, g)) row->addWidget(control, 0, Qt::AlignTop);
         }
         row->addStretch(1);
         pages << page;
@@ -443,11 +444,23 @@ QWidget *BlockEditorPanelQt40::buildKnob(QWidget *parent, int slot, int n, const
     label->setObjectName(QStringLiteral("paramName"));
     col->addWidget(label);
     if (role != DelayTimeRole::none) {
-        // The device reports delay times in milliseconds only through its own reads; until one is known
-        // the readout stays empty rather than guessing from the knob.
         auto *readout = textLabel(QString(), cell, 28, kCaptionGrey, false);
         readout->setObjectName(role == DelayTimeRole::main ? QStringLiteral("mainTimeText") : QStringLiteral("rightTimeText"));
         col->addWidget(readout);
+        // The times follow the device's delay-time record of this delay instance; the right time only
+        // means something on the stereo delay.
+        const bool stereo = m_modelName == QStringLiteral("STEREO DELAY");
+        auto show = [controller, readout, role, stereo] {
+            if (!controller) return;
+            const auto *item = control::selectedChainItem(*controller);
+            const auto times = item ? control::delayTimesOfInstance(*controller, item->instance.value_or(0)) : std::nullopt;
+            QString text;
+            if (times && role == DelayTimeRole::main) text = QString::number(times->main) + QStringLiteral("ms");
+            if (times && role == DelayTimeRole::right && stereo) text = QString::number(times->right) + QStringLiteral("ms");
+            readout->setText(text);
+        };
+        show();
+        connect(&m_controller, &control::FamilyController::changed, readout, show);
     }
     return cell;
 }
