@@ -1,6 +1,7 @@
 #include "app/catalog/qt40_models.h"
 #include "app/control/qt40_block_queries.h"
 #include "app/control/qt40_controller.h"
+#include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/rotary_knob.h"
@@ -110,6 +111,15 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
         return out;
     }
 };
+
+controls::ChoiceListView *openChoiceList() {
+    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
+    for (int i = int(open.size()) - 1; i >= 0; --i) {
+        if (auto *l = qobject_cast<controls::ChoiceListView *>(open[i])) return l;
+        if (auto *l = open[i]->findChild<controls::ChoiceListView *>()) return l;
+    }
+    return nullptr;
+}
 
 catalog::EffectModel modelOf(Qt40BlockType kind, int model) { return catalog::qt40ModelsForBlockType(kind).value(model); }
 
@@ -455,4 +465,53 @@ TEST(BlockEditorPanelQt40, aModelBeyondTheChoicesOrAMissingUserAmpGivesNoControl
     EXPECT_LE(f.panel()->pageCount(), 1);
     f.select(3);
     EXPECT_EQ(f.panel()->content(), PanelContent::empty);
+}
+
+// The choosers and switches select the block and then write the chosen index.
+TEST(BlockEditorPanelQt40, choosersAndSwitchesSelectTheBlockThenWriteTheChoice) {
+    const ParamControlKind cases[] = {ParamControlKind::efxModel,  ParamControlKind::listString, ParamControlKind::verticalSwitch3,
+                                      ParamControlKind::modKey,    ParamControlKind::ampInput2,  ParamControlKind::ampInput4,
+                                      ParamControlKind::verticalSwitch};
+    for (const auto kindOfControl : cases) {
+        SCOPED_TRACE(catalog::paramControlKindName(kindOfControl).toStdString());
+        std::optional<std::tuple<Qt40BlockType, int, int>> found;
+        for (auto kind : {Qt40BlockType::efx, Qt40BlockType::mod, Qt40BlockType::cmp, Qt40BlockType::nr, Qt40BlockType::amp,
+                          Qt40BlockType::wah, Qt40BlockType::dly}) {
+            const auto models = catalog::qt40ModelsForBlockType(kind);
+            for (int m = 0; m < models.size() && !found; ++m) {
+                const auto &params = models[m].params;
+                for (int i = 0; i < std::min<int>(kControlsPerPage, params.size()) && !found; ++i)
+                    if (params[i].kind == kindOfControl) found = std::make_tuple(kind, m, int(params[i].index));
+            }
+            if (found) break;
+        }
+        ASSERT_TRUE(found);
+        const auto [kind, model, n] = *found;
+        const int slot = kind == Qt40BlockType::amp ? 3 : 9;
+        EditorFixture f;
+        f.putBlock(slot, kind, model);
+        for (auto &scene : f.device.editBuffer) scene[slot * kBlockSize + 3 + n] = char(0);
+        f.open();
+        f.select(slot);
+        QWidget *cell = nullptr;
+        for (auto *w : f.panel()->page(0)->findChildren<QWidget *>())
+            if (w->property("paramIndex").isValid() && w->property("paramIndex").toInt() == n) cell = w;
+        ASSERT_NE(cell, nullptr);
+        if (auto *sw = cell->findChild<PanelVerticalSwitch *>()) {
+            sw->tap();
+        } else {
+            auto *tile = cell->findChild<PanelOptionTile *>();
+            ASSERT_NE(tile, nullptr);
+            tile->openList();
+            auto *list = openChoiceList();
+            ASSERT_NE(list, nullptr);
+            emit list->chosen(1);
+        }
+        f.settle();
+        // The input sockets leave the selection to the controller, which names the block itself when its
+        // last selection is old; so every write here follows a selection of the slot.
+        const QList<std::pair<int, int>> expected{{control::Qt40Cc::selectBlockSlot, slot}, {control::Qt40Cc::blockParam(n), 1}};
+        EXPECT_EQ(f.ccs(), expected);
+        EXPECT_EQ(f.deviceByte(slot, n), 1);
+    }
 }
