@@ -3,8 +3,10 @@
 #include "app/codec/byte_utils.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/pickers.h"
+#include "app/controls/rounded_text_button.h"
 #include "engine/timers.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -12,7 +14,6 @@ namespace zyvo::control {
 
 namespace {
 
-const QStringList kSceneNames{QStringLiteral("Scene A"), QStringLiteral("Scene B"), QStringLiteral("Scene C")};
 
 // A list pop-up hanging from the context; completes with the tapped row or none.
 controls::DialogFuturePtr showRowsAttached(QWidget *context, const QStringList &rows, int current, const QString &tag,
@@ -72,6 +73,47 @@ controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &control
     return controls::DialogLayer::instance().showCustom(panel, options);
 }
 
+controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Qt40Controller::ListReadReport &report) {
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("qt40ListReadPanel"));
+    panel->setAutoFillBackground(true);
+    panel->setStyleSheet(QStringLiteral("#qt40ListReadPanel { background: #202226; border-radius: 8px; }"
+                                        "QLabel { color: white; background: transparent; }"));
+    panel->setMinimumWidth(360);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(16);
+    auto *text = new QLabel(Qt40Controller::listReadText(report), panel);
+    text->setObjectName(QStringLiteral("listReadText"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    auto *buttons = new QHBoxLayout;
+    auto *retry = new controls::RoundedTextButton(QStringLiteral("Retry"), panel);
+    retry->setObjectName(QStringLiteral("listReadRetry"));
+    auto *close = new controls::RoundedTextButton(QStringLiteral("Close"), panel);
+    close->setObjectName(QStringLiteral("listReadClose"));
+    buttons->addWidget(close);
+    buttons->addWidget(retry);
+    layout->addLayout(buttons);
+    const QString tag = kQt40ListReadDialogTag + QString::number(int(report.list));
+    QObject::connect(close, &QAbstractButton::clicked, panel, [tag] {
+        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom);
+    });
+    Qt40Controller *c = &controller;
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    const auto list = report.list;
+    QObject::connect(retry, &QAbstractButton::clicked, panel, [tag, c, alive, list] {
+        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, true);
+        if (!alive.expired()) c->retryListRead(list);
+    });
+    controls::DialogOptions options;
+    options.tag = tag;
+    options.keepSingle = true;
+    options.maskColour = QColor(0, 0, 0, 117);
+    return controls::DialogLayer::instance().showCustom(panel, options);
+}
+
 QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller) {
     std::weak_ptr<bool> alive = controller.aliveToken();
     auto future = showQt40PresetListDialog(controller, QStringLiteral("Presets"));
@@ -89,16 +131,25 @@ QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller) {
     controller.selectScene(0, false);
 }
 
-QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context) {
+QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context, bool thirdSceneEnabled) {
     std::weak_ptr<bool> alive = controller.aliveToken();
-    QStringList rows = kSceneNames;
+    const int sceneCount = thirdSceneEnabled ? 3 : 2;
+    const int current = controller.deviceState() ? int(controller.deviceState()->scene.value()) : -1;
+    QStringList rows;
+    QList<int> targets;
+    for (int s = 0; s < sceneCount; ++s) {
+        if (s == current) continue;
+        rows << QStringLiteral("Scene %1").arg(s + 1);
+        targets << s;
+    }
     rows << QStringLiteral("Copy to another preset");
+    targets << kSceneCopyToAnotherPreset;
     auto future = showRowsAttached(context, rows, -1, kQt40SceneCopyPopupTag, Qt::transparent, {0, 1});
     auto waiting = controls::waitDialog(future);
     const QVariant result = co_await waiting;
     auto row = intResult(result);
-    if (!row || alive.expired()) co_return;
-    const int answer = *row == 3 ? kSceneCopyToAnotherPreset : *row;
+    if (!row || alive.expired() || *row < 0 || *row >= targets.size()) co_return;
+    const int answer = targets[*row];
     if (answer != kSceneCopyToAnotherPreset) {
         auto copying = controller.copySceneToScene(answer);
         co_await copying;
@@ -111,11 +162,13 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *contex
     const QVariant presetResult = co_await presetWaiting;
     const auto preset = intResult(presetResult);
     if (!preset || alive.expired()) co_return;
-    auto sceneFuture = showRowsAttached(context, kSceneNames, -1, kQt40SceneCopyPopupTag, Qt::transparent, {0, 1});
+    QStringList sceneCells;
+    for (int s = 0; s < sceneCount; ++s) sceneCells << QStringLiteral("S%1").arg(s + 1);
+    auto sceneFuture = showRowsAttached(context, sceneCells, -1, kQt40SceneCopyPopupTag, Qt::transparent, {0, 1});
     auto sceneWaiting = controls::waitDialog(sceneFuture);
     const QVariant sceneResult = co_await sceneWaiting;
     const auto scene = intResult(sceneResult);
-    if (!scene || alive.expired()) co_return;
+    if (!scene || alive.expired() || *scene < 0 || *scene >= sceneCount) co_return;
     auto copying = controller.copySceneToPreset(*preset, *scene);
     co_await copying;
 }

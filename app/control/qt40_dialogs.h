@@ -28,9 +28,16 @@ controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &control
 // Picks a preset from the list and loads it, at scene 0 (the device is not told about the scene).
 QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller);
 // Copies the current scene onto another scene, or (after choosing a preset and a scene) onto another preset.
-QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context);
+// The list offers the other scenes by the numbers their buttons show ("Scene 2" beside S2), the third one
+// only while the device has it switched on.
+QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context, bool thirdSceneEnabled = true);
 // Chooses one of the chain layouts (rows in layout order) and applies it.
 QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *context, QStringList layoutNames);
+
+inline const QString kQt40ListReadDialogTag = QStringLiteral("Qt40ListReadDialog");
+// Tells the user how a background list read ended short (the report's text) and offers to read again; "Retry"
+// closes the dialog and reads the list again (only what it misses), "Close" just closes it.
+controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Qt40Controller::ListReadReport &report);
 
 inline const QString kEffectOperationPopupTag = QStringLiteral("AppEffectOperationAttach");
 

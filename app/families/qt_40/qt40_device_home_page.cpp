@@ -3,6 +3,7 @@
 #include "app/control/controller_teardown.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/families/qt_40/qt40_preset_bar.h"
 #include "app/families/qt_40/qt40_top_bar.h"
@@ -48,6 +49,9 @@ Qt40DeviceHomePage::Qt40DeviceHomePage(control::Qt40Controller &controller, Home
     setPalette(pal);
     // The controller can open its dialogs from the page's place.
     controller.setProperty("homePageContext", QVariant::fromValue<QObject *>(this));
+    // The controller's messages (an empty field, a save) reach the player through the control library's
+    // toasts unless someone already took them.
+    if (!controller.showToastText) controller.showToastText = [](const QString &text) { controls::showToast(text); };
 
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
