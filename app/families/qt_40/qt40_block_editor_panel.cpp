@@ -195,10 +195,15 @@ QWidget *verticalSliderCell(QWidget *parent, control::Qt40BlockParams &params, Q
     auto endWrite = bound.onChangeEnd;
     // The fader sends its closing value right after this call, so the selection goes out once it has.
     bound.onChangeEnd = [endWrite, controller, slot](double v, double pos) {
-        if (endWrite) endWrite(v, pos);
-        engine::timers().singleShot(0, controller.data(), [controller, slot] {
-            if (controller) controller->selectBlockSlot(slot);
+        // The write makes the fader take its configuration again, which replaces this very function:
+        // nothing of it is read after the write.
+        const QPointer<control::Qt40Controller> target = controller;
+        const int place = slot;
+        const auto write = endWrite;
+        engine::timers().singleShot(0, target.data(), [target, place] {
+            if (target) target->selectBlockSlot(place);
         });
+        if (write) write(v, pos);
     };
     fader->setConfig(std::move(bound));
     col->addWidget(fader, 1);
