@@ -499,6 +499,10 @@ TEST(BlockEditorPanelQt40, choosersAndSwitchesSelectTheBlockThenWriteTheChoice) 
         ASSERT_NE(cell, nullptr);
         if (auto *sw = cell->findChild<PanelVerticalSwitch *>()) {
             sw->tap();
+        } else if (auto *mode = cell->findChild<controls::ModeChoice *>()) {
+            EXPECT_EQ(mode->selectedIndex(), 0);
+            mode->choose(1);
+            testkit::saveScreenshot(&f.window, QStringLiteral("qt40_block_editor_touch_wah_mode"));
         } else {
             auto *tile = cell->findChild<PanelOptionTile *>();
             ASSERT_NE(tile, nullptr);

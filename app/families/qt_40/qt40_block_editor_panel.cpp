@@ -496,7 +496,28 @@ QWidget *BlockEditorPanelQt40::buildParamControl(QWidget *parent, int slot, cons
         cell->setFixedWidth(std::max(40, int(g.controlWidth * unitPx)));
         return cell;
     }
-    case ParamControlKind::efxModel:
+    case ParamControlKind::efxModel: {
+        auto *cell = new QWidget(parent);
+        cell->setObjectName(QStringLiteral("modeCell"));
+        cell->setProperty("paramIndex", n);
+        auto *binding = new control::BlockParamBinding(m_params, {slot, n}, cell);
+        controls::ModeChoiceConfig c;
+        c.index = binding->valueOrMin();
+        c.width = wi(300);
+        c.onChanged = [selectThenWrite, binding](int index) { selectThenWrite(binding, index); };
+        auto *choice = new controls::ModeChoice(c, cell);
+        choice->setObjectName(QStringLiteral("modeChoice"));
+        auto *col = column(cell, wi(10));
+        col->addWidget(choice, 0, Qt::AlignHCenter);
+        col->addWidget(textLabel(QString(), cell, 32));
+        // Queued: the choice's own tap writes, and its configuration must not be replaced inside that call.
+        QObject::connect(binding, &control::BlockParamBinding::changed, choice, [choice, binding, c] {
+            controls::ModeChoiceConfig again = c;
+            again.index = binding->valueOrMin();
+            choice->setConfig(std::move(again));
+        }, Qt::QueuedConnection);
+        return cell;
+    }
     case ParamControlKind::ampInput2:
     case ParamControlKind::ampInput4:
     case ParamControlKind::listString:
@@ -505,7 +526,6 @@ QWidget *BlockEditorPanelQt40::buildParamControl(QWidget *parent, int slot, cons
         QStringList options = p.optionLabels;
         QString caption = p.name;
         QStringList pictures;
-        if (p.kind == ParamControlKind::efxModel) options = controls::ModeChoice::options(), caption.clear();
         if (p.kind == ParamControlKind::ampInput2) {
             options = {QStringLiteral("INPUT 1"), QStringLiteral("INPUT 2")};
             pictures = {QStringLiteral("assets/image/inputSocket/input_socket2_1.png"), QStringLiteral("assets/image/inputSocket/input_socket2_2.png")};
@@ -539,7 +559,6 @@ QWidget *BlockEditorPanelQt40::buildParamControl(QWidget *parent, int slot, cons
             else binding->write(index);
         }, cell);
         tile->setPictures(pictures);
-        if (p.kind == ParamControlKind::efxModel) tile->setMinimumWidth(wi(300));
         col->addWidget(tile, 0, Qt::AlignHCenter);
         if (!caption.isEmpty()) col->addWidget(textLabel(caption, cell, 32));
         follow(binding, tile, [tile, binding] { tile->setCurrent(binding->valueOrMin()); });
