@@ -4,6 +4,9 @@
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zyvo::virtual_devices {
 
 using links::byteAt;
@@ -98,6 +101,17 @@ VirtualQt40::VirtualQt40() {
         for (auto &p : editBuffer) {
             p[kTempoHighOffset] = char(byteAt(r.payload, 2) & 0x7F);
             p[kTempoLowOffset] = char(byteAt(r.payload, 3) & 0x7F);
+        }
+        // The synced delays follow the tempo: a quarter note for each delay's time and a dotted eighth for
+        // its right time, as the delay-time record reports them.
+        const int bpm = ((byteAt(r.payload, 2) & 0x7F) << 7) | (byteAt(r.payload, 3) & 0x7F);
+        if (bpm > 0 && record120.size() >= 12) {
+            const int quarter = std::min(0xFFFF, int(std::lround(60000.0 / bpm)));
+            const int dottedEighth = int(std::lround(quarter * 0.75));
+            for (int i = 0; i < 3; ++i) {
+                record120[4 * i] = char(quarter & 0xFF), record120[4 * i + 1] = char(quarter >> 8);
+                record120[4 * i + 2] = char(dottedEighth & 0xFF), record120[4 * i + 3] = char(dottedEighth >> 8);
+            }
         }
         return QByteArray(1, '\0');
     });

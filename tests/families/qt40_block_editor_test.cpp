@@ -455,6 +455,45 @@ TEST(BlockEditorPanelQt40, theStereoDelayShowsBothTimes) {
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_block_editor_delay"));
 }
 
+// The tempo button of a delay page: two taps 1.5 s apart set 60 BPM on the device, whose synced delay
+// then reports a quarter note of 1000 ms under the time knob; a tap inside the repeat guard counts once.
+TEST(BlockEditorPanelQt40, theDelayPagesTapButtonSetsTheTempoAndTheTimeFollows) {
+    EditorFixture f;
+    f.putBlock(7, Qt40BlockType::dly, 3); // TAPE ECHO: TIME is its main time
+    f.putBlock(6, Qt40BlockType::mod, 1);
+    f.open();
+    f.select(6);
+    EXPECT_EQ(f.panel()->tapButton(), nullptr);
+    f.select(7);
+    auto *tap = f.panel()->tapButton();
+    ASSERT_NE(tap, nullptr);
+    EXPECT_EQ(tap->label(), QStringLiteral("TAP"));
+    EXPECT_TRUE(tap->isVisible());
+    auto *main = f.panel()->findChild<QLabel *>(QStringLiteral("mainTimeText"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->text(), QStringLiteral("100ms"));
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_block_editor_delay_tap"));
+
+    const int tempoBefore = f.device.tempo(f.device.presetNumber, 0);
+    ASSERT_NE(tempoBefore, 60);
+    tap->tap();
+    f.vt.advanceBy(100);
+    QApplication::processEvents();
+    tap->tap(); // 100 ms later: inside the guard, no second tap
+    f.settle();
+    EXPECT_EQ(f.device.tempo(f.device.presetNumber, 0), tempoBefore);
+    f.vt.advanceBy(1500 - 100 - 600);
+    QApplication::processEvents();
+    tap->tap(); // 1.5 s after the first counted tap: 60 BPM on the tap scale
+    f.settle();
+    f.settle();
+    EXPECT_EQ(f.device.tempo(f.device.presetNumber, 0), 60);
+    EXPECT_EQ(f.controller->tempoText.text(), QStringLiteral("60"));
+    main = f.panel()->findChild<QLabel *>(QStringLiteral("mainTimeText"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->text(), QStringLiteral("1000ms"));
+}
+
 TEST(BlockEditorPanelQt40, aModelBeyondTheChoicesOrAMissingUserAmpGivesNoControls) {
     EditorFixture f;
     f.putBlock(6, Qt40BlockType::mod, 120);

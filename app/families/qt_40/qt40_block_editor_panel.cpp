@@ -13,6 +13,7 @@
 #include "app/controls/segmented_fader.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/families/qt_40/qt40_panel_controls.h"
+#include "app/home/device_home_common.h"
 #include "engine/timers.h"
 
 #include <QGraphicsOpacityEffect>
@@ -265,6 +266,11 @@ void BlockEditorPanelQt40::resizeEvent(QResizeEvent *e) {
     refresh();
 }
 
+PanelTapButton *BlockEditorPanelQt40::tapButton() const {
+    QWidget *shown = page(currentPage());
+    return shown ? shown->findChild<PanelTapButton *>() : nullptr;
+}
+
 int BlockEditorPanelQt40::pageCount() const { return m_pager ? m_pager->count() : 0; }
 int BlockEditorPanelQt40::currentPage() const { return m_pager ? m_pager->currentIndex() : 0; }
 QWidget *BlockEditorPanelQt40::page(int index) const { return m_pager ? m_pager->widget(index) : nullptr; }
@@ -412,6 +418,14 @@ void BlockEditorPanelQt40::buildControlPages(QWidget *host, int slot, int model,
         // Top-aligned, so that knobs with a time readout under them stay level with the others.
         for (int i = first; i < std::min<int>(first + kControlsPerPage, params.size()); ++i) {
             if (QWidget *control = buildParamControl(page, slot, params[i], unit, g)) row->addWidget(control, 0, Qt::AlignTop);
+        }
+        // Delay times follow the tempo, so every delay page carries the tempo button.
+        if (kind == Qt40BlockType::dly) {
+            QPointer<control::Qt40Controller> controller(&m_controller);
+            auto *tap = new PanelTapButton(home::qt40Text(QStringLiteral("Tap")), [this, controller] {
+                if (controller) tools::tapTempoQt40(m_taps, *controller, tools::tapClockSeconds());
+            }, page);
+            row->addWidget(tap, 0, Qt::AlignTop);
         }
         row->addStretch(1);
         pages << page;

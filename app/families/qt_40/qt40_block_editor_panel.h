@@ -8,6 +8,7 @@
 #include "app/catalog/catalog_records.h"
 #include "app/catalog/chain_blocks.h"
 #include "app/control/qt40_block_params.h"
+#include "app/tools/tempo_tap.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,6 +25,7 @@ class Qt40Controller;
 namespace zyvo::families::qt40 {
 
 class PageDots;
+class PanelTapButton;
 
 // ---- layout and display rules ----
 
@@ -80,6 +82,8 @@ public:
     int currentPage() const;
     void showPage(int page);
     PageDots *pageDots() const { return m_dots; }
+    // The tempo button of a delay page, none on other pages.
+    PanelTapButton *tapButton() const;
     QWidget *page(int index) const;
     int builds() const { return m_builds; }
 
@@ -115,6 +119,8 @@ private:
     int m_page = 0;
     int m_builds = 0;
     std::optional<QPoint> m_pressAt;
+    // The taps of the delay pages' tempo button; kept while the panel shows delays of any model.
+    tools::TapTempoDetector m_taps;
 };
 
 } // namespace zyvo::families::qt40

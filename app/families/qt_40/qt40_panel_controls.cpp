@@ -4,6 +4,7 @@
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 
 #include <QMouseEvent>
@@ -167,6 +168,79 @@ void PanelOptionTile::paintEvent(QPaintEvent *) {
 void PanelOptionTile::mouseReleaseEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openList();
 }
+
+// ---------------------------------------------------------------- tap button
+
+namespace {
+
+const QColor kTapColour(0x74, 0xEC, 0xED);
+
+// The face of the tap button in one press state; the glow is drawn as widening strokes of falling strength.
+class TapFace : public QWidget {
+public:
+    TapFace(QString label, bool pressed) : m_label(std::move(label)), m_pressed(pressed) {
+        setObjectName(pressed ? QStringLiteral("tapFacePressed") : QStringLiteral("tapFace"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double blur = controls::ScreenScaler::instance().w(m_pressed ? 10 : 5);
+        const QRectF box = QRectF(rect()).adjusted(blur + 1, blur + 1, -blur - 1, -blur - 1);
+        const double corner = box.width() * 0.12;
+        for (int i = 4; i >= 1; --i) {
+            QColor glow = kTapColour;
+            glow.setAlphaF(0.12 * (5 - i));
+            p.setPen(QPen(glow, 2 + blur * i / 2.0));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box, corner, corner);
+        }
+        p.setPen(QPen(kTapColour, std::max(1.5, controls::ScreenScaler::instance().w(3))));
+        p.setBrush(QColor(17, 17, 17));
+        p.drawRoundedRect(box, corner, corner);
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(std::max(8, controls::sp(36)));
+        p.setFont(f);
+        p.setPen(kTapColour);
+        p.drawText(box, Qt::AlignCenter, m_label);
+    }
+
+private:
+    QString m_label;
+    bool m_pressed;
+};
+
+} // namespace
+
+PanelTapButton::PanelTapButton(QString label, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), m_label(label.toUpper()) {
+    setObjectName(QStringLiteral("panelTapButton"));
+    controls::PressableAreaConfig c;
+    c.onTap = std::move(onTap);
+    c.guardRepeatTaps = true;
+    c.tapWindow = 300;
+    const QString shown = m_label;
+    c.pressedBuilder = [shown](bool pressed) -> QWidget * { return new TapFace(shown, pressed); };
+    m_area = new controls::PressableArea(std::move(c), this);
+    setFixedSize(sizeHint());
+}
+
+bool PanelTapButton::pressedLook() const { return static_cast<controls::PressableArea *>(m_area)->isPressed(); }
+
+void PanelTapButton::tap() {
+    auto *area = static_cast<controls::PressableArea *>(m_area);
+    area->pointerDown();
+    area->tapUp();
+}
+
+QSize PanelTapButton::sizeHint() const {
+    const int side = std::max(40, wi(150));
+    return QSize(side, side);
+}
+
+void PanelTapButton::resizeEvent(QResizeEvent *) { m_area->setGeometry(rect()); }
 
 // ---------------------------------------------------------------- add button
 

@@ -83,6 +83,28 @@ private:
     std::function<void(int)> m_onChosen;
 };
 
+// The delay page's tempo button: a square with a glowing outline in the tap colour and the word in
+// capitals; the glow widens while pressed. Taps closer together than the press button's repeat guard
+// (300 ms) count once.
+class PanelTapButton : public QWidget {
+    Q_OBJECT
+public:
+    PanelTapButton(QString label, std::function<void()> onTap, QWidget *parent = nullptr);
+    QString label() const { return m_label; }
+    // Whether the face is drawn pressed (the wide glow).
+    bool pressedLook() const;
+    // A tap as the mouse makes it: press, then release inside.
+    void tap();
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    QString m_label;
+    QWidget *m_area = nullptr;
+};
+
 // The add button of an empty place: the add picture (a drawn plus when it is not packaged) at full
 // opacity, 50 % while hovered and 80 % while pressed.
 class PanelAddButton : public QWidget {
