@@ -8,6 +8,10 @@ find_package(Qt6Keychain REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
 pkg_check_modules(AUDIOCODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg)
+# The audio-file plugin's 48 kHz resampler.
+pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
+# Only the resampling benchmark's reference pipeline reads and writes through libsndfile.
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 find_package(JUCE CONFIG REQUIRED)
 find_package(Eigen3 REQUIRED NO_MODULE)
 find_package(nlohmann_json REQUIRED)

@@ -1,6 +1,7 @@
 #include "app/links/connection_manager.h"
 #include "app/links/link_state.h"
 
+#include "app/frame/first_frame.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -297,7 +298,7 @@ void ConnectionManager::onDeviceChanged(const XDeviceSendResult &payload) {
 
 void ConnectionManager::leaveDeviceModel() {
     if (m_selection) m_selection->clearSelectedDeviceModel();
-    if (m_ui.showDeviceListPage) m_ui.showDeviceListPage();
+    raiseNotice(LinkNotice::deviceListPage);
 }
 
 bool ConnectionManager::mayConnectByItself(const XDeviceInfo &device) const {
@@ -353,9 +354,9 @@ QCoro::Task<bool> ConnectionManager::deviceConnect(XDeviceInfo device) {
         co_await engine::timers().sleep(300);
         if (alive.expired()) co_return false;
     }
+    // The connect ends when the link is up (a USB port after its own settling time, a BLE device after
+    // its set-up steps) and has told its listeners, so the device list can be read at once.
     const bool ok = co_await t.connectByKind(device);
-    if (alive.expired()) co_return false;
-    co_await engine::timers().sleep(300);
     if (alive.expired()) co_return false;
     co_await refreshConnectedDevices();
     if (alive.expired()) co_return false;
@@ -385,7 +386,7 @@ QCoro::Task<void> ConnectionManager::switchToDevice(ProductPtr product) {
             co_return;
         }
     }
-    if (m_ui.showTaggedLoading) m_ui.showTaggedLoading();
+    raiseNotice(LinkNotice::showTaggedLoading);
     try {
         if (co_await disconnectDevice(*linked)) {
             if (alive.expired()) co_return;
@@ -403,7 +404,7 @@ QCoro::Task<void> ConnectionManager::switchToDevice(ProductPtr product) {
         engine::zlog(QStringLiteral("switchToDevice error ") + e.what());
     }
     if (alive.expired()) co_return;
-    if (m_ui.dismissTaggedLoading) m_ui.dismissTaggedLoading();
+    raiseNotice(LinkNotice::dismissTaggedLoading);
 }
 
 QCoro::Task<bool> ConnectionManager::disconnectDevice(XDeviceInfo device) {
@@ -438,7 +439,7 @@ QCoro::Task<void> ConnectionManager::refreshBleScan(bool refresh) {
 
 QCoro::Task<void> ConnectionManager::toggleScan(bool scanning) {
     std::weak_ptr<bool> alive = m_alive;
-    if (m_ui.showLoading) m_ui.showLoading();
+    raiseNotice(LinkNotice::showLoading);
     if (scanning) {
         try {
             m_linkManager->transports().ble().stopBleScanAfter(200);
@@ -456,7 +457,7 @@ QCoro::Task<void> ConnectionManager::toggleScan(bool scanning) {
         }
     }
     if (alive.expired()) co_return;
-    if (m_ui.dismissLoading) m_ui.dismissLoading();
+    raiseNotice(LinkNotice::dismissLoading);
 }
 
 int ConnectionManager::addDiffListener(std::function<bool(const DeviceListDiff &)> l) {
@@ -548,7 +549,7 @@ QList<frame::ZyvoProductType> ConnectionManager::startPageCategories(const std::
 
 QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCallback callback, bool usb) {
     std::weak_ptr<bool> alive = m_alive;
-    if (m_ui.showTaggedLoading) m_ui.showTaggedLoading();
+    raiseNotice(LinkNotice::showTaggedLoading);
     bool result = false;
     try {
         if (device.connected) {
@@ -558,7 +559,7 @@ QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCa
             co_await engine::timers().sleep(300);
             if (alive.expired()) co_return result;
             if (!result) {
-                if (m_ui.showToast) m_ui.showToast(usb ? QStringLiteral("operate fail !!!") : QStringLiteral("Operation failed."));
+                raiseNotice(LinkNotice::toast, usb ? QStringLiteral("operate fail !!!") : QStringLiteral("Operation failed."));
             } else if (callback) {
                 callback(false, device);
             }
@@ -575,8 +576,8 @@ QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCa
                     device.connected = true;
                     notify();
                     if (callback) callback(true, device);
-                } else if (m_ui.showToast) {
-                    m_ui.showToast(QStringLiteral("Operation failed."));
+                } else {
+                    raiseNotice(LinkNotice::toast, QStringLiteral("Operation failed."));
                 }
             }
         }
@@ -585,7 +586,7 @@ QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCa
         result = false;
     }
     if (alive.expired()) co_return result;
-    if (m_ui.dismissTaggedLoading) m_ui.dismissTaggedLoading();
+    raiseNotice(LinkNotice::dismissTaggedLoading);
     co_return result;
 }
 
@@ -628,7 +629,9 @@ QCoro::Task<bool> ConnectionManager::checkBlePermission() {
 QCoro::Task<void> ConnectionManager::startLinks() {
     std::weak_ptr<bool> alive = m_alive;
     const LinkOptions options = startupLinkOptions();
-    co_await engine::timers().sleep(1000);
+    // The links start once the start page is on screen; that page signals it by its first paint, so
+    // nothing waits longer than that.
+    co_await frame::afterFirstFrame();
     if (alive.expired()) co_return;
     co_await checkBlePermission();
     m_linkManager->attach(copyLinkOptions(options, std::nullopt, m_registry->allNamePatterns()));

@@ -6,6 +6,7 @@
 #include "app/cloud/version_check.h"
 #include "app/cloud/app_update.h"
 #include "app/frame/error_zone.h"
+#include "app/frame/first_frame.h"
 #include "app/frame/l10n.h"
 #include "app/frame/paths.h"
 #include "app/frame/preferences.h"
@@ -38,6 +39,9 @@ QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<Startup
     const bool started = co_await awaitInZone(initApp(*steps));
     if (!started) co_return;
     runInZone([engine] { mountRootView(engine->mainWindow()); });
+    // What follows sets up the network, the cloud client and the capture loader, none of which the first
+    // screen shows: it starts once that screen is painted.
+    co_await afterFirstFrame();
     // The root controller's start: platform service, network monitor, cloud gateway, the update check and
     // release list (not awaited), the capture loader. The steps live as long as the application, since the
     // start timer reaches them later.

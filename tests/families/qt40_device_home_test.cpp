@@ -998,3 +998,52 @@ TEST(DeviceHomePageQt40, draggingATileToAnotherPlaceSendsTheNewOrder) {
     ASSERT_GT(cmp, 1);
     EXPECT_EQ(f.strip().tileAt(cmp)->look().label, QStringLiteral("CMP1"));
 }
+
+TEST(Qt40ToolMenuSave, saveWritesTheCurrentPresetAndSaysSo) {
+    HomeFixture f;
+    f.open();
+    runQt40ToolEntry(*f.controller, Qt40ToolEntry::save, f.hooks, f.page);
+    for (int i = 0; i < 200 && f.toasts.isEmpty(); ++i) f.vt.advanceBy(50);
+    EXPECT_EQ(f.toasts, QStringList{qt40Text(QStringLiteral("Preset saved successfully!"))}) << f.toasts.join("|").toStdString();
+}
+
+TEST(Qt40ToolMenuSave, theProductsVirtualDeviceKeepsAPresetSavedToASlot) {
+    control::test::Qt40DeviceFixtureT<virtual_devices::VirtualQt40> f;
+    const auto read = f.readAll();
+    ASSERT_TRUE(read && *read);
+    auto *group = f.controller->currentGroup();
+    ASSERT_TRUE(group);
+    auto copy = control::copyPresetGroup(*group);
+    copy->scenes[0]->name.setData(QByteArray("Saved Tone").leftJustified(copy->scenes[0]->name.data().size(), '\0'));
+    const auto ok = f.run(f.controller->writePresetCopiesToSlot(f.controller->firmwareVersion, copy, true, 7), 5000);
+    EXPECT_TRUE(ok && *ok);
+    EXPECT_EQ(codec::bytesToText(f.device.presetScene(7, 0)->name.data()), "Saved Tone");
+    EXPECT_NE(codec::bytesToText(f.device.presetScene(8, 0)->name.data()), "Saved Tone");
+}
+
+TEST(Qt40ChainLayout, splittingTheChainKeepsItsWiringWithTheDividerOnTheDevice) {
+    HomeFixture f;
+    f.open();
+    for (int layout : {1, 2, 0}) {
+        auto change = [](control::Qt40Controller &c, int l) -> QCoro::Task<bool> {
+            auto setting = c.setChainIndex(l);
+            co_await setting;
+            co_return true;
+        };
+        const auto done = f.run(change(*f.controller, layout), 10000);
+        ASSERT_TRUE(done) << layout;
+        QApplication::processEvents();
+        f.page->refresh();
+        auto *row = f.page->findChild<controls::ChainBlockRow *>();
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->hasWiring()) << "layout " << layout;
+        int dividers = 0, mixers = 0;
+        for (const auto &item : f.controller->chain()) {
+            dividers += item.type == Qt40BlockType::div;
+            mixers += item.type == Qt40BlockType::mix;
+        }
+        EXPECT_EQ(dividers, layout == 0 ? 0 : 1) << layout;
+        EXPECT_EQ(mixers, layout == 2 ? 1 : 0) << layout;
+        if (layout == 1) testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_split_chain"));
+    }
+}

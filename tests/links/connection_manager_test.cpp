@@ -1,11 +1,15 @@
+#include "app/frame/first_frame.h"
 #include "app/frame/preferences.h"
 #include "app/links/connection_manager.h"
+#include "tests/links/link_notice_recorder.h"
 #include "tests/links/link_test_util.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/virtual_timers.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -531,25 +535,42 @@ TEST(DeviceEvents, attachedLinkManagerForwardsLinkEventsAndUnclaimedMessages) {
               f.link.messageListeners().end());
 }
 
-TEST(StartLinks, attachesTheStartupOptionsWithEveryProductsPatternsOneSecondLater) {
+TEST(StartLinks, attachesTheStartupOptionsWithEveryProductsPatternsOnceTheStartPageIsPainted) {
     RouterFixture f;
     testkit::LogCapture log;
+    frame::resetFirstFrameForTesting();
+    QMainWindow window;
+    auto *page = new QWidget;
+    window.setCentralWidget(page);
+    window.setUpdatesEnabled(false);
+    window.show();
     f.cm.startLinks();
-    f.vt.advanceBy(999);
-    EXPECT_FALSE(f.transports.options);
-    f.vt.advanceBy(1);
+    f.vt.advanceBy(500);
+    EXPECT_FALSE(f.transports.options) << "the start page is not painted yet";
+    window.setUpdatesEnabled(true);
+    QApplication::processEvents();
+    page->repaint();
+    f.vt.advanceBy(0);
     ASSERT_TRUE(f.transports.options);
     EXPECT_TRUE(f.cm.bleReady);
     EXPECT_TRUE(log.contains("BlePermissionManager blue isReady"));
     EXPECT_EQ(f.transports.namePatternsSecondary, f.registry.allNamePatterns());
     EXPECT_EQ(f.link.vidBytes(), QByteArray::fromHex("4358"));
     EXPECT_EQ(f.manager.eventListeners().size(), 1u);
+    frame::resetFirstFrameForTesting();
+}
+
+TEST(StartLinks, withoutAWindowToWaitForTheLinksStartAtOnce) {
+    RouterFixture f;
+    frame::resetFirstFrameForTesting();
+    f.cm.startLinks();
+    EXPECT_TRUE(f.transports.options);
 }
 
 TEST(ConnectActions, failedDisconnectShowsTheLinkKindsToast) {
     RouterFixture f;
     QStringList toasts;
-    f.cm.setUi({[] {}, [] {}, [] {}, [] {}, [&](const QString &t) { toasts << t; }});
+    test::followNotices(f.cm, {[] {}, [] {}, [] {}, [] {}, [&](const QString &t) { toasts << t; }});
     auto notPort = bleNamed("ZYVO QT-40", XDeviceType::usbMidi); // no port record: disconnect fails
     notPort.connected = true;
     bool usbResult = true;
@@ -600,7 +621,7 @@ TEST(ConnectActions, tappingAConnectedRowSelectsItsProduct) {
 TEST(ScanControl, scanButtonStopsARunningScan200msLaterAndKeepsTheOverlayUp600ms) {
     RouterFixture f;
     QStringList ui;
-    f.cm.setUi({[] {}, [] {}, [&] { ui << "show"; }, [&] { ui << "dismiss"; }, {}});
+    test::followNotices(f.cm, {[] {}, [] {}, [&] { ui << "show"; }, [&] { ui << "dismiss"; }, {}});
     f.ble.onAvailabilityChange(BleAdapterState::poweredOn);
     f.vt.advanceBy(300);
     f.cm.toggleScan(true);
@@ -633,7 +654,7 @@ TEST(DeviceSwitching, choosingTheCurrentProductReselectsWithoutDisconnecting) {
 TEST(DeviceSwitching, anotherProductDisconnectsThenSelectsItAfterThePauses) {
     RouterFixture f;
     QStringList ui;
-    f.cm.setUi({[&] { ui << "show"; }, [&] { ui << "dismiss"; }, {}, {}, {}});
+    test::followNotices(f.cm, {[&] { ui << "show"; }, [&] { ui << "dismiss"; }, {}, {}, {}});
     f.usb.currentDevice = f.usbDevice("p1", "ZYVO QT-40 MIDI 1");
     f.selection.current = f.registry.products()[0];
     f.cm.switchToDevice(f.registry.products()[2]);

@@ -1,6 +1,6 @@
 #include "app/families/qt_40/qt40_device_home_page.h"
 
-#include "app/control/controller_teardown.h"
+#include "app/control/device_connection.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
@@ -8,7 +8,6 @@
 #include "app/families/qt_40/qt40_preset_bar.h"
 #include "app/families/qt_40/qt40_top_bar.h"
 #include "app/home/connection_overlay.h"
-#include "app/links/connection_manager.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -141,7 +140,8 @@ void Qt40DeviceHomePage::resizeEvent(QResizeEvent *e) {
 
 QWidget *buildQt40DeviceHomePage(control::Qt40Controller &controller, HomePageHooks hooks) {
     HomeConnectionSource source;
-    if (auto *manager = control::appTeardownPeers().manager) source = connectionSourceOf(*manager);
+    if (const auto connection = control::DeviceConnection::ofRootView(); connection.isValid())
+        source = connectionSourceOf(connection);
     else source.snapshot = [] { return ConnectionSnapshot{true, true, false, false}; };
     return new Qt40DeviceHomePage(controller, std::move(source), std::move(hooks));
 }

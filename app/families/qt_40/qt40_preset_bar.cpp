@@ -1,5 +1,6 @@
 #include "app/families/qt_40/qt40_preset_bar.h"
 
+#include "app/codec/tool_records.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/assets.h"
@@ -8,7 +9,6 @@
 #include "app/controls/text_input_box.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/home/home_tool_menu.h"
-#include "app/links/device_model_requests.h"
 
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
@@ -419,7 +419,7 @@ void Qt40PresetBar::submitLevel(const QString &entry) {
 
 void Qt40PresetBar::stepTempo(int delta) {
     if (!m_guard || !m_controller.currentBankPreset()) return;
-    const int low = links::minimumTempo(m_controller.firmwareAtLeast(QStringLiteral("1.1.1")));
+    const int low = codec::minimumTempo(m_controller.firmwareAtLeast(QStringLiteral("1.1.1")));
     bool ok = false;
     int shown = m_tempo->text().toInt(&ok);
     if (!ok) shown = low;
