@@ -162,6 +162,12 @@ std::optional<int> currentSceneIndex(const Qt40Controller &controller) {
     return int(controller.deviceState()->scene.value());
 }
 
+std::unique_ptr<codec::Preset288Record> legacyPresetStructCopy(const catalog::Qt40PresetRecord &preset) {
+    auto copy = std::make_unique<codec::Preset288Record>();
+    copy->fromBytes(preset.toBytes());
+    return copy;
+}
+
 int minimumTempoQt40(const Qt40Controller &controller) {
     return frame::versionAtLeast(controller.firmwareVersion, QStringLiteral("1.1.1")) ? 30 : 40;
 }

@@ -10,6 +10,7 @@
 
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 namespace zyvo::codec {
@@ -74,6 +75,10 @@ std::optional<DelayTimes> delayTimesOfInstance(const Qt40Controller &controller,
 
 // The scene of the selection record, none without one.
 std::optional<int> currentSceneIndex(const Qt40Controller &controller);
+
+// The preset in the older 342-byte layout (the block area, the four tempo and layout bytes, then the 16-,
+// 10- and 24-byte fields, without the level byte) for firmware that predates the level byte.
+std::unique_ptr<codec::Preset288Record> legacyPresetStructCopy(const catalog::Qt40PresetRecord &preset);
 
 // 30 BPM from firmware 1.1.1 on, 40 before and while the firmware is unknown.
 int minimumTempoQt40(const Qt40Controller &controller);

@@ -195,3 +195,16 @@ TEST(Qt40BlockQueries, delayTimesComeInPairsPerInstanceAndAShortRecordGivesNone)
     EXPECT_TRUE(delayTimesOfInstance(controller, 0));
     EXPECT_FALSE(delayTimesOfInstance(controller, 1));
 }
+
+TEST(Qt40BlockQueries, theLegacyCopyKeepsEveryFieldButTheLevelByte) {
+    catalog::Qt40PresetRecord preset;
+    QByteArray bytes(codec::PresetRecord343::kSize, '\0');
+    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i % 120 + 1);
+    preset.fromBytes(bytes);
+    const auto copy = legacyPresetStructCopy(preset);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->byteSize(), 342);
+    EXPECT_EQ(copy->toBytes(), bytes.left(342));
+    EXPECT_EQ(int(copy->tempoLow.value()), int(preset.tempoLow.value()));
+    EXPECT_EQ(copy->name.data(), preset.name.data());
+}
