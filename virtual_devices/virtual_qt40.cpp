@@ -1,6 +1,7 @@
 #include "virtual_devices/virtual_qt40.h"
 
 #include "app/catalog/chain_blocks.h"
+#include "app/catalog/qt40_models.h"
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
 
@@ -167,6 +168,40 @@ VirtualQt40::VirtualQt40() {
     registerIrCommand87(kIrSlotCount);
 }
 
+namespace {
+
+// How many values a chooser parameter of the catalogue takes; none for a knob or slider.
+std::optional<int> choiceCount(const catalog::ModelParam &p) {
+    using K = catalog::ParamControlKind;
+    switch (p.kind) {
+    case K::ampInput2: return 2;
+    case K::ampInput4: return 8;
+    case K::modKey: return 12;
+    case K::efxModel: return 4;
+    case K::verticalSwitch:
+    case K::horiSwitch: return 2;
+    default: break;
+    }
+    if (!p.optionLabels.isEmpty()) return int(p.optionLabels.size());
+    return std::nullopt;
+}
+
+// A factory block keeps its choosers inside their choices, as a real device's factory presets do: the
+// spread-out test values would otherwise land beyond the option lists.
+void keepChoicesInRange(catalog::Qt40BlockType kind, int model, char *params) {
+    const auto models = catalog::qt40ModelsForBlockType(kind);
+    if (model < 0 || model >= models.size()) return;
+    for (const auto &p : models[model].params) {
+        const int at = int(p.index);
+        if (at < 0 || at >= 15) continue;
+        if (const auto count = choiceCount(p); count && *count > 0) params[at] = char(quint8(params[at]) % *count);
+    }
+    // The older amps' power-amp kind (parameter 8) is one of five.
+    if (kind == catalog::Qt40BlockType::amp && model < 28) params[8] = char(quint8(params[8]) % 5);
+}
+
+} // namespace
+
 QByteArray VirtualQt40::makePreset(int n, int sceneIndex) {
     codec::PresetRecord343 r;
     QByteArray blocks(kBlockSize * kBlockCount, '\0');
@@ -178,6 +213,7 @@ QByteArray VirtualQt40::makePreset(int n, int sceneIndex) {
             b[1] = char(catalog::qt40BlockCode(chain[slot]) & 0x1F);
             b[2] = char((n + slot) % 5);
             for (int p = 3; p < kBlockSize; ++p) b[p] = char((n * 7 + slot * 5 + p * 3 + sceneIndex * 11) % 101);
+            keepChoicesInRange(chain[slot], quint8(b[2]), b + 3);
         } else {
             b[0] = char(catalog::kQt40BlockOffByte);
             b[1] = char(catalog::qt40BlockCode(catalog::Qt40BlockType::empty) & 0x1F);
