@@ -208,12 +208,18 @@ QByteArray VirtualQt40::makePreset(int n, int sceneIndex) {
     const auto &chain = defaultChain();
     for (int slot = 0; slot < kBlockCount; ++slot) {
         char *b = blocks.data() + kBlockSize * slot;
-        if (slot < chain.size()) {
+        // The serial layout turns the chain round at slots 7 and 8: they hold no block, and the chain goes on
+        // from slot 9 on the second row.
+        const bool turn = catalog::isSpacerSlot(0, slot).value_or(false);
+        const int at = slot < 7 ? slot : slot - 2;
+        if (!turn && at < chain.size()) {
+            const auto kind = chain[at];
+            const int models = int(catalog::qt40ModelsForBlockType(kind).size());
             b[0] = char(((slot + n) % 4 == 3) ? catalog::kQt40BlockOffByte : catalog::kQt40BlockOnByte);
-            b[1] = char(catalog::qt40BlockCode(chain[slot]) & 0x1F);
-            b[2] = char((n + slot) % 5);
+            b[1] = char(catalog::qt40BlockCode(kind) & 0x1F);
+            b[2] = char((n + slot) % std::clamp(models, 1, 5));
             for (int p = 3; p < kBlockSize; ++p) b[p] = char((n * 7 + slot * 5 + p * 3 + sceneIndex * 11) % 101);
-            keepChoicesInRange(chain[slot], quint8(b[2]), b + 3);
+            keepChoicesInRange(kind, quint8(b[2]), b + 3);
         } else {
             b[0] = char(catalog::kQt40BlockOffByte);
             b[1] = char(catalog::qt40BlockCode(catalog::Qt40BlockType::empty) & 0x1F);

@@ -128,22 +128,22 @@ TEST(Qt40BlockQueries, theMinimumTempoFollowsTheFirmware) {
 
 TEST(Qt40BlockQueries, theSelectedBlocksBytesCountsAndFreeInstancesOnTheVirtualDevice) {
     test::Qt40DeviceFixture f;
-    // Slot 9 a second delay (instance 1), slot 10 an empty place.
+    // Slot 11 a second delay (instance 1), slot 12 an empty place.
     for (auto &scene : f.device.editBuffer) {
-        scene[9 * 18 + 0] = char(catalog::kQt40BlockOnByte);
-        scene[9 * 18 + 1] = char(catalog::qt40BlockCode(Qt40BlockType::dly) | (1 << 5));
-        scene[9 * 18 + 2] = char(2);
-        scene[10 * 18 + 1] = char(catalog::qt40BlockCode(Qt40BlockType::bp));
+        scene[11 * 18 + 0] = char(catalog::kQt40BlockOnByte);
+        scene[11 * 18 + 1] = char(catalog::qt40BlockCode(Qt40BlockType::dly) | (1 << 5));
+        scene[11 * 18 + 2] = char(2);
+        scene[12 * 18 + 1] = char(catalog::qt40BlockCode(Qt40BlockType::bp));
     }
     const auto ok = f.readAll();
     ASSERT_TRUE(ok && *ok);
     auto &c = *f.controller;
-    c.selectChainItem(9, false);
+    c.selectChainItem(11, false);
     const auto info = selectedBlockInfo(c);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->model, 2);
     ASSERT_EQ(info->valueBytes.size(), 16);
-    for (int k = 1; k < 16; ++k) EXPECT_EQ(info->valueBytes[k], quint8(f.device.editBuffer[0][9 * 18 + 2 + k])) << k;
+    for (int k = 1; k < 16; ++k) EXPECT_EQ(info->valueBytes[k], quint8(f.device.editBuffer[0][11 * 18 + 2 + k])) << k;
     EXPECT_EQ(currentSceneIndex(c), 0);
     EXPECT_EQ(countBlocksOfType(c, Qt40BlockType::dly), 2);
     EXPECT_EQ(countBlocksOfType(c, Qt40BlockType::amp), 1);
