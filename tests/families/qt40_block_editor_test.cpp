@@ -494,6 +494,37 @@ TEST(BlockEditorPanelQt40, theDelayPagesTapButtonSetsTheTempoAndTheTimeFollows) 
     EXPECT_EQ(main->text(), QStringLiteral("1000ms"));
 }
 
+// A knob over a list of values steps through the entries: it shows the entry and writes its index.
+TEST(BlockEditorPanelQt40, aKnobOverAValueListShowsTheEntryAndWritesItsIndex) {
+    std::optional<std::tuple<int, int, QStringList>> found; // model, parameter, entries
+    const auto mods = catalog::qt40ModelsForBlockType(Qt40BlockType::mod);
+    for (int m = 0; m < mods.size() && !found; ++m)
+        for (const auto &p : mods[m].params)
+            if (p.kind == ParamControlKind::cricleSlider && !p.optionLabels.isEmpty() && !found)
+                found = std::make_tuple(m, int(p.index), p.optionLabels);
+    ASSERT_TRUE(found);
+    const auto [model, n, entries] = *found;
+    EditorFixture f;
+    f.putBlock(6, Qt40BlockType::mod, model);
+    for (auto &scene : f.device.editBuffer) scene[6 * kBlockSize + 3 + n] = char(2);
+    f.open();
+    f.select(6);
+    QWidget *cell = nullptr;
+    for (auto *c : f.cells("knobCell"))
+        if (c->property("paramIndex").toInt() == n) cell = c;
+    ASSERT_NE(cell, nullptr);
+    auto *knob = cell->findChild<controls::RotaryKnob *>();
+    EXPECT_EQ(knob->labelText(), entries[2]);
+    EXPECT_DOUBLE_EQ(knob->config().max, entries.size() - 1);
+    knob->dragStart();
+    for (int i = 0; i < 40; ++i) knob->dragUpdate(0, -20); // all the way up
+    knob->dragEnd();
+    f.settle();
+    EXPECT_EQ(f.deviceByte(6, n), entries.size() - 1);
+    EXPECT_EQ(knob->labelText(), entries.last());
+    EXPECT_TRUE(f.ccs().contains(std::make_pair(control::Qt40Cc::blockParam(n), int(entries.size()) - 1)));
+}
+
 TEST(BlockEditorPanelQt40, aModelBeyondTheChoicesOrAMissingUserAmpGivesNoControls) {
     EditorFixture f;
     f.putBlock(6, Qt40BlockType::mod, 120);
