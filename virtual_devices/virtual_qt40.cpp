@@ -225,6 +225,18 @@ QByteArray VirtualQt40::makePreset(int n, int sceneIndex) {
             b[1] = char(catalog::qt40BlockCode(catalog::Qt40BlockType::empty) & 0x1F);
         }
     }
+    // The second factory preset also holds a send/return block (in branch mode) and an empty place, so
+    // that every kind of block editor can be reached on the virtual device.
+    if (n == 1) {
+        char *sr = blocks.data() + kBlockSize * 11;
+        sr[0] = char(catalog::kQt40BlockOnByte);
+        sr[1] = char(catalog::qt40BlockCode(catalog::Qt40BlockType::sr) & 0x1F);
+        sr[2] = 0;
+        sr[3] = 1, sr[4] = char(50 + 10 * sceneIndex), sr[5] = 60;
+        char *place = blocks.data() + kBlockSize * 12;
+        place[0] = char(catalog::kQt40BlockOffByte);
+        place[1] = char(catalog::qt40BlockCode(catalog::Qt40BlockType::bp) & 0x1F);
+    }
     r.blocks.setData(blocks);
     r.layoutMode.setValue(0);
     r.tempoOption.setValue(0);

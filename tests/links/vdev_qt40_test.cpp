@@ -191,7 +191,7 @@ TEST(VirtualQt40, factoryPresetsKeepTheSerialTurnFreeAndTheirChoicesInRange) {
                     EXPECT_EQ(kind, catalog::Qt40BlockType::empty);
                     continue;
                 }
-                if (kind == catalog::Qt40BlockType::empty) continue;
+                if (kind == catalog::Qt40BlockType::empty || kind == catalog::Qt40BlockType::bp) continue;
                 const auto models = catalog::qt40ModelsForBlockType(kind);
                 const int model = quint8(p[18 * slot + 2]);
                 ASSERT_LT(model, models.size());
@@ -205,6 +205,16 @@ TEST(VirtualQt40, factoryPresetsKeepTheSerialTurnFreeAndTheirChoicesInRange) {
             }
         }
     }
+}
+
+TEST(VirtualQt40, theSecondFactoryPresetHoldsASendReturnBlockAndAnEmptyPlace) {
+    virtual_devices::VirtualQt40 device;
+    const QByteArray &p = device.presets[1][0];
+    EXPECT_EQ(catalog::qt40BlockTypeForCode(quint8(p[18 * 11 + 1]) & 0x1F), catalog::Qt40BlockType::sr);
+    EXPECT_EQ(quint8(p[18 * 11 + 3]), 1); // branch
+    EXPECT_EQ(catalog::qt40BlockTypeForCode(quint8(p[18 * 12 + 1]) & 0x1F), catalog::Qt40BlockType::bp);
+    // The others keep their plain chain.
+    EXPECT_EQ(catalog::qt40BlockTypeForCode(quint8(device.presets[0][0][18 * 11 + 1]) & 0x1F), catalog::Qt40BlockType::empty);
 }
 
 TEST(VirtualQt40, aModelChangeGoesToTheSelectedBlock) {
