@@ -348,6 +348,32 @@ TEST(BlockEditorPanelQt40, eqSlidersShowDecibelsAndADragSendsTheInvertedPercentT
     EXPECT_TRUE(f.ccs().contains(std::make_pair(control::Qt40Cc::blockParam(n), 0)));
 }
 
+// A volume block's two sliders sit on a control page: their own ranges, no unit, and a drag writes the
+// inverted percent.
+TEST(BlockEditorPanelQt40, volumeSlidersOnAControlPageShowTheirRangeWithoutAUnit) {
+    EditorFixture f;
+    f.putBlock(6, Qt40BlockType::vol, 0);
+    for (auto &scene : f.device.editBuffer) scene[6 * kBlockSize + 3] = char(50), scene[6 * kBlockSize + 4] = char(100);
+    f.open();
+    f.select(6);
+    ASSERT_EQ(f.panel()->content(), PanelContent::controlPages);
+    EXPECT_EQ(f.names("verticalSliderCell"), (QStringList{"MIN", "MAX"}));
+    const auto cells = f.cells("verticalSliderCell");
+    ASSERT_EQ(cells.size(), 2);
+    // MIN spans 0..50: byte 50 is 25; MAX spans 51..100: byte 100 is 100.
+    EXPECT_EQ(cells[0]->findChild<QLabel *>(QStringLiteral("sliderValueText"))->text(), QStringLiteral("25"));
+    EXPECT_EQ(cells[1]->findChild<QLabel *>(QStringLiteral("sliderValueText"))->text(), QStringLiteral("100"));
+    auto *fader = cells[0]->findChild<controls::SegmentedFader *>();
+    fader->pressAt(100000); // to the bottom
+    f.vt.advanceBy(300);
+    fader->gestureEnd();
+    f.settle();
+    EXPECT_EQ(f.deviceByte(6, 0), 0);
+    EXPECT_TRUE(f.ccs().contains(std::make_pair(control::Qt40Cc::blockParam(0), 0)));
+    EXPECT_EQ(f.ccs().last(), std::make_pair(control::Qt40Cc::selectBlockSlot, 6));
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_block_editor_volume"));
+}
+
 TEST(BlockEditorPanelQt40, theHallReverbIsSlidersWithoutAUnit) {
     EditorFixture f;
     f.putBlock(8, Qt40BlockType::rvb, 1);
