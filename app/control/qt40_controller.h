@@ -272,6 +272,8 @@ public:
     // Cancels the controller's own timer (its disposal; controller_teardown.h).
     void cancelOwnTimers();
     void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
+    // Request 117 reports: the device's own factory reset.
+    void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
     // A control change the device reported on its channel: applied to the state without sending.
     void applyDeviceControlChange(int controller, int value);
     // Applies a reported settings address and value (block by the high nibble, byte by the low nibble).

@@ -75,6 +75,8 @@ public:
     void onProgramChangeMessage(const links::DeviceMessageEvent &event) override;
     // The device's own control changes go through the CC map (`applyChainControlChange`).
     void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
+    // Request 117 reports: the device's own factory reset.
+    void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
 
     std::optional<int> presetNumber;
     std::optional<int> selectedBlockValue;

@@ -75,6 +75,8 @@ public:
     // Sends through the link and follows the program and control changes the device reports on it.
     void attachToLink(links::ProtocolLink *link);
     void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
+    // Request 117 reports: the device's own factory reset.
+    void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
     void onProgramChangeMessage(const links::DeviceMessageEvent &event) override;
 
     StompSelection *selection() const { return m_selection.get(); }

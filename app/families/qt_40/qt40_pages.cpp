@@ -2,10 +2,13 @@
 
 #include "app/families/qt_40/qt40_pages.h"
 
+#include "app/catalog/family_providers.h"
 #include "app/control/qt40_controller.h"
+#include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/families/qt_40/qt40_settings_menu.h"
+#include "app/controls/rounded_text_button.h"
 #include "app/controls/titled_page.h"
 #include "app/frame/l10n.h"
 #include "app/frame/service_registry.h"
@@ -21,6 +24,7 @@
 #include "app/tools/looper_page.h"
 #include "app/tools/preset_selection_export_host.h"
 #include "app/tools/preset_selection_page.h"
+#include "app/tools/tool_dialogs.h"
 #include "app/tools/tuner_page.h"
 
 #include "engine/timers.h"
@@ -51,6 +55,13 @@ QWidget *settingsFramePage(const QString &labelKey) {
     c.backgroundImage = QStringLiteral("plugins/qt_40/assets/image/icon/back_picture.png");
     return new controls::TitledPage(c);
 }
+// The effect block page's column: the chain strip of the home page (select, switch and change blocks).
+tools::ChainPageParts stompPageParts(control::Qt40Controller *controller) {
+    tools::ChainPageParts parts;
+    QPointer<control::Qt40Controller> guard(controller);
+    parts.chainView = [guard]() -> QWidget * { return guard ? new Qt40ChainStrip(*guard, home::HomePageHooks{}) : nullptr; };
+    return parts;
+}
 } // namespace
 
 void registerQt40Pages() {
@@ -70,10 +81,27 @@ void registerQt40Pages() {
                                      tools::looperPageStyle(tools::LooperFamily::First));
     });
     setQt40PageBuilder(QStringLiteral("stompPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
-        auto *page = new tools::ChainPageFrame(c.controller, c.theme, tools::ChainPageParts{});
+        auto *page = new tools::ChainPageFrame(c.controller, c.theme, stompPageParts(c.controller));
         page->setProperty("isAuto", c.isAuto);
         return page;
     });
+    // The stomp view as a dialog (the tool menu's stomp entry, the device's stomp switch): the same
+    // effect block page as its route, over the page it was opened on.
+    tools::setToolDialogBody(QStringLiteral("StompDialog"), frame::FamilySlot::First,
+                             [](frame::ServiceRegistry &r) -> QWidget * {
+                                 auto *controller = r.find<control::Qt40Controller>();
+                                 if (!controller) return nullptr;
+                                 auto *page = new tools::ChainPageFrame(controller, r.find<catalog::FamilyTheme>(),
+                                                                        stompPageParts(controller));
+                                 page->setProperty("isAuto", false);
+                                 page->setMinimumSize(900, 700);
+                                 // In a dialog there is no route to pop: its back arrow closes the dialog.
+                                 if (auto *back = page->frame() ? page->frame()->backButton() : nullptr)
+                                     QObject::connect(back, &QAbstractButton::clicked, page, [] {
+                                         tools::closeToolDialog(QStringLiteral("StompDialog"));
+                                     });
+                                 return page;
+                             });
     setQt40PageBuilder(QStringLiteral("exportPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
         auto host = std::make_shared<tools::Qt40PresetExportHost>(c.controller);

@@ -7,6 +7,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/frame/window_control.h"
+#include "app/settings/factory_reset.h"
 #include "app/tools/looper_reports.h"
 #include "app/tools/tuner_state.h"
 
@@ -52,6 +53,8 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
         // Its looper and tempo reports: the looper dialog and the preset's tempo follow the device (the
         // listener lives as long as the controller).
         new tools::Qt40ToolReports(*c, tools::LooperReportView{desktop, {}, {}});
+        // A factory reset run on the device shows its progress dialog.
+        settings::followFactoryResetReports(*c);
     }
 
     std::weak_ptr<frame::ServiceRegistry> weak = registry;
