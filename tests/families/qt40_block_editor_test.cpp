@@ -595,6 +595,21 @@ TEST(BlockEditorPanelQt40, choosersAndSwitchesSelectTheBlockThenWriteTheChoice) 
         ASSERT_NE(cell, nullptr);
         if (auto *sw = cell->findChild<PanelVerticalSwitch *>()) {
             sw->tap();
+        } else if (auto *position = cell->findChild<PanelPositionSwitch *>()) {
+            // The option of the position shows above the switch.
+            QStringList labels;
+            const auto models = catalog::qt40ModelsForBlockType(kind);
+            for (const auto &param : models[model].params)
+                if (int(param.index) == n) labels = param.optionLabels;
+            ASSERT_GE(labels.size(), 2);
+            auto *above = cell->findChild<QLabel *>(QStringLiteral("positionText"));
+            ASSERT_NE(above, nullptr);
+            EXPECT_EQ(above->text(), labels[0]);
+            EXPECT_EQ(position->current(), 0);
+            QTest::mouseClick(position, Qt::LeftButton, {}, position->thumbRect(1).center().toPoint());
+            EXPECT_EQ(position->current(), 1);
+            EXPECT_EQ(above->text(), labels[1]);
+            testkit::saveScreenshot(&f.window, QStringLiteral("qt40_block_editor_position_switch"));
         } else if (auto *mode = cell->findChild<controls::ModeChoice *>()) {
             EXPECT_EQ(mode->selectedIndex(), 0);
             mode->choose(1);

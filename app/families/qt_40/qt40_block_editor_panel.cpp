@@ -532,11 +532,33 @@ QWidget *BlockEditorPanelQt40::buildParamControl(QWidget *parent, int slot, cons
         }, Qt::QueuedConnection);
         return cell;
     }
+    case ParamControlKind::verticalSwitch3: {
+        // The position's option above the switch, the parameter's name below.
+        const QStringList options = p.optionLabels;
+        auto *cell = new QWidget(parent);
+        cell->setObjectName(QStringLiteral("positionCell"));
+        cell->setProperty("paramIndex", n);
+        auto *binding = new control::BlockParamBinding(m_params, {slot, n}, cell);
+        auto *col = column(cell, wi(10));
+        const int count = std::max(1, int(options.size()));
+        auto clamped = [count](int v) { return std::clamp(v, 0, count - 1); };
+        auto *above = textLabel(options.value(clamped(binding->valueOrMin())), cell, 32, controls::kFamilyAccent);
+        above->setObjectName(QStringLiteral("positionText"));
+        col->addWidget(above);
+        auto *sw = new PanelPositionSwitch(count, clamped(binding->valueOrMin()),
+                                           [selectThenWrite, binding](int index) { selectThenWrite(binding, index); }, cell);
+        col->addWidget(sw, 0, Qt::AlignHCenter);
+        QObject::connect(sw, &PanelPositionSwitch::currentChanged, above, [above, options](int index) { above->setText(options.value(index)); });
+        auto *name = textLabel(p.name, cell, 32);
+        name->setObjectName(QStringLiteral("paramName"));
+        col->addWidget(name);
+        follow(binding, sw, [sw, binding, clamped] { sw->setCurrent(clamped(binding->valueOrMin())); });
+        return cell;
+    }
     case ParamControlKind::ampInput2:
     case ParamControlKind::ampInput4:
     case ParamControlKind::listString:
-    case ParamControlKind::modKey:
-    case ParamControlKind::verticalSwitch3: {
+    case ParamControlKind::modKey: {
         QStringList options = p.optionLabels;
         QString caption = p.name;
         QStringList pictures;
@@ -563,9 +585,7 @@ QWidget *BlockEditorPanelQt40::buildParamControl(QWidget *parent, int slot, cons
         cell->setProperty("paramIndex", n);
         auto *binding = new control::BlockParamBinding(m_params, {slot, n}, cell);
         auto *col = column(cell, wi(10));
-        const bool position = p.kind == ParamControlKind::verticalSwitch3;
-        int current = binding->valueOrMin();
-        if (position) current = std::clamp(current, 0, std::max(0, int(options.size()) - 1));
+        const int current = binding->valueOrMin();
         // The input sockets are chosen without selecting the block first; every other choice selects it.
         const bool selectFirst = p.kind != ParamControlKind::ampInput2;
         auto *tile = new PanelOptionTile(options, current, [selectThenWrite, binding, selectFirst](int index) {

@@ -105,6 +105,69 @@ void PanelVerticalSwitch::mouseReleaseEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tap();
 }
 
+// ---------------------------------------------------------------- position switch
+
+PanelPositionSwitch::PanelPositionSwitch(int positions, int current, std::function<void(int)> onChosen, QWidget *parent)
+    : QWidget(parent), m_positions(std::max(1, positions)), m_current(std::clamp(current, 0, std::max(1, positions) - 1)),
+      m_onChosen(std::move(onChosen)) {
+    setObjectName(QStringLiteral("panelPositionSwitch"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+void PanelPositionSwitch::setCurrent(int current) {
+    current = std::clamp(current, 0, m_positions - 1);
+    if (current == m_current) return;
+    m_current = current;
+    update();
+    emit currentChanged(m_current);
+}
+
+void PanelPositionSwitch::choose(int index) {
+    if (!isEnabled() || index < 0 || index >= m_positions) return;
+    setCurrent(index);
+    if (m_onChosen) m_onChosen(index);
+}
+
+QSize PanelPositionSwitch::sizeHint() const {
+    // 80 units wide; each position a thumb's height of track.
+    const int w = std::max(18, wi(80));
+    return QSize(w, std::max(40, int(w * (0.2 + 0.8 * m_positions))));
+}
+
+QRectF PanelPositionSwitch::thumbRect(int index) const {
+    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double d = track.width() - 8;
+    const double span = track.height() - 8 - d;
+    const double top = track.top() + 4 + (m_positions > 1 ? span * index / (m_positions - 1) : span / 2);
+    return QRectF(track.left() + 4, top, d, d);
+}
+
+void PanelPositionSwitch::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setPen(QPen(QColor(68, 68, 68), 1));
+    p.setBrush(QColor(34, 34, 34));
+    p.drawRoundedRect(track, track.width() / 2, track.width() / 2);
+    // A mark at every position the thumb may take.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(80, 80, 80));
+    for (int i = 0; i < m_positions; ++i) p.drawEllipse(thumbRect(i).center(), track.width() / 10, track.width() / 10);
+    p.setBrush(isEnabled() ? controls::kFamilyAccent : QColor(90, 90, 90));
+    p.drawEllipse(thumbRect(m_current));
+}
+
+void PanelPositionSwitch::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+    const QPointF at = e->position();
+    if (thumbRect(m_current).contains(at)) return choose((m_current + 1) % m_positions);
+    int nearest = 0;
+    for (int i = 1; i < m_positions; ++i)
+        if (std::abs(thumbRect(i).center().y() - at.y()) < std::abs(thumbRect(nearest).center().y() - at.y())) nearest = i;
+    choose(nearest);
+}
+
 // ---------------------------------------------------------------- option tile
 
 PanelOptionTile::PanelOptionTile(QStringList options, int current, std::function<void(int)> onChosen, QWidget *parent)

@@ -56,6 +56,33 @@ private:
     std::function<void(int)> m_onChanged;
 };
 
+// A vertical switch of several positions (the first at the top): a click on a position chooses it, a
+// click on the thumb moves on to the next one. The chosen index goes to the callback.
+class PanelPositionSwitch : public QWidget {
+    Q_OBJECT
+public:
+    PanelPositionSwitch(int positions, int current, std::function<void(int)> onChosen, QWidget *parent = nullptr);
+    int positions() const { return m_positions; }
+    int current() const { return m_current; }
+    void setCurrent(int current);
+    // Chooses a position as a click there does.
+    void choose(int index);
+    // The thumb's rectangle at a position.
+    QRectF thumbRect(int index) const;
+    QSize sizeHint() const override;
+signals:
+    void currentChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    int m_positions;
+    int m_current;
+    std::function<void(int)> m_onChosen;
+};
+
 // A dark box showing the current option in the family's cyan; a tap opens the option list under it
 // and the chosen row's index goes to the callback. A picture per option is drawn when it is packaged,
 // else the option's text stands for it.
