@@ -163,6 +163,10 @@ TEST(BlockEditorRules, verticalSliderValuesAndPages) {
     EXPECT_DOUBLE_EQ(verticalSliderShownValue(100, eq), 15);
     EXPECT_DOUBLE_EQ(verticalSliderShownValue(50, catalog::ZYVORange{0, 200, 100}), 100);
     EXPECT_DOUBLE_EQ(verticalSliderShownValue(0, std::nullopt), -15);
+    // A range not symmetric about 0 still runs from its low end to its high end.
+    EXPECT_DOUBLE_EQ(verticalSliderShownValue(0, catalog::ZYVORange{-10, 20, 100}), -10);
+    EXPECT_DOUBLE_EQ(verticalSliderShownValue(100, catalog::ZYVORange{-10, 20, 100}), 20);
+    EXPECT_DOUBLE_EQ(verticalSliderShownValue(50, catalog::ZYVORange{-12, 12, 100}), 0);
     EXPECT_DOUBLE_EQ(sendReturnShownLevel(100), 15);
     EXPECT_DOUBLE_EQ(sendReturnShownLevel(50), 0);
     EXPECT_EQ(verticalSlidersPerPage(4), 6);

@@ -86,8 +86,9 @@ int verticalSliderPageCount(int paramCount) {
 double verticalSliderShownValue(int byte, std::optional<catalog::ZYVORange> range) {
     const double min = range ? std::trunc(range->min) : -15;
     const double max = range ? std::trunc(range->max) : 15;
-    if (min >= 0 && max >= 0) return byte * (max - min) / 100.0 + min;
-    return byte * (max - min) / 100.0 - max;
+    // Counted from the low end: subtracting the high end instead agrees only for ranges symmetric about 0
+    // and shows other ranges outside themselves.
+    return byte * (max - min) / 100.0 + min;
 }
 
 double sendReturnShownLevel(int byte) { return byte * 30 / 100.0 - 15; }

@@ -57,7 +57,8 @@ QStringList powerAmpSliderNames(int powerAmpKind);
 // EQ-style pages: 12 sliders a page, 6 when the model has fewer than 5 parameters.
 int verticalSlidersPerPage(int paramCount);
 int verticalSliderPageCount(int paramCount);
-// The value a slider shows for a byte 0..100 over the parameter's range (-15..15 without one).
+// The value a slider shows for a byte 0..100 over the parameter's range (-15..15 without one): 0 shows the
+// low end, 100 the high end.
 double verticalSliderShownValue(int byte, std::optional<catalog::ZYVORange> range);
 // A send/return level byte shown as -15..15 dB.
 double sendReturnShownLevel(int byte);
