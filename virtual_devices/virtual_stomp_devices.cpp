@@ -342,6 +342,16 @@ QByteArray VirtualRb7k::deviceStateBytes() const {
     return d;
 }
 
+int VirtualRb7k::presetLevel() const { return byteAt(editBuffer.at(0), kLevelCc); }
+
+void VirtualRb7k::onControlChange(int, int controller, int value) {
+    if (controller == kBlockSelectCc) {
+        blockSlot = value;
+        return;
+    }
+    if (controller >= 0 && controller <= kLevelCc) setEditByte(controller, value & 0x7F);
+}
+
 void VirtualVk5a::setFirmware(int major, int minor, int patch) {
     settings[0] = char(major);
     settings[1] = char(minor);

@@ -113,9 +113,15 @@ public:
     QString portName() const override { return QStringLiteral("ZYVO ZRB-7K"); }
     QByteArray drum = QByteArray(9, '\0');
     QByteArray deviceStateBytes() const;
+    // The family does not send a CC map: the app numbers its control changes by record position, so control
+    // change n (n below 73) writes byte n of the edit buffer (the nine block groups, then the preset level at
+    // 72) and control change 73 selects the block slot.
+    static constexpr int kLevelCc = 72, kBlockSelectCc = 73;
+    int presetLevel() const;
 
 protected:
     QByteArray makePreset(int n, int sceneIndex) const override;
+    void onControlChange(int channel, int controller, int value) override;
 };
 
 } // namespace zyvo::virtual_devices

@@ -5,6 +5,11 @@
 #include "app/cloud/frame_hooks.h"
 #include "app/cloud/version_check.h"
 #include "app/cloud/app_update.h"
+#include "app/cloud/views/app_update_dialog.h"
+#include "app/cloud/views/cloud_web_pages.h"
+#include "app/controls/web_view.h"
+#include "app/home/index_page.h"
+#include "app/models/signin/sign_in_web_page.h"
 #include "app/frame/error_zone.h"
 #include "app/frame/first_frame.h"
 #include "app/frame/l10n.h"
@@ -71,6 +76,17 @@ void prepareProcess(engine::Engine &engine) {
         // ... and the cloud library's controller, which a closing family view resets.
         cloud::installCloudLibraryProvider();
         if (!QStandardPaths::isTestModeEnabled()) cloud::installRemoteTranslationsAddress();
+        // The header's update button and the settings row open the update dialog; the terms, the privacy
+        // policy and any address handed to "cloudWebview" open as in-app pages.
+        cloud::installAppUpdateDialog();
+        cloud::installCloudWebPages();
+        // The in-app pages run on the web engine; test runs keep the quiet view unless a test asks for it.
+        if (!QStandardPaths::isTestModeEnabled()) {
+            controls::useEngineWebViews();
+            models::useAppWebViewForSignIn();
+        }
+        // The maker's site beside the device list.
+        home::setHomeContentView([] { return new cloud::SiteWebView; });
         // The run-long objects are disposed when the application ends, so none leaves a registration behind.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { disposeRunServices(); });
     }
