@@ -567,6 +567,42 @@ TEST(BlockEditorPanelQt40, aModelBeyondTheChoicesOrAMissingUserAmpGivesNoControl
     EXPECT_EQ(f.panel()->content(), PanelContent::empty);
 }
 
+// The two-caption switch of a switch parameter: the second label above and the name below; the KATANA's
+// reads ON over OFF with its name added, and the TOUCH WAH's switch is not inverted.
+TEST(BlockEditorPanelQt40, switchCaptionsFollowTheModel) {
+    struct Case {
+        const char *model;
+        QStringList captions; // top to bottom
+        bool thumbUpAtZero;
+    };
+    const Case cases[] = {{"KATANA", {"ON", "OFF", "BOOST"}, false}, {"TOUCH WAH", {"UP", "DOWN"}, true}};
+    const auto models = catalog::qt40ModelsForBlockType(Qt40BlockType::efx);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        int model = -1;
+        for (int m = 0; m < models.size(); ++m)
+            if (models[m].name == QString::fromLatin1(c.model)) model = m;
+        ASSERT_GE(model, 0);
+        int n = -1;
+        for (const auto &p : models[model].params)
+            if (p.kind == ParamControlKind::verticalSwitch) n = int(p.index);
+        ASSERT_GE(n, 0);
+        EditorFixture f;
+        f.putBlock(2, Qt40BlockType::efx, model);
+        for (auto &scene : f.device.editBuffer) scene[2 * kBlockSize + 3 + n] = char(0);
+        f.open();
+        f.select(2);
+        auto *sw = f.panel()->findChild<QWidget *>(QStringLiteral("twoCaptionSwitch"));
+        ASSERT_NE(sw, nullptr);
+        QStringList captions;
+        for (auto *l : sw->findChildren<QLabel *>()) captions << l->text();
+        EXPECT_EQ(captions, c.captions);
+        auto *thumb = sw->findChild<PanelVerticalSwitch *>();
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_EQ(thumb->thumbUp(), c.thumbUpAtZero);
+    }
+}
+
 // The choosers and switches select the block and then write the chosen index.
 TEST(BlockEditorPanelQt40, choosersAndSwitchesSelectTheBlockThenWriteTheChoice) {
     const ParamControlKind cases[] = {ParamControlKind::efxModel,  ParamControlKind::listString, ParamControlKind::verticalSwitch3,
