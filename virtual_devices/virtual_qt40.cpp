@@ -37,6 +37,10 @@ const QList<catalog::Qt40BlockType> &defaultChain() {
 VirtualQt40::VirtualQt40() {
     settings = QByteArray(codec::SystemSettingsQt40::kSize, '\0');
     setFirmware(1, 1, 1);
+    // A device out of the box: a flat global EQ, the console's five levels and its mix at the middle.
+    static constexpr int kFlatEq[12] = {0, 50, 50, 50, 50, 50, 50, 50, 100, 50, 0, 0};
+    for (int i = 0; i < 12; ++i) settings[*settingsRecordOffset(0x10 + i)] = char(kFlatEq[i]);
+    for (int i : {0, 2, 4, 6, 8, 10}) settings[*settingsRecordOffset(0x20 + i)] = char(50);
     presets.resize(kPresetCount);
     for (int n = 0; n < kPresetCount; ++n) {
         for (int s = 0; s < kSceneCount; ++s) presets[std::size_t(n)][std::size_t(s)] = makePreset(n, s);
@@ -163,6 +167,13 @@ VirtualQt40::VirtualQt40() {
     onPackagedRead(120, [this](const QByteArray &) -> std::optional<QByteArray> {
         if (!firmwareAtLeast(1, 1, 1)) return std::nullopt;
         return record120;
+    });
+    // The custom display picture: exactly one frame of the display, nothing else.
+    onPackagedWrite(97, [this](const QByteArray &, const QByteArray &data) {
+        if (data.size() != 854 * 480 * 2) return false;
+        displayPicture = data;
+        ++displayPictureWrites;
+        return true;
     });
     registerBlackboxHandlers();
     registerIrCommand87(kIrSlotCount);
@@ -392,7 +403,7 @@ void VirtualQt40::onControlChange(int channel, int controller, int value) {
         return;
     case 86: m_settingsAddress = value; return;
     case 87:
-        if (m_settingsAddress >= 0 && m_settingsAddress < settings.size()) settings[m_settingsAddress] = char(value);
+        if (const auto at = settingsRecordOffset(m_settingsAddress); at && *at < settings.size()) settings[*at] = char(value & 0x7F);
         return;
     case 88: m_looperField = value; return;
     case 89:
@@ -421,6 +432,21 @@ void VirtualQt40::onControlChange(int channel, int controller, int value) {
         if (controller >= 68 && controller <= 82) setEditByte(kBlockSize * blockSlot + 3 + (controller - 68), value);
         return;
     }
+}
+
+std::optional<int> VirtualQt40::settingsRecordOffset(int address) {
+    static constexpr int kStarts[] = {1, 8, 20, 35, 50, 56};
+    static constexpr int kSizes[] = {7, 12, 15, 15, 6, 3};
+    if (address < 0) return std::nullopt;
+    const int block = (address >> 4) & 0x07;
+    int index = address & 0x0F;
+    if (block > 5) return std::nullopt;
+    if (block == 5) {
+        if (index != 0) return std::nullopt;
+        index = 2;
+    }
+    if (index >= kSizes[block]) return std::nullopt;
+    return kStarts[block] + index;
 }
 
 QByteArray VirtualQt40::versionReply() const {
