@@ -177,6 +177,12 @@ TEST(Rb7kSettingsPages, micPodKnobsStoreAndSendTheirPercentNotInverted) {
     rig.reread();
     EXPECT_EQ(rig.settingsByte(VD::kMicPodOffset + 1), 50);
     EXPECT_DOUBLE_EQ(page->knob(1)->knob()->config().value, 0.5);
+
+    // The nearest whole percent, halves away from zero.
+    page->knobChanged(0, 0.004);
+    page->knobChanged(0, 0.005);
+    rig.settle();
+    EXPECT_EQ(rig.ccValues(VD::kMicPodCc), (QList<int>{0, 1}));
 }
 
 TEST(Rb7kSettingsPages, paraFollowSwitchWritesTheWholeRecordOnceAndAStoredTwoReadsOff) {

@@ -149,6 +149,9 @@ MicPodOutPage::MicPodOutPage(control::Rb7kController *controller, QWidget *paren
 }
 
 void MicPodOutPage::refresh() {
+    const auto *block = m_controller ? control::rb7kSettingsBlock(*m_controller, Rb7kLevelGroup::micPod) : nullptr;
+    engine::zlog(QStringLiteral(" serialVM.zyvoSystem?.mic ") +
+                 (block ? QString::fromLatin1(block->data().toHex(' ')) : QStringLiteral("null")));
     for (int i = 0; i < 3; ++i) {
         const int raw = m_controller ? control::rb7kSettingsByte(*m_controller, Rb7kLevelGroup::micPod, i) : 0;
         auto *knob = m_knobs[std::size_t(i)]->knob();
