@@ -98,7 +98,10 @@ bool isDeviceLinkReady(const Rb7kController &controller) {
 }
 
 QCoro::Task<bool> resetAllPresets(Rb7kController &controller) {
-    if (!isDeviceLinkReady(controller)) co_return false;
+    if (!isDeviceLinkReady(controller)) {
+        engine::zlog(QStringLiteral("resetAllPreset: the device link is not ready"));
+        co_return false;
+    }
     QPointer<Rb7kController> guard(&controller);
     co_await engine::timers().sleep(300);
     if (!guard || !guard->link()) co_return false;
@@ -124,6 +127,7 @@ QCoro::Task<bool> resetAllPresets(Rb7kController &controller) {
         engine::zlog(QStringLiteral("resetAllPreset error ") + QString::fromUtf8(e.what()));
     }
     close(guard.data());
+    engine::zlog(QStringLiteral("resetAllPreset ") + (ok ? QStringLiteral("answered") : QStringLiteral("not answered")));
     co_return ok;
 }
 

@@ -60,8 +60,7 @@ QCoro::Task<void> confirmAndReset(QPointer<control::Rb7kController> c) {
     const bool yes = co_await asking;
     if (!yes || !c) co_return;
     auto resetting = control::resetAllPresets(*c);
-    const bool ok = co_await resetting;
-    if (!ok) engine::zlog(QStringLiteral("resetAllPreset error not answered"));
+    co_await resetting;
 }
 
 } // namespace
