@@ -340,10 +340,20 @@ TEST(Rb7kSettingsSideView, theHeaderGearOpensThePanelWhoseEntriesSwitchThePaneAn
     ASSERT_TRUE(factory);
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: v1.1.1");
     EXPECT_FALSE(factory->resetButton()->isVisible());
+    // The firmware line follows what the device reports; without a record it says there is no device.
+    rig.device.setFirmware(1, 2, 0);
+    rig.reread();
+    EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: v1.2.0");
+    const QString model = factory->modelLine()->text();
+    rig.controller->systemSettings.reset();
+    rig.controller->refreshChainAndNotify();
+    EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: (no device)");
+    EXPECT_EQ(factory->modelLine()->text(), model);
+    rig.reread();
     EXPECT_EQ(rig.host()->router()->topRouteName(), "mini_a") << "no route is pushed from the panel";
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_settings_side_view_factory");
 
-    // A change in one tab is what every other view of the record shows.
+    // A switch in a tab writes the record as its routed page does.
     QTest::mouseClick(view->entry(2), Qt::LeftButton);
     rig.settle();
     auto *tempo = view->currentPage()->findChild<SettingsSwitchPage *>();
