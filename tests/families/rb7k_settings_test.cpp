@@ -361,6 +361,8 @@ TEST(Rb7kSettingsSideView, theHeaderGearOpensThePanelWhoseEntriesSwitchThePaneAn
     tempo->switchTurned(false);
     rig.settle();
     EXPECT_EQ(rig.settingsByte(VD::kTempoModeOffset), 1);
+    EXPECT_FALSE(tempo->toggle()->shownValue()) << "the switch stands on GLOBAL";
+    for (int i = 0; i < 5; ++i) rig.settle();
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_settings_side_view_tempo");
 }
 
