@@ -40,7 +40,7 @@ QByteArray bundle(const QString &product, const QList<QPair<QString, QByteArray>
     return w->sealedBytes();
 }
 
-QByteArray wav(int format, int bits, int channels, int frames) {
+QByteArray wav(int format, int bits, int channels, int frames, quint32 rate = 48000) {
     const int block = channels * bits / 8;
     QByteArray data(frames * block, '\0');
     for (int i = 0; i < data.size(); ++i) data[i] = char((i * 37) & 0xff);
@@ -49,8 +49,8 @@ QByteArray wav(int format, int bits, int channels, int frames) {
     auto u32 = [&](QByteArray &b, quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff)); };
     u16(fmt, quint16(format));
     u16(fmt, quint16(channels));
-    u32(fmt, 48000);
-    u32(fmt, 48000u * block);
+    u32(fmt, rate);
+    u32(fmt, rate * block);
     u16(fmt, quint16(block));
     u16(fmt, quint16(bits));
     if (format == 0xFFFE) {
@@ -169,5 +169,11 @@ int main(int argc, char **argv) {
     write("wav", "pcm24_mono", wav(1, 24, 1, 32));
     write("wav", "float32_mono", wav(3, 32, 1, 16));
     write("wav", "extensible_pcm16", wav(0xFFFE, 16, 1, 16));
+    // Audio files for the plugin: the extension selector (0: ".wav"), then the file.
+    write("audio_file", "pcm24_mono", QByteArray(1, '\0') + wav(1, 24, 1, 64));
+    write("audio_file", "pcm16_stereo", QByteArray(1, '\0') + wav(1, 16, 2, 64));
+    write("audio_file", "float32_mono", QByteArray(1, '\0') + wav(3, 32, 1, 64));
+    // A header claiming 1 Hz: the conversion must refuse it rather than write 48000 samples per sample.
+    write("audio_file", "rate_1hz", QByteArray(1, '\0') + wav(1, 16, 1, 2000, 1));
     return 0;
 }
