@@ -156,6 +156,9 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
         {"header only", "stub.wav", wavBytes.left(30)},
         {"truncated sample data", "cut.wav", truncated},
         {"empty file", "empty.flac", QByteArray()},
+        // Each sample would become 48000: 4 KB of file, 280 MB of output.
+        {"a sample rate of 1 Hz", "slow.wav", makeMonoWav(1, 16, std::vector<double>(2000, 0.25))},
+        {"a sample rate just below 8 kHz", "slow2.wav", makeMonoWav(7999, 16, std::vector<double>(2000, 0.25))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +170,17 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
         ASSERT_TRUE(QFileInfo::exists(out));
         EXPECT_EQ(QFileInfo(out).size(), 0);
     }
+}
+
+TEST_F(AudioFileConversion, an8kHzInputIsTheSlowestThatConverts) {
+    const QString in = path("phone.wav");
+    ASSERT_TRUE(writeFile(in, makeMonoWav(8000, 16, std::vector<double>(800, 0.25))));
+    const QString out = path("out.wav");
+    convert(in, out);
+    const auto wav = readWav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->sampleRate, 48000);
+    EXPECT_EQ(wav->frames, 800 * 6);
 }
 
 TEST_F(AudioFileConversion, aDirectoryOrMissingInputLeavesTheOutputUntouched) {
