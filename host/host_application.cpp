@@ -1,9 +1,9 @@
 #include "host/host_application.h"
 
-#include "app/frame/app_entry.h"
+#include "app/shell/app_entry.h"
 #include "engine/logger.h"
 #include "host/core/plugin_registrant.h"
-#include "tests/support/virtual_device/virtual_device_session.h"
+#include "virtual_devices/virtual_device_session.h"
 
 #include <QApplication>
 
@@ -42,12 +42,12 @@ int runHost(int argc, char **argv) {
     QApplication::setQuitOnLastWindowClosed(true);
     // --virtual-device=QT-40|ZVK-5A|ZRB-7K: a scripted device on a virtual USB MIDI port, to try the editor
     // without hardware. It must be in place before the application logic builds its transports.
-    std::unique_ptr<testkit::VirtualDeviceSession> virtualDevice;
-    if (const auto model = testkit::virtualDeviceOption(QApplication::arguments())) {
-        virtualDevice = testkit::VirtualDeviceSession::install(*model);
+    std::unique_ptr<virtual_devices::VirtualDeviceSession> virtualDevice;
+    if (const auto model = virtual_devices::virtualDeviceOption(QApplication::arguments())) {
+        virtualDevice = virtual_devices::VirtualDeviceSession::install(*model);
         if (!virtualDevice) {
             engine::zlog(QStringLiteral("unknown virtual device \"%1\" (known: %2)")
-                             .arg(*model, testkit::virtualDeviceModels().join(QStringLiteral(", "))));
+                             .arg(*model, virtual_devices::virtualDeviceModels().join(QStringLiteral(", "))));
             return 2;
         }
     }

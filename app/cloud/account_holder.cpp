@@ -3,7 +3,7 @@
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/http_client_core.h"
 #include "app/frame/analytics.h"
-#include "app/frame/root_view.h"
+#include "app/frame/root_routes.h"
 #include "app/frame/service_registry.h"
 
 #include <QPointer>

@@ -10,7 +10,7 @@
 #include "app/links/device_model_requests.h"
 #include "app/links/packaged_transfer.h"
 #include "app/links/protocol_link.h"
-#include "app/presets/preset_slot_save.h"
+#include "app/control/preset_slot_save.h"
 #include "engine/logger.h"
 
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
@@ -276,7 +276,7 @@ QCoro::Task<bool> Qt40Controller::writePresetCopiesToSlot(std::optional<QString>
     for (int s = 0; s < 3; ++s) {
         if (!group->scenes[s]) continue;
         const QByteArray bytes = presetCopyBytesFor(*group->scenes[s], firmware);
-        auto saving = presets::savePresetCopyToSlot(*m_link, bytes, presetNumber, s);
+        auto saving = control::savePresetCopyToSlot(*m_link, bytes, presetNumber, s);
         ok = co_await saving;
         if (alive.expired() || !m_link) co_return false;
         if (!ok) co_return false;

@@ -10,7 +10,7 @@
 #include "app/links/device_model_requests.h"
 #include "app/presets/block_transfer.h"
 #include "app/presets/general_data_file.h"
-#include "app/presets/preset_slot_save.h"
+#include "app/control/preset_slot_save.h"
 #include "app/presets/qt40_preset_export.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
@@ -49,7 +49,7 @@ QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std:
     for (int s = 0; s < 3 && ok; ++s) {
         const QByteArray bytes = control::Qt40Controller::presetCopyBytesFor(*group->scenes[std::size_t(s)],
                                                                             controller.firmwareVersion);
-        auto saving = savePresetCopyToSlot(*controller.link(), bytes, slot, s, kStoredPresetCommand);
+        auto saving = control::savePresetCopyToSlot(*controller.link(), bytes, slot, s, kStoredPresetCommand);
         ok = co_await saving;
         if (alive.expired()) co_return false;
     }

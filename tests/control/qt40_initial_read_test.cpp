@@ -10,25 +10,25 @@
 using namespace zyvo;
 using namespace zyvo::control;
 using zyvo::control::test::Qt40DeviceFixture;
-using Kind = zyvo::testkit::VirtualRequest::Kind;
+using Kind = zyvo::virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
-QString describe(const testkit::VirtualRequest &r) {
+QString describe(const virtual_devices::VirtualRequest &r) {
     if (r.kind == Kind::raw) return QStringLiteral("raw %1").arg(r.command);
     if (r.kind == Kind::packagedRead)
         return QStringLiteral("read %1 %2").arg(r.command).arg(QString::fromLatin1(r.params.left(3).toHex(' ')));
     return QStringLiteral("%1/%2").arg(r.command).arg(r.dir);
 }
 
-QStringList describeAll(const QList<testkit::VirtualRequest> &list, int first, int count) {
+QStringList describeAll(const QList<virtual_devices::VirtualRequest> &list, int first, int count) {
     QStringList out;
     for (int i = first; i < list.size() && i < first + count; ++i) out << describe(list[i]);
     return out;
 }
 
 // The stored presets asked for (command 11, scene 0 only), in order.
-QList<int> presetReadOrder(const testkit::VirtualQt40 &device) {
+QList<int> presetReadOrder(const virtual_devices::VirtualQt40 &device) {
     QList<int> out;
     for (const auto &r : device.requestsOf(Kind::packagedRead, 11)) {
         if (r.offset != 0 || quint8(r.params[2]) != 0) continue;
@@ -145,7 +145,7 @@ TEST(Qt40InitialRead, aPresetThatCannotBeReadDoesNotDiscardTheOthers) {
     Qt40DeviceFixture f;
     f.device.setFirmware(1, 0, 4);
     // Preset 5 scene 1 never answers: that preset stays empty, every other one is kept.
-    f.device.dropReplies(testkit::RequestMatch{11, -1, QByteArray::fromHex("050001")}, -1);
+    f.device.dropReplies(virtual_devices::RequestMatch{11, -1, QByteArray::fromHex("050001")}, -1);
     ASSERT_TRUE(f.readAll());
     int stored = 0;
     for (const auto &g : f.controller->presetList()) stored += g ? 1 : 0;
@@ -203,7 +203,7 @@ TEST(Qt40IrSlots, overBleMidiNoSamplesAreReadAndNoFileIsWritten) {
 
 TEST(Qt40IrSlots, aDeviceNameCannotLeaveTheCacheFolder) {
     Qt40DeviceFixture f;
-    f.device.irSlots[61].name = testkit::VirtualDevice::nameBlock("../../evil");
+    f.device.irSlots[61].name = virtual_devices::VirtualDevice::nameBlock("../../evil");
     const auto list = f.run(f.controller->readIrSlots(61, 1, false));
     ASSERT_TRUE(list);
     const QStringList files = QDir(f.cacheDir.path()).entryList(QDir::Files);

@@ -19,14 +19,14 @@
 
 using namespace zyvo;
 using namespace zyvo::presets;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
 int byteOf(const QByteArray &b, int i) { return i < b.size() ? quint8(b[i]) : 0; }
 
 // A QT-40 that also takes command 88 (user-amp header [0, slot, 5, 0] and data [0, slot, 1, x]).
-class AmpQt40 : public testkit::VirtualQt40 {
+class AmpQt40 : public virtual_devices::VirtualQt40 {
 public:
     AmpQt40() {
         onPackagedWrite(88, [this](const QByteArray &params, const QByteArray &data) {

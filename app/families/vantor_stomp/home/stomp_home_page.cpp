@@ -15,6 +15,7 @@
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/families/vantor_stomp/stomp_root.h"
 #include "app/frame/route_helpers.h"
+#include "app/presets/import_choices.h"
 #include "app/frame/service_registry.h"
 #include "engine/logger.h"
 
@@ -712,7 +713,15 @@ void StompHomePage::tapMoreButton() {
             if (hooks.openPresetExport) hooks.openPresetExport(self->m_page);
             else frame::openRoute(QStringLiteral("exportPresetPage_vk5a"));
             break;
-        case 1: frame::openRoute(QStringLiteral("importPresetPage_vk5a")); break;
+        case 1: {
+            // The family's import action: the file first, then what to take from it and the slot it goes to.
+            // The bare slot page would have nothing to import.
+            if (auto *controller = self->m_page.controller) {
+                auto importing = presets::pickAndImportStompPresetFile(*controller);
+                co_await importing;
+            }
+            break;
+        }
         case 2: frame::openRoute(QStringLiteral("tunerPage_vk5a")); break;
         case 3: frame::openRoute(QStringLiteral("loopPage_vk5a")); break;
         case 4:
