@@ -107,8 +107,10 @@ std::optional<AppRelease> AppRelease::fromJson(const QJsonObject &o) {
     r.publishedAt = releaseText(o, "publishedAt");
     const QJsonValue ts = o.value(QLatin1String("publishedAtTs"));
     if (!ts.isUndefined() && !ts.isNull()) {
-        if (!ts.isDouble() || std::floor(ts.toDouble()) != ts.toDouble()) return std::nullopt;
-        r.publishedAtTs = qint64(ts.toDouble());
+        // Whole numbers only, and only as large as a double holds exactly: 1e104 has no 64-bit value.
+        const double t = ts.toDouble();
+        if (!ts.isDouble() || std::floor(t) != t || std::fabs(t) >= 9.0e15) return std::nullopt;
+        r.publishedAtTs = qint64(t);
     }
     return r;
 }
