@@ -1,9 +1,15 @@
-// The codec's records over any bytes: the first byte picks the record, the rest is what a device or a file
-// would hand it. A checked decode either takes the bytes or refuses them; what it took encodes again.
+// The codec's records, and the families' records built on them, over any bytes: the first byte picks the
+// record, the rest is what a device or a file would hand it. A checked decode either takes the bytes or refuses them; what it took encodes again.
 #include "app/codec/device_records.h"
 #include "app/codec/ir_records.h"
 #include "app/codec/legacy_presets.h"
 #include "app/codec/tool_records.h"
+#include "app/control/rb7k_controller.h"
+#include "app/ir/ir_names.h"
+#include "app/ir/ir_wav_record.h"
+#include "app/links/packaged_transfer.h"
+#include "app/presets/qt40_bundle_record.h"
+#include "app/presets/stomp_preset_files.h"
 #include "fuzz/fuzz_input.h"
 
 #include <functional>
@@ -33,6 +39,9 @@ const std::vector<Maker> &makers() {
         [] { return std::make_unique<BlackboxData>(std::make_unique<BlackboxModelBody>()); },
         [] { return std::make_unique<BlackboxData>(std::make_unique<BlackboxModelBodyQt40>()); },
         [] { return std::make_unique<BlackboxData>(std::make_unique<BlackboxModelBodyRb7k>()); },
+        maker<zyvo::control::ChainPresetRecord>(), maker<zyvo::presets::Qt40BundlePreset>(),
+        maker<zyvo::presets::StompBundlePreset>(), maker<zyvo::ir::IrCrcNameRecord>(),
+        maker<zyvo::ir::IrWavRecord>(), maker<zyvo::links::TransferPackage>(),
     };
     return all;
 }
