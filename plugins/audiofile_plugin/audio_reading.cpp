@@ -42,6 +42,10 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &fo
 
     const int header = minimalHeaderBytes(reader->getFormatName());
     if (header >= 0) {
+        // A header whose sample size comes out as 0 bits (JUCE derives it from the byte rate when the
+        // field is absurd) has no frame size to check its length against: a 132-byte file could claim
+        // half a billion frames.
+        if (reader->bitsPerSample == 0) return fail("invalid audio format header");
         const juce::int64 bytesPerFrame = juce::int64(reader->numChannels) * ((reader->bitsPerSample + 7) / 8);
         const juce::int64 fileSize = file.getSize();
         if (bytesPerFrame > 0 && reader->lengthInSamples > (fileSize - header) / bytesPerFrame)

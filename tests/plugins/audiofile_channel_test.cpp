@@ -260,6 +260,8 @@ TEST_F(AudioFileChannel, filesThatCannotBeLoadedAnswerFalseAndSendNothing) {
         {"not audio", "text.wav", QByteArray("hello ").repeated(100)},
         {"truncated", "cut.wav", full.left(full.size() / 2)},
         {"empty file", "zero.ogg", QByteArray()},
+        // Claims 566 million frames in 132 bytes: loading it would hold gigabytes of silence.
+        {"a header without a frame size", "zerobit.wav", makeZeroBitWav()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -159,6 +159,8 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
         // Each sample would become 48000: 4 KB of file, 280 MB of output.
         {"a sample rate of 1 Hz", "slow.wav", makeMonoWav(1, 16, std::vector<double>(2000, 0.25))},
         {"a sample rate just below 8 kHz", "slow2.wav", makeMonoWav(7999, 16, std::vector<double>(2000, 0.25))},
+        // Claims 566 million frames in 132 bytes: the conversion would write 1.7 GB.
+        {"a header without a frame size", "zerobit.wav", makeZeroBitWav()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

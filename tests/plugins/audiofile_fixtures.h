@@ -111,6 +111,19 @@ inline std::optional<Wav> readWav(const QString &path) {
     return w;
 }
 
+// A WAV whose format chunk has an absurd bits-per-sample field (45328) with a byte rate that makes JUCE
+// derive 0 bits from it, and whose data chunk claims 2.26 GB while the file holds 64 bytes: a file a
+// fuzzer found.
+inline QByteArray makeZeroBitWav() {
+    auto u16 = [](uint16_t v) { return QByteArray(1, char(v & 0xff)) + char(v >> 8); };
+    auto u32 = [&](uint32_t v) { return u16(uint16_t(v & 0xffff)) + u16(uint16_t(v >> 16)); };
+    QByteArray out("RIFF");
+    out += u32(36 + 8 + 64) + "WAVEfmt " + u32(16);
+    out += u16(1) + u16(63) + u32(47991) + u32(192000) + u16(4) + u16(45328);
+    out += "data" + u32(0x87000100u) + QByteArray(64, '\x11');
+    return out;
+}
+
 // A canonical 44-byte-header integer-PCM WAV with the given frames (mono) and optional chunks placed
 // before the data chunk.
 inline QByteArray makeMonoWav(int rate, int bits, const std::vector<double> &frames,
