@@ -41,7 +41,15 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &fo
         return fail("invalid audio format header");
 
     const int header = minimalHeaderBytes(reader->getFormatName());
-    if (header >= 0) {
+    if (header < 0) {
+        // A compressed file's length is only what its header claims, and reading past its real data
+        // gives silence; a claim far beyond what any encoder packs into that many bytes (even silence
+        // takes a few bytes per thousands of frames) would have a tiny file decoded for hours.
+        constexpr juce::int64 kMostFramesPerByte = 10000;
+        if (reader->lengthInSamples > file.getSize() * kMostFramesPerByte)
+            return fail("the header claims " + juce::String(reader->lengthInSamples) +
+                        " sample frames, more than a file of this size holds");
+    } else {
         // A header whose sample size comes out as 0 bits (JUCE derives it from the byte rate when the
         // field is absurd) has no frame size to check its length against: a 132-byte file could claim
         // half a billion frames.

@@ -174,6 +174,32 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
     }
 }
 
+TEST_F(AudioFileConversion, aCompressedFileClaimingFarMoreFramesThanItHoldsLeavesAnEmptyOutput) {
+    const QString real = path("short.flac");
+    ASSERT_TRUE(soxSines(real, 48000, 1, 16, 0.02, {"sine", "440"}, 0.5));
+    // 600 bytes claiming two billion frames: converting it would write 6 GB of silence.
+    const QByteArray lying = withFlacTotalSamples(readFile(real), (uint64_t(1) << 31) - 10);
+    ASSERT_FALSE(lying.isEmpty());
+    const QString in = path("lying.flac");
+    ASSERT_TRUE(writeFile(in, lying));
+    const QString out = path("out.wav");
+    convert(in, out);
+    ASSERT_TRUE(QFileInfo::exists(out));
+    EXPECT_EQ(QFileInfo(out).size(), 0);
+}
+
+TEST_F(AudioFileConversion, aLongSilentFlacStillConvertsWhole) {
+    // Silence packs tighter than anything else an encoder writes.
+    const QString in = path("silence.flac");
+    // -D: no dither, so the samples are true zeros.
+    ASSERT_TRUE(runTool("sox", {"-D", "-n", "-r", "48000", "-c", "1", "-b", "16", in, "trim", "0", "30"}));
+    const QString out = path("out.wav");
+    convert(in, out);
+    const auto wav = readWav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->frames, 30 * 48000);
+}
+
 TEST_F(AudioFileConversion, an8kHzInputIsTheSlowestThatConverts) {
     const QString in = path("phone.wav");
     ASSERT_TRUE(writeFile(in, makeMonoWav(8000, 16, std::vector<double>(800, 0.25))));

@@ -124,6 +124,17 @@ inline QByteArray makeZeroBitWav() {
     return out;
 }
 
+// A FLAC file with its stream info's total sample count replaced (36 bits after rate, channels and bits).
+inline QByteArray withFlacTotalSamples(QByteArray flac, uint64_t total) {
+    constexpr int kFields = 8 + 10; // "fLaC", block header, block sizes and frame sizes
+    if (flac.size() < kFields + 8 || !flac.startsWith("fLaC")) return {};
+    uint64_t x = 0;
+    for (int i = 0; i < 8; ++i) x = (x << 8) | uint8_t(flac[kFields + i]);
+    x = (x & ~((uint64_t(1) << 36) - 1)) | (total & ((uint64_t(1) << 36) - 1));
+    for (int i = 7; i >= 0; --i, x >>= 8) flac[kFields + i] = char(x & 0xff);
+    return flac;
+}
+
 // A canonical 44-byte-header integer-PCM WAV with the given frames (mono) and optional chunks placed
 // before the data chunk.
 inline QByteArray makeMonoWav(int rate, int bits, const std::vector<double> &frames,
