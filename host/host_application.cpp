@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace zyvo::host {
 
 HostApplication::HostApplication() : m_engine(std::make_unique<engine::Engine>()) {}
@@ -34,7 +36,34 @@ bool HostApplication::start() {
     return rc == 0;
 }
 
+namespace {
+
+QString helpText() {
+    return QStringLiteral(
+        "Usage: zyvo-audio [options]\n"
+        "\n"
+        "The desktop editor for the QT-40, ZRB-7K, ZVK-5A/5M and ZP-16 devices. It needs a display; on a\n"
+        "machine without one, run it under Xvfb (xvfb-run -a zyvo-audio ...).\n"
+        "\n"
+        "Options:\n"
+        "  --virtual-device=MODEL      try the editor without hardware: a scripted %1 on a virtual\n"
+        "                              USB MIDI port (the name is matched without regard to case)\n"
+        "  --virtual-firmware=X.Y.Z    the firmware version the virtual device reports\n"
+        "  -h, --help                  print this text and quit\n")
+        .arg(virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 int runHost(int argc, char **argv) {
+    // The options are read before any window exists, so --help works without a display.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(helpText().toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zyvo Audio"));
     QApplication::setOrganizationName(QStringLiteral("Zyvo"));
@@ -44,10 +73,19 @@ int runHost(int argc, char **argv) {
     // without hardware. It must be in place before the application logic builds its transports.
     std::unique_ptr<virtual_devices::VirtualDeviceSession> virtualDevice;
     if (const auto model = virtual_devices::virtualDeviceOption(QApplication::arguments())) {
-        virtualDevice = virtual_devices::VirtualDeviceSession::install(*model);
+        QString firmwareError;
+        const auto firmware = virtual_devices::virtualFirmwareOption(QApplication::arguments(), &firmwareError);
+        if (!firmwareError.isEmpty()) {
+            engine::zlog(firmwareError);
+            std::fprintf(stderr, "%s\n", firmwareError.toLocal8Bit().constData());
+            return 2;
+        }
+        virtualDevice = virtual_devices::VirtualDeviceSession::install(*model, firmware);
         if (!virtualDevice) {
-            engine::zlog(QStringLiteral("unknown virtual device \"%1\" (known: %2)")
-                             .arg(*model, virtual_devices::virtualDeviceModels().join(QStringLiteral(", "))));
+            const QString message = QStringLiteral("unknown virtual device \"%1\" (known: %2)")
+                                        .arg(*model, virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));
+            engine::zlog(message);
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
             return 2;
         }
     }

@@ -57,6 +57,8 @@ public:
     virtual QString modelName() const = 0;
     // The name its USB MIDI port carries (what the products' usbNames patterns match).
     virtual QString portName() const { return modelName(); }
+    // The firmware version the device reports in its settings.
+    virtual void setFirmware(int major, int minor, int patch) = 0;
     const QByteArray &identifier() const { return m_identifier; }
     void setIdentifier(const QByteArray &id) { m_identifier = id; }
 
@@ -187,6 +189,8 @@ private:
 
 // The device of a model name ("QT-40", "ZVK-5A", "ZRB-7K"); nothing for another name.
 std::unique_ptr<VirtualDevice> makeVirtualDevice(const QString &model);
+// The known model name that matches a given one without regard to case; nothing for an unknown name.
+std::optional<QString> canonicalVirtualDeviceModel(const QString &model);
 QStringList virtualDeviceModels();
 
 template <class Transport>

@@ -54,7 +54,7 @@ public:
 
     // Firmware version in settings bytes 0..2 (the controller reads it from there). Below 1.0.5 the device
     // does not know "getLanguage" and "getBPM" (it stays silent).
-    void setFirmware(int major, int minor, int patch);
+    void setFirmware(int major, int minor, int patch) override;
     QString firmware() const;
     bool firmwareAtLeast(int major, int minor, int patch) const;
 

@@ -171,9 +171,7 @@ VirtualVk5a::VirtualVk5a()
     : VirtualPresetDevice(kPresetCount, kSceneCount, kRecordSize,
                           Layout{kVk5aName, 16, kVk5aTempoHigh, kVk5aTempoLow, kVk5aChainOrder, 12, kVk5aTempoHigh - 1}) {
     settings = QByteArray(codec::SystemSettingsVk5a::kSize, '\0');
-    settings[0] = 1; // firmware 1.1.1.0
-    settings[1] = 1;
-    settings[2] = 1;
+    setFirmware(2, 0, 1);
     settings[4] = 1; // MIDI list: control changes on channel 1 - 1 = 0, program changes on channel 1 & 0x0F
     settings[5] = 1;
     settings[6] = 0;
@@ -294,9 +292,7 @@ constexpr int kRb7kTempoHigh = 74, kRb7kTempoLow = 75, kRb7kChainOrder = 76, kRb
 VirtualRb7k::VirtualRb7k()
     : VirtualPresetDevice(kPresetCount, 1, kRecordSize, Layout{kRb7kName, 24, kRb7kTempoHigh, kRb7kTempoLow, kRb7kChainOrder, 12}) {
     settings = QByteArray(codec::SystemSettingsRb7k::kSize, '\0');
-    settings[1] = 1; // firmware 1.1.1
-    settings[2] = 1;
-    settings[3] = 1;
+    setFirmware(1, 1, 1);
     for (int i = 0; i < drum.size(); ++i) drum[i] = char(i == 1 ? 100 : 0);
     // "setPresetName" 18/1 [preset number, name codes]: every scene of the preset takes the name (the ZVK-5A leaves the request unanswered).
     onFramed(18, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
@@ -344,6 +340,18 @@ QByteArray VirtualRb7k::deviceStateBytes() const {
     d[0] = char(blockSlot & 0x7F);
     d[1] = char(presetNumber & 0x7F);
     return d;
+}
+
+void VirtualVk5a::setFirmware(int major, int minor, int patch) {
+    settings[0] = char(major);
+    settings[1] = char(minor);
+    settings[2] = char(patch);
+}
+
+void VirtualRb7k::setFirmware(int major, int minor, int patch) {
+    settings[1] = char(major);
+    settings[2] = char(minor);
+    settings[3] = char(patch);
 }
 
 } // namespace zyvo::virtual_devices

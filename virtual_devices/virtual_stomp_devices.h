@@ -78,6 +78,8 @@ public:
     static constexpr int kLevelCc = 114, kSceneCc = 115, kLooperCc = 116;
 
     VirtualVk5a();
+    // Settings bytes 0..2; the family opens from firmware 2.0.1, which the device reports unless told otherwise.
+    void setFirmware(int major, int minor, int patch) override;
     QString modelName() const override { return QStringLiteral("ZVK-5A"); }
     QString portName() const override { return QStringLiteral("ZYVO ZVK-5A"); }
     QByteArray midiParams; // the CC map, 120 bytes
@@ -105,6 +107,8 @@ public:
     static constexpr int kIrSlotCount = 20;
 
     VirtualRb7k();
+    // Settings bytes 1..3.
+    void setFirmware(int major, int minor, int patch) override;
     QString modelName() const override { return QStringLiteral("ZRB-7K"); }
     QString portName() const override { return QStringLiteral("ZYVO ZRB-7K"); }
     QByteArray drum = QByteArray(9, '\0');

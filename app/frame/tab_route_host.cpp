@@ -56,7 +56,14 @@ QWidget *TabRouteHost::builtInShell(QWidget *tabContent) {
     column->addWidget(tabContent, 1);
     auto *bar = new QWidget(shell);
     bar->setObjectName(m_setup.objectPrefix + QStringLiteral("TabBar"));
+    // The families' pages are dark: the tab bar is too, with the current tab lit.
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("QWidget { background: #161616; }"
+                                      "QToolButton { color: #999; background: #161616; border: none; padding: 8px; }"
+                                      "QToolButton:checked { color: white; background: #2a2a2a; }"));
     auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
     auto *group = new QButtonGroup(bar);
     for (int i = 0; i < m_setup.tabLabels.size(); ++i) {
         auto *button = new QToolButton(bar);

@@ -77,10 +77,13 @@ QCoro::Task<QVariantMap> runRead(ProtocolLink &link, const ChunkedTransfer &t) {
     fail.insert(QStringLiteral("params"), p0->params.data());
     const qint64 total = p0->total.value();
     const auto acceptChunk = [&](const TransferPackage &p, qint64 expectedOffset) {
-        // Offsets and sizes come from the device: only the asked-for offset, only inside the total.
+        // Offsets and sizes come from the device: only the asked-for offset, of the total the first package
+        // announced, and exactly as long as that part of the total. A package shortened on the way would
+        // otherwise leave zeros in the record that look like data.
         if (qint64(p.offset.value()) != expectedOffset) return false;
-        if (expectedOffset + p.data().size() > total) return false;
-        return !t.onChunk || t.onChunk(expectedOffset, p.data());
+        if (qint64(p.total.value()) != total) return false;
+        return qint64(p.data().size()) == std::min<qint64>(kTransferChunkSize, total - expectedOffset) &&
+               (!t.onChunk || t.onChunk(expectedOffset, p.data()));
     };
     if (total > maxTotal) {
         engine::zlog(QStringLiteral("MultiPackage error:total %1 above %2").arg(total).arg(maxTotal));

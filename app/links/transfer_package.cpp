@@ -82,6 +82,17 @@ ReplyVerdict checkPackageReply(const QByteArray &request, const QByteArray &mess
                 const auto unpacked = codec::tryUnpack7BitBytes(payload);
                 if (unpacked && unpacked->size() > 11) {
                     const auto package = TransferPackage::decode(*unpacked);
+                    // A late answer to an earlier (re-sent) request of the same command arrives while the next
+                    // package waits: one at another offset, or naming other parameters (another preset, scene
+                    // or slot), is not this package's answer.
+                    const auto asked = codec::tryUnpack7BitBytes(q->data);
+                    const auto request = asked ? TransferPackage::decode(*asked) : nullptr;
+                    if (request && q->dir == 0) {
+                        const QByteArray named = package->params.data();
+                        if (package->offset.value() != request->offset.value() ||
+                            (named != request->params.data() && named != QByteArray(4, '\0')))
+                            return ReplyVerdict::noNeed;
+                    }
                     completion->complete({{"type", "u8list"}, {"data", package->toMap()}, {"id", id}});
                     return ReplyVerdict::ok;
                 }

@@ -65,6 +65,14 @@ void RootView::applyShell() {
     pal.setColor(QPalette::Highlight, themeColour());
     pal.setColor(QPalette::Link, themeColour());
     setPalette(pal);
+    // Every page is dark: its scroll bars are too (the toolkit's default is a light square).
+    setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #202020; width: 8px; margin: 0; border: none; }"
+        "QScrollBar:horizontal { background: #202020; height: 8px; margin: 0; border: none; }"
+        "QScrollBar::handle:vertical { background: #5a5a5a; min-height: 24px; border-radius: 4px; }"
+        "QScrollBar::handle:horizontal { background: #5a5a5a; min-width: 24px; border-radius: 4px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
     if (m_window) m_window->setWindowTitle(QStringLiteral("Zyvo Audio"));
 }
 

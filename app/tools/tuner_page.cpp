@@ -21,7 +21,8 @@ TunerPage::TunerPage(std::unique_ptr<TunerDevice> device, QColor accent, QWidget
       m_family(m_device ? m_device->family() : frame::FamilySlot::Third), m_pictures(tunerPictures(m_family)) {
     setObjectName(QStringLiteral("tunerPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#tunerPage { background: #202020; border-radius: 8px; }"));
+    // Styled by class: the family router names the page after its route.
+    setStyleSheet(QStringLiteral("zyvo--tools--TunerPage { background: #202020; border-radius: 8px; }"));
     const bool first = m_family == frame::FamilySlot::First;
     const bool second = m_family == frame::FamilySlot::Second;
     const bool third = m_family == frame::FamilySlot::Third;

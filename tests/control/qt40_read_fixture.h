@@ -22,6 +22,8 @@ struct Qt40DeviceFixtureT {
     std::unique_ptr<Qt40Controller> controller = std::make_unique<Qt40Controller>();
     bool connected = true;
     int loadFailures = 0;
+    // How each background list read ended, in order.
+    QList<Qt40Controller::ListReadReport> reports;
 
     Qt40DeviceFixtureT() {
         link.setVidBytes(links::kDefaultIdentifier);
@@ -34,6 +36,7 @@ struct Qt40DeviceFixtureT {
         c.attachToLink(&link);
         c.isLinkConnected = [this] { return connected; };
         c.markDeviceLoadFailed = [this] { ++loadFailures; };
+        c.listReadEnded = [this](const Qt40Controller::ListReadReport &r) { reports << r; };
         const QString dir = cacheDir.path();
         c.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
     }
@@ -50,6 +53,13 @@ struct Qt40DeviceFixtureT {
             if (result && controller->runningBackgroundTasks == 0) break;
         }
         return result;
+    }
+    // The report of one list's last read, if it ended.
+    std::optional<Qt40Controller::ListReadReport> lastReport(Qt40Controller::ListReadReport::List list) const {
+        for (auto it = reports.crbegin(); it != reports.crend(); ++it) {
+            if (it->list == list) return *it;
+        }
+        return std::nullopt;
     }
     template <typename T>
     std::optional<T> run(QCoro::Task<T> task, int ms = 120000) {

@@ -1,3 +1,4 @@
+#include "app/cloud/views/login_dialog.h"
 #include "app/control/qt40_controller.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
@@ -28,6 +29,7 @@ QCoro::Task<void> importPresetFile(QPointer<control::Qt40Controller> controller)
 HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
     HomePageHooks hooks;
     hooks.showDeviceListPage = [] { appShellModel().showDeviceListPage(); };
+    hooks.openCloudPage = [](QWidget *) { cloud::openCloudFromDevicePage(); };
     QPointer<control::Qt40Controller> controller(&c);
     hooks.importPresets = [controller](QWidget *) { importPresetFile(controller); };
     hooks.exportPresets = [](QWidget *) { frame::openRoute(QStringLiteral("exportPresetPage_qt_40")); };
