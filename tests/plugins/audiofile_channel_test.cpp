@@ -262,6 +262,9 @@ TEST_F(AudioFileChannel, filesThatCannotBeLoadedAnswerFalseAndSendNothing) {
         {"empty file", "zero.ogg", QByteArray()},
         // Claims 566 million frames in 132 bytes: loading it would hold gigabytes of silence.
         {"a header without a frame size", "zerobit.wav", makeZeroBitWav()},
+        // The decoder would read 65535 comments out of each 20-byte chunk, for minutes.
+        {"comment lists longer than their chunks", "lists.aiff",
+         makeMonoAiff(std::vector<double>(480, 0.1), aiffComments(0xffff).repeated(1000))},
     };
     std::vector<Case> all = cases;
     if (haveSox()) {

@@ -211,6 +211,46 @@ TEST_F(AudioFileConversion, an8kHzInputIsTheSlowestThatConverts) {
     EXPECT_EQ(wav->frames, 800 * 6);
 }
 
+TEST_F(AudioFileConversion, anAiffWithMarkersAndCommentsConvertsWhole) {
+    std::vector<double> frames(960);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = std::sin(double(i) * 2 * M_PI * 1000 / 48000) * 0.5;
+    const QString in = path("marked.aiff");
+    ASSERT_TRUE(writeFile(in, makeMonoAiff(frames, aiffMarkers() + aiffComments())));
+    const QString out = path("out.wav");
+    convert(in, out);
+    const auto wav = readWav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->frames, 960);
+    std::vector<double> body(wav->samples[0].begin() + 100, wav->samples[0].end() - 100);
+    EXPECT_NEAR(toneAmplitude(body, 48000, 1000), 0.5, 0.01);
+}
+
+TEST_F(AudioFileConversion, anAiffWhoseListsClaimMoreEntriesThanTheirChunksHoldIsRefused) {
+    const std::vector<double> frames(960, 0.25);
+    // The decoder would read 65535 entries out of each chunk: a file of many such chunks hangs it.
+    const struct {
+        const char *name;
+        QByteArray content;
+    } cases[] = {
+        {"comments", makeMonoAiff(frames, aiffComments(0xffff))},
+        {"markers", makeMonoAiff(frames, aiffMarkers(0xffff))},
+        {"a thousand comment chunks", makeMonoAiff(frames, aiffComments(0xffff).repeated(1000))},
+        {"nine comments in a chunk with room for two", makeMonoAiff(frames, aiffComments(9))},
+        // Room for 4096 comments by its length, but the file ends 20 bytes into it.
+        {"a comment chunk cut off by the file's end",
+         makeMonoAiff(frames) + aiffChunk("COMT", QByteArray::fromHex("1000") + QByteArray(0x8000, 'x')).left(28)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = path("lists.aiff");
+        ASSERT_TRUE(writeFile(in, c.content));
+        const QString out = path("out.wav");
+        convert(in, out);
+        ASSERT_TRUE(QFileInfo::exists(out));
+        EXPECT_EQ(QFileInfo(out).size(), 0);
+    }
+}
+
 TEST_F(AudioFileConversion, aDirectoryOrMissingInputLeavesTheOutputUntouched) {
     const QString out = path("keep.wav");
     ASSERT_TRUE(writeFile(out, "keep me"));

@@ -164,6 +164,52 @@ inline QByteArray makeMonoWav(int rate, int bits, const std::vector<double> &fra
     return "RIFF" + u32(uint32_t(body.size())) + body;
 }
 
+// An AIFF chunk: big-endian length, the body padded to an even size.
+inline QByteArray aiffChunk(const char *id, const QByteArray &body) {
+    QByteArray out(id, 4);
+    for (int i = 3; i >= 0; --i) out.append(char((uint32_t(body.size()) >> (8 * i)) & 0xff));
+    out += body;
+    if (body.size() & 1) out.append('\0');
+    return out;
+}
+
+// A 16-bit mono AIFF of 48 kHz with the given frames, and optional chunks placed before the sample data.
+inline QByteArray makeMonoAiff(const std::vector<double> &frames, const QByteArray &extraChunks = {}) {
+    auto be = [](uint32_t v, int bytes) {
+        QByteArray r;
+        for (int i = bytes - 1; i >= 0; --i) r.append(char((v >> (8 * i)) & 0xff));
+        return r;
+    };
+    // 48000 as an 80-bit extended float: exponent 16383 + 15, mantissa 48000 << 48.
+    const QByteArray rate = be(0x400e, 2) + be(0xbb800000u, 4) + be(0, 4);
+    const QByteArray comm = be(1, 2) + be(uint32_t(frames.size()), 4) + be(16, 2) + rate;
+    QByteArray samples = be(0, 4) + be(0, 4); // offset, block size
+    for (double v : frames) samples += be(uint16_t(int16_t(std::clamp(std::lround(v * 32768), -32768L, 32767L))), 2);
+    const QByteArray body = "AIFF" + aiffChunk("COMM", comm) + extraChunks + aiffChunk("SSND", samples);
+    return "FORM" + be(uint32_t(body.size()), 4) + body;
+}
+
+// A comment chunk holding one comment, or one that claims `claimed` comments (it holds only the one).
+inline QByteArray aiffComments(uint16_t claimed = 1) {
+    const QByteArray text("made here");
+    QByteArray body;
+    body.append(char(claimed >> 8)).append(char(claimed & 0xff));
+    body += QByteArray::fromHex("00000000") + QByteArray::fromHex("0000"); // time stamp, marker
+    body.append(char(0)).append(char(text.size()));
+    body += text;
+    if (text.size() & 1) body.append('\0');
+    return aiffChunk("COMT", body);
+}
+
+// A marker chunk holding one marker, or one that claims `claimed` markers.
+inline QByteArray aiffMarkers(uint16_t claimed = 1) {
+    QByteArray body;
+    body.append(char(claimed >> 8)).append(char(claimed & 0xff));
+    body += QByteArray::fromHex("0001") + QByteArray::fromHex("00000010"); // id, position
+    body += QByteArray::fromHex("0661747461636b00"); // "attack" as a pascal string padded to even
+    return aiffChunk("MARK", body);
+}
+
 inline bool writeFile(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
