@@ -75,6 +75,8 @@ public:
     static constexpr int kIrSlotCount = 120;
     // CC map: preset byte i (i < 100) is control change 14 + i; then the single numbers.
     static constexpr int kFirstParamCc = 14;
+    // Preset bytes 100..110 are control changes 1..11.
+    static constexpr int kLowParamCc = 1;
     static constexpr int kLevelCc = 114, kSceneCc = 115, kLooperCc = 116;
 
     VirtualVk5a();

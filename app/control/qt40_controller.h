@@ -308,6 +308,12 @@ public:
     // the block).
     static int globalSettingAddress(GlobalSetting option, int itemIndex);
     static std::optional<std::pair<int, int>> globalSettingOffset(GlobalSetting option, int itemIndex);
+    // The stored byte of an option's item; none while no settings are held or outside the block.
+    std::optional<int> globalSettingByte(GlobalSetting option, int itemIndex) const;
+    // Sends a display frame (the custom picture of the device's display) as one packaged write; true when
+    // the device took every package. Nothing is sent without a link. Progress is (package, package count).
+    static constexpr int kDisplayPictureTimeoutMs = 6000;
+    QCoro::Task<bool> sendDisplayPicture(QByteArray frame, std::function<void(int, int)> onProgress = {});
     std::optional<QVariant> pendingRecord;
     QList<int> pendingItems;
     void setPendingRecord(std::optional<QVariant> record) {

@@ -78,7 +78,10 @@ bool hasWebViewFactory();
 // A new web view: the installed factory's, else a quiet dark view that keeps the address and loads nothing
 // (views built where no engine is wanted, such as most view tests).
 WebView *createWebView(QWidget *parent = nullptr);
-// The QtWebEngine view: scripts on, its own off-the-record profile (no cookies or cache kept on disk).
+// The quiet view on its own (what a page gets without the engine).
+WebView *createQuietWebView(QWidget *parent = nullptr);
+// The QtWebEngine view: scripts on, its own off-the-record profile (no cookies or cache kept on disk). It comes
+// from the engine library, loaded on first use; without that library the quiet view stands in.
 WebView *createEngineWebView(QWidget *parent = nullptr);
 // Installs createEngineWebView as the factory.
 void useEngineWebViews();

@@ -19,6 +19,7 @@
 #include "app/shell/startup_services.h"
 #include "app/frame/startup.h"
 #include "app/control/link_teardown.h"
+#include "app/links/audio_file_plugin_channel.h"
 #include "app/frame/window_control.h"
 #include "engine/engine.h"
 #include "engine/logger.h"
@@ -91,6 +92,8 @@ void prepareProcess(engine::Engine &engine) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { disposeRunServices(); });
     }
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
+    // The pages' file work (IR export) reaches the audio-file plugin through the app's one channel object.
+    appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
     std::set_terminate([] {
         onZoneError(std::current_exception(), currentStackText());
         std::abort();

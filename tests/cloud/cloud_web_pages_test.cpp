@@ -184,6 +184,7 @@ TEST(CloudWebPages, theFullPageCreatesItsViewOneSecondAfterShowingAndLeavesWitho
 }
 
 TEST(CloudWebPages, theEngineLoadsThePageOfTheLoopbackSiteAndSendsOtherLinksToTheBrowser) {
+    testkit::ScopedVirtualTime vt;
     testkit::FakeHttpServer server;
     ASSERT_TRUE(server.isListening());
     server.route("GET", "/home", testkit::FakeHttpReply::text(kHomePage, "text/html; charset=utf-8"));
@@ -193,6 +194,12 @@ TEST(CloudWebPages, theEngineLoadsThePageOfTheLoopbackSiteAndSendsOtherLinksToTh
     SiteWebView view;
     view.resize(800, 500);
     view.show();
+    // The engine starts only once the view has been painted.
+    EXPECT_EQ(view.webView(), nullptr);
+    view.repaint();
+    QCoreApplication::processEvents();
+    vt.advanceBy(1);
+    QCoreApplication::processEvents();
     ASSERT_NE(view.webView(), nullptr);
     QSignalSpy titles(view.webView(), &controls::WebView::titleChanged);
     for (int i = 0; i < 5 && view.webView()->title() != "Zyvo test page"; ++i) ASSERT_TRUE(titles.wait(10000));

@@ -364,13 +364,9 @@ TEST(Qt40Routes, theExportPageOpensWithTheCurrentPresetChosen) {
 }
 
 // A route whose page nobody registered shows a bare widget of its name: the user would land on a blank
-// screen. Only the pages still to be built stay on these lists; the settings pages among them already open in
-// the family's page frame (title and back control, no controls yet).
+// screen, or on a page frame with nothing in it. Only the pages still to be built stay on these lists.
 TEST(Qt40Routes, everyRouteOfTheTreeShowsARealPage) {
-    const QStringList framedOnly{
-        // The family's settings pages (console, global EQ, input trim, other, PARA, display picture).
-        "otherPage_qt_40", "inputTrimPage_qt_40", "globalEqPage_qt_40", "displayPage_qt_40", "paraPage_qt_40",
-        "consolePage_qt_40"};
+    const QStringList framedOnly{};
     const QStringList stillToCome{
         // The save-as page comes with the family's preset dialogs.
         "saveAsPresetPage_qt_40"};

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -301,7 +302,19 @@ SiteWebView::SiteWebView(QWidget *parent) : WebPageBody(makerWebAddresses().home
 
 void SiteWebView::showEvent(QShowEvent *event) {
     WebPageBody::showEvent(event);
-    setDisplayed(true);
+    // The engine (its library, its own processes, tens of megabytes) starts once the first screen is on view,
+    // so the device list does not wait for it.
+    if (m_painted) setDisplayed(true);
+}
+
+void SiteWebView::paintEvent(QPaintEvent *event) {
+    WebPageBody::paintEvent(event);
+    if (m_painted) return;
+    m_painted = true;
+    QPointer<SiteWebView> self(this);
+    engine::timers().singleShot(0, this, [self] {
+        if (self && self->isVisible()) self->setDisplayed(true);
+    });
 }
 
 // ---------------------------------------------------------------- full page

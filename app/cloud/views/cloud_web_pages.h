@@ -84,6 +84,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_painted = false;
 };
 
 // A full page with a title bar (back icon, bold title) over any address: the web view is created 1 s after

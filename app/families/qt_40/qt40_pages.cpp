@@ -19,6 +19,8 @@
 #include "app/presets/preset_pages.h"
 #include "app/settings/display_brightness.h"
 #include "app/settings/output_mode.h"
+#include "app/settings/qt40_display_picture.h"
+#include "app/settings/qt40_settings_pages.h"
 #include "app/tools/chain_page_frame.h"
 #include "app/tools/looper_model.h"
 #include "app/tools/looper_page.h"
@@ -40,21 +42,6 @@ namespace zyvo::families::qt40 {
 
 namespace {
 constexpr int kQt40ExportPresetCount = 297;
-
-QString localisedText(const QString &key) {
-    const auto texts = frame::appTextsOrNull();
-    return texts && texts->has(key) ? texts->text(key) : key;
-}
-
-// A settings page whose controls this build does not carry yet: it opens in the family's page frame under
-// its menu label, so it can be left like every other page instead of showing a blank, stuck tab.
-QWidget *settingsFramePage(const QString &labelKey) {
-    controls::TitledPageConfig c;
-    c.title = localisedText(labelKey);
-    c.showBack = true;
-    c.backgroundImage = QStringLiteral("plugins/qt_40/assets/image/icon/back_picture.png");
-    return new controls::TitledPage(c);
-}
 // The effect block page's column: the chain strip of the home page (select, switch and change blocks).
 tools::ChainPageParts stompPageParts(control::Qt40Controller *controller) {
     tools::ChainPageParts parts;
@@ -140,11 +127,17 @@ void registerQt40Pages() {
     setQt40PageBuilder(QStringLiteral("outputModePage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         return c.controller ? settings::newOutputModePage(c.controller) : nullptr;
     });
-    for (const auto &[route, label] : {std::pair{"inputTrimPage_qt_40", "Input Trim"}, std::pair{"globalEqPage_qt_40", "Global Eq"},
-                                       std::pair{"displayPage_qt_40", "Display"}, std::pair{"paraPage_qt_40", "Parameter"},
-                                       std::pair{"consolePage_qt_40", "Console"}, std::pair{"otherPage_qt_40", "Other"}}) {
-        const QString key = QString::fromLatin1(label);
-        setQt40PageBuilder(QString::fromLatin1(route), [key](const Qt40PageContext &) -> QWidget * { return settingsFramePage(key); });
+    using SettingsPageMaker = QWidget *(*)(control::Qt40Controller *, QWidget *);
+    for (const auto &[route, make] : {std::pair<const char *, SettingsPageMaker>{"inputTrimPage_qt_40", &settings::newQt40InputTrimPage},
+                                      {"globalEqPage_qt_40", &settings::newQt40GlobalEqPage},
+                                      {"displayPage_qt_40", &settings::newQt40DisplayPage},
+                                      {"paraPage_qt_40", &settings::newQt40ParaPage},
+                                      {"consolePage_qt_40", &settings::newQt40ConsolePage},
+                                      {"otherPage_qt_40", &settings::newQt40OtherSettingsPage}}) {
+        const SettingsPageMaker maker = make;
+        setQt40PageBuilder(QString::fromLatin1(route), [maker](const Qt40PageContext &c) -> QWidget * {
+            return c.controller ? maker(c.controller, nullptr) : nullptr;
+        });
     }
     setQt40PageBuilder(QStringLiteral("importPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
