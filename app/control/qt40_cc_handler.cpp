@@ -90,23 +90,21 @@ bool Qt40DeviceCcHandler::closeDialog(const QString &tag) const {
 QCoro::Task<void> Qt40DeviceCcHandler::handleDeviceControlChange(QByteArray message) {
     const qint64 arrived = engine::timers().now();
     const std::weak_ptr<bool> alive = m_alive;
-    auto guard = co_await m_lock.scopedLock();
-    if (alive.expired()) {
-        guard.release();
-        co_return;
-    }
+    // Locked and unlocked by hand: when the controller goes away mid-message the lock goes with it, and
+    // nothing may touch it any more.
+    co_await m_lock.lock();
+    if (alive.expired()) co_return;
     bool refresh = true;
     try {
         auto applying = apply(message, arrived);
         refresh = co_await applying;
-        if (alive.expired()) co_return;
     } catch (const std::exception &e) {
         logLine("onChangeValue error ", errorText(e));
     }
     if (alive.expired()) co_return;
     if (refresh) m_controller.refreshPresetEditFlags();
     const auto onOff = std::exchange(m_deferredOnOff, std::nullopt);
-    guard.release();
+    m_lock.unlock();
     if (onOff) m_controller.applyReportedBlockEnabled(onOff->first, onOff->second);
 }
 

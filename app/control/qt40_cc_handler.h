@@ -66,10 +66,6 @@ struct Qt40CcViews {
 
 class Qt40DeviceCcHandler {
 public:
-    // The wah block's type code: a wah follows its pedal at once, every other block's switch is applied
-    // after a short settle.
-    static constexpr int kWahTypeCode = 10;
-    static constexpr int kOnOffSettleMs = 100;
     // Slots above this are outside anything the device can switch.
     static constexpr int kMaxOnOffSlot = 20;
 

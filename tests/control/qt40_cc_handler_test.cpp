@@ -331,3 +331,16 @@ TEST(Qt40DeviceCcHandler, theStompSwitchAndTheCtrlExpItemAreKeptOnTheController)
     f.vt.advanceBy(50);
     EXPECT_EQ(views.calls, QStringList{"show CtrlExpDialog"}) << "items past 10 are ignored";
 }
+
+TEST(Qt40DeviceCcHandler, aControllerClosedWhileAPresetIsBeingPickedLeavesNothingBehind) {
+    CcFixture f;
+    ASSERT_TRUE(f.read());
+    f.controller->storePreset(41, nullptr); // not stored: the pick waits for its reads
+    f.pair(84, 13, 85, 2, 10);
+    f.device.sendControlChange(15, 93, 1, 30); // waits behind the pick
+    f.vt.advanceBy(40);
+    ASSERT_TRUE(f.handler().busy());
+    f.controller.reset();
+    f.vt.advanceBy(5000);
+    SUCCEED();
+}
