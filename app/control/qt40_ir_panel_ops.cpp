@@ -6,6 +6,7 @@
 #include "app/controls/file_dialogs.h"
 #include "app/links/audio_file_plugin_channel.h"
 #include "app/frame/l10n.h"
+#include "app/frame/service_registry.h"
 #include "app/ir/ir_cache.h"
 #include "app/ir/ir_transfers.h"
 #include "app/ir/ir_wav_record.h"
@@ -301,7 +302,7 @@ namespace {
 QCoro::Task<std::optional<QString>> pickIrWavFile() { co_return controls::pickWavFile(); }
 
 QCoro::Task<void> runQt40IrImport(QPointer<Qt40Controller> controller, std::shared_ptr<Qt40IrSlotHost> host, bool leftSide) {
-    links::AudioFilePluginChannel *plugin = links::AudioFilePluginChannel::app();
+    auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
     if (!controller || !plugin) {
         engine::zlog(QStringLiteral("loadIR error the audio file plugin is not reachable"));
         co_return;
@@ -310,7 +311,7 @@ QCoro::Task<void> runQt40IrImport(QPointer<Qt40Controller> controller, std::shar
 }
 
 QCoro::Task<void> runQt40IrExport(QPointer<Qt40Controller> controller, std::shared_ptr<Qt40IrSlotHost> host, bool leftSide) {
-    links::AudioFilePluginChannel *plugin = links::AudioFilePluginChannel::app();
+    auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
     if (!controller || !plugin) {
         engine::zlog(QStringLiteral("exportIRDataActual error the audio file plugin is not reachable"));
         co_return;

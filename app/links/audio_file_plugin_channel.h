@@ -31,10 +31,6 @@ public:
         }
         return *new AudioFilePluginChannel(engine);
     }
-    // The channel of the application's own engine, once the shell has named it; none before (and in tests
-    // that never do), so a flow can say the plugin is not reachable instead of guessing an engine.
-    static AudioFilePluginChannel *app() { return appSlot(); }
-    static void setApp(AudioFilePluginChannel *channel) { appSlot() = channel; }
 
     QCoro::Task<bool> initAudioPlugin() {
         const engine::MethodReply reply = co_await m_channel->invoke(QString::fromLatin1("init"), QVariantMap{});
@@ -71,10 +67,6 @@ public:
     const QList<double> &lastAudioFileData() const { return m_lastAudioFileData; }
 
 private:
-    static QPointer<AudioFilePluginChannel> &appSlot() {
-        static QPointer<AudioFilePluginChannel> channel;
-        return channel;
-    }
     explicit AudioFilePluginChannel(engine::Engine &engine)
         : QObject(&engine), m_channel(engine.methodChannel(QString::fromLatin1(kMethodChannel))) {
         engine.eventChannel(QString::fromLatin1(kEventChannel))

@@ -91,10 +91,8 @@ void prepareProcess(engine::Engine &engine) {
         // The run-long objects are disposed when the application ends, so none leaves a registration behind.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { disposeRunServices(); });
     }
-    // The IR import and export of the family pages reach the audio-file plugin through this engine.
-    links::AudioFilePluginChannel::setApp(&links::AudioFilePluginChannel::instance(engine));
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
-    // The pages' file work (IR export) reaches the audio-file plugin through the app's one channel object.
+    // The pages' IR import and export reach the audio-file plugin through the app's one channel object.
     appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
     std::set_terminate([] {
         onZoneError(std::current_exception(), currentStackText());
