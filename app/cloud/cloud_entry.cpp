@@ -2,6 +2,7 @@
 
 #include "app/cloud/account_holder.h"
 #include "app/cloud/category_tree.h"
+#include "app/cloud/cloud_dialogs.h"
 #include "app/cloud/cloud_home_state.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_services.h"
@@ -40,6 +41,11 @@ void fillHooks(CloudEntryHooks &hooks) {
         hooks.pushRoute = [](QString route) -> QCoro::Task<void> {
             frame::Router *router = frame::rootRouter();
             if (!router || !router->hasRoute(route)) {
+                // The library's panel is a tagged dialog over whatever page is shown.
+                if (hasCloudDialogBuilder(route)) {
+                    openCloudDialog(route);
+                    co_return;
+                }
                 engine::zlog(QStringLiteral("openCloudPage: no route ") + route);
                 co_return;
             }

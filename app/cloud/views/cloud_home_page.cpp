@@ -109,7 +109,7 @@ public:
         auto *row = new QHBoxLayout;
         row->addStretch(1);
         auto *cancel = new QPushButton(tr("Cancel"), this);
-        auto *confirm = new QPushButton(tr("confirm"), this);
+        auto *confirm = new QPushButton(tr("Confirm"), this);
         confirm->setObjectName(QStringLiteral("categoryConfirm"));
         for (QPushButton *b : {cancel, confirm})
             b->setStyleSheet(QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: %2px;"
@@ -204,6 +204,12 @@ CloudHomePage::CloudHomePage(CloudLibraryController &library, Layout layout, boo
     : QWidget(parent), m_library(&library), m_layout(layout), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("CloudHomePage"));
     setAttribute(Qt::WA_StyledBackground);
+    // The lists draw no background of their own: the page's dark grey shows behind every state.
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(24, 24, 24));
+    dark.setColor(QPalette::Base, QColor(24, 24, 24));
+    setPalette(dark);
+    setAutoFillBackground(true);
     QPointer<CloudLibraryController> lib(&library);
     if (!m_hooks.openUserProfile) {
         m_hooks.openUserProfile = [] {
@@ -228,6 +234,8 @@ CloudHomePage::CloudHomePage(CloudLibraryController &library, Layout layout, boo
         config.ownPresets = tab == 1;
         config.library = &library;
         auto *view = new CloudPresetListView(config, m_stack);
+        view->setPalette(dark);
+        view->setAutoFillBackground(true);
         (tab == 0 ? m_publicView : m_ownView) = view;
         m_stack->addWidget(view);
     }
@@ -260,10 +268,13 @@ CloudHomePage::CloudHomePage(CloudLibraryController &library, Layout layout, boo
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     if (layout == Layout::panel) {
-        setStyleSheet(QStringLiteral("#CloudHomePage { background: rgb(24, 24, 24); border-radius: %1px; }").arg(u(16)));
+        setStyleSheet(QStringLiteral("#CloudHomePage { background: rgb(24, 24, 24); border-radius: %1px; }"
+                                     "QAbstractScrollArea, #qt_scrollarea_viewport, #qt_scrollarea_viewport > QWidget { background: rgb(24, 24, 24); border: none; }")
+                          .arg(u(16)));
         outer->addWidget(body);
     } else {
-        setStyleSheet(QStringLiteral("#CloudHomePage { background: rgb(24, 24, 24); }"));
+        setStyleSheet(QStringLiteral("#CloudHomePage { background: rgb(24, 24, 24); }"
+                                     "QAbstractScrollArea, #qt_scrollarea_viewport, #qt_scrollarea_viewport > QWidget { background: rgb(24, 24, 24); border: none; }"));
         controls::TitledPageConfig config;
         config.body = body;
         config.title = QString();
@@ -294,6 +305,7 @@ QWidget *CloudHomePage::buildHeader() {
 
     const int tabFont = qMax(12, controls::sp(panel ? 100 : 50));
     QWidget *tabs = new QWidget(header);
+    tabs->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     auto *tabRow = new QHBoxLayout(tabs);
     tabRow->setContentsMargins(0, 0, 0, 0);
     tabRow->setSpacing(0);
@@ -308,7 +320,9 @@ QWidget *CloudHomePage::buildHeader() {
             b->setIconSize(QSize(u(panel ? 80 : 50), u(panel ? 80 : 50)));
             b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         }
-        b->setMinimumWidth(u(panel ? 960 : 400) / (panel ? 2 : 1));
+        // The tab keeps its whole title; the spaces around it give way first.
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        if (!panel) b->setMinimumWidth(u(400));
         connect(b, &QToolButton::clicked, this, [this, i] { setCurrentTab(i); });
         m_tabs[i] = b;
         tabRow->addWidget(b);
@@ -320,6 +334,7 @@ QWidget *CloudHomePage::buildHeader() {
     m_user->setCursor(Qt::PointingHandCursor);
     m_user->setAlignment(Qt::AlignCenter);
     m_user->installEventFilter(this);
+    m_user->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 
     const int font = qMax(11, controls::sp(panel ? 64 : 40));
     m_backup = iconTextButton(QStringLiteral(":/assets/cloud/backup_icon.svg"), tr("Backup"), font, header);
@@ -345,11 +360,12 @@ QWidget *CloudHomePage::buildHeader() {
         row->addWidget(m_backup);
         row->addWidget(m_upload);
     } else {
+        row->addSpacing(u(30));
         row->addWidget(tabs);
         row->addStretch(1);
         row->addWidget(m_backup);
         row->addWidget(m_upload);
-        row->addWidget(m_user);
+        row->addWidget(m_user, 0, Qt::AlignVCenter);
         row->addWidget(profile);
         row->addSpacing(u(30));
     }

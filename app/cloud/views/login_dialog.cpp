@@ -27,7 +27,7 @@ CloudAccountModel *appAccountModel() { return frame::appServices().find<CloudAcc
 
 void openCloudFromDevicePage() {
     frame::Router *router = frame::rootRouter();
-    if (router && router->hasRoute(kCloudPageRoute)) {
+    if ((router && router->hasRoute(kCloudPageRoute)) || hasCloudDialogBuilder(kCloudPageRoute)) {
         cloudLibraryEntry().openCloudPage();
         return;
     }
