@@ -27,12 +27,17 @@ CloudAccountModel *appAccountModel() { return frame::appServices().find<CloudAcc
 
 void openCloudFromDevicePage() {
     frame::Router *router = frame::rootRouter();
-    if ((router && router->hasRoute(kCloudPageRoute)) || hasCloudDialogBuilder(kCloudPageRoute)) {
+    if (router && router->hasRoute(kCloudPageRoute)) {
         cloudLibraryEntry().openCloudPage();
         return;
     }
     CloudAccountModel *model = appAccountModel();
     if (!model || !model->requireSignedInOrShowLogin().success) return;
+    // Signed in: the library's panel opens over the device page.
+    if (hasCloudDialogBuilder(kCloudPageRoute)) {
+        cloudLibraryEntry().openCloudPage();
+        return;
+    }
     engine::zlog(QStringLiteral("openCloudPage: no route ") + kCloudPageRoute);
 }
 
