@@ -73,6 +73,9 @@ VirtualQt40::VirtualQt40() {
         settings = *record;
         return QByteArray(1, '\0');
     });
+    // The slot command (module and status: start, end, reset or change success of an IR or model slot)
+    // is taken and answered with what it carried, so a transfer does not wait out its time-outs.
+    onFramed(117, 1, [](const VirtualRequest &r) -> std::optional<QByteArray> { return r.payload; });
     onRaw(0x00, [this](const VirtualRequest &) -> std::optional<QByteArray> {
         if (!versionStatus) return std::nullopt;
         return versionReply();

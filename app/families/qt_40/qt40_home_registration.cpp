@@ -8,6 +8,7 @@
 #include "app/presets/import_choices.h"
 #include "app/families/qt_40/qt40_block_editor_panel.h"
 #include "app/families/qt_40/qt40_device_home_page.h"
+#include "app/families/qt_40/qt40_ir_panel.h"
 
 #include <QPointer>
 
@@ -47,6 +48,9 @@ HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
                 return;
             }
         }
+    };
+    hooks.irSlotPanel = [controller](bool left) -> QWidget * {
+        return controller ? buildQt40IrSlotPanel(*controller, left) : nullptr;
     };
     return hooks;
 }
