@@ -1,4 +1,5 @@
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
+#include "app/families/rb7k/home/rb7k_capture_slots.h"
 
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_controller.h"
@@ -96,6 +97,9 @@ Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &c) {
     QPointer<control::Rb7kController> controller(&c);
     Rb7kHomeHooks hooks;
     hooks.leaveDevicePage = [](QWidget *) { home::appShellModel().showDeviceListPage(); };
+    hooks.openCaptureDialog = [controller](QWidget *) {
+        if (controller) openImageSlotDialog(*controller);
+    };
     hooks.openSettings = [](QWidget *context) {
         for (QWidget *w = context; w; w = w->parentWidget()) {
             if (auto *host = qobject_cast<Rb7kRouteHost *>(w)) {
