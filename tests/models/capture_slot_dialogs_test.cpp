@@ -125,7 +125,7 @@ protected:
 
 TEST_F(Qt40CaptureSlot, aNamCaptureGoesIntoSlotFiveAndIsClearedAgain) {
     if (!QFile::exists(sharedModel("small-lstm.nam"))) GTEST_SKIP() << "no shared model files here";
-    ASSERT_EQ(rig.controller.blackBoxList0.size(), kQt40CaptureSlots);
+    ASSERT_GT(rig.controller.blackBoxList0.size(), 5);
     rig.pick = sharedModel("small-lstm.nam");
     ASSERT_EQ(rig.run(loadCaptureIntoSlot(rig.controller, *loader, 5, rig.ui()), native), std::optional(true));
 

@@ -47,7 +47,8 @@ models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Controller 
     spec.tag = QStringLiteral("BlackboxSlotDialog");
     spec.columns = 10;
     spec.rows = 3;
-    spec.designSize = QSize(3400, 1300);
+    spec.designSize = QSize(2000, 1100);
+    spec.titleHeight = 160;
     spec.controller = &c;
     spec.slotCount = [] { return models::kQt40CaptureSlots; };
     spec.slotName = [controller](int slot) -> std::optional<QString> {

@@ -20,7 +20,6 @@ namespace zyvo::models {
 
 namespace {
 
-constexpr int kTitleHeight = 240;
 constexpr int kButtonWidth = 400, kButtonHeight = 130;
 const QColor kTeal(0x44, 0xD5, 0xB4);
 const QColor kPink(0xFD, 0x83, 0xAC);
@@ -59,7 +58,11 @@ QString captureSlotLabel(int slot, const std::optional<QString> &name) {
 CaptureSlotDialog::CaptureSlotDialog(CaptureSlotDialogSpec spec, QWidget *parent)
     : controls::TaggedDialogView(spec.tag, parent), m_spec(std::move(spec)) {
     setObjectName(QStringLiteral("CaptureSlotDialog"));
-    setFixedSize(std::max(200, controls::wi(m_spec.designSize.width())), std::max(150, controls::wi(m_spec.designSize.height())));
+    // Never larger than the window it covers (a short, wide window would otherwise cut the buttons off).
+    QSize size(std::max(200, controls::wi(m_spec.designSize.width())), std::max(150, controls::wi(m_spec.designSize.height())));
+    if (QWidget *host = controls::DialogLayer::instance().host(); host && host->width() > 0 && host->height() > 0)
+        size = size.boundedTo(QSize(host->width() * 19 / 20, host->height() * 19 / 20));
+    setFixedSize(size);
     // The glass panel is drawn as the blend it would make over the page, so nothing under it shows through.
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#CaptureSlotDialog { background: rgb(50,50,50); border-radius: %1px; }")
@@ -74,7 +77,7 @@ CaptureSlotDialog::CaptureSlotDialog(CaptureSlotDialogSpec spec, QWidget *parent
     band->setStyleSheet(QStringLiteral("#titleBand { background: rgba(255,255,255,26); border-top-left-radius: %1px; "
                                        "border-top-right-radius: %1px; }")
                             .arg(controls::wi(32)));
-    band->setFixedHeight(std::max(20, controls::wi(kTitleHeight)));
+    band->setFixedHeight(std::max(20, controls::wi(m_spec.titleHeight)));
     auto *bandRow = new QHBoxLayout(band);
     auto *title = new QLabel(m_spec.title, band);
     title->setObjectName(QStringLiteral("dialogTitle"));

@@ -32,7 +32,8 @@ struct CaptureSlotDialogSpec {
     bool columnMajor = false;
     int rows = 10;             // rows a column-major grid holds; the rows shown at a time otherwise
     bool scrollBar = false;
-    QSize designSize{2050, 1500};
+    QSize designSize{1700, 1150};
+    int titleHeight = 240;     // design units
     std::function<int()> slotCount;
     // The slot's name, or none for an empty slot (shown as "--").
     std::function<std::optional<QString>(int slot)> slotName;

@@ -38,7 +38,8 @@ models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kController &c) {
     spec.columns = 2;
     spec.columnMajor = true;
     spec.rows = 10;
-    spec.designSize = QSize(2000, 1500);
+    spec.designSize = QSize(1400, 1150);
+    spec.titleHeight = 160;
     spec.controller = &c;
     spec.slotCount = [] { return kRb7kImageSlots; };
     spec.slotName = [controller](int slot) -> std::optional<QString> {

@@ -46,7 +46,7 @@ models::CaptureSlotDialogSpec stompImageSlotDialogSpec(control::StompController 
     spec.columns = 3;
     spec.rows = 10;
     spec.scrollBar = true;
-    spec.designSize = QSize(2050, 1600);
+    spec.designSize = QSize(1700, 1150);
     spec.controller = &c;
     spec.slotCount = [controller] { return controller ? int(controller->blackBoxList0.size()) : 0; };
     spec.slotName = [controller](int slot) -> std::optional<QString> {
