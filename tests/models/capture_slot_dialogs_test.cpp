@@ -146,7 +146,7 @@ TEST_F(Qt40CaptureSlot, aNamCaptureGoesIntoSlotFiveAndIsClearedAgain) {
     EXPECT_EQ(codec::bytesToText(rig.device.blackbox[0][5].left(32)), "--");
     EXPECT_EQ(rig.controller.blackBoxList0[5]->slotName(), "--");
     EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, status(18, hex("0005")), kEnd}));
-    EXPECT_EQ(rig.toasts, QStringList{"The Image file has been deleted.!"});
+    EXPECT_EQ(rig.toasts, QStringList{"The slot has been cleared!"});
     EXPECT_EQ(rig.shown, 2);
     EXPECT_EQ(rig.closed, 2);
 }
@@ -219,7 +219,7 @@ TEST(Qt40CaptureReset, aRefusedClearKeepsTheSlotAndSaysSo) {
     ASSERT_EQ(rig.controller.blackBoxList0[0]->slotName(), "Capture A1");
     EXPECT_EQ(rig.run(resetCaptureSlot(rig.controller, 0, rig.ui())), std::optional(false));
     EXPECT_EQ(rig.controller.blackBoxList0[0]->slotName(), "Capture A1");
-    EXPECT_EQ(rig.toasts, QStringList{"Failed to delete the file!!"});
+    EXPECT_EQ(rig.toasts, QStringList{"Failed to clear the slot!"});
     EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, kEnd}));
 }
 
@@ -272,7 +272,8 @@ std::shared_ptr<codec::BlackboxInfoT> record(const QString &name) {
 TEST(CaptureSlotDialogs, firstFamilyShowsThirtySlotsInThreeRowsAndGuardsItsButtons) {
     DialogHost host;
     control::Qt40Controller controller;
-    controller.blackBoxList0 = {record("Plexi"), nullptr, record(""), record("Lead")};
+    controller.blackBoxList0 = {record("Plexi"), nullptr, record(""), record("Lead"), nullptr, nullptr,
+                                record("A capture with a name of 32 char")};
     QList<int> deleted, imported;
     auto spec = families::qt40::qt40CaptureSlotDialogSpec(controller);
     spec.onDelete = [&deleted](int s) { deleted << s; };
@@ -291,6 +292,10 @@ TEST(CaptureSlotDialogs, firstFamilyShowsThirtySlotsInThreeRowsAndGuardsItsButto
     EXPECT_EQ(dialog->deleteButton()->text(), "DELETE");
     EXPECT_EQ(dialog->importButton()->text(), "IMPORT");
     for (int s = 0; s < 30; ++s) EXPECT_TRUE(dialog->cell(s)->isVisible()) << s;
+    // A long name is cut to its cell, never drawn over its neighbour.
+    EXPECT_EQ(dialog->cellText(6), "7. A capture with a name of 32 char");
+    EXPECT_TRUE(dialog->cell(6)->shownText().endsWith(QChar(0x2026)));
+    EXPECT_LE(dialog->cell(6)->fontMetrics().horizontalAdvance(dialog->cell(6)->shownText()), dialog->cell(6)->width());
 
     // Nothing chosen: both actions ask for a slot and do nothing else.
     click(dialog->deleteButton());
@@ -301,7 +306,10 @@ TEST(CaptureSlotDialogs, firstFamilyShowsThirtySlotsInThreeRowsAndGuardsItsButto
 
     click(dialog->cell(4));
     EXPECT_EQ(dialog->selectedSlot(), 4);
-    EXPECT_TRUE(dialog->cell(4)->styleSheet().contains("#6FF5F0"));
+    EXPECT_TRUE(dialog->cell(4)->isSelected());
+    EXPECT_EQ(dialog->cell(4)->textColour(), QColor(0x6F, 0xF5, 0xF0));
+    EXPECT_EQ(dialog->cell(3)->textColour(), QColor(0xBB, 0xBB, 0xBB));
+    EXPECT_GT(dialog->cell(4)->font().pixelSize(), dialog->cell(3)->font().pixelSize());
     click(dialog->importButton());
     click(dialog->deleteButton());
     EXPECT_EQ(imported, QList<int>{4});

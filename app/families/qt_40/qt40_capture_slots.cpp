@@ -49,6 +49,9 @@ models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Controller 
     spec.rows = 3;
     spec.designSize = QSize(2000, 1100);
     spec.titleHeight = 160;
+    // Ten to a row: a size smaller than the two- and three-column dialogs, so names stay readable.
+    spec.fontSize = 24;
+    spec.selectedFontSize = 26;
     spec.controller = &c;
     spec.slotCount = [] { return models::kQt40CaptureSlots; };
     spec.slotName = [controller](int slot) -> std::optional<QString> {

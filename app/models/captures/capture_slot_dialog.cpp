@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -42,14 +43,29 @@ controls::RoundedTextButton *dialogButton(const QString &label, const QString &n
     return b;
 }
 
-QString cellCss(bool selected) {
-    return selected ? QStringLiteral("color: #6FF5F0; font-weight: 700; font-size: %1px; background: transparent;")
-                          .arg(std::max(7, controls::sp(32)))
-                    : QStringLiteral("color: #BBBBBB; font-weight: 400; font-size: %1px; background: transparent;")
-                          .arg(std::max(6, controls::sp(30)));
+} // namespace
+
+void CaptureSlotCell::setLook(bool selected, int fontPx) {
+    m_selected = selected;
+    QFont f = font();
+    f.setPixelSize(std::max(6, fontPx));
+    f.setBold(selected);
+    setFont(f);
+    update();
 }
 
-} // namespace
+QColor CaptureSlotCell::textColour() const { return m_selected ? QColor(0x6F, 0xF5, 0xF0) : QColor(0xBB, 0xBB, 0xBB); }
+
+QString CaptureSlotCell::shownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, width() - 8));
+}
+
+void CaptureSlotCell::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(textColour());
+    p.drawText(rect(), Qt::AlignCenter, shownText());
+}
 
 QString captureSlotLabel(int slot, const std::optional<QString> &name) {
     return QString::number(slot + 1) + QStringLiteral(". ") + (name ? *name : QStringLiteral("--"));
@@ -166,23 +182,25 @@ void CaptureSlotDialog::refresh() {
     while (m_cells.size() > count) delete m_cells.takeLast();
     while (m_cells.size() < count) {
         const int slot = int(m_cells.size());
-        auto *label = new QLabel(m_grid);
+        auto *label = new CaptureSlotCell(m_grid);
         label->setObjectName(QStringLiteral("slot%1").arg(slot));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setCursor(Qt::PointingHandCursor);
         label->setWordWrap(false);
         label->setMinimumWidth(1);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         label->installEventFilter(this);
         const QPoint at = cellPosition(slot);
         m_gridLayout->addWidget(label, at.x(), at.y());
         m_cells << label;
     }
     for (int slot = 0; slot < count; ++slot) {
-        QLabel *label = m_cells[slot];
+        CaptureSlotCell *label = m_cells[slot];
         const std::optional<QString> name = m_spec.slotName ? m_spec.slotName(slot) : std::nullopt;
         label->setText(captureSlotLabel(slot, name));
-        label->setStyleSheet(cellCss(slot == m_selected));
+        const bool selected = slot == m_selected;
+        label->setLook(selected, controls::sp(selected ? m_spec.selectedFontSize : m_spec.fontSize));
         label->setProperty("selected", slot == m_selected);
     }
     layoutCells();
@@ -192,7 +210,7 @@ void CaptureSlotDialog::layoutCells() {
     // Ten rows (or the dialog's own row count) fill the grid's height; the rest scroll.
     const int visibleRows = std::max(1, m_spec.rows);
     const int height = std::max(1, m_scroll->viewport()->height() / visibleRows);
-    for (QLabel *label : std::as_const(m_cells)) label->setFixedHeight(height);
+    for (CaptureSlotCell *label : std::as_const(m_cells)) label->setFixedHeight(height);
     for (int c = 0; c < std::max(1, m_spec.columns); ++c) m_gridLayout->setColumnStretch(c, 1);
 }
 
@@ -215,7 +233,7 @@ void CaptureSlotDialog::tapSlot(int slot) {
 bool CaptureSlotDialog::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        const int slot = int(m_cells.indexOf(static_cast<QLabel *>(watched)));
+        const int slot = int(m_cells.indexOf(static_cast<CaptureSlotCell *>(watched)));
         if (slot >= 0 && mouse->button() == Qt::LeftButton) {
             tapSlot(slot);
             return true;

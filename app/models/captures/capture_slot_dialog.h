@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
+#include <QLabel>
 class QGridLayout;
 class QScrollArea;
 
@@ -34,6 +34,7 @@ struct CaptureSlotDialogSpec {
     bool scrollBar = false;
     QSize designSize{1700, 1150};
     int titleHeight = 240;     // design units
+    int fontSize = 30, selectedFontSize = 32;
     std::function<int()> slotCount;
     // The slot's name, or none for an empty slot (shown as "--").
     std::function<std::optional<QString>(int slot)> slotName;
@@ -51,6 +52,24 @@ struct CaptureSlotDialogSpec {
     std::function<void(const QString &)> toast; // default: the control library's toast
 };
 
+// One slot of the grid: its label on one line, centred, cut with an ellipsis when the cell is too narrow.
+class CaptureSlotCell : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    void setLook(bool selected, int fontPx);
+    bool isSelected() const { return m_selected; }
+    QColor textColour() const;
+    // The text as drawn in the current width.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_selected = false;
+};
+
 // "n. name" for a slot with a name, "n. --" for an empty one (n counted from 1).
 QString captureSlotLabel(int slot, const std::optional<QString> &name);
 
@@ -63,7 +82,7 @@ public:
     int selectedSlot() const { return m_selected; }
     void tapSlot(int slot);
     int cellCount() const { return int(m_cells.size()); }
-    QLabel *cell(int slot) const { return m_cells.value(slot); }
+    CaptureSlotCell *cell(int slot) const { return m_cells.value(slot); }
     QString cellText(int slot) const;
     // The grid position of a slot: (row, column).
     QPoint cellPosition(int slot) const;
@@ -85,7 +104,7 @@ private:
     void layoutCells();
     CaptureSlotDialogSpec m_spec;
     int m_selected = -1;
-    QList<QLabel *> m_cells;
+    QList<CaptureSlotCell *> m_cells;
     QWidget *m_grid = nullptr;
     QGridLayout *m_gridLayout = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -127,6 +127,8 @@ QString captureText(CaptureText text, CaptureTextLanguage language) {
     case CaptureText::exportFailed: return pick("Export failed.", "导出失败", "Export failed.");
     case CaptureText::firmwareRequired:
         return pick("This file needs firmware %1 or later.", "此文件需要固件%1或更高版本", "此檔案需要韌體%1或更高版本");
+    case CaptureText::slotCleared: return pick("The slot has been cleared", "清除成功", "清除成功");
+    case CaptureText::clearFailed: return pick("Failed to clear the slot", "清除失败", "清除失敗");
     }
     return QString();
 }
@@ -299,10 +301,10 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot
                 co_return false;
             }
             controller.refreshPresetEditFlags();
-            ui.toast(captureText(CaptureText::imageDeleted, lang) + QLatin1Char('!'));
+            ui.toast(captureText(CaptureText::slotCleared, lang) + QLatin1Char('!'));
             cleared = true;
         } else {
-            ui.toast(captureText(CaptureText::deleteFailed, lang) + QLatin1Char('!'));
+            ui.toast(captureText(CaptureText::clearFailed, lang) + QLatin1Char('!'));
         }
     } catch (const std::exception &e) {
         error = errorText(e);
@@ -312,7 +314,7 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot
                 co_return false;
             }
     const QString operation = QStringLiteral("resetCaptureSlot");
-    auto finish = finishSlotFlow(*link, ble, ui, operation, error, CaptureText::deleteFailed);
+    auto finish = finishSlotFlow(*link, ble, ui, operation, error, CaptureText::clearFailed);
     co_await finish;
     co_return cleared;
 }

@@ -34,6 +34,8 @@ enum class CaptureText {
     exportComplete,     // third family
     exportFailed,       // third family
     firmwareRequired,   // first family: %1 is the version
+    slotCleared,        // first family
+    clearFailed,        // first family
 };
 QString captureText(CaptureText text, CaptureTextLanguage language);
 
