@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -364,6 +365,9 @@ TEST(CaptureSlotDialogs, secondFamilyHoldsTwentySlotsInTwoColumnsOfTen) {
     EXPECT_EQ(dialog->cellPosition(10), QPoint(0, 1));
     EXPECT_EQ(dialog->cellPosition(19), QPoint(9, 1));
     EXPECT_GT(dialog->cell(10)->x(), dialog->cell(9)->x());
+    // Ten rows share the grid's height, each tall enough for its line.
+    for (int s : {0, 9, 19}) EXPECT_GE(dialog->cell(s)->height(), dialog->cell(s)->fontMetrics().height()) << s;
+    EXPECT_GE(dialog->cell(9)->height() * 10, dialog->scrollArea()->viewport()->height() - 10);
     EXPECT_EQ(dialog->cell(10)->y(), dialog->cell(0)->y());
     click(dialog->importButton());
     EXPECT_EQ(host.toasts, QStringList{"Please select an IMAGE to import!"});

@@ -111,6 +111,7 @@ CaptureSlotDialog::CaptureSlotDialog(CaptureSlotDialogSpec spec, QWidget *parent
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(m_spec.scrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->installEventFilter(this);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; } "
                                            "QScrollBar:vertical { background: #676767; width: 8px; } "
                                            "QScrollBar::handle:vertical { background: #98E8E8; min-height: 20px; }"));
@@ -209,8 +210,9 @@ void CaptureSlotDialog::refresh() {
 void CaptureSlotDialog::layoutCells() {
     // Ten rows (or the dialog's own row count) fill the grid's height; the rest scroll.
     const int visibleRows = std::max(1, m_spec.rows);
-    const int height = std::max(1, m_scroll->viewport()->height() / visibleRows);
-    for (CaptureSlotCell *label : std::as_const(m_cells)) label->setFixedHeight(height);
+    const int share = m_scroll->viewport()->height() / visibleRows;
+    for (CaptureSlotCell *label : std::as_const(m_cells))
+        label->setFixedHeight(std::max(share, label->fontMetrics().height() + 4));
     for (int c = 0; c < std::max(1, m_spec.columns); ++c) m_gridLayout->setColumnStretch(c, 1);
 }
 
@@ -231,6 +233,8 @@ void CaptureSlotDialog::tapSlot(int slot) {
 }
 
 bool CaptureSlotDialog::eventFilter(QObject *watched, QEvent *event) {
+    // The grid's share of the height is known only once the scroll area has its size.
+    if (event->type() == QEvent::Resize && m_scroll && watched == m_scroll->viewport()) layoutCells();
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const int slot = int(m_cells.indexOf(static_cast<CaptureSlotCell *>(watched)));
