@@ -294,11 +294,8 @@ QString Qt40Controller::cabOrIrName(bool isCab, std::optional<int> blockIndex) {
         bytes = cabBlockParamBytes();
     }
     if (!bytes) return QString();
-    const int index = cabIrSlotIndex(isCab, bytes);
-    if (!isCab && index >= m_userIrEntries.size()) return QString();
-    if (index >= m_cabEntries.size()) return QString();
-    const auto &entry = isCab ? m_cabEntries[index] : m_userIrEntries[index];
-    return entry ? irSlotDisplayName(entry->storedName()) : QString();
+    // Both sides number their slots alike: factory cabinets first, then the user IRs.
+    return irSlotNameQt40(cabIrSlotIndex(isCab, bytes));
 }
 
 void Qt40Controller::refreshCabIrTextFieldQt40(bool isCab, std::optional<QString> name, bool refresh) {

@@ -143,6 +143,41 @@ public:
     QList<std::optional<IrSlotListEntry>> cabModelEntriesQt40() const { return m_cabEntries; }
     QList<std::optional<IrSlotListEntry>> userIrEntriesQt40() const { return m_userIrEntries; }
     void setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user);
+    // A side's slot list is the factory list followed by the user list; slot n's entry, none outside them.
+    const std::optional<IrSlotListEntry> *irSlotListEntry(int slot) const;
+    // The display name of slot n ("" outside the lists or for an unread place).
+    QString irSlotNameQt40(int slot) const;
+    int irSlotCountQt40() const { return int(m_cabEntries.size() + m_userIrEntries.size()); }
+
+    // ---- the home page's IR panels (left side = the cab byte, right side = the IR byte) ----
+    // The side's byte of the cabinet block, none while the chain has no cabinet block.
+    std::optional<int> cabByteQt40(int byte);
+    // Writes the slot byte of the side and sends it (byte index + 65), refreshes the side's name and raises
+    // its changing flag.
+    void selectCabOrIrSlot(int slot, bool leftSide);
+    // Microphone (or pickup) and microphone position of the side.
+    void setMicChoiceQt40(int index, bool leftSide);
+    void setMicPositionQt40(int value, bool leftSide);
+    // Any byte of the cabinet block, value rounded and clamped to 0..100, sent as byte index + 65.
+    void setCabParamByteQt40(int byte, int value);
+    // Set for 3.6 s after each change on a side.
+    void raiseCabListFlag();
+    void raiseIrListFlag();
+    bool cabListChanging() const { return m_cabListChanging; }
+    bool irListChanging() const { return m_irListChanging; }
+    static constexpr int kIrChangingMs = 3600;
+    // The reset button: deletes the side's user IR on the device and in the controller's list. False when
+    // nothing was deleted (a factory slot, a busy IR transfer, a refused request).
+    QCoro::Task<bool> delectIR(bool leftSide);
+    // The name field was submitted or left: renames the side's user IR on the device and in the cache.
+    QCoro::Task<bool> onIRNameSubmitted(bool leftSide);
+    // The device's IR load state; 2 when no IR transfer is under way.
+    std::function<int()> irLoadState = [] { return 2; };
+    // Import and export of the side's IR; set by whoever can reach the audio file plugin (none: a toast).
+    std::function<QCoro::Task<void>(bool leftSide)> importIrAction;
+    std::function<QCoro::Task<void>(bool leftSide, int micIndex)> exportIrAction;
+    QCoro::Task<void> loadIR(bool leftSide);
+    QCoro::Task<void> exportIRDataActual(bool leftSide, int micIndex);
 
     // ---- control-change writes ----
     // Channel 15, 10 ms after the packet; nothing without a control number or link.
@@ -417,6 +452,8 @@ private:
     engine::TimerHandle m_extrasTimer;
     std::optional<std::pair<qint64, QByteArray>> m_lastCc84, m_lastCc85;
     std::optional<int> m_reportedSlot, m_reportedAddress, m_reportedTunerCode;
+    bool m_cabListChanging = false, m_irListChanging = false;
+    engine::TimerHandle m_cabListTimer, m_irListTimer;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -48,6 +48,27 @@ struct Qt40BlockByte {
     static constexpr int firstParam = 3; // parameter n at firstParam + n, sent on Qt40Cc::blockParam(n)
 };
 
+// The cabinet block's bytes as the IR panels use them; each is sent as its byte index + 65 (the block's
+// parameter n = byte - firstParam on Qt40Cc::blockParam(n)).
+struct Qt40CabByte {
+    static constexpr int stereo = 2;
+    static constexpr int leftSlot = 3, leftMic = 4, leftPosition = 5;
+    static constexpr int leftLevel = 6, leftLowCut = 7, leftHighCut = 8, leftPan = 9;
+    static constexpr int rightSlot = 10, rightMic = 11, rightPosition = 12;
+    static constexpr int rightLevel = 13, rightLowCut = 14, rightHighCut = 15, rightPan = 16;
+    // The same meaning on the other side lies this many bytes further.
+    static constexpr int sideStride = rightSlot - leftSlot;
+    static constexpr int onSide(int leftByte, bool left) { return left ? leftByte : leftByte + sideStride; }
+    static constexpr int controlChange(int byte) { return Qt40Cc::blockParam(byte - Qt40BlockByte::firstParam); }
+    static constexpr int firstUserSlot = 60;
+};
+
+// The IR slot requests of command 87 besides the name (6) and sample transfers: deleting a user slot.
+struct Qt40IrRequest {
+    static constexpr int command = 87;
+    static constexpr int deleteSlot = 12;
+};
+
 // The looper field a looperCode names: the loop record's field number less one.
 struct Qt40LooperCode {
     static constexpr int field1 = 0;

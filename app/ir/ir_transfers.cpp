@@ -32,6 +32,13 @@ QCoro::Task<bool> sendIrName(links::ProtocolLink &link, int slot, QByteArray nam
     co_return co_await links::sendPackagedData(link, c.command, record, transferOptions(c.header));
 }
 
+QCoro::Task<bool> deleteIrSlotPackaged(links::ProtocolLink &link, int userIndex) {
+    if (userIndex < 0 || userIndex > 0xFFFF) co_return false;
+    constexpr int kDeleteSubCode = 12;
+    const IrCommand c{irWriteNameCommand(0).command, irSlotHeader(userIndex, kDeleteSubCode)};
+    co_return co_await links::sendPackagedData(link, c.command, QByteArray(), transferOptions(c.header));
+}
+
 QCoro::Task<IrSamplesRead> readIrSamples(links::ProtocolLink &link, IrFamily family, int slot, IrProgress onProgress) {
     const IrCommand c = irReadSamplesCommand(family, slot);
     const QByteArray reply =

@@ -93,7 +93,7 @@ void prepareProcess(engine::Engine &engine) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { disposeRunServices(); });
     }
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
-    // The pages' file work (IR export) reaches the audio-file plugin through the app's one channel object.
+    // The pages' IR import and export reach the audio-file plugin through the app's one channel object.
     appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
     // The capture slot dialogs load capture files through the engine's one loader client.
     appServices().provideUnowned(&models::CaptureLoaderClient::instance(engine));
