@@ -152,6 +152,8 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
         ui.closeLoading();
         co_return false;
     }
+    // The family view (and its controller) can close while the flow waits on the device or the loader:
+    // from then on nothing of the controller is touched.
     const std::weak_ptr<bool> alive = controller.aliveToken();
     const bool ble = controller.isBleMidiLink();
     bool loaded = false;
@@ -184,9 +186,9 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
                     curves = co_await load;
                 }
                 if (alive.expired()) {
-                ui.closeLoading();
-                co_return false;
-            }
+                    ui.closeLoading();
+                    co_return false;
+                }
                 if (!curves || !*last) {
                     ui.toast(display + QLatin1Char(' ') + cannotLoad);
                 } else if (!firmwareTakesCaptureKind((*last)->type, controller.firmwareVersion)) {
@@ -201,9 +203,9 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
                     auto header = presets::sendDataHeaderToDevice(*link, info.blackboxInfoBytes(), 0, slot);
                     const std::optional<QByteArray> sent = co_await header;
                     if (alive.expired()) {
-                ui.closeLoading();
-                co_return false;
-            }
+                        ui.closeLoading();
+                        co_return false;
+                    }
                     if (!sent) {
                         ui.toast(captureText(CaptureText::tryAgain, lang));
                         setLoadState(ui, 3);
@@ -218,9 +220,9 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
                                                                    info.imageType, info.type == 2, 0, slot, progress);
                         const bool accepted = co_await data;
                         if (alive.expired()) {
-                ui.closeLoading();
-                co_return false;
-            }
+                            ui.closeLoading();
+                            co_return false;
+                        }
                         if (accepted) {
                             if (record) {
                                 std::vector<float> all = floats(values.first);
@@ -232,9 +234,9 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
                                                                  SpecCmdSendStatus::loadSuccess, slotData(slot));
                             co_await status;
                             if (alive.expired()) {
-                ui.closeLoading();
-                co_return false;
-            }
+                                ui.closeLoading();
+                                co_return false;
+                            }
                             controller.refreshPresetEditFlags();
                             setLoadState(ui, 2);
                             ui.toast(display + QLatin1Char(' ') + captureText(CaptureText::importComplete, lang));
@@ -252,9 +254,9 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
         setLoadState(ui, 3);
     }
     if (alive.expired()) {
-                ui.closeLoading();
-                co_return false;
-            }
+        ui.closeLoading();
+        co_return false;
+    }
     const QString operation = QStringLiteral("loadCaptureIntoSlot");
     auto finish = finishSlotFlow(*link, ble, ui, operation, error, CaptureText::importFailed);
     co_await finish;
@@ -280,17 +282,17 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot
         auto request = sendCaptureSlotDelete(*link, slot);
         const bool accepted = co_await request;
         if (alive.expired()) {
-                ui.closeLoading();
-                co_return false;
-            }
+            ui.closeLoading();
+            co_return false;
+        }
         if (accepted) {
             if (slot >= 0 && slot < controller.blackBoxList0.size()) {
                 auto read = links::getBlackboxInfo(*link, 0, slot);
                 auto info = co_await read;
                 if (alive.expired()) {
-                ui.closeLoading();
-                co_return false;
-            }
+                    ui.closeLoading();
+                    co_return false;
+                }
                 storeQt40Slot(controller, slot, info);
             }
             auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
@@ -310,9 +312,9 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot
         error = errorText(e);
     }
     if (alive.expired()) {
-                ui.closeLoading();
-                co_return false;
-            }
+        ui.closeLoading();
+        co_return false;
+    }
     const QString operation = QStringLiteral("resetCaptureSlot");
     auto finish = finishSlotFlow(*link, ble, ui, operation, error, CaptureText::clearFailed);
     co_await finish;
