@@ -1,4 +1,5 @@
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
+#include "app/families/rb7k/home/rb7k_capture_slots.h"
 
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_controller.h"
@@ -97,6 +98,9 @@ Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &c) {
     QPointer<control::Rb7kController> controller(&c);
     Rb7kHomeHooks hooks;
     hooks.leaveDevicePage = [](QWidget *) { home::appShellModel().showDeviceListPage(); };
+    hooks.openCaptureDialog = [controller](QWidget *) {
+        if (controller) openImageSlotDialog(*controller);
+    };
     // The header's gear opens the desktop settings panel over the page; without a controller it falls back
     // to the settings tab.
     hooks.openSettings = [controller](QWidget *context) {
