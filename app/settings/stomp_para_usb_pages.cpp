@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -142,7 +143,8 @@ ParaSettingsPage::ParaSettingsPage(control::StompController *controller, QWidget
         auto *marker = new QLabel(row);
         marker->setObjectName(QStringLiteral("vernier"));
         const int side = std::max(8, controls::wi(40));
-        const QPixmap vp = controls::assetPixmap(kVernier, QSize(side, side));
+        // The marker points at its row's text.
+        const QPixmap vp = controls::assetPixmap(kVernier, QSize(side, side)).transformed(QTransform().rotate(-90));
         if (!vp.isNull()) marker->setPixmap(vp);
         else marker->setText(QStringLiteral("\u25B6"));
         marker->setFixedWidth(side + 4);
@@ -306,6 +308,7 @@ UsbRoutingPage::UsbRoutingPage(control::StompController *controller, QWidget *pa
         auto *f = new controls::SegmentedFader(c, col);
         f->setObjectName(index == 0 ? QStringLiteral("recLevelFader") : QStringLiteral("playLevelFader"));
         f->setMinimumHeight(controls::wi(800));
+        f->setMinimumWidth(controls::wi(96 + 2 * 170));
         v->addWidget(f, 1, Qt::AlignHCenter);
         auto *caption = textLabel(name, 36, 700, QStringLiteral("white"), col);
         caption->setAlignment(Qt::AlignCenter);
@@ -340,6 +343,10 @@ UsbRoutingPage::UsbRoutingPage(control::StompController *controller, QWidget *pa
 
     m_loopbackColumn = new QWidget(this);
     m_loopbackColumn->setObjectName(QStringLiteral("loopbackColumn"));
+    // Its room stays when it hides, so the other columns do not jump with the mode.
+    QSizePolicy keep = m_loopbackColumn->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_loopbackColumn->setSizePolicy(keep);
     auto *lv = new QVBoxLayout(m_loopbackColumn);
     lv->setContentsMargins(0, 0, 0, 0);
     lv->setSpacing(controls::wi(40));

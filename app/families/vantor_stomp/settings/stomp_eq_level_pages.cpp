@@ -133,6 +133,8 @@ GlobalEqPanel::GlobalEqPanel(control::StompController *controller, bool sectionF
         auto *f = new controls::SegmentedFader(c, col);
         f->setObjectName(QStringLiteral("eqFader%1").arg(i));
         f->setMinimumHeight(controls::wi(sectionForm ? 700 : 900));
+        // Room beside the thumb for the value bubble.
+        f->setMinimumWidth(controls::wi(96 + 2 * 170));
         m_faders[std::size_t(i)] = f;
         v->addWidget(f, 1, Qt::AlignHCenter);
         auto *name = label(QString::fromLatin1(kBands[i].name), 36, 700, QStringLiteral("white"), col);

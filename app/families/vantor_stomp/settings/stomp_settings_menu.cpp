@@ -5,6 +5,7 @@
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/titled_page.h"
 #include "app/controls/view_helpers.h"
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
 #include "app/families/vantor_stomp/settings/stomp_eq_level_pages.h"
@@ -34,7 +35,17 @@ namespace zyvo::families::vantor_stomp {
 
 namespace {
 
-constexpr double kBoxWidth = 1300, kBoxHeight = 1178, kTitleHeight = 196, kMenuWidth = 360;
+// Design sizes. On a desktop window the design box would leave the hosted pages too little room, so the box
+// grows to what the window offers (see dialogSize).
+constexpr double kBoxWidth = 1300, kBoxHeight = 1178, kTitleHeight = 196, kMenuWidth = 480;
+
+QSize dialogSize() {
+    QWidget *host = controls::DialogLayer::instance().host();
+    const QSize avail = host ? host->size() : QSize(1600, 1000);
+    const int w = std::max(controls::wi(kBoxWidth), std::min(int(avail.width() * 0.92), controls::wi(2000)));
+    const int h = std::max(controls::wi(kBoxHeight), std::min(int(avail.height() * 0.92), controls::wi(1640)));
+    return {std::max(320, std::min(w, avail.width())), std::max(280, std::min(h, avail.height()))};
+}
 
 QLabel *plainLabel(const QString &text, double size, int weight, const QString &colour, QWidget *parent) {
     auto *l = new QLabel(text, parent);
@@ -66,13 +77,13 @@ public:
         auto *h = new QHBoxLayout(this);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(0);
-        h->addSpacing(controls::wi(controls::pickAdaptiveSize(80, 40)));
-        const int icon = std::max(10, controls::wi(108));
+        h->addSpacing(controls::wi(controls::pickAdaptiveSize(40, 40)));
+        const int icon = std::max(10, controls::wi(72));
         h->addWidget(picture(QStringLiteral("assets/image/settings/") + e.icon, QSize(icon, icon), this));
-        h->addSpacing(controls::wi(56));
+        h->addSpacing(controls::wi(28));
         m_label = plainLabel(e.label, controls::pickAdaptiveSize(30, 28), 400, QStringLiteral("#BBBBBB"), this);
         h->addWidget(m_label, 1);
-        h->addSpacing(controls::wi(56));
+        h->addSpacing(controls::wi(16));
     }
     void setSelected(bool on) {
         m_selected = on;
@@ -188,12 +199,13 @@ void FactoryInfoPage::rebuild() {
 
 QWidget *buildSettingsMenuPage(int index, control::StompController *controller) {
     switch (index) {
+    // The tuner, looper and display panels carry their own section titles.
     case 0:
         if (!controller) return section(QStringLiteral("Tuner:"), new QWidget);
-        return section(QStringLiteral("Tuner:"), new tools::TunerSettingsPanel(tools::tunerDevice(*controller)));
+        return new tools::TunerSettingsPanel(tools::tunerDevice(*controller));
     case 1:
         if (!controller) return section(QStringLiteral("Loop:"), new QWidget);
-        return section(QStringLiteral("Loop:"), new tools::LooperSection(*controller));
+        return new tools::LooperSection(*controller);
     case 2: return settings::newFootswitchSettingsTab(controller);
     case 3: return newGlobalEqSection(controller);
     case 4: return newLevelSection(controller);
@@ -201,8 +213,13 @@ QWidget *buildSettingsMenuPage(int index, control::StompController *controller) 
     case 6: return settings::newIoModeSettingsTab(controller);
     case 7: return settings::newMidiSettingsTab(controller);
     case 8: return settings::newParaSettingsTab(controller);
-    case 9: return section(QStringLiteral("Display:"), settings::newDisplaySettingDialogWidget(controller));
-    case 10: return section(QStringLiteral("Quick Block:"), new tools::QuickBlockPage(controller));
+    case 9: return settings::newDisplaySettingDialogWidget(controller);
+    case 10: {
+        // Inside the dialog the page's own title bar and back button have nowhere to go back to.
+        auto *page = new tools::QuickBlockPage(controller);
+        if (page->frame() && page->frame()->titleBar()) page->frame()->titleBar()->hide();
+        return section(QStringLiteral("Quick Block:"), page);
+    }
     case 11: return section(FactoryInfoPage::pageLabel(), new FactoryInfoPage(controller));
     default: return nullptr;
     }
@@ -219,7 +236,7 @@ SettingsMenuDialog::SettingsMenuDialog(control::StompController *controller, QWi
     : QWidget(parent), m_controller(controller) {
     setObjectName(QString::fromLatin1(kTag));
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(std::max(320, controls::wi(kBoxWidth)), std::max(280, controls::wi(kBoxHeight)));
+    setFixedSize(dialogSize());
 
     m_titleBar = new QWidget(this);
     m_titleBar->setObjectName(QStringLiteral("settingsTitleBar"));
@@ -252,6 +269,9 @@ SettingsMenuDialog::SettingsMenuDialog(control::StompController *controller, QWi
     }
     m_pageArea = new QWidget(m_body);
     m_pageArea->setObjectName(QStringLiteral("settingsPageArea"));
+    // The pages are drawn on the dialog's dark panel, not over the page behind it.
+    m_pageArea->setAttribute(Qt::WA_StyledBackground);
+    m_pageArea->setStyleSheet(QStringLiteral("#settingsPageArea { background: #1E1E1E; }"));
     auto *pl = new QVBoxLayout(m_pageArea);
     pl->setContentsMargins(0, 0, 0, 0);
     layoutBody();
@@ -282,7 +302,7 @@ void SettingsMenuDialog::layoutBody() {
     m_titleBar->setGeometry(0, 0, width(), titleH);
     m_body->setGeometry(0, titleH, width(), height() - titleH);
     const int menuLeft = std::max(60, controls::wi(kMenuWidth));
-    const int rowW = std::min(std::max(60, controls::wi(720)), menuLeft);
+    const int rowW = menuLeft;
     m_menu->setGeometry(0, 0, rowW, m_body->height());
     // Twelve rows share the body height in equal parts whatever the window height.
     const int n = int(m_rows.size());
@@ -310,12 +330,14 @@ void SettingsMenuDialog::paintEvent(QPaintEvent *) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x44, 0x44, 0x44, 153));
     p.drawRoundedRect(QRectF(rect()), controls::w(8), controls::w(8));
-    QPainterPath bar;
+    // The title bar: top corners rounded, its bottom edge straight.
     const QRectF barRect(0, 0, width(), m_titleBar->height());
     const double r = controls::w(32);
-    bar.addRoundedRect(barRect, r, r);
-    bar.addRect(QRectF(0, barRect.height() / 2, width(), barRect.height() / 2));
-    p.fillPath(bar.simplified(), QColor(0x99, 0x99, 0x99, 26));
+    p.save();
+    p.setClipRect(barRect);
+    p.setBrush(QColor(0x99, 0x99, 0x99, 26));
+    p.drawRoundedRect(barRect.adjusted(0, 0, 0, r), r, r);
+    p.restore();
 }
 
 void buildSettingsMenuDialog(control::StompController *controller) {
