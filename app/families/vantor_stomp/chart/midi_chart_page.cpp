@@ -136,6 +136,35 @@ private:
     bool m_bottomLine = false;
 };
 
+// The round search button of a model-select row, drawn as a magnifier in the accent colour.
+class SearchButton : public QPushButton {
+public:
+    SearchButton(QColor accent, QWidget *parent) : QPushButton(parent), m_accent(accent) {
+        setCursor(Qt::PointingHandCursor);
+        setFlat(true);
+        setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double s = std::min(width(), height());
+        const double pen = std::max(1.5, s * 0.07);
+        p.setPen(QPen(m_accent, pen));
+        p.setBrush(underMouse() ? QColor(m_accent.red(), m_accent.green(), m_accent.blue(), 40) : Qt::transparent);
+        p.drawEllipse(QRectF(pen, pen, s - 2 * pen, s - 2 * pen));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(m_accent, pen * 1.3, Qt::SolidLine, Qt::RoundCap));
+        const QRectF glass(s * 0.28, s * 0.26, s * 0.34, s * 0.34);
+        p.drawEllipse(glass);
+        p.drawLine(QPointF(s * 0.57, s * 0.56), QPointF(s * 0.72, s * 0.72));
+    }
+
+private:
+    QColor m_accent;
+};
+
 QWidget *panelFrame(QWidget *content, QWidget *header, QWidget *parent) {
     auto *v = new QVBoxLayout(parent);
     v->setContentsMargins(controls::wi(30), controls::wi(30), controls::wi(30), controls::wi(30));
@@ -272,15 +301,10 @@ MidiChartPage::MidiChartPage(const catalog::StompCatalogueState *state, QWidget 
         auto *row = new ChartRow({QString::number(i + 1), r.name, ccCellText(i), r.range}, false, i + 1 < m_rows.size(), content);
         row->setObjectName(QStringLiteral("chartRow%1").arg(i));
         if (r.valueListButton) {
-            auto *b = new QPushButton(QStringLiteral("\U0001F50D"), row);
+            auto *b = new SearchButton(accent, row);
             b->setObjectName(QStringLiteral("valueListButton"));
-            b->setCursor(Qt::PointingHandCursor);
-            const int side = std::max(16, controls::wi(80));
+            const int side = std::max(22, controls::wi(80));
             b->setFixedSize(side, side);
-            b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 2px solid %1; border-radius: %2px; font-size: %3px; }")
-                                 .arg(accent.name())
-                                 .arg(side / 2)
-                                 .arg(std::max(8, side / 2)));
             const EffectBlockType type = *r.valueListButton;
             const ChartModelLists lists = m_lists;
             connect(b, &QPushButton::clicked, this, [type, lists] { showModelValueList(type, lists); });

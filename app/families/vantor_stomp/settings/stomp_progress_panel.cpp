@@ -48,6 +48,42 @@ QString progressPercentText(double percent) {
 }
 
 namespace {
+// The ring with the percent in its centre, painted by the ring itself so no background of the page hides it.
+class RingView : public QWidget {
+public:
+    RingView(ProgressPanel *panel, ProgressPanelModel *model) : QWidget(panel), m_panel(panel), m_model(model) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double stroke = std::max(2.0, controls::w(10));
+        const QRectF r = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(255, 255, 255, 60), stroke));
+        p.drawEllipse(r);
+        const int state = m_model ? m_model->state() : 0;
+        const double fraction = m_model ? std::clamp(m_model->percent() / 100.0, 0.0, 1.0) : 0.0;
+        p.setPen(QPen(Qt::white, stroke, Qt::SolidLine, Qt::RoundCap));
+        if (state == 1) p.drawArc(r, 90 * 16, -int(fraction * 360 * 16));
+        else if (state == 2) p.drawEllipse(r);
+        if (m_panel->percentShown()) {
+            QFont f = font();
+            f.setPixelSize(std::max(8, controls::sp(38)));
+            p.setFont(f);
+            p.setPen(QColor(0xFFF1F1F1u));
+            p.drawText(r, Qt::AlignCenter, m_panel->percentText());
+        }
+    }
+
+private:
+    ProgressPanel *m_panel;
+    ProgressPanelModel *m_model;
+};
+
 QLabel *line(double size, const QString &colour, QWidget *parent) {
     auto *l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
@@ -70,9 +106,8 @@ ProgressPanel::ProgressPanel(ProgressPanelModel *model, std::optional<bool> chin
     m_message = line(50, QStringLiteral("#9EEDEA"), this);
     m_message->setObjectName(QStringLiteral("progressMessage"));
     v->addWidget(m_message);
-    m_ring = new QWidget(this);
-    m_ring->setFixedSize(std::max(24, controls::wi(180)), std::max(24, controls::wi(180)));
-    m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_ring = new RingView(this, m_model);
+    m_ring->setFixedSize(std::max(48, controls::wi(180)), std::max(48, controls::wi(180)));
     v->addWidget(m_ring, 0, Qt::AlignHCenter);
     v->addSpacing(controls::wi(40));
     m_state = line(46, QStringLiteral("#F1F1F1"), this);
@@ -95,7 +130,6 @@ QString ProgressPanel::percentText() const { return m_model ? progressPercentTex
 
 QSize ProgressPanel::sizeHint() const { return {controls::wi(900), QWidget::sizeHint().height()}; }
 
-QRectF ProgressPanel::ringRect() const { return QRectF(m_ring->geometry()).adjusted(2, 2, -2, -2); }
 
 void ProgressPanel::rebuild() {
     const QString message = m_model ? m_model->message() : QString();
@@ -107,30 +141,9 @@ void ProgressPanel::rebuild() {
     const auto note = m_model ? m_model->note() : std::nullopt;
     m_note->setVisible(note.has_value());
     m_note->setText(note.value_or(QString()));
-    update();
+    m_ring->update();
 }
 
-void ProgressPanel::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = ringRect();
-    const double stroke = std::max(2.0, controls::w(10));
-    p.setPen(QPen(QColor(255, 255, 255, 60), stroke));
-    p.drawEllipse(r.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2));
-    const double fraction = m_model ? std::clamp(m_model->percent() / 100.0, 0.0, 1.0) : 0.0;
-    p.setPen(QPen(Qt::white, stroke, Qt::SolidLine, Qt::RoundCap));
-    if (m_model && m_model->state() == 1) {
-        p.drawArc(r.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2), 90 * 16, -int(fraction * 360 * 16));
-    } else if (m_model && m_model->state() == 2) {
-        p.drawEllipse(r.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2));
-    }
-    if (percentShown()) {
-        QFont f = font();
-        f.setPixelSize(std::max(8, controls::sp(38)));
-        p.setFont(f);
-        p.setPen(QColor(0xFFF1F1F1u));
-        p.drawText(r, Qt::AlignCenter, percentText());
-    }
-}
+void ProgressPanel::paintEvent(QPaintEvent *) {}
 
 } // namespace zyvo::families::vantor_stomp

@@ -58,7 +58,6 @@ protected:
 
 private:
     void rebuild();
-    QRectF ringRect() const;
     ProgressPanelModel *m_model = nullptr;
     bool m_chinese = false;
     QLabel *m_message = nullptr;
