@@ -278,6 +278,8 @@ QWidget *newMidiSettingsRoutePage(control::StompController *controller, QWidget 
         auto *chart = new QPushButton(QStringLiteral("CC Chart"));
         chart->setObjectName(QStringLiteral("midiChartButton"));
         chart->setCursor(Qt::PointingHandCursor);
+        chart->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        chart->setFixedHeight(std::max(20, controls::wi(96)));
         chart->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; border-radius: %2px;"
                                             " padding: 2px 10px; font-size: %3px; }")
                                  .arg(kAccent.name())
