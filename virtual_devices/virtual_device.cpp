@@ -387,7 +387,7 @@ QByteArray VirtualDevice::irSampleBytes(int slot) const {
 
 void VirtualDevice::registerIrCommand87(int slotCount) {
     // Reads: [lo7, hi7, 8] the checksum and name; [lo, hi, 0] the samples. Writes: [lo, hi, 6] the name
-    // record, [lo, hi, 2] the samples.
+    // record, [lo, hi, 2] the samples, [user index lo, hi, 12] deletes a user slot.
     onPackagedRead(87, [this, slotCount](const QByteArray &params) -> std::optional<QByteArray> {
         const int sub = byteAt(params, 2);
         const int slot = sub == 8 ? (byteAt(params, 0) & 0x7F) | ((byteAt(params, 1) & 0x7F) << 7)
@@ -398,13 +398,19 @@ void VirtualDevice::registerIrCommand87(int slotCount) {
         return std::nullopt;
     });
     onPackagedWrite(87, [this, slotCount](const QByteArray &params, const QByteArray &data) {
-        const int slot = byteAt(params, 0) | (byteAt(params, 1) << 8);
+        int slot = byteAt(params, 0) | (byteAt(params, 1) << 8);
         const int sub = byteAt(params, 2);
+        // A delete names the user slot by its index among the user slots.
+        if (sub == 12) slot += irFirstUserSlot;
         if (slot >= slotCount || slot >= int(irSlots.size())) return false;
         IrSlot &s = irSlots[std::size_t(slot)];
         if (sub == 6) {
             if (data.size() < 36) return false;
             s.name = data.mid(4, 32);
+        } else if (sub == 12) {
+            if (slot < irFirstUserSlot) return false;
+            s.name = nameBlock(QStringLiteral("--------"));
+            s.samples.clear();
         } else if (sub == 2) {
             s.samples.assign(std::size_t(data.size() / 4), 0.0f);
             for (std::size_t i = 0; i < s.samples.size(); ++i) s.samples[i] = qFromLittleEndian<float>(data.constData() + 4 * i);

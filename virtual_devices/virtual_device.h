@@ -120,6 +120,8 @@ public:
         std::vector<float> samples;             // 2048 values (empty: a unit impulse is answered)
     };
     std::vector<IrSlot> irSlots;
+    // Where the user slots begin (a delete counts from here).
+    int irFirstUserSlot = 60;
     // Captured-model slot headers (BlackboxInfoT, 128 bytes each) of kind 0 and kind 1.
     std::vector<QByteArray> blackbox[2];
 

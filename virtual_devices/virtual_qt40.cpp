@@ -1,8 +1,12 @@
 #include "virtual_devices/virtual_qt40.h"
 
 #include "app/catalog/chain_blocks.h"
+#include "app/catalog/qt40_models.h"
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zyvo::virtual_devices {
 
@@ -69,6 +73,9 @@ VirtualQt40::VirtualQt40() {
         settings = *record;
         return QByteArray(1, '\0');
     });
+    // The slot command (module and status: start, end, reset or change success of an IR or model slot)
+    // is taken and answered with what it carried, so a transfer does not wait out its time-outs.
+    onFramed(117, 1, [](const VirtualRequest &r) -> std::optional<QByteArray> { return r.payload; });
     onRaw(0x00, [this](const VirtualRequest &) -> std::optional<QByteArray> {
         if (!versionStatus) return std::nullopt;
         return versionReply();
@@ -114,6 +121,17 @@ VirtualQt40::VirtualQt40() {
         for (auto &p : editBuffer) {
             p[kTempoHighOffset] = char(byteAt(r.payload, 2) & 0x7F);
             p[kTempoLowOffset] = char(byteAt(r.payload, 3) & 0x7F);
+        }
+        // The synced delays follow the tempo: a quarter note for each delay's time and a dotted eighth for
+        // its right time, as the delay-time record reports them.
+        const int bpm = ((byteAt(r.payload, 2) & 0x7F) << 7) | (byteAt(r.payload, 3) & 0x7F);
+        if (bpm > 0 && record120.size() >= 12) {
+            const int quarter = std::min(0xFFFF, int(std::lround(60000.0 / bpm)));
+            const int dottedEighth = int(std::lround(quarter * 0.75));
+            for (int i = 0; i < 3; ++i) {
+                record120[4 * i] = char(quarter & 0xFF), record120[4 * i + 1] = char(quarter >> 8);
+                record120[4 * i + 2] = char(dottedEighth & 0xFF), record120[4 * i + 3] = char(dottedEighth >> 8);
+            }
         }
         return QByteArray(1, '\0');
     });
@@ -164,21 +182,74 @@ VirtualQt40::VirtualQt40() {
     registerIrCommand87(kIrSlotCount);
 }
 
+namespace {
+
+// How many values a chooser parameter of the catalogue takes; none for a knob or slider.
+std::optional<int> choiceCount(const catalog::ModelParam &p) {
+    using K = catalog::ParamControlKind;
+    switch (p.kind) {
+    case K::ampInput2: return 2;
+    case K::ampInput4: return 8;
+    case K::modKey: return 12;
+    case K::efxModel: return 4;
+    case K::verticalSwitch:
+    case K::horiSwitch: return 2;
+    default: break;
+    }
+    if (!p.optionLabels.isEmpty()) return int(p.optionLabels.size());
+    return std::nullopt;
+}
+
+// A factory block keeps its choosers inside their choices, as a real device's factory presets do: the
+// spread-out test values would otherwise land beyond the option lists.
+void keepChoicesInRange(catalog::Qt40BlockType kind, int model, char *params) {
+    const auto models = catalog::qt40ModelsForBlockType(kind);
+    if (model < 0 || model >= models.size()) return;
+    for (const auto &p : models[model].params) {
+        const int at = int(p.index);
+        if (at < 0 || at >= 15) continue;
+        if (const auto count = choiceCount(p); count && *count > 0) params[at] = char(quint8(params[at]) % *count);
+    }
+    // The older amps' power-amp kind (parameter 8) is one of five.
+    if (kind == catalog::Qt40BlockType::amp && model < 28) params[8] = char(quint8(params[8]) % 5);
+}
+
+} // namespace
+
 QByteArray VirtualQt40::makePreset(int n, int sceneIndex) {
     codec::PresetRecord343 r;
     QByteArray blocks(kBlockSize * kBlockCount, '\0');
     const auto &chain = defaultChain();
     for (int slot = 0; slot < kBlockCount; ++slot) {
         char *b = blocks.data() + kBlockSize * slot;
-        if (slot < chain.size()) {
+        // The serial layout turns the chain round at slots 7 and 8: they hold no block, and the chain goes on
+        // from slot 9 on the second row.
+        const bool turn = catalog::isSpacerSlot(0, slot).value_or(false);
+        const int at = slot < 7 ? slot : slot - 2;
+        if (!turn && at < chain.size()) {
+            const auto kind = chain[at];
+            const int models = int(catalog::qt40ModelsForBlockType(kind).size());
             b[0] = char(((slot + n) % 4 == 3) ? catalog::kQt40BlockOffByte : catalog::kQt40BlockOnByte);
-            b[1] = char(catalog::qt40BlockCode(chain[slot]) & 0x1F);
-            b[2] = char((n + slot) % 5);
+            b[1] = char(catalog::qt40BlockCode(kind) & 0x1F);
+            b[2] = char((n + slot) % std::clamp(models, 1, 5));
             for (int p = 3; p < kBlockSize; ++p) b[p] = char((n * 7 + slot * 5 + p * 3 + sceneIndex * 11) % 101);
+            keepChoicesInRange(kind, quint8(b[2]), b + 3);
         } else {
             b[0] = char(catalog::kQt40BlockOffByte);
             b[1] = char(catalog::qt40BlockCode(catalog::Qt40BlockType::empty) & 0x1F);
         }
+    }
+    // The second factory preset also holds a send/return block (in branch mode) and an empty place, so
+    // that every kind of block editor can be reached on the virtual device.
+    if (n == 1) {
+        char *sr = blocks.data() + kBlockSize * 11;
+        sr[0] = char(catalog::kQt40BlockOnByte);
+        sr[1] = char(catalog::qt40BlockCode(catalog::Qt40BlockType::sr) & 0x1F);
+        sr[2] = 0;
+        sr[3] = 1, sr[4] = char(50 + 10 * sceneIndex), sr[5] = 60;
+        char *place = blocks.data() + kBlockSize * 12;
+        place[0] = char(catalog::kQt40BlockOffByte);
+        place[1] = char(catalog::qt40BlockCode(catalog::Qt40BlockType::bp) & 0x1F);
     }
     r.blocks.setData(blocks);
     r.layoutMode.setValue(0);
@@ -359,6 +430,7 @@ void VirtualQt40::onControlChange(int channel, int controller, int value) {
         if (m_extraItem >= 0 && m_extraItem < 10) setEditByte(kExtrasOffset + m_extraItem, value);
         return;
     case 100: setEditByte(kLevelOffset, value); return;
+    case 67: setEditByte(kBlockSize * blockSlot + 2, value); return; // the selected block's model
     default:
         if (controller >= 68 && controller <= 82) setEditByte(kBlockSize * blockSlot + 3 + (controller - 68), value);
         return;

@@ -1,6 +1,7 @@
 #include "app/control/family_app_objects.h"
 
 #include "app/control/qt40_controller.h"
+#include "app/control/qt40_ir_side.h"
 #include "app/frame/service_registry.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_transports.h"
@@ -21,6 +22,7 @@ std::shared_ptr<Qt40Controller> newQt40Controller(Qt40ControllerOptions options)
         options.link = &own;
     }
     controller->attachToLink(options.link);
+    installQt40IrFileActions(*controller);
     // The device's slot synchronising reports: syncing dialog, the named slots read again.
     Qt40Controller *c = controller.get();
     SlotSyncHandler::Hooks sync;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 #include <vector>
 
@@ -17,8 +18,18 @@ struct IrSlotListEntry {
     QByteArray nameBlock; // 32 bytes
     std::vector<double> samples;
 
-    QString storedName() const { return codec::bytesToText(nameBlock); }
+    // Names this app writes are UTF-8; a block that is not valid UTF-8 is read a byte per character.
+    QString storedName() const;
 };
+
+inline QString IrSlotListEntry::storedName() const {
+    QByteArray bytes = nameBlock;
+    while (!bytes.isEmpty() && bytes.back() == '\0') bytes.chop(1);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0')) return codec::bytesToText(nameBlock);
+    return text.trimmed();
+}
 
 // "--------" marks a slot without an IR.
 inline bool isEmptyIrSlotName(const QString &displayName) { return displayName == QLatin1String("--------"); }

@@ -5,7 +5,9 @@
 #include "app/ir/ir_wav_record.h"
 #include "engine/timers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -36,6 +38,28 @@ void writeCachedSamples(const QString &path, const IrSlotListEntry &entry, const
 }
 
 } // namespace
+
+QString cachedIrFilePath(const QString &folder, int slot, const QString &displayName) {
+    return QDir(folder).filePath(ir::irCacheFileName(slot, displayName));
+}
+
+bool writeCachedIrFile(const QString &folder, const IrSlotListEntry &entry, const QString &displayName) {
+    if (entry.samples.size() < std::size_t(codec::kIrSampleCount) || displayName.isEmpty()) return false;
+    ir::IrBinRecord rec;
+    rec.value.setValue(1);
+    rec.slot.setValue(entry.slot);
+    rec.name.setData(ir::irNameBlockCut(displayName));
+    rec.setSamples(entry.samples);
+    const QByteArray bytes = rec.toBytes();
+    QSaveFile out(cachedIrFilePath(folder, entry.slot, displayName));
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
+
+bool deleteCachedIrFile(const QString &folder, int slot, const QString &displayName) {
+    if (displayName.isEmpty()) return true;
+    QFile file(cachedIrFilePath(folder, slot, displayName));
+    return !file.exists() || file.remove();
+}
 
 QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRead spec) {
     using List = QList<std::optional<IrSlotListEntry>>;

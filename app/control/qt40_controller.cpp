@@ -1,4 +1,5 @@
 #include "app/control/qt40_controller.h"
+#include "app/control/qt40_cc_handler.h"
 #include "app/control/qt40_record120_refresh.h"
 
 #include "app/codec/record_hash.h"
@@ -75,6 +76,7 @@ void setBlockByte(Qt40PresetRecord &preset, int n, int offset, int value) {
 Qt40Controller::Qt40Controller(QObject *parent) : FamilyController(parent) {
     presetNameText.setText(QStringLiteral("--"));
     m_presets.resize(kPresetTotal);
+    m_ccHandler = std::make_unique<Qt40DeviceCcHandler>(*this);
     wireRecord120Refresh(*this);
 }
 
@@ -294,11 +296,8 @@ QString Qt40Controller::cabOrIrName(bool isCab, std::optional<int> blockIndex) {
         bytes = cabBlockParamBytes();
     }
     if (!bytes) return QString();
-    const int index = cabIrSlotIndex(isCab, bytes);
-    if (!isCab && index >= m_userIrEntries.size()) return QString();
-    if (index >= m_cabEntries.size()) return QString();
-    const auto &entry = isCab ? m_cabEntries[index] : m_userIrEntries[index];
-    return entry ? irSlotDisplayName(entry->storedName()) : QString();
+    // Both sides number their slots alike: factory cabinets first, then the user IRs.
+    return irSlotNameQt40(cabIrSlotIndex(isCab, bytes));
 }
 
 void Qt40Controller::refreshCabIrTextFieldQt40(bool isCab, std::optional<QString> name, bool refresh) {

@@ -26,6 +26,8 @@
 
 namespace zyvo::control {
 
+class Qt40DeviceCcHandler;
+
 // The first family's device state as the device reports it (command 21): block slot, preset number in
 // two 7-bit halves, scene.
 class Qt40DeviceState : public codec::StructNode {
@@ -143,6 +145,41 @@ public:
     QList<std::optional<IrSlotListEntry>> cabModelEntriesQt40() const { return m_cabEntries; }
     QList<std::optional<IrSlotListEntry>> userIrEntriesQt40() const { return m_userIrEntries; }
     void setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user);
+    // A side's slot list is the factory list followed by the user list; slot n's entry, none outside them.
+    const std::optional<IrSlotListEntry> *irSlotListEntry(int slot) const;
+    // The display name of slot n ("" outside the lists or for an unread place).
+    QString irSlotNameQt40(int slot) const;
+    int irSlotCountQt40() const { return int(m_cabEntries.size() + m_userIrEntries.size()); }
+
+    // ---- the home page's IR panels (left side = the cab byte, right side = the IR byte) ----
+    // The side's byte of the cabinet block, none while the chain has no cabinet block.
+    std::optional<int> cabByteQt40(int byte);
+    // Writes the slot byte of the side and sends it (byte index + 65), refreshes the side's name and raises
+    // its changing flag.
+    void selectCabOrIrSlot(int slot, bool leftSide);
+    // Microphone (or pickup) and microphone position of the side.
+    void setMicChoiceQt40(int index, bool leftSide);
+    void setMicPositionQt40(int value, bool leftSide);
+    // Any byte of the cabinet block, value rounded and clamped to 0..100, sent as byte index + 65.
+    void setCabParamByteQt40(int byte, int value);
+    // Set for 3.6 s after each change on a side.
+    void raiseCabListFlag();
+    void raiseIrListFlag();
+    bool cabListChanging() const { return m_cabListChanging; }
+    bool irListChanging() const { return m_irListChanging; }
+    static constexpr int kIrChangingMs = 3600;
+    // The reset button: deletes the side's user IR on the device and in the controller's list. False when
+    // nothing was deleted (a factory slot, a busy IR transfer, a refused request).
+    QCoro::Task<bool> delectIR(bool leftSide);
+    // The name field was submitted or left: renames the side's user IR on the device and in the cache.
+    QCoro::Task<bool> onIRNameSubmitted(bool leftSide);
+    // The device's IR load state; 2 when no IR transfer is under way.
+    std::function<int()> irLoadState = [] { return 2; };
+    // Import and export of the side's IR; set by whoever can reach the audio file plugin (none: a toast).
+    std::function<QCoro::Task<void>(bool leftSide)> importIrAction;
+    std::function<QCoro::Task<void>(bool leftSide, int micIndex)> exportIrAction;
+    QCoro::Task<void> loadIR(bool leftSide);
+    QCoro::Task<void> exportIRDataActual(bool leftSide, int micIndex);
 
     // ---- control-change writes ----
     // Channel 15, 10 ms after the packet; nothing without a control number or link.
@@ -263,7 +300,6 @@ public:
     QCoro::Task<std::optional<QByteArray>> fetchOneScene(QString name, int command, QByteArray params, int timeout);
     QCoro::Task<Qt40PresetGroupPtr> refreshCurrentPreset(bool option = true, bool onlyRequested = false, bool merge = false,
                                                          std::optional<int> scene = std::nullopt);
-    void onPresetSlotControlChange(const QByteArray &message);
     QCoro::Task<void> onDevicePresetChanged(QByteArray message);
     QCoro::Task<void> onDeviceSceneDataChanged(QByteArray message);
     bool suppressDevicePresetChange = false;
@@ -272,10 +308,10 @@ public:
     // Cancels the controller's own timer (its disposal; controller_teardown.h).
     void cancelOwnTimers();
     void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
+    // The handler the device's own control changes on the family's channel go to.
+    Qt40DeviceCcHandler &deviceCcHandler() { return *m_ccHandler; }
     // Request 117 reports: the device's own factory reset.
     void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
-    // A control change the device reported on its channel: applied to the state without sending.
-    void applyDeviceControlChange(int controller, int value);
     // Applies a reported settings address and value (block by the high nibble, byte by the low nibble).
     void applyReportedSetting(int address, int value);
 
@@ -415,8 +451,9 @@ private:
     QList<catalog::EffectModel> m_ampEntries;
     int m_busy = 0;
     engine::TimerHandle m_extrasTimer;
-    std::optional<std::pair<qint64, QByteArray>> m_lastCc84, m_lastCc85;
-    std::optional<int> m_reportedSlot, m_reportedAddress, m_reportedTunerCode;
+    std::unique_ptr<Qt40DeviceCcHandler> m_ccHandler;
+    bool m_cabListChanging = false, m_irListChanging = false;
+    engine::TimerHandle m_cabListTimer, m_irListTimer;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -28,8 +28,10 @@ std::optional<int> Qt40IrSlotHost::selectedIrSlot(ir::IrSide side) const {
     return m_controller.cabIrSlotIndex(side == ir::IrSide::Left, bytes);
 }
 
-void Qt40IrSlotHost::markIrChanging(ir::IrSide) {
-    // The first family has no busy time of its own after an IR change; the page redraws.
+void Qt40IrSlotHost::markIrChanging(ir::IrSide side) {
+    // The side's panel shows it as changing for a while, as after a choice from its list.
+    if (side == ir::IrSide::Left) m_controller.raiseCabListFlag();
+    else m_controller.raiseIrListFlag();
     m_controller.notifyUnlessDisposed();
 }
 

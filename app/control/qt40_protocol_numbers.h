@@ -9,6 +9,7 @@ namespace zyvo::control {
 struct Qt40Cc {
     static constexpr int selectBlockSlot = 64;   // value: chain slot 0..15
     static constexpr int blockOnOff = 65;        // 1 on, 0 off, for the slot selected just before
+    static constexpr int reportedBlockModel = 66; // the device's model change of the slot selected just before
     static constexpr int blockModel = 67;        // model byte of the selected slot
     static constexpr int firstBlockParam = 68;   // parameter n of the selected block is firstBlockParam + n
     static constexpr int lastBlockParam = 82;    // parameter 14
@@ -32,6 +33,10 @@ struct Qt40Cc {
 
     // The item number the global switch is sent under.
     static constexpr int globalSwitchItemNumber = 16;
+    // The preset extra item that switches the CTRL/EXP assignment view.
+    static constexpr int ctrlExpItem = 10;
+    // The parameter whose change on a cab or amp block changes the cab and IR names shown.
+    static constexpr int cabIrParam = 7;
     // The looper code of the looper state (the other looper codes: Qt40LooperCode).
     static constexpr int looperStateCode = 2;
     static constexpr int blockParamCount = lastBlockParam - firstBlockParam + 1;
@@ -46,6 +51,27 @@ struct Qt40BlockByte {
     static constexpr int typeCode = 1;   // low five bits
     static constexpr int model = 2;
     static constexpr int firstParam = 3; // parameter n at firstParam + n, sent on Qt40Cc::blockParam(n)
+};
+
+// The cabinet block's bytes as the IR panels use them; each is sent as its byte index + 65 (the block's
+// parameter n = byte - firstParam on Qt40Cc::blockParam(n)).
+struct Qt40CabByte {
+    static constexpr int stereo = 2;
+    static constexpr int leftSlot = 3, leftMic = 4, leftPosition = 5;
+    static constexpr int leftLevel = 6, leftLowCut = 7, leftHighCut = 8, leftPan = 9;
+    static constexpr int rightSlot = 10, rightMic = 11, rightPosition = 12;
+    static constexpr int rightLevel = 13, rightLowCut = 14, rightHighCut = 15, rightPan = 16;
+    // The same meaning on the other side lies this many bytes further.
+    static constexpr int sideStride = rightSlot - leftSlot;
+    static constexpr int onSide(int leftByte, bool left) { return left ? leftByte : leftByte + sideStride; }
+    static constexpr int controlChange(int byte) { return Qt40Cc::blockParam(byte - Qt40BlockByte::firstParam); }
+    static constexpr int firstUserSlot = 60;
+};
+
+// The IR slot requests of command 87 besides the name (6) and sample transfers: deleting a user slot.
+struct Qt40IrRequest {
+    static constexpr int command = 87;
+    static constexpr int deleteSlot = 12;
 };
 
 // The looper field a looperCode names: the loop record's field number less one.

@@ -6,8 +6,12 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zyvo::controls {
 
@@ -66,6 +70,22 @@ ChoiceListView::ChoiceListView(QStringList items, int current, QWidget *parent)
     scroll->setWidget(body);
     m_scroll = scroll;
     outer->addWidget(scroll);
+}
+
+void ChoiceListView::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    if (auto *scroll = qobject_cast<QScrollArea *>(m_scroll); scroll && row(m_current)) {
+        // The layout settles after the first show. Then, as the app's other lists do, the current row
+        // stands three rows below the top: offset = row extent x (index - 3), clamped to the range.
+        QPointer<ChoiceListView> self(this);
+        QMetaObject::invokeMethod(this, [self, scroll] {
+            if (!self) return;
+            QWidget *r = self->row(self->m_current);
+            QScrollBar *bar = scroll->verticalScrollBar();
+            if (!r || !bar) return;
+            bar->setValue(std::clamp(r->height() * (self->m_current - 3), bar->minimum(), bar->maximum()));
+        }, Qt::QueuedConnection);
+    }
 }
 
 QWidget *ChoiceListView::row(int index) const {

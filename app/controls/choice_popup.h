@@ -25,6 +25,10 @@ public:
 signals:
     void chosen(int index);
 
+protected:
+    // A long list opens scrolled so that its current entry is in sight.
+    void showEvent(QShowEvent *e) override;
+
 private:
     QStringList m_items;
     int m_current;

@@ -1,6 +1,7 @@
 #include "app/ir/ir_transfers.h"
 
 #include "app/links/packaged_transfer.h"
+#include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
 namespace zyvo::ir {
@@ -32,6 +33,13 @@ QCoro::Task<bool> sendIrName(links::ProtocolLink &link, int slot, QByteArray nam
     co_return co_await links::sendPackagedData(link, c.command, record, transferOptions(c.header));
 }
 
+QCoro::Task<bool> deleteIrSlotPackaged(links::ProtocolLink &link, int userIndex) {
+    if (userIndex < 0 || userIndex > 0xFFFF) co_return false;
+    constexpr int kDeleteSubCode = 12;
+    const IrCommand c{irWriteNameCommand(0).command, irSlotHeader(userIndex, kDeleteSubCode)};
+    co_return co_await links::sendPackagedData(link, c.command, QByteArray(), transferOptions(c.header));
+}
+
 QCoro::Task<IrSamplesRead> readIrSamples(links::ProtocolLink &link, IrFamily family, int slot, IrProgress onProgress) {
     const IrCommand c = irReadSamplesCommand(family, slot);
     const QByteArray reply =
@@ -50,6 +58,29 @@ QCoro::Task<bool> sendIrSamples(links::ProtocolLink &link, IrFamily family, int 
     const IrCommand c = irWriteSamplesCommand(family, transferSlot);
     co_return co_await links::sendPackagedData(link, c.command, irSamplePayload(samples),
                                                transferOptions(c.header, std::move(onProgress)));
+}
+
+QCoro::Task<IrNameSendResult> setIRCrcAndName(links::ProtocolLink &link, int slot, QByteArray nameBlock) {
+    IrNameSendResult result;
+    std::optional<QByteArray> payload;
+    try {
+        payload = setIrCrcAndNamePayload(slot, nameBlock);
+    } catch (const std::exception &e) {
+        engine::zlog(QString::fromLatin1("setIRCrcAndName error: ") + QString::fromUtf8(e.what()));
+        co_return result;
+    }
+    if (!payload) {
+        engine::zlog(QString::fromLatin1("setIRCrcAndName error: slot out of range ") + QString::number(slot));
+        co_return result;
+    }
+    links::RequestOptions options;
+    options.payload = *payload;
+    options.failAsError = false;
+    result.reply = co_await link.sendAndWaitReply(QString::fromLatin1("setIRCrcAndName"), 9, 1, options);
+    const QVariant data = result.reply.value(QString::fromLatin1("data"));
+    result.success = data.typeId() == QMetaType::QByteArray;
+    if (result.success) result.data = data.toByteArray();
+    co_return result;
 }
 
 } // namespace zyvo::ir

@@ -24,6 +24,10 @@ QCoro::Task<std::unique_ptr<IrCrcNameRecord>> readIrCrcAndName(links::ProtocolLi
 // with CRC 1. False for a name block that is not 32 bytes (nothing sent) or a refused transfer.
 QCoro::Task<bool> sendIrName(links::ProtocolLink &link, int slot, QByteArray nameBlock);
 
+// Deletes a user IR slot (first and second family): command 87 with [index low, index high, 12], the index
+// counted from the family's first user slot. False for a negative index (nothing sent) or a refused transfer.
+QCoro::Task<bool> deleteIrSlotPackaged(links::ProtocolLink &link, int userIndex);
+
 struct IrSamplesRead {
     bool success = false;
     std::vector<float> samples;

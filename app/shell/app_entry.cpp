@@ -92,7 +92,7 @@ void prepareProcess(engine::Engine &engine) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { disposeRunServices(); });
     }
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
-    // The pages' file work (IR export) reaches the audio-file plugin through the app's one channel object.
+    // The pages' IR import and export reach the audio-file plugin through the app's one channel object.
     appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
     std::set_terminate([] {
         onZoneError(std::current_exception(), currentStackText());

@@ -2,6 +2,7 @@
 
 #include "app/control/device_connection.h"
 #include "app/control/qt40_controller.h"
+#include "app/control/qt40_ir_side.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
@@ -114,8 +115,8 @@ void Qt40DeviceHomePage::refresh() {
     m_topBar->refresh();
     m_presetBar->refresh();
     m_chain->refresh();
-    const QString caption = m_controller.cabNameText.text().trimmed();
-    const QString shown = caption.isEmpty() ? QStringLiteral("--") : caption;
+    // "--" until the chain has a cabinet block.
+    const QString shown = control::qt40IrCaption(m_controller).value_or(QStringLiteral("--"));
     if (m_irCaption->text() != shown) {
         m_irCaption->setText(shown);
         // The caption shrinks to fit its box, down to 12.
