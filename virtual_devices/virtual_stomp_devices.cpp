@@ -178,6 +178,10 @@ VirtualVk5a::VirtualVk5a()
     settings[6] = 0;
     // TAP target "Scene": the generated presets give each scene its own tempo, which only that scope keeps.
     settings[17] = 1;
+    // USB audio: both levels at 0 dB, the Normal routing without loopback.
+    settings[19] = 50;
+    settings[20] = 50;
+    settings[21] = 1;
     midiParams = QByteArray(codec::MidiParamRecordVk5a::kSize, '\0');
     for (int i = 0; i < kVk5aBlockBytes && i < 100; ++i) midiParams[i] = char(kFirstParamCc + i);
     // The bytes past the hundredth (the send/return mode, the routing, the PL block) take the free numbers
