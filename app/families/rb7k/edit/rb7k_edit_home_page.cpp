@@ -1,6 +1,7 @@
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
 
 #include "app/control/rb7k_block_editor.h"
+#include "app/families/rb7k/edit/rb7k_block_editor_view.h"
 #include "app/control/rb7k_controller.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
@@ -177,6 +178,8 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
 
     m_panel = buildSelectedBlockPanel(controller, *m_editor, this);
     column->addWidget(m_panel);
+    m_editorView = new Rb7kBlockEditorView(controller, *m_editor, this);
+    column->addWidget(m_editorView);
     m_irRow = new Rb7kIrRow(controller, this);
     column->addWidget(m_irRow);
     column->addStretch(1);
@@ -230,6 +233,7 @@ void Rb7kEditHomePage::rebuild() {
         return; // that selection notified: this runs again with the editor in step
     }
     m_panel->refresh();
+    m_editorView->refresh();
     const auto entries = rb7kModelEntries(*m_controller, type);
     const int model = m_editor->currentModel().value_or(-1);
     m_modelButton->setText(rb7kModelButtonText(*m_controller, type,
