@@ -14,6 +14,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -299,4 +300,32 @@ TEST(Rb7kBlockEditorView, theDevicesAmpRecordIsTooShortForThePowerAmpSection) {
     rig.select(Rb7kBlockType::amp);
     EXPECT_FALSE(rig.content()->findChild<Rb7kPowerAmpSection *>());
     EXPECT_LT(rig.controller->currentBlockByName("amp")->byteSize(), Rb7kPowerAmpSection::kMinRecordSize);
+}
+
+TEST(Rb7kBlockEditorView, everyDelayPageEndsWithTheTapTileAndTwoTapsSetTheTempoOnTheDevice) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::dly);
+    auto *pages = qobject_cast<families::rb7k::Rb7kEditorParamPages *>(rig.content());
+    ASSERT_TRUE(pages);
+    for (auto *page : pages->pages()) EXPECT_TRUE(page->findChild<families::rb7k::Rb7kTapTempoTile *>());
+    auto *tap = rig.content()->findChild<QPushButton *>("rb7kTapTempo");
+    ASSERT_TRUE(tap);
+    EXPECT_EQ(tap->text(), "Tap");
+    const auto deviceTempo = [&rig] {
+        const QByteArray &b = rig.device.editBuffer.at(0);
+        return quint8(b.at(74)) << 7 | quint8(b.at(75));
+    };
+    const int before = deviceTempo();
+    rig.device.clearRequests();
+    QTest::mouseClick(tap, Qt::LeftButton);
+    rig.vt.advanceBy(400);
+    QTest::mouseClick(tap, Qt::LeftButton);
+    rig.settle();
+    const int after = deviceTempo();
+    EXPECT_NE(after, before) << "the tapped tempo reached the device";
+    EXPECT_GE(after, 40);
+    EXPECT_LE(after, 240);
+    EXPECT_EQ(rig.page->findChild<QLineEdit *>("rb7kTempoField")->text(), QString::number(after));
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_delay_tap");
 }

@@ -9,6 +9,7 @@
 #include "app/controls/param_attach.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,6 +115,7 @@ Rb7kParamKnobTile::Rb7kParamKnobTile(control::BlockParamSource &source, control:
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(units(6));
+    column->addStretch(1);
     const int side = units(190);
     m_name = caption(QString(), this, 40);
     m_name->setFixedWidth(side + units(40));
@@ -134,6 +136,7 @@ Rb7kParamKnobTile::Rb7kParamKnobTile(control::BlockParamSource &source, control:
     m_knob->setObjectName(QStringLiteral("rb7kParamKnob"));
     controls::attachParam(*m_knob, controls::paramPortOf(*m_binding));
     column->addWidget(m_knob, 0, Qt::AlignHCenter);
+    column->addStretch(1);
 }
 
 // ---- choice tile ----
@@ -311,7 +314,7 @@ Rb7kEqBlockPanel::Rb7kEqBlockPanel(control::BlockParamSource &source, const QLis
         v->addWidget(value, 0, Qt::AlignHCenter);
         auto *slider = new QSlider(Qt::Vertical, col);
         slider->setObjectName(QStringLiteral("rb7kEqSlider"));
-        slider->setFixedSize(units(80), units(420));
+        slider->setFixedSize(units(80), units(300));
         slider->setStyleSheet(QStringLiteral("QSlider::groove:vertical { background: #f0f0f0; width: 4px; }"
                                              "QSlider::handle:vertical { background: #74ECED; height: %1px; margin: 0 -%2px; border-radius: 4px; }")
                                   .arg(units(50))
@@ -357,11 +360,38 @@ void Rb7kEqBlockPanel::showPage() {
     m_forward->setEnabled(m_pages >= 2 && m_page < m_pages - 1);
 }
 
+// ---- tap tile ----
+
+Rb7kTapTempoTile::Rb7kTapTempoTile(control::Rb7kController &controller, tools::TapTempoDetector &detector, QWidget *parent)
+    : QWidget(parent), m_controller(&controller), m_detector(detector) {
+    setObjectName(QStringLiteral("rb7kTapTempoTile"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    const QString text = rb7kText(rb7kTextsOf(), QStringLiteral("设速"), QStringLiteral("設速"), QStringLiteral("Tap"));
+    m_button = new QPushButton(text, this);
+    m_button->setObjectName(QStringLiteral("rb7kTapTempo"));
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setFixedSize(units(170), units(170));
+    m_button->setStyleSheet(QStringLiteral("QPushButton { background: #102424; color: #74ECED; font-weight: bold; font-size: %1px;"
+                                           " border: %2px solid #74ECED; border-radius: %3px; }"
+                                           "QPushButton:pressed { background: #1E4A4A; border-color: white; }")
+                                .arg(std::max(12, controls::sp(44)))
+                                .arg(std::max(2, controls::wi(6)))
+                                .arg(std::max(4, controls::wi(24))));
+    column->addWidget(m_button, 0, Qt::AlignHCenter);
+    column->addWidget(caption(QStringLiteral(" "), this), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        if (m_controller) tools::tapTempoRb7k(m_detector, *m_controller, tools::tapClockSeconds());
+    });
+}
+
 // ---- knob pages ----
 
 Rb7kEditorParamPages::Rb7kEditorParamPages(control::BlockParamSource &source, Rb7kBlockType type,
                                            const QList<catalog::Rb7kModelParam> &params, const QString &modelName, QWidget *extra,
-                                           QWidget *parent)
+                                           std::function<QWidget *(QWidget *)> pageEnd, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("rb7kEditorParamPages"));
     auto *outer = new QVBoxLayout(this);
@@ -387,6 +417,7 @@ Rb7kEditorParamPages::Rb7kEditorParamPages(control::BlockParamSource &source, Rb
         line->setSpacing(units(gap));
         for (int i = p * kRb7kKnobsPerPage; i < std::min(int(params.size()), (p + 1) * kRb7kKnobsPerPage); ++i)
             if (auto *tile = buildRb7kParamTile(source, type, params[i], modelName, page)) line->addWidget(tile);
+        if (pageEnd) line->addWidget(pageEnd(page));
         row->addWidget(page);
         m_pages << page;
     }
@@ -454,7 +485,16 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
                 if (const auto *set = m_controller->modelCatalogue->setFor(key.type); set && key.model < set->models.size())
                     modelName = set->models[key.model].name;
             QWidget *extra = key.tube >= 0 ? new Rb7kPowerAmpSection(*m_params, key.tube) : nullptr;
-            content = new Rb7kEditorParamPages(*m_params, key.type, *params, modelName, extra, this);
+            // Delay times follow the tempo, so every delay page ends with the tap tile.
+            std::function<QWidget *(QWidget *)> pageEnd;
+            if (key.type == Rb7kBlockType::dly) {
+                QPointer<control::Rb7kController> controller(m_controller);
+                tools::TapTempoDetector *taps = &m_taps;
+                pageEnd = [controller, taps](QWidget *page) -> QWidget * {
+                    return controller ? new Rb7kTapTempoTile(*controller, *taps, page) : new QWidget(page);
+                };
+            }
+            content = new Rb7kEditorParamPages(*m_params, key.type, *params, modelName, extra, pageEnd, this);
         }
     }
     if (!content) {

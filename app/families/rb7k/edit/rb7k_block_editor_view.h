@@ -3,10 +3,12 @@
 #include "app/catalog/chain_blocks.h"
 #include "app/catalog/rb7k_models.h"
 #include "app/control/block_param_binding.h"
+#include "app/tools/tempo_tap.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -134,6 +136,20 @@ private:
     int m_pages = 0, m_page = 0;
 };
 
+// The tap tile of the delay pages: a glowing cyan mark with "Tap"; each tap goes to the detector, and a
+// tempo it gives goes into the current preset and out to the device.
+class Rb7kTapTempoTile : public QWidget {
+    Q_OBJECT
+public:
+    Rb7kTapTempoTile(control::Rb7kController &controller, tools::TapTempoDetector &detector, QWidget *parent = nullptr);
+    QPushButton *button() const { return m_button; }
+
+private:
+    QPointer<control::Rb7kController> m_controller;
+    tools::TapTempoDetector &m_detector;
+    QPushButton *m_button = nullptr;
+};
+
 // The pages of tiles of a block without a panel of its own: nine tiles to a page, side by side in a
 // horizontal scroller; an amp's pages end with its power-amp section.
 class Rb7kEditorParamPages : public QWidget {
@@ -141,7 +157,7 @@ class Rb7kEditorParamPages : public QWidget {
 public:
     Rb7kEditorParamPages(control::BlockParamSource &source, catalog::Rb7kBlockType type,
                          const QList<catalog::Rb7kModelParam> &params, const QString &modelName, QWidget *extra,
-                         QWidget *parent = nullptr);
+                         std::function<QWidget *(QWidget *)> pageEnd = {}, QWidget *parent = nullptr);
     int pageCount() const { return int(m_pages.size()); }
     QList<QWidget *> pages() const { return m_pages; }
 
@@ -174,6 +190,8 @@ private:
     QPointer<control::Rb7kController> m_controller;
     control::Rb7kBlockEditor &m_editor;
     std::unique_ptr<control::Rb7kBlockParams> m_params;
+    // Kept across rebuilds, so taps count on whichever delay page the user taps.
+    tools::TapTempoDetector m_taps;
     QWidget *m_content = nullptr;
     std::optional<Key> m_key;
 };
