@@ -126,6 +126,9 @@ std::optional<QList<Rb7kModelParam>> rb7kEditorParams(const Rb7kController &cont
     return set->models[model].params;
 }
 
+double rb7kIrHighPassHz(int position) { return 20.0 * std::pow(50.0, std::clamp(position, 0, 100) / 100.0); }
+double rb7kIrLowPassHz(int position) { return 5000.0 * std::pow(4.0, std::clamp(position, 0, 100) / 100.0); }
+
 FamilyController *Rb7kBlockParams::controller() const { return &m_controller; }
 
 std::optional<Rb7kModelParam> Rb7kBlockParams::catalogueParam(BlockParamAddress a) const {
@@ -157,6 +160,11 @@ BlockParamRange Rb7kBlockParams::range(BlockParamAddress a) const {
 }
 
 QString Rb7kBlockParams::text(BlockParamAddress a, int value) const {
+    if (Rb7kBlockType(a.slot) == Rb7kBlockType::ir) {
+        // The whole hertz: a table entry is cut, not rounded, as the device's own display shows it.
+        if (a.param == kRb7kIrHighPassByte) return QString::number(qint64(std::floor(rb7kIrHighPassHz(value) + 1e-9)));
+        if (a.param == kRb7kIrLowPassByte) return QString::number(qint64(std::floor(rb7kIrLowPassHz(value) + 1e-9)));
+    }
     const auto p = catalogueParam(a);
     if (p && !p->optionLabels.isEmpty()) {
         if (value < 0 || value >= p->optionLabels.size()) return QStringLiteral("--");

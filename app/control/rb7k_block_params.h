@@ -41,6 +41,12 @@ QList<catalog::Rb7kModelParam> rb7kUserAmpKnobSet(const Rb7kUserAmpCodes &codes)
 std::optional<int> setPercentByteRb(Rb7kController &controller, double position, bool inverted, bool computeOnly = false,
                                     int index = 0, codec::ByteBlockField *target = nullptr);
 
+// The ir block's filter bytes: high-pass on byte 4 (20 Hz to 1 kHz), low-pass on byte 5 (5 kHz to 20 kHz),
+// each a position 0..100 on a logarithmic table; the volume on byte 6.
+constexpr int kRb7kIrHighPassByte = 4, kRb7kIrLowPassByte = 5, kRb7kIrVolumeByte = 6;
+double rb7kIrHighPassHz(int position);
+double rb7kIrLowPassHz(int position);
+
 // The parameter list the editor shows for a block and model: the catalogue model's list, or for an amp with
 // a model number of 50 and above the knob set of that captured slot; none when there is no such model or
 // slot.
@@ -50,7 +56,8 @@ std::optional<QList<catalog::Rb7kModelParam>> rb7kEditorParams(const Rb7kControl
 // The second family's block parameters. The slot is the block type (int(catalog::Rb7kBlockType)), the
 // parameter index the byte in the block's record, whose control-change number is the same byte of the
 // block's list in the CC map the controller holds. Range and text come from the catalogue parameter at that
-// byte of the block's current model: option kinds step through their labels, every other byte is 0..100.
+// byte of the block's current model: option kinds step through their labels, every other byte is 0..100;
+// the ir block's filter bytes show their frequency in whole hertz.
 class Rb7kBlockParams : public BlockParamSource {
 public:
     explicit Rb7kBlockParams(Rb7kController &controller) : m_controller(controller) {}

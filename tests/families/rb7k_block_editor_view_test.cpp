@@ -329,3 +329,32 @@ TEST(Rb7kBlockEditorView, everyDelayPageEndsWithTheTapTileAndTwoTapsSetTheTempoO
     EXPECT_EQ(rig.page->findChild<QLineEdit *>("rb7kTempoField")->text(), QString::number(after));
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_delay_tap");
 }
+
+TEST(Rb7kBlockEditorView, theIrBlockShowsItsFiltersInHertzAndATurnedKnobReachesTheDevice) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::ir);
+    auto *panel = qobject_cast<families::rb7k::Rb7kIrBlockPanel *>(rig.content());
+    ASSERT_TRUE(panel);
+    const auto knobs = panel->knobs();
+    ASSERT_EQ(knobs.size(), 3);
+    const int offset = recordOffset(Rb7kBlockType::ir);
+    const QStringList names{"H.Pass", "L.Pass", "Volmue"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(knobs[i]->nameLabel()->toolTip(), names[i]);
+        EXPECT_EQ(knobs[i]->binding()->value(), rig.deviceByte(offset + 4 + i));
+    }
+    EXPECT_EQ(knobs[2]->knob()->labelText(), QString::number(rig.deviceByte(offset + 6)));
+    EXPECT_EQ(knobs[0]->binding()->textOf(0), "20");
+    EXPECT_EQ(knobs[0]->binding()->textOf(50), "141");
+    EXPECT_EQ(knobs[0]->binding()->textOf(100), "1000");
+    EXPECT_EQ(knobs[1]->binding()->textOf(0), "5000");
+    EXPECT_EQ(knobs[1]->binding()->textOf(100), "20000");
+    const int before = rig.deviceByte(offset + 5);
+    rig.device.clearRequests();
+    knobs[1]->knob()->wheelStep(before == 100 ? -120 : 120);
+    const int after = before == 100 ? 99 : before + 1;
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{offset + 5, after}}));
+    EXPECT_EQ(rig.deviceByte(offset + 5), after);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_ir");
+}

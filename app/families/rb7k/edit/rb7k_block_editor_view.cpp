@@ -360,6 +360,30 @@ void Rb7kEqBlockPanel::showPage() {
     m_forward->setEnabled(m_pages >= 2 && m_page < m_pages - 1);
 }
 
+// ---- IR knobs ----
+
+Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("rb7kIrBlockPanel"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(units(30), 0, units(30), 0);
+    row->setSpacing(units(80));
+    row->addStretch(1);
+    const struct {
+        const char *name;
+        std::optional<QString> label;
+        int byte;
+    } knobs[] = {{"H.Pass", QStringLiteral("(Hz)"), control::kRb7kIrHighPassByte},
+                 {"L.Pass", QStringLiteral("(Hz)"), control::kRb7kIrLowPassByte},
+                 {"Volmue", std::nullopt, control::kRb7kIrVolumeByte}};
+    for (const auto &k : knobs) {
+        auto *tile = new Rb7kParamKnobTile(source, control::Rb7kBlockParams::address(Rb7kBlockType::ir, k.byte),
+                                           QString::fromLatin1(k.name), k.label, kCyan, this);
+        m_knobs << tile;
+        row->addWidget(tile);
+    }
+    row->addStretch(1);
+}
+
 // ---- tap tile ----
 
 Rb7kTapTempoTile::Rb7kTapTempoTile(control::Rb7kController &controller, tools::TapTempoDetector &detector, QWidget *parent)
@@ -475,8 +499,10 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
     QWidget *content = nullptr;
     const auto params = control::rb7kEditorParams(*m_controller, key.type, key.model);
     const bool hasBlock = m_controller->currentBlockByName(control::rb7kBlockGroupName(key.type)) != nullptr;
-    // The IR block has its own row on the page; routing and blocks without parameters show a filler.
-    if (key.type != Rb7kBlockType::ir && key.type != Rb7kBlockType::rout && params && !params->isEmpty() && hasBlock) {
+    // The IR slot box stands above on the page; routing and blocks without parameters show a filler.
+    if (key.type == Rb7kBlockType::ir && hasBlock) {
+        content = new Rb7kIrBlockPanel(*m_params, this);
+    } else if (key.type != Rb7kBlockType::rout && params && !params->isEmpty() && hasBlock) {
         if (key.type == Rb7kBlockType::eq) {
             content = new Rb7kEqBlockPanel(*m_params, *params, this);
         } else {

@@ -150,6 +150,17 @@ private:
     QPushButton *m_button = nullptr;
 };
 
+// The ir block's knobs: high-pass and low-pass in hertz and the volume.
+class Rb7kIrBlockPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit Rb7kIrBlockPanel(control::BlockParamSource &source, QWidget *parent = nullptr);
+    QList<Rb7kParamKnobTile *> knobs() const { return m_knobs; }
+
+private:
+    QList<Rb7kParamKnobTile *> m_knobs;
+};
+
 // The pages of tiles of a block without a panel of its own: nine tiles to a page, side by side in a
 // horizontal scroller; an amp's pages end with its power-amp section.
 class Rb7kEditorParamPages : public QWidget {
@@ -166,7 +177,7 @@ private:
 };
 
 // The block editor under the selected block's panel: the controls of the selected block, chosen by its type
-// (the EQ panel, the knob pages, or an empty filler where the block has nothing to edit). It rebuilds when
+// (the IR knobs, the EQ panel, the knob pages, or an empty filler where the block has nothing to edit). It rebuilds when
 // the block, its model or the parameter list changes; values follow the controller without a rebuild.
 class Rb7kBlockEditorView : public QWidget {
     Q_OBJECT
