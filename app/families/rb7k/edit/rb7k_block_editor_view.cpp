@@ -379,7 +379,8 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, QWidget *p
         auto *tile = new Rb7kParamKnobTile(source, control::Rb7kBlockParams::address(Rb7kBlockType::ir, k.byte),
                                            QString::fromLatin1(k.name), k.label, kCyan, this);
         m_knobs << tile;
-        row->addWidget(tile);
+        // Knobs level with each other whether or not a label sits under the name.
+        row->addWidget(tile, 0, Qt::AlignBottom);
     }
     row->addStretch(1);
 }

@@ -178,10 +178,11 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
 
     m_panel = buildSelectedBlockPanel(controller, *m_editor, this);
     column->addWidget(m_panel);
-    m_editorView = new Rb7kBlockEditorView(controller, *m_editor, this);
-    column->addWidget(m_editorView);
     m_irRow = new Rb7kIrRow(controller, this);
     column->addWidget(m_irRow);
+    // The selected block's controls, under its model (or, for the ir block, under its slot box).
+    m_editorView = new Rb7kBlockEditorView(controller, *m_editor, this);
+    column->addWidget(m_editorView);
     column->addStretch(1);
 
     m_footer = buildHomeFooter(controller, hooks, this);
