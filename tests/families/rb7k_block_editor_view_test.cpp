@@ -3,6 +3,7 @@
 // own control change. Also the pieces a view test cannot reach through the device (captured amp knob sets,
 // the power-amp section over a record long enough to hold it, the percent rule).
 #include "app/codec/fields.h"
+#include "app/codec/ir_records.h"
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_block_params.h"
 #include "app/controls/choice_popup.h"
@@ -357,4 +358,37 @@ TEST(Rb7kBlockEditorView, theIrBlockShowsItsFiltersInHertzAndATurnedKnobReachesT
     EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{offset + 5, after}}));
     EXPECT_EQ(rig.deviceByte(offset + 5), after);
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_ir");
+}
+
+TEST(Rb7kBlockEditorView, aCapturedAmpSlotShowsItsOwnKnobSetAndAMissingSlotAnEmptyFiller) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::amp);
+    const auto knobNames = [&rig] {
+        QStringList out;
+        for (auto *t : rig.content()->findChildren<Rb7kParamKnobTile *>()) out << t->nameLabel()->toolTip();
+        return out;
+    };
+    rig.page->editor().selectModel(49);
+    rig.settle();
+    EXPECT_EQ(knobNames(), (QStringList{"GAIN", "BASS", "MIDDLE", "TREBLE", "PRES.", "MASTER"}));
+    rig.controller->blackBoxList0.clear();
+    rig.page->editor().selectModel(50);
+    rig.settle();
+    EXPECT_EQ(rig.content()->objectName(), "rb7kEditorFiller") << "no captured slot held";
+    auto slot = std::make_shared<codec::BlackboxInfoT>();
+    slot->type.setValue(1);
+    rig.controller->blackBoxList0 = {slot};
+    rig.controller->refreshChainState();
+    rig.settle();
+    EXPECT_EQ(knobNames(), (QStringList{"GAIN", "BASS", "MIDDLE", "TREBLE", "MASTER"}));
+
+    // A double click puts a knob in the middle, on the device as well.
+    auto *tile = rig.content()->findChildren<Rb7kParamKnobTile *>().value(0);
+    ASSERT_TRUE(tile);
+    rig.device.clearRequests();
+    QTest::mouseDClick(tile->knob(), Qt::LeftButton);
+    const int offset = recordOffset(Rb7kBlockType::amp);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{offset + 2, 50}}));
+    EXPECT_EQ(rig.deviceByte(offset + 2), 50);
 }

@@ -11,6 +11,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -135,8 +136,17 @@ Rb7kParamKnobTile::Rb7kParamKnobTile(control::BlockParamSource &source, control:
     m_knob = new controls::RotaryKnob(c, this);
     m_knob->setObjectName(QStringLiteral("rb7kParamKnob"));
     controls::attachParam(*m_knob, controls::paramPortOf(*m_binding));
+    m_knob->installEventFilter(this);
     column->addWidget(m_knob, 0, Qt::AlignHCenter);
     column->addStretch(1);
+}
+
+bool Rb7kParamKnobTile::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_knob && event->type() == QEvent::MouseButtonDblClick) {
+        m_binding->write(m_binding->range().clamp(50));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- choice tile ----

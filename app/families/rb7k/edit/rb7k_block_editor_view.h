@@ -42,7 +42,8 @@ inline int rb7kEqPageCount(int params) { return (params + kRb7kEqSlidersPerPage 
 double rb7kEqShownValue(int percent, double min, double max);
 
 // A knob tile: the parameter's name above (bold, cut with an ellipsis), an optional second label, and the
-// knob bound to the parameter's byte. `accent` colours the ring and the value.
+// knob bound to the parameter's byte. `accent` colours the ring and the value; a double click on the knob
+// puts it in the middle (50).
 class Rb7kParamKnobTile : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +52,10 @@ public:
     controls::RotaryKnob *knob() const { return m_knob; }
     control::BlockParamBinding *binding() const { return m_binding; }
     QLabel *nameLabel() const { return m_name; }
+
+protected:
+    // A double click on the knob sets the middle value.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     control::BlockParamBinding *m_binding = nullptr;
