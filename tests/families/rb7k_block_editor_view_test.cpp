@@ -152,6 +152,26 @@ TEST(Rb7kBlockEditorView, anotherModelRebuildsThePagesWithItsParametersAndTenthP
     const int stored = rig.deviceByte(harmByte);
     const QStringList labels{"-8TH", "-6", "-5", "-4", "-3", "3", "4", "5", "6", "8TH"};
     EXPECT_EQ(harm->box()->text(), stored < labels.size() ? labels[stored] : QStringLiteral("--"));
+    // A stored value at the option count shows "--" and keeps the list shut; a known one opens it, and a
+    // different choice reaches the device on the list's own byte.
+    rig.device.sendControlChange(0, harmByte, 10);
+    rig.settle();
+    EXPECT_EQ(harm->box()->text(), "--");
+    auto &layer = controls::DialogLayer::instance();
+    harm->openList();
+    rig.settle();
+    EXPECT_FALSE(layer.isOpen({}, controls::kChoicePopupTag));
+    rig.device.sendControlChange(0, harmByte, 2);
+    rig.settle();
+    EXPECT_EQ(harm->box()->text(), "-5");
+    QTest::mouseClick(harm->box(), Qt::LeftButton);
+    rig.settle();
+    ASSERT_TRUE(layer.isOpen({}, controls::kChoicePopupTag));
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_harm_list");
+    rig.device.clearRequests();
+    layer.dismiss(controls::kChoicePopupTag, false, controls::CloseKind::Smart, 5);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{harmByte, 5}}));
+    EXPECT_EQ(harm->box()->text(), "3");
     EXPECT_EQ(families::rb7k::rb7kKnobPageCount(9), 1);
     EXPECT_EQ(families::rb7k::rb7kKnobPageCount(10), 2);
     EXPECT_EQ(families::rb7k::rb7kEqPageCount(5), 2);
