@@ -127,9 +127,4 @@ QByteArray categoryTreeToJsonText(const CategoryTreeResponse &t) {
     return head + ",\"tree\":" + roots + '}';
 }
 
-QCoro::Task<ReplyMap> CategoryTreeService::requestCategoryTree() {
-    co_return co_await m_core.request(QUrl(m_core.cloudApiBase() + QStringLiteral("/category/tree")));
-}
-
-
 } // namespace zyvo::cloud

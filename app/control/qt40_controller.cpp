@@ -1,4 +1,5 @@
 #include "app/control/qt40_controller.h"
+#include "app/control/qt40_cc_handler.h"
 #include "app/control/qt40_record120_refresh.h"
 
 #include "app/codec/record_hash.h"
@@ -75,6 +76,7 @@ void setBlockByte(Qt40PresetRecord &preset, int n, int offset, int value) {
 Qt40Controller::Qt40Controller(QObject *parent) : FamilyController(parent) {
     presetNameText.setText(QStringLiteral("--"));
     m_presets.resize(kPresetTotal);
+    m_ccHandler = std::make_unique<Qt40DeviceCcHandler>(*this);
     wireRecord120Refresh(*this);
 }
 

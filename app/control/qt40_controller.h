@@ -26,6 +26,8 @@
 
 namespace zyvo::control {
 
+class Qt40DeviceCcHandler;
+
 // The first family's device state as the device reports it (command 21): block slot, preset number in
 // two 7-bit halves, scene.
 class Qt40DeviceState : public codec::StructNode {
@@ -298,7 +300,6 @@ public:
     QCoro::Task<std::optional<QByteArray>> fetchOneScene(QString name, int command, QByteArray params, int timeout);
     QCoro::Task<Qt40PresetGroupPtr> refreshCurrentPreset(bool option = true, bool onlyRequested = false, bool merge = false,
                                                          std::optional<int> scene = std::nullopt);
-    void onPresetSlotControlChange(const QByteArray &message);
     QCoro::Task<void> onDevicePresetChanged(QByteArray message);
     QCoro::Task<void> onDeviceSceneDataChanged(QByteArray message);
     bool suppressDevicePresetChange = false;
@@ -307,10 +308,10 @@ public:
     // Cancels the controller's own timer (its disposal; controller_teardown.h).
     void cancelOwnTimers();
     void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
+    // The handler the device's own control changes on the family's channel go to.
+    Qt40DeviceCcHandler &deviceCcHandler() { return *m_ccHandler; }
     // Request 117 reports: the device's own factory reset.
     void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
-    // A control change the device reported on its channel: applied to the state without sending.
-    void applyDeviceControlChange(int controller, int value);
     // Applies a reported settings address and value (block by the high nibble, byte by the low nibble).
     void applyReportedSetting(int address, int value);
 
@@ -450,8 +451,7 @@ private:
     QList<catalog::EffectModel> m_ampEntries;
     int m_busy = 0;
     engine::TimerHandle m_extrasTimer;
-    std::optional<std::pair<qint64, QByteArray>> m_lastCc84, m_lastCc85;
-    std::optional<int> m_reportedSlot, m_reportedAddress, m_reportedTunerCode;
+    std::unique_ptr<Qt40DeviceCcHandler> m_ccHandler;
     bool m_cabListChanging = false, m_irListChanging = false;
     engine::TimerHandle m_cabListTimer, m_irListTimer;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -1,6 +1,7 @@
 // The first family's initial read, its IR slot lists and its preset selection and loading.
 #include "app/control/qt40_controller.h"
 #include "app/control/factory_reset_reports.h"
+#include "app/control/qt40_cc_handler.h"
 
 #include "app/control/blackbox_gen.h"
 #include "app/control/ir_slot_reader.h"
@@ -772,23 +773,6 @@ QCoro::Task<void> Qt40Controller::fetchPresetToStore(int n, bool applyWhenCurren
     refreshPresetEditFlags();
 }
 
-void Qt40Controller::onPresetSlotControlChange(const QByteArray &message) {
-    if (message.size() < 3) return;
-    const qint64 now = engine::timers().now();
-    const int controller = quint8(message[1]);
-    if (controller == Qt40Cc::presetBank) m_lastCc84 = std::make_pair(now, message);
-    else if (controller == Qt40Cc::presetInBank) m_lastCc85 = std::make_pair(now, message);
-    else return;
-    if (!m_lastCc84 || !m_lastCc85) return;
-    if (quint8(m_lastCc85->second[1]) != Qt40Cc::presetInBank) return;
-    if (std::abs(m_lastCc84->first - m_lastCc85->first) >= 200) return;
-    const int bank = quint8(m_lastCc84->second[2]);
-    const int slot = quint8(m_lastCc85->second[2]);
-    m_lastCc84.reset();
-    m_lastCc85.reset();
-    setPresetIndex(bank * 3 + slot, false);
-}
-
 void Qt40Controller::attachToLink(links::ProtocolLink *link) {
     if (m_link) m_link->removeMessageListener(this);
     setLink(link);
@@ -802,43 +786,7 @@ void Qt40Controller::onSpecialCommandMessage(const links::DeviceMessageEvent &ev
 void Qt40Controller::onControlChangeMessage(const links::DeviceMessageEvent &event) {
     const QByteArray &m = event.message;
     if (m.size() < 3 || (quint8(m[0]) & 0x0F) != kChannel) return;
-    const int controller = quint8(m[1]);
-    if (controller == Qt40Cc::presetBank || controller == Qt40Cc::presetInBank) onPresetSlotControlChange(m);
-    else applyDeviceControlChange(controller, quint8(m[2]));
-}
-
-void Qt40Controller::applyDeviceControlChange(int controller, int value) {
-    if (controller == Qt40Cc::selectBlockSlot) {
-        m_reportedSlot = value;
-    } else if (controller == Qt40Cc::blockOnOff) {
-        const int slot = m_reportedSlot.value_or(m_state ? int(m_state->blockSlot.value()) : 0);
-        applyReportedBlockEnabled(slot, value ? 1 : 0);
-    } else if (Qt40Cc::isBlockParam(controller)) {
-        setBlockParam(controller - Qt40Cc::firstBlockParam, value, m_reportedSlot, false);
-        refreshPresetEditFlags();
-    } else if (controller == Qt40Cc::settingsAddress) {
-        m_reportedAddress = value;
-    } else if (controller == Qt40Cc::settingsValue) {
-        if (m_reportedAddress) applyReportedSetting(*m_reportedAddress, value);
-        m_reportedAddress.reset();
-    } else if (controller == Qt40Cc::tunerCode) {
-        m_reportedTunerCode = value;
-    } else if (controller == Qt40Cc::tunerValue) {
-        TunerFields f;
-        if (m_reportedTunerCode == Qt40TunerCode::field4) f.f4 = value;
-        else if (m_reportedTunerCode == Qt40TunerCode::field2) f.f2 = value;
-        else if (m_reportedTunerCode == Qt40TunerCode::field5) f.f5 = value;
-        if (f.f2 || f.f4 || f.f5) setTunerParams2(f, false, false);
-        m_reportedTunerCode.reset();
-    } else if (controller == Qt40Cc::scene) {
-        if (value >= 0 && value <= 2) selectScene(value, false);
-    } else if (controller == Qt40Cc::presetLevel) {
-        if (auto *p = currentBankPreset()) {
-            p->level.setValue(value);
-            showPresetLevelDb();
-            refreshPresetEditFlags();
-        }
-    }
+    m_ccHandler->handleDeviceControlChange(m);
 }
 
 void Qt40Controller::applyReportedSetting(int address, int value) {

@@ -9,6 +9,7 @@ namespace zyvo::control {
 struct Qt40Cc {
     static constexpr int selectBlockSlot = 64;   // value: chain slot 0..15
     static constexpr int blockOnOff = 65;        // 1 on, 0 off, for the slot selected just before
+    static constexpr int reportedBlockModel = 66; // the device's model change of the slot selected just before
     static constexpr int blockModel = 67;        // model byte of the selected slot
     static constexpr int firstBlockParam = 68;   // parameter n of the selected block is firstBlockParam + n
     static constexpr int lastBlockParam = 82;    // parameter 14
@@ -32,6 +33,10 @@ struct Qt40Cc {
 
     // The item number the global switch is sent under.
     static constexpr int globalSwitchItemNumber = 16;
+    // The preset extra item that switches the CTRL/EXP assignment view.
+    static constexpr int ctrlExpItem = 10;
+    // The parameter whose change on a cab or amp block changes the cab and IR names shown.
+    static constexpr int cabIrParam = 7;
     // The looper code of the looper state (the other looper codes: Qt40LooperCode).
     static constexpr int looperStateCode = 2;
     static constexpr int blockParamCount = lastBlockParam - firstBlockParam + 1;

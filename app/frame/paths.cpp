@@ -1,7 +1,6 @@
 #include "app/frame/paths.h"
 
 #include "engine/logger.h"
-#include "engine/timers.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,18 +177,6 @@ std::optional<QString> ensureAppFolderNow(const QString &relativeFolder, bool *c
         if (created) *created = true;
     }
     return path;
-}
-
-QCoro::Task<std::optional<QString>> ensureAppFolder(QString relativeFolder) {
-    bool created = false;
-    auto path = ensureAppFolderNow(relativeFolder, &created);
-    // A folder made a moment ago is given a short while before files go into it.
-    if (created) co_await engine::timers().sleep(160);
-    co_return path;
-}
-
-QCoro::Task<std::optional<QString>> compressFolderPath() {
-    co_return co_await ensureAppFolder(QStringLiteral("ZYVO/Compress/Compress/"));
 }
 
 std::optional<QByteArray> readFileBytes(const QString &path, QString *errorText) {

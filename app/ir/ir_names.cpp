@@ -1,7 +1,6 @@
 #include "app/ir/ir_names.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
 #include <cstring>
@@ -94,29 +93,6 @@ std::optional<QByteArray> setIrCrcAndNamePayload(int slot, const QByteArray &nam
     QByteArray payload(1, char(slot));
     payload.append(codec::pack7BitBytes(irNameRecordBytes(nameBlock)));
     return payload;
-}
-
-QCoro::Task<IrNameSendResult> setIRCrcAndName(links::ProtocolLink &link, int slot, QByteArray nameBlock) {
-    IrNameSendResult result;
-    std::optional<QByteArray> payload;
-    try {
-        payload = setIrCrcAndNamePayload(slot, nameBlock);
-    } catch (const std::exception &e) {
-        engine::zlog(QString::fromLatin1("setIRCrcAndName error: ") + QString::fromUtf8(e.what()));
-        co_return result;
-    }
-    if (!payload) {
-        engine::zlog(QString::fromLatin1("setIRCrcAndName error: slot out of range ") + QString::number(slot));
-        co_return result;
-    }
-    links::RequestOptions options;
-    options.payload = *payload;
-    options.failAsError = false;
-    result.reply = co_await link.sendAndWaitReply(QString::fromLatin1("setIRCrcAndName"), 9, 1, options);
-    const QVariant data = result.reply.value(QString::fromLatin1("data"));
-    result.success = data.typeId() == QMetaType::QByteArray;
-    if (result.success) result.data = data.toByteArray();
-    co_return result;
 }
 
 } // namespace zyvo::ir

@@ -1,6 +1,7 @@
 #include "app/ir/ir_transfers.h"
 
 #include "app/links/packaged_transfer.h"
+#include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
 namespace zyvo::ir {
@@ -57,6 +58,29 @@ QCoro::Task<bool> sendIrSamples(links::ProtocolLink &link, IrFamily family, int 
     const IrCommand c = irWriteSamplesCommand(family, transferSlot);
     co_return co_await links::sendPackagedData(link, c.command, irSamplePayload(samples),
                                                transferOptions(c.header, std::move(onProgress)));
+}
+
+QCoro::Task<IrNameSendResult> setIRCrcAndName(links::ProtocolLink &link, int slot, QByteArray nameBlock) {
+    IrNameSendResult result;
+    std::optional<QByteArray> payload;
+    try {
+        payload = setIrCrcAndNamePayload(slot, nameBlock);
+    } catch (const std::exception &e) {
+        engine::zlog(QString::fromLatin1("setIRCrcAndName error: ") + QString::fromUtf8(e.what()));
+        co_return result;
+    }
+    if (!payload) {
+        engine::zlog(QString::fromLatin1("setIRCrcAndName error: slot out of range ") + QString::number(slot));
+        co_return result;
+    }
+    links::RequestOptions options;
+    options.payload = *payload;
+    options.failAsError = false;
+    result.reply = co_await link.sendAndWaitReply(QString::fromLatin1("setIRCrcAndName"), 9, 1, options);
+    const QVariant data = result.reply.value(QString::fromLatin1("data"));
+    result.success = data.typeId() == QMetaType::QByteArray;
+    if (result.success) result.data = data.toByteArray();
+    co_return result;
 }
 
 } // namespace zyvo::ir

@@ -30,8 +30,8 @@ namespace {
 constexpr int kStoredPresetCommand = 11;
 constexpr int kIrSlotByte = 1;
 constexpr int kAmpModelByte = 1;
-constexpr int kLeftChunk = 0;
-constexpr int kRightChunk = 1;
+constexpr int kLeftChunk = kRb7kLeftIrChunk;
+constexpr int kRightChunk = kRb7kRightIrChunk;
 constexpr int kFilePauseMs = 200;
 
 using Result = frame::OperationResult<>;
@@ -58,24 +58,7 @@ int infoInt(const QVariantMap &info, const QString &key, int fallback) {
     return int(v);
 }
 
-std::optional<Rb7kBundleContent> refused(QString *error, const QString &why, const QString &log) {
-    engine::zlog(QStringLiteral("getZYVOfileV2 error: ") + log);
-    if (error) *error = why;
-    return std::nullopt;
-}
-
 } // namespace
-
-QString rb7kText(const char *simplified, const char *traditional, const char *english) {
-    const auto texts = frame::lookupL10n();
-    if (texts && texts->isSimplifiedChinese()) return QString::fromUtf8(simplified);
-    if (texts && texts->isTraditionalChinese()) return QString::fromUtf8(traditional);
-    return QString::fromUtf8(english);
-}
-
-QString invalidPresetFileTextRb7k() {
-    return rb7kText("不是有效预设文件!", "不是有效預設文件!", "Invalid preset file!");
-}
 
 QString rb7kSlotLabel(int slot) {
     return QStringLiteral("P") + QStringLiteral("%1").arg(slot + 1, 2, 10, QChar('0'));
@@ -83,96 +66,6 @@ QString rb7kSlotLabel(int slot) {
 
 QString rb7kExportFileName(int slot, const QString &presetName) {
     return rb7kSlotLabel(slot) + QLatin1Char(' ') + presetName.trimmed();
-}
-
-std::unique_ptr<codec::BlackboxData> newRb7kUserAmp() {
-    return std::make_unique<codec::BlackboxData>(std::make_unique<codec::BlackboxModelBodyRb7k>());
-}
-
-static codec::BlackboxModelBodyRb7k &rb7kBody(const codec::BlackboxData &amp) {
-    return dynamic_cast<codec::BlackboxModelBodyRb7k &>(amp.body());
-}
-
-int rb7kUserAmpSlot(const codec::BlackboxData &amp) { return int(rb7kBody(amp).fieldAs<codec::Uint16Field>(0)->value()); }
-void setRb7kUserAmpSlot(codec::BlackboxData &amp, int slot) { rb7kBody(amp).fieldAs<codec::Uint16Field>(0)->setValue(slot); }
-qint64 rb7kUserAmpCount(const codec::BlackboxData &amp) { return qint64(rb7kBody(amp).fieldAs<codec::Uint32Field>(1)->value()); }
-void setRb7kUserAmpCount(codec::BlackboxData &amp, qint64 count) { rb7kBody(amp).fieldAs<codec::Uint32Field>(1)->setValue(count); }
-
-// ---------------------------------------------------------------- reading
-
-std::optional<Rb7kBundleContent> readRb7kBundle(const QByteArray &bytes, QString *error) {
-    const QString damaged = damagedFileText();
-    QString why;
-    const auto file = openBundleFile(bytes, &why);
-    if (!file) return refused(error, damaged, why);
-    if (file->header.magic != QLatin1String("ZYVOGeneralData") || file->header.fileSize != quint32(bytes.size()))
-        return refused(error, damaged, QStringLiteral("header does not describe the file"));
-    if (!verifyBundleCheck(*file, sealingText(file->header.productCode)))
-        return refused(error, damaged, QStringLiteral("check value mismatch"));
-    if (file->header.productCode != kRb7kProductCode)
-        return refused(error, invalidPresetFileTextRb7k(), QStringLiteral("product ") + file->header.productCode);
-
-    Rb7kBundleContent out;
-    out.header = file->header;
-    auto decodeInfo = [&](const ChunkEntry &e) -> bool {
-        const QByteArray raw = file->range(e.dataOffset, e.dataLength);
-        const auto text = QString::fromUtf8(raw);
-        if (text.toUtf8() != raw) return false;
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(raw, &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject()) return false;
-        out.info = doc.object().toVariantMap();
-        return true;
-    };
-    for (const ChunkEntry &e : file->entries) {
-        if (e.tag == chunk::kInfo) {
-            if (!decodeInfo(e)) return refused(error, damaged, QStringLiteral("INFO is not UTF-8 JSON"));
-            break;
-        }
-    }
-    const int recordSize = control::ChainPresetRecord::kSize;
-    const int ampSize = newRb7kUserAmp()->byteSize();
-    for (const ChunkEntry &e : file->entries) {
-        const QByteArray data = file->range(e.dataOffset, e.dataLength);
-        if (e.tag == chunk::kPreset) {
-            if (data.size() > recordSize) {
-                for (qsizetype at = 0; at + recordSize <= data.size(); at += recordSize) {
-                    out.presets << data.mid(at, recordSize);
-                    out.presetChunkIndexes << e.index;
-                }
-            } else if (data.size() == recordSize) {
-                out.presets << data;
-                out.presetChunkIndexes << e.index;
-            } else {
-                return refused(error, damaged, QStringLiteral("short preset record"));
-            }
-        } else if (e.tag == chunk::kCabinet) {
-            auto ir = std::make_shared<codec::IrRecordRb7k>();
-            if (data.size() != codec::IrRecordRb7k::kSize || !ir->tryFromBytes(data))
-                return refused(error, damaged, QStringLiteral("IR record of %1 bytes").arg(data.size()));
-            const qint64 index = ir->index.value();
-            if (e.index == kLeftChunk) {
-                if (index < 0 || index >= kRb7kIrSlots) return refused(error, damaged, QStringLiteral("IR slot out of range"));
-                out.leftIrs.push_back(std::move(ir));
-            } else if (e.index == kRightChunk) {
-                out.rightIrs.push_back(std::move(ir));
-            }
-        } else if (e.tag == chunk::kImage) {
-            std::shared_ptr<codec::BlackboxData> amp = newRb7kUserAmp();
-            if (data.size() != ampSize || !amp->tryFromBytes(data) || rb7kUserAmpCount(*amp) > kRb7kUserAmpWeights ||
-                rb7kUserAmpSlot(*amp) > 255)
-                return refused(error, damaged, QStringLiteral("user amp record out of range"));
-            out.images.push_back(std::move(amp));
-        } else if (e.tag == chunk::kExtra) {
-            out.globalSettings << data;
-        } else if (e.tag == chunk::kInfo) {
-            if (!decodeInfo(e)) return refused(error, damaged, QStringLiteral("INFO is not UTF-8 JSON"));
-        }
-    }
-    if (out.presets.size() > control::Rb7kController::kPresetTotal || out.images.size() > 255 ||
-        out.leftIrs.size() + out.rightIrs.size() > 2 * kRb7kIrSlots)
-        return refused(error, damaged, QStringLiteral("more records than the device holds"));
-    return out;
 }
 
 // ---------------------------------------------------------------- import

@@ -32,6 +32,9 @@ constexpr int kRb7kIrSlots = 20;
 constexpr int kRb7kFirstCaptureModel = 50;
 constexpr int kRb7kUserAmpWeights = 90112;
 constexpr qint64 kRb7kMaxBundleBytes = 64ll * 1024 * 1024;
+// The chunk index that tells a bundle's left IRs from its right ones.
+constexpr int kRb7kLeftIrChunk = 0;
+constexpr int kRb7kRightIrChunk = 1;
 
 // The family's texts inline in simplified Chinese, traditional Chinese and English, by the current table.
 QString rb7kText(const char *simplified, const char *traditional, const char *english);
@@ -45,6 +48,8 @@ QString rb7kExportFileName(int slot, const QString &presetName);
 
 // A user amp of the family's bundle: the 128-byte header and the model data (slot, value count, 90112 floats).
 std::unique_ptr<codec::BlackboxData> newRb7kUserAmp();
+// The model body of a user amp of this family (std::bad_cast for another family's).
+codec::BlackboxModelBodyRb7k &rb7kBody(const codec::BlackboxData &amp);
 int rb7kUserAmpSlot(const codec::BlackboxData &amp);
 void setRb7kUserAmpSlot(codec::BlackboxData &amp, int slot);
 qint64 rb7kUserAmpCount(const codec::BlackboxData &amp);

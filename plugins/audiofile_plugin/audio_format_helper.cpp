@@ -12,6 +12,10 @@ namespace zyvo::plugins {
 namespace {
 constexpr int kBlockSize = 2048;
 constexpr int kWriteBufferBytes = 16384;
+// No real audio file is sampled more slowly than telephone audio. A header claiming a rate far below it
+// would have every input sample become thousands of output samples: a few kilobytes of file would make
+// the conversion write gigabytes for minutes.
+constexpr double kLowestInputRate = 8000.0;
 
 // A streaming resampler of one channel: libsoxr at high quality (flat to 0.913 of the lower Nyquist
 // frequency, images and aliases below -120 dB), its delay compensated so that output sample n sits at
@@ -135,6 +139,11 @@ void AudioFormatHelper::convertAudioToWaveFormat(const wchar_t *inputPath, const
         return;
     }
 
+    if (reader->sampleRate < kLowestInputRate) {
+        audioread::log("convertAudioToWaveFormat: " + input.getFullPathName() + ": sample rate of " +
+                       juce::String(reader->sampleRate) + " Hz");
+        return;
+    }
     const double ratio = std::max(0.0, reader->sampleRate / double(targetSampleRate));
     const juce::int64 inputLength = reader->lengthInSamples;
     FirstChannelResampler resampler(*reader, double(targetSampleRate));

@@ -14,7 +14,8 @@ juce::File fileFromWide(const wchar_t *path);
 
 // Tries every registered format on the file's content, in registration order (the extension does not
 // choose the decoder). Uncompressed files whose header claims more sample data than the file holds are
-// refused as truncated. `why` receives the reason for a refusal.
+// refused as truncated, and AIFF files whose marker or comment list claims more entries than its chunk
+// holds as damaged. `why` receives the reason for a refusal.
 std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &formats, const juce::File &file,
                                                     juce::String *why = nullptr);
 

@@ -70,6 +70,9 @@ TEST_F(VersionCheckTest, failuresBecomeUnsuccessfulResults) {
         {"timestamp as text",
          FakeHttpReply::json(replyWithLatest(QJsonObject{{"version", "1.0.0"}, {"publishedAtTs", "17"}})),
          "Not Find fromJson Function"},
+        {"timestamp beyond any 64-bit number",
+         FakeHttpReply::json(replyWithLatest(QJsonObject{{"version", "1.0.0"}, {"publishedAtTs", 1.0e104}})),
+         "Not Find fromJson Function"},
         {"garbage", FakeHttpReply::garbage(), ""},
         {"server error", FakeHttpReply::json(QJsonObject{{"error", "down"}}, 503), "Data is Empty"},
     };

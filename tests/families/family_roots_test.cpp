@@ -14,6 +14,8 @@
 #include "app/links/send_queue.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/screenshot.h"
+#include "app/tools/tuner_state.h"
 #include "virtual_devices/virtual_qt40.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
@@ -215,4 +217,96 @@ TEST(Qt40Root, theDevicesTunerReportOpensTheTunerDialogWhileTheFamilyIsOpen) {
     EXPECT_FALSE(tools::isToolDialogOpen(tag));
     layer.clearAll();
     layer.setHost(nullptr);
+}
+
+// ---------------------------------------------------------------- the device's own switches
+
+namespace {
+
+struct OpenQt40Root {
+    Rig<virtual_devices::VirtualQt40> rig;
+    QWidget host;
+    std::unique_ptr<controls::FamilyAppView> root;
+    OpenQt40Root() {
+        host.resize(1400, 1000);
+        host.show();
+        controls::DialogLayer::instance().setHost(&host);
+        families::qt40::Qt40RootConfig config;
+        config.controller.link = &rig.link;
+        config.controller.hub = &rig.hub;
+        config.controller.manager = rig.manager();
+        config.controller.start = false;
+        config.pageBuilder = [] { return new QLabel(QStringLiteral("QT-40 pages")); };
+        root.reset(families::qt40::buildQt40Root(config));
+    }
+    ~OpenQt40Root() {
+        controls::DialogLayer::instance().dismiss({}, true, controls::CloseKind::All);
+        root.reset();
+    }
+    control::Qt40Controller &controller() { return *root->registry()->findCreated<control::Qt40Controller>(); }
+    void settle(int ms) {
+        rig.vt.advanceBy(ms);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(Qt40Root, aTunerSwitchedOnAndOffOnTheDeviceOpensAndClosesTheTunerDialogOnce) {
+    OpenQt40Root r;
+    const QString tag = tools::tunerDialogTag();
+    for (int i = 0; i < 2; ++i) {
+        r.rig.device.sendUnsolicited(r.rig.device.frame(111, 2, QByteArray::fromHex("010000")));
+        r.settle(200);
+    }
+    EXPECT_TRUE(tools::isToolDialogOpen(tag));
+    EXPECT_EQ(controls::DialogLayer::instance().openContents(controls::DialogKind::Custom).size(), 1)
+        << "a second on report shows no second dialog";
+    // The live reading the device sends while the tuner is on reaches the controller without a new dialog.
+    r.rig.device.sendControlChange(15, 90, 1);
+    r.rig.device.sendControlChange(15, 91, 7, 10);
+    r.settle(50);
+    EXPECT_EQ(tools::tunerReading(r.controller()).note, 7);
+    EXPECT_EQ(controls::DialogLayer::instance().openContents(controls::DialogKind::Custom).size(), 1);
+    r.rig.device.sendUnsolicited(r.rig.device.frame(111, 2, QByteArray::fromHex("000000")));
+    r.settle(500);
+    EXPECT_FALSE(tools::isToolDialogOpen(tag));
+    EXPECT_TRUE(controls::DialogLayer::instance().openContents(controls::DialogKind::Custom).isEmpty());
+}
+
+TEST(Qt40Root, theDevicesStompSwitchOpensTheStompDialogAndClosesIt) {
+    OpenQt40Root r;
+    const QString tag = QStringLiteral("StompDialog");
+    for (int i = 0; i < 2; ++i) {
+        r.rig.device.sendControlChange(15, 95, 16);
+        r.rig.device.sendControlChange(15, 96, 1, 10);
+        r.settle(100);
+    }
+    ASSERT_TRUE(tools::isToolDialogOpen(tag));
+    EXPECT_EQ(controls::DialogLayer::instance().openContents(controls::DialogKind::Custom).size(), 1);
+    EXPECT_EQ(r.controller().globalSwitch(), true);
+    testkit::saveScreenshot(&r.host, QStringLiteral("qt40_device_stomp_dialog"));
+    r.rig.device.sendControlChange(15, 95, 16);
+    r.rig.device.sendControlChange(15, 96, 0, 10);
+    r.settle(500);
+    EXPECT_FALSE(tools::isToolDialogOpen(tag));
+    EXPECT_EQ(r.controller().globalSwitch(), false);
+    EXPECT_TRUE(r.rig.device.controlChanges().isEmpty()) << "following the device sends nothing back";
+}
+
+TEST(Qt40Root, theDevicesLooperSwitchOpensTheLoopDialogOnce) {
+    OpenQt40Root r;
+    const QString tag = tools::loopDialogTag();
+    for (int i = 0; i < 2; ++i) {
+        r.rig.device.sendControlChange(15, 88, 0);
+        r.rig.device.sendControlChange(15, 89, 1, 10);
+        r.settle(100);
+    }
+    ASSERT_TRUE(tools::isToolDialogOpen(tag));
+    EXPECT_EQ(controls::DialogLayer::instance().openContents(controls::DialogKind::Custom).size(), 1);
+    testkit::saveScreenshot(&r.host, QStringLiteral("qt40_device_loop_dialog"));
+    r.rig.device.sendControlChange(15, 88, 0);
+    r.rig.device.sendControlChange(15, 89, 0, 10);
+    r.settle(500);
+    EXPECT_FALSE(tools::isToolDialogOpen(tag));
 }

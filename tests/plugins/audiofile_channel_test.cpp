@@ -260,8 +260,21 @@ TEST_F(AudioFileChannel, filesThatCannotBeLoadedAnswerFalseAndSendNothing) {
         {"not audio", "text.wav", QByteArray("hello ").repeated(100)},
         {"truncated", "cut.wav", full.left(full.size() / 2)},
         {"empty file", "zero.ogg", QByteArray()},
+        // Claims 566 million frames in 132 bytes: loading it would hold gigabytes of silence.
+        {"a header without a frame size", "zerobit.wav", makeZeroBitWav()},
+        // The decoder would read 65535 comments out of each 20-byte chunk, for minutes.
+        {"comment lists longer than their chunks", "lists.aiff",
+         makeMonoAiff(std::vector<double>(480, 0.1), aiffComments(0xffff).repeated(1000))},
     };
-    for (const auto &c : cases) {
+    std::vector<Case> all = cases;
+    if (haveSox()) {
+        const QString real = dir.filePath("short.flac");
+        ASSERT_TRUE(soxSines(real, 48000, 1, 16, 0.02, {"sine", "440"}, 0.5));
+        // Two billion frames claimed by 600 bytes: loading it would hold 8 GB of silence.
+        all.push_back({"a compressed file claiming far more frames than it holds", "lying.flac",
+                       withFlacTotalSamples(readFile(real), (uint64_t(1) << 31) - 10)});
+    }
+    for (const auto &c : all) {
         SCOPED_TRACE(c.name);
         const QString p = dir.filePath(c.file);
         ASSERT_TRUE(writeFile(p, c.content));

@@ -156,6 +156,11 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
         {"header only", "stub.wav", wavBytes.left(30)},
         {"truncated sample data", "cut.wav", truncated},
         {"empty file", "empty.flac", QByteArray()},
+        // Each sample would become 48000: 4 KB of file, 280 MB of output.
+        {"a sample rate of 1 Hz", "slow.wav", makeMonoWav(1, 16, std::vector<double>(2000, 0.25))},
+        {"a sample rate just below 8 kHz", "slow2.wav", makeMonoWav(7999, 16, std::vector<double>(2000, 0.25))},
+        // Claims 566 million frames in 132 bytes: the conversion would write 1.7 GB.
+        {"a header without a frame size", "zerobit.wav", makeZeroBitWav()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +168,83 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
         ASSERT_TRUE(writeFile(in, c.content));
         const QString out = path("out.wav");
         ASSERT_TRUE(writeFile(out, "previous result"));
+        convert(in, out);
+        ASSERT_TRUE(QFileInfo::exists(out));
+        EXPECT_EQ(QFileInfo(out).size(), 0);
+    }
+}
+
+TEST_F(AudioFileConversion, aCompressedFileClaimingFarMoreFramesThanItHoldsLeavesAnEmptyOutput) {
+    const QString real = path("short.flac");
+    ASSERT_TRUE(soxSines(real, 48000, 1, 16, 0.02, {"sine", "440"}, 0.5));
+    // 600 bytes claiming two billion frames: converting it would write 6 GB of silence.
+    const QByteArray lying = withFlacTotalSamples(readFile(real), (uint64_t(1) << 31) - 10);
+    ASSERT_FALSE(lying.isEmpty());
+    const QString in = path("lying.flac");
+    ASSERT_TRUE(writeFile(in, lying));
+    const QString out = path("out.wav");
+    convert(in, out);
+    ASSERT_TRUE(QFileInfo::exists(out));
+    EXPECT_EQ(QFileInfo(out).size(), 0);
+}
+
+TEST_F(AudioFileConversion, aLongSilentFlacStillConvertsWhole) {
+    // Silence packs tighter than anything else an encoder writes.
+    const QString in = path("silence.flac");
+    // -D: no dither, so the samples are true zeros.
+    ASSERT_TRUE(runTool("sox", {"-D", "-n", "-r", "48000", "-c", "1", "-b", "16", in, "trim", "0", "30"}));
+    const QString out = path("out.wav");
+    convert(in, out);
+    const auto wav = readWav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->frames, 30 * 48000);
+}
+
+TEST_F(AudioFileConversion, an8kHzInputIsTheSlowestThatConverts) {
+    const QString in = path("phone.wav");
+    ASSERT_TRUE(writeFile(in, makeMonoWav(8000, 16, std::vector<double>(800, 0.25))));
+    const QString out = path("out.wav");
+    convert(in, out);
+    const auto wav = readWav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->sampleRate, 48000);
+    EXPECT_EQ(wav->frames, 800 * 6);
+}
+
+TEST_F(AudioFileConversion, anAiffWithMarkersAndCommentsConvertsWhole) {
+    std::vector<double> frames(960);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = std::sin(double(i) * 2 * M_PI * 1000 / 48000) * 0.5;
+    const QString in = path("marked.aiff");
+    ASSERT_TRUE(writeFile(in, makeMonoAiff(frames, aiffMarkers() + aiffComments())));
+    const QString out = path("out.wav");
+    convert(in, out);
+    const auto wav = readWav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->frames, 960);
+    std::vector<double> body(wav->samples[0].begin() + 100, wav->samples[0].end() - 100);
+    EXPECT_NEAR(toneAmplitude(body, 48000, 1000), 0.5, 0.01);
+}
+
+TEST_F(AudioFileConversion, anAiffWhoseListsClaimMoreEntriesThanTheirChunksHoldIsRefused) {
+    const std::vector<double> frames(960, 0.25);
+    // The decoder would read 65535 entries out of each chunk: a file of many such chunks hangs it.
+    const struct {
+        const char *name;
+        QByteArray content;
+    } cases[] = {
+        {"comments", makeMonoAiff(frames, aiffComments(0xffff))},
+        {"markers", makeMonoAiff(frames, aiffMarkers(0xffff))},
+        {"a thousand comment chunks", makeMonoAiff(frames, aiffComments(0xffff).repeated(1000))},
+        {"nine comments in a chunk with room for two", makeMonoAiff(frames, aiffComments(9))},
+        // Room for 4096 comments by its length, but the file ends 20 bytes into it.
+        {"a comment chunk cut off by the file's end",
+         makeMonoAiff(frames) + aiffChunk("COMT", QByteArray::fromHex("1000") + QByteArray(0x8000, 'x')).left(28)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = path("lists.aiff");
+        ASSERT_TRUE(writeFile(in, c.content));
+        const QString out = path("out.wav");
         convert(in, out);
         ASSERT_TRUE(QFileInfo::exists(out));
         EXPECT_EQ(QFileInfo(out).size(), 0);

@@ -111,6 +111,30 @@ inline std::optional<Wav> readWav(const QString &path) {
     return w;
 }
 
+// A WAV whose format chunk has an absurd bits-per-sample field (45328) with a byte rate that makes JUCE
+// derive 0 bits from it, and whose data chunk claims 2.26 GB while the file holds 64 bytes: a file a
+// fuzzer found.
+inline QByteArray makeZeroBitWav() {
+    auto u16 = [](uint16_t v) { return QByteArray(1, char(v & 0xff)) + char(v >> 8); };
+    auto u32 = [&](uint32_t v) { return u16(uint16_t(v & 0xffff)) + u16(uint16_t(v >> 16)); };
+    QByteArray out("RIFF");
+    out += u32(36 + 8 + 64) + "WAVEfmt " + u32(16);
+    out += u16(1) + u16(63) + u32(47991) + u32(192000) + u16(4) + u16(45328);
+    out += "data" + u32(0x87000100u) + QByteArray(64, '\x11');
+    return out;
+}
+
+// A FLAC file with its stream info's total sample count replaced (36 bits after rate, channels and bits).
+inline QByteArray withFlacTotalSamples(QByteArray flac, uint64_t total) {
+    constexpr int kFields = 8 + 10; // "fLaC", block header, block sizes and frame sizes
+    if (flac.size() < kFields + 8 || !flac.startsWith("fLaC")) return {};
+    uint64_t x = 0;
+    for (int i = 0; i < 8; ++i) x = (x << 8) | uint8_t(flac[kFields + i]);
+    x = (x & ~((uint64_t(1) << 36) - 1)) | (total & ((uint64_t(1) << 36) - 1));
+    for (int i = 7; i >= 0; --i, x >>= 8) flac[kFields + i] = char(x & 0xff);
+    return flac;
+}
+
 // A canonical 44-byte-header integer-PCM WAV with the given frames (mono) and optional chunks placed
 // before the data chunk.
 inline QByteArray makeMonoWav(int rate, int bits, const std::vector<double> &frames,
@@ -138,6 +162,52 @@ inline QByteArray makeMonoWav(int rate, int bits, const std::vector<double> &fra
                      u16(uint16_t(bytes)) + u16(uint16_t(bits));
     QByteArray body = "WAVE" + fmt + extraChunks + "data" + u32(uint32_t(data.size())) + data;
     return "RIFF" + u32(uint32_t(body.size())) + body;
+}
+
+// An AIFF chunk: big-endian length, the body padded to an even size.
+inline QByteArray aiffChunk(const char *id, const QByteArray &body) {
+    QByteArray out(id, 4);
+    for (int i = 3; i >= 0; --i) out.append(char((uint32_t(body.size()) >> (8 * i)) & 0xff));
+    out += body;
+    if (body.size() & 1) out.append('\0');
+    return out;
+}
+
+// A 16-bit mono AIFF of 48 kHz with the given frames, and optional chunks placed before the sample data.
+inline QByteArray makeMonoAiff(const std::vector<double> &frames, const QByteArray &extraChunks = {}) {
+    auto be = [](uint32_t v, int bytes) {
+        QByteArray r;
+        for (int i = bytes - 1; i >= 0; --i) r.append(char((v >> (8 * i)) & 0xff));
+        return r;
+    };
+    // 48000 as an 80-bit extended float: exponent 16383 + 15, mantissa 48000 << 48.
+    const QByteArray rate = be(0x400e, 2) + be(0xbb800000u, 4) + be(0, 4);
+    const QByteArray comm = be(1, 2) + be(uint32_t(frames.size()), 4) + be(16, 2) + rate;
+    QByteArray samples = be(0, 4) + be(0, 4); // offset, block size
+    for (double v : frames) samples += be(uint16_t(int16_t(std::clamp(std::lround(v * 32768), -32768L, 32767L))), 2);
+    const QByteArray body = "AIFF" + aiffChunk("COMM", comm) + extraChunks + aiffChunk("SSND", samples);
+    return "FORM" + be(uint32_t(body.size()), 4) + body;
+}
+
+// A comment chunk holding one comment, or one that claims `claimed` comments (it holds only the one).
+inline QByteArray aiffComments(uint16_t claimed = 1) {
+    const QByteArray text("made here");
+    QByteArray body;
+    body.append(char(claimed >> 8)).append(char(claimed & 0xff));
+    body += QByteArray::fromHex("00000000") + QByteArray::fromHex("0000"); // time stamp, marker
+    body.append(char(0)).append(char(text.size()));
+    body += text;
+    if (text.size() & 1) body.append('\0');
+    return aiffChunk("COMT", body);
+}
+
+// A marker chunk holding one marker, or one that claims `claimed` markers.
+inline QByteArray aiffMarkers(uint16_t claimed = 1) {
+    QByteArray body;
+    body.append(char(claimed >> 8)).append(char(claimed & 0xff));
+    body += QByteArray::fromHex("0001") + QByteArray::fromHex("00000010"); // id, position
+    body += QByteArray::fromHex("0661747461636b00"); // "attack" as a pascal string padded to even
+    return aiffChunk("MARK", body);
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes) {

@@ -8,6 +8,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
 #include "app/families/qt_40/qt40_home_ops.h"
+#include "app/families/qt_40/qt40_patch_level.h"
 #include "app/home/home_tool_menu.h"
 
 #include <QFontMetrics>
@@ -163,6 +164,22 @@ private:
     std::function<void()> m_onTap;
 };
 
+// A picture that runs an action when tapped.
+class ClickLabel : public QLabel {
+public:
+    ClickLabel(std::function<void()> onTap, QWidget *parent) : QLabel(parent), m_onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
 const QColor kLightBlue(152, 232, 232);
 
 } // namespace
@@ -301,7 +318,15 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
         auto *l = new QHBoxLayout(m_levelBox);
         l->setContentsMargins(controls::wi(40), 0, controls::wi(20), 0);
         l->setSpacing(0);
-        l->addWidget(picture(QStringLiteral("assets/image/icon/vol_icon.png"), controls::wi(50), m_levelBox));
+        // The speaker opens the patch level slider over the page.
+        auto *levelIcon = new ClickLabel([this] {
+            if (m_guard) showQt40PatchLevelDialog(m_controller);
+        }, m_levelBox);
+        levelIcon->setObjectName(QStringLiteral("presetLevelIcon"));
+        const QPixmap volume = homePixmapForWidth(QStringLiteral("assets/image/icon/vol_icon.png"), controls::wi(50));
+        if (!volume.isNull()) levelIcon->setPixmap(volume);
+        else levelIcon->setFixedWidth(controls::wi(50));
+        l->addWidget(levelIcon);
         l->addSpacing(controls::wi(40));
         controls::TextInputBoxConfig lc;
         lc.bordered = false;

@@ -3,6 +3,7 @@
 #include "app/catalog/family_providers.h"
 #include "app/control/controller_teardown.h"
 #include "app/control/product_descriptors.h"
+#include "app/control/qt40_cc_handler.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_route_host.h"
@@ -10,7 +11,10 @@
 #include "app/frame/window_control.h"
 #include "app/settings/factory_reset.h"
 #include "app/tools/looper_reports.h"
+#include "app/tools/tool_dialogs.h"
 #include "app/tools/tuner_state.h"
+
+#include <QPointer>
 
 namespace zyvo::families::qt40 {
 
@@ -41,6 +45,27 @@ QCoro::Task<std::optional<frame::ReadinessRecord>> qt40StartCheck(std::weak_ptr<
     co_return record;
 }
 } // namespace
+
+void wireQt40CcViews(control::Qt40Controller &controller, bool dialogMode) {
+    auto &views = controller.deviceCcHandler().views;
+    views.dialogMode = [dialogMode] { return dialogMode; };
+    views.isDialogShown = [](const QString &tag) { return tools::isToolDialogOpen(tag); };
+    views.showDialog = [](const QString &tag) { tools::openToolDialog(tag, frame::FamilySlot::First); };
+    views.closeDialog = [](const QString &tag) { return tools::closeToolDialog(tag); };
+    QPointer<control::Qt40Controller> guarded(&controller);
+    views.setTunerField = [guarded](int field, int value) {
+        if (!guarded) return;
+        tools::TunerReading r = tools::tunerReading(*guarded);
+        switch (field) {
+        case 0: r.state = value; break;
+        case 1: r.note = value; break;
+        case 2: r.stringNumber = value; break;
+        case 3: r.cents = value; break;
+        default: return;
+        }
+        tools::setTunerReading(*guarded, r);
+    };
+}
 
 void setQt40HomePageBuilder(Qt40HomePageBuilder builder) { homePageBuilder() = std::move(builder); }
 Qt40HomePageBuilder qt40HomePageBuilder() { return homePageBuilder(); }
@@ -80,6 +105,9 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
         // Its looper and tempo reports: the looper dialog and the preset's tempo follow the device (the
         // listener lives as long as the controller).
         new tools::Qt40ToolReports(*c, tools::LooperReportView{desktop, {}, {}});
+        // The device's own control changes open and close the looper, stomp and CTRL/EXP dialogs and feed
+        // the live tuner reading.
+        wireQt40CcViews(*c, desktop);
         // A factory reset run on the device shows its progress dialog.
         settings::followFactoryResetReports(*c);
     }

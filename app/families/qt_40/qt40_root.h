@@ -23,6 +23,10 @@ struct Qt40RootConfig {
 // Closing it disposes the controller it created.
 controls::FamilyAppView *buildQt40Root(Qt40RootConfig config = {}, QWidget *parent = nullptr);
 
+// Hands the views the device's own control changes open and close to the controller's handler: the tool
+// dialogs (in dialog mode) and the live tuner reading.
+void wireQt40CcViews(control::Qt40Controller &controller, bool dialogMode);
+
 // The family's home page over its controller, used when a root is built without its own page builder.
 using Qt40HomePageBuilder = std::function<QWidget *(control::Qt40Controller &)>;
 void setQt40HomePageBuilder(Qt40HomePageBuilder builder);

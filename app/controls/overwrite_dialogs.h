@@ -1,0 +1,81 @@
+#pragma once
+
+// Two confirmations the preset and import pages ask before they change the device: the overwrite dialog
+// (which numbered items go onto which occupied ones) and the save warning (edits about to be left).
+
+#include "app/controls/tagged_dialog.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace zyvo::controls {
+
+inline const QString kOverwriteDialogTag = QStringLiteral("OverwriteDialog");
+inline const QString kSaveWarningDialogTag = QStringLiteral("SaveWarningDialog");
+
+// One numbered item (number 0-based); inUse marks a target that already holds something.
+struct OverwriteItem {
+    int number = 0;
+    std::optional<QString> name;
+    bool inUse = false;
+};
+
+// A source list with its target list (paired by position) and an optional heading over the column.
+struct OverwriteColumn {
+    std::optional<QString> heading;
+    QList<OverwriteItem> sources;
+    QList<OverwriteItem> targets;
+};
+
+struct OverwriteDialogSettings {
+    QString title;
+    QString message;
+    QList<OverwriteColumn> columns; // one or two; more are not shown
+};
+
+// One row as it reads: "n.source", "->", "n.target" (numbers from 1, a missing name as empty text).
+struct OverwriteRow {
+    QString source;
+    QString target;
+    bool targetInUse = false;
+};
+QString overwriteItemText(const OverwriteItem &item);
+QList<OverwriteRow> overwriteRows(const OverwriteColumn &column);
+
+// Dialog width in design units: one column or two.
+int overwriteDialogWidth(int columnCount);
+
+class OverwriteDialogView : public TaggedDialogView {
+    Q_OBJECT
+public:
+    OverwriteDialogView(OverwriteDialogSettings settings, QWidget *parent = nullptr);
+    QAbstractButton *cancelButton() const { return m_cancel; }
+    QAbstractButton *overwriteButton() const { return m_overwrite; }
+
+private:
+    QAbstractButton *m_cancel = nullptr;
+    QAbstractButton *m_overwrite = nullptr;
+};
+
+// Shows the dialog; it closes with true on "Overwrite" and with no result on "Cancel".
+DialogFuturePtr showOverwriteDialog(OverwriteDialogSettings settings);
+
+class SaveWarningView : public TaggedDialogView {
+    Q_OBJECT
+public:
+    explicit SaveWarningView(QWidget *parent = nullptr);
+    QAbstractButton *cancelButton() const { return m_cancel; }
+    QAbstractButton *saveButton() const { return m_save; }
+
+private:
+    QAbstractButton *m_cancel = nullptr;
+    QAbstractButton *m_save = nullptr;
+};
+
+// Shows the save warning; it closes with true on "SAVE" and with no result on "CANCEL".
+DialogFuturePtr showSaveWarningDialog();
+
+} // namespace zyvo::controls

@@ -1,0 +1,141 @@
+#include "app/families/qt_40/qt40_patch_level.h"
+
+#include "app/control/qt40_controller.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/screen_scaler.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace zyvo::families::qt40 {
+
+namespace {
+constexpr int kLevelMax = 100;
+
+QLabel *label(const QString &text, int pointSize, bool bold, QWidget *parent) {
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(std::max(10, pointSize));
+    f.setBold(bold);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    return l;
+}
+} // namespace
+
+std::optional<int> patchLevelTarget(int current, std::optional<int> value, std::optional<double> tm) {
+    if (value) return std::clamp(*value, 0, kLevelMax);
+    if (tm) return std::clamp(current + (*tm >= 0 ? -1 : 1), 0, kLevelMax);
+    return std::nullopt;
+}
+
+Qt40PatchLevelPanel::Qt40PatchLevelPanel(control::Qt40Controller *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller) {
+    setObjectName(QStringLiteral("qt40PatchLevelPanel"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#qt40PatchLevelPanel { background: #1f1f1f; border-radius: 12px; }"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 16, 24, 16);
+    column->setSpacing(8);
+    auto *title = label(QStringLiteral("Patch Level"), controls::sp(34), true, this);
+    title->setObjectName(QStringLiteral("patchLevelTitle"));
+    column->addWidget(title);
+    m_value = label(QString(), controls::sp(30), false, this);
+    m_value->setObjectName(QStringLiteral("patchLevelValue"));
+    m_value->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_value);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(label(QStringLiteral("-12dB"), controls::sp(26), false, this));
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setObjectName(QStringLiteral("patchLevelSlider"));
+    m_slider->setRange(0, kLevelMax);
+    m_slider->setMinimumWidth(240);
+    m_slider->setMinimumHeight(30);
+    m_slider->setStyleSheet(QStringLiteral(
+        "QSlider::groove:horizontal { height: 6px; background: #3a3a3a; border-radius: 3px; }"
+        "QSlider::sub-page:horizontal { background: #4fd1c5; border-radius: 3px; }"
+        "QSlider::handle:horizontal { width: 22px; margin: -8px 0; border-radius: 11px; background: #a0ebe6; }"));
+    m_slider->installEventFilter(this);
+    row->addWidget(m_slider, 1);
+    row->addWidget(label(QStringLiteral("+12dB"), controls::sp(26), false, this));
+    column->addLayout(row);
+
+    connect(m_slider, &QSlider::valueChanged, this, [this](int v) {
+        if (!m_syncing) setPatchLevel(v);
+    });
+    // The throttle drops the edits between two sends; the value the drag ends on is applied in any case.
+    connect(m_slider, &QSlider::sliderReleased, this, [this] {
+        auto *p = m_controller ? m_controller->currentBankPreset() : nullptr;
+        if (p && int(p->level.value()) != m_slider->value()) applyLevel(m_slider->value());
+    });
+    if (m_controller) connect(m_controller, &control::FamilyController::changed, this, &Qt40PatchLevelPanel::refresh);
+    refresh();
+}
+
+void Qt40PatchLevelPanel::setPatchLevel(std::optional<int> value, std::optional<double> tm) {
+    auto *p = m_controller ? m_controller->currentBankPreset() : nullptr;
+    if (!p) return;
+    const auto level = patchLevelTarget(int(p->level.value()), value, tm);
+    if (!level) return;
+    QPointer<Qt40PatchLevelPanel> self(this);
+    const int l = *level;
+    controls::throttledRun(m_throttle, [self, l] {
+        if (self) self->applyLevel(l);
+    }, true);
+}
+
+void Qt40PatchLevelPanel::applyLevel(int level) {
+    auto *p = m_controller ? m_controller->currentBankPreset() : nullptr;
+    if (!p) return;
+    p->level.setValue(level);
+    m_controller->showPresetLevelDb();
+    m_controller->sendControlChange(control::Qt40Cc::presetLevel, level, false);
+    m_controller->refreshPresetEditFlags();
+    refresh();
+}
+
+QString Qt40PatchLevelPanel::levelText() const { return m_value->text(); }
+
+void Qt40PatchLevelPanel::refresh() {
+    const auto *p = m_controller ? m_controller->currentBankPreset() : nullptr;
+    const int level = p ? int(p->level.value()) : 0;
+    m_value->setText(control::presetLevelText(level));
+    if (m_slider->isSliderDown()) return;
+    m_syncing = true;
+    m_slider->setValue(level);
+    m_syncing = false;
+}
+
+void Qt40PatchLevelPanel::wheelEvent(QWheelEvent *event) {
+    // The delta counts the way a scroll view does: positive when the wheel turns down (towards the user).
+    setPatchLevel(std::nullopt, -double(event->angleDelta().y()));
+    event->accept();
+}
+
+bool Qt40PatchLevelPanel::eventFilter(QObject *watched, QEvent *event) {
+    // The wheel over the slider steps the level by one, as over the rest of the panel.
+    if (watched == m_slider && event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void showQt40PatchLevelDialog(control::Qt40Controller &controller) {
+    auto *panel = new Qt40PatchLevelPanel(&controller);
+    panel->setFixedWidth(std::max(560, controls::wi(900)));
+    controls::DialogOptions options;
+    options.tag = kQt40PatchLevelDialogTag;
+    options.keepSingle = true;
+    options.closeOnMaskTap = true;
+    options.maskColour = QColor(0, 0, 0, 128);
+    controls::DialogLayer::instance().showCustom(panel, options);
+}
+
+} // namespace zyvo::families::qt40

@@ -1,0 +1,139 @@
+// The overwrite and save-warning confirmations: their rows, texts and what each button closes with.
+#include "app/controls/dialog_layer.h"
+#include "app/controls/overwrite_dialogs.h"
+#include "app/controls/screen_scaler.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::controls;
+
+namespace {
+
+struct Host {
+    testkit::ScopedVirtualTime vt;
+    QWidget window;
+    Host() {
+        ScreenScaler::instance().setDesignSize(ScreenScaler::desktopDesignSize());
+        ScreenScaler::instance().setWindowSize(QSizeF(1400, 1000));
+        window.resize(1400, 1000);
+        window.setStyleSheet(QStringLiteral("background: #303030;"));
+        DialogLayer::instance().setHost(&window);
+        window.show();
+    }
+    ~Host() {
+        DialogLayer::instance().clearAll();
+        DialogLayer::instance().setHost(nullptr);
+    }
+    template <typename View>
+    View *open() {
+        vt.advanceBy(300);
+        QApplication::processEvents();
+        const auto contents = DialogLayer::instance().openContents(DialogKind::Custom);
+        return contents.isEmpty() ? nullptr : qobject_cast<View *>(contents.last());
+    }
+};
+
+OverwriteDialogSettings twoColumns() {
+    OverwriteDialogSettings s;
+    s.title = QStringLiteral("Import");
+    s.message = QStringLiteral("These slots are not empty.");
+    OverwriteColumn presets;
+    presets.heading = QStringLiteral("Presets");
+    presets.sources = {{0, QStringLiteral("Clean"), false}, {4, QStringLiteral("Lead"), false}, {7, std::nullopt, false}};
+    presets.targets = {{2, QStringLiteral("Crunch"), true}, {5, std::nullopt, false}, {8, QStringLiteral("Solo"), true}};
+    OverwriteColumn irs;
+    irs.heading = QStringLiteral("IR");
+    irs.sources = {{60, QStringLiteral("My Cab"), false}};
+    irs.targets = {{61, QStringLiteral("U62"), true}};
+    s.columns = {presets, irs};
+    return s;
+}
+
+} // namespace
+
+TEST(OverwriteDialog, rowsReadNumberDotNameArrowNumberDotName) {
+    const auto rows = overwriteRows(twoColumns().columns[0]);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].source, "1.Clean");
+    EXPECT_EQ(rows[0].target, "3.Crunch");
+    EXPECT_TRUE(rows[0].targetInUse);
+    EXPECT_EQ(rows[1].target, "6.") << "a missing name is empty text";
+    EXPECT_FALSE(rows[1].targetInUse);
+    EXPECT_EQ(rows[2].source, "8.");
+    OverwriteColumn uneven;
+    uneven.sources = {{0, QStringLiteral("a"), false}, {1, QStringLiteral("b"), false}};
+    uneven.targets = {{3, QStringLiteral("c"), false}};
+    EXPECT_EQ(overwriteRows(uneven).size(), 1) << "a source without a target makes no row";
+    EXPECT_EQ(overwriteDialogWidth(1), 1600);
+    EXPECT_EQ(overwriteDialogWidth(2), 3200);
+}
+
+TEST(OverwriteDialog, showsTheRowsWithUsedTargetsInCyanAndClosesTrueOnlyOnOverwrite) {
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        Host h;
+        auto future = showOverwriteDialog(twoColumns());
+        auto *view = h.open<OverwriteDialogView>();
+        ASSERT_NE(view, nullptr);
+        QStringList targets;
+        QList<bool> used;
+        for (auto *l : view->findChildren<QLabel *>(QStringLiteral("overwriteTarget"))) {
+            targets << l->text();
+            used << l->property("inUse").toBool();
+            EXPECT_EQ(l->styleSheet().contains("#5ee6e6"), l->property("inUse").toBool());
+        }
+        EXPECT_EQ(targets, (QStringList{"3.Crunch", "6.", "9.Solo", "62.U62"}));
+        EXPECT_EQ(used, (QList<bool>{true, false, true, true}));
+        EXPECT_EQ(view->findChildren<QLabel *>(QStringLiteral("overwriteHeading")).size(), 2);
+        EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("overwriteDivider")).size(), 1);
+        EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("overwriteMessage"))->text(), "These slots are not empty.");
+        EXPECT_EQ(view->cancelButton()->text(), "Cancel");
+        EXPECT_EQ(view->overwriteButton()->text(), "Overwrite");
+        EXPECT_LE(view->width(), 1400);
+        if (confirm) testkit::saveScreenshot(&h.window, QStringLiteral("overwrite_dialog"));
+        (confirm ? view->overwriteButton() : view->cancelButton())->click();
+        h.vt.advanceBy(300);
+        ASSERT_TRUE(future->isDone());
+        EXPECT_EQ(future->result().isValid(), confirm);
+        if (confirm) EXPECT_EQ(future->result().toBool(), true);
+    }
+}
+
+TEST(OverwriteDialog, aSingleColumnHasNoDivider) {
+    Host h;
+    auto settings = twoColumns();
+    settings.columns = settings.columns.mid(0, 1);
+    settings.columns[0].heading.reset();
+    showOverwriteDialog(settings);
+    auto *view = h.open<OverwriteDialogView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->findChildren<QWidget *>(QStringLiteral("overwriteDivider")).isEmpty());
+    EXPECT_TRUE(view->findChildren<QLabel *>(QStringLiteral("overwriteHeading")).isEmpty());
+    EXPECT_EQ(view->findChildren<QLabel *>(QStringLiteral("overwriteTarget")).size(), 3);
+}
+
+TEST(SaveWarningDialog, asksInItsOwnWordsAndClosesTrueOnlyOnSave) {
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        Host h;
+        auto future = showSaveWarningDialog();
+        auto *view = h.open<SaveWarningView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(), "Warning");
+        EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("saveWarningText"))->text(), "The paramerers were changed, save it?");
+        EXPECT_EQ(view->cancelButton()->text(), "CANCEL");
+        EXPECT_EQ(view->saveButton()->text(), "SAVE");
+        if (save) testkit::saveScreenshot(&h.window, QStringLiteral("save_warning_dialog"));
+        (save ? view->saveButton() : view->cancelButton())->click();
+        h.vt.advanceBy(300);
+        ASSERT_TRUE(future->isDone());
+        EXPECT_EQ(future->result().isValid(), save);
+    }
+}
