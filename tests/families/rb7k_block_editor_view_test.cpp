@@ -412,3 +412,23 @@ TEST(Rb7kBlockEditorView, aCapturedAmpSlotShowsItsOwnKnobSetAndAMissingSlotAnEmp
     EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{offset + 2, 50}}));
     EXPECT_EQ(rig.deviceByte(offset + 2), 50);
 }
+
+TEST(Rb7kBlockEditorView, aSwitchParameterShowsItsCaptionAndAClickSendsTheOtherPosition) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::efx);
+    rig.page->editor().selectModel(11); // KATANA: BOOST OFF/ON, then a knob
+    rig.settle();
+    auto *boost = rig.content()->findChild<families::rb7k::Rb7kParamSwitchTile *>("rb7kSwitchTile_BOOST");
+    ASSERT_TRUE(boost);
+    const int byte = recordOffset(Rb7kBlockType::efx) + 2;
+    rig.device.sendControlChange(0, byte, 0);
+    rig.settle();
+    EXPECT_EQ(boost->button()->text(), "OFF");
+    rig.device.clearRequests();
+    QTest::mouseClick(boost->button(), Qt::LeftButton);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{byte, 1}}));
+    EXPECT_EQ(boost->button()->text(), "ON");
+    EXPECT_EQ(rig.deviceByte(byte), 1);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_switch");
+}
