@@ -309,6 +309,15 @@ VirtualRb7k::VirtualRb7k()
     : VirtualPresetDevice(kPresetCount, 1, kRecordSize, Layout{kRb7kName, 24, kRb7kTempoHigh, kRb7kTempoLow, kRb7kChainOrder, 12}) {
     settings = QByteArray(codec::SystemSettingsRb7k::kSize, '\0');
     setFirmware(1, 1, 1);
+    // A device as it leaves the box: flat global EQ, USB levels at 0 dB in the Normal routing, a quiet
+    // microphone path.
+    for (int i = 0; i < 3; ++i) settings[kGlobalEqOffset + i] = char(50);
+    settings[kUsbOffset + 0] = char(50);
+    settings[kUsbOffset + 1] = char(50);
+    settings[kUsbOffset + 2] = char(1);
+    settings[kMicPodOffset + 0] = char(60);
+    settings[kMicPodOffset + 1] = char(30);
+    settings[kMicPodOffset + 2] = char(40);
     for (int i = 0; i < drum.size(); ++i) drum[i] = char(i == 1 ? 100 : 0);
     // "setPresetName" 18/1 [preset number, name codes]: every scene of the preset takes the name (the ZVK-5A leaves the request unanswered).
     onFramed(18, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
@@ -340,6 +349,23 @@ VirtualRb7k::VirtualRb7k()
         return QByteArray(1, '\0');
     });
     registerIrCommand87(kIrSlotCount);
+    onFramed(117, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        if (!r.payload.isEmpty()) return std::nullopt;
+        ++resetCount;
+        for (int n = 0; n < presetCount(); ++n) presets[std::size_t(n)][0] = makePreset(n, 0);
+        selectPreset(presetNumber);
+        // Then the device reports its progress as reports of the request (the command record: 117, its
+        // direction, then the data with the status first): started at once, finished once the presets are written.
+        const auto report = [this](int status) {
+            QByteArray record = QByteArray::fromHex("7501");
+            record.append(char(status));
+            record.append(QByteArray(5, '\0'));
+            return frame(117, 1, record);
+        };
+        sendUnsolicited(report(0), 20);
+        sendUnsolicited(report(2), kResetMs);
+        return QByteArray(1, '\0');
+    });
 }
 
 QByteArray VirtualRb7k::makePreset(int n, int sceneIndex) const {
@@ -370,7 +396,14 @@ void VirtualRb7k::onControlChange(int, int controller, int value) {
         blockSlot = value;
         return;
     }
-    if (controller >= 0 && controller <= kLevelCc) setEditByte(controller, value & 0x7F);
+    if (controller >= 0 && controller <= kLevelCc) {
+        setEditByte(controller, value & 0x7F);
+        return;
+    }
+    for (const auto &[first, offset] : {std::pair{kGlobalEqCc, kGlobalEqOffset}, std::pair{kUsbCc, kUsbOffset},
+                                        std::pair{kMicPodCc, kMicPodOffset}}) {
+        if (controller >= first && controller < first + 3) settings[offset + controller - first] = char(value & 0x7F);
+    }
 }
 
 void VirtualVk5a::setFirmware(int major, int minor, int patch) {

@@ -11,6 +11,7 @@
 #include "app/families/rb7k/home/rb7k_block_panel.h"
 #include "app/families/rb7k/home/rb7k_header_row.h"
 #include "app/families/rb7k/home/rb7k_home_footer.h"
+#include "app/families/rb7k/settings/rb7k_settings_side_view.h"
 #include "app/families/rb7k/shell/rb7k_route_host.h"
 #include "app/frame/route_helpers.h"
 #include "app/home/app_shell_model.h"
@@ -97,7 +98,13 @@ Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &c) {
     QPointer<control::Rb7kController> controller(&c);
     Rb7kHomeHooks hooks;
     hooks.leaveDevicePage = [](QWidget *) { home::appShellModel().showDeviceListPage(); };
-    hooks.openSettings = [](QWidget *context) {
+    // The header's gear opens the desktop settings panel over the page; without a controller it falls back
+    // to the settings tab.
+    hooks.openSettings = [controller](QWidget *context) {
+        if (controller) {
+            openRb7kSettingsSideView(controller.data());
+            return;
+        }
         for (QWidget *w = context; w; w = w->parentWidget()) {
             if (auto *host = qobject_cast<Rb7kRouteHost *>(w)) {
                 host->goBranch(kSettingsTab);
