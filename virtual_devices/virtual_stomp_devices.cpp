@@ -375,6 +375,11 @@ VirtualRb7k::VirtualRb7k()
 QByteArray VirtualRb7k::makePreset(int n, int sceneIndex) const {
     QByteArray r = freshRecord(n, sceneIndex, {6, 6, 8, 10, 8, 14, 6, 8, 6}, 90 + (n % 50), 9,
                                QStringLiteral("Rig %1").arg(n + 1, 2, 10, QLatin1Char('0')));
+    // Each block's model byte names a model of its list (ng 1, cmp 3, efx 14, amp 50 built-in, eq 2, mod 13,
+    // dly 7, rvb 6 models), so an editor finds the parameters of the model the device plays.
+    const int offsets[] = {0, 6, 12, 20, 38, 52, 58, 66};
+    const int models[] = {1, 3, 14, 50, 2, 13, 7, 6};
+    for (int k = 0; k < 8; ++k) r[offsets[k] + 1] = char((n + k) % models[k]);
     // The ir block (from byte 30): user IR slot in byte 1, cab index in byte 2.
     r[30 + 1] = 0;
     r[30 + 2] = char(n % 20);

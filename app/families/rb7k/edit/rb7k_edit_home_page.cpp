@@ -2,6 +2,7 @@
 #include "app/families/rb7k/home/rb7k_capture_slots.h"
 
 #include "app/control/rb7k_block_editor.h"
+#include "app/families/rb7k/edit/rb7k_block_editor_view.h"
 #include "app/control/rb7k_controller.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
@@ -190,6 +191,9 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
     column->addWidget(m_panel);
     m_irRow = new Rb7kIrRow(controller, this);
     column->addWidget(m_irRow);
+    // The selected block's controls, under its model (or, for the ir block, under its slot box).
+    m_editorView = new Rb7kBlockEditorView(controller, *m_editor, this);
+    column->addWidget(m_editorView);
     column->addStretch(1);
 
     m_footer = buildHomeFooter(controller, hooks, this);
@@ -241,6 +245,7 @@ void Rb7kEditHomePage::rebuild() {
         return; // that selection notified: this runs again with the editor in step
     }
     m_panel->refresh();
+    m_editorView->refresh();
     const auto entries = rb7kModelEntries(*m_controller, type);
     const int model = m_editor->currentModel().value_or(-1);
     m_modelButton->setText(rb7kModelButtonText(*m_controller, type,
