@@ -10,6 +10,7 @@
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/tagged_dialog.h"
+#include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 
 #include <QFontMetrics>
@@ -47,6 +48,12 @@ QColor kindColour(Qt40BlockType t) {
     default: return QColor(152, 232, 232);
     }
 }
+
+} // namespace
+
+QColor chainTileColour(Qt40BlockType type) { return kindColour(type); }
+
+namespace {
 
 // Runs a controller task without waiting for it; the task keeps itself alive until it ends.
 template <typename T>
@@ -364,7 +371,7 @@ void Qt40ChainStrip::openBlockMenu(int slot) {
         case 0: copyChainBlock(c, item, slot); break;
         case 1: start(pasteEffect(c, slot, item)); break;
         case 2: c.setBlockEnabled(item.on ? 0 : 1, slot); break;
-        case 3: start(control::pickAndAddEffect(c, slot, item)); break;
+        case 3: start(control::pickAndAddEffect(c, slot, item, std::nullopt, std::nullopt, addBlockDialogPicker(c))); break;
         case 4: start(control::pickAndAddEffect(c, slot, item, Qt40BlockType::bp, 0)); break;
         default: break;
         }
