@@ -63,15 +63,16 @@ QScrollArea *scrollColumn(QWidget *content, QWidget *parent) {
 } // namespace
 
 AddBlockChoice::AddBlockChoice(QList<control::BlockCatalogueEntry> entries, Qt40BlockType slotType,
-                               std::function<int(Qt40BlockType)> freeInstance, int builtInAmpCount)
-    : m_entries(std::move(entries)), m_slotType(slotType), m_freeInstance(std::move(freeInstance)),
-      m_builtInAmpCount(builtInAmpCount) {
-    if (slotType == Qt40BlockType::bp) {
+                               std::function<int(Qt40BlockType)> freeInstance)
+    : m_entries(std::move(entries)), m_slotType(slotType), m_freeInstance(std::move(freeInstance)) {
+    // A place the device reports as empty is offered like a bypassed one.
+    if (slotType == Qt40BlockType::empty || slotType == Qt40BlockType::none) m_slotType = Qt40BlockType::bp;
+    if (m_slotType == Qt40BlockType::bp) {
         m_currentName = control::blockDisplayLabel(QStringLiteral("add"));
         m_currentType = Qt40BlockType::bp;
         return;
     }
-    chooseType(slotType);
+    chooseType(m_slotType);
 }
 
 bool AddBlockChoice::addable(Qt40BlockType type) const {
@@ -125,8 +126,7 @@ bool AddBlockChoice::addEnabled() const { return m_currentType && addable(*m_cur
 
 std::optional<QVariantMap> AddBlockChoice::addResult() const {
     // "------" with nothing chosen leaves the slot as it is.
-    if (!addEnabled() || (m_currentType == Qt40BlockType::bp && m_slotType == Qt40BlockType::bp &&
-                          m_currentName == control::blockDisplayLabel(QStringLiteral("add"))))
+    if (!addEnabled() || (m_currentType == Qt40BlockType::bp && m_slotType == Qt40BlockType::bp))
         return std::nullopt;
     return QVariantMap{{QStringLiteral("type"), int(*m_currentType)}, {QStringLiteral("effectIndex"), m_modelIndex}};
 }
@@ -155,8 +155,7 @@ AddBlockChoice addBlockChoiceFor(const control::Qt40Controller &controller, cons
                                                          : control::blockDisplayLabel(catalog::qt40BlockLabel(item.type));
     const control::Qt40Controller *c = &controller;
     return AddBlockChoice(control::qt40BlockCatalogue(label, info), item.type,
-                          [c](Qt40BlockType type) { return control::nextFreeBlockInstanceQt40(*c, type); },
-                          catalog::lastBuiltInAmpPosition(info));
+                          [c](Qt40BlockType type) { return control::nextFreeBlockInstanceQt40(*c, type); });
 }
 
 Qt40AddBlockDialog::Qt40AddBlockDialog(AddBlockChoice choice, QWidget *parent)
@@ -165,8 +164,14 @@ Qt40AddBlockDialog::Qt40AddBlockDialog(AddBlockChoice choice, QWidget *parent)
     setObjectName(QStringLiteral("addBlockDialog"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("QWidget#addBlockDialog{background:#1c1c1c;border-radius:%1px;}"
-                                 "QLabel{color:white;background:transparent;}")
-                      .arg(wi(20)));
+                                 "QLabel{color:white;background:transparent;}"
+                                 "QScrollBar:vertical{background:#1c1c1c;width:%2px;margin:0;}"
+                                 "QScrollBar::handle:vertical{background:#555;border-radius:%3px;min-height:20px;}"
+                                 "QScrollBar::add-line,QScrollBar::sub-line{height:0;}"
+                                 "QScrollBar::add-page,QScrollBar::sub-page{background:none;}")
+                      .arg(wi(20))
+                      .arg(std::max(6, wi(16)))
+                      .arg(std::max(3, wi(8))));
     const int rowHeight = std::max(28, wi(80));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(wi(30), wi(20), wi(30), wi(30));
@@ -284,12 +289,10 @@ void Qt40AddBlockDialog::redraw() {
 
     // The preview: the chosen model's picture above "ADD".
     m_previewColumn->removeWidget(m_add);
-    while (QLayoutItem *item = m_previewColumn->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
+    while (QLayoutItem *item = m_previewColumn->takeAt(0)) delete item;
+    for (QLabel *old : m_preview->findChildren<QLabel *>(QStringLiteral("addBlockPicture"), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->deleteLater();
     }
     const QStringList pictures = m_choice.previewPictures();
     const bool emptyArea = pictures.isEmpty() && m_choice.currentName() != QLatin1String("------") &&

@@ -30,7 +30,7 @@ class AddBlockChoice {
 public:
     // freeInstance answers the lowest unused instance of a type in the chain, -1 when none is left.
     AddBlockChoice(QList<control::BlockCatalogueEntry> entries, catalog::Qt40BlockType slotType,
-                   std::function<int(catalog::Qt40BlockType)> freeInstance, int builtInAmpCount);
+                   std::function<int(catalog::Qt40BlockType)> freeInstance);
 
     const QList<control::BlockCatalogueEntry> &entries() const { return m_entries; }
     // A type can be chosen when one more of it fits the chain, or when the slot already holds it.
@@ -55,7 +55,6 @@ private:
     QList<control::BlockCatalogueEntry> m_entries;
     catalog::Qt40BlockType m_slotType;
     std::function<int(catalog::Qt40BlockType)> m_freeInstance;
-    int m_builtInAmpCount = 0;
     QString m_currentName;
     std::optional<catalog::Qt40BlockType> m_currentType;
     QList<catalog::EffectModel> m_models;
@@ -75,8 +74,8 @@ public:
     int modelRowCount() const;
     QPushButton *addButton() const { return m_add; }
     QWidget *preview() const { return m_preview; }
-    // The answer the dialog closed with, for callers that show it themselves.
 signals:
+    // "ADD" was pressed with a block that can be added; the dialog closes with the same map.
     void added(const QVariantMap &result);
 
 private:
