@@ -284,3 +284,42 @@ TEST(AddBlockDialogOnTheDevice, closingTheDialogWithoutAddChangesNothing) {
     EXPECT_EQ(c.currentBankPreset()->toBytes(), before);
     EXPECT_TRUE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite, 12).isEmpty());
 }
+
+TEST(AddBlockDialogOnTheDevice, chooseEffectOnAnOccupiedSlotOpensOnItsTypeAndFollowsTheDevicesBlock) {
+    PageFixture f;
+    f.open();
+    auto &c = *f.controller;
+    int occupied = -1, other = -1;
+    for (int i = 0; i < c.chain().size(); ++i) {
+        const auto t = c.chain()[i].type;
+        if (t == Qt40BlockType::dly && occupied < 0) occupied = i;
+        else if ((t == Qt40BlockType::cmp || t == Qt40BlockType::rvb) && other < 0) other = i;
+    }
+    ASSERT_GE(occupied, 0);
+    ASSERT_GE(other, 0);
+    c.selectChainItem(occupied);
+    f.page->chainStrip()->refresh();
+    f.settle(2);
+    f.page->chainStrip()->openBlockMenu(occupied);
+    f.settle(2);
+    QPushButton *choose = nullptr;
+    for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Attach))
+        if (!choose) choose = w->findChild<QPushButton *>("blockMenuEntry3");
+    ASSERT_TRUE(choose);
+    EXPECT_EQ(choose->text(), "Choose effect");
+    QTest::mouseClick(choose, Qt::LeftButton);
+    f.settle(2);
+    Qt40AddBlockDialog *dialog = openAddBlockDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->choice().currentType(), Qt40BlockType::dly);
+    EXPECT_EQ(dialog->modelRowCount(), catalog::dlyModels().size());
+    EXPECT_TRUE(dialog->addButton()->isEnabled()) << "the slot's own type can always be put back";
+
+    // The device moves to another block: the dialog shows that block's type.
+    c.selectChainItem(other, false);
+    emit c.changed();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->choice().currentType(), c.chain()[other].type);
+    controls::DialogLayer::instance().dismiss(kAddBlockDialogTag);
+    f.settle(2);
+}

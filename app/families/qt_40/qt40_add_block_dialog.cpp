@@ -111,6 +111,17 @@ void AddBlockChoice::chooseType(Qt40BlockType type) {
     m_modelIndex = 0;
 }
 
+void AddBlockChoice::followBlock(Qt40BlockType type) {
+    if (type == Qt40BlockType::bp || type == Qt40BlockType::empty || type == Qt40BlockType::none) {
+        m_currentName = control::blockDisplayLabel(QStringLiteral("add"));
+        m_currentType = Qt40BlockType::bp;
+        m_models.clear();
+        m_modelIndex = 0;
+        return;
+    }
+    chooseType(type);
+}
+
 bool AddBlockChoice::modelRowEnabled(int row) const {
     if (row < 0 || row >= m_models.size()) return false;
     if (m_currentType == Qt40BlockType::sr) return row == m_modelIndex;
@@ -230,6 +241,11 @@ Qt40AddBlockDialog::Qt40AddBlockDialog(AddBlockChoice choice, QWidget *parent)
         controls::DialogLayer::instance().dismiss(kAddBlockDialogTag, false, controls::CloseKind::Smart, *result);
     });
     resize(std::max(600, wi(1020 + 400 + 300)), std::max(420, wi(1200)));
+    redraw();
+}
+
+void Qt40AddBlockDialog::followBlock(Qt40BlockType type) {
+    m_choice.followBlock(type);
     redraw();
 }
 
@@ -358,6 +374,15 @@ QCoro::Task<std::optional<control::PickedEffect>> runAddBlockDialog(QPointer<con
     options.keepSingle = true;
     options.closeOnMaskTap = true;
     options.maskColour = QColor(0, 0, 0, 117);
+    // Follows the block the device selects while the dialog is open.
+    auto followed = std::make_shared<std::optional<int>>(guard->selectedItemSlot());
+    QObject::connect(guard.data(), &control::FamilyController::changed, view, [guard, view, followed] {
+        if (!guard) return;
+        const auto slot = guard->selectedItemSlot();
+        if (slot == *followed) return;
+        *followed = slot;
+        if (slot && *slot >= 0 && *slot < guard->chain().size()) view->followBlock(guard->chain()[*slot].type);
+    });
     auto future = controls::showTaggedDialog(view, options);
     auto waiting = controls::waitDialog(future);
     const QVariant result = co_await waiting;

@@ -38,6 +38,8 @@ public:
     bool rowAddable(int row) const;
     void chooseType(int row);
     void chooseType(catalog::Qt40BlockType type);
+    // The device moved to another block while the dialog is open: its type is shown as on opening.
+    void followBlock(catalog::Qt40BlockType type);
     bool modelRowEnabled(int row) const;
     void chooseModel(int row);
     bool addEnabled() const;
@@ -74,6 +76,7 @@ public:
     int modelRowCount() const;
     QPushButton *addButton() const { return m_add; }
     QWidget *preview() const { return m_preview; }
+    void followBlock(catalog::Qt40BlockType type);
 signals:
     // "ADD" was pressed with a block that can be added; the dialog closes with the same map.
     void added(const QVariantMap &result);
