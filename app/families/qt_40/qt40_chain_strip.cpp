@@ -495,9 +495,15 @@ void Qt40ChainStrip::rebuildHeader() {
                 chooser->setCursor(Qt::PointingHandCursor);
                 chooser->setFixedWidth(controls::wi(200));
                 chooser->setMinimumHeight(controls::wi(200));
+                // Long model names take a smaller font rather than losing their ends.
+                int fontPx = std::max(8, controls::sp(30));
+                QFont fitted = chooser->font();
+                fitted.setPixelSize(fontPx);
+                while (fontPx > 8 && QFontMetrics(fitted).horizontalAdvance(name) > controls::wi(200) - 12)
+                    fitted.setPixelSize(--fontPx);
                 chooser->setStyleSheet(QStringLiteral("QPushButton{background:black;color:rgb(152,232,232);border-radius:%1px;font-size:%2px;}"
                                                       "QPushButton:hover{color:rgba(152,232,232,204);}QPushButton:pressed{color:rgba(152,232,232,102);}")
-                                           .arg(controls::wi(16)).arg(std::max(8, controls::sp(30))));
+                                           .arg(controls::wi(16)).arg(fontPx));
                 connect(chooser, &QPushButton::clicked, this, [this] { openModelList(); });
                 m_modelChooser = chooser;
                 layout->addWidget(chooser, 0, Qt::AlignHCenter);
