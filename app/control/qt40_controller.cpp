@@ -240,9 +240,7 @@ void Qt40Controller::buildChainFromPreset(const Qt40PresetRecord *preset, bool u
         }
         ChainBlockItem tile;
         catalog::initChainBlock(tile, type, o);
-        // A slot whose kind changed (a block added or swapped) takes the new kind's models.
-        const bool sameKind = keepModels && m_chain[n].type == type;
-        tile.models = sameKind ? m_chain[n].models : catalog::qt40ModelsForBlockType(type);
+        tile.models = keepModels ? m_chain[n].models : catalog::qt40ModelsForBlockType(type);
         tiles.append(std::move(tile));
     }
     m_chain = std::move(tiles);
