@@ -364,6 +364,37 @@ void VirtualDevice::registerBlackboxHandlers() {
         if (kind > 1 || slot >= int(blackbox[kind].size())) return std::nullopt;
         return blackbox[kind][std::size_t(slot)];
     });
+    // Slot writes: params [kind, slot, 5, 0] the header, [kind, slot, 1, x] the model data; the three data bytes
+    // kind, slot, 6 clear the slot (its header goes back to an empty one).
+    onPackagedWrite(88, [this](const QByteArray &params, const QByteArray &data) {
+        if (data.size() == 3 && quint8(data[2]) == 6) {
+            const int kind = quint8(data[0]);
+            const int slot = quint8(data[1]);
+            if (kind > 1 || slot >= int(blackbox[kind].size())) return false;
+            blackbox[kind][std::size_t(slot)] = blackboxHeader(QStringLiteral("--"), 6);
+            blackboxData[kind].erase(slot);
+            return true;
+        }
+        const int kind = byteAt(params, 0);
+        const int slot = byteAt(params, 1);
+        if (kind > 1 || slot >= int(blackbox[kind].size())) return false;
+        if (byteAt(params, 2) == 5) {
+            if (data.size() < codec::BlackboxInfoT::kSize) return false;
+            blackbox[kind][std::size_t(slot)] = data.left(codec::BlackboxInfoT::kSize);
+            blackboxData[kind].erase(slot);
+            return true;
+        }
+        if (byteAt(params, 2) == 1) {
+            blackboxData[kind][slot] = data;
+            return true;
+        }
+        return false;
+    });
+    // Special commands (the app's module status messages): acknowledged and kept.
+    onFramed(117, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        specialCommands << r.payload.mid(2);
+        return QByteArray(1, '\0');
+    });
 }
 
 QByteArray VirtualDevice::irCrcNameBytes(int slot) const {

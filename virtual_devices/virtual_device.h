@@ -124,6 +124,10 @@ public:
     int irFirstUserSlot = 60;
     // Captured-model slot headers (BlackboxInfoT, 128 bytes each) of kind 0 and kind 1.
     std::vector<QByteArray> blackbox[2];
+    // The model data written to a slot since its header, by kind and slot.
+    std::map<int, QByteArray> blackboxData[2];
+    // The bytes of every special command (117/1) after its two leading zeros, in arrival order.
+    QList<QByteArray> specialCommands;
 
     static QByteArray nameBlock(const QString &text, int size = 32);
     static quint32 irCrc(const QByteArray &nameBlock, const std::vector<float> &samples);

@@ -178,6 +178,10 @@ VirtualVk5a::VirtualVk5a()
     settings[6] = 0;
     // TAP target "Scene": the generated presets give each scene its own tempo, which only that scope keeps.
     settings[17] = 1;
+    // USB audio: both levels at 0 dB, the Normal routing without loopback.
+    settings[19] = 50;
+    settings[20] = 50;
+    settings[21] = 1;
     midiParams = QByteArray(codec::MidiParamRecordVk5a::kSize, '\0');
     for (int i = 0; i < kVk5aBlockBytes && i < 100; ++i) midiParams[i] = char(kFirstParamCc + i);
     // The bytes past the hundredth (the send/return mode, the routing, the PL block) take the free numbers
@@ -309,6 +313,15 @@ VirtualRb7k::VirtualRb7k()
     : VirtualPresetDevice(kPresetCount, 1, kRecordSize, Layout{kRb7kName, 24, kRb7kTempoHigh, kRb7kTempoLow, kRb7kChainOrder, 12}) {
     settings = QByteArray(codec::SystemSettingsRb7k::kSize, '\0');
     setFirmware(1, 1, 1);
+    // A device as it leaves the box: flat global EQ, USB levels at 0 dB in the Normal routing, a quiet
+    // microphone path.
+    for (int i = 0; i < 3; ++i) settings[kGlobalEqOffset + i] = char(50);
+    settings[kUsbOffset + 0] = char(50);
+    settings[kUsbOffset + 1] = char(50);
+    settings[kUsbOffset + 2] = char(1);
+    settings[kMicPodOffset + 0] = char(60);
+    settings[kMicPodOffset + 1] = char(30);
+    settings[kMicPodOffset + 2] = char(40);
     for (int i = 0; i < drum.size(); ++i) drum[i] = char(i == 1 ? 100 : 0);
     // "setPresetName" 18/1 [preset number, name codes]: every scene of the preset takes the name (the ZVK-5A leaves the request unanswered).
     onFramed(18, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
@@ -340,11 +353,33 @@ VirtualRb7k::VirtualRb7k()
         return QByteArray(1, '\0');
     });
     registerIrCommand87(kIrSlotCount);
+    onFramed(117, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        if (!r.payload.isEmpty()) return std::nullopt;
+        ++resetCount;
+        for (int n = 0; n < presetCount(); ++n) presets[std::size_t(n)][0] = makePreset(n, 0);
+        selectPreset(presetNumber);
+        // Then the device reports its progress as reports of the request (the command record: 117, its
+        // direction, then the data with the status first): started at once, finished once the presets are written.
+        const auto report = [this](int status) {
+            QByteArray record = QByteArray::fromHex("7501");
+            record.append(char(status));
+            record.append(QByteArray(5, '\0'));
+            return frame(117, 1, record);
+        };
+        sendUnsolicited(report(0), 20);
+        sendUnsolicited(report(2), kResetMs);
+        return QByteArray(1, '\0');
+    });
 }
 
 QByteArray VirtualRb7k::makePreset(int n, int sceneIndex) const {
     QByteArray r = freshRecord(n, sceneIndex, {6, 6, 8, 10, 8, 14, 6, 8, 6}, 90 + (n % 50), 9,
                                QStringLiteral("Rig %1").arg(n + 1, 2, 10, QLatin1Char('0')));
+    // Each block's model byte names a model of its list (ng 1, cmp 3, efx 14, amp 50 built-in, eq 2, mod 13,
+    // dly 7, rvb 6 models), so an editor finds the parameters of the model the device plays.
+    const int offsets[] = {0, 6, 12, 20, 38, 52, 58, 66};
+    const int models[] = {1, 3, 14, 50, 2, 13, 7, 6};
+    for (int k = 0; k < 8; ++k) r[offsets[k] + 1] = char((n + k) % models[k]);
     // The ir block (from byte 30): user IR slot in byte 1, cab index in byte 2.
     r[30 + 1] = 0;
     r[30 + 2] = char(n % 20);
@@ -365,7 +400,14 @@ void VirtualRb7k::onControlChange(int, int controller, int value) {
         blockSlot = value;
         return;
     }
-    if (controller >= 0 && controller <= kLevelCc) setEditByte(controller, value & 0x7F);
+    if (controller >= 0 && controller <= kLevelCc) {
+        setEditByte(controller, value & 0x7F);
+        return;
+    }
+    for (const auto &[first, offset] : {std::pair{kGlobalEqCc, kGlobalEqOffset}, std::pair{kUsbCc, kUsbOffset},
+                                        std::pair{kMicPodCc, kMicPodOffset}}) {
+        if (controller >= first && controller < first + 3) settings[offset + controller - first] = char(value & 0x7F);
+    }
 }
 
 void VirtualVk5a::setFirmware(int major, int minor, int patch) {

@@ -120,6 +120,15 @@ public:
     // 72) and control change 73 selects the block slot.
     static constexpr int kLevelCc = 72, kBlockSelectCc = 73;
     int presetLevel() const;
+    // The settings levels the app sends one control change at a time: three numbers per group from the
+    // group's first one, each writing a byte of the settings record from the group's offset.
+    static constexpr int kGlobalEqCc = 79, kUsbCc = 89, kMicPodCc = 99;
+    static constexpr int kGlobalEqOffset = 4, kUsbOffset = 13, kMicPodOffset = 17;
+    static constexpr int kParaFollowOffset = 9, kTempoModeOffset = 21;
+    // "resetAllPreset" (117/1 with an empty payload): every preset back to its factory state. Counted so a
+    // test sees whether the reset ran.
+    int resetCount = 0;
+    static constexpr int kResetMs = 1500;
 
 protected:
     QByteArray makePreset(int n, int sceneIndex) const override;

@@ -2,6 +2,8 @@
 
 #include "app/cloud/account_holder.h"
 #include "app/cloud/category_tree.h"
+#include "app/cloud/cloud_dialogs.h"
+#include "app/cloud/cloud_home_state.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_services.h"
 #include "app/controls/dialog_layer.h"
@@ -39,6 +41,11 @@ void fillHooks(CloudEntryHooks &hooks) {
         hooks.pushRoute = [](QString route) -> QCoro::Task<void> {
             frame::Router *router = frame::rootRouter();
             if (!router || !router->hasRoute(route)) {
+                // The library's panel is a tagged dialog over whatever page is shown.
+                if (hasCloudDialogBuilder(route)) {
+                    openCloudDialog(route);
+                    co_return;
+                }
                 engine::zlog(QStringLiteral("openCloudPage: no route ") + route);
                 co_return;
             }
@@ -89,6 +96,8 @@ CloudLibraryEntry::CloudLibraryEntry(CloudServices &services, CloudLibraryContro
     if (!m_hooks.setBaseAddresses) m_hooks.setBaseAddresses = [this] { m_services.useConfiguredGateway(); };
 }
 
+void CloudLibraryEntry::setLibrary(CloudLibraryController &library) { m_library = &library; }
+
 void CloudLibraryEntry::toast(const QString &text) {
     if (m_hooks.toast && !text.isEmpty()) m_hooks.toast(text);
 }
@@ -115,17 +124,26 @@ void CloudLibraryEntry::setUpCloudController(control::FamilyController *deviceCo
 
 QCoro::Task<bool> CloudLibraryEntry::loadCategoryTree() {
     QPointer<CloudLibraryEntry> self(this);
+    if (!m_library) co_return false;
+    // Only a tree the service vouched for is reused; anything else asks again.
+    if (m_library->categoryTree && m_library->categoryTree->success) co_return true;
+    // The filter works before (or without) the network from the cache or the shipped tree.
+    if (auto local = loadLocalCategoryTree()) {
+        m_library->categoryTree = std::move(local);
+        m_library->notifyUnlessDisposed();
+    }
     try {
         auto request = m_services.categories().requestCategoryTree();
         const ReplyMap reply = co_await request;
         if (!self || !m_library) co_return false;
-        const QVariant success = reply.value(QStringLiteral("success"));
-        if (success.typeId() != QMetaType::Bool || !success.toBool()) co_return false;
+        // A transport failure or an error page carries no tree: the local tree stays.
+        if (!reply.contains(QStringLiteral("tree"))) co_return false;
         auto tree = categoryTreeFromJson(QJsonObject::fromVariantMap(reply));
         if (!tree) co_return false;
+        saveCategoryTree(*tree);
         m_library->categoryTree = std::move(*tree);
         m_library->notifyUnlessDisposed();
-        co_return true;
+        co_return m_library->categoryTree->success;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("getCategoryTree error ") + QString::fromUtf8(e.what()));
         co_return false;
@@ -200,11 +218,22 @@ QCoro::Task<void> CloudLibraryEntry::setAnalyticsUserId(QString userId) {
 }
 
 CloudLibraryEntry &cloudLibraryEntry() {
-    static CloudLibraryEntry *entry = [] {
-        auto *library = frame::appServices().find<CloudLibraryController>();
-        static CloudLibraryController fallback(cloudServices().core());
-        return new CloudLibraryEntry(cloudServices(), library ? *library : fallback);
+    static CloudLibraryController *fallback = nullptr;
+    auto *library = frame::appServices().find<CloudLibraryController>();
+    static CloudLibraryEntry *entry = [library] {
+        if (library) return new CloudLibraryEntry(cloudServices(), *library);
+        fallback = new CloudLibraryController(cloudServices().core());
+        return new CloudLibraryEntry(cloudServices(), *fallback);
     }();
+    // The entry may be asked for before the root view provides the app's controller (the start-up set-up);
+    // from then on every page and the entry share that one.
+    if (library && &entry->library() != library) {
+        if (fallback) {
+            library->categoryTree = fallback->categoryTree;
+            library->setDeviceContext(fallback->deviceContext());
+        }
+        entry->setLibrary(*library);
+    }
     return *entry;
 }
 

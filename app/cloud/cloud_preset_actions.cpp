@@ -1,9 +1,11 @@
 #include "app/cloud/cloud_preset_actions.h"
 
+#include "app/cloud/cloud_device_target.h"
 #include "app/cloud/cloud_dialogs.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/http_client_core.h"
 #include "app/cloud/preset_detail_model.h"
+#include "app/cloud/user_backups.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/link_state.h"
 #include "app/controls/toasts.h"
@@ -69,6 +71,12 @@ CloudPresetActions::CloudPresetActions(CloudLibraryController &library, CloudAct
             co_return model->presetData;
         };
     }
+    if (!m_hooks.confirm) {
+        m_hooks.confirm = [](QString, QString message, QString confirm, QString cancel) {
+            return askCloudWarning(message, confirm, cancel);
+        };
+    }
+    if (!m_hooks.deviceContext) m_hooks.deviceContext = [this] { return cloudTargetFor(m_library.deviceContext()); };
     if (!m_hooks.collectionFolder)
         m_hooks.collectionFolder = [] { return frame::ensureAppFolderNow(QStringLiteral("ZYVO/Cloud/Collection/Backup/")); };
 }

@@ -37,11 +37,12 @@ struct CloudActionHooks {
     std::function<void()> hideLoading;
     // Closes the top dialog twice and opens the log-in page ("ZyvoCloudLogin").
     std::function<void()> openLogin;
-    // A "Warning" confirmation: true when confirmed. Default: none, which counts as not confirmed.
+    // A "Warning" confirmation: true when confirmed. Default: the app's confirmation dialog.
     std::function<QCoro::Task<bool>(QString title, QString message, QString confirm, QString cancel)> confirm;
     // The preset bytes of a preset's description file key. Default: the content model's preset data.
     std::function<QCoro::Task<std::optional<QByteArray>>(QString fileKey)> presetBytesForKey;
-    // The device context of the library, and the family device of a model code. Default: none.
+    // The device context of the library, and the family device of a model code. Default: the device page
+    // that opened the library (the first family only).
     std::function<CloudDeviceTarget *()> deviceContext;
     std::function<CloudDeviceTarget *(const QString &model)> deviceForModel;
     std::function<bool()> midiLinkActive;                       // default: the links' answer

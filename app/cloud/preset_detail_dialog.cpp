@@ -2,6 +2,7 @@
 
 #include "app/cloud/app_dialogs.h"
 #include "app/cloud/cloud_device_hooks.h"
+#include "app/cloud/family_cloud_provider.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
@@ -230,8 +231,25 @@ QWidget *CloudPresetDetailDialog::sceneArea(QWidget *parent) {
         auto *sceneColumn = new QVBoxLayout;
         sceneColumn->addWidget(label(sceneTitle(n), Qt::white, 80, true, area));
         sceneColumn->addSpacing(controls::wi(40));
-        auto *amp = new QWidget(area);
+        auto *amp = new TapLabel(area);
+        amp->setObjectName(QStringLiteral("scenePicture%1").arg(n));
         amp->setFixedSize(controls::wi(200), controls::wi(150));
+        amp->setAlignment(Qt::AlignCenter);
+        const PresetDetailModel &detail = *m_state->detail();
+        const std::optional<QString> model = m_state->preset() ? m_state->preset()->model : std::nullopt;
+        const PresetAmpEntry entry = n <= detail.ampList.size() ? detail.ampList[n - 1] : PresetAmpEntry{};
+        if (const auto picture = ampPictureFor(entry, model)) {
+            const QPixmap pixmap(*picture);
+            if (!pixmap.isNull())
+                amp->setPixmap(pixmap.scaled(amp->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            amp->setProperty("picturePath", *picture);
+        }
+        if (n <= detail.chainLink.size()) {
+            const PresetChainLinkModel chain = detail.chainLink[n - 1];
+            const QString title = detail.presetName + QStringLiteral(":S") + QString::number(n);
+            amp->setCursor(Qt::PointingHandCursor);
+            amp->onTap = [chain, model, title] { showSceneChainDialog(chain, model, title); };
+        }
         sceneColumn->addWidget(amp);
         sceneColumn->addSpacing(controls::wi(40));
         const QString caption = m_state->ampCaption(n);

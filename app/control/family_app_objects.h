@@ -29,7 +29,8 @@ std::shared_ptr<Qt40Controller> newQt40Controller(Qt40ControllerOptions options 
 // (a controller that is registered but was never read is not created by asking).
 StompController *tryGetStompDeviceModel();
 
-// The firmware version in the first three bytes of the third family's settings record; none while unread or zero.
+// The firmware version in the first three bytes of the first settings record the controller stored; none while
+// unread or zero.
 std::optional<QString> stompFirmwareVersion(const StompController &controller);
 
 // What the third family's start check reads: the controller's firmware and preset data, and the connect router

@@ -82,10 +82,10 @@ QCoro::Task<bool> Rb7kController::setLooperParamsAlt(std::optional<int> f1, std:
 namespace {
 // Fields of the second family's settings record: the global EQ (5 bytes), the USB levels and the Mic&Pod
 // levels (4 bytes each), and its four single bytes (the second of them Para.Follow, the last the tempo mode).
-constexpr int kGlobalEqBlockField = 2;
-constexpr int kUsbBlockField = 6;
-constexpr int kMicPodBlockField = 7;
-constexpr int kSingleSettingFields[] = {0, 3, 4, 8};
+constexpr int kGlobalEqBlockField = Rb7kSettingsField::globalEq;
+constexpr int kUsbBlockField = Rb7kSettingsField::usb;
+constexpr int kMicPodBlockField = Rb7kSettingsField::micPod;
+constexpr const int *kSingleSettingFields = Rb7kSettingsField::singles;
 } // namespace
 
 bool Rb7kController::setSingleSetting(int entry, int value, bool send) {

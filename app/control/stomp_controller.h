@@ -170,6 +170,9 @@ public:
     std::function<void()> markDeviceLoadFailed;
     std::function<QCoro::Task<std::optional<QString>>()> irCacheDirectory;
     std::unique_ptr<codec::SystemSettingsVk5a> systemSettings;
+    // The firmware text taken from the first settings record this controller stored. Later records are edited
+    // by the settings pages in the same bytes, so the connection's version stays the one first read.
+    std::optional<QString> firmwareText;
     std::unique_ptr<codec::MidiParamRecordVk5a> midiParams;
     bool hasDeviceState = false;
     int presetTaskState = 0, irTaskState = 0;

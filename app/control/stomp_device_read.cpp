@@ -111,6 +111,11 @@ void StompController::onProgramChangeMessage(const links::DeviceMessageEvent &ev
 void StompController::storeSettings(std::unique_ptr<codec::SystemSettingsVk5a> s) {
     systemSettings = std::move(s);
     if (systemSettings) midiBytes = static_cast<codec::ByteBlockField *>(systemSettings->field(1))->data();
+    if (systemSettings && !firmwareText) {
+        const QByteArray b = systemSettings->toBytes();
+        if (b.size() >= 3 && (b[0] != 0 || b[1] != 0 || b[2] != 0))
+            firmwareText = QStringLiteral("%1.%2.%3").arg(quint8(b[0])).arg(quint8(b[1])).arg(quint8(b[2]));
+    }
 }
 
 void StompController::storeMidiParams(std::unique_ptr<codec::MidiParamRecordVk5a> m) {

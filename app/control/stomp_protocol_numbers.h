@@ -51,4 +51,24 @@ struct StompCommand {
     static constexpr int write = 1;
 };
 
+// The settings record ("getSystemSet", 34 bytes): its fields by position among the record's fields, and the
+// byte positions inside the groups the settings pages edit. Pages bind to these names, never to offsets.
+struct StompSettingsField {
+    static constexpr int globalEq = 0;  // 4 bytes: input trim, BASS, MIDDLE, TREBLE (percent, 50 = 0 dB)
+    static constexpr int level = 1;     // 3 bytes: PHONES, OUTPUT LEVEL (percent)
+    static constexpr int para = 4;      // 1 on, anything else off
+    static constexpr int tapTarget = 5; // 0 preset, 1 scene, 2 global
+    static constexpr int usbRouting = 7; // 4 bytes: rec level, play level, routing byte, unused
+
+    static constexpr int eqBandCount = 4;
+    static constexpr int levelPhones = 0;
+    static constexpr int levelOutput = 1;
+    static constexpr int usbRecLevel = 0;
+    static constexpr int usbPlayLevel = 1;
+    static constexpr int usbRoutingByte = 2;
+    // The routing byte: low four bits the mode, high four bits the loopback.
+    static constexpr int usbModeDryOut = 0, usbModeNormal = 1, usbModeReamp = 2;
+    static constexpr int usbLoopbackShift = 4;
+};
+
 } // namespace zyvo::control

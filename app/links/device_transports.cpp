@@ -119,7 +119,14 @@ void attachOptions(ProtocolLink &link, DeviceTransports &transports, const LinkO
     if (!options.midiId.isEmpty()) link.setVidBytes(options.midiId);
     transports.attachTransports(options);
     transports.setDataHandler([&link](const QByteArray &message, qint64, const QString &, XDeviceType kind) {
-        link.onIncomingMidiMessage(message, kind);
+        if (link.onIncomingMidiMessage(message, kind)) return;
+        // What the device reports on its own (its knobs, footswitches, tuner, a reset) goes to the family
+        // controllers too: they listen on their family's own link, which shares the queue but not the
+        // transports' one data handler. A reply a request took is not passed on, so no listener mistakes it
+        // for a report; a family link frames with its own identifier and ignores another family's frames.
+        forEachFamilyLink([&link, &message](ProtocolLink &other) {
+            if (&other != &link) other.dispatchMidiMessage(message);
+        });
     });
     transports.registerLinkCallbacks();
     link.bindTransports(&transports);
@@ -131,10 +138,22 @@ void initProtocolLink(ProtocolLink &link, DeviceTransports &transports) {
     if (!docs.isEmpty()) QDir().mkpath(QDir(docs).filePath(QStringLiteral("cache/ir")));
 }
 
+namespace {
+std::map<QString, std::unique_ptr<ProtocolLink>> &familyLinks() {
+    static std::map<QString, std::unique_ptr<ProtocolLink>> links;
+    return links;
+}
+} // namespace
+
+void forEachFamilyLink(const std::function<void(ProtocolLink &)> &visit) {
+    for (auto &[key, link] : familyLinks())
+        if (link) visit(*link);
+}
+
 ProtocolLink &sharedProtocolLink() { return familyProtocolLink(QString()); }
 
 ProtocolLink &familyProtocolLink(const QString &familyKey) {
-    static std::map<QString, std::unique_ptr<ProtocolLink>> links;
+    auto &links = familyLinks();
     auto &slot = links[familyKey];
     if (!slot) {
         slot = std::make_unique<ProtocolLink>(&SendQueue::shared());

@@ -4,6 +4,8 @@
 #include "app/links/ble_midi_link.h"
 #include "app/links/protocol_link.h"
 #include "app/links/usb_midi_link.h"
+
+#include <functional>
 #include "engine/async_mutex.h"
 
 #include <QVariantMap>
@@ -76,5 +78,7 @@ void initProtocolLink(ProtocolLink &link, DeviceTransports &transports);
 // the one queue and transport set.
 ProtocolLink &sharedProtocolLink();
 ProtocolLink &familyProtocolLink(const QString &familyKey);
+// Every link made by familyProtocolLink (the shared one included), in key order.
+void forEachFamilyLink(const std::function<void(ProtocolLink &)> &visit);
 
 } // namespace zyvo::links

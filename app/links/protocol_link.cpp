@@ -91,11 +91,12 @@ QCoro::Task<QVariantMap> ProtocolLink::sendRawAndWait(QString name, QByteArray p
 
 // ---- incoming ----
 
-void ProtocolLink::onIncomingMidiMessage(const QByteArray &message, XDeviceType) {
+bool ProtocolLink::onIncomingMidiMessage(const QByteArray &message, XDeviceType) {
     if (m_rawObserver) m_rawObserver(message);
-    if (m_queue->offerToWaitingItem(message)) return;
+    if (m_queue->offerToWaitingItem(message)) return true;
     dispatchMidiMessage(message);
     if (m_dataActivity) m_dataActivity(false, message);
+    return false;
 }
 
 void ProtocolLink::addMessageListener(DeviceMessageListener *listener) {

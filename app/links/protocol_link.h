@@ -72,7 +72,8 @@ public:
 
     // ---- incoming ----
     // The data handler the transports call once per complete MIDI message.
-    void onIncomingMidiMessage(const QByteArray &message, XDeviceType kind = XDeviceType::bleMidi);
+    // True when a waiting request took the message; else it went to this link's listeners.
+    bool onIncomingMidiMessage(const QByteArray &message, XDeviceType kind = XDeviceType::bleMidi);
     void dispatchMidiMessage(const QByteArray &message);
     void parseIncomingSysex(const QByteArray &message);
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zyvo::settings {
@@ -256,6 +257,11 @@ QWidget *newMidiSettingsTab(control::StompController *controller, QWidget *paren
     return w;
 }
 
+std::function<void()> &midiChartOpener() {
+    static std::function<void()> opener;
+    return opener;
+}
+
 QWidget *newMidiSettingsRoutePage(control::StompController *controller, QWidget *parent) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
@@ -268,6 +274,20 @@ QWidget *newMidiSettingsRoutePage(control::StompController *controller, QWidget 
     c.showBack = true;
     c.backgroundColor = QColor(0x15, 0x15, 0x15);
     c.backgroundImage = frame::stompAssetPath(QStringLiteral("assets/image/icon/back_picture.png"));
+    if (const auto open = midiChartOpener()) {
+        auto *chart = new QPushButton(QStringLiteral("CC Chart"));
+        chart->setObjectName(QStringLiteral("midiChartButton"));
+        chart->setCursor(Qt::PointingHandCursor);
+        chart->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        chart->setFixedHeight(std::max(20, controls::wi(96)));
+        chart->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; border-radius: %2px;"
+                                            " padding: 2px 10px; font-size: %3px; }")
+                                 .arg(kAccent.name())
+                                 .arg(std::max(4, controls::wi(16)))
+                                 .arg(std::max(10, controls::sp(36))));
+        QObject::connect(chart, &QPushButton::clicked, chart, [open] { open(); });
+        c.trailing = chart;
+    }
     auto *page = new controls::TitledPage(c, parent);
     page->setObjectName(QStringLiteral("midiPage_vk5a"));
     return page;

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -86,6 +87,10 @@ private:
     controls::ToggleSwitch *m_in = nullptr;
     controls::ToggleSwitch *m_out = nullptr;
 };
+
+// What the routed page's chart button does; the family that owns the chart installs it. Without one the
+// page shows no button.
+std::function<void()> &midiChartOpener();
 
 QWidget *newMidiSettingsTab(control::StompController *controller, QWidget *parent = nullptr);
 QWidget *newMidiSettingsRoutePage(control::StompController *controller, QWidget *parent = nullptr);

@@ -9,6 +9,7 @@
 #include "app/cloud/views/cloud_web_pages.h"
 #include "app/controls/web_view.h"
 #include "app/home/index_page.h"
+#include "app/models/captures/capture_loader_client.h"
 #include "app/models/signin/sign_in_web_page.h"
 #include "app/frame/error_zone.h"
 #include "app/frame/first_frame.h"
@@ -94,6 +95,8 @@ void prepareProcess(engine::Engine &engine) {
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
     // The pages' IR import and export reach the audio-file plugin through the app's one channel object.
     appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
+    // The capture slot dialogs load capture files through the engine's one loader client.
+    appServices().provideUnowned(&models::CaptureLoaderClient::instance(engine));
     std::set_terminate([] {
         onZoneError(std::current_exception(), currentStackText());
         std::abort();

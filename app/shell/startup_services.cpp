@@ -1,5 +1,7 @@
 #include "app/shell/startup_services.h"
 
+#include "app/cloud/cloud_entry.h"
+#include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/app_update.h"
 #include "app/frame/paths.h"
@@ -51,7 +53,12 @@ public:
     void startNetworkMonitor() override {
         shell::startNetworkMonitor(frame::NetworkStatusMonitor::instance(), frame::makeQtConnectivitySource());
     }
-    void configureCloudClient() override { cloud::cloudServices().useConfiguredGateway(); }
+    void configureCloudClient() override {
+        cloud::cloudServices().useConfiguredGateway();
+        // The library's categories and service state are asked for once at start; test runs keep to the
+        // addresses and never reach a real service.
+        cloud::cloudLibraryEntry().setUpCloudController(nullptr, QStandardPaths::isTestModeEnabled());
+    }
     // Test runs talk to their own fake servers only, never to the production update service.
     bool hasAppUpdateService() override { return !QStandardPaths::isTestModeEnabled(); }
     QCoro::Task<void> checkLatestAppVersion() override {

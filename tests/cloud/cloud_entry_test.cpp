@@ -1,9 +1,13 @@
 #include "app/cloud/cloud_entry.h"
+#include "app/cloud/cloud_home_state.h"
 #include "app/cloud/cloud_library_controller.h"
+#include "app/frame/paths.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -126,11 +130,43 @@ TEST_F(CloudEntryTest, theSetUpRegistersTheExpiryReactionOnceAndLoadsTheTreeAndT
     // A second set-up (a device page opening the library) sets the addresses again.
     entry->setUpCloudController(none);
     EXPECT_EQ(baseSets, 2);
-    // A tree of the wrong shape is not kept.
+    // A tree of the wrong shape is not kept: the copy cached from the good reply stays.
     library->categoryTree.reset();
     server.route("GET", cloudApi("/category/tree"), FakeHttpReply::json(QJsonObject{{"success", true}, {"tree", 5}}));
     EXPECT_FALSE(finish(entry->loadCategoryTree()));
-    EXPECT_FALSE(library->categoryTree);
+    ASSERT_TRUE(library->categoryTree);
+    EXPECT_EQ(library->categoryTree->tree.value(0).name, "Type");
+}
+
+TEST_F(CloudEntryTest, withoutTheServiceTheShippedTreeIsUsedAndCachedAndTheNextStartReadsTheCache) {
+    const QString cache = QDir(frame::AppDirectories::documentsDir()).filePath(kCategoryCacheName);
+    ASSERT_FALSE(QFile::exists(cache));
+    server.route("GET", cloudApi("/category/tree"), FakeHttpReply::status(500, "down"));
+    EXPECT_FALSE(finish(entry->loadCategoryTree()));
+    ASSERT_TRUE(library->categoryTree);
+    const auto groups = categoryTagGroups(*library->categoryTree);
+    ASSERT_TRUE(groups);
+    EXPECT_FALSE(groups->isEmpty());
+    EXPECT_TRUE(QFile::exists(cache));
+
+    // The next start finds its own cache, not the asset.
+    CategoryTreeResponse edited = *library->categoryTree;
+    edited.tree[0].children[0].children[0].name = "Edited group";
+    writeCategoryTreeCache(categoryTreeToJsonText(edited));
+    library->categoryTree.reset();
+    EXPECT_FALSE(finish(entry->loadCategoryTree()));
+    EXPECT_EQ(categoryTagGroups(*library->categoryTree)->value(0).name, "Edited group");
+
+    // A reply the service marks unsuccessful is shown but not cached, and the next call asks again.
+    QJsonObject node{{"id", 7}, {"name", "Fresh"}};
+    server.route("GET", cloudApi("/category/tree"),
+                 FakeHttpReply::json(QJsonObject{{"success", false}, {"tree", QJsonArray{node}}}));
+    EXPECT_FALSE(finish(entry->loadCategoryTree()));
+    EXPECT_EQ(library->categoryTree->tree.value(0).name, "Fresh");
+    EXPECT_EQ(readCachedCategoryTree()->tree.value(0).children.value(0).children.value(0).name, "Edited group");
+    const int asked = int(server.requests().size());
+    EXPECT_FALSE(finish(entry->loadCategoryTree()));
+    EXPECT_EQ(int(server.requests().size()), asked + 1);
 }
 
 TEST_F(CloudEntryTest, threeExpiriesWithinASecondReactOnceClosingTheCloudSubPages) {

@@ -3,6 +3,7 @@
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/http_client_core.h"
 #include "app/cloud/secret_store.h"
+#include "app/frame/paths.h"
 #include "app/frame/preferences.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_http_server.h"
@@ -23,6 +24,7 @@ class CloudFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        frame::AppDirectories::setDocumentsDir(dir.filePath("documents"));
         frame::installPreferences(std::make_unique<frame::PreferencesStore>(dir.filePath("prefs.ini")));
         secrets = std::make_shared<cloud::FileSecretStore>(dir.filePath("secure"));
         makeServices();

@@ -1,5 +1,7 @@
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_preset_actions.h"
+#include "app/controls/dialog_layer.h"
+#include "app/record/confirm_dialog.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/virtual_timers.h"
 
@@ -315,3 +317,37 @@ TEST_F(CloudActionsTest, profileTextsNeedFourCharactersAndCloseAfterASave) {
     EXPECT_EQ(loadingShown, loadingHidden);
 }
 
+
+TEST_F(CloudActionsTest, withoutAHookTheDeleteAsksInTheAppsWarningDialogFirst) {
+    QWidget host;
+    host.resize(1090, 855);
+    host.show();
+    controls::DialogLayer::instance().setHost(&host);
+    server.route("POST", cloudApi("/preset/delete"), FakeHttpReply::json(QJsonObject{{"success", true}}));
+    server.route("POST", cloudApi("/preset/get/user"), FakeHttpReply::json(QJsonObject{{"success", true}, {"list", QJsonArray{}}}));
+    CloudActionHooks hooks = actions->hooks();
+    hooks.confirm = nullptr;
+    CloudPresetActions plain(*library, hooks);
+    const auto shownDialog = [&host]() -> record::ConfirmDialog * {
+        const auto all = host.findChildren<record::ConfirmDialog *>();
+        return all.isEmpty() ? nullptr : all.last();
+    };
+    for (const bool confirm : {false, true}) {
+        auto deletion = plain.deleteCloudPreset(preset);
+        for (int i = 0; i < 200 && !shownDialog(); ++i) QCoreApplication::processEvents();
+        record::ConfirmDialog *dialog = shownDialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->message(), "Are you sure you want to delete this preset [Warm]?");
+        EXPECT_TRUE(server.requestsTo(cloudApi("/preset/delete")).isEmpty());
+        (confirm ? dialog->confirmButton() : dialog->cancelButton())->click();
+        EXPECT_EQ(finish(std::move(deletion)), confirm);
+        for (int i = 0; i < 50 && shownDialog(); ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (auto next = vt.timers.nextDueIn()) vt.advanceBy(*next);
+        }
+    }
+    EXPECT_EQ(server.countTo(cloudApi("/preset/delete")), 1);
+    controls::DialogLayer::instance().clearAll();
+    controls::DialogLayer::instance().setHost(nullptr);
+}

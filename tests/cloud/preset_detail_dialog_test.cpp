@@ -1,12 +1,15 @@
 #include "app/cloud/cloud_device_hooks.h"
 #include "app/cloud/cloud_library_controller.h"
+#include "app/cloud/family_cloud_provider.h"
 #include "app/cloud/preset_detail_dialog.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/virtual_timers.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -199,3 +202,73 @@ TEST_F(PresetDetailDialogTest, theSendButtonShowsForTheConnectedModelAndCountsTh
 }
 
 } // namespace
+
+namespace {
+
+// A family that draws its amps as plain squares and its chains as one line of labels.
+class SquareAmps : public FamilyCloudProvider {
+public:
+    explicit SquareAmps(QString picture) : m_picture(std::move(picture)) {}
+    std::optional<QString> ampPicture(const PresetAmpModel &, const QString &name) override {
+        asked << name;
+        return m_picture;
+    }
+    QWidget *chainView(const PresetChainLinkModel &chain) override {
+        auto *view = new QLabel(chain.list.join(QStringLiteral(" > ")));
+        view->setStyleSheet(QStringLiteral("color: white; font-size: 24px;"));
+        return view;
+    }
+    QStringList asked;
+
+private:
+    QString m_picture;
+};
+
+} // namespace
+
+TEST_F(PresetDetailDialogTest, aScenePictureComesFromTheFamilyAndOpensItsChainUnderTheSceneTitle) {
+    testkit::ScopedVirtualTime vt;
+    QImage square(200, 150, QImage::Format_RGB32);
+    square.fill(QColor(200, 120, 40));
+    const QString picture = dir.filePath("amp.png");
+    ASSERT_TRUE(square.save(picture));
+    auto provider = std::make_shared<SquareAmps>(picture);
+    setFamilyCloudProvider("ZQT-40", provider);
+    preset->model = "ZQT-40";
+    PresetDetailModel model = threeScenes();
+    model.chainLink = {PresetChainLinkModel{std::nullopt, {"GATE", "AMP", "CAB"}, {}},
+                       PresetChainLinkModel{std::nullopt, {"CMP", "AMP"}, {}}};
+    QWidget host;
+    host.setStyleSheet("background: rgb(24, 24, 24);");
+    host.resize(1090, 855);
+    host.show();
+    controls::DialogLayer::instance().setHost(&host);
+    auto state = loadedState(model);
+    CloudPresetDetailDialog dialog(*state, actions);
+    load(*state);
+    // Only a named amp is asked for; the empty and the missing scene keep an empty box.
+    EXPECT_EQ(provider->asked, QStringList{"Clean Twin"});
+    auto *first = dialog.findChild<QLabel *>("scenePicture1");
+    auto *third = dialog.findChild<QLabel *>("scenePicture3");
+    ASSERT_TRUE(first && third);
+    EXPECT_EQ(first->property("picturePath").toString(), picture);
+    EXPECT_TRUE(third->pixmap().isNull());
+
+    QTest::mouseClick(third, Qt::LeftButton);
+    EXPECT_TRUE(host.findChildren<TitledPreviewDialog *>().isEmpty());
+    QTest::mouseClick(first, Qt::LeftButton);
+    const auto shown = host.findChildren<TitledPreviewDialog *>();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0]->title(), "Warm:S1");
+    EXPECT_EQ(qobject_cast<QLabel *>(shown[0]->content())->text(), "GATE > AMP > CAB");
+    vt.advanceBy(400);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    testkit::saveScreenshot(&host, "cloud_scene_chain_preview");
+
+    // Without a model code nothing is asked of any family.
+    EXPECT_EQ(showSceneChainDialog(model.chainLink[0], std::nullopt, "x"), nullptr);
+    EXPECT_EQ(ampPictureFor(model.ampList[0], std::nullopt), std::nullopt);
+    controls::DialogLayer::instance().clearAll();
+    controls::DialogLayer::instance().setHost(nullptr);
+    setFamilyCloudProvider("ZQT-40", nullptr);
+}

@@ -12,6 +12,10 @@
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/home/home_tool_menu.h"
 #include "app/families/qt_40/qt40_top_bar.h"
+#include "app/families/qt_40/qt40_root.h"
+#include "app/models/captures/capture_slot_dialog.h"
+#include "app/models/captures/capture_slot_flows.h"
+#include "app/controls/rounded_text_button.h"
 #include "app/families/qt_40/qt40_preset_bar.h"
 #include "app/tools/tool_dialogs.h"
 #include "tests/control/qt40_read_fixture.h"
@@ -1048,4 +1052,35 @@ TEST(Qt40ChainLayout, splittingTheChainKeepsItsWiringWithTheDividerOnTheDevice) 
         EXPECT_EQ(mixers, layout == 2 ? 1 : 0) << layout;
         if (layout == 1) testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_split_chain"));
     }
+}
+
+TEST(DeviceHomePageQt40, theTopBarsCaptureButtonOpensTheSlotDialogWithTheDevicesSlots) {
+    HomeFixture f;
+    // The page the family's root shows, with the app's own hooks.
+    QWidget *page = families::qt40::qt40HomePageBuilder()(*f.controller);
+    ASSERT_TRUE(page);
+    page->setParent(&f.window);
+    page->setGeometry(f.window.rect());
+    f.window.show();
+    QApplication::processEvents();
+    auto *bar = page->findChild<Qt40TopBar *>();
+    ASSERT_TRUE(bar);
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton, {}, bar->captureButton()->rect().center());
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        f.vt.advanceBy(20);
+    }
+    auto *dialog = f.window.findChild<models::CaptureSlotDialog *>();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->cellCount(), models::kQt40CaptureSlots);
+    EXPECT_EQ(dialog->cellText(0), "1. Capture A1");
+    EXPECT_EQ(dialog->cellText(29), "30. --");
+    testkit::saveScreenshot(&f.window, "families_qt40_capture_slot_dialog");
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton, {}, dialog->cancelButton()->rect().center());
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        f.vt.advanceBy(20);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f.window.findChild<models::CaptureSlotDialog *>());
 }

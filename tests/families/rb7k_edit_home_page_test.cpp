@@ -7,6 +7,10 @@
 #include "app/home/preset_select_dialog.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
+#include "app/families/rb7k/home/rb7k_header_row.h"
+#include "app/control/rb7k_controller.h"
+#include "app/controls/rounded_text_button.h"
+#include "app/models/captures/capture_slot_dialog.h"
 #include "tests/families/rb7k_family_fixture.h"
 #include "tests/support/screenshot.h"
 
@@ -239,4 +243,25 @@ TEST(Rb7kEditHomePage, aSubmittedTempoAndNameGoToTheDeviceAndAnEmptyTempoShowsTh
     ASSERT_FALSE(named.isEmpty());
     EXPECT_EQ(named.last().payload.left(5), QByteArray("\x02Lead", 5));
     EXPECT_EQ(name->text(), "Lead");
+}
+
+TEST(Rb7kEditHomePage, theHeadersCaptureButtonOpensTheImageSlotDialogAndCancelLeavesIt) {
+    EditRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    controls::DialogLayer::instance().setHost(rig.root.get());
+    auto *header = rig.page->findChild<families::rb7k::Rb7kHeaderRow *>();
+    ASSERT_TRUE(header && header->captureButton());
+    rig.click(header->captureButton());
+    auto *dialog = rig.root->findChild<models::CaptureSlotDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->cellCount(), 20);
+    ASSERT_FALSE(rig.controller->blackBoxList0.isEmpty());
+    ASSERT_TRUE(rig.controller->blackBoxList0[0]);
+    EXPECT_EQ(dialog->cellText(0), "1. " + rig.controller->blackBoxList0[0]->slotName());
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_image_slot_dialog");
+    rig.click(dialog->cancelButton());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(rig.root->findChild<models::CaptureSlotDialog *>());
+    controls::DialogLayer::instance().clearAll();
+    controls::DialogLayer::instance().setHost(nullptr);
 }

@@ -3,7 +3,9 @@
 #include "app/control/rb7k_block_editor.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/rotary_knob.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
+#include "app/families/rb7k/edit/rb7k_block_editor_view.h"
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
 #include "app/families/rb7k/home/rb7k_block_panel.h"
 #include "app/families/rb7k/home/rb7k_chain_strip.h"
@@ -423,7 +425,7 @@ TEST(Rb7kHomePage, theBlockPanelShowsTheModelAndAModelChosenInThePickerGoesToThe
     }
 }
 
-TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsSlidersSendOnTheMapsNumbers) {
+TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsKnobsSendOnTheMapsNumbers) {
     HomeRig rig;
     ASSERT_TRUE(rig.openHome());
     const auto &list = rig.controller->chainList();
@@ -437,13 +439,17 @@ TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsSlidersSendOnTheM
     ASSERT_TRUE(rig.page->irRow()->isVisible());
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_ir_row");
     const QByteArray numbers = *blockFieldForType(*rig.controller, Rb7kBlockType::ir);
-    for (int parameter : kRb7kIrRowParameters) {
+    // The ir block's knobs stand in the block editor under the row.
+    auto *irPanel = qobject_cast<families::rb7k::Rb7kIrBlockPanel *>(rig.page->editorView()->content());
+    ASSERT_TRUE(irPanel && irPanel->isVisible());
+    for (auto *tile : irPanel->knobs()) {
+        const int parameter = tile->binding()->address().param;
         rig.device.clearRequests();
-        auto *slider = rig.page->irRow()->slider(parameter);
-        const int value = slider->value() == 55 ? 56 : 55;
-        slider->setValue(value);
+        const int value = tile->binding()->value() == 55 ? 56 : 55;
+        tile->binding()->write(value);
         EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{quint8(numbers[parameter]), value}})) << parameter;
         EXPECT_EQ(quint8(rig.device.editBuffer[0][30 + parameter]), value);
+        EXPECT_EQ(tile->knob()->shownValue(), value);
     }
 
     // A slot chosen from the slot list goes into the ir block, out on its byte-2 number, and names the box.

@@ -132,7 +132,7 @@ TEST(Rb7kRouteHost, onTheVirtualDeviceTheFamilyOpensOnTheEditTabAndItsToolAndSet
 }
 
 // Every route of the family's tree opens a real page; a bare widget of the route's name would leave the user
-// on a blank screen. Only the pages still to be built stay on this list.
+// on a blank screen.
 TEST(Rb7kRouteHost, everyRouteOfTheTreeShowsARealPage) {
     Rb7kFamilyRig rig;
     ASSERT_TRUE(rig.open());
@@ -154,10 +154,7 @@ TEST(Rb7kRouteHost, everyRouteOfTheTreeShowsARealPage) {
             rig.settle();
         }
     }
-    // The family's settings pages come with its settings screens.
-    QStringList settingsPages;
-    for (const auto &child : config.branches.back().children) settingsPages << child.name;
-    for (const QString &name : blank) EXPECT_TRUE(settingsPages.contains(name)) << name.toStdString() << " is blank";
+    EXPECT_TRUE(blank.isEmpty()) << blank.join(", ").toStdString() << " blank";
     for (const char *name : {"loopPage_rb7k", "tunerPage_rb7k", "exportPresetPage_rb7k", "importPresetPage_rb7k"})
         EXPECT_TRUE(built.contains(name)) << name;
 }

@@ -449,12 +449,9 @@ TEST(StompRootPage, isThePageTheThirdFamilysDescriptorsOpen) {
 }
 
 // Every route of the family's tree has its page; a route without a builder leaves the user on a blank
-// screen. Only the settings pages still to be built stay on this list: they open in the family's settings frame
-// (title and back control) with no controls yet.
+// screen. The settings pages also build before any device has answered (no controller yet).
 TEST(StompRouteHost, everyRouteOfTheTreeHasItsPage) {
     testkit::ScopedVirtualTime vt;
-    const QStringList stillToCome{"levelPage_vk5a", "globalEqPage_vk5a", "usbRoutingPage_vk5a", "paraPage_vk5a",
-                                  "otherPage_vk5a"};
     StompRouteHost host;
     QStringList wrong;
     for (const auto &branch : host.routerConfig().branches) {
@@ -464,10 +461,12 @@ TEST(StompRouteHost, everyRouteOfTheTreeHasItsPage) {
                 wrong << child.name + " (no page)";
                 continue;
             }
-            if (!stillToCome.contains(child.name)) continue;
+            if (branch.tab.name != QLatin1String("mini_e")) continue;
             std::unique_ptr<QWidget> page(builder(families::vantor_stomp::StompPageContext{}));
-            auto *frame = dynamic_cast<families::vantor_stomp::StompSettingsPageFrame *>(page.get());
-            if (!frame || frame->page()->body()) wrong << child.name + " (now built)";
+            if (!page) wrong << child.name + " (nothing built)";
+            else if (dynamic_cast<families::vantor_stomp::StompSettingsPageFrame *>(page.get()) &&
+                     !static_cast<families::vantor_stomp::StompSettingsPageFrame *>(page.get())->page()->body())
+                wrong << child.name + " (empty frame)";
         }
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(", ").toStdString();

@@ -227,3 +227,18 @@ TEST(EndToEnd, requestOverBleIsFramedPacketisedAndAnsweredInTwoParts) {
     EXPECT_EQ(f.bleClient.writes.size(), 1);
     EXPECT_EQ(f.bleClient.writes[0].second, hex("80 80 F0 00 21 7A 70 0B 02 05 80 F7"));
 }
+
+TEST(LinkOptionsAttach, theDevicesOwnReportsReachTheListenersOfTheFamilyLinksToo) {
+    TransportsFixture f;
+    attachOptions(f.link, f.transports, f.options());
+    // A family controller listens on its family's own link, not on the one the transports deliver to.
+    struct Heard : DeviceMessageListener {
+        QList<QByteArray> ccs;
+        void onControlChangeMessage(const DeviceMessageEvent &e) override { ccs << e.message; }
+    } heard;
+    ProtocolLink &family = familyProtocolLink(QStringLiteral("device_transports_test"));
+    family.addMessageListener(&heard);
+    f.midiClient.receive(hex("BF 54 01"), "p1");
+    EXPECT_EQ(heard.ccs, (QList<QByteArray>{hex("BF 54 01")}));
+    family.removeMessageListener(&heard);
+}

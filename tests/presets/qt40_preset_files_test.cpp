@@ -1,6 +1,7 @@
 // First-family preset files against a virtual QT-40 on virtual time: exported files imported back give
 // the device the same bytes, and every damaged or foreign file is refused before the device hears a thing.
 
+#include "app/cloud/cloud_device_target.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"
@@ -170,6 +171,37 @@ TEST(Qt40PresetFiles, anExportedPresetImportedBackGivesTheDeviceTheSameBytes) {
     EXPECT_EQ(f.device.irSlots[0].samples, ramp(0.25f));
     EXPECT_EQ(f.device.irSlots[1].samples, ramp(-0.5f));
     EXPECT_EQ(f.device.irSlots[0].name, f.device.irSlots[60].name);
+}
+
+TEST(Qt40PresetFiles, aSharedPresetGoesIntoThePresetOnShowAndASharedFileIntoItsOwnSlot) {
+    FilesFixture f;
+    const auto path = f.exportOne(kPreset);
+    ASSERT_TRUE(path);
+    const QByteArray bytes = FilesFixture::readFile(*path);
+    const int current = f.controller->presetNumber14().value_or(-1);
+    ASSERT_GE(current, 0);
+    ASSERT_NE(current, kPreset);
+    const auto cabOf = [](const QByteArray &preset) { return preset.mid(kCabBlock * 18, 18); };
+
+    cloud::CloudDeviceTarget *target = cloud::cloudTargetFor(f.controller.get());
+    ASSERT_TRUE(target);
+    EXPECT_EQ(cloud::cloudTargetFor(f.controller.get()), target);
+    EXPECT_EQ(cloud::cloudTargetFor(nullptr), nullptr);
+
+    // Taking a shared preset into the device replaces the preset the player sees.
+    EXPECT_EQ(f.finish(target->storePreset(bytes, "Shared")), std::optional<bool>(true));
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(cabOf(f.device.presets[current][s]), cabOf(f.original[std::size_t(s)])) << s;
+
+    // A shared preset file goes where it was exported from.
+    for (int s = 0; s < 3; ++s) f.device.presets[kPreset][s].fill('\0', 288);
+    EXPECT_EQ(f.finish(target->importPresetFile(bytes)), std::optional<bool>(true));
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(f.device.presets[kPreset][s], f.original[std::size_t(s)]) << s;
+
+    // A damaged file never reaches the device.
+    f.device.clearRequests();
+    EXPECT_EQ(f.finish(target->importPresetFile(bytes.left(40))), std::optional<bool>(false));
+    EXPECT_TRUE(f.device.requests().isEmpty());
 }
 
 TEST(Qt40PresetFiles, userAmpsTravelWithTheirWeightsAndAFactoryOnlyPresetHasNoIrOrImageChunks) {

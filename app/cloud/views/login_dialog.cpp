@@ -33,6 +33,11 @@ void openCloudFromDevicePage() {
     }
     CloudAccountModel *model = appAccountModel();
     if (!model || !model->requireSignedInOrShowLogin().success) return;
+    // Signed in: the library's panel opens over the device page.
+    if (hasCloudDialogBuilder(kCloudPageRoute)) {
+        cloudLibraryEntry().openCloudPage();
+        return;
+    }
     engine::zlog(QStringLiteral("openCloudPage: no route ") + kCloudPageRoute);
 }
 

@@ -1,5 +1,6 @@
 #include "app/cloud/views/login_dialog.h"
 #include "app/control/qt40_controller.h"
+#include "app/families/qt_40/qt40_capture_slots.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/frame/route_helpers.h"
@@ -34,6 +35,9 @@ HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
     hooks.openCloudPage = [](QWidget *) { cloud::openCloudFromDevicePage(); };
     QPointer<control::Qt40Controller> controller(&c);
     hooks.importPresets = [controller](QWidget *) { importPresetFile(controller); };
+    hooks.openCaptureImageDialog = [controller](QWidget *) {
+        if (controller) openQt40CaptureSlotDialog(*controller);
+    };
     hooks.exportPresets = [](QWidget *) { frame::openRoute(QStringLiteral("exportPresetPage_qt_40")); };
     hooks.openMidiList = [](QWidget *) { showMidiChartDialog(); };
     // The strip rebuilds the panel when the selected kind changes; the panel follows the rest itself.

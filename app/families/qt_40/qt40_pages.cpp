@@ -3,6 +3,8 @@
 #include "app/families/qt_40/qt40_pages.h"
 
 #include "app/catalog/family_providers.h"
+#include "app/cloud/cloud_entry.h"
+#include "app/cloud/views/cloud_home_page.h"
 #include "app/control/qt40_controller.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/families/qt_40/qt40_root.h"
@@ -55,6 +57,12 @@ void registerQt40Pages() {
     setQt40PageBuilder(QStringLiteral("mini_a"), [](const Qt40PageContext &c) -> QWidget * {
         const Qt40HomePageBuilder home = qt40HomePageBuilder();
         return c.controller && home ? home(*c.controller) : nullptr;
+    });
+    // The cloud tab's root is the library's home page; opening it tells the library which device it serves.
+    setQt40PageBuilder(QStringLiteral("mini_d"), [](const Qt40PageContext &c) -> QWidget * {
+        control::Qt40Controller *controller = c.registry ? c.registry->find<control::Qt40Controller>() : nullptr;
+        cloud::cloudLibraryEntry().setUpCloudController(controller);
+        return cloud::newCloudTabPage();
     });
     setQt40PageBuilder(QStringLiteral("mini_e"), [](const Qt40PageContext &c) -> QWidget * {
         return new Qt40SettingsMenu(c.controller);

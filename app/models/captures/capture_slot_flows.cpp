@@ -2,6 +2,7 @@
 
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/catalog/stomp_models.h"
+#include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_amp_entries.h"
 #include "app/control/stomp_controller.h"
@@ -13,6 +14,7 @@
 #include "app/presets/file_services.h"
 #include "engine/logger.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <vector>
@@ -86,6 +88,19 @@ QCoro::Task<void> finishSlotFlow(links::ProtocolLink &link, bool ble, const Capt
     ui.closeLoading();
 }
 
+void setLoadState(const CaptureSlotUi &ui, int state) {
+    if (ui.loadState) ui.loadState(state);
+}
+
+// The first family's slot table follows the device's slot count; a slot the device did not list yet (but
+// one of its 30) gets its place when it is written.
+void storeQt40Slot(control::Qt40Controller &c, int slot, std::shared_ptr<codec::BlackboxInfoT> record) {
+    if (slot < 0 || slot >= kQt40CaptureSlots) return;
+    while (c.blackBoxList0.size() <= slot) c.blackBoxList0.append(nullptr);
+    c.blackBoxList0[slot] = record;
+    if (record) c.renameUserAmpSlot(slot, *record);
+}
+
 } // namespace
 
 // The third family's amp list ends with its user-amp slots; the slot's entry takes the header's name and kind.
@@ -110,6 +125,10 @@ QString captureText(CaptureText text, CaptureTextLanguage language) {
         return pick("Failed to delete the file!", "删除失败", "Failed to delete the file!");
     case CaptureText::exportComplete: return pick("Export complete.", "导出完成", "Export complete.");
     case CaptureText::exportFailed: return pick("Export failed.", "导出失败", "Export failed.");
+    case CaptureText::firmwareRequired:
+        return pick("This file needs firmware %1 or later.", "此文件需要固件%1或更高版本", "此檔案需要韌體%1或更高版本");
+    case CaptureText::slotCleared: return pick("The slot has been cleared", "清除成功", "清除成功");
+    case CaptureText::clearFailed: return pick("Failed to clear the slot", "清除失败", "清除失敗");
     }
     return QString();
 }
@@ -118,6 +137,188 @@ std::optional<QString> pickCaptureFile(bool namOnly, bool noDeepImage) {
     const auto path = presets::pickFileInLastFolder(QString(), captureFileExtensions(namOnly, noDeepImage));
     engine::zlog(QStringLiteral("Selected file path: ") + (path ? *path : QStringLiteral("null")));
     return path;
+}
+
+QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, CaptureLoaderClient &loader, int slot,
+                                      CaptureSlotUi given) {
+    using K = frame::BlackboxInfoEnum;
+    const CaptureSlotUi ui = withDefaults(std::move(given));
+    const CaptureTextLanguage lang = ui.language;
+    setLoadState(ui, 0);
+    if (ui.sendProgress) ui.sendProgress(0, 0);
+    ui.showLoading();
+    links::ProtocolLink *link = controller.link();
+    if (!link) {
+        ui.closeLoading();
+        co_return false;
+    }
+    // The family view (and its controller) can close while the flow waits on the device or the loader:
+    // from then on nothing of the controller is touched.
+    const std::weak_ptr<bool> alive = controller.aliveToken();
+    const bool ble = controller.isBleMidiLink();
+    bool loaded = false;
+    std::optional<QString> error;
+    auto start = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::start);
+    co_await start;
+    try {
+        const std::optional<QString> path = ui.pickFile(false);
+        if (path) {
+            const QString display = QDir::toNativeSeparators(QDir::cleanPath(*path));
+            const QFileInfo file(*path);
+            const QString extension = file.suffix();
+            const K kind = captureFileKindByName(extension);
+            const QString cannotLoad = captureText(CaptureText::notSupported, lang) + QLatin1Char('!');
+            if (kind == K::NONE || kind == K::MLCAPT) {
+                ui.toast(extension + QLatin1Char(' ') + cannotLoad);
+            } else if (kind != K::CAPT) {
+                // A captured-amp file of the older kind has no loader here: it ends without a message.
+                auto last = std::make_shared<std::optional<CaptureInfo>>();
+                auto hook = [last](const CaptureInfo &i) { *last = i; };
+                std::optional<CaptureCurves> curves;
+                if (kind == K::NAM || kind == K::NAMB) {
+                    auto load = loader.loadNamCurves(*path, hook);
+                    curves = co_await load;
+                } else if (kind == K::DeepImage) {
+                    auto load = loader.loadDeepImageCurves(*path, hook);
+                    curves = co_await load;
+                } else {
+                    auto load = loader.loadImageCurves(*path, hook);
+                    curves = co_await load;
+                }
+                if (alive.expired()) {
+                    ui.closeLoading();
+                    co_return false;
+                }
+                if (!curves || !*last) {
+                    ui.toast(display + QLatin1Char(' ') + cannotLoad);
+                } else if (!firmwareTakesCaptureKind((*last)->type, controller.firmwareVersion)) {
+                    ui.toast(captureText(CaptureText::firmwareRequired, lang).arg(QStringLiteral("v1.1.1")));
+                } else if (!curvesAreFinite(curves->first, curves->second)) {
+                    ui.toast(display + QLatin1Char(' ') + captureText(CaptureText::importFailed, lang) + QStringLiteral(" (") +
+                             captureText(CaptureText::invalidFile, lang) + QLatin1Char(')'));
+                } else {
+                    const CaptureCurves values = *curves;
+                    const CaptureInfo info = **last;
+                    setLoadState(ui, 1);
+                    auto header = presets::sendDataHeaderToDevice(*link, info.blackboxInfoBytes(), 0, slot);
+                    const std::optional<QByteArray> sent = co_await header;
+                    if (alive.expired()) {
+                        ui.closeLoading();
+                        co_return false;
+                    }
+                    if (!sent) {
+                        ui.toast(captureText(CaptureText::tryAgain, lang));
+                        setLoadState(ui, 3);
+                    } else {
+                        auto record = std::make_shared<codec::BlackboxInfoT>();
+                        if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
+                        storeQt40Slot(controller, slot, record);
+                        controller.refreshPresetEditFlags();
+                        links::ProgressCallback progress;
+                        if (ui.sendProgress) progress = ui.sendProgress;
+                        auto data = presets::sendDataBlockToDevice(*link, floats(values.first), floats(values.second),
+                                                                   info.imageType, info.type == 2, 0, slot, progress);
+                        const bool accepted = co_await data;
+                        if (alive.expired()) {
+                            ui.closeLoading();
+                            co_return false;
+                        }
+                        if (accepted) {
+                            if (record) {
+                                std::vector<float> all = floats(values.first);
+                                const std::vector<float> second = floats(values.second);
+                                all.insert(all.end(), second.begin(), second.end());
+                                record->blackBoxData = std::move(all);
+                            }
+                            auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
+                                                                 SpecCmdSendStatus::loadSuccess, slotData(slot));
+                            co_await status;
+                            if (alive.expired()) {
+                                ui.closeLoading();
+                                co_return false;
+                            }
+                            controller.refreshPresetEditFlags();
+                            setLoadState(ui, 2);
+                            ui.toast(display + QLatin1Char(' ') + captureText(CaptureText::importComplete, lang));
+                            loaded = true;
+                        } else {
+                            setLoadState(ui, 3);
+                            ui.toast(display + QLatin1Char(' ') + captureText(CaptureText::importFailed, lang));
+                        }
+                    }
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        error = errorText(e);
+        setLoadState(ui, 3);
+    }
+    if (alive.expired()) {
+        ui.closeLoading();
+        co_return false;
+    }
+    const QString operation = QStringLiteral("loadCaptureIntoSlot");
+    auto finish = finishSlotFlow(*link, ble, ui, operation, error, CaptureText::importFailed);
+    co_await finish;
+    co_return loaded;
+}
+
+QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot, CaptureSlotUi given) {
+    const CaptureSlotUi ui = withDefaults(std::move(given));
+    const CaptureTextLanguage lang = ui.language;
+    ui.showLoading();
+    links::ProtocolLink *link = controller.link();
+    if (!link) {
+        ui.closeLoading();
+        co_return false;
+    }
+    const std::weak_ptr<bool> alive = controller.aliveToken();
+    const bool ble = controller.isBleMidiLink();
+    bool cleared = false;
+    std::optional<QString> error;
+    try {
+        auto start = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::start);
+        co_await start;
+        auto request = sendCaptureSlotDelete(*link, slot);
+        const bool accepted = co_await request;
+        if (alive.expired()) {
+            ui.closeLoading();
+            co_return false;
+        }
+        if (accepted) {
+            if (slot >= 0 && slot < controller.blackBoxList0.size()) {
+                auto read = links::getBlackboxInfo(*link, 0, slot);
+                auto info = co_await read;
+                if (alive.expired()) {
+                    ui.closeLoading();
+                    co_return false;
+                }
+                storeQt40Slot(controller, slot, info);
+            }
+            auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
+                                                 SpecCmdSendStatus::resetSuccess, slotData(slot));
+            co_await status;
+            if (alive.expired()) {
+                ui.closeLoading();
+                co_return false;
+            }
+            controller.refreshPresetEditFlags();
+            ui.toast(captureText(CaptureText::slotCleared, lang) + QLatin1Char('!'));
+            cleared = true;
+        } else {
+            ui.toast(captureText(CaptureText::clearFailed, lang) + QLatin1Char('!'));
+        }
+    } catch (const std::exception &e) {
+        error = errorText(e);
+    }
+    if (alive.expired()) {
+        ui.closeLoading();
+        co_return false;
+    }
+    const QString operation = QStringLiteral("resetCaptureSlot");
+    auto finish = finishSlotFlow(*link, ble, ui, operation, error, CaptureText::clearFailed);
+    co_await finish;
+    co_return cleared;
 }
 
 QCoro::Task<bool> importCaptureToSlot(control::Rb7kController &controller, CaptureLoaderClient &loader, int slot,

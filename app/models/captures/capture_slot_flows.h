@@ -11,6 +11,7 @@
 #include <optional>
 
 namespace zyvo::control {
+class Qt40Controller;
 class Rb7kController;
 class StompController;
 } // namespace zyvo::control
@@ -32,6 +33,9 @@ enum class CaptureText {
     deleteFailedStomp,  // third family
     exportComplete,     // third family
     exportFailed,       // third family
+    firmwareRequired,   // first family: %1 is the version
+    slotCleared,        // first family
+    clearFailed,        // first family
 };
 QString captureText(CaptureText text, CaptureTextLanguage language);
 
@@ -43,11 +47,28 @@ struct CaptureSlotUi {
     std::function<void()> showLoading;
     std::function<void()> closeLoading;
     CaptureTextLanguage language = CaptureTextLanguage::English;
+    // The loading overlay's progress: the load state (0 idle, 1 sending, 2 done, 3 failed) and the data
+    // packages sent of the total.
+    std::function<void(int state)> loadState;
+    std::function<void(int sent, int total)> sendProgress;
 };
+
+// The first family's capture slots: 30 of them.
+constexpr int kQt40CaptureSlots = 30;
 
 // The capture-file picker: the extensions of captureFileExtensions, in the folder used last; logs
 // "Selected file path: " and the path (or "null").
 std::optional<QString> pickCaptureFile(bool namOnly = false, bool noDeepImage = false);
+
+// First family: a capture or model file (NAM, NAMB, image or deep image) into capture slot `slot`, behind the
+// loading overlay and between the device's start and end messages: picked, loaded, checked (a deep image
+// needs firmware 1.1.1), its header sent and stored in the controller's slot table, then its data sent.
+// True once the data was accepted.
+QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, CaptureLoaderClient &loader, int slot,
+                                      CaptureSlotUi ui = {});
+
+// First family: clears capture slot `slot` and reads its header back (start, resetSuccess / fail, end).
+QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot, CaptureSlotUi ui = {});
 
 // Second family: a NAM (or NAMB) capture file into capture slot `slot`: the header, then the slot entry
 // stored and shown, then the data; status messages to the device (loadSuccess, fail) and always end.

@@ -1,5 +1,6 @@
 #include "app/models/captures/capture_slots.h"
 
+#include "app/frame/version.h"
 #include "app/links/packaged_transfer.h"
 #include "app/presets/block_transfer.h"
 
@@ -24,6 +25,22 @@ QStringList captureFileExtensions(bool namOnly, bool noDeepImage) {
     if (noDeepImage) return {QStringLiteral("nam"), QStringLiteral("NAM"), QStringLiteral("image"), QStringLiteral("namb")};
     return {QStringLiteral("nam"), QStringLiteral("NAM"), QStringLiteral("image"), QStringLiteral("deepImage"),
             QStringLiteral("namb")};
+}
+
+frame::BlackboxInfoEnum captureFileKindByName(const QString &extension) {
+    using K = frame::BlackboxInfoEnum;
+    const QString e = extension.toLower();
+    if (e == QLatin1String("nam")) return K::NAM;
+    if (e == QLatin1String("namb")) return K::NAMB;
+    if (e == QLatin1String("image")) return K::Image;
+    if (e == QLatin1String("deepimage")) return K::DeepImage;
+    if (e == QLatin1String("capt")) return K::CAPT;
+    if (e == QLatin1String("mlcapt")) return K::MLCAPT;
+    return K::NONE;
+}
+
+bool firmwareTakesCaptureKind(int kindNumber, const std::optional<QString> &firmware) {
+    return kindNumber != 3 || frame::versionAtLeast(firmware, QStringLiteral("1.1.1"));
 }
 
 bool curvesAreFinite(const QVector<double> &first, const QVector<double> &second) {

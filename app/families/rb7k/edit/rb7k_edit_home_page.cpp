@@ -1,6 +1,8 @@
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
+#include "app/families/rb7k/home/rb7k_capture_slots.h"
 
 #include "app/control/rb7k_block_editor.h"
+#include "app/families/rb7k/edit/rb7k_block_editor_view.h"
 #include "app/control/rb7k_controller.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
@@ -10,6 +12,7 @@
 #include "app/families/rb7k/home/rb7k_block_panel.h"
 #include "app/families/rb7k/home/rb7k_header_row.h"
 #include "app/families/rb7k/home/rb7k_home_footer.h"
+#include "app/families/rb7k/settings/rb7k_settings_side_view.h"
 #include "app/families/rb7k/shell/rb7k_route_host.h"
 #include "app/frame/route_helpers.h"
 #include "app/home/app_shell_model.h"
@@ -96,7 +99,16 @@ Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &c) {
     QPointer<control::Rb7kController> controller(&c);
     Rb7kHomeHooks hooks;
     hooks.leaveDevicePage = [](QWidget *) { home::appShellModel().showDeviceListPage(); };
-    hooks.openSettings = [](QWidget *context) {
+    hooks.openCaptureDialog = [controller](QWidget *) {
+        if (controller) openImageSlotDialog(*controller);
+    };
+    // The header's gear opens the desktop settings panel over the page; without a controller it falls back
+    // to the settings tab.
+    hooks.openSettings = [controller](QWidget *context) {
+        if (controller) {
+            openRb7kSettingsSideView(controller.data());
+            return;
+        }
         for (QWidget *w = context; w; w = w->parentWidget()) {
             if (auto *host = qobject_cast<Rb7kRouteHost *>(w)) {
                 host->goBranch(kSettingsTab);
@@ -179,6 +191,9 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
     column->addWidget(m_panel);
     m_irRow = new Rb7kIrRow(controller, this);
     column->addWidget(m_irRow);
+    // The selected block's controls, under its model (or, for the ir block, under its slot box).
+    m_editorView = new Rb7kBlockEditorView(controller, *m_editor, this);
+    column->addWidget(m_editorView);
     column->addStretch(1);
 
     m_footer = buildHomeFooter(controller, hooks, this);
@@ -230,6 +245,7 @@ void Rb7kEditHomePage::rebuild() {
         return; // that selection notified: this runs again with the editor in step
     }
     m_panel->refresh();
+    m_editorView->refresh();
     const auto entries = rb7kModelEntries(*m_controller, type);
     const int model = m_editor->currentModel().value_or(-1);
     m_modelButton->setText(rb7kModelButtonText(*m_controller, type,

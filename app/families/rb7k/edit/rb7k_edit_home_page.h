@@ -24,6 +24,7 @@ class Rb7kHeaderRow;
 class Rb7kHomeFooter;
 class Rb7kIrRow;
 class Rb7kSelectedBlockPanel;
+class Rb7kBlockEditorView;
 
 // The tile side of a five-tile run: five tiles with four gaps of `gap` fill a run of `width`:
 // (W - 4 d - 1) / 5 - 1, never below 0.
@@ -62,6 +63,7 @@ public:
     Rb7kChainStrip *strip() const { return m_strip; }
     Rb7kSelectedBlockPanel *blockPanel() const { return m_panel; }
     Rb7kIrRow *irRow() const { return m_irRow; }
+    Rb7kBlockEditorView *editorView() const { return m_editorView; }
     control::Rb7kBlockEditor &editor() const { return *m_editor; }
 
 private:
@@ -74,6 +76,7 @@ private:
     Rb7kChainStrip *m_strip = nullptr;
     Rb7kSelectedBlockPanel *m_panel = nullptr;
     Rb7kIrRow *m_irRow = nullptr;
+    Rb7kBlockEditorView *m_editorView = nullptr;
     Rb7kHomeFooter *m_footer = nullptr;
     QLabel *m_blockName = nullptr;
     QLabel *m_blockIcon = nullptr;

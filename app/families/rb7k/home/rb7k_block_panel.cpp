@@ -351,34 +351,8 @@ Rb7kIrRow::Rb7kIrRow(control::Rb7kController &controller, QWidget *parent) : QWi
     top->addWidget(m_slot);
     top->addStretch(1);
     column->addLayout(top);
-    column->addSpacing(units(20));
-    for (int parameter : kRb7kIrRowParameters) {
-        auto *line = new QHBoxLayout;
-        auto *name = new QLabel(QStringLiteral("P%1").arg(parameter), this);
-        name->setStyleSheet(QStringLiteral("color: rgba(255,255,255,160);") + font);
-        name->setFixedWidth(units(90));
-        line->addWidget(name);
-        auto *slider = new QSlider(Qt::Horizontal, this);
-        slider->setObjectName(QStringLiteral("rb7kIrSlider%1").arg(parameter));
-        slider->setRange(0, 100);
-        slider->setFixedSize(units(900), std::max(18, units(40)));
-        slider->setStyleSheet(rb7kLevelSliderStyle());
-        connect(slider, &QSlider::valueChanged, this, [this, parameter](int v) {
-            if (m_refreshing || !m_controller || !m_controller->ccMap) return;
-            m_controller->sendKnobValue(parameter, QStringLiteral("ir"), v / 100.0);
-        });
-        line->addWidget(slider);
-        line->addStretch(1);
-        m_sliders << slider;
-        column->addLayout(line);
-    }
     connect(&controller, &control::FamilyController::changed, this, &Rb7kIrRow::refresh);
     refresh();
-}
-
-QSlider *Rb7kIrRow::slider(int parameter) const {
-    const int i = int(kRb7kIrRowParameters.indexOf(parameter));
-    return i >= 0 ? m_sliders[i] : nullptr;
 }
 
 void Rb7kIrRow::openSlotList() {
@@ -408,13 +382,6 @@ void Rb7kIrRow::openSlotList() {
 void Rb7kIrRow::refresh() {
     if (!m_controller) return;
     m_slot->setText(rb7kIrSlotName(*m_controller).value_or(QString()));
-    const auto *ir = m_controller->currentBlockByName(QStringLiteral("ir"));
-    m_refreshing = true;
-    for (int i = 0; i < m_sliders.size(); ++i) {
-        const int parameter = kRb7kIrRowParameters[i];
-        if (!m_sliders[i]->isSliderDown()) m_sliders[i]->setValue(ir && parameter < ir->length() ? ir->byteAt(parameter) : 0);
-    }
-    m_refreshing = false;
 }
 
 } // namespace zyvo::families::rb7k

@@ -131,14 +131,11 @@ std::optional<QString> rb7kIrSlotName(const control::Rb7kController &controller)
 QStringList rb7kIrSlotChoices(const control::Rb7kController &controller);
 
 // The IR row of the home page: the IR slot box (its tap opens the slot list; a chosen slot goes into the ir
-// block and out on its number) and the sliders of IR parameters 4, 5 and 6 (0..100; the value
-// / 100 goes to the controller's knob setter, which stores it and sends it on the parameter's number of the
-// CC map). Nothing is sent without the map.
+// block and out on its number). The block editor under it holds the ir block's knobs.
 class Rb7kIrRow : public QWidget {
     Q_OBJECT
 public:
     explicit Rb7kIrRow(control::Rb7kController &controller, QWidget *parent = nullptr);
-    QSlider *slider(int parameter) const;
     Rb7kNameDropdownRow *slotBox() const { return m_slot; }
     void openSlotList();
     void refresh();
@@ -146,11 +143,6 @@ public:
 private:
     QPointer<control::Rb7kController> m_controller;
     Rb7kNameDropdownRow *m_slot = nullptr;
-    QList<QSlider *> m_sliders;
-    bool m_refreshing = false;
 };
-
-// IR parameters the row shows, top to bottom.
-inline const QList<int> kRb7kIrRowParameters{6, 5, 4};
 
 } // namespace zyvo::families::rb7k

@@ -1,4 +1,5 @@
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
+#include "app/families/vantor_stomp/dialogs/stomp_image_slot_dialog.h"
 
 #include "app/catalog/stomp_positions.h"
 #include "app/codec/byte_utils.h"
@@ -698,7 +699,7 @@ void StompHomePage::tapCopyButton() {
 
 void StompHomePage::tapMoreButton() {
     const QStringList entries{QStringLiteral("Export Presets"), QStringLiteral("Import Presets"), QStringLiteral("Tuner"),
-                              QStringLiteral("Looper"), QStringLiteral("Settings")};
+                              QStringLiteral("Looper"), QStringLiteral("Settings"), QStringLiteral("Image")};
     auto future = controls::showChoicePopup(m_more, entries, -1, {{0, 1}, 0, QStringLiteral("homeMoreMenu")});
     QPointer<StompHomePage> self(this);
     [](QPointer<StompHomePage> self, controls::DialogFuturePtr f) -> QCoro::Task<void> {
@@ -724,6 +725,9 @@ void StompHomePage::tapMoreButton() {
         case 3: frame::openRoute(QStringLiteral("loopPage_vk5a")); break;
         case 4:
             if (hooks.openSettingsMenu) hooks.openSettingsMenu(self->m_page);
+            break;
+        case 5:
+            if (auto *controller = self->m_page.controller) openStompImageSlotDialog(*controller);
             break;
         default: break;
         }

@@ -9,12 +9,26 @@
 #include "app/settings/footswitch_page.h"
 #include "app/settings/io_mode_page.h"
 #include "app/settings/midi_settings_page.h"
+#include "app/settings/stomp_para_usb_pages.h"
+#include "app/families/vantor_stomp/chart/midi_chart_page.h"
+#include "app/families/vantor_stomp/settings/stomp_eq_level_pages.h"
+#include "app/catalog/stomp_catalogue_state.h"
+#include "app/frame/service_registry.h"
 #include "app/tools/looper_page.h"
 #include "app/tools/quick_block_page.h"
 
 namespace zyvo::families::vantor_stomp {
 
 namespace {
+
+// The family's catalogue state as the open family registered it; none outside a family page.
+const catalog::StompCatalogueState *tryStompCatalogueState() {
+    try {
+        return frame::rootRegistry().findCreated<catalog::StompCatalogueState>();
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
 
 const bool kSharedPagesRegistered = [] {
     setStompPageBuilder(QStringLiteral("ioModePage_vk5a"), [](const StompPageContext &context) -> QWidget * {
@@ -40,17 +54,23 @@ const bool kSharedPagesRegistered = [] {
         const bool pickOnly = context.parameters.value(QStringLiteral("isOnlyResult")).toBool();
         return presets::newRoutedImportSlotPage(presets::stompSlotPickerConfig(context.controller, pickOnly));
     });
-    // The settings pages whose controls this build does not carry yet open in the family's settings frame
-    // under their index label, so they are left like every other page instead of showing a blank, stuck tab.
-    for (const auto &[route, title] : {std::pair{"levelPage_vk5a", "Level"}, std::pair{"globalEqPage_vk5a", "Global EQ"},
-                                       std::pair{"usbRoutingPage_vk5a", "USB Routing"}, std::pair{"paraPage_vk5a", "Para"},
-                                       std::pair{"otherPage_vk5a", "Other"}}) {
-        const QString text = QString::fromLatin1(title);
-        if (stompPageBuilder(QString::fromLatin1(route))) continue;
-        setStompPageBuilder(QString::fromLatin1(route), [text](const StompPageContext &) -> QWidget * {
-            return new StompSettingsPageFrame(text, nullptr);
-        });
-    }
+    setStompPageBuilder(QStringLiteral("levelPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        return newLevelRoutePage(context.controller);
+    });
+    setStompPageBuilder(QStringLiteral("globalEqPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        return newGlobalEqRoutePage(context.controller);
+    });
+    setStompPageBuilder(QStringLiteral("usbRoutingPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        return settings::newUsbRoutingRoutePage(context.controller);
+    });
+    setStompPageBuilder(QStringLiteral("paraPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        return settings::newParaRoutePage(context.controller);
+    });
+    setStompPageBuilder(QStringLiteral("otherPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        return settings::newStompOtherRoutePage(context.controller);
+    });
+    // The MIDI page's title bar opens the family's control-change chart.
+    settings::midiChartOpener() = [] { showMidiChart(tryStompCatalogueState()); };
     setStompPageBuilder(QStringLiteral("exportPresetPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
         if (!context.controller) return nullptr;
         return presets::newRoutedExportSelectionPage(presets::stompExportSelectionConfig(context.controller));

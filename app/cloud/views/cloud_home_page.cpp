@@ -1,0 +1,561 @@
+#include "app/cloud/views/cloud_home_page.h"
+
+#include "app/cloud/account_holder.h"
+#include "app/cloud/backups_page_view.h"
+#include "app/cloud/cloud_dialogs.h"
+#include "app/cloud/cloud_entry.h"
+#include "app/cloud/cloud_home_state.h"
+#include "app/cloud/cloud_preset_list_view.h"
+#include "app/cloud/views/login_dialog.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/link_state.h"
+#include "app/controls/screen_scaler.h"
+#include "app/controls/titled_page.h"
+#include "app/controls/toasts.h"
+#include "app/frame/l10n.h"
+#include "app/frame/locale.h"
+#include "app/frame/root_routes.h"
+#include "app/frame/service_registry.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zyvo::cloud {
+
+namespace {
+
+QString tr(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
+int u(double n) { return qMax(1, controls::wi(n)); }
+
+const char *kTeal = "rgb(68, 213, 180)";
+const char *kGrey = "rgb(153, 153, 153)";
+const QString kCategoryDialogTag = QStringLiteral("CloudCategoryDialog");
+
+CloudLibraryController *appLibrary() { return &cloudLibraryEntry().library(); }
+
+QString chipStyle(bool selected, int font) {
+    return QStringLiteral("QToolButton { color: black; background: %1; border: none; border-radius: %2px; padding: %3px %4px;"
+                          " font-weight: bold; font-size: %5px; }"
+                          "QToolButton:hover { background: %6; }")
+        .arg(QLatin1String(selected ? kTeal : kGrey))
+        .arg(u(10))
+        .arg(u(8))
+        .arg(u(24))
+        .arg(font)
+        .arg(QLatin1String(selected ? kTeal : "rgba(68, 213, 180, 102)"));
+}
+
+QString tabStyle(bool selected, int font) {
+    return QStringLiteral("QToolButton { color: %1; background: transparent; border: none; font-weight: bold; font-size: %2px; }")
+        .arg(QLatin1String(selected ? "rgb(152, 232, 232)" : "white"))
+        .arg(font);
+}
+
+QToolButton *iconTextButton(const QString &icon, const QString &text, int font, QWidget *parent) {
+    auto *b = new QToolButton(parent);
+    b->setCursor(Qt::PointingHandCursor);
+    if (!icon.isEmpty()) {
+        b->setIcon(QIcon(icon));
+        b->setIconSize(QSize(font + u(8), font + u(8)));
+    }
+    b->setText(text);
+    b->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    b->setStyleSheet(QStringLiteral("QToolButton { color: rgba(255,255,255,204); background: transparent; border: none;"
+                                    " font-size: %1px; padding: %2px; } QToolButton:hover { color: white; }")
+                         .arg(font)
+                         .arg(u(6)));
+    return b;
+}
+
+// The category selection: one row of check boxes per tag group, confirmed with the chosen ids.
+class CategorySelection : public QWidget {
+public:
+    CategorySelection(const QList<CategoryNode> &groups, const QSet<QString> &selected) {
+        setObjectName(kCategoryDialogTag);
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("#CloudCategoryDialog { background: rgb(34, 34, 34); border-radius: %1px; }"
+                                     "QLabel { color: white; font-weight: bold; font-size: %2px; }"
+                                     "QCheckBox { color: rgba(255,255,255,204); font-size: %3px; }")
+                          .arg(u(20))
+                          .arg(qMax(12, controls::sp(44)))
+                          .arg(qMax(11, controls::sp(38))));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(u(48), u(40), u(48), u(40));
+        column->setSpacing(u(20));
+        for (const CategoryNode &group : groups) {
+            column->addWidget(new QLabel(group.name, this));
+            auto *grid = new QGridLayout;
+            int i = 0;
+            for (const CategoryNode &child : group.children) {
+                auto *box = new QCheckBox(child.name, this);
+                const QString id = QString::number(child.id);
+                box->setProperty("categoryId", id);
+                box->setChecked(selected.contains(id));
+                m_boxes << box;
+                grid->addWidget(box, i / 5, i % 5);
+                ++i;
+            }
+            column->addLayout(grid);
+        }
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        auto *cancel = new QPushButton(tr("Cancel"), this);
+        auto *confirm = new QPushButton(tr("Confirm"), this);
+        confirm->setObjectName(QStringLiteral("categoryConfirm"));
+        for (QPushButton *b : {cancel, confirm})
+            b->setStyleSheet(QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: %2px;"
+                                            " padding: %3px %4px; font-weight: bold; }")
+                                 .arg(QLatin1String(b == confirm ? kTeal : kGrey))
+                                 .arg(u(10))
+                                 .arg(u(10))
+                                 .arg(u(40)));
+        row->addWidget(cancel);
+        row->addWidget(confirm);
+        column->addLayout(row);
+        connect(cancel, &QPushButton::clicked, this, [] {
+            controls::DialogLayer::instance().dismiss(kCategoryDialogTag, false, controls::CloseKind::Custom);
+        });
+        connect(confirm, &QPushButton::clicked, this, [this] {
+            QStringList ids;
+            for (QCheckBox *box : m_boxes)
+                if (box->isChecked()) ids << box->property("categoryId").toString();
+            controls::DialogLayer::instance().dismiss(kCategoryDialogTag, false, controls::CloseKind::Custom,
+                                                      QVariantMap{{QStringLiteral("ids"), ids}});
+        });
+    }
+
+private:
+    QList<QCheckBox *> m_boxes;
+};
+
+QCoro::Task<void> runCategoryFilter(QPointer<CloudLibraryController> library, controls::DialogFuturePtr future) {
+    const QVariant answer = co_await controls::waitDialog(future);
+    if (!library || answer.typeId() != QMetaType::QVariantMap) co_return;
+    const QVariant ids = answer.toMap().value(QStringLiteral("ids"));
+    if (!ids.canConvert<QStringList>() || ids.typeId() != QMetaType::QStringList) co_return;
+    const QStringList list = ids.toStringList();
+    CloudFilterFlags flags;
+    flags.categoryFilter = true;
+    flags.selectedIds = QSet<QString>(list.begin(), list.end());
+    setCloudFilterFlags(*library, flags);
+    ListRefreshOptions options;
+    options.reset = true;
+    options.option4 = true;
+    auto refresh = library->publicList().refreshPresetList(options);
+    co_await refresh;
+}
+
+// Lets a coroutine run to its end on its own; the page never waits for it.
+template <typename T>
+void detach(QCoro::Task<T> &&task) {
+    auto *held = new QCoro::Task<T>(std::move(task));
+    held->then([held](auto &&...) { delete held; });
+}
+
+} // namespace
+
+void openCategoryFilter(CloudLibraryController &library) {
+    if (!library.categoryTree) return;
+    const auto groups = categoryTagGroups(*library.categoryTree);
+    if (!groups) return;
+    auto *dialog = new CategorySelection(*groups, library.selectedCategoryIds);
+    controls::DialogOptions options;
+    options.tag = kCategoryDialogTag;
+    options.maskColour = QColor(0, 0, 0, 117);
+    options.closeOnMaskTap = true;
+    auto future = controls::DialogLayer::instance().showCustom(dialog, options);
+    if (!future) return;
+    runCategoryFilter(QPointer<CloudLibraryController>(&library), future);
+}
+
+void openCloudBackups(CloudLibraryController &library) {
+    CloudAccountModel *account = appAccountModel();
+    if (!account || !account->requireSignedInOrShowLogin().success) return;
+    if (controls::isMidiLinkActive()) {
+        controls::showToast(tr("Please switch to a USB connection"));
+        return;
+    }
+    if (library.deviceContext() && library.productDetail()) {
+        auto *state = new BackupsPageState(library);
+        auto *page = new BackupsPageView(*state);
+        state->setParent(page);
+        page->resize(u(2400), u(1600));
+        controls::DialogOptions options;
+        options.tag = kBackupDialogTag + QStringLiteral("Page");
+        options.maskColour = QColor(0, 0, 0, 160);
+        options.closeOnMaskTap = true;
+        controls::DialogLayer::instance().showCustom(page, options);
+        return;
+    }
+    controls::showToast(tr("Please connect a device first"));
+}
+
+CloudHomePage::CloudHomePage(CloudLibraryController &library, Layout layout, bool showBack, CloudHomeHooks hooks,
+                             QWidget *parent)
+    : QWidget(parent), m_library(&library), m_layout(layout), m_hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("CloudHomePage"));
+    setAttribute(Qt::WA_StyledBackground);
+    // The lists draw no background of their own: the page's dark grey shows behind every state.
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(24, 24, 24));
+    dark.setColor(QPalette::Base, QColor(24, 24, 24));
+    setPalette(dark);
+    setAutoFillBackground(true);
+    QPointer<CloudLibraryController> lib(&library);
+    if (!m_hooks.openUserProfile) {
+        m_hooks.openUserProfile = [] {
+            if (CloudAccountModel *account = appAccountModel()) account->openEditUserDialog();
+        };
+    }
+    if (!m_hooks.openBackups) m_hooks.openBackups = [lib] { if (lib) openCloudBackups(*lib); };
+    if (!m_hooks.openUpload) {
+        m_hooks.openUpload = [lib] {
+            CloudAccountModel *account = appAccountModel();
+            if (!account || !account->requireSignedInOrShowLogin().success) return;
+            if (!lib || !lib->productDetail()) controls::showToast(tr("Please connect a device first"));
+            else controls::showToast(tr("Uploading is not available yet"));
+        };
+    }
+    if (!m_hooks.openCategoryFilter) m_hooks.openCategoryFilter = [lib] { if (lib) openCategoryFilter(*lib); };
+
+    m_stack = new QStackedWidget(this);
+    for (int tab = 0; tab < 2; ++tab) {
+        CloudPresetListViewConfig config;
+        config.form = layout == Layout::page ? PresetListForm::page : PresetListForm::dialog;
+        config.ownPresets = tab == 1;
+        config.library = &library;
+        auto *view = new CloudPresetListView(config, m_stack);
+        view->setPalette(dark);
+        view->setAutoFillBackground(true);
+        (tab == 0 ? m_publicView : m_ownView) = view;
+        m_stack->addWidget(view);
+    }
+    m_stack->setCurrentIndex(qBound(0, library.currentTabIndex, 1));
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (layout == Layout::panel) {
+        column->addWidget(buildHeader());
+        auto *line = new QWidget(body);
+        line->setFixedHeight(u(2));
+        line->setStyleSheet(QStringLiteral("background: black;"));
+        column->addWidget(line);
+        column->addSpacing(u(16));
+        column->addWidget(buildToolbar());
+    } else {
+        column->addSpacing(u(64));
+        column->addWidget(buildToolbar());
+        column->addSpacing(u(40));
+    }
+    m_categoryState = new QLabel(body);
+    m_categoryState->setObjectName(QStringLiteral("cloudCategoryState"));
+    m_categoryState->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102); font-size: %1px;").arg(qMax(10, controls::sp(36))));
+    m_categoryState->setContentsMargins(u(40), 0, u(40), u(8));
+    column->addWidget(m_categoryState);
+    column->addWidget(m_stack, 1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (layout == Layout::panel) {
+        setStyleSheet(QStringLiteral("#CloudHomePage { background: rgb(24, 24, 24); border-radius: %1px; }"
+                                     "QAbstractScrollArea, #qt_scrollarea_viewport, #qt_scrollarea_viewport > QWidget { background: rgb(24, 24, 24); border: none; }")
+                          .arg(u(16)));
+        outer->addWidget(body);
+    } else {
+        setStyleSheet(QStringLiteral("#CloudHomePage { background: rgb(24, 24, 24); }"
+                                     "QAbstractScrollArea, #qt_scrollarea_viewport, #qt_scrollarea_viewport > QWidget { background: rgb(24, 24, 24); border: none; }"));
+        controls::TitledPageConfig config;
+        config.body = body;
+        config.title = QString();
+        config.titleInRow = true;
+        config.showBack = showBack;
+        if (m_hooks.back) config.onBack = m_hooks.back;
+        config.backgroundColor = QColor(24, 24, 24);
+        config.barColor = QColor(24, 24, 24);
+        config.leading = buildHeader();
+        auto *page = new controls::TitledPage(config, this);
+        outer->addWidget(page);
+    }
+
+    connect(&library, &CloudLibraryController::changed, this, &CloudHomePage::refresh);
+    connect(&library.searchText, &ObservableText::changed, this, &CloudHomePage::refresh);
+    if (CloudAccountModel *account = appAccountModel()) connect(account, &CloudAccountModel::changed, this, &CloudHomePage::refresh);
+    refresh();
+}
+
+QWidget *CloudHomePage::buildHeader() {
+    const bool panel = m_layout == Layout::panel;
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("cloudHomeHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(panel ? u(72) : 0, 0, panel ? u(72) : 0, 0);
+    row->setSpacing(u(24));
+    if (panel) header->setMinimumHeight(u(260));
+
+    const int tabFont = qMax(12, controls::sp(panel ? 100 : 50));
+    QWidget *tabs = new QWidget(header);
+    tabs->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    auto *tabRow = new QHBoxLayout(tabs);
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(0);
+    const QString titles[2] = {tr("Tone library"), tr("My presets")};
+    for (int i = 0; i < 2; ++i) {
+        auto *b = new QToolButton(tabs);
+        b->setObjectName(QStringLiteral("cloudTab%1").arg(i));
+        b->setText(titles[i]);
+        b->setCursor(Qt::PointingHandCursor);
+        if (i == 0) {
+            b->setIcon(QIcon(QStringLiteral(":/assets/cloud/icon_cloud_import.svg")));
+            b->setIconSize(QSize(u(panel ? 80 : 50), u(panel ? 80 : 50)));
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
+        // The tab keeps its whole title; the spaces around it give way first.
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        if (!panel) b->setMinimumWidth(u(400));
+        connect(b, &QToolButton::clicked, this, [this, i] { setCurrentTab(i); });
+        m_tabs[i] = b;
+        tabRow->addWidget(b);
+    }
+    Q_UNUSED(tabFont);
+
+    m_user = new QLabel(header);
+    m_user->setObjectName(QStringLiteral("cloudUserName"));
+    m_user->setCursor(Qt::PointingHandCursor);
+    m_user->setAlignment(Qt::AlignCenter);
+    m_user->installEventFilter(this);
+    m_user->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+
+    const int font = qMax(11, controls::sp(panel ? 64 : 40));
+    m_backup = iconTextButton(QStringLiteral(":/assets/cloud/backup_icon.svg"), tr("Backup"), font, header);
+    m_backup->setObjectName(QStringLiteral("cloudBackupButton"));
+    m_upload = iconTextButton(QStringLiteral(":/assets/cloud/icon_cloud_import.svg"), tr("Upload"), font, header);
+    m_upload->setObjectName(QStringLiteral("cloudUploadButton"));
+    connect(m_backup, &QToolButton::clicked, this, [this] { if (m_hooks.openBackups) m_hooks.openBackups(); });
+    connect(m_upload, &QToolButton::clicked, this, [this] { if (m_hooks.openUpload) m_hooks.openUpload(); });
+    auto *profile = new QToolButton(header);
+    profile->setObjectName(QStringLiteral("cloudProfileButton"));
+    profile->setIcon(QIcon(QStringLiteral(":/assets/login/head_portrait.svg")));
+    profile->setIconSize(QSize(u(panel ? 120 : 80), u(panel ? 120 : 80)));
+    profile->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    profile->setCursor(Qt::PointingHandCursor);
+    connect(profile, &QToolButton::clicked, this, [this] { if (m_hooks.openUserProfile) m_hooks.openUserProfile(); });
+
+    if (panel) {
+        row->addWidget(profile);
+        row->addWidget(m_user);
+        row->addStretch(1);
+        row->addWidget(tabs, 0, Qt::AlignBottom);
+        row->addStretch(1);
+        row->addWidget(m_backup);
+        row->addWidget(m_upload);
+    } else {
+        row->addSpacing(u(30));
+        row->addWidget(tabs);
+        row->addStretch(1);
+        row->addWidget(m_backup);
+        row->addWidget(m_upload);
+        row->addWidget(m_user, 0, Qt::AlignVCenter);
+        row->addWidget(profile);
+        row->addSpacing(u(30));
+    }
+    return header;
+}
+
+QToolButton *CloudHomePage::makeChip(const QString &text, int index) {
+    auto *chip = new QToolButton;
+    chip->setObjectName(QStringLiteral("cloudChip%1").arg(index));
+    chip->setText(text);
+    chip->setCursor(Qt::PointingHandCursor);
+    QPointer<CloudLibraryController> lib(m_library);
+    connect(chip, &QToolButton::clicked, this, [lib, index] {
+        if (!lib) return;
+        switch (index) {
+        case 0: detach(resetCloudFilters(*lib)); break;
+        case 1: detach(toggleSortByDownloads(*lib)); break;
+        case 2: detach(toggleSortByLikes(*lib)); break;
+        default: detach(toggleOnlyMyLikes(*lib)); break;
+        }
+    });
+    m_chips[index] = chip;
+    return chip;
+}
+
+QWidget *CloudHomePage::buildToolbar() {
+    const bool panel = m_layout == Layout::panel;
+    const bool longWords = isLongWordLanguage(frame::appLocaleHolder().locale() ? frame::appLocaleHolder().locale()->languageCode : QString());
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(u(40), 0, u(40), 0);
+    row->setSpacing(u(12));
+    const int font = qMax(11, controls::sp(panel ? (longWords ? 32 : 36) : 42));
+
+    auto *field = new QWidget(bar);
+    field->setObjectName(QStringLiteral("cloudSearchBox"));
+    field->setAttribute(Qt::WA_StyledBackground);
+    field->setStyleSheet(QStringLiteral("#cloudSearchBox { background: rgb(40, 40, 40); border-radius: %1px; }").arg(u(10)));
+    auto *fieldRow = new QHBoxLayout(field);
+    fieldRow->setContentsMargins(u(16), u(4), u(8), u(4));
+    m_search = new QLineEdit(field);
+    m_search->setObjectName(QStringLiteral("cloudSearchField"));
+    m_search->setPlaceholderText(tr("Search presets"));
+    m_search->setText(m_library->searchField.text());
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { color: white; font-weight: bold; background: transparent; border: none;"
+                                           " font-size: %1px; selection-background-color: rgba(152, 232, 232, 102); }")
+                                .arg(font));
+    m_search->setMinimumWidth(u(panel ? 600 : 700) - u(80));
+    m_clear = new QToolButton(field);
+    m_clear->setObjectName(QStringLiteral("cloudSearchClear"));
+    m_clear->setText(QStringLiteral("\u2715"));
+    m_clear->setStyleSheet(QStringLiteral("QToolButton { color: rgba(255,255,255,102); border: none; background: transparent; }"));
+    auto *go = new QToolButton(field);
+    go->setObjectName(QStringLiteral("cloudSearchButton"));
+    go->setText(QStringLiteral("\u2315"));
+    go->setStyleSheet(QStringLiteral("QToolButton { color: rgba(255,255,255,102); border: none; background: transparent; font-size: %1px; }")
+                          .arg(font + 4));
+    fieldRow->addWidget(m_search, 1);
+    fieldRow->addWidget(m_clear);
+    fieldRow->addWidget(go);
+    row->addWidget(field);
+
+    QPointer<CloudLibraryController> lib(m_library);
+    connect(m_search, &QLineEdit::textEdited, this, [lib](const QString &text) {
+        if (!lib) return;
+        lib->searchField.setText(text);
+        setCloudSearchText(*lib, text);
+    });
+    connect(m_search, &QLineEdit::returnPressed, this, [lib] { if (lib) detach(refreshCloudLists(*lib)); });
+    connect(go, &QToolButton::clicked, this, [lib] { if (lib) detach(refreshCloudLists(*lib)); });
+    connect(m_clear, &QToolButton::clicked, this, [this, lib] {
+        if (!lib) return;
+        m_search->clear();
+        detach(clearCloudSearch(*lib));
+    });
+
+    row->addSpacing(u(20));
+    m_filter = new QToolButton(bar);
+    m_filter->setObjectName(QStringLiteral("cloudFilterButton"));
+    m_filter->setText(tr("Filter") + QStringLiteral("  \u2261"));
+    m_filter->setCursor(Qt::PointingHandCursor);
+    m_filter->setMinimumWidth(u(panel ? 160 : 240));
+    connect(m_filter, &QToolButton::clicked, this, [this] { if (m_hooks.openCategoryFilter) m_hooks.openCategoryFilter(); });
+    row->addWidget(m_filter);
+    row->addSpacing(u(20));
+    const QString texts[4] = {tr("All"), tr("Most downloaded"), tr("Most liked"), tr("My likes")};
+    for (int i = 0; i < 4; ++i) {
+        QToolButton *chip = makeChip(texts[i], i);
+        if (panel && longWords) chip->setMaximumWidth(u(i == 0 ? 120 : 260));
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    bar->setProperty("toolbarFont", font);
+    return bar;
+}
+
+bool CloudHomePage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_user && event->type() == QEvent::MouseButtonRelease) {
+        if (m_hooks.openUserProfile) m_hooks.openUserProfile();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int CloudHomePage::currentTab() const { return m_stack->currentIndex(); }
+
+void CloudHomePage::setCurrentTab(int index) {
+    index = qBound(0, index, 1);
+    if (m_library) m_library->currentTabIndex = index;
+    m_stack->setCurrentIndex(index);
+    refresh();
+}
+
+void CloudHomePage::refresh() {
+    if (!m_library) return;
+    const bool panel = m_layout == Layout::panel;
+    const int tabFont = qMax(12, controls::sp(panel ? 100 : 50));
+    for (int i = 0; i < 2; ++i) m_tabs[i]->setStyleSheet(tabStyle(i == currentTab(), tabFont));
+    const ChipSelection s = chipSelection(*m_library);
+    const bool selected[4] = {s.all, s.downloads, s.likes, s.myLikes};
+    const int font = qMax(11, controls::sp(panel ? 36 : 42));
+    for (int i = 0; i < 4; ++i) {
+        m_chips[i]->setStyleSheet(chipStyle(selected[i], font));
+        m_chips[i]->setProperty("selected", selected[i]);
+    }
+    m_filter->setStyleSheet(QStringLiteral("QToolButton { color: black; background: %1; border: none; border-radius: %2px;"
+                                           " padding: %3px %4px; font-weight: bold; font-size: %5px; }")
+                                .arg(QLatin1String(m_library->selectedCategoryIds.isEmpty() ? kGrey : kTeal))
+                                .arg(u(panel ? 10 : 20))
+                                .arg(u(8))
+                                .arg(u(20))
+                                .arg(font));
+    m_clear->setVisible(!m_library->searchText.value().isEmpty());
+
+    QString name;
+    if (CloudAccountModel *account = appAccountModel(); account && account->signedIn()) {
+        if (account->userInfo()) name = account->userInfo()->name;
+    }
+    const bool signedIn = m_library->signedIn();
+    m_user->setText(name.isEmpty() ? (signedIn ? QString() : (panel ? tr("Not signed in") : tr("Log in"))) : name);
+    m_user->setStyleSheet(panel ? QStringLiteral("color: rgba(255,255,255,102); font-weight: bold; font-size: %1px;")
+                                      .arg(qMax(12, controls::sp(108)) / 2)
+                                : QStringLiteral("color: rgb(152, 232, 232); background: rgb(34, 34, 34); border-radius: %1px;"
+                                                 " padding: %2px %3px; font-size: %4px;")
+                                      .arg(u(20))
+                                      .arg(u(8))
+                                      .arg(u(20))
+                                      .arg(qMax(11, controls::sp(30))));
+    m_user->setMaximumWidth(u(800));
+
+    // Without a tree the filter has nothing to offer: say so rather than leave the button mute.
+    if (!m_library->categoryTree || !categoryTagGroups(*m_library->categoryTree)) {
+        m_categoryState->setText(tr("Categories are not available"));
+        m_categoryState->show();
+        m_filter->setEnabled(false);
+    } else {
+        m_categoryState->hide();
+        m_filter->setEnabled(true);
+    }
+}
+
+QWidget *newCloudTabPage() {
+    CloudLibraryController *library = appLibrary();
+    auto *page = new CloudHomePage(*library, CloudHomePage::Layout::page, false);
+    page->setObjectName(QStringLiteral("CloudHomePage"));
+    page->setProperty("routeName", QStringLiteral("cloudPage_qt_40"));
+    return page;
+}
+
+void installCloudHomePages() {
+    static const bool installed = [] {
+        frame::setRootPageBuilder(kCloudIndexRoute, [](const frame::RouteState &) -> QWidget * {
+            return new CloudHomePage(*appLibrary(), CloudHomePage::Layout::page, true);
+        });
+        setCloudDialogBuilder(kCloudPageRoute, []() -> QWidget * {
+            auto *panel = new CloudHomePage(*appLibrary(), CloudHomePage::Layout::panel, false);
+            const QSize avail = controls::ScreenScaler::instance().windowSize().toSize();
+            if (avail.isValid()) panel->resize(avail.width() * 9 / 10, avail.height() * 9 / 10);
+            return panel;
+        });
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+namespace {
+const bool registered = [] {
+    installCloudHomePages();
+    return true;
+}();
+} // namespace
+
+} // namespace zyvo::cloud

@@ -1,0 +1,76 @@
+#include "app/families/qt_40/qt40_capture_slots.h"
+
+#include "app/control/qt40_controller.h"
+#include "app/controls/toasts.h"
+#include "app/frame/service_registry.h"
+#include "app/home/device_home_common.h"
+#include "app/models/captures/capture_slot_flows.h"
+
+#include <QPointer>
+
+namespace zyvo::families::qt40 {
+
+namespace {
+
+bool chinese(const control::Qt40Controller &c) { return c.deviceLanguage == QStringLiteral("zh"); }
+
+models::CaptureSlotUi slotUi(const control::Qt40Controller &c) {
+    models::CaptureSlotUi ui;
+    ui.language = chinese(c) ? models::CaptureTextLanguage::SimplifiedChinese : models::CaptureTextLanguage::English;
+    // The loading overlay dims the page to 70 % black while the slot is written.
+    ui.showLoading = [] { controls::showLoading(QColor(0, 0, 0, 178)); };
+    return ui;
+}
+
+QCoro::Task<void> importInto(QPointer<control::Qt40Controller> controller, int slot) {
+    auto *loader = frame::appServices().find<models::CaptureLoaderClient>();
+    if (!controller) co_return;
+    if (!loader) {
+        controls::showToast(models::captureText(models::CaptureText::notSupported, slotUi(*controller).language) + QLatin1Char('!'));
+        co_return;
+    }
+    auto loading = models::loadCaptureIntoSlot(*controller, *loader, slot, slotUi(*controller));
+    co_await loading;
+}
+
+QCoro::Task<void> clearSlot(QPointer<control::Qt40Controller> controller, int slot) {
+    if (!controller) co_return;
+    auto clearing = models::resetCaptureSlot(*controller, slot, slotUi(*controller));
+    co_await clearing;
+}
+
+} // namespace
+
+models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Controller &c) {
+    QPointer<control::Qt40Controller> controller(&c);
+    models::CaptureSlotDialogSpec spec;
+    spec.tag = QStringLiteral("BlackboxSlotDialog");
+    spec.columns = 10;
+    spec.rows = 3;
+    spec.designSize = QSize(2000, 1100);
+    spec.titleHeight = 160;
+    // Ten to a row: a size smaller than the two- and three-column dialogs, so names stay readable.
+    spec.fontSize = 24;
+    spec.selectedFontSize = 26;
+    spec.controller = &c;
+    spec.slotCount = [] { return models::kQt40CaptureSlots; };
+    spec.slotName = [controller](int slot) -> std::optional<QString> {
+        if (!controller || slot < 0 || slot >= controller->blackBoxList0.size()) return std::nullopt;
+        const auto &record = controller->blackBoxList0[slot];
+        if (!record) return std::nullopt;
+        return codec::blackboxSlotName(*record);
+    };
+    spec.selectSlotText = chinese(c) ? QStringLiteral("请选择要导入的IMAGE") : QStringLiteral("Please select an IMAGE to import");
+    spec.cancelLabel = home::qt40Text(QStringLiteral("Cancel")).toUpper();
+    spec.deleteLabel = home::qt40Text(QStringLiteral("Delete")).toUpper();
+    spec.importLabel = home::qt40Text(QStringLiteral("Import")).toUpper();
+    spec.onDelete = [controller](int slot) { clearSlot(controller, slot); };
+    spec.onImport = [controller](int slot) { importInto(controller, slot); };
+    return spec;
+}
+
+controls::DialogFuturePtr openQt40CaptureSlotDialog(control::Qt40Controller &controller) {
+    return models::showCaptureSlotDialog(qt40CaptureSlotDialogSpec(controller));
+}
+
+} // namespace zyvo::families::qt40

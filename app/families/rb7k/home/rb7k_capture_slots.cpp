@@ -1,0 +1,60 @@
+#include "app/families/rb7k/home/rb7k_capture_slots.h"
+
+#include "app/control/rb7k_controller.h"
+#include "app/controls/toasts.h"
+#include "app/frame/service_registry.h"
+#include "app/models/captures/capture_slot_flows.h"
+
+#include <QPointer>
+
+namespace zyvo::families::rb7k {
+
+namespace {
+
+QCoro::Task<void> importInto(QPointer<control::Rb7kController> controller, int slot) {
+    auto *loader = frame::appServices().find<models::CaptureLoaderClient>();
+    if (!controller) co_return;
+    if (!loader) {
+        controls::showToast(models::captureText(models::CaptureText::notSupported, models::CaptureTextLanguage::English) +
+                            QLatin1Char('!'));
+        co_return;
+    }
+    auto importing = models::importCaptureToSlot(*controller, *loader, slot);
+    co_await importing;
+}
+
+QCoro::Task<void> clearSlot(QPointer<control::Rb7kController> controller, int slot) {
+    if (!controller) co_return;
+    auto deleting = models::deleteCaptureSlot(*controller, slot);
+    co_await deleting;
+}
+
+} // namespace
+
+models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kController &c) {
+    QPointer<control::Rb7kController> controller(&c);
+    models::CaptureSlotDialogSpec spec;
+    spec.tag = QStringLiteral("ImageSlotDialog");
+    spec.columns = 2;
+    spec.columnMajor = true;
+    spec.rows = 10;
+    spec.designSize = QSize(1400, 1150);
+    spec.titleHeight = 160;
+    spec.controller = &c;
+    spec.slotCount = [] { return kRb7kImageSlots; };
+    spec.slotName = [controller](int slot) -> std::optional<QString> {
+        if (!controller || slot < 0 || slot >= controller->blackBoxList0.size()) return std::nullopt;
+        const auto &record = controller->blackBoxList0[slot];
+        if (!record) return std::nullopt;
+        return codec::blackboxSlotName(*record);
+    };
+    spec.onDelete = [controller](int slot) { clearSlot(controller, slot); };
+    spec.onImport = [controller](int slot) { importInto(controller, slot); };
+    return spec;
+}
+
+controls::DialogFuturePtr openImageSlotDialog(control::Rb7kController &controller) {
+    return models::showCaptureSlotDialog(imageSlotDialogSpec(controller));
+}
+
+} // namespace zyvo::families::rb7k

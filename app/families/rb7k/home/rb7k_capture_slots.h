@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/controls/dialog_layer.h"
+#include "app/models/captures/capture_slot_dialog.h"
+
+namespace zyvo::control {
+class Rb7kController;
+}
+
+namespace zyvo::families::rb7k {
+
+constexpr int kRb7kImageSlots = 20;
+
+// The second family's image slot dialog: 20 user amp slots in two columns of ten (slots 1-10 on the left);
+// DELETE clears the chosen slot and IMPORT loads a NAM capture into it. The dialog stays open meanwhile.
+models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kController &controller);
+controls::DialogFuturePtr openImageSlotDialog(control::Rb7kController &controller);
+
+} // namespace zyvo::families::rb7k

@@ -1,0 +1,68 @@
+#include "app/families/vantor_stomp/dialogs/stomp_image_slot_dialog.h"
+
+#include "app/control/stomp_controller.h"
+#include "app/controls/toasts.h"
+#include "app/families/vantor_stomp/theme/stomp_theme.h"
+#include "app/frame/service_registry.h"
+#include "app/models/captures/capture_slot_flows.h"
+
+#include <QPointer>
+
+namespace zyvo::families::vantor_stomp {
+
+namespace {
+
+bool chinese() { return isChineseTexts(vk5aTextsOf()); }
+
+models::CaptureSlotUi slotUi() {
+    models::CaptureSlotUi ui;
+    ui.language = chinese() ? models::CaptureTextLanguage::SimplifiedChinese : models::CaptureTextLanguage::English;
+    return ui;
+}
+
+QCoro::Task<void> importInto(QPointer<control::StompController> controller, int slot) {
+    auto *loader = frame::appServices().find<models::CaptureLoaderClient>();
+    if (!controller) co_return;
+    if (!loader) {
+        controls::showToast(models::captureText(models::CaptureText::notSupported, slotUi().language) + QLatin1Char('!'));
+        co_return;
+    }
+    auto uploading = models::uploadCaptureToUserAmpSlot(*controller, *loader, slot, slotUi());
+    co_await uploading;
+}
+
+QCoro::Task<void> clearSlot(QPointer<control::StompController> controller, int slot) {
+    if (!controller) co_return;
+    auto deleting = models::deleteUserAmpSlot(*controller, slot, slotUi());
+    co_await deleting;
+}
+
+} // namespace
+
+models::CaptureSlotDialogSpec stompImageSlotDialogSpec(control::StompController &c) {
+    QPointer<control::StompController> controller(&c);
+    models::CaptureSlotDialogSpec spec;
+    spec.tag = QStringLiteral("StompImageSlotDialog");
+    spec.columns = 3;
+    spec.rows = 10;
+    spec.scrollBar = true;
+    spec.designSize = QSize(1700, 1150);
+    spec.controller = &c;
+    spec.slotCount = [controller] { return controller ? int(controller->blackBoxList0.size()) : 0; };
+    spec.slotName = [controller](int slot) -> std::optional<QString> {
+        if (!controller || slot < 0 || slot >= controller->blackBoxList0.size()) return std::nullopt;
+        const auto &record = controller->blackBoxList0[slot];
+        if (!record) return std::nullopt;
+        return codec::blackboxSlotName(*record);
+    };
+    spec.selectSlotText = chinese() ? QStringLiteral("请选择要导入的IMAGE") : QStringLiteral("Please select an IMAGE to import");
+    spec.onDelete = [controller](int slot) { clearSlot(controller, slot); };
+    spec.onImport = [controller](int slot) { importInto(controller, slot); };
+    return spec;
+}
+
+controls::DialogFuturePtr openStompImageSlotDialog(control::StompController &controller) {
+    return models::showCaptureSlotDialog(stompImageSlotDialogSpec(controller));
+}
+
+} // namespace zyvo::families::vantor_stomp

@@ -1,0 +1,434 @@
+// The second family's block editor on the virtual ZRB-7K: for a model of every block type the editor shows
+// the values the device plays, and a control the user moves reaches the device's edit buffer on the byte's
+// own control change. Also the pieces a view test cannot reach through the device (captured amp knob sets,
+// the power-amp section over a record long enough to hold it, the percent rule).
+#include "app/codec/fields.h"
+#include "app/codec/ir_records.h"
+#include "app/control/rb7k_block_editor.h"
+#include "app/control/rb7k_block_params.h"
+#include "app/controls/choice_popup.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/rotary_knob.h"
+#include "app/families/rb7k/edit/rb7k_block_editor_view.h"
+#include "app/families/rb7k/edit/rb7k_edit_home_page.h"
+#include "tests/families/rb7k_family_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace zyvo;
+using catalog::Rb7kBlockType;
+using families::rb7k::Rb7kBlockEditorView;
+using families::rb7k::Rb7kEditHomePage;
+using families::rb7k::Rb7kEqBlockPanel;
+using families::rb7k::Rb7kParamKnobTile;
+using families::rb7k::Rb7kPowerAmpSection;
+using test::Rb7kFamilyRig;
+
+namespace {
+
+// Where each block's bytes start in the device's record, which is also its first control-change number.
+int recordOffset(Rb7kBlockType type) {
+    switch (type) {
+    case Rb7kBlockType::ng: return 0;
+    case Rb7kBlockType::cmp: return 6;
+    case Rb7kBlockType::efx: return 12;
+    case Rb7kBlockType::amp: return 20;
+    case Rb7kBlockType::ir: return 30;
+    case Rb7kBlockType::eq: return 38;
+    case Rb7kBlockType::mod: return 52;
+    case Rb7kBlockType::dly: return 58;
+    case Rb7kBlockType::rvb: return 66;
+    default: return -1;
+    }
+}
+
+struct EditorRig : Rb7kFamilyRig {
+    Rb7kEditHomePage *page = nullptr;
+    bool openEdit() {
+        if (!open()) return false;
+        settle();
+        page = root->findChild<Rb7kEditHomePage *>();
+        return page && page->isVisible();
+    }
+    void select(Rb7kBlockType type) {
+        if (page->selectedType() == type) return;
+        for (auto *t : page->tiles())
+            if (t->type() == type) QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
+        settle();
+    }
+    int deviceByte(int offset) const { return quint8(device.editBuffer.at(0).at(offset)); }
+    QList<std::pair<int, int>> controlChanges() {
+        settle();
+        QList<std::pair<int, int>> out;
+        for (const auto &r : device.requestsOf(virtual_devices::VirtualRequest::Kind::controlChange))
+            out << std::pair{r.controller, r.value};
+        return out;
+    }
+    QWidget *content() { return page->editorView()->content(); }
+};
+
+} // namespace
+
+TEST(Rb7kBlockEditorView, everyBlockTypeShowsTheDevicesValuesAndAMovedControlReachesTheDevice) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.root->resize(1600, 1000);
+    const QList<Rb7kBlockType> types{Rb7kBlockType::ng,  Rb7kBlockType::cmp, Rb7kBlockType::efx, Rb7kBlockType::amp,
+                                     Rb7kBlockType::mod, Rb7kBlockType::dly, Rb7kBlockType::rvb, Rb7kBlockType::eq};
+    for (const auto type : types) {
+        SCOPED_TRACE(catalog::rb7kBlockLabel(type).toStdString());
+        rig.select(type);
+        ASSERT_EQ(rig.page->selectedType(), type);
+        const int offset = recordOffset(type);
+        const int model = rig.deviceByte(offset + 1);
+        const auto params = control::rb7kEditorParams(*rig.controller, type, model);
+        ASSERT_TRUE(params && !params->isEmpty()) << "the device plays model " << model;
+        const auto &first = params->first();
+        const int byte = control::rb7kParamByte(first);
+        const int before = rig.deviceByte(offset + byte);
+        rig.device.clearRequests();
+        if (type == Rb7kBlockType::eq) {
+            auto *panel = qobject_cast<Rb7kEqBlockPanel *>(rig.content());
+            ASSERT_TRUE(panel);
+            auto *slider = panel->visibleSliders().value(0);
+            ASSERT_TRUE(slider);
+            EXPECT_EQ(slider->value(), before);
+            const int target = before == 100 ? 99 : before + 1;
+            slider->setValue(target);
+            EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{offset + byte, target}}));
+            EXPECT_EQ(rig.deviceByte(offset + byte), target);
+            continue;
+        }
+        auto tiles = rig.content()->findChildren<Rb7kParamKnobTile *>();
+        ASSERT_FALSE(tiles.isEmpty());
+        auto *tile = tiles.first();
+        EXPECT_EQ(tile->nameLabel()->toolTip(), first.name);
+        EXPECT_EQ(tile->knob()->labelText(), QString::number(before));
+        // One wheel notch up (or down at the top) moves the stored percent by one.
+        tile->knob()->wheelStep(before == 100 ? -120 : 120);
+        const int after = before == 100 ? 99 : before + 1;
+        EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{offset + byte, after}}));
+        EXPECT_EQ(rig.deviceByte(offset + byte), after);
+        EXPECT_EQ(tile->knob()->labelText(), QString::number(after));
+        testkit::saveScreenshot(rig.root.get(), QStringLiteral("families_rb7k_block_editor_%1").arg(catalog::rb7kBlockLabel(type)));
+    }
+}
+
+TEST(Rb7kBlockEditorView, aValueTheDeviceChangesShowsOnTheKnobWithoutARebuild) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::rvb);
+    auto *tile = rig.content()->findChildren<Rb7kParamKnobTile *>().value(0);
+    ASSERT_TRUE(tile);
+    QPointer<Rb7kParamKnobTile> same(tile);
+    rig.device.sendControlChange(0, recordOffset(Rb7kBlockType::rvb) + 2, 17);
+    rig.settle();
+    ASSERT_TRUE(same);
+    EXPECT_EQ(tile->knob()->labelText(), "17");
+}
+
+TEST(Rb7kBlockEditorView, anotherModelRebuildsThePagesWithItsParametersAndTenthParameterOpensASecondPage) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::mod);
+    rig.page->editor().selectModel(12); // HARMONY: a key picture choice, a switch, a list and a knob
+    rig.settle();
+    auto *pages = rig.content()->findChild<families::rb7k::Rb7kEditorParamPages *>();
+    if (!pages) pages = qobject_cast<families::rb7k::Rb7kEditorParamPages *>(rig.content());
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->pageCount(), 1);
+    auto *harm = rig.content()->findChild<families::rb7k::Rb7kParamChoiceTile *>("rb7kChoiceTile_HARM");
+    ASSERT_TRUE(harm);
+    const int harmByte = recordOffset(Rb7kBlockType::mod) + 2 + 2;
+    const int stored = rig.deviceByte(harmByte);
+    const QStringList labels{"-8TH", "-6", "-5", "-4", "-3", "3", "4", "5", "6", "8TH"};
+    EXPECT_EQ(harm->box()->text(), stored < labels.size() ? labels[stored] : QStringLiteral("--"));
+    // A stored value at the option count shows "--" and keeps the list shut; a known one opens it, and a
+    // different choice reaches the device on the list's own byte.
+    rig.device.sendControlChange(0, harmByte, 10);
+    rig.settle();
+    EXPECT_EQ(harm->box()->text(), "--");
+    auto &layer = controls::DialogLayer::instance();
+    harm->openList();
+    rig.settle();
+    EXPECT_FALSE(layer.isOpen({}, controls::kChoicePopupTag));
+    rig.device.sendControlChange(0, harmByte, 2);
+    rig.settle();
+    EXPECT_EQ(harm->box()->text(), "-5");
+    QTest::mouseClick(harm->box(), Qt::LeftButton);
+    rig.settle();
+    ASSERT_TRUE(layer.isOpen({}, controls::kChoicePopupTag));
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_harm_list");
+    rig.device.clearRequests();
+    layer.dismiss(controls::kChoicePopupTag, false, controls::CloseKind::Smart, 5);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{harmByte, 5}}));
+    EXPECT_EQ(harm->box()->text(), "3");
+    EXPECT_EQ(families::rb7k::rb7kKnobPageCount(9), 1);
+    EXPECT_EQ(families::rb7k::rb7kKnobPageCount(10), 2);
+    EXPECT_EQ(families::rb7k::rb7kEqPageCount(5), 2);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_harmony");
+}
+
+TEST(Rb7kBlockEditorView, theTenBandEqTurnsItsPagesWithTheArrows) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::eq);
+    rig.page->editor().selectModel(1);
+    rig.settle();
+    auto *panel = qobject_cast<Rb7kEqBlockPanel *>(rig.content());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->pageCount(), 3);
+    EXPECT_FALSE(panel->backArrow()->isEnabled());
+    EXPECT_TRUE(panel->forwardArrow()->isEnabled());
+    QTest::mouseClick(panel->forwardArrow(), Qt::LeftButton);
+    QTest::mouseClick(panel->forwardArrow(), Qt::LeftButton);
+    EXPECT_EQ(panel->currentPage(), 2);
+    EXPECT_FALSE(panel->forwardArrow()->isEnabled());
+    EXPECT_EQ(panel->visibleSliders().size(), 4);
+    EXPECT_DOUBLE_EQ(families::rb7k::rb7kEqShownValue(0, -12, 12), -12);
+    EXPECT_DOUBLE_EQ(families::rb7k::rb7kEqShownValue(100, -12, 12), 12);
+    EXPECT_DOUBLE_EQ(families::rb7k::rb7kEqShownValue(50, 0, 10), 5);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_eq10");
+}
+
+TEST(Rb7kUserAmpKnobSet, theSlotsTypeFieldsDecideItsKnobs) {
+    struct Case {
+        control::Rb7kUserAmpCodes codes;
+        QStringList names;
+        QList<int> indexes;
+    };
+    const QList<Case> cases{
+        {{0, 9, 9, 9, 9}, {"GAIN", "BASS", "MIDDLE", "TREBLE", "OUTPUT"}, {0, 1, 2, 3, 4}},
+        {{1, 0, 0, 0, 0}, {"GAIN", "BASS", "MIDDLE", "TREBLE", "MASTER"}, {0, 1, 2, 3, 4}},
+        {{2, 0, 4, 1, 0}, {"GAIN", "VOLUME", "BASS", "MIDDLE", "MID FREQ", "TREBLE", "PRES.", "DEPTH", "LEVEL"}, {0, 1, 4, 5, 6, 7, 8, 9, 10}},
+        {{2, 2, 0, 0, 2}, {"GAIN", "VOLUME", "BASS", "TREBLE"}, {0, 1, 2, 3}},
+        {{2, 1, 0, 4, 1}, {"GAIN", "VOLUME", "BASS", "TREBLE"}, {0, 1, 4, 5}},
+        {{2, 5, 0, 0, 0}, {}, {}},
+    };
+    for (const auto &c : cases) {
+        const auto set = control::rb7kUserAmpKnobSet(c.codes);
+        QStringList names;
+        QList<int> indexes;
+        for (const auto &p : set) {
+            names << p.name;
+            indexes << int(p.index);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(indexes, c.indexes);
+    }
+}
+
+TEST(Rb7kSetPercentByte, positionsRoundClampAndInvertAndOnlyAByteBlockIsWritten) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    auto &c = *rig.controller;
+    EXPECT_EQ(control::setPercentByteRb(c, 0.004, false, true), 0);
+    EXPECT_EQ(control::setPercentByteRb(c, 0.996, false, true), 100);
+    EXPECT_EQ(control::setPercentByteRb(c, 1.2, false, true), 100);
+    EXPECT_EQ(control::setPercentByteRb(c, 0.25, true, true), 75);
+    EXPECT_EQ(control::setPercentByteRb(c, 0.3, false, false, 2, nullptr), std::nullopt);
+    EXPECT_EQ(control::setPercentByteRb(c, std::numeric_limits<double>::quiet_NaN(), false, false, 2,
+                                        c.currentBlockByName("rvb")),
+              std::nullopt);
+    auto *rvb = c.currentBlockByName("rvb");
+    ASSERT_TRUE(rvb);
+    EXPECT_EQ(control::setPercentByteRb(c, 0.42, false, false, 3, rvb), 42);
+    EXPECT_EQ(quint8(rvb->byteAt(3)), 42);
+    EXPECT_EQ(control::setPercentByteRb(c, 0.42, false, false, 99, rvb), std::nullopt);
+}
+
+namespace {
+
+// An amp record of the longer form that holds the power-amp bytes, behind the parameter binding.
+struct LongAmpSource : control::BlockParamSource {
+    QByteArray bytes = QByteArray(17, '\0');
+    QList<std::pair<int, int>> writes;
+    control::FamilyController *controller() const override { return nullptr; }
+    std::optional<int> value(control::BlockParamAddress a) const override {
+        return a.param < bytes.size() ? std::optional<int>(quint8(bytes[a.param])) : std::nullopt;
+    }
+    control::BlockParamRange range(control::BlockParamAddress) const override { return {0, 100}; }
+    QString text(control::BlockParamAddress, int v) const override { return QString::number(v); }
+    bool write(control::BlockParamAddress a, int v) override {
+        bytes[a.param] = char(v);
+        writes << std::pair{a.param, v};
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(Rb7kPowerAmpSection, theTubeChoiceWritesByteThirteenAndEachTubeHasItsKnobs) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    struct Case {
+        int tube;
+        QString shown;
+        QStringList knobs;
+        QList<int> bytes;
+    };
+    const QList<Case> cases{{0, "EL84", {"CUT", "LEVEL"}, {14, 15}},   {1, "EL34", {"BIAS", "LEVEL"}, {14, 15}},
+                            {3, "6L6", {"BIAS", "LEVEL"}, {14, 15}},    {4, "SOLID STATE", {"LEVEL"}, {14}},
+                            {5, "--", {}, {}}};
+    for (const auto &c : cases) {
+        LongAmpSource source;
+        source.bytes[13] = char(c.tube);
+        source.bytes[14] = 33;
+        Rb7kPowerAmpSection section(source, c.tube);
+        EXPECT_EQ(section.tubeBox()->text(), c.shown);
+        QStringList names;
+        QList<int> bytes;
+        for (auto *k : section.knobs()) {
+            names << k->nameLabel()->toolTip();
+            bytes << k->binding()->address().param;
+        }
+        EXPECT_EQ(names, c.knobs);
+        EXPECT_EQ(bytes, c.bytes);
+        if (!section.knobs().isEmpty()) {
+            EXPECT_EQ(section.knobs()[0]->knob()->labelText(), "33");
+            section.knobs()[0]->knob()->wheelStep(120);
+            EXPECT_EQ(source.writes.value(0), (std::pair{14, 34}));
+            source.writes.clear();
+        }
+    }
+    // A chosen tube goes to byte 13.
+    LongAmpSource source;
+    auto *section = new Rb7kPowerAmpSection(source, 0, rig.page);
+    section->show();
+    section->openTubeList();
+    rig.settle();
+    auto &layer = controls::DialogLayer::instance();
+    ASSERT_TRUE(layer.isOpen({}, controls::kChoicePopupTag));
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_power_amp_tube_list");
+    layer.dismiss(controls::kChoicePopupTag, false, controls::CloseKind::Smart, 4);
+    rig.settle();
+    EXPECT_EQ(source.writes, (QList<std::pair<int, int>>{{13, 4}}));
+    delete section;
+}
+
+TEST(Rb7kBlockEditorView, theDevicesAmpRecordIsTooShortForThePowerAmpSection) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::amp);
+    EXPECT_FALSE(rig.content()->findChild<Rb7kPowerAmpSection *>());
+    EXPECT_LT(rig.controller->currentBlockByName("amp")->byteSize(), Rb7kPowerAmpSection::kMinRecordSize);
+}
+
+TEST(Rb7kBlockEditorView, everyDelayPageEndsWithTheTapTileAndTwoTapsSetTheTempoOnTheDevice) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::dly);
+    auto *pages = qobject_cast<families::rb7k::Rb7kEditorParamPages *>(rig.content());
+    ASSERT_TRUE(pages);
+    for (auto *page : pages->pages()) EXPECT_TRUE(page->findChild<families::rb7k::Rb7kTapTempoTile *>());
+    auto *tap = rig.content()->findChild<QPushButton *>("rb7kTapTempo");
+    ASSERT_TRUE(tap);
+    EXPECT_EQ(tap->text(), "Tap");
+    const auto deviceTempo = [&rig] {
+        const QByteArray &b = rig.device.editBuffer.at(0);
+        return quint8(b.at(74)) << 7 | quint8(b.at(75));
+    };
+    const int before = deviceTempo();
+    rig.device.clearRequests();
+    QTest::mouseClick(tap, Qt::LeftButton);
+    rig.vt.advanceBy(400);
+    QTest::mouseClick(tap, Qt::LeftButton);
+    rig.settle();
+    const int after = deviceTempo();
+    EXPECT_NE(after, before) << "the tapped tempo reached the device";
+    EXPECT_GE(after, 40);
+    EXPECT_LE(after, 240);
+    EXPECT_EQ(rig.page->findChild<QLineEdit *>("rb7kTempoField")->text(), QString::number(after));
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_delay_tap");
+}
+
+TEST(Rb7kBlockEditorView, theIrBlockShowsItsFiltersInHertzAndATurnedKnobReachesTheDevice) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::ir);
+    auto *panel = qobject_cast<families::rb7k::Rb7kIrBlockPanel *>(rig.content());
+    ASSERT_TRUE(panel);
+    const auto knobs = panel->knobs();
+    ASSERT_EQ(knobs.size(), 3);
+    const int offset = recordOffset(Rb7kBlockType::ir);
+    const QStringList names{"H.Pass", "L.Pass", "Volmue"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(knobs[i]->nameLabel()->toolTip(), names[i]);
+        EXPECT_EQ(knobs[i]->binding()->value(), rig.deviceByte(offset + 4 + i));
+    }
+    EXPECT_EQ(knobs[2]->knob()->labelText(), QString::number(rig.deviceByte(offset + 6)));
+    EXPECT_EQ(knobs[0]->binding()->textOf(0), "20");
+    EXPECT_EQ(knobs[0]->binding()->textOf(50), "141");
+    EXPECT_EQ(knobs[0]->binding()->textOf(100), "1000");
+    EXPECT_EQ(knobs[1]->binding()->textOf(0), "5000");
+    EXPECT_EQ(knobs[1]->binding()->textOf(100), "20000");
+    const int before = rig.deviceByte(offset + 5);
+    rig.device.clearRequests();
+    knobs[1]->knob()->wheelStep(before == 100 ? -120 : 120);
+    const int after = before == 100 ? 99 : before + 1;
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{offset + 5, after}}));
+    EXPECT_EQ(rig.deviceByte(offset + 5), after);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_ir");
+}
+
+TEST(Rb7kBlockEditorView, aCapturedAmpSlotShowsItsOwnKnobSetAndAMissingSlotAnEmptyFiller) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::amp);
+    const auto knobNames = [&rig] {
+        QStringList out;
+        for (auto *t : rig.content()->findChildren<Rb7kParamKnobTile *>()) out << t->nameLabel()->toolTip();
+        return out;
+    };
+    rig.page->editor().selectModel(49);
+    rig.settle();
+    EXPECT_EQ(knobNames(), (QStringList{"GAIN", "BASS", "MIDDLE", "TREBLE", "PRES.", "MASTER"}));
+    rig.controller->blackBoxList0.clear();
+    rig.page->editor().selectModel(50);
+    rig.settle();
+    EXPECT_EQ(rig.content()->objectName(), "rb7kEditorFiller") << "no captured slot held";
+    auto slot = std::make_shared<codec::BlackboxInfoT>();
+    slot->type.setValue(1);
+    rig.controller->blackBoxList0 = {slot};
+    rig.controller->refreshChainState();
+    rig.settle();
+    EXPECT_EQ(knobNames(), (QStringList{"GAIN", "BASS", "MIDDLE", "TREBLE", "MASTER"}));
+
+    // A double click puts a knob in the middle, on the device as well.
+    auto *tile = rig.content()->findChildren<Rb7kParamKnobTile *>().value(0);
+    ASSERT_TRUE(tile);
+    rig.device.clearRequests();
+    QTest::mouseDClick(tile->knob(), Qt::LeftButton);
+    const int offset = recordOffset(Rb7kBlockType::amp);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{offset + 2, 50}}));
+    EXPECT_EQ(rig.deviceByte(offset + 2), 50);
+}
+
+TEST(Rb7kBlockEditorView, aSwitchParameterShowsItsCaptionAndAClickSendsTheOtherPosition) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::efx);
+    rig.page->editor().selectModel(11); // KATANA: BOOST OFF/ON, then a knob
+    rig.settle();
+    auto *boost = rig.content()->findChild<families::rb7k::Rb7kParamSwitchTile *>("rb7kSwitchTile_BOOST");
+    ASSERT_TRUE(boost);
+    const int byte = recordOffset(Rb7kBlockType::efx) + 2;
+    rig.device.sendControlChange(0, byte, 0);
+    rig.settle();
+    EXPECT_EQ(boost->button()->text(), "OFF");
+    rig.device.clearRequests();
+    QTest::mouseClick(boost->button(), Qt::LeftButton);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{byte, 1}}));
+    EXPECT_EQ(boost->button()->text(), "ON");
+    EXPECT_EQ(rig.deviceByte(byte), 1);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_switch");
+}

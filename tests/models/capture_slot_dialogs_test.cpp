@@ -1,0 +1,404 @@
+// The first family's capture slot load and reset against the virtual QT-40 (its own slot writes and status
+// acknowledgements, the real capture-file loader, virtual time), and the capture slot dialogs of the three
+// families as a user sees them.
+
+#include "app/codec/byte_utils.h"
+#include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/rounded_text_button.h"
+#include "app/controls/screen_scaler.h"
+#include "app/controls/toasts.h"
+#include "app/families/qt_40/qt40_capture_slots.h"
+#include "app/families/rb7k/home/rb7k_capture_slots.h"
+#include "app/families/vantor_stomp/dialogs/stomp_image_slot_dialog.h"
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+#include "app/models/captures/capture_slot_dialog.h"
+#include "app/models/captures/capture_slot_flows.h"
+#include "app/models/captures/capture_slots.h"
+#include "engine/engine.h"
+#include "host/core/imagelib/imagelib_plugin.h"
+#include "tests/support/fake_transport.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/virtual_timers.h"
+#include "virtual_devices/virtual_qt40.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::models;
+using virtual_devices::VirtualRequest;
+
+namespace {
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+
+// The special-command bytes of a blackbox module status: 0x5B, module 102, the status code, its data.
+QByteArray status(int code, QByteArray data = {}) {
+    QByteArray b;
+    b.append(char(0x5B)).append(char(102)).append(char(code));
+    return b + data;
+}
+const QByteArray kStart = status(10), kEnd = status(11);
+
+QString sharedModel(const char *name) { return QStringLiteral(ZYVO_SOURCE_DIR "/../shared/data/models/") + name; }
+
+struct Qt40Rig {
+    testkit::ScopedVirtualTime vt;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    virtual_devices::VirtualQt40 device;
+    control::Qt40Controller controller;
+    QStringList toasts;
+    QList<int> states;
+    int shown = 0, closed = 0;
+    std::optional<QString> pick;
+
+    Qt40Rig() {
+        link.setVidBytes(links::kDefaultIdentifier);
+        link.bindTransports(&transport);
+        transport.link = &link;
+        device.attach(transport);
+        controller.setLink(&link);
+        controller.firmwareVersion = QStringLiteral("1.1.1");
+        auto reading = controller.runBlackBoxInit();
+        vt.advanceBy(60000);
+    }
+    CaptureSlotUi ui() {
+        CaptureSlotUi u;
+        u.pickFile = [this](bool namOnly) {
+            EXPECT_FALSE(namOnly) << "the first family takes every capture kind";
+            return pick;
+        };
+        u.toast = [this](const QString &t) { toasts << t; };
+        u.showLoading = [this] { ++shown; };
+        u.closeLoading = [this] { ++closed; };
+        u.loadState = [this](int s) { states << s; };
+        return u;
+    }
+    template <typename T> std::optional<T> run(QCoro::Task<T> task, host::imagelib::ImagelibPlugin *native = nullptr) {
+        std::optional<T> out;
+        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+        auto w = wrap(std::move(task), &out);
+        for (int i = 0; i < 1200 && !out; ++i) {
+            if (native) native->bridge().utility().waitForComputation();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            vt.advanceBy(100);
+        }
+        return out;
+    }
+    QList<QByteArray> deletes() const {
+        QList<QByteArray> out;
+        for (const auto &r : device.requestsOf(VirtualRequest::Kind::packagedWrite, 88))
+            if (r.data.size() == 3) out << r.data;
+        return out;
+    }
+};
+
+class Qt40CaptureSlot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto plugin = std::make_unique<host::imagelib::ImagelibPlugin>();
+        native = plugin.get();
+        ASSERT_TRUE(engine.registerPlugin(std::move(plugin)));
+        loader = &CaptureLoaderClient::instance(engine);
+        loader->ensureCaptureLoaderStarted();
+        ASSERT_TRUE(dir.isValid());
+    }
+    Qt40Rig rig;
+    engine::Engine engine;
+    host::imagelib::ImagelibPlugin *native = nullptr;
+    CaptureLoaderClient *loader = nullptr;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Qt40CaptureSlot, aNamCaptureGoesIntoSlotFiveAndIsClearedAgain) {
+    if (!QFile::exists(sharedModel("small-lstm.nam"))) GTEST_SKIP() << "no shared model files here";
+    ASSERT_GT(rig.controller.blackBoxList0.size(), 5);
+    rig.pick = sharedModel("small-lstm.nam");
+    ASSERT_EQ(rig.run(loadCaptureIntoSlot(rig.controller, *loader, 5, rig.ui()), native), std::optional(true));
+
+    // The device holds the header under the file's name and the data; start, loadSuccess [0, 5], end.
+    EXPECT_EQ(codec::bytesToText(rig.device.blackbox[0][5].left(32)), "small-lstm");
+    EXPECT_GT(rig.device.blackboxData[0][5].size(), 0);
+    EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, status(17, hex("0005")), kEnd}));
+    ASSERT_TRUE(rig.controller.blackBoxList0[5]);
+    EXPECT_EQ(rig.controller.blackBoxList0[5]->slotName(), "small-lstm");
+    EXPECT_EQ(rig.states, (QList<int>{0, 1, 2}));
+    ASSERT_EQ(rig.toasts.size(), 1);
+    EXPECT_TRUE(rig.toasts[0].endsWith("small-lstm.nam Import complete.")) << rig.toasts[0].toStdString();
+
+    rig.device.specialCommands.clear();
+    rig.toasts.clear();
+    ASSERT_EQ(rig.run(resetCaptureSlot(rig.controller, 5, rig.ui())), std::optional(true));
+    EXPECT_EQ(rig.deletes(), QList<QByteArray>{hex("000506")});
+    EXPECT_EQ(codec::bytesToText(rig.device.blackbox[0][5].left(32)), "--");
+    EXPECT_EQ(rig.controller.blackBoxList0[5]->slotName(), "--");
+    EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, status(18, hex("0005")), kEnd}));
+    EXPECT_EQ(rig.toasts, QStringList{"The slot has been cleared!"});
+    EXPECT_EQ(rig.shown, 2);
+    EXPECT_EQ(rig.closed, 2);
+}
+
+TEST_F(Qt40CaptureSlot, refusalsSendNothingToTheSlotAndAlwaysEnd) {
+    if (!QFile::exists(sharedModel("small-lstm.nam"))) GTEST_SKIP() << "no shared model files here";
+    const QString nan = dir.filePath("nan.nam");
+    {
+        QFile in(sharedModel("small-lstm.nam"));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray text = in.readAll();
+        const int at = text.indexOf("\"weights\"");
+        ASSERT_GE(at, 0);
+        const int first = text.indexOf('[', at) + 1;
+        const int comma = text.indexOf(',', first);
+        text.replace(first, comma - first, "NaN");
+        QFile out(nan);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+    struct Case {
+        const char *name;
+        std::optional<QString> pick;
+        QString firmware;
+        QString toastEnd; // empty: no toast
+    } cases[] = {
+        {"nothing picked", std::nullopt, "1.1.1", ""},
+        {"unknown kind", dir.filePath("clip.wav"), "1.1.1", "wav This file is not supported.!"},
+        {"machine-learning capture", dir.filePath("clip.mlcapt"), "1.1.1", "mlcapt This file is not supported.!"},
+    };
+    for (const auto &c : cases) {
+        rig.device.specialCommands.clear();
+        rig.device.clearRequests();
+        rig.toasts.clear();
+        rig.pick = c.pick;
+        rig.controller.firmwareVersion = c.firmware;
+        EXPECT_EQ(rig.run(loadCaptureIntoSlot(rig.controller, *loader, 5, rig.ui()), native), std::optional(false)) << c.name;
+        if (c.toastEnd.isEmpty()) EXPECT_TRUE(rig.toasts.isEmpty()) << c.name;
+        else EXPECT_EQ(rig.toasts, QStringList{c.toastEnd}) << c.name;
+        EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedWrite, 88).isEmpty()) << c.name;
+        EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, kEnd})) << c.name;
+    }
+    // A capture whose values are not all finite never reaches the device (when the loader reads it at all).
+    rig.device.clearRequests();
+    rig.toasts.clear();
+    rig.pick = nan;
+    EXPECT_EQ(rig.run(loadCaptureIntoSlot(rig.controller, *loader, 6, rig.ui()), native), std::optional(false));
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedWrite, 88).isEmpty());
+    ASSERT_EQ(rig.toasts.size(), 1);
+    EXPECT_EQ(rig.shown, rig.closed);
+}
+
+TEST(Qt40CaptureFirmware, onlyDeepImageCapturesNeedFirmware111) {
+    struct Case {
+        int kind;
+        std::optional<QString> firmware;
+        bool takes;
+    } cases[] = {
+        {3, QStringLiteral("1.1.0"), false}, {3, QStringLiteral("1.1.1"), true}, {3, QStringLiteral("1.2.0"), true},
+        {3, std::nullopt, false},           {0, QStringLiteral("1.0.0"), true}, {1, std::nullopt, true},
+        {5, QStringLiteral("1.1.0"), true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(firmwareTakesCaptureKind(c.kind, c.firmware), c.takes) << c.kind << " " << c.firmware.value_or("none").toStdString();
+}
+
+TEST(Qt40CaptureReset, aRefusedClearKeepsTheSlotAndSaysSo) {
+    Qt40Rig rig;
+    rig.device.dropReplies(virtual_devices::RequestMatch{88}, -1);
+    ASSERT_EQ(rig.controller.blackBoxList0[0]->slotName(), "Capture A1");
+    EXPECT_EQ(rig.run(resetCaptureSlot(rig.controller, 0, rig.ui())), std::optional(false));
+    EXPECT_EQ(rig.controller.blackBoxList0[0]->slotName(), "Capture A1");
+    EXPECT_EQ(rig.toasts, QStringList{"Failed to clear the slot!"});
+    EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, kEnd}));
+}
+
+// ---------------------------------------------------------------- the dialogs
+
+namespace {
+
+struct DialogHost {
+    QWidget window;
+    QStringList toasts;
+    DialogHost() {
+        controls::ScreenScaler::instance().setWindowSize(QSizeF(1600, 1000));
+        window.resize(1600, 1000);
+        window.setStyleSheet(QStringLiteral("background: rgb(20,20,20);"));
+        controls::DialogLayer::instance().setHost(&window);
+        window.show();
+    }
+    ~DialogHost() { controls::DialogLayer::instance().clearAll(); }
+    CaptureSlotDialog *open(CaptureSlotDialogSpec spec) {
+        spec.toast = [this](const QString &t) { toasts << t; };
+        showCaptureSlotDialog(std::move(spec));
+        settle();
+        return window.findChild<CaptureSlotDialog *>();
+    }
+    void settle() {
+        for (int i = 0; i < 30; ++i) {
+            QCoreApplication::processEvents();
+            vt.advanceBy(20);
+        }
+    }
+    testkit::ScopedVirtualTime vt;
+};
+
+void click(QWidget *w) {
+    const QPointF p(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+std::shared_ptr<codec::BlackboxInfoT> record(const QString &name) {
+    auto r = std::make_shared<codec::BlackboxInfoT>();
+    r->name.setData(virtual_devices::VirtualDevice::nameBlock(name, 32));
+    return r;
+}
+
+} // namespace
+
+TEST(CaptureSlotDialogs, firstFamilyShowsThirtySlotsInThreeRowsAndGuardsItsButtons) {
+    DialogHost host;
+    control::Qt40Controller controller;
+    controller.blackBoxList0 = {record("Plexi"), nullptr, record(""), record("Lead"), nullptr, nullptr,
+                                record("A capture with a name of 32 char")};
+    QList<int> deleted, imported;
+    auto spec = families::qt40::qt40CaptureSlotDialogSpec(controller);
+    spec.onDelete = [&deleted](int s) { deleted << s; };
+    spec.onImport = [&imported](int s) { imported << s; };
+    auto *dialog = host.open(spec);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->cellCount(), 30);
+    EXPECT_EQ(dialog->cellText(0), "1. Plexi");
+    EXPECT_EQ(dialog->cellText(1), "2. --");
+    EXPECT_EQ(dialog->cellText(2), "3. ");
+    EXPECT_EQ(dialog->cellText(29), "30. --") << "slots the device did not list are empty";
+    EXPECT_EQ(dialog->cellPosition(9), QPoint(0, 9));
+    EXPECT_EQ(dialog->cellPosition(10), QPoint(1, 0));
+    EXPECT_EQ(dialog->cellPosition(29), QPoint(2, 9));
+    EXPECT_EQ(dialog->cancelButton()->text(), "CANCEL");
+    EXPECT_EQ(dialog->deleteButton()->text(), "DELETE");
+    EXPECT_EQ(dialog->importButton()->text(), "IMPORT");
+    for (int s = 0; s < 30; ++s) EXPECT_TRUE(dialog->cell(s)->isVisible()) << s;
+    // A long name is cut to its cell, never drawn over its neighbour.
+    EXPECT_EQ(dialog->cellText(6), "7. A capture with a name of 32 char");
+    EXPECT_TRUE(dialog->cell(6)->shownText().endsWith(QChar(0x2026)));
+    EXPECT_LE(dialog->cell(6)->fontMetrics().horizontalAdvance(dialog->cell(6)->shownText()), dialog->cell(6)->width());
+
+    // Nothing chosen: both actions ask for a slot and do nothing else.
+    click(dialog->deleteButton());
+    click(dialog->importButton());
+    EXPECT_EQ(host.toasts, (QStringList{"Please select an IMAGE to import!", "Please select an IMAGE to import!"}));
+    EXPECT_TRUE(deleted.isEmpty());
+    EXPECT_TRUE(imported.isEmpty());
+
+    click(dialog->cell(4));
+    EXPECT_EQ(dialog->selectedSlot(), 4);
+    EXPECT_TRUE(dialog->cell(4)->isSelected());
+    EXPECT_EQ(dialog->cell(4)->textColour(), QColor(0x6F, 0xF5, 0xF0));
+    EXPECT_EQ(dialog->cell(3)->textColour(), QColor(0xBB, 0xBB, 0xBB));
+    EXPECT_GT(dialog->cell(4)->font().pixelSize(), dialog->cell(3)->font().pixelSize());
+    click(dialog->importButton());
+    click(dialog->deleteButton());
+    EXPECT_EQ(imported, QList<int>{4});
+    EXPECT_EQ(deleted, QList<int>{4});
+
+    // The controller's change shows a new name at once.
+    controller.blackBoxList0[1] = record("Crunch");
+    controller.refreshPresetEditFlags();
+    host.settle();
+    EXPECT_EQ(dialog->cellText(1), "2. Crunch");
+    testkit::saveScreenshot(&host.window, "models_capture_slot_dialog_qt40");
+
+    click(dialog->cancelButton());
+    host.settle();
+    EXPECT_FALSE(host.window.findChild<CaptureSlotDialog *>());
+}
+
+TEST(CaptureSlotDialogs, pickModeClosesWithTheChosenSlot) {
+    DialogHost host;
+    control::Qt40Controller controller;
+    auto spec = families::qt40::qt40CaptureSlotDialogSpec(controller);
+    spec.pickMode = true;
+    spec.toast = [&host](const QString &t) { host.toasts << t; };
+    auto future = showCaptureSlotDialog(spec);
+    host.settle();
+    auto *dialog = host.window.findChild<CaptureSlotDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->deleteButton());
+    click(dialog->pickButton());
+    EXPECT_EQ(host.toasts, QStringList{"Please select an IMAGE to import!"});
+    EXPECT_FALSE(future->isDone());
+    click(dialog->cell(12));
+    click(dialog->pickButton());
+    host.settle();
+    ASSERT_TRUE(future->isDone());
+    EXPECT_EQ(future->result().toInt(), 12);
+}
+
+TEST(CaptureSlotDialogs, secondFamilyHoldsTwentySlotsInTwoColumnsOfTen) {
+    DialogHost host;
+    control::Rb7kController controller;
+    controller.blackBoxList0 = {record("Clean"), nullptr};
+    for (int i = 2; i < 20; ++i) controller.blackBoxList0 << (i == 19 ? record("Last") : nullptr);
+    auto *dialog = host.open(families::rb7k::imageSlotDialogSpec(controller));
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->cellCount(), 20);
+    EXPECT_EQ(dialog->cellText(0), "1. Clean");
+    EXPECT_EQ(dialog->cellText(1), "2. --");
+    EXPECT_EQ(dialog->cellText(19), "20. Last");
+    // Slots 1-10 down the left column, 11-20 down the right one.
+    EXPECT_EQ(dialog->cellPosition(9), QPoint(9, 0));
+    EXPECT_EQ(dialog->cellPosition(10), QPoint(0, 1));
+    EXPECT_EQ(dialog->cellPosition(19), QPoint(9, 1));
+    EXPECT_GT(dialog->cell(10)->x(), dialog->cell(9)->x());
+    // Ten rows share the grid's height, each tall enough for its line.
+    for (int s : {0, 9, 19}) EXPECT_GE(dialog->cell(s)->height(), dialog->cell(s)->fontMetrics().height()) << s;
+    EXPECT_GE(dialog->cell(9)->height() * 10, dialog->scrollArea()->viewport()->height() - 10);
+    EXPECT_EQ(dialog->cell(10)->y(), dialog->cell(0)->y());
+    click(dialog->importButton());
+    EXPECT_EQ(host.toasts, QStringList{"Please select an IMAGE to import!"});
+    click(dialog->cell(19));
+    EXPECT_EQ(dialog->selectedSlot(), 19);
+    testkit::saveScreenshot(&host.window, "models_capture_slot_dialog_rb7k");
+}
+
+TEST(CaptureSlotDialogs, thirdFamilyShowsTheControllersSlotsThreeToARow) {
+    DialogHost host;
+    control::StompController controller;
+    auto *empty = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->cellCount(), 0);
+    click(empty->deleteButton());
+    EXPECT_EQ(host.toasts, QStringList{"Please select an IMAGE to import!"});
+    QPointer<CaptureSlotDialog> gone(empty);
+    controls::DialogLayer::instance().clearAll();
+    host.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(gone);
+
+    for (int i = 0; i < 30; ++i) controller.blackBoxList0 << (i % 4 == 2 ? nullptr : record(QStringLiteral("Amp %1").arg(i + 1)));
+    auto *dialog = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller));
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->cellCount(), 30);
+    EXPECT_EQ(dialog->cellText(0), "1. Amp 1");
+    EXPECT_EQ(dialog->cellText(2), "3. --");
+    EXPECT_EQ(dialog->cellPosition(3), QPoint(1, 0));
+    EXPECT_EQ(dialog->cellPosition(29), QPoint(9, 2));
+    click(dialog->cell(7));
+    EXPECT_EQ(dialog->selectedSlot(), 7);
+    testkit::saveScreenshot(&host.window, "models_capture_slot_dialog_stomp");
+}
