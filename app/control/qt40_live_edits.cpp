@@ -249,6 +249,8 @@ QCoro::Task<bool> Qt40Controller::onAddEffect(int slot, Qt40BlockType type, std:
         if (alive.expired()) co_return false;
         if (!sent) m_group = before;
         buildChainFromPreset(currentBankPreset(), false);
+        // The rebuild keeps each tile's model list; the written slot may now hold another kind.
+        if (slot < m_chain.size()) m_chain[slot].models = catalog::qt40ModelsForBlockType(m_chain[slot].type);
         selectChainItem(int(m_state->blockSlot.value()), false, {}, true);
         co_return sent;
     } catch (const std::exception &e) {

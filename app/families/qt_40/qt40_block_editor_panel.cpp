@@ -11,6 +11,7 @@
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/segmented_fader.h"
+#include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/families/qt_40/qt40_panel_controls.h"
 #include "app/home/device_home_common.h"
@@ -344,7 +345,9 @@ void BlockEditorPanelQt40::rebuild() {
         QPointer<control::Qt40Controller> controller(&m_controller);
         const int place = *slot;
         l->addWidget(new PanelAddButton([controller, place] {
-                         if (controller) control::pickAndAddEffect(*controller, place);
+                         if (controller)
+                             control::pickAndAddEffect(*controller, place, std::nullopt, std::nullopt, std::nullopt,
+                                                       addBlockDialogPicker(*controller));
                      }, m_body),
                      0, Qt::AlignCenter);
         return;

@@ -10,6 +10,7 @@
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/tagged_dialog.h"
+#include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 
 #include <QFontMetrics>
@@ -47,6 +48,12 @@ QColor kindColour(Qt40BlockType t) {
     default: return QColor(152, 232, 232);
     }
 }
+
+} // namespace
+
+QColor chainTileColour(Qt40BlockType type) { return kindColour(type); }
+
+namespace {
 
 // Runs a controller task without waiting for it; the task keeps itself alive until it ends.
 template <typename T>
@@ -364,7 +371,7 @@ void Qt40ChainStrip::openBlockMenu(int slot) {
         case 0: copyChainBlock(c, item, slot); break;
         case 1: start(pasteEffect(c, slot, item)); break;
         case 2: c.setBlockEnabled(item.on ? 0 : 1, slot); break;
-        case 3: start(control::pickAndAddEffect(c, slot, item)); break;
+        case 3: start(control::pickAndAddEffect(c, slot, item, std::nullopt, std::nullopt, addBlockDialogPicker(c))); break;
         case 4: start(control::pickAndAddEffect(c, slot, item, Qt40BlockType::bp, 0)); break;
         default: break;
         }
@@ -488,9 +495,15 @@ void Qt40ChainStrip::rebuildHeader() {
                 chooser->setCursor(Qt::PointingHandCursor);
                 chooser->setFixedWidth(controls::wi(200));
                 chooser->setMinimumHeight(controls::wi(200));
+                // Long model names take a smaller font rather than losing their ends.
+                int fontPx = std::max(8, controls::sp(30));
+                QFont fitted = chooser->font();
+                fitted.setPixelSize(fontPx);
+                while (fontPx > 8 && QFontMetrics(fitted).horizontalAdvance(name) > controls::wi(200) - 12)
+                    fitted.setPixelSize(--fontPx);
                 chooser->setStyleSheet(QStringLiteral("QPushButton{background:black;color:rgb(152,232,232);border-radius:%1px;font-size:%2px;}"
                                                       "QPushButton:hover{color:rgba(152,232,232,204);}QPushButton:pressed{color:rgba(152,232,232,102);}")
-                                           .arg(controls::wi(16)).arg(std::max(8, controls::sp(30))));
+                                           .arg(controls::wi(16)).arg(fontPx));
                 connect(chooser, &QPushButton::clicked, this, [this] { openModelList(); });
                 m_modelChooser = chooser;
                 layout->addWidget(chooser, 0, Qt::AlignHCenter);

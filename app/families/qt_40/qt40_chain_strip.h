@@ -6,6 +6,7 @@
 #include "app/catalog/chain_blocks.h"
 #include "app/home/device_home_common.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +29,8 @@ bool tileOutsideSoundingPath(std::optional<int> dividerPlace, std::optional<int>
 QString chainTileLabel(catalog::Qt40BlockType type, const QString &label);
 // The picture of a tile by the on/off, path, divider/mixer and second send/return rules.
 QString chainTileIcon(const catalog::ChainBlockItem &item, std::optional<int> dividerMode, bool outsidePath);
+// The colour a lit tile of a block kind is drawn in.
+QColor chainTileColour(catalog::Qt40BlockType type);
 // Byte 3 of the divider block; none without a divider.
 std::optional<int> dividerModeOf(const control::Qt40Controller &controller);
 
