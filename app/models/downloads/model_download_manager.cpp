@@ -13,6 +13,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 // Coroutine bodies avoid braced initialiser lists and QStringLiteral (GCC 12 rejects both there).
 
@@ -331,9 +333,11 @@ QCoro::Task<DownloadResult> ModelDownloadManager::transfer(DownloadTaskPtr task)
         part->flush();
         part->close();
         if (task->cancelRequested) throw DownloadError(latin("Cancelled."));
-        QFile::remove(task->destination);
-        if (!QFile::rename(partPath, task->destination))
-            throw DownloadError(latin("Cannot move the download to ") + task->destination);
+        // Renamed over the old file in one step: until the new one is complete the old one stays.
+        std::error_code renameError;
+        std::filesystem::rename(QFile::encodeName(partPath).toStdString(),
+                                QFile::encodeName(task->destination).toStdString(), renameError);
+        if (renameError) throw DownloadError(latin("Cannot move the download to ") + task->destination);
     } catch (...) {
         part->close();
         QFile::remove(partPath);
