@@ -276,14 +276,20 @@ BackupDialogView *openBackupDetailDialog(BackupsPageState &state, const UserBack
     dialog.scope = BackupFileScope::allPreset;
     dialog.backup = backup;
     dialog.onDelete = [page, backup]() -> QCoro::Task<bool> {
-        if (!page) co_return false;
-        auto ask = page->confirmBackupDelete(backup);
-        co_return co_await ask;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto page, auto backup) -> QCoro::Task<bool> {
+            if (!page) co_return false;
+            auto ask = page->confirmBackupDelete(backup);
+            co_return co_await ask;
+        }(page, backup);
     };
     dialog.onRestore = [page, backup]() -> QCoro::Task<bool> {
-        if (!page) co_return false;
-        auto restore = page->hooks().restore(backup);
-        co_return co_await restore;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto page, auto backup) -> QCoro::Task<bool> {
+            if (!page) co_return false;
+            auto restore = page->hooks().restore(backup);
+            co_return co_await restore;
+        }(page, backup);
     };
     return showBackupDialog(state, std::move(dialog), true);
 }
@@ -295,9 +301,12 @@ BackupDialogView *openBackupCreateDialog(BackupsPageState &state) {
     dialog.mode = BackupDialogMode::add;
     dialog.scope = BackupFileScope::allPreset;
     dialog.onConfirm = [page](QVariantMap answer) -> QCoro::Task<bool> {
-        if (!page) co_return false;
-        auto create = page->hooks().create(answer);
-        co_return co_await create;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto page, QVariantMap answer) -> QCoro::Task<bool> {
+            if (!page) co_return false;
+            auto create = page->hooks().create(answer);
+            co_return co_await create;
+        }(page, answer);
     };
     return showBackupDialog(state, std::move(dialog), true);
 }

@@ -315,20 +315,26 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         spec.family = ir::IrFamily::Rb7k;
         links::ProtocolLink *link = m_link;
         spec.fetchCrcAndName = [link](int slot) -> QCoro::Task<std::optional<IrSlotListEntry>> {
-            std::optional<IrSlotListEntry> none;
-            if (!link) co_return none;
-            auto record = co_await ir::readIrCrcAndName(*link, slot);
-            if (!record) co_return none;
-            IrSlotListEntry e;
-            e.slot = slot;
-            e.crc = quint32(record->crc.value());
-            e.nameBlock = record->name.data();
-            co_return e;
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto link, int slot) -> QCoro::Task<std::optional<IrSlotListEntry>> {
+                std::optional<IrSlotListEntry> none;
+                if (!link) co_return none;
+                auto record = co_await ir::readIrCrcAndName(*link, slot);
+                if (!record) co_return none;
+                IrSlotListEntry e;
+                e.slot = slot;
+                e.crc = quint32(record->crc.value());
+                e.nameBlock = record->name.data();
+                co_return e;
+            }(link, slot);
         };
         spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
-            if (!link) co_return ir::IrSamplesRead{};
-            const ir::IrProgress noProgress;
-            co_return co_await ir::readIrSamples(*link, ir::IrFamily::Rb7k, slot, noProgress);
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto link, int slot) -> QCoro::Task<ir::IrSamplesRead> {
+                if (!link) co_return ir::IrSamplesRead{};
+                const ir::IrProgress noProgress;
+                co_return co_await ir::readIrSamples(*link, ir::IrFamily::Rb7k, slot, noProgress);
+            }(link, slot);
         };
         spec.bleMidi = isBleMidiLink && isBleMidiLink();
         spec.cacheDirectory = irCacheDirectory;

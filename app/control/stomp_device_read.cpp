@@ -412,9 +412,12 @@ StompController::readIrSlotLists() {
         spec.fetchCrcAndName = [this](int slot) { return fetchIrCrcAndNameAll(slot); };
         links::ProtocolLink *link = m_link;
         spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
-            if (!link) co_return ir::IrSamplesRead{};
-            const ir::IrProgress noProgress;
-            co_return co_await ir::readIrSamples(*link, ir::IrFamily::Stomp, slot, noProgress);
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto link, int slot) -> QCoro::Task<ir::IrSamplesRead> {
+                if (!link) co_return ir::IrSamplesRead{};
+                const ir::IrProgress noProgress;
+                co_return co_await ir::readIrSamples(*link, ir::IrFamily::Stomp, slot, noProgress);
+            }(link, slot);
         };
         spec.bleMidi = isBleMidiLink && isBleMidiLink();
         spec.cacheDirectory = irCacheDirectory;

@@ -60,8 +60,10 @@ QCoro::Task<CaptureImportOutcome> importCaptureFileToSlot(links::ProtocolLink &l
     if (!hasExtension || (extension != QLatin1String("nam") && extension != QLatin1String("namb")))
         co_return CaptureImportOutcome::kindNotSupported;
     auto last = std::make_shared<std::optional<CaptureInfo>>();
-    const std::optional<CaptureCurves> curves =
-        co_await loader.loadNamCurves(path, [last](const CaptureInfo &i) { *last = i; }, true);
+    // Named first: GCC 12 destroys a temporary inside a co_await expression twice.
+    const CaptureLoaderClient::InfoHook onInfo = [last](const CaptureInfo &i) { *last = i; };
+    auto loading = loader.loadNamCurves(path, onInfo, true);
+    const std::optional<CaptureCurves> curves = co_await loading;
     if (!curves || !*last) co_return CaptureImportOutcome::fileNotSupported;
     if (infoOut) *infoOut = **last;
     const CaptureSlotSend sent = co_await sendCaptureToSlot(link, **last, *curves, slot);
