@@ -194,7 +194,8 @@ void BackupsPageView::rebuild() {
     // The header band is remade for the loading ring.
     auto *column = static_cast<QVBoxLayout *>(layout());
     QWidget *header = backupHeader(m_state->loading(), this);
-    column->replaceWidget(m_header, header);
+    // The layout hands back the item that held the old header; it is ours to free.
+    delete column->replaceWidget(m_header, header);
     m_header->hide();
     m_header->deleteLater();
     m_header = header;

@@ -128,7 +128,8 @@ QByteArray categoryTreeToJsonText(const CategoryTreeResponse &t) {
 }
 
 QCoro::Task<ReplyMap> CategoryTreeService::requestCategoryTree() {
-    co_return co_await m_core.request(QUrl(m_core.cloudApiBase() + QStringLiteral("/category/tree")));
+    auto bound1 = m_core.request(QUrl(m_core.cloudApiBase() + QStringLiteral("/category/tree")));
+    co_return co_await bound1;
 }
 
 

@@ -276,7 +276,8 @@ QCoro::Task<ReplyMap> HttpClientCore::sendOnce(QUrl address, std::optional<JsonB
     }
 
     const QByteArray payload = body ? encodeJsonBody(*body) : QByteArray();
-    const RawExchange x = co_await exchange(request, body ? Verb::Post : Verb::Get, payload, kRequestLimitMs);
+    auto bound1 = exchange(request, body ? Verb::Post : Verb::Get, payload, kRequestLimitMs);
+    const RawExchange x = co_await bound1;
     if (x.answered) co_return normalise(address, x, refreshable);
 
     QString content;
@@ -329,7 +330,8 @@ QCoro::Task<ReplyMap> HttpClientCore::requestAuthorized(QUrl address, std::optio
     }
     HeaderList headers;
     headers.append({QStringLiteral("Authorization"), token});
-    co_return co_await request(address, std::move(body), headers);
+    auto bound2 = request(address, std::move(body), headers);
+    co_return co_await bound2;
 }
 
 QCoro::Task<bool> HttpClientCore::refreshLogin(QString refreshToken) {
@@ -341,7 +343,8 @@ QCoro::Task<bool> HttpClientCore::refreshLogin(QString refreshToken) {
         }
         JsonBody body;
         body.append({QStringLiteral("refreshToken"), refreshToken});
-        const ReplyMap reply = co_await sendOnce(address, body, HeaderList(), true);
+        auto bound3 = sendOnce(address, body, HeaderList(), true);
+        const ReplyMap reply = co_await bound3;
         const QVariant token = reply.value(QStringLiteral("token"));
         const QVariant refresh = reply.value(QStringLiteral("refreshToken"));
         if (token.typeId() == QMetaType::QString && !token.toString().isEmpty() &&

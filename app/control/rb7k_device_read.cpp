@@ -466,9 +466,11 @@ QCoro::Task<void> Rb7kController::refreshCabResponses() {
 QCoro::Task<void> Rb7kController::onSinglePresetEvent(QByteArray message) {
     std::weak_ptr<bool> alive = m_alive;
     if (!deviceState || message.size() < 2) co_return;
-    co_await selectPresetDebounced(quint8(message[1]), false);
+    auto bound1 = selectPresetDebounced(quint8(message[1]), false);
+    co_await bound1;
     if (alive.expired()) co_return;
-    co_await loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
+    auto bound2 = loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
+    co_await bound2;
     if (!alive.expired()) notifyUnlessDisposed();
 }
 

@@ -585,7 +585,8 @@ QCoro::Task<void> StompController::refreshCabResponses() {
 QCoro::Task<void> StompController::onStatePresetEvent(QByteArray message) {
     std::weak_ptr<bool> alive = m_alive;
     if (!m_selection || message.size() < 2) co_return;
-    co_await selectStatePreset(quint8(message[1]), false);
+    auto bound1 = selectStatePreset(quint8(message[1]), false);
+    co_await bound1;
     if (alive.expired()) co_return;
     co_await refreshCabResponses();
     if (!alive.expired()) refreshPresetState();

@@ -27,7 +27,8 @@ namespace zyvo::frame {
 
 QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<StartupSteps> steps) {
     // The zone covers start-up and the mounting of the root view; errors end up in onZoneError.
-    const bool started = co_await awaitInZone(initApp(*steps));
+    auto bound1 = awaitInZone(initApp(*steps));
+    const bool started = co_await bound1;
     if (!started) co_return;
     runInZone([engine] { mountRootView(engine->mainWindow()); });
     // Once at start (the check, then the release list), so the update badge can show before anybody asks

@@ -189,7 +189,8 @@ QCoro::Task<std::optional<QString>> ensureAppFolder(QString relativeFolder) {
 }
 
 QCoro::Task<std::optional<QString>> compressFolderPath() {
-    co_return co_await ensureAppFolder(QStringLiteral("ZYVO/Compress/Compress/"));
+    auto bound1 = ensureAppFolder(QStringLiteral("ZYVO/Compress/Compress/"));
+    co_return co_await bound1;
 }
 
 std::optional<QByteArray> readFileBytes(const QString &path, QString *errorText) {

@@ -112,7 +112,8 @@ QCoro::Task<IrNameSendResult> setIRCrcAndName(links::ProtocolLink &link, int slo
     links::RequestOptions options;
     options.payload = *payload;
     options.failAsError = false;
-    result.reply = co_await link.sendAndWaitReply(QString::fromLatin1("setIRCrcAndName"), 9, 1, options);
+    auto bound1 = link.sendAndWaitReply(QString::fromLatin1("setIRCrcAndName"), 9, 1, options);
+    result.reply = co_await bound1;
     const QVariant data = result.reply.value(QString::fromLatin1("data"));
     result.success = data.typeId() == QMetaType::QByteArray;
     if (result.success) result.data = data.toByteArray();

@@ -46,10 +46,12 @@ QCoro::Task<bool> sendCaptureSlotDelete(links::ProtocolLink &link, int slot) {
 
 QCoro::Task<CaptureSlotSend> sendCaptureToSlot(links::ProtocolLink &link, CaptureInfo info, CaptureCurves curves, int slot) {
     if (!curvesAreFinite(curves.first, curves.second)) co_return CaptureSlotSend::invalidValues;
-    const std::optional<QByteArray> sent = co_await presets::sendDataHeaderToDevice(link, info.blackboxInfoBytes(), 0, slot);
+    auto bound1 = presets::sendDataHeaderToDevice(link, info.blackboxInfoBytes(), 0, slot);
+    const std::optional<QByteArray> sent = co_await bound1;
     if (!sent) co_return CaptureSlotSend::headerRefused;
-    const bool accepted = co_await presets::sendDataBlockToDevice(link, floats(curves.first), floats(curves.second),
+    auto bound2 = presets::sendDataBlockToDevice(link, floats(curves.first), floats(curves.second),
                                                                   info.imageType, info.type == 2, 0, slot);
+    const bool accepted = co_await bound2;
     co_return accepted ? CaptureSlotSend::imported : CaptureSlotSend::dataRefused;
 }
 

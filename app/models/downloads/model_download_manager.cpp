@@ -300,7 +300,11 @@ QCoro::Task<DownloadResult> ModelDownloadManager::transfer(DownloadTaskPtr task)
             int redirects = 0;
             AttemptOutcome o;
             for (;;) {
-                o = co_await startAttempt(m_network, url, from, part, task, notify).task();
+                // Named first (GCC 12 destroys a co_await operand's temporaries twice); the attempt lives
+                // until its outcome is in, as before.
+                auto attempt = startAttempt(m_network, url, from, part, task, notify);
+                auto attempting = attempt.task();
+                o = co_await attempting;
                 if (!o.hasStatus || o.status < 300 || o.status > 399) break;
                 if (o.locations.size() > 1) throw DownloadError(latin("Invalid redirect."));
                 const QString location = o.locations.isEmpty() ? QString() : QString::fromUtf8(o.locations.first()).trimmed();
