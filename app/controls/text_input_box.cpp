@@ -119,7 +119,7 @@ bool TextInputBox::eventFilter(QObject *watched, QEvent *event) {
         m_focused = event->type() == QEvent::FocusIn;
         // A window that is closed or torn down takes the focus from its editor: that is no edit the user
         // finished, and nothing may be sent from a window on its way out.
-        const bool windowGoing = !m_focused && !window()->isVisible();
+        const bool windowGoing = !m_focused && window()->isHidden();
         if (m_config.trackFocus && m_config.onFocusChange && !windowGoing) m_config.onFocusChange(m_focused);
         update();
     }
