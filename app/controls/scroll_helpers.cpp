@@ -46,7 +46,7 @@ void installStyledScrollbar(QScrollBar *bar, const StyledScrollbarConfig &config
     }
 }
 
-DesktopDragScroll::DesktopDragScroll(QAbstractScrollArea *area) : QObject(area), m_area(area) {
+DesktopDragScroll::DesktopDragScroll(QAbstractScrollArea *area) : QObject(area), m_area(area), m_areaObject(area) {
     if (!area) return;
     // The viewport and every widget below it (rows inside the list), not the whole application: a filter
     // on the application would see the events of the area's own children while the area is being
@@ -75,7 +75,9 @@ void DesktopDragScroll::stop() {
 
 bool DesktopDragScroll::eventFilter(QObject *watched, QEvent *event) {
     if (m_stopped) return false;
-    if (watched == m_area.data()) {
+    // Compared by address only: while the area is being destroyed it is no scroll area any more, and a
+    // typed look at it would be undefined.
+    if (watched == m_areaObject) {
         if (event->type() == QEvent::DeferredDelete) stop();
         return false;
     }

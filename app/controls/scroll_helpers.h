@@ -44,6 +44,7 @@ private:
     void stop();
 
     QPointer<QAbstractScrollArea> m_area;
+    const QObject *m_areaObject = nullptr;
     QPointer<QWidget> m_viewport;
     bool m_stopped = false;
     QPoint m_last;
