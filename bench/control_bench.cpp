@@ -6,7 +6,7 @@
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "tests/support/fake_transport.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
+#include "virtual_devices/virtual_qt40.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QTemporaryDir>
@@ -22,7 +22,7 @@ static void BM_Qt40InitialReadOnVirtualTime(benchmark::State &state) {
         links::SendQueue queue;
         testkit::RecordingTransport transport;
         links::ProtocolLink link{&queue};
-        testkit::VirtualQt40 device;
+        virtual_devices::VirtualQt40 device;
         QTemporaryDir cache;
         link.setVidBytes(links::kDefaultIdentifier);
         link.bindTransports(&transport);

@@ -1,11 +1,13 @@
 #include "host/host_application.h"
 
-#include "app/frame/app_entry.h"
+#include "app/shell/app_entry.h"
 #include "engine/logger.h"
 #include "host/core/plugin_registrant.h"
-#include "tests/support/virtual_device/virtual_device_session.h"
+#include "virtual_devices/virtual_device_session.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 namespace zyvo::host {
 
@@ -34,7 +36,34 @@ bool HostApplication::start() {
     return rc == 0;
 }
 
+namespace {
+
+QString helpText() {
+    return QStringLiteral(
+        "Usage: zyvo-audio [options]\n"
+        "\n"
+        "The desktop editor for the QT-40, ZRB-7K, ZVK-5A/5M and ZP-16 devices. It needs a display; on a\n"
+        "machine without one, run it under Xvfb (xvfb-run -a zyvo-audio ...).\n"
+        "\n"
+        "Options:\n"
+        "  --virtual-device=MODEL      try the editor without hardware: a scripted %1 on a virtual\n"
+        "                              USB MIDI port (the name is matched without regard to case)\n"
+        "  --virtual-firmware=X.Y.Z    the firmware version the virtual device reports\n"
+        "  -h, --help                  print this text and quit\n")
+        .arg(virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 int runHost(int argc, char **argv) {
+    // The options are read before any window exists, so --help works without a display.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(helpText().toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zyvo Audio"));
     QApplication::setOrganizationName(QStringLiteral("Zyvo"));
@@ -42,12 +71,21 @@ int runHost(int argc, char **argv) {
     QApplication::setQuitOnLastWindowClosed(true);
     // --virtual-device=QT-40|ZVK-5A|ZRB-7K: a scripted device on a virtual USB MIDI port, to try the editor
     // without hardware. It must be in place before the application logic builds its transports.
-    std::unique_ptr<testkit::VirtualDeviceSession> virtualDevice;
-    if (const auto model = testkit::virtualDeviceOption(QApplication::arguments())) {
-        virtualDevice = testkit::VirtualDeviceSession::install(*model);
+    std::unique_ptr<virtual_devices::VirtualDeviceSession> virtualDevice;
+    if (const auto model = virtual_devices::virtualDeviceOption(QApplication::arguments())) {
+        QString firmwareError;
+        const auto firmware = virtual_devices::virtualFirmwareOption(QApplication::arguments(), &firmwareError);
+        if (!firmwareError.isEmpty()) {
+            engine::zlog(firmwareError);
+            std::fprintf(stderr, "%s\n", firmwareError.toLocal8Bit().constData());
+            return 2;
+        }
+        virtualDevice = virtual_devices::VirtualDeviceSession::install(*model, firmware);
         if (!virtualDevice) {
-            engine::zlog(QStringLiteral("unknown virtual device \"%1\" (known: %2)")
-                             .arg(*model, testkit::virtualDeviceModels().join(QStringLiteral(", "))));
+            const QString message = QStringLiteral("unknown virtual device \"%1\" (known: %2)")
+                                        .arg(*model, virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));
+            engine::zlog(message);
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
             return 2;
         }
     }

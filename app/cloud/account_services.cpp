@@ -1,5 +1,9 @@
 #include "app/cloud/account_services.h"
 
+#include "app/cloud/json_text.h"
+#include "engine/logger.h"
+
+#include <QJsonObject>
 #include <QNetworkRequest>
 
 namespace zyvo::cloud {
@@ -79,6 +83,91 @@ QCoro::Task<ApiResult<ReplyMap>> AuthService::verifyPasswordReset(QString email,
     body.append({QStringLiteral("code"), code});
     auto bound8 = toApiResponse(m_core.request(accountUrl(m_core, "/user/resetPwd/verify"), body, accountHeaders()));
     co_return co_await bound8;
+}
+
+QCoro::Task<ReplyMap> AuthService::postPasswordLogin(QString account, QString password) {
+    JsonBody body;
+    body.append({QStringLiteral("password"), password});
+    if (account.contains(QLatin1Char('@'))) {
+        body.append({QStringLiteral("email"), account});
+    } else {
+        body.append({QStringLiteral("userCode"), account});
+        body.append({QStringLiteral("name"), account});
+    }
+    const QUrl address = accountUrl(m_core, "/user/login");
+    auto sending = m_core.request(address, body);
+    ReplyMap reply = co_await sending;
+    const QVariant token = reply.value(QStringLiteral("token"));
+    const QVariant success = reply.value(QStringLiteral("success"));
+    // Only a reply that the service calls a success signs in: a token on a refused reply would leave the
+    // app half signed in (a stored token while the log-in reports a failure).
+    const bool signsIn = success.typeId() == QMetaType::Bool && success.toBool() && token.isValid() && !token.isNull() &&
+                         !token.toString().isEmpty();
+    if (signsIn) {
+        ReplyMap stored = reply;
+        stored.insert(QStringLiteral("email"), account);
+        m_core.saveUserRecordFromMap(stored);
+        auto refreshing = refreshUserInfo();
+        co_await refreshing;
+    }
+    co_return reply;
+}
+
+QCoro::Task<ApiResult<ReplyMap>> AuthService::loginWithPassword(QString account, QString password) {
+    auto login = toApiResponse(postPasswordLogin(account, password));
+    co_return co_await login;
+}
+
+QCoro::Task<void> AuthService::refreshUserInfo() {
+    try {
+        UserProfileService profile(m_core);
+        auto asking = profile.getUserInfo();
+        const ReplyMap reply = co_await asking;
+        const QVariantList list = reply.value(QStringLiteral("list")).toList();
+        if (list.isEmpty() || list.first().typeId() != QMetaType::QVariantMap) co_return;
+        QVariantMap info = list.first().toMap();
+        info.insert(QStringLiteral("token"), m_core.user().token);
+        info.insert(QStringLiteral("email"), m_core.user().email);
+        // The user-info reply never carries a new token pair: keep the refresh token as it is.
+        info.remove(QStringLiteral("refreshToken"));
+        m_core.saveUserRecordFromMap(info);
+    } catch (...) {
+    }
+}
+
+std::optional<SlideCaptchaData> slideCaptchaFromReply(const QJsonValue &reply) {
+    if (!reply.isObject()) return std::nullopt;
+    const QJsonObject o = reply.toObject();
+    auto picture = [&o](const char *key) -> std::optional<QByteArray> {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isString()) return std::nullopt;
+        QString text = v.toString();
+        const qsizetype comma = text.indexOf(QLatin1Char(','));
+        if (comma >= 0) text = text.mid(comma + 1);
+        auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) return std::nullopt;
+        return *decoded;
+    };
+    auto number = [&o](const char *key) -> std::optional<double> {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isDouble()) return std::nullopt;
+        return v.toDouble();
+    };
+    const auto main = picture("mBase64");
+    const auto tile = picture("tBase64");
+    const auto y = number("value");
+    const auto width = number("width"), height = number("height");
+    const auto tileW = number("tileW"), tileH = number("tileH");
+    if (!main || !tile || !y || !width || !height || !tileW || !tileH) return std::nullopt;
+    // The slider's travel is the picture's width less the piece's: it must be there to slide along.
+    if (*width <= 0 || *height <= 0 || *tileW <= 0 || *tileH <= 0 || *tileW >= *width) return std::nullopt;
+    SlideCaptchaData data;
+    data.slideMainImageBytes = *main;
+    data.slideTileImageBytes = *tile;
+    data.slideY = *y;
+    data.captchSize = QSizeF(*width, *height);
+    data.tileSize = QSizeF(*tileW, *tileH);
+    return data;
 }
 
 QString SlideCaptchaData::toString() const {

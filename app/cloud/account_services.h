@@ -51,6 +51,16 @@ public:
     // POST /user/resetPwd/verify {"email", "password", "code"}
     QCoro::Task<ApiResult<ReplyMap>> verifyPasswordReset(QString email, QString password, QString code);
 
+    // POST /user/login {"password"} with "email" = the account text when it holds "@", else "userCode" and
+    // "name" = the account text. A reply that signs in (success and a token) is merged into the stored user
+    // with the typed account text as its e-mail, then the user info is refreshed; any other reply leaves the
+    // stored user as it was. The password goes nowhere but the request body.
+    QCoro::Task<ReplyMap> postPasswordLogin(QString account, QString password);
+    QCoro::Task<ApiResult<ReplyMap>> loginWithPassword(QString account, QString password);
+    // The first element of the user-info reply's "list", with the stored token and e-mail, merged into the
+    // stored user. Never fails: an error leaves the record as it was.
+    QCoro::Task<void> refreshUserInfo();
+
     HttpClientCore &core() { return m_core; }
 
 private:
@@ -69,6 +79,11 @@ struct SlideCaptchaData {
 
     QString toString() const;
 };
+
+// The puzzle of a captcha reply: "mBase64" and "tBase64" (Base64, optionally behind a data-URL prefix),
+// "value" (the piece's top), "width"/"height" (the picture) and "tileW"/"tileH" (the piece). Nothing when a
+// key is missing, holds no number or no Base64, or a size is not positive.
+std::optional<SlideCaptchaData> slideCaptchaFromReply(const QJsonValue &reply);
 
 class CaptchaService {
 public:

@@ -3,8 +3,8 @@
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/design_size_scope.h"
 #include "app/controls/screen_scaler.h"
-#include "app/frame/app_update.h"
-#include "app/frame/settings_page.h"
+#include "app/cloud/app_update.h"
+#include "app/cloud/app_settings_page.h"
 #include "engine/logger.h"
 
 #include <QPointer>
@@ -24,11 +24,11 @@ class SettingsDialogFrame : public QWidget {
 public:
     explicit SettingsDialogFrame(QWidget *parent) : QWidget(parent) {
         setObjectName(QStringLiteral("appSettingsDialog"));
-        auto *page = new frame::AppSettingsPage(this);
+        auto *page = new cloud::AppSettingsPage(this);
         m_page = page;
         page->setGeometry(rect());
     }
-    frame::AppSettingsPage *page() const { return m_page; }
+    cloud::AppSettingsPage *page() const { return m_page; }
     QSize sizeHint() const override { return {controls::wi(1300), qRound(controls::h(1000))}; }
 
 protected:
@@ -37,7 +37,7 @@ protected:
     }
 
 private:
-    QPointer<frame::AppSettingsPage> m_page;
+    QPointer<cloud::AppSettingsPage> m_page;
 };
 
 } // namespace
@@ -72,9 +72,9 @@ QCoro::Task<QVariant> showModalDialog(QWidget *content, QWidget *context, std::o
 void setAppUpdatePageBuilder(AppUpdatePageBuilder builder) {
     pageBuilder() = std::move(builder);
     if (pageBuilder()) {
-        frame::setUpdateCheckAction([] { openUpdateDialogFromButton(); });
+        cloud::setUpdateCheckAction([] { openUpdateDialogFromButton(); });
     } else {
-        frame::setUpdateCheckAction({});
+        cloud::setUpdateCheckAction({});
     }
 }
 
@@ -84,7 +84,7 @@ bool hasAppUpdatePageBuilder() {
 
 QCoro::Task<bool> openUpdateDialogFromButton(VersionService &service) {
     try {
-        auto &state = frame::appUpdateState();
+        auto &state = cloud::appUpdateState();
         const auto reply = co_await state.checkForAppUpdate(service);
         if (!reply) co_return false;
         if (!pageBuilder()) {

@@ -4,8 +4,8 @@
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/http_client_core.h"
 #include "app/control/qt40_controller.h"
-#include "app/frame/family_app_view.h"
-#include "app/frame/root_view.h"
+#include "app/controls/family_app_view.h"
+#include "app/frame/root_routes.h"
 #include "app/frame/service_registry.h"
 #include "engine/timers.h"
 
@@ -289,7 +289,7 @@ void installCloudLibraryProvider() {
     });
     // A closing family view lets go of what the library kept for its device. A library nobody opened has
     // nothing to let go of, so none is created for it.
-    frame::setCloudListResetHook([] {
+    controls::setCloudListResetHook([] {
         try {
             if (auto *library = frame::rootNavigatorContext().findCreated<CloudLibraryController>())
                 library->resetForClosedFamily();

@@ -1,6 +1,7 @@
 #include "app/cloud/cloud_preset_actions.h"
 #include "app/frame/file_writes.h"
 
+#include "app/cloud/cloud_dialogs.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/http_client_core.h"
 #include "app/cloud/preset_detail_model.h"
@@ -53,7 +54,7 @@ CloudPresetActions::CloudPresetActions(CloudLibraryController &library, CloudAct
             auto &layer = controls::DialogLayer::instance();
             layer.dismiss();
             layer.dismiss();
-            engine::zlog(QStringLiteral("ZyvoCloudLogin: no log-in page registered"));
+            openCloudDialog(kLoginDialogTag);
         };
     }
     if (!m_hooks.midiLinkActive) m_hooks.midiLinkActive = [] { return controls::isMidiLinkActive(); };

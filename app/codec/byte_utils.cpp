@@ -48,12 +48,16 @@ QByteArray pack7BitBytes(ByteView bytes) {
 std::optional<QByteArray> tryUnpack7BitBytes(ByteView bytes) {
     const qsizetype m = bytes.size();
     if (!canUnpack7Bit(m)) return std::nullopt;
+    // Every byte of a 7-bit stream is below 0x80; one that is not was damaged on the way (or is not 7-bit
+    // data at all), and its top bit would silently bleed into the next output byte.
+    for (qsizetype i = 0; i < m; ++i) {
+        if (bytes[i] & 0x80) return std::nullopt;
+    }
     QByteArray out((7 * m + 1) / 8, '\0');
     std::uint32_t acc = 0;
     int bits = 0;
     qsizetype o = 0;
     for (qsizetype i = 0; i < m && o < out.size(); ++i) {
-        // Bit 7 of an input byte is taken as it is, as the device sends it.
         acc |= std::uint32_t(bytes[i]) << bits;
         bits += 7;
         while (bits >= 8 && o < out.size()) {
@@ -66,6 +70,12 @@ std::optional<QByteArray> tryUnpack7BitBytes(ByteView bytes) {
 }
 
 QByteArray unpack7BitBytes(ByteView bytes) {
+    if (canUnpack7Bit(bytes.size())) {
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] & 0x80)
+                throw RangeError(QStringLiteral("RangeError: byte %1 of a 7-bit payload has bit 7 set").arg(i));
+        }
+    }
     auto out = tryUnpack7BitBytes(bytes);
     if (!out)
         throw RangeError(QStringLiteral("RangeError: a 7-bit payload of %1 bytes cannot be unpacked "

@@ -1,7 +1,7 @@
 #include "app/control/controller_ir_slot_host.h"
 
 #include "app/controls/toasts.h"
-#include "app/presets/file_services.h"
+#include "app/controls/file_dialogs.h"
 
 #include <QColor>
 
@@ -175,7 +175,7 @@ QCoro::Task<std::optional<QString>> ControllerIrSlotHost::chooseExportPath(QStri
         auto chosen = exportPathChooser(suggestedFileName);
         co_return co_await chosen;
     }
-    co_return presets::fileDialogs().saveFile(suggestedFileName);
+    co_return controls::fileDialogs().saveFile(suggestedFileName);
 }
 
 } // namespace zyvo::control

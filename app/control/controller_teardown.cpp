@@ -9,7 +9,7 @@
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "app/frame/service_registry.h"
-#include "app/frame/teardown.h"
+#include "app/control/link_teardown.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_events.h"
 #include "app/links/protocol_link.h"
@@ -25,8 +25,8 @@ void silence(TextHolder &holder) { QObject::disconnect(&holder, &TextHolder::cha
 void leaveHubAndDispose(FamilyController &controller, const TeardownPeers &peers) {
     // The linkage of a second or third family controller stands in the hub's first list for it.
     for (auto *linkage : controller.findChildren<FamilyControllerLinkage *>(Qt::FindDirectChildrenOnly)) linkage->release();
-    if (peers.hub) frame::leaveDeviceEventHub(*peers.hub, static_cast<void *>(&controller));
-    frame::disposeController(controller);
+    if (peers.hub) control::leaveDeviceEventHub(*peers.hub, static_cast<void *>(&controller));
+    control::disposeController(controller);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ void disposeQt40Controller(Qt40Controller &c, TeardownPeers peers) {
     for (TextHolder *t : {&c.presetNameText, &c.presetNumberText, &c.levelText, &c.tempoText, &c.cabNameText, &c.irNameText})
         silence(*t);
     if (peers.manager) {
-        frame::releaseManagerListener(*peers.manager, &c);
+        control::releaseManagerListener(*peers.manager, &c);
         peers.manager->linkManager().protocolLink().queue().clearQueue();
     }
     engine::zlog(QStringLiteral("disposedisposedispose "));
@@ -63,13 +63,13 @@ void disposeQt40Controller(Qt40Controller &c, TeardownPeers peers) {
 }
 
 void disposeRb7kController(Rb7kController &c, TeardownPeers peers) {
-    if (peers.manager) frame::releaseManagerListener(*peers.manager, &c);
+    if (peers.manager) control::releaseManagerListener(*peers.manager, &c);
     c.cancelOwnTimers();
     leaveHubAndDispose(c, peers);
 }
 
 void disposeStompController(StompController &c, TeardownPeers peers) {
-    if (peers.manager) frame::releaseManagerListener(*peers.manager, &c);
+    if (peers.manager) control::releaseManagerListener(*peers.manager, &c);
     c.cancelOwnTimers();
     leaveHubAndDispose(c, peers);
 }

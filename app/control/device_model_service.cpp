@@ -1,6 +1,6 @@
 #include "app/control/device_model_service.h"
 
-#include "app/frame/root_view.h"
+#include "app/frame/root_routes.h"
 #include "app/frame/service_registry.h"
 #include "app/links/device_events.h"
 #include "app/links/device_transports.h"

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace zyvo::control {
 
 namespace {
@@ -39,13 +41,24 @@ void writeCachedSamples(const QString &path, const IrSlotListEntry &entry, const
 QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRead spec) {
     using List = QList<std::optional<IrSlotListEntry>>;
     List read;
+    int unanswered = 0;
     for (int i = 0; i < spec.count; ++i) {
         if (spec.alive.expired()) co_return List();
         if (spec.isConnected && !spec.isConnected()) co_return List();
+        if (spec.maxUnanswered > 0 && unanswered >= spec.maxUnanswered) {
+            read.append(std::nullopt);
+            continue;
+        }
         const int slot = spec.first + i;
         auto entry = co_await spec.fetchCrcAndName(slot);
         if (spec.alive.expired()) co_return List();
         read.append(entry);
+        unanswered = entry ? 0 : unanswered + 1;
+        if (!entry && spec.backOffFirstMs > 0 && (spec.maxUnanswered <= 0 || unanswered < spec.maxUnanswered)) {
+            const int wait = std::min(spec.backOffMaxMs, spec.backOffFirstMs << std::min(unanswered - 1, 16));
+            co_await engine::timers().sleep(wait);
+            if (spec.alive.expired()) co_return List();
+        }
     }
     const QString relative = ir::irFamilyFolders(spec.family).cache;
     List result;

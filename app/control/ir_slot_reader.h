@@ -30,6 +30,12 @@ struct IrSlotRangeRead {
     bool bleMidi = false;
     // The cache folder; the family's folder below the storage root when unset.
     std::function<QCoro::Task<std::optional<QString>>()> cacheDirectory;
+    // A device that stops answering: after this many unanswered records in a row the slots left are empty
+    // places without a request (0: no bound); each unanswered record first waits, doubling from backOffFirstMs
+    // up to backOffMaxMs.
+    int maxUnanswered = 0;
+    int backOffFirstMs = 0;
+    int backOffMaxMs = 0;
     // The owner; an expired owner ends the read with an empty list.
     std::weak_ptr<bool> alive;
 };

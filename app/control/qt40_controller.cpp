@@ -321,7 +321,7 @@ void Qt40Controller::sendControlChange(std::optional<int> cc, int value, bool co
 void Qt40Controller::selectBlockSlot(std::optional<int> slot) {
     if (!slot && m_state) slot = int(m_state->blockSlot.value());
     if (!slot) return;
-    sendControlChange(64, *slot);
+    sendControlChange(Qt40Cc::selectBlockSlot, *slot);
     m_lastBlockSelection = std::make_pair(engine::timers().now(), *slot);
 }
 
@@ -329,8 +329,8 @@ void Qt40Controller::setGlobalSwitch(bool on, bool send) {
     if (m_globalSwitch == on) return;
     m_globalSwitch = on;
     if (!send) return;
-    sendControlChange(95, 16, false);
-    sendControlChange(96, on ? 1 : 0, false);
+    sendControlChange(Qt40Cc::globalSwitchItem, Qt40Cc::globalSwitchItemNumber, false);
+    sendControlChange(Qt40Cc::globalSwitchValue, on ? 1 : 0, false);
 }
 
 void Qt40Controller::setPresetExtraParam(int item, int value, bool send) {
@@ -346,8 +346,8 @@ void Qt40Controller::setPresetExtraParam(int item, int value, bool send) {
         return;
     }
     if (!send) return;
-    sendControlChange(97, item, false);
-    sendControlChange(98, value, false);
+    sendControlChange(Qt40Cc::presetExtraItem, item, false);
+    sendControlChange(Qt40Cc::presetExtraValue, value, false);
 }
 
 bool Qt40Controller::checkSettingsReady() const {
@@ -366,7 +366,7 @@ void Qt40Controller::selectScene(int scene, bool send) {
     refreshPresetEditFlags();
     showPresetTempoQt40();
     showPresetLevelDb();
-    if (send) sendControlChange(93, scene);
+    if (send) sendControlChange(Qt40Cc::scene, scene);
 }
 
 void Qt40Controller::selectChainItem(int slot, bool send, std::function<void()> callback, bool changed) {
@@ -393,7 +393,7 @@ void Qt40Controller::selectChainItem(int slot, bool send, std::function<void()> 
             }
         }
         refreshPresetEditFlags();
-        if (send) sendControlChange(92, slot);
+        if (send) sendControlChange(Qt40Cc::selectChainItem, slot);
     }
 }
 
@@ -412,7 +412,7 @@ QCoro::Task<std::optional<std::array<TempoTriple, 3>>> Qt40Controller::readScene
     const QString name = QStringLiteral("getBPM");
     QVariantMap reply;
     try {
-        auto awaited1 = m_link->sendAndWaitReply(name, 3, 0, o);
+        auto awaited1 = m_link->sendAndWaitReply(name, Qt40Command::tempo, Qt40Command::read, o);
         reply = co_await awaited1;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("getBPM error ") + QString::fromUtf8(e.what()));
@@ -466,7 +466,7 @@ QCoro::Task<bool> Qt40Controller::setPresetBpm(std::optional<int> option, BpmOpt
         std::weak_ptr<bool> alive = m_alive;
         bool ok = false;
         try {
-            auto awaited3 = m_link->sendAndWaitReply(name, 3, 1, ro);
+            auto awaited3 = m_link->sendAndWaitReply(name, Qt40Command::tempo, Qt40Command::write, ro);
             const QVariantMap reply = co_await awaited3;
             ok = reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
         } catch (const std::exception &e) {

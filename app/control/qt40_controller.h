@@ -9,6 +9,7 @@
 #include "app/codec/struct_node.h"
 #include "app/control/family_controller.h"
 #include "app/control/ir_slot_entry.h"
+#include "app/control/qt40_protocol_numbers.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_message_listener.h"
 #include "engine/timers.h"
@@ -212,7 +213,32 @@ public:
     QCoro::Task<bool> runPresetInitBody(int current);
     QCoro::Task<bool> runIrInitBody();
     int blackBoxTaskState = 0, presetTaskState = 0, irTaskState = 0;
+    // Task states besides 0 (not started), 1 (running) and 2 (done): every list read ends as done, failed
+    // (nothing usable read) or partial (some entries missing), never still running.
+    static constexpr int kTaskFailed = 3;
+    static constexpr int kTaskPartial = 4;
     int presetReadProgress = 0;
+    // A background list read that gets no answer backs off before its next request (doubling from the first
+    // wait to the longest) and stops after this many unanswered reads in a row.
+    static constexpr int kMaxUnansweredReads = 4;
+    static constexpr int kBackOffFirstMs = 500;
+    static constexpr int kBackOffMaxMs = 8000;
+    // How a background list read ended, with what it could not read (preset numbers or IR slots).
+    struct ListReadReport {
+        enum class List { blackBox, presets, irSlots };
+        List list = List::presets;
+        int state = 2;
+        QList<int> missing;
+    };
+    // Told once when a background read has ended (its retry included). Unset: a partial or failed read
+    // opens the control library's dialog that names what is missing and offers a retry.
+    std::function<void(const ListReadReport &)> listReadEnded;
+    // The user's text for a report ("" for a read that is done).
+    static QString listReadText(const ListReadReport &report);
+    // Reads a list again; a preset list asks only for the presets it misses.
+    QCoro::Task<void> retryListRead(ListReadReport::List list);
+    // The presets and IR slots the last reads left empty.
+    QList<int> missingPresets() const;
     std::optional<int> blackBoxCount0, blackBoxCount1;
     QList<std::shared_ptr<codec::BlackboxInfoT>> blackBoxList0, blackBoxList1;
     std::optional<QByteArray> record120;
@@ -300,9 +326,9 @@ public:
                                   std::optional<int> itemInstance, int effectIndex);
     // The picker's index: indexes behind the amp list cut continue at 97.
     static int adjustedEffectIndex(int effectIndex, int ampListCut);
-    QCoro::Task<bool> sendPresetGroupToDevice(int command = 12);
+    QCoro::Task<bool> sendPresetGroupToDevice(int command = Qt40Command::currentPreset);
     QCoro::Task<bool> writePresetCopies(Qt40PresetGroupPtr group, int presetNumber, std::optional<QByteArray> data = std::nullopt,
-                                        std::optional<int> scene = std::nullopt, int command = 12);
+                                        std::optional<int> scene = std::nullopt, int command = Qt40Command::currentPreset);
     QCoro::Task<bool> writePresetCopy(QByteArray bytes, int command, int presetNumber, int scene);
     // The bytes a scene copy is written with: the 342-byte older layout below firmware 1.1.1.
     QByteArray presetCopyBytes(const catalog::Qt40PresetRecord &copy) const;
@@ -355,6 +381,8 @@ signals:
 
 private:
     void applyCurrentPresetFromList();
+    void reportListRead(ListReadReport report);
+    QList<int> m_missingIrSlots;
     void restartExtrasTimer(int m, bool withTarget);
 
     std::unique_ptr<Qt40DeviceState> m_state;

@@ -11,7 +11,7 @@ QCoro::Task<QByteArray> readInfo(links::ProtocolLink *link, int payload) {
     if (!link) co_return QByteArray();
     links::TransferOptions o;
     o.params = QByteArray(1, char(payload));
-    co_return co_await links::requestDeviceBytes(*link, 14, o);
+    co_return co_await links::requestDeviceBytes(*link, Qt40Command::deviceInfo, o);
 }
 } // namespace
 

@@ -3,8 +3,10 @@
 #include "app/codec/byte_utils.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/pickers.h"
+#include "app/controls/rounded_text_button.h"
 #include "engine/timers.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -68,6 +70,47 @@ controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &control
     options.animationMs = 0;
     options.keepSingle = true;
     options.closeOnMaskTap = true;
+    options.maskColour = QColor(0, 0, 0, 117);
+    return controls::DialogLayer::instance().showCustom(panel, options);
+}
+
+controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Qt40Controller::ListReadReport &report) {
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("qt40ListReadPanel"));
+    panel->setAutoFillBackground(true);
+    panel->setStyleSheet(QStringLiteral("#qt40ListReadPanel { background: #202226; border-radius: 8px; }"
+                                        "QLabel { color: white; background: transparent; }"));
+    panel->setMinimumWidth(360);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(16);
+    auto *text = new QLabel(Qt40Controller::listReadText(report), panel);
+    text->setObjectName(QStringLiteral("listReadText"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    auto *buttons = new QHBoxLayout;
+    auto *retry = new controls::RoundedTextButton(QStringLiteral("Retry"), panel);
+    retry->setObjectName(QStringLiteral("listReadRetry"));
+    auto *close = new controls::RoundedTextButton(QStringLiteral("Close"), panel);
+    close->setObjectName(QStringLiteral("listReadClose"));
+    buttons->addWidget(close);
+    buttons->addWidget(retry);
+    layout->addLayout(buttons);
+    const QString tag = kQt40ListReadDialogTag + QString::number(int(report.list));
+    QObject::connect(close, &QAbstractButton::clicked, panel, [tag] {
+        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom);
+    });
+    Qt40Controller *c = &controller;
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    const auto list = report.list;
+    QObject::connect(retry, &QAbstractButton::clicked, panel, [tag, c, alive, list] {
+        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, true);
+        if (!alive.expired()) c->retryListRead(list);
+    });
+    controls::DialogOptions options;
+    options.tag = tag;
+    options.keepSingle = true;
     options.maskColour = QColor(0, 0, 0, 117);
     return controls::DialogLayer::instance().showCustom(panel, options);
 }

@@ -32,6 +32,11 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *contex
 // Chooses one of the chain layouts (rows in layout order) and applies it.
 QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *context, QStringList layoutNames);
 
+inline const QString kQt40ListReadDialogTag = QStringLiteral("Qt40ListReadDialog");
+// Tells the user how a background list read ended short (the report's text) and offers to read again; "Retry"
+// closes the dialog and reads the list again (only what it misses), "Close" just closes it.
+controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Qt40Controller::ListReadReport &report);
+
 inline const QString kEffectOperationPopupTag = QStringLiteral("AppEffectOperationAttach");
 
 // What the effect model picker answers: the block type and the model index as the picker lists it.

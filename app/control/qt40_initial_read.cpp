@@ -3,6 +3,7 @@
 
 #include "app/control/blackbox_gen.h"
 #include "app/control/ir_slot_reader.h"
+#include "app/control/qt40_dialogs.h"
 #include "app/codec/byte_utils.h"
 #include "app/ir/ir_cache.h"
 #include "app/ir/ir_transfers.h"
@@ -13,6 +14,8 @@
 #include "engine/logger.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
 // finishes without suspending.
@@ -54,7 +57,7 @@ QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> Qt40Controller::fetchSys
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getSystemSet");
-    auto awaited4 = m_link->sendAndWaitReply(name, 20, 0, o);
+    auto awaited4 = m_link->sendAndWaitReply(name, Qt40Command::systemSettings, Qt40Command::read, o);
     const QVariantMap reply = co_await awaited4;
     if (!isByteData(reply)) co_return none;
     const auto unpacked = codec::tryUnpack7BitBytes(reply.value(QStringLiteral("data")).toByteArray());
@@ -70,7 +73,7 @@ QCoro::Task<std::unique_ptr<Qt40DeviceState>> Qt40Controller::fetchDeviceState()
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getDeviceState");
-    auto awaited5 = m_link->sendAndWaitReply(name, 21, 0, o);
+    auto awaited5 = m_link->sendAndWaitReply(name, Qt40Command::deviceState, Qt40Command::read, o);
     const QVariantMap reply = co_await awaited5;
     if (!isByteData(reply)) co_return none;
     auto s = std::make_unique<Qt40DeviceState>();
@@ -85,7 +88,7 @@ QCoro::Task<std::optional<QString>> Qt40Controller::fetchDeviceLanguage() {
     links::RequestOptions o;
     QVariantMap reply;
     try {
-        auto awaited6 = m_link->sendAndWaitReply(name, 4, 0, o);
+        auto awaited6 = m_link->sendAndWaitReply(name, Qt40Command::language, Qt40Command::read, o);
         reply = co_await awaited6;
     } catch (const std::exception &e) {
         // A lost reply is retried once by the caller; it does not end the whole read.
@@ -111,7 +114,7 @@ QCoro::Task<void> Qt40Controller::loadRecord120IfSupported() {
     std::weak_ptr<bool> alive = m_alive;
     links::TransferOptions o;
     o.name = QStringLiteral("readRecord120");
-    auto awaited8 = links::requestDeviceBytes(*m_link, 120, o);
+    auto awaited8 = links::requestDeviceBytes(*m_link, Qt40Command::record120, o);
     const QByteArray bytes = co_await awaited8;
     if (alive.expired() || bytes.size() < 4) co_return;
     record120 = bytes;
@@ -166,6 +169,12 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
     auto awaited14 = fetchCurrentPresetScenes();
     auto current = co_await awaited14;
     if (alive.expired()) co_return false;
+    // Settings and state alone are not a read device: without the current preset the page would show "--"
+    // and an empty chain as if they were the device's.
+    if (!current || !current->scenes[0] || !current->scenes[1] || !current->scenes[2]) {
+        logLine("getCurrentPresetInit error: ", QStringLiteral("the current preset did not arrive"));
+        co_return false;
+    }
     applyPresetGroup(current);
     bumpPageRevision();
     showPresetTempoQt40();
@@ -242,7 +251,10 @@ QCoro::Task<void> Qt40Controller::runBlackBoxInit() {
             if (!alive.expired() && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
         }
     }
-    if (!alive.expired()) --runningBackgroundTasks;
+    if (alive.expired()) co_return;
+    if (!ok) blackBoxTaskState = kTaskFailed;
+    reportListRead({ListReadReport::List::blackBox, blackBoxTaskState, {}});
+    --runningBackgroundTasks;
 }
 
 QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
@@ -302,7 +314,9 @@ QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
             if (!alive.expired() && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
         }
     }
-    if (!alive.expired()) --runningBackgroundTasks;
+    if (alive.expired()) co_return;
+    reportListRead({ListReadReport::List::presets, presetTaskState, missingPresets()});
+    --runningBackgroundTasks;
 }
 
 QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
@@ -312,39 +326,54 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
     presetReadProgress = 0;
     try {
         std::vector<Qt40PresetGroupPtr> result(kPresetTotal);
-        result[c] = m_presets[c];
         bool lost = false;
+        int unanswered = 0;
+        const QString suffix = QStringLiteral("init");
+        // One preset the list does not hold yet. A read without an answer waits longer each time before the
+        // next one, and after kMaxUnansweredReads in a row the list stops asking: a device that went silent is
+        // not polled for hours.
+        const auto readMissing = [](Qt40Controller *self, int n, QString suffix, int *unanswered) -> QCoro::Task<bool> {
+            std::weak_ptr<bool> alive = self->m_alive;
+            if (self->m_presets[n] || *unanswered >= kMaxUnansweredReads) co_return true;
+            auto reading = self->fetchPresetScenes(n, 5, suffix);
+            auto got = co_await reading;
+            if (alive.expired()) co_return false;
+            if (got) {
+                // A failed read keeps what the list already holds (a page selection may have filled it).
+                self->m_presets[n] = got;
+                *unanswered = 0;
+            } else if (++*unanswered < kMaxUnansweredReads) {
+                co_await engine::timers().sleep(std::min(kBackOffMaxMs, kBackOffFirstMs << (*unanswered - 1)));
+                if (alive.expired()) co_return false;
+            }
+            co_return true;
+        };
+        // The foreground may have failed to read the current preset; it is asked for first then.
+        if (!m_presets[c] && isLinkConnected()) {
+            auto reading = readMissing(this, c, suffix, &unanswered);
+            if (!co_await reading) co_return false;
+            if (!isLinkConnected()) lost = true;
+        }
+        result[c] = m_presets[c];
         int below = c - 1 < 0 ? kPresetTotal - 1 : c - 1;
         int above = c + 1 >= kPresetTotal ? 0 : c + 1;
-        const QString suffix = QStringLiteral("init");
-        for (int j = 1; j <= kPresetTotal - 1; j += 0) {
+        for (int j = 1; !lost && j <= kPresetTotal - 1 && unanswered < kMaxUnansweredReads; j += 0) {
             if (!isLinkConnected()) {
                 lost = true;
                 break;
             }
-            Qt40PresetGroupPtr lower = m_presets[below];
-            Qt40PresetGroupPtr upper = m_presets[above];
-            if (!lower) {
-                auto awaited24 = fetchPresetScenes(below, 5, suffix);
-                lower = co_await awaited24;
-                if (alive.expired()) co_return false;
-                if (!isLinkConnected()) {
-                    lost = true;
-                    break;
-                }
+            auto awaited24 = readMissing(this, below, suffix, &unanswered);
+            if (!co_await awaited24) co_return false;
+            if (!isLinkConnected()) {
+                lost = true;
+                break;
             }
-            if (!upper) {
-                auto awaited25 = fetchPresetScenes(above, 5, suffix);
-                upper = co_await awaited25;
-                if (alive.expired()) co_return false;
-                if (!isLinkConnected()) {
-                    lost = true;
-                    break;
-                }
+            auto awaited25 = readMissing(this, above, suffix, &unanswered);
+            if (!co_await awaited25) co_return false;
+            if (!isLinkConnected()) {
+                lost = true;
+                break;
             }
-            // A failed read keeps what the list already holds (a page selection may have filled it).
-            if (lower) m_presets[below] = lower;
-            if (upper) m_presets[above] = upper;
             result[below] = m_presets[below];
             result[above] = m_presets[above];
             j += 2;
@@ -361,16 +390,30 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         if (lost) {
             m_presets.assign(kPresetTotal, nullptr);
         } else {
+            // Places the read did not reach keep what the list holds.
+            for (int i = 0; i < kPresetTotal; ++i) {
+                if (!result[i]) result[i] = m_presets[i];
+            }
             m_presets = std::move(result);
         }
         emit presetListChanged();
-        presetTaskState = 2;
+        const auto missing = missingPresets();
+        presetTaskState = lost || missing.size() == kPresetTotal ? kTaskFailed : missing.isEmpty() ? 2 : kTaskPartial;
         refreshPresetEditFlags();
-        co_return !lost;
+        co_return presetTaskState == 2;
     } catch (const std::exception &e) {
         logLine("_zyvoInitPreset error: ", errorText(e));
+        presetTaskState = kTaskFailed;
         co_return false;
     }
+}
+
+QList<int> Qt40Controller::missingPresets() const {
+    QList<int> out;
+    for (int i = 0; i < kPresetTotal; ++i) {
+        if (i >= int(m_presets.size()) || !m_presets[std::size_t(i)]) out << i;
+    }
+    return out;
 }
 
 void Qt40Controller::applyCurrentPresetFromList() {
@@ -381,6 +424,66 @@ void Qt40Controller::applyCurrentPresetFromList() {
     selectScene(0, false);
     selectChainItem(int(m_state->blockSlot.value()), false, {}, false);
     refreshPresetEditFlags();
+}
+
+// ---------------------------------------------------------------- how a background read ended
+
+QString Qt40Controller::listReadText(const ListReadReport &report) {
+    if (report.state == 2) return {};
+    using List = ListReadReport::List;
+    const bool presets = report.list == List::presets;
+    if (report.state != kTaskPartial || report.missing.isEmpty()) {
+        switch (report.list) {
+        case List::presets: return QStringLiteral("The presets could not be read from the device.");
+        case List::irSlots: return QStringLiteral("The IR slots could not be read from the device.");
+        case List::blackBox: return QStringLiteral("The captured model slots could not be read from the device.");
+        }
+    }
+    // Preset numbers as the device shows them (bank and letter), IR slots counted from 1.
+    constexpr int kNamed = 12;
+    QStringList names;
+    for (int i = 0; i < report.missing.size() && i < kNamed; ++i) {
+        const int n = report.missing[i];
+        names << (presets ? QStringLiteral("%1%2").arg(n / 3 + 1, 2, 10, QLatin1Char('0')).arg(QChar(u'A' + n % 3))
+                          : QString::number(n + 1));
+    }
+    QString list = names.join(QStringLiteral(", "));
+    if (report.missing.size() > kNamed) list += QStringLiteral(" and %1 more").arg(report.missing.size() - kNamed);
+    return QStringLiteral("%1 of %2 %3 could not be read: %4.")
+        .arg(report.missing.size())
+        .arg(presets ? kPresetTotal : 120)
+        .arg(presets ? QStringLiteral("presets") : QStringLiteral("IR slots"))
+        .arg(list);
+}
+
+void Qt40Controller::reportListRead(ListReadReport report) {
+    logLine("list read ended: ", QStringLiteral("%1 state %2, %3 missing").arg(int(report.list)).arg(report.state).arg(report.missing.size()));
+    if (listReadEnded) {
+        listReadEnded(report);
+        return;
+    }
+    // A lost link is told by the connection itself.
+    if (report.state != 2 && isLinkConnected()) showListReadDialog(*this, report);
+}
+
+QCoro::Task<void> Qt40Controller::retryListRead(ListReadReport::List list) {
+    switch (list) {
+    case ListReadReport::List::presets: {
+        auto reading = runPresetInit(presetNumber14().value_or(0));
+        co_await reading;
+        break;
+    }
+    case ListReadReport::List::irSlots: {
+        auto reading = runIrInit();
+        co_await reading;
+        break;
+    }
+    case ListReadReport::List::blackBox: {
+        auto reading = runBlackBoxInit();
+        co_await reading;
+        break;
+    }
+    }
 }
 
 // ---------------------------------------------------------------- IR slot lists
@@ -398,30 +501,47 @@ QCoro::Task<void> Qt40Controller::runIrInit() {
             if (!alive.expired() && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
         }
     }
-    if (!alive.expired()) --runningBackgroundTasks;
+    if (alive.expired()) co_return;
+    reportListRead({ListReadReport::List::irSlots, irTaskState, irTaskState == 2 ? QList<int>() : m_missingIrSlots});
+    --runningBackgroundTasks;
 }
 
 QCoro::Task<bool> Qt40Controller::runIrInitBody() {
+    using List = QList<std::optional<IrSlotListEntry>>;
     std::weak_ptr<bool> alive = m_alive;
     irTaskState = 1;
+    // A list of empty places is no more read than an empty list.
+    const auto nothingRead = [](const List &list) {
+        return std::none_of(list.begin(), list.end(), [](const auto &e) { return e.has_value(); });
+    };
     try {
         auto awaited28 = readIrSlotLists();
         auto lists = co_await awaited28;
         if (alive.expired()) co_return false;
-        if (lists.first.isEmpty() || lists.second.isEmpty()) {
+        if (nothingRead(lists.first) || nothingRead(lists.second)) {
             auto awaited29 = readIrSlotLists();
             lists = co_await awaited29;
             if (alive.expired()) co_return false;
         }
-        if (!isLinkConnected()) co_return false;
-        if (lists.first.isEmpty() || lists.second.isEmpty()) co_return false;
+        m_missingIrSlots.clear();
+        for (int i = 0; i < 120; ++i) {
+            const List &list = i < 60 ? lists.first : lists.second;
+            const int at = i % 60;
+            if (at >= list.size() || !list[at]) m_missingIrSlots << i;
+        }
+        if (!isLinkConnected() || lists.first.isEmpty() || lists.second.isEmpty() ||
+            (nothingRead(lists.first) && nothingRead(lists.second))) {
+            irTaskState = kTaskFailed;
+            co_return false;
+        }
         setIrLists(lists.first, lists.second);
-        irTaskState = 2;
+        irTaskState = m_missingIrSlots.isEmpty() ? 2 : kTaskPartial;
         refreshCabIrTextFieldQt40(true);
         refreshCabIrTextFieldQt40(false);
-        co_return true;
+        co_return irTaskState == 2;
     } catch (const std::exception &e) {
         logLine("_irInit error: ", errorText(e));
+        if (!alive.expired()) irTaskState = kTaskFailed;
         co_return false;
     }
 }
@@ -470,6 +590,9 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Controller::readIrSlots(i
     spec.isConnected = isLinkConnected;
     spec.bleMidi = isBleMidiLink && isBleMidiLink();
     spec.cacheDirectory = irCacheDirectory;
+    spec.maxUnanswered = kMaxUnansweredReads;
+    spec.backOffFirstMs = kBackOffFirstMs;
+    spec.backOffMaxMs = kBackOffMaxMs;
     spec.alive = m_alive;
     auto reading = readIrSlotRange(spec);
     co_return co_await reading;
@@ -498,7 +621,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchPresetScenes(int n, int ret
         std::vector<QCoro::Task<std::optional<QByteArray>>> tasks;
         for (int s = 0; s < 3; ++s) {
             const QString name = QStringLiteral("getOnePreset-%1-%2-%3").arg(s).arg(n).arg(suffix);
-            tasks.push_back(fetchOneScene(name, 11, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s), 10000));
+            tasks.push_back(fetchOneScene(name, Qt40Command::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s), 10000));
         }
         for (int s = 0; s < 3; ++s) {
             auto r = co_await tasks[s];
@@ -515,7 +638,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchCurrentPresetScenes(QString
     std::array<std::optional<QByteArray>, 3> scenes;
     const QString requestName = name.isEmpty() ? QStringLiteral("getCurrentPresetInit") : name;
     for (int s = 0; s < 3; ++s) {
-        auto read = fetchOneScene(requestName, 12, threeBytes(0, 0, s), 3000);
+        auto read = fetchOneScene(requestName, Qt40Command::currentPreset, threeBytes(0, 0, s), 3000);
         scenes[s] = co_await read;
     }
     co_return presetGroupFromScenes(0, scenes);
@@ -531,7 +654,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::refreshCurrentPreset(bool option
         if (onlyRequested && scene != j) continue;
         if (!onlyRequested && scene && j != currentScene) continue;
         const QString name = scene ? QStringLiteral("getCurrentPreset_sence_%1").arg(*scene) : QStringLiteral("getCurrentPreset");
-        auto awaited33 = fetchOneScene(name, 12, threeBytes(0, 0, j), 3000);
+        auto awaited33 = fetchOneScene(name, Qt40Command::currentPreset, threeBytes(0, 0, j), 3000);
         scenes[j] = co_await awaited33;
         if (alive.expired()) co_return Qt40PresetGroupPtr();
     }
@@ -583,8 +706,8 @@ QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, 
             refreshPresetEditFlags();
             const int m = n;
             if (send) {
-                sendControlChange(84, n / 3);
-                sendControlChange(85, n % 3);
+                sendControlChange(Qt40Cc::presetBank, n / 3);
+                sendControlChange(Qt40Cc::presetInBank, n % 3);
                 runReload = true;
             }
             if (awaitExtras) {
@@ -658,11 +781,11 @@ void Qt40Controller::onPresetSlotControlChange(const QByteArray &message) {
     if (message.size() < 3) return;
     const qint64 now = engine::timers().now();
     const int controller = quint8(message[1]);
-    if (controller == 84) m_lastCc84 = std::make_pair(now, message);
-    else if (controller == 85) m_lastCc85 = std::make_pair(now, message);
+    if (controller == Qt40Cc::presetBank) m_lastCc84 = std::make_pair(now, message);
+    else if (controller == Qt40Cc::presetInBank) m_lastCc85 = std::make_pair(now, message);
     else return;
     if (!m_lastCc84 || !m_lastCc85) return;
-    if (quint8(m_lastCc85->second[1]) != 85) return;
+    if (quint8(m_lastCc85->second[1]) != Qt40Cc::presetInBank) return;
     if (std::abs(m_lastCc84->first - m_lastCc85->first) >= 200) return;
     const int bank = quint8(m_lastCc84->second[2]);
     const int slot = quint8(m_lastCc85->second[2]);
@@ -681,36 +804,36 @@ void Qt40Controller::onControlChangeMessage(const links::DeviceMessageEvent &eve
     const QByteArray &m = event.message;
     if (m.size() < 3 || (quint8(m[0]) & 0x0F) != kChannel) return;
     const int controller = quint8(m[1]);
-    if (controller == 84 || controller == 85) onPresetSlotControlChange(m);
+    if (controller == Qt40Cc::presetBank || controller == Qt40Cc::presetInBank) onPresetSlotControlChange(m);
     else applyDeviceControlChange(controller, quint8(m[2]));
 }
 
 void Qt40Controller::applyDeviceControlChange(int controller, int value) {
-    if (controller == 64) {
+    if (controller == Qt40Cc::selectBlockSlot) {
         m_reportedSlot = value;
-    } else if (controller == 65) {
+    } else if (controller == Qt40Cc::blockOnOff) {
         const int slot = m_reportedSlot.value_or(m_state ? int(m_state->blockSlot.value()) : 0);
         applyReportedBlockEnabled(slot, value ? 1 : 0);
-    } else if (controller >= 68 && controller <= 82) {
-        setBlockParam(controller - 68, value, m_reportedSlot, false);
+    } else if (Qt40Cc::isBlockParam(controller)) {
+        setBlockParam(controller - Qt40Cc::firstBlockParam, value, m_reportedSlot, false);
         refreshPresetEditFlags();
-    } else if (controller == 86) {
+    } else if (controller == Qt40Cc::settingsAddress) {
         m_reportedAddress = value;
-    } else if (controller == 87) {
+    } else if (controller == Qt40Cc::settingsValue) {
         if (m_reportedAddress) applyReportedSetting(*m_reportedAddress, value);
         m_reportedAddress.reset();
-    } else if (controller == 90) {
+    } else if (controller == Qt40Cc::tunerCode) {
         m_reportedTunerCode = value;
-    } else if (controller == 91) {
+    } else if (controller == Qt40Cc::tunerValue) {
         TunerFields f;
-        if (m_reportedTunerCode == 4) f.f4 = value;
-        else if (m_reportedTunerCode == 5) f.f2 = value;
-        else if (m_reportedTunerCode == 6) f.f5 = value;
+        if (m_reportedTunerCode == Qt40TunerCode::field4) f.f4 = value;
+        else if (m_reportedTunerCode == Qt40TunerCode::field2) f.f2 = value;
+        else if (m_reportedTunerCode == Qt40TunerCode::field5) f.f5 = value;
         if (f.f2 || f.f4 || f.f5) setTunerParams2(f, false, false);
         m_reportedTunerCode.reset();
-    } else if (controller == 93) {
+    } else if (controller == Qt40Cc::scene) {
         if (value >= 0 && value <= 2) selectScene(value, false);
-    } else if (controller == 100) {
+    } else if (controller == Qt40Cc::presetLevel) {
         if (auto *p = currentBankPreset()) {
             p->level.setValue(value);
             showPresetLevelDb();

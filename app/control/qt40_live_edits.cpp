@@ -10,7 +10,7 @@
 #include "app/links/device_model_requests.h"
 #include "app/links/packaged_transfer.h"
 #include "app/links/protocol_link.h"
-#include "app/presets/preset_slot_save.h"
+#include "app/control/preset_slot_save.h"
 #include "engine/logger.h"
 
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
@@ -101,7 +101,7 @@ void Qt40Controller::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, i
     // The address and the value travel as a pair: neither may replace or be replaced by another pending item.
     if (selectOnly) {
         if (row.selectMirrors) mirror();
-        sendControlChange(86, globalSettingAddress(option, itemIndex), false);
+        sendControlChange(Qt40Cc::settingsAddress, globalSettingAddress(option, itemIndex), false);
         notifyUnlessDisposed();
         return;
     }
@@ -114,7 +114,7 @@ void Qt40Controller::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, i
     } else {
         mirror();
     }
-    if (send) sendControlChange(87, value & 0x7F, false);
+    if (send) sendControlChange(Qt40Cc::settingsValue, value & 0x7F, false);
     notifyUnlessDisposed();
 }
 
@@ -129,9 +129,9 @@ void Qt40Controller::setBlockParam(int n, int value, std::optional<int> slot, bo
     }
     if (!slot || !p || *slot < 0 || *slot >= catalog::kQt40BlockCount) return;
     if (catalog::qt40BlockTypeForCode(blockTypeCodeOf(*p, *slot)) == Qt40BlockType::div && n == 0) bumpChainRevision();
-    setBlockByte(*p, *slot, 3 + n, value);
+    setBlockByte(*p, *slot, Qt40BlockByte::firstParam + n, value);
     if (send) {
-        sendControlChange(68 + n, value);
+        sendControlChange(Qt40Cc::blockParam(n), value);
         notifyUnlessDisposed();
     }
 }
@@ -140,8 +140,8 @@ void Qt40Controller::setCurrentBlockModel(int model) {
     auto *p = currentBankPreset();
     if (!m_state || !p) return;
     const int slot = int(m_state->blockSlot.value());
-    if (quint8(catalog::presetBlockBytes(*p, slot)[2]) == model) return;
-    setBlockByte(*p, slot, 2, model);
+    if (quint8(catalog::presetBlockBytes(*p, slot)[Qt40BlockByte::model]) == model) return;
+    setBlockByte(*p, slot, Qt40BlockByte::model, model);
     buildChainFromPreset(p, false);
     notifyUnlessDisposed();
 }
@@ -157,7 +157,7 @@ void Qt40Controller::setBlockEnabled(int state, std::optional<int> slot, bool se
     buildChainFromPreset(p, false);
     if (send) {
         selectBlockSlot(*slot);
-        sendControlChange(65, wanted ? 1 : 0);
+        sendControlChange(Qt40Cc::blockOnOff, wanted ? 1 : 0);
         notifyUnlessDisposed();
     }
 }
@@ -178,7 +178,7 @@ QCoro::Task<void> Qt40Controller::setChainIndex(int layout) {
     if (!p) co_return;
     p->layoutMode.setValue(layout);
     notifyUnlessDisposed();
-    sendControlChange(94, layout, false);
+    sendControlChange(Qt40Cc::chainLayout, layout, false);
     if (showLoadingDialog) showLoadingDialog();
     co_await engine::timers().sleep(1000);
     if (alive.expired()) co_return;
@@ -188,7 +188,7 @@ QCoro::Task<void> Qt40Controller::setChainIndex(int layout) {
     if (alive.expired()) co_return;
     if (m_state) selectChainItem(int(m_state->blockSlot.value()), false);
     if (dismissLoadingDialog) dismissLoadingDialog();
-    if (!isBleMidiLink()) sendControlChange(94, layout, false);
+    if (!isBleMidiLink()) sendControlChange(Qt40Cc::chainLayout, layout, false);
 }
 
 // ---------------------------------------------------------------- effect chain edits
@@ -276,7 +276,7 @@ QCoro::Task<bool> Qt40Controller::writePresetCopiesToSlot(std::optional<QString>
     for (int s = 0; s < 3; ++s) {
         if (!group->scenes[s]) continue;
         const QByteArray bytes = presetCopyBytesFor(*group->scenes[s], firmware);
-        auto saving = presets::savePresetCopyToSlot(*m_link, bytes, presetNumber, s);
+        auto saving = control::savePresetCopyToSlot(*m_link, bytes, presetNumber, s);
         ok = co_await saving;
         if (alive.expired() || !m_link) co_return false;
         if (!ok) co_return false;
@@ -347,7 +347,7 @@ QCoro::Task<bool> Qt40Controller::reorderChainBlocks(QList<catalog::ChainBlockIt
         if (match) catalog::setPresetBlockBytes(*p, j, old.mid(*match * catalog::kQt40BlockSize, catalog::kQt40BlockSize));
     }
     bumpChainRevision();
-    auto sending = sendPresetGroupToDevice(13);
+    auto sending = sendPresetGroupToDevice(Qt40Command::reorderedPreset);
     const bool sent = co_await sending;
     if (alive.expired()) co_return false;
     if (!sent) m_group = before;
@@ -381,28 +381,28 @@ void Qt40Controller::setLooperParams(std::optional<int> index, std::optional<int
     std::optional<int> value;
     if (f1) {
         r[0] = *f1;
-        code = 0;
+        code = Qt40LooperCode::field1;
         value = f1;
     }
     if (f4) {
         r[3] = *f4;
-        code = 3;
+        code = Qt40LooperCode::field4;
         value = f4;
     }
     if (f6) {
         r[5] = *f6;
-        code = 5;
+        code = Qt40LooperCode::field6;
         value = f6;
     }
     if (f2) {
         r[1] = *f2;
         looperField2Value = *f2;
-        code = 1;
+        code = Qt40LooperCode::field2;
         value = f2;
     }
     if (send && value) {
-        sendControlChange(88, code, false);
-        sendControlChange(89, *value, false);
+        sendControlChange(Qt40Cc::looperCode, code, false);
+        sendControlChange(Qt40Cc::looperValue, *value, false);
     }
 }
 
@@ -410,8 +410,8 @@ void Qt40Controller::setLooperStateValue(int state, bool send, bool store, std::
     if (showLoading && showLoadingDialog) showLoadingDialog();
     if (store) looperStateNumber = state;
     if (send) {
-        sendControlChange(88, 2, false);
-        sendControlChange(89, sendValue.value_or(state), false);
+        sendControlChange(Qt40Cc::looperCode, Qt40Cc::looperStateCode, false);
+        sendControlChange(Qt40Cc::looperValue, sendValue.value_or(state), false);
     }
     if (showLoading && dismissLoadingDialog) dismissLoadingDialog();
     notifyUnlessDisposed();
@@ -429,29 +429,29 @@ QCoro::Task<bool> Qt40Controller::setTunerParams2(TunerFields f, bool showLoadin
     if (f.f1) tunerRecord[0] = *f.f1;
     if (f.f2) {
         tunerRecord[1] = *f.f2;
-        codeValue = std::make_pair(5, *f.f2);
+        codeValue = std::make_pair(Qt40TunerCode::field2, *f.f2);
     }
     if (f.f3) {
         tunerRecord[2] = *f.f3;
-        codeValue = std::make_pair(7, *f.f3);
+        codeValue = std::make_pair(Qt40TunerCode::field3, *f.f3);
     }
     if (f.f4) {
         tunerRecord[3] = *f.f4;
-        codeValue = std::make_pair(4, *f.f4);
+        codeValue = std::make_pair(Qt40TunerCode::field4, *f.f4);
     }
     if (f.f5) {
         tunerRecord[4] = *f.f5;
-        codeValue = std::make_pair(6, *f.f5);
+        codeValue = std::make_pair(Qt40TunerCode::field5, *f.f5);
     }
     bool ok = true;
     if (send) {
         if (!codeValue || !m_link) {
             ok = false;
         } else {
-            sendControlChange(90, codeValue->first, false);
+            sendControlChange(Qt40Cc::tunerCode, codeValue->first, false);
             co_await engine::timers().sleep(10);
             if (alive.expired()) co_return false;
-            sendControlChange(91, codeValue->second & 0x7F, false);
+            sendControlChange(Qt40Cc::tunerValue, codeValue->second & 0x7F, false);
         }
     }
     bumpLooperRevisionQt40();
@@ -470,7 +470,7 @@ QCoro::Task<bool> Qt40Controller::setModuleInfo(QByteArray nameCodes) {
     o.payload = payload;
     const QString name = QStringLiteral("setModuleInfo");
     try {
-        auto request = m_link->sendAndWaitReply(name, 99, 1, o);
+        auto request = m_link->sendAndWaitReply(name, Qt40Command::moduleInfo, Qt40Command::write, o);
         const QVariantMap reply = co_await request;
         co_return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
     } catch (const std::exception &e) {

@@ -159,7 +159,7 @@ void Rb7kController::sendProgramChangeRb7k(int program) {
 }
 
 void Rb7kController::setBlockValueAndSend(int value, bool send) {
-    if (send && ccMap) sendChainCc(ccMap->single(QStringLiteral("blockSelect")), value);
+    if (send && ccMap) sendChainCc(ccMap->single(Rb7kCcKey::blockSelect), value);
     selectedBlockValue = value;
 }
 
@@ -167,7 +167,7 @@ void Rb7kController::toggleSwitchAndSend(bool send, std::optional<int> value) {
     if (!ccMap) return;
     if (send) {
         const int negated = switchValue.value_or(0) == 0 ? 1 : 0;
-        sendChainCc(ccMap->single(QStringLiteral("switch")), negated);
+        sendChainCc(ccMap->single(Rb7kCcKey::switchToggle), negated);
         switchValue = negated;
     } else {
         switchValue = value;
@@ -180,7 +180,7 @@ void Rb7kController::setPresetByteAndSend(int value, bool send) {
     auto *p = currentChainPreset();
     if (!p || !ccMap) return;
     p->presetValue.setValue(value);
-    if (send) sendChainCc(ccMap->single(QStringLiteral("presetValue")), value);
+    if (send) sendChainCc(ccMap->single(Rb7kCcKey::presetValue), value);
     refreshChainAndNotify();
 }
 
@@ -188,7 +188,7 @@ void Rb7kController::setLooperStateValueB(int value, bool send, bool store, std:
     if (!ccMap) return;
     if (loading && showLoading) showLoading();
     if (store) looperValue = value;
-    if (send) sendChainCc(ccMap->single(QStringLiteral("looper")), sendValue.value_or(value));
+    if (send) sendChainCc(ccMap->single(Rb7kCcKey::looper), sendValue.value_or(value));
     if (loading && dismissLoading) dismissLoading();
     refreshChainModifiedState();
     refreshChainAndNotify();

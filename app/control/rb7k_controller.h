@@ -5,6 +5,7 @@
 #include "app/codec/int_field.h"
 #include "app/codec/struct_node.h"
 #include "app/control/cc_map.h"
+#include "app/control/rb7k_protocol_numbers.h"
 #include "app/control/family_controller.h"
 #include "app/control/ir_slot_entry.h"
 #include "app/catalog/rb7k_models.h"

@@ -22,7 +22,8 @@ ChainPresetGroupPtr copyChainGroup(const ChainPresetGroup *g, int number) {
 }
 
 const QStringList kRb7kBlockRecordOrder{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
-const QStringList kRb7kSingles{"presetValue", "blockSelect", "switch", "looper", "looperField2", "looperField5", "looperField4"};
+const QStringList kRb7kSingles{Rb7kCcKey::presetValue,  Rb7kCcKey::blockSelect,  Rb7kCcKey::switchToggle, Rb7kCcKey::looper,
+                                Rb7kCcKey::looperField2, Rb7kCcKey::looperField5, Rb7kCcKey::looperField4};
 
 frame::ZYVOIMAGETYPEEnum imageTypeOf(int code) {
     switch (code) {
@@ -99,7 +100,7 @@ QCoro::Task<std::optional<QByteArray>> Rb7kController::fetchDeviceState() {
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getDeviceState");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 21, 0, o);
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, Rb7kCommand::deviceState, Rb7kCommand::read, o);
     if (!isByteData(reply)) co_return none;
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() < 3) co_return none;
@@ -109,7 +110,7 @@ QCoro::Task<std::optional<QByteArray>> Rb7kController::fetchDeviceState() {
 QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchCurrentPresetInitScenes() {
     const QString name = QStringLiteral("getCurrentPresetInit");
     const QByteArray params = threeBytes(0, 0, 0);
-    const auto bytes = co_await fetchPackagedRecord(m_link, name, 12, params);
+    const auto bytes = co_await fetchPackagedRecord(m_link, name, Rb7kCommand::currentPreset, params);
     co_return chainPresetGroupFromBytes(0, bytes);
 }
 
@@ -119,7 +120,7 @@ QCoro::Task<bool> Rb7kController::readTempo() {
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getBPM");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 3, 0, o);
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, Rb7kCommand::tempo, Rb7kCommand::read, o);
     if (alive.expired() || !isByteData(reply)) co_return false;
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() <= 5) co_return false;
@@ -359,7 +360,7 @@ QCoro::Task<void> Rb7kController::runIrInit() {
 QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchSinglePreset(int n) {
     const QString name = QStringLiteral("getOnePreset-%1").arg(n);
     const QByteArray params = threeBytes(n & 0xFF, (n >> 8) & 0xFF, 0);
-    const auto bytes = co_await fetchPackagedRecord(m_link, name, 11, params);
+    const auto bytes = co_await fetchPackagedRecord(m_link, name, Rb7kCommand::storedPreset, params);
     if (!bytes) co_return ChainPresetGroupPtr();
     co_return chainPresetGroupFromBytes(n, bytes);
 }
@@ -367,7 +368,7 @@ QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchSinglePreset(int n) {
 QCoro::Task<ChainPresetGroupPtr> Rb7kController::readSingleCurrentPreset() {
     const QString name = QStringLiteral("getCurrentPreset");
     const QByteArray params = threeBytes(0, 0, 0);
-    const auto bytes = co_await fetchPackagedRecord(m_link, name, 12, params);
+    const auto bytes = co_await fetchPackagedRecord(m_link, name, Rb7kCommand::currentPreset, params);
     co_return chainPresetGroupFromBytes(0, bytes);
 }
 
@@ -428,7 +429,7 @@ QCoro::Task<std::optional<QByteArray>> Rb7kController::readCurrentPresetLink() {
     o.timeout = 3000;
     o.collapse = false;
     const QString name = QStringLiteral("getCurrentPresetLink");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 13, 0, o);
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, Rb7kCommand::presetLink, Rb7kCommand::read, o);
     if (!isByteData(reply)) co_return none;
     co_return reply.value(QStringLiteral("data")).toByteArray();
 }

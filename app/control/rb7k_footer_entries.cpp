@@ -2,6 +2,7 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/codec/codec_errors.h"
+#include "app/control/rb7k_protocol_numbers.h"
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
@@ -41,7 +42,7 @@ QCoro::Task<bool> rb7kSetBpm(Rb7kFooterState &state, int tempo, bool send) {
         const QString name = QStringLiteral("setBpmV2");
         bool ok = false;
         try {
-            auto request = link->sendAndWaitReply(name, 3, 1, o);
+            auto request = link->sendAndWaitReply(name, Rb7kCommand::tempo, Rb7kCommand::write, o);
             const QVariantMap reply = co_await request;
             ok = reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
         } catch (const std::exception &e) {
@@ -66,7 +67,7 @@ QCoro::Task<std::optional<QByteArray>> rb7kSetPresetName(links::ProtocolLink *li
     o.payload = payload;
     const QString name = QStringLiteral("setPresetName");
     try {
-        auto request = link->sendAndWaitReply(name, 18, 1, o);
+        auto request = link->sendAndWaitReply(name, Rb7kCommand::presetName, Rb7kCommand::write, o);
         const QVariantMap reply = co_await request;
         const QVariant data = reply.value(QStringLiteral("data"));
         if (data.typeId() == QMetaType::QByteArray) co_return data.toByteArray();

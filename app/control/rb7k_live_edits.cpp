@@ -59,7 +59,7 @@ QCoro::Task<bool> Rb7kController::setLooperParamsAlt(std::optional<int> f1, std:
         o.payload = payload;
         o.failAsError = false;
         const QString name = QStringLiteral("setLoop");
-        auto request = m_link->sendAndWaitReply(name, 24, 1, o);
+        auto request = m_link->sendAndWaitReply(name, Rb7kCommand::loop, Rb7kCommand::write, o);
         const QVariantMap reply = co_await request;
         co_return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
     }
@@ -68,12 +68,12 @@ QCoro::Task<bool> Rb7kController::setLooperParamsAlt(std::optional<int> f1, std:
     if (f5) {
         r[4] = *f5;
         value = *f5;
-        if (ccMap) cc = ccMap->single(QStringLiteral("looperField5"));
+        if (ccMap) cc = ccMap->single(Rb7kCcKey::looperField5);
     }
     if (f4) {
         r[3] = *f4;
         value = *f4;
-        if (ccMap) cc = ccMap->single(QStringLiteral("looperField4"));
+        if (ccMap) cc = ccMap->single(Rb7kCcKey::looperField4);
     }
     if (send) sendChainCc(cc, value);
     co_return true;
@@ -151,24 +151,24 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     applySettingsTriple(kSettingsTripleB, kMicPodBlockField);
     applySettingsTriple(kSettingsTripleC, kGlobalEqBlockField);
 
-    if (map.single(QStringLiteral("looperField2")) == cc && loopState) {
+    if (map.single(Rb7kCcKey::looperField2) == cc && loopState) {
         (*loopState)[1] = value;
         looperLevel = value;
         refreshChainAndNotify();
         matched = true;
     }
-    if (map.single(QStringLiteral("looper")) == cc) {
+    if (map.single(Rb7kCcKey::looper) == cc) {
         setLooperStateValueB(value, false, true);
         matched = true;
     }
-    if (map.single(QStringLiteral("looperField5")) == cc) {
+    if (map.single(Rb7kCcKey::looperField5) == cc) {
         auto applying = setLooperParamsAlt(std::nullopt, std::nullopt, value, false);
         const bool applied = co_await applying;
         if (alive.expired()) co_return false;
         if (applied) refreshChainAndNotify();
         matched = applied || matched;
     }
-    if (map.single(QStringLiteral("looperField4")) == cc) {
+    if (map.single(Rb7kCcKey::looperField4) == cc) {
         auto applying = setLooperParamsAlt(std::nullopt, value, std::nullopt, false);
         const bool applied = co_await applying;
         if (alive.expired()) co_return false;
@@ -186,11 +186,11 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
         }
     }
 
-    if (map.single(QStringLiteral("presetValue")) == cc && currentChainPreset()) {
+    if (map.single(Rb7kCcKey::presetValue) == cc && currentChainPreset()) {
         setPresetByteAndSend(value, false);
         matched = true;
     }
-    if (map.single(QStringLiteral("blockSelect")) == cc) {
+    if (map.single(Rb7kCcKey::blockSelect) == cc) {
         setBlockValueAndSend(value, false);
         refreshChainState();
         matched = true;

@@ -223,7 +223,7 @@ void StompController::syncSelectedModelIndex() {
 void StompController::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
     if (loading && showLoading) showLoading();
     if (store) looperValue = value;
-    if (send && ccMap) sendStateCc(ccMap->single(QStringLiteral("looper")), sendValue.value_or(value));
+    if (send && ccMap) sendStateCc(ccMap->single(StompCcKey::looper), sendValue.value_or(value));
     if (loading && dismissLoading) dismissLoading();
     refreshPresetModifiedState();
     refreshAndNotify();
@@ -250,7 +250,7 @@ QCoro::Task<bool> StompController::setStateTempo(int value, bool send, std::opti
         const QString name = QStringLiteral("setBpmV2");
         bool ok = false;
         try {
-            auto awaited44 = m_link->sendAndWaitReply(name, 3, 1, o);
+            auto awaited44 = m_link->sendAndWaitReply(name, StompCommand::tempo, StompCommand::write, o);
             const QVariantMap reply = co_await awaited44;
             ok = reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
         } catch (const std::exception &e) {

@@ -33,7 +33,7 @@ DevicePresetGroupPtr copyGroup(const DevicePresetGroup *g, int number) {
 }
 
 const QStringList kStompBlockRecordOrder{"cmp", "efx", "amp", "eq", "ng", "mod", "dly", "rvb", "ir", "sr", "rout", "pl"};
-const QStringList kStompSingles{"level", "scene", "looper", "blockSelect", "mode"};
+const QStringList kStompSingles{StompCcKey::level, StompCcKey::scene, StompCcKey::looper, StompCcKey::blockSelect, StompCcKey::mode};
 // The block lists an incoming control change is applied with (the IR list is the preset-byte list).
 const QStringList kStompParamLists{"cmp", "efx", "amp", "eq", "ng", "mod", "dly", "rvb", "sr", "rout"};
 const QStringList kModelInfoOrder{"ng", "cmp", "efx", "amp", "mod", "dly", "rvb", "PL"};
@@ -126,7 +126,7 @@ QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> StompController::fetchM
     // The family answers this one in a single message: no packet assembly.
     o.assembleParts = false;
     const QString name = QStringLiteral("getMidiPara");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 15, 0, o);
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::midiParams, StompCommand::read, o);
     if (!isByteData(reply)) co_return none;
     auto record = std::make_unique<codec::MidiParamRecordVk5a>();
     if (!record->tryFromBytes(reply.value(QStringLiteral("data")).toByteArray())) co_return none;
@@ -139,7 +139,7 @@ QCoro::Task<std::unique_ptr<StompSelection>> StompController::fetchDeviceState()
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getDeviceState");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 21, 0, o);
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::deviceState, StompCommand::read, o);
     if (!isByteData(reply)) co_return none;
     auto s = std::make_unique<StompSelection>();
     if (!s->tryFromBytes(reply.value(QStringLiteral("data")).toByteArray())) co_return none;
@@ -156,7 +156,7 @@ QCoro::Task<DevicePresetGroupPtr> StompController::readCurrentScenes(QString nam
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int s = 0; s < 3; ++s) {
         const QByteArray params = threeBytes(0, 0, s);
-        scenes[s] = co_await fetchPackagedRecord(m_link, name, 12, params);
+        scenes[s] = co_await fetchPackagedRecord(m_link, name, StompCommand::currentPreset, params);
         if (alive.expired()) co_return DevicePresetGroupPtr();
     }
     co_return devicePresetGroupFromScenes(0, scenes);
@@ -168,7 +168,7 @@ QCoro::Task<std::optional<TempoTriple>> StompController::readStateTempo() {
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getBPM");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 3, 0, o);
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::tempo, StompCommand::read, o);
     if (!isByteData(reply)) co_return none;
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() < 3) co_return none;
@@ -380,7 +380,7 @@ QCoro::Task<std::optional<IrSlotListEntry>> StompController::fetchIrCrcAndNameAl
     const QString name = QStringLiteral("getAllIRCrcAndName");
     QVariantMap reply;
     try {
-        reply = co_await m_link->sendAndWaitReply(name, 9, 0, o);
+        reply = co_await m_link->sendAndWaitReply(name, StompCommand::irCrcAndName, StompCommand::read, o);
     } catch (const std::exception &e) {
         const QString text = errorText(e);
         if (text.contains(QLatin1String("no connect"))) throw std::runtime_error("no connect");
@@ -458,7 +458,7 @@ QCoro::Task<DevicePresetGroupPtr> StompController::fetchStatePreset(int n) {
     std::weak_ptr<bool> alive = m_alive;
     const QString name = QStringLiteral("getOnePreset-%1").arg(n);
     std::vector<QCoro::Task<std::optional<QByteArray>>> reads;
-    for (int s = 0; s < 3; ++s) reads.push_back(fetchPackagedRecord(m_link, name, 11, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s)));
+    for (int s = 0; s < 3; ++s) reads.push_back(fetchPackagedRecord(m_link, name, StompCommand::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s)));
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int s = 0; s < 3; ++s) scenes[s] = co_await reads[s];
     if (alive.expired() || !scenes[0] || !scenes[1] || !scenes[2]) co_return DevicePresetGroupPtr();
@@ -544,7 +544,7 @@ QCoro::Task<std::optional<QByteArray>> StompController::readCurrentPresetLink() 
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getCurrentPresetLink");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 13, 0, o);
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::presetLink, StompCommand::read, o);
     if (!isByteData(reply)) co_return none;
     co_return reply.value(QStringLiteral("data")).toByteArray();
 }
@@ -605,7 +605,7 @@ QCoro::Task<void> StompController::readStateModelInfo() {
     if (!appState || !m_link) co_return;
     links::TransferOptions o;
     o.params = QByteArray(1, char(5));
-    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, 14, o);
+    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, StompCommand::deviceInfo, o);
     if (alive.expired() || !appState) co_return;
     const QMap<QString, int> noCounts;
     auto info = decodeModelInfo(bytes, noCounts);
@@ -631,7 +631,7 @@ QCoro::Task<std::optional<QByteArray>> StompController::readStateSettingsInfo() 
     if (!m_link) co_return none;
     links::TransferOptions o;
     o.params = QByteArray(1, char(4));
-    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, 14, o);
+    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, StompCommand::deviceInfo, o);
     if (alive.expired() || bytes.isEmpty()) co_return none;
     settingsInfo = bytes;
     refreshPresetState();
@@ -655,11 +655,11 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
     const int v = quint8(message[2]);
     const CcMap map = *ccMap;
 
-    if (map.single(QStringLiteral("mode")) == cc) {
+    if (map.single(StompCcKey::mode) == cc) {
         modeValue = v;
         refreshPresetState();
     }
-    if (map.single(QStringLiteral("looper")) == cc) {
+    if (map.single(StompCcKey::looper) == cc) {
         setLooperStateValueAlt(v, false, true, std::nullopt, false);
         refreshPresetState();
     }
@@ -674,11 +674,11 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
         setLooperStatus(u);
         break;
     }
-    if (map.single(QStringLiteral("scene")) == cc) {
+    if (map.single(StompCcKey::scene) == cc) {
         selectStateScene(v);
         refreshPresetState();
     }
-    if (map.single(QStringLiteral("blockSelect")) == cc) {
+    if (map.single(StompCcKey::blockSelect) == cc) {
         if (appState) catalog::selectChainSlot(*appState, v);
         syncSelectedModelIndex();
         refreshPresetState();
@@ -725,7 +725,7 @@ QCoro::Task<bool> StompController::getTunerState() {
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getTuner");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, 111, 0, o);
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::read, o);
     if (alive.expired() || !isByteData(reply)) co_return false;
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() < 5) co_return false;
@@ -749,7 +749,7 @@ QCoro::Task<void> StompController::applyTunerSettings(std::optional<int> onOff, 
         o.failAsError = false;
         o.payload = tunerFields;
         const QString name = QStringLiteral("setTuner");
-        co_await m_link->sendAndWaitReply(name, 111, 1, o);
+        co_await m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::write, o);
         if (alive.expired()) co_return;
     }
     if (showLoadingDialog && dismissLoading) dismissLoading();

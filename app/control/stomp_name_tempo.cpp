@@ -19,7 +19,7 @@ QCoro::Task<bool> StompController::setPresetName(int presetNumber, QByteArray na
     o.payload = payload;
     const QString name = QStringLiteral("setPresetName");
     try {
-        auto request = m_link->sendAndWaitReply(name, 18, 1, o);
+        auto request = m_link->sendAndWaitReply(name, StompCommand::presetName, StompCommand::write, o);
         const QVariantMap reply = co_await request;
         co_return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
     } catch (const std::exception &e) {

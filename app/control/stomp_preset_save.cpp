@@ -1,7 +1,7 @@
 #include "app/control/stomp_preset_save.h"
 
 #include "app/frame/l10n.h"
-#include "app/presets/preset_slot_save.h"
+#include "app/control/preset_slot_save.h"
 #include "engine/logger.h"
 
 #include <QPointer>
@@ -39,7 +39,7 @@ QCoro::Task<bool> saveCurrentStompPreset(StompController &controller, bool showM
     bool ok = true;
     for (int s = 0; s < 3 && ok; ++s) {
         if (!copies[s]) continue;
-        auto saving = presets::savePresetCopyToSlot(*link, *copies[s], number, s, kStompStoredPresetCommand);
+        auto saving = control::savePresetCopyToSlot(*link, *copies[s], number, s, kStompStoredPresetCommand);
         ok = co_await saving;
         if (!self) co_return false;
         if (ok) accepted[s] = copies[s];

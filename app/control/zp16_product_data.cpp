@@ -14,6 +14,9 @@ namespace zyvo::control {
 
 namespace {
 
+// The fourth family's request number (msgId) of a preset's packaged write.
+constexpr int kZp16StoredPresetCommand = 11;
+
 QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 QString textOf(const QVariant &v) {
@@ -184,7 +187,7 @@ Zp16ProductDataController::Zp16ProductDataController(QObject *parent) : QObject(
             if (!link) co_return false;
             links::TransferOptions o;
             o.params = QByteArray::fromHex("7f000000");
-            auto sending = links::sendPackagedData(*link, 11, preset, o);
+            auto sending = links::sendPackagedData(*link, kZp16StoredPresetCommand, preset, o);
             co_return co_await sending;
         }(link, std::move(preset));
     };

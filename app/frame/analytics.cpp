@@ -144,7 +144,9 @@ QCoro::Task<void> AnalyticsService::initAnalytics(std::shared_ptr<AnalyticsPlatf
         hooked = true;
         g_previousHandler = qInstallMessageHandler(toolkitErrorHook);
     }
-    engine::zlog(QStringLiteral("[FirebaseUtil] Firebase initialized Windows no support FirebaseCrashlytics"));
+    // Say what the platform stand-in is here rather than another system's limits.
+    engine::zlog(QStringLiteral("[FirebaseUtil] Firebase initialized with the local stand-in: crash reports and "
+                                "events stay in this machine's log"));
     m_initialised = true;
     engine::zlog(QStringLiteral("[FirebaseUtil] Firebase initialized successfully"));
 }

@@ -13,7 +13,6 @@
 #include <array>
 
 namespace zyvo::control {
-class Qt40Controller;
 class StompController;
 }
 namespace zyvo::controls {
@@ -68,24 +67,6 @@ private:
     bool m_third = true;
 };
 
-class Qt40TopBar : public QWidget {
-    Q_OBJECT
-public:
-    Qt40TopBar(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent = nullptr);
-    void refresh();
-    SceneMarks *sceneMarks() const { return m_marks; }
-    QWidget *homeButton() const { return m_home; }
-    QWidget *titleText() const { return m_title; }
-    QWidget *captureButton() const { return m_capture; }
-    QWidget *cloudButton() const { return m_cloud; }
-
-private:
-    control::Qt40Controller &m_controller;
-    QPointer<control::Qt40Controller> m_guard;
-    HomePageHooks m_hooks;
-    SceneMarks *m_marks = nullptr;
-    QWidget *m_home = nullptr, *m_title = nullptr, *m_capture = nullptr, *m_cloud = nullptr;
-};
 
 // The third family's top bar: home button, the logo of the connected model, scene marks in the scene
 // colours, the tempo field from firmware 1.0.5, the capture button and the maker logo.

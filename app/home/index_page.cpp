@@ -2,7 +2,7 @@
 
 #include "app/control/link_page_model.h"
 #include "app/controls/screen_scaler.h"
-#include "app/frame/root_view.h"
+#include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/router.h"
 #include "app/home/app_shell_model.h"

@@ -4,7 +4,7 @@
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/styles.h"
-#include "app/frame/app_update.h"
+#include "app/cloud/app_update.h"
 #include "app/frame/l10n.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
@@ -176,8 +176,8 @@ QCoro::Task<void> openAppSettings(SettingsButtonOptions options) {
     try {
         if (options.versionCheck) {
             co_await options.versionCheck();
-        } else if (frame::appServices().has<frame::AppUpdateState>()) {
-            co_await frame::appUpdateState().checkForAppUpdate();
+        } else if (frame::appServices().has<cloud::AppUpdateState>()) {
+            co_await cloud::appUpdateState().checkForAppUpdate();
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("checkForAppUpdate error ") + e.what());

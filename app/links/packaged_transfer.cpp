@@ -90,6 +90,17 @@ ReplyVerdict checkPackageReply(const QByteArray &request, const QByteArray &mess
                 const auto unpacked = codec::tryUnpack7BitBytes(payload);
                 if (unpacked && unpacked->size() > 11) {
                     const auto package = TransferPackage::decode(*unpacked);
+                    // A late answer to an earlier (re-sent) request of the same command arrives while the next
+                    // package waits: one at another offset, or naming other parameters (another preset, scene
+                    // or slot), is not this package's answer.
+                    const auto asked = codec::tryUnpack7BitBytes(q->data);
+                    const auto request = asked ? TransferPackage::decode(*asked) : nullptr;
+                    if (request && q->dir == 0) {
+                        const QByteArray named = package->params.data();
+                        if (package->offset.value() != request->offset.value() ||
+                            (named != request->params.data() && named != QByteArray(4, '\0')))
+                            return ReplyVerdict::noNeed;
+                    }
                     completion->complete({{"type", "u8list"}, {"data", package->toMap()}, {"id", id}});
                     return ReplyVerdict::ok;
                 }
@@ -168,10 +179,13 @@ QCoro::Task<QVariantMap> runRead(ProtocolLink &link, const ChunkedTransfer &t) {
     fail.insert(QStringLiteral("params"), p0->params.data());
     const qint64 total = p0->total.value();
     const auto acceptChunk = [&](const TransferPackage &p, qint64 expectedOffset) {
-        // Offsets and sizes come from the device: only the asked-for offset, only inside the total.
+        // Offsets and sizes come from the device: only the asked-for offset, of the total the first package
+        // announced, and exactly as long as that part of the total. A package shortened on the way would
+        // otherwise leave zeros in the record that look like data.
         if (qint64(p.offset.value()) != expectedOffset) return false;
-        if (expectedOffset + p.data().size() > total) return false;
-        return !t.onChunk || t.onChunk(expectedOffset, p.data());
+        if (qint64(p.total.value()) != total) return false;
+        return qint64(p.data().size()) == std::min<qint64>(kTransferChunkSize, total - expectedOffset) &&
+               (!t.onChunk || t.onChunk(expectedOffset, p.data()));
     };
     if (total > maxTotal) {
         engine::zlog(QStringLiteral("MultiPackage error:total %1 above %2").arg(total).arg(maxTotal));

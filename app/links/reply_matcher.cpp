@@ -34,36 +34,55 @@ PartAssembly reassembleMultipartReply(MultipartState &st, const QByteArray &d, i
     const quint8 part = byteAt(d, partIndex);
     const QByteArray rest = d.mid(partIndex + 1);
 
+    // Parts must come in their order, each once, all of one assembly: a repeated, skipped or swapped part
+    // (or one of another count) would splice bytes into the record at the wrong place. Such a part drops
+    // the whole assembly; the request's re-send then asks for all of it again.
+    const auto refuse = [&st, &out] {
+        st = MultipartState{};
+        out.kind = PartAssembly::Kind::refused;
+        return out;
+    };
+
     if (layout == 1 || layout == 3 || layout == 6) {
         const int index = part & 0x07;
         const int count = (part >> 4) & 0x0F;
-        if (index == 0) st.buffer = d.left(1);
+        if (index == 0) {
+            if (count == 0) return refuse();
+            st.buffer = d.left(1);
+            st.expected = count;
+            st.received = 0;
+        } else if (st.expected <= 0 || count != st.expected || index != st.received) {
+            return refuse();
+        }
+        st.received += 1;
         st.buffer.append(rest);
-        if (index + 1 == count) {
+        if (st.received == st.expected) {
             out.kind = PartAssembly::Kind::done;
             out.bytes = st.buffer;
-            st.buffer.clear();
+            st = MultipartState{};
         } else {
             out.kind = PartAssembly::Kind::unfinished;
         }
         return out;
     }
 
-    // Counted parts (layouts 4 and 5).
-    if (st.received == 0) st.buffer.clear();
-    if ((part & 0x0F) == 0) {
+    // Counted parts (layouts 4 and 5): the low nibble numbers the part, the first one announces the count.
+    const int index = part & 0x0F;
+    if (index == 0) {
         st.expected = (part >> 4) & 0x0F;
         st.received = 0;
         st.buffer.clear();
+        if (st.expected <= 0) return refuse();
+    } else if (st.expected <= 0 || index != st.received) {
+        // Without a first part that announced a count the assembly could only grow; refuse the part.
+        return refuse();
     }
-    // Without a first part that announced a count the assembly could only grow; refuse the part.
-    if (st.expected <= 0) return out;
     st.received += 1;
     st.buffer.append(rest);
     if (st.received >= st.expected) {
-        st.received = 0;
         out.kind = PartAssembly::Kind::done;
         out.bytes = st.buffer;
+        st = MultipartState{};
     } else {
         out.kind = PartAssembly::Kind::unfinished;
     }
@@ -124,7 +143,8 @@ ReplyVerdict matchReply(const QByteArray &request, const QByteArray &message, Zy
             return ReplyVerdict::ok;
         }
         const auto part = reassembleMultipartReply(*link.parts, D, options.partLayout);
-        if (part.kind == PartAssembly::Kind::noLayout) return ReplyVerdict::noNeed;
+        if (part.kind == PartAssembly::Kind::noLayout || part.kind == PartAssembly::Kind::refused)
+            return ReplyVerdict::noNeed;
         if (part.kind == PartAssembly::Kind::unfinished) return ReplyVerdict::waitNext;
         completeWith(completion, u8listResult(part.bytes, code));
         return ReplyVerdict::ok;
@@ -175,6 +195,11 @@ ReplyVerdict matchRawPrefix(const QByteArray &request, const QByteArray &message
                             const CompleterPtr &completion, int prefixLength) {
     const int p = prefixLength;
     if (p < 0 || request.size() < p || message.size() < p || request.left(p) != message.left(p))
+        return ReplyVerdict::noNeed;
+    // The answer puts its status where the request goes on with its header. A message that goes on echoing
+    // the request there is a framed message of the same maker (a late answer to another request), not this
+    // one's answer: it must not fail the wait.
+    if (message.size() > p && request.size() > p + 1 && byteAt(message, p) == byteAt(request, p))
         return ReplyVerdict::noNeed;
     // An answer that ends right after the echoed prefix carries no status byte: treat it as a wrong one.
     if (message.size() > p && byteAt(message, p) == 16) {

@@ -36,8 +36,10 @@ struct ReplyLinkState {
 };
 
 struct PartAssembly {
-    // noLayout: unknown layout, or a payload too short to hold its part byte, or a malformed count.
-    enum class Kind { noLayout, unfinished, done };
+    // noLayout: unknown layout, or a payload too short to hold its part byte.
+    // refused: a part out of order (repeated, skipped, swapped, another count) or a malformed count; the
+    // assembly so far is dropped.
+    enum class Kind { noLayout, unfinished, done, refused };
     Kind kind = Kind::noLayout;
     QByteArray bytes; // the assembled answer when done
 };

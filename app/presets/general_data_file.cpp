@@ -1,7 +1,7 @@
 #include "app/presets/general_data_file.h"
 #include "app/frame/file_writes.h"
 
-#include "app/cloud/json_text.h"
+#include "app/frame/json_text.h"
 #include "app/codec/byte_utils.h"
 #include "app/codec/record_base.h"
 #include "app/frame/paths.h"
@@ -156,7 +156,7 @@ std::optional<QString> writeGeneralDataFile(const GeneralDataFileSpec &spec) {
     if (spec.extraBlocks) {
         for (const auto &b : *spec.extraBlocks) writer->addChunk(chunk::kExtra, b);
     }
-    writer->addChunk(chunk::kInfo, cloud::encodeJsonBody(spec.info));
+    writer->addChunk(chunk::kInfo, frame::encodeJsonBody(spec.info));
     QString error;
     if (!writer->close(&error)) {
         engine::zlog(QStringLiteral("writeGeneralDataFile error: ") + error);

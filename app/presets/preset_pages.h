@@ -204,3 +204,5 @@ ExportSelectionConfig stompExportSelectionConfig(control::StompController *contr
 ExportSelectionConfig rb7kExportSelectionConfig(control::Rb7kController *controller);
 
 } // namespace zyvo::presets
+
+Q_DECLARE_METATYPE(zyvo::presets::Qt40ImportSource)

@@ -10,7 +10,7 @@
 #include "app/links/device_model_requests.h"
 #include "app/presets/block_transfer.h"
 #include "app/presets/general_data_file.h"
-#include "app/presets/preset_slot_save.h"
+#include "app/control/preset_slot_save.h"
 #include "app/presets/qt40_preset_export.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
@@ -146,16 +146,29 @@ QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std:
         scene->blocks.setData(preset->body(s).data());
     }
     if (showBusy) controls::showLoading();
-    bool ok = true;
-    for (int s = 0; s < 3 && ok; ++s) {
-        const QByteArray bytes = control::Qt40Controller::presetCopyBytesFor(*group->scenes[std::size_t(s)],
+    int written = 0;
+    for (; written < 3; ++written) {
+        const QByteArray bytes = control::Qt40Controller::presetCopyBytesFor(*group->scenes[std::size_t(written)],
                                                                             controller.firmwareVersion);
-        auto saving = savePresetCopyToSlot(*controller.link(), bytes, slot, s, kStoredPresetCommand);
-        ok = co_await saving;
+        auto saving = control::savePresetCopyToSlot(*controller.link(), bytes, slot, written, kStoredPresetCommand);
+        const bool ok = co_await saving;
         if (alive.expired()) co_return false;
+        if (!ok) break;
+    }
+    if (written < 3) {
+        // The device holds the scenes before the failed one as written and may or may not hold the failed one
+        // (its answer can be what got lost). Neither the old copy nor the new one is known to be the device's:
+        // read the preset back, and where even that fails forget the copy so it is read again when needed.
+        engine::zlog(QStringLiteral("savePresetToSlot error: scene %1 of preset %2 not confirmed").arg(written).arg(slot));
+        auto reading = controller.fetchPresetScenes(slot);
+        auto onDevice = co_await reading;
+        if (alive.expired()) co_return false;
+        controller.storePreset(slot, onDevice);
+        if (onDevice && controller.presetNumber14() == slot) controller.applyPresetGroup(control::copyPresetGroup(*onDevice));
+        if (showBusy) controls::dismissLoading();
+        co_return false;
     }
     if (showBusy) controls::dismissLoading();
-    if (!ok) co_return false;
     controller.storePreset(slot, group);
     if (controller.presetNumber14() == slot) controller.applyPresetGroup(control::copyPresetGroup(*group));
     co_return true;

@@ -76,7 +76,8 @@ QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Control
 
 // Writes a bundle preset into a preset number: the three bodies replace the block areas of the preset held
 // there (its name, tempo and level stay), the device stores the three scenes, the controller keeps the
-// result. False without a preset, without a link or when the device refuses.
+// result. False without a preset, without a link or when the device refuses; when it took only some of the
+// scenes, the controller keeps the preset as read back from the device (nothing when that read fails too).
 QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std::shared_ptr<Qt40BundlePreset> preset,
                                        int slot, bool showBusy = true);
 

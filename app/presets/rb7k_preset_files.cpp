@@ -10,7 +10,7 @@
 #include "app/links/device_model_requests.h"
 #include "app/presets/block_transfer.h"
 #include "app/presets/file_services.h"
-#include "app/presets/preset_slot_save.h"
+#include "app/control/preset_slot_save.h"
 #include "app/presets/qt40_preset_export.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
@@ -181,7 +181,7 @@ QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kController &controller, QByt
     if (preset.isEmpty() || !controller.link() || slot < 0 || slot >= control::Rb7kController::kPresetTotal) co_return false;
     auto group = control::chainPresetGroupFromBytes(slot, preset);
     QPointer<control::Rb7kController> alive = &controller;
-    auto saving = savePresetCopyToSlot(*controller.link(), group->place->toBytes(), slot, 0, kStoredPresetCommand);
+    auto saving = control::savePresetCopyToSlot(*controller.link(), group->place->toBytes(), slot, 0, kStoredPresetCommand);
     const bool ok = co_await saving;
     if (!alive || !ok) co_return false;
     controller.storePreset(slot, group);

@@ -9,7 +9,7 @@
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_transfers.h"
 #include "app/presets/file_services.h"
-#include "app/presets/preset_slot_save.h"
+#include "app/control/preset_slot_save.h"
 #include "app/presets/qt40_preset_export.h"
 #include "app/presets/stomp_user_amps.h"
 #include "engine/logger.h"
@@ -516,7 +516,7 @@ QCoro::Task<bool> importStompBundle(control::StompController &controller, StompB
         std::array<std::optional<QByteArray>, 3> places;
         for (int v = 0; v < 3 && ok; ++v) {
             places[std::size_t(v)] = preset->preset(v).data();
-            auto saving = savePresetCopyToSlot(*link, preset->preset(v).data(), target, v, kStoredPresetCommand);
+            auto saving = control::savePresetCopyToSlot(*link, preset->preset(v).data(), target, v, kStoredPresetCommand);
             ok = co_await saving;
             if (!alive) co_return false;
         }

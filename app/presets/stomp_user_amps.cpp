@@ -1,9 +1,9 @@
 #include "app/presets/stomp_user_amps.h"
 
 #include "app/codec/byte_utils.h"
+#include "app/control/stomp_amp_entries.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/toasts.h"
-#include "app/models/captures/capture_slot_flows.h"
 #include "engine/logger.h"
 
 namespace zyvo::presets {
@@ -66,13 +66,13 @@ UserAmpUploadSink stompUserAmpSink(control::StompController &controller, bool ch
         auto record = std::make_shared<codec::BlackboxInfoT>();
         if (!record->tryFromBytes(sent.left(codec::BlackboxInfoT::kSize))) return;
         if (slot >= 0 && slot < c->blackBoxList0.size()) c->blackBoxList0[slot] = record;
-        models::setUserAmpModelEntry(*c, slot, *record);
+        control::setUserAmpModelEntry(*c, slot, *record);
     };
     sink.setUserAmpModelEntry = [c](int slot, const QString &, const std::vector<float> &weights) {
         if (slot < 0 || slot >= c->blackBoxList0.size() || !c->blackBoxList0[slot]) return;
         // After the header the entry is named; the weights arrive once the data transfer is through.
         if (!weights.empty()) c->blackBoxList0[slot]->blackBoxData = weights;
-        models::setUserAmpModelEntry(*c, slot, *c->blackBoxList0[slot]);
+        control::setUserAmpModelEntry(*c, slot, *c->blackBoxList0[slot]);
     };
     sink.notify = [c] { c->refreshPresetState(); };
     sink.toast = [](const QString &text) { controls::showToast(text); };

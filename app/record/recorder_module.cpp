@@ -1,7 +1,7 @@
 #include "app/record/recorder_module.h"
 
 #include "app/controls/screen_plumbing.h"
-#include "app/frame/root_view.h"
+#include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/router.h"
 #include "app/frame/service_registry.h"

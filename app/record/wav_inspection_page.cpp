@@ -1,7 +1,7 @@
 #include "app/record/wav_inspection_page.h"
 
 #include "app/frame/paths.h"
-#include "app/frame/root_view.h"
+#include "app/frame/root_routes.h"
 #include "app/presets/file_services.h"
 #include "app/record/media_jobs.h"
 

@@ -4,7 +4,6 @@
 #include "app/control/stomp_controller.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
-#include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/frame/helpers.h"
 #include "app/frame/l10n.h"
 #include "app/frame/service_registry.h"
@@ -22,13 +21,6 @@ namespace zyvo::settings {
 
 namespace {
 
-const bool kRouteRegistered = [] {
-    families::vantor_stomp::setStompPageBuilder(QStringLiteral("displayPage_vk5a"),
-                                                [](const families::vantor_stomp::StompPageContext &context) -> QWidget * {
-                                                    return newDisplaySettingPage(context.controller);
-                                                });
-    return true;
-}();
 
 int truncatedLevel(double position, int steps) {
     return int(std::floor(std::clamp(position, 0.0, 1.0) * steps + 1e-9));

@@ -7,7 +7,6 @@
 #include "app/controls/choice_popup.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
-#include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/frame/service_registry.h"
 #include "app/settings/footswitch_data.h"
 #include "app/settings/settings_frames.h"
@@ -37,13 +36,6 @@ const QColor kTileBack(0x44, 0x44, 0x44);
 constexpr int kWheelDebounceMs = 300;
 constexpr int kSettleMs = 160;
 
-const bool kRouteRegistered = [] {
-    families::vantor_stomp::setStompPageBuilder(QStringLiteral("fsPage_vk5a"),
-                                                [](const families::vantor_stomp::StompPageContext &context) -> QWidget * {
-                                                    return newFootswitchSettingsRoutePage(context.controller);
-                                                });
-    return true;
-}();
 
 QString fsAsset(const char *name) {
     return frame::stompAssetPath(QStringLiteral("assets/image/settings/fs/") + QString::fromLatin1(name));

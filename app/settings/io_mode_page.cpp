@@ -4,7 +4,6 @@
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
-#include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/frame/service_registry.h"
 #include "app/settings/footswitch_data.h"
 #include "app/settings/settings_frames.h"
@@ -18,13 +17,6 @@ namespace zyvo::settings {
 
 namespace {
 
-const bool kRouteRegistered = [] {
-    families::vantor_stomp::setStompPageBuilder(QStringLiteral("ioModePage_vk5a"),
-                                                [](const families::vantor_stomp::StompPageContext &context) -> QWidget * {
-                                                    return newIoModeRoutePage(context.controller);
-                                                });
-    return true;
-}();
 
 QLabel *sideLabel(const QString &text, QWidget *parent) {
     auto *l = new QLabel(text, parent);

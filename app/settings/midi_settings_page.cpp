@@ -5,7 +5,6 @@
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
-#include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/frame/service_registry.h"
 #include "app/settings/settings_frames.h"
 #include "app/settings/system_settings.h"
@@ -25,13 +24,6 @@ const QColor kAccent = QColor::fromRgbF(0.435f, 0.961f, 0.941f);
 const QString kPickerTag = QStringLiteral("midiChannelPicker");
 constexpr int kCellsPerRow = 9;
 
-const bool kRouteRegistered = [] {
-    families::vantor_stomp::setStompPageBuilder(QStringLiteral("midiPage_vk5a"),
-                                                [](const families::vantor_stomp::StompPageContext &context) -> QWidget * {
-                                                    return newMidiSettingsRoutePage(context.controller);
-                                                });
-    return true;
-}();
 
 QLabel *whiteLabel(const QString &text, double size, QWidget *parent) {
     auto *l = new QLabel(text, parent);

@@ -102,7 +102,7 @@ void DrumPage::open() {
 
 void DrumPage::close() {
     m_opener.leave();
-    frame::disposeSecondFamilyDrumView(m_view, m_controller.data());
+    tools::disposeSecondFamilyDrumView(m_view, m_controller.data());
 }
 
 } // namespace zyvo::tools

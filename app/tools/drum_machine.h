@@ -2,7 +2,7 @@
 
 #include "app/codec/tool_records.h"
 #include "app/control/page_openers.h"
-#include "app/frame/screen_disposal.h"
+#include "app/tools/screen_disposal.h"
 #include "app/tools/tool_commands.h"
 
 #include <QCoro/QCoroTask>
@@ -73,7 +73,7 @@ public:
 private:
     QPointer<control::Rb7kController> m_controller;
     control::PageOpener m_opener;
-    frame::ToolViewState m_view;
+    tools::ToolViewState m_view;
 };
 
 } // namespace zyvo::tools

@@ -5,7 +5,7 @@
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "app/frame/helpers.h"
-#include "app/frame/screen_disposal.h"
+#include "app/tools/screen_disposal.h"
 
 #include <algorithm>
 
@@ -112,8 +112,8 @@ public:
         if (m_c && m_c->loopState && (*m_c->loopState)[0] == 0) m_c->setLooperParams(0, 1);
     }
     void disableOnClose(bool closeAttached) override {
-        frame::ToolViewState view;
-        if (closeAttached) frame::disposeFirstFamilyLooperView(view, m_c.data());
+        tools::ToolViewState view;
+        if (closeAttached) tools::disposeFirstFamilyLooperView(view, m_c.data());
         else if (m_c) m_c->setLooperParams(0, 0);
     }
 
@@ -155,8 +155,8 @@ public:
         if (m_c) m_c->setLooperParamsAlt(1);
     }
     void disableOnClose(bool closeAttached) override {
-        frame::ToolViewState view;
-        if (closeAttached) frame::disposeSecondFamilyLooperView(view, m_c.data());
+        tools::ToolViewState view;
+        if (closeAttached) tools::disposeSecondFamilyLooperView(view, m_c.data());
         else if (m_c) m_c->setLooperParamsAlt(0);
     }
 
@@ -204,8 +204,8 @@ public:
         if (m_c) applyLoopFields(*m_c, LoopFieldUpdate{1, std::nullopt, std::nullopt});
     }
     void disableOnClose(bool closeAttached) override {
-        frame::ToolViewState view;
-        frame::disposeThirdFamilyLooperView(view, m_c.data(), closeAttached);
+        tools::ToolViewState view;
+        tools::disposeThirdFamilyLooperView(view, m_c.data(), closeAttached);
     }
 
 private:

@@ -8,7 +8,6 @@
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/titled_page.h"
-#include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/frame/helpers.h"
 #include "app/frame/service_registry.h"
 #include "app/frame/l10n.h"
@@ -417,17 +416,11 @@ bool connectedProductIsZvk5m() {
 
 const bool kBodiesInstalled = (installLooperDialogBodies(), true);
 
-// The third family's router opens the looper page over its tab bar under this route name.
-const bool kThirdFamilyRouteRegistered = [] {
-    families::vantor_stomp::setStompPageBuilder(
-        QStringLiteral("loopPage_vk5a"), [](const families::vantor_stomp::StompPageContext &context) -> QWidget * {
-            if (!context.controller) return nullptr;
-            return new LooperPage(makeLooperPort(*context.controller),
-                                  looperPageStyle(LooperFamily::Third, connectedProductIsZvk5m()));
-        });
-    return true;
-}();
-
 } // namespace
+
+QWidget *newStompLooperPage(control::StompController *controller) {
+    if (!controller) return nullptr;
+    return new LooperPage(makeLooperPort(*controller), looperPageStyle(LooperFamily::Third, connectedProductIsZvk5m()));
+}
 
 } // namespace zyvo::tools

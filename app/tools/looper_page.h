@@ -149,4 +149,7 @@ private:
 // registry. Installed when the library loads; a test may install them again.
 void installLooperDialogBodies();
 
+// The third family's looper page, opened over its tab bar; nothing without a controller.
+QWidget *newStompLooperPage(control::StompController *controller);
+
 } // namespace zyvo::tools

@@ -8,7 +8,6 @@
 #include "app/controls/tagged_dialog.h"
 #include "app/controls/titled_page.h"
 #include "app/controls/view_helpers.h"
-#include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/frame/service_registry.h"
 
 #include <QHBoxLayout>
@@ -26,14 +25,6 @@ constexpr int kPickerRows = 3;
 constexpr double kPickerExtraWidth = 2 * 30 + 1 + 40;
 
 // The family router opens this page under its settings tab; the page registers itself with the router's
-// page table when the library loads, so the family's route code needs no knowledge of it.
-const bool kRouteRegistered = [] {
-    families::vantor_stomp::setStompPageBuilder(QStringLiteral("quickBlockPage_vk5a"),
-                                                [](const families::vantor_stomp::StompPageContext &context) -> QWidget * {
-                                                    return new QuickBlockPage(context.controller);
-                                                });
-    return true;
-}();
 
 bool currentProductIsZvk5m() {
     const auto *selection = frame::appServices().findCreated<control::DeviceModelSelection>();

@@ -176,7 +176,7 @@ void TunerPage::start() {
 void TunerPage::dispose() {
     if (m_viewState.disposed) return;
     m_opener.leave();
-    frame::disposeFirstFamilyTunerView(m_viewState, m_device.get());
+    tools::disposeFirstFamilyTunerView(m_viewState, m_device.get());
 }
 
 void TunerPage::refresh() {

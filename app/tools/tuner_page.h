@@ -6,7 +6,7 @@
 // through the family's controller.
 
 #include "app/control/page_openers.h"
-#include "app/frame/screen_disposal.h"
+#include "app/tools/screen_disposal.h"
 #include "app/tools/tuner_settings.h"
 #include "app/tools/tuner_state.h"
 
@@ -65,7 +65,7 @@ private:
     frame::FamilySlot m_family;
     TunerPictures m_pictures;
     control::PageOpener m_opener;
-    frame::ToolViewState m_viewState;
+    tools::ToolViewState m_viewState;
     int m_modeIndex = 0;
     double m_deviation = 0;
     bool m_ready = false;

@@ -379,7 +379,7 @@ TunerSettingsPanel::~TunerSettingsPanel() { dispose(); }
 void TunerSettingsPanel::dispose() {
     if (m_viewState.disposed) return;
     m_opener.leave();
-    frame::disposeFirstFamilyTunerView(m_viewState, m_device.get());
+    tools::disposeFirstFamilyTunerView(m_viewState, m_device.get());
 }
 
 void TunerSettingsPanel::refresh() {

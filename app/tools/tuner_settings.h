@@ -4,7 +4,7 @@
 // page starts with, and the third family's "Tuner:" section of its device settings page.
 
 #include "app/control/page_openers.h"
-#include "app/frame/screen_disposal.h"
+#include "app/tools/screen_disposal.h"
 #include "app/frame/service_registry.h"
 #include "app/tools/tuner_state.h"
 
@@ -166,7 +166,7 @@ private:
     int m_modeIndex = 0;
     bool m_loaded = false;
     control::PageOpener m_opener;
-    frame::ToolViewState m_viewState;
+    tools::ToolViewState m_viewState;
     FlowingTunerMeter *m_meter = nullptr;
     NoteDisplay *m_notes = nullptr;
     TunerOptionSelector *m_mode = nullptr;

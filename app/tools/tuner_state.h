@@ -4,7 +4,7 @@
 // the family's tuner operations, and one family-neutral face of them for the tuner pages.
 
 #include "app/codec/tool_records.h"
-#include "app/frame/screen_disposal.h"
+#include "app/tools/screen_disposal.h"
 #include "app/frame/service_registry.h"
 #include "app/links/device_message_listener.h"
 #include "app/tools/tool_commands.h"
@@ -108,7 +108,7 @@ private:
 std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, control::FamilyController &controller);
 
 // One family's tuner as its pages drive it. Also the tuner port of a closing tuner view.
-class TunerDevice : public frame::TunerPort {
+class TunerDevice : public tools::TunerPort {
 public:
     virtual frame::FamilySlot family() const = 0;
     // Notifies (changed()) after every reading and settings change.

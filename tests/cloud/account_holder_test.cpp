@@ -1,6 +1,6 @@
 #include "app/cloud/account_holder.h"
 #include "app/frame/analytics.h"
-#include "app/frame/root_view.h"
+#include "app/shell/root_view.h"
 #include "app/frame/service_registry.h"
 #include "tests/cloud/cloud_fixture.h"
 
@@ -168,7 +168,7 @@ TEST_F(AccountHolderStart, theRootViewCreatesTheHolderOnFirstReadAndStartsIt) {
     installAccountHolderProvider();
     installAccountHolderProvider(); // once per run, however often it is called
     QMainWindow window;
-    frame::RootView *root = frame::mountRootView(&window);
+    shell::RootView *root = shell::mountRootView(&window);
     EXPECT_EQ(frame::appServices().findCreated<CloudAccountModel>(), nullptr); // not before it is read
     CloudAccountModel *holder = frame::appServices().find<CloudAccountModel>();
     ASSERT_NE(holder, nullptr);

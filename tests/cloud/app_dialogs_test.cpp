@@ -1,8 +1,8 @@
 #include "app/cloud/app_dialogs.h"
 #include "app/cloud/design_size_scope.h"
 #include "app/controls/screen_scaler.h"
-#include "app/frame/app_update.h"
-#include "app/frame/settings_page.h"
+#include "app/cloud/app_update.h"
+#include "app/cloud/app_settings_page.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -85,7 +85,7 @@ AppUpdatePageBuilder recordingPage(PageCall &call) {
 TEST_F(AppDialogsTest, updateButtonChecksAgainAndOpensThePageWithTheReply) {
     PageCall call;
     setAppUpdatePageBuilder(recordingPage(call));
-    frame::appUpdateState().setHasUpdate(false);
+    cloud::appUpdateState().setHasUpdate(false);
     server.route("GET", cloudApi("/version/check"), FakeHttpReply::json(replyWithLatest("99.0.0")));
 
     EXPECT_TRUE(run(openUpdateDialogFromButton(services->versions())));
@@ -109,11 +109,11 @@ TEST_F(AppDialogsTest, updateButtonChecksAgainAndOpensThePageWithTheReply) {
 TEST_F(AppDialogsTest, noReplyOrNoRegisteredPageOpensNothing) {
     PageCall call;
     setAppUpdatePageBuilder(recordingPage(call));
-    frame::appUpdateState().setHasUpdate(true);
+    cloud::appUpdateState().setHasUpdate(true);
     server.enqueue("GET", cloudApi("/version/check"), FakeHttpReply::json(QJsonObject{{"success", true}}));
     EXPECT_FALSE(run(openUpdateDialogFromButton(services->versions())));
     EXPECT_EQ(call.calls, 0);
-    EXPECT_TRUE(frame::appUpdateState().hasUpdate()); // a failed check keeps the flag
+    EXPECT_TRUE(cloud::appUpdateState().hasUpdate()); // a failed check keeps the flag
     EXPECT_TRUE(openDialogs().isEmpty());
 
     setAppUpdatePageBuilder({});
@@ -155,7 +155,7 @@ TEST_F(AppDialogsTest, settingsDialogShowsTheLanguageAndUpdateRowsInTheDesignSco
     ASSERT_EQ(openDialogs().size(), 1);
     auto *scope = qobject_cast<DesignSizeScope *>(openDialogs().first());
     ASSERT_NE(scope, nullptr);
-    auto *page = scope->findChild<frame::AppSettingsPage *>();
+    auto *page = scope->findChild<cloud::AppSettingsPage *>();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->languageRow()->title(), "Language");
     EXPECT_EQ(page->updateRow()->title(), "App update");
@@ -165,10 +165,10 @@ TEST_F(AppDialogsTest, settingsDialogShowsTheLanguageAndUpdateRowsInTheDesignSco
 
     // Its update row runs the registered update action.
     int opened = 0;
-    frame::setUpdateCheckAction([&opened] { ++opened; });
+    cloud::setUpdateCheckAction([&opened] { ++opened; });
     emit page->updateRow()->tapped();
     EXPECT_EQ(opened, 1);
-    frame::setUpdateCheckAction({});
+    cloud::setUpdateCheckAction({});
 }
 
 TEST(DesignSizeScopeRules, orientationAndContentChoice) {

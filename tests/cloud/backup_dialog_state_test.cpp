@@ -1,6 +1,6 @@
 #include "app/cloud/backup_dialog_state.h"
 #include "app/cloud/cloud_library_controller.h"
-#include "app/frame/family_app_view.h"
+#include "app/controls/family_app_view.h"
 #include "app/frame/service_registry.h"
 #include "app/frame/view_behaviours.h"
 #include "tests/cloud/cloud_fixture.h"
@@ -220,10 +220,10 @@ TEST_F(FamilyViewCloudReset, theClosingViewBroadcastsAndResetsTheLibraryItFindsI
     QStringList broadcast;
     auto connection = QObject::connect(&frame::CloseAllDialogsSignal::instance(), &frame::CloseAllDialogsSignal::changed,
                                        [&](const QString &v) { broadcast << v; });
-    frame::FamilyAppViewConfig config;
+    controls::FamilyAppViewConfig config;
     config.releasesCloudLibrary = true;
     {
-        frame::FamilyAppView view(config);
+        controls::FamilyAppView view(config);
         view.dispose();
     }
     QObject::disconnect(connection);
@@ -237,16 +237,16 @@ TEST_F(FamilyViewCloudReset, theClosingViewBroadcastsAndResetsTheLibraryItFindsI
 
 TEST_F(FamilyViewCloudReset, otherFamilyViewsLeaveTheLibraryAlone) {
     {
-        frame::FamilyAppView view(frame::FamilyAppViewConfig{});
+        controls::FamilyAppView view(controls::FamilyAppViewConfig{});
     }
     EXPECT_TRUE(library->selectedEntry);
     EXPECT_EQ(library->publicList().items.size(), 1);
     // Without a mounted root view there is no library to reach: nothing happens.
     frame::setRootViewMounted(false);
-    frame::FamilyAppViewConfig config;
+    controls::FamilyAppViewConfig config;
     config.releasesCloudLibrary = true;
     {
-        frame::FamilyAppView view(config);
+        controls::FamilyAppView view(config);
     }
     EXPECT_TRUE(library->selectedEntry);
 }

@@ -150,6 +150,16 @@ TEST(ByteUtils, sevenBitPackingSizesAndExamples) {
     EXPECT_EQ(hex(unpack7BitBytes(bytes({0x7F, 0x01}))), "ff");
 }
 
+TEST(ByteUtils, aSevenBitPayloadWithBitSevenSetIsRefused) {
+    // Any position: first, middle, last byte of the stream.
+    for (const QByteArray &in : {bytes({0xFF, 0x01}), bytes({0x01, 0x02, 0x83, 0x04}), bytes({0x7F, 0x80})}) {
+        SCOPED_TRACE(hex(in));
+        EXPECT_FALSE(tryUnpack7BitBytes(in).has_value());
+        EXPECT_THROW(unpack7BitBytes(in), RangeError);
+    }
+    EXPECT_EQ(hex(unpack7BitBytes(bytes({0x7F, 0x01}))), "ff");
+}
+
 TEST(ByteUtils, unpackingALengthThatLeavesOneByteOverIsAClearError) {
     for (int m : {1, 9, 17, 137}) {
         SCOPED_TRACE(m);

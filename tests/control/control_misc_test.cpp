@@ -264,5 +264,5 @@ TEST(Qt40DeviceInfo, readsTheShortRecordSettingsAndModelInformationAndIgnoresSho
     f.controller->isModelTableReady = [] { return false; };
     auto t2 = f.controller->readFamilyModelInfo();
     f.vt.advanceBy(3000);
-    EXPECT_TRUE(f.device.requestsOf(testkit::VirtualRequest::Kind::packagedRead, 14).isEmpty());
+    EXPECT_TRUE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead, 14).isEmpty());
 }

@@ -5,17 +5,18 @@
 #include "app/control/family_controller_start.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
-#include "app/frame/teardown.h"
+#include "app/control/link_teardown.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_events.h"
 #include "tests/control/qt40_read_fixture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <gtest/gtest.h>
 
 using namespace zyvo;
 using control::test::Qt40DeviceFixture;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST(ControllerTeardown, disposingTheFirstFamilyEndsTheWaitingRequestAtOnceAndLe
         }
         return -1;
     };
-    const int removed = lineOf("removelistener " + QString::number(frame::identityHashCode(&c)));
+    const int removed = lineOf("removelistener " + QString::number(control::identityHashCode(&c)));
     const int disposed = lineOf("disposedisposedispose ");
     ASSERT_GE(removed, 0);
     EXPECT_GT(disposed, removed);
@@ -131,7 +132,7 @@ TEST(ControllerTeardown, theFirstFamilyAlsoClearsASlotHeldByAnotherListenerAndSk
     hub.addOtherMember(&other);
     control::disposeQt40Controller(*f.controller, {&m.manager, &hub});
     EXPECT_EQ(m.manager.listener, nullptr);
-    EXPECT_TRUE(f.log.contains("removelistener " + QString::number(frame::identityHashCode(f.controller.get()))));
+    EXPECT_TRUE(f.log.contains("removelistener " + QString::number(control::identityHashCode(f.controller.get()))));
     EXPECT_EQ(hub.otherMembers().size(), 1u);
     // Without a mounted root view there is no manager to leave; the controller's own steps still run.
     Qt40DeviceFixture g;
@@ -142,7 +143,7 @@ TEST(ControllerTeardown, theFirstFamilyAlsoClearsASlotHeldByAnotherListenerAndSk
 }
 
 TEST(ControllerTeardown, theSecondFamilysDebouncedReadNeverRunsAfterDisposal) {
-    StompRig<testkit::VirtualRb7k, control::Rb7kController> rig;
+    StompRig<virtual_devices::VirtualRb7k, control::Rb7kController> rig;
     ManagerOver m(rig.link);
     links::DeviceEventDispatcher hub;
     hub.addOtherMember(&rig.controller);
@@ -160,14 +161,14 @@ TEST(ControllerTeardown, theSecondFamilysDebouncedReadNeverRunsAfterDisposal) {
 }
 
 TEST(ControllerTeardown, theThirdFamilysDebouncedReadNeverRunsAfterDisposal) {
-    StompRig<testkit::VirtualVk5a, control::StompController> rig;
+    StompRig<virtual_devices::VirtualVk5a, control::StompController> rig;
     ManagerOver m(rig.link);
     int changes = 0;
     QObject::connect(&rig.controller, &control::FamilyController::changed, [&] { ++changes; });
     rig.controller.selectStatePreset(4);
     ASSERT_TRUE(rig.controller.selectTimerPending());
     // Disposed through the frame's one call, which picks the family's own steps.
-    frame::disposeFamilyController(frame::ControllerFamily::Third, rig.controller, &m.manager, nullptr);
+    control::disposeFamilyController(control::ControllerFamily::Third, rig.controller, &m.manager, nullptr);
     EXPECT_FALSE(rig.controller.selectTimerPending());
     const int before = changes;
     rig.vt.advanceBy(3000);
@@ -198,7 +199,7 @@ bool contains(const std::vector<void *> &v, const void *p) { return std::find(v.
 } // namespace
 
 TEST(ControllerStart, theThirdFamilyStartsTheRouterAfterTheFrameAndJoinsTheHubAfterOneSecond) {
-    StompRig<testkit::VirtualVk5a, control::StompController> rig;
+    StompRig<virtual_devices::VirtualVk5a, control::StompController> rig;
     ManagerOver m(rig.link);
     links::DeviceEventDispatcher hub;
     auto *linkage = control::startStompControllerLinkage(rig.controller, &hub, [&] { return &m.manager; });
@@ -233,7 +234,7 @@ TEST(ControllerStart, theThirdFamilyStartsTheRouterAfterTheFrameAndJoinsTheHubAf
 }
 
 TEST(ControllerStart, theSecondFamilyStartsTheRouterAtOnceAndAClosedControllerNeverJoinsTheHub) {
-    StompRig<testkit::VirtualRb7k, control::Rb7kController> rig;
+    StompRig<virtual_devices::VirtualRb7k, control::Rb7kController> rig;
     ManagerOver m(rig.link);
     links::DeviceEventDispatcher hub;
     auto *linkage = control::startRb7kControllerLinkage(rig.controller, &hub, [&] { return &m.manager; });
@@ -248,7 +249,7 @@ TEST(ControllerStart, theSecondFamilyStartsTheRouterAtOnceAndAClosedControllerNe
 }
 
 TEST(ControllerStart, aLinkageGoneWithItsControllerLeavesNoHubEntryBehind) {
-    StompRig<testkit::VirtualVk5a, control::StompController> rig;
+    StompRig<virtual_devices::VirtualVk5a, control::StompController> rig;
     links::DeviceEventDispatcher hub;
     {
         control::StompController other;

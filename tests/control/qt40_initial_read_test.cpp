@@ -1,6 +1,12 @@
 #include "app/codec/byte_utils.h"
 #include "app/ir/ir_cache.h"
+#include "app/control/qt40_dialogs.h"
+#include "app/controls/dialog_layer.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QAbstractButton>
+#include <QLabel>
 
 #include <QDir>
 #include <QFile>
@@ -10,25 +16,25 @@
 using namespace zyvo;
 using namespace zyvo::control;
 using zyvo::control::test::Qt40DeviceFixture;
-using Kind = zyvo::testkit::VirtualRequest::Kind;
+using Kind = zyvo::virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
-QString describe(const testkit::VirtualRequest &r) {
+QString describe(const virtual_devices::VirtualRequest &r) {
     if (r.kind == Kind::raw) return QStringLiteral("raw %1").arg(r.command);
     if (r.kind == Kind::packagedRead)
         return QStringLiteral("read %1 %2").arg(r.command).arg(QString::fromLatin1(r.params.left(3).toHex(' ')));
     return QStringLiteral("%1/%2").arg(r.command).arg(r.dir);
 }
 
-QStringList describeAll(const QList<testkit::VirtualRequest> &list, int first, int count) {
+QStringList describeAll(const QList<virtual_devices::VirtualRequest> &list, int first, int count) {
     QStringList out;
     for (int i = first; i < list.size() && i < first + count; ++i) out << describe(list[i]);
     return out;
 }
 
 // The stored presets asked for (command 11, scene 0 only), in order.
-QList<int> presetReadOrder(const testkit::VirtualQt40 &device) {
+QList<int> presetReadOrder(const virtual_devices::VirtualQt40 &device) {
     QList<int> out;
     for (const auto &r : device.requestsOf(Kind::packagedRead, 11)) {
         if (r.offset != 0 || quint8(r.params[2]) != 0) continue;
@@ -145,13 +151,29 @@ TEST(Qt40InitialRead, aPresetThatCannotBeReadDoesNotDiscardTheOthers) {
     Qt40DeviceFixture f;
     f.device.setFirmware(1, 0, 4);
     // Preset 5 scene 1 never answers: that preset stays empty, every other one is kept.
-    f.device.dropReplies(testkit::RequestMatch{11, -1, QByteArray::fromHex("050001")}, -1);
+    f.device.dropReplies(virtual_devices::RequestMatch{11, -1, QByteArray::fromHex("050001")}, -1);
     ASSERT_TRUE(f.readAll());
     int stored = 0;
     for (const auto &g : f.controller->presetList()) stored += g ? 1 : 0;
     EXPECT_EQ(stored, 296);
     EXPECT_FALSE(f.controller->presetAtNumber14(5));
     EXPECT_TRUE(f.controller->presetAtNumber14(4));
+    // The list says it is partial and names the preset it misses, not done.
+    EXPECT_EQ(f.controller->presetTaskState, Qt40Controller::kTaskPartial);
+    const auto report = f.lastReport(Qt40Controller::ListReadReport::List::presets);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->state, Qt40Controller::kTaskPartial);
+    EXPECT_EQ(report->missing, QList<int>{5});
+    EXPECT_EQ(Qt40Controller::listReadText(*report), "1 of 297 presets could not be read: 02C.");
+
+    // A retry asks only for what is missing, and ends done once it arrives.
+    f.device.clearFaults();
+    f.device.clearRequests();
+    ASSERT_TRUE(f.runVoid(f.controller->retryListRead(Qt40Controller::ListReadReport::List::presets), 120000));
+    EXPECT_EQ(f.device.presetReads(11), (QList<std::pair<int, int>>{{5, 0}, {5, 1}, {5, 2}}));
+    EXPECT_TRUE(f.controller->presetAtNumber14(5));
+    EXPECT_EQ(f.controller->presetTaskState, 2);
+    EXPECT_EQ(f.lastReport(Qt40Controller::ListReadReport::List::presets)->state, 2);
 }
 
 TEST(Qt40InitialRead, aLostLinkDuringThePresetTaskEmptiesTheList) {
@@ -203,7 +225,7 @@ TEST(Qt40IrSlots, overBleMidiNoSamplesAreReadAndNoFileIsWritten) {
 
 TEST(Qt40IrSlots, aDeviceNameCannotLeaveTheCacheFolder) {
     Qt40DeviceFixture f;
-    f.device.irSlots[61].name = testkit::VirtualDevice::nameBlock("../../evil");
+    f.device.irSlots[61].name = virtual_devices::VirtualDevice::nameBlock("../../evil");
     const auto list = f.run(f.controller->readIrSlots(61, 1, false));
     ASSERT_TRUE(list);
     const QStringList files = QDir(f.cacheDir.path()).entryList(QDir::Files);
@@ -294,4 +316,201 @@ TEST(Qt40PresetSelection, anUnstoredPresetIsReloadedUnderTheLoadingDialog) {
     ASSERT_TRUE(f.controller->presetAtNumber14(20));
     EXPECT_EQ(codec::bytesToText(f.controller->presetAtNumber14(20)->scenes[0]->name.data()), "Renamed");
     EXPECT_EQ(f.controller->presetNameText.text(), "Renamed");
+}
+
+// ---------------------------------------------------------------- reads that tell the truth
+
+namespace {
+
+using List = Qt40Controller::ListReadReport::List;
+
+// Starts the initial read with a device that stops answering for good once `silentFrom` holds for what it
+// has taken in (checked before each message), and runs everything to its end or the budget. The result of
+// runInitialRead, if it ended.
+std::optional<bool> readThenSilence(Qt40DeviceFixture &f, std::function<bool()> silentFrom, int budgetMs) {
+    auto inner = f.transport.responder;
+    virtual_devices::VirtualQt40 *device = &f.device;
+    f.transport.responder = [inner, device, silentFrom](const QByteArray &packet) {
+        if (device->answering && silentFrom()) device->answering = false;
+        return inner(packet);
+    };
+    std::optional<bool> result;
+    auto wrap = [](Qt40Controller *c, std::optional<bool> *out) -> QCoro::Task<void> {
+        auto read = c->runInitialRead();
+        *out = co_await read;
+    };
+    auto w = wrap(f.controller.get(), &result);
+    for (int spent = 0; spent < budgetMs; spent += 1000) {
+        f.vt.advanceBy(1000);
+        if (result && f.controller->runningBackgroundTasks == 0) break;
+    }
+    return result;
+}
+
+int storedPresets(const Qt40Controller &c) {
+    int n = 0;
+    for (const auto &g : c.presetList()) n += g ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(Qt40TruthfulReads, aDeviceThatGoesSilentAfterSettingsAndStateFailsTheRead) {
+    Qt40DeviceFixture f;
+    const auto ok = readThenSilence(f, [&f] { return !f.device.requestsOf(Kind::framed, 21).isEmpty(); }, 600000);
+    ASSERT_TRUE(ok) << "the read ends";
+    EXPECT_FALSE(*ok) << "no success without the current preset";
+    // Nothing was started on the strength of it.
+    EXPECT_EQ(f.controller->runningBackgroundTasks, 0);
+    EXPECT_EQ(f.controller->presetTaskState, 0);
+    EXPECT_EQ(f.controller->irTaskState, 0);
+    EXPECT_TRUE(f.device.requestsOf(Kind::packagedRead, 87).isEmpty());
+    EXPECT_TRUE(f.log.contains("getCurrentPresetInit error: "));
+}
+
+TEST(Qt40TruthfulReads, backgroundReadsOfADeviceThatWentSilentBackOffStopAndSayHowTheyEnded) {
+    Qt40DeviceFixture f;
+    const int current = 0;
+    // Silent from the first background preset read on (the foreground has ended well by then).
+    const auto ok = readThenSilence(
+        f,
+        [&f] {
+            for (const auto &[n, s] : f.device.presetReads(11))
+                if (n != current) return true;
+            return false;
+        },
+        6 * 3600 * 1000);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(*ok);
+    auto &c = *f.controller;
+    EXPECT_EQ(c.runningBackgroundTasks, 0) << "every background task finished";
+    const qint64 end = engine::timers().now();
+    EXPECT_LT(end, 3600 * 1000) << "within the hour, not polling for six";
+
+    // Presets: partial, holding the current one only, and saying so.
+    EXPECT_EQ(c.presetTaskState, Qt40Controller::kTaskPartial);
+    EXPECT_EQ(storedPresets(c), 1);
+    const auto presets = f.lastReport(List::presets);
+    ASSERT_TRUE(presets);
+    EXPECT_EQ(presets->missing.size(), 296);
+    EXPECT_TRUE(Qt40Controller::listReadText(*presets).startsWith("296 of 297 presets could not be read: "));
+    // IR slots: nothing read is a failed read, not a done one with every slot empty.
+    EXPECT_EQ(c.irTaskState, Qt40Controller::kTaskFailed);
+    EXPECT_TRUE(c.userIrEntriesQt40().isEmpty());
+    ASSERT_TRUE(f.lastReport(List::irSlots));
+    EXPECT_EQ(f.lastReport(List::irSlots)->state, Qt40Controller::kTaskFailed);
+    EXPECT_EQ(Qt40Controller::listReadText(*f.lastReport(List::irSlots)), "The IR slots could not be read from the device.");
+    EXPECT_NE(c.blackBoxTaskState, 1);
+    EXPECT_EQ(f.reports.size(), 3) << "each list said once how it ended";
+
+    // Bounded: a few hundred requests, not thousands; and the unanswered reads are spaced out further and further.
+    QList<virtual_devices::VirtualRequest> after;
+    bool silent = false;
+    for (const auto &r : f.device.requests()) {
+        if (!silent && r.kind == Kind::packagedRead && r.command == 11 && quint8(r.params[0]) != current) silent = true;
+        if (silent) after << r;
+    }
+    EXPECT_LT(after.size(), 400);
+    // No request at all once the tasks have given up.
+    f.device.clearRequests();
+    f.vt.advanceBy(3600 * 1000);
+    EXPECT_TRUE(f.device.requests().isEmpty());
+}
+
+TEST(Qt40TruthfulReads, anIrListWithoutASingleAnswerIsAFailedReadAfterABoundedNumberOfRequests) {
+    Qt40DeviceFixture f;
+    f.device.silence(87);
+    const auto ok = f.readAll();
+    ASSERT_TRUE(ok && *ok);
+    EXPECT_EQ(f.controller->irTaskState, Qt40Controller::kTaskFailed);
+    EXPECT_EQ(f.controller->presetTaskState, 2);
+    const auto ir = f.lastReport(List::irSlots);
+    ASSERT_TRUE(ir);
+    EXPECT_EQ(ir->state, Qt40Controller::kTaskFailed);
+    EXPECT_EQ(ir->missing.size(), 120);
+    EXPECT_EQ(f.loadFailures, 1);
+    // Two reads per try, two tries, two lists, four unanswered slots each, four writes per request.
+    EXPECT_LE(f.device.requestsOf(Kind::packagedRead, 87).size(), 2 * 2 * 2 * 4 * 4);
+}
+
+TEST(Qt40TruthfulReads, withAnswersTwoAndAHalfSecondsLateEveryListEndsAndHoldsWhatItSays) {
+    Qt40DeviceFixture f;
+    f.device.replyDelayMs = 2500;
+    const auto ok = f.readAll(12 * 3600 * 1000);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(*ok);
+    auto &c = *f.controller;
+    ASSERT_EQ(c.runningBackgroundTasks, 0);
+    // Late answers are answers: every preset arrives, none taken from a re-sent request's late answer.
+    EXPECT_EQ(c.presetTaskState, 2);
+    EXPECT_EQ(storedPresets(c), 297);
+    for (int n : {0, 1, 150, 296}) {
+        ASSERT_TRUE(c.presetAtNumber14(n));
+        EXPECT_EQ(codec::bytesToText(c.presetAtNumber14(n)->scenes[2]->name.data()), f.device.presetName(n)) << n;
+    }
+    // Nor is the captured-model list derailed by a late answer to another request.
+    EXPECT_EQ(c.blackBoxTaskState, 2);
+    EXPECT_EQ(c.blackBoxList0.size(), f.device.blackbox[0].size());
+    // Each list's report agrees with what the list holds and its state.
+    struct Seen {
+        List list;
+        int state;
+    };
+    for (const Seen s : {Seen{List::presets, c.presetTaskState}, Seen{List::irSlots, c.irTaskState},
+                         Seen{List::blackBox, c.blackBoxTaskState}}) {
+        SCOPED_TRACE(int(s.list));
+        const auto report = f.lastReport(s.list);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->state, s.state);
+        EXPECT_TRUE(s.state == 2 || s.state == Qt40Controller::kTaskPartial || s.state == Qt40Controller::kTaskFailed);
+        if (s.state == 2) EXPECT_TRUE(report->missing.isEmpty());
+        if (s.state == Qt40Controller::kTaskPartial) EXPECT_FALSE(report->missing.isEmpty());
+    }
+    if (c.irTaskState == 2) {
+        int read = 0;
+        for (const auto &e : c.userIrEntriesQt40()) read += e ? 1 : 0;
+        EXPECT_EQ(read, 60);
+    }
+}
+
+TEST(Qt40TruthfulReads, aPartialPresetListTellsTheUserWhatIsMissingAndItsRetryReadsIt) {
+    QWidget window;
+    window.setStyleSheet("background: #202020;");
+    window.resize(1090, 855);
+    window.show();
+    auto &layer = controls::DialogLayer::instance();
+    layer.setHost(&window);
+    layer.clearAll();
+    {
+        Qt40DeviceFixture f;
+        f.controller->listReadEnded = nullptr; // the control library's dialog, as the app has it
+        f.device.setFirmware(1, 0, 4);
+        f.device.dropReplies(virtual_devices::RequestMatch{11, -1, QByteArray::fromHex("1e0002")}, -1); // preset 30, scene 2
+        ASSERT_EQ(f.readAll(), std::optional<bool>(true));
+        ASSERT_EQ(f.controller->presetTaskState, Qt40Controller::kTaskPartial);
+
+        const auto open = layer.openContents(controls::DialogKind::Custom);
+        ASSERT_EQ(open.size(), 1) << "one dialog, for the preset list only";
+        auto *text = open[0]->findChild<QLabel *>("listReadText");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(), "1 of 297 presets could not be read: 11A.");
+        auto *retry = open[0]->findChild<QAbstractButton *>("listReadRetry");
+        ASSERT_TRUE(retry);
+        EXPECT_EQ(retry->text(), "Retry");
+        EXPECT_TRUE(retry->isVisible());
+        f.vt.advanceBy(500);
+        testkit::saveScreenshot(&window, "control_qt40_partial_preset_list");
+
+        f.device.clearFaults();
+        f.device.clearRequests();
+        retry->click();
+        for (int i = 0; i < 120 && f.controller->presetTaskState != 2; ++i) f.vt.advanceBy(1000);
+        EXPECT_EQ(f.controller->presetTaskState, 2);
+        EXPECT_TRUE(f.controller->presetAtNumber14(30));
+        EXPECT_EQ(f.device.presetReads(11), (QList<std::pair<int, int>>{{30, 0}, {30, 1}, {30, 2}}));
+        f.vt.advanceBy(500);
+        EXPECT_TRUE(layer.openContents(controls::DialogKind::Custom).isEmpty()) << "the dialog closed, none reopened";
+    }
+    layer.clearAll();
+    layer.setHost(nullptr);
 }

@@ -107,7 +107,7 @@ TEST_F(Qt40IrHost, importWritesTheUserSlotUpdatesTheListAndCachesIt) {
 
     // On the wire: the samples under [61, 0, 2], then the name record under [61, 0, 6]; the device holds both.
     QList<QByteArray> writes;
-    for (const auto &r : f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite, 87)) {
+    for (const auto &r : f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite, 87)) {
         if (r.offset == 0) writes << r.params.left(3);
     }
     EXPECT_EQ(writes, (QList<QByteArray>{hex("3d0002"), hex("3d0006")}));
@@ -140,7 +140,7 @@ TEST_F(Qt40IrHost, importWritesTheUserSlotUpdatesTheListAndCachesIt) {
 TEST_F(Qt40IrHost, aFailedSampleTransferPutsTheOldSamplesBack) {
     selectSlots(2, 62);
     const auto before = *userEntry(62);
-    f.device.dropReplies(testkit::RequestMatch{87, -1, hex("3e0002")}, -1);
+    f.device.dropReplies(virtual_devices::RequestMatch{87, -1, hex("3e0002")}, -1);
 
     const auto result = run(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("lost"))));
     ASSERT_EQ(result, std::optional(ir::IrLoadProgress::Failed));
@@ -150,8 +150,8 @@ TEST_F(Qt40IrHost, aFailedSampleTransferPutsTheOldSamplesBack) {
     const auto after = *userEntry(62);
     EXPECT_EQ(after.samples, before.samples) << "the page shows the IR the device still holds";
     EXPECT_EQ(f.device.irSlots[62].name, before.nameBlock) << "no name after failed samples";
-    EXPECT_TRUE(f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite, 87).size() > 0);
-    for (const auto &r : f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite, 87))
+    EXPECT_TRUE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite, 87).size() > 0);
+    for (const auto &r : f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite, 87))
         EXPECT_NE(r.params.left(3), hex("3e0006"));
     EXPECT_FALSE(host.importRunning());
 }
@@ -162,17 +162,17 @@ TEST_F(Qt40IrHost, importRefusesFactorySlotsUnreadListsAndASecondImport) {
     f.device.clearRequests();
     EXPECT_EQ(*run(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("a")))), ir::IrLoadProgress::Failed);
     EXPECT_EQ(toasts.last(), "The current IR can't be overwritten!");
-    EXPECT_TRUE(f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite).isEmpty());
+    EXPECT_TRUE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite).isEmpty());
 
     // A cancelled pick changes nothing.
     selectSlots(2, 63);
     const auto before = *userEntry(63);
     EXPECT_EQ(*run(host.importIr(ir::IrSide::Right, plugin(), picks(std::nullopt))), ir::IrLoadProgress::Failed);
     EXPECT_EQ(userEntry(63)->samples, before.samples);
-    EXPECT_TRUE(f.device.requestsOf(testkit::VirtualRequest::Kind::packagedWrite).isEmpty());
+    EXPECT_TRUE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite).isEmpty());
 
     // While one import runs, a second one and an export are refused with the loading toast.
-    f.device.delayReplies(testkit::RequestMatch{87}, 400, -1);
+    f.device.delayReplies(virtual_devices::RequestMatch{87}, 400, -1);
     std::optional<ir::IrLoadProgress> first;
     auto wrap = [](QCoro::Task<ir::IrLoadProgress> t, std::optional<ir::IrLoadProgress> *o) -> QCoro::Task<void> {
         *o = co_await std::move(t);
@@ -205,7 +205,7 @@ TEST_F(Qt40IrHost, exportReadsAUserIrBackOrTakesTheFactoryCabinet) {
     f.device.clearRequests();
     ASSERT_EQ(run(host.exportIr(ir::IrSide::Right, plugin())), std::optional(true));
     bool readBack = false;
-    for (const auto &r : f.device.requestsOf(testkit::VirtualRequest::Kind::packagedRead, 87))
+    for (const auto &r : f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead, 87))
         readBack = readBack || r.params.left(3) == hex("3c0000");
     EXPECT_TRUE(readBack);
     EXPECT_EQ(suggested.last(), "OD S112.wav") << "the slot entry's stored name";
@@ -217,7 +217,7 @@ TEST_F(Qt40IrHost, exportReadsAUserIrBackOrTakesTheFactoryCabinet) {
     // The cab side's factory slot comes from the cabinet file and is kept on the host; nothing is read.
     f.device.clearRequests();
     ASSERT_EQ(run(host.exportIr(ir::IrSide::Left, plugin())), std::optional(true));
-    EXPECT_TRUE(f.device.requestsOf(testkit::VirtualRequest::Kind::packagedRead, 87).isEmpty());
+    EXPECT_TRUE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead, 87).isEmpty());
     EXPECT_TRUE(host.hasCabSamples(ir::IrSide::Left));
     EXPECT_EQ(suggested.last(), "Factory Cab 06.wav");
     EXPECT_EQ(testkit::audio::readWav(files.filePath(suggested.last()))->frames, 2048);
@@ -253,7 +253,7 @@ TEST_F(Qt40IrHost, withoutHooksTheImportShowsTheProgressPanelAndClosesIt) {
     };
 
     selectSlots(2, 61);
-    f.device.delayReplies(testkit::RequestMatch{87}, 400, -1);
+    f.device.delayReplies(virtual_devices::RequestMatch{87}, 400, -1);
     Qt40IrSlotHost plain(*f.controller);
     plain.language = [] { return ir::IrTextLanguage::English; };
     std::optional<ir::IrLoadProgress> result;

@@ -1,6 +1,6 @@
 #include "app/catalog/qt40_models.h"
 #include "app/codec/byte_utils.h"
-#include "app/presets/preset_slot_save.h"
+#include "app/control/preset_slot_save.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/pickers.h"
@@ -15,13 +15,13 @@
 using namespace zyvo;
 using namespace zyvo::control;
 using zyvo::control::test::Qt40DeviceFixture;
-using Kind = zyvo::testkit::VirtualRequest::Kind;
+using Kind = zyvo::virtual_devices::VirtualRequest::Kind;
 using G = zyvo::control::Qt40Controller::GlobalSetting;
 
 namespace {
 
 // The virtual QT-40 whose edit buffer also takes preset-data writes (12) and reorders (13), as the device does.
-class WritableQt40 : public testkit::VirtualQt40 {
+class WritableQt40 : public virtual_devices::VirtualQt40 {
 public:
     bool refuse = false;
     WritableQt40() {
@@ -35,7 +35,7 @@ public:
             });
         }
         // The preset name of the current preset (module info): 24, then the name codes.
-        onFramed(99, 1, [this](const testkit::VirtualRequest &r) -> std::optional<QByteArray> {
+        onFramed(99, 1, [this](const virtual_devices::VirtualRequest &r) -> std::optional<QByteArray> {
             if (r.payload.size() < 2) return std::nullopt;
             moduleName = r.payload.mid(1);
             return QByteArray(1, '\0');
@@ -449,7 +449,7 @@ struct StoredCopy {
     qint64 first = 0;
     qint64 last = 0;
 };
-QMap<int, StoredCopy> storedCopies(const testkit::VirtualQt40 &device) {
+QMap<int, StoredCopy> storedCopies(const virtual_devices::VirtualQt40 &device) {
     QMap<int, StoredCopy> out;
     for (const auto &r : device.requestsOf(Kind::packagedWrite, 12)) {
         const int s = quint8(r.params[2]);
@@ -508,10 +508,10 @@ TEST(Qt40PresetSlotSave, aNumberOrSceneTheHeaderCannotNameIsRefusedBeforeSending
     struct Case { int number; int scene; QByteArray data; };
     for (const Case &k : {Case{-1, 0, bytes}, Case{0x10000, 0, bytes}, Case{3, 3, bytes}, Case{3, -1, bytes}, Case{3, 0, QByteArray()}}) {
         SCOPED_TRACE(k.number * 10 + k.scene);
-        EXPECT_EQ(f.run(presets::savePresetCopyToSlot(link, k.data, k.number, k.scene), 5000), false);
+        EXPECT_EQ(f.run(control::savePresetCopyToSlot(link, k.data, k.number, k.scene), 5000), false);
     }
     EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite, 12).isEmpty());
-    EXPECT_EQ(f.run(presets::savePresetCopyToSlot(link, bytes, 0x1FF, 2), 5000), true);
+    EXPECT_EQ(f.run(control::savePresetCopyToSlot(link, bytes, 0x1FF, 2), 5000), true);
     EXPECT_EQ(storedCopies(f.device)[2].header, QByteArray::fromHex("ff0102"));
 }
 

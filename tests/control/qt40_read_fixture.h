@@ -2,14 +2,15 @@
 
 #include "app/control/qt40_controller.h"
 #include "tests/control/control_fixture.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_qt40.h"
 
 #include <QTemporaryDir>
 
 namespace zyvo::control::test {
 
 // A first-family controller on a link to a virtual QT-40 (or a test's own kind of it), with the IR cache in a temporary folder.
-template <typename Device = testkit::VirtualQt40>
+template <typename Device = virtual_devices::VirtualQt40>
 struct Qt40DeviceFixtureT {
     testkit::ScopedVirtualTime vt;
     testkit::LogCapture log;
@@ -21,6 +22,8 @@ struct Qt40DeviceFixtureT {
     std::unique_ptr<Qt40Controller> controller = std::make_unique<Qt40Controller>();
     bool connected = true;
     int loadFailures = 0;
+    // How each background list read ended, in order.
+    QList<Qt40Controller::ListReadReport> reports;
 
     Qt40DeviceFixtureT() {
         link.setVidBytes(links::kDefaultIdentifier);
@@ -33,6 +36,7 @@ struct Qt40DeviceFixtureT {
         c.attachToLink(&link);
         c.isLinkConnected = [this] { return connected; };
         c.markDeviceLoadFailed = [this] { ++loadFailures; };
+        c.listReadEnded = [this](const Qt40Controller::ListReadReport &r) { reports << r; };
         const QString dir = cacheDir.path();
         c.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
     }
@@ -50,16 +54,23 @@ struct Qt40DeviceFixtureT {
         }
         return result;
     }
+    // The report of one list's last read, if it ended.
+    std::optional<Qt40Controller::ListReadReport> lastReport(Qt40Controller::ListReadReport::List list) const {
+        for (auto it = reports.crbegin(); it != reports.crend(); ++it) {
+            if (it->list == list) return *it;
+        }
+        return std::nullopt;
+    }
     template <typename T>
     std::optional<T> run(QCoro::Task<T> task, int ms = 120000) {
         return runFor(vt, std::move(task), ms);
     }
     bool runVoid(QCoro::Task<void> task, int ms = 30000) { return runVoidFor(vt, std::move(task), ms); }
-    QList<testkit::VirtualRequest> framedAndPackaged() const {
-        QList<testkit::VirtualRequest> out;
+    QList<virtual_devices::VirtualRequest> framedAndPackaged() const {
+        QList<virtual_devices::VirtualRequest> out;
         for (const auto &r : device.requests()) {
-            if (r.kind == testkit::VirtualRequest::Kind::framed || r.kind == testkit::VirtualRequest::Kind::raw ||
-                (r.kind == testkit::VirtualRequest::Kind::packagedRead && r.offset == 0))
+            if (r.kind == virtual_devices::VirtualRequest::Kind::framed || r.kind == virtual_devices::VirtualRequest::Kind::raw ||
+                (r.kind == virtual_devices::VirtualRequest::Kind::packagedRead && r.offset == 0))
                 out << r;
         }
         return out;

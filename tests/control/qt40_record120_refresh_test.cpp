@@ -7,12 +7,12 @@
 using namespace zyvo;
 using namespace zyvo::control;
 using zyvo::control::test::Qt40DeviceFixture;
-using Kind = zyvo::testkit::VirtualRequest::Kind;
+using Kind = zyvo::virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
 // When the device was asked for its delay-time record (first package of each command-120 read).
-QList<qint64> record120ReadTimes(const testkit::VirtualQt40 &device) {
+QList<qint64> record120ReadTimes(const virtual_devices::VirtualQt40 &device) {
     QList<qint64> out;
     for (const auto &r : device.requestsOf(Kind::packagedRead, 120))
         if (r.offset == 0) out << r.at;

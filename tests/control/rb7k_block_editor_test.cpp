@@ -5,7 +5,7 @@
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "tests/support/fake_transport.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ struct EditorRig {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualRb7k device;
+    virtual_devices::VirtualRb7k device;
     Rb7kController controller;
     Rb7kBlockEditor editor{controller};
 

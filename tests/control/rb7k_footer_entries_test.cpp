@@ -7,14 +7,14 @@
 #include "app/links/send_queue.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_transport.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
 
 using namespace zyvo;
 using namespace zyvo::control;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -23,7 +23,7 @@ struct FooterRig {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualRb7k device;
+    virtual_devices::VirtualRb7k device;
     std::shared_ptr<Rb7kController> controller;
     Rb7kFooterState state;
     QStringList toasts;

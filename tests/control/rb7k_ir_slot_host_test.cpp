@@ -12,7 +12,7 @@
 #include "tests/plugins/audiofile_fixtures.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QFile>
@@ -25,7 +25,7 @@
 using namespace zyvo;
 using control::Rb7kController;
 using control::Rb7kIrSlotHost;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -99,7 +99,7 @@ protected:
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualRb7k device;
+    virtual_devices::VirtualRb7k device;
     Rb7kController controller;
     Rb7kIrSlotHost host{controller};
     QStringList toasts, suggested;

@@ -3,7 +3,8 @@
 #include "app/tools/tuner_state.h"
 #include "app/links/device_model_requests.h"
 #include "tests/control/control_fixture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ struct Rb7kDeviceFixture {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualRb7k device;
+    virtual_devices::VirtualRb7k device;
     Rb7kController c;
     Rb7kStartState *start = nullptr; // what the tuner pages read the reading from
     int notified = 0;
@@ -250,7 +251,7 @@ TEST(Rb7kReportedControlChanges, anIrBlockByteRefreshesTheIrNameAndBothCabinetCu
     for (int i = 0; i < 20; ++i) {
         IrSlotListEntry e;
         e.slot = i;
-        e.nameBlock = testkit::VirtualDevice::nameBlock(QStringLiteral("Cab %1").arg(i));
+        e.nameBlock = virtual_devices::VirtualDevice::nameBlock(QStringLiteral("Cab %1").arg(i));
         entries << e;
     }
     f.c.setIrEntries(entries);

@@ -10,7 +10,7 @@
 #include "tests/support/fake_midi_client.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QTemporaryDir>
@@ -28,7 +28,7 @@ struct StartRig {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualRb7k device;
+    virtual_devices::VirtualRb7k device;
     links::DeviceEventDispatcher hub;
     QTemporaryDir cache;
     std::shared_ptr<Rb7kController> controller;

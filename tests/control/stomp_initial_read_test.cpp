@@ -7,7 +7,7 @@
 #include "app/links/send_queue.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QTemporaryDir>
@@ -16,7 +16,7 @@
 
 using namespace zyvo;
 using control::StompController;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -26,7 +26,7 @@ struct StompRig {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualVk5a device;
+    virtual_devices::VirtualVk5a device;
     StompController controller;
     QTemporaryDir cache;
     int loadFailures = 0;
@@ -72,8 +72,8 @@ TEST(StompInitialRead, readsSettingsCcMapStateAndCurrentPresetThenEveryPresetInO
 
     ASSERT_TRUE(rig.controller.systemSettings);
     ASSERT_TRUE(rig.controller.ccMap);
-    EXPECT_EQ(rig.controller.ccMap->single("scene"), testkit::VirtualVk5a::kSceneCc);
-    EXPECT_EQ(rig.controller.ccMap->block("cmp")->at(0), char(testkit::VirtualVk5a::kFirstParamCc));
+    EXPECT_EQ(rig.controller.ccMap->single("scene"), virtual_devices::VirtualVk5a::kSceneCc);
+    EXPECT_EQ(rig.controller.ccMap->block("cmp")->at(0), char(virtual_devices::VirtualVk5a::kFirstParamCc));
     ASSERT_TRUE(rig.controller.currentPreset());
     EXPECT_EQ(rig.controller.presetNameText.text(), "Stomp 01");
 
@@ -119,7 +119,7 @@ TEST(StompInitialRead, aGroupWithAFailedReadEndsThePresetTaskWithAnEmptyList) {
     StompRig rig;
     rig.device.silence(21);
     // Preset 7 scene 1 never answers: the group 6..8 fails.
-    rig.device.dropReplies(testkit::RequestMatch{11, -1, QByteArray::fromHex("070001")}, -1);
+    rig.device.dropReplies(virtual_devices::RequestMatch{11, -1, QByteArray::fromHex("070001")}, -1);
     ASSERT_TRUE(rig.runRead(400000));
     for (int i = 0; i < 4000 && rig.controller.presetTaskState != 2; ++i) rig.vt.advanceBy(50);
     EXPECT_EQ(rig.controller.presetTaskState, 2);
@@ -335,7 +335,7 @@ TEST(StompIncomingCc, aCabinetIndexChangeUpdatesEveryPlaceAndRedrawsBothCurves) 
     };
     // IR group byte 2 sits after cmp 6, efx 8, amp 17, eq 14, ng 6, mod 14, dly 10, rvb 6 = 81 bytes.
     rig.controller.currentPreset()->ir.setByteAt(9, 12);
-    const int cc = testkit::VirtualVk5a::kFirstParamCc + 81 + 2;
+    const int cc = virtual_devices::VirtualVk5a::kFirstParamCc + 81 + 2;
     ASSERT_EQ(quint8(rig.controller.ccMap->block("ir")->at(2)), cc);
     auto t = rig.controller.onStateControlChange(QByteArray::fromHex("b0") + QByteArray(1, char(cc)) + QByteArray(1, char(33)));
     for (int s = 0; s < 3; ++s) EXPECT_EQ(quint8(rig.controller.currentGroup()->places[s]->ir.byteAt(2)), 33) << s;
@@ -349,12 +349,12 @@ TEST(StompIncomingCc, aBlockParameterChangeLandsInItsBlockAndAnUnknownNumberChan
     EXPECT_EQ(rig.controller.currentPreset()->toBytes(), before);
     // efx byte 3: preset byte 6 + 3.
     auto t1 = rig.controller.onStateControlChange(QByteArray::fromHex("b0") +
-                                                  QByteArray(1, char(testkit::VirtualVk5a::kFirstParamCc + 9)) +
+                                                  QByteArray(1, char(virtual_devices::VirtualVk5a::kFirstParamCc + 9)) +
                                                   QByteArray(1, char(77)));
     EXPECT_EQ(quint8(rig.controller.currentPreset()->efx.byteAt(3)), 77);
     // The scene number selects the scene.
     auto t2 = rig.controller.onStateControlChange(QByteArray::fromHex("b0") +
-                                                  QByteArray(1, char(testkit::VirtualVk5a::kSceneCc)) + QByteArray(1, char(2)));
+                                                  QByteArray(1, char(virtual_devices::VirtualVk5a::kSceneCc)) + QByteArray(1, char(2)));
     EXPECT_EQ(int(rig.controller.selection()->scene.value()), 2);
 }
 
@@ -398,7 +398,7 @@ TEST(StompDeviceReports, aPresetPickedOnTheDeviceIsShownAndReadWithoutEchoingThe
     EXPECT_EQ(rig.currentPresetReadTimes().size(), 1);
 
     // A parameter turned on the device reaches the preset through the CC map.
-    rig.device.sendControlChange(0, testkit::VirtualVk5a::kFirstParamCc + 9, 55, 0);
+    rig.device.sendControlChange(0, virtual_devices::VirtualVk5a::kFirstParamCc + 9, 55, 0);
     rig.vt.advanceBy(20);
     EXPECT_EQ(quint8(rig.controller.currentPreset()->efx.byteAt(3)), 55);
 }
@@ -430,9 +430,9 @@ TEST(StompDeviceInfo, modelInformationFillsTheAssignableModelsOfTheCatalogue) {
 TEST(StompInitialRead, untrustedCountsAndSilentSlotsDoNotDerailTheBackgroundTasks) {
     StompRig rig;
     // The device claims 100 kind-1 capture slots: only the family's 54 are asked for.
-    rig.device.blackbox[1].assign(100, testkit::VirtualDevice::blackboxHeader("Ghost", 1));
+    rig.device.blackbox[1].assign(100, virtual_devices::VirtualDevice::blackboxHeader("Ghost", 1));
     // IR slot 5 never answers its checksum-and-name request.
-    rig.device.dropReplies(testkit::RequestMatch{9, -1, QByteArray(1, char(5))}, -1);
+    rig.device.dropReplies(virtual_devices::RequestMatch{9, -1, QByteArray(1, char(5))}, -1);
     ASSERT_TRUE(rig.runRead(400000));
     EXPECT_EQ(rig.controller.blackBoxList1.size(), 54);
     const auto factory = rig.controller.cabModelEntries();

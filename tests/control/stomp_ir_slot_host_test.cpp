@@ -14,7 +14,7 @@
 #include "tests/plugins/audiofile_fixtures.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QFile>
@@ -25,7 +25,7 @@
 using namespace zyvo;
 using control::StompController;
 using control::StompIrSlotHost;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -115,7 +115,7 @@ protected:
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualVk5a device;
+    virtual_devices::VirtualVk5a device;
     StompController controller;
     StompIrSlotHost host{controller};
     QStringList toasts, suggested;
@@ -207,7 +207,7 @@ TEST_F(StompIrHost, aFailedSampleTransferPutsTheOldSamplesBackAndSendsNoName) {
         const auto heldName = device.irSlots[std::size_t(slot)].name;
         device.clearRequests();
         toasts.clear();
-        device.dropReplies(testkit::RequestMatch{16}, -1);
+        device.dropReplies(virtual_devices::RequestMatch{16}, -1);
 
         const auto result = run(host.importIr(side, plugin(), picks(impulseFile("lost"))));
         ASSERT_EQ(result, std::optional(ir::IrLoadProgress::Failed));

@@ -2,13 +2,14 @@
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "tests/control/control_fixture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <gtest/gtest.h>
 
 using namespace zyvo;
 using namespace zyvo::control;
-using Kind = zyvo::testkit::VirtualRequest::Kind;
+using Kind = zyvo::virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
@@ -18,7 +19,7 @@ struct StompEntryFixture {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualVk5a device;
+    virtual_devices::VirtualVk5a device;
     StompController c;
     QStringList toasts;
     StompEntryFixture() {
@@ -99,7 +100,7 @@ TEST(Rb7kRefreshes, thePresetGroupIsReadAgainAndApplied) {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualRb7k device;
+    virtual_devices::VirtualRb7k device;
     link.setVidBytes(links::kDefaultIdentifier);
     link.bindTransports(&transport);
     transport.link = &link;

@@ -5,7 +5,8 @@
 #include "app/controls/choice_popup.h"
 #include "tests/control/control_fixture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -14,7 +15,7 @@
 
 using namespace zyvo;
 using namespace zyvo::control;
-using Kind = zyvo::testkit::VirtualRequest::Kind;
+using Kind = zyvo::virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
@@ -26,7 +27,7 @@ struct StompSaveFixture {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualVk5a device;
+    virtual_devices::VirtualVk5a device;
     StompController c;
     QStringList toasts;
     QStringList loading;
@@ -37,7 +38,7 @@ struct StompSaveFixture {
         device.attach(transport);
         c.setLink(&link);
         c.setSelection(std::make_unique<StompSelection>());
-        for (int n = 0; n < testkit::VirtualVk5a::kPresetCount; ++n) c.storePreset(n, storedGroup(n));
+        for (int n = 0; n < virtual_devices::VirtualVk5a::kPresetCount; ++n) c.storePreset(n, storedGroup(n));
         device.selectPreset(current);
         c.selection()->presetNumber.setValue(current);
         c.applyDevicePresetGroup(storedGroup(current));
@@ -164,7 +165,7 @@ TEST(StompPresetSave, aSaveTheDeviceRefusesIsReportedAsFailureAndThePresetStaysC
 
 TEST(StompPresetSave, aSaveCutShortStopsAtTheRefusedSceneAndKeepsWhatTheDeviceTook) {
     StompSaveFixture f;
-    f.device.dropReplies(testkit::RequestMatch{kStompStoredPresetCommand, -1, test::hex("040001")}, -1);
+    f.device.dropReplies(virtual_devices::RequestMatch{kStompStoredPresetCommand, -1, test::hex("040001")}, -1);
     f.c.currentGroup()->places[0]->amp.setByteAt(3, 66);
     f.editScene1();
     EXPECT_EQ(test::runFor(f.vt, saveCurrentStompPreset(f.c), 60000), false);
@@ -211,7 +212,7 @@ TEST(StompPresetList, aFactoryPresetOpensTheListAtOnceAndThePickIsSelectedOnTheD
     ASSERT_TRUE(DialogHost::isOpen(kStompPresetListDialogTag));
     auto *list = DialogHost::list();
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->items().size(), testkit::VirtualVk5a::kPresetCount);
+    ASSERT_EQ(list->items().size(), virtual_devices::VirtualVk5a::kPresetCount);
     EXPECT_EQ(list->items()[0], "U1A  Stomp 01");
     EXPECT_EQ(list->items()[30], "F2A  Stomp 31");
     EXPECT_EQ(list->current(), 30);

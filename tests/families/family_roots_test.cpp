@@ -6,7 +6,7 @@
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/rb7k/rb7k_home_page.h"
 #include "app/controls/dialog_layer.h"
-#include "app/frame/teardown.h"
+#include "app/control/link_teardown.h"
 #include "app/tools/tool_dialogs.h"
 #include "app/tools/tuner_page.h"
 #include "app/links/connection_manager.h"
@@ -14,8 +14,8 @@
 #include "app/links/send_queue.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_qt40.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QLabel>
@@ -26,7 +26,7 @@
 #include <algorithm>
 
 using namespace zyvo;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -80,14 +80,14 @@ bool contains(const V &v, P p) {
 } // namespace
 
 TEST(Qt40Root, itsControllerJoinsTheHubAndTheRouterAfterOneSecondReadsTheDeviceAndLeavesOnClose) {
-    Rig<testkit::VirtualQt40> rig;
+    Rig<virtual_devices::VirtualQt40> rig;
     rig.device.selectPreset(12);
     families::qt40::Qt40RootConfig config;
     config.controller.link = &rig.link;
     config.controller.hub = &rig.hub;
     config.controller.manager = rig.manager();
     config.pageBuilder = [] { return new QLabel(QStringLiteral("QT-40 pages")); };
-    std::unique_ptr<frame::FamilyAppView> root(families::qt40::buildQt40Root(config));
+    std::unique_ptr<controls::FamilyAppView> root(families::qt40::buildQt40Root(config));
     EXPECT_EQ(root->objectName(), "qt40Root");
     EXPECT_EQ(frame::savedFamilyContext(frame::FamilySlot::First), root->registry());
     auto *controller = root->registry()->findCreated<control::Qt40Controller>();
@@ -126,12 +126,12 @@ TEST(Qt40Root, itsControllerJoinsTheHubAndTheRouterAfterOneSecondReadsTheDeviceA
 }
 
 TEST(Qt40Root, aViewClosedWithinTheSecondNeverJoinsTheHubNorTheRouter) {
-    Rig<testkit::VirtualQt40> rig;
+    Rig<virtual_devices::VirtualQt40> rig;
     families::qt40::Qt40RootConfig config;
     config.controller.link = &rig.link;
     config.controller.hub = &rig.hub;
     config.controller.manager = rig.manager();
-    std::unique_ptr<frame::FamilyAppView> root(families::qt40::buildQt40Root(config));
+    std::unique_ptr<controls::FamilyAppView> root(families::qt40::buildQt40Root(config));
     rig.vt.advanceBy(400);
     root.reset();
     rig.vt.advanceBy(2000);
@@ -141,7 +141,7 @@ TEST(Qt40Root, aViewClosedWithinTheSecondNeverJoinsTheHubNorTheRouter) {
 }
 
 TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNeverReachesTheDevice) {
-    Rig<testkit::VirtualRb7k> rig;
+    Rig<virtual_devices::VirtualRb7k> rig;
     rig.device.selectPreset(5);
     families::rb7k::Rb7kHomePageOptions options;
     options.controller.link = &rig.link;
@@ -149,7 +149,7 @@ TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNe
     options.controller.manager = rig.manager();
     options.startHooks.deviceModelReady = [] { return true; };
     options.pageBuilder = [] { return new QLabel(QStringLiteral("ZRB-7K pages")); };
-    std::unique_ptr<frame::FamilyAppView> root(families::rb7k::buildRb7kHomePage(std::move(options)));
+    std::unique_ptr<controls::FamilyAppView> root(families::rb7k::buildRb7kHomePage(std::move(options)));
     auto *controller = root->registry()->findCreated<control::Rb7kController>();
     ASSERT_TRUE(controller);
     const QString dir = rig.cache.path();
@@ -180,7 +180,7 @@ TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNe
 }
 
 TEST(Qt40Root, theDevicesTunerReportOpensTheTunerDialogWhileTheFamilyIsOpen) {
-    Rig<testkit::VirtualQt40> rig;
+    Rig<virtual_devices::VirtualQt40> rig;
     QWidget host;
     host.resize(1000, 1000);
     host.show();
@@ -192,7 +192,7 @@ TEST(Qt40Root, theDevicesTunerReportOpensTheTunerDialogWhileTheFamilyIsOpen) {
     config.controller.manager = rig.manager();
     config.controller.start = false;
     config.pageBuilder = [] { return new QLabel(QStringLiteral("QT-40 pages")); };
-    std::unique_ptr<frame::FamilyAppView> root(families::qt40::buildQt40Root(config));
+    std::unique_ptr<controls::FamilyAppView> root(families::qt40::buildQt40Root(config));
     const QString tag = tools::tunerDialogTag();
     rig.device.sendUnsolicited(rig.device.frame(111, 2, QByteArray::fromHex("010000")));
     rig.vt.advanceBy(50);

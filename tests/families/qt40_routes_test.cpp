@@ -325,7 +325,7 @@ TEST(Qt40Routes, theFamilyRootShowsTheRouteTreeWhenBuiltWithoutItsOwnPages) {
     families::qt40::Qt40RootConfig config;
     config.controller.link = &rig.link;
     config.controller.start = false;
-    std::unique_ptr<frame::FamilyAppView> root(families::qt40::buildQt40Root(config));
+    std::unique_ptr<controls::FamilyAppView> root(families::qt40::buildQt40Root(config));
     root->resize(1090, 855);
     root->show();
     for (int i = 0; i < 60 && !root->pagesShown(); ++i) {
@@ -357,4 +357,32 @@ TEST(Qt40Routes, theExportPageOpensWithTheCurrentPresetChosen) {
         pump();
         EXPECT_TRUE(rig.host->back());
     }
+}
+
+// A route whose page nobody registered shows a bare widget of its name: the user would land on a blank
+// screen. Only the pages still to be built stay on this list.
+TEST(Qt40Routes, everyRouteOfTheTreeShowsARealPage) {
+    const QStringList stillToCome{
+        // The family's settings pages (console, global EQ, input trim, other, PARA, display picture).
+        "otherPage_qt_40", "inputTrimPage_qt_40", "globalEqPage_qt_40", "displayPage_qt_40", "paraPage_qt_40",
+        "consolePage_qt_40",
+        // The save-as page comes with the family's preset dialogs.
+        "saveAsPresetPage_qt_40"};
+    RouteRig rig;
+    QStringList blank;
+    for (const auto &entry : families::qt40::qt40RouteTable()) {
+        if (entry.tab.isEmpty() || entry.lazyPage) continue;
+        rig.host->goBranch(tabOf(entry.tab));
+        pump();
+        rig.host->open(entry.name);
+        pump();
+        QWidget *page = rig.host->visiblePage();
+        ASSERT_TRUE(page) << entry.name.toStdString();
+        const bool empty = page->findChildren<QWidget *>().isEmpty();
+        if (empty != stillToCome.contains(entry.name)) blank << entry.name + (empty ? " (blank)" : " (now built)");
+        rig.host->back();
+        pump();
+    }
+    EXPECT_TRUE(blank.isEmpty()) << blank.join(", ").toStdString();
+    rig.vt.advanceBy(2000);
 }

@@ -42,7 +42,7 @@ struct EditRig : Rb7kFamilyRig {
     QList<std::pair<int, int>> controlChanges() {
         settle();
         QList<std::pair<int, int>> out;
-        for (const auto &r : device.requestsOf(testkit::VirtualRequest::Kind::controlChange))
+        for (const auto &r : device.requestsOf(virtual_devices::VirtualRequest::Kind::controlChange))
             out << std::pair{r.controller, r.value};
         return out;
     }
@@ -198,7 +198,7 @@ TEST(Rb7kEditHomePage, thePresetNumberBoxOpensThePresetListAndAPickSelectsThatPr
     rig.click(dialog->okButton());
     for (int i = 0; i < 100; ++i) rig.settle();
     QList<int> programs;
-    for (const auto &r : rig.device.requestsOf(testkit::VirtualRequest::Kind::programChange)) programs << r.value;
+    for (const auto &r : rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::programChange)) programs << r.value;
     EXPECT_EQ(programs, QList<int>{6});
     EXPECT_EQ(rig.page->findChild<QPushButton *>("rb7kPresetNumber")->text(), "P07");
     controls::DialogLayer::instance().clearAll();
@@ -218,7 +218,7 @@ TEST(Rb7kEditHomePage, aSubmittedTempoAndNameGoToTheDeviceAndAnEmptyTempoShowsTh
     QTest::keyClick(tempo, Qt::Key_Return);
     for (int i = 0; i < 20; ++i) rig.settle();
     EXPECT_EQ(tempo->text(), "40") << "clamped to 40..240";
-    const auto bpm = rig.device.requestsOf(testkit::VirtualRequest::Kind::framed, 3);
+    const auto bpm = rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 3);
     ASSERT_FALSE(bpm.isEmpty());
     EXPECT_EQ(bpm.last().payload.left(2), QByteArray::fromHex("0028"));
     EXPECT_EQ(rig.device.tempo(2, 0), 40);
@@ -235,7 +235,7 @@ TEST(Rb7kEditHomePage, aSubmittedTempoAndNameGoToTheDeviceAndAnEmptyTempoShowsTh
     QTest::keyClicks(name, "Lead");
     QTest::keyClick(name, Qt::Key_Return);
     for (int i = 0; i < 20; ++i) rig.settle();
-    const auto named = rig.device.requestsOf(testkit::VirtualRequest::Kind::framed, 18);
+    const auto named = rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 18);
     ASSERT_FALSE(named.isEmpty());
     EXPECT_EQ(named.last().payload.left(5), QByteArray("\x02Lead", 5));
     EXPECT_EQ(name->text(), "Lead");

@@ -8,7 +8,7 @@
 #include "app/links/send_queue.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -23,10 +23,10 @@ struct Rb7kFamilyRig {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualRb7k device;
+    virtual_devices::VirtualRb7k device;
     links::DeviceEventDispatcher hub;
     QTemporaryDir cache;
-    std::unique_ptr<frame::FamilyAppView> root;
+    std::unique_ptr<controls::FamilyAppView> root;
     control::Rb7kController *controller = nullptr;
 
     Rb7kFamilyRig() {

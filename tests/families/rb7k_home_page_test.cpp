@@ -8,7 +8,7 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -43,7 +43,7 @@ TEST(Rb7kHomePage, theDescriptorsHomePageIsTheSecondFamilysRoot) {
     ASSERT_FALSE(definition->versions.empty());
     ASSERT_TRUE(definition->versions.front().homePage);
     std::unique_ptr<QWidget> page(definition->versions.front().homePage());
-    auto *root = qobject_cast<frame::FamilyAppView *>(page.get());
+    auto *root = qobject_cast<controls::FamilyAppView *>(page.get());
     ASSERT_TRUE(root);
     EXPECT_EQ(root->objectName(), "rb7kRoot");
     EXPECT_TRUE(root->registry()->has<control::Rb7kController>());
@@ -62,7 +62,7 @@ TEST(Rb7kHomePage, againstTheVirtualDeviceThePagesOpenOnceTheFirstPresetDataIsRe
     link.setVidBytes(links::kDefaultIdentifier);
     link.bindTransports(&transport);
     transport.link = &link;
-    testkit::VirtualRb7k device;
+    virtual_devices::VirtualRb7k device;
     device.attach(transport);
     device.selectPreset(4);
     links::DeviceEventDispatcher hub;
@@ -74,7 +74,7 @@ TEST(Rb7kHomePage, againstTheVirtualDeviceThePagesOpenOnceTheFirstPresetDataIsRe
     options.controller.manager = [] { return nullptr; };
     options.startHooks.deviceModelReady = [] { return false; };
     options.pageBuilder = [] { return new QLabel(QStringLiteral("ZRB-7K pages")); };
-    std::unique_ptr<frame::FamilyAppView> root(families::rb7k::buildRb7kHomePage(std::move(options)));
+    std::unique_ptr<controls::FamilyAppView> root(families::rb7k::buildRb7kHomePage(std::move(options)));
     root->resize(800, 600);
     root->show();
     auto *controller = root->registry()->find<control::Rb7kController>();

@@ -54,7 +54,7 @@ TEST(Rb7kRoot, startScreenWaitsForTheFirstPresetDataAndAtLeastOneSecond) {
         frame::ServiceRegistry *registry = nullptr;
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::phoneDesignSize());
 
-        std::unique_ptr<frame::FamilyAppView> root(families::rb7k::buildRb7kRoot(
+        std::unique_ptr<controls::FamilyAppView> root(families::rb7k::buildRb7kRoot(
             {"ZRB-7K",
              [controller, &registry](frame::ServiceRegistry &r) {
                  registry = &r;

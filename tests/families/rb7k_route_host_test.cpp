@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace zyvo;
@@ -57,6 +59,9 @@ TEST(Rb7kRouteHost, theImportPageTakesIsOnlyResultAndTitleFromTheExtrasAndTheExp
     testkit::ScopedVirtualTime vt;
     testkit::LogCapture log;
     QList<QVariantMap> seen;
+    // The family's own pages come back when the test is done.
+    std::map<QString, families::rb7k::Rb7kPageBuilder> own;
+    for (const char *name : {"importPresetPage_rb7k", "exportPresetPage_rb7k"}) own[name] = families::rb7k::rb7kPageBuilder(name);
     for (const char *name : {"importPresetPage_rb7k", "exportPresetPage_rb7k"})
         families::rb7k::setRb7kPageBuilder(name, [&seen](const Rb7kPageContext &c) -> QWidget * {
             seen << c.parameters;
@@ -87,7 +92,7 @@ TEST(Rb7kRouteHost, theImportPageTakesIsOnlyResultAndTitleFromTheExtrasAndTheExp
     auto exporting = host.router()->pushNamed("exportPresetPage_rb7k");
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen[0].value("flag"), true);
-    for (const char *name : {"importPresetPage_rb7k", "exportPresetPage_rb7k"}) families::rb7k::setRb7kPageBuilder(name, {});
+    for (const auto &[name, builder] : own) families::rb7k::setRb7kPageBuilder(name, builder);
 }
 
 TEST(Rb7kRouteHost, onTheVirtualDeviceTheFamilyOpensOnTheEditTabAndItsToolAndSettingsRoutesOpen) {
@@ -124,4 +129,35 @@ TEST(Rb7kRouteHost, onTheVirtualDeviceTheFamilyOpensOnTheEditTabAndItsToolAndSet
     EXPECT_EQ(host->visiblePage(), editPage);
     host->goBranch(4);
     EXPECT_EQ(host->visiblePage()->objectName(), "globalEqPage_rb7k");
+}
+
+// Every route of the family's tree opens a real page; a bare widget of the route's name would leave the user
+// on a blank screen. Only the pages still to be built stay on this list.
+TEST(Rb7kRouteHost, everyRouteOfTheTreeShowsARealPage) {
+    Rb7kFamilyRig rig;
+    ASSERT_TRUE(rig.open());
+    Rb7kRouteHost *host = rig.host();
+    ASSERT_TRUE(host);
+    const auto config = families::rb7k::rb7kRouterConfig(0, 0);
+    QStringList blank, built;
+    for (int b = 0; b < int(config.branches.size()); ++b) {
+        for (const auto &child : config.branches[std::size_t(b)].children) {
+            host->goBranch(b);
+            rig.settle();
+            auto opening = host->router()->pushNamed(child.name);
+            rig.settle();
+            QWidget *page = host->visiblePage();
+            ASSERT_TRUE(page) << child.name.toStdString();
+            EXPECT_EQ(page->objectName(), child.name);
+            (page->findChildren<QWidget *>().isEmpty() ? blank : built) << child.name;
+            host->router()->pop();
+            rig.settle();
+        }
+    }
+    // The family's settings pages come with its settings screens.
+    QStringList settingsPages;
+    for (const auto &child : config.branches.back().children) settingsPages << child.name;
+    for (const QString &name : blank) EXPECT_TRUE(settingsPages.contains(name)) << name.toStdString() << " is blank";
+    for (const char *name : {"loopPage_rb7k", "tunerPage_rb7k", "exportPresetPage_rb7k", "importPresetPage_rb7k"})
+        EXPECT_TRUE(built.contains(name)) << name;
 }

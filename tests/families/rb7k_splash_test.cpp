@@ -75,7 +75,7 @@ TEST(Rb7kSplash, fitsTheWindowSpeaksEnglishAndOpensThePagesOnceTheDeviceDataIsTh
     host->ble = true;
     const auto savedBefore = frame::appLocaleHolder().locale();
 
-    std::unique_ptr<frame::FamilyAppView> entry(buildRb7kRoot({"ZRB-7K", {}, host, familyPages}));
+    std::unique_ptr<controls::FamilyAppView> entry(buildRb7kRoot({"ZRB-7K", {}, host, familyPages}));
     entry->resize(545, 440);
     entry->show();
     QApplication::processEvents();
@@ -112,7 +112,7 @@ TEST(Rb7kSplash, endsAfterTenSecondsWithoutDataAndAtOnceForAModelChosenByHand) {
         auto host = std::make_shared<FakeHost>();
         host->byHand = c.byHand;
         host->ble = c.ble;
-        std::unique_ptr<frame::FamilyAppView> entry(buildRb7kRoot({"ZRB-7K", {}, host, familyPages}));
+        std::unique_ptr<controls::FamilyAppView> entry(buildRb7kRoot({"ZRB-7K", {}, host, familyPages}));
         vt.advanceBy(c.openAfterMs - 1);
         EXPECT_FALSE(entry->pagesShown()) << c.byHand << c.ble;
         vt.advanceBy(1);

@@ -10,7 +10,7 @@
 #include "app/links/send_queue.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ struct StompHomeRig {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualVk5a device;
+    virtual_devices::VirtualVk5a device;
     std::unique_ptr<catalog::StompCatalogueState> state = catalog::StompCatalogueState::create();
     control::StompController controller;
     QTemporaryDir cache;

@@ -5,7 +5,7 @@
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
 #include "tests/families/stomp_home_fixture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +18,7 @@ using namespace zyvo;
 using namespace zyvo::families::vantor_stomp;
 using catalog::EffectBlockType;
 using test::StompHomeRig;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(StompHomePage, aSceneTapSelectsTheSceneOnTheDevice) {
     rig.clearWire();
     page.sceneButton(1)->click();
     rig.settle(100);
-    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{testkit::VirtualVk5a::kSceneCc, 1}}));
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{virtual_devices::VirtualVk5a::kSceneCc, 1}}));
     EXPECT_EQ(rig.device.scene, 1);
     EXPECT_TRUE(page.sceneButton(1)->property("selected").toBool());
     EXPECT_EQ(page.tempoField()->text(), QString::number(rig.device.tempo(4, 1)));

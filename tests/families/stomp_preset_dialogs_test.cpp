@@ -15,7 +15,7 @@
 using namespace zyvo;
 using namespace zyvo::families::vantor_stomp;
 using test::StompHomeRig;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -31,7 +31,7 @@ using namespace zyvo;
 using families::vantor_stomp::StompRootConfig;
 using families::vantor_stomp::StompRootPage;
 using families::vantor_stomp::StompRouteHost;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -50,7 +50,7 @@ struct StompRig {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualVk5a device;
+    virtual_devices::VirtualVk5a device;
     std::unique_ptr<ManagerOver> m;
     links::DeviceEventDispatcher hub;
     StompRig() {
@@ -351,6 +351,7 @@ TEST(StompRouteHost, opensOnTheEditTabWithItsHomePageAndTheRouteTableAsDeclared)
 TEST(StompRouteHost, pagesOverTheTabsCoverTheTabBarAndSettingsPagesKeepIt) {
     testkit::ScopedVirtualTime vt;
     int themed = 0;
+    const auto ownLooper = families::vantor_stomp::stompPageBuilder("loopPage_vk5a");
     families::vantor_stomp::setStompPageBuilder(
         "loopPage_vk5a", [&](const families::vantor_stomp::StompPageContext &c) -> QWidget * {
             themed += c.appState == nullptr ? 1 : 0; // the pages over the tabs read the theme, not the app state
@@ -366,7 +367,7 @@ TEST(StompRouteHost, pagesOverTheTabsCoverTheTabBarAndSettingsPagesKeepIt) {
     testkit::saveScreenshot(&host, "families_stomp_routes_loop");
     EXPECT_TRUE(host.router()->pop());
     EXPECT_FALSE(host.tabBarCovered());
-    families::vantor_stomp::setStompPageBuilder("loopPage_vk5a", {});
+    families::vantor_stomp::setStompPageBuilder("loopPage_vk5a", ownLooper);
 
     host.goBranch(4);
     EXPECT_EQ(host.visiblePage()->objectName(), "mini_e");
@@ -406,6 +407,7 @@ TEST(StompRouteHost, theImportPageReadsIsOnlyResultFromTheExtraWithATypeCheck) {
     testkit::ScopedVirtualTime vt;
     testkit::LogCapture log;
     std::optional<bool> seen;
+    const auto ownImport = families::vantor_stomp::stompPageBuilder("importPresetPage_vk5a");
     families::vantor_stomp::setStompPageBuilder(
         "importPresetPage_vk5a", [&](const families::vantor_stomp::StompPageContext &c) -> QWidget * {
             seen = c.parameters.value("isOnlyResult").toBool();
@@ -422,7 +424,7 @@ TEST(StompRouteHost, theImportPageReadsIsOnlyResultFromTheExtraWithATypeCheck) {
     auto wrong = frame::pushRouteUnlessOpen("importPresetPage_vk5a", {}, host.router(), QVariantMap{{"isOnlyResult", "yes"}});
     EXPECT_EQ(seen, std::optional<bool>(false));
     EXPECT_TRUE(log.contains("importPresetPage_vk5a error: "));
-    families::vantor_stomp::setStompPageBuilder("importPresetPage_vk5a", {});
+    families::vantor_stomp::setStompPageBuilder("importPresetPage_vk5a", ownImport);
 }
 
 TEST(StompRootPage, isThePageTheThirdFamilysDescriptorsOpen) {
@@ -442,4 +444,21 @@ TEST(StompRootPage, isThePageTheThirdFamilysDescriptorsOpen) {
         vt.advanceBy(1500);
     }
     catalog::setStompProductKind(catalog::StompProductKind::ZVK5A);
+}
+
+// Every route of the family's tree has its page; a route without a builder leaves the user on a blank
+// screen. Only the settings pages still to be built stay on this list.
+TEST(StompRouteHost, everyRouteOfTheTreeHasItsPage) {
+    testkit::ScopedVirtualTime vt;
+    const QStringList stillToCome{"levelPage_vk5a", "globalEqPage_vk5a", "usbRoutingPage_vk5a", "paraPage_vk5a",
+                                  "otherPage_vk5a"};
+    StompRouteHost host;
+    QStringList wrong;
+    for (const auto &branch : host.routerConfig().branches) {
+        for (const auto &child : branch.children) {
+            const bool has = bool(families::vantor_stomp::stompPageBuilder(child.name));
+            if (has == stillToCome.contains(child.name)) wrong << child.name + (has ? " (now built)" : " (no page)");
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(", ").toStdString();
 }

@@ -1,12 +1,13 @@
 #include "app/cloud/release_list.h"
 #include "app/cloud/version_check.h"
 #include "app/frame/app_environment.h"
-#include "app/frame/app_update.h"
-#include "app/frame/exit_guard.h"
+#include "app/cloud/app_update.h"
+#include "app/shell/exit_guard.h"
 #include "app/frame/family_splash.h"
+#include "app/frame/load_gate.h"
 #include "app/frame/l10n.h"
 #include "app/frame/network_monitor.h"
-#include "app/frame/response_curve.h"
+#include "app/ir/response_curve.h"
 #include "app/frame/saved_presets.h"
 #include "app/frame/sensors.h"
 #include "app/frame/view_behaviours.h"
@@ -26,6 +27,9 @@
 #include <gtest/gtest.h>
 
 using namespace zyvo::frame;
+using namespace zyvo::cloud;
+using namespace zyvo::ir;
+using namespace zyvo::shell;
 using zyvo::testkit::LogCapture;
 using zyvo::testkit::ScopedVirtualTime;
 

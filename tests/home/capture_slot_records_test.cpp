@@ -5,7 +5,7 @@
 
 using namespace zyvo;
 using namespace zyvo::home;
-using Kind = zyvo::testkit::VirtualRequest::Kind;
+using Kind = zyvo::virtual_devices::VirtualRequest::Kind;
 
 TEST(CaptureSlotInfoRecord, fieldsLieInTheirOrder) {
     auto r = newCaptureSlotInfoRecord();

@@ -3,7 +3,8 @@
 #include "app/controls/screen_scaler.h"
 #include "app/home/preset_select_dialog.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ struct SelectFixture {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualRb7k device;
+    virtual_devices::VirtualRb7k device;
     control::Rb7kController controller;
     QWidget window;
 
@@ -71,7 +72,7 @@ struct SelectFixture {
     QList<int> programChanges() const {
         QList<int> out;
         for (const auto &r : device.requests())
-            if (r.kind == testkit::VirtualRequest::Kind::programChange) out << r.value;
+            if (r.kind == virtual_devices::VirtualRequest::Kind::programChange) out << r.value;
         return out;
     }
 };

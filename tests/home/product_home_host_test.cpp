@@ -17,7 +17,7 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
+#include "virtual_devices/virtual_qt40.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -256,7 +256,7 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
     link.setVidBytes(links::kDefaultIdentifier);
     link.bindTransports(&transport);
     transport.link = &link;
-    testkit::VirtualQt40 device;
+    virtual_devices::VirtualQt40 device;
     device.attach(transport);
     ManagerOver m(link);
     links::DeviceEventDispatcher hub;
@@ -309,7 +309,7 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
         service.selectDeviceModel();
         QApplication::processEvents();
         EXPECT_EQ(page.pageIndex(), 1);
-        auto *root = qobject_cast<frame::FamilyAppView *>(page.host()->content());
+        auto *root = qobject_cast<controls::FamilyAppView *>(page.host()->content());
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->objectName(), "qt40Root");
         EXPECT_EQ(m.manager.listener, nullptr);

@@ -4,7 +4,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/frame/l10n.h"
 #include "app/frame/preferences.h"
-#include "app/frame/root_view.h"
+#include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/router.h"
 #include "app/home/product_selection_parts.h"

@@ -1,7 +1,8 @@
 #include "app/control/stomp_controller.h"
 #include "app/home/home_tool_menu.h"
 #include "tests/control/control_fixture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include "app/controls/dialog_layer.h"
 
@@ -13,7 +14,7 @@
 
 using namespace zyvo;
 using namespace zyvo::home;
-using Kind = zyvo::testkit::VirtualRequest::Kind;
+using Kind = zyvo::virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
@@ -22,7 +23,7 @@ struct StompMenuFixture {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualVk5a device;
+    virtual_devices::VirtualVk5a device;
     control::StompController c;
     QStringList toasts;
     int chooserAsked = 0;
@@ -36,7 +37,7 @@ struct StompMenuFixture {
         device.attach(transport);
         c.setLink(&link);
         c.setSelection(std::make_unique<control::StompSelection>());
-        for (int n = 0; n < testkit::VirtualVk5a::kPresetCount; ++n) c.storePreset(n, group(n));
+        for (int n = 0; n < virtual_devices::VirtualVk5a::kPresetCount; ++n) c.storePreset(n, group(n));
         device.selectPreset(current);
         c.selection()->presetNumber.setValue(current);
         c.applyDevicePresetGroup(group(current));

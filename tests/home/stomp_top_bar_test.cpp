@@ -5,7 +5,8 @@
 #include "app/home/home_top_bar.h"
 #include "tests/control/control_fixture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,7 +16,7 @@
 
 using namespace zyvo;
 using namespace zyvo::home;
-using Kind = zyvo::testkit::VirtualRequest::Kind;
+using Kind = zyvo::virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
@@ -24,7 +25,7 @@ struct StompBarFixture {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualVk5a device;
+    virtual_devices::VirtualVk5a device;
     control::StompController c;
     QWidget window;
 

@@ -23,18 +23,40 @@ protected:
         channel = engine.methodChannel("imagelib");
     }
 
-    engine::MethodReply call(const QString &method, const QVariant &args = {}) {
-        engine::MethodReply reply;
+    struct Pending {
         bool answered = false;
-        channel->invokeMethod(method, args, [&](engine::MethodReply r) {
-            reply = std::move(r);
-            answered = true;
+        engine::MethodReply reply;
+    };
+    // A call whose answer may come later, from the main thread's queue.
+    std::shared_ptr<Pending> start(const QString &method, const QVariant &args = {}) {
+        auto p = std::make_shared<Pending>();
+        channel->invokeMethod(method, args, [p](engine::MethodReply r) {
+            p->reply = std::move(r);
+            p->answered = true;
         });
-        EXPECT_TRUE(answered) << method.toStdString();
-        return reply;
+        return p;
+    }
+    // A call answered before it returns.
+    engine::MethodReply call(const QString &method, const QVariant &args = {}) {
+        const auto p = start(method, args);
+        EXPECT_TRUE(p->answered) << method.toStdString();
+        return p->reply;
     }
     engine::MethodReply load(const QString &method, const QString &path) {
         return call(method, QVariantMap{{"filePath", path}});
+    }
+    // A model file is read on the worker: the answer is posted from there.
+    std::shared_ptr<Pending> startModel(const QString &path) {
+        auto p = start("loadNamFile", QVariantMap{{"filePath", path}});
+        EXPECT_FALSE(p->answered) << "a model file must not be read on the caller's thread";
+        return p;
+    }
+    engine::MethodReply loadModel(const QString &path) {
+        const auto p = startModel(path);
+        plugin->bridge().utility().waitForLoad();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(p->answered);
+        return p->reply;
     }
     void listen() {
         engine.eventChannel("com.zyvo.imagelib/events")
@@ -75,11 +97,12 @@ TEST_F(ImagelibChannel, modelFileGivesSlotHeaderThenTwoFiltersFromTheWorker) {
     listen();
     ASSERT_TRUE(call("init").value.toBool());
     const QString path = writeModel("Plexi Lead.nam", testkit::linearGainModel(0.5f));
-    const auto r = load("loadNamFile", path);
-    ASSERT_TRUE(r.ok());
-    EXPECT_TRUE(r.value.toBool());
+    const auto r = startModel(path);
     EXPECT_EQ(plugin->filePath(), path);
     settle();
+    ASSERT_TRUE(r->answered);
+    ASSERT_TRUE(r->reply.ok());
+    EXPECT_TRUE(r->reply.value.toBool());
     ASSERT_EQ(types(), (QStringList{"NamInfo", "NamData"}));
     const QByteArray header = events[0].value("typeData").toByteArray();
     ASSERT_EQ(header.size(), 112);
@@ -104,10 +127,12 @@ TEST_F(ImagelibChannel, aLoadWhileBusyIsRefusedAndLeavesTheRunningLoadAlone) {
     call("init");
     const QString a = writeModel("a.nam", testkit::linearGainModel(0.5f));
     const QString b = writeModel("b.nam", testkit::linearGainModel(0.25f));
-    ASSERT_TRUE(load("loadNamFile", a).value.toBool());
+    const auto first = startModel(a);
+    // Busy from the moment the load is accepted, before the worker has read the file.
     EXPECT_FALSE(load("loadNamFile", b).value.toBool());
     EXPECT_FALSE(load("loadImageFile", b).value.toBool());
     settle();
+    EXPECT_TRUE(first->reply.value.toBool());
     ASSERT_EQ(types(), (QStringList{"NamInfo", "NamData"}));
     EXPECT_EQ(events[1].value("key").toString(), a);
 }
@@ -117,12 +142,47 @@ TEST_F(ImagelibChannel, clearingMidComputationDropsItsResultsFromTheNextLoad) {
     call("init");
     const QString slow = writeModel("slow.nam", testkit::standardWaveNet());
     const QString quick = writeModel("quick.nam", testkit::linearGainModel(0.5f));
-    ASSERT_TRUE(load("loadNamFile", slow).value.toBool());
+    ASSERT_TRUE(loadModel(slow).value.toBool());
     EXPECT_TRUE(call("clearLoadNam").value.toBool());
-    ASSERT_TRUE(load("loadNamFile", quick).value.toBool());
+    ASSERT_TRUE(loadModel(quick).value.toBool());
     settle();
     ASSERT_EQ(types(), (QStringList{"NamInfo", "NamData"}));
     for (const auto &e : events) EXPECT_EQ(e.value("key").toString(), quick);
+}
+
+TEST_F(ImagelibChannel, aLoadClearedBeforeItsFileIsReadLeavesTheNextLoadAlone) {
+    listen();
+    call("init");
+    const QString bad = write("bad.nam", "{\"version\":\"0.5.4\"}");
+    const QString good = writeModel("good.nam", testkit::linearGainModel(0.5f));
+    const auto first = startModel(bad);
+    EXPECT_TRUE(call("clearLoadNam").value.toBool());
+    const auto second = startModel(good);
+    settle();
+    // The refused first file answers false but does not free the loader the second load holds.
+    ASSERT_TRUE(first->answered && second->answered);
+    EXPECT_FALSE(first->reply.value.toBool());
+    EXPECT_TRUE(second->reply.value.toBool());
+    ASSERT_EQ(types(), (QStringList{"NamInfo", "NamData"}));
+    EXPECT_EQ(events[1].value("key").toString(), good);
+}
+
+TEST_F(ImagelibChannel, hostileModelFilesAreRefusedOnTheWorkerWithoutEvents) {
+    listen();
+    call("init");
+    const std::pair<const char *, std::string> files[] = {
+        {"deep.nam", testkit::deeplyNestedModelText()},
+        {"linear.nam", testkit::hugeLinearModelText()},
+        {"wavenet.nam", testkit::hugeWaveNetModelText()},
+    };
+    for (const auto &[name, text] : files) {
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(testkit::writeTextFile(path, text));
+        EXPECT_FALSE(loadModel(path).value.toBool()) << name;
+        EXPECT_TRUE(plugin->filePath().isEmpty()) << name;
+    }
+    settle();
+    EXPECT_TRUE(events.isEmpty());
 }
 
 TEST_F(ImagelibChannel, refusedFilesAnswerFalseAndFreeTheLoader) {
@@ -130,7 +190,7 @@ TEST_F(ImagelibChannel, refusedFilesAnswerFalseAndFreeTheLoader) {
     call("init");
     const QString notModel = write("bad.nam", "{\"version\":\"0.5.4\"}");
     const QString shortImage = write("short.img", QByteArray(9187, 0));
-    EXPECT_FALSE(load("loadNamFile", notModel).value.toBool());
+    EXPECT_FALSE(loadModel(notModel).value.toBool());
     EXPECT_TRUE(plugin->filePath().isEmpty());
     EXPECT_FALSE(load("loadImageFile", shortImage).value.toBool());
     EXPECT_FALSE(load("loadDeepImageFile", shortImage).value.toBool());

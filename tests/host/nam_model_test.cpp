@@ -213,3 +213,95 @@ TEST(NamModel, fileLoadingRefusesMissingAndNonJsonFiles) {
     ASSERT_TRUE(m) << error;
     EXPECT_EQ(m->architecture(), "Linear");
 }
+
+TEST(NamModel, hostileFilesAreRefusedWithAClearReason) {
+    const struct {
+        const char *name;
+        std::string text;
+        const char *reason;
+    } cases[] = {
+        // 100,000 levels of brackets in "activation": no recursion reads or prints them.
+        {"deep nesting", deeplyNestedModelText(), "nests deeper than"},
+        // Each size in range, their product not: a million products a sample.
+        {"huge Linear", hugeLinearModelText(), "model too large"},
+        // 512 channels, kernel 16, dilation 65536: about 2 GB of history.
+        {"huge WaveNet", hugeWaveNetModelText(), "model too large"},
+    };
+    for (const auto &c : cases) {
+        std::string error;
+        EXPECT_EQ(zyvo::host::nam::parseModel(c.text, &error), nullptr) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+    // A parsed tree of the deeply nested file is looked at, never copied or printed.
+    std::string error;
+    EXPECT_EQ(buildModel(nlohmann::json::parse(deeplyNestedModelText()), &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    // The same budget holds for a model given as a parsed tree.
+    EXPECT_EQ(buildModel(namFile("Linear", {{"receptive_field", 1 << 20}}, std::vector<float>(1 << 20, 0.0f)), &error),
+              nullptr);
+    EXPECT_NE(error.find("model too large"), std::string::npos) << error;
+}
+
+TEST(NamModel, fileTextReadsAsItsTreeWhateverTheLayoutOfItsWeights) {
+    // The weight list is read by a scanner of its own; every way JSON allows to write it must give
+    // the model the tree gives, and everything else the tree reader's refusal.
+    const auto model = [](const std::string &weights, const char *order = "config first") {
+        const std::string head = R"("version": "0.5.4", "architecture": "Linear", )"
+                                 R"("config": {"receptive_field": 3, "bias": true})";
+        const std::string list = R"("weights": )" + weights;
+        return std::string(order) == "config first" ? "{" + head + ", " + list + R"(, "metadata": {"a": [1]}})"
+                                                    : "{" + list + ", " + head + "}";
+    };
+    const std::vector<float> impulse = {1, 0, 0, 0};
+    const auto outputOf = [&](Model &m) { return run(m, impulse); };
+    auto reference = build(namFile("Linear", {{"receptive_field", 3}, {"bias", true}}, {0.5f, -200, 0.001f, -0.0f}));
+    ASSERT_TRUE(reference);
+    const auto expected = outputOf(*reference);
+
+    const struct {
+        const char *name;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"plain", model("[0.5, -200, 0.001, -0]"), true},
+        {"exponents and spacing", model("[\n 5e-1 ,-2E+2,\t1.0e-3,  -0.0 ]"), true},
+        {"weights before config", model("[0.5, -200, 0.001, 0]", "weights first"), true},
+        {"a string among them", model(R"([0.5, "x]", 0.001, 0])"), false},
+        {"a nested list", model("[[0.5], -200, 0.001, 0]"), false},
+        {"a trailing comma", model("[0.5, -200, 0.001, 0,]"), false},
+        {"a leading zero", model("[0.5, -200, 00.001, 0]"), false},
+        {"a bare point", model("[.5, -200, 0.001, 0]"), false},
+        {"not finite", model("[0.5, -200, 0.001, 1e999]"), false},
+        {"one too many", model("[0.5, -200, 0.001, 0, 1]"), false},
+        {"one too few", model("[0.5, -200, 0.001]"), false},
+        {"cut short", model("[0.5, -200, 0.001, 0]").substr(0, 100), false},
+    };
+    for (const auto &c : cases) {
+        std::string error;
+        auto m = zyvo::host::nam::parseModel(c.text, &error);
+        EXPECT_EQ(m != nullptr, c.loads) << c.name << ": " << error;
+        if (!c.loads) {
+            EXPECT_FALSE(error.empty()) << c.name;
+        }
+        if (m) {
+            EXPECT_EQ(outputOf(*m), expected) << c.name;
+        }
+    }
+}
+
+TEST(NamModel, theSharedStandardWaveNetReadsAsItsTree) {
+    // The public model file beside the sources, when it is there; the weights must come out bit for bit.
+    QFile f(QStringLiteral(ZYVO_SOURCE_DIR "/../shared/data/models/standard-wavenet.nam"));
+    if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no shared model files here";
+    const std::string text = f.readAll().toStdString();
+    auto streamed = zyvo::host::nam::parseModel(text);
+    auto tree = buildModel(nlohmann::json::parse(text));
+    ASSERT_TRUE(streamed && tree);
+    std::vector<float> x(3000);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = float(std::sin(0.01 * double(i * i % 977)));
+    for (Model *m : {streamed.get(), tree.get()}) {
+        m->reset(48000, 256);
+        m->prewarm();
+    }
+    EXPECT_EQ(run(*streamed, x), run(*tree, x));
+}

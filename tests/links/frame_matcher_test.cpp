@@ -1,7 +1,9 @@
 #include "app/links/nep_frame.h"
+#include "app/links/protocol_link.h"
 #include "app/links/reply_matcher.h"
 #include "app/links/send_queue.h"
 #include "tests/links/link_test_util.h"
+#include "tests/support/fake_transport.h"
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +179,68 @@ TEST(ReplyMatcher, indexedPartsOfLayout3AssembleAfterTheLastPart) {
     EXPECT_TRUE(f.parts.buffer.isEmpty());
 }
 
+TEST(ReplyMatcher, aRepeatedSkippedOrSwappedPartDropsTheAssembly) {
+    struct Case {
+        const char *what;
+        int layout;
+        QStringList parts; // answer payloads in arrival order
+    };
+    const std::vector<Case> cases{
+        {"repeated part", 3, {"AA 30 01", "BB 31 02", "BB 31 02", "CC 32 03"}},
+        {"swapped parts", 3, {"AA 30 01", "CC 32 03", "BB 31 02"}},
+        {"skipped part", 3, {"AA 30 01", "CC 32 03"}},
+        {"part of another count", 3, {"AA 30 01", "BB 21 02", "CC 32 03"}},
+        {"no first part", 3, {"BB 31 02", "CC 32 03"}},
+        {"counted: repeated part", 5, {"AA 30 01", "BB 31 02", "BB 31 02", "CC 32 03"}},
+        {"counted: swapped parts", 4, {"00 00 30 01", "00 00 32 03", "00 00 31 02"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchFixture f;
+        ReplyOptions o;
+        o.partLayout = c.layout;
+        for (const QString &p : c.parts) f.offer(11, f.answer(11, 2, hex(p.toLatin1().constData())), o);
+        EXPECT_FALSE(f.completion->isCompleted()) << "nothing assembled from damaged parts";
+        // The re-sent request's parts, whole and in order, still assemble.
+        QStringList whole = c.layout == 4 ? QStringList{"00 00 30 01", "00 00 31 02", "00 00 32 03"}
+                                          : QStringList{"AA 30 01", "BB 31 02", "CC 32 03"};
+        ReplyVerdict last = ReplyVerdict::noNeed;
+        for (const QString &p : whole) last = f.offer(11, f.answer(11, 2, hex(p.toLatin1().constData())), o);
+        EXPECT_EQ(last, ReplyVerdict::ok);
+        ASSERT_TRUE(f.completion->isCompleted());
+        const QByteArray expected = c.layout == 3 ? hex("AA 01 02 03") : hex("01 02 03");
+        EXPECT_EQ(f.completion->value()->value("data").toByteArray(), expected);
+    }
+}
+
+TEST(ReplyMatcher, aLinkAnsweredWithARepeatedPartAsksAgainAndTakesOnlyTheWholeAnswer) {
+    zyvo::testkit::ScopedVirtualTime vt;
+    SendQueue queue;
+    zyvo::testkit::RecordingTransport transport; // a BLE-like link: answers come in parts
+    ProtocolLink link{&queue};
+    const QByteArray header = hex("00217a");
+    link.setVidBytes(header);
+    link.bindTransports(&transport);
+    transport.link = &link;
+    int writes = 0;
+    const auto part = [&header](const char *payload) {
+        return buildNepFrame(header, kRequestUid, 14, 2, hex(payload)).encode();
+    };
+    transport.responder = [&writes, part](const QByteArray &) -> QList<QByteArray> {
+        if (++writes == 1) return {part("AA 30 01"), part("BB 31 02"), part("BB 31 02"), part("CC 32 03")};
+        return {part("AA 30 01"), part("BB 31 02"), part("CC 32 03")};
+    };
+    RequestOptions o;
+    o.partLayout = 3;
+    o.failAsError = false;
+    zyvo::links::test::Outcome out;
+    auto running = zyvo::links::test::collect(link.sendAndWaitReply("getInfo", 14, 0, o), &out);
+    vt.advanceBy(10000);
+    ASSERT_TRUE(out.value);
+    EXPECT_EQ(out.value->value("data").toByteArray(), hex("AA 01 02 03")) << "never aa 01 02 02 03";
+    EXPECT_EQ(writes, 2) << "the damaged answer was not taken; the re-send's was";
+}
+
 TEST(ReplyMatcher, countedPartsOfLayout4RestartOnANewFirstPart) {
     MatchFixture f;
     ReplyOptions o;
@@ -235,6 +299,12 @@ TEST(RawPrefixMatcher, statusSixteenSucceedsAfterOneMillisecondOtherwiseFailsAtO
     auto shortAnswer = makeCompleter();
     EXPECT_EQ(matchRawPrefix(hex("F0 01 02 33"), hex("F0 01 02"), item, shortAnswer), ReplyVerdict::ok);
     EXPECT_EQ(shortAnswer->value()->value("error").toString(), "SyxTessalID not equals");
+
+    // A framed message of the same maker (it goes on with the request's own header bytes) is a late answer
+    // to another request: not taken, and the wait goes on.
+    auto framed = makeCompleter();
+    EXPECT_EQ(matchRawPrefix(hex("F0 01 02 33 60 F7"), hex("F0 01 02 33 70 03 02 01 F7"), item, framed), ReplyVerdict::noNeed);
+    EXPECT_FALSE(framed->isCompleted());
 
     auto other = makeCompleter();
     EXPECT_EQ(matchRawPrefix(hex("F0 01 02 33"), hex("F0 01 03 10"), item, other), ReplyVerdict::noNeed);

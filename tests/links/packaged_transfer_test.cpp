@@ -170,7 +170,8 @@ TEST(PackagedTransfer, readsRefuseTotalsAndOffsetsTheyDidNotAskFor) {
         const auto bytes = f.run(requestDeviceBytes(f.link, 12, f.options()));
         ASSERT_TRUE(bytes.has_value());
         EXPECT_TRUE(bytes->isEmpty());
-        EXPECT_EQ(f.sent.size(), 2);
+        // Not taken as the package's answer: the package is re-sent three times, then the read fails.
+        EXPECT_EQ(f.sent.size(), 5);
     }
     {
         SCOPED_TRACE("chunk running past the total");
@@ -189,6 +190,74 @@ TEST(PackagedTransfer, readsRefuseTotalsAndOffsetsTheyDidNotAskFor) {
         const auto r = f.run(runChunkedTransfer(f.link, t));
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(*r, (QVariantMap{{"type", "u8list"}, {"id", 12}, {"success", false}}));
+    }
+}
+
+TEST(PackagedTransfer, aShortenedOrRelabelledPackageFailsTheReadInsteadOfLeavingZeros) {
+    struct Case {
+        const char *what;
+        quint32 offset;      // the package that is damaged
+        int keep;            // data bytes it still carries (-1: all)
+        qint64 total = -1;   // the total it names (-1: the true one)
+    };
+    const std::vector<Case> cases{
+        {"last package shortened", 272, 20},
+        {"middle package shortened", 136, 100},
+        {"first package shortened", 0, 50},
+        {"a package without data", 136, 0},
+        {"a package naming another total", 136, -1, 400},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TransferFixture f;
+        f.image = ramp(300);
+        f.answerOverride = [&f, c](quint32 offset, quint32 total) {
+            QByteArray data = f.image.mid(offset, kTransferChunkSize);
+            quint32 named = total;
+            if (offset == c.offset) {
+                if (c.keep >= 0) data.truncate(c.keep);
+                if (c.total >= 0) named = quint32(c.total);
+            }
+            return TransferPackage({}, offset, named, data).toBytes();
+        };
+        const auto bytes = f.run(requestDeviceBytes(f.link, 12, f.options()));
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_TRUE(bytes->isEmpty());
+        EXPECT_EQ(f.sent.size(), int(c.offset / kTransferChunkSize) + 1) << "no package after the damaged one";
+    }
+    // The undamaged image still reads whole.
+    TransferFixture f;
+    f.image = ramp(300);
+    const auto bytes = f.run(requestDeviceBytes(f.link, 12, f.options()));
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, f.image);
+}
+
+TEST(PackagedTransfer, aLateAnswerToAnotherPackageIsNotTakenForTheOneWaiting) {
+    struct Case {
+        const char *what;
+        QByteArray params;
+        quint32 offset;
+    };
+    // Before each real answer a stray one arrives: the previous offset, or the same offset of another record.
+    const std::vector<Case> cases{{"an earlier offset", hex("01020304"), 0}, {"other parameters", hex("01020404"), 136}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TransferFixture f;
+        f.image = ramp(300);
+        auto inner = f.transport.responder;
+        f.transport.responder = [&f, inner, c](const QByteArray &packet) -> QList<QByteArray> {
+            QList<QByteArray> out = inner(packet);
+            const auto asked = TransferPackage::decode(f.sent.last().unpacked);
+            if (asked->offset.value() == 136) {
+                const QByteArray stray = TransferPackage(c.params, c.offset, 300, QByteArray(136, 'x')).toBytes();
+                out.prepend(f.frame(12, 2, codec::pack7BitBytes(stray)));
+            }
+            return out;
+        };
+        const auto bytes = f.run(requestDeviceBytes(f.link, 12, f.options()));
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(*bytes, f.image);
     }
 }
 

@@ -4,9 +4,10 @@
 #include "app/links/device_transports.h"
 #include "tests/links/link_test_util.h"
 #include "tests/support/fake_ble_client.h"
-#include "tests/support/virtual_device/virtual_device_session.h"
-#include "tests/support/virtual_device/virtual_midi_client.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_device_session.h"
+#include "virtual_devices/virtual_midi_client.h"
+#include "virtual_devices/virtual_qt40.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QTemporaryDir>
@@ -25,7 +26,7 @@ TEST(VirtualMidiPort, isConnectedAndReadThroughTheUsbLink) {
     frame::installPreferences(std::make_unique<frame::PreferencesStore>(dir.filePath("prefs.ini")));
     testkit::FakeBleClient bleClient;
     bleClient.state = BleAdapterState::unknown;
-    testkit::VirtualMidiClient client(testkit::makeVirtualDevice("QT-40"));
+    virtual_devices::VirtualMidiClient client(virtual_devices::makeVirtualDevice("QT-40"));
     BleMidiLink ble{&bleClient};
     UsbMidiLink usb{&client, &ble};
     DeviceTransports transports{&ble, &usb};
@@ -48,7 +49,7 @@ TEST(VirtualMidiPort, isConnectedAndReadThroughTheUsbLink) {
     ASSERT_TRUE(connected);
     ASSERT_TRUE(transports.isUsbMidiLinkActive());
 
-    auto &device = static_cast<testkit::VirtualQt40 &>(client.device());
+    auto &device = static_cast<virtual_devices::VirtualQt40 &>(client.device());
     device.selectPreset(200);
     Outcome state;
     auto r = collect(link.sendAndWaitReply("getDeviceState", 21, 0), &state);
@@ -78,12 +79,12 @@ TEST(VirtualMidiPort, splitsAByteRunIntoWholeMessages) {
         {"f0 00 21 7a", {hex("f0 00 21 7a")}}, // unterminated: handed on as it is
         {"", {}},
     };
-    for (const auto &c : cases) EXPECT_EQ(testkit::VirtualMidiClient::splitMessages(hex(c.bytes)), c.messages) << c.bytes;
+    for (const auto &c : cases) EXPECT_EQ(virtual_devices::VirtualMidiClient::splitMessages(hex(c.bytes)), c.messages) << c.bytes;
 }
 
 TEST(VirtualDeviceOption, isReadInBothForms) {
-    EXPECT_EQ(testkit::virtualDeviceOption({"zyvo-audio", "--virtual-device=ZVK-5A"}), "ZVK-5A");
-    EXPECT_EQ(testkit::virtualDeviceOption({"zyvo-audio", "--virtual-device", "ZRB-7K"}), "ZRB-7K");
-    EXPECT_FALSE(testkit::virtualDeviceOption({"zyvo-audio", "--virtual-device"}));
-    EXPECT_FALSE(testkit::virtualDeviceOption({"zyvo-audio"}));
+    EXPECT_EQ(virtual_devices::virtualDeviceOption({"zyvo-audio", "--virtual-device=ZVK-5A"}), "ZVK-5A");
+    EXPECT_EQ(virtual_devices::virtualDeviceOption({"zyvo-audio", "--virtual-device", "ZRB-7K"}), "ZRB-7K");
+    EXPECT_FALSE(virtual_devices::virtualDeviceOption({"zyvo-audio", "--virtual-device"}));
+    EXPECT_FALSE(virtual_devices::virtualDeviceOption({"zyvo-audio"}));
 }

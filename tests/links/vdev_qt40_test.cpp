@@ -7,7 +7,7 @@
 #include "app/links/protocol_link.h"
 #include "tests/links/link_test_util.h"
 #include "tests/support/fake_transport.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
+#include "virtual_devices/virtual_qt40.h"
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@ using namespace zyvo;
 using links::test::collect;
 using links::test::hex;
 using links::test::Outcome;
-using testkit::RequestMatch;
-using testkit::VirtualRequest;
+using virtual_devices::RequestMatch;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Qt40Bench {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualQt40 device;
+    virtual_devices::VirtualQt40 device;
 
     Qt40Bench() {
         link.setVidBytes(links::kDefaultIdentifier);
@@ -286,7 +286,7 @@ TEST(VirtualQt40, storesWhatPackagedWritesAndTheTempoWriteSend) {
     Qt40Bench b;
     b.device.selectPreset(9);
 
-    const auto named = b.run(ir::sendIrName(b.link, 64, testkit::VirtualDevice::nameBlock("My Cab")));
+    const auto named = b.run(ir::sendIrName(b.link, 64, virtual_devices::VirtualDevice::nameBlock("My Cab")));
     ASSERT_TRUE(named && *named);
     EXPECT_EQ(codec::bytesToText(b.device.irSlots[64].name), "My Cab");
     const quint32 crcAfterName = b.device.irSlots[64].crc;
@@ -303,7 +303,7 @@ TEST(VirtualQt40, storesWhatPackagedWritesAndTheTempoWriteSend) {
 
     // Saving scene 1 of the current preset stores it and updates the edit buffer.
     auto scene = b.device.editScene(1);
-    scene->name.setData(testkit::VirtualDevice::nameBlock("Saved", 24));
+    scene->name.setData(virtual_devices::VirtualDevice::nameBlock("Saved", 24));
     links::TransferOptions o;
     o.params = hex("090001");
     const auto saved = b.run(links::sendPackagedData(b.link, 11, scene->toBytes(), o));

@@ -6,7 +6,7 @@
 #include "app/links/protocol_link.h"
 #include "tests/links/link_test_util.h"
 #include "tests/support/fake_transport.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ using namespace zyvo;
 using links::test::collect;
 using links::test::hex;
 using links::test::Outcome;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -57,7 +57,7 @@ struct StompBench {
 } // namespace
 
 TEST(VirtualVk5a, answersTheThirdFamilysReadsWithItsRecords) {
-    StompBench<testkit::VirtualVk5a> b;
+    StompBench<virtual_devices::VirtualVk5a> b;
     b.device.selectPreset(53);
     b.device.scene = 1;
     b.device.blockSlot = 6;
@@ -98,14 +98,14 @@ TEST(VirtualVk5a, answersTheThirdFamilysReadsWithItsRecords) {
 }
 
 TEST(VirtualVk5a, followsProgramChangesAndTheControlChangesOfItsCcMap) {
-    StompBench<testkit::VirtualVk5a> b;
+    StompBench<virtual_devices::VirtualVk5a> b;
     b.link.queue().enqueueSendItem(links::initSendItem("pc_1_20", {hex("c1 14")}, 1));
     b.vt.advanceBy(20);
     EXPECT_EQ(b.device.presetNumber, 20);
     EXPECT_EQ(b.device.editBuffer, b.device.presets[20]);
 
-    b.link.sendControlChangeOnChannel(testkit::VirtualVk5a::kSceneCc, 2, 1, 0);
-    b.link.sendControlChangeOnChannel(testkit::VirtualVk5a::kFirstParamCc + 9, 77, 1, 0); // efx byte 3
+    b.link.sendControlChangeOnChannel(virtual_devices::VirtualVk5a::kSceneCc, 2, 1, 0);
+    b.link.sendControlChangeOnChannel(virtual_devices::VirtualVk5a::kFirstParamCc + 9, 77, 1, 0); // efx byte 3
     b.vt.advanceBy(20);
     EXPECT_EQ(b.device.scene, 2);
     EXPECT_EQ(quint8(b.device.editBuffer[2][9]), 77);
@@ -116,7 +116,7 @@ TEST(VirtualVk5a, followsProgramChangesAndTheControlChangesOfItsCcMap) {
 }
 
 TEST(VirtualRb7k, answersTheSecondFamilysReadsWithOneScenePerPreset) {
-    StompBench<testkit::VirtualRb7k> b;
+    StompBench<virtual_devices::VirtualRb7k> b;
     b.device.selectPreset(98);
 
     codec::SystemSettingsRb7k s;
@@ -129,7 +129,7 @@ TEST(VirtualRb7k, answersTheSecondFamilysReadsWithOneScenePerPreset) {
     EXPECT_GT(b.request("getBPM", 3, 0).size(), 5);
 
     const QByteArray current = b.packaged(12, hex("000000"));
-    ASSERT_EQ(current.size(), testkit::VirtualRb7k::kRecordSize);
+    ASSERT_EQ(current.size(), virtual_devices::VirtualRb7k::kRecordSize);
     EXPECT_EQ(codec::bytesToText(current.mid(88, 24)), "Rig 99");
     EXPECT_TRUE(b.packaged(11, hex("630000")).isEmpty()); // preset 99 does not exist
     EXPECT_TRUE(b.packaged(11, hex("000001")).isEmpty()); // nor a second scene
@@ -143,11 +143,11 @@ TEST(VirtualRb7k, answersTheSecondFamilysReadsWithOneScenePerPreset) {
 }
 
 TEST(VirtualDevices, areMadeByTheirModelNames) {
-    for (const QString &model : testkit::virtualDeviceModels()) {
-        const auto d = testkit::makeVirtualDevice(model);
+    for (const QString &model : virtual_devices::virtualDeviceModels()) {
+        const auto d = virtual_devices::makeVirtualDevice(model);
         ASSERT_TRUE(d) << model.toStdString();
         EXPECT_EQ(d->modelName(), model);
     }
-    EXPECT_FALSE(testkit::makeVirtualDevice("QT-41"));
-    EXPECT_EQ(testkit::virtualDeviceModels().size(), 3);
+    EXPECT_FALSE(virtual_devices::makeVirtualDevice("QT-41"));
+    EXPECT_EQ(virtual_devices::virtualDeviceModels().size(), 3);
 }

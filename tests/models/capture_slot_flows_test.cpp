@@ -12,7 +12,7 @@
 #include "host/core/imagelib/imagelib_plugin.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/nam_model_files.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,7 @@
 
 using namespace zyvo;
 using namespace zyvo::models;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -45,7 +45,7 @@ public:
                 if (refuseDeletes) return false;
                 const int slot = quint8(data[1]);
                 if (slot < int(this->blackbox[0].size()))
-                    this->blackbox[0][std::size_t(slot)] = testkit::VirtualDevice::blackboxHeader("--", 6, 0);
+                    this->blackbox[0][std::size_t(slot)] = virtual_devices::VirtualDevice::blackboxHeader("--", 6, 0);
                 deleted << slot;
                 return true;
             }
@@ -116,8 +116,8 @@ struct Rig {
     }
 };
 
-using Rb7kRig = Rig<testkit::VirtualRb7k, control::Rb7kController>;
-using StompRig = Rig<testkit::VirtualVk5a, control::StompController>;
+using Rb7kRig = Rig<virtual_devices::VirtualRb7k, control::Rb7kController>;
+using StompRig = Rig<virtual_devices::VirtualVk5a, control::StompController>;
 
 QByteArray status(int code, QByteArray data = {}) {
     QByteArray b;

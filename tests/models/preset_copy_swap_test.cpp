@@ -7,7 +7,7 @@
 #include "app/links/send_queue.h"
 #include "app/models/popups/preset_copy_swap.h"
 #include "tests/support/fake_transport.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QCoreApplication>
@@ -19,10 +19,10 @@ using namespace zyvo::models;
 
 namespace {
 
-class SwappingVk5a : public testkit::VirtualVk5a {
+class SwappingVk5a : public virtual_devices::VirtualVk5a {
 public:
     SwappingVk5a() {
-        onFramed(6, 1, [this](const testkit::VirtualRequest &r) -> std::optional<QByteArray> {
+        onFramed(6, 1, [this](const virtual_devices::VirtualRequest &r) -> std::optional<QByteArray> {
             swaps << r.payload;
             if (refuse) return std::nullopt;
             return QByteArray(1, '\0');

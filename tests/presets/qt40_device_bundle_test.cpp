@@ -4,7 +4,8 @@
 #include "app/presets/qt40_device_bundle.h"
 #include "app/control/qt40_controller.h"
 #include "tests/control/qt40_read_fixture.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_qt40.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,10 @@ namespace {
 QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
 // A QT-40 that also answers "getCurrentPresetLink" with the link bytes it is given.
-class LinkingQt40 : public testkit::VirtualQt40 {
+class LinkingQt40 : public virtual_devices::VirtualQt40 {
 public:
     LinkingQt40() {
-        onFramed(13, 0, [this](const testkit::VirtualRequest &) -> std::optional<QByteArray> {
+        onFramed(13, 0, [this](const virtual_devices::VirtualRequest &) -> std::optional<QByteArray> {
             ++asked;
             if (answersLeftToDrop > 0) {
                 --answersLeftToDrop;
@@ -66,7 +67,7 @@ TEST(Qt40PresetLink, theDevicesLinkBytesAreKeptOnTheControllerAndReturned) {
     ASSERT_TRUE(bytes && *bytes);
     EXPECT_EQ(**bytes, f.device.linkBytes);
     EXPECT_EQ(f.controller.currentPresetLink, f.device.linkBytes);
-    const auto asked = f.device.requestsOf(testkit::VirtualRequest::Kind::framed);
+    const auto asked = f.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed);
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_EQ(asked.last().command, 13);
     EXPECT_EQ(asked.last().dir, 0);

@@ -8,6 +8,7 @@
 #include "app/presets/general_data_file.h"
 #include "app/presets/qt40_preset_export.h"
 #include "app/presets/qt40_preset_import.h"
+#include "app/control/preset_slot_save.h"
 #include "app/tools/qt40_preset_file_hooks.h"
 #include "tests/control/qt40_read_fixture.h"
 
@@ -19,14 +20,14 @@
 
 using namespace zyvo;
 using namespace zyvo::presets;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
 int byteOf(const QByteArray &b, int i) { return i < b.size() ? quint8(b[i]) : 0; }
 
 // A QT-40 that also takes command 88 (user-amp header [0, slot, 5, 0] and data [0, slot, 1, x]).
-class AmpQt40 : public testkit::VirtualQt40 {
+class AmpQt40 : public virtual_devices::VirtualQt40 {
 public:
     AmpQt40() {
         onPackagedWrite(88, [this](const QByteArray &params, const QByteArray &data) {
@@ -302,4 +303,44 @@ TEST(Qt40PresetFiles, theSelectionPageHooksWriteOneFilePerPresetAndTheAllPresets
     EXPECT_EQ(content->presetBlocks.size(), 297);
     EXPECT_EQ(QFileInfo(**all).fileName(), "qt40AllPreset.qt40AllPreset");
     setFileDialogs(nullptr);
+}
+
+TEST(Qt40PresetSlotSave, aWriteTheDeviceTookOnlyInPartLeavesTheAppsCopyEqualToTheDevices) {
+    constexpr int kSlot = 20;
+    struct Case {
+        const char *what;
+        bool readBackAnswers;
+    };
+    for (const Case c : {Case{"the preset is read back", true}, Case{"the read-back is lost too", false}}) {
+        SCOPED_TRACE(c.what);
+        control::test::Qt40DeviceFixture f;
+        f.device.setFirmware(1, 0, 4);
+        ASSERT_EQ(f.readAll(), std::optional<bool>(true));
+        ASSERT_TRUE(f.controller->presetAtNumber14(kSlot));
+        const auto before = f.device.presets[kSlot];
+        auto preset = std::make_shared<Qt40BundlePreset>();
+        for (int s = 0; s < 3; ++s) preset->body(s).setData(f.device.presets[30][s].left(Qt40BundlePreset::kBodySize));
+        // Scene 0 is stored and confirmed; every answer to the writes of scene 1 is lost.
+        f.device.dropReplies(virtual_devices::RequestMatch{11, 1, control::presetSlotHeader(kSlot, 1)}, -1);
+        if (!c.readBackAnswers) f.device.dropReplies(virtual_devices::RequestMatch{11, 0, control::presetSlotHeader(kSlot, 0).left(2)}, -1);
+
+        const auto ok = f.run(savePresetToSlotQt40(*f.controller, preset, kSlot, false), 600000);
+        ASSERT_TRUE(ok.has_value());
+        EXPECT_FALSE(*ok);
+        // The device: scene 0 new, scenes 1 and 2 as they were.
+        EXPECT_EQ(f.device.presets[kSlot][0].left(288), f.device.presets[30][0].left(288));
+        EXPECT_EQ(f.device.presets[kSlot][1], before[1]);
+        EXPECT_EQ(f.device.presets[kSlot][2], before[2]);
+        const auto *held = f.controller->presetAtNumber14(kSlot);
+        if (c.readBackAnswers) {
+            ASSERT_TRUE(held);
+            for (int s = 0; s < 3; ++s) {
+                ASSERT_TRUE(held->scenes[s]) << s;
+                EXPECT_EQ(held->scenes[s]->blocks.data(), f.device.presets[kSlot][s].left(288)) << s;
+            }
+        } else {
+            // Nothing the app could confirm: it keeps no copy that might disagree, and reads it when needed.
+            EXPECT_FALSE(held);
+        }
+    }
 }

@@ -11,7 +11,7 @@
 #include "tests/support/fake_transport.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 #include "tests/support/screenshot.h"
 #include <QCoreApplication>
@@ -25,7 +25,7 @@
 
 using namespace zyvo;
 using namespace zyvo::presets;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Rb7kFiles {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualRb7k device;
+    virtual_devices::VirtualRb7k device;
     control::Rb7kController controller;
     QTemporaryDir cache, out;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();

@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QDir>
@@ -42,7 +42,7 @@ struct StompFiles {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualVk5a device;
+    virtual_devices::VirtualVk5a device;
     control::StompController controller;
     QTemporaryDir cache, out;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();

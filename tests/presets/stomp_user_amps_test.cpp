@@ -8,7 +8,7 @@
 #include "app/links/send_queue.h"
 #include "app/presets/stomp_user_amps.h"
 #include "tests/support/fake_transport.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QCoreApplication>
@@ -18,14 +18,14 @@
 
 using namespace zyvo;
 using namespace zyvo::presets;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
 int byteOf(const QByteArray &bytes, int i) { return i < bytes.size() ? quint8(bytes[i]) : 0; }
 
 // Command 88 writes: [0, slot, 5, 0] a header (kept as the slot's header), [0, slot, 1, x] data.
-class UserAmpDevice : public testkit::VirtualVk5a {
+class UserAmpDevice : public virtual_devices::VirtualVk5a {
 public:
     UserAmpDevice() {
         onPackagedWrite(88, [this](const QByteArray &params, const QByteArray &data) {

@@ -7,8 +7,8 @@
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_qt40.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <QLabel>
 #include <QTest>
@@ -18,12 +18,12 @@
 
 using namespace zyvo;
 using namespace zyvo::settings;
-using Kind = testkit::VirtualRequest::Kind;
+using Kind = virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
-using StompRig = testkit::SettingsRig<testkit::VirtualVk5a, control::StompController>;
-using Qt40Rig = testkit::SettingsRig<testkit::VirtualQt40, control::Qt40Controller>;
+using StompRig = testkit::SettingsRig<virtual_devices::VirtualVk5a, control::StompController>;
+using Qt40Rig = testkit::SettingsRig<virtual_devices::VirtualQt40, control::Qt40Controller>;
 
 void loadRecord(StompRig &rig) {
     auto reading = rig.controller.fetchSystemSettings();
@@ -59,7 +59,7 @@ struct Shown {
     }
 };
 
-QList<QPair<int, int>> controlChanges(const testkit::VirtualDevice &device) {
+QList<QPair<int, int>> controlChanges(const virtual_devices::VirtualDevice &device) {
     QList<QPair<int, int>> out;
     for (const auto &r : device.requests())
         if (r.kind == Kind::controlChange) out.append({r.controller, r.value});

@@ -2,17 +2,17 @@
 #include "app/settings/firmware_version.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
+#include "virtual_devices/virtual_qt40.h"
 #include "engine/timers.h"
 
 #include <gtest/gtest.h>
 
 using namespace zyvo;
 using namespace zyvo::settings;
-using Kind = testkit::VirtualRequest::Kind;
+using Kind = virtual_devices::VirtualRequest::Kind;
 
 namespace {
-using Qt40Rig = testkit::SettingsRig<testkit::VirtualQt40, control::Qt40Controller>;
+using Qt40Rig = testkit::SettingsRig<virtual_devices::VirtualQt40, control::Qt40Controller>;
 
 int versionRequests(const Qt40Rig &rig) { return int(rig.device.requestsOf(Kind::raw, 0x00).size()); }
 } // namespace
@@ -29,7 +29,7 @@ TEST(FirmwareVersion, TheRequestIsSixBytesAndTheFirmwareTextIsStored) {
 }
 
 TEST(FirmwareVersion, RecordFieldsDecodeFromTheReply) {
-    testkit::VirtualQt40 device;
+    virtual_devices::VirtualQt40 device;
     device.versionFirmwareText = QStringLiteral("1.2.10");
     DeviceVersionRecord record;
     ASSERT_EQ(record.byteSize(), DeviceVersionRecord::kSize);
@@ -41,21 +41,21 @@ TEST(FirmwareVersion, RecordFieldsDecodeFromTheReply) {
 TEST(FirmwareVersion, UnusableRepliesAreRetriedFiveTimes200MsApart) {
     struct Case {
         const char *what;
-        std::function<void(testkit::VirtualQt40 &)> setUp;
+        std::function<void(virtual_devices::VirtualQt40 &)> setUp;
         qint64 minimumMs;
         int writes; // the send queue re-sends an unanswered packet
     };
     const QList<Case> cases = {
-        {"empty firmware block", [](testkit::VirtualQt40 &d) { d.versionFirmwareText.clear(); }, 4 * 200, 5},
-        {"not a version", [](testkit::VirtualQt40 &d) { d.versionFirmwareText = QStringLiteral("1.300.1"); }, 4 * 200, 5},
-        {"empty device text", [](testkit::VirtualQt40 &d) { d.versionDeviceText.clear(); }, 4 * 200, 5},
+        {"empty firmware block", [](virtual_devices::VirtualQt40 &d) { d.versionFirmwareText.clear(); }, 4 * 200, 5},
+        {"not a version", [](virtual_devices::VirtualQt40 &d) { d.versionFirmwareText = QStringLiteral("1.300.1"); }, 4 * 200, 5},
+        {"empty device text", [](virtual_devices::VirtualQt40 &d) { d.versionDeviceText.clear(); }, 4 * 200, 5},
         {"wrong status byte, empty firmware",
-         [](testkit::VirtualQt40 &d) {
+         [](virtual_devices::VirtualQt40 &d) {
              d.versionStatus = 0x11;
              d.versionFirmwareText.clear();
          },
          4 * 200, 5},
-        {"no answer", [](testkit::VirtualQt40 &d) { d.versionStatus.reset(); }, 5 * 5000 + 4 * 200, 20},
+        {"no answer", [](virtual_devices::VirtualQt40 &d) { d.versionStatus.reset(); }, 5 * 5000 + 4 * 200, 20},
     };
     for (const auto &c : cases) {
         Qt40Rig rig;

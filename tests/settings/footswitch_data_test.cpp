@@ -4,18 +4,18 @@
 #include "app/settings/footswitch_data.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <gtest/gtest.h>
 
 using namespace zyvo;
 using namespace zyvo::settings;
 using catalog::EffectBlockType;
-using Kind = testkit::VirtualRequest::Kind;
+using Kind = virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
-struct FsRig : testkit::SettingsRig<testkit::VirtualVk5a, control::StompController> {
+struct FsRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::StompController> {
     std::unique_ptr<catalog::StompCatalogueState> state = catalog::StompCatalogueState::create();
 
     explicit FsRig(bool withSettings = true) {

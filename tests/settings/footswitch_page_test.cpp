@@ -7,7 +7,7 @@
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,11 +20,11 @@ using namespace zyvo;
 using namespace zyvo::settings;
 using controls::DialogKind;
 using controls::DialogLayer;
-using Kind = testkit::VirtualRequest::Kind;
+using Kind = virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
-struct PageRig : testkit::SettingsRig<testkit::VirtualVk5a, control::StompController> {
+struct PageRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::StompController> {
     std::unique_ptr<catalog::StompCatalogueState> state = catalog::StompCatalogueState::create();
     QWidget window;
     QWidget *form = nullptr;

@@ -4,7 +4,7 @@
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <QVBoxLayout>
 
@@ -14,7 +14,7 @@ using namespace zyvo;
 using namespace zyvo::settings;
 
 namespace {
-struct IoRig : testkit::SettingsRig<testkit::VirtualVk5a, control::StompController> {
+struct IoRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::StompController> {
     QWidget window;
     IoModePage *page = nullptr;
     IoRig(std::optional<int> stored, bool routed = false) {

@@ -6,7 +6,7 @@
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <QLabel>
 #include <QTest>
@@ -21,7 +21,7 @@ using controls::DialogLayer;
 
 namespace {
 
-struct MidiRig : testkit::SettingsRig<testkit::VirtualVk5a, control::StompController> {
+struct MidiRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::StompController> {
     QWidget window;
     QWidget *form = nullptr;
     MidiSettingsPage *page = nullptr;
@@ -100,7 +100,7 @@ TEST(MidiSettingsPage, WithoutARecordTheDefaultsShowAndASwitchSendsNothing) {
 
 TEST(MidiSettingsPage, TurningInOnShowsItAtOnceAndWritesTheWholeRecord) {
     MidiRig rig(QByteArray::fromHex("00000007"));
-    rig.device.delayReplies(testkit::RequestMatch{20, 1}, 300);
+    rig.device.delayReplies(virtual_devices::RequestMatch{20, 1}, 300);
     rig.page->inSwitch()->tap();
     QCoreApplication::processEvents();
     EXPECT_TRUE(rig.inOn());

@@ -4,7 +4,7 @@
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
+#include "virtual_devices/virtual_qt40.h"
 
 #include <QLabel>
 #include <QTest>
@@ -14,11 +14,11 @@
 
 using namespace zyvo;
 using namespace zyvo::settings;
-using Kind = testkit::VirtualRequest::Kind;
+using Kind = virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
-struct OutputRig : testkit::SettingsRig<testkit::VirtualQt40, control::Qt40Controller> {
+struct OutputRig : testkit::SettingsRig<virtual_devices::VirtualQt40, control::Qt40Controller> {
     QWidget window;
     QWidget *form = nullptr;
     OutputModeSettings *list = nullptr;

@@ -5,7 +5,8 @@
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/virtual_device/virtual_device.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_device.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QCoro/QCoroTask>
@@ -37,14 +38,14 @@ template <class Device, class Controller> struct SettingsRig {
     QList<QByteArray> settingsWrites() const {
         QList<QByteArray> out;
         for (const auto &r : device.requests())
-            if (r.kind == VirtualRequest::Kind::framed && r.command == 20 && r.dir == 1)
+            if (r.kind == virtual_devices::VirtualRequest::Kind::framed && r.command == 20 && r.dir == 1)
                 out.append(codec::unpack7BitBytes(r.payload));
         return out;
     }
     int settingsReads() const {
         int n = 0;
         for (const auto &r : device.requests())
-            if (r.kind == VirtualRequest::Kind::framed && r.command == 20 && r.dir == 0) ++n;
+            if (r.kind == virtual_devices::VirtualRequest::Kind::framed && r.command == 20 && r.dir == 0) ++n;
         return n;
     }
     // Runs the task while virtual time moves on in steps, up to limitMs.

@@ -6,20 +6,20 @@
 #include "app/settings/system_settings.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_qt40.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 
 #include <gtest/gtest.h>
 
 using namespace zyvo;
 using namespace zyvo::settings;
-using Kind = testkit::VirtualRequest::Kind;
+using Kind = virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
-using StompRig = testkit::SettingsRig<testkit::VirtualVk5a, control::StompController>;
-using Rb7kRig = testkit::SettingsRig<testkit::VirtualRb7k, control::Rb7kController>;
-using Qt40Rig = testkit::SettingsRig<testkit::VirtualQt40, control::Qt40Controller>;
+using StompRig = testkit::SettingsRig<virtual_devices::VirtualVk5a, control::StompController>;
+using Rb7kRig = testkit::SettingsRig<virtual_devices::VirtualRb7k, control::Rb7kController>;
+using Qt40Rig = testkit::SettingsRig<virtual_devices::VirtualQt40, control::Qt40Controller>;
 
 void loadStomp(StompRig &rig) {
     auto reading = rig.controller.fetchSystemSettings();

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace zyvo::testkit {
@@ -87,6 +88,47 @@ inline bool writeJsonFile(const QString &path, const nlohmann::json &j) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const std::string text = j.dump();
+    return f.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
+// Hostile model files, as text (a nested tree of this depth could not even be built as a JSON value).
+// An "activation" nesting `[` `depth` deep inside an otherwise small WaveNet.
+inline std::string deeplyNestedModelText(int depth = 100000) {
+    std::string s = R"({"version": "0.5.4", "architecture": "WaveNet", "config": {"layers": [{"input_size": 1, )"
+                    R"("condition_size": 1, "head_size": 1, "channels": 1, "kernel_size": 1, "dilations": [1], )"
+                    R"("activation": )";
+    s.append(size_t(depth), '[');
+    s.append(size_t(depth), ']');
+    s += R"(}], "head": null, "head_scale": 1}, "weights": [1, 1, 0, 0, 1, 0, 1, 1]})";
+    return s;
+}
+
+// A Linear model of `taps` taps, every weight given: each output sample costs `taps` products.
+inline std::string hugeLinearModelText(int taps = 1 << 20) {
+    std::string s = R"({"version": "0.5.4", "architecture": "Linear", "config": {"receptive_field": )" +
+                    std::to_string(taps) + R"(, "bias": false}, "weights": [)";
+    s.reserve(s.size() + size_t(taps) * 2 + 2);
+    for (int i = 0; i < taps; ++i) s += i ? ",0" : "0";
+    s += "]}";
+    return s;
+}
+
+// A WaveNet whose every size is within its own bound: 512 channels, kernel 16, dilation 65536 (about
+// 2 GB of history), with all of its 4.5 million weights.
+inline std::string hugeWaveNetModelText() {
+    const std::vector<WaveNetArrayShape> arrays = {{1, 1, 1, 512, 16, {65536}, "Tanh", false, false}};
+    const nlohmann::json config = waveNetConfig(arrays, 1.0f);
+    std::string s = R"({"version": "0.5.4", "architecture": "WaveNet", "config": )" + config.dump() + R"(, "weights": [)";
+    const size_t n = waveNetWeightCount(arrays);
+    s.reserve(s.size() + n * 2 + 2);
+    for (size_t i = 0; i < n; ++i) s += i ? ",0" : "0";
+    s += "]}";
+    return s;
+}
+
+inline bool writeTextFile(const QString &path, const std::string &text) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(text.data(), qint64(text.size())) == qint64(text.size());
 }
 

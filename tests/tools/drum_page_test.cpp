@@ -18,7 +18,7 @@
 using namespace zyvo;
 
 namespace {
-struct Rb7kRig : tools::test::DeviceRig<testkit::VirtualRb7k> {
+struct Rb7kRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
     control::Rb7kController controller;
     Rb7kRig() {
         controller.setLink(&link);

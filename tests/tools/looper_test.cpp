@@ -6,7 +6,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
-#include "app/frame/screen_disposal.h"
+#include "app/tools/screen_disposal.h"
 #include "app/tools/looper_model.h"
 #include "app/tools/looper_page.h"
 #include "app/tools/looper_reports.h"
@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace zyvo;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 using tools::LooperAction;
 using tools::LooperButton;
 using tools::LooperFamily;
@@ -30,7 +30,7 @@ using tools::MainPictures;
 namespace {
 
 // The control changes 88/89 that reached the device, as (88 value, 89 value) pairs.
-QList<std::pair<int, int>> looperPairs(const testkit::VirtualDevice &device) {
+QList<std::pair<int, int>> looperPairs(const virtual_devices::VirtualDevice &device) {
     QList<std::pair<int, int>> out;
     int field = -1;
     for (const auto &r : device.controlChanges()) {
@@ -40,18 +40,18 @@ QList<std::pair<int, int>> looperPairs(const testkit::VirtualDevice &device) {
     return out;
 }
 
-QList<QByteArray> loopWrites(const testkit::VirtualDevice &device) {
+QList<QByteArray> loopWrites(const virtual_devices::VirtualDevice &device) {
     QList<QByteArray> out;
     for (const auto &r : device.requestsOf(VirtualRequest::Kind::framed, 24))
         if (r.dir == 1) out << r.payload;
     return out;
 }
 
-struct Qt40Rig : tools::test::DeviceRig<testkit::VirtualQt40> {
+struct Qt40Rig : tools::test::DeviceRig<virtual_devices::VirtualQt40> {
     control::Qt40Controller controller;
     Qt40Rig() { controller.attachToLink(&link); }
 };
-struct Rb7kRig : tools::test::DeviceRig<testkit::VirtualRb7k> {
+struct Rb7kRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
     control::Rb7kController controller;
     Rb7kRig() {
         controller.setLink(&link);
@@ -64,7 +64,7 @@ struct Rb7kRig : tools::test::DeviceRig<testkit::VirtualRb7k> {
         controller.ccMap = map;
     }
 };
-struct StompRig : tools::test::DeviceRig<testkit::VirtualVk5a> {
+struct StompRig : tools::test::DeviceRig<virtual_devices::VirtualVk5a> {
     control::StompController controller;
     StompRig() { controller.setLink(&link); }
 };
@@ -287,22 +287,22 @@ TEST(LooperPageLife, theThirdFamilySendsTheRecordForEnableAndOptionsAndTheSectio
 TEST(LooperDisposal, theSecondAndThirdFamiliesLooperViewsSwitchOffOnce) {
     Rb7kRig rig;
     rig.controller.loopState = tools::LoopValues{1, 20, 0, 0, 0, 0};
-    frame::ToolViewState view;
+    tools::ToolViewState view;
     int ticks = 0;
     view.timer = engine::timers().singleShot(100, [&] { ++ticks; });
-    frame::disposeSecondFamilyLooperView(view, &rig.controller);
-    frame::disposeSecondFamilyLooperView(view, &rig.controller);
+    tools::disposeSecondFamilyLooperView(view, &rig.controller);
+    tools::disposeSecondFamilyLooperView(view, &rig.controller);
     rig.vt.advanceBy(500);
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(loopWrites(rig.device), (QList<QByteArray>{QByteArray::fromHex("000000000000")}));
 
     StompRig stomp;
-    frame::ToolViewState none;
-    frame::disposeThirdFamilyLooperView(none, &stomp.controller, true); // no record: nothing to send
+    tools::ToolViewState none;
+    tools::disposeThirdFamilyLooperView(none, &stomp.controller, true); // no record: nothing to send
     stomp.controller.loopState = tools::LoopValues{1, 0, 0, 0, 0, 1};
-    frame::ToolViewState third;
-    frame::disposeThirdFamilyLooperView(third, &stomp.controller);
-    frame::disposeThirdFamilyLooperView(third, &stomp.controller);
+    tools::ToolViewState third;
+    tools::disposeThirdFamilyLooperView(third, &stomp.controller);
+    tools::disposeThirdFamilyLooperView(third, &stomp.controller);
     stomp.vt.advanceBy(500);
     EXPECT_EQ(loopWrites(stomp.device), (QList<QByteArray>{QByteArray::fromHex("000000000001")}));
 }

@@ -12,7 +12,8 @@
 #include "tests/controls/input_helpers.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "tests/support/fake_transport.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QLabel>
@@ -24,7 +25,7 @@ using namespace zyvo;
 using namespace zyvo::tools;
 using controls::DialogKind;
 using controls::DialogLayer;
-using Kind = testkit::VirtualRequest::Kind;
+using Kind = virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
@@ -41,7 +42,7 @@ struct QuickBlockFixture {
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    testkit::VirtualVk5a device;
+    virtual_devices::VirtualVk5a device;
     control::StompController controller;
     QWidget window;
     QuickBlockPage *page = nullptr;
@@ -97,7 +98,7 @@ struct QuickBlockFixture {
         controls::testing::release(picker, centre);
         QCoreApplication::processEvents();
     }
-    QList<testkit::VirtualRequest> settingsWrites() const { return device.requestsOf(Kind::framed, 20); }
+    QList<virtual_devices::VirtualRequest> settingsWrites() const { return device.requestsOf(Kind::framed, 20); }
 };
 
 } // namespace

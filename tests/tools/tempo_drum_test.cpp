@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 using namespace zyvo;
-using testkit::VirtualRequest;
+using virtual_devices::VirtualRequest;
 
 namespace {
 
-struct Rb7kRig : tools::test::DeviceRig<testkit::VirtualRb7k> {
+struct Rb7kRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
     control::Rb7kController controller;
     Rb7kRig() {
         controller.setLink(&link);

@@ -11,7 +11,7 @@
 using namespace zyvo;
 
 namespace {
-struct Qt40Rig : tools::test::DeviceRig<testkit::VirtualQt40> {
+struct Qt40Rig : tools::test::DeviceRig<virtual_devices::VirtualQt40> {
     control::Qt40Controller controller;
     explicit Qt40Rig(int linkSetting = 0) {
         controller.attachToLink(&link);
@@ -41,7 +41,7 @@ TEST(Qt40Tempo, aReportWithATempoModeGoesIntoEveryScenesAndWithMode0OnlyIntoTheC
     EXPECT_EQ(rig.run(tools::onTempoReportQt40(rig.controller, QByteArray::fromHex("01700100"))), true);
     for (int s = 0; s < 3; ++s) EXPECT_EQ(rig.sceneTempo(s), 240);
     EXPECT_EQ(tools::getBpmValue(rig.controller), 240); // setting 1 keeps the tempo as the global one
-    EXPECT_TRUE(rig.device.requestsOf(testkit::VirtualRequest::Kind::framed, 3).isEmpty()); // nothing sent
+    EXPECT_TRUE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 3).isEmpty()); // nothing sent
 
     rig.controller.deviceState()->scene.setValue(2);
     EXPECT_EQ(rig.run(tools::onTempoReportQt40(rig.controller, QByteArray::fromHex("00500000"))), true);
@@ -69,7 +69,7 @@ TEST(Qt40Tempo, tapsSendTheTempoHeldToTheFirmwaresRange) {
     EXPECT_FALSE(*first);
     EXPECT_EQ(rig.run(tools::tapTempoQt40(d, rig.controller, 2.5)), std::optional<int>(60));
     EXPECT_EQ(rig.controller.tempoText.text(), QStringLiteral("60"));
-    const auto sent = rig.device.requestsOf(testkit::VirtualRequest::Kind::framed, 3);
+    const auto sent = rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 3);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].payload.mid(2), QByteArray::fromHex("003c03"));
     EXPECT_EQ(rig.sceneTempo(0), 60);

@@ -13,7 +13,7 @@ QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
 } // namespace
 
 TEST(ToolCommands, getTunerDecodesTheFiveFieldsInOrder) {
-    DeviceRig<testkit::VirtualVk5a> rig;
+    DeviceRig<virtual_devices::VirtualVk5a> rig;
     rig.device.tuner = hex("0103140102");
     auto state = rig.run(tools::getTuner(&rig.link));
     ASSERT_TRUE(state);
@@ -31,7 +31,7 @@ TEST(ToolCommands, getTunerDecodesTheFiveFieldsInOrder) {
 }
 
 TEST(ToolCommands, setTunerSendsTheRecordBytesAndIsOkWhenAnswered) {
-    DeviceRig<testkit::VirtualQt40> rig;
+    DeviceRig<virtual_devices::VirtualQt40> rig;
     codec::TunerState state;
     state.status->setValue(1);
     state.tunerMode->setValue(2);
@@ -49,7 +49,7 @@ TEST(ToolCommands, setTunerSendsTheRecordBytesAndIsOkWhenAnswered) {
 }
 
 TEST(ToolCommands, aTimedOutCommandGivesNoRecordAndOkFalseWithoutThrowing) {
-    DeviceRig<testkit::VirtualVk5a> rig;
+    DeviceRig<virtual_devices::VirtualVk5a> rig;
     rig.device.silence(111);
     auto state = rig.run(tools::getTuner(&rig.link));
     ASSERT_TRUE(state);
@@ -66,7 +66,7 @@ TEST(ToolCommands, aTimedOutCommandGivesNoRecordAndOkFalseWithoutThrowing) {
 }
 
 TEST(ToolCommands, noLinkOrNoRecordSendsNothingAndFails) {
-    DeviceRig<testkit::VirtualVk5a> rig;
+    DeviceRig<virtual_devices::VirtualVk5a> rig;
     auto none = rig.run(tools::setTuner(&rig.link, nullptr));
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->ok);
@@ -101,7 +101,7 @@ TEST(ToolCommands, aShortOrOversizedTunerReplyIsHandledSafely) {
     const Case cases[] = {{"", false, 0}, {"0102", false, 0}, {"01000a01", false, 0}, {"01000a0102", true, 10},
                           {"01000b01007f6e", true, 11}};
     for (const auto &c : cases) {
-        DeviceRig<testkit::VirtualVk5a> rig;
+        DeviceRig<virtual_devices::VirtualVk5a> rig;
         rig.device.tuner = hex(c.reply);
         auto state = rig.run(tools::getTuner(&rig.link));
         ASSERT_TRUE(state) << c.reply;

@@ -6,8 +6,8 @@
 #include "app/links/send_queue.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/virtual_device/virtual_qt40.h"
-#include "tests/support/virtual_device/virtual_stomp_devices.h"
+#include "virtual_devices/virtual_qt40.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QCoro/QCoroTask>
@@ -50,8 +50,8 @@ struct DeviceRig {
         for (int spent = 0; spent < ms && !done; spent += 10) vt.advanceBy(10);
         return done;
     }
-    QList<testkit::VirtualRequest> tunerRequests() const {
-        return device.requestsOf(testkit::VirtualRequest::Kind::framed, 111);
+    QList<virtual_devices::VirtualRequest> tunerRequests() const {
+        return device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 111);
     }
 };
 

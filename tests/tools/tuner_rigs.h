@@ -12,14 +12,14 @@
 
 namespace zyvo::tools::test {
 
-struct Qt40TunerRig : DeviceRig<testkit::VirtualQt40> {
+struct Qt40TunerRig : DeviceRig<virtual_devices::VirtualQt40> {
     std::unique_ptr<control::Qt40Controller> controller = std::make_unique<control::Qt40Controller>();
     Qt40TunerRig() { controller->setLink(&link); }
     std::unique_ptr<TunerDevice> tuner() { return tunerDevice(*controller); }
     QByteArray &deviceTuner() { return device.tunerRecord; }
 };
 
-struct Rb7kTunerRig : DeviceRig<testkit::VirtualRb7k> {
+struct Rb7kTunerRig : DeviceRig<virtual_devices::VirtualRb7k> {
     std::shared_ptr<control::Rb7kController> controller;
     Rb7kTunerRig() {
         control::Rb7kControllerOptions o;
@@ -31,7 +31,7 @@ struct Rb7kTunerRig : DeviceRig<testkit::VirtualRb7k> {
     QByteArray &deviceTuner() { return device.tuner; }
 };
 
-struct StompTunerRig : DeviceRig<testkit::VirtualVk5a> {
+struct StompTunerRig : DeviceRig<virtual_devices::VirtualVk5a> {
     std::shared_ptr<control::StompController> controller;
     StompTunerRig() {
         control::StompControllerOptions o;

@@ -27,7 +27,7 @@ struct PanelRig : StompTunerRig {
     int overlays = 0;
     explicit PanelRig(const char *tuner = "0000000000", int readDelayMs = 0) {
         deviceTuner() = hex(tuner);
-        if (readDelayMs > 0) device.delayReplies(testkit::RequestMatch{111, 0}, readDelayMs);
+        if (readDelayMs > 0) device.delayReplies(virtual_devices::RequestMatch{111, 0}, readDelayMs);
         controller->showLoading = [this] { ++overlays; };
         controller->dismissLoading = [] {};
         host.resize(800, 1400);

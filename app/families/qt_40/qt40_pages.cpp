@@ -10,7 +10,10 @@
 #include "app/home/midi_settings_pages.h"
 #include "app/home/waveform_test_page.h"
 #include "app/models/site_pages/tone_site_narrow_page.h"
+#include "app/presets/preset_file_routes.h"
+#include "app/presets/preset_pages.h"
 #include "app/settings/display_brightness.h"
+#include "app/settings/output_mode.h"
 #include "app/tools/chain_page_frame.h"
 #include "app/tools/looper_model.h"
 #include "app/tools/looper_page.h"
@@ -88,6 +91,18 @@ void registerQt40Pages() {
     });
     setQt40PageBuilder(QStringLiteral("midiPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         return c.controller ? home::midiSettingsPage(c.controller) : nullptr;
+    });
+    setQt40PageBuilder(QStringLiteral("outputModePage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
+        return c.controller ? settings::newOutputModePage(c.controller) : nullptr;
+    });
+    setQt40PageBuilder(QStringLiteral("importPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
+        if (!c.controller) return nullptr;
+        // An opener hands the preset it read from a file as the import source; without one the page only
+        // picks a slot.
+        std::optional<presets::Qt40ImportSource> source;
+        if (c.importData.canConvert<presets::Qt40ImportSource>()) source = c.importData.value<presets::Qt40ImportSource>();
+        return presets::newRoutedImportSlotPage(
+            presets::qt40ImportSlotPickerConfig(c.controller, c.isOnlyResult || !source, std::move(source)));
     });
 }
 

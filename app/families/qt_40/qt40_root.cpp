@@ -22,7 +22,7 @@ Qt40HomePageBuilder &homePageBuilder() {
 void setQt40HomePageBuilder(Qt40HomePageBuilder builder) { homePageBuilder() = std::move(builder); }
 Qt40HomePageBuilder qt40HomePageBuilder() { return homePageBuilder(); }
 
-frame::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
+controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     const bool desktop = frame::windowPlatform() != frame::WindowPlatform::NotDesktop;
     controls::ScreenScaler::instance().setDesignSize(desktop ? QSize(2180, 1710) : QSize(1242, 2208));
 
@@ -31,7 +31,7 @@ frame::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     registry->provideLazy<control::Qt40Controller>([options] { return control::newQt40Controller(options); });
     registry->provideLazy<catalog::FamilyTheme>([] { return std::make_shared<catalog::FamilyTheme>(); });
 
-    frame::FamilyAppViewConfig view;
+    controls::FamilyAppViewConfig view;
     view.slot = frame::FamilySlot::First;
     const auto &definition = control::qt40Descriptor().definition;
     view.title = definition ? definition->name : QString();
@@ -65,7 +65,7 @@ frame::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
         control::cancelDeviceManagerRequests(peers.manager);
         if (auto *c = r->findCreated<control::Qt40Controller>()) control::disposeQt40Controller(*c, peers);
     };
-    auto *root = new frame::FamilyAppView(std::move(view), parent);
+    auto *root = new controls::FamilyAppView(std::move(view), parent);
     root->setObjectName(QStringLiteral("qt40Root"));
     return root;
 }

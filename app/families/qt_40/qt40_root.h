@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/control/family_app_objects.h"
-#include "app/frame/family_app_view.h"
+#include "app/controls/family_app_view.h"
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ struct Qt40RootConfig {
 // The first family's app view: the family controller and theme in its registry, each created when first read
 // (the controller started on creation), the start screen titled with the product's name, then the pages.
 // Closing it disposes the controller it created.
-frame::FamilyAppView *buildQt40Root(Qt40RootConfig config = {}, QWidget *parent = nullptr);
+controls::FamilyAppView *buildQt40Root(Qt40RootConfig config = {}, QWidget *parent = nullptr);
 
 // The family's home page over its controller, used when a root is built without its own page builder.
 using Qt40HomePageBuilder = std::function<QWidget *(control::Qt40Controller &)>;

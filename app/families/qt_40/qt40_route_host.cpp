@@ -3,7 +3,7 @@
 #include "app/catalog/family_providers.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/titled_page.h"
-#include "app/frame/root_view.h"
+#include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
 #include "engine/logger.h"

@@ -9,7 +9,7 @@
 
 namespace zyvo::families::rb7k {
 
-frame::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget *parent) {
+controls::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget *parent) {
     const control::Rb7kControllerOptions controllerOptions = options.controller;
     auto controller = control::newRb7kController(std::move(options.controller));
     auto locale = std::make_shared<Rb7kPageLocale>();

@@ -19,7 +19,7 @@ struct Rb7kHomePageOptions {
 // The second family's home page: its root over a new, started controller (also its start host), with the
 // descriptor's display text on the start screen. The family registry holds the controller and the pages'
 // locale besides the root's own objects.
-frame::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options = {}, QWidget *parent = nullptr);
+controls::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options = {}, QWidget *parent = nullptr);
 
 // Makes the home page the second family's descriptor opens (the "homePage" entry of its version list).
 void registerRb7kHomePage();

@@ -5,7 +5,7 @@
 
 namespace zyvo::families::rb7k {
 
-frame::FamilyAppView *buildRb7kRoot(Rb7kRootConfig config, QWidget *parent) {
+controls::FamilyAppView *buildRb7kRoot(Rb7kRootConfig config, QWidget *parent) {
     const catalog::FamilyRootSpec spec = catalog::rb7kAppRoot();
     controls::ScreenScaler::instance().setDesignSize(spec.desktopDesignSize);
 
@@ -20,7 +20,7 @@ frame::FamilyAppView *buildRb7kRoot(Rb7kRootConfig config, QWidget *parent) {
         }
     }
 
-    frame::FamilyAppViewConfig view;
+    controls::FamilyAppViewConfig view;
     view.slot = frame::FamilySlot::Second;
     view.title = config.descriptorText;
     view.registry = registry;
@@ -49,7 +49,7 @@ frame::FamilyAppView *buildRb7kRoot(Rb7kRootConfig config, QWidget *parent) {
         fit->suppress = true;
         if (auto r = weak.lock(); r && dispose) dispose(*r);
     };
-    auto *root = new frame::FamilyAppView(std::move(view), parent);
+    auto *root = new controls::FamilyAppView(std::move(view), parent);
     fit->view = root;
     root->setObjectName(QStringLiteral("rb7kRoot"));
     return root;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/catalog/family_providers.h"
-#include "app/frame/family_app_view.h"
+#include "app/controls/family_app_view.h"
 #include "app/frame/service_registry.h"
 
 #include <QString>
@@ -27,6 +27,6 @@ struct Rb7kRootConfig {
 // The second family's root: a family registry filled in the root's provider order (catalogue state,
 // controller, theme), the screen scaler on the root's desktop design size, and the start view, which
 // stays at least the root's minimum time and opens the pages once the start step has finished.
-frame::FamilyAppView *buildRb7kRoot(Rb7kRootConfig config, QWidget *parent = nullptr);
+controls::FamilyAppView *buildRb7kRoot(Rb7kRootConfig config, QWidget *parent = nullptr);
 
 } // namespace zyvo::families::rb7k

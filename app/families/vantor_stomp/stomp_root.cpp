@@ -9,7 +9,7 @@
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/frame/family_splash.h"
 #include "app/frame/l10n.h"
-#include "app/frame/root_view.h"
+#include "app/frame/root_routes.h"
 #include "app/frame/window_control.h"
 #include "app/tools/tuner_page.h"
 #include "engine/logger.h"
@@ -47,14 +47,14 @@ links::ConnectionManager *managerOf(const control::StompControllerOptions &optio
     return options.manager ? options.manager() : control::FamilyControllerLinkage::rootConnectionManager();
 }
 
-frame::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
+controls::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
     // Before anything is created: the family's model tables are read for the current variant.
     applyStompVariant(config.variant);
     const catalog::FamilyRootSpec spec = catalog::stompAppRoot();
     const bool desktop = frame::windowPlatform() != frame::WindowPlatform::NotDesktop;
     controls::ScreenScaler::instance().setDesignSize(desktop ? spec.desktopDesignSize : spec.mobileDesignSize);
 
-    frame::FamilyAppViewConfig view;
+    controls::FamilyAppViewConfig view;
     view.slot = frame::FamilySlot::Third;
     view.title = stompDescriptorText(config.variant);
     view.minimumMs = spec.minimumStartScreenMs;
@@ -143,7 +143,7 @@ QString stompDescriptorText(catalog::StompProductKind variant) {
 }
 
 StompRootPage::StompRootPage(StompRootConfig config, QWidget *parent)
-    : frame::FamilyAppView(viewConfig(config), parent), m_variant(config.variant) {
+    : controls::FamilyAppView(viewConfig(config), parent), m_variant(config.variant) {
     setObjectName(QStringLiteral("stompRoot"));
 }
 
@@ -157,7 +157,7 @@ void StompRootPage::setVariant(catalog::StompProductKind variant) {
 void StompRootPage::showEvent(QShowEvent *event) {
     // A page kept for its model and shown again makes its model the current one.
     applyStompVariant(m_variant);
-    frame::FamilyAppView::showEvent(event);
+    controls::FamilyAppView::showEvent(event);
 }
 
 void registerStompRootPage() {

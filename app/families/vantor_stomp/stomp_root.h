@@ -2,7 +2,7 @@
 
 #include "app/catalog/stomp_models.h"
 #include "app/control/stomp_controller_start.h"
-#include "app/frame/family_app_view.h"
+#include "app/controls/family_app_view.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -32,7 +32,7 @@ struct StompRootConfig {
 // The third family's root page: its app view with the family's objects, each created when first read (the app
 // state, the controller, started on creation, and the theme), the start screen titled with the open model's
 // product name, then the family's pages. Closing it disposes the controller and the app state it created.
-class StompRootPage : public frame::FamilyAppView {
+class StompRootPage : public controls::FamilyAppView {
     Q_OBJECT
 public:
     explicit StompRootPage(StompRootConfig config, QWidget *parent = nullptr);

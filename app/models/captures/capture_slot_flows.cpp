@@ -3,6 +3,7 @@
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/catalog/stomp_models.h"
 #include "app/control/rb7k_controller.h"
+#include "app/control/stomp_amp_entries.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/toasts.h"
 #include "app/frame/enums.h"
@@ -88,23 +89,6 @@ QCoro::Task<void> finishSlotFlow(links::ProtocolLink &link, bool ble, const Capt
 } // namespace
 
 // The third family's amp list ends with its user-amp slots; the slot's entry takes the header's name and kind.
-void setUserAmpModelEntry(control::StompController &c, int slot, const codec::BlackboxInfoT &info) {
-    const QString name = codec::bytesToText(info.name.data().left(32));
-    const auto kind = info.kind();
-    const int index = int(c.ampModels.size()) - catalog::kStompUserAmpSlots + slot;
-    if (index >= 0 && index < c.ampModels.size()) {
-        c.ampModels[index].name = name;
-        c.ampModels[index].contentKind = kind;
-    }
-    if (catalog::BlockModelSet *set = c.appState ? c.appState->setFor(catalog::EffectBlockType::amp) : nullptr) {
-        const int at = int(set->models.size()) - catalog::kStompUserAmpSlots + slot;
-        if (at >= 0 && at < set->models.size()) {
-            set->models[at].name = name;
-            set->models[at].contentKind = kind;
-        }
-    }
-}
-
 QString captureText(CaptureText text, CaptureTextLanguage language) {
     const int l = language == CaptureTextLanguage::SimplifiedChinese ? 1
                   : language == CaptureTextLanguage::TraditionalChinese ? 2 : 0;
@@ -311,7 +295,7 @@ QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompController &controlle
                     if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
                     if (record && slot >= 0 && slot < controller.blackBoxList0.size()) {
                         controller.blackBoxList0[slot] = record;
-                        setUserAmpModelEntry(controller, slot, *record);
+                        control::setUserAmpModelEntry(controller, slot, *record);
                     }
                     // The part byte is the capture's image type, 2 for a capture of type 2, as for every
                     // capture slot of the devices.
@@ -367,7 +351,7 @@ QCoro::Task<bool> deleteUserAmpSlot(control::StompController &controller, int sl
                 auto read = readUserAmpSlotInfo(controller, slot);
                 auto info = co_await read;
                 controller.blackBoxList0[slot] = info;
-                if (info) setUserAmpModelEntry(controller, slot, *info);
+                if (info) control::setUserAmpModelEntry(controller, slot, *info);
             }
             controller.refreshPresetState();
             ui.toast(captureText(CaptureText::fileDeleted, lang) + QLatin1Char('!'));

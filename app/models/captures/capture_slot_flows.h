@@ -58,10 +58,6 @@ QCoro::Task<bool> importCaptureToSlot(control::Rb7kController &controller, Captu
 // Second family: deletes capture slot `slot` and reads its header back (start, resetSuccess / fail, end).
 QCoro::Task<bool> deleteCaptureSlot(control::Rb7kController &controller, int slot, CaptureSlotUi ui = {});
 
-// Third family: the amp list entry of a user-amp slot (the list ends with those slots) takes the header's
-// name and kind, in the controller's list and in the app state's amp list.
-void setUserAmpModelEntry(control::StompController &c, int slot, const codec::BlackboxInfoT &info);
-
 // Third family: a capture file (NAM, NAMB, image or deep image) into user-amp slot `slot`: picked first,
 // then behind the loading overlay loaded, checked, its header sent and stored in the controller's
 // user-amp list and amp entry, then its data sent; the toasts name the file. True once the data is accepted.

@@ -7,7 +7,7 @@
 #include "app/controls/tagged_dialog.h"
 #include "app/controls/view_helpers.h"
 #include "app/models/site_pages/site_controls.h"
-#include "app/presets/preset_slot_save.h"
+#include "app/control/preset_slot_save.h"
 #include "engine/logger.h"
 
 #include <QHBoxLayout>
@@ -107,7 +107,7 @@ QCoro::Task<bool> saveStompPresetToSlot(control::StompController &controller, co
     for (int scene = 0; scene < 3; ++scene) {
         if (!copy->places[scene]) continue;
         const QByteArray bytes = copy->places[scene]->toBytes();
-        auto save = presets::savePresetCopyToSlot(*controller.link(), bytes, destination, scene);
+        auto save = control::savePresetCopyToSlot(*controller.link(), bytes, destination, scene);
         const bool ok = co_await save;
         if (!ok || !guard) co_return false;
     }

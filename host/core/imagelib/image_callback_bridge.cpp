@@ -17,9 +17,9 @@ std::u32string ImageCallbackBridge::string2wchart(const QString &text) {
     return text.toStdU32String();
 }
 
-bool ImageCallbackBridge::loadNamFile(const QString &path) {
+bool ImageCallbackBridge::loadNamFile(const QString &path, ImageUtility::LoadedCallback loaded) {
     const std::u32string wide = string2wchart(path);
-    return m_utility.loadNamFile(wide.c_str());
+    return m_utility.loadNamFile(wide.c_str(), std::move(loaded));
 }
 
 bool ImageCallbackBridge::loadImageFile(const QString &path) {

@@ -21,7 +21,8 @@ public:
 
     ImageCallbackBridge();
 
-    bool loadNamFile(const QString &path);
+    // A model file is read on the loader's worker; `loaded` is called from there (see ImageUtility).
+    bool loadNamFile(const QString &path, ImageUtility::LoadedCallback loaded = {});
     bool loadImageFile(const QString &path);
     bool loadDeepImageFile(const QString &path);
 

@@ -37,11 +37,17 @@ NamFileThread::~NamFileThread() {
     stop();
 }
 
-void NamFileThread::start(std::shared_ptr<nam::Model> model, SlotHeader header, InfoCallback info, DataCallback data) {
+void NamFileThread::start(std::string utf8Path, SlotHeader header, InfoCallback info, DataCallback data,
+                          LoadedCallback loaded) {
     stop();
     m_cancel = false;
     m_running = true;
-    m_thread = std::thread(&NamFileThread::run, this, std::move(model), header, std::move(info), std::move(data));
+    {
+        std::lock_guard lock(m_loadMutex);
+        m_loading = true;
+    }
+    m_thread = std::thread(&NamFileThread::run, this, std::move(utf8Path), header, std::move(info), std::move(data),
+                           std::move(loaded));
 }
 
 void NamFileThread::stop() {
@@ -53,12 +59,43 @@ void NamFileThread::join() {
     if (m_thread.joinable()) m_thread.join();
 }
 
-void NamFileThread::run(std::shared_ptr<nam::Model> model, SlotHeader header, InfoCallback info, DataCallback data) {
-    std::optional<NamFilters> filters;
+void NamFileThread::waitForLoad() {
+    std::unique_lock lock(m_loadMutex);
+    m_loadDone.wait(lock, [this] { return !m_loading; });
+}
+
+void NamFileThread::run(std::string utf8Path, SlotHeader header, InfoCallback info, DataCallback data,
+                        LoadedCallback loaded) {
+    std::shared_ptr<nam::Model> model;
     try {
-        filters = computeNamFilters(*model, &m_cancel);
+        std::string error;
+        model = nam::loadModelFile(utf8Path, &error);
+        if (model) {
+            model->reset(model->expectedSampleRate(), kLargestBlock);
+            model->prewarm();
+        } else {
+            engine::zlog(QStringLiteral("loadNamFile error: ") + QString::fromStdString(error));
+        }
     } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("NamFileThread error: ") + QString::fromUtf8(e.what()));
+        model.reset();
+        engine::zlog(QStringLiteral("loadNamFile error: ") + QString::fromUtf8(e.what()));
+    }
+    // A load that was stopped meanwhile gave nothing its caller still wants.
+    const bool ok = model && !m_cancel;
+    if (loaded) loaded(ok);
+    {
+        std::lock_guard lock(m_loadMutex);
+        m_loading = false;
+    }
+    m_loadDone.notify_all();
+
+    std::optional<NamFilters> filters;
+    if (ok) {
+        try {
+            filters = computeNamFilters(*model, &m_cancel);
+        } catch (const std::exception &e) {
+            engine::zlog(QStringLiteral("NamFileThread error: ") + QString::fromUtf8(e.what()));
+        }
     }
     if (filters && !m_cancel) {
         const float factor = 1.0f;
@@ -83,26 +120,15 @@ void ImageUtility::setLoadImageEndCallBack(Data3Callback cb) { m_imageEndCallBac
 void ImageUtility::setLoadDeepImageInfoCallBack(InfoCallback cb) { m_deepImageInfoCallBack = std::move(cb); }
 void ImageUtility::setLoadDeepImageEndCallBack(Data2Callback cb) { m_deepImageEndCallBack = std::move(cb); }
 
-bool ImageUtility::loadNamFile(const char32_t *widePath) {
+bool ImageUtility::loadNamFile(const char32_t *widePath, LoadedCallback loaded) {
     const QString path = pathFromWide(widePath);
     if (path.isEmpty()) return false;
     m_namBuffer = modelSlotHeader(slotNameOf(path));
 
-    // A computation still running belongs to the previous model: it stops without reporting, and the
-    // model goes only once neither side holds it.
+    // A load or computation still running belongs to the previous file: it stops without reporting,
+    // and its model goes with it.
     m_thread.stop();
-    m_namModel.reset();
-
-    std::string error;
-    std::shared_ptr<nam::Model> model = nam::loadModelFile(path.toStdString(), &error);
-    if (!model) {
-        engine::zlog(QStringLiteral("loadNamFile error: ") + QString::fromStdString(error));
-        return false;
-    }
-    model->reset(model->expectedSampleRate(), kLargestBlock);
-    model->prewarm();
-    m_namModel = model;
-    m_thread.start(model, m_namBuffer, m_namInfoCallBackFunc, m_namCallBackFunc);
+    m_thread.start(path.toStdString(), m_namBuffer, m_namInfoCallBackFunc, m_namCallBackFunc, std::move(loaded));
     return true;
 }
 

@@ -4,40 +4,50 @@
 #include "host/core/nam/model.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace zyvo::host::imagelib {
 
-// The computation of one loaded model, on a thread of its own. It owns a share of the model, so the
-// loader may drop or replace its model while the computation still runs.
+// The load of one model file and the computation of its filters, on a thread of its own: a model
+// file is outside input of any size, so neither its reading nor its settling runs on the caller's
+// (the UI) thread. The thread owns the model it loaded.
 class NamFileThread {
 public:
     using InfoCallback = std::function<void(const std::uint8_t *)>;
     using DataCallback = std::function<void(const float *, const float *, const float *)>;
+    // Called from the worker once the file has been read: whether a model came of it.
+    using LoadedCallback = std::function<void(bool)>;
 
     ~NamFileThread();
 
-    void start(std::shared_ptr<nam::Model> model, SlotHeader header, InfoCallback info, DataCallback data);
-    // Asks a running computation to stop without reporting, and waits for it.
+    void start(std::string utf8Path, SlotHeader header, InfoCallback info, DataCallback data, LoadedCallback loaded);
+    // Asks a running load or computation to stop without reporting its results, and waits for it.
     void stop();
     // Waits for the computation to end on its own.
     void join();
+    // Waits until the running load (if any) has reported whether it gave a model.
+    void waitForLoad();
     bool isRunning() const { return m_running.load(); }
 
 private:
-    void run(std::shared_ptr<nam::Model> model, SlotHeader header, InfoCallback info, DataCallback data);
+    void run(std::string utf8Path, SlotHeader header, InfoCallback info, DataCallback data, LoadedCallback loaded);
 
     std::thread m_thread;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_running{false};
+    std::mutex m_loadMutex;
+    std::condition_variable m_loadDone;
+    bool m_loading = false;
 };
 
 // Reads model, image and deep-image capture files into slot headers and curves. Image files are read
-// on the caller's thread and report before the call returns; a model file is loaded on the caller's
-// thread and its filters are computed on the worker, which reports from there.
+// on the caller's thread and report before the call returns; a model file is loaded and its filters are
+// computed on the worker, which reports from there.
 class ImageUtility {
 public:
     using InfoCallback = std::function<void(const std::uint8_t *)>;
@@ -49,8 +59,12 @@ public:
     ImageUtility(const ImageUtility &) = delete;
     ImageUtility &operator=(const ImageUtility &) = delete;
 
-    // Paths are zero-ended arrays of 32-bit characters.
-    bool loadNamFile(const char32_t *path);
+    using LoadedCallback = NamFileThread::LoadedCallback;
+
+    // Paths are zero-ended arrays of 32-bit characters. A model file is read on the worker: the call
+    // answers whether the load started (false for an empty path), and `loaded` says from the worker,
+    // before any result callback, whether the file gave a model.
+    bool loadNamFile(const char32_t *path, LoadedCallback loaded = {});
     bool loadImageFile(const char32_t *path);
     bool loadDeepImageFile(const char32_t *path);
 
@@ -65,10 +79,11 @@ public:
     bool isComputing() const { return m_thread.isRunning(); }
     // Blocks until the computation (if any) has reported and ended.
     void waitForComputation() { m_thread.join(); }
+    // Blocks until the model load (if any) has said whether it gave a model.
+    void waitForLoad() { m_thread.waitForLoad(); }
     const SlotHeader &namBuffer() const { return m_namBuffer; }
 
 private:
-    std::shared_ptr<nam::Model> m_namModel;
     SlotHeader m_namBuffer{};
     InfoCallback m_namInfoCallBackFunc;
     Data3Callback m_namCallBackFunc;

@@ -77,13 +77,28 @@ void ImagelibPlugin::load(LoadKind kind, const engine::MethodCall &call, engine:
         return;
     }
     m_filePath = pathValue.toString();
-    ++m_loadSerial;
-    bool ok = false;
-    switch (kind) {
-    case LoadKind::Nam: ok = m_nImageUtil->loadNamFile(m_filePath); break;
-    case LoadKind::Image: ok = m_nImageUtil->loadImageFile(m_filePath); break;
-    case LoadKind::DeepImage: ok = m_nImageUtil->loadDeepImageFile(m_filePath); break;
+    const quint64 serial = ++m_loadSerial;
+    if (kind == LoadKind::Nam) {
+        // The model file is read on the loader's worker; the answer (whether it gave a model) comes
+        // back to the main thread, ahead of the events the worker posts after it.
+        const bool started = m_nImageUtil->loadNamFile(m_filePath, [this, serial, result](bool ok) {
+            QMetaObject::invokeMethod(
+                m_mainQueue.get(),
+                [this, serial, result, ok] {
+                    // A refused file frees the loader, unless a clear or another load came meanwhile.
+                    if (!ok && serial == m_loadSerial.load()) m_filePath.clear();
+                    result->success(ok);
+                },
+                Qt::QueuedConnection);
+        });
+        if (!started) {
+            m_filePath.clear();
+            result->success(false);
+        }
+        return;
     }
+    const bool ok = kind == LoadKind::Image ? m_nImageUtil->loadImageFile(m_filePath)
+                                            : m_nImageUtil->loadDeepImageFile(m_filePath);
     if (!ok) m_filePath.clear();
     result->success(ok);
 }

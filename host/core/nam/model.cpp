@@ -3,10 +3,16 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace zyvo::host::nam {
@@ -15,6 +21,8 @@ namespace {
 
 using Eigen::MatrixXf;
 using Eigen::VectorXf;
+using json = nlohmann::json;
+using RowMajorMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
 // A file that is not a model we can run; the message becomes the load error.
 struct ModelError : std::runtime_error {
@@ -28,12 +36,35 @@ constexpr int kMaxDilation = 1 << 16;
 constexpr int kMaxLayers = 256;
 constexpr int kMaxArrays = 16;
 constexpr int kMaxReceptiveField = 1 << 20;
-constexpr size_t kMaxWeights = 50'000'000;
 constexpr std::uintmax_t kMaxFileBytes = 256ull * 1024 * 1024;
+// A model file nests five or six levels; metadata a few more.
+constexpr int kMaxJsonDepth = 64;
+
+// One budget over the whole model, checked before its weights are read: each size being in range is
+// not enough, since their product is what costs. The standard WaveNet needs about 1 MB and 13,000
+// multiply-adds a sample; the limits leave room for models twenty times heavier than that, and refuse
+// what no player could run (a kernel-16 dilation-65536 layer of 512 channels wants 2 GB of history; a
+// Linear model of a million taps a million products a sample).
+constexpr double kMaxModelBytes = 256.0 * 1024 * 1024;
+constexpr double kMaxOpsPerSample = 250'000;
+// Running silence through a recurrent model to settle it.
+constexpr double kMaxPrewarmOps = 2e9;
+constexpr size_t kMaxWeights = size_t(kMaxModelBytes / sizeof(float));
+
+// The runners work in blocks of at most this many samples: it bounds the work buffers whatever block
+// size the host announces, and keeps the matrix products' scratch space on the stack.
+constexpr int kChunk = 1024;
+
+// Columns of a history buffer: the kept history plus room for blocks to be appended before the history
+// has to be moved back to the front. At least the history again (up to 16 blocks), so the move costs no
+// more than writing the blocks did.
+int historyColumns(int history, int chunk) {
+    return history + std::max(chunk, std::min(history, 16 * chunk));
+}
 
 enum class Activation { Tanh, HardTanh, ReLU, LeakyReLU, Sigmoid, SiLU };
 
-Activation parseActivation(const nlohmann::json &j) {
+Activation parseActivation(const json &j) {
     std::string name;
     if (j.is_string()) {
         name = j.get<std::string>();
@@ -49,10 +80,16 @@ Activation parseActivation(const nlohmann::json &j) {
     if (name == "LeakyReLU") return Activation::LeakyReLU;
     if (name == "Sigmoid") return Activation::Sigmoid;
     if (name == "SiLU" || name == "Swish") return Activation::SiLU;
-    throw ModelError("unsupported activation " + (name.empty() ? j.dump() : name));
+    // The value itself is not echoed: it is outside input of any size.
+    throw ModelError(name.empty() ? std::string("activation is not a name") : "unsupported activation " + name.substr(0, 64));
 }
 
-void applySigmoid(Eigen::Ref<MatrixXf> m) {
+Activation activationOf(const json &config) {
+    return config.contains("activation") ? parseActivation(config["activation"]) : Activation::Tanh;
+}
+
+template <typename M>
+void applySigmoid(M &&m) {
     m = (1.0f + (-m.array()).exp()).inverse().matrix();
 }
 
@@ -63,16 +100,11 @@ void applyActivation(Activation a, Eigen::Ref<MatrixXf> m) {
     case Activation::ReLU: m = m.array().max(0.0f).matrix(); break;
     case Activation::LeakyReLU: m = m.array().max(0.01f * m.array()).matrix(); break;
     case Activation::Sigmoid: applySigmoid(m); break;
-    case Activation::SiLU: {
-        MatrixXf s = m;
-        applySigmoid(s);
-        m = m.cwiseProduct(s);
-        break;
-    }
+    case Activation::SiLU: m = (m.array() * (1.0f + (-m.array()).exp()).inverse()).matrix(); break;
     }
 }
 
-int intIn(const nlohmann::json &config, const char *key, int lo, int hi) {
+int intIn(const json &config, const char *key, int lo, int hi) {
     if (!config.is_object() || !config.contains(key) || !config[key].is_number_integer())
         throw ModelError(std::string("config.") + key + " missing or not an integer");
     const auto v = config[key].get<long long>();
@@ -80,13 +112,13 @@ int intIn(const nlohmann::json &config, const char *key, int lo, int hi) {
     return int(v);
 }
 
-bool boolOr(const nlohmann::json &config, const char *key, bool fallback) {
+bool boolOr(const json &config, const char *key, bool fallback) {
     if (!config.is_object() || !config.contains(key) || config[key].is_null()) return fallback;
     if (!config[key].is_boolean()) throw ModelError(std::string("config.") + key + " is not a truth value");
     return config[key].get<bool>();
 }
 
-std::vector<int> dilationsOf(const nlohmann::json &config) {
+std::vector<int> dilationsOf(const json &config) {
     if (!config.contains("dilations") || !config["dilations"].is_array() || config["dilations"].empty())
         throw ModelError("config.dilations missing");
     if (config["dilations"].size() > size_t(kMaxLayers)) throw ModelError("too many dilations");
@@ -100,31 +132,57 @@ std::vector<int> dilationsOf(const nlohmann::json &config) {
     return out;
 }
 
-// Hands out the flat weight list in file order; the model is refused unless every weight is used.
+// What a model will cost, known from its configuration alone.
+struct Cost {
+    double weights = 0;      // floats in the file
+    double stateFloats = 0;  // history and work buffers, at the largest block
+    double opsPerSample = 0; // multiply-adds
+};
+
+std::string megabytes(double bytes) {
+    std::ostringstream s;
+    s.precision(bytes < 10e6 ? 2 : 0);
+    s << std::fixed << bytes / (1024.0 * 1024.0) << " MB";
+    return s.str();
+}
+
+void checkBudget(const Cost &c, double prewarmSamples) {
+    const double bytes = (c.weights + c.stateFloats) * sizeof(float);
+    if (bytes > kMaxModelBytes)
+        throw ModelError("model too large: it needs " + megabytes(bytes) + " of weights and state, at most " +
+                         megabytes(kMaxModelBytes) + " are allowed");
+    if (c.opsPerSample > kMaxOpsPerSample)
+        throw ModelError("model too large: it needs " + std::to_string((long long)c.opsPerSample) +
+                         " multiply-adds a sample, at most " + std::to_string((long long)kMaxOpsPerSample) +
+                         " are allowed");
+    if (c.opsPerSample * prewarmSamples > kMaxPrewarmOps)
+        throw ModelError("model too large: settling it takes " +
+                         std::to_string((long long)(c.opsPerSample * prewarmSamples)) + " multiply-adds, at most " +
+                         std::to_string((long long)kMaxPrewarmOps) + " are allowed");
+}
+
+// Hands out the flat weight list in file order; the count was checked against the configuration first.
 class WeightReader {
 public:
     explicit WeightReader(const std::vector<float> &w) : m_w(w) {}
-    float next() {
-        if (m_pos >= m_w.size()) throw ModelError("too few weights");
-        return m_w[m_pos++];
+    const float *take(size_t n) {
+        if (n > m_w.size() - m_pos) throw ModelError("too few weights");
+        const float *p = m_w.data() + m_pos;
+        m_pos += n;
+        return p;
     }
+    float next() { return *take(1); }
     MatrixXf matrix(int rows, int cols) {
-        MatrixXf m(rows, cols);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) m(r, c) = next();
-        return m;
+        return Eigen::Map<const RowMajorMatrix>(take(size_t(rows) * size_t(cols)), rows, cols);
     }
-    VectorXf vector(int n) {
-        VectorXf v(n);
-        for (int i = 0; i < n; ++i) v(i) = next();
-        return v;
-    }
+    VectorXf vector(int n) { return Eigen::Map<const VectorXf>(take(size_t(n)), n); }
     // [out][in][k] into one (out × in) matrix per tap.
     std::vector<MatrixXf> kernel(int out, int in, int k) {
+        const float *p = take(size_t(out) * size_t(in) * size_t(k));
         std::vector<MatrixXf> taps(size_t(k), MatrixXf(out, in));
         for (int o = 0; o < out; ++o)
             for (int i = 0; i < in; ++i)
-                for (int t = 0; t < k; ++t) taps[size_t(t)](o, i) = next();
+                for (int t = 0; t < k; ++t) taps[size_t(t)](o, i) = *p++;
         return taps;
     }
     void finish() const {
@@ -136,29 +194,55 @@ private:
     size_t m_pos = 0;
 };
 
-// The last `history` columns of a signal kept across blocks, followed by room for the current block, so
-// a dilated tap is a plain column range.
-struct History {
-    MatrixXf buf;
-    int history = 0;
+// The last `history` columns of a signal kept across blocks, followed by room for blocks to come, so a
+// dilated tap is a plain column range. Blocks are appended at a moving position; only when the room is
+// used up is the history moved back to the front.
+class History {
+public:
+    void size(int rows, int history, int chunk) {
+        const int cols = historyColumns(history, chunk);
+        if (m_buf.rows() != rows || m_buf.cols() != cols) m_buf.resize(rows, cols);
+        m_history = history;
+        clear();
+    }
+    void clear() {
+        m_buf.setZero();
+        m_pos = m_history;
+    }
+    // Every kept column set to one value: the state a constant input leaves.
+    void fill(const VectorXf &column) {
+        m_buf.colwise() = column;
+        m_pos = m_history;
+    }
+    // Makes room for n columns at the position (n at most the chunk the buffer was sized for).
+    void prepare(int n) {
+        if (m_pos + n <= m_buf.cols()) return;
+        if (m_history > 0) {
+            const auto rows = size_t(m_buf.rows());
+            std::memmove(m_buf.data(), m_buf.data() + size_t(m_pos - m_history) * rows,
+                         size_t(m_history) * rows * sizeof(float));
+        }
+        m_pos = m_history;
+    }
+    auto current(int n) { return m_buf.middleCols(m_pos, n); }
+    auto lagged(int lag, int n) { return m_buf.middleCols(m_pos - lag, n); }
+    void advance(int n) { m_pos += n; }
 
-    void size(int channels, int hist, int maxBlock) {
-        history = hist;
-        buf = MatrixXf::Zero(channels, hist + maxBlock);
-    }
-    void clear() { buf.setZero(); }
-    auto current(int n) { return buf.middleCols(history, n); }
-    auto lagged(int lag, int n) { return buf.middleCols(history - lag, n); }
-    void advance(int n) {
-        if (history > 0) buf.leftCols(history) = buf.middleCols(n, history).eval();
-    }
+private:
+    MatrixXf m_buf;
+    int m_history = 0;
+    int m_pos = 0;
 };
+
+int chunkFor(int maxBlock) {
+    return std::clamp(maxBlock, 1, kChunk);
+}
 
 // Runs blockwise models in chunks no larger than the buffers were sized for.
 template <typename Fn>
-void chunked(const float *input, float *output, int n, int maxBlock, Fn &&fn) {
+void chunked(const float *input, float *output, int n, int chunk, Fn &&fn) {
     for (int done = 0; done < n;) {
-        const int len = std::min(maxBlock, n - done);
+        const int len = std::min(chunk, n - done);
         fn(input + done, output + done, len);
         done += len;
     }
@@ -166,40 +250,116 @@ void chunked(const float *input, float *output, int n, int maxBlock, Fn &&fn) {
 
 // ---- Linear ------------------------------------------------------------------------------------------
 
+struct LinearShape {
+    int taps = 1;
+    bool bias = false;
+};
+
+LinearShape linearShape(const json &config) {
+    return {intIn(config, "receptive_field", 1, kMaxReceptiveField), boolOr(config, "bias", false)};
+}
+
+Cost costOf(const LinearShape &s) {
+    return {double(s.taps) + (s.bias ? 1 : 0), double(historyColumns(s.taps - 1, kChunk)), double(s.taps)};
+}
+
 class LinearModel final : public Model {
 public:
-    LinearModel(const nlohmann::json &config, const std::vector<float> &weights) {
-        m_taps = intIn(config, "receptive_field", 1, kMaxReceptiveField);
-        const bool bias = boolOr(config, "bias", false);
-        WeightReader r(weights);
-        m_w = r.vector(m_taps);
-        if (bias) m_b = r.next();
-        r.finish();
+    LinearModel(const LinearShape &s, WeightReader &r) : m_taps(s.taps) {
+        m_w = r.vector(m_taps).transpose();
+        if (s.bias) m_b = r.next();
     }
     void reset(double, int maxBlockSize) override {
         setMaxBlock(maxBlockSize);
-        m_hist.size(1, m_taps - 1, maxBlock());
+        m_chunk = chunkFor(maxBlockSize);
+        m_hist.size(1, m_taps - 1, m_chunk);
     }
     int receptiveField() const override { return m_taps; }
     void process(const float *input, float *output, int n) override {
-        chunked(input, output, n, maxBlock(), [this](const float *in, float *out, int len) {
+        chunked(input, output, n, m_chunk, [this](const float *in, float *out, int len) {
+            m_hist.prepare(len);
             m_hist.current(len) = Eigen::Map<const Eigen::RowVectorXf>(in, len);
             for (int t = 0; t < len; ++t) {
                 // Tap k reads taps-1-k samples back: a dot product over the window ending at t.
-                out[t] = m_b + m_hist.buf.block(0, t, 1, m_taps).row(0).dot(m_w.transpose());
+                out[t] = m_b + m_hist.lagged(m_taps - 1 - t, m_taps).row(0).dot(m_w);
             }
             m_hist.advance(len);
         });
     }
 
+protected:
+    // Silence leaves nothing but zeros in the window.
+    void settle() override { m_hist.clear(); }
+
 private:
     int m_taps = 1;
-    VectorXf m_w;
+    int m_chunk = kChunk;
+    Eigen::RowVectorXf m_w;
     float m_b = 0.0f;
     History m_hist;
 };
 
 // ---- WaveNet -----------------------------------------------------------------------------------------
+
+struct WaveNetArrayShape {
+    int inputSize = 1, conditionSize = 1, headSize = 1, channels = 1, kernel = 1;
+    bool gated = false, headBias = false;
+    Activation activation = Activation::Tanh;
+    std::vector<int> dilations;
+    int mid() const { return gated ? 2 * channels : channels; }
+};
+
+struct WaveNetShape {
+    std::vector<WaveNetArrayShape> arrays;
+    int field = 1;
+};
+
+WaveNetShape waveNetShape(const json &config) {
+    if (!config.contains("layers") || !config["layers"].is_array() || config["layers"].empty())
+        throw ModelError("config.layers missing");
+    if (config["layers"].size() > size_t(kMaxArrays)) throw ModelError("too many layer arrays");
+    if (config.contains("head") && !config["head"].is_null()) throw ModelError("WaveNet head is not supported");
+    WaveNetShape s;
+    long long field = 1;
+    int prevChannels = 0, prevHead = 0;
+    for (const auto &lc : config["layers"]) {
+        WaveNetArrayShape a;
+        a.inputSize = intIn(lc, "input_size", 1, kMaxChannels);
+        a.conditionSize = intIn(lc, "condition_size", 1, 1);
+        a.headSize = intIn(lc, "head_size", 1, kMaxChannels);
+        a.channels = intIn(lc, "channels", 1, kMaxChannels);
+        a.kernel = intIn(lc, "kernel_size", 1, kMaxKernel);
+        a.gated = boolOr(lc, "gated", false);
+        a.headBias = boolOr(lc, "head_bias", false);
+        a.activation = activationOf(lc);
+        if (s.arrays.empty() ? a.inputSize != 1 : (a.inputSize != prevChannels || a.channels != prevHead))
+            throw ModelError("layer arrays do not chain");
+        a.dilations = dilationsOf(lc);
+        for (int d : a.dilations) field += (long long)(a.kernel - 1) * d;
+        prevChannels = a.channels;
+        prevHead = a.headSize;
+        s.arrays.push_back(std::move(a));
+    }
+    if (prevHead != 1) throw ModelError("last head size must be 1");
+    if (field > kMaxReceptiveField) throw ModelError("receptive field too large");
+    s.field = int(field);
+    return s;
+}
+
+Cost costOf(const WaveNetShape &s) {
+    Cost c;
+    for (const auto &a : s.arrays) {
+        const double C = a.channels, mid = a.mid(), layers = double(a.dilations.size());
+        c.weights += C * a.inputSize + a.headSize * C + (a.headBias ? a.headSize : 0);
+        c.weights += layers * (mid * C * a.kernel + mid + mid * a.conditionSize + C * C + C);
+        c.opsPerSample += C * a.inputSize + a.headSize * C;
+        c.opsPerSample += layers * (mid * C * a.kernel + mid * a.conditionSize + C * C + mid + 2 * C);
+        for (int d : a.dilations) c.stateFloats += C * historyColumns((a.kernel - 1) * d, kChunk);
+        c.stateFloats += (mid + (a.gated ? C : 0) + 2 * C + a.headSize) * kChunk;
+    }
+    c.weights += 1; // head_scale
+    return c;
+}
 
 struct WaveNetLayer {
     int dilation = 1;
@@ -208,185 +368,252 @@ struct WaveNetLayer {
     MatrixXf mixin; // mid × condition
     MatrixXf w1x1;  // channels × channels
     VectorXf b1x1;
-    History hist;
+    History hist; // the layer's input
 };
 
 struct WaveNetArray {
-    int inputSize = 1, conditionSize = 1, headSize = 1, channels = 1, kernel = 1;
-    bool gated = false, headBias = false;
-    Activation activation = Activation::Tanh;
+    WaveNetArrayShape shape;
     MatrixXf rechannel;
     std::vector<WaveNetLayer> layers;
     MatrixXf headW;
     VectorXf headB;
+    // Work buffers, one chunk wide.
+    MatrixXf z, act, headSum, head, out;
 };
 
 class WaveNetModel final : public Model {
 public:
-    WaveNetModel(const nlohmann::json &config, const std::vector<float> &weights) {
-        if (!config.contains("layers") || !config["layers"].is_array() || config["layers"].empty())
-            throw ModelError("config.layers missing");
-        if (config["layers"].size() > size_t(kMaxArrays)) throw ModelError("too many layer arrays");
-        if (config.contains("head") && !config["head"].is_null()) throw ModelError("WaveNet head is not supported");
-        WeightReader r(weights);
-        int prevChannels = 0, prevHead = 0;
-        long long field = 1;
-        for (const auto &lc : config["layers"]) {
+    WaveNetModel(const WaveNetShape &s, WeightReader &r) : m_field(s.field) {
+        for (const auto &shape : s.arrays) {
             WaveNetArray a;
-            a.inputSize = intIn(lc, "input_size", 1, kMaxChannels);
-            a.conditionSize = intIn(lc, "condition_size", 1, 1);
-            a.headSize = intIn(lc, "head_size", 1, kMaxChannels);
-            a.channels = intIn(lc, "channels", 1, kMaxChannels);
-            a.kernel = intIn(lc, "kernel_size", 1, kMaxKernel);
-            a.gated = boolOr(lc, "gated", false);
-            a.headBias = boolOr(lc, "head_bias", false);
-            a.activation = parseActivation(lc.contains("activation") ? lc["activation"] : nlohmann::json("Tanh"));
-            if (m_arrays.empty() ? a.inputSize != 1 : (a.inputSize != prevChannels || a.channels != prevHead))
-                throw ModelError("layer arrays do not chain");
-            const int mid = a.gated ? 2 * a.channels : a.channels;
-            a.rechannel = r.matrix(a.channels, a.inputSize);
-            for (int d : dilationsOf(lc)) {
+            a.shape = shape;
+            const int mid = shape.mid();
+            a.rechannel = r.matrix(shape.channels, shape.inputSize);
+            for (int d : shape.dilations) {
                 WaveNetLayer l;
                 l.dilation = d;
-                l.conv = r.kernel(mid, a.channels, a.kernel);
+                l.conv = r.kernel(mid, shape.channels, shape.kernel);
                 l.convBias = r.vector(mid);
-                l.mixin = r.matrix(mid, a.conditionSize);
-                l.w1x1 = r.matrix(a.channels, a.channels);
-                l.b1x1 = r.vector(a.channels);
-                field += (long long)(a.kernel - 1) * d;
+                l.mixin = r.matrix(mid, shape.conditionSize);
+                l.w1x1 = r.matrix(shape.channels, shape.channels);
+                l.b1x1 = r.vector(shape.channels);
                 a.layers.push_back(std::move(l));
             }
-            a.headW = r.matrix(a.headSize, a.channels);
-            if (a.headBias) a.headB = r.vector(a.headSize);
-            prevChannels = a.channels;
-            prevHead = a.headSize;
+            a.headW = r.matrix(shape.headSize, shape.channels);
+            if (shape.headBias) a.headB = r.vector(shape.headSize);
             m_arrays.push_back(std::move(a));
         }
-        if (prevHead != 1) throw ModelError("last head size must be 1");
-        if (field > kMaxReceptiveField) throw ModelError("receptive field too large");
-        m_field = int(field);
         m_headScale = r.next();
-        r.finish();
     }
 
     void reset(double, int maxBlockSize) override {
         setMaxBlock(maxBlockSize);
-        for (auto &a : m_arrays)
-            for (auto &l : a.layers) l.hist.size(a.channels, (a.kernel - 1) * l.dilation, maxBlock());
+        m_chunk = chunkFor(maxBlockSize);
+        const auto sized = [this](MatrixXf &m, int rows) {
+            if (m.rows() != rows || m.cols() != m_chunk) m.resize(rows, m_chunk);
+        };
+        for (auto &a : m_arrays) {
+            const int C = a.shape.channels;
+            for (auto &l : a.layers) l.hist.size(C, (a.shape.kernel - 1) * l.dilation, m_chunk);
+            sized(a.z, a.shape.mid());
+            sized(a.act, a.shape.gated ? C : 0);
+            sized(a.headSum, C);
+            sized(a.head, a.shape.headSize);
+            sized(a.out, C);
+        }
     }
     int receptiveField() const override { return m_field; }
 
     void process(const float *input, float *output, int n) override {
-        chunked(input, output, n, maxBlock(), [this](const float *in, float *out, int len) { block(in, out, len); });
+        chunked(input, output, n, m_chunk, [this](const float *in, float *out, int len) { block(in, out, len); });
+    }
+
+protected:
+    // A silence as long as the receptive field leaves every layer's window holding one constant column:
+    // the model's answer to a constant zero input. It is computed here directly, one column per layer,
+    // with the same arithmetic the blocks use.
+    void settle() override {
+        const VectorXf cond = VectorXf::Zero(1);
+        VectorXf x = cond, head;
+        for (size_t ai = 0; ai < m_arrays.size(); ++ai) {
+            auto &a = m_arrays[ai];
+            const int C = a.shape.channels;
+            VectorXf xc = a.rechannel * x;
+            VectorXf headSum = ai == 0 ? VectorXf(VectorXf::Zero(C)) : head;
+            for (auto &l : a.layers) {
+                l.hist.fill(xc);
+                VectorXf z = l.mixin * cond;
+                z += l.convBias;
+                for (int k = 0; k < a.shape.kernel; ++k) z.noalias() += l.conv[size_t(k)] * xc;
+                VectorXf act;
+                if (a.shape.gated) {
+                    act = z.head(C);
+                    applyActivation(a.shape.activation, act);
+                    auto gate = z.tail(C);
+                    applySigmoid(gate);
+                    act.array() *= gate.array();
+                } else {
+                    applyActivation(a.shape.activation, z);
+                    act = z;
+                }
+                headSum += act;
+                VectorXf next = l.w1x1 * act;
+                next += xc;
+                next += l.b1x1;
+                xc = std::move(next);
+            }
+            head = a.headW * headSum;
+            if (a.shape.headBias) head += a.headB;
+            x = std::move(xc);
+        }
     }
 
 private:
     void block(const float *in, float *out, int n) {
-        const MatrixXf cond = Eigen::Map<const Eigen::RowVectorXf>(in, n);
-        MatrixXf x = cond;
-        MatrixXf head;
-        for (auto &a : m_arrays) {
-            MatrixXf xc = a.rechannel * x;
-            MatrixXf headSum = head.size() ? head : MatrixXf::Zero(a.channels, n);
-            for (auto &l : a.layers) {
-                l.hist.current(n) = xc;
-                MatrixXf z = l.mixin * cond;
+        const Eigen::Map<const Eigen::RowVectorXf> cond(in, n);
+        for (size_t ai = 0; ai < m_arrays.size(); ++ai) {
+            auto &a = m_arrays[ai];
+            const int C = a.shape.channels, K = a.shape.kernel;
+            for (auto &l : a.layers) l.hist.prepare(n);
+            // Each layer writes its residual output straight into the next layer's history.
+            if (ai == 0) a.layers.front().hist.current(n).noalias() = a.rechannel * cond;
+            else a.layers.front().hist.current(n).noalias() = a.rechannel * m_arrays[ai - 1].out.leftCols(n);
+            auto headSum = a.headSum.leftCols(n);
+            if (ai == 0) headSum.setZero();
+            else headSum = m_arrays[ai - 1].head.leftCols(n);
+            for (size_t li = 0; li < a.layers.size(); ++li) {
+                auto &l = a.layers[li];
+                auto x = l.hist.current(n);
+                auto z = a.z.leftCols(n);
+                z.noalias() = l.mixin * cond;
                 z.colwise() += l.convBias;
-                for (int k = 0; k < a.kernel; ++k)
-                    z.noalias() += l.conv[size_t(k)] * l.hist.lagged((a.kernel - 1 - k) * l.dilation, n);
-                MatrixXf act;
-                if (a.gated) {
-                    act = z.topRows(a.channels);
-                    applyActivation(a.activation, act);
-                    MatrixXf gate = z.bottomRows(a.channels);
+                for (int k = 0; k < K; ++k)
+                    z.noalias() += l.conv[size_t(k)] * l.hist.lagged((K - 1 - k) * l.dilation, n);
+                auto act = a.shape.gated ? a.act.leftCols(n) : a.z.leftCols(n);
+                if (a.shape.gated) {
+                    act = z.topRows(C);
+                    applyActivation(a.shape.activation, act);
+                    auto gate = z.bottomRows(C);
                     applySigmoid(gate);
-                    act = act.cwiseProduct(gate);
+                    act.array() *= gate.array();
                 } else {
-                    applyActivation(a.activation, z);
-                    act = std::move(z);
+                    applyActivation(a.shape.activation, act);
                 }
                 headSum += act;
-                xc.noalias() += l.w1x1 * act;
-                xc.colwise() += l.b1x1;
+                auto next = li + 1 < a.layers.size() ? a.layers[li + 1].hist.current(n) : a.out.leftCols(n);
+                next.noalias() = l.w1x1 * act;
+                next += x;
+                next.colwise() += l.b1x1;
                 l.hist.advance(n);
             }
-            head = a.headW * headSum;
-            if (a.headBias) head.colwise() += a.headB;
-            x = std::move(xc);
+            auto head = a.head.leftCols(n);
+            head.noalias() = a.headW * headSum;
+            if (a.shape.headBias) head.colwise() += a.headB;
         }
-        Eigen::Map<Eigen::RowVectorXf>(out, n) = m_headScale * head.row(0);
+        Eigen::Map<Eigen::RowVectorXf>(out, n) = m_headScale * m_arrays.back().head.leftCols(n).row(0);
     }
 
     std::vector<WaveNetArray> m_arrays;
     float m_headScale = 1.0f;
     int m_field = 1;
+    int m_chunk = kChunk;
 };
 
 // ---- LSTM --------------------------------------------------------------------------------------------
 
+struct LstmShape {
+    int inputSize = 1, hidden = 1, layers = 1;
+};
+
+LstmShape lstmShape(const json &config) {
+    return {intIn(config, "input_size", 1, 1), intIn(config, "hidden_size", 1, kMaxChannels),
+            intIn(config, "num_layers", 1, 16)};
+}
+
+Cost costOf(const LstmShape &s) {
+    Cost c;
+    const double H = s.hidden;
+    for (int i = 0; i < s.layers; ++i) {
+        const double in = i == 0 ? s.inputSize : H;
+        c.weights += 4 * H * (in + H) + 4 * H + 2 * H;
+        c.opsPerSample += 4 * H * (in + H) + 8 * H;
+        c.stateFloats += in + H + 5 * H;
+    }
+    c.weights += H + 1;
+    c.opsPerSample += H;
+    return c;
+}
+
+// A recurrent model has no finite field; half a second of silence settles its state.
+int lstmPrewarmSamples(double sampleRate) {
+    return int(std::clamp(sampleRate, 1.0, 384000.0) * 0.5);
+}
+
 struct LstmLayer {
     MatrixXf w; // 4H × (in + H)
     VectorXf b;
-    VectorXf h0, c0, h, c;
+    VectorXf h0, c0;
+    VectorXf xh; // [input, hidden]: the matrix's right-hand side, the hidden state in its tail
+    VectorXf c;
+    VectorXf gates;
 };
 
 class LstmModel final : public Model {
 public:
-    LstmModel(const nlohmann::json &config, const std::vector<float> &weights) {
-        const int inputSize = intIn(config, "input_size", 1, 1);
-        m_hidden = intIn(config, "hidden_size", 1, kMaxChannels);
-        const int layers = intIn(config, "num_layers", 1, 16);
-        WeightReader r(weights);
-        for (int i = 0; i < layers; ++i) {
-            const int in = i == 0 ? inputSize : m_hidden;
+    LstmModel(const LstmShape &s, WeightReader &r) : m_hidden(s.hidden) {
+        for (int i = 0; i < s.layers; ++i) {
+            const int in = i == 0 ? s.inputSize : m_hidden;
             LstmLayer l;
             l.w = r.matrix(4 * m_hidden, in + m_hidden);
             l.b = r.vector(4 * m_hidden);
             l.h0 = r.vector(m_hidden);
             l.c0 = r.vector(m_hidden);
-            l.h = l.h0;
-            l.c = l.c0;
+            l.xh = VectorXf::Zero(in + m_hidden);
+            l.gates = VectorXf::Zero(4 * m_hidden);
             m_layers.push_back(std::move(l));
         }
         m_headW = r.vector(m_hidden);
         m_headB = r.next();
-        r.finish();
+        restart();
     }
     void reset(double sampleRate, int maxBlockSize) override {
         setMaxBlock(maxBlockSize);
-        m_prewarm = int(std::clamp(sampleRate, 1.0, 384000.0) * 0.5);
-        for (auto &l : m_layers) {
-            l.h = l.h0;
-            l.c = l.c0;
-        }
+        m_prewarm = lstmPrewarmSamples(sampleRate);
+        restart();
     }
-    // A recurrent model has no finite field; half a second of silence settles its state.
     int receptiveField() const override { return 1; }
     int prewarmSamples() const override { return m_prewarm; }
 
     void process(const float *input, float *output, int n) override {
         const int H = m_hidden;
-        VectorXf v, g;
         for (int t = 0; t < n; ++t) {
-            VectorXf x(1);
-            x(0) = input[t];
-            for (auto &l : m_layers) {
-                v.resize(x.size() + H);
-                v << x, l.h;
-                g = l.w * v + l.b;
-                MatrixXf ifo(H, 3);
-                ifo << g.segment(0, H), g.segment(H, H), g.segment(3 * H, H);
-                applySigmoid(ifo);
-                const VectorXf cell = g.segment(2 * H, H).array().tanh();
-                l.c = ifo.col(1).cwiseProduct(l.c) + ifo.col(0).cwiseProduct(cell);
-                l.h = ifo.col(2).cwiseProduct(VectorXf(l.c.array().tanh()));
-                x = l.h;
+            m_layers.front().xh(0) = input[t];
+            for (size_t i = 0; i < m_layers.size(); ++i) {
+                auto &l = m_layers[i];
+                auto &g = l.gates;
+                g.noalias() = l.w * l.xh;
+                g += l.b;
+                // Gates input, forget, cell, output.
+                applySigmoid(g.head(2 * H));
+                applySigmoid(g.tail(H));
+                g.segment(2 * H, H) = g.segment(2 * H, H).array().tanh().matrix();
+                l.c = g.segment(H, H).cwiseProduct(l.c) + g.head(H).cwiseProduct(g.segment(2 * H, H));
+                auto h = l.xh.tail(H);
+                h = g.tail(H).cwiseProduct(l.c.array().tanh().matrix());
+                if (i + 1 < m_layers.size()) m_layers[i + 1].xh.head(H) = h;
             }
-            output[t] = m_headW.dot(x) + m_headB;
+            output[t] = m_headW.dot(m_layers.back().xh.tail(H)) + m_headB;
         }
     }
 
 private:
+    void restart() {
+        for (auto &l : m_layers) {
+            l.xh.tail(m_hidden) = l.h0;
+            l.c = l.c0;
+        }
+    }
+
     int m_hidden = 1;
     int m_prewarm = 24000;
     std::vector<LstmLayer> m_layers;
@@ -396,32 +623,65 @@ private:
 
 // ---- ConvNet -----------------------------------------------------------------------------------------
 
+struct ConvNetShape {
+    int channels = 1;
+    bool batchnorm = false;
+    Activation activation = Activation::Tanh;
+    std::vector<int> dilations;
+    int field = 1;
+};
+
+ConvNetShape convNetShape(const json &config) {
+    ConvNetShape s;
+    s.channels = intIn(config, "channels", 1, kMaxChannels);
+    s.batchnorm = boolOr(config, "batchnorm", false);
+    s.activation = activationOf(config);
+    s.dilations = dilationsOf(config);
+    long long field = 1;
+    for (int d : s.dilations) field += d;
+    if (field > kMaxReceptiveField) throw ModelError("receptive field too large");
+    s.field = int(field);
+    return s;
+}
+
+Cost costOf(const ConvNetShape &s) {
+    Cost c;
+    const double C = s.channels;
+    double in = 1;
+    for (int d : s.dilations) {
+        c.weights += 2 * C * in + (s.batchnorm ? 4 * C + 1 : C);
+        c.opsPerSample += 2 * C * in + 3 * C;
+        c.stateFloats += in * historyColumns(d, kChunk) + 2 * C;
+        in = C;
+    }
+    c.weights += C + 1;
+    c.opsPerSample += C;
+    c.stateFloats += C * kChunk;
+    return c;
+}
+
 struct ConvBlock {
     int dilation = 1;
     MatrixXf w0, w1; // tap reading d samples back, tap reading the present
     VectorXf bias;   // folded convolution bias and batch norm shift
     VectorXf scale;  // batch norm scale (ones without batch norm)
-    History hist;
+    History hist;    // the block's input
 };
 
 class ConvNetModel final : public Model {
 public:
-    ConvNetModel(const nlohmann::json &config, const std::vector<float> &weights) {
-        m_channels = intIn(config, "channels", 1, kMaxChannels);
-        const bool batchnorm = boolOr(config, "batchnorm", false);
-        m_activation = parseActivation(config.contains("activation") ? config["activation"] : nlohmann::json("Tanh"));
-        WeightReader r(weights);
-        long long field = 1;
+    ConvNetModel(const ConvNetShape &s, WeightReader &r)
+        : m_channels(s.channels), m_activation(s.activation), m_field(s.field) {
         int in = 1;
-        for (int d : dilationsOf(config)) {
+        for (int d : s.dilations) {
             ConvBlock b;
             b.dilation = d;
             auto taps = r.kernel(m_channels, in, 2);
-            b.w0 = taps[0];
-            b.w1 = taps[1];
-            b.bias = batchnorm ? VectorXf::Zero(m_channels) : r.vector(m_channels);
+            b.w0 = std::move(taps[0]);
+            b.w1 = std::move(taps[1]);
+            b.bias = s.batchnorm ? VectorXf::Zero(m_channels) : r.vector(m_channels);
             b.scale = VectorXf::Ones(m_channels);
-            if (batchnorm) {
+            if (s.batchnorm) {
                 const VectorXf mean = r.vector(m_channels), var = r.vector(m_channels);
                 const VectorXf weight = r.vector(m_channels), shift = r.vector(m_channels);
                 const float eps = r.next();
@@ -431,40 +691,57 @@ public:
                     b.bias(c) = shift(c) - mean(c) * b.scale(c);
                 }
             }
-            field += d;
             in = m_channels;
             m_blocks.push_back(std::move(b));
         }
-        if (field > kMaxReceptiveField) throw ModelError("receptive field too large");
-        m_field = int(field);
         m_headW = r.vector(m_channels);
         m_headB = r.next();
-        r.finish();
     }
     void reset(double, int maxBlockSize) override {
         setMaxBlock(maxBlockSize);
+        m_chunk = chunkFor(maxBlockSize);
         int in = 1;
         for (auto &b : m_blocks) {
-            b.hist.size(in, b.dilation, maxBlock());
+            b.hist.size(in, b.dilation, m_chunk);
             in = m_channels;
         }
+        if (m_last.rows() != m_channels || m_last.cols() != m_chunk) m_last.resize(m_channels, m_chunk);
     }
     int receptiveField() const override { return m_field; }
     void process(const float *input, float *output, int n) override {
-        chunked(input, output, n, maxBlock(), [this](const float *in, float *out, int len) {
-            MatrixXf x = Eigen::Map<const Eigen::RowVectorXf>(in, len);
-            for (auto &b : m_blocks) {
-                b.hist.current(len) = x;
-                MatrixXf y = b.w1 * b.hist.current(len);
+        chunked(input, output, n, m_chunk, [this](const float *in, float *out, int len) {
+            for (auto &b : m_blocks) b.hist.prepare(len);
+            m_blocks.front().hist.current(len) = Eigen::Map<const Eigen::RowVectorXf>(in, len);
+            for (size_t i = 0; i < m_blocks.size(); ++i) {
+                auto &b = m_blocks[i];
+                // Each block writes its output straight into the next block's history.
+                auto y = i + 1 < m_blocks.size() ? m_blocks[i + 1].hist.current(len) : m_last.leftCols(len);
+                y.noalias() = b.w1 * b.hist.current(len);
                 y.noalias() += b.w0 * b.hist.lagged(b.dilation, len);
-                y = b.scale.asDiagonal() * y;
+                y.array().colwise() *= b.scale.array();
                 y.colwise() += b.bias;
                 applyActivation(m_activation, y);
                 b.hist.advance(len);
-                x = std::move(y);
             }
-            Eigen::Map<Eigen::RowVectorXf>(out, len) = (m_headW.transpose() * x).array() + m_headB;
+            auto o = Eigen::Map<Eigen::RowVectorXf>(out, len);
+            o.noalias() = m_headW.transpose() * m_last.leftCols(len);
+            o.array() += m_headB;
         });
+    }
+
+protected:
+    // As for the WaveNet: after a long silence each block's window holds one constant column.
+    void settle() override {
+        VectorXf x = VectorXf::Zero(1);
+        for (auto &b : m_blocks) {
+            b.hist.fill(x);
+            VectorXf y = b.w1 * x;
+            y.noalias() += b.w0 * x;
+            y.array() *= b.scale.array();
+            y += b.bias;
+            applyActivation(m_activation, y);
+            x = std::move(y);
+        }
     }
 
 private:
@@ -474,69 +751,472 @@ private:
     VectorXf m_headW;
     float m_headB = 0.0f;
     int m_field = 1;
+    int m_chunk = kChunk;
+    MatrixXf m_last;
 };
 
-void checkVersion(const nlohmann::json &file) {
-    if (!file.contains("version") || !file["version"].is_string()) throw ModelError("version missing");
-    std::istringstream in(file["version"].get<std::string>());
+// ---- Files -------------------------------------------------------------------------------------------
+
+using Shape = std::variant<LinearShape, WaveNetShape, LstmShape, ConvNetShape>;
+
+Shape shapeOf(const std::string &arch, const json &config) {
+    if (arch == "Linear") return linearShape(config);
+    if (arch == "WaveNet") return waveNetShape(config);
+    if (arch == "LSTM") return lstmShape(config);
+    if (arch == "ConvNet") return convNetShape(config);
+    throw ModelError("unsupported architecture " + arch.substr(0, 64));
+}
+
+// The budget is checked for the rate the file was trained at, which is what the loaders settle it for.
+Cost checkedCost(const Shape &shape, double sampleRate) {
+    const Cost cost = std::visit([](const auto &s) { return costOf(s); }, shape);
+    const double prewarm = std::holds_alternative<LstmShape>(shape) ? lstmPrewarmSamples(sampleRate) : 1;
+    checkBudget(cost, prewarm);
+    return cost;
+}
+
+void checkVersion(const json &version) {
+    if (!version.is_string()) throw ModelError("version missing");
+    const std::string &text = version.get_ref<const std::string &>();
+    std::istringstream in(text);
     int major = -1, minor = -1;
     char dot = 0;
     in >> major >> dot >> minor;
-    if (!in || dot != '.' || major != 0 || minor < 5) throw ModelError("unsupported version " + file["version"].get<std::string>());
+    if (!in || dot != '.' || major != 0 || minor < 5) throw ModelError("unsupported version " + text.substr(0, 32));
 }
 
-std::vector<float> weightsOf(const nlohmann::json &file) {
-    if (!file.contains("weights") || !file["weights"].is_array()) throw ModelError("weights missing");
-    const auto &w = file["weights"];
-    if (w.size() > kMaxWeights) throw ModelError("too many weights");
-    std::vector<float> out;
-    out.reserve(w.size());
-    for (const auto &v : w) {
-        if (!v.is_number()) throw ModelError("weight is not a number");
-        const double d = v.get<double>();
-        if (!std::isfinite(d)) throw ModelError("weight is not finite");
-        out.push_back(float(d));
-    }
-    return out;
+const json &nullJson() {
+    static const json null;
+    return null;
+}
+
+// The parts of a model file that make the model, however the file was read. The values are views
+// (never copies: a copy of a hostile value would recurse as deep as it nests) of what the reader holds,
+// a null value when the file has none.
+struct ModelParts {
+    const json *version = &nullJson(), *architecture = &nullJson(), *config = &nullJson(), *sampleRate = &nullJson();
+    bool weightsGiven = false;
+    std::vector<float> weights;
+};
+
+double sampleRateOf(const json &sr) {
+    if (!sr.is_number()) return 48000.0;
+    const double v = sr.get<double>();
+    return std::isfinite(v) && v >= 8000.0 && v <= 384000.0 ? v : 48000.0;
+}
+
+// The configuration checks that need no weights: the version, the architecture and its sizes, the budget.
+Shape plan(const ModelParts &p) {
+    checkVersion(*p.version);
+    if (!p.architecture->is_string()) throw ModelError("architecture missing");
+    if (!p.config->is_object()) throw ModelError("config missing");
+    Shape shape = shapeOf(p.architecture->get<std::string>(), *p.config);
+    checkedCost(shape, sampleRateOf(*p.sampleRate));
+    return shape;
+}
+
+size_t weightCountOf(const Shape &shape, double sampleRate) {
+    return size_t(checkedCost(shape, sampleRate).weights);
 }
 
 } // namespace
 
-void Model::prewarm() {
-    const int total = prewarmSamples();
-    if (total <= 0) return;
-    const int chunk = std::min(total, m_maxBlock);
-    std::vector<float> zeros(size_t(chunk), 0.0f), out(static_cast<size_t>(chunk));
-    for (int done = 0; done < total; done += chunk) process(zeros.data(), out.data(), std::min(chunk, total - done));
-}
-
-std::unique_ptr<Model> buildModel(const nlohmann::json &file, std::string *error) {
-    try {
-        if (!file.is_object()) throw ModelError("not a model file");
-        checkVersion(file);
-        if (!file.contains("architecture") || !file["architecture"].is_string()) throw ModelError("architecture missing");
-        if (!file.contains("config") || !file["config"].is_object()) throw ModelError("config missing");
-        const std::string arch = file["architecture"].get<std::string>();
-        const auto &config = file["config"];
-        const std::vector<float> weights = weightsOf(file);
-        std::unique_ptr<Model> model;
-        if (arch == "Linear") model = std::make_unique<LinearModel>(config, weights);
-        else if (arch == "WaveNet") model = std::make_unique<WaveNetModel>(config, weights);
-        else if (arch == "LSTM") model = std::make_unique<LstmModel>(config, weights);
-        else if (arch == "ConvNet") model = std::make_unique<ConvNetModel>(config, weights);
-        else throw ModelError("unsupported architecture " + arch);
-        model->m_architecture = arch;
-        if (file.contains("sample_rate") && file["sample_rate"].is_number()) {
-            const double sr = file["sample_rate"].get<double>();
-            if (std::isfinite(sr) && sr >= 8000.0 && sr <= 384000.0) model->m_sampleRate = sr;
-        }
+struct ModelAccess {
+    static std::unique_ptr<Model> build(const ModelParts &p) {
+        const Shape shape = plan(p);
+        if (!p.weightsGiven) throw ModelError("weights missing");
+        const double sampleRate = sampleRateOf(*p.sampleRate);
+        const size_t expected = weightCountOf(shape, sampleRate);
+        if (p.weights.size() < expected) throw ModelError("too few weights");
+        if (p.weights.size() > expected) throw ModelError("too many weights");
+        WeightReader r(p.weights);
+        std::unique_ptr<Model> model = std::visit(
+            [&r](const auto &s) -> std::unique_ptr<Model> {
+                using S = std::decay_t<decltype(s)>;
+                if constexpr (std::is_same_v<S, LinearShape>) return std::make_unique<LinearModel>(s, r);
+                else if constexpr (std::is_same_v<S, WaveNetShape>) return std::make_unique<WaveNetModel>(s, r);
+                else if constexpr (std::is_same_v<S, LstmShape>) return std::make_unique<LstmModel>(s, r);
+                else return std::make_unique<ConvNetModel>(s, r);
+            },
+            shape);
+        r.finish();
+        model->m_architecture = p.architecture->get<std::string>();
+        model->m_sampleRate = sampleRate;
         model->reset(model->m_sampleRate, model->m_maxBlock);
         return model;
+    }
+};
+
+namespace {
+
+std::unique_ptr<Model> buildFromParts(const ModelParts &parts, std::string *error) {
+    try {
+        return ModelAccess::build(parts);
     } catch (const std::exception &e) {
         // nlohmann's type errors land here too: a wrong-typed field is a bad file, not a crash.
         if (error) *error = e.what();
         return nullptr;
     }
+}
+
+// Streams a model file: "version", "architecture", "config" and "sample_rate" become small JSON values,
+// "weights" goes straight into floats, everything else ("metadata") is passed over. Once the
+// architecture and configuration are known the model is planned, so an oversized model or a wrong
+// weight count stops the reading early.
+class ModelFileReader {
+public:
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    ModelFileReader() {
+        parts.version = &m_version;
+        parts.architecture = &m_architecture;
+        parts.config = &m_config;
+        parts.sampleRate = &m_sampleRate;
+    }
+    ModelFileReader(const ModelFileReader &) = delete;
+    ModelFileReader &operator=(const ModelFileReader &) = delete;
+
+    ModelParts parts;
+    std::string error;
+    // How many weights the planned model takes (the overall bound until it is planned).
+    size_t weightLimit() const { return m_weightLimit; }
+
+    bool null() { return scalar(json(nullptr)); }
+    bool boolean(bool v) { return scalar(json(v)); }
+    bool number_integer(number_integer_t v) { return m_mode == Mode::Weights ? weight(double(v)) : scalar(json(v)); }
+    bool number_unsigned(number_unsigned_t v) { return m_mode == Mode::Weights ? weight(double(v)) : scalar(json(v)); }
+    bool number_float(number_float_t v, const string_t &) { return m_mode == Mode::Weights ? weight(v) : scalar(json(v)); }
+    bool string(string_t &v) { return scalar(json(std::move(v))); }
+    bool binary(binary_t &) { return fail("not a model file"); }
+    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool start_array(std::size_t) { return open(json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(string_t &k) {
+        if (m_depth == 1) m_topKey = std::move(k);
+        else if (m_mode == Mode::Capture) m_key = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) {
+        syntaxError = true;
+        return fail("model file is not JSON");
+    }
+    bool syntaxError = false;
+
+private:
+    enum class Mode { Top, Capture, Weights, Skip };
+
+    bool fail(const std::string &why) {
+        if (error.empty()) error = why;
+        return false;
+    }
+
+    json *slotFor(const std::string &key) {
+        if (key == "version") return &m_version;
+        if (key == "architecture") return &m_architecture;
+        if (key == "config") return &m_config;
+        if (key == "sample_rate") return &m_sampleRate;
+        return nullptr;
+    }
+
+    json *insert(json value) {
+        json &parent = *m_stack.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        json &slot = parent[m_key];
+        slot = std::move(value);
+        return &slot;
+    }
+
+    bool open(json::value_t type) {
+        if (++m_depth > kMaxJsonDepth) return fail("model file nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        if (m_depth == 1) return type == json::value_t::object || fail("not a model file");
+        if (m_depth == 2) {
+            if (m_topKey == "weights") {
+                if (type != json::value_t::array) {
+                    m_mode = Mode::Skip;
+                    return true;
+                }
+                if (parts.weightsGiven) return fail("weights given twice");
+                parts.weightsGiven = true;
+                m_mode = Mode::Weights;
+                return true;
+            }
+            if (json *slot = slotFor(m_topKey)) {
+                *slot = json(type);
+                m_stack.assign(1, slot);
+                m_mode = Mode::Capture;
+            } else {
+                m_mode = Mode::Skip;
+            }
+            return true;
+        }
+        if (m_mode == Mode::Weights) return fail("weight is not a number");
+        if (m_mode == Mode::Capture) m_stack.push_back(insert(json(type)));
+        return true;
+    }
+
+    bool close() {
+        const int depth = m_depth--;
+        if (depth == 2) {
+            const Mode was = std::exchange(m_mode, Mode::Top);
+            m_stack.clear();
+            if (was == Mode::Capture) return topValueDone();
+            return true;
+        }
+        if (m_mode == Mode::Capture) m_stack.pop_back();
+        return true;
+    }
+
+    bool scalar(json value) {
+        if (m_depth == 0) return fail("not a model file");
+        if (m_depth == 1) {
+            if (m_topKey == "weights") return true; // not a list: "weights missing" at the end
+            if (json *slot = slotFor(m_topKey)) {
+                *slot = std::move(value);
+                return topValueDone();
+            }
+            return true;
+        }
+        if (m_mode == Mode::Weights) return fail("weight is not a number");
+        if (m_mode == Mode::Capture) insert(std::move(value));
+        return true;
+    }
+
+    bool weight(double v) {
+        if (!std::isfinite(v)) return fail("weight is not finite");
+        if (parts.weights.size() >= m_weightLimit) return fail("too many weights");
+        parts.weights.push_back(float(v));
+        return true;
+    }
+
+    // Plans the model as soon as what it takes is there; a model that cannot be built stops the reading.
+    bool topValueDone() {
+        if (m_planned || m_version.is_null() || m_architecture.is_null() || m_config.is_null()) return true;
+        m_planned = true;
+        try {
+            m_weightLimit = weightCountOf(plan(parts), sampleRateOf(m_sampleRate));
+            if (parts.weights.size() > m_weightLimit) return fail("too many weights");
+            parts.weights.reserve(m_weightLimit);
+        } catch (const std::exception &e) {
+            return fail(e.what());
+        }
+        return true;
+    }
+
+    json m_version, m_architecture, m_config, m_sampleRate;
+    int m_depth = 0;
+    Mode m_mode = Mode::Top;
+    std::string m_topKey, m_key;
+    std::vector<json *> m_stack;
+    bool m_planned = false;
+    size_t m_weightLimit = kMaxWeights;
+};
+
+
+// ---- The weight list, read fast ------------------------------------------------------------------------
+
+// Where the top-level "weights" list's elements are: between its brackets.
+struct WeightList {
+    const char *begin; // just after '['
+    const char *end;   // at the matching ']'
+};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// A structural scan up to the list (strings skipped, depth counted, no recursion). The list's end is
+// the first ']' after it: a plain number list holds no other; if it holds something else, the number
+// scanner refuses it and the whole file goes to the full reader.
+std::optional<WeightList> findWeightList(std::string_view text) {
+    const char *p = text.data(), *e = p + text.size();
+    int depth = 0;
+    while (p < e) {
+        const char c = *p++;
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == '"') {
+            const char *start = p;
+            while (p < e && *p != '"') p += *p == '\\' ? 2 : 1;
+            if (p >= e) return std::nullopt;
+            const std::string_view name(start, size_t(p - start));
+            ++p;
+            if (depth != 1 || name != "weights") continue;
+            const char *q = p;
+            while (q < e && isSpace(*q)) ++q;
+            if (q >= e || *q != ':') continue;
+            ++q;
+            while (q < e && isSpace(*q)) ++q;
+            if (q >= e || *q != '[') return std::nullopt;
+            const void *close = std::memchr(q + 1, ']', size_t(e - (q + 1)));
+            if (!close) return std::nullopt;
+            return WeightList{q + 1, static_cast<const char *>(close)};
+        }
+    }
+    return std::nullopt;
+}
+
+// The file's text with the weight list's elements left out, as nlohmann's reader takes it: an iterator
+// that jumps over them.
+struct SkippingIterator {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char *;
+    using reference = const char &;
+
+    const char *p;
+    const char *gapBegin;
+    const char *gapEnd;
+
+    reference operator*() const { return *p; }
+    SkippingIterator &operator++() {
+        if (++p == gapBegin) p = gapEnd;
+        return *this;
+    }
+    SkippingIterator operator++(int) {
+        SkippingIterator was = *this;
+        ++*this;
+        return was;
+    }
+    bool operator==(const SkippingIterator &o) const { return p == o.p; }
+    bool operator!=(const SkippingIterator &o) const { return p != o.p; }
+};
+
+enum class ScanResult { Read, Refused, NotPlain };
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A list of JSON numbers, each turned into a float as the full reader would (through double). More
+// numbers than the model takes stop the scan: the model is refused.
+ScanResult scanWeights(std::string_view list, size_t limit, std::vector<float> &out, std::string &why) {
+    const char *p = list.data(), *e = p + list.size();
+    bool first = true;
+    while (true) {
+        while (p < e && isSpace(*p)) ++p;
+        if (p == e) return ScanResult::Read;
+        if (!first) {
+            if (*p != ',') return ScanResult::NotPlain;
+            ++p;
+            while (p < e && isSpace(*p)) ++p;
+        }
+        first = false;
+        // The JSON number grammar, which is stricter than from_chars.
+        const char *start = p;
+        if (p < e && *p == '-') ++p;
+        if (p < e && *p == '0') ++p;
+        else if (p < e && *p >= '1' && *p <= '9') while (p < e && isDigit(*p)) ++p;
+        else return ScanResult::NotPlain;
+        if (p < e && *p == '.') {
+            ++p;
+            if (p == e || !isDigit(*p)) return ScanResult::NotPlain;
+            while (p < e && isDigit(*p)) ++p;
+        }
+        if (p < e && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < e && (*p == '+' || *p == '-')) ++p;
+            if (p == e || !isDigit(*p)) return ScanResult::NotPlain;
+            while (p < e && isDigit(*p)) ++p;
+        }
+        double v = 0;
+        const auto r = std::from_chars(start, p, v);
+        if (r.ec != std::errc() || r.ptr != p || !std::isfinite(v)) return ScanResult::NotPlain;
+        if (out.size() >= limit) {
+            why = "too many weights";
+            return ScanResult::Refused;
+        }
+        out.push_back(float(v));
+    }
+}
+
+} // namespace
+
+void Model::settle() {
+    const int total = prewarmSamples();
+    if (total <= 0) return;
+    const int chunk = std::min(total, 4096);
+    std::vector<float> zeros(size_t(chunk), 0.0f), out(static_cast<size_t>(chunk));
+    for (int done = 0; done < total; done += chunk) process(zeros.data(), out.data(), std::min(chunk, total - done));
+}
+
+void Model::prewarm() {
+    settle();
+}
+
+std::unique_ptr<Model> buildModel(const json &file, std::string *error) {
+    try {
+        if (!file.is_object()) throw ModelError("not a model file");
+        ModelParts parts;
+        const auto take = [&file](const char *key, const json *&view) {
+            if (file.contains(key)) view = &file[key];
+        };
+        take("version", parts.version);
+        take("architecture", parts.architecture);
+        take("config", parts.config);
+        take("sample_rate", parts.sampleRate);
+        if (file.contains("weights") && file["weights"].is_array()) {
+            const auto &w = file["weights"];
+            if (w.size() > kMaxWeights) throw ModelError("too many weights");
+            parts.weightsGiven = true;
+            parts.weights.reserve(w.size());
+            for (const auto &v : w) {
+                if (!v.is_number()) throw ModelError("weight is not a number");
+                const double d = v.get<double>();
+                if (!std::isfinite(d)) throw ModelError("weight is not finite");
+                parts.weights.push_back(float(d));
+            }
+        }
+        return buildFromParts(parts, error);
+    } catch (const std::exception &e) {
+        if (error) *error = e.what();
+        return nullptr;
+    }
+}
+
+std::unique_ptr<Model> parseModel(std::string_view text, std::string *error) {
+    // The weights are nearly all of a model file. nlohmann's reader goes through the rest with the
+    // weight list shown to it as empty, the configuration is planned and checked, and only then are the
+    // weights read, by a scanner of plain numbers. Anything that scanner does not take as a plain list
+    // of numbers is read again by nlohmann's reader as a whole, which gives the precise error.
+    if (const auto list = findWeightList(text)) {
+        ModelFileReader reader;
+        const SkippingIterator first{text.data(), list->begin, list->end};
+        const SkippingIterator last{text.data() + text.size(), list->begin, list->end};
+        const bool read = json::sax_parse(first, last, &reader);
+        // A syntax error may come from where the list was cut; the full reader tells.
+        if (!read && !reader.syntaxError) {
+            if (error) *error = reader.error;
+            return nullptr;
+        }
+        if (read && reader.parts.weightsGiven && reader.parts.weights.empty()) {
+            std::string why;
+            switch (scanWeights(std::string_view(list->begin, size_t(list->end - list->begin)), reader.weightLimit(),
+                                reader.parts.weights, why)) {
+            case ScanResult::Read: return buildFromParts(reader.parts, error);
+            case ScanResult::Refused:
+                if (error) *error = why;
+                return nullptr;
+            case ScanResult::NotPlain: break;
+            }
+        }
+    }
+    ModelFileReader reader;
+    if (!json::sax_parse(text.begin(), text.end(), &reader)) {
+        if (error) *error = reader.error.empty() ? std::string("model file is not JSON") : reader.error;
+        return nullptr;
+    }
+    return buildFromParts(reader.parts, error);
 }
 
 std::unique_ptr<Model> loadModelFile(const std::string &utf8Path, std::string *error) {
@@ -558,12 +1238,7 @@ std::unique_ptr<Model> loadModelFile(const std::string &utf8Path, std::string *e
         if (error) *error = "cannot read " + utf8Path;
         return nullptr;
     }
-    nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
-    if (file.is_discarded()) {
-        if (error) *error = "model file is not JSON";
-        return nullptr;
-    }
-    return buildModel(file, error);
+    return parseModel(text, error);
 }
 
 } // namespace zyvo::host::nam

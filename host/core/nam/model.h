@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zyvo::host::nam {
 
@@ -35,13 +36,14 @@ class Model {
 public:
     virtual ~Model() = default;
 
-    // Processes n samples; any n (larger blocks than announced at reset are split internally).
+    // Processes n samples; any n (larger blocks than announced at reset are split internally). Never
+    // allocates: every work buffer is sized at reset.
     virtual void process(const float *input, float *output, int n) = 0;
 
     // Clears all state and sizes the work buffers for blocks of up to maxBlockSize samples.
     virtual void reset(double sampleRate, int maxBlockSize) = 0;
 
-    // Runs silence through the model until its state has settled.
+    // Brings the state to where a silence of prewarmSamples() samples leaves it.
     void prewarm();
 
     // The sample rate the model was trained at (48000 when the file does not say).
@@ -52,19 +54,29 @@ public:
 
 protected:
     virtual int prewarmSamples() const { return receptiveField(); }
+    // Runs silence through the model, in blocks; a model whose settled state it can compute directly
+    // does so instead.
+    virtual void settle();
     int maxBlock() const { return m_maxBlock; }
     void setMaxBlock(int n) { m_maxBlock = n > 0 ? n : 1; }
 
 private:
-    friend std::unique_ptr<Model> buildModel(const nlohmann::json &, std::string *);
+    friend struct ModelAccess;
     double m_sampleRate = 48000.0;
     std::string m_architecture;
     int m_maxBlock = 4096;
 };
 
 // Builds a model from the parsed file; nullptr with a reason in *error when the file is not a model this
-// layer can run (unknown architecture, weights of the wrong count, sizes out of range, ...).
+// layer can run (unknown architecture, weights of the wrong count, sizes out of range, a model whose
+// memory or work per sample is beyond what a player can afford, ...).
 std::unique_ptr<Model> buildModel(const nlohmann::json &file, std::string *error = nullptr);
+
+// Reads a model from the text of a model file, streaming: the weights go straight into the model and
+// no tree of the whole file is built. The sizes are checked as soon as the configuration is known, so
+// an oversized model is refused before its weights are read; nesting deeper than a model file needs
+// is refused too.
+std::unique_ptr<Model> parseModel(std::string_view text, std::string *error = nullptr);
 
 // Reads and builds a model file; nullptr with a reason when it is missing, too large, not JSON or not a
 // model.

@@ -1,11 +1,14 @@
 #include "app/families/vantor_stomp/editors/block_editor_row.h"
 
 #include "app/catalog/stomp_positions.h"
+#include "app/control/block_param_binding.h"
 #include "app/control/block_param_percent.h"
+#include "app/control/stomp_block_params.h"
 #include "app/controls/assets.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/param_attach.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_helpers.h"
@@ -25,20 +28,14 @@ namespace zyvo::families::vantor_stomp {
 
 using catalog::EffectBlockType;
 using K = catalog::ParamControlKind;
+using P = control::StompBlockPosition;
 
 namespace {
 
 const QColor kCyan(0x98, 0xE8, 0xE8);
 const QColor kOrange(0xF3, 0x98, 0x00);
 
-QString trimZeros(double v) {
-    QString t = QString::number(v, 'f', 2);
-    if (t.contains('.')) {
-        while (t.endsWith('0')) t.chop(1);
-        if (t.endsWith('.')) t.chop(1);
-    }
-    return t;
-}
+QString trimZeros(double v) { return control::trimmedNumber(v); }
 
 QLabel *textLabel(const QString &text, QWidget *parent, int size = 32, int weight = 400, const QString &name = {}) {
     auto *l = new QLabel(text, parent);
@@ -123,10 +120,7 @@ int stompEditorKindNumber(K kind) {
     return 13;
 }
 
-double levelSliderShownValue(int p, const catalog::ZYVORange &r) {
-    if (r.min < 0 || r.max < 0) return p * (r.max - r.min) / 100.0 - r.max;
-    return p * (r.max - r.min) / 100.0 + r.min;
-}
+double levelSliderShownValue(int p, const catalog::ZYVORange &r) { return control::stompLevelShownValue(p, r); }
 
 double blockEditorControlGap(EffectBlockType type, const QString &modelName, int paramCount, bool modSecondBank) {
     const double normal = stompSize(86, 50);
@@ -239,35 +233,45 @@ BlockEditorRow::BlockEditorRow(StompPageRefs page, EffectBlockType type, QWidget
     rebuild();
 }
 
-codec::ByteBlockField *BlockEditorRow::blockField() const {
+BlockEditorRow::~BlockEditorRow() {
+    // The bindings refer to the parameter source: they go first.
+    qDeleteAll(m_bindings);
+    m_bindings.clear();
+}
+
+control::BlockParamBinding *BlockEditorRow::binding(int pos) { return binding(m_type, pos); }
+
+control::BlockParamBinding *BlockEditorRow::binding(EffectBlockType type, int pos) {
     auto *c = m_page.controller;
-    auto *p = c ? c->currentPreset() : nullptr;
-    return p ? control::blockGroupOf(*p, stompBlockKey(m_type)) : nullptr;
+    if (!c || pos < 0) return nullptr;
+    if (!m_params) m_params = std::make_unique<control::StompBlockParams>(*c);
+    const int key = int(type) * 256 + pos;
+    auto *&b = m_bindings[key];
+    if (!b) b = new control::BlockParamBinding(*m_params, control::StompBlockParams::address(type, pos), this);
+    return b;
+}
+
+int BlockEditorRow::shownValue(int pos, const QByteArray &defaults) {
+    auto *b = binding(pos);
+    if (const auto v = b ? b->value() : std::nullopt) return *v;
+    // Without a current preset the row shows the block's default bytes.
+    return pos >= 0 && pos < defaults.size() ? quint8(defaults[pos]) : 0;
+}
+
+void BlockEditorRow::writeInPlace(control::BlockParamBinding &b, int value) {
+    m_building = true;
+    b.write(value);
+    m_building = false;
 }
 
 void BlockEditorRow::sendPercent(int pos, double fraction, bool inverted) {
-    auto *c = m_page.controller;
-    auto *field = blockField();
-    if (!c || !field) return;
-    std::optional<int> cc;
-    if (c->ccMap)
-        if (const auto list = c->ccMap->block(stompBlockKey(m_type)); list && pos >= 0 && pos < list->size()) cc = quint8(list->at(pos));
-    m_building = true; // the refresh below rebuilds nothing while the control is in use
-    const auto percent = control::setPercentByte(*c, pos, inverted, field, fraction);
-    m_building = false;
-    if (cc && percent) c->sendStateCc(cc, *percent);
+    auto *b = binding(pos);
+    const auto percent = control::percentOfFraction(fraction, inverted);
+    if (b && percent) writeInPlace(*b, *percent);
 }
 
 void BlockEditorRow::sendChoice(int pos, int value) {
-    auto *c = m_page.controller;
-    auto *field = blockField();
-    if (!c || !field) return;
-    std::optional<int> cc;
-    if (c->ccMap)
-        if (const auto list = c->ccMap->block(stompBlockKey(m_type)); list && pos >= 0 && pos < list->size()) cc = quint8(list->at(pos));
-    if (cc) c->sendParamCc(value, {pos, nullptr, cc, field});
-    else c->setIndexedByteOrInt(value, {pos, nullptr, field});
-    c->refreshPresetState();
+    if (auto *b = binding(pos)) b->write(value);
 }
 
 QWidget *BlockEditorRow::controlForByte(int pos) const {
@@ -335,30 +339,29 @@ void BlockEditorRow::buildParams(const catalog::StompEffectModel &model, const Q
     const bool second = m_type == EffectBlockType::mod && catalog::isModSecondBank(catalog::stompCatalogSource());
     const double gap = blockEditorControlGap(m_type, model.name, int(model.params.size()), second);
     if (m_type == EffectBlockType::sr) {
-        const int mode = bytes.size() > 4 ? quint8(bytes[4]) : 0;
+        const int mode = shownValue(P::srMode, bytes);
         auto *chooser = choiceRow(this, {QStringLiteral("SERIAL"), QStringLiteral("BRANCH")}, mode,
-                                  [this](int i) { sendChoice(4, i); },
+                                  [this](int i) { sendChoice(P::srMode, i); },
                                   {QStringLiteral("assets/image/srIcon/icon_serial.png"), QStringLiteral("assets/image/srIcon/icon_branch.png")});
         auto *w = column(this, {}, chooser, QStringLiteral("Mode"), 60);
-        w->setProperty("bytePosition", 4);
+        w->setProperty("bytePosition", P::srMode);
         add(w, 0);
     }
     for (int i = 0; i < model.params.size(); ++i) {
         const auto &param = model.params[i];
         QWidget *w = buildParam(param, i, int(model.params.size()), model, bytes);
         if (!w) continue;
-        w->setProperty("bytePosition", int(param.index) + 2);
+        w->setProperty("bytePosition", control::StompBlockParams::positionOf(param));
         w->setProperty("kindNumber", stompEditorKindNumber(param.kind));
         add(w, int(param.index) == 0 ? 0 : gap);
     }
-    const bool vk5m = catalog::stompProductKind() == catalog::StompProductKind::ZVK5M;
-    if (m_type == EffectBlockType::amp && (vk5m ? position < 10 : position < 28)) buildPowerAmp(model, bytes);
+    if (m_type == EffectBlockType::amp && control::stompAmpHasPowerAmp(position)) buildPowerAmp(model, bytes);
 }
 
 QWidget *BlockEditorRow::buildParam(const catalog::StompModelParam &param, int loopIndex, int paramCount,
                                     const catalog::StompEffectModel &model, const QByteArray &bytes) {
-    const int pos = int(param.index) + 2;
-    const int byte = pos < bytes.size() ? quint8(bytes[pos]) : 0;
+    const int pos = control::StompBlockParams::positionOf(param);
+    const int byte = shownValue(pos, bytes);
     const QString onText = param.thirdLabel.value_or(QString());
     const QString offText = param.secondLabel.value_or(QString());
     const QString switchTitle = (!onText.isEmpty() && byte != 0) ? onText : offText;
@@ -380,11 +383,17 @@ QWidget *BlockEditorRow::buildParam(const catalog::StompModelParam &param, int l
         auto *slider = new QSlider(Qt::Vertical);
         slider->setObjectName(QStringLiteral("levelSlider"));
         slider->setRange(0, 100);
-        // Top of the slider is 100 %: the inverted write stores 100 - (fraction from the top).
-        slider->setValue(byte);
+        // Top of the slider is 100 %: the slider's value is the stored percent itself.
         const bool many = paramCount >= kManyParams;
         slider->setFixedHeight(controls::wi(loopIndex == 0 && many ? 140 : 180));
-        QObject::connect(slider, &QSlider::valueChanged, this, [this, pos](int v) { sendPercent(pos, (100 - v) / 100.0, true); });
+        if (auto *b = binding(pos)) {
+            controls::ParamPort port = controls::paramPortOf(*b);
+            port.value = [b, byte] { return b->value().value_or(byte); };
+            port.write = [this, b](int v) { writeInPlace(*b, v); };
+            controls::attachParam(*slider, port);
+        } else {
+            slider->setValue(byte);
+        }
         slider->installEventFilter(this);
         slider->setProperty("resetByte", pos);
         const double shown = levelSliderShownValue(byte, param.range);
@@ -397,7 +406,7 @@ QWidget *BlockEditorRow::buildParam(const catalog::StompModelParam &param, int l
         if (!bottom.isEmpty()) static_cast<QVBoxLayout *>(w->layout())->insertWidget(2, textLabel(bottom, w, 28));
         w->setObjectName(model.name + QStringLiteral(" ") + QString::number(int(param.index)));
         if (m_type == EffectBlockType::sr && param.name.contains(QStringLiteral("SERIAL"))) {
-            const bool dim = pos + 1 < bytes.size() && quint8(bytes[pos + 1]) == 1;
+            const bool dim = shownValue(pos + 1, bytes) == 1;
             w->setProperty("dimmed", dim);
             auto *effect = new QGraphicsOpacityEffect(w);
             effect->setOpacity(dim ? 0.2 : 1.0);
@@ -487,31 +496,31 @@ QWidget *BlockEditorRow::buildParam(const catalog::StompModelParam &param, int l
 }
 
 void BlockEditorRow::buildPowerAmp(const catalog::StompEffectModel &model, const QByteArray &bytes) {
-    if (bytes.size() < 16) return;
+    if (bytes.size() <= P::ampPowerFirstKnob) return;
     m_powerAmp = true;
-    const int type = std::clamp(int(quint8(bytes[14])), 0, 4);
+    const int type = std::clamp(shownValue(P::ampPowerType, bytes), 0, 4);
     const QStringList names{QStringLiteral("EL84"), QStringLiteral("EL34"), QStringLiteral("6V6"), QStringLiteral("6L6"),
                             QStringLiteral("SOLID STATE")};
     QStringList pics;
     for (const char *n : {"EL84", "EL34", "6V6", "6L6", "solid_state"})
         pics << QStringLiteral("assets/image/model_icon/amp/more/%1.png").arg(QString::fromLatin1(n));
-    auto *chooser = choiceRow(this, names, type, [this](int i) { sendChoice(14, i); }, pics);
+    auto *chooser = choiceRow(this, names, type, [this](int i) { sendChoice(P::ampPowerType, i); }, pics);
     auto *w = column(this, {}, chooser, QStringLiteral("POWER AMP"), 24);
     w->setObjectName(QStringLiteral("powerAmpType"));
-    w->setProperty("bytePosition", 14);
+    w->setProperty("bytePosition", P::ampPowerType);
     add(w, 50);
     const QString first = type == 0 ? QStringLiteral("CUT") : type == 4 ? QStringLiteral("LEVEL") : QStringLiteral("BIAS");
     QStringList labels{first};
     if (type != 4) labels << QStringLiteral("LEVEL");
     for (int k = 0; k < labels.size(); ++k) {
-        const int pos = 15 + k;
+        const int pos = P::ampPowerFirstKnob + k;
         // A block of exactly 16 bytes has no byte 16: its second knob stands at 0 and writes nothing.
         ParamKnob::Config c;
-        c.value = pos < bytes.size() ? quint8(bytes[pos]) / 100.0 : 0;
+        c.value = shownValue(pos, bytes) / 100.0;
         c.label = labels[k];
         c.accent = kOrange;
         c.size = stompSize(300, 160);
-        c.identity = labels[k] + QStringLiteral("+") + model.name + QStringLiteral("+%1").arg(14 + k);
+        c.identity = labels[k] + QStringLiteral("+") + model.name + QStringLiteral("+%1").arg(P::ampPowerType + k);
         c.onChanged = [this, pos](double v) { sendPercent(pos, v, false); };
         auto *knob = new ParamKnob(c, this);
         knob->setProperty("bytePosition", pos);
@@ -533,9 +542,9 @@ void BlockEditorRow::buildUserAmp(const catalog::StompEffectModel &model, const 
     header.stompBoxEQ = int(info.stompBoxEQ.value());
     const QList<catalog::StompModelParam> params = catalog::userAmpModelParams(header);
     for (int i = 0; i < params.size(); ++i) {
-        const int pos = int(params[i].index) + 2;
+        const int pos = control::StompBlockParams::positionOf(params[i]);
         ParamKnob::Config k;
-        k.value = pos < bytes.size() ? quint8(bytes[pos]) / 100.0 : 0;
+        k.value = shownValue(pos, bytes) / 100.0;
         k.label = params[i].name;
         k.size = stompSize(150, 160);
         k.identity = model.name + QStringLiteral(" ") + QString::number(i);
@@ -547,25 +556,18 @@ void BlockEditorRow::buildUserAmp(const catalog::StompEffectModel &model, const 
 }
 
 void BlockEditorRow::chooseRouting(int index) {
-    auto *c = m_page.controller;
-    if (!c || !c->currentPreset()) return;
-    auto *rout = &c->currentPreset()->rout;
-    std::optional<int> cc;
-    if (c->ccMap)
-        if (const auto list = c->ccMap->block(QStringLiteral("rout")); list && list->size() > 2) cc = quint8(list->at(2));
-    c->sendParamCc(index, {2, nullptr, cc, rout});
-    c->refreshPresetState();
+    if (auto *b = binding(EffectBlockType::rout, P::routParallel)) b->write(index);
 }
 
 void BlockEditorRow::buildRouting() {
     auto *c = m_page.controller;
     const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("rout")) : QByteArray();
-    const bool parallel = b.size() > 2 && quint8(b[2]) == 1;
+    const bool parallel = b.size() > P::routParallel && quint8(b[P::routParallel]) == 1;
     auto *pictures = choiceRow(this, {QStringLiteral("SERIAL"), QStringLiteral("PARALLEL")}, parallel ? 1 : 0,
                                [this](int i) { chooseRouting(i); },
                                {QStringLiteral("assets/image/sout/icon_serial.png"), QStringLiteral("assets/image/sout/icon_parallel.png")});
     pictures->setObjectName(QStringLiteral("routingPictures"));
-    pictures->setProperty("bytePosition", 2);
+    pictures->setProperty("bytePosition", P::routParallel);
     add(pictures, 0);
     auto *buttons = new QWidget(this);
     auto *col = new QVBoxLayout(buttons);
@@ -591,21 +593,15 @@ void BlockEditorRow::buildRouting() {
 }
 
 void BlockEditorRow::toggleIrStereo() {
-    auto *c = m_page.controller;
-    if (!c || !c->ccMap || !c->currentPreset()) return;
-    const auto list = c->ccMap->block(QStringLiteral("ir"));
-    if (!list || list->size() < 2) return;
-    auto &ir = c->currentPreset()->ir;
-    const int value = quint8(ir.byteAt(1)) == 0 ? 1 : 0;
-    c->sendStateCc(quint8(list->at(1)), value);
-    ir.setByteAt(1, quint8(value));
-    c->refreshPresetState();
+    auto *b = binding(EffectBlockType::ir, P::irStereo);
+    const auto now = b ? b->value() : std::nullopt;
+    if (now) b->write(*now == 0 ? 1 : 0);
 }
 
 void BlockEditorRow::buildStereo() {
     auto *c = m_page.controller;
     const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("ir")) : QByteArray();
-    const int flag = c && c->currentPreset() && b.size() > 1 ? quint8(b[1]) : 0;
+    const int flag = c && c->currentPreset() && b.size() > P::irStereo ? quint8(b[P::irStereo]) : 0;
     auto *picture = new QLabel(this);
     picture->setPixmap(stompPixmap(frame::stompAssetPath(QStringLiteral("assets/image/ir/ir_picture.png")),
                                              QSize(controls::wi(576 * 0.6), controls::wi(1504 * 0.6))));
@@ -618,7 +614,7 @@ void BlockEditorRow::buildStereo() {
     t.onChanged = [this](bool) { toggleIrStereo(); };
     auto *toggle = new ParamToggle(t, this);
     toggle->setObjectName(QStringLiteral("irStereoToggle"));
-    toggle->setProperty("bytePosition", 1);
+    toggle->setProperty("bytePosition", P::irStereo);
     add(toggle, 20);
     add(textLabel(QStringLiteral("Stereo"), this, 36), 20);
 }

@@ -4,11 +4,19 @@
 
 #include <QWidget>
 
+#include <QMap>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
 class QSlider;
+
+namespace zyvo::control {
+class BlockParamBinding;
+class StompBlockParams;
+} // namespace zyvo::control
 
 namespace zyvo::controls {
 class RotaryKnob;
@@ -102,6 +110,7 @@ class BlockEditorRow : public QWidget {
     Q_OBJECT
 public:
     BlockEditorRow(StompPageRefs page, catalog::EffectBlockType type, QWidget *parent = nullptr);
+    ~BlockEditorRow() override;
     catalog::EffectBlockType blockType() const { return m_type; }
     // The controls of the last build, in row order (the object name tells each control's byte).
     QList<QWidget *> controlsInRow() const { return m_controls; }
@@ -131,12 +140,20 @@ private:
     void buildUserAmp(const catalog::StompEffectModel &model, const QByteArray &bytes, int slot);
     void buildRouting();
     void buildStereo();
-    codec::ByteBlockField *blockField() const;
+    // The controller's binding of a parameter (byte position) of this row's block, or of another block.
+    control::BlockParamBinding *binding(int bytePosition);
+    control::BlockParamBinding *binding(catalog::EffectBlockType type, int bytePosition);
     void sendPercent(int bytePosition, double fraction, bool inverted);
     void sendChoice(int bytePosition, int value);
+    // The value a control shows: the bound parameter's, or the default bytes' while there is no preset.
+    int shownValue(int bytePosition, const QByteArray &defaults);
+    // A write whose refresh rebuilds nothing while the control is in use.
+    void writeInPlace(control::BlockParamBinding &binding, int value);
 
     StompPageRefs m_page;
     catalog::EffectBlockType m_type;
+    std::unique_ptr<control::StompBlockParams> m_params;
+    QMap<int, control::BlockParamBinding *> m_bindings; // children, by type and position
     QList<QWidget *> m_controls;
     QList<double> m_gaps;
     bool m_powerAmp = false;

@@ -2,6 +2,8 @@
 
 #include "app/catalog/stomp_positions.h"
 #include "app/codec/byte_utils.h"
+#include "app/control/block_param_binding.h"
+#include "app/control/stomp_block_params.h"
 #include "app/control/stomp_dialogs.h"
 #include "app/control/stomp_preset_save.h"
 #include "app/controls/assets.h"
@@ -15,6 +17,7 @@
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/families/vantor_stomp/stomp_root.h"
 #include "app/frame/route_helpers.h"
+#include "app/presets/import_choices.h"
 #include "app/frame/service_registry.h"
 #include "engine/logger.h"
 
@@ -102,13 +105,6 @@ QPushButton *flatButton(const QString &name, QWidget *parent) {
     return b;
 }
 
-codec::ByteBlockField *blockField(control::StompController &c, EffectBlockType type) {
-    auto *p = c.currentPreset();
-    return p ? control::blockGroupOf(*p, stompBlockKey(type)) : nullptr;
-}
-
-bool is5m() { return catalog::stompProductKind() == catalog::StompProductKind::ZVK5M; }
-
 } // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -143,23 +139,7 @@ QString stompBlockTitlePicture(EffectBlockType type) {
     return frame::stompAssetPath(QStringLiteral("assets/image/home_title_ic/") + file);
 }
 
-int modelNumberFromListPosition(int a, EffectBlockType type) {
-    switch (type) {
-    case EffectBlockType::amp: {
-        const int entries = int(catalog::ampModelTable().size());
-        const int k = is5m() ? 12 : 0;
-        int d = (is5m() && a != 0) ? a + 12 : a;
-        if (d >= entries + k - catalog::kStompUserAmpSlots) d = a - entries + 128;
-        if (is5m() && d > 16 && d < 97) d += 6;
-        return d;
-    }
-    case EffectBlockType::efx: return is5m() ? a + 15 : a;
-    case EffectBlockType::mod:
-        if (is5m() && catalog::isModSecondBank(catalog::stompCatalogSource())) return a + 16;
-        return a;
-    default: return a;
-    }
-}
+int modelNumberFromListPosition(int a, EffectBlockType type) { return control::stompModelNumberOfListPosition(a, type); }
 
 void selectBlockModel(StompPageRefs page, int a) {
     if (!page.state) return;
@@ -171,10 +151,9 @@ void selectBlockModel(StompPageRefs page, int a) {
     set->modelNumber = d;
     engine::zlog(QStringLiteral("activeIndex ") + QString::number(d));
     if (auto *c = page.controller) {
-        auto *block = blockField(*c, type);
-        const auto map = c->ccMap ? c->ccMap->block(stompBlockKey(type)) : std::nullopt;
-        if (block && map && map->size() > 1) sendBlockByteCc(*c, quint8(map->at(1)), d, *block, 1);
-        c->refreshPresetState();
+        control::StompBlockParams params(*c);
+        control::BlockParamBinding model(params, params.address(type, control::StompCcKey::blockModelPosition));
+        if (!model.write(d)) c->refreshPresetState();
     }
     page.state->notifyUnlessDisposed();
 }
@@ -206,7 +185,7 @@ void setSceneNameBytes(codec::BlockPresetRecord &record, const QByteArray &bytes
 
 void selectSceneStomp(control::StompController &c, int scene) {
     if (scene < 0 || scene > 2) return;
-    if (c.ccMap) c.sendStateCc(c.ccMap->single(QStringLiteral("scene")), scene);
+    if (c.ccMap) c.sendStateCc(c.ccMap->single(control::StompCcKey::scene), scene);
     c.selectStateScene(scene);
     c.syncChainWithAppState();
     c.refreshPresetState();
@@ -240,18 +219,19 @@ int stompEditorPageCount(control::StompController *c, catalog::StompCatalogueSta
     if (!state || !state->selectedEntry) return 1;
     const EffectBlockType type = state->selectedEntry->type;
     if (type == EffectBlockType::ir) {
-        if (!c || !c->currentPreset()) return 1;
-        const auto &ir = c->currentPreset()->ir;
-        const int cab = quint8(ir.byteAt(irSide == 1 ? 9 : 2));
-        const int userSlot = quint8(ir.byteAt(irSide == 1 ? 10 : 3));
-        if (cab == 47 || cab == 48) return 1;
+        if (!c) return 1;
+        using P = control::StompBlockPosition;
+        control::StompBlockParams params(*c);
+        const auto cab = params.value(params.address(type, irSide == 1 ? P::irRightCab : P::irLeftCab));
+        const auto userSlot = params.value(params.address(type, irSide == 1 ? P::irRightUserSlot : P::irLeftUserSlot));
+        if (!cab || !userSlot || control::stompCabHasNoMicPage(*cab)) return 1;
         // A built-in cabinet (no user IR in the side's slot) has the microphone page as well.
-        return userSlot == 0 ? 2 : 1;
+        return *userSlot == 0 ? 2 : 1;
     }
     if (type != EffectBlockType::amp) return 1;
     const catalog::BlockModelSet *set = state->setFor(EffectBlockType::amp);
     const int n = set ? catalog::modelListPosition(*set, EffectBlockType::amp) : 0;
-    return (is5m() ? n < 10 : n < 28) ? 2 : 1;
+    return control::stompAmpHasPowerAmp(n) ? 2 : 1;
 }
 
 QValidator::State StompTempoValidator::validate(QString &input, int &pos) const {
@@ -538,21 +518,23 @@ void StompHomePage::rebuild() {
     // Selected block panel.
     const EffectBlockType type =
         m_page.state && m_page.state->selectedEntry ? m_page.state->selectedEntry->type : EffectBlockType::none;
+    using Key = control::StompCcKey;
+    using P = control::StompBlockPosition;
     bool on = false;
     QString modelText = QStringLiteral("--");
     if (type == EffectBlockType::rout) {
         const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("rout")) : QByteArray();
-        on = b.size() > 2 && quint8(b[2]) == 1;
+        on = b.size() > P::routParallel && quint8(b[P::routParallel]) == 1;
         modelText = QStringLiteral("S & P");
     } else if (type == EffectBlockType::ir) {
         modelText = c ? (m_irSide == 1 ? c->rightCabText.text() : c->leftCabText.text()) : QString();
         const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("ir")) : QByteArray();
-        on = !b.isEmpty() && quint8(b[0]) == 1;
+        on = b.size() > Key::blockOnOffPosition && quint8(b[Key::blockOnOffPosition]) == 1;
     } else if (type != EffectBlockType::none) {
         const QByteArray b = c ? c->presetBlockBytesOrDefault(stompBlockKey(type)) : QByteArray();
-        on = !b.isEmpty() && quint8(b[0]) == 1;
+        on = b.size() > Key::blockOnOffPosition && quint8(b[Key::blockOnOffPosition]) == 1;
         if (auto *set = m_page.state ? m_page.state->setFor(type) : nullptr) {
-            if (c && c->currentPreset() && b.size() > 1) set->modelNumber = quint8(b[1]);
+            if (c && c->currentPreset() && b.size() > Key::blockModelPosition) set->modelNumber = quint8(b[Key::blockModelPosition]);
             if (const auto name = catalog::currentModelEntry(*set)) modelText = *name;
         }
     }
@@ -565,7 +547,7 @@ void StompHomePage::rebuild() {
         m_blockTitle->setText(type == EffectBlockType::rout ? QStringLiteral("ROUT") : catalog::effectBlockLabel(type));
     } else {
         const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("ir")) : QByteArray();
-        const bool stereo = b.size() > 1 && quint8(b[1]) == 1;
+        const bool stereo = b.size() > P::irStereo && quint8(b[P::irStereo]) == 1;
         m_irSwitch->setText((m_irSide == 1 ? QStringLiteral("R-IR") : QStringLiteral("L-IR")) +
                             (stereo ? QStringLiteral("(s)") : QStringLiteral("(m)")));
     }
@@ -712,7 +694,15 @@ void StompHomePage::tapMoreButton() {
             if (hooks.openPresetExport) hooks.openPresetExport(self->m_page);
             else frame::openRoute(QStringLiteral("exportPresetPage_vk5a"));
             break;
-        case 1: frame::openRoute(QStringLiteral("importPresetPage_vk5a")); break;
+        case 1: {
+            // The family's import action: the file first, then what to take from it and the slot it goes to.
+            // The bare slot page would have nothing to import.
+            if (auto *controller = self->m_page.controller) {
+                auto importing = presets::pickAndImportStompPresetFile(*controller);
+                co_await importing;
+            }
+            break;
+        }
         case 2: frame::openRoute(QStringLiteral("tunerPage_vk5a")); break;
         case 3: frame::openRoute(QStringLiteral("loopPage_vk5a")); break;
         case 4:

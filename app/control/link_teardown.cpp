@@ -1,0 +1,80 @@
+#include "app/control/link_teardown.h"
+
+#include "app/control/controller_teardown.h"
+#include "app/control/family_controller.h"
+#include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/frame/network_monitor.h"
+#include "app/frame/service_registry.h"
+#include "app/links/connection_manager.h"
+#include "app/links/device_events.h"
+#include "app/links/protocol_link.h"
+#include "engine/logger.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace zyvo::control {
+
+using namespace frame;
+
+qint64 identityHashCode(const void *object) {
+    // Thirty bits, as such hash codes usually print.
+    return qint64(qHash(quintptr(object)) & 0x3FFFFFFF);
+}
+
+void releaseManagerListener(links::ConnectionManager &manager, const void *controller) {
+    engine::zlog(QStringLiteral("removelistener ") + QString::number(identityHashCode(controller)));
+    manager.listener = nullptr;
+}
+
+void leaveDeviceEventHub(links::DeviceEventDispatcher &hub, links::DeviceEventListener *controller) {
+    const auto &listeners = hub.eventListeners();
+    if (std::find(listeners.begin(), listeners.end(), controller) != listeners.end()) hub.removeEventListener(controller);
+    const auto &others = hub.otherMembers();
+    void *asMember = static_cast<void *>(controller);
+    if (std::find(others.begin(), others.end(), asMember) != others.end()) hub.removeOtherMember(asMember);
+}
+
+void leaveDeviceEventHub(links::DeviceEventDispatcher &hub, void *member) {
+    const auto &others = hub.otherMembers();
+    if (std::find(others.begin(), others.end(), member) != others.end()) hub.removeOtherMember(member);
+}
+
+void disposeFamilyController(ControllerFamily family, control::FamilyController &controller,
+                             links::ConnectionManager *manager, links::DeviceEventDispatcher *hub) {
+    // A family's own controller runs its own steps (timers, queue, link), the shared ones among them.
+    const control::TeardownPeers peers{manager, hub};
+    if (auto *first = qobject_cast<control::Qt40Controller *>(&controller)) return control::disposeQt40Controller(*first, peers);
+    if (auto *second = qobject_cast<control::Rb7kController *>(&controller)) return control::disposeRb7kController(*second, peers);
+    if (auto *third = qobject_cast<control::StompController *>(&controller)) return control::disposeStompController(*third, peers);
+    if (manager) releaseManagerListener(*manager, &controller);
+    if (family == ControllerFamily::First) engine::zlog(QStringLiteral("disposedisposedispose "));
+    if (hub) leaveDeviceEventHub(*hub, static_cast<void *>(&controller));
+    disposeController(controller);
+}
+
+void disposeController(control::FamilyController &controller) {
+    controller.dispose();
+    QObject::disconnect(&controller, &control::FamilyController::changed, nullptr, nullptr);
+}
+
+void disposeRunServices() {
+    if (auto *manager = appServices().findCreated<links::ConnectionManager>()) disposeDeviceManager(*manager);
+    NetworkStatusMonitor::instance().dispose();
+}
+
+void disposeDeviceManager(links::ConnectionManager &manager) {
+    links::LinkManager &linkManager = manager.linkManager();
+    linkManager.protocolLink().removeAllMessageListeners();
+    links::LinkManager::forgetShared();
+    const auto &members = linkManager.eventListeners();
+    if (std::find(members.begin(), members.end(), &manager) != members.end()) linkManager.removeEventListener(&manager);
+    manager.disposed = true;
+    QObject::disconnect(&manager, &links::ConnectionManager::changed, nullptr, nullptr);
+    QObject::disconnect(&manager, &links::ConnectionManager::otgStatusChanged, nullptr, nullptr);
+}
+
+} // namespace zyvo::control

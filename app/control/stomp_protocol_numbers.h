@@ -1,0 +1,54 @@
+#pragma once
+
+// The third family's (ZVK-5A, ZVK-5M) device numbers, declared once. Its control-change numbers are not
+// fixed: the device sends them as its CC map ("getMidiPara", cc_map.h), so here stand the keys of that map
+// and the request numbers (msgId) of its framed requests and packaged transfers.
+
+#include <QString>
+
+namespace zyvo::control {
+
+struct StompCcKey {
+    // The single numbers of the map.
+    static inline const QString level = QStringLiteral("level");
+    static inline const QString scene = QStringLiteral("scene");
+    static inline const QString looper = QStringLiteral("looper");
+    static inline const QString blockSelect = QStringLiteral("blockSelect");
+    static inline const QString mode = QStringLiteral("mode");
+    // Byte positions in a block's list that mean the same for every block: on/off, the model, and the
+    // model's parameters from here on (catalogue parameter index + firstParamPosition).
+    static constexpr int blockOnOffPosition = 0;
+    static constexpr int blockModelPosition = 1;
+    static constexpr int firstParamPosition = 2;
+};
+
+// Byte positions of the blocks whose bytes are not the model's parameters.
+struct StompBlockPosition {
+    static constexpr int irStereo = 1;       // 1 stereo, 0 mono
+    static constexpr int irLeftCab = 2;      // the left side's cabinet
+    static constexpr int irLeftUserSlot = 3; // the left side's user IR slot, 0 for none
+    static constexpr int irRightCab = 9;
+    static constexpr int irRightUserSlot = 10;
+    static constexpr int routParallel = 2;   // 1 parallel, 0 serial
+    static constexpr int srMode = 4;         // 0 serial, 1 branch
+    static constexpr int ampPowerType = 14;  // the power-amp tube, then its two knobs
+    static constexpr int ampPowerFirstKnob = 15;
+};
+
+struct StompCommand {
+    static constexpr int tempo = 3;              // dir 0 read ("getBPM"), dir 1 write ("setBpmV2")
+    static constexpr int irCrcAndName = 9;       // dir 0 ("getAllIRCrcAndName")
+    static constexpr int storedPreset = 11;      // packaged read of a stored preset scene
+    static constexpr int currentPreset = 12;     // packaged read of the current preset scene
+    static constexpr int presetLink = 13;        // dir 0 ("getCurrentPresetLink")
+    static constexpr int deviceInfo = 14;        // packaged read of the device information
+    static constexpr int midiParams = 15;        // dir 0 ("getMidiPara"): the CC map
+    static constexpr int presetName = 18;        // dir 1 ("setPresetName")
+    static constexpr int deviceState = 21;       // dir 0 ("getDeviceState")
+    static constexpr int tuner = 111;            // dir 0 read ("getTuner"), dir 1 write ("setTuner")
+
+    static constexpr int read = 0;
+    static constexpr int write = 1;
+};
+
+} // namespace zyvo::control

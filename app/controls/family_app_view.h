@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/frame/load_gate.h"
+#include "app/frame/service_registry.h"
+#include "app/frame/window_control.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QStackedLayout;
+
+namespace zyvo::controls {
+
+struct FamilyAppViewConfig {
+    frame::FamilySlot slot = frame::FamilySlot::Third;
+    QString title;                                     // the product's display name, shown on the splash
+    std::shared_ptr<frame::ServiceRegistry> registry;         // the family-wide objects (state, controller, theme)
+    std::function<QCoro::Task<std::optional<frame::ReadinessRecord>>()> check; // may be empty
+    std::function<QWidget *()> pageBuilder;            // the family's pages, built once the gate opens
+    qint64 minimumMs = 1000;
+    std::function<void()> onDispose;                   // the family's own extra disposal steps
+    // After the dialogs: the close-all broadcast and the reset of what the cloud library kept for this
+    // family's device (its selected entry, result list and public list items).
+    bool releasesCloudLibrary = false;
+};
+
+// The cloud library installs how a closing family view resets it (the frame cannot name its controller).
+void setCloudListResetHook(std::function<void()> hook);
+// Runs the installed reset; nothing without one.
+void resetCloudPresetList();
+
+// A device family's app view: provides the family's objects to its pages (saved as the family's
+// context for the lookups), shows a splash for at least the minimum time while the readiness check runs,
+// then the pages; a failed check keeps the splash with its message.
+class FamilyAppView : public QWidget {
+    Q_OBJECT
+public:
+    explicit FamilyAppView(FamilyAppViewConfig config, QWidget *parent = nullptr);
+    ~FamilyAppView() override;
+
+    bool pagesShown() const { return m_page != nullptr; }
+    QWidget *page() const { return m_page; }
+    QString splashMessage() const;
+    std::shared_ptr<frame::FitTarget> fitTarget() const { return m_fit; }
+    frame::ServiceRegistry *registry() const { return m_config.registry.get(); }
+
+    // Unlocks the window's aspect ratio, closes a "FactoryResetDialog" (forced), then every dialog, the
+    // toasts and the loading overlay; then the family's own steps. Runs once (also from the destructor).
+    void dispose();
+
+private:
+    void open();
+    FamilyAppViewConfig m_config;
+    std::shared_ptr<frame::LoadGateState> m_gate;
+    std::shared_ptr<frame::FitTarget> m_fit;
+    QStackedLayout *m_stack = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_message = nullptr;
+    QWidget *m_page = nullptr;
+    bool m_disposed = false;
+};
+
+} // namespace zyvo::controls

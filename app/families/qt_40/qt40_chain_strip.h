@@ -1,0 +1,111 @@
+#pragma once
+
+// The first family's effect chain strip: the chain-layout button, the reorderable block row of 16 places
+// and, below it, the selected block's header, reset button and parameter panel.
+
+#include "app/catalog/chain_blocks.h"
+#include "app/home/device_home_common.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace zyvo::controls {
+class ChainBlockRow;
+}
+namespace zyvo::control {
+class Qt40Controller;
+}
+
+namespace zyvo::families::qt40 {
+
+inline const QString kBlockMenuTag = QStringLiteral("MouseOperateAttach");
+
+// Whether place g lies outside the sounding path for a divider at p2, a mixer at p4 and divider mode m.
+bool tileOutsideSoundingPath(std::optional<int> dividerPlace, std::optional<int> mixerPlace, std::optional<int> mode, int g);
+// The label a tile shows: none for empty places and for dividers and mixers, "P.L" for volume, "WAH" for wah.
+QString chainTileLabel(catalog::Qt40BlockType type, const QString &label);
+// The picture of a tile by the on/off, path, divider/mixer and second send/return rules.
+QString chainTileIcon(const catalog::ChainBlockItem &item, std::optional<int> dividerMode, bool outsidePath);
+// Byte 3 of the divider block; none without a divider.
+std::optional<int> dividerModeOf(const control::Qt40Controller &controller);
+
+// One drawn tile: picture (or a drawn stand-in when the picture is missing), label, selection marker.
+class ChainTile : public QWidget {
+    Q_OBJECT
+public:
+    struct Look {
+        QString icon;
+        QString label;
+        bool grey = false;
+        bool selected = false;
+        bool on = true;
+        catalog::Qt40BlockType type = catalog::Qt40BlockType::none;
+        bool operator==(const Look &) const = default;
+    };
+    explicit ChainTile(Look look, QWidget *parent = nullptr);
+    const Look &look() const { return m_look; }
+    void setLook(const Look &look) {
+        if (look == m_look) return;
+        m_look = look;
+        setToolTip(look.label);
+        update();
+    }
+signals:
+    void tapped();
+    void rightClicked();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Look m_look;
+    bool m_watching = false;
+    std::optional<QPoint> m_pressAt;
+};
+
+class Qt40ChainStrip : public QWidget {
+    Q_OBJECT
+public:
+    Qt40ChainStrip(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *parent = nullptr);
+    // Takes the controller's chain, selection and layout; the row is rebuilt only when they changed.
+    void refresh();
+
+    controls::ChainBlockRow *row() const { return m_row; }
+    QWidget *layoutButton() const { return m_layoutButton; }
+    QWidget *modelChooser() const { return m_modelChooser; }
+    QWidget *resetButton() const { return m_reset; }
+    QString headerText() const { return m_headerText; }
+    ChainTile *tileAt(int slot) const;
+    int rowRebuilds() const { return m_rowRebuilds; }
+
+    // The tile actions, as taps and right clicks run them.
+    void tapTile(int slot);
+    void openBlockMenu(int slot);
+    void openModelList();
+
+private:
+    QWidget *buildTile(const catalog::ChainBlockItem &item, int slot);
+    ChainTile::Look lookFor(const catalog::ChainBlockItem &item, int slot) const;
+    void rebuildHeader();
+    control::Qt40Controller &m_controller;
+    home::HomePageHooks m_hooks;
+    QPointer<control::Qt40Controller> m_guard;
+    controls::ChainBlockRow *m_row = nullptr;
+    QWidget *m_layoutButton = nullptr;
+    QWidget *m_header = nullptr;
+    QWidget *m_modelChooser = nullptr;
+    QWidget *m_panelHost = nullptr;
+    QWidget *m_panel = nullptr;
+    QWidget *m_reset = nullptr;
+    QString m_headerText;
+    QString m_rowKey;
+    QString m_headerKey;
+    std::optional<int> m_panelKind;
+    int m_rowRebuilds = 0;
+};
+
+} // namespace zyvo::families::qt40

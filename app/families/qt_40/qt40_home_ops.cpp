@@ -1,0 +1,171 @@
+#include "app/families/qt_40/qt40_home_ops.h"
+
+#include "app/catalog/qt40_preset_record.h"
+#include "app/control/qt40_controller.h"
+#include "app/controls/toasts.h"
+#include "app/home/device_home_common.h"
+#include "engine/logger.h"
+
+#include <cmath>
+
+namespace zyvo::families::qt40 {
+
+using namespace home;
+
+using catalog::Qt40BlockType;
+
+namespace {
+
+class ClipboardHolder : public QObject {
+public:
+    explicit ClipboardHolder(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("homeBlockClipboard")); }
+    BlockClipboard clipboard;
+};
+
+void toast(control::Qt40Controller &c, const QString &text) {
+    if (c.showToastText) c.showToastText(text);
+    else controls::showToast(text);
+}
+
+} // namespace
+
+BlockClipboard &blockClipboardOf(control::Qt40Controller &controller) {
+    auto *holder = controller.findChild<ClipboardHolder *>(QStringLiteral("homeBlockClipboard"), Qt::FindDirectChildrenOnly);
+    if (!holder) holder = new ClipboardHolder(&controller);
+    return holder->clipboard;
+}
+
+int countBlocksOfType(const control::Qt40Controller &controller, Qt40BlockType type) {
+    int n = 0;
+    for (const auto &item : controller.chain()) n += item.type == type ? 1 : 0;
+    return n;
+}
+
+bool mayAddBlockOfType(const control::Qt40Controller &controller, Qt40BlockType type) {
+    return countBlocksOfType(controller, type) < std::clamp(catalog::qt40BlockSecondValue(type), 0, 4);
+}
+
+bool copyChainBlock(control::Qt40Controller &controller, const catalog::ChainBlockItem &item, int slot) {
+    auto *p = controller.currentBankPreset();
+    if (!p || !controller.hasDeviceState() || slot < 0 || slot >= catalog::kQt40BlockCount) return false;
+    auto &clip = blockClipboardOf(controller);
+    clip.item = item;
+    clip.bytes = catalog::presetBlockBytes(*p, slot);
+    clip.model = quint8(clip.bytes[2]);
+    const QString what = catalog::qt40BlockDisplayName(item.type) + QLatin1Char(' ') + QString::number(item.instance.value_or(0) + 1);
+    toast(controller, qt40Text(QStringLiteral("Copy {0} Success!")).replace(QStringLiteral("{0}"), what));
+    controller.refreshPresetEditFlags();
+    return true;
+}
+
+QCoro::Task<bool> pasteEffect(control::Qt40Controller &controller, int slot, catalog::ChainBlockItem item) {
+    auto &clip = blockClipboardOf(controller);
+    auto *p = controller.currentBankPreset();
+    if (!clip.filled() || !p || slot < 0 || slot >= catalog::kQt40BlockCount || clip.bytes.size() < catalog::kQt40BlockSize)
+        co_return false;
+    try {
+        const Qt40BlockType type = clip.item->type;
+        const int instance = controller.nextFreeBlockInstance(type);
+        if (instance < 0) co_return false;
+        QByteArray bytes = clip.bytes.left(catalog::kQt40BlockSize);
+        // The device's own on/off bytes, so the chain reads the pasted block back in the place's state.
+        bytes[0] = char(catalog::qt40BlockOnOffByte(item.on));
+        bytes[1] = char(catalog::qt40BlockCode(type) | (instance << 5));
+        bytes[2] = char(clip.model);
+        catalog::setPresetBlockBytes(*p, slot, bytes);
+        std::weak_ptr<bool> alive = controller.aliveToken();
+        auto sending = controller.sendPresetGroupToDevice();
+        const bool sent = co_await sending;
+        if (alive.expired()) co_return false;
+        auto *after = controller.currentBankPreset();
+        controller.buildChainFromPreset(after, false);
+        controller.bumpChainRevision();
+        if (controller.hasDeviceState())
+            controller.selectChainItem(int(controller.deviceState()->blockSlot.value()), false, {}, true);
+        blockClipboardOf(controller).clear();
+        controller.refreshPresetEditFlags();
+        co_return sent;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("pasteEffect error: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+}
+
+void setBlockModel(control::Qt40Controller &controller, int model) {
+    auto *p = controller.currentBankPreset();
+    if (!p || !controller.hasDeviceState() || model < 0 || model > 127) return;
+    const int slot = int(controller.deviceState()->blockSlot.value());
+    if (slot < 0 || slot >= catalog::kQt40BlockCount) return;
+    if (quint8(catalog::presetBlockBytes(*p, slot)[2]) == model) return;
+    controller.setCurrentBlockModel(model);
+    // The page's selected model follows the new byte.
+    controller.selectChainItem(slot, false, {}, true);
+    controller.sendControlChange(67, model, false);
+}
+
+void resetEffectValue(control::Qt40Controller &controller) {
+    if (controller.showLoadingDialog) controller.showLoadingDialog();
+    try {
+        if (controller.hasDeviceState()) controller.sendControlChange(99, int(controller.deviceState()->blockSlot.value()), false);
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("resetEffectValue error ") + QString::fromUtf8(e.what()));
+    }
+    if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+}
+
+QString presetLevelDbText(int dB) {
+    return (dB >= 0 ? QStringLiteral("+") : QString()) + QString::number(dB) + QStringLiteral("dB");
+}
+
+void onPresetMasterSubmitted(control::Qt40Controller &controller, const QString &entry) {
+    try {
+        QString t = entry;
+        t.remove(QLatin1Char('+'));
+        t.remove(QStringLiteral("dB"), Qt::CaseInsensitive);
+        bool ok = false;
+        double dB = t.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(dB)) dB = 0;
+        dB = std::clamp(dB, -12.0, 12.0);
+        const int level = int(std::floor((dB + 12) / 24 * 100));
+        if (auto *p = controller.currentBankPreset()) {
+            p->level.setValue(level);
+            controller.sendControlChange(100, level, false);
+        }
+        controller.levelText.setText(presetLevelDbText(int(dB)));
+        controller.refreshPresetEditFlags();
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("onPresetMasterSubmitted error ") + QString::fromUtf8(e.what()));
+    }
+    if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+}
+
+void stepPresetLevel(control::Qt40Controller &controller, int delta, controls::SendThrottle &throttle) {
+    auto *p = controller.currentBankPreset();
+    if (!p) return;
+    const int level = std::clamp(int(p->level.value()) + delta, 0, 100);
+    if (level == int(p->level.value())) return;
+    p->level.setValue(level);
+    controller.showPresetLevelDb();
+    controller.refreshPresetEditFlags();
+    control::Qt40Controller *c = &controller;
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    controls::throttledRun(throttle, [c, alive, level] {
+        if (!alive.expired()) c->sendControlChange(100, level, false);
+    }, true);
+}
+
+QCoro::Task<void> reloadDeviceData(control::Qt40Controller &controller) {
+    controller.resetPresetList();
+    engine::zlog(QStringLiteral("==== "));
+    auto reading = controller.runInitialRead();
+    co_await reading;
+}
+
+bool isThirdSceneEnabled(const control::Qt40Controller &controller) {
+    const auto *s = controller.settings();
+    if (!s) return false;
+    const QByteArray b = s->toBytes();
+    return b.size() > 5 && quint8(b[5]) == 1;
+}
+
+} // namespace zyvo::families::qt40

@@ -1,0 +1,58 @@
+#pragma once
+
+// The first family's home-page operations on the controller: the block clipboard with copy and paste,
+// the block reset, the preset level field and wheel, and the reload behind the top bar's title.
+
+#include "app/catalog/chain_blocks.h"
+#include "app/controls/send_throttle.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace zyvo::control {
+class Qt40Controller;
+}
+
+namespace zyvo::families::qt40 {
+
+// One copied block: the chain item, its 18 bytes and its model byte. Lives as long as the controller.
+struct BlockClipboard {
+    std::optional<catalog::ChainBlockItem> item;
+    QByteArray bytes;
+    int model = 0;
+    bool filled() const { return item.has_value(); }
+    void clear() { *this = {}; }
+};
+BlockClipboard &blockClipboardOf(control::Qt40Controller &controller);
+
+// How many blocks of the kind the current chain holds, and whether one more may be added.
+int countBlocksOfType(const control::Qt40Controller &controller, catalog::Qt40BlockType type);
+bool mayAddBlockOfType(const control::Qt40Controller &controller, catalog::Qt40BlockType type);
+
+// Fills the clipboard from a chain place and shows the copied toast; false without a current preset.
+bool copyChainBlock(control::Qt40Controller &controller, const catalog::ChainBlockItem &item, int slot);
+// Writes the clipboard's block into the place (a free instance of its kind, the place's on state), sends
+// the preset and empties the clipboard; false when nothing was pasted.
+QCoro::Task<bool> pasteEffect(control::Qt40Controller &controller, int slot, catalog::ChainBlockItem item);
+// The selected block takes the model number (byte 2) and the device is told with CC 67.
+void setBlockModel(control::Qt40Controller &controller, int model);
+// The device resets the selected block's parameters (CC 99 = the selected slot) under the loading dialog.
+void resetEffectValue(control::Qt40Controller &controller);
+
+// The level field: "+5dB" and the like, clamped to -12..12 dB, sent as floor((dB + 12) / 24 x 100) by CC 100.
+void onPresetMasterSubmitted(control::Qt40Controller &controller, const QString &entry);
+// A wheel step on the level box: the level byte moves by one within 0..100 and is sent through the throttle.
+void stepPresetLevel(control::Qt40Controller &controller, int delta, controls::SendThrottle &throttle);
+// The level byte as the field shows it: "+5dB", "-3dB".
+QString presetLevelDbText(int dB);
+
+// Empties the stored preset table and runs the start-up read again.
+QCoro::Task<void> reloadDeviceData(control::Qt40Controller &controller);
+
+// The device's third scene switch (byte 5 of its settings is 1).
+bool isThirdSceneEnabled(const control::Qt40Controller &controller);
+
+} // namespace zyvo::families::qt40

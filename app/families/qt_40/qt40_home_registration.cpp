@@ -1,0 +1,55 @@
+#include "app/cloud/views/login_dialog.h"
+#include "app/control/qt40_controller.h"
+#include "app/families/qt_40/qt40_root.h"
+#include "app/families/qt_40/qt40_route_host.h"
+#include "app/frame/route_helpers.h"
+#include "app/home/app_shell_model.h"
+#include "app/home/midi_chart_page.h"
+#include "app/presets/import_choices.h"
+#include "app/families/qt_40/qt40_device_home_page.h"
+
+#include <QPointer>
+
+namespace zyvo::families::qt40 {
+
+using namespace home;
+
+namespace {
+
+constexpr int kQt40SettingsTab = 4;
+
+QCoro::Task<void> importPresetFile(QPointer<control::Qt40Controller> controller) {
+    if (!controller) co_return;
+    auto importing = presets::pickAndImportQt40PresetFile(*controller);
+    co_await importing;
+}
+
+// The tool menu's entries lead to the family's own flows and pages. Settings shows the family's settings
+// tab, which holds the settings pages.
+HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
+    HomePageHooks hooks;
+    hooks.showDeviceListPage = [] { appShellModel().showDeviceListPage(); };
+    hooks.openCloudPage = [](QWidget *) { cloud::openCloudFromDevicePage(); };
+    QPointer<control::Qt40Controller> controller(&c);
+    hooks.importPresets = [controller](QWidget *) { importPresetFile(controller); };
+    hooks.exportPresets = [](QWidget *) { frame::openRoute(QStringLiteral("exportPresetPage_qt_40")); };
+    hooks.openMidiList = [](QWidget *) { showMidiChartDialog(); };
+    hooks.openSettings = [](QWidget *context) {
+        for (QWidget *w = context; w; w = w->parentWidget()) {
+            if (auto *host = qobject_cast<Qt40RouteHost *>(w)) {
+                host->goBranch(kQt40SettingsTab);
+                return;
+            }
+        }
+    };
+    return hooks;
+}
+
+// The first family's root shows this page once the family is open.
+const bool g_registered = (families::qt40::setQt40HomePageBuilder([](control::Qt40Controller &c) {
+                               return buildQt40DeviceHomePage(c, qt40HomeHooks(c));
+                           }),
+                           true);
+} // namespace
+
+} // namespace zyvo::families::qt40

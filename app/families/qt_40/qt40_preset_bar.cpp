@@ -1,0 +1,336 @@
+#include "app/families/qt_40/qt40_preset_bar.h"
+
+#include "app/control/qt40_controller.h"
+#include "app/control/qt40_dialogs.h"
+#include "app/controls/assets.h"
+#include "app/controls/screen_scaler.h"
+#include "app/controls/text_input_box.h"
+#include "app/families/qt_40/qt40_home_ops.h"
+#include "app/home/home_tool_menu.h"
+#include "app/links/device_model_requests.h"
+
+#include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QWheelEvent>
+
+namespace zyvo::families::qt40 {
+
+using namespace home;
+
+namespace {
+
+template <typename T>
+void start(QCoro::Task<T> task) {
+    [](QCoro::Task<T> t) -> QCoro::Task<void> { co_await t; }(std::move(task));
+}
+
+// Re-applies a filter to a line edit after each edit; the caret goes to the end when text was dropped.
+void filterLineEdit(QLineEdit *edit, const std::function<QString(const QString &)> &filter) {
+    if (!edit) return;
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, filter](const QString &t) {
+        const QString kept = filter(t);
+        if (kept == t) return;
+        edit->setText(kept);
+        edit->setCursorPosition(int(kept.size()));
+    });
+}
+
+QLabel *picture(const QString &path, int width, QWidget *parent) {
+    auto *l = new QLabel(parent);
+    const QPixmap pm = homePixmapForWidth(path, width);
+    if (!pm.isNull()) l->setPixmap(pm);
+    else l->setFixedWidth(width);
+    return l;
+}
+
+class ClickBox : public QWidget {
+public:
+    ClickBox(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+    }
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(rect(), controls::w(16), controls::w(16));
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+const QColor kLightBlue(152, 232, 232);
+
+} // namespace
+
+WheelBox::WheelBox(std::function<void(int)> onStep, QWidget *parent) : QWidget(parent), m_onStep(std::move(onStep)) {}
+
+void WheelBox::wheelEvent(QWheelEvent *e) {
+    const int dy = e->angleDelta().y();
+    if (dy != 0 && m_onStep) m_onStep(dy > 0 ? 1 : -1);
+    e->accept();
+}
+
+void WheelBox::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(rect(), controls::w(12), controls::w(12));
+}
+
+QColor Qt40PresetBar::sceneColour(int n) {
+    static const QColor colours[3] = {kLightBlue, QColor(0, 219, 55), QColor(243, 152, 0)};
+    return colours[std::clamp(n, 0, 2)];
+}
+
+Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_guard(&controller) {
+    setObjectName(QStringLiteral("presetBar"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(24, 24, 24));
+    setPalette(pal);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(controls::wi(36), controls::wi(15), controls::wi(36), controls::wi(15));
+    row->setSpacing(0);
+
+    auto *label = new QLabel(qt40Text(QStringLiteral("Preset")) + QStringLiteral(":"), this);
+    label->setStyleSheet(QStringLiteral("color:rgba(255,255,255,102);font-weight:bold;font-size:%1px;").arg(std::max(8, controls::sp(54))));
+    row->addWidget(label);
+    row->addSpacing(controls::wi(31));
+
+    auto *number = new ClickBox([this] {
+        if (m_guard) start(control::openPresetSelectListQt40(m_controller));
+    }, this);
+    number->setObjectName(QStringLiteral("presetNumberBox"));
+    number->setFixedSize(controls::wi(220), controls::wi(100));
+    auto *numberLayout = new QHBoxLayout(number);
+    numberLayout->setContentsMargins(0, 0, 0, 0);
+    m_numberLabel = new QLabel(number);
+    m_numberLabel->setAlignment(Qt::AlignCenter);
+    m_numberLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_numberLabel->setStyleSheet(QStringLiteral("color:rgb(152,232,232);font-weight:900;font-size:%1px;").arg(std::max(8, controls::sp(80))));
+    numberLayout->addWidget(m_numberLabel);
+    m_numberBox = number;
+    row->addWidget(number);
+    row->addSpacing(controls::wi(80));
+
+    for (int n = 0; n < 3; ++n) {
+        auto *b = new QPushButton(QStringLiteral("S%1").arg(n + 1), this);
+        b->setObjectName(QStringLiteral("sceneButton%1").arg(n + 1));
+        b->setFixedSize(controls::wi(60), controls::wi(60));
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QPushButton::clicked, this, [this, n] {
+            if (!m_guard) return;
+            if (n == 2 && !isThirdSceneEnabled(m_controller)) return;
+            m_controller.selectScene(n);
+            refresh();
+        });
+        m_scenes[n] = b;
+        if (n) row->addSpacing(controls::wi(20));
+        row->addWidget(b);
+    }
+    row->addSpacing(controls::wi(20));
+    auto *copy = new QPushButton(this);
+    copy->setObjectName(QStringLiteral("sceneCopyButton"));
+    copy->setCursor(Qt::PointingHandCursor);
+    copy->setFixedSize(controls::wi(60), controls::wi(70));
+    const QPixmap copyIcon = homePixmap(QStringLiteral("assets/image/icon/copy_icon_3.png"), copy->size());
+    if (!copyIcon.isNull()) {
+        copy->setIcon(copyIcon);
+        copy->setIconSize(copy->size());
+        copy->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
+    } else {
+        // Our own drawing of two overlapping sheets.
+        QPixmap pm(copy->size());
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 255, 255, 204), std::max(1.5, pm.width() / 18.0)));
+        const double wd = pm.width() * 0.55, ht = pm.height() * 0.55;
+        p.drawRoundedRect(QRectF(pm.width() * 0.1, pm.height() * 0.12, wd, ht), 3, 3);
+        p.setBrush(QColor(24, 24, 24));
+        p.drawRoundedRect(QRectF(pm.width() * 0.35, pm.height() * 0.33, wd, ht), 3, 3);
+        p.end();
+        copy->setIcon(pm);
+        copy->setIconSize(copy->size());
+        copy->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
+    }
+    connect(copy, &QPushButton::clicked, this, [this, copy] {
+        if (m_guard) start(control::showSceneCopyPopup(m_controller, copy));
+    });
+    m_copy = copy;
+    row->addWidget(copy);
+    row->addSpacing(controls::wi(20));
+
+    // Name field.
+    controls::TextInputBoxConfig nc;
+    nc.bordered = false;
+    nc.textStyle = controls::TextStyle{kLightBlue, double(std::max(8, controls::sp(50))), 600};
+    nc.initialText = controller.presetNameText.text();
+    nc.onSubmitted = [this](const QString &t) {
+        if (m_guard) start(m_controller.submitPresetName(t));
+    };
+    nc.onFocusChange = [this](bool focused) {
+        if (!focused && m_guard && m_name) start(m_controller.submitPresetName(m_name->text()));
+    };
+    m_name = new controls::TextInputBox(nc, this);
+    m_name->setObjectName(QStringLiteral("presetNameField"));
+    filterLineEdit(m_name->lineEdit(), filterPresetName);
+    row->addSpacing(controls::wi(30));
+    row->addWidget(m_name, 1);
+    row->addSpacing(controls::wi(30));
+
+    // Level box.
+    m_levelBox = new WheelBox([this](int d) {
+        if (m_guard) stepPresetLevel(m_controller, d, m_levelThrottle);
+        refresh();
+    }, this);
+    m_levelBox->setObjectName(QStringLiteral("presetLevelBox"));
+    m_levelBox->setFixedHeight(controls::wi(80));
+    {
+        auto *l = new QHBoxLayout(m_levelBox);
+        l->setContentsMargins(controls::wi(40), 0, controls::wi(20), 0);
+        l->setSpacing(0);
+        l->addWidget(picture(QStringLiteral("assets/image/icon/vol_icon.png"), controls::wi(50), m_levelBox));
+        l->addSpacing(controls::wi(40));
+        controls::TextInputBoxConfig lc;
+        lc.bordered = false;
+        lc.textStyle = controls::TextStyle{Qt::white, double(std::max(8, controls::sp(40))), 600};
+        lc.keyboardType = controls::KeyboardKind::number;
+        lc.onSubmitted = [this](const QString &t) {
+            if (m_guard) onPresetMasterSubmitted(m_controller, t);
+        };
+        lc.onFocusChange = [this](bool focused) {
+            if (!focused && m_guard && m_level) onPresetMasterSubmitted(m_controller, m_level->text());
+        };
+        m_level = new controls::TextInputBox(lc, m_levelBox);
+        m_level->setObjectName(QStringLiteral("presetLevelField"));
+        QFont f;
+        f.setPixelSize(std::max(8, controls::sp(40)));
+        m_level->setFixedWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("+12db")) + controls::wi(10) + 16);
+        l->addWidget(m_level);
+    }
+    m_levelBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    row->addWidget(m_levelBox);
+    row->addSpacing(controls::wi(20));
+
+    // Tempo box.
+    m_tempoBox = new WheelBox([this](int d) { stepTempo(d); }, this);
+    m_tempoBox->setObjectName(QStringLiteral("presetTempoBox"));
+    m_tempoBox->setFixedHeight(controls::wi(80));
+    {
+        auto *l = new QHBoxLayout(m_tempoBox);
+        l->setContentsMargins(controls::wi(40), 0, controls::wi(20), 0);
+        l->setSpacing(0);
+        l->addWidget(picture(QStringLiteral("assets/image/icon/bpm_icon.png"), controls::wi(60), m_tempoBox));
+        l->addSpacing(controls::wi(10));
+        auto *eq = new QLabel(QStringLiteral("="), m_tempoBox);
+        eq->setStyleSheet(QStringLiteral("color:white;font-size:%1px;").arg(std::max(8, controls::sp(40))));
+        l->addWidget(eq);
+        l->addSpacing(controls::wi(5));
+        controls::TextInputBoxConfig tc;
+        tc.bordered = false;
+        tc.textAlign = Qt::AlignHCenter;
+        tc.textStyle = controls::TextStyle{Qt::white, double(std::max(8, controls::sp(40))), 600};
+        tc.keyboardType = controls::KeyboardKind::number;
+        tc.onSubmitted = [this](const QString &t) {
+            if (m_guard) start(m_controller.submitTempoFieldQt40(t));
+        };
+        tc.onFocusChange = [this](bool focused) {
+            if (!focused && m_guard && m_tempo) start(m_controller.submitTempoFieldQt40(m_tempo->text()));
+        };
+        m_tempo = new controls::TextInputBox(tc, m_tempoBox);
+        m_tempo->setObjectName(QStringLiteral("presetTempoField"));
+        filterLineEdit(m_tempo->lineEdit(), filterTempoText);
+        QFont f;
+        f.setPixelSize(std::max(8, controls::sp(40)));
+        m_tempo->setFixedWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("120.")) + controls::wi(10) + 16);
+        l->addWidget(m_tempo);
+    }
+    m_tempoBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    row->addWidget(m_tempoBox);
+    row->addSpacing(controls::wi(10 + 60 + 32));
+
+    m_menu = new Qt40ToolMenuButton(controller, std::move(hooks), this);
+    row->addWidget(m_menu);
+
+    // The controller owns the texts; a field being edited keeps what the player typed.
+    auto follow = [this](control::TextHolder &holder, controls::TextInputBox *field) {
+        connect(&holder, &control::TextHolder::changed, field, [field](const QString &t) {
+            if (field->editorHasFocus() || field->text() == t) return;
+            field->setText(t);
+            if (field->lineEdit()) field->lineEdit()->setCursorPosition(0);
+        });
+        field->setText(holder.text());
+        if (field->lineEdit()) field->lineEdit()->setCursorPosition(0);
+    };
+    follow(controller.presetNameText, m_name);
+    follow(controller.levelText, m_level);
+    follow(controller.tempoText, m_tempo);
+    refresh();
+}
+
+QString Qt40PresetBar::numberText() const { return m_numberLabel->text(); }
+
+void Qt40PresetBar::stepTempo(int delta) {
+    if (!m_guard || !m_controller.currentBankPreset()) return;
+    const int low = links::minimumTempo(m_controller.firmwareAtLeast(QStringLiteral("1.1.1")));
+    bool ok = false;
+    int shown = m_tempo->text().toInt(&ok);
+    if (!ok) shown = low;
+    const int value = std::clamp(shown + delta, low, 240);
+    m_tempo->setText(QString::number(value));
+    control::Qt40Controller *c = &m_controller;
+    QPointer<control::Qt40Controller> guard = m_guard;
+    controls::throttledRun(m_tempoThrottle, [c, guard, value] {
+        if (!guard) return;
+        control::Qt40Controller::BpmOptions o;
+        o.value = value;
+        o.makeGlobal = c->linkMode == 0;
+        o.clearGlobal = c->linkMode == 2;
+        start(c->setPresetBpm(3, o));
+    }, true);
+}
+
+void Qt40PresetBar::refresh() {
+    if (!m_guard) return;
+    m_numberLabel->setText(qt40PresetNumberText(m_controller.presetNumber14()));
+    const int scene = m_controller.hasDeviceState() ? int(m_controller.deviceState()->scene.value()) : 0;
+    const bool third = isThirdSceneEnabled(m_controller);
+    for (int n = 0; n < 3; ++n) {
+        const bool current = n == scene;
+        const QString fill = current ? sceneColour(n).name() : QStringLiteral("black");
+        const QString text = current ? QStringLiteral("black") : QStringLiteral("grey");
+        m_scenes[n]->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:%3px;font-weight:bold;font-size:%4px;border:none;}")
+                                       .arg(fill, text)
+                                       .arg(controls::wi(10))
+                                       .arg(std::max(8, controls::sp(36))));
+        m_scenes[n]->setProperty("current", current);
+    }
+    // S3 is faint and inert while the device's third scene is off.
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_scenes[2]->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(m_scenes[2]);
+        m_scenes[2]->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(third ? 1.0 : 0.2);
+    m_scenes[2]->setCursor(third ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    m_levelBox->setVisible(m_controller.firmwareAtLeast(QStringLiteral("1.1.1")));
+    m_tempoBox->setVisible(m_controller.firmwareAtLeast(QStringLiteral("1.0.5")));
+}
+
+} // namespace zyvo::families::qt40

@@ -1,0 +1,51 @@
+// The shared settings and tool pages this family opens over its tab bar: the family registers them into its
+// own router, so the shared folders never need to know the family.
+#include "app/control/stomp_controller.h"
+#include "app/families/vantor_stomp/routes/stomp_route_host.h"
+#include "app/presets/preset_file_routes.h"
+#include "app/presets/preset_pages.h"
+#include "app/settings/display_brightness.h"
+#include "app/settings/footswitch_page.h"
+#include "app/settings/io_mode_page.h"
+#include "app/settings/midi_settings_page.h"
+#include "app/tools/looper_page.h"
+#include "app/tools/quick_block_page.h"
+
+namespace zyvo::families::vantor_stomp {
+
+namespace {
+
+const bool kSharedPagesRegistered = [] {
+    setStompPageBuilder(QStringLiteral("ioModePage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        return settings::newIoModeRoutePage(context.controller);
+    });
+    setStompPageBuilder(QStringLiteral("fsPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        return settings::newFootswitchSettingsRoutePage(context.controller);
+    });
+    setStompPageBuilder(QStringLiteral("displayPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        return settings::newDisplaySettingPage(context.controller);
+    });
+    setStompPageBuilder(QStringLiteral("midiPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        return settings::newMidiSettingsRoutePage(context.controller);
+    });
+    setStompPageBuilder(QStringLiteral("loopPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        return tools::newStompLooperPage(context.controller);
+    });
+    setStompPageBuilder(QStringLiteral("quickBlockPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        return new tools::QuickBlockPage(context.controller);
+    });
+    setStompPageBuilder(QStringLiteral("importPresetPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        if (!context.controller) return nullptr;
+        const bool pickOnly = context.parameters.value(QStringLiteral("isOnlyResult")).toBool();
+        return presets::newRoutedImportSlotPage(presets::stompSlotPickerConfig(context.controller, pickOnly));
+    });
+    setStompPageBuilder(QStringLiteral("exportPresetPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
+        if (!context.controller) return nullptr;
+        return presets::newRoutedExportSelectionPage(presets::stompExportSelectionConfig(context.controller));
+    });
+    return true;
+}();
+
+} // namespace
+
+} // namespace zyvo::families::vantor_stomp

@@ -1,0 +1,97 @@
+#include "app/shell/app_entry.h"
+
+#include "app/cloud/account_holder.h"
+#include "app/cloud/cloud_library_controller.h"
+#include "app/cloud/frame_hooks.h"
+#include "app/cloud/version_check.h"
+#include "app/cloud/app_update.h"
+#include "app/frame/error_zone.h"
+#include "app/frame/l10n.h"
+#include "app/frame/paths.h"
+#include "app/frame/preferences.h"
+#include "app/shell/root_view.h"
+#include "app/shell/startup_services.h"
+#include "app/frame/startup.h"
+#include "app/control/link_teardown.h"
+#include "app/frame/window_control.h"
+#include "engine/engine.h"
+#include "engine/logger.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QStandardPaths>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace zyvo::shell {
+
+using namespace cloud;
+using namespace control;
+
+using namespace frame;
+
+QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<StartupSteps> steps) {
+    // The zone covers start-up and the mounting of the root view; errors end up in onZoneError.
+    auto bound1 = awaitInZone(initApp(*steps));
+    const bool started = co_await bound1;
+    if (!started) co_return;
+    runInZone([engine] { mountRootView(engine->mainWindow()); });
+    // The root controller's start: platform service, network monitor, cloud gateway, the update check and
+    // release list (not awaited), the capture loader. The steps live as long as the application, since the
+    // start timer reaches them later.
+    runInZone([engine] {
+        static std::vector<std::unique_ptr<RootStartupSteps>> rootSteps;
+        rootSteps.push_back(makeRootStartupSteps(*engine));
+        initRootController(*rootSteps.back());
+    });
+}
+
+namespace {
+
+void prepareProcess(engine::Engine &engine) {
+    // Crash records and the error zone's lines stay on this machine: the log file under the support folder.
+    const QString logs = AppDirectories::applicationSupportDir() + QStringLiteral("/logs");
+    if (QDir().mkpath(logs)) engine::Logger::instance().setLogFile(logs + QStringLiteral("/zyvo.log"));
+    ensureSettingsLoaded();
+    static bool textModulesAdded = false;
+    if (!textModulesAdded) {
+        textModulesAdded = true;
+        addStartupTextModules();
+        // The cloud client speaks the app's language; its API serves the remote translations. Test runs
+        // talk to their own fake servers only.
+        cloud::installCloudLocaleObserver();
+        // The root view provides the account holder, whose start tags the crash reports with a stored user.
+        cloud::installAccountHolderProvider();
+        // ... and the cloud library's controller, which a closing family view resets.
+        cloud::installCloudLibraryProvider();
+        if (!QStandardPaths::isTestModeEnabled()) cloud::installRemoteTranslationsAddress();
+        // The run-long objects are disposed when the application ends, so none leaves a registration behind.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { disposeRunServices(); });
+    }
+    if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
+    std::set_terminate([] {
+        onZoneError(std::current_exception(), currentStackText());
+        std::abort();
+    });
+}
+
+} // namespace
+
+} // namespace zyvo::shell
+
+extern "C" int zyvo_app_main(zyvo::engine::Engine *engine) {
+    if (!engine) return 1;
+    try {
+        zyvo::shell::prepareProcess(*engine);
+        std::shared_ptr<zyvo::frame::StartupSteps> steps = zyvo::frame::makeDefaultStartupSteps(*engine);
+        // The start-up runs on the event loop from here on; the task keeps itself alive until it ends.
+        zyvo::shell::runApplication(engine, steps);
+        return 0;
+    } catch (...) {
+        zyvo::frame::onZoneError(std::current_exception(), zyvo::frame::currentStackText());
+    }
+    return 1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace zyvo::shell {
+
+// The rule of leaving the app by going back: a back request the page does not consume shows a hint;
+// a second one within a second closes the application.
+class ExitGuardLogic {
+public:
+    static constexpr qint64 kWindowMs = 1000;
+    std::function<bool()> backCallback;  // true: the page consumed the request
+    std::function<void()> showHint;      // default: the exit hint as a toast
+    std::function<void()> closeRequest;  // default: close every window (the app ends with the last)
+    // Returns what happened: Consumed, Hint or Close.
+    enum class Outcome { Consumed, Hint, Close };
+    Outcome handleBack();
+    std::optional<qint64> lastRequest() const { return m_last; }
+
+private:
+    std::optional<qint64> m_last;
+};
+
+// Wraps the top-level layout; Escape-free back requests (the Back key, Alt+Left) go to the rule above.
+class ExitGuard : public QWidget {
+    Q_OBJECT
+public:
+    ExitGuard(QWidget *child, std::function<bool()> backCallback, QWidget *parent = nullptr);
+    ExitGuardLogic &logic() { return m_logic; }
+    void requestBack() { m_logic.handleBack(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    ExitGuardLogic m_logic;
+};
+
+// The header that stays pinned at the top of a list section.
+struct PinnedSectionHeader {
+    double height = 0;
+    QWidget *child = nullptr;
+    // Rebuild when the height differs (NaN on either side counts as different) or the child is another object.
+    static bool shouldRebuild(const PinnedSectionHeader &previous, const PinnedSectionHeader &next);
+};
+
+} // namespace zyvo::shell

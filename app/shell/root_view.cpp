@@ -1,0 +1,152 @@
+#include "app/shell/root_view.h"
+
+#include "app/controls/control_layer.h"
+#include "app/controls/dialog_layer.h"
+#include "app/frame/error_zone.h"
+#include "app/links/connection_manager.h"
+#include "app/frame/helpers.h"
+#include "app/frame/l10n.h"
+#include "app/frame/locale.h"
+#include "app/frame/route_helpers.h"
+#include "app/cloud/app_settings_page.h"
+#include "app/frame/window_control.h"
+#include "engine/timers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPalette>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace zyvo::shell {
+
+using namespace frame;
+
+RootView::RootView(QMainWindow *window, QWidget *parent)
+    : QWidget(parent), m_window(window), m_router(std::make_unique<Router>(rootRouteTable(), QStringLiteral("/"))) {
+    setObjectName(QStringLiteral("rootView"));
+    auto &services = appServices();
+    if (!services.has<RootAppState>()) services.provideLazy<RootAppState>([] { return std::make_shared<RootAppState>(); });
+    if (!services.has<DesktopFrameModel>()) services.provideLazy<DesktopFrameModel>([] { return std::make_shared<DesktopFrameModel>(); });
+    appLocaleHolder(); // registers the holder, which starts from the saved locale
+    // The device connection router of the links, created when first looked up.
+    if (!services.has<links::ConnectionManager>()) links::registerLinkServices(services);
+    applyRootStateProviders(services);
+    services.provideUnowned<Router>(m_router.get());
+
+    m_content = m_router->view();
+    m_content->setParent(this);
+    applyShell();
+    connect(&services.lookup<LocaleHolder>(), &LocaleHolder::changed, this, [this] { applyShell(); });
+    if (m_window) m_window->installEventFilter(this);
+    qApp->installEventFilter(this);
+    setRootRouter(m_router.get());
+    setRootViewMounted(true);
+    // One millisecond after start the size record follows the view.
+    engine::timers().singleShot(1, this, [this] { relayout(); });
+}
+
+RootView::~RootView() {
+    qApp->removeEventFilter(this);
+    setRootViewMounted(false);
+    if (rootRouter() == m_router.get()) setRootRouter(nullptr);
+    // The pages belong to the router view, which is our child; detach it before the router goes.
+    appServices().remove<Router>();
+}
+
+void RootView::applyShell() {
+    const auto &locale = appServices().lookup<LocaleHolder>().locale();
+    setFont(shellFont(fontFallbackFor(locale)));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Highlight, themeColour());
+    pal.setColor(QPalette::Link, themeColour());
+    setPalette(pal);
+    if (m_window) m_window->setWindowTitle(QStringLiteral("Zyvo Audio"));
+}
+
+void RootView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void RootView::relayout() {
+    const bool maximised = m_window && m_window->isMaximized();
+    auto &scale = screenScaleRecord();
+    const ContentBox box = desktopContentBox(width(), height(), maximised);
+    scale.screenWidth = box.width;
+    scale.screenHeight = box.height;
+    if (m_content) m_content->setGeometry(int(box.inset), 0, int(box.width), int(box.height));
+    if (auto *state = appServices().find<RootAppState>()) {
+        // Set after the frame in which the content took its size.
+        QPointer<RootAppState> guard(state);
+        const double inset = box.inset;
+        engine::timers().singleShot(0, this, [guard, inset] {
+            if (guard) guard->setHorizontalInset(inset);
+        });
+    }
+}
+
+bool RootView::handleEscape() {
+    auto &h = overlayHooks();
+    if (h.isLoadingOverlayShown && h.isLoadingOverlayShown()) {
+        if (h.dismissLoadingOverlay) h.dismissLoadingOverlay();
+    } else if (h.hasOpenDialog && h.hasOpenDialog()) {
+        if (h.dismissTopDialog) h.dismissTopDialog();
+    }
+    return true;
+}
+
+bool RootView::handleSpace() {
+    if (m_spaceAction) m_spaceAction();
+    return false;
+}
+
+bool RootView::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_Space) && !key->isAutoRepeat()) {
+            QWidget *w = qobject_cast<QWidget *>(watched);
+            if (w && w->window() == window()) {
+                if (key->key() == Qt::Key_Escape) return handleEscape();
+                // An unhandled Space climbs from the focused control to its parents, and each step passes
+                // this filter again: act on its first receiver only.
+                QWidget *first = QApplication::focusWidget();
+                if (w == (first ? first : w->window())) return handleSpace();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+// The error zone and the Escape key close overlays through the control library's dialog layer.
+void connectOverlayHooks() {
+    using controls::DialogKind;
+    using controls::DialogLayer;
+    auto &h = overlayHooks();
+    h.dismissLoadingOverlay = [] { DialogLayer::instance().closeLoadingOverlay(); };
+    h.isLoadingOverlayShown = [] { return DialogLayer::instance().isLoadingShown(); };
+    h.isDialogShown = [](const QString &tag) { return DialogLayer::instance().isOpen({}, tag); };
+    // Tagged loading dialogs are permanent: the error zone must force them closed or they would stay up.
+    h.dismissDialog = [](const QString &tag) { DialogLayer::instance().dismiss(tag, true, controls::CloseKind::Custom); };
+    h.hasOpenDialog = [] { return DialogLayer::instance().isOpen({DialogKind::Custom, DialogKind::Attach}); };
+    h.dismissTopDialog = [] { DialogLayer::instance().dismiss(); };
+}
+} // namespace
+
+RootView *mountRootView(QMainWindow *window) {
+    // The app settings page is the shell's own unless a module installed another.
+    if (!rootPageBuilder(QStringLiteral("appGlobalSetting")))
+        setRootPageBuilder(QStringLiteral("appGlobalSetting"), [](const RouteState &) -> QWidget * { return new cloud::AppSettingsPage(); });
+    auto *root = new RootView(window, window);
+    if (window) window->setCentralWidget(root);
+    controls::installControlLayer(root);
+    connectOverlayHooks();
+    return root;
+}
+
+} // namespace zyvo::shell

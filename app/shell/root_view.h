@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/frame/root_routes.h"
+#include "app/frame/router.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QMainWindow;
+
+namespace zyvo::shell {
+
+// The root view: provides the app-wide state objects, keeps the screen scaling up to date, letterboxes a
+// maximised window, hosts the root router and turns Escape into closing the top overlay.
+class RootView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RootView(QMainWindow *window, QWidget *parent = nullptr);
+    ~RootView() override;
+
+    frame::Router &router() { return *m_router; }
+    QWidget *content() const { return m_content; }
+
+    // Escape: close the loading overlay, else the top dialog. Always handled.
+    static bool handleEscape();
+    // Space calls this action (none by default) and still reaches the focused control: a page that plays or
+    // stops with Space does not take the key from a text field or a button.
+    void setSpaceAction(std::function<void()> action) { m_spaceAction = std::move(action); }
+    // The key listener's Space step: the action, if any; the key is never reported handled.
+    bool handleSpace();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyShell();
+    void relayout();
+
+    QMainWindow *m_window;
+    std::unique_ptr<frame::Router> m_router;
+    QWidget *m_content = nullptr;
+    std::function<void()> m_spaceAction;
+};
+
+// Mounts the root view as the window's content (and registers the root router).
+RootView *mountRootView(QMainWindow *window);
+
+} // namespace zyvo::shell

@@ -1,0 +1,324 @@
+#include "virtual_devices/virtual_qt40.h"
+
+#include "app/catalog/chain_blocks.h"
+#include "app/catalog/qt40_preset_record.h"
+#include "app/codec/byte_utils.h"
+
+namespace zyvo::virtual_devices {
+
+using links::byteAt;
+
+namespace {
+
+constexpr int kBlockSize = 18;
+constexpr int kBlockCount = 16;
+constexpr int kLayoutOffset = 288;
+constexpr int kTempoOptionOffset = 289;
+constexpr int kTempoHighOffset = 290;
+constexpr int kTempoLowOffset = 291;
+constexpr int kSwitchOffset = 292;
+constexpr int kExtrasOffset = 308;
+constexpr int kLevelOffset = 342;
+
+// The chain every fresh preset starts with: gate, compressor, drive, amp, cab, EQ, modulation, delay,
+// reverb, then empty tiles.
+const QList<catalog::Qt40BlockType> &defaultChain() {
+    using T = catalog::Qt40BlockType;
+    static const QList<T> chain{T::nr, T::cmp, T::efx, T::amp, T::cab, T::eq, T::mod, T::dly, T::rvb};
+    return chain;
+}
+
+} // namespace
+
+VirtualQt40::VirtualQt40() {
+    settings = QByteArray(codec::SystemSettingsQt40::kSize, '\0');
+    setFirmware(1, 1, 1);
+    presets.resize(kPresetCount);
+    for (int n = 0; n < kPresetCount; ++n) {
+        for (int s = 0; s < kSceneCount; ++s) presets[std::size_t(n)][std::size_t(s)] = makePreset(n, s);
+    }
+    record120 = QByteArray(12, '\0');
+    for (int i = 0; i < 6; ++i) record120[2 * i] = char(100 + 10 * i);
+    fillIrSlots(kIrSlotCount, 60);
+    fillBlackbox(10, 4);
+    selectPreset(0);
+
+    // ---- reads ----
+    onFramed(20, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return codec::pack7BitBytes(settings); });
+    onFramed(21, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return deviceStateBytes(); });
+    // The whole settings record written back (20/1, 7-bit form); another size is refused with [1].
+    onFramed(20, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        const auto record = codec::tryUnpack7BitBytes(r.payload);
+        if (!record || record->size() != settings.size()) return QByteArray(1, '\x01');
+        settings = *record;
+        return QByteArray(1, '\0');
+    });
+    onRaw(0x00, [this](const VirtualRequest &) -> std::optional<QByteArray> {
+        if (!versionStatus) return std::nullopt;
+        return versionReply();
+    });
+    onFramed(111, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return tunerRecord; });
+    onFramed(111, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        for (int i = 0; i < std::min<qsizetype>(5, r.payload.size()); ++i) tunerRecord[i] = r.payload[i];
+        return QByteArray(1, '\0');
+    });
+    onFramed(24, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return loopRecord; });
+    onFramed(24, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        for (int i = 0; i < std::min<qsizetype>(6, r.payload.size()); ++i) loopRecord[i] = r.payload[i];
+        return loopRecord;
+    });
+    onFramed(4, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> {
+        if (!firmwareAtLeast(1, 0, 5)) return std::nullopt;
+        QByteArray d(8, '\0');
+        d[4] = char(languageZh ? 1 : 0);
+        return d;
+    });
+    // Scene tempos of a preset (payload preset low, high, scene) or of the current one (no payload): per
+    // scene the option, high and low bytes, padded to 12 bytes.
+    onFramed(3, 0, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        if (!firmwareAtLeast(1, 0, 5)) return std::nullopt;
+        int n = presetNumber;
+        if (r.payload.size() >= 2) n = (byteAt(r.payload, 0) & 0x7F) | ((byteAt(r.payload, 1) & 0x7F) << 7);
+        if (n < 0 || n >= kPresetCount) return std::nullopt;
+        const Scenes &src = n == presetNumber ? editBuffer : presets[std::size_t(n)];
+        QByteArray d;
+        for (int k = 0; k < kSceneCount; ++k) {
+            const QByteArray &p = src[std::size_t(k)];
+            d.append(p[kTempoOptionOffset]);
+            d.append(p[kTempoHighOffset]);
+            d.append(p[kTempoLowOffset]);
+        }
+        d.append(QByteArray(12 - d.size(), '\0'));
+        return d;
+    });
+    // Tempo write: bank low, bank high, tempo high, tempo low, kind. It sets the tempo of every scene of
+    // the edit buffer.
+    onFramed(3, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        if (r.payload.size() < 4) return QByteArray(1, '\1');
+        for (auto &p : editBuffer) {
+            p[kTempoHighOffset] = char(byteAt(r.payload, 2) & 0x7F);
+            p[kTempoLowOffset] = char(byteAt(r.payload, 3) & 0x7F);
+        }
+        return QByteArray(1, '\0');
+    });
+    // The current preset's scene: params 0, 0, scene.
+    onPackagedRead(12, [this](const QByteArray &params) -> std::optional<QByteArray> {
+        const int s = byteAt(params, 2);
+        if (s >= kSceneCount) return std::nullopt;
+        return editBuffer[std::size_t(s)];
+    });
+    // A stored preset's scene: params n low byte, n high byte, scene.
+    onPackagedRead(11, [this](const QByteArray &params) -> std::optional<QByteArray> {
+        const int n = byteAt(params, 0) | (byteAt(params, 1) << 8);
+        const int s = byteAt(params, 2);
+        if (n >= kPresetCount || s >= kSceneCount) return std::nullopt;
+        return presets[std::size_t(n)][std::size_t(s)];
+    });
+    // Saving a scene into a stored preset (same params); the current preset's edit buffer follows.
+    onPackagedWrite(11, [this](const QByteArray &params, const QByteArray &data) {
+        const int n = byteAt(params, 0) | (byteAt(params, 1) << 8);
+        const int s = byteAt(params, 2);
+        if (n >= kPresetCount || s >= kSceneCount || data.isEmpty()) return false;
+        QByteArray record = data.left(codec::PresetRecord343::kSize);
+        record.append(QByteArray(codec::PresetRecord343::kSize - record.size(), '\0'));
+        presets[std::size_t(n)][std::size_t(s)] = record;
+        if (n == presetNumber) editBuffer[std::size_t(s)] = record;
+        return true;
+    });
+    onPackagedRead(14, [this](const QByteArray &params) -> std::optional<QByteArray> {
+        switch (params.isEmpty() ? -1 : quint8(params[0])) {
+        case 1: return shortInfo;
+        case 4: return settingsInfo;
+        case 5: return modelInfo;
+        default: return std::nullopt;
+        }
+    });
+    onPackagedRead(120, [this](const QByteArray &) -> std::optional<QByteArray> {
+        if (!firmwareAtLeast(1, 1, 1)) return std::nullopt;
+        return record120;
+    });
+    registerBlackboxHandlers();
+    registerIrCommand87(kIrSlotCount);
+}
+
+QByteArray VirtualQt40::makePreset(int n, int sceneIndex) {
+    codec::PresetRecord343 r;
+    QByteArray blocks(kBlockSize * kBlockCount, '\0');
+    const auto &chain = defaultChain();
+    for (int slot = 0; slot < kBlockCount; ++slot) {
+        char *b = blocks.data() + kBlockSize * slot;
+        if (slot < chain.size()) {
+            b[0] = char(((slot + n) % 4 == 3) ? catalog::kQt40BlockOffByte : catalog::kQt40BlockOnByte);
+            b[1] = char(catalog::qt40BlockCode(chain[slot]) & 0x1F);
+            b[2] = char((n + slot) % 5);
+            for (int p = 3; p < kBlockSize; ++p) b[p] = char((n * 7 + slot * 5 + p * 3 + sceneIndex * 11) % 101);
+        } else {
+            b[0] = char(catalog::kQt40BlockOffByte);
+            b[1] = char(catalog::qt40BlockCode(catalog::Qt40BlockType::empty) & 0x1F);
+        }
+    }
+    r.blocks.setData(blocks);
+    r.layoutMode.setValue(0);
+    r.tempoOption.setValue(0);
+    const int bpm = 100 + (n % 40) + 10 * sceneIndex;
+    r.tempoHigh.setValue(bpm >> 7);
+    r.tempoLow.setValue(bpm & 0x7F);
+    r.name.setData(nameBlock(QStringLiteral("Preset %1").arg(n + 1, 3, 10, QLatin1Char('0')), 24));
+    r.level.setValue(48); // 0 dB
+    return r.toBytes();
+}
+
+void VirtualQt40::setFirmware(int major, int minor, int patch) {
+    settings[0] = char(major);
+    settings[1] = char(minor);
+    settings[2] = char(patch);
+}
+
+QString VirtualQt40::firmware() const {
+    return QStringLiteral("%1.%2.%3").arg(byteAt(settings, 0)).arg(byteAt(settings, 1)).arg(byteAt(settings, 2));
+}
+
+bool VirtualQt40::firmwareAtLeast(int major, int minor, int patch) const {
+    const int have = (byteAt(settings, 0) << 16) | (byteAt(settings, 1) << 8) | byteAt(settings, 2);
+    return have >= ((major << 16) | (minor << 8) | patch);
+}
+
+std::unique_ptr<codec::PresetRecord343> VirtualQt40::presetScene(int preset, int sceneIndex) const {
+    auto r = std::make_unique<codec::PresetRecord343>();
+    r->fromBytes(presets.at(std::size_t(preset)).at(std::size_t(sceneIndex)));
+    return r;
+}
+
+std::unique_ptr<codec::PresetRecord343> VirtualQt40::editScene(int sceneIndex) const {
+    auto r = std::make_unique<codec::PresetRecord343>();
+    r->fromBytes(editBuffer.at(std::size_t(sceneIndex)));
+    return r;
+}
+
+QString VirtualQt40::presetName(int preset) const { return codec::bytesToText(presetScene(preset, 0)->name.data()); }
+
+void VirtualQt40::setPresetName(int preset, const QString &name) {
+    for (int s = 0; s < kSceneCount; ++s) {
+        auto r = presetScene(preset, s);
+        r->name.setData(nameBlock(name, 24));
+        presets[std::size_t(preset)][std::size_t(s)] = r->toBytes();
+        if (preset == presetNumber) editBuffer[std::size_t(s)] = r->toBytes();
+    }
+}
+
+int VirtualQt40::tempo(int preset, int sceneIndex) const {
+    const QByteArray &p = preset == presetNumber ? editBuffer[std::size_t(sceneIndex)]
+                                                 : presets.at(std::size_t(preset))[std::size_t(sceneIndex)];
+    return (byteAt(p, kTempoHighOffset) << 7) | byteAt(p, kTempoLowOffset);
+}
+
+void VirtualQt40::selectPreset(int n) {
+    if (n < 0 || n >= kPresetCount) return;
+    presetNumber = n;
+    scene = 0;
+    editBuffer = presets[std::size_t(n)];
+}
+
+QByteArray VirtualQt40::deviceStateBytes() const {
+    QByteArray d(4, '\0');
+    d[0] = char(blockSlot & 0x7F);
+    d[1] = char(presetNumber & 0x7F);
+    d[2] = char((presetNumber >> 7) & 0x7F);
+    d[3] = char(scene & 0x7F);
+    return d;
+}
+
+void VirtualQt40::pressPreset(int n, int gapMs) {
+    if (n < 0 || n >= kPresetCount) return;
+    selectPreset(n);
+    sendControlChange(kChannel, 85, n % 3);
+    sendControlChange(kChannel, 84, n / 3, gapMs);
+}
+
+void VirtualQt40::pressScene(int sceneIndex) {
+    if (sceneIndex < 0 || sceneIndex >= kSceneCount) return;
+    scene = sceneIndex;
+    sendControlChange(kChannel, 93, sceneIndex);
+}
+
+void VirtualQt40::turnParameter(int slot, int parameter, int value) {
+    if (slot < 0 || slot >= kBlockCount || parameter < 0 || parameter > 14) return;
+    blockSlot = slot;
+    setEditByte(kBlockSize * slot + 3 + parameter, value);
+    sendControlChange(kChannel, 64, slot);
+    sendControlChange(kChannel, 68 + parameter, value);
+}
+
+void VirtualQt40::setEditByte(int offset, int value) {
+    QByteArray &p = editSceneBytes();
+    if (offset >= 0 && offset < p.size()) p[offset] = char(value);
+}
+
+void VirtualQt40::onControlChange(int channel, int controller, int value) {
+    if (channel != kChannel) return;
+    switch (controller) {
+    case 64:
+    case 92:
+        if (value < kBlockCount) blockSlot = value;
+        return;
+    case 65:
+        setEditByte(kBlockSize * blockSlot, value ? catalog::kQt40BlockOnByte : catalog::kQt40BlockOffByte);
+        return;
+    case 84:
+        m_pendingBank = value;
+        return;
+    case 85:
+        // The app sends the bank first, then the slot within it.
+        if (m_pendingBank) {
+            const int n = *m_pendingBank * 3 + value;
+            m_pendingBank.reset();
+            if (n < kPresetCount) selectPreset(n);
+        }
+        return;
+    case 86: m_settingsAddress = value; return;
+    case 87:
+        if (m_settingsAddress >= 0 && m_settingsAddress < settings.size()) settings[m_settingsAddress] = char(value);
+        return;
+    case 88: m_looperField = value; return;
+    case 89:
+        if (m_looperField >= 0) looperFields[m_looperField] = value;
+        return;
+    case 90: m_tunerField = value; return;
+    case 91:
+        if (m_tunerField >= 0) tunerFields[m_tunerField] = value;
+        return;
+    case 93:
+        if (value < kSceneCount) scene = value;
+        return;
+    case 94: setEditByte(kLayoutOffset, value); return;
+    case 95: m_switchItem = value; return;
+    case 96:
+        if (m_switchItem == 16) globalSwitch = value;
+        else if (m_switchItem >= 0 && m_switchItem < 16) setEditByte(kSwitchOffset + m_switchItem, value);
+        return;
+    case 97: m_extraItem = value; return;
+    case 98:
+        if (m_extraItem >= 0 && m_extraItem < 10) setEditByte(kExtrasOffset + m_extraItem, value);
+        return;
+    case 100: setEditByte(kLevelOffset, value); return;
+    default:
+        if (controller >= 68 && controller <= 82) setEditByte(kBlockSize * blockSlot + 3 + (controller - 68), value);
+        return;
+    }
+}
+
+QByteArray VirtualQt40::versionReply() const {
+    QByteArray m;
+    m.append(char(0xF0));
+    m.append(identifier());
+    m.append(char(versionStatus.value_or(0x10)));
+    m.append(nameBlock(versionDeviceText, 16));
+    m.append(nameBlock(QStringLiteral("1.0.0"), 8));
+    m.append(nameBlock(versionFirmwareText, 8));
+    m.append(nameBlock(QStringLiteral("1.0.0"), 8));
+    m.append('\0');
+    m.append(char(0xF7));
+    return m;
+}
+
+} // namespace zyvo::virtual_devices

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "virtual_devices/virtual_device.h"
+
+#include <set>
+#include <vector>
+
+namespace zyvo::virtual_devices {
+
+// What the ZVK-5A and the ZRB-7K share: stored presets of a fixed record size and scene count, the edit
+// buffer of the current one, program-change selection, the packaged preset reads (11 and 12), tempo (3/0,
+// 3/1), the chain-order read (13/0) and the captured-model slots.
+class VirtualPresetDevice : public VirtualDevice {
+public:
+    using Scenes = std::vector<QByteArray>;
+    std::vector<Scenes> presets;  // presets[n][scene], recordSize() bytes each
+    Scenes editBuffer;            // the current preset as the device plays it
+    QByteArray settings;
+    int presetNumber = 0;
+    int scene = 0;
+    int blockSlot = 0;
+    QByteArray tuner = QByteArray(5, '\0'); // 111/0 and 111/1
+    QByteArray loop = QByteArray(6, '\0');  // 24/0 answers it; 24/1 stores the record and answers it
+    // Stored presets the device refuses to overwrite: their packaged writes (11) are answered as refused.
+    std::set<int> writeProtected;
+
+    int presetCount() const { return m_presetCount; }
+    int sceneCount() const { return m_sceneCount; }
+    int recordSize() const { return m_recordSize; }
+
+    // Makes n current (edit buffer reloaded, scene 0), as a program change does.
+    void selectPreset(int n);
+    // A preset picked on the device: selected and reported as a program change on channel 0.
+    void pressPreset(int n);
+    QString presetName(int n) const;
+    void setPresetName(int n, const QString &name);
+    int tempo(int n, int sceneIndex = 0) const;
+
+protected:
+    struct Layout {
+        int nameOffset = 0, nameSize = 16;
+        int tempoHighOffset = 0, tempoLowOffset = 0;
+        int chainOrderOffset = 0, chainOrderSize = 12;
+        int tempoOptionOffset = -1; // the byte the tempo read reports third and a tempo write sets (none: 0)
+    };
+    VirtualPresetDevice(int presetCount, int sceneCount, int recordSize, Layout layout);
+    // Fills the presets with makePreset and registers the shared handlers.
+    void setUpPresets();
+    virtual QByteArray makePreset(int n, int sceneIndex) const = 0;
+    // A fresh record: the block groups of the given sizes from byte 0 (on, a model, parameter values that
+    // differ by preset and scene), the tempo, chain order 0..chainLength-1 and the name.
+    QByteArray freshRecord(int n, int sceneIndex, std::initializer_list<int> blockSizes, int bpm, int chainLength,
+                           const QString &name) const;
+    void onProgramChange(int channel, int program) override;
+    QByteArray &editSceneBytes();
+    void setEditByte(int offset, int value);
+    const Layout m_layout;
+
+private:
+    int m_presetCount;
+    int m_sceneCount;
+    int m_recordSize;
+};
+
+// A virtual ZVK-5A (the third family): 54 presets of three 142-byte scenes, the 34-byte settings (MIDI list
+// in bytes 4..6), the 120-byte CC map answered to "getMidiPara" (15/0), the state 21/0 [preset, slot, scene,
+// 0], 120 IR slots answered to "getAllIRCrcAndName" (9/0) and command 16 samples and written by command 16 and
+// 9/1, and the device information of command 14. Control changes whose number the CC map gives a preset byte write that byte of the edit
+// buffer; the CC map's scene number selects the scene.
+class VirtualVk5a : public VirtualPresetDevice {
+public:
+    static constexpr int kPresetCount = 54;
+    static constexpr int kSceneCount = 3;
+    static constexpr int kRecordSize = 142;
+    static constexpr int kIrSlotCount = 120;
+    // CC map: preset byte i (i < 100) is control change 14 + i; then the single numbers.
+    static constexpr int kFirstParamCc = 14;
+    static constexpr int kLevelCc = 114, kSceneCc = 115, kLooperCc = 116;
+
+    VirtualVk5a();
+    // Settings bytes 0..2; the family opens from firmware 2.0.1, which the device reports unless told otherwise.
+    void setFirmware(int major, int minor, int patch) override;
+    QString modelName() const override { return QStringLiteral("ZVK-5A"); }
+    QString portName() const override { return QStringLiteral("ZYVO ZVK-5A"); }
+    QByteArray midiParams; // the CC map, 120 bytes
+    // Device information answered to command 14 with parameter 5 (model information) and 4 (settings
+    // information); placeholders unless a test sets them.
+    QByteArray modelInfo = QByteArray(64, '\1');
+    QByteArray settingsInfo = QByteArray(32, '\0');
+    bool refuseExpWrites = false;
+    QByteArray deviceStateBytes() const;
+    // IR writes (command 16 samples, 9/1 checksum and name): the user slot a transfer slot lands in, or -1.
+    static constexpr int kFirstUserIrSlot = 60;
+    int irSlotOfTransfer(int transferSlot) const;
+
+protected:
+    QByteArray makePreset(int n, int sceneIndex) const override;
+    void onControlChange(int channel, int controller, int value) override;
+};
+
+// A virtual ZRB-7K (the second family): 99 presets of one 112-byte scene, the 27-byte settings, the state
+// 21/0 [slot, preset, 0], the drum record 25/0, 20 factory IR slots over command 87.
+class VirtualRb7k : public VirtualPresetDevice {
+public:
+    static constexpr int kPresetCount = 99;
+    static constexpr int kRecordSize = 112;
+    static constexpr int kIrSlotCount = 20;
+
+    VirtualRb7k();
+    // Settings bytes 1..3.
+    void setFirmware(int major, int minor, int patch) override;
+    QString modelName() const override { return QStringLiteral("ZRB-7K"); }
+    QString portName() const override { return QStringLiteral("ZYVO ZRB-7K"); }
+    QByteArray drum = QByteArray(9, '\0');
+    QByteArray deviceStateBytes() const;
+
+protected:
+    QByteArray makePreset(int n, int sceneIndex) const override;
+};
+
+} // namespace zyvo::virtual_devices
