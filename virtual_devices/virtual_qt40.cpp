@@ -41,6 +41,18 @@ VirtualQt40::VirtualQt40() {
     for (int i = 0; i < 6; ++i) record120[2 * i] = char(100 + 10 * i);
     fillIrSlots(kIrSlotCount, 60);
     fillBlackbox(10, 4);
+    // A preset saved to a slot: parameters [number low, number high, scene], the scene's record as data. The
+    // slot keeps it, and the edit buffer too when the slot is the preset being played.
+    onPackagedWrite(12, [this](const QByteArray &params, const QByteArray &data) {
+        if (params.size() < 3 || data.isEmpty()) return false;
+        const int number = quint8(params[0]) | (quint8(params[1]) << 8);
+        const int s = quint8(params[2]);
+        if (number >= kPresetCount || s >= kSceneCount) return false;
+        const QByteArray record = data.left(343).leftJustified(343, '\0');
+        presets[std::size_t(number)][std::size_t(s)] = record;
+        if (number == presetNumber) editBuffer[std::size_t(s)] = record;
+        return true;
+    });
     selectPreset(0);
 
     // ---- reads ----
@@ -254,6 +266,41 @@ void VirtualQt40::setEditByte(int offset, int value) {
     if (offset >= 0 && offset < p.size()) p[offset] = char(value);
 }
 
+void VirtualQt40::applyChainLayout(int layout) {
+    // Like the device, a split layout places the divider after the first four blocks and, for split and mix,
+    // the mixer after the last; the serial layout takes both out. Every scene of the edit buffer follows.
+    const int divCode = catalog::qt40BlockCode(catalog::Qt40BlockType::div) & 0x1F;
+    const int mixCode = catalog::qt40BlockCode(catalog::Qt40BlockType::mix) & 0x1F;
+    const int emptyCode = catalog::qt40BlockCode(catalog::Qt40BlockType::empty) & 0x1F;
+    for (QByteArray &p : editBuffer) {
+        if (p.size() <= kLayoutOffset) continue;
+        p[kLayoutOffset] = char(layout);
+        QList<QByteArray> blocks;
+        for (int slot = 0; slot < kBlockCount; ++slot) {
+            const QByteArray b = p.mid(kBlockSize * slot, kBlockSize);
+            const int code = quint8(b[1]) & 0x1F;
+            if (code != divCode && code != mixCode && code != emptyCode) blocks << b;
+        }
+        auto marker = [](int code) {
+            QByteArray b(kBlockSize, '\0');
+            b[0] = char(catalog::kQt40BlockOnByte);
+            b[1] = char(code);
+            return b;
+        };
+        if (layout == 1 || layout == 2) blocks.insert(std::min<qsizetype>(4, blocks.size()), marker(divCode));
+        if (layout == 2) blocks << marker(mixCode);
+        while (blocks.size() > kBlockCount) blocks.removeLast();
+        for (int slot = 0; slot < kBlockCount; ++slot) {
+            QByteArray b = slot < blocks.size() ? blocks[slot] : QByteArray(kBlockSize, '\0');
+            if (slot >= blocks.size()) {
+                b[0] = char(catalog::kQt40BlockOffByte);
+                b[1] = char(emptyCode);
+            }
+            p.replace(kBlockSize * slot, kBlockSize, b);
+        }
+    }
+}
+
 void VirtualQt40::onControlChange(int channel, int controller, int value) {
     if (channel != kChannel) return;
     switch (controller) {
@@ -290,7 +337,7 @@ void VirtualQt40::onControlChange(int channel, int controller, int value) {
     case 93:
         if (value < kSceneCount) scene = value;
         return;
-    case 94: setEditByte(kLayoutOffset, value); return;
+    case 94: applyChainLayout(value); return;
     case 95: m_switchItem = value; return;
     case 96:
         if (m_switchItem == 16) globalSwitch = value;

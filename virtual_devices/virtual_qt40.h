@@ -55,6 +55,8 @@ public:
     // Firmware version in settings bytes 0..2 (the controller reads it from there). Below 1.0.5 the device
     // does not know "getLanguage" and "getBPM" (it stays silent).
     void setFirmware(int major, int minor, int patch) override;
+    // The chain layout control change: the layout byte, and the divider and mixer blocks it needs.
+    void applyChainLayout(int layout);
     QString firmware() const;
     bool firmwareAtLeast(int major, int minor, int patch) const;
 

@@ -66,5 +66,7 @@ public:
 inline int tempoHighByte(int tempo) { return (tempo >> 7) & 0x7F; }
 inline int tempoLowByte(int tempo) { return tempo & 0x7F; }
 inline int tempoFromBytes(int high, int low) { return (high & 0x7F) << 7 | (low & 0x7F); }
+// The slowest tap tempo: 30 BPM from firmware 1.1.1 on, 40 before.
+inline int minimumTempo(bool firmwareAtLeast111) { return firmwareAtLeast111 ? 30 : 40; }
 
 } // namespace zyvo::codec

@@ -1,6 +1,5 @@
 #include "app/control/connection_link_page_model.h"
 
-#include "app/controls/toasts.h"
 #include "app/frame/service_registry.h"
 
 namespace zyvo::control {
@@ -41,23 +40,11 @@ QCoro::Task<void> ConnectionLinkPageModel::switchToProduct(OfferedProduct produc
     if (chosen) co_await m_manager->switchToDevice(chosen);
 }
 
-links::LinkUi controlLibraryLinkUi() {
-    links::LinkUi ui;
-    ui.showTaggedLoading = [] { controls::showTaggedLoading(); };
-    ui.dismissTaggedLoading = [] { controls::dismissTaggedLoading(); };
-    ui.showLoading = [] { controls::showLoading(); };
-    ui.dismissLoading = [] { controls::dismissLoading(); };
-    ui.showToast = [](const QString &text) { controls::showToastMessage(text); };
-    return ui;
-}
-
 LinkPageModel &linkPageModel() {
     auto &services = frame::appServices();
     if (auto *model = services.find<LinkPageModel>()) return *model;
     if (!services.has<links::ConnectionManager>()) links::registerLinkServices(services);
     auto &manager = services.lookup<links::ConnectionManager>();
-    // The connect actions and the scan toggle show their overlays and toasts through the control library.
-    manager.setUi(controlLibraryLinkUi());
     return *services.provide<LinkPageModel>(
         std::make_shared<ConnectionLinkPageModel>(manager, links::ProductRegistry::shared()));
 }

@@ -25,7 +25,4 @@ private:
     links::ProductRegistry &m_registry;
 };
 
-// The connection manager's overlays and toasts drawn by the control library.
-links::LinkUi controlLibraryLinkUi();
-
 } // namespace zyvo::control

@@ -1,5 +1,6 @@
 #include "app/control/device_model_selection.h"
 
+#include "app/control/product_pages.h"
 #include "engine/timers.h"
 
 #include <QWidget>
@@ -57,7 +58,7 @@ void DeviceModelSelection::clearSelectedDeviceModel() {
     if (m_current) {
         // The version entries' cached pages belong to the route that showed them.
         // A page no view holds any more goes with the cache (its family view disposes its objects then).
-        for (auto &entry : m_current->versions) {
+        for (auto &entry : productPages(*m_current).versions) {
             if (entry.cachedPage && !entry.cachedPage->parent()) entry.cachedPage->deleteLater();
             entry.cachedPage = nullptr;
         }

@@ -1,5 +1,6 @@
 #include "app/control/device_model_service.h"
 
+#include "app/control/product_pages.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/service_registry.h"
 #include "app/links/device_events.h"
@@ -56,7 +57,7 @@ void setProductProcessorSetUp(ProductProcessorSetUp setUp) { processorSetUp() = 
 const ProductProcessorSetUp &productProcessorSetUp() { return processorSetUp(); }
 
 bool needsProcessorSetUp(const links::ProductDefinition &product) {
-    return !product.versions.empty() && product.processor.isValid() && !product.processor.isNull();
+    return !productPages(product).versions.empty() && product.processor.isValid() && !product.processor.isNull();
 }
 
 QCoro::Task<links::ProductPtr> awaitCurrentProduct(DeviceModelSelection &service) {

@@ -85,7 +85,7 @@ QMap<QString, FamilyPageFactory> &pageFactories() {
     return factories;
 }
 
-links::ProductPageBuilder familyPageBuilder(const QString &familyKey, const QString &model) {
+ProductPageBuilder familyPageBuilder(const QString &familyKey, const QString &model) {
     return [familyKey, model]() -> QWidget * {
         const auto it = pageFactories().constFind(familyKey);
         if (it != pageFactories().constEnd() && *it) return (*it)(model);
@@ -162,17 +162,17 @@ links::ProductDefinition readProductManifest(const QVariantMap &m) {
     // 1. version entries
     const QVariant versions = m.value(QStringLiteral("version"));
     if (versions.typeId() != QMetaType::QVariantList) typeError(QStringLiteral("version"), versions);
-    std::vector<links::ProductVersionEntry> entries;
+    std::vector<ProductVersionEntry> entries;
     for (const QVariant &item : versions.toList()) {
         if (item.typeId() != QMetaType::QVariantMap) typeError(QStringLiteral("version"), item);
         const QVariantMap e = item.toMap();
         optInt(e, QStringLiteral("start"));
         optInt(e, QStringLiteral("end"));
         optText(e, QStringLiteral("descript"));
-        auto home = optCallable<links::ProductPageBuilder>(e, QStringLiteral("homePage"));
+        auto home = optCallable<ProductPageBuilder>(e, QStringLiteral("homePage"));
         if (!home) typeError(QStringLiteral("homePage"), e.value(QStringLiteral("homePage")));
-        auto request = optCallable<links::ProductPageRequest>(e, QStringLiteral("onHomePageRequest"));
-        entries.push_back({*home, request.value_or(links::ProductPageRequest()), nullptr});
+        auto request = optCallable<ProductPageRequest>(e, QStringLiteral("onHomePageRequest"));
+        entries.push_back({*home, request.value_or(ProductPageRequest()), nullptr});
     }
     // 2.-4. the product keys, checked before anything is built
     const auto name = optText(m, QStringLiteral("name"));
@@ -202,7 +202,7 @@ links::ProductDefinition readProductManifest(const QVariantMap &m) {
     if (!isNullValue(processor) && processor.typeId() != QMetaType::QVariantMap)
         typeError(QStringLiteral("processor"), processor);
     const auto cloudSecret = optText(m, QStringLiteral("cloudSecret"));
-    const auto homePage = optCallable<links::ProductPageBuilder>(m, QStringLiteral("homePage"));
+    const auto homePage = optCallable<ProductPageBuilder>(m, QStringLiteral("homePage"));
 
     // 5. the definition
     links::ProductDefinition p = links::ProductDefinition::fromManifest(m);
@@ -218,10 +218,10 @@ links::ProductDefinition readProductManifest(const QVariantMap &m) {
     p.bleNames = ble;
     p.usbNames = usb;
     p.param = m.value(QStringLiteral("param"));
-    p.versions = std::move(entries);
+    productPages(p).versions = std::move(entries);
     p.processor = processor;
     p.cloudSecret = cloudSecret;
-    p.homePage = homePage.value_or(links::ProductPageBuilder(&buildPlaceholderPage));
+    productPages(p).homePage = homePage.value_or(ProductPageBuilder(&buildPlaceholderPage));
     return p;
 }
 
@@ -237,8 +237,9 @@ QWidget *buildPlaceholderPage() {
 
 QWidget *productHomePage(links::ProductDefinition *product) {
     if (!product) return buildPlaceholderPage();
-    if (product->versions.empty()) return product->homePage ? product->homePage() : buildPlaceholderPage();
-    auto &entry = product->versions.front();
+    auto &pages = productPages(*product);
+    if (pages.versions.empty()) return pages.homePage ? pages.homePage() : buildPlaceholderPage();
+    auto &entry = pages.versions.front();
     if (entry.onHomePageRequest) entry.onHomePageRequest();
     if (!entry.cachedPage) {
         entry.cachedPage = entry.homePage ? entry.homePage() : buildPlaceholderPage();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/frame/enums.h"
+#include "app/control/product_pages.h"
 #include "app/links/product_registry.h"
 
 #include <QString>

@@ -362,7 +362,9 @@ void Qt40Controller::selectScene(int scene, bool send) {
     if (m_state) m_state->scene.setValue(scene);
     const Qt40PresetRecord *copy = (m_group && scene >= 0 && scene <= 2) ? m_group->scenes[scene].get() : nullptr;
     buildChainFromPreset(copy, true);
-    if (m_state) selectChainItem(int(m_state->blockSlot.value()), false, {}, true);
+    // The editor's own scene change re-selects the block slot on the device first; a scene the device
+    // reported is already current there, so nothing goes back.
+    if (m_state) selectChainItem(int(m_state->blockSlot.value()), send, {}, true);
     refreshPresetEditFlags();
     showPresetTempoQt40();
     showPresetLevelDb();

@@ -14,7 +14,6 @@ namespace zyvo::control {
 
 namespace {
 
-const QStringList kSceneNames{QStringLiteral("Scene A"), QStringLiteral("Scene B"), QStringLiteral("Scene C")};
 
 // A list pop-up hanging from the context; completes with the tapped row or none.
 controls::DialogFuturePtr showRowsAttached(QWidget *context, const QStringList &rows, int current, const QString &tag,
@@ -132,16 +131,25 @@ QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller) {
     controller.selectScene(0, false);
 }
 
-QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context) {
+QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context, bool thirdSceneEnabled) {
     std::weak_ptr<bool> alive = controller.aliveToken();
-    QStringList rows = kSceneNames;
+    const int sceneCount = thirdSceneEnabled ? 3 : 2;
+    const int current = controller.deviceState() ? int(controller.deviceState()->scene.value()) : -1;
+    QStringList rows;
+    QList<int> targets;
+    for (int s = 0; s < sceneCount; ++s) {
+        if (s == current) continue;
+        rows << QStringLiteral("Scene %1").arg(s + 1);
+        targets << s;
+    }
     rows << QStringLiteral("Copy to another preset");
+    targets << kSceneCopyToAnotherPreset;
     auto future = showRowsAttached(context, rows, -1, kQt40SceneCopyPopupTag, Qt::transparent, {0, 1});
     auto waiting = controls::waitDialog(future);
     const QVariant result = co_await waiting;
     auto row = intResult(result);
-    if (!row || alive.expired()) co_return;
-    const int answer = *row == 3 ? kSceneCopyToAnotherPreset : *row;
+    if (!row || alive.expired() || *row < 0 || *row >= targets.size()) co_return;
+    const int answer = targets[*row];
     if (answer != kSceneCopyToAnotherPreset) {
         auto copying = controller.copySceneToScene(answer);
         co_await copying;
@@ -154,11 +162,13 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *contex
     const QVariant presetResult = co_await presetWaiting;
     const auto preset = intResult(presetResult);
     if (!preset || alive.expired()) co_return;
-    auto sceneFuture = showRowsAttached(context, kSceneNames, -1, kQt40SceneCopyPopupTag, Qt::transparent, {0, 1});
+    QStringList sceneCells;
+    for (int s = 0; s < sceneCount; ++s) sceneCells << QStringLiteral("S%1").arg(s + 1);
+    auto sceneFuture = showRowsAttached(context, sceneCells, -1, kQt40SceneCopyPopupTag, Qt::transparent, {0, 1});
     auto sceneWaiting = controls::waitDialog(sceneFuture);
     const QVariant sceneResult = co_await sceneWaiting;
     const auto scene = intResult(sceneResult);
-    if (!scene || alive.expired()) co_return;
+    if (!scene || alive.expired() || *scene < 0 || *scene >= sceneCount) co_return;
     auto copying = controller.copySceneToPreset(*preset, *scene);
     co_await copying;
 }

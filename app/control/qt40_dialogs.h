@@ -28,7 +28,9 @@ controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &control
 // Picks a preset from the list and loads it, at scene 0 (the device is not told about the scene).
 QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller);
 // Copies the current scene onto another scene, or (after choosing a preset and a scene) onto another preset.
-QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context);
+// The list offers the other scenes by the numbers their buttons show ("Scene 2" beside S2), the third one
+// only while the device has it switched on.
+QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context, bool thirdSceneEnabled = true);
 // Chooses one of the chain layouts (rows in layout order) and applies it.
 QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *context, QStringList layoutNames);
 

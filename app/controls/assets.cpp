@@ -56,4 +56,14 @@ QPixmap assetPixmapForWidth(const QString &path, int width) {
     return assetPixmap(path, QSize(width, qMax(1, width * natural.height() / natural.width())));
 }
 
+QPixmap tintedPixmap(const QPixmap &picture, const QColor &colour) {
+    if (picture.isNull()) return picture;
+    QImage img = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(img.rect(), colour);
+    p.end();
+    return QPixmap::fromImage(img);
+}
+
 } // namespace zyvo::controls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -15,5 +16,7 @@ bool assetExists(const QString &path);
 QPixmap assetPixmap(const QString &path, QSize size = {});
 // Fitted to a width, keeping the aspect ratio.
 QPixmap assetPixmapForWidth(const QString &path, int width);
+// The picture's shape filled with one colour (a switch lit in its state colour).
+QPixmap tintedPixmap(const QPixmap &picture, const QColor &colour);
 
 } // namespace zyvo::controls

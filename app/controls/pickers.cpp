@@ -193,7 +193,9 @@ void PickerView::tapRow(int number) {
 PresetPicker::PresetPicker(PickerSource *source, QWidget *parent)
     : PickerView(source, QStringLiteral("PresetPicker"), w(30), parent) {
     m_selected = source ? source->currentPreset : std::nullopt;
-    m_listStyle = QStringLiteral("#pickerList { background: rgba(68,68,68,153); border-radius: %1px; }").arg(wi(30));
+    // The lists' glass colours are drawn as the blend they make over the dimmed page, opaque: the chain
+    // under a picker must not show through it.
+    m_listStyle = QStringLiteral("#pickerList { background: rgb(46,46,46); border-radius: %1px; }").arg(wi(30));
     rebuild();
     QPointer<PresetPicker> self(this);
     engine::timers().singleShot(0, this, [self] {
@@ -222,7 +224,7 @@ void PresetPicker::buildRows(QVBoxLayout *col) {
 
 ModelPicker::ModelPicker(PickerSource *source, QWidget *parent) : PickerView(source, QStringLiteral("ModelPicker"), w(8), parent) {
     if (source) m_selected = picker::initialModelSelection(source->selectedModelNumber, source->ampListCut);
-    if (source && source->modelNames) m_listStyle = QStringLiteral("#pickerList { background: rgba(68,68,68,102); border-radius: %1px; }").arg(wi(8));
+    if (source && source->modelNames) m_listStyle = QStringLiteral("#pickerList { background: rgb(35,35,35); border-radius: %1px; }").arg(wi(8));
     rebuild();
 }
 
@@ -239,7 +241,7 @@ CabIrSlotPicker::CabIrSlotPicker(PickerSource *source, QWidget *parent)
     if (source)
         m_selected = picker::initialCabSelection(source->cabMode, source->cabBlockBytes, int(source->factorySlots.size()),
                                                  int(source->userSlots.size()));
-    m_listStyle = QStringLiteral("#pickerList { background: rgba(68,68,68,102); }");
+    m_listStyle = QStringLiteral("#pickerList { background: rgb(35,35,35); }");
     m_pinned = new QLabel(QStringLiteral("User IR"), m_scroll);
     m_pinned->setAlignment(Qt::AlignCenter);
     m_pinned->setStyleSheet(QStringLiteral("background: #74ECED; color: black; font-size: %1px;").arg(sp(32)));

@@ -3,6 +3,7 @@
 #include "app/controls/assets.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
+#include "app/frame/back_navigation.h"
 
 #include <algorithm>
 #include <QEvent>
@@ -19,6 +20,8 @@ namespace zyvo::controls {
 
 std::function<bool(QWidget *)> &PageNavigator::canPop() {
     static std::function<bool(QWidget *)> fn = [](QWidget *page) {
+        // A page of a route host leaves through its router, which also settles the page's result.
+        if (frame::BackNavigationTarget *host = frame::backTargetShowing(page)) return host->canGoBack();
         auto *stack = page ? qobject_cast<QStackedWidget *>(page->parentWidget()) : nullptr;
         return stack && stack->indexOf(page) > 0;
     };
@@ -27,6 +30,10 @@ std::function<bool(QWidget *)> &PageNavigator::canPop() {
 
 std::function<void(QWidget *)> &PageNavigator::pop() {
     static std::function<void(QWidget *)> fn = [](QWidget *page) {
+        if (frame::BackNavigationTarget *host = frame::backTargetShowing(page)) {
+            host->goBack();
+            return;
+        }
         auto *stack = page ? qobject_cast<QStackedWidget *>(page->parentWidget()) : nullptr;
         if (!stack) return;
         const int idx = stack->indexOf(page);

@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -13,6 +14,25 @@
 #include <stdexcept>
 
 namespace zyvo::frame {
+
+namespace {
+
+// Closes the pages while the host is still whole, the ones over the tabs first, each list from its top: a
+// page's closing step (the looper switching off on the device) notifies the controller, and the pages under
+// it rebuild on that notice.
+void closePagesTopDown(QWidget *host, QWidget *shell, QWidget *tabContent) {
+    std::vector<QPointer<QWidget>> pages;
+    const auto over = host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (auto it = over.rbegin(); it != over.rend(); ++it)
+        if (*it != shell) pages.emplace_back(*it);
+    if (tabContent) {
+        const auto inTabs = tabContent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (auto it = inTabs.rbegin(); it != inTabs.rend(); ++it) pages.emplace_back(*it);
+    }
+    for (const QPointer<QWidget> &page : pages)
+        if (page) delete page.data();
+}
+} // namespace
 
 int newNavigatorKey() {
     static int next = 0;
@@ -41,11 +61,16 @@ TabRouteHost::TabRouteHost(TabRouteHostSetup setup, QWidget *parent)
     m_shell->setObjectName(QStringLiteral("indexPage"));
     m_rootStack->addWidget(m_shell);
     initRouterConfig();
+    addBackNavigationTarget(this);
+    m_backWatcher = std::make_unique<BackRequestWatcher>(this);
 }
 
 TabRouteHost::~TabRouteHost() {
+    m_backWatcher.reset();
+    removeBackNavigationTarget(this);
     if (activeFamilyRouter() == m_router.get()) setActiveFamilyRouter(nullptr);
     if (m_router) QObject::disconnect(m_router.get(), nullptr, this, nullptr);
+    closePagesTopDown(this, m_shell, m_tabContent);
 }
 
 QWidget *TabRouteHost::builtInShell(QWidget *tabContent) {
@@ -56,7 +81,14 @@ QWidget *TabRouteHost::builtInShell(QWidget *tabContent) {
     column->addWidget(tabContent, 1);
     auto *bar = new QWidget(shell);
     bar->setObjectName(m_setup.objectPrefix + QStringLiteral("TabBar"));
+    // The families' pages are dark: the tab bar is too, with the current tab lit.
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("QWidget { background: #161616; }"
+                                      "QToolButton { color: #999; background: #161616; border: none; padding: 8px; }"
+                                      "QToolButton:checked { color: white; background: #2a2a2a; }"));
     auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
     auto *group = new QButtonGroup(bar);
     for (int i = 0; i < m_setup.tabLabels.size(); ++i) {
         auto *button = new QToolButton(bar);
@@ -68,7 +100,7 @@ QWidget *TabRouteHost::builtInShell(QWidget *tabContent) {
         group->addButton(button, i);
         row->addWidget(button);
     }
-    QObject::connect(group, &QButtonGroup::idClicked, this, [this](int id) { goBranch(id); });
+    QObject::connect(group, &QButtonGroup::idClicked, this, [this](int id) { tapTab(id); });
     QObject::connect(this, &TabRouteHost::currentTabChanged, group, [group](int index) {
         if (auto *b = group->button(index)) b->setChecked(true);
     });
@@ -149,6 +181,30 @@ void TabRouteHost::goBranch(int index) {
     } else {
         m_router->go(m_config->branches[size_t(index)].tab.path);
     }
+}
+
+void TabRouteHost::tapTab(int index) {
+    if (index == m_currentTab) returnToTabRoot();
+    else goBranch(index);
+}
+
+bool TabRouteHost::returnToTabRoot() {
+    if (!m_router) return false;
+    const NavigationState &now = m_router->matches();
+    // The shell, then the tab's root: everything after them belongs to the tab's stack or lies over the tabs.
+    if (now.size() <= 2) return false;
+    m_router->restore(NavigationState(now.begin(), now.begin() + 2));
+    return true;
+}
+
+bool TabRouteHost::back() { return m_router && m_router->pop(); }
+
+bool TabRouteHost::canGoBack() const { return m_router && m_router->matches().size() > 2 && m_router->canPop(); }
+
+bool TabRouteHost::showsOnTop(QWidget *widget) const {
+    QWidget *top = visiblePage();
+    if (!top || !canGoBack()) return false;
+    return widget == top || top->isAncestorOf(widget);
 }
 
 void TabRouteHost::syncViews() {

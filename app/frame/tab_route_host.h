@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/frame/back_navigation.h"
 #include "app/frame/router.h"
 
 #include <QStringList>
@@ -96,7 +97,9 @@ struct TabRouteHostSetup {
 // A family page's router state: the router configuration (built once), the family router (registered as the
 // active family router while the host lives) and the views of its root navigator and tabs. Each tab keeps its
 // own page stack: the pages of a tab that is left stay open out of sight and come back as they were.
-class TabRouteHost : public QWidget, public TabNavigationShell {
+// Back (a page's back control, Escape, the mouse's back button) closes the top page; tapping the tab that is
+// shown again goes back to that tab's root.
+class TabRouteHost : public QWidget, public TabNavigationShell, public BackNavigationTarget {
     Q_OBJECT
 public:
     explicit TabRouteHost(TabRouteHostSetup setup, QWidget *parent = nullptr);
@@ -112,6 +115,17 @@ public:
 
     int currentIndex() const override { return m_currentTab; }
     void goBranch(int index) override;
+    // What a tap on a tab does: another tab is switched to, the current one returns to its root page.
+    void tapTab(int index);
+    // Closes every page of the current tab above its root; false when the root was shown already.
+    bool returnToTabRoot();
+
+    // Closes the top page unless it is a tab's root.
+    bool back();
+    QWidget *backTargetWidget() const override { return const_cast<TabRouteHost *>(this); }
+    bool showsOnTop(QWidget *widget) const override;
+    bool canGoBack() const override;
+    bool goBack() override { return back(); }
 
     // The page the user sees: a page over the tabs when one is open, else the current tab's top page.
     QWidget *visiblePage() const;
@@ -138,6 +152,7 @@ private:
     QStackedLayout *m_rootStack = nullptr;
     QStackedWidget *m_tabContent = nullptr;
     QWidget *m_shell = nullptr;
+    std::unique_ptr<BackRequestWatcher> m_backWatcher;
 };
 
 } // namespace zyvo::frame

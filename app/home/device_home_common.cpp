@@ -1,11 +1,9 @@
 #include "app/home/device_home_common.h"
 
+#include "app/control/device_connection.h"
 #include "app/controls/assets.h"
 #include "app/frame/helpers.h"
 #include "app/frame/l10n.h"
-#include "app/links/connection_manager.h"
-
-#include <QPointer>
 
 namespace zyvo::home {
 
@@ -93,29 +91,21 @@ QString overlayMessageText(HomeFamily family, OverlayMessage message) {
     return {};
 }
 
-HomeConnectionSource connectionSourceOf(links::ConnectionManager &manager) {
-    QPointer<links::ConnectionManager> m(&manager);
+HomeConnectionSource connectionSourceOf(const control::DeviceConnection &connection) {
     HomeConnectionSource s;
-    s.snapshot = [m] {
+    s.snapshot = [connection] {
         ConnectionSnapshot out;
-        if (!m) return out;
-        out.ready = m->connected && m->initResult;
-        out.linked = m->connected;
-        out.failed = m->failed;
-        out.connecting = m->busy;
+        if (!connection.isValid()) return out;
+        out.ready = connection.initialised();
+        out.linked = connection.connected();
+        out.failed = connection.failed();
+        out.connecting = connection.connecting();
         return out;
     };
-    s.anyDeviceFound = [m] { return m && !(m->usbDevices.isEmpty() && m->bleDevices.isEmpty()); };
-    s.retry = [m] {
-        if (!m) return;
-        // The attempt's result reaches the page through the manager's notifications.
-        [](QPointer<links::ConnectionManager> mm) -> QCoro::Task<void> {
-            if (!mm) co_return;
-            auto attempt = mm->serialPortListInit();
-            co_await attempt;
-        }(m);
-    };
-    s.notifier = &manager;
+    s.anyDeviceFound = [connection] { return connection.anyDeviceFound(); };
+    // The attempt's result reaches the page through the connection's notifications.
+    s.retry = [connection] { connection.retry(); };
+    s.notifier = connection.notifier();
     return s;
 }
 

@@ -12,10 +12,8 @@
 #include <functional>
 #include <optional>
 
-namespace zyvo::links {
-class ConnectionManager;
-}
 namespace zyvo::control {
+class DeviceConnection;
 class Qt40Controller;
 }
 
@@ -58,9 +56,9 @@ struct HomeConnectionSource {
     // A load failure the family controller reported (twice, 300 ms apart) before the state knew.
     bool loadFailureReported = false;
 };
-// The connection manager's flags seen as a snapshot: ready = connected and initialised, linked =
-// connected, failed, connecting = busy; its two device lists; retry = serialPortListInit().
-HomeConnectionSource connectionSourceOf(links::ConnectionManager &manager);
+// The app's connection seen as a snapshot: ready = connected and initialised, linked = connected, failed,
+// connecting = an attempt runs; its found devices; retry = a new attempt on the current link device.
+HomeConnectionSource connectionSourceOf(const control::DeviceConnection &connection);
 
 // Marks a load failure on a source whose state is kept by the page (the controllers' markDeviceLoadFailed).
 void markLoadFailed(HomeConnectionSource &source, ConnectionSnapshot &state);

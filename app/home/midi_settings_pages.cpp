@@ -5,6 +5,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/titled_page.h"
 #include "app/frame/l10n.h"
 
 #include <QGridLayout>
@@ -291,25 +292,21 @@ SettingsTabPage midiSettingsTab(control::Qt40Controller *controller) {
 }
 
 QWidget *midiSettingsPage(control::Qt40Controller *controller) {
-    auto *page = new QWidget;
+    const QString title = qt40Text(QStringLiteral("MIDI Setting"));
+    const QString picture = controls::resolveFamilyAsset(controls::FamilyKind::qt40,
+                                                         QStringLiteral("plugins/qt_40/assets/image/icon/back_picture.png"));
+    // The family's page frame: the title bar with its back control over the settings, on the back picture.
+    controls::TitledPageConfig c;
+    c.title = title;
+    c.showBack = true;
+    c.body = new MidiSettingsView(controller, MidiSettingsView::Layout::Page);
+    c.backgroundColor = QColor(0x10, 0x10, 0x10);
+    c.backgroundImage = picture;
+    auto *page = new controls::TitledPage(c);
     page->setObjectName(QStringLiteral("midiPage_qt_40"));
-    page->setWindowTitle(qt40Text(QStringLiteral("MIDI Setting")));
-    page->setProperty("backgroundPicture", controls::resolveFamilyAsset(
-                                               controls::FamilyKind::qt40,
-                                               QStringLiteral("plugins/qt_40/assets/image/icon/back_picture.png")));
-    page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(QStringLiteral("#midiPage_qt_40 { background: #101010; }"));
-    auto *column = new QVBoxLayout(page);
-    auto *title = new QLabel(page->windowTitle());
-    title->setObjectName(QStringLiteral("midiPageTitle"));
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPixelSize(qMax(12, controls::sp(40)));
-    title->setFont(f);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: white;"));
-    column->addWidget(title);
-    column->addWidget(new MidiSettingsView(controller, MidiSettingsView::Layout::Page), 1);
+    page->setWindowTitle(title);
+    page->setProperty("backgroundPicture", picture);
+    if (QLabel *label = page->titleLabel()) label->setObjectName(QStringLiteral("midiPageTitle"));
     return page;
 }
 

@@ -42,7 +42,8 @@ PresetSelectDialog::PresetSelectDialog(control::Rb7kController &controller, bool
       m_closeOnTap(closeOnTap) {
     setObjectName(QStringLiteral("presetSelectDialog"));
     setFixedSize(std::max(300, controls::wi(1200)), std::max(250, controls::wi(1000)));
-    setStyleSheet(QStringLiteral("QWidget#presetSelectDialog{background:rgba(40,40,40,240);border-radius:%1px;}").arg(controls::wi(16)));
+    // The panel colour at its opacity over the page, drawn opaque: the blocks under it must not show through.
+    setStyleSheet(QStringLiteral("QWidget#presetSelectDialog{background:rgb(39,39,39);border-radius:%1px;}").arg(controls::wi(16)));
     setAttribute(Qt::WA_StyledBackground);
     m_selected = std::clamp(controller.presetNumber.value_or(0), 0, kRb7kPresetCount - 1);
     const Lang lang = dialogLanguage();

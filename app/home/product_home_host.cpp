@@ -19,7 +19,7 @@ QWidget *emptyColumn() {
 }
 
 bool isCachedPage(const links::ProductDefinition &product, const QWidget *page) {
-    for (const auto &entry : product.versions)
+    for (const auto &entry : control::productPages(product).versions)
         if (entry.cachedPage == page) return true;
     return false;
 }
@@ -48,7 +48,7 @@ QCoro::Task<void> startProcessorSetUp(links::ProductPtr product) {
 
 QWidget *productHomeContent(const links::ProductPtr &product) {
     if (!product) return emptyColumn();
-    if (!product->versions.empty() && control::needsProcessorSetUp(*product) && control::productProcessorSetUp())
+    if (!control::productPages(*product).versions.empty() && control::needsProcessorSetUp(*product) && control::productProcessorSetUp())
         startProcessorSetUp(product);
     QWidget *page = control::productHomePage(product.get());
     if (!product->code.isEmpty()) page->setProperty("productKey", product->code);
@@ -95,7 +95,7 @@ void ProductHomeHost::release(QWidget *page, const links::ProductPtr &previous, 
     // No entry that can be shown again keeps it: it closes, and the product it was shown for forgets it (a later
     // build makes a new one instead of reaching a closed page).
     if (previous)
-        for (auto &entry : previous->versions)
+        for (auto &entry : control::productPages(*previous).versions)
             if (entry.cachedPage == page) entry.cachedPage = nullptr;
     page->deleteLater();
 }

@@ -301,7 +301,7 @@ void ConnectionManager::onDeviceChanged(const XDeviceSendResult &payload) {
 
 void ConnectionManager::leaveDeviceModel() {
     if (m_selection) m_selection->clearSelectedDeviceModel();
-    if (m_ui.showDeviceListPage) m_ui.showDeviceListPage();
+    raiseNotice(LinkNotice::deviceListPage);
 }
 
 bool ConnectionManager::mayConnectByItself(const XDeviceInfo &device) const {
@@ -389,7 +389,7 @@ QCoro::Task<void> ConnectionManager::switchToDevice(ProductPtr product) {
             co_return;
         }
     }
-    if (m_ui.showTaggedLoading) m_ui.showTaggedLoading();
+    raiseNotice(LinkNotice::showTaggedLoading);
     try {
         if (co_await disconnectDevice(*linked)) {
             if (alive.expired()) co_return;
@@ -407,7 +407,7 @@ QCoro::Task<void> ConnectionManager::switchToDevice(ProductPtr product) {
         engine::zlog(QStringLiteral("switchToDevice error ") + e.what());
     }
     if (alive.expired()) co_return;
-    if (m_ui.dismissTaggedLoading) m_ui.dismissTaggedLoading();
+    raiseNotice(LinkNotice::dismissTaggedLoading);
 }
 
 QCoro::Task<bool> ConnectionManager::disconnectDevice(XDeviceInfo device) {
@@ -442,7 +442,7 @@ QCoro::Task<void> ConnectionManager::refreshBleScan(bool refresh) {
 
 QCoro::Task<void> ConnectionManager::toggleScan(bool scanning) {
     std::weak_ptr<bool> alive = m_alive;
-    if (m_ui.showLoading) m_ui.showLoading();
+    raiseNotice(LinkNotice::showLoading);
     if (scanning) {
         try {
             m_linkManager->transports().ble().stopBleScanAfter(200);
@@ -460,7 +460,7 @@ QCoro::Task<void> ConnectionManager::toggleScan(bool scanning) {
         }
     }
     if (alive.expired()) co_return;
-    if (m_ui.dismissLoading) m_ui.dismissLoading();
+    raiseNotice(LinkNotice::dismissLoading);
 }
 
 int ConnectionManager::addDiffListener(std::function<bool(const DeviceListDiff &)> l) {
@@ -552,7 +552,7 @@ QList<frame::ZyvoProductType> ConnectionManager::startPageCategories(const std::
 
 QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCallback callback, bool usb) {
     std::weak_ptr<bool> alive = m_alive;
-    if (m_ui.showTaggedLoading) m_ui.showTaggedLoading();
+    raiseNotice(LinkNotice::showTaggedLoading);
     bool result = false;
     try {
         if (device.connected) {
@@ -562,7 +562,7 @@ QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCa
             co_await engine::timers().sleep(300);
             if (alive.expired()) co_return result;
             if (!result) {
-                if (m_ui.showToast) m_ui.showToast(usb ? QStringLiteral("operate fail !!!") : QStringLiteral("Operation failed."));
+                raiseNotice(LinkNotice::toast, usb ? QStringLiteral("operate fail !!!") : QStringLiteral("Operation failed."));
             } else if (callback) {
                 callback(false, device);
             }
@@ -579,8 +579,8 @@ QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCa
                     device.connected = true;
                     notify();
                     if (callback) callback(true, device);
-                } else if (m_ui.showToast) {
-                    m_ui.showToast(QStringLiteral("Operation failed."));
+                } else {
+                    raiseNotice(LinkNotice::toast, QStringLiteral("Operation failed."));
                 }
             }
         }
@@ -589,7 +589,7 @@ QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCa
         result = false;
     }
     if (alive.expired()) co_return result;
-    if (m_ui.dismissTaggedLoading) m_ui.dismissTaggedLoading();
+    raiseNotice(LinkNotice::dismissTaggedLoading);
     co_return result;
 }
 

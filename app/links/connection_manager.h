@@ -34,15 +34,17 @@ public:
     virtual void leaveCurrentProduct() = 0;
 };
 
-// The loading overlays and toasts of the control library, installed by the layer that shows them.
-struct LinkUi {
-    std::function<void()> showTaggedLoading;
-    std::function<void()> dismissTaggedLoading;
-    std::function<void()> showLoading;
-    std::function<void()> dismissLoading;
-    std::function<void(const QString &)> showToast;
-    // The app shell's device-list page.
-    std::function<void()> showDeviceListPage;
+// What the connection manager wants the user to see while it connects, scans or leaves a device: it only
+// raises the notice (noticeRaised); the app shell shows it with the control library's overlays and toasts.
+enum class LinkNotice {
+    showTaggedLoading,
+    dismissTaggedLoading,
+    showLoading,
+    dismissLoading,
+    // The notice's text is the toast's.
+    toast,
+    // The device model was left: the device list is to be shown.
+    deviceListPage,
 };
 
 // Read by the family controllers: set when the link is reset or an initialisation fails.
@@ -66,7 +68,6 @@ public:
     ~ConnectionManager() override;
 
     void setProductSelection(ProductSelection *selection) { m_selection = selection; }
-    void setUi(LinkUi ui) { m_ui = std::move(ui); }
     LinkManager &linkManager() const { return *m_linkManager; }
 
     // ---- the router ----
@@ -135,9 +136,12 @@ public:
 signals:
     void changed();
     void otgStatusChanged(bool status);
+    // `text` is empty but for a toast.
+    void noticeRaised(zyvo::links::LinkNotice notice, const QString &text);
 
 private:
     void notify();
+    void raiseNotice(LinkNotice notice, const QString &text = {}) { emit noticeRaised(notice, text); }
     void notifyAfterFrame();
     void clearPendingMark(int run);
     void dropConnection();
@@ -147,7 +151,6 @@ private:
     LinkManager *m_linkManager;
     ProductRegistry *m_registry;
     ProductSelection *m_selection;
-    LinkUi m_ui;
     std::vector<std::pair<int, std::function<bool(const DeviceListDiff &)>>> m_diffListeners;
     int m_nextDiffId = 1;
     std::vector<std::pair<int, DeviceFilter>> m_deviceFilters;

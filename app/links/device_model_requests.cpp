@@ -163,42 +163,6 @@ QCoro::Task<void> sendSlotCommand(ProtocolLink &link, bool bleMidiDevice, SpecCm
     co_await bound5;
 }
 
-namespace {
-void finishBusy(BlackboxSlotState &state) {
-    if (state.busy > 0) --state.busy;
-    if (state.busy == 0 && state.closeLoading) state.closeLoading();
-}
-} // namespace
-
-QCoro::Task<void> onBlackboxSlotChanged(BlackboxSlotState &state, QByteArray message, bool changedA, bool changedB) {
-    ++state.busy;
-    try {
-        if ((changedA || changedB) && message.size() > 8 && byteAt(message, 6) == 0) {
-            const int slot = byteAt(message, 8);
-            std::shared_ptr<codec::BlackboxInfoT> info;
-            if (state.readSlot) info = co_await state.readSlot(slot);
-            if (slot >= int(state.models.size())) state.models.resize(std::size_t(slot) + 1);
-            state.models[std::size_t(slot)] = info;
-            if (state.updateModelSlotEntry && info) state.updateModelSlotEntry(slot, info.get());
-        }
-        if (state.refreshFlags) state.refreshFlags();
-    } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("_blackBoxModuleUpdate error ") + QString::fromStdString(e.what()));
-    }
-    finishBusy(state);
-}
-
-QCoro::Task<void> onBlackboxModuleUpdated(BlackboxSlotState &state) {
-    ++state.busy;
-    try {
-        if (state.disconnectAndRescan) co_await state.disconnectAndRescan();
-    } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("_blackBoxModuleUpdate error ") + QString::fromStdString(e.what()));
-    }
-    state.updating = false;
-    finishBusy(state);
-}
-
 QCoro::Task<std::optional<QByteArray>> requestRecordBytes(ProtocolLink &link, QString name, int command, int dir) {
     try {
         const QVariantMap r = co_await link.sendAndWaitReply(name, command, dir);
@@ -243,8 +207,6 @@ int clampTempo(double bpm) {
 }
 
 std::pair<int, int> tempoFields(int bpm) { return {bpm >> 7, bpm & 0x7F}; }
-
-int minimumTempo(bool firmwareAtLeast111) { return firmwareAtLeast111 ? 30 : 40; }
 
 int tapTempoBpm(double intervalSeconds, int minimum) {
     if (!(intervalSeconds > 0) || !std::isfinite(intervalSeconds)) return minimum;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/codec/byte_utils.h"
+#include "app/codec/device_reply.h"
 #include "app/frame/enums.h"
 #include "app/codec/device_records.h"
 #include "app/codec/ir_records.h"
+#include "app/codec/tool_records.h"
 #include "app/codec/struct_path_model.h"
 #include "app/links/packaged_transfer.h"
 #include "app/links/protocol_link.h"
@@ -38,11 +40,7 @@ private:
 // for a reply under 3 bytes.
 QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> getBlackboxInfo(ProtocolLink &link, int a, int slot);
 
-struct DeviceReplyResult {
-    bool ok = false;
-    QVariantMap result;
-    QByteArray data;
-};
+using codec::DeviceReplyResult;
 
 // The special command channel (command 117, direction 1, payload [0, 0] + bytes); never throws.
 QCoro::Task<DeviceReplyResult> sendSpecCMD(ProtocolLink &link, QByteArray bytes);
@@ -58,23 +56,6 @@ QByteArray slotCommandBytes(bool bleMidiDevice, SpecCmdSendType module, SpecCmdS
                             const QByteArray &data = {});
 QCoro::Task<void> sendSlotCommand(ProtocolLink &link, bool bleMidiDevice, SpecCmdSendType module,
                                   SpecCmdSendStatus status, QByteArray data = {});
-
-// What a family controller lends the captured-model slot handlers.
-struct BlackboxSlotState {
-    int busy = 0;
-    bool updating = false;
-    std::vector<std::shared_ptr<codec::BlackboxInfoT>> models;
-    std::function<void()> refreshFlags;
-    std::function<void()> closeLoading; // closes the "loading2" overlay
-    // The second family mirrors a slot into its model table (entry slot + 50).
-    std::function<void(int slot, const codec::BlackboxInfoT *info)> updateModelSlotEntry;
-    std::function<QCoro::Task<bool>()> disconnectAndRescan;
-    // Reads one slot header; getBlackboxInfo with a = 0 unless a test puts its own in.
-    std::function<QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>>(int slot)> readSlot;
-};
-
-QCoro::Task<void> onBlackboxSlotChanged(BlackboxSlotState &state, QByteArray message, bool changedA, bool changedB);
-QCoro::Task<void> onBlackboxModuleUpdated(BlackboxSlotState &state);
 
 // ---- device records read by request ----
 
@@ -106,8 +87,7 @@ template <class Settings> QCoro::Task<std::unique_ptr<Settings>> readSystemSetti
 int clampTempo(double bpm);
 // The tempo as its two 7-bit fields (high, low).
 std::pair<int, int> tempoFields(int bpm);
-// The slowest tap tempo: 30 BPM from firmware 1.1.1 on, 40 before.
-int minimumTempo(bool firmwareAtLeast111);
+using codec::minimumTempo;
 // The tempo of a tap interval: round(60 / interval) held to [minimum, 240].
 int tapTempoBpm(double intervalSeconds, int minimum);
 // A slider position 0..1 as the percentage byte 0..100.

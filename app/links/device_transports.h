@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/frame/saved_devices.h"
 #include "app/links/ble_midi_link.h"
 #include "app/links/protocol_link.h"
 #include "app/links/usb_midi_link.h"
@@ -9,21 +10,15 @@
 
 namespace zyvo::links {
 
-// The saved-devices record under the preference "edrum": the last device connected per link kind.
-struct SavedDevice {
-    std::optional<QString> name;
-    std::optional<QString> id;
-};
-struct SavedDevices {
-    std::optional<SavedDevice> ble;
-    std::optional<SavedDevice> usb;
-};
-inline constexpr const char *kSavedDevicesKey = "edrum";
-SavedDevice readSavedDevice(const QVariantMap &map);
-QVariantMap savedDeviceToMap(const SavedDevice &entry);
-SavedDevices readSavedDevices(const QVariantMap &map);
-// Absent entries are written as null values.
-QVariantMap savedDevicesToMap(const SavedDevices &record);
+// The saved-devices record lives in the frame so that pages can read it without the links.
+using frame::kSavedDevicesKey;
+using frame::readSavedDevice;
+using frame::readSavedDevices;
+using frame::SavedDevice;
+using frame::SavedDevices;
+using frame::savedDevicesToMap;
+using frame::savedDeviceToMap;
+
 // Decodes a stored JSON text; an empty map for none or for text that is not a JSON object.
 QVariantMap decodeJsonMap(const QString &text);
 

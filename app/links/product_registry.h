@@ -8,28 +8,16 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QWidget;
-
 namespace zyvo::links {
 
 class ProtocolLink;
 class DeviceTransports;
-
-// Builds a product's page; manifests carry it as a QVariant.
-using ProductPageBuilder = std::function<QWidget *()>;
-using ProductPageRequest = std::function<void()>;
-
-// One element of a manifest's "version" list as it is kept: the page builders and the page once built.
-struct ProductVersionEntry {
-    ProductPageBuilder homePage;
-    ProductPageRequest onHomePageRequest;
-    QWidget *cachedPage = nullptr;
-};
 
 // One device product as its manifest describes it.
 struct ProductDefinition {
@@ -47,8 +35,9 @@ struct ProductDefinition {
     // Filled by the controllers' manifest reader (the links leave them at their defaults).
     QString showKey;
     QVariant param;
-    std::vector<ProductVersionEntry> versions;
-    ProductPageBuilder homePage;
+    // The product's pages (its version entries' page builders and the pages once built): kept by the
+    // controllers for the views, opaque to the links.
+    std::any pages;
     QVariant processor;
     std::optional<QString> cloudSecret;
     std::shared_ptr<void> familyViews;
@@ -108,5 +97,3 @@ QStringList vk5aNamePatterns(const ProductRegistry &registry, const QString &cur
 
 } // namespace zyvo::links
 
-Q_DECLARE_METATYPE(zyvo::links::ProductPageBuilder)
-Q_DECLARE_METATYPE(zyvo::links::ProductPageRequest)

@@ -298,7 +298,7 @@ template <class Controller>
 QCoro::Task<bool> writeImportedGlobalSettings(QPointer<Controller> ctl, QByteArray bytes) {
     if (!ctl) co_return false;
     auto writing = settings::writeSystemSettings(*ctl, bytes);
-    const links::DeviceReplyResult result = co_await writing;
+    const codec::DeviceReplyResult result = co_await writing;
     if (result.ok && ctl) settings::scheduleSystemSettingsRefresh(*ctl);
     co_return result.ok;
 }

@@ -19,24 +19,38 @@ QString resourceLoadingText() {
 }
 } // namespace
 
+RecorderCameraController::~RecorderCameraController() = default;
+
 QCoro::Task<void> RecorderCameraController::initialise() {
+    if (!m_backend) m_backend = makeCameraBackend();
     initialised = true;
     co_return;
 }
 
-QCoro::Task<void> RecorderCameraController::startVideoRecording() {
-    recording = true;
-    emit changed();
-    co_return;
-}
+bool RecorderCameraController::cameraAvailable() const { return m_backend && m_backend->available(); }
 
-QCoro::Task<bool> RecorderCameraController::stopVideoRecording() {
-    recording = false;
+QCoro::Task<bool> RecorderCameraController::startVideoRecording(QString path) {
+    if (!m_backend) m_backend = makeCameraBackend();
+    auto starting = m_backend->start(path);
+    const bool started = co_await starting;
+    if (!started) co_return false;
+    recording = true;
     emit changed();
     co_return true;
 }
 
-QCoro::Task<bool> RecorderCameraController::switchCamera() { co_return false; }
+QCoro::Task<bool> RecorderCameraController::stopVideoRecording() {
+    bool good = false;
+    if (m_backend && recording) {
+        auto stopping = m_backend->stop();
+        good = co_await stopping;
+    }
+    recording = false;
+    emit changed();
+    co_return good;
+}
+
+QCoro::Task<bool> RecorderCameraController::switchCamera() { co_return m_backend && m_backend->switchCamera(); }
 
 QCoro::Task<void> RecorderCameraController::setFocusPoint(double x, double y, QVariantMap *sent) {
     const QVariantMap args{{q("x"), x}, {q("y"), y}, {q("exposure"), 1.0}};
@@ -137,6 +151,12 @@ void JamRecorderModel::scheduleTick() {
 QCoro::Task<void> JamRecorderModel::startRecording() {
     if (camera.recording) co_return;
     sourceVideoPath.reset();
+    // Said before anything starts: without a camera a take could only end in a failure.
+    if (camera.initialised && !camera.cameraAvailable()) {
+        toast(recText(q("No camera found: connect a camera to record a take."), q("未找到摄像头，请连接摄像头后再录制。"),
+                      q("未找到攝影機，請連接攝影機後再錄製。")));
+        co_return;
+    }
     const auto folder = mediaFolder();
     if (!folder) {
         toast(recText(q("Please try again later!"), q("请稍后再试！"), q("請稍後再試！")));
@@ -160,11 +180,23 @@ QCoro::Task<void> JamRecorderModel::startRecording() {
     }
     m_tick.cancel();
     scheduleTick();
+    bool started = false;
     try {
-        auto rec = camera.startVideoRecording();
-        co_await rec;
+        auto rec = camera.startVideoRecording(path);
+        started = co_await rec;
     } catch (...) {
+        started = false;
+    }
+    if (!started) {
         m_tick.cancel();
+        if (m_player) {
+            auto pause = m_player->pause();
+            co_await pause;
+        }
+        toast(recText(q("Recording failed"), q("录制失败"), q("錄製失敗")));
+        rebuild();
+        loading(false);
+        co_return;
     }
     sourceVideoPath = path;
     rebuild();

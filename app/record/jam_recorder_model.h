@@ -2,6 +2,7 @@
 
 #include "app/controls/timeline_views.h"
 #include "app/frame/sensors.h"
+#include "app/record/camera_backend.h"
 #include "app/record/media_players.h"
 #include "app/record/track_editing_model.h"
 
@@ -14,19 +15,22 @@
 
 namespace zyvo::record {
 
-// The recorder's camera. This system keeps its state only: no picture is taken and no file is written
-// (a camera back end that records to the take's path would plug in here).
+// The recorder's camera: its state, and the backend that records the camera and microphone into the take.
 class RecorderCameraController : public QObject, public controls::CameraControl {
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~RecorderCameraController() override;
     bool initialised = false;
     bool recording = false;
     double minZoomLevel = 1.0, maxZoomLevel = 3.0;
     double zoomLevel = 1.0;
 
     QCoro::Task<void> initialise();
-    QCoro::Task<void> startVideoRecording();
+    // Whether a camera exists to record from (known once initialised).
+    bool cameraAvailable() const;
+    // Records into the file; false when recording could not start.
+    QCoro::Task<bool> startVideoRecording(QString path);
     QCoro::Task<bool> stopVideoRecording();
     QCoro::Task<bool> switchCamera();
     QCoro::Task<void> setFocusPoint(double x, double y, QVariantMap *sent = nullptr);
@@ -40,6 +44,9 @@ public:
 
 signals:
     void changed();
+
+private:
+    std::unique_ptr<CameraBackend> m_backend;
 };
 
 // The platform's audio session (desktop: nothing to configure beyond remembering that it was).

@@ -1,11 +1,11 @@
 #include "app/record/recorder_module.h"
 
+#include "app/control/device_connection.h"
 #include "app/controls/screen_plumbing.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/router.h"
 #include "app/frame/service_registry.h"
-#include "app/links/connection_manager.h"
 #include "app/record/media_jobs.h"
 
 namespace zyvo::record {
@@ -28,10 +28,12 @@ RecorderModuleHost::RecorderModuleHost(QWidget *parent) : QStackedWidget(parent)
     });
     // The cable hint follows the device links' OTG judgement.
     auto &services = frame::appServices();
-    if (services.has<links::ConnectionManager>()) {
-        auto &links = services.lookup<links::ConnectionManager>();
-        m_recorder->setUsbConnected(links.otgStatus);
-        connect(&links, &links::ConnectionManager::otgStatusChanged, m_recorder, &JamRecorderPage::setUsbConnected);
+    if (const auto connection = control::DeviceConnection::ofServices(services); connection.isValid()) {
+        m_recorder->setUsbConnected(connection.usbCableConnected());
+        QPointer<JamRecorderPage> recorder = m_recorder;
+        connection.followUsbCable(m_recorder, [recorder](bool connected) {
+            if (recorder) recorder->setUsbConnected(connected);
+        });
     }
 }
 

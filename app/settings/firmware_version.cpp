@@ -1,9 +1,9 @@
 #include "app/settings/firmware_version.h"
 
 #include "app/codec/byte_utils.h"
+#include "app/control/device_requests.h"
 #include "app/control/qt40_controller.h"
 #include "app/frame/version.h"
-#include "app/links/protocol_link.h"
 #include "engine/timers.h"
 
 #include <QPointer>
@@ -22,32 +22,12 @@ DeviceVersionRecord::DeviceVersionRecord() {
 QString DeviceVersionRecord::deviceText() const { return codec::bytesToText(deviceTextBlock()->data()); }
 QString DeviceVersionRecord::firmwareText() const { return codec::bytesToText(firmwareTextBlock()->data()); }
 
-QByteArray versionRequestPacket(const QByteArray &identifier) {
-    QByteArray p;
-    p.append(char(0xF0));
-    p.append(identifier.left(3).leftJustified(3, '\0'));
-    p.append('\0');
-    p.append(char(0xF7));
-    return p;
-}
-
-QCoro::Task<QVariantMap> sendSysExRequest(links::ProtocolLink *link, QString name, QByteArray packet, int prefixLength,
-                                          bool flag, int timeoutMs) {
-    if (!link) co_return QVariantMap{{QStringLiteral("string"), QString()}, {QStringLiteral("int"), 0}};
-    auto sending = link->sendRawAndWait(name, packet, prefixLength, flag, timeoutMs);
-    co_return co_await sending;
-}
-
 QCoro::Task<std::unique_ptr<DeviceVersionRecord>> getVersion(links::ProtocolLink *link) {
-    std::unique_ptr<DeviceVersionRecord> none;
-    if (!link) co_return none;
-    const QByteArray packet = versionRequestPacket(link->vidBytes());
-    auto sending = sendSysExRequest(link, QStringLiteral("getVersion"), packet, 4, false, 5000);
-    const QVariantMap reply = co_await sending;
-    const QVariant data = reply.value(QStringLiteral("data"));
-    if (data.typeId() != QMetaType::QByteArray) co_return none;
+    auto sending = control::requestVersionBytes(link);
+    const auto data = co_await sending;
+    if (!data) co_return std::unique_ptr<DeviceVersionRecord>();
     auto record = std::make_unique<DeviceVersionRecord>();
-    record->fromBytesPadded(data.toByteArray().left(DeviceVersionRecord::kSize), DeviceVersionRecord::kSize);
+    record->fromBytesPadded(data->left(DeviceVersionRecord::kSize), DeviceVersionRecord::kSize);
     co_return record;
 }
 

@@ -5,6 +5,7 @@
 #include "app/codec/fields.h"
 #include "app/codec/int_field.h"
 #include "app/codec/record_base.h"
+#include "app/control/device_requests.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,14 +38,9 @@ public:
     QString typeName() const override { return QStringLiteral("DeviceVersionRecord"); }
 };
 
-// F0, the link's three identifier bytes, 0x00, F7.
-QByteArray versionRequestPacket(const QByteArray &identifier);
-
-// One system-exclusive packet queued on the link's send queue: the reply is the first message whose first
-// `prefixLength` bytes equal the packet's (status byte 0x10 after them: success; another: an error map).
-// No device: {"string": "", "int": 0} at once.
-QCoro::Task<QVariantMap> sendSysExRequest(links::ProtocolLink *link, QString name, QByteArray packet, int prefixLength = 3,
-                                          bool flag = false, int timeoutMs = 1000);
+// The version request itself is one of control's named device requests.
+using control::sendSysExRequest;
+using control::versionRequestPacket;
 
 // "getVersion" (5000 ms): the record decoded from the reply (also from one with a wrong status byte; a short
 // reply reads as zero-filled), none without reply bytes.

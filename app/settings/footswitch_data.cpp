@@ -3,9 +3,9 @@
 #include "app/catalog/stomp_catalog_source.h"
 #include "app/catalog/stomp_models.h"
 #include "app/catalog/stomp_positions.h"
+#include "app/control/device_requests.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/toasts.h"
-#include "app/links/packaged_transfer.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -201,10 +201,7 @@ bool isUserAmpSlotNumber(const ModelNumbering &n, EffectBlockType type, int numb
 // ---------------------------------------------------------------- operations
 
 QCoro::Task<bool> sendExpAssignment(links::ProtocolLink *link, const ExpAssignmentRecord &record) {
-    if (!link) co_return false;
-    links::TransferOptions o;
-    o.params = QByteArray(1, char(4));
-    auto sending = links::sendPackagedData(*link, 14, record.toBytes(), o);
+    auto sending = control::sendExpAssignmentBytes(link, record.toBytes());
     co_return co_await sending;
 }
 

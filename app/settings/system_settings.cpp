@@ -2,11 +2,11 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/control/controller_requests.h"
+#include "app/control/device_requests.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/toasts.h"
-#include "app/links/protocol_link.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -19,17 +19,6 @@ namespace zyvo::settings {
 namespace {
 
 const QString kRequestName = QStringLiteral("getSystemSet");
-constexpr int kCommand = 20;
-
-DeviceReplyResult resultOf(const QVariantMap &reply) {
-    DeviceReplyResult out;
-    out.result = reply;
-    if (control::isByteData(reply)) {
-        out.ok = true;
-        out.data = reply.value(QStringLiteral("data")).toByteArray();
-    }
-    return out;
-}
 
 DeviceReplyResult failure(const QString &text) {
     DeviceReplyResult out;
@@ -168,30 +157,6 @@ int intValue(const codec::OwningRecord *record, int field) {
 }
 
 // ---------------------------------------------------------------- requests
-
-QCoro::Task<DeviceReplyResult> requestSystemSettings(links::ProtocolLink *link) {
-    if (!link) co_return failure(kRequestName + QStringLiteral(" no device connect"));
-    links::RequestOptions o;
-    o.failAsError = false;
-    const QString name = kRequestName;
-    auto request = link->sendAndWaitReply(name, kCommand, 0, o);
-    const QVariantMap reply = co_await request;
-    co_return resultOf(reply);
-}
-
-QCoro::Task<DeviceReplyResult> sendSystemSettingsBytes(links::ProtocolLink *link, QByteArray recordBytes) {
-    if (!link) co_return failure(kRequestName + QStringLiteral(" no device connect"));
-    links::RequestOptions o;
-    o.failAsError = false;
-    o.payload = codec::pack7BitBytes(recordBytes);
-    const QString name = kRequestName;
-    auto request = link->sendAndWaitReply(name, kCommand, 1, o);
-    const QVariantMap reply = co_await request;
-    DeviceReplyResult out = resultOf(reply);
-    // The device acknowledges a write with [0]; a lone other byte is its refusal.
-    if (out.ok && out.data.size() == 1 && out.data.at(0) != 0) out.ok = false;
-    co_return out;
-}
 
 QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Qt40Controller &controller, std::optional<QByteArray> data) {
     if (!data && !controller.settings()) co_return failure(QStringLiteral("no system settings"));

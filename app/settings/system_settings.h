@@ -7,7 +7,7 @@
 #include "app/codec/device_records.h"
 #include "app/codec/fields.h"
 #include "app/codec/int_field.h"
-#include "app/links/device_model_requests.h"
+#include "app/control/device_requests.h"
 
 #include <QByteArray>
 
@@ -15,9 +15,6 @@
 
 #include <optional>
 
-namespace zyvo::links {
-class ProtocolLink;
-}
 namespace zyvo::control {
 class FamilyController;
 class Qt40Controller;
@@ -27,7 +24,7 @@ class StompController;
 
 namespace zyvo::settings {
 
-using links::DeviceReplyResult;
+using codec::DeviceReplyResult;
 
 // ---- field positions of the records (index among the record's fields) ----
 
@@ -61,14 +58,10 @@ int blockByte(const codec::OwningRecord *record, int field, int index);
 // The value of a number field, 0 when missing.
 int intValue(const codec::OwningRecord *record, int field);
 
-// ---- raw requests ("getSystemSet", command 20) ----
+// ---- raw requests ("getSystemSet", command 20): control's named requests ----
 
-// Sub-command 0. Ok exactly when the reply carries a byte list (a time-out or no device is a failure map,
-// never an error); the bytes are in 7-bit form.
-QCoro::Task<DeviceReplyResult> requestSystemSettings(links::ProtocolLink *link);
-// Sub-command 1 with the record's bytes packed to 7-bit bytes. Ok when the reply carries a byte list that is
-// not a refusal (a single non-zero byte).
-QCoro::Task<DeviceReplyResult> sendSystemSettingsBytes(links::ProtocolLink *link, QByteArray recordBytes);
+using control::requestSystemSettings;
+using control::sendSystemSettingsBytes;
 
 // ---- whole-record writes ----
 

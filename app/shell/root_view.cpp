@@ -2,6 +2,7 @@
 
 #include "app/controls/control_layer.h"
 #include "app/controls/dialog_layer.h"
+#include "app/frame/back_navigation.h"
 #include "app/frame/error_zone.h"
 #include "app/links/connection_manager.h"
 #include "app/frame/helpers.h"
@@ -10,11 +11,13 @@
 #include "app/frame/route_helpers.h"
 #include "app/cloud/app_settings_page.h"
 #include "app/frame/window_control.h"
+#include "app/shell/link_notices.h"
 #include "engine/timers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMainWindow>
 #include <QPalette>
 #include <QStackedWidget>
@@ -35,6 +38,8 @@ RootView::RootView(QMainWindow *window, QWidget *parent)
     appLocaleHolder(); // registers the holder, which starts from the saved locale
     // The device connection router of the links, created when first looked up.
     if (!services.has<links::ConnectionManager>()) links::registerLinkServices(services);
+    // What the links raise for the user (overlays, toasts) is shown while this view lives.
+    showLinkNotices(services.lookup<links::ConnectionManager>(), this);
     applyRootStateProviders(services);
     services.provideUnowned<Router>(m_router.get());
 
@@ -65,6 +70,14 @@ void RootView::applyShell() {
     pal.setColor(QPalette::Highlight, themeColour());
     pal.setColor(QPalette::Link, themeColour());
     setPalette(pal);
+    // Every page is dark: its scroll bars are too (the toolkit's default is a light square).
+    setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #202020; width: 8px; margin: 0; border: none; }"
+        "QScrollBar:horizontal { background: #202020; height: 8px; margin: 0; border: none; }"
+        "QScrollBar::handle:vertical { background: #5a5a5a; min-height: 24px; border-radius: 4px; }"
+        "QScrollBar::handle:horizontal { background: #5a5a5a; min-width: 24px; border-radius: 4px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
     if (m_window) m_window->setWindowTitle(QStringLiteral("Zyvo Audio"));
 }
 
@@ -90,15 +103,29 @@ void RootView::relayout() {
     }
 }
 
-bool RootView::handleEscape() {
+namespace {
+// One back step: an open overlay closes first, so a page never leaves from under a dialog; only with
+// nothing to close does the family page on top go.
+bool backStep(QWidget *origin) {
     auto &h = overlayHooks();
     if (h.isLoadingOverlayShown && h.isLoadingOverlayShown()) {
         if (h.dismissLoadingOverlay) h.dismissLoadingOverlay();
-    } else if (h.hasOpenDialog && h.hasOpenDialog()) {
-        if (h.dismissTopDialog) h.dismissTopDialog();
+        return true;
     }
+    if (h.hasOpenDialog && h.hasOpenDialog()) {
+        if (h.dismissTopDialog) h.dismissTopDialog();
+        return true;
+    }
+    return frame::requestBack(origin);
+}
+} // namespace
+
+bool RootView::handleEscape(QWidget *origin) {
+    backStep(origin);
     return true;
 }
+
+bool RootView::handleBackButton(QWidget *origin) { return backStep(origin); }
 
 bool RootView::handleSpace() {
     if (m_spaceAction) m_spaceAction();
@@ -111,12 +138,20 @@ bool RootView::eventFilter(QObject *watched, QEvent *event) {
         if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_Space) && !key->isAutoRepeat()) {
             QWidget *w = qobject_cast<QWidget *>(watched);
             if (w && w->window() == window()) {
-                if (key->key() == Qt::Key_Escape) return handleEscape();
+                if (key->key() == Qt::Key_Escape) return handleEscape(QApplication::focusWidget() ? QApplication::focusWidget() : w);
                 // An unhandled Space climbs from the focused control to its parents, and each step passes
                 // this filter again: act on its first receiver only.
                 QWidget *first = QApplication::focusWidget();
                 if (w == (first ? first : w->window())) return handleSpace();
             }
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress && isVisible() &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) {
+        // A press climbs the parents it is not taken by, each step passing here: the first receiver decides.
+        QWidget *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == window()) {
+            if (handleBackButton(w)) return true;
         }
     }
     return QWidget::eventFilter(watched, event);

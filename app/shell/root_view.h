@@ -13,7 +13,8 @@ class QMainWindow;
 namespace zyvo::shell {
 
 // The root view: provides the app-wide state objects, keeps the screen scaling up to date, letterboxes a
-// maximised window, hosts the root router and turns Escape into closing the top overlay.
+// maximised window, hosts the root router and turns Escape and the mouse's back button into closing the top
+// overlay or, with none open, the top family page.
 class RootView : public QWidget {
     Q_OBJECT
 public:
@@ -23,8 +24,11 @@ public:
     frame::Router &router() { return *m_router; }
     QWidget *content() const { return m_content; }
 
-    // Escape: close the loading overlay, else the top dialog. Always handled.
-    static bool handleEscape();
+    // Escape: close the loading overlay, else the top dialog, else the top page of the family pages around
+    // the origin (or shown in its window). Always handled.
+    static bool handleEscape(QWidget *origin = nullptr);
+    // The mouse's back button: as Escape; handled when it closed something.
+    static bool handleBackButton(QWidget *origin);
     // Space calls this action (none by default) and still reaches the focused control: a page that plays or
     // stops with Space does not take the key from a text field or a button.
     void setSpaceAction(std::function<void()> action) { m_spaceAction = std::move(action); }

@@ -9,10 +9,10 @@
 
 namespace zyvo::tools {
 
-std::optional<links::SavedDevices> getEdrum() {
+std::optional<frame::SavedDevices> getEdrum() {
     auto *store = frame::preferences();
     if (!store) return std::nullopt;
-    const auto text = store->getString(QString::fromLatin1(links::kSavedDevicesKey));
+    const auto text = store->getString(QString::fromLatin1(frame::kSavedDevicesKey));
     if (!text) return std::nullopt;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
@@ -24,7 +24,7 @@ std::optional<links::SavedDevices> getEdrum() {
         engine::zlog(QStringLiteral("getEdrum error: the stored value is not a map"));
         return std::nullopt;
     }
-    return links::readSavedDevices(doc.object().toVariantMap());
+    return frame::readSavedDevices(doc.object().toVariantMap());
 }
 
 } // namespace zyvo::tools

@@ -1,7 +1,6 @@
 #include "app/tools/drum_machine.h"
 
 #include "app/control/rb7k_controller.h"
-#include "app/links/device_model_requests.h"
 
 namespace zyvo::tools {
 
@@ -38,7 +37,7 @@ QCoro::Task<bool> getDrum(control::Rb7kController &controller) {
         controller.drum.reset();
         co_return false;
     }
-    auto reading = links::readDrumRb7k(*controller.link());
+    auto reading = control::readDrum(controller.link());
     auto record = co_await reading;
     if (!guard) co_return false;
     const bool read = bool(record);

@@ -357,7 +357,9 @@ LooperPage::LooperPage(std::unique_ptr<LooperPort> port, LooperPageStyle style, 
     controls::TitledPageConfig config;
     config.body = m_controls;
     config.title = style.title;
-    config.leading = new BackPicture(style.backPicture, [this] { leavePage(this); }, nullptr);
+    auto *back = new BackPicture(style.backPicture, [this] { leavePage(this); }, nullptr);
+    back->setObjectName(QStringLiteral("backButton"));
+    config.leading = back;
     layout->addWidget(new controls::TitledPage(config, this));
     QPointer<LooperControls> shown = m_controls;
     m_session->open([shown] {

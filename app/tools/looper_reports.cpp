@@ -2,8 +2,6 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
-#include "app/links/nep_frame.h"
-#include "app/links/protocol_link.h"
 #include "app/tools/drum_machine.h"
 #include "app/tools/looper_commands.h"
 #include "app/tools/tempo_commands.h"
@@ -41,44 +39,28 @@ void handleDrumReportRb7k(control::Rb7kController &controller, const QByteArray 
     else closeToolDialog(drumDialogTag());
 }
 
-QByteArray reportData(const links::ProtocolLink &link, const QByteArray &message) {
-    const auto frame = links::parseSysexWithHeaders(message, link.vidBytes());
-    return frame ? frame->data : QByteArray();
-}
-
 Qt40ToolReports::Qt40ToolReports(control::Qt40Controller &controller, LooperReportView view)
-    : QObject(&controller), m_controller(&controller), m_link(controller.link()), m_view(std::move(view)) {
-    if (m_link) m_link->addMessageListener(this);
-}
+    : QObject(&controller), m_controller(&controller), m_view(std::move(view)),
+      m_reports(controller, [this](const control::DeviceReport &report) { onReport(report); }) {}
 
-Qt40ToolReports::~Qt40ToolReports() {
-    if (m_link) m_link->removeMessageListener(this);
-}
+Qt40ToolReports::~Qt40ToolReports() = default;
 
-void Qt40ToolReports::onLoopMessage(const links::DeviceMessageEvent &) {
-    if (m_controller && !m_controller->isDisposed()) onLooperReportQt40(*m_controller, m_view);
-}
-
-void Qt40ToolReports::onBpmMessage(const links::DeviceMessageEvent &event) {
-    if (!m_controller || m_controller->isDisposed() || !m_link) return;
-    onTempoReportQt40(*m_controller, reportData(*m_link, event.message));
+void Qt40ToolReports::onReport(const control::DeviceReport &report) {
+    if (!m_controller || m_controller->isDisposed()) return;
+    if (report.kind == control::DeviceReportKind::loop) onLooperReportQt40(*m_controller, m_view);
+    else if (report.kind == control::DeviceReportKind::bpm) onTempoReportQt40(*m_controller, report.data);
 }
 
 Rb7kToolReports::Rb7kToolReports(control::Rb7kController &controller)
-    : QObject(&controller), m_controller(&controller), m_link(controller.link()) {
-    if (m_link) m_link->addMessageListener(this);
-}
+    : QObject(&controller), m_controller(&controller),
+      m_reports(controller, [this](const control::DeviceReport &report) { onReport(report); }) {}
 
-Rb7kToolReports::~Rb7kToolReports() {
-    if (m_link) m_link->removeMessageListener(this);
-}
+Rb7kToolReports::~Rb7kToolReports() = default;
 
-void Rb7kToolReports::onLoopMessage(const links::DeviceMessageEvent &event) {
-    if (m_controller && !m_controller->isDisposed()) onLooperReportRb7k(*m_controller, event.message);
-}
-
-void Rb7kToolReports::onDrumMessage(const links::DeviceMessageEvent &event) {
-    if (m_controller && !m_controller->isDisposed()) handleDrumReportRb7k(*m_controller, event.message);
+void Rb7kToolReports::onReport(const control::DeviceReport &report) {
+    if (!m_controller || m_controller->isDisposed()) return;
+    if (report.kind == control::DeviceReportKind::loop) onLooperReportRb7k(*m_controller, report.message);
+    else if (report.kind == control::DeviceReportKind::drum) handleDrumReportRb7k(*m_controller, report.message);
 }
 
 } // namespace zyvo::tools

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/links/device_message_listener.h"
+#include "app/control/device_reports.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -10,9 +10,6 @@
 
 #include <functional>
 
-namespace zyvo::links {
-class ProtocolLink;
-}
 namespace zyvo::control {
 class Qt40Controller;
 class Rb7kController;
@@ -40,37 +37,33 @@ void onLooperReportRb7k(control::Rb7kController &controller, const QByteArray &r
 // "DrumDialog").
 void handleDrumReportRb7k(control::Rb7kController &controller, const QByteArray &report);
 
-// The frame data of a report (the bytes between the header and the end byte); empty when the message is
-// not a frame of the link's identifier.
-QByteArray reportData(const links::ProtocolLink &link, const QByteArray &message);
-
 // Listens on a family controller's link for the tool reports and runs the handlers above (the first
 // family's tempo report too). Leaves the link when destroyed or when the controller goes.
-class Qt40ToolReports : public QObject, public links::DeviceMessageListener {
+class Qt40ToolReports : public QObject {
     Q_OBJECT
 public:
     explicit Qt40ToolReports(control::Qt40Controller &controller, LooperReportView view = {});
     ~Qt40ToolReports() override;
-    void onLoopMessage(const links::DeviceMessageEvent &event) override;
-    void onBpmMessage(const links::DeviceMessageEvent &event) override;
 
 private:
+    void onReport(const control::DeviceReport &report);
+
     QPointer<control::Qt40Controller> m_controller;
-    links::ProtocolLink *m_link = nullptr;
     LooperReportView m_view;
+    control::DeviceReportSubscription m_reports;
 };
 
-class Rb7kToolReports : public QObject, public links::DeviceMessageListener {
+class Rb7kToolReports : public QObject {
     Q_OBJECT
 public:
     explicit Rb7kToolReports(control::Rb7kController &controller);
     ~Rb7kToolReports() override;
-    void onLoopMessage(const links::DeviceMessageEvent &event) override;
-    void onDrumMessage(const links::DeviceMessageEvent &event) override;
 
 private:
+    void onReport(const control::DeviceReport &report);
+
     QPointer<control::Rb7kController> m_controller;
-    links::ProtocolLink *m_link = nullptr;
+    control::DeviceReportSubscription m_reports;
 };
 
 } // namespace zyvo::tools

@@ -1,12 +1,11 @@
 #include "app/tools/quick_block_settings.h"
 
-#include "app/codec/byte_utils.h"
 #include "app/codec/device_records.h"
 #include "app/codec/fields.h"
 #include "app/control/controller_requests.h"
+#include "app/control/device_requests.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/toasts.h"
-#include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
 #include <QPointer>
@@ -65,11 +64,7 @@ QCoro::Task<SystemSettingsSendResult> sendSystemSettings(control::StompControlle
     SystemSettingsSendResult out;
     if (!controller.systemSettings || !controller.link()) co_return out;
     try {
-        links::RequestOptions options;
-        options.failAsError = false;
-        options.payload = codec::pack7BitBytes(controller.systemSettings->toBytes());
-        const QString name = QStringLiteral("getSystemSet");
-        auto request = controller.link()->sendAndWaitReply(name, 20, 1, options);
+        auto request = control::writeSystemSettingsRecord(*controller.link(), controller.systemSettings->toBytes());
         out.reply = co_await request;
         if (control::isByteData(out.reply)) {
             out.ok = true;

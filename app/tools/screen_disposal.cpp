@@ -4,7 +4,6 @@
 #include "app/controls/dialog_layer.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
-#include "app/links/protocol_link.h"
 #include "app/tools/drum_machine.h"
 #include "app/tools/looper_commands.h"
 #include "app/tools/tuner_state.h"

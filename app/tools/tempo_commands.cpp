@@ -3,26 +3,10 @@
 #include "app/codec/tool_records.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
-#include "app/links/protocol_link.h"
 
 #include <QPointer>
 
 namespace zyvo::tools {
-
-QCoro::Task<CommandResult> getBPM(links::ProtocolLink *link) {
-    auto sending = sendToolCommand(link, QStringLiteral("getBPM"), 3, 0, QByteArray());
-    co_return co_await sending;
-}
-
-QCoro::Task<CommandResult> setBpmV2(links::ProtocolLink *link, int tempo) {
-    QByteArray payload;
-    payload.append(char(codec::tempoHighByte(tempo)));
-    payload.append(char(codec::tempoLowByte(tempo)));
-    payload.append(char(1));
-    // A time-out or a missing device fails the task: the tempo operations let that error pass.
-    auto sending = sendToolCommand(link, QStringLiteral("setBpmV2"), 3, 1, payload, false);
-    co_return co_await sending;
-}
 
 std::optional<int> getBpmValue(const control::Qt40Controller &controller) {
     const auto t = controller.globalTempo();

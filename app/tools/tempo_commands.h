@@ -7,9 +7,6 @@
 
 #include <optional>
 
-namespace zyvo::links {
-class ProtocolLink;
-}
 namespace zyvo::control {
 class Qt40Controller;
 class Rb7kController;
@@ -17,12 +14,8 @@ class Rb7kController;
 
 namespace zyvo::tools {
 
-// "getBPM" (3/0): the reply bytes [tempo high, tempo low, tempo flag]; a failed result on a time-out or
-// without a device.
-QCoro::Task<CommandResult> getBPM(links::ProtocolLink *link);
-// "setBpmV2" (3/1) with [tempo high, tempo low, 1]. Unlike the other tool commands a time-out or a missing
-// device is an error (links::DeviceRequestError "setBpmV2 timeout" / "no connect") that the caller sees.
-QCoro::Task<CommandResult> setBpmV2(links::ProtocolLink *link, int tempo);
+using control::getBPM;
+using control::setBpmV2;
 
 // The first family's tempo from its tempo struct (high << 7 | low); none without one.
 std::optional<int> getBpmValue(const control::Qt40Controller &controller);

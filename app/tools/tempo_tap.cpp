@@ -1,8 +1,8 @@
 #include "app/tools/tempo_tap.h"
 
+#include "app/codec/tool_records.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
-#include "app/links/device_model_requests.h"
 #include "app/tools/drum_machine.h"
 #include "app/tools/tempo_commands.h"
 #include "engine/logger.h"
@@ -67,7 +67,7 @@ QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control
                                              double nowSeconds) {
     detector.addTap(nowSeconds);
     if (!detector.updateTapInterval()) co_return std::nullopt;
-    const int minimum = links::minimumTempo(controller.firmwareAtLeast(QStringLiteral("1.1.1")));
+    const int minimum = codec::minimumTempo(controller.firmwareAtLeast(QStringLiteral("1.1.1")));
     const int tempo = std::clamp(detector.tapTempo(), minimum, 240);
     const std::weak_ptr<bool> alive = controller.aliveToken();
     int linkSetting = -1;

@@ -3,6 +3,7 @@
 #include "app/catalog/family_providers.h"
 #include "app/control/family_controller.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/titled_page.h"
 #include "app/frame/l10n.h"
 #include "app/tools/tool_dialogs.h"
 #include "app/tools/tuner_meter.h"
@@ -21,13 +22,15 @@ TunerPage::TunerPage(std::unique_ptr<TunerDevice> device, QColor accent, QWidget
       m_family(m_device ? m_device->family() : frame::FamilySlot::Third), m_pictures(tunerPictures(m_family)) {
     setObjectName(QStringLiteral("tunerPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#tunerPage { background: #202020; border-radius: 8px; }"));
+    // Styled by class: the family router names the page after its route.
+    setStyleSheet(QStringLiteral("zyvo--tools--TunerPage { background: #202020; border-radius: 8px; }"));
     const bool first = m_family == frame::FamilySlot::First;
     const bool second = m_family == frame::FamilySlot::Second;
     const bool third = m_family == frame::FamilySlot::Third;
     const TunerReading r = m_device ? m_device->reading() : TunerReading{};
 
-    auto *lay = new QVBoxLayout(this);
+    auto *content = new QWidget;
+    auto *lay = new QVBoxLayout(content);
     lay->setContentsMargins(controls::wi(40), controls::wi(24), controls::wi(40), controls::wi(40));
     lay->setSpacing(controls::wi(30));
     // The first family's title, mode label and mode names come from its text table.
@@ -38,8 +41,7 @@ TunerPage::TunerPage(std::unique_ptr<TunerDevice> device, QColor accent, QWidget
     tf.setBold(true);
     tf.setPixelSize(std::max(10, controls::sp(44)));
     m_title->setFont(tf);
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
-    lay->addWidget(m_title);
+    m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
     // The meter block.
     auto *meterBox = new QWidget(this);
@@ -121,6 +123,20 @@ TunerPage::TunerPage(std::unique_ptr<TunerDevice> device, QColor accent, QWidget
     m_reference = selector(QStringLiteral("A4:"), tunerReferenceOptions(), v.tunerPitch,
                            [d](int i) { if (d) d->changeSetting(TunerField::tunerPitch, i); }, true);
     lay->addStretch(1);
+
+    // The page frame's title bar carries the title and the back control that leaves the page.
+    controls::TitledPageConfig frameConfig;
+    frameConfig.body = content;
+    frameConfig.titleView = m_title;
+    frameConfig.titleInRow = true;
+    frameConfig.showBack = true;
+    frameConfig.barHeight = double(std::max(24, controls::wi(140)));
+    frameConfig.barColor = Qt::transparent;
+    frameConfig.backgroundColor = Qt::transparent; // the page's own rounded ground shows through
+    m_frame = new controls::TitledPage(frameConfig, this);
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_frame);
 
     m_mute->setAction([this] {
         if (m_device) m_device->changeSetting(TunerField::tunerMute, muteTapValue(m_device->values().tunerMute));
@@ -207,7 +223,9 @@ void TunerPage::refresh() {
 
 void TunerPage::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
-    if (m_veil) m_veil->setGeometry(rect());
+    // The veil covers the tuner, never the back control.
+    const int bar = m_frame ? m_frame->barHeight() : 0;
+    if (m_veil) m_veil->setGeometry(0, bar, width(), std::max(0, height() - bar));
 }
 
 TunerPage *makeTunerPage(frame::FamilySlot family, frame::ServiceRegistry &registry, QWidget *parent) {

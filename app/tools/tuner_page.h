@@ -17,6 +17,10 @@
 
 class QLabel;
 
+namespace zyvo::controls {
+class TitledPage;
+}
+
 namespace zyvo::tools {
 
 class FlowingTunerMeter;
@@ -46,6 +50,8 @@ public:
     const TunerPictures &pictures() const { return m_pictures; }
 
     QLabel *title() const { return m_title; }
+    // The page frame around the tuner: its back control leaves the page.
+    controls::TitledPage *frame() const { return m_frame; }
     FlowingTunerMeter *meter() const { return m_meter; }     // second and third families
     NeedleStrip *needleStrip() const { return m_needles; }   // first family
     NoteDisplay *noteDisplay() const { return m_notes; }
@@ -71,6 +77,7 @@ private:
     bool m_ready = false;
 
     QLabel *m_title = nullptr;
+    controls::TitledPage *m_frame = nullptr;
     FlowingTunerMeter *m_meter = nullptr;
     NeedleStrip *m_needles = nullptr;
     NoteDisplay *m_notes = nullptr;

@@ -6,7 +6,6 @@
 #include "app/control/stomp_controller.h"
 #include "app/control/stomp_controller_start.h"
 #include "app/controls/toasts.h"
-#include "app/links/protocol_link.h"
 #include "app/tools/tool_dialogs.h"
 
 namespace zyvo::tools {
@@ -177,22 +176,17 @@ void clearTunerReading(control::StompController &c) { intoArray(readingArray(c),
 
 // ---------------------------------------------------------------- reports
 
-TunerReportListener::TunerReportListener(frame::FamilySlot family, links::ProtocolLink *link) : m_family(family), m_link(link) {
-    if (m_link) m_link->addMessageListener(this);
-}
+TunerReportListener::TunerReportListener(frame::FamilySlot family, control::FamilyController &controller)
+    : m_reports(controller, [family](const control::DeviceReport &report) {
+          if (report.kind == control::DeviceReportKind::tuner)
+              applyToolSwitchReport(tunerDialogTag(), family, report.message);
+      }) {}
 
-void TunerReportListener::detach() {
-    if (m_link) m_link->removeMessageListener(this);
-    m_link = nullptr;
-}
-
-void TunerReportListener::onTunerMessage(const links::DeviceMessageEvent &event) {
-    applyToolSwitchReport(tunerDialogTag(), m_family, event.message);
-}
+void TunerReportListener::detach() { m_reports.detach(); }
 
 std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, control::FamilyController &controller) {
     if (!controller.link()) return nullptr;
-    return std::make_shared<TunerReportListener>(family, controller.link());
+    return std::make_shared<TunerReportListener>(family, controller);
 }
 
 // ---------------------------------------------------------------- the pages' face

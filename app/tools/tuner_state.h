@@ -4,9 +4,9 @@
 // the family's tuner operations, and one family-neutral face of them for the tuner pages.
 
 #include "app/codec/tool_records.h"
+#include "app/control/device_reports.h"
 #include "app/tools/screen_disposal.h"
 #include "app/frame/service_registry.h"
-#include "app/links/device_message_listener.h"
 #include "app/tools/tool_commands.h"
 
 #include <QCoro/QCoroTask>
@@ -22,10 +22,6 @@ class Qt40Controller;
 class Rb7kController;
 class StompController;
 } // namespace zyvo::control
-
-namespace zyvo::links {
-class ProtocolLink;
-}
 
 namespace zyvo::tools {
 
@@ -89,20 +85,17 @@ void clearTunerReading(control::Rb7kController &controller);
 void clearTunerReading(control::StompController &controller);
 
 // The first and second families' tuner reports: byte 7 of the report opens "TunerDialog" (1) or closes it
-// (0). Listens on the link it is attached to until detached or destroyed.
-class TunerReportListener : public links::DeviceMessageListener {
+// (0). Listens on the controller's link until detached or destroyed.
+class TunerReportListener {
 public:
-    explicit TunerReportListener(frame::FamilySlot family, links::ProtocolLink *link = nullptr);
-    ~TunerReportListener() override { detach(); }
+    TunerReportListener(frame::FamilySlot family, control::FamilyController &controller);
     TunerReportListener(const TunerReportListener &) = delete;
     TunerReportListener &operator=(const TunerReportListener &) = delete;
-    void onTunerMessage(const links::DeviceMessageEvent &event) override;
     // Stops listening (the family's app view closes).
     void detach();
 
 private:
-    frame::FamilySlot m_family;
-    links::ProtocolLink *m_link = nullptr;
+    control::DeviceReportSubscription m_reports;
 };
 // The family app view's listener on its controller's link (none without a link).
 std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, control::FamilyController &controller);

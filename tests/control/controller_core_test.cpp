@@ -67,7 +67,7 @@ TEST(ProductDescriptors, shippedDescriptorsCarryTheMakersIdentifiersAndNamePatte
         EXPECT_EQ(p.bleNames, c.bleNames);
         EXPECT_EQ(p.usbNames, c.bleNames);
         EXPECT_EQ(p.showKey, c.prefix + "_show");
-        ASSERT_EQ(p.versions.size(), 1u);
+        ASSERT_EQ(control::productPages(p).versions.size(), 1u);
     }
     EXPECT_EQ(qt40Descriptor().definition->cloudSecret, QString("ZQT-40"));
     EXPECT_EQ(rb7kDescriptor().definition->cloudSecret, QString("ZRB-7K"));
@@ -84,7 +84,7 @@ TEST(ProductDescriptors, shippedDescriptorsCarryTheMakersIdentifiersAndNamePatte
 }
 
 TEST(ProductDescriptors, aNearEmptyManifestTakesEveryDefault) {
-    links::ProductPageBuilder builder = [] { return new QWidget; };
+    control::ProductPageBuilder builder = [] { return new QWidget; };
     QVariantMap entry{{"homePage", QVariant::fromValue(builder)}};
     const auto p = readProductManifest({{"version", QVariantList{entry}}, {"type", 106}});
     EXPECT_EQ(p.code, "");
@@ -94,15 +94,15 @@ TEST(ProductDescriptors, aNearEmptyManifestTakesEveryDefault) {
     EXPECT_TRUE(p.bleNames.isEmpty());
     EXPECT_TRUE(p.usbNames.isEmpty());
     EXPECT_EQ(p.showKey, "null_show");
-    ASSERT_TRUE(p.homePage);
-    std::unique_ptr<QWidget> placeholder(p.homePage());
+    ASSERT_TRUE(control::productPages(p).homePage);
+    std::unique_ptr<QWidget> placeholder(control::productPages(p).homePage());
     EXPECT_EQ(placeholder->objectName(), "productPlaceholder");
     EXPECT_EQ(categoryOfCode(106), frame::ZyvoProductType::multiEffectsEffects);
     EXPECT_EQ(categoryOfCode(4242), frame::ZyvoProductType::amplifiers);
 }
 
 TEST(ProductDescriptors, manifestsWithValuesOfTheWrongKindAreRefused) {
-    links::ProductPageBuilder builder = [] { return new QWidget; };
+    control::ProductPageBuilder builder = [] { return new QWidget; };
     const QVariantMap entry{{"homePage", QVariant::fromValue(builder)}};
     const QVariantList versions{entry};
     const QVariantMap cases[] = {
@@ -118,7 +118,7 @@ TEST(ProductDescriptors, manifestsWithValuesOfTheWrongKindAreRefused) {
 
 TEST(ProductDescriptors, theProductPageIsBuiltOnceForAVersionEntryAndEveryTimeWithoutOne) {
     int built = 0;
-    links::ProductPageBuilder builder = [&built] {
+    control::ProductPageBuilder builder = [&built] {
         ++built;
         return new QWidget;
     };

@@ -585,13 +585,15 @@ TEST(Qt40PresetDialogs, theSceneCopyPopupCopiesOntoTheChosenScene) {
     auto &c = *f.controller;
     DialogHost host;
     const QByteArray scene0 = c.currentGroup()->scenes[0]->toBytes();
-    auto copying = showSceneCopyPopup(c, host.anchor);
+    ASSERT_EQ(c.deviceState()->scene.value(), 0);
+    auto copying = showSceneCopyPopup(c, host.anchor, true);
     f.vt.advanceBy(300);
     auto *list = DialogHost::openList(controls::DialogKind::Attach);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->items(), (QStringList{"Scene A", "Scene B", "Scene C", "Copy to another preset"}));
+    // The other scenes, numbered as their buttons are.
+    EXPECT_EQ(list->items(), (QStringList{"Scene 2", "Scene 3", "Copy to another preset"}));
     testkit::saveScreenshot(&host.window, QStringLiteral("qt40_scene_copy_popup"));
-    emit list->chosen(2);
+    emit list->chosen(1);
     QCoreApplication::processEvents();
     ASSERT_TRUE(f.runVoid(std::move(copying)));
     EXPECT_EQ(c.currentGroup()->scenes[2]->toBytes(), scene0);
@@ -603,11 +605,12 @@ TEST(Qt40PresetDialogs, copyingToAnotherPresetAsksForThePresetThenTheScene) {
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
     DialogHost host;
-    auto copying = showSceneCopyPopup(c, host.anchor);
+    auto copying = showSceneCopyPopup(c, host.anchor, true);
     f.vt.advanceBy(300);
     auto *first = DialogHost::openList(controls::DialogKind::Attach);
     ASSERT_NE(first, nullptr);
-    emit first->chosen(3);
+    ASSERT_EQ(first->items().last(), QStringLiteral("Copy to another preset"));
+    emit first->chosen(int(first->items().size()) - 1);
     QCoreApplication::processEvents();
     f.vt.advanceBy(300);
     auto *presets = DialogHost::openList(controls::DialogKind::Custom);
@@ -617,7 +620,7 @@ TEST(Qt40PresetDialogs, copyingToAnotherPresetAsksForThePresetThenTheScene) {
     f.vt.advanceBy(300);
     auto *scenes = DialogHost::openList(controls::DialogKind::Attach);
     ASSERT_NE(scenes, nullptr);
-    EXPECT_EQ(scenes->items().size(), 3);
+    EXPECT_EQ(scenes->items(), (QStringList{"S1", "S2", "S3"}));
     emit scenes->chosen(1);
     QCoreApplication::processEvents();
     ASSERT_TRUE(f.runVoid(std::move(copying)));
@@ -627,6 +630,34 @@ TEST(Qt40PresetDialogs, copyingToAnotherPresetAsksForThePresetThenTheScene) {
     for (const auto &w : f.device.requestsOf(Kind::packagedWrite, 12))
         if (w.offset == 0) written << quint8(w.params[2]);
     EXPECT_EQ(written, (QList<int>{1}));
+}
+
+TEST(Qt40PresetDialogs, theSceneCopyPopupLeavesOutTheCurrentSceneAndASwitchedOffThird) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    c.selectScene(1, false);
+    DialogHost host;
+    auto copying = showSceneCopyPopup(c, host.anchor, false);
+    f.vt.advanceBy(300);
+    auto *first = DialogHost::openList(controls::DialogKind::Attach);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->items(), (QStringList{"Scene 1", "Copy to another preset"}));
+    emit first->chosen(1);
+    QCoreApplication::processEvents();
+    f.vt.advanceBy(300);
+    auto *presets = DialogHost::openList(controls::DialogKind::Custom);
+    ASSERT_NE(presets, nullptr);
+    emit presets->chosen(2);
+    QCoreApplication::processEvents();
+    f.vt.advanceBy(300);
+    auto *scenes = DialogHost::openList(controls::DialogKind::Attach);
+    ASSERT_NE(scenes, nullptr);
+    EXPECT_EQ(scenes->items(), (QStringList{"S1", "S2"}));
+    EXPECT_TRUE(controls::DialogLayer::instance().dismiss(kQt40SceneCopyPopupTag, false, controls::CloseKind::Attach));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.runVoid(std::move(copying)));
+    EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite, 12).isEmpty());
 }
 
 TEST(Qt40PresetDialogs, theChainLayoutPopupAppliesTheChosenLayout) {

@@ -138,3 +138,16 @@ TEST(Rb7kFooter, thePresetButtonSelectsOnlyAnIntegerResult) {
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(rig.controller->presetNumber, std::optional<int>(12));
 }
+
+TEST(Rb7kFooter, aRenamedPresetShowsItsNewNameInThePresetList) {
+    FooterRig rig;
+    // The list holds its own copy of every stored preset, as the device read fills it.
+    while (rig.controller->presetList.size() < 10) rig.controller->presetList << nullptr;
+    for (int n = 0; n < 10; ++n) rig.controller->presetList[n] = chainPresetGroupFromBytes(n, rig.device.presets[n][0]);
+    rig.state.nameText = "Lead Boost";
+    rig.run(commitPresetNameEntry(rig.state));
+    ASSERT_TRUE(rig.controller->presetList[7] && rig.controller->presetList[7]->place);
+    EXPECT_EQ(codec::bytesToText(rig.controller->presetList[7]->place->name.data()), "Lead Boost");
+    EXPECT_NE(codec::bytesToText(rig.controller->presetList[6]->place->name.data()), "Lead Boost");
+    EXPECT_EQ(rig.device.presetName(7), "Lead Boost");
+}

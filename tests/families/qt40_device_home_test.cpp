@@ -1,9 +1,11 @@
 #include "app/control/qt40_controller.h"
+#include "app/control/qt40_dialogs.h"
 #include "app/controls/chain_block_row.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
+#include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/home/device_home_common.h"
 #include "app/families/qt_40/qt40_device_home_page.h"
@@ -73,6 +75,10 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         device.clearRequests();
     }
     ~HomeFixture() {
+        // A focused field submits when it loses the focus; that happens here, while the lists it
+        // reports into still exist.
+        window.hide();
+        QApplication::processEvents();
         controls::DialogLayer::instance().clearAll();
         controls::DialogLayer::instance().setHost(nullptr);
         // The page and its hooks go while the fixture they report into is still whole.
@@ -236,6 +242,161 @@ TEST(DeviceHomePageQt40, showsThePresetAndTheChainTheDeviceHolds) {
     testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_page"));
 }
 
+namespace {
+// What the name field shows when it is not being edited: the whole name at the fitted size, or the elided
+// line painted over it.
+struct ShownName {
+    QString text;
+    int fontSize = 0;
+    bool whole = false;
+};
+ShownName shownName(QLineEdit *edit) {
+    ShownName out;
+    out.fontSize = edit->property("fittedFontSize").toInt();
+    const QString elided = edit->property("elidedText").toString();
+    out.whole = elided.isEmpty();
+    out.text = out.whole ? edit->text() : elided;
+    return out;
+}
+int textWidthAt(const QString &text, int pixelSize, int weight) {
+    controls::TextStyle st;
+    st.size = pixelSize;
+    st.weight = weight;
+    return QFontMetrics(st.font()).horizontalAdvance(text);
+}
+} // namespace
+
+TEST(DeviceHomePageQt40, thePresetNameShrinksToFitItsFieldAndIsElidedOnlyBeyondTheSmallestSize) {
+    HomeFixture f;
+    auto &page = f.open();
+    auto *edit = page.presetBar()->nameField()->lineEdit();
+    const int largest = std::max(8, controls::sp(50));
+    const int smallest = std::max(8, controls::sp(28));
+    const int room = edit->width() - 6;
+
+    // The device's own name: whole, at a size at which it fits.
+    const QString name = f.device.presetName(f.device.presetNumber);
+    ShownName shown = shownName(edit);
+    EXPECT_TRUE(shown.whole);
+    EXPECT_EQ(shown.text, name);
+    EXPECT_LE(shown.fontSize, largest);
+    EXPECT_GE(shown.fontSize, smallest);
+    EXPECT_LE(textWidthAt(name, shown.fontSize, 600), room);
+    testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_name_fitted"));
+
+    // The longest name the device keeps does not fit even at the smallest size: elided, ending in "…".
+    const QString longest = QStringLiteral("WWWWWWWWWWWWWW");
+    ASSERT_GT(textWidthAt(longest, smallest, 600), room);
+    f.controller->presetNameText.setText(longest);
+    QApplication::processEvents();
+    shown = shownName(edit);
+    EXPECT_FALSE(shown.whole);
+    EXPECT_EQ(shown.fontSize, smallest);
+    EXPECT_TRUE(shown.text.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(longest.startsWith(shown.text.chopped(1)));
+    EXPECT_LE(textWidthAt(shown.text, smallest, 600), room);
+    EXPECT_EQ(edit->text(), longest);
+    testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_name_elided"));
+
+    // While edited the whole name is there to edit; leaving the field sends it whole.
+    f.window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(shownName(edit).whole);
+    EXPECT_EQ(edit->text(), longest);
+}
+
+TEST(DeviceHomePageQt40, theWidestLevelAndTempoTextsShowWholeInTheirFields) {
+    HomeFixture f;
+    auto &page = f.open();
+    struct Case {
+        controls::TextInputBox *field;
+        control::TextHolder *holder;
+        const char *text;
+    };
+    const Case cases[] = {{page.presetBar()->levelField(), &f.controller->levelText, "-12dB"},
+                          {page.presetBar()->levelField(), &f.controller->levelText, "+12dB"},
+                          {page.presetBar()->levelField(), &f.controller->levelText, "0dB"},
+                          {page.presetBar()->tempoField(), &f.controller->tempoText, "240"},
+                          {page.presetBar()->tempoField(), &f.controller->tempoText, "30"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        c.holder->setText(QString::fromLatin1(c.text));
+        QApplication::processEvents();
+        auto *edit = c.field->lineEdit();
+        ASSERT_EQ(edit->text(), QString::fromLatin1(c.text));
+        const ShownName shown = shownName(edit);
+        EXPECT_TRUE(shown.whole);
+        EXPECT_LE(textWidthAt(edit->text(), shown.fontSize, 600), edit->width() - 6);
+    }
+    f.controller->levelText.setText(QStringLiteral("-12dB"));
+    QApplication::processEvents();
+    testkit::saveScreenshot(page.presetBar(), QStringLiteral("device_home_qt40_widest_level"));
+}
+
+TEST(DeviceHomePageQt40, anEmptiedNameGetsTheNameBackWhileTheFieldKeepsTheFocus) {
+    HomeFixture f;
+    auto &page = f.open();
+    auto *field = page.presetBar()->nameField();
+    auto *edit = field->lineEdit();
+    const QString name = f.device.presetName(f.device.presetNumber);
+    f.window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->editorHasFocus());
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    ASSERT_EQ(edit->text(), QString());
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(100);
+    QApplication::processEvents();
+    EXPECT_EQ(f.toasts, QStringList{QStringLiteral("Name cannot be empty")});
+    EXPECT_EQ(edit->text(), name);
+    EXPECT_EQ(f.device.presetName(f.device.presetNumber), name);
+}
+
+TEST(DeviceHomePageQt40, theTempoBoxShowsItsPictureBeforeTheEqualsSignAndTheTempo) {
+    HomeFixture f;
+    auto &page = f.open();
+    QWidget *box = page.presetBar()->tempoBox();
+    QLabel *pictureLabel = nullptr;
+    QLabel *equals = nullptr;
+    for (auto *l : box->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (!l->pixmap().isNull()) pictureLabel = l;
+        if (l->text() == QStringLiteral("=")) equals = l;
+    }
+    ASSERT_NE(pictureLabel, nullptr);
+    ASSERT_NE(equals, nullptr);
+    EXPECT_LT(pictureLabel->geometry().right(), equals->geometry().left());
+    EXPECT_LT(equals->geometry().right(), page.presetBar()->tempoField()->geometry().left());
+    EXPECT_EQ(page.presetBar()->tempoField()->text(), QString::number(f.device.tempo(f.device.presetNumber, 0)));
+    // The level box has its picture as well.
+    bool levelPicture = false;
+    for (auto *l : page.presetBar()->levelBox()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        levelPicture = levelPicture || !l->pixmap().isNull();
+    EXPECT_TRUE(levelPicture);
+    testkit::saveScreenshot(page.presetBar(), QStringLiteral("device_home_qt40_preset_bar"));
+}
+
+TEST(DeviceHomePageQt40, everyTileLabelFitsItsTile) {
+    HomeFixture f;
+    f.open();
+    int labelled = 0;
+    for (int i = 0; i < 16; ++i) {
+        ChainTile *tile = f.strip().tileAt(i);
+        if (!tile || tile->look().label.isEmpty()) continue;
+        SCOPED_TRACE(tile->look().label.toStdString());
+        ++labelled;
+        const QFont font = tile->labelFont();
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(tile->shownLabel()), tile->width() - 8);
+        EXPECT_LE(font.pixelSize(), std::max(8, controls::sp(28)));
+        // The device's block names fit whole once shrunk.
+        EXPECT_EQ(tile->shownLabel(), tile->look().label);
+    }
+    EXPECT_GE(labelled, 9);
+    testkit::saveScreenshot(f.page->chainStrip(), QStringLiteral("device_home_qt40_tile_labels"));
+}
+
 TEST(DeviceHomePageQt40, tappingATileSelectsItAndASecondTapSwitchesIt) {
     HomeFixture f;
     auto &page = f.open();
@@ -300,12 +461,62 @@ TEST(DeviceHomePageQt40, sceneButtonsSendTheSceneAndTheThirdOnlyWhenEnabled) {
     QTest::mouseClick(page.presetBar()->sceneButton(2), Qt::LeftButton);
     f.vt.advanceBy(100);
     EXPECT_TRUE(f.ccs().isEmpty());
+    const int slot = int(f.controller->deviceState()->blockSlot.value());
     QTest::mouseClick(page.presetBar()->sceneButton(1), Qt::LeftButton);
     f.vt.advanceBy(100);
-    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{93, 1}}));
+    // The block slot is selected again before the scene changes.
+    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{92, slot}, {93, 1}}));
+    EXPECT_EQ(f.device.scene, 1);
+    EXPECT_EQ(f.device.blockSlot, slot);
     EXPECT_TRUE(page.presetBar()->sceneButton(1)->property("current").toBool());
     // Two stars while the third scene is off.
     EXPECT_FALSE(page.topBar()->sceneMarks()->thirdShown());
+    // Tapping the current scene again sends nothing.
+    f.device.clearRequests();
+    QTest::mouseClick(page.presetBar()->sceneButton(1), Qt::LeftButton);
+    f.vt.advanceBy(100);
+    EXPECT_TRUE(f.ccs().isEmpty());
+}
+
+TEST(DeviceHomePageQt40, aSceneTheDeviceReportsSendsNothingBack) {
+    HomeFixture f;
+    auto &page = f.open();
+    f.device.pressScene(1);
+    f.vt.advanceBy(100);
+    QApplication::processEvents();
+    EXPECT_TRUE(page.presetBar()->sceneButton(1)->property("current").toBool());
+    EXPECT_TRUE(f.ccs().isEmpty());
+    // The editor's own selection afterwards still re-selects the slot first.
+    const int slot = int(f.controller->deviceState()->blockSlot.value());
+    QTest::mouseClick(page.presetBar()->sceneButton(0), Qt::LeftButton);
+    f.vt.advanceBy(100);
+    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{92, slot}, {93, 0}}));
+}
+
+TEST(DeviceHomePageQt40, theCopyMenuNamesTheScenesAsTheirButtonsDo) {
+    HomeFixture f;
+    auto &page = f.open();
+    auto &layer = controls::DialogLayer::instance();
+    ASSERT_FALSE(isThirdSceneEnabled(*f.controller));
+    QTest::mouseClick(static_cast<QPushButton *>(page.presetBar()->copyButton()), Qt::LeftButton);
+    f.vt.advanceBy(300);
+    QApplication::processEvents();
+    ASSERT_TRUE(layer.isOpen({controls::DialogKind::Attach}, control::kQt40SceneCopyPopupTag));
+    QWidget *content = layer.openContents(controls::DialogKind::Attach).last();
+    auto *list = qobject_cast<controls::ChoiceListView *>(content);
+    if (!list) list = content->findChild<controls::ChoiceListView *>();
+    ASSERT_NE(list, nullptr);
+    // S1 is current and S3 is off: the one other scene, by its button's number.
+    EXPECT_EQ(page.presetBar()->sceneButton(1)->text(), QStringLiteral("S2"));
+    EXPECT_EQ(list->items(), (QStringList{"Scene 2", "Copy to another preset"}));
+    testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_scene_copy_menu"));
+    const QByteArray scene0 = f.controller->currentGroup()->scenes[0]->toBytes();
+    emit list->chosen(0);
+    QApplication::processEvents();
+    f.vt.advanceBy(3000);
+    QApplication::processEvents();
+    EXPECT_TRUE(page.presetBar()->sceneButton(1)->property("current").toBool());
+    EXPECT_EQ(f.device.editScene(1)->toBytes(), scene0);
 }
 
 TEST(DeviceHomePageQt40, theLevelFieldClampsAndSendsTheLevelByte) {
@@ -314,7 +525,7 @@ TEST(DeviceHomePageQt40, theLevelFieldClampsAndSendsTheLevelByte) {
         const char *shown;
         int sent;
     };
-    const Case cases[] = {{"+15dB", "+12dB", 100}, {"-3dB", "-3dB", 37}, {"abc", "+0dB", 50}, {"-40", "-12dB", 0}};
+    const Case cases[] = {{"+15dB", "+12dB", 100}, {"-3dB", "-3dB", 37}, {"0", "+0dB", 50}, {"-40", "-12dB", 0}};
     HomeFixture f;
     auto &page = f.open();
     for (const auto &c : cases) {
@@ -327,6 +538,64 @@ TEST(DeviceHomePageQt40, theLevelFieldClampsAndSendsTheLevelByte) {
         EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{100, c.sent}}));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
     }
+}
+
+TEST(DeviceHomeRules, theLevelFieldKeepsOnlyASignedLevelWhileTyping) {
+    struct Case {
+        const char *typed;
+        const char *kept;
+    };
+    const Case cases[] = {{"abc", ""},       {"-999", "-12"},  {"+15dB", "+12dB"}, {"-3dB", "-3dB"}, {"5a", "5"},
+                          {"+", "+"},        {"1-2", "12"},    {"99999999999999999999", "12"}, {"7db", "7dB"}, {"", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(filterLevelText(QString::fromLatin1(c.typed)), QString::fromLatin1(c.kept));
+    }
+}
+
+// As a player does it: the field has the focus while typing and while Enter is pressed.
+TEST(DeviceHomePageQt40, theFocusedLevelFieldRefusesLettersAndShowsTheSentLevelAfterEnter) {
+    HomeFixture f;
+    auto &page = f.open();
+    auto *field = page.presetBar()->levelField();
+    auto *edit = field->lineEdit();
+    const int before = int(f.controller->currentBankPreset()->level.value());
+    f.window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->editorHasFocus());
+
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("abc"));
+    EXPECT_EQ(edit->text(), QString());
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(100);
+    // Nothing reaches the device; the field shows the level it has and says why.
+    EXPECT_TRUE(f.ccs().isEmpty());
+    EXPECT_EQ(int(f.controller->currentBankPreset()->level.value()), before);
+    EXPECT_EQ(edit->text(), control::presetLevelText(before));
+    ASSERT_EQ(f.toasts.size(), 1);
+    EXPECT_EQ(f.toasts[0], QStringLiteral("This field cannot be empty."));
+
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("-999"));
+    EXPECT_EQ(edit->text(), QStringLiteral("-12"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(100);
+    EXPECT_TRUE(field->editorHasFocus());
+    EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{100, 0}}));
+    EXPECT_EQ(edit->text(), QStringLiteral("-12dB"));
+    EXPECT_EQ(int(f.controller->currentBankPreset()->level.value()), 0);
+
+    // The same entry again still shows the level rather than what was typed.
+    f.device.clearRequests();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("-50"));
+    EXPECT_EQ(edit->text(), QStringLiteral("-12"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(100);
+    EXPECT_EQ(edit->text(), QStringLiteral("-12dB"));
+    testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_level_after_enter"));
 }
 
 TEST(DeviceHomePageQt40, typingInTheNameAndTempoFieldsKeepsToTheirRules) {
@@ -344,6 +613,77 @@ TEST(DeviceHomePageQt40, typingInTheNameAndTempoFieldsKeepsToTheirRules) {
     EXPECT_EQ(tempo->text(), QStringLiteral("240"));
     QTest::keyClicks(tempo, QStringLiteral("x"));
     EXPECT_EQ(tempo->text(), QStringLiteral("240"));
+}
+
+// As a player does it: the tempo field keeps the focus while it is emptied, typed into and submitted.
+TEST(DeviceHomePageQt40, theFocusedTempoFieldShowsTheDevicesTempoAfterEnter) {
+    using Kind = virtual_devices::VirtualRequest::Kind;
+    auto tempoWrites = [](HomeFixture &f) {
+        int n = 0;
+        for (const auto &r : f.device.requestsOf(Kind::framed, 3)) n += r.dir == 1 ? 1 : 0;
+        return n;
+    };
+    HomeFixture f;
+    auto &page = f.open();
+    auto *field = page.presetBar()->tempoField();
+    auto *edit = field->lineEdit();
+    const QString current = QString::number(f.device.tempo(f.device.presetNumber, 0));
+    ASSERT_EQ(edit->text(), current);
+    f.window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->editorHasFocus());
+
+    // Emptied: the message for an empty field, and the current tempo comes back.
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    ASSERT_EQ(edit->text(), QString());
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(100);
+    QApplication::processEvents();
+    EXPECT_EQ(f.toasts, QStringList{QStringLiteral("This field cannot be empty.")});
+    EXPECT_EQ(edit->text(), current);
+    EXPECT_EQ(tempoWrites(f), 0);
+    testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_tempo_emptied"));
+
+    // Below the lowest tempo: the field shows the clamped tempo the device now has.
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("20"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(2000);
+    QApplication::processEvents();
+    EXPECT_EQ(tempoWrites(f), 1);
+    EXPECT_EQ(f.device.tempo(f.device.presetNumber, 0), 30);
+    EXPECT_EQ(edit->text(), QStringLiteral("30"));
+
+    // A send that is never confirmed: the field goes back to the tempo the editor last had confirmed.
+    f.device.dropReplies(virtual_devices::RequestMatch{3, 1}, -1);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("150"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(5000);
+    QApplication::processEvents();
+    EXPECT_GT(tempoWrites(f), 1);
+    EXPECT_EQ(edit->text(), QStringLiteral("30"));
+    EXPECT_TRUE(field->editorHasFocus());
+}
+
+TEST(DeviceHomePageQt40, anEmptiedTempoShowsItsMessageAsAToastOnThePage) {
+    HomeFixture f;
+    f.controller->showToastText = nullptr; // as the application gives it: nobody took the messages
+    auto &page = f.open();
+    auto *edit = page.presetBar()->tempoField()->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.vt.advanceBy(50);
+    QApplication::processEvents();
+    auto *toast = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text(), QStringLiteral("This field cannot be empty."));
+    EXPECT_FALSE(edit->text().isEmpty());
+    testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_tempo_empty_toast"));
 }
 
 TEST(DeviceHomePageQt40, olderFirmwareHidesTheLevelAndTempoBoxesAndTheSceneMarks) {
@@ -579,6 +919,29 @@ TEST(DeviceHomePageQt40, wheelStepsOnTheLevelBoxSendBoundedLevels) {
     EXPECT_EQ(int(f.controller->currentBankPreset()->level.value()), before + 1);
 }
 
+TEST(DeviceHomePageQt40, wheelStepsShowInTheLevelFieldEvenWhileItHasTheFocus) {
+    HomeFixture f;
+    auto &page = f.open();
+    auto *box = page.presetBar()->levelBox();
+    auto *field = page.presetBar()->levelField();
+    f.window.activateWindow();
+    field->lineEdit()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->editorHasFocus());
+    const int before = int(f.controller->currentBankPreset()->level.value());
+    for (int i = 0; i < 8; ++i) {
+        QWheelEvent e(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &e);
+        f.vt.advanceBy(250);
+    }
+    QApplication::processEvents();
+    const int after = int(f.controller->currentBankPreset()->level.value());
+    EXPECT_EQ(after, std::min(100, before + 8));
+    EXPECT_EQ(field->text(), control::presetLevelText(after));
+    EXPECT_EQ(f.ccs().last(), std::make_pair(100, after));
+}
+
 TEST(DeviceHomePageQt40, thePresetNumberBoxLoadsTheChosenPresetAtSceneA) {
     HomeFixture f;
     auto &page = f.open();
@@ -640,4 +1003,53 @@ TEST(DeviceHomePageQt40, draggingATileToAnotherPlaceSendsTheNewOrder) {
     }
     ASSERT_GT(cmp, 1);
     EXPECT_EQ(f.strip().tileAt(cmp)->look().label, QStringLiteral("CMP1"));
+}
+
+TEST(Qt40ToolMenuSave, saveWritesTheCurrentPresetAndSaysSo) {
+    HomeFixture f;
+    f.open();
+    runQt40ToolEntry(*f.controller, Qt40ToolEntry::save, f.hooks, f.page);
+    for (int i = 0; i < 200 && f.toasts.isEmpty(); ++i) f.vt.advanceBy(50);
+    EXPECT_EQ(f.toasts, QStringList{qt40Text(QStringLiteral("Preset saved successfully!"))}) << f.toasts.join("|").toStdString();
+}
+
+TEST(Qt40ToolMenuSave, theProductsVirtualDeviceKeepsAPresetSavedToASlot) {
+    control::test::Qt40DeviceFixtureT<virtual_devices::VirtualQt40> f;
+    const auto read = f.readAll();
+    ASSERT_TRUE(read && *read);
+    auto *group = f.controller->currentGroup();
+    ASSERT_TRUE(group);
+    auto copy = control::copyPresetGroup(*group);
+    copy->scenes[0]->name.setData(QByteArray("Saved Tone").leftJustified(copy->scenes[0]->name.data().size(), '\0'));
+    const auto ok = f.run(f.controller->writePresetCopiesToSlot(f.controller->firmwareVersion, copy, true, 7), 5000);
+    EXPECT_TRUE(ok && *ok);
+    EXPECT_EQ(codec::bytesToText(f.device.presetScene(7, 0)->name.data()), "Saved Tone");
+    EXPECT_NE(codec::bytesToText(f.device.presetScene(8, 0)->name.data()), "Saved Tone");
+}
+
+TEST(Qt40ChainLayout, splittingTheChainKeepsItsWiringWithTheDividerOnTheDevice) {
+    HomeFixture f;
+    f.open();
+    for (int layout : {1, 2, 0}) {
+        auto change = [](control::Qt40Controller &c, int l) -> QCoro::Task<bool> {
+            auto setting = c.setChainIndex(l);
+            co_await setting;
+            co_return true;
+        };
+        const auto done = f.run(change(*f.controller, layout), 10000);
+        ASSERT_TRUE(done) << layout;
+        QApplication::processEvents();
+        f.page->refresh();
+        auto *row = f.page->findChild<controls::ChainBlockRow *>();
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->hasWiring()) << "layout " << layout;
+        int dividers = 0, mixers = 0;
+        for (const auto &item : f.controller->chain()) {
+            dividers += item.type == Qt40BlockType::div;
+            mixers += item.type == Qt40BlockType::mix;
+        }
+        EXPECT_EQ(dividers, layout == 0 ? 0 : 1) << layout;
+        EXPECT_EQ(mixers, layout == 2 ? 1 : 0) << layout;
+        if (layout == 1) testkit::saveScreenshot(&f.window, QStringLiteral("device_home_qt40_split_chain"));
+    }
 }

@@ -360,12 +360,14 @@ TEST(Qt40Routes, theExportPageOpensWithTheCurrentPresetChosen) {
 }
 
 // A route whose page nobody registered shows a bare widget of its name: the user would land on a blank
-// screen. Only the pages still to be built stay on this list.
+// screen. Only the pages still to be built stay on these lists; the settings pages among them already open in
+// the family's page frame (title and back control, no controls yet).
 TEST(Qt40Routes, everyRouteOfTheTreeShowsARealPage) {
-    const QStringList stillToCome{
+    const QStringList framedOnly{
         // The family's settings pages (console, global EQ, input trim, other, PARA, display picture).
         "otherPage_qt_40", "inputTrimPage_qt_40", "globalEqPage_qt_40", "displayPage_qt_40", "paraPage_qt_40",
-        "consolePage_qt_40",
+        "consolePage_qt_40"};
+    const QStringList stillToCome{
         // The save-as page comes with the family's preset dialogs.
         "saveAsPresetPage_qt_40"};
     RouteRig rig;
@@ -379,7 +381,10 @@ TEST(Qt40Routes, everyRouteOfTheTreeShowsARealPage) {
         QWidget *page = rig.host->visiblePage();
         ASSERT_TRUE(page) << entry.name.toStdString();
         const bool empty = page->findChildren<QWidget *>().isEmpty();
-        if (empty != stillToCome.contains(entry.name)) blank << entry.name + (empty ? " (blank)" : " (now built)");
+        auto *frame = qobject_cast<controls::TitledPage *>(page);
+        const bool framed = frame && !frame->body() && frame->backButton();
+        if (framed != framedOnly.contains(entry.name)) blank << entry.name + (framed ? " (frame only)" : " (not the bare frame)");
+        else if (!framed && empty != stillToCome.contains(entry.name)) blank << entry.name + (empty ? " (blank)" : " (now built)");
         rig.host->back();
         pump();
     }

@@ -40,9 +40,9 @@ TEST(Rb7kHomePage, theDescriptorsHomePageIsTheSecondFamilysRoot) {
     testkit::LogCapture log;
     const auto &definition = control::rb7kDescriptor().definition;
     ASSERT_TRUE(definition);
-    ASSERT_FALSE(definition->versions.empty());
-    ASSERT_TRUE(definition->versions.front().homePage);
-    std::unique_ptr<QWidget> page(definition->versions.front().homePage());
+    ASSERT_FALSE(control::productPages(*definition).versions.empty());
+    ASSERT_TRUE(control::productPages(*definition).versions.front().homePage);
+    std::unique_ptr<QWidget> page(control::productPages(*definition).versions.front().homePage());
     auto *root = qobject_cast<controls::FamilyAppView *>(page.get());
     ASSERT_TRUE(root);
     EXPECT_EQ(root->objectName(), "rb7kRoot");

@@ -1,6 +1,8 @@
 // The third family's root page against the virtual ZVK-5A: it owns its controller (created on the first read,
 // started, disposed with the page), its app state and the variant rule; and the family router it hosts.
 #include "app/catalog/family_providers.h"
+#include "app/controls/titled_page.h"
+#include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/control/controller_teardown.h"
 #include "app/control/family_app_objects.h"
@@ -433,8 +435,8 @@ TEST(StompRootPage, isThePageTheThirdFamilysDescriptorsOpen) {
     for (auto *descriptor : {&control::vk5aDescriptor(), &control::vk5mDescriptor()}) {
         const auto &definition = descriptor->definition;
         ASSERT_TRUE(definition);
-        ASSERT_FALSE(definition->versions.empty());
-        std::unique_ptr<QWidget> page(definition->versions.front().homePage());
+        ASSERT_FALSE(control::productPages(*definition).versions.empty());
+        std::unique_ptr<QWidget> page(control::productPages(*definition).versions.front().homePage());
         auto *root = qobject_cast<StompRootPage *>(page.get());
         ASSERT_TRUE(root);
         EXPECT_EQ(root->variant(), descriptor == &control::vk5mDescriptor() ? catalog::StompProductKind::ZVK5M
@@ -447,7 +449,8 @@ TEST(StompRootPage, isThePageTheThirdFamilysDescriptorsOpen) {
 }
 
 // Every route of the family's tree has its page; a route without a builder leaves the user on a blank
-// screen. Only the settings pages still to be built stay on this list.
+// screen. Only the settings pages still to be built stay on this list: they open in the family's settings frame
+// (title and back control) with no controls yet.
 TEST(StompRouteHost, everyRouteOfTheTreeHasItsPage) {
     testkit::ScopedVirtualTime vt;
     const QStringList stillToCome{"levelPage_vk5a", "globalEqPage_vk5a", "usbRoutingPage_vk5a", "paraPage_vk5a",
@@ -456,8 +459,15 @@ TEST(StompRouteHost, everyRouteOfTheTreeHasItsPage) {
     QStringList wrong;
     for (const auto &branch : host.routerConfig().branches) {
         for (const auto &child : branch.children) {
-            const bool has = bool(families::vantor_stomp::stompPageBuilder(child.name));
-            if (has == stillToCome.contains(child.name)) wrong << child.name + (has ? " (now built)" : " (no page)");
+            const auto builder = families::vantor_stomp::stompPageBuilder(child.name);
+            if (!builder) {
+                wrong << child.name + " (no page)";
+                continue;
+            }
+            if (!stillToCome.contains(child.name)) continue;
+            std::unique_ptr<QWidget> page(builder(families::vantor_stomp::StompPageContext{}));
+            auto *frame = dynamic_cast<families::vantor_stomp::StompSettingsPageFrame *>(page.get());
+            if (!frame || frame->page()->body()) wrong << child.name + " (now built)";
         }
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(", ").toStdString();

@@ -165,3 +165,19 @@ TEST(PresetSelectDialog, aTallerWindowSelectsTheCurrentPresetAgain) {
     EXPECT_NE(d->cellHeight().value_or(0), before);
     EXPECT_EQ(d->selectedIndex(), 9);
 }
+
+// Over a bright page nothing of the page may show through the panel.
+TEST(PresetSelectDialog, thePanelCoversThePageUnderIt) {
+    SelectFixture f(0);
+    QPalette bright = f.window.palette();
+    bright.setColor(QPalette::Window, Qt::white);
+    f.window.setPalette(bright);
+    f.window.setAutoFillBackground(true);
+    auto *d = f.openDialog();
+    ASSERT_NE(d, nullptr);
+    const QImage shot = f.window.grab().toImage();
+    // A point inside the panel between the header and the first row of cells.
+    const QPoint inside = d->mapTo(&f.window, QPoint(d->width() / 2, d->height() - 6));
+    const QColor seen = shot.pixelColor(inside);
+    EXPECT_LT(seen.lightness(), 60) << seen.name().toStdString();
+}

@@ -4,6 +4,7 @@
 // virtual QT-40, whose family root then starts its controller.
 #include "app/control/device_model_service.h"
 #include "app/control/link_page_model.h"
+#include "app/control/product_pages.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/frame/service_registry.h"
@@ -43,24 +44,24 @@ struct CountingProduct {
         product->name = QStringLiteral("Test ") + code;
         product->code = code;
         if (versions) {
-            links::ProductVersionEntry entry;
+            control::ProductVersionEntry entry;
             entry.homePage = [this] {
                 ++builds;
                 return new QLabel(QStringLiteral("version page"));
             };
             entry.onHomePageRequest = [this] { ++requests; };
-            product->versions.push_back(entry);
+            control::productPages(*product).versions.push_back(entry);
         } else {
-            product->homePage = [this] {
+            control::productPages(*product).homePage = [this] {
                 ++builds;
                 return new QLabel(QStringLiteral("own page"));
             };
         }
     }
     ~CountingProduct() {
-        for (auto &e : product->versions) delete e.cachedPage;
+        for (auto &e : control::productPages(*product).versions) delete e.cachedPage;
     }
-    QWidget *cached() const { return product->versions.empty() ? nullptr : product->versions.front().cachedPage; }
+    QWidget *cached() const { return control::productPages(*product).versions.empty() ? nullptr : control::productPages(*product).versions.front().cachedPage; }
 };
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -266,7 +267,7 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
     product->name = "QT-40";
     product->code = "ZQT-40";
     product->usbNames = {".*QT-40.*"};
-    links::ProductVersionEntry entry;
+    control::ProductVersionEntry entry;
     entry.homePage = [&] {
         families::qt40::Qt40RootConfig config;
         config.controller.link = &link;
@@ -281,7 +282,7 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
         };
         return families::qt40::buildQt40Root(config);
     };
-    product->versions.push_back(entry);
+    control::productPages(*product).versions.push_back(entry);
 
     links::XDeviceInfo linked;
     linked.type = links::XDeviceType::usbMidi;

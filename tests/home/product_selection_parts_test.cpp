@@ -8,6 +8,7 @@
 #include "app/frame/route_helpers.h"
 #include "app/frame/router.h"
 #include "app/home/product_selection_parts.h"
+#include "app/shell/link_notices.h"
 
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
@@ -221,7 +222,7 @@ struct LinkedPage {
         host.resize(600, 400);
         host.show();
         controls::DialogLayer::instance().setHost(&host);
-        cm.setUi(control::controlLibraryLinkUi());
+        shell::showLinkNotices(cm, &host);
     }
     ~LinkedPage() {
         controls::DialogLayer::instance().clearAll();

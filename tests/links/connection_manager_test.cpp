@@ -1,5 +1,6 @@
 #include "app/frame/preferences.h"
 #include "app/links/connection_manager.h"
+#include "tests/links/link_notice_recorder.h"
 #include "tests/links/link_test_util.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
@@ -549,7 +550,7 @@ TEST(StartLinks, attachesTheStartupOptionsWithEveryProductsPatternsOneSecondLate
 TEST(ConnectActions, failedDisconnectShowsTheLinkKindsToast) {
     RouterFixture f;
     QStringList toasts;
-    f.cm.setUi({[] {}, [] {}, [] {}, [] {}, [&](const QString &t) { toasts << t; }});
+    test::followNotices(f.cm, {[] {}, [] {}, [] {}, [] {}, [&](const QString &t) { toasts << t; }});
     auto notPort = bleNamed("ZYVO QT-40", XDeviceType::usbMidi); // no port record: disconnect fails
     notPort.connected = true;
     bool usbResult = true;
@@ -600,7 +601,7 @@ TEST(ConnectActions, tappingAConnectedRowSelectsItsProduct) {
 TEST(ScanControl, scanButtonStopsARunningScan200msLaterAndKeepsTheOverlayUp600ms) {
     RouterFixture f;
     QStringList ui;
-    f.cm.setUi({[] {}, [] {}, [&] { ui << "show"; }, [&] { ui << "dismiss"; }, {}});
+    test::followNotices(f.cm, {[] {}, [] {}, [&] { ui << "show"; }, [&] { ui << "dismiss"; }, {}});
     f.ble.onAvailabilityChange(BleAdapterState::poweredOn);
     f.vt.advanceBy(300);
     f.cm.toggleScan(true);
@@ -633,7 +634,7 @@ TEST(DeviceSwitching, choosingTheCurrentProductReselectsWithoutDisconnecting) {
 TEST(DeviceSwitching, anotherProductDisconnectsThenSelectsItAfterThePauses) {
     RouterFixture f;
     QStringList ui;
-    f.cm.setUi({[&] { ui << "show"; }, [&] { ui << "dismiss"; }, {}, {}, {}});
+    test::followNotices(f.cm, {[&] { ui << "show"; }, [&] { ui << "dismiss"; }, {}, {}, {}});
     f.usb.currentDevice = f.usbDevice("p1", "ZYVO QT-40 MIDI 1");
     f.selection.current = f.registry.products()[0];
     f.cm.switchToDevice(f.registry.products()[2]);

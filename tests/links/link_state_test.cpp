@@ -2,6 +2,7 @@
 #include "app/links/connection_manager.h"
 #include "app/links/device_transports.h"
 #include "app/links/link_state.h"
+#include "tests/links/link_notice_recorder.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
 #include "tests/support/virtual_timers.h"
@@ -197,9 +198,9 @@ TEST(DeviceChangeHandler, usbEventIsIgnoredWhileTheLinkIsBusyOrADeviceIsConnecte
 TEST(DeviceChangeHandler, leavingTheDeviceModelClosesItAndShowsTheDeviceList) {
     LinkFixture f;
     int shown = 0;
-    LinkUi ui;
+    test::NoticeCallbacks ui;
     ui.showDeviceListPage = [&] { ++shown; };
-    f.cm.setUi(ui);
+    test::followNotices(f.cm, ui);
     f.cm.leaveDeviceModel();
     EXPECT_EQ(f.selection.calls, QStringList{"clear"});
     EXPECT_EQ(shown, 1);

@@ -246,3 +246,37 @@ TEST(RecorderCamera, KeepsStateOnly) {
     EXPECT_EQ(sent.value("exposure").toDouble(), 1.0);
     EXPECT_EQ(sent.value("x").toDouble(), 0.25);
 }
+
+TEST_F(RecorderTest, WithoutACameraTheRecorderSaysSoBeforeATakeStarts) {
+    players.cameraPresent = false;
+    auto m = make();
+    auto init = m->camera.initialise();
+    run(init);
+    EXPECT_FALSE(m->camera.cameraAvailable());
+    auto rec = m->onRecordButton();
+    run(rec);
+    EXPECT_FALSE(m->camera.recording);
+    EXPECT_FALSE(m->tickRunning());
+    EXPECT_TRUE(players.cameraTakes.isEmpty());
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_TRUE(toasts.first().startsWith(QStringLiteral("No camera found"))) << toasts.first().toStdString();
+}
+
+TEST_F(RecorderTest, ACameraThatCannotStartEndsTheTakeAtOnceWithItsMessage) {
+    players.cameraStarts = false;
+    auto m = make();
+    auto rec = m->onRecordButton();
+    run(rec);
+    EXPECT_FALSE(m->camera.recording);
+    EXPECT_FALSE(m->tickRunning());
+    EXPECT_FALSE(m->sourceVideoPath);
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("Recording failed")});
+}
+
+TEST_F(RecorderTest, TheCameraRecordsIntoTheTakesFile) {
+    auto m = make();
+    auto rec = m->onRecordButton();
+    run(rec);
+    ASSERT_TRUE(m->camera.recording);
+    EXPECT_EQ(players.cameraTakes, QStringList{take});
+}

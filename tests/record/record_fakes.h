@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/record/camera_backend.h"
 #include "app/record/media_jobs.h"
 #include "app/record/media_players.h"
 #include "app/record/media_session.h"
@@ -196,7 +197,26 @@ public:
 };
 
 // Puts fake players into the factories for a test and keeps pointers to the last ones made.
+// A camera that records nothing: a test writes the take's file itself when it needs one.
+struct FakeCamera final : CameraBackend {
+    const bool *present;
+    const bool *starts;
+    QStringList *started;
+    FakeCamera(const bool *p, const bool *s, QStringList *log) : present(p), starts(s), started(log) {}
+    bool available() const override { return *present; }
+    QCoro::Task<bool> start(QString path) override {
+        if (!*present || !*starts) co_return false;
+        started->append(path);
+        co_return true;
+    }
+    QCoro::Task<bool> stop() override { co_return true; }
+};
+
 struct ScopedFakePlayers {
+    // The media fakes come with a fake camera (present unless a test says otherwise).
+    bool cameraPresent = true;
+    bool cameraStarts = true;
+    QStringList cameraTakes;
     MusicPlayerFactory savedMusic = musicPlayerFactory();
     VideoPlayerFactory savedVideo = videoPlayerFactory();
     FakeMusicPlayer *music = nullptr;
@@ -216,10 +236,14 @@ struct ScopedFakePlayers {
             ++videosMade;
             return std::unique_ptr<VideoPlayer>(std::move(p));
         };
+        setCameraBackendFactory([this] {
+            return std::unique_ptr<CameraBackend>(std::make_unique<FakeCamera>(&cameraPresent, &cameraStarts, &cameraTakes));
+        });
     }
     ~ScopedFakePlayers() {
         musicPlayerFactory() = savedMusic;
         videoPlayerFactory() = savedVideo;
+        setCameraBackendFactory({});
     }
 };
 

@@ -4,6 +4,7 @@
 #include "app/frame/window_control.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"
+#include "app/links/connection_manager.h"
 
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -294,4 +295,37 @@ TEST(RootView, anErrorInTheZoneClosesATaggedLoadingDialog) {
     onZoneError(QString("device vanished"), QString("S"));
     EXPECT_FALSE(layer.isOpen({}, "loading2"));
     delete root;
+}
+
+TEST(RootView, theLinksNoticesShowAsOverlaysAndToastsWhileItIsMounted) {
+    ScopedVirtualTime vt;
+    QMainWindow window;
+    window.resize(1090, 855);
+    RootView *root = mountRootView(&window);
+    window.show();
+    auto *manager = appServices().find<zyvo::links::ConnectionManager>();
+    ASSERT_NE(manager, nullptr);
+    auto &layer = zyvo::controls::DialogLayer::instance();
+
+    emit manager->noticeRaised(zyvo::links::LinkNotice::showTaggedLoading, {});
+    EXPECT_TRUE(layer.isOpen({}, "loading2"));
+    emit manager->noticeRaised(zyvo::links::LinkNotice::dismissTaggedLoading, {});
+    QApplication::processEvents();
+    EXPECT_FALSE(layer.isOpen({}, "loading2"));
+
+    emit manager->noticeRaised(zyvo::links::LinkNotice::toast, QStringLiteral("Operation failed."));
+    auto *toast = layer.currentToast();
+    ASSERT_NE(toast, nullptr);
+    auto *view = qobject_cast<zyvo::controls::ToastView *>(toast);
+    if (!view) view = toast->findChild<zyvo::controls::ToastView *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text(), "Operation failed.");
+    vt.advanceBy(250); // faded in
+    zyvo::testkit::saveScreenshot(&window, "shell_root_view_link_toast");
+    layer.clearAll();
+
+    delete root;
+    // Without a root view nobody shows them: the notice is raised and nothing opens.
+    emit manager->noticeRaised(zyvo::links::LinkNotice::showTaggedLoading, {});
+    EXPECT_FALSE(layer.isOpen({}, "loading2"));
 }

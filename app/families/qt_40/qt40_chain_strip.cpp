@@ -128,6 +128,28 @@ bool ChainTile::eventFilter(QObject *watched, QEvent *event) {
     return false;
 }
 
+namespace {
+// The label's room inside the tile's drawn box.
+int tileLabelRoom(const QWidget &tile) { return std::max(1, tile.width() - 4 - 4); }
+} // namespace
+
+QFont ChainTile::labelFont() const {
+    const int largest = std::max(8, controls::sp(28));
+    const int smallest = std::min(largest, std::max(8, controls::sp(18)));
+    QFont f = font();
+    f.setBold(true);
+    for (int size = largest; size >= smallest; --size) {
+        f.setPixelSize(size);
+        if (QFontMetrics(f).horizontalAdvance(m_look.label) <= tileLabelRoom(*this)) return f;
+    }
+    f.setPixelSize(smallest);
+    return f;
+}
+
+QString ChainTile::shownLabel() const {
+    return QFontMetrics(labelFont()).elidedText(m_look.label, Qt::ElideRight, tileLabelRoom(*this));
+}
+
 void ChainTile::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -151,12 +173,9 @@ void ChainTile::paintEvent(QPaintEvent *) {
         else p.drawRoundedRect(r, 14, 14);
     }
     if (!m_look.label.isEmpty()) {
-        QFont f = font();
-        f.setBold(true);
-        f.setPixelSize(std::max(8, controls::sp(28)));
-        p.setFont(f);
+        p.setFont(labelFont());
         p.setPen(m_look.grey ? QColor::fromRgbF(0.733, 0.733, 0.733) : QColor(Qt::black));
-        p.drawText(r.adjusted(0, 0, 0, -4), Qt::AlignHCenter | Qt::AlignBottom, m_look.label);
+        p.drawText(r.adjusted(2, 0, -2, -4), Qt::AlignHCenter | Qt::AlignBottom, shownLabel());
     }
     if (m_look.selected) {
         const QString marker = QStringLiteral("plugins/qt_40/assets/image/icon/model_vernier.png");

@@ -46,6 +46,10 @@ public:
     };
     explicit ChainTile(Look look, QWidget *parent = nullptr);
     const Look &look() const { return m_look; }
+    // The label as drawn: its font shrinks to fit the tile's width, and only a label that does not fit even
+    // at the smallest size is elided.
+    QFont labelFont() const;
+    QString shownLabel() const;
     void setLook(const Look &look) {
         if (look == m_look) return;
         m_look = look;

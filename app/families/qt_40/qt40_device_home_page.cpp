@@ -1,13 +1,13 @@
 #include "app/families/qt_40/qt40_device_home_page.h"
 
-#include "app/control/controller_teardown.h"
+#include "app/control/device_connection.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/families/qt_40/qt40_preset_bar.h"
 #include "app/families/qt_40/qt40_top_bar.h"
 #include "app/home/connection_overlay.h"
-#include "app/links/connection_manager.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -48,6 +48,9 @@ Qt40DeviceHomePage::Qt40DeviceHomePage(control::Qt40Controller &controller, Home
     setPalette(pal);
     // The controller can open its dialogs from the page's place.
     controller.setProperty("homePageContext", QVariant::fromValue<QObject *>(this));
+    // The controller's messages (an empty field, a save) reach the player through the control library's
+    // toasts unless someone already took them.
+    if (!controller.showToastText) controller.showToastText = [](const QString &text) { controls::showToast(text); };
 
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
@@ -137,7 +140,8 @@ void Qt40DeviceHomePage::resizeEvent(QResizeEvent *e) {
 
 QWidget *buildQt40DeviceHomePage(control::Qt40Controller &controller, HomePageHooks hooks) {
     HomeConnectionSource source;
-    if (auto *manager = control::appTeardownPeers().manager) source = connectionSourceOf(*manager);
+    if (const auto connection = control::DeviceConnection::ofRootView(); connection.isValid())
+        source = connectionSourceOf(connection);
     else source.snapshot = [] { return ConnectionSnapshot{true, true, false, false}; };
     return new Qt40DeviceHomePage(controller, std::move(source), std::move(hooks));
 }

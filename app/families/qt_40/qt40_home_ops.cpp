@@ -117,6 +117,24 @@ QString presetLevelDbText(int dB) {
     return (dB >= 0 ? QStringLiteral("+") : QString()) + QString::number(dB) + QStringLiteral("dB");
 }
 
+QString filterLevelText(const QString &text) {
+    const QString t = text.trimmed();
+    QString sign;
+    QString digits;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (i == 0 && (c == QLatin1Char('+') || c == QLatin1Char('-'))) sign = c;
+        else if (c.isDigit() && c.unicode() < 128) digits.append(c);
+    }
+    if (digits.isEmpty()) return sign;
+    bool ok = false;
+    const qlonglong v = digits.toLongLong(&ok);
+    if (!ok || v > 12) digits = QStringLiteral("12");
+    // A unit the player left in place stays; any other letter is dropped.
+    const bool unit = t.endsWith(QStringLiteral("dB"), Qt::CaseInsensitive);
+    return sign + digits + (unit ? QStringLiteral("dB") : QString());
+}
+
 void onPresetMasterSubmitted(control::Qt40Controller &controller, const QString &entry) {
     try {
         QString t = entry;
@@ -124,7 +142,13 @@ void onPresetMasterSubmitted(control::Qt40Controller &controller, const QString 
         t.remove(QStringLiteral("dB"), Qt::CaseInsensitive);
         bool ok = false;
         double dB = t.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(dB)) dB = 0;
+        if (!ok || !std::isfinite(dB)) {
+            // No number: the device keeps its level and the field shows it again.
+            toast(controller, qt40Text(QStringLiteral("This field cannot be empty.")));
+            controller.showPresetLevelDb();
+            if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+            return;
+        }
         dB = std::clamp(dB, -12.0, 12.0);
         const int level = int(std::floor((dB + 12) / 24 * 100));
         if (auto *p = controller.currentBankPreset()) {

@@ -42,7 +42,11 @@ void setBlockModel(control::Qt40Controller &controller, int model);
 // The device resets the selected block's parameters (CC 99 = the selected slot) under the loading dialog.
 void resetEffectValue(control::Qt40Controller &controller);
 
+// What the level field keeps while typing: a leading sign, digits up to 12 (more becomes 12) and a trailing
+// "dB"; anything else is dropped.
+QString filterLevelText(const QString &text);
 // The level field: "+5dB" and the like, clamped to -12..12 dB, sent as floor((dB + 12) / 24 x 100) by CC 100.
+// An entry without a number is refused with the empty-field toast and sends nothing.
 void onPresetMasterSubmitted(control::Qt40Controller &controller, const QString &entry);
 // A wheel step on the level box: the level byte moves by one within 0..100 and is sent through the throttle.
 void stepPresetLevel(control::Qt40Controller &controller, int delta, controls::SendThrottle &throttle);

@@ -6,6 +6,8 @@
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/families/qt_40/qt40_settings_menu.h"
+#include "app/controls/titled_page.h"
+#include "app/frame/l10n.h"
 #include "app/frame/service_registry.h"
 #include "app/home/midi_settings_pages.h"
 #include "app/home/waveform_test_page.h"
@@ -34,6 +36,21 @@ namespace zyvo::families::qt40 {
 
 namespace {
 constexpr int kQt40ExportPresetCount = 297;
+
+QString localisedText(const QString &key) {
+    const auto texts = frame::appTextsOrNull();
+    return texts && texts->has(key) ? texts->text(key) : key;
+}
+
+// A settings page whose controls this build does not carry yet: it opens in the family's page frame under
+// its menu label, so it can be left like every other page instead of showing a blank, stuck tab.
+QWidget *settingsFramePage(const QString &labelKey) {
+    controls::TitledPageConfig c;
+    c.title = localisedText(labelKey);
+    c.showBack = true;
+    c.backgroundImage = QStringLiteral("plugins/qt_40/assets/image/icon/back_picture.png");
+    return new controls::TitledPage(c);
+}
 } // namespace
 
 void registerQt40Pages() {
@@ -95,6 +112,12 @@ void registerQt40Pages() {
     setQt40PageBuilder(QStringLiteral("outputModePage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         return c.controller ? settings::newOutputModePage(c.controller) : nullptr;
     });
+    for (const auto &[route, label] : {std::pair{"inputTrimPage_qt_40", "Input Trim"}, std::pair{"globalEqPage_qt_40", "Global Eq"},
+                                       std::pair{"displayPage_qt_40", "Display"}, std::pair{"paraPage_qt_40", "Parameter"},
+                                       std::pair{"consolePage_qt_40", "Console"}, std::pair{"otherPage_qt_40", "Other"}}) {
+        const QString key = QString::fromLatin1(label);
+        setQt40PageBuilder(QString::fromLatin1(route), [key](const Qt40PageContext &) -> QWidget * { return settingsFramePage(key); });
+    }
     setQt40PageBuilder(QStringLiteral("importPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
         // An opener hands the preset it read from a file as the import source; without one the page only

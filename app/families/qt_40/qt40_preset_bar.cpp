@@ -1,13 +1,14 @@
 #include "app/families/qt_40/qt40_preset_bar.h"
 
+#include "app/codec/tool_records.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/assets.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/home/home_tool_menu.h"
-#include "app/links/device_model_requests.h"
 
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
@@ -40,6 +41,97 @@ void filterLineEdit(QLineEdit *edit, const std::function<QString(const QString &
         edit->setCursorPosition(int(kept.size()));
     });
 }
+
+// The elided line painted over a field whose text does not fit even at its smallest size.
+class ElidedLine : public QWidget {
+public:
+    explicit ElidedLine(QLineEdit *edit) : QWidget(edit), m_edit(edit) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    void show(const QString &text, const QFont &font, QColor colour) {
+        m_text = text;
+        m_font = font;
+        m_colour = colour;
+        setGeometry(m_edit->rect());
+        QWidget::show();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setFont(m_font);
+        p.setPen(m_colour);
+        const QRect box = rect().adjusted(kTextInset, 0, -kTextInset, 0);
+        p.drawText(box, int(m_edit->alignment()), m_text);
+    }
+
+private:
+    static constexpr int kTextInset = 2;
+    QLineEdit *m_edit;
+    QString m_text;
+    QFont m_font;
+    QColor m_colour;
+};
+
+// Keeps a one-line field's text inside its width as the fitting-text control does: the font shrinks from
+// the style's size towards the smallest size, and a text that still does not fit is shown elided while the
+// field is not being edited. The field's own text always stays whole, so a submit sends what was typed.
+class LineFit : public QObject {
+public:
+    LineFit(QLineEdit *edit, controls::TextStyle style, int minSize)
+        : QObject(edit), m_edit(edit), m_style(style), m_min(std::min(minSize, int(style.size))), m_overlay(new ElidedLine(edit)) {
+        edit->installEventFilter(this);
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this] { apply(m_edit->hasFocus()); });
+        apply(edit->hasFocus());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (watched == m_edit) {
+            switch (e->type()) {
+            case QEvent::Resize:
+            case QEvent::Show: apply(m_edit->hasFocus()); break;
+            case QEvent::FocusIn: apply(true); break;
+            case QEvent::FocusOut: apply(false); break;
+            default: break;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    void apply(bool editing) {
+        const QString text = m_edit->text();
+        // The line edit keeps two pixels on each side of its text.
+        const int room = std::max(1, m_edit->width() - 6);
+        const auto fitting = controls::fittingFontSize(text, m_style, room, 1, m_min, int(m_style.size));
+        controls::TextStyle st = m_style;
+        st.size = fitting.value_or(m_min);
+        const bool elide = !fitting && !editing && !text.isEmpty();
+        const QString sheet = QStringLiteral("background: transparent; border: none; color: %1; font-size: %2px; font-weight: %3;")
+                                  .arg((elide ? QColor(Qt::transparent) : st.colour).name(QColor::HexArgb))
+                                  .arg(qRound(st.size))
+                                  .arg(st.weight);
+        if (m_edit->styleSheet() != sheet) m_edit->setStyleSheet(sheet);
+        QString shown;
+        if (elide) {
+            const QFont f = st.font(m_edit->font());
+            shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, room);
+            m_overlay->show(shown, f, st.colour);
+        } else {
+            m_overlay->hide();
+        }
+        m_edit->setProperty("fittedFontSize", qRound(st.size));
+        m_edit->setProperty("elidedText", shown);
+    }
+
+    QLineEdit *m_edit;
+    controls::TextStyle m_style;
+    int m_min;
+    ElidedLine *m_overlay;
+};
 
 QLabel *picture(const QString &path, int width, QWidget *parent) {
     auto *l = new QLabel(parent);
@@ -170,7 +262,7 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
         copy->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
     }
     connect(copy, &QPushButton::clicked, this, [this, copy] {
-        if (m_guard) start(control::showSceneCopyPopup(m_controller, copy));
+        if (m_guard) start(control::showSceneCopyPopup(m_controller, copy, isThirdSceneEnabled(m_controller)));
     });
     m_copy = copy;
     row->addWidget(copy);
@@ -181,22 +273,26 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
     nc.bordered = false;
     nc.textStyle = controls::TextStyle{kLightBlue, double(std::max(8, controls::sp(50))), 600};
     nc.initialText = controller.presetNameText.text();
-    nc.onSubmitted = [this](const QString &t) {
-        if (m_guard) start(m_controller.submitPresetName(t));
-    };
+    // The 30 units on each side are the bar's; the box adds none of its own, so the name has all the room.
+    nc.contentInsets = QMargins(0, controls::wi(10), 0, controls::wi(10));
+    nc.onSubmitted = [this](const QString &t) { submitName(t); };
     nc.onFocusChange = [this](bool focused) {
-        if (!focused && m_guard && m_name) start(m_controller.submitPresetName(m_name->text()));
+        if (!focused && m_name) submitName(m_name->text());
     };
     m_name = new controls::TextInputBox(nc, this);
     m_name->setObjectName(QStringLiteral("presetNameField"));
     filterLineEdit(m_name->lineEdit(), filterPresetName);
+    new LineFit(m_name->lineEdit(), *nc.textStyle, std::max(8, controls::sp(28)));
     row->addSpacing(controls::wi(30));
     row->addWidget(m_name, 1);
     row->addSpacing(controls::wi(30));
 
     // Level box.
     m_levelBox = new WheelBox([this](int d) {
-        if (m_guard) stepPresetLevel(m_controller, d, m_levelThrottle);
+        if (!m_guard) return;
+        stepPresetLevel(m_controller, d, m_levelThrottle);
+        // Each step shows at once, also in a field that has the focus.
+        if (m_level && m_level->text() != m_controller.levelText.text()) m_level->setText(m_controller.levelText.text());
         refresh();
     }, this);
     m_levelBox->setObjectName(QStringLiteral("presetLevelBox"));
@@ -211,14 +307,16 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
         lc.bordered = false;
         lc.textStyle = controls::TextStyle{Qt::white, double(std::max(8, controls::sp(40))), 600};
         lc.keyboardType = controls::KeyboardKind::number;
-        lc.onSubmitted = [this](const QString &t) {
-            if (m_guard) onPresetMasterSubmitted(m_controller, t);
-        };
+        // The field is sized to its widest text; the box's own side insets would cut it.
+        lc.contentInsets = QMargins(0, controls::wi(10), 0, controls::wi(10));
+        lc.onSubmitted = [this](const QString &t) { submitLevel(t); };
         lc.onFocusChange = [this](bool focused) {
-            if (!focused && m_guard && m_level) onPresetMasterSubmitted(m_controller, m_level->text());
+            if (!focused && m_level) submitLevel(m_level->text());
         };
         m_level = new controls::TextInputBox(lc, m_levelBox);
         m_level->setObjectName(QStringLiteral("presetLevelField"));
+        filterLineEdit(m_level->lineEdit(), filterLevelText);
+        new LineFit(m_level->lineEdit(), *lc.textStyle, std::max(8, controls::sp(28)));
         QFont f;
         f.setPixelSize(std::max(8, controls::sp(40)));
         m_level->setFixedWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("+12db")) + controls::wi(10) + 16);
@@ -247,15 +345,15 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
         tc.textAlign = Qt::AlignHCenter;
         tc.textStyle = controls::TextStyle{Qt::white, double(std::max(8, controls::sp(40))), 600};
         tc.keyboardType = controls::KeyboardKind::number;
-        tc.onSubmitted = [this](const QString &t) {
-            if (m_guard) start(m_controller.submitTempoFieldQt40(t));
-        };
+        tc.contentInsets = QMargins(0, controls::wi(10), 0, controls::wi(10));
+        tc.onSubmitted = [this](const QString &t) { submitTempo(t); };
         tc.onFocusChange = [this](bool focused) {
-            if (!focused && m_guard && m_tempo) start(m_controller.submitTempoFieldQt40(m_tempo->text()));
+            if (!focused && m_tempo) submitTempo(m_tempo->text());
         };
         m_tempo = new controls::TextInputBox(tc, m_tempoBox);
         m_tempo->setObjectName(QStringLiteral("presetTempoField"));
         filterLineEdit(m_tempo->lineEdit(), filterTempoText);
+        new LineFit(m_tempo->lineEdit(), *tc.textStyle, std::max(8, controls::sp(28)));
         QFont f;
         f.setPixelSize(std::max(8, controls::sp(40)));
         m_tempo->setFixedWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("120.")) + controls::wi(10) + 16);
@@ -286,9 +384,42 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
 
 QString Qt40PresetBar::numberText() const { return m_numberLabel->text(); }
 
+// Once the controller has taken the entry, the field shows the name it holds (the old one after an empty
+// entry), also while the field keeps the focus.
+void Qt40PresetBar::submitName(const QString &entry) {
+    if (!m_guard) return;
+    [](QPointer<Qt40PresetBar> self, control::Qt40Controller *c, QString text) -> QCoro::Task<void> {
+        auto submitting = c->submitPresetName(text);
+        co_await submitting;
+        if (!self || !self->m_guard || !self->m_name) co_return;
+        const QString held = c->presetNameText.text();
+        if (self->m_name->text() != held) self->m_name->setText(held);
+    }(QPointer<Qt40PresetBar>(this), &m_controller, entry);
+}
+
+// Once the controller has taken the entry, the field shows the tempo it holds (the clamped value, or the
+// old one after an empty entry or a failed send), also while the field keeps the focus.
+void Qt40PresetBar::submitTempo(const QString &entry) {
+    if (!m_guard) return;
+    [](QPointer<Qt40PresetBar> self, control::Qt40Controller *c, QString text) -> QCoro::Task<void> {
+        auto submitting = c->submitTempoFieldQt40(text);
+        co_await submitting;
+        if (!self || !self->m_guard || !self->m_tempo) co_return;
+        const QString held = c->tempoText.text();
+        if (!held.isEmpty() && self->m_tempo->text() != held) self->m_tempo->setText(held);
+    }(QPointer<Qt40PresetBar>(this), &m_controller, entry);
+}
+
+// The field shows what was sent (or the kept level) even while it still has the focus.
+void Qt40PresetBar::submitLevel(const QString &entry) {
+    if (!m_guard) return;
+    onPresetMasterSubmitted(m_controller, entry);
+    if (m_guard && m_level && m_level->text() != m_controller.levelText.text()) m_level->setText(m_controller.levelText.text());
+}
+
 void Qt40PresetBar::stepTempo(int delta) {
     if (!m_guard || !m_controller.currentBankPreset()) return;
-    const int low = links::minimumTempo(m_controller.firmwareAtLeast(QStringLiteral("1.1.1")));
+    const int low = codec::minimumTempo(m_controller.firmwareAtLeast(QStringLiteral("1.1.1")));
     bool ok = false;
     int shown = m_tempo->text().toInt(&ok);
     if (!ok) shown = low;

@@ -62,6 +62,9 @@ public:
     void stepTempo(int delta);
 
 private:
+    void submitName(const QString &entry);
+    void submitLevel(const QString &entry);
+    void submitTempo(const QString &entry);
     control::Qt40Controller &m_controller;
     QPointer<control::Qt40Controller> m_guard;
     QLabel *m_numberLabel = nullptr;

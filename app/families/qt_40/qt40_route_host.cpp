@@ -2,7 +2,6 @@
 
 #include "app/catalog/family_providers.h"
 #include "app/control/qt40_controller.h"
-#include "app/controls/titled_page.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
@@ -141,7 +140,7 @@ QWidget *builtInTabFrame(Qt40RouteHost &host, QWidget *tabContent) {
         group->addButton(button, i);
         row->addWidget(button);
     }
-    QObject::connect(group, &QButtonGroup::idClicked, &host, [&host](int id) { host.goBranch(id); });
+    QObject::connect(group, &QButtonGroup::idClicked, &host, [&host](int id) { host.tapTab(id); });
     QObject::connect(&host, &Qt40RouteHost::currentTabChanged, group, [group](int index) {
         if (auto *b = group->button(index)) b->setChecked(true);
     });
@@ -149,36 +148,21 @@ QWidget *builtInTabFrame(Qt40RouteHost &host, QWidget *tabContent) {
     return frame;
 }
 
-std::vector<QPointer<Qt40RouteHost>> &liveHosts() {
-    static std::vector<QPointer<Qt40RouteHost>> hosts;
-    return hosts;
-}
 
-Qt40RouteHost *hostShowing(QWidget *w) {
-    for (const auto &host : liveHosts())
-        if (host && host->showsOnTop(w)) return host.data();
-    return nullptr;
-}
-
-// The back buttons of the pages (the control library's page frames) close the family's top page through its
-// router; pages of anything else keep the navigation that was there before.
-void installBackNavigation() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    auto &canPop = controls::PageNavigator::canPop();
-    auto &pop = controls::PageNavigator::pop();
-    canPop = [previous = canPop](QWidget *page) {
-        if (Qt40RouteHost *host = hostShowing(page)) return host->router()->canPop();
-        return previous ? previous(page) : false;
-    };
-    pop = [previous = pop](QWidget *page) {
-        if (Qt40RouteHost *host = hostShowing(page)) {
-            host->back();
-            return;
-        }
-        if (previous) previous(page);
-    };
+// Closes the pages while the host is still whole, the ones over the tabs first, each list from its top: a
+// page's closing step (the looper switching off on the device) notifies the controller, and the pages under
+// it rebuild on that notice.
+void closePagesTopDown(QWidget *host, QWidget *shell, QWidget *tabContent) {
+    std::vector<QPointer<QWidget>> pages;
+    const auto over = host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (auto it = over.rbegin(); it != over.rend(); ++it)
+        if (*it != shell) pages.emplace_back(*it);
+    if (tabContent) {
+        const auto inTabs = tabContent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (auto it = inTabs.rbegin(); it != inTabs.rend(); ++it) pages.emplace_back(*it);
+    }
+    for (const QPointer<QWidget> &page : pages)
+        if (page) delete page.data();
 }
 
 } // namespace
@@ -238,10 +222,8 @@ Qt40RouteHost::Qt40RouteHost(frame::ServiceRegistry *registry, QWidget *parent)
     m_shell->setProperty("subPage", false);
     m_layers->addWidget(m_shell);
     initRouterConfig();
-    installBackNavigation();
-    auto &hosts = liveHosts();
-    hosts.erase(std::remove_if(hosts.begin(), hosts.end(), [](const QPointer<Qt40RouteHost> &h) { return !h; }), hosts.end());
-    hosts.push_back(this);
+    frame::addBackNavigationTarget(this);
+    m_backWatcher = std::make_unique<frame::BackRequestWatcher>(this);
 }
 
 bool Qt40RouteHost::showsOnTop(QWidget *widget) const {
@@ -253,10 +235,11 @@ bool Qt40RouteHost::showsOnTop(QWidget *widget) const {
 }
 
 Qt40RouteHost::~Qt40RouteHost() {
-    auto &hosts = liveHosts();
-    hosts.erase(std::remove(hosts.begin(), hosts.end(), QPointer<Qt40RouteHost>(this)), hosts.end());
+    m_backWatcher.reset();
+    frame::removeBackNavigationTarget(this);
     if (frame::activeFamilyRouter() == m_router.get()) frame::setActiveFamilyRouter(nullptr);
     if (m_router) QObject::disconnect(m_router.get(), nullptr, this, nullptr);
+    closePagesTopDown(this, m_shell, m_tabContent);
 }
 
 int Qt40RouteHost::tabNavigatorKey(int tab) const {
@@ -365,6 +348,22 @@ void Qt40RouteHost::open(const QString &name, const QMap<QString, QString> &quer
 }
 
 bool Qt40RouteHost::back() { return m_router && m_router->pop(); }
+
+bool Qt40RouteHost::canGoBack() const { return m_router && m_router->matches().size() > 2 && m_router->canPop(); }
+
+void Qt40RouteHost::tapTab(int index) {
+    if (index == m_currentTab) returnToTabRoot();
+    else goBranch(index);
+}
+
+bool Qt40RouteHost::returnToTabRoot() {
+    if (!m_router) return false;
+    const frame::NavigationState &now = m_router->matches();
+    // The shell, then the tab's root: everything after them is the tab's stack or lies over the tab frame.
+    if (now.size() <= 2) return false;
+    m_router->restore(frame::NavigationState(now.begin(), now.begin() + 2));
+    return true;
+}
 
 void Qt40RouteHost::syncViews() {
     if (!m_router) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/frame/back_navigation.h"
 #include "app/frame/router.h"
 
 #include <QMap>
@@ -87,8 +88,9 @@ void setQt40TabFrameBuilder(Qt40TabFrameBuilder builder);
 
 // The family's route holder: the tree built once (a second build throws std::logic_error), registered as the
 // active family router while it lives. Pages over the tab frame cover it whole; tab pages stay inside it, and
-// each tab keeps its own stack while the user switches tabs.
-class Qt40RouteHost : public QWidget {
+// each tab keeps its own stack while the user switches tabs. Back (a page's back control, Escape, the mouse's
+// back button) closes the top page; tapping the tab that is shown again goes back to that tab's root.
+class Qt40RouteHost : public QWidget, public frame::BackNavigationTarget {
     Q_OBJECT
 public:
     explicit Qt40RouteHost(frame::ServiceRegistry *registry = nullptr, QWidget *parent = nullptr);
@@ -106,6 +108,10 @@ public:
     // The navigation shell's side: the current tab and switching it.
     int currentIndex() const { return m_currentTab; }
     void goBranch(int index);
+    // What a tap on a tab does: another tab is switched to, the current one returns to its root page.
+    void tapTab(int index);
+    // Closes every page of the current tab above its root; false when the root was shown already.
+    bool returnToTabRoot();
 
     // Opens a named page (the query becomes the location's); back closes the top page.
     void open(const QString &name, const QMap<QString, QString> &query = {}, const QVariant &extra = {});
@@ -115,7 +121,10 @@ public:
     QWidget *shellPage() const { return m_shell; }
     bool tabFrameCovered() const;
     // Whether the widget lies in the page the user sees and that page can be closed by back.
-    bool showsOnTop(QWidget *widget) const;
+    bool showsOnTop(QWidget *widget) const override;
+    QWidget *backTargetWidget() const override { return const_cast<Qt40RouteHost *>(this); }
+    bool canGoBack() const override;
+    bool goBack() override { return back(); }
 
 signals:
     void currentTabChanged(int index);
@@ -134,6 +143,7 @@ private:
     QStackedLayout *m_layers = nullptr;
     QStackedWidget *m_tabContent = nullptr;
     QWidget *m_shell = nullptr;
+    std::unique_ptr<frame::BackRequestWatcher> m_backWatcher;
 };
 
 } // namespace zyvo::families::qt40

@@ -121,7 +121,8 @@ Qt40SettingsMenu::Qt40SettingsMenu(control::Qt40Controller *controller, QWidget 
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("qt40SettingsMenu"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#qt40SettingsMenu { background: black; }"));
+    // Styled by class: the family router names the page after its route.
+    setStyleSheet(QStringLiteral("zyvo--families--qt40--Qt40SettingsMenu { background: black; }"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto *title = new QLabel(QStringLiteral("QT-40"), this);

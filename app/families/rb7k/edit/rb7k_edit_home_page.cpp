@@ -1,5 +1,7 @@
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
 
+#include "app/controls/assets.h"
+
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_footer_entries.h"
@@ -167,32 +169,38 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, QWidget 
     barRow->addWidget(m_title, 1);
     column->addWidget(bar);
 
-    // Preset header: number box and name field.
+    // Preset header: number box and name field, all at one readable size.
+    const QString headerSize = QStringLiteral(" font-size: %1px;").arg(std::max(16, controls::sp(44)));
     auto *header = new QWidget(this);
     auto *headerRow = new QHBoxLayout(header);
     auto *presetLabel = new QLabel(QStringLiteral("Preset:"), header);
-    presetLabel->setStyleSheet(QStringLiteral("color: white;"));
+    presetLabel->setStyleSheet(QStringLiteral("color: white;") + headerSize);
     headerRow->addWidget(presetLabel);
     m_number = new QPushButton(header);
     m_number->setObjectName(QStringLiteral("rb7kPresetNumber"));
-    m_number->setStyleSheet(QStringLiteral("background: black; color: #74ECED; font-weight: 500; border-radius: 6px; padding: 4px 10px;"));
+    m_number->setStyleSheet(QStringLiteral("background: black; color: #74ECED; font-weight: 500; border-radius: 6px; padding: 4px 10px;") +
+                            headerSize);
     headerRow->addWidget(m_number);
     m_name = new QLineEdit(header);
     m_name->setObjectName(QStringLiteral("rb7kPresetName"));
     m_name->setAlignment(Qt::AlignCenter);
-    m_name->setStyleSheet(QStringLiteral("background: black; color: white; font-weight: 600; border-radius: 6px;"));
+    m_name->setStyleSheet(QStringLiteral("background: black; color: white; font-weight: 600; border-radius: 6px; padding: 4px;") +
+                          headerSize);
     headerRow->addWidget(m_name, 1);
 
     // Tempo row: "=" in the accent colour, then the tempo field (digits only, 0..240).
     auto *equals = new QLabel(QStringLiteral("="), header);
-    equals->setStyleSheet(QStringLiteral("color: #98E8E8;"));
+    equals->setStyleSheet(QStringLiteral("color: #98E8E8;") + headerSize);
     headerRow->addWidget(equals);
     m_tempo = new QLineEdit(header);
     m_tempo->setObjectName(QStringLiteral("rb7kTempoField"));
     m_tempo->setAlignment(Qt::AlignCenter);
     m_tempo->setValidator(new controls::NumberRangeFormatter(240, false, m_tempo));
-    m_tempo->setStyleSheet(QStringLiteral("background: black; color: #98E8E8; font-weight: 600; border-radius: 6px;"));
-    const int tempoWidth = m_tempo->fontMetrics().horizontalAdvance(QStringLiteral("120.")) + controls::wi(60);
+    m_tempo->setStyleSheet(QStringLiteral("background: black; color: #98E8E8; font-weight: 600; border-radius: 6px; padding: 4px;") +
+                           headerSize);
+    QFont tempoFont = m_tempo->font();
+    tempoFont.setPixelSize(std::max(16, controls::sp(44)));
+    const int tempoWidth = QFontMetrics(tempoFont).horizontalAdvance(QStringLiteral("120.")) + controls::wi(60);
     m_tempo->setFixedWidth(std::max(tempoWidth, 40));
     headerRow->addWidget(m_tempo);
     column->addWidget(header);
@@ -209,11 +217,16 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, QWidget 
     auto *sectionRow = new QHBoxLayout(section);
     m_blockName = new QLabel(section);
     m_blockName->setObjectName(QStringLiteral("rb7kBlockName"));
-    m_blockName->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    m_blockName->setStyleSheet(QStringLiteral("color: white; font-weight: bold;") + headerSize);
     sectionRow->addWidget(m_blockName, 1);
-    m_bypass = new QPushButton(QStringLiteral("BYPASS"), section);
+    // The block's on switch: the power picture, lit green while the block is on.
+    m_bypass = new QPushButton(section);
     m_bypass->setObjectName(QStringLiteral("rb7kBypassSwitch"));
     m_bypass->setCheckable(true);
+    m_bypass->setToolTip(QStringLiteral("Block on/off"));
+    m_bypass->setFlat(true);
+    m_bypass->setFixedSize(std::max(24, controls::wi(90)), std::max(24, controls::wi(90)));
+    m_bypass->setIconSize(m_bypass->size() * 0.8);
     sectionRow->addWidget(m_bypass);
     column->addWidget(section);
     column->addStretch(1);
@@ -280,7 +293,9 @@ void Rb7kEditHomePage::rebuild() {
     m_blockName->setProperty("icon", sectionIcon(type));
     const bool on = type != catalog::Rb7kBlockType::none && isBlockOn(*m_controller, type);
     m_bypass->setChecked(on);
-    m_bypass->setStyleSheet(on ? QStringLiteral("color: #96ED51; font-weight: bold;") : QStringLiteral("color: #808080;"));
+    const QPixmap power = controls::assetPixmap(QStringLiteral("assets/image/icon/control_icon_bypass_1.png"), m_bypass->iconSize());
+    m_bypass->setIcon(QIcon(controls::tintedPixmap(power, on ? QColor(0xFF96ED51u) : QColor(0xFF808080u))));
+    m_bypass->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     rebuildStrip();
 }
 

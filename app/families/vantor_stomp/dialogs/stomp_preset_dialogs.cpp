@@ -45,11 +45,12 @@ QString fontCss(int size, int weight, const QString &colour) {
     return QStringLiteral("color: %1; font-size: %2px; font-weight: %3;").arg(colour).arg(std::max(6, controls::sp(size))).arg(weight);
 }
 
-// The glass panel of both dialogs: #444444 at 60 %, rounded, with the header band on top.
+// The glass panel of both dialogs: #444444 at 60 % over the page colour, rounded, with the header band on
+// top. It is drawn opaque (the blend it would make over the page), so the chain under it cannot be read.
 QWidget *panelFrame(QWidget *owner, const QString &iconPath, const QString &title, QLabel **titleLabel, QLabel **iconLabel,
                     QVBoxLayout **body) {
     owner->setAttribute(Qt::WA_StyledBackground, true);
-    owner->setStyleSheet(QStringLiteral("#%1 { background: rgba(68,68,68,153); border-radius: %2px; }")
+    owner->setStyleSheet(QStringLiteral("#%1 { background: rgb(50,50,50); border-radius: %2px; }")
                              .arg(owner->objectName())
                              .arg(controls::wi(16)));
     auto *col = new QVBoxLayout(owner);
@@ -236,7 +237,8 @@ PresetCopySwapPrompt::PresetCopySwapPrompt(int width, int height, QString source
     : QWidget(parent), m_source(std::move(sourceLabel)), m_target(std::move(targetLabel)) {
     setObjectName(QStringLiteral("PresetCopySwapPrompt"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#PresetCopySwapPrompt { background: rgba(68,68,68,153); border-radius: 12px; }"));
+    // Opaque, as the dialogs' glass panel.
+    setStyleSheet(QStringLiteral("#PresetCopySwapPrompt { background: rgb(50,50,50); border-radius: 12px; }"));
     setFixedSize(width, height);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

@@ -1,11 +1,11 @@
 #include "app/families/vantor_stomp/home/chain_grid.h"
 
 #include "app/control/controller_requests.h"
+#include "app/control/device_requests.h"
 #include "app/controls/assets.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/service_registry.h"
-#include "app/links/protocol_link.h"
 #include "engine/timers.h"
 
 #include <QMouseEvent>
@@ -140,11 +140,7 @@ QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::StompCont
     auto *link = controller.link();
     if (!link) co_return none;
     QPointer<control::StompController> guard(&controller);
-    links::RequestOptions o;
-    o.payload = linkList;
-    o.failAsError = false;
-    const QString name = QStringLiteral("getCurrentPresetLink");
-    auto request = link->sendAndWaitReply(name, 13, 0, o);
+    auto request = control::requestCurrentPresetLink(*link, linkList);
     const QVariantMap reply = co_await request;
     if (!guard) co_return none;
     storePresetLinkBytes(controller, linkList);

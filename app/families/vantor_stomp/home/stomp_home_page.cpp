@@ -269,7 +269,8 @@ void setStompHomeHooks(StompHomeHooks hooks) { stompHomeHooks() = std::move(hook
 StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(parent), m_page(page) {
     setObjectName(QStringLiteral("StompHomePage"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#StompHomePage { background: #181818; } QPushButton { border: none; }"));
+    // Styled by class: the family router names the page after its route.
+    setStyleSheet(QStringLiteral("zyvo--families--vantor_stomp--StompHomePage { background: #181818; } QPushButton { border: none; }"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

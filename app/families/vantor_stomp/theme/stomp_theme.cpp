@@ -46,15 +46,7 @@ QPixmap stompPixmapForWidth(const QString &path, int width) {
     return controls::assetExists(path) ? controls::assetPixmapForWidth(path, width) : QPixmap();
 }
 
-QPixmap tintedPixmap(const QPixmap &picture, const QColor &colour) {
-    if (picture.isNull()) return picture;
-    QImage img = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&img);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(img.rect(), colour);
-    p.end();
-    return QPixmap::fromImage(img);
-}
+QPixmap tintedPixmap(const QPixmap &picture, const QColor &colour) { return controls::tintedPixmap(picture, colour); }
 
 QString stompSettingsBackground() {
     const bool m = catalog::stompProductKind() == catalog::StompProductKind::ZVK5M;

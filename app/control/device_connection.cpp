@@ -1,0 +1,72 @@
+#include "app/control/device_connection.h"
+
+#include "app/control/controller_teardown.h"
+#include "app/frame/service_registry.h"
+#include "app/links/connection_manager.h"
+
+namespace zyvo::control {
+
+DeviceConnection::DeviceConnection(links::ConnectionManager *manager) : m_manager(manager) {}
+
+DeviceConnection DeviceConnection::ofRootView() { return DeviceConnection(appTeardownPeers().manager); }
+
+DeviceConnection DeviceConnection::ofServices(frame::ServiceRegistry &registry) {
+    if (!registry.has<links::ConnectionManager>()) return {};
+    return DeviceConnection(&registry.lookup<links::ConnectionManager>());
+}
+
+links::ConnectionManager *DeviceConnection::manager() const {
+    return static_cast<links::ConnectionManager *>(m_manager.data());
+}
+
+bool DeviceConnection::isValid() const { return manager() != nullptr; }
+
+bool DeviceConnection::connected() const {
+    const auto *m = manager();
+    return m && m->connected;
+}
+
+bool DeviceConnection::initialised() const {
+    const auto *m = manager();
+    return m && m->connected && m->initResult;
+}
+
+bool DeviceConnection::failed() const {
+    const auto *m = manager();
+    return m && m->failed;
+}
+
+bool DeviceConnection::connecting() const {
+    const auto *m = manager();
+    return m && m->busy;
+}
+
+bool DeviceConnection::anyDeviceFound() const {
+    const auto *m = manager();
+    return m && !(m->usbDevices.isEmpty() && m->bleDevices.isEmpty());
+}
+
+bool DeviceConnection::usbCableConnected() const {
+    const auto *m = manager();
+    return m && m->otgStatus;
+}
+
+void DeviceConnection::retry() const {
+    auto *m = manager();
+    if (!m) return;
+    [](QPointer<links::ConnectionManager> mm) -> QCoro::Task<void> {
+        if (!mm) co_return;
+        auto attempt = mm->serialPortListInit();
+        co_await attempt;
+    }(QPointer<links::ConnectionManager>(m));
+}
+
+QObject *DeviceConnection::notifier() const { return manager(); }
+
+void DeviceConnection::followUsbCable(QObject *context, std::function<void(bool)> onChange) const {
+    auto *m = manager();
+    if (!m || !context) return;
+    QObject::connect(m, &links::ConnectionManager::otgStatusChanged, context, std::move(onChange));
+}
+
+} // namespace zyvo::control
