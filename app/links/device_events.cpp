@@ -78,9 +78,10 @@ LinkManager &LinkManager::shared() {
 
 void LinkManager::forgetShared() {
     // Never deleted: a disposed connection manager or a page model may still hold the old address. Kept
-    // on a list of retired managers so it stays owned (and a leak checker sees it so).
-    static std::vector<LinkManager *> retired;
-    if (auto *old = std::exchange(sharedLinkManagerSlot(), nullptr)) retired.push_back(old);
+    // on a list of retired managers that lives as long as the process (the list itself is never destroyed,
+    // so the managers stay owned through the exit handlers too).
+    static auto *retired = new std::vector<LinkManager *>();
+    if (auto *old = std::exchange(sharedLinkManagerSlot(), nullptr)) retired->push_back(old);
 }
 
 DeviceEventHub &DeviceEventHub::shared() {
