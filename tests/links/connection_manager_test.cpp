@@ -616,6 +616,8 @@ TEST(ScanControl, scanButtonStopsARunningScan200msLaterAndKeepsTheOverlayUp600ms
     f.cm.toggleScan(false);
     f.vt.advanceBy(500);
     EXPECT_TRUE(f.ble.scanning()); // started 500 ms later
+    f.vt.advanceBy(100);
+    EXPECT_EQ(ui.last(), "dismiss"); // and the overlay goes 600 ms after the tap
 }
 
 TEST(DeviceSwitching, choosingTheCurrentProductReselectsWithoutDisconnecting) {
