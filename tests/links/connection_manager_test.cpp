@@ -300,6 +300,10 @@ TEST(ConnectRouter, initialisationThatNeverAnswersFailsAfter30sAndDisconnects) {
     f.vt.advanceBy(1000);
     EXPECT_FALSE(f.cm.busy);
     EXPECT_FALSE(f.controller.steps.contains("confirm"));
+    // An initialisation that answers after the router gave up leads to no confirm either.
+    f.vt.advanceBy(f.controller.initDelay);
+    EXPECT_FALSE(f.controller.steps.contains("confirm"));
+    EXPECT_FALSE(f.cm.busy);
 }
 
 TEST(ConnectRouter, confirmIsRetriedOnceAfter1500ms) {
