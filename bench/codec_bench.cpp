@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 
 // Counts heap allocations made through malloc (Qt's containers) and operator new, so that the benchmarks
@@ -124,6 +125,70 @@ void BM_Kob90rPreset_roundTrip(benchmark::State &state) {
     reportAllocations(state, scope.count(), ops);
 }
 BENCHMARK(BM_Kob90rPreset_roundTrip);
+
+// Byte-array records as the schema builds them ("Array" of "Uint8"), beside the copy of the same bytes
+// that is the floor for any encoding of them.
+void BM_SchemaByteArray_build(benchmark::State &state) {
+    const int size = int(state.range(0));
+    for (auto _ : state) {
+        auto rec = buildSchemaArray(kob90rSchemaTable(), QStringLiteral("Uint8"), size);
+        benchmark::DoNotOptimize(rec.get());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BM_SchemaByteArray_build)->Arg(149)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+void BM_SchemaByteArray_toBytes(benchmark::State &state) {
+    auto rec = buildSchemaArray(kob90rSchemaTable(), QStringLiteral("Uint8"), int(state.range(0)));
+    for (auto _ : state) {
+        QByteArray out = rec->toBytes();
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SchemaByteArray_toBytes)->Arg(128)->Arg(149)->Arg(1 << 20);
+
+void BM_SchemaByteArray_fromBytes(benchmark::State &state) {
+    auto rec = buildSchemaArray(kob90rSchemaTable(), QStringLiteral("Uint8"), int(state.range(0)));
+    const QByteArray in(rec->byteSize(), '\x05');
+    for (auto _ : state) {
+        rec->fromBytes(in);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SchemaByteArray_fromBytes)->Arg(128)->Arg(149)->Arg(1 << 20);
+
+// Reference for toBytes: a new list holding a copy of the bytes.
+void BM_Reference_copyIntoNewList(benchmark::State &state) {
+    const QByteArray source(int(state.range(0)), '\x05');
+    for (auto _ : state) {
+        QByteArray out(source.constData(), source.size());
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Reference_copyIntoNewList)->Arg(128)->Arg(149)->Arg(1 << 20);
+
+// Reference for fromBytes: a memcpy into storage that exists.
+void BM_Reference_memcpy(benchmark::State &state) {
+    const QByteArray source(int(state.range(0)), '\x05');
+    QByteArray target(source.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.constData(), std::size_t(source.size()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Reference_memcpy)->Arg(128)->Arg(149)->Arg(1 << 20);
+
+// Struct-path lookups the way the models address values ("amp.3"): a byte of an array inside a record.
+void BM_Kob90rPreset_childByPath(benchmark::State &state) {
+    auto rec = buildStructFromSchema(kob90rSchemaTable(), QStringLiteral("1008"));
+    const QString path = QStringLiteral("amp.3");
+    for (auto _ : state) benchmark::DoNotOptimize(rec->childByPath(path));
+}
+BENCHMARK(BM_Kob90rPreset_childByPath);
 
 void BM_Pack7Bit_148(benchmark::State &state) {
     const QByteArray in(148, '\xA5');

@@ -14,6 +14,19 @@ QCoro::Task<void> requestOnce(links::ProtocolLink *link, int *answered) {
     if (!result.value("data").toByteArray().isEmpty()) ++*answered;
 }
 
+QCoro::Task<void> namedRequest(links::ProtocolLink *link, QString name, int *answered) {
+    const auto result = co_await link->sendAndWaitReply(name, 13, 0);
+    if (!result.value("data").toByteArray().isEmpty()) ++*answered;
+}
+
+QList<QByteArray> answerInsideTheWrite(const QByteArray &packet) {
+    QByteArray a = packet.left(7);
+    a[6] = char(2);
+    a.append(QByteArray::fromHex("0102030405060708"));
+    a.append(char(0xF7));
+    return {a};
+}
+
 } // namespace
 
 // Requests per second through the send queue and the reply matcher, against a device that answers
@@ -42,6 +55,36 @@ static void BM_RequestsThroughQueueAndMatcher(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RequestsThroughQueueAndMatcher);
+
+// Draining a queue that holds N requests of distinct names (so every take checks for namesakes): they
+// are queued behind a 1 ms answerless item and then all answered inside their writes. Counts requests
+// per second, queueing included.
+static void BM_SendQueueDrainAtDepth(benchmark::State &state) {
+    testkit::ScopedVirtualTime vt;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link(&queue, &transport);
+    link.setVidBytes(links::kDefaultIdentifier);
+    transport.link = &link;
+    transport.responder = answerInsideTheWrite;
+    const int depth = int(state.range(0));
+    QStringList names;
+    for (int i = 0; i < depth; ++i) names << QStringLiteral("request_%1").arg(i);
+    int answered = 0;
+    for (auto _ : state) {
+        queue.enqueueSendItem(links::initSendItem(QStringLiteral("blocker"), {QByteArray(1, char(0x7f))}, 1));
+        for (const QString &name : names) namedRequest(&link, name, &answered);
+        vt.advanceBy(1);
+        state.PauseTiming();
+        transport.written.clear();
+        transport.writtenAt.clear();
+        state.ResumeTiming();
+    }
+    if (answered != int(state.iterations()) * depth) state.SkipWithError("a request was not answered");
+    if (!queue.items().isEmpty()) state.SkipWithError("the queue was not drained");
+    state.SetItemsProcessed(state.iterations() * depth);
+}
+BENCHMARK(BM_SendQueueDrainAtDepth)->Arg(1)->Arg(1000)->Arg(4000)->Arg(10000);
 
 // Throughput of the BLE-MIDI decoder over notifications of control changes and SysEx messages.
 static void BM_BleMidiDecode(benchmark::State &state) {

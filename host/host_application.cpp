@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace zyvo::host {
 
@@ -47,7 +48,9 @@ QString helpText() {
         "\n"
         "Options:\n"
         "  --virtual-device=MODEL      try the editor without hardware: a scripted %1 on a virtual\n"
-        "                              USB MIDI port (the name is matched without regard to case)\n"
+        "                              USB MIDI port (the name is matched without regard to case);\n"
+        "                              several models separated by commas are each on a port of\n"
+        "                              their own, the first one connected (QT-40,ZRB-7K)\n"
         "  --virtual-firmware=X.Y.Z    the firmware version the virtual device reports\n"
         "  -h, --help                  print this text and quit\n")
         .arg(virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));
@@ -64,6 +67,11 @@ int runHost(int argc, char **argv) {
             return 0;
         }
     }
+    // The web engine's renderer sandbox cannot start for the root user; only then is it switched off.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    // The web engine shares its GL contexts with the widgets; this must be set before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zyvo Audio"));
     QApplication::setOrganizationName(QStringLiteral("Zyvo"));

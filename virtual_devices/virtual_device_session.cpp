@@ -46,18 +46,27 @@ std::optional<FirmwareOption> virtualFirmwareOption(const QStringList &arguments
 
 std::unique_ptr<VirtualDeviceSession> VirtualDeviceSession::install(const QString &model,
                                                                    std::optional<FirmwareOption> firmware) {
-    auto device = makeVirtualDevice(model);
-    if (!device) return nullptr;
-    if (firmware) device->setFirmware(firmware->major, firmware->minor, firmware->patch);
+    // "QT-40,ZRB-7K": one port per model; the first is connected, the others are only found.
+    std::vector<std::unique_ptr<VirtualDevice>> devices;
+    for (const QString &name : model.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        auto device = makeVirtualDevice(name.trimmed());
+        if (!device) return nullptr;
+        if (firmware) device->setFirmware(firmware->major, firmware->minor, firmware->patch);
+        devices.push_back(std::move(device));
+    }
+    if (devices.empty()) return nullptr;
     std::unique_ptr<VirtualDeviceSession> s(new VirtualDeviceSession);
-    s->m_client = std::make_unique<VirtualMidiClient>(std::move(device));
+    s->m_client = std::make_unique<VirtualMidiClient>(std::move(devices.front()));
+    for (std::size_t i = 1; i < devices.size(); ++i) s->m_client->addDevice(std::move(devices[i]));
     links::setSharedMidiDeviceClient(s->m_client.get());
-    engine::zlog(QStringLiteral("virtual device ") + model + QStringLiteral(" on port \"") + s->m_client->port()->name +
-                 QStringLiteral("\""));
+    for (const auto &port : s->m_client->devices())
+        engine::zlog(QStringLiteral("virtual device on port \"") + port->name + QStringLiteral("\""));
     return s;
 }
 
-VirtualDeviceSession::~VirtualDeviceSession() { m_client->device().detach(); }
+VirtualDeviceSession::~VirtualDeviceSession() {
+    for (int i = 0; i < m_client->deviceCount(); ++i) m_client->device(i).detach();
+}
 
 namespace {
 QCoro::Task<void> startAndConnect(VirtualMidiClient *client) {

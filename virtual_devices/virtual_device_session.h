@@ -25,12 +25,13 @@ std::optional<FirmwareOption> virtualFirmwareOption(const QStringList &arguments
 // shared transport set), then connected through the link layer once the root view is up.
 class VirtualDeviceSession {
 public:
-    // Nothing for an unknown model. Must run before anything uses the shared transport set.
+    // model: one model or several separated by commas (one port each; the first is the one connected).
+    // Nothing when any model is unknown. Must run before anything uses the shared transport set.
     static std::unique_ptr<VirtualDeviceSession> install(const QString &model,
                                                          std::optional<FirmwareOption> firmware = std::nullopt);
     ~VirtualDeviceSession();
 
-    // Starts the links (as the start page does) and connects the virtual port; the connect router then
+    // Starts the links (as the start page does) and connects the first virtual port; the connect router then
     // matches the product and opens its family, like for a plugged-in device.
     void connectWhenReady();
     VirtualMidiClient &client() const { return *m_client; }

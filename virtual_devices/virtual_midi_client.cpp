@@ -5,37 +5,54 @@
 namespace zyvo::virtual_devices {
 
 VirtualMidiClient::VirtualMidiClient(std::unique_ptr<VirtualDevice> device, int replyDelayMs)
-    : m_device(std::move(device)), m_port(std::make_shared<links::MidiDeviceRecord>()) {
-    m_port->id = QStringLiteral("virtual:") + m_device->modelName();
-    m_port->name = m_device->portName();
-    m_port->type = QStringLiteral("usb");
-    m_port->inputPorts = {0};
-    m_port->outputPorts = {0};
+    : m_replyDelayMs(replyDelayMs) {
+    addDevice(std::move(device));
+}
+
+void VirtualMidiClient::addDevice(std::unique_ptr<VirtualDevice> device) {
+    auto port = std::make_shared<links::MidiDeviceRecord>();
+    port->id = QStringLiteral("virtual:") + device->modelName();
+    port->name = device->portName();
+    port->type = QStringLiteral("usb");
+    port->inputPorts = {0};
+    port->outputPorts = {0};
     // Answers come a little later than the write, as from a real port.
-    m_device->replyDelayMs = replyDelayMs;
-    m_device->setOutput([this](const QByteArray &message) {
-        if (!m_port->connected) return;
+    device->replyDelayMs = m_replyDelayMs;
+    links::MidiDeviceRecordPtr record = port;
+    device->setOutput([this, record](const QByteArray &message) {
+        if (!record->connected) return;
         links::MidiPacket p;
         p.data = message;
         p.timestamp = engine::timers().now();
-        p.device = m_port;
+        p.device = record;
         emitReceived(p);
     });
+    m_ports.push_back(Port{std::move(device), std::move(port)});
+}
+
+QList<links::MidiDeviceRecordPtr> VirtualMidiClient::devices() {
+    QList<links::MidiDeviceRecordPtr> out;
+    for (const auto &p : m_ports) out << p.port;
+    return out;
 }
 
 QCoro::Task<void> VirtualMidiClient::connectDevice(links::MidiDeviceRecordPtr device) {
-    if (device && device->id == m_port->id) m_port->connected = true;
+    for (auto &p : m_ports)
+        if (device && device->id == p.port->id) p.port->connected = true;
     co_return;
 }
 
 void VirtualMidiClient::disconnectDevice(links::MidiDeviceRecordPtr device) {
-    if (device && device->id == m_port->id) m_port->connected = false;
+    for (auto &p : m_ports)
+        if (device && device->id == p.port->id) p.port->connected = false;
 }
 
 void VirtualMidiClient::sendData(const QByteArray &data) {
     emitSent(data);
-    if (!m_port->connected) return;
-    for (const QByteArray &m : splitMessages(data)) m_device->receive(m);
+    for (auto &p : m_ports) {
+        if (!p.port->connected) continue;
+        for (const QByteArray &m : splitMessages(data)) p.device->receive(m);
+    }
 }
 
 QList<QByteArray> VirtualMidiClient::splitMessages(const QByteArray &data) {

@@ -4,20 +4,28 @@
 #include "virtual_devices/virtual_device.h"
 
 #include <memory>
+#include <vector>
 
 namespace zyvo::virtual_devices {
 
-// A MIDI port client with one port whose far end is a virtual device: what the USB link sends reaches the
-// device, what the device sends comes back as received packets. The editor's --virtual-device option
-// builds the shared transport set over it, so the device is found, connected and read like a USB device.
+// A MIDI port client with one port per virtual device: what the USB link sends to a connected port reaches
+// its device, what a device sends comes back as received packets of its port. The editor's --virtual-device
+// option builds the shared transport set over it, so the devices are found, connected and read like USB
+// devices.
 class VirtualMidiClient : public links::MidiDeviceClient {
 public:
     explicit VirtualMidiClient(std::unique_ptr<VirtualDevice> device, int replyDelayMs = 2);
 
-    VirtualDevice &device() const { return *m_device; }
-    links::MidiDeviceRecordPtr port() const { return m_port; }
+    // Another device on a port of its own (found, not connected).
+    void addDevice(std::unique_ptr<VirtualDevice> device);
 
-    QList<links::MidiDeviceRecordPtr> devices() override { return {m_port}; }
+    // The first device and its port.
+    VirtualDevice &device() const { return *m_ports.front().device; }
+    links::MidiDeviceRecordPtr port() const { return m_ports.front().port; }
+    int deviceCount() const { return int(m_ports.size()); }
+    VirtualDevice &device(int index) const { return *m_ports.at(std::size_t(index)).device; }
+
+    QList<links::MidiDeviceRecordPtr> devices() override;
     QCoro::Task<void> connectDevice(links::MidiDeviceRecordPtr device) override;
     void disconnectDevice(links::MidiDeviceRecordPtr device) override;
     void sendData(const QByteArray &data) override;
@@ -26,8 +34,12 @@ public:
     static QList<QByteArray> splitMessages(const QByteArray &data);
 
 private:
-    std::unique_ptr<VirtualDevice> m_device;
-    links::MidiDeviceRecordPtr m_port;
+    struct Port {
+        std::unique_ptr<VirtualDevice> device;
+        links::MidiDeviceRecordPtr port;
+    };
+    std::vector<Port> m_ports;
+    int m_replyDelayMs;
 };
 
 } // namespace zyvo::virtual_devices

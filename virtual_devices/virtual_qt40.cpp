@@ -1,8 +1,12 @@
 #include "virtual_devices/virtual_qt40.h"
 
 #include "app/catalog/chain_blocks.h"
+#include "app/catalog/qt40_models.h"
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zyvo::virtual_devices {
 
@@ -33,6 +37,10 @@ const QList<catalog::Qt40BlockType> &defaultChain() {
 VirtualQt40::VirtualQt40() {
     settings = QByteArray(codec::SystemSettingsQt40::kSize, '\0');
     setFirmware(1, 1, 1);
+    // A device out of the box: a flat global EQ, the console's five levels and its mix at the middle.
+    static constexpr int kFlatEq[12] = {0, 50, 50, 50, 50, 50, 50, 50, 100, 50, 0, 0};
+    for (int i = 0; i < 12; ++i) settings[*settingsRecordOffset(0x10 + i)] = char(kFlatEq[i]);
+    for (int i : {0, 2, 4, 6, 8, 10}) settings[*settingsRecordOffset(0x20 + i)] = char(50);
     presets.resize(kPresetCount);
     for (int n = 0; n < kPresetCount; ++n) {
         for (int s = 0; s < kSceneCount; ++s) presets[std::size_t(n)][std::size_t(s)] = makePreset(n, s);
@@ -111,6 +119,17 @@ VirtualQt40::VirtualQt40() {
             p[kTempoHighOffset] = char(byteAt(r.payload, 2) & 0x7F);
             p[kTempoLowOffset] = char(byteAt(r.payload, 3) & 0x7F);
         }
+        // The synced delays follow the tempo: a quarter note for each delay's time and a dotted eighth for
+        // its right time, as the delay-time record reports them.
+        const int bpm = ((byteAt(r.payload, 2) & 0x7F) << 7) | (byteAt(r.payload, 3) & 0x7F);
+        if (bpm > 0 && record120.size() >= 12) {
+            const int quarter = std::min(0xFFFF, int(std::lround(60000.0 / bpm)));
+            const int dottedEighth = int(std::lround(quarter * 0.75));
+            for (int i = 0; i < 3; ++i) {
+                record120[4 * i] = char(quarter & 0xFF), record120[4 * i + 1] = char(quarter >> 8);
+                record120[4 * i + 2] = char(dottedEighth & 0xFF), record120[4 * i + 3] = char(dottedEighth >> 8);
+            }
+        }
         return QByteArray(1, '\0');
     });
     // The current preset's scene: params 0, 0, scene.
@@ -149,9 +168,50 @@ VirtualQt40::VirtualQt40() {
         if (!firmwareAtLeast(1, 1, 1)) return std::nullopt;
         return record120;
     });
+    // The custom display picture: exactly one frame of the display, nothing else.
+    onPackagedWrite(97, [this](const QByteArray &, const QByteArray &data) {
+        if (data.size() != 854 * 480 * 2) return false;
+        displayPicture = data;
+        ++displayPictureWrites;
+        return true;
+    });
     registerBlackboxHandlers();
     registerIrCommand87(kIrSlotCount);
 }
+
+namespace {
+
+// How many values a chooser parameter of the catalogue takes; none for a knob or slider.
+std::optional<int> choiceCount(const catalog::ModelParam &p) {
+    using K = catalog::ParamControlKind;
+    switch (p.kind) {
+    case K::ampInput2: return 2;
+    case K::ampInput4: return 8;
+    case K::modKey: return 12;
+    case K::efxModel: return 4;
+    case K::verticalSwitch:
+    case K::horiSwitch: return 2;
+    default: break;
+    }
+    if (!p.optionLabels.isEmpty()) return int(p.optionLabels.size());
+    return std::nullopt;
+}
+
+// A factory block keeps its choosers inside their choices, as a real device's factory presets do: the
+// spread-out test values would otherwise land beyond the option lists.
+void keepChoicesInRange(catalog::Qt40BlockType kind, int model, char *params) {
+    const auto models = catalog::qt40ModelsForBlockType(kind);
+    if (model < 0 || model >= models.size()) return;
+    for (const auto &p : models[model].params) {
+        const int at = int(p.index);
+        if (at < 0 || at >= 15) continue;
+        if (const auto count = choiceCount(p); count && *count > 0) params[at] = char(quint8(params[at]) % *count);
+    }
+    // The older amps' power-amp kind (parameter 8) is one of five.
+    if (kind == catalog::Qt40BlockType::amp && model < 28) params[8] = char(quint8(params[8]) % 5);
+}
+
+} // namespace
 
 QByteArray VirtualQt40::makePreset(int n, int sceneIndex) {
     codec::PresetRecord343 r;
@@ -159,15 +219,34 @@ QByteArray VirtualQt40::makePreset(int n, int sceneIndex) {
     const auto &chain = defaultChain();
     for (int slot = 0; slot < kBlockCount; ++slot) {
         char *b = blocks.data() + kBlockSize * slot;
-        if (slot < chain.size()) {
+        // The serial layout turns the chain round at slots 7 and 8: they hold no block, and the chain goes on
+        // from slot 9 on the second row.
+        const bool turn = catalog::isSpacerSlot(0, slot).value_or(false);
+        const int at = slot < 7 ? slot : slot - 2;
+        if (!turn && at < chain.size()) {
+            const auto kind = chain[at];
+            const int models = int(catalog::qt40ModelsForBlockType(kind).size());
             b[0] = char(((slot + n) % 4 == 3) ? catalog::kQt40BlockOffByte : catalog::kQt40BlockOnByte);
-            b[1] = char(catalog::qt40BlockCode(chain[slot]) & 0x1F);
-            b[2] = char((n + slot) % 5);
+            b[1] = char(catalog::qt40BlockCode(kind) & 0x1F);
+            b[2] = char((n + slot) % std::clamp(models, 1, 5));
             for (int p = 3; p < kBlockSize; ++p) b[p] = char((n * 7 + slot * 5 + p * 3 + sceneIndex * 11) % 101);
+            keepChoicesInRange(kind, quint8(b[2]), b + 3);
         } else {
             b[0] = char(catalog::kQt40BlockOffByte);
             b[1] = char(catalog::qt40BlockCode(catalog::Qt40BlockType::empty) & 0x1F);
         }
+    }
+    // The second factory preset also holds a send/return block (in branch mode) and an empty place, so
+    // that every kind of block editor can be reached on the virtual device.
+    if (n == 1) {
+        char *sr = blocks.data() + kBlockSize * 11;
+        sr[0] = char(catalog::kQt40BlockOnByte);
+        sr[1] = char(catalog::qt40BlockCode(catalog::Qt40BlockType::sr) & 0x1F);
+        sr[2] = 0;
+        sr[3] = 1, sr[4] = char(50 + 10 * sceneIndex), sr[5] = 60;
+        char *place = blocks.data() + kBlockSize * 12;
+        place[0] = char(catalog::kQt40BlockOffByte);
+        place[1] = char(catalog::qt40BlockCode(catalog::Qt40BlockType::bp) & 0x1F);
     }
     r.blocks.setData(blocks);
     r.layoutMode.setValue(0);
@@ -324,7 +403,7 @@ void VirtualQt40::onControlChange(int channel, int controller, int value) {
         return;
     case 86: m_settingsAddress = value; return;
     case 87:
-        if (m_settingsAddress >= 0 && m_settingsAddress < settings.size()) settings[m_settingsAddress] = char(value);
+        if (const auto at = settingsRecordOffset(m_settingsAddress); at && *at < settings.size()) settings[*at] = char(value & 0x7F);
         return;
     case 88: m_looperField = value; return;
     case 89:
@@ -348,10 +427,26 @@ void VirtualQt40::onControlChange(int channel, int controller, int value) {
         if (m_extraItem >= 0 && m_extraItem < 10) setEditByte(kExtrasOffset + m_extraItem, value);
         return;
     case 100: setEditByte(kLevelOffset, value); return;
+    case 67: setEditByte(kBlockSize * blockSlot + 2, value); return; // the selected block's model
     default:
         if (controller >= 68 && controller <= 82) setEditByte(kBlockSize * blockSlot + 3 + (controller - 68), value);
         return;
     }
+}
+
+std::optional<int> VirtualQt40::settingsRecordOffset(int address) {
+    static constexpr int kStarts[] = {1, 8, 20, 35, 50, 56};
+    static constexpr int kSizes[] = {7, 12, 15, 15, 6, 3};
+    if (address < 0) return std::nullopt;
+    const int block = (address >> 4) & 0x07;
+    int index = address & 0x0F;
+    if (block > 5) return std::nullopt;
+    if (block == 5) {
+        if (index != 0) return std::nullopt;
+        index = 2;
+    }
+    if (index >= kSizes[block]) return std::nullopt;
+    return kStarts[block] + index;
 }
 
 QByteArray VirtualQt40::versionReply() const {

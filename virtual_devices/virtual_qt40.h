@@ -51,6 +51,13 @@ public:
     QString versionDeviceText = QStringLiteral("QT-40");
     QString versionFirmwareText = QStringLiteral("1.1.1");
     QByteArray versionReply() const;
+    // The last custom display picture the app sent (command 97, the 854 x 480 RGB565 frame).
+    QByteArray displayPicture;
+    int displayPictureWrites = 0;
+    // Where the settings address of a CC 86 / 87 pair lands in the record: the high nibble names the block
+    // (input trim, global EQ, console, general, MIDI; 5 the three-byte block, addressed by its byte 2 only),
+    // the low nibble the byte in it. None outside the blocks.
+    static std::optional<int> settingsRecordOffset(int address);
 
     // Firmware version in settings bytes 0..2 (the controller reads it from there). Below 1.0.5 the device
     // does not know "getLanguage" and "getBPM" (it stays silent).

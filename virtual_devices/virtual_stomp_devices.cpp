@@ -165,6 +165,7 @@ namespace {
 // rvb 6, ir 16, sr 5, rout 3, pl 6; then value1, tempo, chain order and name.
 constexpr int kVk5aBlockBytes = 111;
 constexpr int kVk5aTempoHigh = 112, kVk5aTempoLow = 113, kVk5aChainOrder = 114, kVk5aName = 126;
+constexpr int kIrOffset = 81, kSrOffset = 97, kRoutOffset = 102;
 } // namespace
 
 VirtualVk5a::VirtualVk5a()
@@ -179,6 +180,9 @@ VirtualVk5a::VirtualVk5a()
     settings[17] = 1;
     midiParams = QByteArray(codec::MidiParamRecordVk5a::kSize, '\0');
     for (int i = 0; i < kVk5aBlockBytes && i < 100; ++i) midiParams[i] = char(kFirstParamCc + i);
+    // The bytes past the hundredth (the send/return mode, the routing, the PL block) take the free numbers
+    // below the first, so the editor's routing and loop-mode changes reach the device too.
+    for (int i = 100; i < kVk5aBlockBytes; ++i) midiParams[i] = char(kLowParamCc + (i - 100));
     midiParams[kVk5aBlockBytes + 0] = char(kLevelCc);
     midiParams[kVk5aBlockBytes + 1] = char(kSceneCc);
     midiParams[kVk5aBlockBytes + 2] = char(kLooperCc);
@@ -254,8 +258,20 @@ VirtualVk5a::VirtualVk5a()
 }
 
 QByteArray VirtualVk5a::makePreset(int n, int sceneIndex) const {
-    return freshRecord(n, sceneIndex, {6, 8, 17, 14, 6, 14, 10, 6, 16, 5, 3, 6}, 100 + (n % 40) + 10 * sceneIndex, 11,
-                       QStringLiteral("Stomp %1").arg(n + 1, 2, 10, QLatin1Char('0')));
+    QByteArray r = freshRecord(n, sceneIndex, {6, 8, 17, 14, 6, 14, 10, 6, 16, 5, 3, 6}, 100 + (n % 40) + 10 * sceneIndex, 11,
+                               QStringLiteral("Stomp %1").arg(n + 1, 2, 10, QLatin1Char('0')));
+    // The bytes that name a choice hold one the device knows: the IR mode (0 mono, 1 stereo), each side's
+    // built-in cabinet, its microphone and position, the loop mode and the routing.
+    r[kIrOffset + 1] = char(n % 2);
+    r[kIrOffset + 2] = char(n % 47);
+    r[kIrOffset + 3] = char(n % 8);
+    r[kIrOffset + 4] = char((n * 3) % 20);
+    r[kIrOffset + 9] = char((n + 11) % 47);
+    r[kIrOffset + 10] = char((n + 3) % 8);
+    r[kIrOffset + 11] = char((n * 7) % 20);
+    r[kSrOffset + 4] = char(n % 2);
+    r[kRoutOffset + 2] = char((n / 2) % 2);
+    return r;
 }
 
 int VirtualVk5a::irSlotOfTransfer(int transferSlot) const {
@@ -340,6 +356,16 @@ QByteArray VirtualRb7k::deviceStateBytes() const {
     d[0] = char(blockSlot & 0x7F);
     d[1] = char(presetNumber & 0x7F);
     return d;
+}
+
+int VirtualRb7k::presetLevel() const { return byteAt(editBuffer.at(0), kLevelCc); }
+
+void VirtualRb7k::onControlChange(int, int controller, int value) {
+    if (controller == kBlockSelectCc) {
+        blockSlot = value;
+        return;
+    }
+    if (controller >= 0 && controller <= kLevelCc) setEditByte(controller, value & 0x7F);
 }
 
 void VirtualVk5a::setFirmware(int major, int minor, int patch) {

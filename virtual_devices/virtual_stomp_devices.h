@@ -75,6 +75,8 @@ public:
     static constexpr int kIrSlotCount = 120;
     // CC map: preset byte i (i < 100) is control change 14 + i; then the single numbers.
     static constexpr int kFirstParamCc = 14;
+    // Preset bytes 100..110 are control changes 1..11.
+    static constexpr int kLowParamCc = 1;
     static constexpr int kLevelCc = 114, kSceneCc = 115, kLooperCc = 116;
 
     VirtualVk5a();
@@ -113,9 +115,15 @@ public:
     QString portName() const override { return QStringLiteral("ZYVO ZRB-7K"); }
     QByteArray drum = QByteArray(9, '\0');
     QByteArray deviceStateBytes() const;
+    // The family does not send a CC map: the app numbers its control changes by record position, so control
+    // change n (n below 73) writes byte n of the edit buffer (the nine block groups, then the preset level at
+    // 72) and control change 73 selects the block slot.
+    static constexpr int kLevelCc = 72, kBlockSelectCc = 73;
+    int presetLevel() const;
 
 protected:
     QByteArray makePreset(int n, int sceneIndex) const override;
+    void onControlChange(int channel, int controller, int value) override;
 };
 
 } // namespace zyvo::virtual_devices

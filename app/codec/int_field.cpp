@@ -25,7 +25,24 @@ IntField::IntField(Kind kind, qint64 initialValue, int width, int bits, bool isU
     setValue(initialValue);
 }
 
+void IntField::useRecordByte(quint8 *cell) {
+    if (!cell || m_kind != Kind::Uint8 || bitLength > 0) return;
+    *cell = quint8(m_value & 0xFF);
+    m_cell = cell;
+}
+
+void IntField::releaseRecordByte() {
+    if (!m_cell) return;
+    m_value = *m_cell;
+    m_cell = nullptr;
+}
+
 void IntField::setValue(qint64 v) {
+    setNormalised(v);
+    if (m_cell) *m_cell = quint8(m_value & 0xFF);
+}
+
+void IntField::setNormalised(qint64 v) {
     if (byteSize() > 4) {
         m_value = v;
     } else if (m_unsigned) {
@@ -43,6 +60,7 @@ void IntField::readFromBytes(ByteView view, qsizetype base) {
     if (m_kind == Kind::Uint8 && bitLength <= 0) {
         view.checkRange(base, 1);
         m_value = view.data()[base];
+        if (m_cell) *m_cell = quint8(m_value);
         return;
     }
     switch (m_kind) {
@@ -89,7 +107,7 @@ void IntField::writeToBytes(MutableByteView view, qsizetype base) const {
     const int w = byteSize();
     if ((m_kind == Kind::Uint8 || m_kind == Kind::Int8) && bitLength <= 0) {
         view.checkRange(base, 1);
-        view.data()[base] = std::uint8_t(m_value & 0xFF);
+        view.data()[base] = std::uint8_t(value() & 0xFF);
         return;
     }
     switch (m_kind) {
@@ -132,7 +150,7 @@ void IntField::writeToBytes(MutableByteView view, qsizetype base) const {
 }
 
 QString IntField::toString() const {
-    return QStringLiteral("{value:") + QString::number(m_value, 16).rightJustified(2, QLatin1Char('0')) +
+    return QStringLiteral("{value:") + QString::number(value(), 16).rightJustified(2, QLatin1Char('0')) +
            QLatin1Char('}');
 }
 

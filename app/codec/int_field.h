@@ -15,7 +15,7 @@ public:
 
     Kind kind() const { return m_kind; }
     int width() const { return byteSize(); }
-    qint64 value() const { return m_value; }
+    qint64 value() const { return m_cell ? qint64(*m_cell) : m_value; }
     // The normalising setter (setIntFieldValue): unsigned fields keep value AND mask, signed fields fold
     // into their range the way the device firmware does (200 in a signed byte is -56).
     void setValue(qint64 v);
@@ -29,8 +29,17 @@ public:
     QString toString() const override;
     QString typeName() const override;
 
+    // Makes a whole-byte Uint8 field the view of one byte that its record holds (an element of a byte
+    // array): from then on reads, writes and decodes go to that byte, which takes the field's value now.
+    void useRecordByte(quint8 *cell);
+    // Ends that: the field keeps the byte's current value in itself again.
+    void releaseRecordByte();
+
 private:
+    void setNormalised(qint64 v);
+
     qint64 m_value = 0;
+    quint8 *m_cell = nullptr;
     quint32 m_mask = 0xFFFFFFFFu;
     qint64 m_signedMax = 0x7FFFFFFF;
     Kind m_kind;

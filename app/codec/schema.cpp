@@ -74,15 +74,18 @@ std::unique_ptr<NamedStruct> buildStruct(const SchemaTable &table, const QString
 std::unique_ptr<NamedStruct> buildArray(const SchemaTable &table, const QString &unit, int size,
                                         const QString &id, int depth) {
     if (unit == QStringLiteral("Char")) return std::make_unique<CharArrayField>(size);
+    const bool ofRecords = unit == QStringLiteral("struct") && !id.isEmpty();
+    if (unit != QStringLiteral("Float32") && !ofRecords) {
+        if (unit != QStringLiteral("Uint8") && unit != QStringLiteral("struct"))
+            engine::zlog(QStringLiteral("arrayBuilder ") + unit);
+        // Bytes are the common array: one block instead of a field, a key and a hash entry per byte.
+        return NamedStruct::makeByteArray(size);
+    }
     auto s = std::make_unique<NamedStruct>();
     if (unit == QStringLiteral("Float32")) {
         for (int i = 0; i < size; ++i) s->addChild(QString::number(i), std::make_unique<Float32Field>(0.0));
-    } else if (unit == QStringLiteral("struct") && !id.isEmpty()) {
-        for (int i = 0; i < size; ++i) s->addChild(QString::number(i), buildStruct(table, id, depth + 1));
     } else {
-        if (unit != QStringLiteral("Uint8") && unit != QStringLiteral("struct"))
-            engine::zlog(QStringLiteral("arrayBuilder ") + unit);
-        for (int i = 0; i < size; ++i) s->addChild(QString::number(i), std::make_unique<Uint8Field>(0));
+        for (int i = 0; i < size; ++i) s->addChild(QString::number(i), buildStruct(table, id, depth + 1));
     }
     s->computeLayout();
     return s;

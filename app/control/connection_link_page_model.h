@@ -19,8 +19,16 @@ public:
     QCoro::Task<void> toggleScan() override;
     QList<OfferedProduct> offeredProducts() const override;
     QCoro::Task<void> switchToProduct(OfferedProduct product) override;
+    QList<FoundDevice> foundDevices() const override;
+    QCoro::Task<void> tapFoundDevice(FoundDevice device) override;
+    QCoro::Task<void> disconnectFoundDevice(FoundDevice device) override;
+
+    // After a tile's connect or disconnect: a connected device's product becomes the current one, with the
+    // links set up for that product; a device no product matches gets the toast "No matching product found".
+    void afterDeviceConnect(bool connected, const links::XDeviceInfo &device);
 
 private:
+    std::optional<links::XDeviceInfo> linkDevice(const FoundDevice &device) const;
     QPointer<links::ConnectionManager> m_manager;
     links::ProductRegistry &m_registry;
 };

@@ -94,6 +94,8 @@ public:
 
 signals:
     void changed();
+    // The device reported its own factory reset (the report's data bytes); factory_reset_reports.h.
+    void factoryResetReported(const QByteArray &data);
 
 protected:
     void applyLooperUpdate(const LooperStatusUpdate &u) {

@@ -3,6 +3,7 @@
 #include "app/catalog/chain_blocks.h"
 #include "app/catalog/qt40_models.h"
 #include "app/catalog/qt40_preset_record.h"
+#include "app/control/qt40_block_queries.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/stomp_block_params.h"
 
@@ -26,8 +27,15 @@ std::optional<catalog::ModelParam> Qt40BlockParams::catalogueParam(BlockParamAdd
     if (!p || !validAddress(a)) return std::nullopt;
     const auto type = catalog::qt40BlockTypeForCode(blockTypeCodeOf(*p, a.slot));
     const int model = quint8(catalog::presetBlockBytes(*p, a.slot)[Qt40BlockByte::model]);
-    // The model byte is the model's position in its block type's list (user amps, numbered from 97 on,
-    // have no catalogue parameters).
+    // A user-amp slot's parameters come from the header the device reported for it.
+    if (type == catalog::Qt40BlockType::amp) {
+        if (const auto *header = userAmpHeaderForModel(m_controller, model)) {
+            for (const auto &param : userAmpModelParamsQt40(*header))
+                if (int(param.index) == a.param) return param;
+            return std::nullopt;
+        }
+    }
+    // The model byte is the model's position in its block type's list.
     const QList<catalog::EffectModel> models = catalog::qt40ModelsForBlockType(type);
     if (model >= models.size()) return std::nullopt;
     for (const auto &param : models[model].params)

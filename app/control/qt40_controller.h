@@ -272,6 +272,8 @@ public:
     // Cancels the controller's own timer (its disposal; controller_teardown.h).
     void cancelOwnTimers();
     void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
+    // Request 117 reports: the device's own factory reset.
+    void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
     // A control change the device reported on its channel: applied to the state without sending.
     void applyDeviceControlChange(int controller, int value);
     // Applies a reported settings address and value (block by the high nibble, byte by the low nibble).
@@ -305,6 +307,12 @@ public:
     // the block).
     static int globalSettingAddress(GlobalSetting option, int itemIndex);
     static std::optional<std::pair<int, int>> globalSettingOffset(GlobalSetting option, int itemIndex);
+    // The stored byte of an option's item; none while no settings are held or outside the block.
+    std::optional<int> globalSettingByte(GlobalSetting option, int itemIndex) const;
+    // Sends a display frame (the custom picture of the device's display) as one packaged write; true when
+    // the device took every package. Nothing is sent without a link. Progress is (package, package count).
+    static constexpr int kDisplayPictureTimeoutMs = 6000;
+    QCoro::Task<bool> sendDisplayPicture(QByteArray frame, std::function<void(int, int)> onProgress = {});
     std::optional<QVariant> pendingRecord;
     QList<int> pendingItems;
     void setPendingRecord(std::optional<QVariant> record) {

@@ -1,5 +1,6 @@
 // The first family's initial read, its IR slot lists and its preset selection and loading.
 #include "app/control/qt40_controller.h"
+#include "app/control/factory_reset_reports.h"
 
 #include "app/control/blackbox_gen.h"
 #include "app/control/ir_slot_reader.h"
@@ -798,6 +799,10 @@ void Qt40Controller::attachToLink(links::ProtocolLink *link) {
     if (m_link) m_link->removeMessageListener(this);
     setLink(link);
     if (link) link->addMessageListener(this);
+}
+
+void Qt40Controller::onSpecialCommandMessage(const links::DeviceMessageEvent &event) {
+    forwardFactoryResetReport(*this, frame::FamilySlot::First, event);
 }
 
 void Qt40Controller::onControlChangeMessage(const links::DeviceMessageEvent &event) {

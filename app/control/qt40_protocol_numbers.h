@@ -74,6 +74,7 @@ struct Qt40Command {
     static constexpr int deviceInfo = 14;        // packaged read of the device information
     static constexpr int systemSettings = 20;    // dir 0 ("getSystemSet")
     static constexpr int deviceState = 21;       // dir 0 ("getDeviceState")
+    static constexpr int displayPicture = 97;    // packaged write of the display's custom picture
     static constexpr int moduleInfo = 99;        // dir 1, the preset name ("setModuleInfo")
     static constexpr int record120 = 120;        // packaged read ("readRecord120")
 

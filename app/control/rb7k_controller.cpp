@@ -4,6 +4,10 @@
 #include "app/codec/record_hash.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
+#include "app/control/controller_requests.h"
+#include "app/control/device_requests.h"
+
+#include <algorithm>
 
 namespace zyvo::control {
 
@@ -182,6 +186,60 @@ void Rb7kController::setPresetByteAndSend(int value, bool send) {
     p->presetValue.setValue(value);
     if (send) sendChainCc(ccMap->single(Rb7kCcKey::presetValue), value);
     refreshChainAndNotify();
+}
+
+int Rb7kController::presetLevel() const {
+    const auto *p = currentChainPreset();
+    return p ? int(p->presetValue.value()) : 0;
+}
+
+void Rb7kController::setPresetLevel(int level, bool send) { setPresetByteAndSend(std::clamp(level, 0, 100), send); }
+
+QCoro::Task<bool> Rb7kController::reorderBlocksRb7k(int from, int to) {
+    std::weak_ptr<bool> alive = m_alive;
+    auto *preset = currentChainPreset();
+    if (from == to || !preset || from < 0 || to < 0 || from >= m_chainList.size() || to >= m_chainList.size()) co_return false;
+    if (!m_link) co_return false;
+    const QByteArray previous = preset->chainOrder.data();
+    m_chainList.move(from, to);
+    QByteArray order;
+    for (const auto &entry : m_chainList) {
+        const char code = char(catalog::rb7kBlockCode(entry.type));
+        if (!order.contains(code)) order.append(code);
+    }
+    order = order.leftJustified(preset->chainOrder.length(), '\0', true);
+    preset->chainOrder.setData(order);
+    refreshChainState();
+    if (showLoading) showLoading();
+    bool ok = false;
+    try {
+        auto request = requestCurrentPresetLink(*m_link, order);
+        const QVariantMap reply = co_await request;
+        if (alive.expired()) co_return false;
+        // The device answers with the order it now plays; that, not our guess, is what the strip shows.
+        if (isByteData(reply)) {
+            const QByteArray played = reply.value(QStringLiteral("data")).toByteArray();
+            if (auto *p = currentChainPreset(); p && !played.isEmpty())
+                p->chainOrder.setData(played.leftJustified(p->chainOrder.length(), '\0', true));
+            ok = true;
+        }
+    } catch (const std::exception &e) {
+        logLine("effectListOnReorder :error ", errorText(e));
+    }
+    if (alive.expired()) co_return false;
+    // Without the device's answer the move is not known to have happened: ask the device what it plays, and
+    // when it does not say, show the order it played before.
+    if (!ok) {
+        const auto played = co_await readCurrentPresetLink();
+        if (alive.expired()) co_return false;
+        if (auto *p = currentChainPreset()) {
+            if (played && !played->isEmpty()) p->chainOrder.setData(played->leftJustified(p->chainOrder.length(), '\0', true));
+            else if (p->chainOrder.length() == previous.size()) p->chainOrder.setData(previous);
+        }
+    }
+    if (dismissLoading) dismissLoading();
+    enabledBlockTypes();
+    co_return ok;
 }
 
 void Rb7kController::setLooperStateValueB(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {

@@ -75,6 +75,8 @@ public:
     void onProgramChangeMessage(const links::DeviceMessageEvent &event) override;
     // The device's own control changes go through the CC map (`applyChainControlChange`).
     void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
+    // Request 117 reports: the device's own factory reset.
+    void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
 
     std::optional<int> presetNumber;
     std::optional<int> selectedBlockValue;
@@ -111,6 +113,16 @@ public:
     void setBlockValueAndSend(int value, bool send);
     void toggleSwitchAndSend(bool send = true, std::optional<int> value = std::nullopt);
     void setPresetByteAndSend(int value, bool send = true);
+    // The current preset's level (its preset value byte); 0 without a preset.
+    int presetLevel() const;
+    // Stores the level (clamped to 0..100) in the current preset, sends it on the CC map's preset-level number
+    // unless told not to, then notifies. Nothing without a preset or a CC map.
+    void setPresetLevel(int level, bool send = true);
+    // Moves the chain block at `from` to `to`: the new order's block codes, padded with zeros to the order
+    // field's 12 bytes, go into the current preset and to the device with the link-list request, whose reply
+    // (the order the device now plays) is what the chain is rebuilt from. False when nothing moved (same
+    // place, a place outside the chain, no preset, no link) or the device did not answer.
+    QCoro::Task<bool> reorderBlocksRb7k(int from, int to);
     void setLooperStateValueB(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
                               bool loading = false);
     void debouncedRefresh();

@@ -1,6 +1,7 @@
 // The second family's initial read, its debounced preset selection and preset readers and its cabinet
 // response curves.
 #include "app/control/rb7k_controller.h"
+#include "app/control/factory_reset_reports.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/control/controller_requests.h"
@@ -77,6 +78,10 @@ void Rb7kController::attachToLink(links::ProtocolLink *link) {
     if (m_link) m_link->removeMessageListener(this);
     setLink(link);
     if (link) link->addMessageListener(this);
+}
+
+void Rb7kController::onSpecialCommandMessage(const links::DeviceMessageEvent &event) {
+    forwardFactoryResetReport(*this, frame::FamilySlot::Second, event);
 }
 
 void Rb7kController::onProgramChangeMessage(const links::DeviceMessageEvent &event) {

@@ -66,6 +66,8 @@ struct StompModelInfo {
 std::optional<StompModelInfo> decodeModelInfo(const QByteArray &bytes, const QMap<QString, int> &counts);
 
 // The third family (ZVK-5A, ZVK-5M) controller, the device-state controller.
+class StompIrSlotHost;
+
 class StompController : public FamilyController, public links::DeviceMessageListener {
     Q_OBJECT
 public:
@@ -75,6 +77,8 @@ public:
     // Sends through the link and follows the program and control changes the device reports on it.
     void attachToLink(links::ProtocolLink *link);
     void onControlChangeMessage(const links::DeviceMessageEvent &event) override;
+    // Request 117 reports: the device's own factory reset.
+    void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
     void onProgramChangeMessage(const links::DeviceMessageEvent &event) override;
 
     StompSelection *selection() const { return m_selection.get(); }
@@ -97,6 +101,12 @@ public:
     int revision() const { return m_revision; }
 
     TextHolder presetNameText, tempoText, leftCabText, rightCabText;
+    // The IR side the pages edit (0 left, 1 right); kept here so it outlives the dialogs that change it.
+    int irSide = 0;
+    // Whether the IR block's editor shows the cabinet input panel instead of the microphone editor.
+    bool irInputPanel = false;
+    // The IR import and export of this controller, with the sides' edited marks; made on first use.
+    StompIrSlotHost &irSlotHost();
     QList<std::optional<IrSlotListEntry>> cabModelEntries() const { return m_cabEntries; }
     QList<std::optional<IrSlotListEntry>> userIrEntries() const { return m_userIrEntries; }
     void setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
@@ -250,6 +260,7 @@ private:
     QList<std::optional<IrSlotListEntry>> m_cabEntries, m_userIrEntries;
     int m_revision = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::shared_ptr<StompIrSlotHost> m_irHost;
 };
 
 } // namespace zyvo::control

@@ -1,6 +1,7 @@
 // The third family's initial read, its debounced preset selection and preset readers, its cabinet
 // response curves, its device information reads, the control changes the device sends and the tuner.
 #include "app/control/stomp_controller.h"
+#include "app/control/factory_reset_reports.h"
 
 #include "app/catalog/block_model_selection.h"
 #include "app/catalog/stomp_catalogue_state.h"
@@ -91,6 +92,10 @@ void StompController::attachToLink(links::ProtocolLink *link) {
     if (m_link) m_link->removeMessageListener(this);
     setLink(link);
     if (link) link->addMessageListener(this);
+}
+
+void StompController::onSpecialCommandMessage(const links::DeviceMessageEvent &event) {
+    forwardFactoryResetReport(*this, frame::FamilySlot::Third, event);
 }
 
 void StompController::onControlChangeMessage(const links::DeviceMessageEvent &event) {

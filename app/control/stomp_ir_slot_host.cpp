@@ -11,6 +11,11 @@ int slotByteOf(ir::IrSide side) { return side == ir::IrSide::Left ? 9 : 2; }
 
 } // namespace
 
+StompIrSlotHost &StompController::irSlotHost() {
+    if (!m_irHost) m_irHost = std::make_shared<StompIrSlotHost>(*this);
+    return *m_irHost;
+}
+
 StompIrSlotHost::StompIrSlotHost(StompController &controller) : m_controller(controller) {}
 
 StompIrSlotHost::~StompIrSlotHost() {

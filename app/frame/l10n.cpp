@@ -1,6 +1,7 @@
 #include "app/frame/l10n.h"
 
 #include "app/frame/completer.h"
+#include "app/frame/first_frame.h"
 #include "app/frame/preferences.h"
 #include "app/frame/service_registry.h"
 #include "app/frame/startup.h"
@@ -113,13 +114,7 @@ std::shared_ptr<const L10nModule> L10nModule::named(const QString &name) {
     if (file.open(QIODevice::ReadOnly)) {
         const QJsonObject doc = QJsonDocument::fromJson(file.readAll()).object();
         for (const auto &l : doc.value(QStringLiteral("languages")).toArray()) module->m_languages << l.toString();
-        const QJsonObject texts = doc.value(QStringLiteral("texts")).toObject();
-        for (auto k = texts.begin(); k != texts.end(); ++k) {
-            QHash<QString, QString> perLanguage;
-            const QJsonObject byLang = k.value().toObject();
-            for (auto l = byLang.begin(); l != byLang.end(); ++l) perLanguage.insert(l.key(), l.value().toString());
-            module->m_texts.insert(k.key(), perLanguage);
-        }
+        module->m_source = doc.value(QStringLiteral("texts")).toObject();
     } else {
         engine::zlog(QStringLiteral("L10nModule: no texts for ") + name);
     }
@@ -127,9 +122,23 @@ std::shared_ptr<const L10nModule> L10nModule::named(const QString &name) {
     return module;
 }
 
+const QHash<QString, QHash<QString, QString>> &L10nModule::texts() const {
+    std::call_once(m_built, [this] {
+        for (auto k = m_source.begin(); k != m_source.end(); ++k) {
+            QHash<QString, QString> perLanguage;
+            const QJsonObject byLang = k.value().toObject();
+            for (auto l = byLang.begin(); l != byLang.end(); ++l) perLanguage.insert(l.key(), l.value().toString());
+            m_texts.insert(k.key(), perLanguage);
+        }
+        m_source = QJsonObject();
+    });
+    return m_texts;
+}
+
 std::optional<QString> L10nModule::builtInText(const QString &key, const QString &language) const {
-    const auto it = m_texts.constFind(key);
-    if (it == m_texts.constEnd()) return std::nullopt;
+    const auto &table = texts();
+    const auto it = table.constFind(key);
+    if (it == table.constEnd()) return std::nullopt;
     const auto t = it->constFind(language);
     if (t == it->constEnd()) return std::nullopt;
     return *t;
@@ -352,6 +361,8 @@ QCoro::Task<bool> RemoteTranslations::load(QString tag) {
     query.addQueryItem(QStringLiteral("lang"), tag);
     url.setQuery(query);
     if (!url.isValid()) co_return false;
+    // The remote texts replace built-in ones later anyway; the network set-up waits for the first screen.
+    co_await afterFirstFrame();
 
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");

@@ -5,11 +5,13 @@
 #include <QCoro/QCoroTask>
 #include <QColor>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -59,7 +61,7 @@ public:
 
     const QString &name() const { return m_name; }
     const QStringList &languages() const { return m_languages; } // canonical names, "zh_Hant" for Hant
-    QStringList keys() const { return m_texts.keys(); }
+    QStringList keys() const { return texts().keys(); }
     std::optional<QString> builtInText(const QString &key, const QString &language) const;
 
     // The locales the module registers (language, optional script).
@@ -73,9 +75,15 @@ public:
 
 private:
     L10nModule() = default;
+    // The text table is built from the file on the first lookup: registering a module at start-up
+    // needs only its languages.
+    const QHash<QString, QHash<QString, QString>> &texts() const;
+
     QString m_name;
     QStringList m_languages;
-    QHash<QString, QHash<QString, QString>> m_texts; // key -> language -> text
+    mutable QJsonObject m_source; // the file's "texts" until the table is built
+    mutable std::once_flag m_built;
+    mutable QHash<QString, QHash<QString, QString>> m_texts; // key -> language -> text
 };
 
 // The app-wide registrations: delegates in registration order and the union of their locales.

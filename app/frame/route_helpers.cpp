@@ -1,5 +1,7 @@
 #include "app/frame/route_helpers.h"
 
+#include "app/frame/root_routes.h"
+
 #include <QPointer>
 
 namespace zyvo::frame {
@@ -73,6 +75,13 @@ QCoro::Task<QVariant> pushRouteUnlessOpen(QString name, QMap<QString, QString> a
     const QString location =
         router ? target->namedLocation(name, arguments) : target->namedLocation(name);
     co_return co_await target->push(location, extra);
+}
+
+bool openOtgPageForTab(int tabIndex) {
+    if (tabIndex != 1 || !rootRouter() || !rootPageBuilder(QStringLiteral("zyvoOtg"))) return false;
+    auto opening = pushRouteUnlessOpen(QStringLiteral("zyvoOtg"));
+    Q_UNUSED(opening);
+    return true;
 }
 
 } // namespace zyvo::frame

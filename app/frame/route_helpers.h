@@ -40,4 +40,9 @@ QCoro::Task<QVariant> openRoute(QString name, QMap<QString, QString> arguments =
 QCoro::Task<QVariant> pushRouteUnlessOpen(QString name, QMap<QString, QString> arguments = {},
                                           Router *router = nullptr, QVariant extra = {});
 
+// A tap on a family tab bar's OTG tab (the second): the tab itself stays an empty view, so the app's OTG page
+// (the jam recorder, root route "zyvoOtg") opens over the family instead. False when the tab is another one or
+// no root router or OTG page exists; the caller then switches tabs as usual.
+bool openOtgPageForTab(int tabIndex);
+
 } // namespace zyvo::frame

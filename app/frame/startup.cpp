@@ -1,6 +1,7 @@
 #include "app/frame/startup.h"
 
 #include "app/frame/analytics.h"
+#include "app/frame/first_frame.h"
 #include "app/frame/app_environment.h"
 #include "app/frame/paths.h"
 #include "app/frame/window_control.h"
@@ -48,6 +49,11 @@ public:
         auto *w = m_engine.mainWindow();
         return w && w->isVisible() && w->width() > 0 && w->height() > 0;
     }
+    QCoro::Task<void> viewMayHaveChanged(int ms) override {
+        // The window says when it is shown or resized: no fixed pause before the first frame.
+        if (auto *w = m_engine.mainWindow()) co_await windowShownOrResized(w, ms);
+        else co_await engine::timers().sleep(ms);
+    }
     QCoro::Task<void> loadAppEnvironment() override {
         auto source = makeDefaultPlatformInfoSource();
         co_await AppEnvironment::instance().load(*source);
@@ -75,7 +81,7 @@ QCoro::Task<void> waitForViewSize(StartupSteps &steps) {
             engine::zlog(S("initApp: the main view has no size after %1 ms, going on").arg(waited));
             break;
         }
-        co_await engine::timers().sleep(kViewSizeWaitStepMs);
+        co_await steps.viewMayHaveChanged(kViewSizeWaitStepMs);
         waited += kViewSizeWaitStepMs;
     }
     steps.releaseFirstFrame();
@@ -97,6 +103,8 @@ QCoro::Task<void> detachedBool(QCoro::Task<bool> task) {
 }
 
 } // namespace
+
+QCoro::Task<void> StartupSteps::viewMayHaveChanged(int ms) { co_await engine::timers().sleep(ms); }
 
 std::unique_ptr<StartupSteps> makeDefaultStartupSteps(engine::Engine &engine) {
     return std::make_unique<DefaultStartupSteps>(engine);

@@ -20,6 +20,8 @@ public:
     virtual void holdFirstFrame() = 0;
     virtual void releaseFirstFrame() = 0;
     virtual bool viewHasSize() = 0;
+    // Waits until the view may have changed its size, at most ms (by default simply ms).
+    virtual QCoro::Task<void> viewMayHaveChanged(int ms);
     virtual QCoro::Task<void> loadAppEnvironment() = 0;
     virtual QCoro::Task<void> initAnalytics() = 0;
     virtual QCoro::Task<bool> initAudioFilePlugin() = 0;
@@ -32,7 +34,8 @@ public:
 // The real steps over the engine the host handed in.
 std::unique_ptr<StartupSteps> makeDefaultStartupSteps(engine::Engine &engine);
 
-// The view-size wait gives up after this long (then logs and goes on with whatever size there is).
+// The view-size wait looks again after each step (or sooner, when the window says it was shown or
+// resized) and gives up after the maximum (then logs and goes on with whatever size there is).
 constexpr int kViewSizeWaitStepMs = 10;
 constexpr int kViewSizeWaitMaxMs = 5000;
 

@@ -100,7 +100,13 @@ QWidget *TabRouteHost::builtInShell(QWidget *tabContent) {
         group->addButton(button, i);
         row->addWidget(button);
     }
-    QObject::connect(group, &QButtonGroup::idClicked, this, [this](int id) { tapTab(id); });
+    QObject::connect(group, &QButtonGroup::idClicked, this, [this, group](int id) {
+        if (openOtgPageForTab(id)) {
+            if (auto *b = group->button(currentIndex())) b->setChecked(true);
+            return;
+        }
+        tapTab(id);
+    });
     QObject::connect(this, &TabRouteHost::currentTabChanged, group, [group](int index) {
         if (auto *b = group->button(index)) b->setChecked(true);
     });

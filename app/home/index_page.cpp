@@ -5,14 +5,22 @@
 #include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/router.h"
+#include "app/cloud/views/app_title_bar.h"
+#include "app/controls/assets.h"
+#include "app/frame/enums.h"
+#include "app/frame/l10n.h"
 #include "app/home/app_shell_model.h"
+#include "app/home/found_device_grid.h"
 #include "app/home/product_selection_parts.h"
 #include "engine/timers.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -28,36 +36,207 @@ QWidget *filled(const QString &name, const QString &colour) {
     return w;
 }
 
-QWidget *buildLeftPanel(control::LinkPageModel *model) {
-    QWidget *panel = filled(QStringLiteral("productHomeLeftPanel"), QStringLiteral("#181818"));
-    panel->setFixedWidth(qMax(200, controls::wi(IndexPage::kLeftPanelWidth)));
-    auto *column = new QVBoxLayout(panel);
-    const int gap = qMax(4, controls::wi(24));
-    column->setContentsMargins(gap, gap, gap, gap);
-    column->setSpacing(gap);
-    column->addWidget(new ScanRow(model));
+QWidget *productGrid(control::LinkPageModel *m, const QList<control::OfferedProduct> &products) {
     auto *tiles = new QWidget;
     tiles->setObjectName(QStringLiteral("productTiles"));
     auto *grid = new QGridLayout(tiles);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(gap);
-    control::LinkPageModel *m = model ? model : &control::linkPageModel();
+    grid->setContentsMargins(qMax(4, controls::wi(30)), 0, qMax(4, controls::wi(30)), 0);
+    grid->setSpacing(qMax(4, controls::wi(24)));
+    grid->setAlignment(Qt::AlignTop);
     int i = 0;
-    for (const auto &product : m->offeredProducts()) {
+    for (const auto &product : products) {
         auto *tile = new ProductTile(product, m);
         // A tap on a tile also brings a connected product's page back after the home button left it.
         QObject::connect(tile, &ProductTile::tapped, tile, [] { appShellModel().showProductPage(); });
         grid->addWidget(tile, i / 2, i % 2);
         ++i;
     }
-    column->addWidget(tiles);
-    column->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("productTilesScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #productTiles { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(tiles);
+    return scroll;
+}
+
+QWidget *buildLeftPanel(control::LinkPageModel *model) {
+    QWidget *panel = filled(QStringLiteral("productHomeLeftPanel"), QStringLiteral("#181818"));
+    panel->setFixedWidth(qMax(200, controls::wi(ProductHomePage::kLeftPanelWidth)));
+    auto *column = new QVBoxLayout(panel);
+    const int gap = qMax(4, controls::wi(24));
+    column->setContentsMargins(0, gap, 0, gap);
+    column->setSpacing(0);
+    column->addWidget(new cloud::AccountBadge);
+    auto *scan = new ScanRow(model);
+    auto *scanBox = new QWidget;
+    auto *scanRow = new QVBoxLayout(scanBox);
+    scanRow->setContentsMargins(gap, gap / 2, gap, gap / 2);
+    scanRow->addWidget(scan);
+    column->addWidget(scanBox);
+    auto *devices = new FoundDeviceGrid(model);
+    devices->setFixedHeight(qMax(60, controls::wi(ProductHomePage::kDeviceListHeight)));
+    column->addWidget(devices);
+    auto *divider = filled(QStringLiteral("productHomeDivider"), QStringLiteral("#333333"));
+    divider->setFixedHeight(qMax(1, qRound(controls::w(1.6))));
+    column->addWidget(divider);
+    column->addSpacing(qMax(4, controls::wi(20)));
+    column->addWidget(new ProductCategoryTabs(model), 1);
     return panel;
 }
 
 } // namespace
 
-IndexPage::IndexPage(control::DeviceModelSelection *service, control::LinkPageModel *model, QWidget *parent)
+// ---------------------------------------------------------------- category tabs
+
+QList<int> productCategoryCodes(const QList<control::OfferedProduct> &products) {
+    QList<int> codes{frame::enumCode(frame::ZyvoProductType::all)};
+    for (const auto &p : products)
+        if (!codes.contains(p.type)) codes << p.type;
+    // "all" and a single category say the same: one tab.
+    if (codes.size() == 2) codes = {frame::enumCode(frame::ZyvoProductType::all)};
+    return codes;
+}
+
+QString productCategoryText(int code) {
+    const auto type = frame::byCodeOrNone<frame::ZyvoProductType>(code);
+    if (!type) return QString::number(code);
+    if (*type == frame::ZyvoProductType::all) {
+        const auto texts = frame::uniqueUiTexts();
+        if (texts.has(QStringLiteral("All"))) return texts.text(QStringLiteral("All"));
+    }
+    return frame::productTypeLabel(*type);
+}
+
+class CategoryTabBar : public QWidget {
+public:
+    CategoryTabBar(ProductCategoryTabs *owner) : QWidget(owner), m_owner(owner) {
+        setObjectName(QStringLiteral("productCategoryTabBar"));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QList<QRect> tabRects() const {
+        QList<QRect> out;
+        QFont f = tabFont();
+        int x = qMax(1, controls::wi(30));
+        for (const QString &label : m_owner->tabLabels()) {
+            const int w = QFontMetrics(f).horizontalAdvance(label) + controls::wi(10) + controls::wi(60);
+            out << QRect(x, 0, w, height());
+            x += w;
+        }
+        return out;
+    }
+
+protected:
+    QFont tabFont() const {
+        QFont f = font();
+        f.setPixelSize(qMax(8, controls::sp(30)));
+        return f;
+    }
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setFont(tabFont());
+        const QStringList labels = m_owner->tabLabels();
+        const QList<QRect> rects = tabRects();
+        for (int i = 0; i < labels.size(); ++i) {
+            const bool on = i == m_owner->currentIndex();
+            const QRect r = rects[i].adjusted(controls::wi(10), 0, -controls::wi(60), 0);
+            p.setPen(on ? QColor(0x74, 0xEC, 0xED) : QColor(0xDD, 0xDD, 0xDD));
+            p.drawText(r, Qt::AlignCenter, labels[i]);
+            if (on) {
+                // A short bar under the chosen label.
+                const int barH = qMax(2, controls::wi(4));
+                p.fillRect(QRect(r.left(), height() - barH, r.width(), barH), QColor(0x74, 0xEC, 0xED));
+            }
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        const QList<QRect> rects = tabRects();
+        for (int i = 0; i < rects.size(); ++i)
+            if (rects[i].contains(event->position().toPoint())) m_owner->setCurrentIndex(i);
+    }
+
+private:
+    ProductCategoryTabs *m_owner;
+};
+
+ProductCategoryTabs::ProductCategoryTabs(control::LinkPageModel *model, QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("productCategoryTabs"));
+    control::LinkPageModel *m = model ? model : &control::linkPageModel();
+    const QList<control::OfferedProduct> products = m->offeredProducts();
+    m_codes = productCategoryCodes(products);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_bar = new CategoryTabBar(this);
+    m_bar->setFixedHeight(qMax(20, controls::wi(70)));
+    const QList<QRect> tabs = m_bar->tabRects();
+    m_bar->setFixedWidth(tabs.isEmpty() ? 1 : tabs.last().right() + 1);
+    // Tabs that do not fit scroll sideways (the wheel, or a tap on a tab at the edge).
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("productCategoryTabScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("#productCategoryTabScroll, #productCategoryTabBar { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedHeight(m_bar->height());
+    scroll->setWidget(m_bar);
+    m_tabScroll = scroll;
+    column->addWidget(scroll);
+    column->addSpacing(qMax(4, controls::wi(20)));
+    m_pages = new QStackedLayout;
+    for (int code : m_codes) {
+        QList<control::OfferedProduct> shown;
+        for (const auto &p : products)
+            if (code == frame::enumCode(frame::ZyvoProductType::all) || p.type == code) shown << p;
+        m_pages->addWidget(productGrid(m, shown));
+    }
+    column->addLayout(m_pages, 1);
+    connect(&frame::appLocaleHolder(), &frame::LocaleHolder::changed, m_bar, [this] { m_bar->update(); });
+}
+
+QStringList ProductCategoryTabs::tabLabels() const {
+    QStringList out;
+    for (int c : m_codes) out << productCategoryText(c);
+    return out;
+}
+
+int ProductCategoryTabs::currentIndex() const { return m_pages->currentIndex(); }
+
+void ProductCategoryTabs::setCurrentIndex(int index) {
+    if (index < 0 || index >= m_pages->count()) return;
+    m_pages->setCurrentIndex(index);
+    const QList<QRect> tabs = m_bar->tabRects();
+    if (index < tabs.size()) m_tabScroll->ensureVisible(tabs[index].center().x(), 0, tabs[index].width() / 2 + 1, 0);
+    m_bar->update();
+}
+
+QWidget *ProductCategoryTabs::page(int index) const { return m_pages->widget(index); }
+
+namespace {
+std::function<QWidget *()> &contentViewSlot() {
+    static std::function<QWidget *()> slot;
+    return slot;
+}
+} // namespace
+
+void setHomeContentView(std::function<QWidget *()> builder) { contentViewSlot() = std::move(builder); }
+QWidget *homeContentView() { return contentViewSlot() ? contentViewSlot()() : nullptr; }
+
+AppIconPlaceholder::AppIconPlaceholder(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("appIconPlaceholder")); }
+
+void AppIconPlaceholder::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x18, 0x18, 0x18));
+    const int side = qMax(24, controls::wi(150));
+    const QRect r((width() - side) / 2, (height() - side) / 2, side, side);
+    p.drawPixmap(r, controls::assetPixmap(QStringLiteral("assets/image/appIcon/app_icon.png"), r.size()));
+}
+
+ProductHomePage::ProductHomePage(control::DeviceModelSelection *service, control::LinkPageModel *model, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("index"));
     m_stack = new QStackedLayout(this);
@@ -65,11 +244,24 @@ IndexPage::IndexPage(control::DeviceModelSelection *service, control::LinkPageMo
 
     m_home = new QWidget;
     m_home->setObjectName(QStringLiteral("homeLayout"));
-    auto *row = new QHBoxLayout(m_home);
+    auto *column = new QVBoxLayout(m_home);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_titleBar = new cloud::AppTitleBar;
+    column->addWidget(m_titleBar);
+    auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(buildLeftPanel(model));
-    row->addWidget(filled(QStringLiteral("productHomeRightArea"), QStringLiteral("black")), 1);
+    m_row = row;
+    m_model = model;
+    m_left = buildLeftPanel(model);
+    row->addWidget(m_left);
+    QWidget *right = filled(QStringLiteral("productHomeRightArea"), QStringLiteral("black"));
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    if (QWidget *content = homeContentView()) rightLayout->addWidget(content);
+    row->addWidget(right, 1);
+    column->addLayout(row, 1);
     m_stack->addWidget(m_home);
 
     m_host = new ProductHomeHost(service);
@@ -82,13 +274,20 @@ IndexPage::IndexPage(control::DeviceModelSelection *service, control::LinkPageMo
         follow();
     });
     connect(&appShellModel(), &AppShellModel::changed, this, [this] { follow(); });
+    // Another language: the side panel is built again in it (the site beside it keeps its page).
+    connect(&frame::appLocaleHolder(), &frame::LocaleHolder::changed, this, [this] {
+        QWidget *fresh = buildLeftPanel(m_model);
+        m_row->replaceWidget(m_left, fresh);
+        m_left->deleteLater();
+        m_left = fresh;
+    });
     m_lastProduct = m_host->shownProduct();
     follow();
 }
 
-int IndexPage::pageIndex() const { return m_stack->currentIndex(); }
+int ProductHomePage::pageIndex() const { return m_stack->currentIndex(); }
 
-void IndexPage::follow() {
+void ProductHomePage::follow() {
     const bool productPage = m_host->shownProduct() && appShellModel().visiblePage() == AppShellModel::kProductPage;
     m_stack->setCurrentIndex(productPage ? 1 : 0);
 }
@@ -126,7 +325,7 @@ void registerIndexPages() {
     if (registered) return;
     registered = true;
     frame::setRootPageBuilder(QStringLiteral("splash"), [](const frame::RouteState &) { return new StartPage; });
-    frame::setRootPageBuilder(QStringLiteral("index"), [](const frame::RouteState &) { return new IndexPage; });
+    frame::setRootPageBuilder(QStringLiteral("index"), [](const frame::RouteState &) { return new ProductHomePage; });
 }
 
 namespace {

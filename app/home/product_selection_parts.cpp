@@ -10,6 +10,7 @@
 #include "app/frame/service_registry.h"
 #include "engine/logger.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -159,7 +160,12 @@ void ScanRow::refresh() {
     m_label->setText(scanRowText(QStringLiteral("Nearby Devices")) + QLatin1Char(':'));
     m_button->text = scanRowText(on ? QStringLiteral("Stop") : QStringLiteral("Scan"));
     m_button->opacity = on ? kScanningOpacity : 1.0;
-    m_button->setFixedSize(qMax(1, controls::wi(100)), qMax(1, controls::wi(50)));
+    // Longer words ("Suchen", "Сканировать") widen the button instead of being cut.
+    QFont bf = m_button->font();
+    bf.setPixelSize(qMax(1, controls::sp(26)));
+    bf.setBold(true);
+    const int textWidth = QFontMetrics(bf).horizontalAdvance(m_button->text) + 2 * qMax(4, controls::wi(12));
+    m_button->setFixedSize(qMax(qMax(1, controls::wi(100)), textWidth), qMax(1, controls::wi(50)));
     m_button->update();
     m_line->setFixedHeight(on ? kLineHeight : 0);
 }

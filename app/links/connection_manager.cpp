@@ -1,6 +1,7 @@
 #include "app/links/connection_manager.h"
 #include "app/links/link_state.h"
 
+#include "app/frame/first_frame.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -357,9 +358,9 @@ QCoro::Task<bool> ConnectionManager::deviceConnect(XDeviceInfo device) {
         co_await engine::timers().sleep(300);
         if (alive.expired()) co_return false;
     }
+    // The connect ends when the link is up (a USB port after its own settling time, a BLE device after
+    // its set-up steps) and has told its listeners, so the device list can be read at once.
     const bool ok = co_await t.connectByKind(device);
-    if (alive.expired()) co_return false;
-    co_await engine::timers().sleep(300);
     if (alive.expired()) co_return false;
     co_await refreshConnectedDevices();
     if (alive.expired()) co_return false;
@@ -639,7 +640,9 @@ QCoro::Task<bool> ConnectionManager::checkBlePermission() {
 QCoro::Task<void> ConnectionManager::startLinks() {
     std::weak_ptr<bool> alive = m_alive;
     const LinkOptions options = startupLinkOptions();
-    co_await engine::timers().sleep(1000);
+    // The links start once the start page is on screen; that page signals it by its first paint, so
+    // nothing waits longer than that.
+    co_await frame::afterFirstFrame();
     if (alive.expired()) co_return;
     co_await checkBlePermission();
     m_linkManager->attach(copyLinkOptions(options, std::nullopt, m_registry->allNamePatterns()));

@@ -55,9 +55,62 @@ SendQueue &SendQueue::shared() {
 
 QCoro::Task<void> SendQueue::enqueueSendItem(SendItemPtr item) {
     co_await m_queueMutex.lock();
-    m_items.append(item);
+    appendItem(item);
     m_queueMutex.unlock();
     runSendQueue(); // not awaited: the runner outlives this call
+}
+
+QList<SendItemPtr> SendQueue::items() const {
+    QList<SendItemPtr> out;
+    out.reserve(qsizetype(m_order.size()));
+    for (const auto &[key, entry] : m_order) out.append(entry.item);
+    return out;
+}
+
+void SendQueue::appendItem(const SendItemPtr &item) { placeItem(m_nextKey++, item); }
+
+void SendQueue::placeItem(quint64 key, const SendItemPtr &item) {
+    m_order.insert_or_assign(key, Entry{item, item->priority, item->name});
+    // An item built without initSendItem may carry a priority outside 0..10: it is queued but never
+    // picked, as no priority pass looks for it.
+    if (item->priority >= 0 && item->priority < kPriorities) m_byPriority[std::size_t(item->priority)].insert(key);
+    m_byName[item->name].insert(key);
+    m_keysOfItem.emplace(item.get(), key);
+}
+
+void SendQueue::eraseKey(quint64 key) {
+    const auto it = m_order.find(key);
+    if (it == m_order.end()) return;
+    const Entry &e = it->second;
+    if (e.priority >= 0 && e.priority < kPriorities) m_byPriority[std::size_t(e.priority)].erase(key);
+    if (auto named = m_byName.find(e.name); named != m_byName.end()) {
+        named->erase(key);
+        if (named->empty()) m_byName.erase(named);
+    }
+    auto [from, to] = m_keysOfItem.equal_range(e.item.get());
+    for (auto k = from; k != to; ++k) {
+        if (k->second == key) {
+            m_keysOfItem.erase(k);
+            break;
+        }
+    }
+    m_order.erase(it);
+}
+
+void SendQueue::eraseAll() {
+    m_order.clear();
+    for (auto &bucket : m_byPriority) bucket.clear();
+    m_byName.clear();
+    m_keysOfItem.clear();
+}
+
+std::optional<quint64> SendQueue::firstKeyOf(const ZyvoSendItem *item) const {
+    std::optional<quint64> first;
+    auto [from, to] = m_keysOfItem.equal_range(item);
+    for (auto k = from; k != to; ++k) {
+        if (!first || k->second < *first) first = k->second;
+    }
+    return first;
 }
 
 void SendQueue::sendControlChangeOnChannel(int controller, int value, int timeout, int channel, int priority,
@@ -74,34 +127,33 @@ void SendQueue::sendControlChangeOnChannel(int controller, int value, int timeou
 }
 
 SendItemPtr SendQueue::nextSendItemByPriority() {
-    for (int p = 10; p >= 0; --p) {
-        for (const auto &item : m_items) {
-            if (item->priority == p) {
-                m_currentPriority = p;
-                return item;
-            }
+    for (int p = kPriorities - 1; p >= 0; --p) {
+        const auto &bucket = m_byPriority[std::size_t(p)];
+        if (!bucket.empty()) {
+            m_currentPriority = p;
+            return m_order.at(*bucket.begin()).item;
         }
     }
     return nullptr;
 }
 
 SendItemPtr SendQueue::findCurrentSendItem() const {
-    for (const auto &item : m_items) {
-        if (item->priority == m_currentPriority) return item;
-    }
-    return nullptr;
+    if (m_currentPriority < 0 || m_currentPriority >= kPriorities) return nullptr;
+    const auto &bucket = m_byPriority[std::size_t(m_currentPriority)];
+    return bucket.empty() ? nullptr : m_order.at(*bucket.begin()).item;
 }
 
 QCoro::Task<SendItemPtr> SendQueue::takeNextItem() {
     SendItemPtr picked = nextSendItemByPriority();
     if (!picked) co_return SendItemPtr{};
-    if (!picked->collapse || m_items.size() == 1) co_return picked;
+    if (!picked->collapse || m_order.size() == 1) co_return picked;
 
+    const auto named = m_byName.constFind(picked->name);
+    if (named == m_byName.cend() || named->size() < 2) co_return picked;
+    // The namesakes in queue order, whatever their priority or collapse flag.
     QList<SendItemPtr> same;
-    for (const auto &item : m_items) {
-        if (item->name == picked->name) same.append(item);
-    }
-    if (same.size() < 2) co_return picked;
+    same.reserve(qsizetype(named->size()));
+    for (const quint64 key : *named) same.append(m_order.at(key).item);
 
     // The newest request of the name is sent in the place of the oldest one; all others are collapsed.
     SendItemPtr toSend = same.last();
@@ -109,18 +161,30 @@ QCoro::Task<SendItemPtr> SendQueue::takeNextItem() {
     try {
         co_await m_queueMutex.lock();
         try {
-            const qsizetype first = m_items.indexOf(same.first());
-            if (first >= 0) {
-                collapsed.append(m_items[first]);
-                m_items[first] = toSend;
-                for (qsizetype i = m_items.size() - 1; i > first; --i) {
-                    const auto &it = m_items[i];
-                    if (it == toSend) {
-                        m_items.removeAt(i);
-                    } else if (same.contains(it)) {
-                        collapsed.append(it);
-                        m_items.removeAt(i);
+            // Looked up again after the lock: the queue may have changed while it was awaited.
+            if (const auto first = firstKeyOf(same.first().get())) {
+                collapsed.append(m_order.at(*first).item);
+                // Every later place of the namesakes (the newest one's own included) is cleared, from
+                // the back of the queue to the front; the collapsed ones are finished in that order.
+                std::vector<quint64> later;
+                const ZyvoSendItem *seen = nullptr;
+                for (const auto &item : same) {
+                    if (item.get() == seen) continue;
+                    seen = item.get();
+                    auto [from, to] = m_keysOfItem.equal_range(item.get());
+                    for (auto k = from; k != to; ++k) {
+                        if (k->second > *first) later.push_back(k->second);
                     }
+                }
+                std::sort(later.begin(), later.end(), std::greater<>());
+                later.erase(std::unique(later.begin(), later.end()), later.end());
+                eraseKey(*first);
+                placeItem(*first, toSend);
+                for (const quint64 key : later) {
+                    const auto it = m_order.find(key);
+                    if (it == m_order.end()) continue;
+                    if (it->second.item != toSend) collapsed.append(it->second.item);
+                    eraseKey(key);
                 }
             }
         } catch (const std::exception &e) {
@@ -136,9 +200,9 @@ QCoro::Task<SendItemPtr> SendQueue::takeNextItem() {
 
 QCoro::Task<void> SendQueue::removeSentItem(SendItemPtr item) {
     // By identity: two items of one name and priority must not remove each other.
-    if (!m_items.contains(item)) co_return;
+    if (!firstKeyOf(item.get())) co_return;
     co_await m_queueMutex.lock();
-    m_items.removeOne(item);
+    if (const auto key = firstKeyOf(item.get())) eraseKey(*key);
     m_queueMutex.unlock();
 }
 
@@ -175,8 +239,8 @@ void SendQueue::failItem(const SendItemPtr &item) {
 }
 
 void SendQueue::clearQueue() {
-    const auto dropped = m_items;
-    m_items.clear();
+    const auto dropped = items();
+    eraseAll();
     cancelWait();
     // A dropped request must not leave its caller waiting for ever.
     for (const auto &item : dropped) failItem(item);
@@ -200,7 +264,7 @@ void SendQueue::postToListeners(const QString &event) {
 }
 
 bool SendQueue::offerToWaitingItem(const QByteArray &message) {
-    if (m_items.isEmpty()) return false;
+    if (m_order.empty()) return false;
     SendItemPtr item = findCurrentSendItem();
     if (!item) item = nextSendItemByPriority();
     if (!item || !item->check) return false;
@@ -231,7 +295,7 @@ QCoro::Task<void> SendQueue::runSendQueue() {
     m_runMutex.unlock();
     ++m_runDepth;
 
-    while (!m_items.isEmpty()) {
+    while (!m_order.empty()) {
         SendItemPtr item = co_await takeNextItem();
         if (alive.expired()) co_return;
         if (!item) break;
@@ -239,8 +303,8 @@ QCoro::Task<void> SendQueue::runSendQueue() {
 
         if (!hasDevice()) {
             failItem(item);
-            const auto queued = m_items;
-            m_items.clear();
+            const auto queued = items();
+            eraseAll();
             for (const auto &other : queued) failItem(other);
             cancelWait();
             continue;

@@ -7,12 +7,18 @@
 #include "engine/timers.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
 
 namespace zyvo::links {
 
@@ -96,7 +102,8 @@ public:
     int addListener(Listener listener);
     void removeListener(int id);
 
-    const QList<SendItemPtr> &items() const { return m_items; }
+    // The queued items in queue order (a copy: for inspection, not for the runner's own steps).
+    QList<SendItemPtr> items() const;
     bool isRunning() const { return m_running; }
     int currentPriority() const { return m_currentPriority; }
     int runDepth() const { return m_runDepth; }
@@ -116,7 +123,29 @@ private:
     void postToListeners(const QString &event);
     bool hasDevice() const { return m_hasDevice && m_hasDevice(); }
 
-    QList<SendItemPtr> m_items;
+    // The queue is kept in `m_order` under increasing position keys; a replacement takes over the key of
+    // the item it replaces. Beside it, indexes that keep every step of the runner logarithmic or constant
+    // at any depth: the keys of each priority (the earliest item of the highest non-empty priority is
+    // the next to send), the keys of each name (its namesakes for the collapse) and the keys of each item
+    // object (removal by identity). Name and priority are taken when an item is placed; neither changes
+    // while it is queued.
+    struct Entry {
+        SendItemPtr item;
+        int priority;
+        QString name;
+    };
+    void appendItem(const SendItemPtr &item);
+    void placeItem(quint64 key, const SendItemPtr &item);
+    void eraseKey(quint64 key);
+    void eraseAll();
+    std::optional<quint64> firstKeyOf(const ZyvoSendItem *item) const;
+    static constexpr int kPriorities = 11;
+
+    std::map<quint64, Entry> m_order;
+    std::array<std::set<quint64>, kPriorities> m_byPriority;
+    QHash<QString, std::set<quint64>> m_byName;
+    std::unordered_multimap<const ZyvoSendItem *, quint64> m_keysOfItem;
+    quint64 m_nextKey = 1;
     engine::AsyncMutex m_queueMutex;
     engine::AsyncMutex m_runMutex;
     bool m_running = false;

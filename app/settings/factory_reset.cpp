@@ -99,6 +99,20 @@ void onFactoryResetStatus(control::StompController &controller, const QByteArray
     onStatus(controller, data, 2, [&controller] { controller.refreshPresetState(); });
 }
 
+namespace {
+template <class C> void follow(C &controller) {
+    // A family view built again over the same controller must not open a second path to the dialog.
+    if (controller.property("followsFactoryReset").toBool()) return;
+    controller.setProperty("followsFactoryReset", true);
+    QObject::connect(&controller, &control::FamilyController::factoryResetReported, &controller,
+                     [c = &controller](const QByteArray &data) { onFactoryResetStatus(*c, data); });
+}
+} // namespace
+
+void followFactoryResetReports(control::Qt40Controller &controller) { follow(controller); }
+void followFactoryResetReports(control::Rb7kController &controller) { follow(controller); }
+void followFactoryResetReports(control::StompController &controller) { follow(controller); }
+
 QCoro::Task<void> closeFactoryResetDialog() {
     if (isFactoryResetDialogOpen())
         controls::DialogLayer::instance().dismiss(kFactoryResetDialogTag, true, controls::CloseKind::All, true);

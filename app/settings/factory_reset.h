@@ -44,6 +44,11 @@ void onFactoryResetStatus(control::Qt40Controller &controller, const QByteArray 
 void onFactoryResetStatus(control::Rb7kController &controller, const QByteArray &data);
 void onFactoryResetStatus(control::StompController &controller, const QByteArray &data);
 
+// The family view follows the reset its controller reports (for as long as the controller lives).
+void followFactoryResetReports(control::Qt40Controller &controller);
+void followFactoryResetReports(control::Rb7kController &controller);
+void followFactoryResetReports(control::StompController &controller);
+
 // Dismisses an open "FactoryResetDialog" with the result true; nothing otherwise.
 QCoro::Task<void> closeFactoryResetDialog();
 // Every open dialog, every toast and the loading overlay, one after the other.

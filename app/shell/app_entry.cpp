@@ -5,7 +5,13 @@
 #include "app/cloud/frame_hooks.h"
 #include "app/cloud/version_check.h"
 #include "app/cloud/app_update.h"
+#include "app/cloud/views/app_update_dialog.h"
+#include "app/cloud/views/cloud_web_pages.h"
+#include "app/controls/web_view.h"
+#include "app/home/index_page.h"
+#include "app/models/signin/sign_in_web_page.h"
 #include "app/frame/error_zone.h"
+#include "app/frame/first_frame.h"
 #include "app/frame/l10n.h"
 #include "app/frame/paths.h"
 #include "app/frame/preferences.h"
@@ -13,6 +19,7 @@
 #include "app/shell/startup_services.h"
 #include "app/frame/startup.h"
 #include "app/control/link_teardown.h"
+#include "app/links/audio_file_plugin_channel.h"
 #include "app/frame/window_control.h"
 #include "engine/engine.h"
 #include "engine/logger.h"
@@ -39,6 +46,9 @@ QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<Startup
     const bool started = co_await bound1;
     if (!started) co_return;
     runInZone([engine] { mountRootView(engine->mainWindow()); });
+    // What follows sets up the network, the cloud client and the capture loader, none of which the first
+    // screen shows: it starts once that screen is painted.
+    co_await afterFirstFrame();
     // The root controller's start: platform service, network monitor, cloud gateway, the update check and
     // release list (not awaited), the capture loader. The steps live as long as the application, since the
     // start timer reaches them later.
@@ -68,10 +78,23 @@ void prepareProcess(engine::Engine &engine) {
         // ... and the cloud library's controller, which a closing family view resets.
         cloud::installCloudLibraryProvider();
         if (!QStandardPaths::isTestModeEnabled()) cloud::installRemoteTranslationsAddress();
+        // The header's update button and the settings row open the update dialog; the terms, the privacy
+        // policy and any address handed to "cloudWebview" open as in-app pages.
+        cloud::installAppUpdateDialog();
+        cloud::installCloudWebPages();
+        // The in-app pages run on the web engine; test runs keep the quiet view unless a test asks for it.
+        if (!QStandardPaths::isTestModeEnabled()) {
+            controls::useEngineWebViews();
+            models::useAppWebViewForSignIn();
+        }
+        // The maker's site beside the device list.
+        home::setHomeContentView([] { return new cloud::SiteWebView; });
         // The run-long objects are disposed when the application ends, so none leaves a registration behind.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { disposeRunServices(); });
     }
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
+    // The pages' file work (IR export) reaches the audio-file plugin through the app's one channel object.
+    appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
     std::set_terminate([] {
         onZoneError(std::current_exception(), currentStackText());
         std::abort();

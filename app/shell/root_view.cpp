@@ -11,6 +11,7 @@
 #include "app/frame/route_helpers.h"
 #include "app/cloud/app_settings_page.h"
 #include "app/frame/window_control.h"
+#include "app/shell/app_models.h"
 #include "app/shell/link_notices.h"
 #include "engine/timers.h"
 
@@ -35,6 +36,7 @@ RootView::RootView(QMainWindow *window, QWidget *parent)
     auto &services = appServices();
     if (!services.has<RootAppState>()) services.provideLazy<RootAppState>([] { return std::make_shared<RootAppState>(); });
     if (!services.has<DesktopFrameModel>()) services.provideLazy<DesktopFrameModel>([] { return std::make_shared<DesktopFrameModel>(); });
+    provideAppWideModels(services);
     appLocaleHolder(); // registers the holder, which starts from the saved locale
     // The device connection router of the links, created when first looked up.
     if (!services.has<links::ConnectionManager>()) links::registerLinkServices(services);

@@ -2,13 +2,85 @@
 
 #include "plugins/audiofile_plugin/audio_reading.h"
 
+#include <soxr.h>
+
 #include <algorithm>
+#include <vector>
 
 namespace zyvo::plugins {
 
 namespace {
 constexpr int kBlockSize = 2048;
 constexpr int kWriteBufferBytes = 16384;
+
+// A streaming resampler of one channel: libsoxr at high quality (flat to 0.913 of the lower Nyquist
+// frequency, images and aliases below -120 dB), its delay compensated so that output sample n sits at
+// time n / targetRate. The input is pulled from the reader in blocks of kBlockSize frames as the output
+// needs it, so memory stays bounded whatever the input's length.
+class FirstChannelResampler {
+public:
+    FirstChannelResampler(juce::AudioFormatReader &reader, double targetRate) : m_reader(reader) {
+        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+        // One thread: the conversion runs on the caller's thread and must not start a pool of its own.
+        const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+        soxr_error_t error = nullptr;
+        m_soxr = soxr_create(reader.sampleRate, targetRate, 1, &error, &io, &quality, &runtime);
+        if (error) {
+            soxr_delete(m_soxr);
+            m_soxr = nullptr;
+        }
+    }
+    ~FirstChannelResampler() { soxr_delete(m_soxr); }
+    FirstChannelResampler(const FirstChannelResampler &) = delete;
+    FirstChannelResampler &operator=(const FirstChannelResampler &) = delete;
+
+    bool ok() const { return m_soxr != nullptr; }
+
+    // Fills out with n samples; once the resampler has given everything it holds, the rest are 0.
+    bool pull(float *out, size_t n) {
+        size_t got = 0;
+        while (got < n && !m_drained) {
+            if (m_available == 0 && !m_inputEnded) refill();
+            size_t used = 0, made = 0;
+            const soxr_error_t error =
+                m_inputEnded ? soxr_process(m_soxr, nullptr, 0, &used, out + got, n - got, &made)
+                             : soxr_process(m_soxr, m_input.getReadPointer(0) + m_offset, m_available, &used,
+                                            out + got, n - got, &made);
+            if (error) return false;
+            m_offset += used;
+            m_available -= used;
+            got += made;
+            if (m_inputEnded && made == 0) m_drained = true;
+        }
+        std::fill(out + got, out + n, 0.0f);
+        return true;
+    }
+
+private:
+    void refill() {
+        const juce::int64 left = m_reader.lengthInSamples - m_position;
+        const int frames = int(std::clamp<juce::int64>(left, 0, kBlockSize));
+        if (frames <= 0) {
+            m_inputEnded = true;
+            return;
+        }
+        // The reader puts the input's first (left) channel into the buffer's only channel.
+        m_reader.read(&m_input, 0, frames, m_position, true, false);
+        m_position += frames;
+        m_offset = 0;
+        m_available = size_t(frames);
+    }
+
+    juce::AudioFormatReader &m_reader;
+    soxr_t m_soxr = nullptr;
+    juce::AudioBuffer<float> m_input{1, kBlockSize};
+    juce::int64 m_position = 0;
+    size_t m_offset = 0;
+    size_t m_available = 0;
+    bool m_inputEnded = false;
+    bool m_drained = false;
+};
 } // namespace
 
 struct AudioFormatHelper::Impl {
@@ -22,6 +94,12 @@ AudioFormatHelper::~AudioFormatHelper() = default;
 void AudioFormatHelper::convertAudioToWaveFormat(const wchar_t *inputPath, const wchar_t *outputPath,
                                                  float targetSampleRate, int targetChannels,
                                                  int targetBitsPerSample) {
+    convertAudioToWaveFormat(inputPath, outputPath, targetSampleRate, targetChannels, targetBitsPerSample, -1);
+}
+
+void AudioFormatHelper::convertAudioToWaveFormat(const wchar_t *inputPath, const wchar_t *outputPath,
+                                                 float targetSampleRate, int targetChannels,
+                                                 int targetBitsPerSample, long long maxOutputSamples) {
     const juce::File input = audioread::fileFromWide(inputPath);
     // Nothing to convert: leave whatever is at the output alone.
     if (input == juce::File() || !input.existsAsFile()) return;
@@ -59,10 +137,11 @@ void AudioFormatHelper::convertAudioToWaveFormat(const wchar_t *inputPath, const
 
     const double ratio = std::max(0.0, reader->sampleRate / double(targetSampleRate));
     const juce::int64 inputLength = reader->lengthInSamples;
-    juce::AudioFormatReaderSource source(reader.release(), true);
-    juce::ResamplingAudioSource resampler(&source, false, 2);
-    resampler.setResamplingRatio(ratio);
-    resampler.prepareToPlay(kBlockSize, targetSampleRate);
+    FirstChannelResampler resampler(*reader, double(targetSampleRate));
+    if (!resampler.ok()) {
+        audioread::log("convertAudioToWaveFormat: cannot resample " + input.getFullPathName());
+        return;
+    }
 
     auto stream = std::make_unique<juce::FileOutputStream>(output, kWriteBufferBytes);
     if (!stream->openedOk()) {
@@ -75,12 +154,17 @@ void AudioFormatHelper::convertAudioToWaveFormat(const wchar_t *inputPath, const
     if (!writer) return;
     stream.release(); // the writer owns it now
 
-    const juce::int64 total = ratio > 0 ? juce::int64(double(inputLength) / ratio) : 0;
+    juce::int64 total = ratio > 0 ? juce::int64(double(inputLength) / ratio) : 0;
+    if (maxOutputSamples >= 0) total = std::min<juce::int64>(total, maxOutputSamples);
+    // Only the input's first channel is resampled; further output channels stay silent.
     juce::AudioBuffer<float> block(targetChannels, kBlockSize);
     for (juce::int64 done = 0; done < total;) {
         const int n = int(std::min<juce::int64>(kBlockSize, total - done));
         block.clear();
-        resampler.getNextAudioBlock(juce::AudioSourceChannelInfo(&block, 0, n));
+        if (!resampler.pull(block.getWritePointer(0), size_t(n))) {
+            audioread::log("convertAudioToWaveFormat: resampling failed for " + input.getFullPathName());
+            break;
+        }
         if (!writer->writeFromAudioSampleBuffer(block, 0, n)) {
             audioread::log("convertAudioToWaveFormat: write failed at " + output.getFullPathName());
             break;
@@ -88,7 +172,6 @@ void AudioFormatHelper::convertAudioToWaveFormat(const wchar_t *inputPath, const
         done += n;
     }
     writer.reset();
-    resampler.releaseResources();
 }
 
 } // namespace zyvo::plugins

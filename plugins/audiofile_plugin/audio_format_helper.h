@@ -18,6 +18,10 @@ public:
 
     void convertAudioToWaveFormat(const wchar_t *inputPath, const wchar_t *outputPath, float targetSampleRate,
                                   int targetChannels, int targetBitsPerSample);
+    // The same, ending the stream once maxOutputSamples output samples are written (the IR import needs
+    // only its first block); a negative count converts the whole input.
+    void convertAudioToWaveFormat(const wchar_t *inputPath, const wchar_t *outputPath, float targetSampleRate,
+                                  int targetChannels, int targetBitsPerSample, long long maxOutputSamples);
 
 private:
     struct Impl;

@@ -128,7 +128,9 @@ int convertAudioToWaveFormat(const wchar_t *path, const wchar_t *outputPath, con
     (void)outputPath; // named after the IR by the caller, which clears it itself
     const juce::File tmp = audioread::fileFromWide(tmpPath);
     if (tmp == juce::File()) return -1;
-    AudioFormatHelper().convertAudioToWaveFormat(path, tmpPath, float(kIrSampleRate), 1, 24);
+    // Only the first block of the converted file is used: the stream ends once it exists, so a long
+    // file costs no more than a short one.
+    AudioFormatHelper().convertAudioToWaveFormat(path, tmpPath, float(kIrSampleRate), 1, 24, kIrLength);
 
     juce::MemoryBlock content;
     if (!tmp.existsAsFile() || !tmp.loadFileAsData(content) || content.getSize() == 0) {

@@ -191,3 +191,78 @@ TEST(NamedStructLookup, keysMustBeTextOrIntegers) {
     // Segments after a leaf are ignored: the leaf is the answer.
     EXPECT_EQ(preset->childByPath(QStringLiteral("master.x.y")), preset->childByKey(QStringLiteral("master")));
 }
+
+TEST(SchemaByteArray, elementsReadAndWriteTheRecordsBytes) {
+    auto preset = buildStructFromSchema(kob90rSchemaTable(), QStringLiteral("1008"));
+    auto *amp = static_cast<NamedStruct *>(preset->childByKey(QStringLiteral("amp")));
+    ASSERT_TRUE(isPlainNamedStruct(amp));
+    EXPECT_EQ(amp->countChildren(), 9);
+    EXPECT_EQ(amp->keys(), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
+    const int at = amp->offset;
+    QByteArray in(preset->byteSize(), '\0');
+    for (int i = 0; i < in.size(); ++i) in[i] = char(i * 7);
+    preset->fromBytes(in);
+    IntField *third = intAt(*preset, QStringLiteral("amp.3"));
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(isUint8Field(third));
+    EXPECT_EQ(third->offset, 3);
+    EXPECT_EQ(third->value(), quint8(in[at + 3]));
+    // A lookup made before a decode sees the decoded byte, and a set value is what gets encoded.
+    preset->fromBytes(QByteArray(in.size(), '\x11'));
+    EXPECT_EQ(third->value(), 0x11);
+    third->setValue(0x1ff);
+    EXPECT_EQ(third->value(), 0xff);
+    const QByteArray out = preset->toBytes();
+    EXPECT_EQ(quint8(out[at + 3]), 0xff);
+    EXPECT_EQ(quint8(out[at + 2]), 0x11);
+    EXPECT_EQ(amp->childByKey(3), third);
+    EXPECT_EQ(amp->childByKey(QVariant(3)), third);
+    EXPECT_EQ(amp->toString().left(30), "{0: {value:11}, 1: {value:11},");
+}
+
+TEST(SchemaByteArray, onlyTheKeysOfItsElementsAreFound) {
+    auto arr = buildSchemaArray(kob90rSchemaTable(), QStringLiteral("Uint8"), 12);
+    EXPECT_EQ(arr->byteSize(), 12);
+    for (const char *key : {"", "12", "03", "+3", "-1", "3 ", "x", "4294967299", "99999999999"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(arr->childByKey(QString::fromLatin1(key)), nullptr);
+    }
+    EXPECT_EQ(arr->childByKey(-1), nullptr);
+    EXPECT_EQ(arr->childByKey(12), nullptr);
+    EXPECT_NE(arr->childByKey(QStringLiteral("0")), nullptr);
+    EXPECT_NE(arr->childByKey(QStringLiteral("11")), nullptr);
+}
+
+TEST(SchemaByteArray, shortDataFailsAtTheFirstMissingByteKeepingTheOnesBefore) {
+    auto arr = buildSchemaArray(kob90rSchemaTable(), QStringLiteral("Uint8"), 4);
+    EXPECT_THROW(arr->fromBytes(bytes({1, 2, 3})), RangeError);
+    EXPECT_EQ(hex(arr->toBytes()), "01 02 03 00");
+    EXPECT_FALSE(arr->tryFromBytes(bytes({9, 9})));
+    EXPECT_EQ(hex(arr->toBytes()), "01 02 03 00");
+    QByteArray small(2, '\0');
+    EXPECT_THROW(arr->writeToBytes(MutableByteView(small), 0), RangeError);
+}
+
+TEST(SchemaByteArray, aFieldAddedLaterKeepsTheBytesAndTheElementsHandedOut) {
+    auto arr = buildSchemaArray(kob90rSchemaTable(), QStringLiteral("Uint8"), 3);
+    arr->fromBytes(bytes({5, 6, 7}));
+    auto *second = dynamic_cast<IntField *>(arr->childByKey(1));
+    arr->addChild(QStringLiteral("tail"), std::make_unique<Uint16Field>(0x0102));
+    arr->computeLayout();
+    EXPECT_EQ(arr->byteSize(), 5);
+    EXPECT_EQ(arr->childByKey(1), second);
+    second->setValue(9);
+    EXPECT_EQ(hex(arr->toBytes()), "05 09 07 02 01");
+    EXPECT_EQ(arr->keys(), (QStringList{"0", "1", "2", "tail"}));
+}
+
+TEST(SchemaByteArray, equalRecordsHashAlikeWhateverWasLookedUp) {
+    auto a = buildStructFromSchema(kob90rSchemaTable(), QStringLiteral("1008"));
+    auto b = buildStructFromSchema(kob90rSchemaTable(), QStringLiteral("1008"));
+    intAt(*a, QStringLiteral("amp.4"))->setValue(3);
+    EXPECT_FALSE(structValueEquals(*a, *b));
+    QByteArray in = a->toBytes();
+    b->fromBytes(in);
+    EXPECT_TRUE(structValueEquals(*a, *b));
+    EXPECT_EQ(structValueHash(*a), structValueHash(*b));
+}

@@ -231,7 +231,9 @@ TEST(DeviceHomePageQt40, showsThePresetAndTheChainTheDeviceHolds) {
     EXPECT_EQ(page.presetBar()->numberText(), QStringLiteral("02C"));
     EXPECT_EQ(page.presetBar()->nameField()->text(), f.device.presetName(5));
     const QStringList labels = tileLabels(f.strip());
-    EXPECT_EQ(labels.mid(0, 9), (QStringList{"GATE1", "CMP1", "EFX1", "AMP1", "IR1", "EQ1", "MOD1", "DLY1", "RVB1"}));
+    // The serial chain turns round at slots 7 and 8 and goes on from slot 9.
+    EXPECT_EQ(labels.mid(0, 7), (QStringList{"GATE1", "CMP1", "EFX1", "AMP1", "IR1", "EQ1", "MOD1"}));
+    EXPECT_EQ(labels.mid(9, 2), (QStringList{"DLY1", "RVB1"}));
     EXPECT_TRUE(f.strip().tileAt(0)->look().grey);
     EXPECT_FALSE(f.strip().tileAt(0)->look().on);
     EXPECT_FALSE(f.strip().tileAt(1)->look().grey);

@@ -2,7 +2,11 @@
 #include "app/catalog/family_providers.h"
 #include "app/codec/device_records.h"
 #include "app/control/qt40_controller.h"
+#include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/rounded_text_button.h"
+#include "app/families/qt_40/qt40_chain_strip.h"
+#include "app/tools/tool_dialogs.h"
 #include "app/controls/titled_page.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
@@ -360,13 +364,9 @@ TEST(Qt40Routes, theExportPageOpensWithTheCurrentPresetChosen) {
 }
 
 // A route whose page nobody registered shows a bare widget of its name: the user would land on a blank
-// screen. Only the pages still to be built stay on these lists; the settings pages among them already open in
-// the family's page frame (title and back control, no controls yet).
+// screen, or on a page frame with nothing in it. Only the pages still to be built stay on these lists.
 TEST(Qt40Routes, everyRouteOfTheTreeShowsARealPage) {
-    const QStringList framedOnly{
-        // The family's settings pages (console, global EQ, input trim, other, PARA, display picture).
-        "otherPage_qt_40", "inputTrimPage_qt_40", "globalEqPage_qt_40", "displayPage_qt_40", "paraPage_qt_40",
-        "consolePage_qt_40"};
+    const QStringList framedOnly{};
     const QStringList stillToCome{
         // The save-as page comes with the family's preset dialogs.
         "saveAsPresetPage_qt_40"};
@@ -390,4 +390,32 @@ TEST(Qt40Routes, everyRouteOfTheTreeShowsARealPage) {
     }
     EXPECT_TRUE(blank.isEmpty()) << blank.join(", ").toStdString();
     rig.vt.advanceBy(2000);
+}
+
+TEST(Qt40Routes, theEffectBlockPageAndTheStompDialogShowTheChainAndTheDialogsBackClosesIt) {
+    RouteRig rig;
+    rig.host->open("stompPage_qt_40", {});
+    pump();
+    ASSERT_EQ(rig.shownName(), "stompPage_qt_40");
+    EXPECT_NE(rig.host->visiblePage()->findChild<families::qt40::Qt40ChainStrip *>(), nullptr);
+    rig.host->back();
+    pump();
+
+    controls::DialogLayer::instance().setHost(rig.host.get());
+    frame::saveFamilyContext(frame::FamilySlot::First, &rig.registry);
+    ASSERT_NE(tools::openToolDialog(QStringLiteral("StompDialog"), frame::FamilySlot::First), nullptr);
+    pump();
+    ASSERT_TRUE(tools::isToolDialogOpen(QStringLiteral("StompDialog")));
+    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    ASSERT_EQ(open.size(), 1);
+    auto *frame = qobject_cast<tools::ChainPageFrame *>(open.front());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->findChild<families::qt40::Qt40ChainStrip *>(), nullptr);
+    testkit::saveScreenshot(rig.host.get(), "qt40_stomp_dialog");
+    frame->frame()->backButton()->click();
+    pump();
+    EXPECT_FALSE(tools::isToolDialogOpen(QStringLiteral("StompDialog")));
+    frame::saveFamilyContext(frame::FamilySlot::First, nullptr);
+    controls::DialogLayer::instance().clearAll();
+    controls::DialogLayer::instance().setHost(nullptr);
 }

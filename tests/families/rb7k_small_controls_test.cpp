@@ -1,5 +1,8 @@
 // The second family's small shared pieces: its texts, the picture cycle switch's state and its switches.
 #include "app/controls/family_controls.h"
+#include "app/controls/rotary_knob.h"
+
+#include <QLabel>
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "app/frame/helpers.h"
 #include "tests/support/virtual_timers.h"
@@ -80,4 +83,31 @@ TEST(Rb7kSwitches, theToggleShowsValueAgainstItsInvertedFlagAndTheRowSwitchRepor
     EXPECT_FALSE(stored1.toggle()->shownValue()) << "a stored 1 shows on the right";
     stored1.toggle()->tap();
     EXPECT_EQ(row, std::optional<int>(0));
+}
+
+TEST(Rb7kLayoutScaler, valuesStayUnchangedUntilTheScalerIsSetUpAndThenFollowTheScreenWidth) {
+    auto &scaler = families::rb7k::rb7kLayoutScaler();
+    const auto saved = scaler;
+    scaler = {};
+    EXPECT_DOUBLE_EQ(families::rb7k::scaleByLayoutRatio(10), 10);
+    families::rb7k::setUpRb7kLayoutScaler(QSizeF(1090, 855), 1, true);
+    EXPECT_DOUBLE_EQ(families::rb7k::scaleByLayoutRatio(2180), 1090);
+    families::rb7k::setUpRb7kLayoutScaler(QSizeF(1242, 600), 2, false, true);
+    EXPECT_DOUBLE_EQ(families::rb7k::scaleByLayoutRatio(1242), 600) << "the smaller side when asked";
+    scaler = saved;
+}
+
+TEST(Rb7kFamilyKnob, showsItsValueAndCutsALongCaptionToTwoLines) {
+    testkit::ScopedVirtualTime vt;
+    families::rb7k::FamilyKnobConfig c;
+    c.value = 0.5;
+    c.caption = "A very long caption that goes on and on well past what two short lines under a knob can hold";
+    families::rb7k::FamilyKnob knob(c);
+    knob.show();
+    ASSERT_TRUE(knob.caption());
+    EXPECT_TRUE(knob.caption()->text().endsWith(QStringLiteral("…")));
+    EXPECT_EQ(knob.caption()->toolTip(), c.caption);
+    EXPECT_EQ(knob.knob()->labelText(), "50");
+    families::rb7k::FamilyKnobConfig plain;
+    EXPECT_EQ(families::rb7k::FamilyKnob(plain).caption(), nullptr);
 }

@@ -1,3 +1,4 @@
+#include "app/frame/first_frame.h"
 #include "app/frame/preferences.h"
 #include "app/links/connection_manager.h"
 #include "tests/links/link_notice_recorder.h"
@@ -7,6 +8,8 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/virtual_timers.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -536,19 +539,36 @@ TEST(DeviceEvents, attachedLinkManagerForwardsLinkEventsAndUnclaimedMessages) {
               f.link.messageListeners().end());
 }
 
-TEST(StartLinks, attachesTheStartupOptionsWithEveryProductsPatternsOneSecondLater) {
+TEST(StartLinks, attachesTheStartupOptionsWithEveryProductsPatternsOnceTheStartPageIsPainted) {
     RouterFixture f;
     testkit::LogCapture log;
+    frame::resetFirstFrameForTesting();
+    QMainWindow window;
+    auto *page = new QWidget;
+    window.setCentralWidget(page);
+    window.setUpdatesEnabled(false);
+    window.show();
     f.cm.startLinks();
-    f.vt.advanceBy(999);
-    EXPECT_FALSE(f.transports.options);
-    f.vt.advanceBy(1);
+    f.vt.advanceBy(500);
+    EXPECT_FALSE(f.transports.options) << "the start page is not painted yet";
+    window.setUpdatesEnabled(true);
+    QApplication::processEvents();
+    page->repaint();
+    f.vt.advanceBy(0);
     ASSERT_TRUE(f.transports.options);
     EXPECT_TRUE(f.cm.bleReady);
     EXPECT_TRUE(log.contains("BlePermissionManager blue isReady"));
     EXPECT_EQ(f.transports.namePatternsSecondary, f.registry.allNamePatterns());
     EXPECT_EQ(f.link.vidBytes(), QByteArray::fromHex("4358"));
     EXPECT_EQ(f.manager.eventListeners().size(), 1u);
+    frame::resetFirstFrameForTesting();
+}
+
+TEST(StartLinks, withoutAWindowToWaitForTheLinksStartAtOnce) {
+    RouterFixture f;
+    frame::resetFirstFrameForTesting();
+    f.cm.startLinks();
+    EXPECT_TRUE(f.transports.options);
 }
 
 TEST(ConnectActions, failedDisconnectShowsTheLinkKindsToast) {

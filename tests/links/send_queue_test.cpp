@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zyvo;
 using namespace zyvo::links;
 using links::test::collect;
@@ -332,4 +334,90 @@ TEST(SendQueue, itemTextFormShowsPacketsAsHex) {
     auto item = initSendItem("getBPM", {hex("F0 0D")}, 1000);
     EXPECT_EQ(item->toString(),
               "ZyvoSendItem(name: getBPM, timeout: 1000, data: [[f0, 0d]], check: false, checking: false, timeoutCount: 0)");
+}
+
+namespace {
+
+// The queue's rules on a plain list, one step at a time: the earliest item of the highest priority is
+// picked; a collapsing pick with namesakes (any priority, any collapse flag) sends the newest namesake in
+// the oldest one's place and finishes the others as duplicates.
+struct ModelItem {
+    int id;
+    QString name;
+    int priority;
+    bool collapse;
+};
+void drainModel(QList<ModelItem> queue, QList<int> *sent, QList<int> *duplicates) {
+    while (!queue.isEmpty()) {
+        qsizetype pick = -1;
+        for (int p = 10; p >= 0 && pick < 0; --p) {
+            for (qsizetype i = 0; i < queue.size(); ++i) {
+                if (queue[i].priority == p) {
+                    pick = i;
+                    break;
+                }
+            }
+        }
+        ModelItem chosen = queue[pick];
+        if (chosen.collapse && queue.size() > 1) {
+            QList<qsizetype> same;
+            for (qsizetype i = 0; i < queue.size(); ++i) {
+                if (queue[i].name == chosen.name) same << i;
+            }
+            if (same.size() >= 2) {
+                chosen = queue[same.last()];
+                for (qsizetype k = same.size() - 2; k >= 0; --k) duplicates->append(queue[same[k]].id);
+                queue[same.first()] = chosen;
+                for (qsizetype k = same.size() - 1; k >= 1; --k) queue.removeAt(same[k]);
+            }
+        }
+        sent->append(chosen.id);
+        for (qsizetype i = 0; i < queue.size(); ++i) {
+            if (queue[i].id == chosen.id) {
+                queue.removeAt(i);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(SendQueue, deepQueueOfMixedNamesAndPrioritiesDrainsInTheOrderOfTheRules) {
+    for (const int depth : {3, 40, 600}) {
+        QueueFixture f;
+        auto blocker = f.plainItem("blocker", 10, true, 5);
+        f.queue.enqueueSendItem(blocker);
+        QList<ModelItem> model;
+        QList<SendItemPtr> queued;
+        quint32 seed = 12345u + quint32(depth);
+        auto next = [&seed](quint32 n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        for (int id = 0; id < depth; ++id) {
+            const ModelItem m{id, QStringLiteral("n%1").arg(next(quint32(depth / 3 + 1))), int(next(4)) * 3,
+                              next(5) != 0};
+            auto item = f.plainItem(m.name, m.priority, m.collapse, 1);
+            item->packets = {QByteArray::number(id)};
+            f.queue.enqueueSendItem(item);
+            model << m;
+            queued << item;
+        }
+        QList<int> expectedSent, expectedDuplicates;
+        drainModel(model, &expectedSent, &expectedDuplicates);
+        f.vt.advanceBy(5 + 2 * depth);
+        ASSERT_TRUE(f.queue.items().isEmpty()) << depth;
+        QList<int> sent;
+        for (qsizetype i = 1; i < f.transport.written.size(); ++i) sent << f.transport.written[i].toInt();
+        EXPECT_EQ(sent, expectedSent) << depth;
+        QList<int> duplicates;
+        for (int id = 0; id < depth; ++id) {
+            ASSERT_TRUE(queued[id]->completion->value()) << depth << " " << id;
+            if (queued[id]->completion->value()->value("cancelled").toBool()) duplicates << id;
+        }
+        std::sort(expectedDuplicates.begin(), expectedDuplicates.end());
+        EXPECT_EQ(duplicates, expectedDuplicates) << depth;
+        EXPECT_EQ(sent.size() + duplicates.size(), depth);
+    }
 }

@@ -1,4 +1,6 @@
 // The virtual QT-40 against the real protocol link, send queue, matcher and packaged transfers.
+#include "app/catalog/chain_blocks.h"
+#include "app/catalog/qt40_models.h"
 #include "app/codec/byte_utils.h"
 #include "app/codec/device_records.h"
 #include "app/ir/ir_transfers.h"
@@ -173,6 +175,54 @@ TEST(VirtualQt40, appliesPresetSelectAndBlockEditsSentAsControlChanges) {
     b.link.sendControlChangeOnChannel(85, 0, 10, 0);
     b.vt.advanceBy(100);
     EXPECT_EQ(b.device.presetNumber, 7);
+}
+
+// The factory presets are presets a block editor can show: the serial chain leaves the turn (slots 7 and 8)
+// empty, model numbers stay inside their kind's list and every chooser inside its choices.
+TEST(VirtualQt40, factoryPresetsKeepTheSerialTurnFreeAndTheirChoicesInRange) {
+    virtual_devices::VirtualQt40 device;
+    for (int n : {0, 1, 5, 296}) {
+        for (int s = 0; s < virtual_devices::VirtualQt40::kSceneCount; ++s) {
+            const QByteArray &p = device.presets[std::size_t(n)][std::size_t(s)];
+            for (int slot = 0; slot < 16; ++slot) {
+                SCOPED_TRACE(QStringLiteral("preset %1 scene %2 slot %3").arg(n).arg(s).arg(slot).toStdString());
+                const auto kind = catalog::qt40BlockTypeForCode(quint8(p[18 * slot + 1]) & 0x1F);
+                if (slot == 7 || slot == 8) {
+                    EXPECT_EQ(kind, catalog::Qt40BlockType::empty);
+                    continue;
+                }
+                if (kind == catalog::Qt40BlockType::empty || kind == catalog::Qt40BlockType::bp) continue;
+                const auto models = catalog::qt40ModelsForBlockType(kind);
+                const int model = quint8(p[18 * slot + 2]);
+                ASSERT_LT(model, models.size());
+                for (const auto &param : models[model].params) {
+                    const int v = quint8(p[18 * slot + 3 + int(param.index)]);
+                    if (!param.optionLabels.isEmpty()) EXPECT_LT(v, param.optionLabels.size()) << param.name.toStdString();
+                    if (param.kind == catalog::ParamControlKind::ampInput4) EXPECT_LT(v, 8);
+                    if (param.kind == catalog::ParamControlKind::verticalSwitch) EXPECT_LT(v, 2);
+                }
+                if (kind == catalog::Qt40BlockType::amp && model < 28) EXPECT_LT(quint8(p[18 * slot + 3 + 8]), 5);
+            }
+        }
+    }
+}
+
+TEST(VirtualQt40, theSecondFactoryPresetHoldsASendReturnBlockAndAnEmptyPlace) {
+    virtual_devices::VirtualQt40 device;
+    const QByteArray &p = device.presets[1][0];
+    EXPECT_EQ(catalog::qt40BlockTypeForCode(quint8(p[18 * 11 + 1]) & 0x1F), catalog::Qt40BlockType::sr);
+    EXPECT_EQ(quint8(p[18 * 11 + 3]), 1); // branch
+    EXPECT_EQ(catalog::qt40BlockTypeForCode(quint8(p[18 * 12 + 1]) & 0x1F), catalog::Qt40BlockType::bp);
+    // The others keep their plain chain.
+    EXPECT_EQ(catalog::qt40BlockTypeForCode(quint8(device.presets[0][0][18 * 11 + 1]) & 0x1F), catalog::Qt40BlockType::empty);
+}
+
+TEST(VirtualQt40, aModelChangeGoesToTheSelectedBlock) {
+    Qt40Bench b;
+    b.link.sendControlChangeOnChannel(64, 4, 10, 15);
+    b.link.sendControlChangeOnChannel(67, 1, 10, 15);
+    b.vt.advanceBy(100);
+    EXPECT_EQ(quint8(b.device.editBuffer[std::size_t(b.device.scene)][18 * 4 + 2]), 1);
 }
 
 TEST(VirtualQt40, droppedAndDelayedRepliesDriveTheQueuesRetriesAndTimeOuts) {

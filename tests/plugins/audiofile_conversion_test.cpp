@@ -190,3 +190,67 @@ TEST_F(AudioFileConversion, theOutputsMissingFolderIsCreated) {
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->frames, 4410 * 48000 / 44100);
 }
+
+namespace {
+
+// Amplitude of one frequency under a four-term Blackman-Harris window, so that a strong tone elsewhere
+// does not leak into the measurement (side lobes below -92 dB and falling).
+double windowedToneAmplitude(const std::vector<double> &x, double rate, double hz) {
+    const double w = 2 * M_PI * hz / rate;
+    const double n1 = double(x.size() - 1);
+    double re = 0, im = 0, sum = 0;
+    for (size_t n = 0; n < x.size(); ++n) {
+        const double t = 2 * M_PI * double(n) / n1;
+        const double win = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        re += win * x[n] * std::cos(w * double(n));
+        im -= win * x[n] * std::sin(w * double(n));
+        sum += win;
+    }
+    return 2 * std::sqrt(re * re + im * im) / sum;
+}
+
+std::vector<double> sine(int rate, double hz, double amplitude, int frames) {
+    std::vector<double> v(static_cast<size_t>(frames));
+    for (int n = 0; n < frames; ++n) v[size_t(n)] = amplitude * std::sin(2 * M_PI * hz * double(n) / rate);
+    return v;
+}
+
+} // namespace
+
+TEST_F(AudioFileConversion, tonesUpTo20kHzKeepTheirLevelAndLeaveNoImageBehind) {
+    // 44.1 kHz tones at 0.5: the level within 0.1 dB, and nothing of the 15 kHz tone's image (29.1 kHz,
+    // which would fold to 18.9 kHz) above -100 dB.
+    for (const double hz : {1000.0, 8000.0, 15000.0, 20000.0}) {
+        SCOPED_TRACE(hz);
+        const QString in = path(QStringLiteral("tone_%1.wav").arg(hz));
+        ASSERT_TRUE(writeFile(in, makeMonoWav(44100, 24, sine(44100, hz, 0.5, 44100))));
+        const QString out = path(QStringLiteral("tone_%1_48k.wav").arg(hz));
+        convert(in, out);
+        const auto wav = readWav(out);
+        ASSERT_TRUE(wav);
+        ASSERT_EQ(wav->frames, 48000);
+        const std::vector<double> body(wav->samples[0].begin() + 2400, wav->samples[0].end() - 2400);
+        const double levelDb = 20 * std::log10(windowedToneAmplitude(body, 48000, hz) / 0.5);
+        EXPECT_NEAR(levelDb, 0.0, 0.1);
+        if (hz == 15000.0) {
+            const double aliasDb = 20 * std::log10(windowedToneAmplitude(body, 48000, 48000 - (44100 - hz)) / 0.5);
+            EXPECT_LT(aliasDb, -100.0);
+        }
+    }
+}
+
+TEST_F(AudioFileConversion, aLimitedConversionEndsAfterItsFirstSamplesWithTheSameValues) {
+    const QString in = path("long.wav");
+    ASSERT_TRUE(soxSines(in, 44100, 2, 16, 3.0, {"sine", "700", "sine", "3000"}, 0.5));
+    const QString whole = path("whole.wav");
+    const QString head = path("head.wav");
+    convert(in, whole);
+    AudioFormatHelper().convertAudioToWaveFormat(in.toStdWString().c_str(), head.toStdWString().c_str(), 48000.0f,
+                                                 1, 24, 2048);
+    const auto w = readWav(whole);
+    const auto h = readWav(head);
+    ASSERT_TRUE(w && h);
+    EXPECT_EQ(w->frames, 3 * 48000);
+    ASSERT_EQ(h->frames, 2048);
+    for (int i = 0; i < 2048; ++i) ASSERT_EQ(h->samples[0][size_t(i)], w->samples[0][size_t(i)]) << i;
+}

@@ -10,6 +10,8 @@
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    // As in the editor: the web engine, loaded later by the tests that use it, shares the toolkit's contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zyvo Audio Tests"));
     QApplication::setOrganizationName(QStringLiteral("Zyvo"));

@@ -6,6 +6,7 @@
 #include "app/home/app_shell_model.h"
 #include "app/home/midi_chart_page.h"
 #include "app/presets/import_choices.h"
+#include "app/families/qt_40/qt40_block_editor_panel.h"
 #include "app/families/qt_40/qt40_device_home_page.h"
 
 #include <QPointer>
@@ -34,6 +35,11 @@ HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
     hooks.importPresets = [controller](QWidget *) { importPresetFile(controller); };
     hooks.exportPresets = [](QWidget *) { frame::openRoute(QStringLiteral("exportPresetPage_qt_40")); };
     hooks.openMidiList = [](QWidget *) { showMidiChartDialog(); };
+    // The strip rebuilds the panel when the selected kind changes; the panel follows the rest itself.
+    hooks.parameterPanel = [controller](int) -> QWidget * {
+        if (!controller) return new QWidget;
+        return new BlockEditorPanelQt40(*controller);
+    };
     hooks.openSettings = [](QWidget *context) {
         for (QWidget *w = context; w; w = w->parentWidget()) {
             if (auto *host = qobject_cast<Qt40RouteHost *>(w)) {

@@ -2,10 +2,13 @@
 
 #include "app/families/qt_40/qt40_pages.h"
 
+#include "app/catalog/family_providers.h"
 #include "app/control/qt40_controller.h"
+#include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/families/qt_40/qt40_settings_menu.h"
+#include "app/controls/rounded_text_button.h"
 #include "app/controls/titled_page.h"
 #include "app/frame/l10n.h"
 #include "app/frame/service_registry.h"
@@ -16,11 +19,14 @@
 #include "app/presets/preset_pages.h"
 #include "app/settings/display_brightness.h"
 #include "app/settings/output_mode.h"
+#include "app/settings/qt40_display_picture.h"
+#include "app/settings/qt40_settings_pages.h"
 #include "app/tools/chain_page_frame.h"
 #include "app/tools/looper_model.h"
 #include "app/tools/looper_page.h"
 #include "app/tools/preset_selection_export_host.h"
 #include "app/tools/preset_selection_page.h"
+#include "app/tools/tool_dialogs.h"
 #include "app/tools/tuner_page.h"
 
 #include "engine/timers.h"
@@ -36,20 +42,12 @@ namespace zyvo::families::qt40 {
 
 namespace {
 constexpr int kQt40ExportPresetCount = 297;
-
-QString localisedText(const QString &key) {
-    const auto texts = frame::appTextsOrNull();
-    return texts && texts->has(key) ? texts->text(key) : key;
-}
-
-// A settings page whose controls this build does not carry yet: it opens in the family's page frame under
-// its menu label, so it can be left like every other page instead of showing a blank, stuck tab.
-QWidget *settingsFramePage(const QString &labelKey) {
-    controls::TitledPageConfig c;
-    c.title = localisedText(labelKey);
-    c.showBack = true;
-    c.backgroundImage = QStringLiteral("plugins/qt_40/assets/image/icon/back_picture.png");
-    return new controls::TitledPage(c);
+// The effect block page's column: the chain strip of the home page (select, switch and change blocks).
+tools::ChainPageParts stompPageParts(control::Qt40Controller *controller) {
+    tools::ChainPageParts parts;
+    QPointer<control::Qt40Controller> guard(controller);
+    parts.chainView = [guard]() -> QWidget * { return guard ? new Qt40ChainStrip(*guard, home::HomePageHooks{}) : nullptr; };
+    return parts;
 }
 } // namespace
 
@@ -70,10 +68,27 @@ void registerQt40Pages() {
                                      tools::looperPageStyle(tools::LooperFamily::First));
     });
     setQt40PageBuilder(QStringLiteral("stompPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
-        auto *page = new tools::ChainPageFrame(c.controller, c.theme, tools::ChainPageParts{});
+        auto *page = new tools::ChainPageFrame(c.controller, c.theme, stompPageParts(c.controller));
         page->setProperty("isAuto", c.isAuto);
         return page;
     });
+    // The stomp view as a dialog (the tool menu's stomp entry, the device's stomp switch): the same
+    // effect block page as its route, over the page it was opened on.
+    tools::setToolDialogBody(QStringLiteral("StompDialog"), frame::FamilySlot::First,
+                             [](frame::ServiceRegistry &r) -> QWidget * {
+                                 auto *controller = r.find<control::Qt40Controller>();
+                                 if (!controller) return nullptr;
+                                 auto *page = new tools::ChainPageFrame(controller, r.find<catalog::FamilyTheme>(),
+                                                                        stompPageParts(controller));
+                                 page->setProperty("isAuto", false);
+                                 page->setMinimumSize(900, 700);
+                                 // In a dialog there is no route to pop: its back arrow closes the dialog.
+                                 if (auto *back = page->frame() ? page->frame()->backButton() : nullptr)
+                                     QObject::connect(back, &QAbstractButton::clicked, page, [] {
+                                         tools::closeToolDialog(QStringLiteral("StompDialog"));
+                                     });
+                                 return page;
+                             });
     setQt40PageBuilder(QStringLiteral("exportPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
         auto host = std::make_shared<tools::Qt40PresetExportHost>(c.controller);
@@ -112,11 +127,17 @@ void registerQt40Pages() {
     setQt40PageBuilder(QStringLiteral("outputModePage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         return c.controller ? settings::newOutputModePage(c.controller) : nullptr;
     });
-    for (const auto &[route, label] : {std::pair{"inputTrimPage_qt_40", "Input Trim"}, std::pair{"globalEqPage_qt_40", "Global Eq"},
-                                       std::pair{"displayPage_qt_40", "Display"}, std::pair{"paraPage_qt_40", "Parameter"},
-                                       std::pair{"consolePage_qt_40", "Console"}, std::pair{"otherPage_qt_40", "Other"}}) {
-        const QString key = QString::fromLatin1(label);
-        setQt40PageBuilder(QString::fromLatin1(route), [key](const Qt40PageContext &) -> QWidget * { return settingsFramePage(key); });
+    using SettingsPageMaker = QWidget *(*)(control::Qt40Controller *, QWidget *);
+    for (const auto &[route, make] : {std::pair<const char *, SettingsPageMaker>{"inputTrimPage_qt_40", &settings::newQt40InputTrimPage},
+                                      {"globalEqPage_qt_40", &settings::newQt40GlobalEqPage},
+                                      {"displayPage_qt_40", &settings::newQt40DisplayPage},
+                                      {"paraPage_qt_40", &settings::newQt40ParaPage},
+                                      {"consolePage_qt_40", &settings::newQt40ConsolePage},
+                                      {"otherPage_qt_40", &settings::newQt40OtherSettingsPage}}) {
+        const SettingsPageMaker maker = make;
+        setQt40PageBuilder(QString::fromLatin1(route), [maker](const Qt40PageContext &c) -> QWidget * {
+            return c.controller ? maker(c.controller, nullptr) : nullptr;
+        });
     }
     setQt40PageBuilder(QStringLiteral("importPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;

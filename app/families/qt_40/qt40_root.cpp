@@ -6,7 +6,9 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_route_host.h"
+#include "app/families/qt_40/qt40_start_up.h"
 #include "app/frame/window_control.h"
+#include "app/settings/factory_reset.h"
 #include "app/tools/looper_reports.h"
 #include "app/tools/tuner_state.h"
 
@@ -16,6 +18,27 @@ namespace {
 Qt40HomePageBuilder &homePageBuilder() {
     static Qt40HomePageBuilder builder;
     return builder;
+}
+
+// The start screen's task: the window sized once for this start, then the wait for the device.
+QCoro::Task<std::optional<frame::ReadinessRecord>> qt40StartCheck(std::weak_ptr<frame::ServiceRegistry> registry,
+                                                                  std::shared_ptr<bool> sized) {
+    Qt40StartUpHooks hooks;
+    hooks.fitWindow = [sized] { return fitQt40Window(sized); };
+    hooks.deviceKnown = [registry] {
+        auto r = registry.lock();
+        auto *c = r ? r->findCreated<control::Qt40Controller>() : nullptr;
+        return c && c->link() != nullptr;
+    };
+    hooks.isBleMidi = [registry] {
+        auto r = registry.lock();
+        auto *c = r ? r->findCreated<control::Qt40Controller>() : nullptr;
+        return c && c->isBleMidiLink && c->isBleMidiLink();
+    };
+    auto running = runQt40StartUp(std::move(hooks));
+    frame::ReadinessRecord record;
+    record.ready = co_await running;
+    co_return record;
 }
 } // namespace
 
@@ -37,6 +60,11 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     view.title = definition ? definition->name : QString();
     view.registry = registry;
     view.check = config.check;
+    if (!view.check) {
+        std::weak_ptr<frame::ServiceRegistry> startRegistry = registry;
+        auto sized = std::make_shared<bool>(false);
+        view.check = [startRegistry, sized] { return qt40StartCheck(startRegistry, sized); };
+    }
     std::weak_ptr<frame::ServiceRegistry> pages = registry;
     view.pageBuilder = config.pageBuilder ? std::move(config.pageBuilder) : [pages]() -> QWidget * {
         auto r = pages.lock();
@@ -52,6 +80,8 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
         // Its looper and tempo reports: the looper dialog and the preset's tempo follow the device (the
         // listener lives as long as the controller).
         new tools::Qt40ToolReports(*c, tools::LooperReportView{desktop, {}, {}});
+        // A factory reset run on the device shows its progress dialog.
+        settings::followFactoryResetReports(*c);
     }
 
     std::weak_ptr<frame::ServiceRegistry> weak = registry;

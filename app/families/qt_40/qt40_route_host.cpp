@@ -140,7 +140,13 @@ QWidget *builtInTabFrame(Qt40RouteHost &host, QWidget *tabContent) {
         group->addButton(button, i);
         row->addWidget(button);
     }
-    QObject::connect(group, &QButtonGroup::idClicked, &host, [&host](int id) { host.tapTab(id); });
+    QObject::connect(group, &QButtonGroup::idClicked, &host, [&host, group](int id) {
+        if (frame::openOtgPageForTab(id)) {
+            if (auto *b = group->button(host.currentIndex())) b->setChecked(true);
+            return;
+        }
+        host.tapTab(id);
+    });
     QObject::connect(&host, &Qt40RouteHost::currentTabChanged, group, [group](int index) {
         if (auto *b = group->button(index)) b->setChecked(true);
     });

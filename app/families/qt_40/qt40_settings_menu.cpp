@@ -6,6 +6,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/frame/l10n.h"
 #include "app/frame/route_helpers.h"
+#include "app/families/qt_40/qt40_settings_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,7 +133,26 @@ Qt40SettingsMenu::Qt40SettingsMenu(control::Qt40Controller *controller, QWidget 
     QFont f = title->font();
     f.setPixelSize(controls::sp(56));
     title->setFont(f);
-    column->addWidget(title);
+    // All settings at once, in the dialog: beside the title, so the menu's rows stay as they are.
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(controls::wi(60), 0, controls::wi(60), 0);
+    auto *allSettings = new QPushButton(QString::fromUtf8("⚙"), this);
+    allSettings->setObjectName(QStringLiteral("qt40SettingsDialogButton"));
+    allSettings->setToolTip(familyText(QStringLiteral("Settings")));
+    allSettings->setFlat(true);
+    allSettings->setCursor(Qt::PointingHandCursor);
+    allSettings->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; }"));
+    QFont gf = allSettings->font();
+    gf.setPixelSize(controls::sp(56));
+    allSettings->setFont(gf);
+    QPointer<control::Qt40Controller> dialogController = m_controller;
+    connect(allSettings, &QPushButton::clicked, this, [dialogController] {
+        if (dialogController) openQt40SettingsDialog(dialogController);
+    });
+    titleRow->addSpacing(allSettings->sizeHint().width());
+    titleRow->addWidget(title, 1);
+    titleRow->addWidget(allSettings);
+    column->addLayout(titleRow);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

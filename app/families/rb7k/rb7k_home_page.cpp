@@ -4,6 +4,7 @@
 #include "app/control/product_descriptors.h"
 #include "app/families/rb7k/rb7k_splash.h"
 #include "app/families/rb7k/shell/rb7k_route_host.h"
+#include "app/settings/factory_reset.h"
 #include "app/tools/looper_reports.h"
 #include "app/tools/tuner_state.h"
 
@@ -33,6 +34,8 @@ controls::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget 
     auto tunerReports = tools::attachTunerReports(frame::FamilySlot::Second, *controller);
     // Its looper and drum reports open and close the looper and drum dialogs (for the controller's life).
     new tools::Rb7kToolReports(*controller);
+    // A factory reset run on the device shows its progress dialog.
+    settings::followFactoryResetReports(*controller);
     // Closing the family: the device manager's waiting request ends; the controller leaves the device manager, its
     // timers and the hub.
     config.disposeObjects = [controllerOptions, tunerReports](frame::ServiceRegistry &registry) {

@@ -11,6 +11,7 @@
 #include "app/frame/l10n.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/window_control.h"
+#include "app/settings/factory_reset.h"
 #include "app/tools/tuner_page.h"
 #include "engine/logger.h"
 
@@ -64,6 +65,8 @@ controls::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
     auto *appState = view.registry->find<catalog::StompCatalogueState>();
     if (appState) appState->context = view.registry.get();
     if (controller && !controller->appState) controller->appState = appState;
+    // A factory reset run on the device moves the family's state (this family shows no dialog for it).
+    if (controller) settings::followFactoryResetReports(*controller);
 
     auto fit = std::make_shared<frame::FitTarget>();
     if (config.check) {

@@ -2,6 +2,7 @@
 
 #include "app/controls/section_views.h"
 #include "app/controls/view_helpers.h"
+#include "app/controls/web_view.h"
 #include "app/models/site_pages/site_controls.h"
 #include "engine/logger.h"
 
@@ -32,6 +33,53 @@ public:
     void setJavaScriptEnabled(bool) override {}
     void setCallbacks(Callbacks) override {}
     void load(const QUrl &address) override { engine::zlog(QStringLiteral("sign-in web view unavailable: ") + address.host()); }
+};
+
+// The sign-in page over the app's web view.
+class AppSignInWebView : public SignInWebView {
+public:
+    explicit AppSignInWebView(QWidget *parent) : SignInWebView(parent) {
+        auto *lay = new QVBoxLayout(this);
+        lay->setContentsMargins(0, 0, 0, 0);
+        m_view = controls::createWebView(this);
+        lay->addWidget(m_view);
+        controls::WebOriginPolicy policy;
+        policy.anyHttps = true;
+        m_view->setOriginPolicy(policy);
+        connect(m_view, &controls::WebView::progressChanged, this, [this](int p) {
+            if (m_callbacks.progress) m_callbacks.progress(p);
+        });
+        connect(m_view, &controls::WebView::httpError, this, [this](const QUrl &u, int status) {
+            if (m_callbacks.httpError) m_callbacks.httpError(u, status);
+        });
+        connect(m_view, &controls::WebView::loadError, this, [this](const QUrl &u, const QString &type, const QString &d) {
+            if (type != QLatin1String("HTTP") && m_callbacks.loadError) m_callbacks.loadError(u, type, d);
+        });
+        // The two page-load events: the start of a load and its end, each with the current address.
+        connect(m_view, &controls::WebView::loadStarted, this, [this](const QUrl &u) {
+            if (m_callbacks.pageEvent) m_callbacks.pageEvent(u);
+        });
+        connect(m_view, &controls::WebView::loadStopped, this, [this] {
+            if (m_callbacks.pageEvent) m_callbacks.pageEvent(m_view->url());
+        });
+    }
+    void setUserAgent(const QString &agent) override { m_view->setUserAgent(agent); }
+    void setJavaScriptEnabled(bool on) override { m_view->setJavaScriptEnabled(on); }
+    void setCallbacks(Callbacks callbacks) override {
+        m_callbacks = std::move(callbacks);
+        m_view->setNavigationFilter(m_callbacks.allowNavigation);
+    }
+    void load(const QUrl &address) override {
+        controls::WebOriginPolicy policy = m_view->originPolicy();
+        policy.acceptedOrigins << address;
+        m_view->setOriginPolicy(policy);
+        m_view->load(address);
+    }
+    controls::WebView *view() const { return m_view; }
+
+private:
+    controls::WebView *m_view;
+    Callbacks m_callbacks;
 };
 
 // The address without its query: what may be logged of an address that can carry a token.
@@ -93,6 +141,10 @@ bool checkSignInRedirect(SignInPageState &page, const QUrl &address) {
 bool signInNavigationDecision(SignInPageState &page, const QUrl &requested) { return !checkSignInRedirect(page, requested); }
 
 void setSignInWebViewFactory(SignInWebViewFactory factory) { factorySlot() = std::move(factory); }
+
+SignInWebView *newAppSignInWebView(QWidget *parent) { return new AppSignInWebView(parent); }
+
+void useAppWebViewForSignIn() { setSignInWebViewFactory([](QWidget *parent) { return newAppSignInWebView(parent); }); }
 
 SignInWebView *signInWebView(SignInPageState &page, QWidget *parent) {
     SignInWebView *view = factorySlot() ? factorySlot()(parent) : new PlaceholderWebView(parent);

@@ -80,6 +80,10 @@ public:
 };
 using SignInWebViewFactory = std::function<SignInWebView *(QWidget *parent)>;
 void setSignInWebViewFactory(SignInWebViewFactory factory);
+// The sign-in page on the app's in-app web view (the engine's once the app installs it): https pages
+// anywhere (the provider moves between its hosts), the start and gateway origins as given.
+SignInWebView *newAppSignInWebView(QWidget *parent);
+void useAppWebViewForSignIn();
 
 // The web view of the page: the start address, the fixed user agent with scripts on, and every callback
 // wired to the page state.

@@ -61,4 +61,20 @@ bool setIrBlockByteRb(control::Rb7kController &controller, int value) {
     return true;
 }
 
+int presetStructByteLength() { return int(control::ChainPresetRecord().toBytes().size()); }
+
+std::optional<int> tempoFieldSource(const control::Rb7kController &controller) { return controller.tempoOption; }
+
+frame::OperationResult<> copyPresetBytes(codec::ByteBlockField &target, const QList<int> &values) {
+    if (values.size() != target.length()) return frame::OperationResult<>::fail(QStringLiteral("length not match"));
+    QByteArray bytes;
+    bytes.reserve(values.size());
+    for (int v : values) {
+        if (v < 0 || v > 255) return frame::OperationResult<>::fail(QStringLiteral("value out of range"));
+        bytes.append(char(v));
+    }
+    target.setData(bytes);
+    return frame::OperationResult<>::ok();
+}
+
 } // namespace zyvo::families::rb7k

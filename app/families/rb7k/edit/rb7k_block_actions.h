@@ -2,7 +2,10 @@
 
 #include "app/catalog/chain_blocks.h"
 
+#include "app/frame/operation_result.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -40,5 +43,13 @@ bool isFactoryIrSelected(control::Rb7kController &controller);
 // Stores the value at byte 2 of the ir record and sends it on the ir block's byte-2 number; false without that
 // number.
 bool setIrBlockByteRb(control::Rb7kController &controller, int value);
+
+// The byte count of the family's preset record as it is encoded.
+int presetStructByteLength();
+// The tempo the controller's tempo setting holds (the third byte of its tempo read); none without it.
+std::optional<int> tempoFieldSource(const control::Rb7kController &controller);
+// Copies byte values into a preset's byte block: a list of another length than the block's fails with
+// "length not match" and leaves the block as it was; values outside 0..255 fail the same way untouched.
+frame::OperationResult<> copyPresetBytes(codec::ByteBlockField &target, const QList<int> &values);
 
 } // namespace zyvo::families::rb7k

@@ -1,25 +1,25 @@
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
 
-#include "app/controls/assets.h"
-
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_controller.h"
-#include "app/control/rb7k_footer_entries.h"
+#include "app/controls/assets.h"
+#include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
-#include "app/controls/small_controls.h"
 #include "app/controls/toasts.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
+#include "app/families/rb7k/home/rb7k_block_panel.h"
+#include "app/families/rb7k/home/rb7k_header_row.h"
+#include "app/families/rb7k/home/rb7k_home_footer.h"
 #include "app/families/rb7k/shell/rb7k_route_host.h"
-#include "app/families/rb7k/shell/rb7k_small_controls.h"
-#include "app/frame/helpers.h"
-#include "app/home/preset_select_dialog.h"
+#include "app/frame/route_helpers.h"
+#include "app/home/app_shell_model.h"
+#include "app/presets/import_choices.h"
+#include "app/presets/rb7k_preset_files.h"
+#include "app/tools/tool_dialogs.h"
 #include "engine/logger.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,235 +30,162 @@ namespace zyvo::families::rb7k {
 
 namespace {
 
-constexpr double kTileGap = 98;  // between the tiles of a run
-constexpr double kRunGap = 74;   // between the runs
-constexpr double kStripPadding = 160;
-const QColor kCyan(0x74, 0xEC, 0xED);
-const QColor kBypassOn(0x96, 0xED, 0x51);
+constexpr int kSettingsTab = 4;
 
-// The tempo and name entries of the family's home page, over the controller's texts.
-enum class Entry { Tempo, Name };
-QCoro::Task<void> commitEntry(QPointer<control::Rb7kController> controller, Entry which) {
+QCoro::Task<void> saveToSlot(QPointer<control::Rb7kController> controller, std::optional<int> slot) {
+    if (!controller || !controller->currentChainPreset()) co_return;
+    const int target = slot.value_or(controller->presetNumber.value_or(-1));
+    if (target < 0) co_return;
+    if (controller->showLoading) controller->showLoading();
+    auto saving = presets::saveRb7kPresetToSlot(*controller, controller->currentChainPreset()->toBytes(), target);
+    const bool ok = co_await saving;
     if (!controller) co_return;
-    auto state = std::make_shared<control::Rb7kFooterState>();
-    state->controller = controller.data();
-    state->loadedGroup = controller->currentGroupShared();
-    state->currentNumber = controller->presetNumber;
-    state->tempoText = controller->tempoText.text();
-    state->nameText = controller->presetNameText.text();
-    state->refreshEditState = [controller] {
-        if (controller) controller->refreshChainState();
-    };
-    state->showToast = [](const QString &text) { controls::showToast(text); };
-    state->showLoading = controller->showLoading;
-    state->closeLoading = controller->dismissLoading;
-    state->languageKey = [] { return rb7kTextsOf().languageKey(); };
-    try {
-        auto committing = which == Entry::Tempo ? control::commitTempoEntry(*state) : control::commitPresetNameEntry(*state);
-        co_await committing;
-    } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("preset entry error ") + QString::fromUtf8(e.what()));
-    }
-    if (!controller) co_return;
-    if (which == Entry::Tempo) controller->tempoText.setText(state->tempoText);
-    else controller->presetNameText.setText(state->nameText);
+    if (controller->dismissLoading) controller->dismissLoading();
+    if (!ok) controls::showToast(QStringLiteral("Save failed"));
+    controller->refreshChainState();
 }
 
-QString sectionIcon(catalog::Rb7kBlockType type) {
-    using T = catalog::Rb7kBlockType;
-    switch (type) {
-    case T::cmp: return QStringLiteral("icon_cmp.png");
-    case T::dly: return QStringLiteral("icon_dly.png");
-    case T::efx: return QStringLiteral("icon_efx.png");
-    case T::eq: return QStringLiteral("icon_eq.png");
-    case T::rvb: return QStringLiteral("icon_rvb.png");
-    case T::rout: return QStringLiteral("icon_sr.png");
-    case T::ng: return QStringLiteral("icon_gate.png");
-    default: return QStringLiteral("icon_amp.png");
-    }
+QCoro::Task<void> saveAs(QPointer<control::Rb7kController> controller) {
+    const QVariantMap extra{{QStringLiteral("data"), QVariant()},
+                            {QStringLiteral("isOnlyResult"), true},
+                            {QStringLiteral("title"), QStringLiteral("Preset Save As")}};
+    // The slot page is a page of the family's router, which carries the page's extras.
+    auto picking = frame::pushRouteUnlessOpen(QStringLiteral("importPresetPage_rb7k"), {}, frame::activeFamilyRouter(), extra);
+    const QVariant chosen = co_await picking;
+    if (!controller || !chosen.canConvert<int>() || chosen.isNull()) co_return;
+    auto saving = saveToSlot(controller, chosen.toInt());
+    co_await saving;
+}
+
+QCoro::Task<void> importFile(QPointer<control::Rb7kController> controller) {
+    if (!controller) co_return;
+    auto importing = presets::pickAndImportRb7kPresetFile(*controller);
+    co_await importing;
 }
 
 } // namespace
 
 double rb7kChainTileSide(double width, double gap) { return std::max(0.0, (width - 4 * gap - 1) / 5 - 1); }
 
-// ---- tile ----
-
-Rb7kChainTile::Rb7kChainTile(control::Rb7kController &controller, catalog::Rb7kBlockEntry entry, int index, bool selected,
-                             std::function<void(int)> select, QWidget *parent)
-    : QWidget(parent), m_controller(&controller), m_entry(std::move(entry)), m_index(index), m_selected(selected),
-      m_select(std::move(select)) {
-    setObjectName(QStringLiteral("rb7kChainTile_") + catalog::rb7kBlockLabel(m_entry.type));
-    setCursor(Qt::PointingHandCursor);
-}
-
-bool Rb7kChainTile::isOn() const { return m_controller && isBlockOn(*m_controller, m_entry.type); }
-
-void Rb7kChainTile::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double marker = controls::h(68);
-    const QRectF box(0, marker, width(), std::max(0.0, height() - marker));
-    if (m_selected) {
-        // The marker over the selected tile: a small cyan wedge 40 units above its top edge.
-        const double mw = controls::w(52), mh = controls::h(28);
-        const QPointF c(width() / 2.0, marker - controls::h(40));
-        QPolygonF wedge{QPointF(c.x() - mw / 2, c.y() - mh), QPointF(c.x() + mw / 2, c.y() - mh), c};
-        p.setPen(Qt::NoPen);
-        p.setBrush(kCyan);
-        p.drawPolygon(wedge);
+QString rb7kSectionIcon(catalog::Rb7kBlockType type) {
+    using T = catalog::Rb7kBlockType;
+    QString name = QStringLiteral("icon_amp.png");
+    switch (type) {
+    case T::cmp: name = QStringLiteral("icon_cmp.png"); break;
+    case T::dly: name = QStringLiteral("icon_dly.png"); break;
+    case T::efx: name = QStringLiteral("icon_efx.png"); break;
+    case T::eq: name = QStringLiteral("icon_eq.png"); break;
+    case T::rvb: name = QStringLiteral("icon_rvb.png"); break;
+    case T::rout: name = QStringLiteral("icon_sr.png"); break;
+    case T::ng: name = QStringLiteral("icon_gate.png"); break;
+    default: break;
     }
-    const bool on = isOn();
-    const QString picture = on ? m_entry.iconOn : m_entry.iconOff;
-    QPixmap pixmap;
-    if (!picture.isEmpty() && QFile::exists(picture)) pixmap.load(picture);
-    if (!pixmap.isNull()) {
-        p.drawPixmap(box.toRect(), pixmap);
-        return;
+    return QStringLiteral("assets/image/home_title_ic/") + name;
+}
+
+QString rb7kModelButtonText(const control::Rb7kController &controller, catalog::Rb7kBlockType type,
+                            const std::optional<QString> &modelName) {
+    if (type == catalog::Rb7kBlockType::ir) {
+        if (const auto name = rb7kIrSlotName(controller)) return *name;
     }
-    p.setPen(QPen(on ? kCyan : QColor(0x40, 0x40, 0x40), 2));
-    p.setBrush(on ? QColor(0x10, 0x30, 0x30) : QColor(0x10, 0x10, 0x10));
-    p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
-    p.setPen(on ? Qt::white : QColor(0x80, 0x80, 0x80));
-    QFont f = font();
-    f.setBold(true);
-    f.setPixelSize(std::max(9, int(box.height() / 4)));
-    p.setFont(f);
-    p.drawText(box, Qt::AlignCenter, catalog::rb7kBlockLabel(m_entry.type).toUpper());
+    if (type == catalog::Rb7kBlockType::none || !modelName || modelName->isEmpty()) return QStringLiteral("--");
+    return *modelName;
 }
 
-void Rb7kChainTile::mousePressEvent(QMouseEvent *event) {
-    m_secondaryPress = event->button() == Qt::RightButton;
-    if (m_secondaryPress && m_controller) toggleBlockOn(*m_controller, m_entry.type);
+Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &c) {
+    QPointer<control::Rb7kController> controller(&c);
+    Rb7kHomeHooks hooks;
+    hooks.leaveDevicePage = [](QWidget *) { home::appShellModel().showDeviceListPage(); };
+    hooks.openSettings = [](QWidget *context) {
+        for (QWidget *w = context; w; w = w->parentWidget()) {
+            if (auto *host = qobject_cast<Rb7kRouteHost *>(w)) {
+                host->goBranch(kSettingsTab);
+                return;
+            }
+        }
+    };
+    hooks.openTuner = [](QWidget *) { tools::openToolDialog(tools::tunerDialogTag(), frame::FamilySlot::Second); };
+    hooks.openLoop = [](QWidget *) { tools::openToolDialog(tools::loopDialogTag(), frame::FamilySlot::Second); };
+    hooks.openDrum = [](QWidget *) { tools::openToolDialog(tools::drumDialogTag(), frame::FamilySlot::Second); };
+    hooks.savePreset = [controller](QWidget *) { saveToSlot(controller, std::nullopt); };
+    hooks.saveAsPreset = [controller](QWidget *) { saveAs(controller); };
+    hooks.importPresets = [controller](QWidget *) { importFile(controller); };
+    hooks.exportPresets = [](QWidget *) { frame::openRoute(QStringLiteral("exportPresetPage_rb7k")); };
+    return hooks;
 }
-
-void Rb7kChainTile::mouseReleaseEvent(QMouseEvent *event) {
-    if (m_secondaryPress || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-    if (!m_controller) return;
-    if (m_selected) toggleBlockOn(*m_controller, m_entry.type);
-    else if (m_select) m_select(m_index);
-}
-
-void Rb7kChainTile::mouseDoubleClickEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && m_controller) toggleBlockOn(*m_controller, m_entry.type);
-}
-
-// ---- page ----
 
 Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, QWidget *parent)
+    : Rb7kEditHomePage(controller, rb7kAppHomeHooks(controller), parent) {}
+
+Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHomeHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_editor(std::make_unique<control::Rb7kBlockEditor>(controller)) {
     setObjectName(QStringLiteral("rb7kEditHomePage"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x18, 0x18, 0x18));
+    pal.setColor(QPalette::Window, QColor(0x10, 0x10, 0x10));
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
 
-    // Title bar: the family's display name on black at 20 %.
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("rb7kEditTitleBar"));
-    bar->setStyleSheet(QStringLiteral("background: rgba(0,0,0,51);"));
-    auto *barRow = new QHBoxLayout(bar);
-    m_title = new QLabel(QStringLiteral("TARNEL"), bar);
-    m_title->setObjectName(QStringLiteral("rb7kEditTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 18px;"));
-    barRow->addWidget(m_title, 1);
-    column->addWidget(bar);
+    m_header = buildZrb7kHeaderRow(controller, hooks, true, this);
+    column->addWidget(m_header);
+    column->addSpacing(std::max(4, controls::wi(60)));
 
-    // Preset header: number box and name field, all at one readable size.
-    const QString headerSize = QStringLiteral(" font-size: %1px;").arg(std::max(16, controls::sp(44)));
-    auto *header = new QWidget(this);
-    auto *headerRow = new QHBoxLayout(header);
-    auto *presetLabel = new QLabel(QStringLiteral("Preset:"), header);
-    presetLabel->setStyleSheet(QStringLiteral("color: white;") + headerSize);
-    headerRow->addWidget(presetLabel);
-    m_number = new QPushButton(header);
-    m_number->setObjectName(QStringLiteral("rb7kPresetNumber"));
-    m_number->setStyleSheet(QStringLiteral("background: black; color: #74ECED; font-weight: 500; border-radius: 6px; padding: 4px 10px;") +
-                            headerSize);
-    headerRow->addWidget(m_number);
-    m_name = new QLineEdit(header);
-    m_name->setObjectName(QStringLiteral("rb7kPresetName"));
-    m_name->setAlignment(Qt::AlignCenter);
-    m_name->setStyleSheet(QStringLiteral("background: black; color: white; font-weight: 600; border-radius: 6px; padding: 4px;") +
-                          headerSize);
-    headerRow->addWidget(m_name, 1);
-
-    // Tempo row: "=" in the accent colour, then the tempo field (digits only, 0..240).
-    auto *equals = new QLabel(QStringLiteral("="), header);
-    equals->setStyleSheet(QStringLiteral("color: #98E8E8;") + headerSize);
-    headerRow->addWidget(equals);
-    m_tempo = new QLineEdit(header);
-    m_tempo->setObjectName(QStringLiteral("rb7kTempoField"));
-    m_tempo->setAlignment(Qt::AlignCenter);
-    m_tempo->setValidator(new controls::NumberRangeFormatter(240, false, m_tempo));
-    m_tempo->setStyleSheet(QStringLiteral("background: black; color: #98E8E8; font-weight: 600; border-radius: 6px; padding: 4px;") +
-                           headerSize);
-    QFont tempoFont = m_tempo->font();
-    tempoFont.setPixelSize(std::max(16, controls::sp(44)));
-    const int tempoWidth = QFontMetrics(tempoFont).horizontalAdvance(QStringLiteral("120.")) + controls::wi(60);
-    m_tempo->setFixedWidth(std::max(tempoWidth, 40));
-    headerRow->addWidget(m_tempo);
-    column->addWidget(header);
-
-    // The chain strip, below a gap.
-    column->addSpacing(int(controls::h(108)));
-    m_strip = new QWidget(this);
-    m_strip->setObjectName(QStringLiteral("rb7kChainStrip"));
+    m_strip = new Rb7kChainStrip(controller, [this](int index) { selectTile(index); }, [this] { return selectedType(); }, this);
     column->addWidget(m_strip);
+    column->addSpacing(std::max(4, controls::wi(30)));
 
-    // The selected block's header: its name and the bypass switch.
+    // The selected block: its type picture, name and bypass switch over the model panel.
+    const QString headerSize = QStringLiteral(" font-size: %1px;").arg(std::max(14, controls::sp(48)));
     auto *section = new QWidget(this);
     section->setObjectName(QStringLiteral("rb7kBlockSection"));
     auto *sectionRow = new QHBoxLayout(section);
+    sectionRow->setContentsMargins(controls::wi(160), 0, controls::wi(160), 0);
+    m_blockIcon = new QLabel(section);
+    m_blockIcon->setObjectName(QStringLiteral("rb7kBlockIcon"));
+    m_blockIcon->setFixedSize(std::max(16, controls::wi(120)), std::max(16, controls::wi(120)));
+    sectionRow->addWidget(m_blockIcon);
     m_blockName = new QLabel(section);
     m_blockName->setObjectName(QStringLiteral("rb7kBlockName"));
     m_blockName->setStyleSheet(QStringLiteral("color: white; font-weight: bold;") + headerSize);
-    sectionRow->addWidget(m_blockName, 1);
+    sectionRow->addWidget(m_blockName);
+    sectionRow->addSpacing(controls::wi(40));
+    // The model button: the model's name in cyan on black; a tap opens the model picker.
+    m_modelButton = new QPushButton(section);
+    m_modelButton->setObjectName(QStringLiteral("rb7kModelButton"));
+    m_modelButton->setCursor(Qt::PointingHandCursor);
+    m_modelButton->setStyleSheet(QStringLiteral("QPushButton { background: black; color: #74ECED; font-weight: bold; border: 1px solid #333333;"
+                                                " border-radius: %1px; padding: 4px 16px;%2 }")
+                                     .arg(std::max(6, controls::wi(30)))
+                                     .arg(headerSize));
+    sectionRow->addWidget(m_modelButton);
+    sectionRow->addStretch(1);
     // The block's on switch: the power picture, lit green while the block is on.
     m_bypass = new QPushButton(section);
     m_bypass->setObjectName(QStringLiteral("rb7kBypassSwitch"));
     m_bypass->setCheckable(true);
     m_bypass->setToolTip(QStringLiteral("Block on/off"));
     m_bypass->setFlat(true);
-    m_bypass->setFixedSize(std::max(24, controls::wi(90)), std::max(24, controls::wi(90)));
+    m_bypass->setFixedSize(std::max(24, controls::wi(110)), std::max(24, controls::wi(110)));
     m_bypass->setIconSize(m_bypass->size() * 0.8);
+    m_bypass->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     sectionRow->addWidget(m_bypass);
     column->addWidget(section);
+
+    m_panel = buildSelectedBlockPanel(controller, *m_editor, this);
+    column->addWidget(m_panel);
+    m_irRow = new Rb7kIrRow(controller, this);
+    column->addWidget(m_irRow);
     column->addStretch(1);
 
-    // The texts live in the controller's holders: a rebuild never loses typed text.
-    m_name->setText(controller.presetNameText.text());
-    m_tempo->setText(controller.tempoText.text());
-    connect(&controller.presetNameText, &control::TextHolder::changed, m_name, [this](const QString &t) {
-        if (m_name->text() != t) m_name->setText(t);
-    });
-    connect(&controller.tempoText, &control::TextHolder::changed, m_tempo, [this](const QString &t) {
-        if (m_tempo->text() != t) m_tempo->setText(t);
-    });
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (m_controller) m_controller->presetNameText.setText(t);
-    });
-    connect(m_tempo, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (m_controller) m_controller->tempoText.setText(t);
-    });
-    connect(m_tempo, &QLineEdit::editingFinished, this, [this] {
-        auto committing = commitEntry(m_controller, Entry::Tempo);
-        Q_UNUSED(committing);
-    });
-    connect(m_name, &QLineEdit::editingFinished, this, [this] {
-        auto committing = commitEntry(m_controller, Entry::Name);
-        Q_UNUSED(committing);
-    });
-    // The number box opens the preset list; the chosen preset is selected on the device.
-    connect(m_number, &QPushButton::clicked, this, [this] {
-        if (!m_controller) return;
-        auto opening = home::openRb7kPresetSelectDialog(*m_controller);
-        Q_UNUSED(opening);
+    m_footer = buildHomeFooter(controller, hooks, this);
+    column->addWidget(m_footer);
+
+    connect(m_modelButton, &QPushButton::clicked, this, [this] {
+        if (selectedType() != catalog::Rb7kBlockType::ir) m_panel->openModelPicker();
     });
     connect(m_bypass, &QPushButton::clicked, this, [this] {
         if (m_controller && selectedType() != catalog::Rb7kBlockType::none) toggleBlockOn(*m_controller, selectedType());
@@ -269,7 +196,7 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, QWidget 
 
 Rb7kEditHomePage::~Rb7kEditHomePage() = default;
 
-QList<Rb7kChainTile *> Rb7kEditHomePage::tiles() const { return m_strip->findChildren<Rb7kChainTile *>(); }
+QList<Rb7kChainTile *> Rb7kEditHomePage::tiles() const { return m_strip->tiles(); }
 
 catalog::Rb7kBlockType Rb7kEditHomePage::selectedType() const {
     if (!m_controller) return catalog::Rb7kBlockType::none;
@@ -287,43 +214,29 @@ void Rb7kEditHomePage::selectTile(int index) {
 
 void Rb7kEditHomePage::rebuild() {
     if (!m_controller) return;
-    m_number->setText(QStringLiteral("P") + frame::padTwoDigits(QString::number(m_controller->presetNumber.value_or(0) + 1)));
     const auto type = selectedType();
     m_blockName->setText(type == catalog::Rb7kBlockType::none ? QStringLiteral("--") : catalog::rb7kBlockLabel(type).toUpper());
-    m_blockName->setProperty("icon", sectionIcon(type));
+    const QString icon = rb7kSectionIcon(type);
+    m_blockIcon->setProperty("icon", icon);
+    m_blockIcon->setPixmap(controls::assetPixmap(icon, m_blockIcon->size()));
     const bool on = type != catalog::Rb7kBlockType::none && isBlockOn(*m_controller, type);
     m_bypass->setChecked(on);
     const QPixmap power = controls::assetPixmap(QStringLiteral("assets/image/icon/control_icon_bypass_1.png"), m_bypass->iconSize());
     m_bypass->setIcon(QIcon(controls::tintedPixmap(power, on ? QColor(0xFF96ED51u) : QColor(0xFF808080u))));
-    m_bypass->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    rebuildStrip();
-}
-
-void Rb7kEditHomePage::rebuildStrip() {
-    for (auto *tile : tiles()) tile->deleteLater();
-    for (auto *tile : tiles()) tile->setParent(nullptr);
-    if (!m_controller) return;
-    const double padding = controls::w(kStripPadding);
-    const double gap = controls::w(kTileGap), runGap = controls::h(kRunGap);
-    const double width = std::max(0.0, m_strip->width() - 2 * padding);
-    const double side = rb7kChainTileSide(width, gap);
-    const double marker = controls::h(68);
-    const auto &list = m_controller->chainList();
-    const auto selected = selectedType();
-    int runs = 0;
-    for (int i = 0; i < list.size(); ++i) {
-        auto *tile = new Rb7kChainTile(*m_controller, list[i], i, list[i].type == selected,
-                                       [this](int index) { selectTile(index); }, m_strip);
-        const int run = i / 5, place = i % 5;
-        runs = run + 1;
-        tile->setGeometry(int(padding + place * (side + gap)), int(run * (side + marker + runGap)), int(side),
-                          int(side + marker));
-        tile->show();
+    // The editor follows the block the device or another page selected.
+    if (const auto entry = m_editor->selectedEntry(); type != catalog::Rb7kBlockType::none && (!entry || entry->type != type)) {
+        const auto index = m_controller->selectedBlockValue;
+        if (index) m_editor->applyBlockSelection(m_controller->chainList()[*index], *index, false);
+        return; // that selection notified: this runs again with the editor in step
     }
-    m_strip->setFixedHeight(int(runs * (side + marker + runGap)));
+    m_panel->refresh();
+    const auto entries = rb7kModelEntries(*m_controller, type);
+    const int model = m_editor->currentModel().value_or(-1);
+    m_modelButton->setText(rb7kModelButtonText(*m_controller, type,
+                                               model >= 0 && model < entries.size() ? std::optional<QString>(entries[model].name) : std::nullopt));
+    m_irRow->setVisible(type == catalog::Rb7kBlockType::ir);
+    m_strip->rebuild();
 }
-
-void Rb7kEditHomePage::resizeEvent(QResizeEvent *) { rebuildStrip(); }
 
 namespace {
 const bool g_editPageRegistered = [] {

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "app/catalog/chain_blocks.h"
+#include "app/families/rb7k/home/rb7k_chain_strip.h"
+#include "app/families/rb7k/home/rb7k_home_hooks.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QHBoxLayout;
 
 namespace zyvo::control {
 class Rb7kBlockEditor;
@@ -19,67 +20,65 @@ class Rb7kController;
 
 namespace zyvo::families::rb7k {
 
-// One square tile of the chain strip: the block's on or off picture (its label when no picture is found),
-// the marker above the selected tile. Tap: toggles the selected block, selects another; double tap and a
-// secondary-button press toggle the block.
-class Rb7kChainTile : public QWidget {
-    Q_OBJECT
-public:
-    Rb7kChainTile(control::Rb7kController &controller, catalog::Rb7kBlockEntry entry, int index, bool selected,
-                  std::function<void(int)> select, QWidget *parent = nullptr);
-    catalog::Rb7kBlockType type() const { return m_entry.type; }
-    bool isSelected() const { return m_selected; }
-    bool isOn() const;
+class Rb7kHeaderRow;
+class Rb7kHomeFooter;
+class Rb7kIrRow;
+class Rb7kSelectedBlockPanel;
 
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-
-private:
-    QPointer<control::Rb7kController> m_controller;
-    catalog::Rb7kBlockEntry m_entry;
-    int m_index;
-    bool m_selected;
-    std::function<void(int)> m_select;
-    bool m_secondaryPress = false;
-};
-
-// The tile side of the strip: five tiles with four gaps of `gap` fill a run of `width`: (W - 4 d - 1) / 5 - 1,
-// never below 0.
+// The tile side of a five-tile run: five tiles with four gaps of `gap` fill a run of `width`:
+// (W - 4 d - 1) / 5 - 1, never below 0.
 double rb7kChainTileSide(double width, double gap);
 
-// The family's edit page ("/indexEdit"): title bar, preset header (number, name), tempo row, chain strip and
-// the selected block's header with its bypass switch. It keeps no state of its own: every controller
-// notification rebuilds what shows the controller's data; the text fields stay bound to the controller's texts.
+// The block-type picture of the selected block's header ("assets/image/home_title_ic/...").
+QString rb7kSectionIcon(catalog::Rb7kBlockType type);
+
+// The model button's text of the selected block: "--" without a block or model name; for the ir block the user
+// IR entry's name when the slot (byte 2 of the ir record) lies inside the user IR list ("" for an empty entry),
+// else the model list's name.
+QString rb7kModelButtonText(const control::Rb7kController &controller, catalog::Rb7kBlockType type,
+                            const std::optional<QString> &modelName);
+
+// The home hooks of the running app: leave to the device list, settings on the family's settings tab, the
+// tool dialogs by tag, the preset files through the family's preset flows.
+Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &controller);
+
+// The family's home page ("/indexEdit"): the header row (home, logos, state star, capture and settings), the
+// chain strip, the selected block's panel with its bypass switch (or, for the IR block, the IR row), and the
+// footer with the preset tile, name, tempo, preset level and the "more" menu. It keeps no state of its own:
+// every controller notification redraws what shows the controller's data; the text fields stay bound to the
+// controller's texts.
 class Rb7kEditHomePage : public QWidget {
     Q_OBJECT
 public:
     explicit Rb7kEditHomePage(control::Rb7kController &controller, QWidget *parent = nullptr);
+    Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
     ~Rb7kEditHomePage() override;
 
     QList<Rb7kChainTile *> tiles() const;
     // The selected block's type (none before a block is chosen).
     catalog::Rb7kBlockType selectedType() const;
-
-protected:
-    void resizeEvent(QResizeEvent *) override;
+    Rb7kHeaderRow *headerRow() const { return m_header; }
+    Rb7kHomeFooter *footer() const { return m_footer; }
+    Rb7kChainStrip *strip() const { return m_strip; }
+    Rb7kSelectedBlockPanel *blockPanel() const { return m_panel; }
+    Rb7kIrRow *irRow() const { return m_irRow; }
+    control::Rb7kBlockEditor &editor() const { return *m_editor; }
 
 private:
     void rebuild();
-    void rebuildStrip();
     void selectTile(int index);
 
     QPointer<control::Rb7kController> m_controller;
     std::unique_ptr<control::Rb7kBlockEditor> m_editor;
-    QLabel *m_title = nullptr;
-    QPushButton *m_number = nullptr;
-    QLineEdit *m_name = nullptr;
-    QLineEdit *m_tempo = nullptr;
-    QWidget *m_strip = nullptr;
+    Rb7kHeaderRow *m_header = nullptr;
+    Rb7kChainStrip *m_strip = nullptr;
+    Rb7kSelectedBlockPanel *m_panel = nullptr;
+    Rb7kIrRow *m_irRow = nullptr;
+    Rb7kHomeFooter *m_footer = nullptr;
     QLabel *m_blockName = nullptr;
+    QLabel *m_blockIcon = nullptr;
     QPushButton *m_bypass = nullptr;
+    QPushButton *m_modelButton = nullptr;
 };
 
 } // namespace zyvo::families::rb7k

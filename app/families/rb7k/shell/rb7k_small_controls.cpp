@@ -1,6 +1,7 @@
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/controls/family_controls.h"
+#include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
 
 #include <QLabel>
@@ -131,6 +132,89 @@ ParamRowSwitch::ParamRowSwitch(const QString &title, const QString &caption, int
     m_toggle = new controls::ToggleSwitch(std::move(c), this);
     column->addWidget(m_toggle, 0, Qt::AlignHCenter);
     column->addWidget(label(caption));
+}
+
+// ---- layout scaler ----
+
+Rb7kLayoutScaler &rb7kLayoutScaler() {
+    static Rb7kLayoutScaler scaler;
+    return scaler;
+}
+
+void setUpRb7kLayoutScaler(QSizeF window, double pixelRatio, bool desktop, bool smallerSide) {
+    auto &s = rb7kLayoutScaler();
+    s.screenWidth = smallerSide ? std::min(window.width(), window.height()) : window.width();
+    s.screenHeight = window.height();
+    s.pixelRatio = pixelRatio;
+    s.designWidth = desktop ? 2180 : 1242;
+}
+
+double scaleByLayoutRatio(double v) {
+    const auto &s = rb7kLayoutScaler();
+    if (s.pixelRatio == 0 || s.designWidth == 0) return v;
+    return v * s.screenWidth / s.designWidth;
+}
+
+QString rb7kLevelSliderStyle() {
+    const int handle = std::max(14, controls::wi(40)), groove = std::max(4, controls::wi(12));
+    return QStringLiteral("QSlider::groove:horizontal { height: %1px; background: black; border-radius: %2px; }"
+                          "QSlider::sub-page:horizontal { background: #9FEEEB; border-radius: %2px; }"
+                          "QSlider::handle:horizontal { background: white; width: %3px; margin: -%4px 0; border-radius: %5px; }")
+        .arg(groove)
+        .arg(groove / 2)
+        .arg(handle)
+        .arg((handle - groove) / 2)
+        .arg(handle / 2);
+}
+
+QLabel *centredFullWidthText(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return label;
+}
+
+// ---- knob ----
+
+FamilyKnob::FamilyKnob(FamilyKnobConfig config, QWidget *parent) : QWidget(parent) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(controls::wi(20));
+    controls::RotaryKnobConfig k;
+    k.value = config.value;
+    k.onChanged = config.onChanged;
+    k.onChangeStart = config.onChangeStart;
+    k.onChangeEnd = config.onChangeEnd;
+    k.min = config.minimum;
+    k.max = config.maximum;
+    // Layout units once the scaler is set up; the screen scaler's design units before that.
+    k.size = std::max(24.0, rb7kLayoutScaler().pixelRatio != 0 ? scaleByLayoutRatio(config.size) : controls::w(config.size));
+    k.valueColour = config.activeColour;
+    k.trackColour = config.inactiveColour;
+    k.labelStyle = controls::TextStyle{config.valueTextColour, double(std::max(10, controls::sp(36))), 400};
+    m_knob = new controls::RotaryKnob(std::move(k), this);
+    column->addWidget(m_knob, 0, Qt::AlignHCenter);
+    if (!config.caption.isEmpty()) {
+        m_caption = new QLabel(this);
+        m_caption->setObjectName(QStringLiteral("rb7kKnobCaption"));
+        m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_caption->setWordWrap(true);
+        m_caption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+        // At most two lines: what does not fit ends with an ellipsis.
+        const QFontMetrics fm(m_caption->font());
+        const int width = std::max(20, m_knob->sizeHint().width());
+        QString shown = config.caption;
+        if (fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, shown).height() > 2 * fm.lineSpacing()) {
+            while (!shown.isEmpty() &&
+                   fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, shown + QStringLiteral("…")).height() > 2 * fm.lineSpacing())
+                shown.chop(1);
+            shown += QStringLiteral("…");
+        }
+        m_caption->setText(shown);
+        m_caption->setToolTip(config.caption);
+        m_caption->setFixedWidth(width);
+        column->addWidget(m_caption, 0, Qt::AlignHCenter);
+    }
 }
 
 } // namespace zyvo::families::rb7k

@@ -11,7 +11,10 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
+
 namespace zyvo::controls {
+class RotaryKnob;
 class ToggleSwitch;
 }
 
@@ -86,6 +89,55 @@ public:
 
 private:
     controls::ToggleSwitch *m_toggle = nullptr;
+};
+
+// The layout scaler of the family's side pages: screen size, pixel ratio and design width (0, 0, 0 and 360 until
+// the app root sets it from the window: design width 2180 on desktop, 1242 otherwise).
+struct Rb7kLayoutScaler {
+    double screenWidth = 0;
+    double screenHeight = 0;
+    double pixelRatio = 0;
+    double designWidth = 360;
+};
+Rb7kLayoutScaler &rb7kLayoutScaler();
+// Sets the scaler from the window; the width is the smaller side when `smallerSide` is asked for.
+void setUpRb7kLayoutScaler(QSizeF window, double pixelRatio, bool desktop, bool smallerSide = false);
+// v x screen width / design width once the scaler is set up (its pixel ratio is not 0), else v unchanged.
+double scaleByLayoutRatio(double v);
+
+// The look of the family's horizontal level sliders: a black groove, the part up to the handle in light cyan,
+// a round white handle; sized in design units.
+QString rb7kLevelSliderStyle();
+
+// A text centred in a box of unbounded width.
+QLabel *centredFullWidthText(const QString &text, QWidget *parent = nullptr);
+
+// The family's knob: a value on 0..1 (or the given range), 300 layout units, cyan on dark grey, its value
+// written inside and an optional caption under it (20 units below, white, bold, at most two lines, cut with an
+// ellipsis).
+struct FamilyKnobConfig {
+    double value = 0;
+    std::function<void(double)> onChanged;
+    std::function<void(double)> onChangeStart;
+    std::function<void(double)> onChangeEnd;
+    double minimum = 0;
+    double maximum = 1;
+    double size = 300;
+    QColor activeColour = QColor(0x74, 0xEC, 0xED);
+    QColor inactiveColour = QColor(0x40, 0x40, 0x40);
+    QColor valueTextColour = Qt::white;
+    QString caption;
+};
+class FamilyKnob : public QWidget {
+    Q_OBJECT
+public:
+    explicit FamilyKnob(FamilyKnobConfig config, QWidget *parent = nullptr);
+    controls::RotaryKnob *knob() const { return m_knob; }
+    QLabel *caption() const { return m_caption; }
+
+private:
+    controls::RotaryKnob *m_knob = nullptr;
+    QLabel *m_caption = nullptr;
 };
 
 } // namespace zyvo::families::rb7k

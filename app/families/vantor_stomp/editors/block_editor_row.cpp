@@ -92,35 +92,7 @@ QWidget *choiceRow(QWidget *parent, const QStringList &options, int current, std
     return w;
 }
 
-QStringList keyPictures() {
-    QStringList out;
-    for (const char *n : {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"})
-        out << QStringLiteral("assets/image/settings/tuner/%1.png").arg(QString::fromLatin1(n));
-    return out;
-}
-const QStringList kKeyNames{"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
-
 } // namespace
-
-int stompEditorKindNumber(K kind) {
-    switch (kind) {
-    case K::cricleSlider: return 0;
-    case K::verticalSlider: return 2;
-    case K::efxModel: return 4;
-    case K::ampInput2: return 5;
-    case K::ampInput4: return 6;
-    case K::verticalSwitch: return 7;
-    case K::horiSwitch: return 8;
-    case K::verticalSwitch3: return 9;
-    case K::horiSwitch3: return 10;
-    case K::listString: return 11;
-    case K::modKey: return 12;
-    case K::dlyMusicImageBox: return 13;
-    }
-    return 13;
-}
-
-double levelSliderShownValue(int p, const catalog::ZYVORange &r) { return control::stompLevelShownValue(p, r); }
 
 double blockEditorControlGap(EffectBlockType type, const QString &modelName, int paramCount, bool modSecondBank) {
     const double normal = stompSize(86, 50);
@@ -324,8 +296,8 @@ void BlockEditorRow::rebuild() {
         const auto model = set ? catalog::currentModel(*set) : std::nullopt;
         if (set && model && !bytes.isEmpty()) {
             const int position = catalog::modelListPosition(*set, m_type);
-            const int firstUser = int(catalog::ampModelTable().size()) - catalog::kStompUserAmpSlots;
-            if (m_type == EffectBlockType::amp && position >= firstUser) buildUserAmp(*model, bytes, position - firstUser);
+            const auto userSlot = m_type == EffectBlockType::amp ? stompUserAmpSlotOf(position) : std::nullopt;
+            if (userSlot) buildUserAmp(*model, bytes, *userSlot);
             else if (!model->params.isEmpty()) buildParams(*model, bytes, position);
         }
     }
@@ -351,16 +323,16 @@ void BlockEditorRow::buildParams(const catalog::StompEffectModel &model, const Q
         const auto &param = model.params[i];
         QWidget *w = buildParam(param, i, int(model.params.size()), model, bytes);
         if (!w) continue;
-        w->setProperty("bytePosition", control::StompBlockParams::positionOf(param));
+        w->setProperty("bytePosition", stompParamByte(param));
         w->setProperty("kindNumber", stompEditorKindNumber(param.kind));
         add(w, int(param.index) == 0 ? 0 : gap);
     }
-    if (m_type == EffectBlockType::amp && control::stompAmpHasPowerAmp(position)) buildPowerAmp(model, bytes);
+    if (stompShowsPowerAmp(m_type, position)) buildPowerAmp(model, bytes);
 }
 
 QWidget *BlockEditorRow::buildParam(const catalog::StompModelParam &param, int loopIndex, int paramCount,
                                     const catalog::StompEffectModel &model, const QByteArray &bytes) {
-    const int pos = control::StompBlockParams::positionOf(param);
+    const int pos = stompParamByte(param);
     const int byte = shownValue(pos, bytes);
     const QString onText = param.thirdLabel.value_or(QString());
     const QString offText = param.secondLabel.value_or(QString());
@@ -415,22 +387,19 @@ QWidget *BlockEditorRow::buildParam(const catalog::StompModelParam &param, int l
         return w;
     }
     case 4: {
-        auto *row = choiceRow(this, {QStringLiteral("CRY"), QStringLiteral("VX"), QStringLiteral("FULL"), QStringLiteral("TALK")},
+        auto *row = choiceRow(this, fourWayOptions(),
                               byte, [this, pos](int i) { sendChoice(pos, i); }, {}, 60);
         return column(this, {}, row, param.name, 32);
     }
     case 5: {
-        QStringList pics{QStringLiteral("assets/image/inputSocket/input_socket2_1.png"),
-                         QStringLiteral("assets/image/inputSocket/input_socket2_2.png")};
+        const QStringList pics = inputSocket2Pictures();
         auto *row = choiceRow(this, {QStringLiteral("1"), QStringLiteral("2")}, byte, [this, pos](int i) { sendChoice(pos, i); }, pics);
         return column(this, QStringLiteral("INPUT"), row, {});
     }
     case 6: {
-        QStringList pics, names;
-        for (int n : {3, 1, 4, 2, 8, 6, 7, 5}) {
-            pics << QStringLiteral("assets/image/inputSocket/input_socket4_%1.png").arg(n);
-            names << QString::number(n);
-        }
+        const QStringList pics = inputSocket4Pictures();
+        QStringList names;
+        for (int n : {3, 1, 4, 2, 8, 6, 7, 5}) names << QString::number(n);
         auto *row = choiceRow(this, names, byte, [this, pos](int i) { sendChoice(pos, i); }, pics);
         return column(this, QStringLiteral("INPUTS"), row, {});
     }
@@ -488,7 +457,7 @@ QWidget *BlockEditorRow::buildParam(const catalog::StompModelParam &param, int l
         return column(this, {}, box, param.name, 26);
     }
     case 12: {
-        auto *row = choiceRow(this, kKeyNames, byte, [this, pos](int i) { sendChoice(pos, i); }, keyPictures(), 0);
+        auto *row = choiceRow(this, keyNames(), byte, [this, pos](int i) { sendChoice(pos, i); }, keyPictures(), 0);
         return column(this, {}, row, QStringLiteral("KEY"));
     }
     default: return nullptr;
@@ -496,22 +465,17 @@ QWidget *BlockEditorRow::buildParam(const catalog::StompModelParam &param, int l
 }
 
 void BlockEditorRow::buildPowerAmp(const catalog::StompEffectModel &model, const QByteArray &bytes) {
-    if (bytes.size() <= P::ampPowerFirstKnob) return;
+    if (bytes.size() < kPowerAmpBlockBytes) return;
     m_powerAmp = true;
     const int type = std::clamp(shownValue(P::ampPowerType, bytes), 0, 4);
-    const QStringList names{QStringLiteral("EL84"), QStringLiteral("EL34"), QStringLiteral("6V6"), QStringLiteral("6L6"),
-                            QStringLiteral("SOLID STATE")};
-    QStringList pics;
-    for (const char *n : {"EL84", "EL34", "6V6", "6L6", "solid_state"})
-        pics << QStringLiteral("assets/image/model_icon/amp/more/%1.png").arg(QString::fromLatin1(n));
+    const QStringList names = powerAmpNames();
+    const QStringList pics = powerAmpPictures();
     auto *chooser = choiceRow(this, names, type, [this](int i) { sendChoice(P::ampPowerType, i); }, pics);
     auto *w = column(this, {}, chooser, QStringLiteral("POWER AMP"), 24);
     w->setObjectName(QStringLiteral("powerAmpType"));
     w->setProperty("bytePosition", P::ampPowerType);
     add(w, 50);
-    const QString first = type == 0 ? QStringLiteral("CUT") : type == 4 ? QStringLiteral("LEVEL") : QStringLiteral("BIAS");
-    QStringList labels{first};
-    if (type != 4) labels << QStringLiteral("LEVEL");
+    const QStringList labels = powerAmpKnobLabels(type);
     for (int k = 0; k < labels.size(); ++k) {
         const int pos = P::ampPowerFirstKnob + k;
         // A block of exactly 16 bytes has no byte 16: its second knob stands at 0 and writes nothing.
@@ -542,7 +506,7 @@ void BlockEditorRow::buildUserAmp(const catalog::StompEffectModel &model, const 
     header.stompBoxEQ = int(info.stompBoxEQ.value());
     const QList<catalog::StompModelParam> params = catalog::userAmpModelParams(header);
     for (int i = 0; i < params.size(); ++i) {
-        const int pos = control::StompBlockParams::positionOf(params[i]);
+        const int pos = stompParamByte(params[i]);
         ParamKnob::Config k;
         k.value = shownValue(pos, bytes) / 100.0;
         k.label = params[i].name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/families/vantor_stomp/editors/stomp_block_bytes.h"
 #include "app/families/vantor_stomp/home/chain_grid.h"
 
 #include <QWidget>
@@ -25,18 +26,8 @@ class ToggleSwitch;
 
 namespace zyvo::families::vantor_stomp {
 
-// The editor kind numbers the row dispatches on, by the parameter's control kind: 0 knob, 2 level slider,
-// 4 four-way chooser, 5 and 6 the input sockets, 7 toggle, 8 switch, 9 small selector, 10 option selector,
-// 11 drop-down, 12 key chooser, 13 (nothing).
-int stompEditorKindNumber(catalog::ParamControlKind kind);
-
-// The value a level slider shows for a stored percent p and the parameter's range.
-double levelSliderShownValue(int percent, const catalog::ZYVORange &range);
-
 // The horizontal gap before every control but the one on byte index 0.
 double blockEditorControlGap(catalog::EffectBlockType type, const QString &modelName, int paramCount, bool modSecondBank);
-// Models with at least this many parameters get the narrow amp gap and the short level sliders.
-constexpr int kManyParams = 6;
 
 // A labelled knob: the value text above (value x 100 rounded, or the formatter's text, trailing zeros
 // dropped), the knob, the label beneath (bold, two lines at most). A double click is the reset gesture.

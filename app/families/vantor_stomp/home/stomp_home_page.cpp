@@ -5,6 +5,7 @@
 #include "app/control/block_param_binding.h"
 #include "app/control/stomp_block_params.h"
 #include "app/control/stomp_dialogs.h"
+#include "app/control/stomp_ir_edits.h"
 #include "app/control/stomp_preset_save.h"
 #include "app/controls/assets.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
@@ -21,6 +22,7 @@
 #include "app/frame/service_registry.h"
 #include "engine/logger.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,10 +225,9 @@ int stompEditorPageCount(control::StompController *c, catalog::StompCatalogueSta
         using P = control::StompBlockPosition;
         control::StompBlockParams params(*c);
         const auto cab = params.value(params.address(type, irSide == 1 ? P::irRightCab : P::irLeftCab));
-        const auto userSlot = params.value(params.address(type, irSide == 1 ? P::irRightUserSlot : P::irLeftUserSlot));
-        if (!cab || !userSlot || control::stompCabHasNoMicPage(*cab)) return 1;
-        // A built-in cabinet (no user IR in the side's slot) has the microphone page as well.
-        return *userSlot == 0 ? 2 : 1;
+        if (!cab || control::stompCabHasNoMicPage(*cab)) return 1;
+        // A built-in cabinet has the microphone page as well; a user IR has none.
+        return control::stompSlotHoldsBuiltInCab(*c, irSide) ? 2 : 1;
     }
     if (type != EffectBlockType::amp) return 1;
     const catalog::BlockModelSet *set = state->setFor(EffectBlockType::amp);
@@ -489,11 +490,14 @@ QColor StompHomePage::lampColour(int scene) const {
 
 void StompHomePage::setIrSide(int side) {
     m_irSide = side == 1 ? 1 : 0;
+    // The side lives in the controller, so the IR side dialog and the editors see the same one.
+    if (m_page.controller) control::setStompIrSide(*m_page.controller, m_irSide);
     rebuild();
 }
 
 void StompHomePage::rebuild() {
     auto *c = m_page.controller;
+    if (c) m_irSide = c->irSide;
     m_title->setText(stompDescriptorText(catalog::stompProductKind()));
 
     // Header.
@@ -590,8 +594,20 @@ void StompHomePage::rebuildEditor(bool force) {
     m_editor = build ? build(m_page, type, m_editorPage) : new BlockEditorRow(m_page, type);
     if (m_editor) {
         m_editorHost->addWidget(m_editor);
-        m_editorScroll->setFixedHeight(m_editor->sizeHint().height() + controls::wi(40));
+        // An editor that rebuilds itself (another model, another page of controls) asks for a new layout;
+        // the scroller follows its height then.
+        m_editor->installEventFilter(this);
+        fitEditorHeight();
     }
+}
+
+void StompHomePage::fitEditorHeight() {
+    if (m_editor) m_editorScroll->setFixedHeight(m_editor->sizeHint().height() + controls::wi(40));
+}
+
+bool StompHomePage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_editor && event->type() == QEvent::LayoutRequest) fitEditorHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<void> StompHomePage::tapPresetLabel() {

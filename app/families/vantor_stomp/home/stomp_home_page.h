@@ -134,8 +134,12 @@ public:
 public slots:
     void rebuild();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildPanel();
+    void fitEditorHeight();
     void rebuildEditor(bool force = false);
 
     StompPageRefs m_page;

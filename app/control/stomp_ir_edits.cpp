@@ -1,0 +1,110 @@
+#include "app/control/stomp_ir_edits.h"
+
+#include "app/catalog/effect_block_type.h"
+#include "app/control/block_param_percent.h"
+#include "app/control/stomp_block_params.h"
+#include "app/control/stomp_controller.h"
+#include "app/control/stomp_ir_slot_host.h"
+#include "app/frame/service_registry.h"
+#include "app/links/audio_file_plugin_channel.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+namespace zyvo::control {
+
+namespace {
+
+using B = StompIrSideBytes;
+
+constexpr int kSideFirstByte[2] = {StompBlockPosition::irLeftCab, StompBlockPosition::irRightCab};
+
+int sideOf(int side) { return side == 1 ? 1 : 0; }
+
+bool writeIr(StompController &controller, int position, int value) {
+    StompBlockParams params(controller);
+    return params.write(StompBlockParams::address(catalog::EffectBlockType::ir, position), value);
+}
+
+void markEdited(StompController &controller, int side) {
+    auto &host = controller.irSlotHost();
+    if (sideOf(side) == 0) host.setLeftIrBusy();
+    else host.setRightIrBusy();
+}
+
+} // namespace
+
+int stompIrPosition(int side, int sideByte) { return kSideFirstByte[sideOf(side)] + sideByte; }
+
+int stompIrByte(const StompController &controller, int position) {
+    const auto *preset = controller.currentPreset();
+    if (!preset || position < 0 || position >= preset->ir.byteSize()) return 0;
+    return quint8(preset->ir.byteAt(position));
+}
+
+bool stompSlotHoldsBuiltInCab(const StompController &controller, int side) {
+    // A missing block counts as a user IR (cabinet 60): no lattice, no microphones.
+    if (!controller.currentPreset()) return false;
+    return stompIrByte(controller, stompIrPosition(side, B::cab)) < B::firstUserCab;
+}
+
+void setStompIrSide(StompController &controller, int side) {
+    side = sideOf(side);
+    if (controller.irSide == side) return;
+    controller.irSide = side;
+    controller.refreshPresetState();
+}
+
+std::optional<int> toggleStompIrStereo(StompController &controller) {
+    if (!controller.currentPreset()) return std::nullopt;
+    const int now = stompIrByte(controller, StompBlockPosition::irStereo);
+    const int next = now == 0 ? 1 : 0;
+    // Without a CC list nothing reaches the device, so nothing is stored either.
+    if (!controller.ccMap) return std::nullopt;
+    if (!writeIr(controller, StompBlockPosition::irStereo, next)) return std::nullopt;
+    return next;
+}
+
+bool setStompIrSideParam(StompController &controller, int side, int sideByte, double sliderValue) {
+    if (sideByte < B::level || sideByte > B::pan || !controller.ccMap || !controller.ccMap->block(QStringLiteral("ir")))
+        return false;
+    if (!std::isfinite(sliderValue) || !controller.currentPreset()) return false;
+    const auto percent = percentOfFraction(sliderValue / 100.0, false);
+    if (!percent) return false;
+    markEdited(controller, side);
+    return writeIr(controller, stompIrPosition(side, sideByte), *percent);
+}
+
+bool setStompIrMicPosition(StompController &controller, int side, int word) {
+    if (!controller.currentPreset() || word < 0 || word > 127) return false;
+    return writeIr(controller, stompIrPosition(side, B::micPosition), word);
+}
+
+bool setStompIrSlotChoice(StompController &controller, int side, int slot) {
+    if (!controller.currentPreset() || slot < 0 || slot > 127) return false;
+    if (!writeIr(controller, stompIrPosition(side, B::userSlot), slot)) return false;
+    markEdited(controller, side);
+    return true;
+}
+
+int stompIrSideSlot(const StompController &controller, int side) {
+    const int cab = stompIrByte(controller, stompIrPosition(side, B::cab));
+    if (cab < B::firstUserCab) return cab;
+    const int user = stompIrByte(controller, stompIrPosition(side, B::userSlot));
+    return user >= B::firstUserCab ? user : user + B::firstUserCab;
+}
+
+QCoro::Task<bool> exportStompSideIr(StompController &controller, int side) {
+    auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
+    if (!plugin || !controller.currentPreset()) co_return false;
+    QPointer<StompController> guard(&controller);
+    ir::IrExportOptions options;
+    options.slot = stompIrSideSlot(controller, side);
+    auto exporting = controller.irSlotHost().exportIr(sideOf(side) == 0 ? ir::IrSide::Left : ir::IrSide::Right, *plugin,
+                                                      std::move(options));
+    const bool written = co_await exporting;
+    co_return guard && written;
+}
+
+} // namespace zyvo::control

@@ -1,0 +1,227 @@
+#include "app/families/rb7k/home/rb7k_chain_strip.h"
+
+#include "app/control/rb7k_controller.h"
+#include "app/controls/assets.h"
+#include "app/controls/screen_scaler.h"
+#include "app/families/rb7k/edit/rb7k_block_actions.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zyvo::families::rb7k {
+
+namespace {
+
+constexpr double kTileGap = 40;      // between the tiles of the run
+constexpr double kStripPadding = 160;
+constexpr double kLineWidth = 4;
+const QColor kCyan(0x74, 0xEC, 0xED);
+
+QCoro::Task<void> reorder(QPointer<control::Rb7kController> controller, int from, int to) {
+    if (!controller) co_return;
+    auto moving = controller->reorderBlocksRb7k(from, to);
+    co_await moving;
+}
+
+} // namespace
+
+double rb7kHomeTileWidth(double available, int count, double gap) {
+    if (count <= 0) return 0;
+    return std::max(0.0, (available - gap * (count - 1) - 1) / count);
+}
+
+int rb7kDropPlace(double centreX, double padding, double tile, double gap, int count) {
+    if (count <= 0) return -1;
+    const double slot = tile + gap;
+    if (slot <= 0) return 0;
+    const int place = int(std::floor((centreX - padding + gap / 2) / slot));
+    return std::clamp(place, 0, count - 1);
+}
+
+// ---- tile ----
+
+double Rb7kChainTile::markerSpace() { return controls::h(68); }
+
+Rb7kChainTile::Rb7kChainTile(control::Rb7kController &controller, catalog::Rb7kBlockEntry entry, int index, bool selected,
+                             std::function<void(int)> select, QWidget *parent)
+    : QWidget(parent), m_controller(&controller), m_entry(std::move(entry)), m_index(index), m_selected(selected),
+      m_select(std::move(select)) {
+    setObjectName(QStringLiteral("rb7kChainTile_") + catalog::rb7kBlockLabel(m_entry.type));
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(catalog::rb7kBlockLabel(m_entry.type).toUpper());
+}
+
+bool Rb7kChainTile::isOn() const { return m_controller && isBlockOn(*m_controller, m_entry.type); }
+
+void Rb7kChainTile::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double marker = markerSpace();
+    const QRectF box(0, marker, width(), std::max(0.0, height() - marker));
+    if (m_selected) {
+        // The marker arrow over the selected tile, 40 units above its top edge.
+        const QSize size(std::max(8, controls::wi(52)), std::max(4, controls::wi(28)));
+        const QPixmap pm = controls::assetPixmap(QStringLiteral("assets/image/effect/vernier.png"), size);
+        const QPointF at(width() / 2.0 - size.width() / 2.0, marker - controls::h(40) - size.height());
+        if (!pm.isNull()) p.drawPixmap(at, pm);
+    }
+    const bool on = isOn();
+    p.fillRect(box, Qt::black);
+    const QString picture = on ? m_entry.iconOn : m_entry.iconOff;
+    QPixmap pixmap;
+    if (!picture.isEmpty() && (QFile::exists(picture) || controls::assetExists(picture)))
+        pixmap = QFile::exists(picture) ? QPixmap(picture) : controls::assetPixmap(picture, box.size().toSize());
+    if (!pixmap.isNull()) {
+        p.drawPixmap(box.toRect(), pixmap);
+        return;
+    }
+    p.setPen(QPen(on ? kCyan : QColor(0x40, 0x40, 0x40), 2));
+    p.setBrush(on ? QColor(0x10, 0x30, 0x30) : QColor(0x10, 0x10, 0x10));
+    p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
+    p.setPen(on ? Qt::white : QColor(0x80, 0x80, 0x80));
+    QFont f = font();
+    f.setBold(true);
+    f.setPixelSize(std::max(9, int(box.height() / 4)));
+    p.setFont(f);
+    p.drawText(box, Qt::AlignCenter, catalog::rb7kBlockLabel(m_entry.type).toUpper());
+}
+
+void Rb7kChainTile::mousePressEvent(QMouseEvent *event) {
+    m_secondaryPress = event->button() == Qt::RightButton;
+    if (m_secondaryPress && m_controller) toggleBlockOn(*m_controller, m_entry.type);
+}
+
+void Rb7kChainTile::mouseReleaseEvent(QMouseEvent *event) {
+    if (m_secondaryPress || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    if (!m_controller) return;
+    if (m_selected) toggleBlockOn(*m_controller, m_entry.type);
+    else if (m_select) m_select(m_index);
+}
+
+void Rb7kChainTile::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton && m_controller) toggleBlockOn(*m_controller, m_entry.type);
+}
+
+// ---- strip ----
+
+Rb7kChainStrip::Rb7kChainStrip(control::Rb7kController &controller, std::function<void(int)> select,
+                               std::function<catalog::Rb7kBlockType()> selectedType, QWidget *parent)
+    : QWidget(parent), m_controller(&controller), m_select(std::move(select)), m_selectedType(std::move(selectedType)) {
+    setObjectName(QStringLiteral("rb7kChainStrip"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QList<Rb7kChainTile *> Rb7kChainStrip::tiles() const { return m_tiles; }
+
+double Rb7kChainStrip::padding() const { return controls::w(kStripPadding) + controls::w(kLineWidth) / 2; }
+
+void Rb7kChainStrip::rebuild() {
+    // A notification while a tile is being dragged waits: the tile under the pointer must stay.
+    if (m_dragIndex >= 0) {
+        m_pendingRebuild = true;
+        return;
+    }
+    m_pendingRebuild = false;
+    for (auto *tile : m_tiles) {
+        tile->hide();
+        tile->deleteLater();
+    }
+    m_tiles.clear();
+    m_pressIndex = -1;
+    if (!m_controller) return;
+    const auto &list = m_controller->chainList();
+    const double pad = padding();
+    const double gap = controls::w(kTileGap);
+    m_tile = rb7kHomeTileWidth(std::max(0.0, width() - 2 * pad), int(list.size()), gap);
+    const double marker = Rb7kChainTile::markerSpace();
+    const auto selected = m_selectedType ? m_selectedType() : catalog::Rb7kBlockType::none;
+    for (int i = 0; i < list.size(); ++i) {
+        auto *tile = new Rb7kChainTile(*m_controller, list[i], i, list[i].type == selected, m_select, this);
+        tile->setGeometry(int(pad + i * (m_tile + gap)), 0, int(m_tile), int(m_tile + marker));
+        tile->installEventFilter(this);
+        tile->show();
+        m_tiles << tile;
+    }
+    setFixedHeight(int(m_tile + marker + controls::h(10)));
+    update();
+}
+
+void Rb7kChainStrip::resizeEvent(QResizeEvent *) { rebuild(); }
+
+void Rb7kChainStrip::paintEvent(QPaintEvent *) {
+    if (m_tiles.isEmpty()) return;
+    QPainter p(this);
+    const double marker = Rb7kChainTile::markerSpace();
+    const double y = marker + m_tile / 2;
+    const double line = std::max(1.0, controls::w(kLineWidth));
+    p.fillRect(QRectF(padding(), y - line / 2, std::max(0.0, width() - 2 * padding()), line), kCyan);
+}
+
+bool Rb7kChainStrip::eventFilter(QObject *watched, QEvent *event) {
+    auto *tile = qobject_cast<Rb7kChainTile *>(watched);
+    const int index = int(m_tiles.indexOf(tile));
+    if (index < 0) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() == Qt::LeftButton && m_dragIndex < 0) {
+            m_pressIndex = index;
+            m_pressAt = mapFromGlobal(e->globalPosition().toPoint());
+            m_grabDx = m_pressAt.x() - tile->x();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (!(e->buttons() & Qt::LeftButton) || m_pressIndex != index) break;
+        const QPoint at = mapFromGlobal(e->globalPosition().toPoint());
+        if (m_dragIndex < 0 && std::abs(at.x() - m_pressAt.x()) > std::max(6, int(m_tile / 8))) {
+            m_dragIndex = index;
+            tile->raise();
+            if (m_controller) m_controller->refreshChainState();
+        }
+        if (m_dragIndex == index) {
+            const int x = std::clamp(at.x() - m_grabDx, 0, std::max(0, width() - tile->width()));
+            tile->move(x, tile->y());
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() == Qt::LeftButton && m_dragIndex == index) {
+            finishDrag(mapFromGlobal(e->globalPosition().toPoint()));
+            return true; // a drag is not a tap
+        }
+        if (e->button() == Qt::LeftButton) m_pressIndex = -1;
+        break;
+    }
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Rb7kChainStrip::finishDrag(QPoint) {
+    const int from = m_dragIndex;
+    auto *tile = from >= 0 && from < m_tiles.size() ? m_tiles[from] : nullptr;
+    m_dragIndex = -1;
+    m_pressIndex = -1;
+    const int to = tile ? rb7kDropPlace(tile->x() + tile->width() / 2.0, padding(), m_tile, controls::w(kTileGap), int(m_tiles.size()))
+                        : -1;
+    if (!m_controller) return;
+    if (to < 0 || to == from) {
+        // Put back where it began: nothing to write.
+        onChainChanged(*m_controller, false);
+        rebuild();
+        return;
+    }
+    m_controller->refreshChainState();
+    rebuild();
+    reorder(m_controller, from, to);
+}
+
+} // namespace zyvo::families::rb7k

@@ -1,0 +1,216 @@
+#include "app/families/vantor_stomp/editors/cab_input_panel.h"
+
+#include "app/control/stomp_block_params.h"
+#include "app/control/stomp_controller.h"
+#include "app/control/stomp_ir_edits.h"
+#include "app/controls/screen_scaler.h"
+#include "app/families/vantor_stomp/editors/stomp_block_bytes.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace zyvo::families::vantor_stomp {
+
+using B = control::StompIrSideBytes;
+
+namespace {
+
+const QColor kCyan(0x98, 0xE8, 0xE8);
+constexpr int kUserIrSlots = 60;
+
+QLabel *whiteLabel(const QString &text, QWidget *parent, int size, int weight = 400) {
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("color: white; font-size: %1px; font-weight: %2; background: transparent;")
+                         .arg(std::max(6, controls::sp(size)))
+                         .arg(weight));
+    return l;
+}
+
+} // namespace
+
+QStringList pickupNames() { return {QStringLiteral("EG MAG"), QStringLiteral("AG MAG"), QStringLiteral("PIEZO")}; }
+
+InputChooser inputChooserFor(bool builtIn, const QString &name, int cab) {
+    if (!builtIn || name == QLatin1String("--------")) return InputChooser::None;
+    if (cab >= 0 && cab <= 46) return InputChooser::Mics;
+    if (cab >= 57 && cab <= 59) return InputChooser::Pickups;
+    return InputChooser::None;
+}
+
+// ---------------------------------------------------------------- repeat button
+
+RepeatButton::RepeatButton(const QString &text, std::function<void()> action, QWidget *parent)
+    : QPushButton(text, parent), m_action(std::move(action)) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+RepeatButton::~RepeatButton() { m_timer.cancel(); }
+
+void RepeatButton::hold() {
+    m_held = true;
+    if (m_action) m_action();
+    schedule();
+}
+
+void RepeatButton::release() {
+    m_held = false;
+    m_timer.cancel();
+}
+
+void RepeatButton::schedule() {
+    m_timer.cancel();
+    QPointer<RepeatButton> self(this);
+    m_timer = engine::timers().singleShot(kRepeatMs, [self] {
+        if (!self || !self->m_held) return;
+        if (self->m_action) self->m_action();
+        if (self) self->schedule();
+    });
+}
+
+void RepeatButton::mousePressEvent(QMouseEvent *e) {
+    QPushButton::mousePressEvent(e);
+    hold();
+}
+
+void RepeatButton::mouseReleaseEvent(QMouseEvent *e) {
+    release();
+    QPushButton::mouseReleaseEvent(e);
+}
+
+// ---------------------------------------------------------------- panel
+
+CabInputPanel::CabInputPanel(int side, control::StompController *controller, QWidget *parent)
+    : QWidget(parent), m_side(side == 1 ? 1 : 0), m_controller(controller) {
+    setObjectName(QStringLiteral("cabInputPanel"));
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, controls::wi(20), 0);
+    outer->setSpacing(controls::wi(50));
+    if (!controller) return;
+    auto byte = [&](int sideByte) { return control::stompIrByte(*controller, control::stompIrPosition(m_side, sideByte)); };
+    const bool builtIn = control::stompSlotHoldsBuiltInCab(*controller, m_side);
+    const int cab = controller->currentPreset() ? byte(B::cab) : B::firstUserCab;
+    const QString name = stompCabName(*controller, cab);
+    QPointer<control::StompController> c(controller);
+    const int s = m_side;
+
+    auto *left = new QVBoxLayout;
+    m_chooser = inputChooserFor(builtIn, name, cab);
+    if (m_chooser != InputChooser::None) {
+        const bool pickups = m_chooser == InputChooser::Pickups;
+        m_chooserTitle = pickups ? QStringLiteral("PICKUP") : QStringLiteral("Mic");
+        if (pickups) m_captions = pickupNames();
+        else
+            for (const QString &p : micPicturesForCab(cab)) m_captions << micCaption(p);
+        m_chooserView = new QWidget(this);
+        m_chooserView->setObjectName(QStringLiteral("inputChooser"));
+        auto *col = new QVBoxLayout(m_chooserView);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(whiteLabel(m_chooserTitle, m_chooserView, 34, 700));
+        auto *grid = new QGridLayout;
+        const int chosen = byte(B::userSlot);
+        m_chooserView->setProperty("current", chosen);
+        // Microphone captions are as wide as "DYN421" plus margins; pickups get the large view.
+        QFont f = font();
+        f.setPixelSize(std::max(6, controls::sp(pickups ? 40 : 28)));
+        const int cellW = QFontMetrics(f).horizontalAdvance(QStringLiteral("DYN421")) + controls::wi(pickups ? 120 : 40);
+        for (int i = 0; i < m_captions.size(); ++i) {
+            auto *b = new QPushButton(m_captions[i], m_chooserView);
+            b->setObjectName(QStringLiteral("inputChoice%1").arg(i));
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setMinimumSize(cellW, controls::wi(pickups ? 160 : 70));
+            b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border-radius: 8px; font-size: %3px; }")
+                                 .arg(i == chosen ? QStringLiteral("black") : QStringLiteral("white"))
+                                 .arg(i == chosen ? kCyan.name() : QStringLiteral("#2A2A2A"))
+                                 .arg(f.pixelSize()));
+            connect(b, &QPushButton::clicked, this, [this, i] { choose(i); });
+            const int perRow = pickups ? 3 : 4;
+            grid->addWidget(b, i / perRow, i % perRow);
+        }
+        col->addLayout(grid);
+        left->addWidget(m_chooserView);
+    } else {
+        auto *label = whiteLabel(name.isEmpty() ? QStringLiteral("--") : name, this, 40, 700);
+        label->setObjectName(QStringLiteral("cabName"));
+        left->addWidget(label);
+    }
+    if (builtIn && !control::stompCabHasNoMicPage(cab)) {
+        m_positions = new MicPositionLattice(latticeCellOfWord(byte(B::micPosition), cab), cab, [c, s](int word) {
+            if (!c) return;
+            InPlaceEdit edit;
+            control::setStompIrMicPosition(*c, s, word);
+        }, this);
+        m_positions->setMinimumSize(controls::wi(520), controls::wi(cabIsSingleRow(cab) ? 300 : 360));
+        left->addWidget(m_positions);
+    }
+    left->addStretch(1);
+    outer->addLayout(left, 2);
+
+    // The four vertical sliders.
+    const QStringList names{QStringLiteral("LEVEL"), QStringLiteral("LOW CUT"), QStringLiteral("HIGH CUT"), QStringLiteral("PAN")};
+    const std::function<QString(double)> labels[4] = {irLevelDbLabel, lowCutLabel, highCutLabel, micPositionLabel};
+    for (int k = 0; k < 4; ++k) {
+        const int sideByte = B::level + k;
+        auto *col = new QVBoxLayout;
+        auto *value = whiteLabel(labels[k](byte(sideByte)), this, 28);
+        auto *slider = new QSlider(Qt::Vertical, this);
+        slider->setObjectName(QStringLiteral("inputSlider%1").arg(sideByte));
+        slider->setRange(0, 100);
+        slider->setValue(std::clamp(byte(sideByte), 0, 100));
+        slider->setFixedHeight(controls::wi(360));
+        styleEditorSlider(*slider);
+        const auto label = labels[k];
+        connect(slider, &QSlider::valueChanged, this, [c, s, sideByte, value, label](int v) {
+            value->setText(label(v));
+            if (!c) return;
+            InPlaceEdit edit;
+            control::setStompIrSideParam(*c, s, sideByte, v);
+        });
+        col->addWidget(value);
+        col->addWidget(slider, 0, Qt::AlignHCenter);
+        col->addWidget(whiteLabel(names[k], this, 28, 700));
+        // Every column keeps the unit line so the four sliders stand level.
+        col->addWidget(whiteLabel(k == 0 ? QStringLiteral("(dB)") : QString(), this, 24));
+        col->addStretch(1);
+        value->setFixedHeight(controls::wi(50));
+        outer->addLayout(col);
+        m_sliders[sideByte] = slider;
+    }
+
+    if (!builtIn) {
+        // A user IR: step through the user IR slots.
+        auto step = [c, s](int delta) {
+            if (!c) return;
+            const int slot = control::stompIrByte(*c, control::stompIrPosition(s, B::userSlot));
+            // The slot stays in the numbering the preset uses (0.. or 60..).
+            const int base = slot >= B::firstUserCab ? B::firstUserCab : 0;
+            const int next = base + ((slot - base) % kUserIrSlots + delta + kUserIrSlots) % kUserIrSlots;
+            control::setStompIrSlotChoice(*c, s, next);
+        };
+        auto *buttons = new QVBoxLayout;
+        m_prev = new RepeatButton(QStringLiteral("\u25B2"), [step] { step(-1); }, this);
+        m_next = new RepeatButton(QStringLiteral("\u25BC"), [step] { step(1); }, this);
+        for (auto *b : {m_prev, m_next}) {
+            b->setFixedSize(controls::wi(120), controls::wi(120));
+            b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #2A2A2A; border-radius: 10px; font-size: %1px; }")
+                                 .arg(std::max(6, controls::sp(40))));
+            buttons->addWidget(b);
+        }
+        m_prev->setObjectName(QStringLiteral("previousIrButton"));
+        m_next->setObjectName(QStringLiteral("nextIrButton"));
+        outer->addLayout(buttons);
+    }
+}
+
+QSlider *CabInputPanel::slider(int sideByte) const { return m_sliders.value(sideByte); }
+
+void CabInputPanel::choose(int index) {
+    if (m_controller && index >= 0 && index < m_captions.size()) control::setStompIrSlotChoice(*m_controller, m_side, index);
+}
+
+} // namespace zyvo::families::vantor_stomp

@@ -1,0 +1,441 @@
+#include "app/settings/qt40_display_picture.h"
+
+#include "app/controls/file_dialogs.h"
+#include "app/controls/rounded_text_button.h"
+#include "app/controls/screen_scaler.h"
+#include "app/controls/toasts.h"
+#include "app/settings/qt40_setting_controls.h"
+#include "app/settings/qt40_setting_rules.h"
+#include "engine/logger.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace zyvo::settings {
+
+namespace {
+
+constexpr int kLayoutByte = 0, kPictureByte = 1;
+// Picture files above this are refused before they are read whole.
+constexpr qint64 kMaxPictureFileBytes = 64LL * 1024 * 1024;
+
+QString t(const char *key) { return qt40SettingText(QString::fromUtf8(key)); }
+
+QLabel *rowTitle(const QString &text, QWidget *parent) {
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
+    QFont f = l->font();
+    f.setPixelSize(std::max(12, controls::sp(32)));
+    l->setFont(f);
+    return l;
+}
+
+// One choice tile, drawn here: a small screen with the layout or picture it stands for, framed in the
+// accent colour when it is the device's choice.
+class ChoiceTile : public QWidget {
+public:
+    ChoiceTile(int row, int option, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent), m_row(row), m_option(option), m_onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+    void setSelected(bool s) {
+        m_selected = s;
+        update();
+    }
+    bool selected() const { return m_selected; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return w * 15 / 26; }
+    QSize sizeHint() const override { return {controls::wi(520), controls::wi(520) * 15 / 26}; }
+
+protected:
+    void mousePressEvent(QMouseEvent *) override {
+        m_pressed = true;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        m_pressed = false;
+        update();
+        if (rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+    }
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_pressed ? 0.8 : underMouse() ? 0.6 : 1.0);
+        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(20, 20, 20));
+        p.drawRoundedRect(r, 10, 10);
+        const QRectF screen = r.adjusted(r.width() * 0.08, r.height() * 0.12, -r.width() * 0.08, -r.height() * 0.12);
+        if (m_row == 0) paintLayout(p, screen);
+        else paintPicture(p, screen);
+        p.setOpacity(1);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(m_selected ? QColor::fromRgbF(0.176f, 0.957f, 0.945f) : QColor(Qt::transparent), 2));
+        p.drawRoundedRect(r, 10, 10);
+    }
+
+private:
+    void paintLayout(QPainter &p, const QRectF &s) {
+        p.setBrush(QColor(40, 40, 40));
+        p.drawRect(s);
+        p.setBrush(QColor(116, 236, 237, 200));
+        if (m_option == 0) {
+            // Chain view: a row of block cells over the preset name.
+            const double cw = s.width() / 9;
+            for (int i = 0; i < 8; ++i) p.drawRect(QRectF(s.left() + cw * (i + 0.5), s.top() + s.height() * 0.55, cw * 0.8, s.height() * 0.25));
+            p.setBrush(QColor(200, 200, 200));
+            p.drawRect(QRectF(s.left() + s.width() * 0.1, s.top() + s.height() * 0.15, s.width() * 0.5, s.height() * 0.25));
+        } else {
+            // Big preset number view.
+            p.setBrush(QColor(200, 200, 200));
+            p.drawRect(QRectF(s.left() + s.width() * 0.25, s.top() + s.height() * 0.15, s.width() * 0.5, s.height() * 0.5));
+            p.setBrush(QColor(116, 236, 237, 200));
+            p.drawRect(QRectF(s.left() + s.width() * 0.1, s.top() + s.height() * 0.75, s.width() * 0.8, s.height() * 0.12));
+        }
+    }
+    void paintPicture(QPainter &p, const QRectF &s) {
+        QLinearGradient g(s.topLeft(), s.bottomRight());
+        if (m_option == 0) {
+            g.setColorAt(0, QColor(20, 60, 90));
+            g.setColorAt(1, QColor(116, 236, 237));
+        } else {
+            g.setColorAt(0, QColor(90, 30, 60));
+            g.setColorAt(1, QColor(240, 170, 90));
+        }
+        p.setBrush(g);
+        p.drawRect(s);
+        p.setBrush(QColor(255, 255, 255, 120));
+        p.drawEllipse(QPointF(s.center().x(), s.center().y()), s.height() * 0.22, s.height() * 0.22);
+    }
+    int m_row, m_option;
+    std::function<void()> m_onTap;
+    bool m_selected = false, m_pressed = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- crop dialog
+
+QRect centredCropRect(QSize picture, double ratio) {
+    if (picture.width() <= 0 || picture.height() <= 0 || !(ratio > 0)) return {};
+    int w = picture.width(), h = int(std::lround(w / ratio));
+    if (h > picture.height()) {
+        h = picture.height();
+        w = std::min(picture.width(), int(std::lround(h * ratio)));
+    }
+    return QRect((picture.width() - w) / 2, (picture.height() - h) / 2, std::max(1, w), std::max(1, h));
+}
+
+class DevicePictureCropDialog::View : public QWidget {
+public:
+    explicit View(DevicePictureCropDialog *dialog) : QWidget(dialog), m_dialog(dialog) {
+        setMinimumSize(480, 300);
+        setCursor(Qt::OpenHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        const QRectF shown = m_dialog->shownPictureRect();
+        p.drawImage(shown, m_dialog->m_picture);
+        const QRectF crop = toView(m_dialog->m_crop);
+        QPainterPath outside;
+        outside.addRect(rect());
+        QPainterPath inside;
+        inside.addRect(crop);
+        p.fillPath(outside.subtracted(inside), QColor(0, 0, 0, 150));
+        p.setPen(QPen(QColor::fromRgbF(0.176f, 0.957f, 0.945f), 2));
+        p.drawRect(crop);
+        p.setPen(QPen(QColor(255, 255, 255, 80), 1));
+        for (int i = 1; i < 3; ++i) {
+            p.drawLine(QPointF(crop.left() + crop.width() * i / 3, crop.top()), QPointF(crop.left() + crop.width() * i / 3, crop.bottom()));
+            p.drawLine(QPointF(crop.left(), crop.top() + crop.height() * i / 3), QPointF(crop.right(), crop.top() + crop.height() * i / 3));
+        }
+    }
+    void mousePressEvent(QMouseEvent *e) override {
+        m_last = e->position();
+        m_dragging = true;
+    }
+    void mouseMoveEvent(QMouseEvent *e) override {
+        if (!m_dragging) return;
+        const double s = scale();
+        if (s <= 0) return;
+        const QPointF d = (e->position() - m_last) / s;
+        m_last = e->position();
+        m_dialog->setCropRect(m_dialog->m_crop.translated(int(std::lround(d.x())), int(std::lround(d.y()))));
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { m_dragging = false; }
+    void wheelEvent(QWheelEvent *e) override {
+        const QRect c = m_dialog->m_crop;
+        const double f = e->angleDelta().y() > 0 ? 0.95 : 1.05;
+        const int w = std::max(16, int(c.width() * f));
+        const int h = std::max(9, int(std::lround(w / kRatio)));
+        m_dialog->setCropRect(QRect(c.center().x() - w / 2, c.center().y() - h / 2, w, h));
+    }
+
+private:
+    double scale() const {
+        const QRectF shown = m_dialog->shownPictureRect();
+        return m_dialog->m_picture.width() > 0 ? shown.width() / m_dialog->m_picture.width() : 0;
+    }
+    QRectF toView(const QRect &r) const {
+        const QRectF shown = m_dialog->shownPictureRect();
+        const double s = scale();
+        return QRectF(shown.left() + r.left() * s, shown.top() + r.top() * s, r.width() * s, r.height() * s);
+    }
+    DevicePictureCropDialog *m_dialog;
+    QPointF m_last;
+    bool m_dragging = false;
+};
+
+DevicePictureCropDialog::DevicePictureCropDialog(QImage picture, QWidget *parent)
+    : QDialog(parent), m_picture(std::move(picture)) {
+    setObjectName(QStringLiteral("DevicePictureCropDialog"));
+    setWindowTitle(t("Picture Editor"));
+    setStyleSheet(QStringLiteral("QDialog { background: black; } QPushButton { color: white; background: #222222; "
+                                 "border-radius: 8px; padding: 8px 20px; }"));
+    auto *v = new QVBoxLayout(this);
+    auto *title = rowTitle(t("Picture Editor"), this);
+    title->setAlignment(Qt::AlignCenter);
+    v->addWidget(title);
+    m_view = new View(this);
+    v->addWidget(m_view, 1);
+    auto *bar = new QHBoxLayout;
+    auto button = [&](const char *key, const char *name) {
+        auto *b = new QPushButton(t(key), this);
+        b->setObjectName(QString::fromLatin1(name));
+        bar->addWidget(b, 1);
+        return b;
+    };
+    connect(button("Rotate", "crop-rotate-editor-rotate-btn"), &QPushButton::clicked, this, &DevicePictureCropDialog::rotate);
+    connect(button("Flip", "crop-rotate-editor-flip-btn"), &QPushButton::clicked, this, &DevicePictureCropDialog::flip);
+    connect(button("Done", "crop-rotate-editor-reset-btn"), &QPushButton::clicked, this, &QDialog::accept);
+    v->addLayout(bar);
+    m_crop = centredCropRect(m_picture.size(), kRatio);
+    resize(900, 640);
+}
+
+QRectF DevicePictureCropDialog::shownPictureRect() const {
+    if (!m_view || m_picture.isNull()) return {};
+    const QSizeF area = m_view->size();
+    QSizeF s = QSizeF(m_picture.size()).scaled(area, Qt::KeepAspectRatio);
+    return QRectF((area.width() - s.width()) / 2, (area.height() - s.height()) / 2, s.width(), s.height());
+}
+
+void DevicePictureCropDialog::setCropRect(QRect rect) {
+    const QRect bounds(QPoint(0, 0), m_picture.size());
+    if (rect.width() > bounds.width() || rect.height() > bounds.height()) rect = centredCropRect(m_picture.size(), kRatio);
+    rect.moveLeft(std::clamp(rect.left(), 0, std::max(0, bounds.width() - rect.width())));
+    rect.moveTop(std::clamp(rect.top(), 0, std::max(0, bounds.height() - rect.height())));
+    m_crop = rect;
+    if (m_view) m_view->update();
+}
+
+void DevicePictureCropDialog::rotate() {
+    m_picture = m_picture.transformed(QTransform().rotate(-90));
+    m_crop = centredCropRect(m_picture.size(), kRatio);
+    if (m_view) m_view->update();
+}
+
+void DevicePictureCropDialog::flip() {
+    m_picture = m_picture.mirrored(true, false);
+    m_crop = QRect(m_picture.width() - m_crop.right() - 1, m_crop.top(), m_crop.width(), m_crop.height());
+    if (m_view) m_view->update();
+}
+
+QImage DevicePictureCropDialog::result() const { return m_picture.copy(m_crop); }
+
+// ---------------------------------------------------------------- upload
+
+DisplayUploadHooks defaultDisplayUploadHooks(QWidget *context) {
+    DisplayUploadHooks h;
+    h.pickFile = [] {
+        return controls::pickFileInLastFolder(t("Select a picture"), {QStringLiteral("png"), QStringLiteral("jpg"),
+                                                                       QStringLiteral("jpeg"), QStringLiteral("bmp"),
+                                                                       QStringLiteral("gif"), QStringLiteral("webp")});
+    };
+    QPointer<QWidget> ctx = context;
+    h.cropPicture = [ctx](const QImage &picture) -> std::optional<QImage> {
+        DevicePictureCropDialog dialog(picture, ctx ? ctx->window() : nullptr);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.result();
+    };
+    h.showMessage = [](const QString &text) { controls::showToast(text); };
+    return h;
+}
+
+QCoro::Task<bool> uploadDisplayPicture(QPointer<control::Qt40Controller> controller, DisplayUploadHooks hooks) {
+    auto tell = [&hooks](const QString &text) {
+        if (hooks.showMessage) hooks.showMessage(text);
+    };
+    if (!controller || !hooks.pickFile) co_return false;
+    const std::optional<QString> path = hooks.pickFile();
+    if (!path) co_return false;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        tell(t("The picture file could not be read."));
+        co_return false;
+    }
+    if (file.size() > kMaxPictureFileBytes) {
+        tell(t("The picture file is too large."));
+        co_return false;
+    }
+    const QByteArray bytes = file.readAll();
+    engine::zlog(QStringLiteral("Selected file path (%1): %2").arg(bytes.size()).arg(*path));
+    QImage picture;
+    if (!picture.loadFromData(bytes)) {
+        tell(t("The picture file could not be read."));
+        co_return false;
+    }
+    std::optional<QImage> cropped = hooks.cropPicture ? hooks.cropPicture(picture) : std::optional<QImage>(picture);
+    if (!cropped) co_return false;
+    const DisplayFrameResult converted = displayFrameFromImage(*cropped);
+    if (!converted.error.isEmpty()) {
+        tell(converted.error);
+        co_return false;
+    }
+    if (!controller) co_return false;
+    bool ok = false;
+    try {
+        auto sending = controller->sendDisplayPicture(converted.frame, hooks.onProgress);
+        ok = co_await sending;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("setCustomDisplayPicture error ") + QString::fromUtf8(e.what()));
+        ok = false;
+    }
+    tell(ok ? t("Loaded successfully") : t("The picture could not be sent to the device."));
+    co_return ok;
+}
+
+// ---------------------------------------------------------------- panel
+
+Qt40DisplayPicturePanel::Qt40DisplayPicturePanel(control::Qt40Controller *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller) {
+    setObjectName(QStringLiteral("Qt40DisplayPicturePanel"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(controls::wi(30));
+    for (int row = 0; row < 2; ++row) {
+        v->addWidget(rowTitle(t(row == 0 ? "Home Display" : "Boot-up Picture") + QLatin1Char(':'), this));
+        auto *h = new QHBoxLayout;
+        h->setSpacing(controls::wi(40));
+        for (int option = 0; option < 2; ++option) {
+            auto *tile = new ChoiceTile(row, option, [this, row, option] { tapTile(row, option); }, this);
+            tile->setObjectName(QStringLiteral("displayTile%1%2").arg(row).arg(option));
+            m_tiles[std::size_t(row * 2 + option)] = tile;
+            h->addWidget(tile, 1);
+        }
+        v->addLayout(h);
+    }
+    m_upload = new controls::RoundedTextButton(t("Upload Picture"), this);
+    m_upload->setObjectName(QStringLiteral("displayUpload"));
+    m_upload->setCornerRadius(controls::wi(16));
+    m_upload->setPadding(QMargins(controls::wi(40), controls::wi(16), controls::wi(40), controls::wi(16)));
+    controls::RoundedButtonStyle s;
+    s.fill = QColor(116, 236, 237);
+    s.activeFill = QColor(150, 245, 245);
+    m_upload->setStyleRecord(s);
+    m_upload->setLabelStyle(controls::TextStyle{QColor(20, 20, 20), double(std::max(12, controls::sp(30))), 700});
+    connect(m_upload, &QAbstractButton::clicked, this, [this] { startUpload(); });
+    v->addWidget(m_upload, 0, Qt::AlignHCenter);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("displayUploadProgress"));
+    m_progress->setRange(0, 100);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(std::max(8, controls::wi(20)));
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: #222222; color: white; border-radius: 6px; text-align: center; }"
+                                             "QProgressBar::chunk { background: #74ECED; border-radius: 6px; }"));
+    m_progress->hide();
+    v->addWidget(m_progress);
+    m_status = new QLabel(this);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setStyleSheet(QStringLiteral("color: #BBBBBB; background: transparent;"));
+    m_status->setAlignment(Qt::AlignCenter);
+    v->addWidget(m_status);
+    v->addStretch(1);
+    if (controller) connect(controller, &control::FamilyController::changed, this, &Qt40DisplayPicturePanel::refresh);
+    refresh();
+}
+
+bool Qt40DisplayPicturePanel::tileSelected(int row, int option) const {
+    return static_cast<ChoiceTile *>(m_tiles[std::size_t(row * 2 + option)])->selected();
+}
+
+void Qt40DisplayPicturePanel::refresh() {
+    for (int row = 0; row < 2; ++row) {
+        const int stored = qt40SettingByte(m_controller, kQt40General, row == 0 ? kLayoutByte : kPictureByte);
+        for (int option = 0; option < 2; ++option)
+            static_cast<ChoiceTile *>(m_tiles[std::size_t(row * 2 + option)])->setSelected(stored == option);
+    }
+    const bool ble = m_controller && m_controller->isBleMidiLink && m_controller->isBleMidiLink();
+    m_upload->setVisible(!ble);
+    m_upload->setEnabled(!m_uploading);
+}
+
+void Qt40DisplayPicturePanel::tapTile(int row, int option) {
+    if (!m_controller) return;
+    QPointer<control::Qt40Controller> c = m_controller;
+    if (c->showLoadingDialog) c->showLoadingDialog();
+    try {
+        sendQt40Setting(c, kQt40General, row == 0 ? kLayoutByte : kPictureByte, option);
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("setDisplayChoice error ") + QString::fromUtf8(e.what()));
+    }
+    if (c && c->dismissLoadingDialog) c->dismissLoadingDialog();
+}
+
+QCoro::Task<bool> Qt40DisplayPicturePanel::startUpload() {
+    if (m_uploading) co_return false;
+    QPointer<Qt40DisplayPicturePanel> self(this);
+    DisplayUploadHooks hooks = m_hooksSet ? m_hooks : defaultDisplayUploadHooks(this);
+    auto userProgress = hooks.onProgress;
+    hooks.onProgress = [self, userProgress](int package, int count) {
+        if (self && count > 0) {
+            self->m_progress->show();
+            self->m_progress->setValue(std::clamp(package * 100 / count, 0, 100));
+            self->m_status->setText(t("Sending picture") + QStringLiteral(" %1 / %2").arg(package).arg(count));
+        }
+        if (userProgress) userProgress(package, count);
+    };
+    auto userMessage = hooks.showMessage;
+    hooks.showMessage = [self, userMessage](const QString &text) {
+        if (self) self->m_status->setText(text);
+        if (userMessage) userMessage(text);
+    };
+    m_uploading = true;
+    refresh();
+    auto uploading = uploadDisplayPicture(m_controller, std::move(hooks));
+    const bool ok = co_await uploading;
+    if (!self) co_return ok;
+    m_uploading = false;
+    if (ok) m_progress->setValue(100);
+    else m_progress->hide();
+    refresh();
+    co_return ok;
+}
+
+QWidget *newQt40DisplayPage(control::Qt40Controller *controller, QWidget *parent) {
+    return newQt40SettingsPage(t("Display"), new Qt40DisplayPicturePanel(controller), QStringLiteral("displayPage_qt_40"), parent);
+}
+
+QWidget *newQt40DisplayTab(control::Qt40Controller *controller, QWidget *parent) {
+    return newQt40SettingsTab(t("Display"), new Qt40DisplayPicturePanel(controller), QStringLiteral("DisplayPictureSettingWidget"),
+                              parent);
+}
+
+} // namespace zyvo::settings

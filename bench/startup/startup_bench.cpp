@@ -1,0 +1,144 @@
+// Whole-process start-up figures, as a timed command:
+//   build/bench/zyvo_startup_bench [runs] [zyvo-audio path]
+// starts, offscreen, a bare Qt Widgets window of the editor's size (the reference), zyvo-audio, and
+// zyvo-audio with the virtual QT-40, each `runs` times after one warm-up, with a probe preloaded that
+// reports the first paint of the main window (for zyvo-audio: of its first screen, the start page). Prints the median and the fastest time from process start
+// to that paint and the peak memory then; for the virtual device also the time until its connect is
+// logged as done and the peak memory at that moment. All runs share one fresh home folder.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Sample {
+    double paintMs = -1;
+    long paintKb = -1;
+    double connectMs = -1;
+    long connectKb = -1;
+};
+
+long peakKbOf(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+Sample runChild(const QString &program, const QStringList &args, const QString &probe, const QString &home,
+                const QString &firstPage, bool waitForDevice) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), probe);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    if (waitForDevice) env.insert(QStringLiteral("ZYVO_PROBE_KEEP_RUNNING"), QStringLiteral("1"));
+    if (!firstPage.isEmpty()) env.insert(QStringLiteral("ZYVO_PROBE_WIDGET"), firstPage);
+    child.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, args);
+    Sample s;
+    QByteArray out, err;
+    const auto done = [&] { return s.paintMs >= 0 && (!waitForDevice || s.connectMs >= 0); };
+    while (!done() && clock.elapsed() < 20000) {
+        if (child.state() == QProcess::NotRunning && child.bytesAvailable() == 0) break;
+        child.waitForReadyRead(50);
+        const double at = double(clock.nsecsElapsed()) / 1e6;
+        child.setReadChannel(QProcess::StandardOutput);
+        out += child.readAll();
+        child.setReadChannel(QProcess::StandardError);
+        err += child.readAll();
+        if (s.paintMs < 0) {
+            const qsizetype p = out.indexOf("painted ");
+            if (p >= 0 && out.indexOf('\n', p) > p) {
+                s.paintMs = at;
+                s.paintKb = out.mid(p + 8, out.indexOf('\n', p) - p - 8).toLong();
+            }
+        }
+        if (waitForDevice && s.connectMs < 0 && err.contains("virtual device connect done")) {
+            s.connectMs = at;
+            s.connectKb = peakKbOf(child.processId());
+        }
+    }
+    if (!done()) {
+        // A run that did not report: say how it ended, so a failure is not read as a slow run.
+        const QList<QByteArray> lines = err.trimmed().split('\n');
+        std::fprintf(stderr, "run without a report (%s, exit %d): %s\n",
+                     child.state() == QProcess::NotRunning ? "ended" : "still running", child.exitCode(),
+                     lines.isEmpty() ? "" : lines.last().constData());
+    }
+    child.kill();
+    child.waitForFinished(5000);
+    return s;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void printRow(const char *name, const std::vector<Sample> &samples, bool device) {
+    std::vector<double> paint, connect;
+    long kb = 0, connectKb = 0;
+    for (const Sample &s : samples) {
+        if (s.paintMs >= 0) paint.push_back(s.paintMs);
+        if (s.connectMs >= 0) connect.push_back(s.connectMs);
+        kb = std::max(kb, s.paintKb);
+        connectKb = std::max(connectKb, s.connectKb);
+    }
+    std::printf("%-28s first paint median %7.1f ms  fastest %7.1f ms  peak %6.1f MB  (%zu of %zu runs)\n", name,
+                median(paint), paint.empty() ? -1.0 : *std::min_element(paint.begin(), paint.end()), kb / 1024.0,
+                paint.size(), samples.size());
+    if (device)
+        std::printf("%-28s connected  median %7.1f ms  fastest %7.1f ms  peak %6.1f MB  (%zu of %zu runs)\n", "",
+                    median(connect), connect.empty() ? -1.0 : *std::min_element(connect.begin(), connect.end()),
+                    connectKb / 1024.0, connect.size(), samples.size());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 11;
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString zyvo = argc > 2 ? QString::fromLocal8Bit(argv[2]) : here + QStringLiteral("/../bin/zyvo-audio");
+    const QString bare = here + QStringLiteral("/zyvo_bare_window");
+    const QString probe = here + QStringLiteral("/libzyvo_first_paint_probe.so");
+    QTemporaryDir home;
+    struct Mode {
+        const char *name;
+        QString program;
+        QStringList args;
+        QString firstPage; // the page whose paint counts; empty: any paint of the window
+        bool device;
+    };
+    const std::vector<Mode> modes = {
+        {"bare Qt Widgets window", bare, {}, {}, false},
+        {"zyvo-audio", zyvo, {}, QStringLiteral("splash"), false},
+        {"zyvo-audio + virtual QT-40", zyvo, {QStringLiteral("--virtual-device=QT-40")}, QStringLiteral("splash"), true},
+    };
+    for (const Mode &m : modes) {
+        runChild(m.program, m.args, probe, home.path(), m.firstPage, m.device); // warm-up
+        std::vector<Sample> samples;
+        for (int r = 0; r < runs; ++r)
+            samples.push_back(runChild(m.program, m.args, probe, home.path(), m.firstPage, m.device));
+        printRow(m.name, samples, m.device);
+    }
+    return 0;
+}

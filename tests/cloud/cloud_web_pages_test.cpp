@@ -1,0 +1,269 @@
+#include "app/cloud/views/cloud_web_pages.h"
+#include "app/controls/screen_scaler.h"
+#include "app/controls/web_view.h"
+#include "app/frame/l10n.h"
+#include "app/frame/root_routes.h"
+#include "app/frame/route_helpers.h"
+#include "app/frame/router.h"
+#include "app/models/signin/sign_in_web_page.h"
+
+#include "tests/support/fake_http_server.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace zyvo;
+using namespace zyvo::cloud;
+using controls::WebOriginPolicy;
+
+namespace {
+
+// Something a test waits for with a deadline: its spy hears every ping.
+struct Ping {
+    QObject object;
+    QSignalSpy spy{&object, &QObject::objectNameChanged};
+    int count = 0;
+    void ping() { object.setObjectName(QString::number(++count)); }
+};
+
+struct Browser {
+    QList<QUrl> opened;
+    Ping heard;
+    Browser() {
+        controls::setBrowserOpener([this](const QUrl &u) {
+            opened << u;
+            heard.ping();
+            return true;
+        });
+    }
+    ~Browser() { controls::setBrowserOpener({}); }
+};
+
+// The real web engine for one test; the quiet view again afterwards.
+struct EngineViews {
+    EngineViews() {
+        // The engine's renderer sandbox cannot start for the root user.
+        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+        controls::useEngineWebViews();
+    }
+    ~EngineViews() { controls::setWebViewFactory({}); }
+};
+
+struct SiteOn {
+    MakerWebAddresses before = makerWebAddresses();
+    explicit SiteOn(const testkit::FakeHttpServer &server) {
+        makerWebAddresses().homePage = server.url("/home");
+        makerWebAddresses().extraOrigins = {server.url("/")};
+    }
+    ~SiteOn() { makerWebAddresses() = before; }
+};
+
+const QByteArray kHomePage =
+    "<html><head><title>Zyvo test page</title></head>"
+    "<body style='background:#202020;color:white;font:24px sans-serif' data-answer='42'>"
+    "<h1>Hello from the loopback site</h1><a id='out' href='https://elsewhere.example.test/'>elsewhere</a>"
+    "</body></html>";
+
+} // namespace
+
+TEST(CloudWebPages, picksTheChineseDocumentsOnlyForMainlandChina) {
+    struct Case {
+        frame::AppLocale locale;
+        QString terms, privacy;
+    } cases[] = {
+        {{"zh", "", "CN"}, "/app/terms.html", "/app/privacy.html"},
+        {{"zh", "", "TW"}, "/app/terms_en.html", "/app/privacy_en.html"},
+        {{"zh", "", ""}, "/app/terms_en.html", "/app/privacy_en.html"},
+        {{"zh", "Hant", ""}, "/app/terms_en.html", "/app/privacy_en.html"},
+        {{"de", "", "DE"}, "/app/terms_en.html", "/app/privacy_en.html"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(termsAddress(c.locale).path(), c.terms) << c.locale.fullTag().toStdString();
+        EXPECT_EQ(privacyAddress(c.locale).path(), c.privacy);
+        EXPECT_EQ(termsAddress(c.locale).scheme(), "https");
+    }
+}
+
+TEST(CloudWebPages, loadsOnlyTheAcceptedOriginsAndHandsOtherAddressesToTheBrowser) {
+    WebOriginPolicy policy;
+    policy.acceptedOrigins = {QUrl("https://www.zyvo-audio.com"), QUrl("http://127.0.0.1:4567/")};
+    using D = WebOriginPolicy::Decision;
+    const std::pair<QString, D> cases[] = {
+        {"https://www.zyvo-audio.com/app/terms.html", D::load},
+        {"http://www.zyvo-audio.com/app/terms.html", D::openInBrowser}, // not over https
+        {"https://www.zyvo-audio.com:8443/", D::openInBrowser},          // another port, another origin
+        {"http://127.0.0.1:4567/home", D::load},                         // the loopback test site
+        {"http://127.0.0.1:9999/home", D::openInBrowser},
+        {"https://elsewhere.example.test/", D::openInBrowser},
+        {"file:///etc/passwd", D::refuse},
+        {"javascript:alert(1)", D::refuse},
+    };
+    for (const auto &[address, decision] : cases) EXPECT_EQ(policy.decide(QUrl(address)), decision) << address.toStdString();
+    policy.anyHttps = true;
+    EXPECT_EQ(policy.decide(QUrl("https://open.example.test/qr")), D::load);
+    EXPECT_EQ(policy.decide(QUrl("http://open.example.test/qr")), D::openInBrowser);
+    EXPECT_TRUE(controls::isIgnoredLoadError("CANCELLED"));
+    EXPECT_TRUE(controls::isIgnoredLoadError("CONNECTION_ABORTED"));
+    EXPECT_FALSE(controls::isIgnoredLoadError("FAILED"));
+}
+
+TEST(CloudWebPages, thePageBodyStaysEmptyUntilShownAndShowsTheErrorLayerUntilRefresh) {
+    WebPageBody body(QUrl("https://www.zyvo-audio.com/"));
+    body.resize(600, 400);
+    EXPECT_EQ(body.webView(), nullptr);
+    EXPECT_EQ(body.sizeHint(), QSize(0, 0));
+    body.setDisplayed(true);
+    body.show();
+    QApplication::processEvents();
+    ASSERT_NE(body.webView(), nullptr);
+    EXPECT_EQ(body.webView()->url(), QUrl("https://www.zyvo-audio.com/"));
+    EXPECT_TRUE(body.showsProgressBar());
+    emit body.webView()->progressChanged(50);
+    EXPECT_DOUBLE_EQ(body.progress(), 0.5);
+    emit body.webView()->loadError(QUrl(), "CANCELLED", "cancelled by a redirect");
+    EXPECT_FALSE(body.hasError());
+    emit body.webView()->loadError(QUrl(), "HOST_LOOKUP", "no such host");
+    EXPECT_TRUE(body.hasError());
+    EXPECT_TRUE(body.errorLayer()->isVisible());
+    testkit::saveScreenshot(&body, "cloud_web_body_error");
+    body.pressBack(); // nothing to go back to: nothing happens
+    body.pressRefresh();
+    EXPECT_FALSE(body.hasError());
+    EXPECT_FALSE(body.errorLayer()->isVisible());
+    emit body.webView()->loadStopped(QUrl());
+    EXPECT_FALSE(body.showsProgressBar());
+}
+
+TEST(CloudWebPages, theFullPageCreatesItsViewOneSecondAfterShowingAndLeavesWithoutOne) {
+    testkit::ScopedVirtualTime vt;
+    {
+        CloudWebViewPage page(QUrl("https://www.zyvo-audio.com/app/terms_en.html"), "Terms of Use");
+        page.resize(800, 600);
+        page.show();
+        QApplication::processEvents();
+        EXPECT_EQ(page.titleText(), "Terms of Use");
+        EXPECT_TRUE(page.showsLoadingView());
+        vt.advanceBy(999);
+        EXPECT_FALSE(page.webViewShown());
+        vt.advanceBy(1);
+        ASSERT_TRUE(page.webViewShown());
+        ASSERT_NE(page.webView(), nullptr);
+        emit page.webView()->progressChanged(40);
+        EXPECT_TRUE(page.showsProgressBar());
+        // 98 % already counts as loaded, before the load-stopped report.
+        emit page.webView()->progressChanged(98);
+        EXPECT_FALSE(page.loading());
+        EXPECT_FALSE(page.showsProgressBar());
+        EXPECT_FALSE(page.showsLoadingView());
+        emit page.webView()->loadError(QUrl(), "FAILED", "net::ERR_FAILED");
+        EXPECT_TRUE(page.hasError());
+        EXPECT_EQ(page.errorMessage(), "net::ERR_FAILED");
+        testkit::saveScreenshot(&page, "cloud_web_page_error");
+        page.pressRefresh();
+        EXPECT_FALSE(page.hasError());
+        EXPECT_TRUE(page.showsLoadingView());
+        page.pressBack();
+        EXPECT_TRUE(page.closing());
+        EXPECT_EQ(page.webView(), nullptr);
+    }
+    // Back within the first second: the web view is never made.
+    CloudWebViewPage early(QUrl("https://www.zyvo-audio.com/"), "Site");
+    early.show();
+    vt.advanceBy(300);
+    early.pressBack();
+    vt.advanceBy(2000);
+    EXPECT_FALSE(early.webViewShown());
+}
+
+TEST(CloudWebPages, theEngineLoadsThePageOfTheLoopbackSiteAndSendsOtherLinksToTheBrowser) {
+    testkit::ScopedVirtualTime vt;
+    testkit::FakeHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.route("GET", "/home", testkit::FakeHttpReply::text(kHomePage, "text/html; charset=utf-8"));
+    SiteOn site(server);
+    EngineViews engine;
+    Browser browser;
+    SiteWebView view;
+    view.resize(800, 500);
+    view.show();
+    // The engine starts only once the view has been painted.
+    EXPECT_EQ(view.webView(), nullptr);
+    view.repaint();
+    QCoreApplication::processEvents();
+    vt.advanceBy(1);
+    QCoreApplication::processEvents();
+    ASSERT_NE(view.webView(), nullptr);
+    QSignalSpy titles(view.webView(), &controls::WebView::titleChanged);
+    for (int i = 0; i < 5 && view.webView()->title() != "Zyvo test page"; ++i) ASSERT_TRUE(titles.wait(10000));
+    EXPECT_EQ(view.webView()->title(), "Zyvo test page");
+    EXPECT_EQ(view.webView()->url(), server.url("/home"));
+    QVariant answer;
+    Ping answered;
+    view.webView()->runJavaScript("document.body.dataset.answer", [&](const QVariant &v) {
+        answer = v;
+        answered.ping();
+    });
+    ASSERT_TRUE(answered.spy.wait(10000));
+    EXPECT_EQ(answer.toString(), "42");
+    testkit::saveScreenshot(&view, "cloud_site_web_view_loopback");
+
+    // A link off the site opens in the system browser; the view stays on its page.
+    view.webView()->runJavaScript("document.getElementById('out').click(); 1", [](const QVariant &) {});
+    ASSERT_TRUE(browser.heard.spy.wait(10000));
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened[0], QUrl("https://elsewhere.example.test/"));
+    EXPECT_EQ(view.webView()->url(), server.url("/home"));
+}
+
+TEST(CloudWebPages, theSignInPageTakesTheTokenFromTheRedirectOfTheFakeSite) {
+    testkit::FakeHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.route("GET", "/wx/start",
+                 testkit::FakeHttpReply::status(302).withHeader(
+                     "Location", server.url("/api/v1/auth/wechat?token=tok-9&refreshToken=ref-9&userId=77").toString().toUtf8()));
+    server.route("GET", "/api/v1/auth/wechat", testkit::FakeHttpReply::text("<html><title>never shown</title></html>", "text/html"));
+    EngineViews engine;
+    models::useAppWebViewForSignIn();
+    models::SignInPageState page(server.url("/wx/start"));
+    QSignalSpy closed(&page, &models::SignInPageState::closed);
+    models::SignInWebPage view(page);
+    view.resize(600, 700);
+    view.show();
+    ASSERT_TRUE(closed.wait(15000));
+    ASSERT_TRUE(page.result);
+    EXPECT_EQ(page.result->token, "tok-9");
+    EXPECT_EQ(page.result->refreshToken, "ref-9");
+    EXPECT_EQ(page.result->userId, "77");
+    // The navigation to the callback was cancelled: the fake never served it.
+    EXPECT_EQ(server.countTo("/api/v1/auth/wechat"), 0);
+    EXPECT_TRUE(models::checkSignInRedirect(page, server.url("/anything")));
+    models::setSignInWebViewFactory({});
+}
+
+TEST(CloudWebPages, theCloudWebviewRouteBuildsThePageFromItsUrlAndTitle) {
+    installCloudWebPages();
+    const auto builder = frame::rootPageBuilder("cloudWebview");
+    ASSERT_TRUE(builder);
+    frame::RouteState state;
+    state.name = "cloudWebview";
+    state.queryParameters = {{"url", "https://www.zyvo-audio.com/app/privacy_en.html"}, {"title", "Privacy Policy"}};
+    std::unique_ptr<QWidget> page(builder(state));
+    auto *web = qobject_cast<CloudWebViewPage *>(page.get());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->titleText(), "Privacy Policy");
+    // Outside the app the documents go to the system browser.
+    Browser browser;
+    frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"zh", "", "CN"});
+    openTermsPage(false);
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened[0].path(), "/app/terms.html");
+    frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"en", "", ""});
+}

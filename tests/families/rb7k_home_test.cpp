@@ -1,0 +1,561 @@
+// The second family's home page on the virtual ZRB-7K: header row, footer, "more" menu, chain strip drag and
+// the selected block's panel, as a user sees and uses them, and what reaches the device.
+#include "app/control/rb7k_block_editor.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/screen_scaler.h"
+#include "app/families/rb7k/edit/rb7k_block_actions.h"
+#include "app/families/rb7k/edit/rb7k_edit_home_page.h"
+#include "app/families/rb7k/home/rb7k_block_panel.h"
+#include "app/families/rb7k/home/rb7k_chain_strip.h"
+#include "app/families/rb7k/home/rb7k_face_button.h"
+#include "app/families/rb7k/home/rb7k_header_row.h"
+#include "app/families/rb7k/home/rb7k_home_footer.h"
+#include "app/families/rb7k/home/rb7k_more_menu.h"
+#include "app/tools/tool_dialogs.h"
+#include "tests/families/rb7k_family_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::families::rb7k;
+using catalog::Rb7kBlockType;
+using test::Rb7kFamilyRig;
+
+namespace {
+
+struct HomeRig : Rb7kFamilyRig {
+    Rb7kEditHomePage *page = nullptr;
+    bool openHome() {
+        controls::DialogLayer::instance().setHost(root.get());
+        if (!open()) return false;
+        settle();
+        page = root->findChild<Rb7kEditHomePage *>();
+        return page && page->isVisible();
+    }
+    ~HomeRig() {
+        controls::DialogLayer::instance().clearAll();
+        controls::DialogLayer::instance().setHost(nullptr);
+    }
+    QList<std::pair<int, int>> controlChanges() {
+        settle();
+        QList<std::pair<int, int>> out;
+        for (const auto &r : device.requestsOf(virtual_devices::VirtualRequest::Kind::controlChange)) out << std::pair{r.controller, r.value};
+        return out;
+    }
+    void click(QWidget *w, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(w, button, {}, w->rect().center());
+        settle();
+    }
+    QList<Rb7kBlockType> stripOrder() {
+        QList<Rb7kBlockType> out;
+        for (auto *t : page->tiles()) out << t->type();
+        return out;
+    }
+    // The chain as the device plays it: its order bytes, each type once, in order.
+    QList<Rb7kBlockType> deviceOrder() {
+        QList<Rb7kBlockType> out;
+        for (char c : device.editBuffer[0].mid(76, 12)) {
+            const auto t = catalog::rb7kBlockTypeForCode(quint8(c));
+            if (!out.contains(t)) out << t;
+        }
+        return out;
+    }
+    QList<MoreMenu *> openMenus() {
+        QList<MoreMenu *> out;
+        for (auto *m : root->findChildren<MoreMenu *>())
+            if (m->isVisible()) out << m;
+        return out;
+    }
+    // A left-button drag of a tile by dx pixels, in the steps a hand makes (the tile, not the pointer, moves
+    // under the grab, so every step is placed from where the pointer went down).
+    void drag(QWidget *tile, int dx) {
+        const QPoint down = tile->mapToGlobal(tile->rect().center());
+        const auto send = [tile](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, tile->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+            QApplication::sendEvent(tile, &e);
+        };
+        send(QEvent::MouseButtonPress, down, Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i) send(QEvent::MouseMove, down + QPoint(dx * i / 10, 0), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, down + QPoint(dx, 0), Qt::NoButton);
+        for (int i = 0; i < 10; ++i) settle();
+    }
+};
+
+} // namespace
+
+// ---- pure rules ----
+
+TEST(Rb7kHomeRules, thePresetTileShowsPAndTheNumberFromOneInTwoDigitsAtLeast) {
+    const std::pair<int, const char *> cases[] = {{0, "P01"}, {9, "P10"}, {11, "P12"}, {99, "P100"}};
+    for (const auto &[n, text] : cases) EXPECT_EQ(rb7kPresetTileText(n), text) << n;
+}
+
+TEST(Rb7kHomeRules, homeTilesShareTheWidthLeftByTheirFortyUnitGaps) {
+    EXPECT_DOUBLE_EQ(rb7kHomeTileWidth(1000, 4), (1000.0 - 120 - 1) / 4);
+    EXPECT_DOUBLE_EQ(rb7kHomeTileWidth(1000, 1), 999);
+    EXPECT_DOUBLE_EQ(rb7kHomeTileWidth(100, 4), 0) << "never below 0";
+    EXPECT_DOUBLE_EQ(rb7kHomeTileWidth(1000, 0), 0);
+}
+
+TEST(Rb7kHomeRules, aDroppedTileLandsOnThePlaceUnderItsCentre) {
+    // Padding 10, tiles 100 wide, gaps 40: places start at 10, 150, 290, 430.
+    const std::pair<double, int> cases[] = {{60, 0}, {-500, 0}, {200, 1}, {135, 1}, {125, 0}, {480, 3}, {9000, 3}};
+    for (const auto &[x, place] : cases) EXPECT_EQ(rb7kDropPlace(x, 10, 100, 40, 4), place) << x;
+}
+
+TEST(Rb7kHomeRules, aModelEntryPictureFollowsItsContentKindAndImageType) {
+    using K = frame::BlackboxInfoEnum;
+    using I = frame::ZYVOIMAGETYPEEnum;
+    const QString nam = "assets/image/icon/nam/";
+    struct Case {
+        std::optional<K> kind;
+        I image;
+        std::optional<QString> icon;
+        QString picture;
+    };
+    const Case cases[] = {
+        {std::nullopt, I::none, QString("own.png"), "own.png"},
+        {K::NAM, I::none, QString("own.png"), nam + "icon_nam_loader.png"},
+        {K::NAMB, I::IMAGE_TYPE_StompBox, std::nullopt, nam + "icon_nam_loader.png"},
+        {K::CAPT, I::IMAGE_TYPE_PreAmp_PowerAmp, std::nullopt, nam + "icon_image_pre_power_amp.png"},
+        {K::Image, I::IMAGE_TYPE_StompBox, std::nullopt, nam + "icon_image_stomp_box.png"},
+        {K::Image, I::none, std::nullopt, nam + "icon_image_preamp.png"},
+        {K::MLCAPT, I::IMAGE_TYPE_PreAmp, std::nullopt, nam + "icon_deep_image_preamp.png"},
+        {K::DeepImage, I::none, std::nullopt, nam + "icon_deep_image_preamp.png"},
+        {K::NONE, I::none, QString("own.png"), "own.png"},
+        {std::nullopt, I::none, std::nullopt, ""},
+    };
+    for (const auto &c : cases) EXPECT_EQ(rb7kModelPicture(c.kind, c.image, c.icon), c.picture);
+}
+
+// ---- more menu ----
+
+TEST(Rb7kMoreMenu, rowsFollowTheTableAndOptionalEntriesNeedTheirCallback) {
+    testkit::ScopedVirtualTime vt;
+    const auto none = [] {};
+    MoreMenuCallbacks all{none, none, none, none, none, none, none, none};
+    EXPECT_EQ(MoreMenu(all).rowTexts(), (QStringList{"Tuner", "Drum", "Loop", "Save Preset", "Save As Preset", "Import Preset",
+                                                     "Export Preset", "Reset"}));
+    MoreMenuCallbacks noDrum = all;
+    noDrum.onDrum = {};
+    EXPECT_EQ(MoreMenu(noDrum).rowTexts(), (QStringList{"Tuner", "Loop", "Save Preset", "Save As Preset", "Import Preset",
+                                                       "Export Preset", "Reset"}));
+    MoreMenuCallbacks presetsOnly{none, none, none, none};
+    EXPECT_EQ(MoreMenu(presetsOnly).rowTexts(), (QStringList{"Save Preset", "Save As Preset", "Import Preset", "Export Preset"}));
+    EXPECT_EQ(MoreMenu(MoreMenuCallbacks{}).rowTexts().size(), 4) << "the preset rows are always there";
+    const auto rows = moreMenuRows(all);
+    EXPECT_TRUE(rows[5].icon.endsWith("more_icon_export_2.png")) << "Import draws the picture named export";
+    EXPECT_TRUE(rows[6].icon.endsWith("more_icon_import_2.png"));
+}
+
+TEST(Rb7kMoreMenu, aTapClosesTheMenuBeforeItsCallbackRuns) {
+    testkit::ScopedVirtualTime vt;
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    controls::DialogLayer::instance().setHost(&host);
+    bool openWhenCalled = true;
+    int calls = 0;
+    MoreMenuCallbacks c;
+    c.onLoop = [&] {
+        ++calls;
+        openWhenCalled = controls::DialogLayer::instance().isOpen({}, "menuTag");
+    };
+    auto *menu = new MoreMenu(c, "menuTag");
+    controls::DialogOptions o;
+    o.tag = "menuTag";
+    controls::DialogLayer::instance().showCustom(menu, o);
+    ASSERT_TRUE(controls::DialogLayer::instance().isOpen({}, "menuTag"));
+    QTest::mouseClick(menu->row("Loop"), Qt::LeftButton);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(openWhenCalled);
+    controls::DialogLayer::instance().clearAll();
+    controls::DialogLayer::instance().setHost(nullptr);
+}
+
+// ---- the page on the device ----
+
+TEST(Rb7kHomePage, theHeaderShowsTheFamilyTheModelAndItsButtonsAndItsTitleAndLogoSendNothing) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    auto *header = rig.page->headerRow();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->height(), std::max(1, controls::wi(232)));
+    EXPECT_EQ(static_cast<QLabel *>(header->modelTitle())->text(), "ZRB-7K");
+    EXPECT_TRUE(header->homeButton()->isVisible());
+    EXPECT_TRUE(header->captureButton() && header->captureButton()->isVisible()) << "a desktop build";
+    EXPECT_TRUE(header->settingsButton()->isVisible());
+    EXPECT_LT(header->captureButton()->x(), header->settingsButton()->x());
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_page");
+
+    rig.device.clearRequests();
+    rig.click(header->modelTitle());
+    rig.click(header->makerLogo());
+    EXPECT_TRUE(rig.controlChanges().isEmpty());
+    EXPECT_TRUE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::programChange).isEmpty());
+    EXPECT_TRUE(rig.log.contains("midiccmidicc"));
+
+    Rb7kHeaderRow phone(*rig.controller, {}, false);
+    EXPECT_EQ(phone.captureButton(), nullptr) << "no capture button off the desktop";
+    EXPECT_NE(phone.settingsButton(), nullptr);
+}
+
+TEST(Rb7kHomePage, theHeaderButtonsRunTheirHooksAndTheirFacesFollowThePointer) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    QStringList ran;
+    Rb7kHomeHooks hooks;
+    hooks.leaveDevicePage = [&](QWidget *) { ran << "leave"; };
+    hooks.openCaptureDialog = [&](QWidget *) { ran << "capture"; };
+    hooks.openSettings = [&](QWidget *) { ran << "settings"; };
+    Rb7kHeaderRow header(*rig.controller, hooks);
+    header.resize(1000, header.height());
+    header.show();
+    for (QWidget *b : {header.homeButton(), header.captureButton(), header.settingsButton()}) rig.click(b);
+    EXPECT_EQ(ran, (QStringList{"leave", "capture", "settings"}));
+
+    auto *face = static_cast<Rb7kFaceButton *>(header.settingsButton());
+    QTest::mousePress(face, Qt::LeftButton, {}, face->rect().center());
+    EXPECT_DOUBLE_EQ(face->targetOpacity(), 0.8);
+    rig.vt.advanceBy(Rb7kFaceButton::kFadeMs + 20);
+    QApplication::processEvents();
+    EXPECT_NEAR(face->opacity(), 0.8, 1e-9) << "the press fades in 160 ms";
+    QTest::mouseRelease(face, Qt::LeftButton, {}, face->rect().center());
+}
+
+TEST(Rb7kHomePage, theStarShowsTheFirstIndicatorFlagAndRebuildsOnlyWhenTheFlagsChange) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    auto *star = rig.page->headerRow()->star();
+    const int before = star->rebuildCount();
+    rig.controller->refreshChainState(); // nothing of the flags changed
+    rig.settle();
+    EXPECT_EQ(star->rebuildCount(), before);
+    EXPECT_FALSE(star->lit()) << "the preset is as stored";
+
+    // An edit makes the current preset differ from its stored copy: the first flag comes on.
+    auto *record = blockStructForType(*rig.controller, Rb7kBlockType::amp);
+    ASSERT_TRUE(record);
+    record->setByteAt(3, quint8((record->byteAt(3) + 1) % 100));
+    rig.controller->refreshChainState();
+    rig.settle();
+    EXPECT_TRUE(star->lit());
+    EXPECT_EQ(star->rebuildCount(), before + 1);
+    rig.vt.advanceBy(300);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(star->litAmount(), 1.0) << "faded to cyan within 250 ms";
+}
+
+TEST(Rb7kHomePage, theLevelSliderSendsTheLevelOnEveryMoveAndAtReleaseOnTheMapsNumber) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    auto *footer = rig.page->footer();
+    auto *slider = footer->levelSlider();
+    const int levelCc = *rig.controller->ccMap->single(control::Rb7kCcKey::presetValue);
+    EXPECT_EQ(slider->value(), rig.controller->presetLevel());
+    rig.device.clearRequests();
+    slider->setSliderDown(true);
+    slider->setValue(37);
+    rig.settle();
+    slider->setValue(38);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{levelCc, 37}, {levelCc, 38}})) << "every move";
+    rig.device.clearRequests();
+    slider->setSliderDown(false); // the release sends the level once more
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{levelCc, 38}}));
+    EXPECT_EQ(rig.device.presetLevel(), 38) << "the device took the level";
+    EXPECT_EQ(rig.controller->presetLevel(), 38);
+    EXPECT_EQ(footer->levelValue()->text(), "38");
+
+    rig.device.clearRequests();
+    rig.click(footer->levelIcon());
+    EXPECT_TRUE(rig.controlChanges().isEmpty()) << "the P.L icon only writes a debug line";
+
+    // A level the device reports moves the slider without sending it back.
+    rig.controller->setPresetLevel(12, false);
+    rig.settle();
+    EXPECT_EQ(slider->value(), 12);
+    EXPECT_TRUE(rig.controlChanges().isEmpty());
+}
+
+TEST(Rb7kHomePage, aTempoTypedAboveTheRangeShows240AndOneBelowItIsSentAs40) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    auto *tempo = rig.page->footer()->tempoField();
+    tempo->setFocus();
+    tempo->selectAll();
+    QTest::keyClicks(tempo, "300");
+    EXPECT_EQ(tempo->text(), "240") << "replaced while typing";
+    tempo->selectAll();
+    QTest::keyClicks(tempo, "30");
+    rig.device.clearRequests();
+    QTest::keyClick(tempo, Qt::Key_Return);
+    for (int i = 0; i < 20; ++i) rig.settle();
+    EXPECT_EQ(tempo->text(), "40");
+    EXPECT_EQ(rig.device.tempo(2, 0), 40);
+    const auto bpm = rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 3);
+    ASSERT_FALSE(bpm.isEmpty());
+    EXPECT_EQ(bpm.last().payload.left(2), QByteArray::fromHex("0028"));
+}
+
+TEST(Rb7kHomePage, theMoreButtonOpensTheToolMenuWhoseEntriesOpenTheLooperTunerAndDrumDialogs) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    auto *footer = rig.page->footer();
+    struct Case {
+        const char *row;
+        QString tag;
+    };
+    const Case cases[] = {{"Loop", tools::loopDialogTag()}, {"Tuner", tools::tunerDialogTag()}, {"Drum", tools::drumDialogTag()}};
+    for (const auto &c : cases) {
+        rig.click(footer->moreButton());
+        auto menus = rig.openMenus();
+        ASSERT_EQ(menus.size(), 1) << c.row;
+        EXPECT_EQ(menus[0]->rowTexts(), (QStringList{"Tuner", "Drum", "Loop", "Save Preset", "Save As Preset", "Import Preset",
+                                                     "Export Preset"}));
+        if (QString(c.row) == "Loop") testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_more_menu");
+        rig.click(menus[0]->row(c.row));
+        for (int i = 0; i < 20; ++i) rig.settle();
+        EXPECT_TRUE(rig.openMenus().isEmpty()) << "the menu closed first";
+        EXPECT_TRUE(tools::isToolDialogOpen(c.tag)) << c.row;
+        if (QString(c.row) == "Drum") testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_drum_dialog");
+        tools::closeToolDialog(c.tag);
+        for (int i = 0; i < 20; ++i) rig.settle();
+        EXPECT_FALSE(tools::isToolDialogOpen(c.tag));
+    }
+}
+
+TEST(Rb7kHomePage, aTileDraggedToAnotherPlaceReachesTheDeviceAsTheNewOrderAndTheStripShowsTheDevicesOrder) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    const auto before = rig.stripOrder();
+    ASSERT_GE(before.size(), 4);
+    ASSERT_EQ(before, rig.deviceOrder());
+    auto *strip = rig.page->strip();
+    const double step = strip->tileWidth() + controls::w(40);
+    rig.device.clearRequests();
+    rig.drag(rig.page->tiles()[0], int(step * 2));
+    auto expected = before;
+    expected.move(0, 2);
+    EXPECT_EQ(rig.deviceOrder(), expected) << "the device plays the new order";
+    const auto links = rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 13);
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0].payload.size(), 12) << "the order is padded to the field's 12 bytes";
+    EXPECT_EQ(rig.stripOrder(), expected);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_after_drag");
+
+    // A drag that ends where it began writes nothing.
+    rig.device.clearRequests();
+    rig.drag(rig.page->tiles()[1], 2 * std::max(6, int(strip->tileWidth() / 8)) / 3 + 8);
+    rig.drag(rig.page->tiles()[1], 0);
+    EXPECT_TRUE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 13).isEmpty());
+    EXPECT_EQ(rig.stripOrder(), expected);
+}
+
+TEST(Rb7kHomePage, whenTheDeviceDoesNotConfirmAReorderTheStripShowsWhatTheDeviceSaysItPlays) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    const auto before = rig.stripOrder();
+    const double step = rig.page->strip()->tileWidth() + controls::w(40);
+    // The order request and its re-send get no answer, though the device took the order: the strip asks the
+    // device again and shows the order it reports.
+    rig.device.dropReplies(virtual_devices::RequestMatch{13, 0, QByteArray(1, char(catalog::rb7kBlockCode(before[1])))}, 2);
+    rig.drag(rig.page->tiles()[0], int(step));
+    for (int i = 0; i < 40; ++i) rig.settle(); // past the request's time-outs
+    auto moved = before;
+    moved.move(0, 1);
+    EXPECT_EQ(rig.deviceOrder(), moved);
+    EXPECT_EQ(rig.stripOrder(), moved);
+
+    // A device that says nothing at all: the strip keeps the order it showed before the drag.
+    rig.device.silence(13);
+    rig.device.clearRequests();
+    rig.drag(rig.page->tiles()[0], int(step));
+    for (int i = 0; i < 300; ++i) rig.settle(); // every re-send and the read after them time out
+    EXPECT_EQ(rig.stripOrder(), moved);
+}
+
+TEST(Rb7kHomePage, theBlockPanelShowsTheModelAndAModelChosenInThePickerGoesToTheDevice) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    const auto &list = rig.controller->chainList();
+    int amp = -1;
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].type == Rb7kBlockType::amp) amp = i;
+    ASSERT_GE(amp, 0);
+    rig.click(rig.page->tiles()[amp]);
+    auto *panel = rig.page->blockPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->typeLabel()->text(), "AMP:");
+    EXPECT_TRUE(panel->carousel()->isVisible()) << "the amp has many models";
+    const int model = rig.page->editor().currentModel().value_or(-1);
+    ASSERT_GE(model, 0);
+    const auto entries = rb7kModelEntries(*rig.controller, Rb7kBlockType::amp);
+    EXPECT_EQ(panel->nameBox()->shownText(), entries[model].name);
+    EXPECT_EQ(panel->carousel()->current(), model);
+
+    rig.click(panel->nameBox()->nameLabel());
+    EXPECT_TRUE(panel->nameBox()->isOpen());
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_model_picker");
+    const int next = (model + 1) % int(entries.size());
+    rig.device.clearRequests();
+    controls::DialogLayer::instance().dismiss("effectModel", false, controls::CloseKind::Smart, next);
+    rig.settle();
+    EXPECT_FALSE(panel->nameBox()->isOpen());
+    EXPECT_EQ(rig.page->editor().currentModel(), next);
+    EXPECT_EQ(panel->nameBox()->shownText(), entries[next].name);
+    EXPECT_FALSE(rig.controlChanges().isEmpty()) << "the model went out";
+
+    // Closing without a choice, or choosing the current model, sends nothing.
+    for (const QVariant &result : {QVariant(), QVariant(next)}) {
+        rig.click(panel->nameBox()->arrow());
+        rig.device.clearRequests();
+        controls::DialogLayer::instance().dismiss("effectModel", false, controls::CloseKind::Smart, result);
+        EXPECT_TRUE(rig.controlChanges().isEmpty());
+    }
+}
+
+TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsSlidersSendOnTheMapsNumbers) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    const auto &list = rig.controller->chainList();
+    int ir = -1;
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].type == Rb7kBlockType::ir) ir = i;
+    ASSERT_GE(ir, 0);
+    rig.click(rig.page->tiles()[ir]);
+    EXPECT_FALSE(rig.page->blockPanel()->isVisible());
+    EXPECT_EQ(rig.page->blockPanel()->height(), 0);
+    ASSERT_TRUE(rig.page->irRow()->isVisible());
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_ir_row");
+    const QByteArray numbers = *blockFieldForType(*rig.controller, Rb7kBlockType::ir);
+    for (int parameter : kRb7kIrRowParameters) {
+        rig.device.clearRequests();
+        auto *slider = rig.page->irRow()->slider(parameter);
+        const int value = slider->value() == 55 ? 56 : 55;
+        slider->setValue(value);
+        EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{quint8(numbers[parameter]), value}})) << parameter;
+        EXPECT_EQ(quint8(rig.device.editBuffer[0][30 + parameter]), value);
+    }
+
+    // A slot chosen from the slot list goes into the ir block, out on its byte-2 number, and names the box.
+    auto *box = rig.page->irRow()->slotBox();
+    for (int i = 0; i < 500 && rig.controller->irSlotEntries().isEmpty(); ++i) rig.settle(); // the IR names come in the background
+    const QStringList choices = rb7kIrSlotChoices(*rig.controller);
+    ASSERT_GE(choices.size(), 5);
+    EXPECT_TRUE(choices[0].startsWith("1. "));
+    rig.click(box->arrow());
+    EXPECT_TRUE(box->isOpen());
+    rig.device.clearRequests();
+    controls::DialogLayer::instance().dismiss("irSlotList", false, controls::CloseKind::Smart, 4);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{quint8(numbers[2]), 4}}));
+    EXPECT_EQ(quint8(rig.device.editBuffer[0][30 + 2]), 4);
+    EXPECT_EQ(box->shownText(), rb7kIrSlotName(*rig.controller).value_or(QString()));
+    EXPECT_EQ(QString("5. ") + box->shownText(), choices[4]);
+    EXPECT_FALSE(box->isOpen());
+}
+
+TEST(Rb7kHomePage, theNameBoxShowsDashesWithoutANameAndTheArrowOpensTheListEvenWhileEditing) {
+    testkit::ScopedVirtualTime vt;
+    int taps = 0;
+    Rb7kNameDropdownRow row([&] { ++taps; });
+    row.show();
+    row.setText(QString());
+    EXPECT_EQ(row.shownText(), "--------");
+    row.setEditing(true);
+    QTest::mouseClick(row.arrow(), Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    QTest::mouseClick(row.nameLabel(), Qt::LeftButton);
+    EXPECT_EQ(taps, 1) << "the name is a field while editing";
+    row.setOpen(true);
+    vt.advanceBy(Rb7kNameDropdownRow::kTurnMs + 40);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(row.turn(), 1.0) << "half a turn within 250 ms";
+}
+
+TEST(Rb7kHomePage, theModelButtonShowsTheModelOrForTheIrBlockTheUserIrInsideTheList) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    auto *button = rig.page->findChild<QPushButton *>("rb7kModelButton");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(rb7kModelButtonText(*rig.controller, Rb7kBlockType::none, QString("X")), "--");
+    EXPECT_EQ(rb7kModelButtonText(*rig.controller, Rb7kBlockType::amp, std::nullopt), "--");
+    EXPECT_EQ(rb7kModelButtonText(*rig.controller, Rb7kBlockType::amp, QString("CHAMP")), "CHAMP");
+
+    auto *ir = blockStructForType(*rig.controller, Rb7kBlockType::ir);
+    ASSERT_TRUE(ir);
+    QList<std::optional<control::IrSlotListEntry>> entries(3);
+    control::IrSlotListEntry named;
+    named.nameBlock = QByteArray("Room A").leftJustified(32, '\0');
+    entries[1] = named;
+    rig.controller->setIrEntries(entries);
+    const struct {
+        int slot;
+        QString text;
+    } cases[] = {{1, "Room A"}, {0, ""}, {3, "MODEL"}, {40, "MODEL"}};
+    for (const auto &c : cases) {
+        ir->setByteAt(2, quint8(c.slot));
+        EXPECT_EQ(rb7kModelButtonText(*rig.controller, Rb7kBlockType::ir, QString("MODEL")), c.text) << c.slot;
+    }
+    rig.click(rig.page->tiles()[0]);
+    EXPECT_EQ(button->text(), rb7kModelButtonText(*rig.controller, rig.page->selectedType(),
+                                                  rig.page->blockPanel()->nameBox()->shownText() == "--------"
+                                                      ? std::nullopt
+                                                      : std::optional<QString>(rig.page->blockPanel()->nameBox()->shownText())));
+}
+
+TEST(Rb7kHomePage, saveFromTheMoreMenuStoresTheEditedPresetInItsOwnPlace) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    rig.page->footer()->levelSlider()->setValue(61);
+    rig.settle();
+    EXPECT_NE(quint8(rig.device.presets[2][0][72]), 61) << "only the edit buffer has it so far";
+    rig.click(rig.page->footer()->moreButton());
+    auto menus = rig.openMenus();
+    ASSERT_EQ(menus.size(), 1);
+    rig.click(menus[0]->row("Save Preset"));
+    for (int i = 0; i < 50; ++i) rig.settle();
+    EXPECT_EQ(quint8(rig.device.presets[2][0][72]), 61);
+    EXPECT_FALSE(controls::DialogLayer::instance().isLoadingShown()) << "the overlay closes after the save";
+}
+
+TEST(Rb7kBlockActions, presetByteCopiesTakeOnlyListsOfTheBlocksLengthAndByteValues) {
+    struct Case {
+        QList<int> values;
+        bool ok;
+        QString message;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4, 5, 6}, true, ""},
+        {{1, 2, 3, 4, 5, 6, 7}, false, "length not match"},
+        {{1, 2, 3}, false, "length not match"},
+        {{1, 2, 300, 4, 5, 6}, false, "value out of range"},
+        {{1, 2, -1, 4, 5, 6}, false, "value out of range"},
+    };
+    for (const auto &c : cases) {
+        codec::ByteBlockField block(6);
+        block.setData(QByteArray(6, '\x09'));
+        const auto result = copyPresetBytes(block, c.values);
+        EXPECT_EQ(result.success, c.ok) << c.values.size();
+        if (c.ok) {
+            EXPECT_EQ(block.data(), QByteArray::fromHex("010203040506"));
+        } else {
+            EXPECT_EQ(result.message.value_or(""), c.message);
+            EXPECT_EQ(block.data(), QByteArray(6, '\x09')) << "the block stays as it was";
+        }
+    }
+    EXPECT_EQ(presetStructByteLength(), control::ChainPresetRecord::kSize);
+    testkit::ScopedVirtualTime vt;
+    control::Rb7kController controller;
+    EXPECT_EQ(tempoFieldSource(controller), std::nullopt);
+    controller.tempoOption = 2;
+    EXPECT_EQ(tempoFieldSource(controller), 2);
+}
