@@ -40,8 +40,8 @@ SendQueue::~SendQueue() {
     // touches nothing of it.
     m_alive.reset();
     m_pendingTimer.cancel();
-    const QList<SendItemPtr> dropped = std::move(m_items);
-    m_items.clear();
+    const QList<SendItemPtr> dropped = items();
+    eraseAll();
     auto wait = std::move(m_pendingWait);
     m_pendingWait.reset();
     if (wait) wait->complete(false);
