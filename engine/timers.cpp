@@ -1,6 +1,8 @@
 #include "engine/timers.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 namespace zyvo::engine {
@@ -21,7 +23,10 @@ TimerHandle QtTimers::singleShot(qint64 ms, QObject *context, std::function<void
     auto alive = std::make_shared<bool>(true);
     const bool hasContext = context != nullptr;
     QPointer<QObject> guard(context);
-    auto *timer = new QTimer();
+    // Owned by the context when there is one (it goes with it), else by the application, so no timer
+    // outlives the run.
+    QObject *owner = context ? context : QCoreApplication::instance();
+    auto *timer = new QTimer(owner && owner->thread() == QThread::currentThread() ? owner : nullptr);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, alive, guard, hasContext, fn = std::move(fn)]() {

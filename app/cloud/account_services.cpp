@@ -19,23 +19,27 @@ QUrl accountUrl(const HttpClientCore &core, const char *path) {
 QCoro::Task<ReplyMap> UserProfileService::getUserInfo() {
     JsonBody body;
     body.append({QStringLiteral("userId"), QJsonValue(m_core.user().uid)});
-    co_return co_await m_core.requestAuthorized(accountUrl(m_core, "/user/info/get"), body);
+    auto bound1 = m_core.requestAuthorized(accountUrl(m_core, "/user/info/get"), body);
+    co_return co_await bound1;
 }
 
 QCoro::Task<ReplyMap> UserProfileService::setUserName(QString name) {
     JsonBody body;
     body.append({QStringLiteral("value"), name});
-    co_return co_await m_core.requestAuthorized(accountUrl(m_core, "/user/info/set/name"), body);
+    auto bound2 = m_core.requestAuthorized(accountUrl(m_core, "/user/info/set/name"), body);
+    co_return co_await bound2;
 }
 
 QCoro::Task<ReplyMap> UserProfileService::setUserAvatar(QString key) {
     JsonBody body;
     body.append({QStringLiteral("value"), key});
-    co_return co_await m_core.requestAuthorized(accountUrl(m_core, "/user/info/set/avatar"), body);
+    auto bound3 = m_core.requestAuthorized(accountUrl(m_core, "/user/info/set/avatar"), body);
+    co_return co_await bound3;
 }
 
 QCoro::Task<ApiResult<ReplyMap>> UserProfileService::deleteAccount() {
-    co_return co_await toApiResponse(m_core.requestAuthorized(accountUrl(m_core, "/user/delete"), JsonBody()));
+    auto bound4 = toApiResponse(m_core.requestAuthorized(accountUrl(m_core, "/user/delete"), JsonBody()));
+    co_return co_await bound4;
 }
 
 HeaderList AuthService::accountHeaders() const {
@@ -49,7 +53,8 @@ QCoro::Task<ApiResult<ReplyMap>> AuthService::startRegistration(QString email, Q
     body.append({QStringLiteral("email"), email});
     body.append({QStringLiteral("password"), password});
     body.append({QStringLiteral("verifyCode"), slideOffset});
-    co_return co_await toApiResponse(m_core.request(accountUrl(m_core, "/user/register/start"), body, accountHeaders()));
+    auto bound5 = toApiResponse(m_core.request(accountUrl(m_core, "/user/register/start"), body, accountHeaders()));
+    co_return co_await bound5;
 }
 
 QCoro::Task<ApiResult<ReplyMap>> AuthService::verifyRegistration(QString email, QString password, QString code,
@@ -59,14 +64,16 @@ QCoro::Task<ApiResult<ReplyMap>> AuthService::verifyRegistration(QString email, 
     body.append({QStringLiteral("password"), password});
     body.append({QStringLiteral("code"), code});
     if (!userName.isEmpty()) body.append({QStringLiteral("userName"), userName});
-    co_return co_await toApiResponse(m_core.request(accountUrl(m_core, "/user/register/verify"), body, accountHeaders()));
+    auto bound6 = toApiResponse(m_core.request(accountUrl(m_core, "/user/register/verify"), body, accountHeaders()));
+    co_return co_await bound6;
 }
 
 QCoro::Task<ApiResult<ReplyMap>> AuthService::startPasswordReset(QString email, double slideOffset) {
     JsonBody body;
     body.append({QStringLiteral("email"), email});
     body.append({QStringLiteral("verifyCode"), slideOffset});
-    co_return co_await toApiResponse(m_core.request(accountUrl(m_core, "/user/resetPwd/start"), body, accountHeaders()));
+    auto bound7 = toApiResponse(m_core.request(accountUrl(m_core, "/user/resetPwd/start"), body, accountHeaders()));
+    co_return co_await bound7;
 }
 
 QCoro::Task<ApiResult<ReplyMap>> AuthService::verifyPasswordReset(QString email, QString password, QString code) {
@@ -74,7 +81,8 @@ QCoro::Task<ApiResult<ReplyMap>> AuthService::verifyPasswordReset(QString email,
     body.append({QStringLiteral("email"), email});
     body.append({QStringLiteral("password"), password});
     body.append({QStringLiteral("code"), code});
-    co_return co_await toApiResponse(m_core.request(accountUrl(m_core, "/user/resetPwd/verify"), body, accountHeaders()));
+    auto bound8 = toApiResponse(m_core.request(accountUrl(m_core, "/user/resetPwd/verify"), body, accountHeaders()));
+    co_return co_await bound8;
 }
 
 QCoro::Task<ReplyMap> AuthService::postPasswordLogin(QString account, QString password) {
@@ -177,8 +185,8 @@ QCoro::Task<std::optional<QJsonValue>> CaptchaService::getSlideCaptcha() {
     QByteArray cookie = m_core.cookieHeader(address).toUtf8();
     if (cookie.isNull()) cookie = QByteArray("");
     request.setRawHeader("cookie", cookie);
-    const RawExchange x =
-        co_await m_core.exchange(request, HttpClientCore::Verb::Post, QByteArray(), HttpClientCore::kRequestLimitMs);
+    auto bound9 = m_core.exchange(request, HttpClientCore::Verb::Post, QByteArray(), HttpClientCore::kRequestLimitMs);
+    const RawExchange x = co_await bound9;
     if (!x.answered) {
         throw CloudError(x.timedOut ? QStringLiteral("request timeout")
                                     : (x.errorText.isEmpty() ? QStringLiteral("connection error") : x.errorText));

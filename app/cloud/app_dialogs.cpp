@@ -102,13 +102,15 @@ QCoro::Task<bool> openUpdateDialogFromButton(VersionService &service) {
 }
 
 QCoro::Task<bool> openUpdateDialogFromButton() {
-    co_return co_await openUpdateDialogFromButton(cloudServices().versions());
+    auto bound1 = openUpdateDialogFromButton(cloudServices().versions());
+    co_return co_await bound1;
 }
 
 QCoro::Task<QVariant> openAppSettingsDialog() {
     auto *scope = new DesignSizeScope([](QWidget *parent) -> QWidget * { return new SettingsDialogFrame(parent); });
     scope->setObjectName(kAppSettingsDialogTag);
-    co_return co_await showModalDialog(scope, nullptr, appDialogBarrier());
+    auto bound2 = showModalDialog(scope, nullptr, appDialogBarrier());
+    co_return co_await bound2;
 }
 
 } // namespace zyvo::cloud

@@ -50,7 +50,8 @@ QCoro::Task<std::optional<cloud::VersionCheckReply>> AppUpdateState::checkForApp
 }
 
 QCoro::Task<std::optional<cloud::VersionCheckReply>> AppUpdateState::checkForAppUpdate() {
-    co_return co_await checkForAppUpdate(cloud::cloudServices().versions());
+    auto bound1 = checkForAppUpdate(cloud::cloudServices().versions());
+    co_return co_await bound1;
 }
 
 QCoro::Task<std::optional<QList<cloud::AppRelease>>> AppUpdateState::getAppUpdateVersions(cloud::ReleaseListService &service) {

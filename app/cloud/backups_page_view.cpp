@@ -194,7 +194,8 @@ void BackupsPageView::rebuild() {
     // The header band is remade for the loading ring.
     auto *column = static_cast<QVBoxLayout *>(layout());
     QWidget *header = backupHeader(m_state->loading(), this);
-    column->replaceWidget(m_header, header);
+    // The layout hands back the item that held the old header; it is ours to free.
+    delete column->replaceWidget(m_header, header);
     m_header->hide();
     m_header->deleteLater();
     m_header = header;
@@ -276,14 +277,20 @@ BackupDialogView *openBackupDetailDialog(BackupsPageState &state, const UserBack
     dialog.scope = BackupFileScope::allPreset;
     dialog.backup = backup;
     dialog.onDelete = [page, backup]() -> QCoro::Task<bool> {
-        if (!page) co_return false;
-        auto ask = page->confirmBackupDelete(backup);
-        co_return co_await ask;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto page, auto backup) -> QCoro::Task<bool> {
+            if (!page) co_return false;
+            auto ask = page->confirmBackupDelete(backup);
+            co_return co_await ask;
+        }(page, backup);
     };
     dialog.onRestore = [page, backup]() -> QCoro::Task<bool> {
-        if (!page) co_return false;
-        auto restore = page->hooks().restore(backup);
-        co_return co_await restore;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto page, auto backup) -> QCoro::Task<bool> {
+            if (!page) co_return false;
+            auto restore = page->hooks().restore(backup);
+            co_return co_await restore;
+        }(page, backup);
     };
     return showBackupDialog(state, std::move(dialog), true);
 }
@@ -295,9 +302,12 @@ BackupDialogView *openBackupCreateDialog(BackupsPageState &state) {
     dialog.mode = BackupDialogMode::add;
     dialog.scope = BackupFileScope::allPreset;
     dialog.onConfirm = [page](QVariantMap answer) -> QCoro::Task<bool> {
-        if (!page) co_return false;
-        auto create = page->hooks().create(answer);
-        co_return co_await create;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto page, QVariantMap answer) -> QCoro::Task<bool> {
+            if (!page) co_return false;
+            auto create = page->hooks().create(answer);
+            co_return co_await create;
+        }(page, answer);
     };
     return showBackupDialog(state, std::move(dialog), true);
 }

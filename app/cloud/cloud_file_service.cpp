@@ -17,8 +17,8 @@ QCoro::Task<std::optional<QByteArray>> CloudFileService::downloadByKey(QString k
     address.setQuery(query);
     QNetworkRequest request(address);
     request.setRawHeader("Accept", "application/octet-stream");
-    const RawExchange x =
-        co_await m_core.exchange(request, HttpClientCore::Verb::Get, QByteArray(), kDownloadIdleLimitMs, true);
+    auto bound1 = m_core.exchange(request, HttpClientCore::Verb::Get, QByteArray(), kDownloadIdleLimitMs, true);
+    const RawExchange x = co_await bound1;
     if (!x.answered) {
         throw CloudError(x.timedOut ? QStringLiteral("download timeout")
                                     : (x.errorText.isEmpty() ? QStringLiteral("connection error") : x.errorText));

@@ -1,4 +1,5 @@
 #include "app/cloud/cloud_preset_actions.h"
+#include "app/frame/file_writes.h"
 
 #include "app/cloud/cloud_device_target.h"
 #include "app/cloud/cloud_dialogs.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -64,11 +64,14 @@ CloudPresetActions::CloudPresetActions(CloudLibraryController &library, CloudAct
     if (!m_hooks.presetBytesForKey) {
         // The preset data named by the preset's description file.
         m_hooks.presetBytesForKey = [this](QString fileKey) -> QCoro::Task<std::optional<QByteArray>> {
-            CloudFileService files(m_library.core());
-            auto load = getPresetModelForKey(files, fileKey);
-            const std::optional<PresetDetailModel> model = co_await load;
-            if (!model) co_return std::nullopt;
-            co_return model->presetData;
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](HttpClientCore *core, QString fileKey) -> QCoro::Task<std::optional<QByteArray>> {
+                CloudFileService files(*core);
+                auto load = getPresetModelForKey(files, fileKey);
+                const std::optional<PresetDetailModel> model = co_await load;
+                if (!model) co_return std::nullopt;
+                co_return model->presetData;
+            }(&m_library.core(), std::move(fileKey));
         };
     }
     if (!m_hooks.confirm) {
@@ -218,14 +221,8 @@ QCoro::Task<bool> CloudPresetActions::downloadCloudPreset(QString fileKey,
             auto fetch = m_hooks.presetBytesForKey(fileKey);
             const std::optional<QByteArray> bytes = co_await fetch;
             if (bytes) {
-                bool written = false;
-                if (QFile::exists(*path)) {
-                    QFile::remove(*path);
-                    co_await engine::timers().sleep(100);
-                }
-                QSaveFile file(*path);
-                if (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size()) written = file.commit();
-                if (written) {
+                // Written beside and renamed over: a crash or a full disk keeps the file that was there.
+                if (frame::replaceFileContents(*path, *bytes)) {
                     if (handler) {
                         auto handled = handler(*bytes);
                         co_await handled;
@@ -296,9 +293,12 @@ QCoro::Task<bool> CloudPresetActions::importCloudPreset(CloudDownloadTaskPtr dow
             CloudDeviceTarget *target = m_hooks.deviceContext ? m_hooks.deviceContext() : nullptr;
             const QString name = preset->name.value_or(QString());
             auto handler = [target, name, &stored](QByteArray bytes) -> QCoro::Task<void> {
-                if (!target) co_return;
-                auto store = target->storePreset(bytes, name);
-                stored = co_await store;
+                // Runs on copies in its own frame: the closure may be gone after the first suspension.
+                return [](CloudDeviceTarget *target, QString name, bool *stored, QByteArray bytes) -> QCoro::Task<void> {
+                    if (!target) co_return;
+                    auto store = target->storePreset(bytes, name);
+                    *stored = co_await store;
+                }(target, name, &stored, std::move(bytes));
             };
             auto fetch = downloadCloudPreset(preset->presetFile.value_or(QString()), handler);
             const bool downloaded = co_await fetch;
@@ -333,12 +333,16 @@ QCoro::Task<bool> CloudPresetActions::sendCloudPresetFile(CloudDownloadTaskPtr d
             auto handler = [this, target, &taken](QByteArray bytes) -> QCoro::Task<void> {
                 if (m_hooks.midiLinkActive() && bytes.size() > kMidiFileLimit) {
                     m_hooks.showUsbSwitchDialog(frame::l10nOf().text(QStringLiteral("Please connect to USB.")));
-                    co_return;
+                    return []() -> QCoro::Task<void> { co_return; }();
                 }
-                if (!target) co_return;
-                auto take = target->importPresetFile(bytes);
-                taken = co_await take;
-                if (taken) toast(frame::l10nOf().text(QStringLiteral("Preset imported successfully!")));
+                // Runs on copies in its own frame: the closure may be gone after the first suspension.
+                return [](CloudPresetActions *self, CloudDeviceTarget *target, bool *taken,
+                          QByteArray bytes) -> QCoro::Task<void> {
+                    if (!target) co_return;
+                    auto take = target->importPresetFile(bytes);
+                    *taken = co_await take;
+                    if (*taken) self->toast(frame::l10nOf().text(QString::fromLatin1("Preset imported successfully!")));
+                }(this, target, &taken, std::move(bytes));
             };
             auto fetch = downloadCloudPreset(preset->presetFile.value_or(QString()), handler);
             const bool downloaded = co_await fetch;

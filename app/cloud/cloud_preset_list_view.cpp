@@ -83,9 +83,12 @@ CloudPresetListView::CloudPresetListView(CloudPresetListViewConfig config, QWidg
         QPointer<CloudLibraryController> library(m_config.library);
         m_config.openDetail = [library](CloudPresetPtr preset, bool ownList,
                                         CloudDownloadTaskPtr download) -> QCoro::Task<void> {
-            if (!library) co_return;
-            auto show = showPresetDetailDialog(preset, *library, ownList, download, library->actions().cardActions());
-            co_await show;
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto library, CloudPresetPtr preset, bool ownList, CloudDownloadTaskPtr download) -> QCoro::Task<void> {
+                if (!library) co_return;
+                auto show = showPresetDetailDialog(preset, *library, ownList, download, library->actions().cardActions());
+                co_await show;
+            }(library, preset, ownList, download);
         };
     }
     setObjectName(m_config.ownPresets ? QStringLiteral("myPresetList") : QStringLiteral("publicPresetList"));
@@ -107,16 +110,22 @@ CloudPresetListView::CloudPresetListView(CloudPresetListViewConfig config, QWidg
 
     QPointer<CloudPresetListView> self(this);
     auto refresh = [self]() -> QCoro::Task<void> {
-        if (!self) co_return;
-        auto run = self->list().refreshPresetList(ListRefreshOptions{true});
-        co_await run;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto self) -> QCoro::Task<void> {
+            if (!self) co_return;
+            auto run = self->list().refreshPresetList(ListRefreshOptions{true});
+            co_await run;
+        }(self);
     };
     std::function<QCoro::Task<void>()> load;
     if (!dialog) {
         load = [self]() -> QCoro::Task<void> {
-            if (!self) co_return;
-            auto run = loadNextPresetPage(self->list());
-            co_await run;
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto self) -> QCoro::Task<void> {
+                if (!self) co_return;
+                auto run = loadNextPresetPage(self->list());
+                co_await run;
+            }(self);
         };
     }
     controls::EmptyViewConfig empty;

@@ -134,6 +134,37 @@ QString HttpClientCore::cookieHeader(const QUrl &url) const {
 
 QCoro::Task<RawExchange> HttpClientCore::exchange(QNetworkRequest request, Verb verb, QByteArray body,
                                                   qint64 limitMs, bool inactivityLimit) {
+    // Qt's own redirect handling would carry the Authorization and cookie headers to whatever host a 3xx
+    // names. Redirects are followed here instead, and only within the origin the request was made for; a
+    // redirect to another origin comes back as the 3xx answer it is, so no credential leaves the origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const QString origin = originOf(request.url());
+    for (int redirects = 0;; ++redirects) {
+        auto once = exchangeOnce(request, verb, body, limitMs, inactivityLimit);
+        RawExchange x = co_await once;
+        const bool isRedirect = x.answered && (x.status == 301 || x.status == 302 || x.status == 303 ||
+                                               x.status == 307 || x.status == 308);
+        if (!isRedirect || redirects >= kMaxRedirects) co_return x;
+        QByteArray location;
+        for (const auto &[name, value] : x.headers)
+            if (name.compare("Location", Qt::CaseInsensitive) == 0) location = value.trimmed();
+        const QUrl target = request.url().resolved(QUrl::fromEncoded(location));
+        if (location.isEmpty() || !target.isValid() || originOf(target).isEmpty() || originOf(target) != origin) {
+            zlog(QStringLiteral("[HttpClientCore] redirect to another origin not followed: ") + originOf(target));
+            co_return x;
+        }
+        request.setUrl(target);
+        // As browsers do: 303 always, and 301/302 after a POST, go on as a GET without the body.
+        if (x.status == 303 || (verb == Verb::Post && (x.status == 301 || x.status == 302))) {
+            verb = Verb::Get;
+            body.clear();
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+        }
+    }
+}
+
+QCoro::Task<RawExchange> HttpClientCore::exchangeOnce(QNetworkRequest request, Verb verb, QByteArray body,
+                                                      qint64 limitMs, bool inactivityLimit) {
     // The core keeps its own cookie jar with explicit headers; the transport must not add or keep any.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -245,7 +276,8 @@ QCoro::Task<ReplyMap> HttpClientCore::sendOnce(QUrl address, std::optional<JsonB
     }
 
     const QByteArray payload = body ? encodeJsonBody(*body) : QByteArray();
-    const RawExchange x = co_await exchange(request, body ? Verb::Post : Verb::Get, payload, kRequestLimitMs);
+    auto bound1 = exchange(request, body ? Verb::Post : Verb::Get, payload, kRequestLimitMs);
+    const RawExchange x = co_await bound1;
     if (x.answered) co_return normalise(address, x, refreshable);
 
     QString content;
@@ -298,7 +330,8 @@ QCoro::Task<ReplyMap> HttpClientCore::requestAuthorized(QUrl address, std::optio
     }
     HeaderList headers;
     headers.append({QStringLiteral("Authorization"), token});
-    co_return co_await request(address, std::move(body), headers);
+    auto bound2 = request(address, std::move(body), headers);
+    co_return co_await bound2;
 }
 
 QCoro::Task<bool> HttpClientCore::refreshLogin(QString refreshToken) {
@@ -310,7 +343,8 @@ QCoro::Task<bool> HttpClientCore::refreshLogin(QString refreshToken) {
         }
         JsonBody body;
         body.append({QStringLiteral("refreshToken"), refreshToken});
-        const ReplyMap reply = co_await sendOnce(address, body, HeaderList(), true);
+        auto bound3 = sendOnce(address, body, HeaderList(), true);
+        const ReplyMap reply = co_await bound3;
         const QVariant token = reply.value(QStringLiteral("token"));
         const QVariant refresh = reply.value(QStringLiteral("refreshToken"));
         if (token.typeId() == QMetaType::QString && !token.toString().isEmpty() &&

@@ -115,6 +115,9 @@ public:
     // One exchange with the transport, limited to limitMs (0: no limit; the limit is on engine::timers()).
     // With inactivityLimit, the limit restarts whenever bytes arrive.
     enum class Verb { Get, Post };
+    // Redirects are followed within the request's origin only (at most kMaxRedirects); one to another
+    // origin is returned as it came.
+    static constexpr int kMaxRedirects = 5;
     QCoro::Task<RawExchange> exchange(QNetworkRequest request, Verb verb, QByteArray body, qint64 limitMs,
                                       bool inactivityLimit = false);
     QNetworkAccessManager *transport() const { return m_transport; }
@@ -130,6 +133,8 @@ public:
     bool tokenAllowedFor(const QUrl &address) const;
 
 private:
+    QCoro::Task<RawExchange> exchangeOnce(QNetworkRequest request, Verb verb, QByteArray body, qint64 limitMs,
+                                          bool inactivityLimit);
     QCoro::Task<ReplyMap> sendOnce(QUrl address, std::optional<JsonBody> body, HeaderList headers, bool refreshable);
     QCoro::Task<void> runRefresh(QString refreshToken, SharedOutcome<bool> outcome);
 

@@ -89,7 +89,8 @@ void CloudPresetDetailDialog::rebuild() {
     const CloudPreset &preset = *m_state->preset();
     auto *old = m_body;
     m_body = new QWidget(this);
-    layout()->replaceWidget(old, m_body);
+    // The layout hands back the item that held the old widget; it is ours to free.
+    delete layout()->replaceWidget(old, m_body);
     old->hide();
     old->deleteLater();
     m_author = nullptr;

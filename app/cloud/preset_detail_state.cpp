@@ -13,10 +13,13 @@ PresetDetailState::PresetDetailState(CloudPresetPtr preset, CloudLibraryControll
       m_download(std::move(download)) {
     QPointer<CloudLibraryController> owner(&library);
     fetchModel = [owner](QString fileKey) -> QCoro::Task<std::optional<PresetDetailModel>> {
-        if (!owner) co_return std::nullopt;
-        CloudFileService files(owner->core());
-        auto load = getPresetModelForKey(files, fileKey);
-        co_return co_await load;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto owner, QString fileKey) -> QCoro::Task<std::optional<PresetDetailModel>> {
+            if (!owner) co_return std::nullopt;
+            CloudFileService files(owner->core());
+            auto load = getPresetModelForKey(files, fileKey);
+            co_return co_await load;
+        }(owner, fileKey);
     };
 }
 

@@ -38,7 +38,8 @@ QCoro::Task<ApiResult<ReleaseListResponse>> ReleaseListService::requestReleaseLi
     query.addQueryItem(QStringLiteral("pageSize"), QStringLiteral("20"));
     address.setQuery(query);
     auto reply = m_core.request(address);
-    const ApiResult<ReplyMap> envelope = co_await toApiResponse(std::move(reply));
+    auto bound1 = toApiResponse(std::move(reply));
+    const ApiResult<ReplyMap> envelope = co_await bound1;
     ApiResult<ReleaseListResponse> out;
     out.success = envelope.success;
     out.message = envelope.message;

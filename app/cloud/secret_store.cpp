@@ -1,13 +1,15 @@
 #include "app/cloud/secret_store.h"
+#include "app/frame/file_writes.h"
 
+#include "app/controls/toasts.h"
 #include "app/frame/paths.h"
+#include "app/frame/preferences.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <qt6keychain/keychain.h>
@@ -60,15 +62,8 @@ std::optional<QByteArray> FileSecretStore::readNow(const QString &key) const {
 
 bool FileSecretStore::writeNow(const QString &key, const QByteArray &value) {
     if (!ensureFolder()) return false;
-    QSaveFile file(filePathFor(key));
-    if (!file.open(QIODevice::WriteOnly)) return false;
     // The temporary file is created 0600 already; set it explicitly so the committed file is too.
-    file.setPermissions(kFileMode);
-    if (file.write(value) != value.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) return false;
+    if (!frame::replaceFileContents(filePathFor(key), value, nullptr, kFileMode)) return false;
     return QFile::setPermissions(filePathFor(key), kFileMode);
 }
 
@@ -88,6 +83,15 @@ QCoro::Task<bool> FileSecretStore::write(QString key, QByteArray value) {
 QCoro::Task<bool> FileSecretStore::remove(QString key) {
     co_return removeNow(key);
 }
+
+namespace {
+
+QCoro::Task<bool> agreedInPreferences() {
+    const auto *prefs = frame::preferences();
+    co_return prefs && prefs->getBool(QString::fromLatin1(kSecretFileAgreedKey)).value_or(false);
+}
+
+} // namespace
 
 KeyringSecretStore::KeyringSecretStore(QString service, std::shared_ptr<SecretStore> fallback, qint64 timeoutMs)
     : m_service(std::move(service)), m_fallback(std::move(fallback)), m_timeoutMs(timeoutMs),
@@ -168,8 +172,10 @@ QCoro::Task<KeyringSecretStore::JobResult> KeyringSecretStore::runJob(Op op, QSt
 
     JobResult result;
     if (state->timedOut) {
-        engine::zlog(QStringLiteral("[SecretStore] keyring did not answer, using the local secret file"));
+        engine::zlog(QStringLiteral("[SecretStore] keyring did not answer"));
         result.outcome = Outcome::Unusable;
+        result.timedOut = true;
+        m_unanswered = true;
     } else {
         switch (state->error) {
         case QKeychain::NoError:
@@ -180,7 +186,7 @@ QCoro::Task<KeyringSecretStore::JobResult> KeyringSecretStore::runJob(Op op, QSt
         case QKeychain::NoBackendAvailable:
         case QKeychain::NotImplemented:
         case QKeychain::OtherError:
-            engine::zlog(QStringLiteral("[SecretStore] no usable keyring, using the local secret file"));
+            engine::zlog(QStringLiteral("[SecretStore] no usable keyring"));
             result.outcome = Outcome::Unusable;
             break;
         default: result.outcome = Outcome::Failed; break;
@@ -190,44 +196,92 @@ QCoro::Task<KeyringSecretStore::JobResult> KeyringSecretStore::runJob(Op op, QSt
     co_return result;
 }
 
+QString KeyringSecretStore::sessionOnlyNotice() {
+    return QStringLiteral("No system keyring is available, so your sign-in is kept only until Zyvo Audio closes.");
+}
+
+QCoro::Task<bool> KeyringSecretStore::fileAgreed() {
+    if (!m_agreed) {
+        bool agreed = false;
+        if (m_consent) {
+            auto asking = m_consent();
+            agreed = co_await asking;
+        }
+        m_agreed = agreed;
+    }
+    co_return *m_agreed;
+}
+
 QCoro::Task<std::optional<QByteArray>> KeyringSecretStore::read(QString key) {
+    if (const auto held = m_session.find(key); held != m_session.end()) co_return held->second;
     if (m_usable) {
-        const JobResult r = co_await runJob(Op::Read, key, {});
+        auto reading = runJob(Op::Read, key, {});
+        const JobResult r = co_await reading;
         if (r.outcome == Outcome::Done) co_return r.data;
         if (r.outcome == Outcome::Failed) co_return std::nullopt;
     }
     // Not in the keyring (or no keyring): the entry may have been written to the fallback earlier.
     if (!m_fallback) co_return std::nullopt;
-    co_return co_await m_fallback->read(key);
+    auto fromFile = m_fallback->read(key);
+    co_return co_await fromFile;
 }
 
 QCoro::Task<bool> KeyringSecretStore::write(QString key, QByteArray value) {
     if (m_usable) {
-        const JobResult r = co_await runJob(Op::Write, key, value);
+        auto writing = runJob(Op::Write, key, value);
+        const JobResult r = co_await writing;
         if (r.outcome == Outcome::Done) {
+            m_session.erase(key);
             // Leave no copy in the clear once the keyring holds it.
-            if (m_fallback) co_await m_fallback->remove(key);
+            if (m_fallback) {
+                auto clearing = m_fallback->remove(key);
+                co_await clearing;
+            }
             co_return true;
         }
         if (r.outcome != Outcome::Unusable) co_return false;
     }
-    if (!m_fallback) co_return false;
-    co_return co_await m_fallback->write(key, value);
+    // No keyring: the file only with the user's agreement, otherwise memory for this run.
+    auto asking = fileAgreed();
+    if (m_fallback && co_await asking) {
+        auto toFile = m_fallback->write(key, value);
+        const bool written = co_await toFile;
+        if (written) m_session.erase(key);
+        co_return written;
+    }
+    m_session[key] = value;
+    if (!m_noticeGiven) {
+        m_noticeGiven = true;
+        engine::zlog(QStringLiteral("[SecretStore] no keyring: secrets kept for this run only"));
+        if (m_notice) m_notice(sessionOnlyNotice());
+    }
+    co_return true;
 }
 
 QCoro::Task<bool> KeyringSecretStore::remove(QString key) {
+    m_session.erase(key);
     bool removed = true;
-    if (m_usable) {
-        const JobResult r = co_await runJob(Op::Remove, key, {});
-        removed = r.outcome == Outcome::Done || r.outcome == Outcome::NotFound || r.outcome == Outcome::Unusable;
+    // A keyring that once did not answer is asked again: it may still hold the entry.
+    if (m_usable || m_unanswered) {
+        auto removing = runJob(Op::Remove, key, {});
+        const JobResult r = co_await removing;
+        // No answer in time is not a removal; a keyring that is not there holds nothing.
+        removed = r.outcome == Outcome::Done || r.outcome == Outcome::NotFound ||
+                  (r.outcome == Outcome::Unusable && !r.timedOut);
     }
-    if (m_fallback) removed = (co_await m_fallback->remove(key)) && removed;
+    if (m_fallback) {
+        auto fromFile = m_fallback->remove(key);
+        removed = (co_await fromFile) && removed;
+    }
     co_return removed;
 }
 
 std::shared_ptr<SecretStore> makeDefaultSecretStore() {
     auto file = std::make_shared<FileSecretStore>(FileSecretStore::defaultFolder());
-    return std::make_shared<KeyringSecretStore>(QStringLiteral("Zyvo Audio"), file);
+    auto store = std::make_shared<KeyringSecretStore>(QStringLiteral("Zyvo Audio"), file);
+    store->setFileConsent(&agreedInPreferences);
+    store->setNotice([](const QString &text) { controls::showToast(text); });
+    return store;
 }
 
 } // namespace zyvo::cloud

@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -49,7 +51,10 @@ private:
 
 // The system keyring through QtKeychain, with a fallback store for systems without one. The first
 // operation that finds no usable keyring (no backend, no session bus, or no answer within the time limit)
-// switches the store to the fallback for the rest of the run, so later calls never wait again.
+// stops asking the keyring for reads and writes for the rest of the run, so later calls never wait again.
+// Without a keyring nothing goes to the fallback file unless the user agreed to it: the user is told once,
+// and the secrets are kept in memory for this run only. A removal counts only when nothing can be left:
+// a keyring that did not answer may still hold the entry.
 class KeyringSecretStore final : public SecretStore {
 public:
     KeyringSecretStore(QString service, std::shared_ptr<SecretStore> fallback, qint64 timeoutMs = 3000);
@@ -61,6 +66,15 @@ public:
     // False once the keyring was found unusable (or when it is known beforehand that there is none).
     bool keyringUsable() const { return m_usable; }
 
+    // Whether the user agreed to keep secrets in the fallback file when there is no keyring; asked at most
+    // once per run, the first time a secret has to be kept without a keyring. Unset: not agreed.
+    using FileConsent = std::function<QCoro::Task<bool>()>;
+    void setFileConsent(FileConsent consent) { m_consent = std::move(consent); }
+    // Told (once per run) that secrets are kept for this run only, with the text to show the user.
+    using Notice = std::function<void(const QString &text)>;
+    void setNotice(Notice notice) { m_notice = std::move(notice); }
+    static QString sessionOnlyNotice();
+
     // On Linux the keyring is reached over the D-Bus session bus; without one, asking would only fail or,
     // worse, try to autolaunch a bus. True where a keyring may answer.
     static bool systemKeyringLikely();
@@ -69,18 +83,29 @@ private:
     enum class Outcome { Done, NotFound, Unusable, Failed };
     struct JobResult {
         Outcome outcome = Outcome::Failed;
+        bool timedOut = false;
         QByteArray data;
     };
     enum class Op { Read, Write, Remove };
     QCoro::Task<JobResult> runJob(Op op, QString key, QByteArray value);
+    QCoro::Task<bool> fileAgreed();
 
     QString m_service;
     std::shared_ptr<SecretStore> m_fallback;
     qint64 m_timeoutMs;
     bool m_usable;
+    // The keyring once timed out: it exists but did not answer, so it may still hold entries.
+    bool m_unanswered = false;
+    FileConsent m_consent;
+    Notice m_notice;
+    std::optional<bool> m_agreed;
+    bool m_noticeGiven = false;
+    std::map<QString, QByteArray> m_session;
 };
 
-// The app's store: the system keyring with the 0600 file store under the application support folder.
+// The app's store: the system keyring; without one, the 0600 file store under the application support
+// folder once the user agreed to it (the kSecretFileAgreedKey preference), otherwise memory for the run.
+inline constexpr const char *kSecretFileAgreedKey = "secretFileStoreAgreed";
 std::shared_ptr<SecretStore> makeDefaultSecretStore();
 
 } // namespace zyvo::cloud

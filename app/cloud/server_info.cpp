@@ -26,7 +26,8 @@ QCoro::Task<void> ServerInfoMonitor::fetchServerInfo(QString appVersionLabel) {
         JsonBody body;
         body.append({QStringLiteral("app"), appVersionLabel});
         body.append({QStringLiteral("platform"), platformName()});
-        const ReplyMap reply = co_await m_core.request(QUrl(m_core.endpoints().serverInfoUrl), body);
+        auto bound1 = m_core.request(QUrl(m_core.endpoints().serverInfoUrl), body);
+        const ReplyMap reply = co_await bound1;
         if (!self) co_return;
         const QVariant maintenance = reply.value(QStringLiteral("maintenance"));
         if (maintenance.typeId() == QMetaType::Bool) {

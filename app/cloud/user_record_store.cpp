@@ -65,7 +65,8 @@ QCoro::Task<UserRecordStore::Loaded> UserRecordStore::load() {
     auto *prefs = &frame::ensureSettingsLoaded();
 
     if (m_secrets) {
-        if (auto entry = co_await m_secrets->read(QString::fromLatin1(kSecretKey))) {
+        auto reading = m_secrets->read(QString::fromLatin1(kSecretKey));
+        if (auto entry = co_await reading) {
             loaded.user = fromSecretEntry(*entry);
         }
     }
@@ -92,13 +93,15 @@ QCoro::Task<UserRecordStore::Loaded> UserRecordStore::load() {
 
 QCoro::Task<bool> UserRecordStore::save(UserRecord record) {
     if (!m_secrets) co_return false;
-    co_return co_await m_secrets->write(QString::fromLatin1(kSecretKey), secretEntryText(record));
+    auto bound1 = m_secrets->write(QString::fromLatin1(kSecretKey), secretEntryText(record));
+    co_return co_await bound1;
 }
 
 QCoro::Task<bool> UserRecordStore::remove() {
     if (auto *prefs = frame::preferences()) prefs->remove(QString::fromLatin1(kLegacyUserInfoKey));
     if (!m_secrets) co_return true;
-    co_return co_await m_secrets->remove(QString::fromLatin1(kSecretKey));
+    auto bound2 = m_secrets->remove(QString::fromLatin1(kSecretKey));
+    co_return co_await bound2;
 }
 
 } // namespace zyvo::cloud

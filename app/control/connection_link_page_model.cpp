@@ -22,7 +22,8 @@ bool ConnectionLinkPageModel::scanning() const {
 
 QCoro::Task<void> ConnectionLinkPageModel::toggleScan() {
     if (!m_manager) co_return;
-    co_await m_manager->toggleScan(scanning());
+    auto bound1 = m_manager->toggleScan(scanning());
+    co_await bound1;
 }
 
 QList<OfferedProduct> ConnectionLinkPageModel::offeredProducts() const {

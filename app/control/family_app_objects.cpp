@@ -28,12 +28,18 @@ std::shared_ptr<Qt40Controller> newQt40Controller(Qt40ControllerOptions options)
     SlotSyncHandler::Hooks sync;
     sync.isBleMidiLink = [c] { return c->isBleMidiLink && c->isBleMidiLink(); };
     sync.refreshIr = [c](int) -> QCoro::Task<void> {
-        auto reading = c->runIrInit();
-        co_await reading;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto c) -> QCoro::Task<void> {
+            auto reading = c->runIrInit();
+            co_await reading;
+        }(c);
     };
     sync.refreshImages = [c](int) -> QCoro::Task<void> {
-        auto reading = c->runBlackBoxInit();
-        co_await reading;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto c) -> QCoro::Task<void> {
+            auto reading = c->runBlackBoxInit();
+            co_await reading;
+        }(c);
     };
     (new SlotSyncHandler(SyncTextFamily::First, std::move(sync), c))->attach(options.link);
     if (options.start) {

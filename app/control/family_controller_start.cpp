@@ -116,9 +116,12 @@ FamilyControllerLinkage *startQt40ControllerLinkage(Qt40Controller &controller, 
                                                     FamilyControllerLinkage::ManagerLookup manager) {
     Qt40Controller *c = &controller;
     auto read = [c]() -> QCoro::Task<frame::OperationResult<>> {
-        auto reading = c->runInitialRead();
-        const bool ok = co_await reading;
-        co_return ok ? frame::OperationResult<>::ok() : frame::OperationResult<>::fail();
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto c) -> QCoro::Task<frame::OperationResult<>> {
+            auto reading = c->runInitialRead();
+            const bool ok = co_await reading;
+            co_return ok ? frame::OperationResult<>::ok() : frame::OperationResult<>::fail();
+        }(c);
     };
     auto *linkage = new FamilyControllerLinkage(controller, std::move(read), std::function<void()>(), hub, manager);
     engine::timers().singleShot(catalog::kEventHubRegistrationDelayMs, linkage, [linkage, c, manager] {

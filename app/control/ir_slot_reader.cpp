@@ -1,4 +1,5 @@
 #include "app/control/ir_slot_reader.h"
+#include "app/frame/file_writes.h"
 
 #include "app/control/family_controller.h"
 #include "app/ir/ir_cache.h"
@@ -33,8 +34,8 @@ void writeCachedSamples(const QString &path, const IrSlotListEntry &entry, const
     rec.slot.setValue(entry.slot);
     if (const auto block = ir::irNameBlock(display)) rec.name.setData(*block);
     rec.setSamples(entry.samples);
-    QFile out(path);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(rec.toBytes());
+    // Written beside and renamed over: a crash while writing keeps the cache entry that was there.
+    frame::replaceFileContents(path, rec.toBytes());
 }
 
 } // namespace

@@ -57,8 +57,11 @@ void PageOpener::openImagePage(Step clearFlag, Step preload, Step rebuild) {
 QCoro::Task<void> openTunerPageDeviceState(PageOpener &opener, StompController &controller, PageOpener::Step rebuild) {
     StompController *c = &controller;
     PageOpener::Read read = [c]() -> QCoro::Task<void> {
-        auto reading = c->getTunerState();
-        co_await reading;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto c) -> QCoro::Task<void> {
+            auto reading = c->getTunerState();
+            co_await reading;
+        }(c);
     };
     PageOpener::Step switchOn = [c] { c->applyTunerSettings(1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false); };
     auto opening = opener.openTunerPage(std::move(read), std::move(switchOn), std::move(rebuild));

@@ -186,27 +186,30 @@ QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *cont
 
 EffectModelPicker controlLibraryModelPicker(std::optional<int> selectedModel, int ampListCut) {
     return [selectedModel, ampListCut](catalog::ChainBlockItem item) -> QCoro::Task<std::optional<PickedEffect>> {
-        auto *source = new controls::PickerSource;
-        QStringList names;
-        for (const auto &model : item.models) names << model.name;
-        if (!names.isEmpty()) source->modelNames = names;
-        source->selectedModelNumber = selectedModel;
-        source->ampListCut = ampListCut;
-        auto *view = new controls::ModelPicker(source);
-        source->setParent(view);
-        controls::DialogOptions options;
-        options.tag = kEffectModelPickerTag;
-        options.keepSingle = true;
-        // Also the way out of a picker without models.
-        options.closeOnMaskTap = true;
-        options.maskColour = QColor(0, 0, 0, 117);
-        auto future = controls::showTaggedDialog(view, options);
-        auto waiting = controls::waitDialog(future);
-        const QVariant result = co_await waiting;
-        const auto row = intResult(result);
-        if (!row) co_return std::nullopt;
-        PickedEffect picked{item.type, *row};
-        co_return picked;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto selectedModel, auto ampListCut, catalog::ChainBlockItem item) -> QCoro::Task<std::optional<PickedEffect>> {
+            auto *source = new controls::PickerSource;
+            QStringList names;
+            for (const auto &model : item.models) names << model.name;
+            if (!names.isEmpty()) source->modelNames = names;
+            source->selectedModelNumber = selectedModel;
+            source->ampListCut = ampListCut;
+            auto *view = new controls::ModelPicker(source);
+            source->setParent(view);
+            controls::DialogOptions options;
+            options.tag = kEffectModelPickerTag;
+            options.keepSingle = true;
+            // Also the way out of a picker without models.
+            options.closeOnMaskTap = true;
+            options.maskColour = QColor(0, 0, 0, 117);
+            auto future = controls::showTaggedDialog(view, options);
+            auto waiting = controls::waitDialog(future);
+            const QVariant result = co_await waiting;
+            const auto row = intResult(result);
+            if (!row) co_return std::nullopt;
+            PickedEffect picked{item.type, *row};
+            co_return picked;
+        }(selectedModel, ampListCut, item);
     };
 }
 

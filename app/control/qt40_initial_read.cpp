@@ -569,19 +569,25 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Controller::readIrSlots(i
     spec.factory = factory;
     spec.family = ir::IrFamily::Qt40;
     spec.fetchCrcAndName = [link](int slot) -> QCoro::Task<std::optional<IrSlotListEntry>> {
-        auto reading = ir::readIrCrcAndName(*link, slot);
-        auto record = co_await reading;
-        if (!record) co_return std::optional<IrSlotListEntry>();
-        IrSlotListEntry e;
-        e.slot = slot;
-        e.crc = quint32(record->crc.value());
-        e.nameBlock = record->name.data();
-        co_return e;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto link, int slot) -> QCoro::Task<std::optional<IrSlotListEntry>> {
+            auto reading = ir::readIrCrcAndName(*link, slot);
+            auto record = co_await reading;
+            if (!record) co_return std::optional<IrSlotListEntry>();
+            IrSlotListEntry e;
+            e.slot = slot;
+            e.crc = quint32(record->crc.value());
+            e.nameBlock = record->name.data();
+            co_return e;
+        }(link, slot);
     };
     spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
-        const ir::IrProgress noProgress;
-        auto reading = ir::readIrSamples(*link, ir::IrFamily::Qt40, slot, noProgress);
-        co_return co_await reading;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto link, int slot) -> QCoro::Task<ir::IrSamplesRead> {
+            const ir::IrProgress noProgress;
+            auto reading = ir::readIrSamples(*link, ir::IrFamily::Qt40, slot, noProgress);
+            co_return co_await reading;
+        }(link, slot);
     };
     spec.isConnected = isLinkConnected;
     spec.bleMidi = isBleMidiLink && isBleMidiLink();

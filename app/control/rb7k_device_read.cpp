@@ -321,20 +321,26 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         spec.family = ir::IrFamily::Rb7k;
         links::ProtocolLink *link = m_link;
         spec.fetchCrcAndName = [link](int slot) -> QCoro::Task<std::optional<IrSlotListEntry>> {
-            std::optional<IrSlotListEntry> none;
-            if (!link) co_return none;
-            auto record = co_await ir::readIrCrcAndName(*link, slot);
-            if (!record) co_return none;
-            IrSlotListEntry e;
-            e.slot = slot;
-            e.crc = quint32(record->crc.value());
-            e.nameBlock = record->name.data();
-            co_return e;
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto link, int slot) -> QCoro::Task<std::optional<IrSlotListEntry>> {
+                std::optional<IrSlotListEntry> none;
+                if (!link) co_return none;
+                auto record = co_await ir::readIrCrcAndName(*link, slot);
+                if (!record) co_return none;
+                IrSlotListEntry e;
+                e.slot = slot;
+                e.crc = quint32(record->crc.value());
+                e.nameBlock = record->name.data();
+                co_return e;
+            }(link, slot);
         };
         spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
-            if (!link) co_return ir::IrSamplesRead{};
-            const ir::IrProgress noProgress;
-            co_return co_await ir::readIrSamples(*link, ir::IrFamily::Rb7k, slot, noProgress);
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto link, int slot) -> QCoro::Task<ir::IrSamplesRead> {
+                if (!link) co_return ir::IrSamplesRead{};
+                const ir::IrProgress noProgress;
+                co_return co_await ir::readIrSamples(*link, ir::IrFamily::Rb7k, slot, noProgress);
+            }(link, slot);
         };
         spec.bleMidi = isBleMidiLink && isBleMidiLink();
         spec.cacheDirectory = irCacheDirectory;
@@ -466,9 +472,11 @@ QCoro::Task<void> Rb7kController::refreshCabResponses() {
 QCoro::Task<void> Rb7kController::onSinglePresetEvent(QByteArray message) {
     std::weak_ptr<bool> alive = m_alive;
     if (!deviceState || message.size() < 2) co_return;
-    co_await selectPresetDebounced(quint8(message[1]), false);
+    auto bound1 = selectPresetDebounced(quint8(message[1]), false);
+    co_await bound1;
     if (alive.expired()) co_return;
-    co_await loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
+    auto bound2 = loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
+    co_await bound2;
     if (!alive.expired()) notifyUnlessDisposed();
 }
 

@@ -48,12 +48,18 @@ std::shared_ptr<Rb7kController> newRb7kController(Rb7kControllerOptions options)
     SlotSyncHandler::Hooks sync;
     sync.isBleMidiLink = [c] { return c->isBleMidiLink && c->isBleMidiLink(); };
     sync.refreshIr = [c](int) -> QCoro::Task<void> {
-        auto reading = c->runIrInit();
-        co_await reading;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto c) -> QCoro::Task<void> {
+            auto reading = c->runIrInit();
+            co_await reading;
+        }(c);
     };
     sync.refreshImages = [c](int) -> QCoro::Task<void> {
-        auto reading = c->runBlackBoxInit();
-        co_await reading;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto c) -> QCoro::Task<void> {
+            auto reading = c->runBlackBoxInit();
+            co_await reading;
+        }(c);
     };
     (new SlotSyncHandler(SyncTextFamily::Second, std::move(sync), c))->attach(options.link);
     if (options.start) {

@@ -422,9 +422,12 @@ StompController::readIrSlotLists() {
         spec.fetchCrcAndName = [this](int slot) { return fetchIrCrcAndNameAll(slot); };
         links::ProtocolLink *link = m_link;
         spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
-            if (!link) co_return ir::IrSamplesRead{};
-            const ir::IrProgress noProgress;
-            co_return co_await ir::readIrSamples(*link, ir::IrFamily::Stomp, slot, noProgress);
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto link, int slot) -> QCoro::Task<ir::IrSamplesRead> {
+                if (!link) co_return ir::IrSamplesRead{};
+                const ir::IrProgress noProgress;
+                co_return co_await ir::readIrSamples(*link, ir::IrFamily::Stomp, slot, noProgress);
+            }(link, slot);
         };
         spec.bleMidi = isBleMidiLink && isBleMidiLink();
         spec.cacheDirectory = irCacheDirectory;
@@ -592,7 +595,8 @@ QCoro::Task<void> StompController::refreshCabResponses() {
 QCoro::Task<void> StompController::onStatePresetEvent(QByteArray message) {
     std::weak_ptr<bool> alive = m_alive;
     if (!m_selection || message.size() < 2) co_return;
-    co_await selectStatePreset(quint8(message[1]), false);
+    auto bound1 = selectStatePreset(quint8(message[1]), false);
+    co_await bound1;
     if (alive.expired()) co_return;
     co_await refreshCabResponses();
     if (!alive.expired()) refreshPresetState();

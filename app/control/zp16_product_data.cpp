@@ -182,10 +182,14 @@ Zp16ProductDataController::Zp16ProductDataController(QObject *parent) : QObject(
     };
     linkHasDevice = [this] { return link != nullptr; };
     sendCurrentPreset = [this](QByteArray preset) -> QCoro::Task<bool> {
-        if (!link) co_return false;
-        links::TransferOptions o;
-        o.params = QByteArray::fromHex("7f000000");
-        co_return co_await links::sendPackagedData(*link, kZp16StoredPresetCommand, preset, o);
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](links::ProtocolLink *link, QByteArray preset) -> QCoro::Task<bool> {
+            if (!link) co_return false;
+            links::TransferOptions o;
+            o.params = QByteArray::fromHex("7f000000");
+            auto sending = links::sendPackagedData(*link, kZp16StoredPresetCommand, preset, o);
+            co_return co_await sending;
+        }(link, std::move(preset));
     };
     buildZp16Structs();
 }

@@ -48,9 +48,12 @@ FamilyAppView::FamilyAppView(FamilyAppViewConfig config, QWidget *parent)
     m_gate->minimumMs = m_config.minimumMs;
     if (check) {
         m_gate->check = [check, self]() -> QCoro::Task<std::optional<ReadinessRecord>> {
-            auto record = co_await check();
-            if (self && record && !record->ready) self->m_message->setText(highlightedHtml(record->message, QColor(61, 123, 255)));
-            co_return record;
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto check, auto self) -> QCoro::Task<std::optional<ReadinessRecord>> {
+                auto record = co_await check();
+                if (self && record && !record->ready) self->m_message->setText(highlightedHtml(record->message, QColor(61, 123, 255)));
+                co_return record;
+            }(check, self);
         };
     }
     m_gate->rebuild = [self] {

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -47,20 +46,51 @@ void installStyledScrollbar(QScrollBar *bar, const StyledScrollbarConfig &config
     }
 }
 
-DesktopDragScroll::DesktopDragScroll(QAbstractScrollArea *area) : QObject(area), m_area(area) {
-    // Application-wide, so drags that start on a row inside the list scroll it too.
-    if (area) qApp->installEventFilter(this);
+DesktopDragScroll::DesktopDragScroll(QAbstractScrollArea *area) : QObject(area), m_area(area), m_areaObject(area) {
+    if (!area) return;
+    // The viewport and every widget below it (rows inside the list), not the whole application: a filter
+    // on the application would see the events of the area's own children while the area is being
+    // destroyed, and read a viewport that is already gone.
+    m_viewport = area->viewport();
+    watch(m_viewport);
+    // A deleteLater() of the area is the first sign of its end: stop there.
+    area->installEventFilter(this);
 }
 
 DesktopDragScroll *installDesktopDragScroll(QAbstractScrollArea *area) {
     return area ? new DesktopDragScroll(area) : nullptr;
 }
 
+void DesktopDragScroll::watch(QObject *object) {
+    if (!object || !object->isWidgetType()) return;
+    object->installEventFilter(this);
+    // A widget moved in with children of its own brings them along.
+    for (QWidget *child : object->findChildren<QWidget *>()) child->installEventFilter(this);
+}
+
+void DesktopDragScroll::stop() {
+    m_stopped = true;
+    m_pressed = m_dragging = false;
+}
+
 bool DesktopDragScroll::eventFilter(QObject *watched, QEvent *event) {
-    if (!m_area || !watched->isWidgetType()) return false;
+    if (m_stopped) return false;
+    // Compared by address only: while the area is being destroyed it is no scroll area any more, and a
+    // typed look at it would be undefined.
+    if (watched == m_areaObject) {
+        if (event->type() == QEvent::DeferredDelete) stop();
+        return false;
+    }
+    if (event->type() == QEvent::ChildAdded) {
+        // New rows are watched as they arrive.
+        watch(static_cast<QChildEvent *>(event)->child());
+        return false;
+    }
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    if (!m_area || !m_viewport || !watched->isWidgetType()) return false;
     auto *target = static_cast<QWidget *>(watched);
-    QWidget *vp = m_area->viewport();
-    if (target != vp && !vp->isAncestorOf(target)) return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);

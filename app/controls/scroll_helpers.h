@@ -40,7 +40,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watch(QObject *object);
+    void stop();
+
     QPointer<QAbstractScrollArea> m_area;
+    const QObject *m_areaObject = nullptr;
+    QPointer<QWidget> m_viewport;
+    bool m_stopped = false;
     QPoint m_last;
     QPoint m_pressAt;
     bool m_pressed = false;

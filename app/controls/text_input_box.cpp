@@ -117,7 +117,10 @@ std::optional<InputBorder> TextInputBox::currentBorder() const {
 bool TextInputBox::eventFilter(QObject *watched, QEvent *event) {
     if (watched == editor() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         m_focused = event->type() == QEvent::FocusIn;
-        if (m_config.trackFocus && m_config.onFocusChange) m_config.onFocusChange(m_focused);
+        // A window that is closed or torn down takes the focus from its editor: that is no edit the user
+        // finished, and nothing may be sent from a window on its way out.
+        const bool windowGoing = !m_focused && window()->isHidden();
+        if (m_config.trackFocus && m_config.onFocusChange && !windowGoing) m_config.onFocusChange(m_focused);
         update();
     }
     return QWidget::eventFilter(watched, event);

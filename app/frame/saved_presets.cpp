@@ -25,7 +25,8 @@ QString SavedPresetList::keyOfFileName(const QString &fileName) {
 }
 
 QCoro::Task<void> SavedPresetList::setSavedPresetFolder() {
-    m_folder = co_await ensureAppFolder(QStringLiteral("ZYVO/Cloud/Collection/Backup/"));
+    auto bound1 = ensureAppFolder(QStringLiteral("ZYVO/Cloud/Collection/Backup/"));
+    m_folder = co_await bound1;
 }
 
 void SavedPresetList::refreshSavedPresets() {
@@ -34,7 +35,10 @@ void SavedPresetList::refreshSavedPresets() {
 }
 
 QCoro::Task<std::vector<SavedPresetEntryPtr>> SavedPresetList::scanSavedPresets() {
-    if (!m_folder) m_folder = co_await ensureAppFolder(QStringLiteral("ZYVO/Cloud/Collection/Backup/"));
+    if (!m_folder) {
+        auto ensuring = ensureAppFolder(QStringLiteral("ZYVO/Cloud/Collection/Backup/"));
+        m_folder = co_await ensuring;
+    }
     const QString folder = m_folder.value_or(QString());
     if (folder.isEmpty() || !QDir(folder).exists()) {
         auto guard = co_await m_lock.scopedLock();

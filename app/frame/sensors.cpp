@@ -25,7 +25,8 @@ public:
         if (!available()) co_return; // no screen-saver service on this desktop: nothing to hold back
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Inhibit"));
         call << QStringLiteral("Zyvo Audio") << QStringLiteral("A device page is open");
-        QDBusPendingReply<uint> reply = co_await finished(QDBusConnection::sessionBus().asyncCall(call, 3000));
+        auto bound1 = finished(QDBusConnection::sessionBus().asyncCall(call, 3000));
+        QDBusPendingReply<uint> reply = co_await bound1;
         if (reply.isError()) throw std::runtime_error(reply.error().message().toStdString());
         m_cookie = reply.value();
     }
@@ -34,7 +35,8 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("UnInhibit"));
         call << *m_cookie;
         m_cookie.reset();
-        QDBusPendingReply<> reply = co_await finished(QDBusConnection::sessionBus().asyncCall(call, 3000));
+        auto bound2 = finished(QDBusConnection::sessionBus().asyncCall(call, 3000));
+        QDBusPendingReply<> reply = co_await bound2;
         if (reply.isError()) throw std::runtime_error(reply.error().message().toStdString());
     }
 

@@ -60,7 +60,8 @@ public:
     }
     QCoro::Task<void> initAnalytics() override {
         std::shared_ptr<AnalyticsPlatform> platform = makeLocalAnalyticsPlatform();
-        co_await AnalyticsService::instance().initAnalytics(platform, AnalyticsOptions::fromPreferences());
+        auto bound1 = AnalyticsService::instance().initAnalytics(platform, AnalyticsOptions::fromPreferences());
+        co_await bound1;
     }
     QCoro::Task<bool> initAudioFilePlugin() override { co_return co_await frame::initAudioFilePlugin(m_engine); }
     void initAppDirectories() override { AppDirectories::initAppDirectories(); }
@@ -128,8 +129,8 @@ QCoro::Task<void> initApp(StartupSteps &steps) {
 
 QCoro::Task<bool> initAudioFilePlugin(engine::Engine &engine) {
     try {
-        const engine::MethodReply reply =
-            co_await engine.methodChannel(S("audiofile_plugin"))->invoke(S("init"), QVariantMap{});
+        auto calling = engine.methodChannel(S("audiofile_plugin"))->invoke(S("init"), QVariantMap());
+        const engine::MethodReply reply = co_await calling;
         co_return reply.ok() && reply.value.toBool();
     } catch (...) {
         co_return false;

@@ -198,53 +198,86 @@ QCoro::Task<void> setUpMainWindow() {
     g_setUpDone = true;
     if (windowPlatform() == WindowPlatform::NotDesktop) co_return;
     auto &m = wm();
-    co_await m.call(S("ensureInitialized"));
-    co_await m.call(S("waitUntilReadyToShow"));
-    co_await m.call(S("setTitleBarStyle"), kv("titleBarStyle", S("normal"), "windowButtonVisibility", true));
-    if ((co_await m.call(S("isFullScreen"))).toBool())
-        co_await m.call(S("setFullScreen"), kv("isFullScreen", false));
-    if ((co_await m.call(S("isMaximized"))).toBool()) co_await m.call(S("unmaximize"));
-    if ((co_await m.call(S("isMinimized"))).toBool()) co_await m.call(S("restore"));
+    auto bound1 = m.call(S("ensureInitialized"));
+    co_await bound1;
+    auto bound2 = m.call(S("waitUntilReadyToShow"));
+    co_await bound2;
+    auto bound3 = m.call(S("setTitleBarStyle"), kv("titleBarStyle", S("normal"), "windowButtonVisibility", true));
+    co_await bound3;
+    auto bound4 = m.call(S("isFullScreen"));
+    if ((co_await bound4).toBool()) {
+        auto leaving = m.call(S("setFullScreen"), kv("isFullScreen", false));
+        co_await leaving;
+    }
+    auto maximized = m.call(S("isMaximized"));
+    if ((co_await maximized).toBool()) {
+        auto restoring = m.call(S("unmaximize"));
+        co_await restoring;
+    }
+    auto minimized = m.call(S("isMinimized"));
+    if ((co_await minimized).toBool()) {
+        auto restoring = m.call(S("restore"));
+        co_await restoring;
+    }
     // Centre on the display under the pointer.
-    const QVariantMap bounds = (co_await m.call(S("getBounds"), kv("devicePixelRatio", 1.0))).toMap();
+    auto bound5 = m.call(S("getBounds"), kv("devicePixelRatio", 1.0));
+    const QVariantMap bounds = (co_await bound5).toMap();
     const QRect area = m.displayAreaUnderPointer();
     const double width = bounds.value(S("width")).toDouble();
     const double height = bounds.value(S("height")).toDouble();
-    co_await m.call(S("setBounds"), kv("devicePixelRatio", 1.0, "x", area.left() + (area.width() - width) / 2, "y", area.top() + (area.height() - height) / 2, "animate", false));
-    co_await m.call(S("setSkipTaskbar"), kv("isSkipTaskbar", false));
-    co_await m.call(S("setTitle"), kv("title", S("Zyvo Audio")));
-    co_await m.call(S("focus"));
+    auto bound6 = m.call(S("setBounds"), kv("devicePixelRatio", 1.0, "x", area.left() + (area.width() - width) / 2, "y", area.top() + (area.height() - height) / 2, "animate", false));
+    co_await bound6;
+    auto bound7 = m.call(S("setSkipTaskbar"), kv("isSkipTaskbar", false));
+    co_await bound7;
+    auto bound8 = m.call(S("setTitle"), kv("title", S("Zyvo Audio")));
+    co_await bound8;
+    auto bound9 = m.call(S("focus"));
+    co_await bound9;
     if (frontRegistrar()) frontRegistrar()();
     if (windowPlatform() == WindowPlatform::MacOS && windowAppearance()) {
         auto *a = windowAppearance();
-        co_await a->call(S("initialize"), kv("enableWindowDelegate", true));
-        co_await a->call(S("removeToolbar"));
-        co_await a->call(S("hideZoomButton"));
-        co_await a->call(S("makeTitlebarTransparent"));
-        co_await a->call(S("setMaterial"), kv("material", 13));
+        auto bound10 = a->call(S("initialize"), kv("enableWindowDelegate", true));
+        co_await bound10;
+        auto bound11 = a->call(S("removeToolbar"));
+        co_await bound11;
+        auto bound12 = a->call(S("hideZoomButton"));
+        co_await bound12;
+        auto bound13 = a->call(S("makeTitlebarTransparent"));
+        co_await bound13;
+        auto bound14 = a->call(S("setMaterial"), kv("material", 13));
+        co_await bound14;
     }
 }
 
 QCoro::Task<QSize> WindowControl::getWindowSize() {
-    const QVariantMap b = (co_await wm().call(S("getBounds"), kv("devicePixelRatio", 1.0))).toMap();
+    auto bound15 = wm().call(S("getBounds"), kv("devicePixelRatio", 1.0));
+    const QVariantMap b = (co_await bound15).toMap();
     co_return QSize(b.value(S("width")).toInt(), b.value(S("height")).toInt());
 }
 
 QCoro::Task<int> WindowControl::getWindowTitleBarHeight() {
-    co_return (co_await wm().call(S("getTitleBarHeight"))).toInt();
+    auto bound16 = wm().call(S("getTitleBarHeight"));
+    co_return (co_await bound16).toInt();
 }
 
 QCoro::Task<void> WindowControl::setWindowSize(int width, int height) {
-    co_await wm().call(S("setBounds"), kv("devicePixelRatio", 1.0, "width", width, "height", height, "animate", false));
+    auto bound17 = wm().call(S("setBounds"), kv("devicePixelRatio", 1.0, "width", width, "height", height, "animate", false));
+    co_await bound17;
 }
 
 QCoro::Task<void> WindowControl::setWindowAspectRatio(double ratio) {
-    co_await wm().call(S("setAspectRatio"), kv("aspectRatio", ratio));
+    auto bound18 = wm().call(S("setAspectRatio"), kv("aspectRatio", ratio));
+    co_await bound18;
 }
 
 QCoro::Task<void> WindowControl::showMainWindow() {
-    if ((co_await wm().call(S("isMinimized"))).toBool()) co_await wm().call(S("restore"));
-    co_await wm().call(S("show"), kv("inactive", false));
+    auto minimized = wm().call(S("isMinimized"));
+    if ((co_await minimized).toBool()) {
+        auto restoring = wm().call(S("restore"));
+        co_await restoring;
+    }
+    auto bound19 = wm().call(S("show"), kv("inactive", false));
+    co_await bound19;
 }
 
 double fittedWindowHeight(double width, double titleBarHeight) {
@@ -273,8 +306,10 @@ QCoro::Task<void> fitWindowToDesign(std::shared_ptr<FitTarget> target) {
         co_await engine::timers().sleep(kFrameMs);
         co_await engine::timers().sleep(100);
         const double height = macFittedWindowHeight(w, t);
-        co_await WindowControl::setWindowSize(int(std::lround(w)), int(std::lround(height)));
-        co_await WindowControl::setWindowAspectRatio(w / (height - t));
+        auto bound20 = WindowControl::setWindowSize(int(std::lround(w)), int(std::lround(height)));
+        co_await bound20;
+        auto bound21 = WindowControl::setWindowAspectRatio(w / (height - t));
+        co_await bound21;
         co_return;
     }
     // Other desktops: nudge the height so the platform lays the window out again.
@@ -282,14 +317,20 @@ QCoro::Task<void> fitWindowToDesign(std::shared_ptr<FitTarget> target) {
     const int hi = int(std::lround(h));
     co_await engine::timers().sleep(kFrameMs);
     co_await engine::timers().sleep(10);
-    co_await WindowControl::setWindowSize(wi, hi + 1);
+    auto bound22 = WindowControl::setWindowSize(wi, hi + 1);
+    co_await bound22;
     co_await engine::timers().sleep(kFrameMs);
-    co_await WindowControl::setWindowAspectRatio(kDesignWidth / (t + kTitleBarAllowance));
-    co_await resizeWindowLater(target, QSize(wi, hi + 2));
-    co_await resizeWindowLater(target, QSize(wi, hi + 1));
+    auto bound23 = WindowControl::setWindowAspectRatio(kDesignWidth / (t + kTitleBarAllowance));
+    co_await bound23;
+    auto bound24 = resizeWindowLater(target, QSize(wi, hi + 2));
+    co_await bound24;
+    auto bound25 = resizeWindowLater(target, QSize(wi, hi + 1));
+    co_await bound25;
     co_await engine::timers().sleep(kFrameMs);
-    co_await WindowControl::setWindowAspectRatio(kDesignWidth / (t + kTitleBarAllowance));
-    co_await resizeWindowLater(target, QSize(wi, hi));
+    auto bound26 = WindowControl::setWindowAspectRatio(kDesignWidth / (t + kTitleBarAllowance));
+    co_await bound26;
+    auto bound27 = resizeWindowLater(target, QSize(wi, hi));
+    co_await bound27;
 }
 
 } // namespace zyvo::frame

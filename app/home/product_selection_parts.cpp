@@ -190,7 +190,10 @@ QCoro::Task<void> openAppSettings(SettingsButtonOptions options) {
     }
     // The settings page lives on the root navigator; without the root view there is nothing to open.
     if (!frame::rootRouter()) co_return;
-    start([]() -> QCoro::Task<void> { co_await frame::pushRouteUnlessOpen(QStringLiteral("appGlobalSetting")); }());
+    start([]() -> QCoro::Task<void> {
+        auto pushing = frame::pushRouteUnlessOpen(QStringLiteral("appGlobalSetting"));
+        co_await pushing;
+    }());
 }
 
 } // namespace zyvo::home

@@ -1,4 +1,5 @@
 #include "app/ir/ir_cache.h"
+#include "app/frame/file_writes.h"
 
 #include "app/frame/paths.h"
 #include "app/ir/ir_wav_record.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -136,9 +136,9 @@ QCoro::Task<bool> saveIRToLocal(std::optional<std::vector<double>> samples, std:
         record.setSamples(*samples);
         const QByteArray bytes = record.toBytes();
 
-        QSaveFile file(QDir(*folder).filePath(fileName));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            zlog(QString::fromLatin1("saveIRToLocal error ") + file.errorString());
+        QString why;
+        if (!frame::replaceFileContents(QDir(*folder).filePath(fileName), bytes, &why)) {
+            zlog(QString::fromLatin1("saveIRToLocal error ") + why);
             co_return false;
         }
         co_return true;

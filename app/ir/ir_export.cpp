@@ -98,7 +98,8 @@ QCoro::Task<bool> exportIRDataActual(IrSlotHost &host, IrSide side, links::Audio
         std::optional<std::vector<double>> samples;
         if (isDeviceSlot(host.family(), *slot)) {
             if (options.showUi) host.showProgress(IrLoadProgress::Sending);
-            IrSamplesRead read = co_await readIrSamples(host.link(), host.family(), *slot, options.onProgress);
+            auto bound1 = readIrSamples(host.link(), host.family(), *slot, options.onProgress);
+            IrSamplesRead read = co_await bound1;
             if (!read.success) {
                 if (options.showUi) {
                     host.showProgress(IrLoadProgress::Failed);

@@ -107,9 +107,10 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                 co_await saveIRToLocal(converted.samples, converted.name, folders.cache, transferSlot);
                 setProgress(IrLoadProgress::Sending);
 
-                const bool sent = co_await sendIrSamples(host.link(), family, transferSlot,
+                auto bound1 = sendIrSamples(host.link(), family, transferSlot,
                                                          asFloats(*converted.samples),
                                                          [&host](int done, int total) { host.showTransferProgress(done, total); });
+                const bool sent = co_await bound1;
                 if (!sent) {
                     closeDialog();
                     host.showToast(irFailureText(host.textLanguage()));
@@ -130,9 +131,11 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                     host.refreshCabIrTextField();
                     setProgress(IrLoadProgress::Done);
                     if (family == IrFamily::Stomp) {
-                        co_await setIRCrcAndName(host.link(), transferSlot, *keptName);
+                        auto bound2 = setIRCrcAndName(host.link(), transferSlot, *keptName);
+                        co_await bound2;
                     } else {
-                        co_await sendIrName(host.link(), transferSlot, *keptName);
+                        auto bound3 = sendIrName(host.link(), transferSlot, *keptName);
+                        co_await bound3;
                     }
                     closeDialog();
                     host.refreshPresetState();
@@ -146,7 +149,8 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
         failed = true;
     }
     if (secondFamily) {
-        co_await host.sendIrTransferStatus(failed ? IrSlotHost::TransferStatus::Failed : IrSlotHost::TransferStatus::End);
+        auto bound4 = host.sendIrTransferStatus(failed ? IrSlotHost::TransferStatus::Failed : IrSlotHost::TransferStatus::End);
+        co_await bound4;
     }
     co_return progress;
 }

@@ -17,7 +17,8 @@ links::TransferOptions transferOptions(const QByteArray &header, IrProgress onPr
 
 QCoro::Task<std::unique_ptr<IrCrcNameRecord>> readIrCrcAndName(links::ProtocolLink &link, int slot) {
     const IrCommand c = irReadCrcNameCommand(slot);
-    const QByteArray reply = co_await links::requestDeviceBytes(link, c.command, transferOptions(c.header));
+    auto bound1 = links::requestDeviceBytes(link, c.command, transferOptions(c.header));
+    const QByteArray reply = co_await bound1;
     co_return decodeIrCrcNameReply(slot, reply);
 }
 
@@ -30,7 +31,8 @@ QCoro::Task<bool> sendIrName(links::ProtocolLink &link, int slot, QByteArray nam
         co_return false;
     }
     const IrCommand c = irWriteNameCommand(slot);
-    co_return co_await links::sendPackagedData(link, c.command, record, transferOptions(c.header));
+    auto bound2 = links::sendPackagedData(link, c.command, record, transferOptions(c.header));
+    co_return co_await bound2;
 }
 
 QCoro::Task<bool> deleteIrSlotPackaged(links::ProtocolLink &link, int userIndex) {
@@ -42,8 +44,8 @@ QCoro::Task<bool> deleteIrSlotPackaged(links::ProtocolLink &link, int userIndex)
 
 QCoro::Task<IrSamplesRead> readIrSamples(links::ProtocolLink &link, IrFamily family, int slot, IrProgress onProgress) {
     const IrCommand c = irReadSamplesCommand(family, slot);
-    const QByteArray reply =
-        co_await links::requestDeviceBytes(link, c.command, transferOptions(c.header, std::move(onProgress)));
+    auto bound3 = links::requestDeviceBytes(link, c.command, transferOptions(c.header, std::move(onProgress)));
+    const QByteArray reply = co_await bound3;
     IrSamplesRead result;
     if (auto samples = decodeIrSamplesReply(reply)) {
         result.success = true;
@@ -56,8 +58,9 @@ QCoro::Task<bool> sendIrSamples(links::ProtocolLink &link, IrFamily family, int 
                                 std::vector<float> samples, IrProgress onProgress) {
     if (samples.empty()) co_return false;
     const IrCommand c = irWriteSamplesCommand(family, transferSlot);
-    co_return co_await links::sendPackagedData(link, c.command, irSamplePayload(samples),
+    auto bound4 = links::sendPackagedData(link, c.command, irSamplePayload(samples),
                                                transferOptions(c.header, std::move(onProgress)));
+    co_return co_await bound4;
 }
 
 QCoro::Task<IrNameSendResult> setIRCrcAndName(links::ProtocolLink &link, int slot, QByteArray nameBlock) {

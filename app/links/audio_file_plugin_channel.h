@@ -33,7 +33,8 @@ public:
     }
 
     QCoro::Task<bool> initAudioPlugin() {
-        const engine::MethodReply reply = co_await m_channel->invoke(QString::fromLatin1("init"), QVariantMap{});
+        auto bound1 = m_channel->invoke(QString::fromLatin1("init"), QVariantMap{});
+        const engine::MethodReply reply = co_await bound1;
         co_return reply.ok() && reply.value.typeId() == QMetaType::Bool && reply.value.toBool();
     }
 
@@ -48,8 +49,8 @@ public:
         QVariantMap arguments;
         arguments.insert(QString::fromLatin1("outBuff"), outBuff);
         arguments.insert(QString::fromLatin1("outputPath"), outputPath);
-        const engine::MethodReply reply =
-            co_await m_channel->invoke(QString::fromLatin1("exportAudioToWaveFormat"), arguments);
+        auto bound2 = m_channel->invoke(QString::fromLatin1("exportAudioToWaveFormat"), arguments);
+        const engine::MethodReply reply = co_await bound2;
         co_return resultCode(reply);
     }
 
@@ -58,8 +59,8 @@ public:
         arguments.insert(QString::fromLatin1("path"), sourcePath);
         arguments.insert(QString::fromLatin1("targetPath"), targetPath);
         arguments.insert(QString::fromLatin1("tmpPath"), tmpPath);
-        const engine::MethodReply reply =
-            co_await m_channel->invoke(QString::fromLatin1("convertAudioToWaveFormat"), arguments);
+        auto bound3 = m_channel->invoke(QString::fromLatin1("convertAudioToWaveFormat"), arguments);
+        const engine::MethodReply reply = co_await bound3;
         co_return resultCode(reply);
     }
 
@@ -115,8 +116,9 @@ private:
 
 // The export as a plain function over the application's channel object (IR and recording code).
 inline QCoro::Task<int> exportAudioToWaveFormat(engine::Engine &engine, QVariantList samples, QString outputPath) {
-    co_return co_await AudioFilePluginChannel::instance(engine).exportAudioToWaveFormat(std::move(samples),
+    auto exporting = AudioFilePluginChannel::instance(engine).exportAudioToWaveFormat(std::move(samples),
                                                                                        std::move(outputPath));
+    co_return co_await exporting;
 }
 
 } // namespace zyvo::links

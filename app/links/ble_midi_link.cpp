@@ -430,7 +430,8 @@ QCoro::Task<bool> BleMidiLink::runSetupSteps(XDeviceInfo device, bool remember) 
             }
             co_await enableMidiNotify(device.id, kService, kCharacteristic);
             if (service.characteristics.isEmpty()) throw BleError(QStringLiteral("characteristic not found"));
-            co_await enableMidiNotify(device.id, service.uuid, service.characteristics.first());
+            auto bound1 = enableMidiNotify(device.id, service.uuid, service.characteristics.first());
+            co_await bound1;
             if (alive.expired()) co_return false;
             if (currentDevice) currentDevice->connected = true;
             postDeviceChanged(currentDevice);

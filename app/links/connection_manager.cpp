@@ -166,7 +166,8 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
             if (!alive.expired() && listener == l) l->prepare();
         });
 
-        const bool initOk = co_await withTimeout(l->zyvoInit(), kStepTimeoutMs, false);
+        auto bound1 = withTimeout(l->zyvoInit(), kStepTimeoutMs, false);
+        const bool initOk = co_await bound1;
         if (alive.expired()) co_return;
         if (generation != run) {
             clearPendingMark(run);
@@ -184,7 +185,8 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
             co_return;
         }
 
-        auto confirmed = co_await withTimeout(l->confirm(), kStepTimeoutMs, frame::OperationResult<>::fail());
+        auto bound2 = withTimeout(l->confirm(), kStepTimeoutMs, frame::OperationResult<>::fail());
+        auto confirmed = co_await bound2;
         if (alive.expired()) co_return;
         if (generation != run) {
             clearPendingMark(run);
@@ -196,14 +198,16 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
                 if (!alive.expired()) clearPendingMark(run);
                 co_return;
             }
-            confirmed = co_await withTimeout(l->confirm(), kStepTimeoutMs, frame::OperationResult<>::fail());
+            auto bound3 = withTimeout(l->confirm(), kStepTimeoutMs, frame::OperationResult<>::fail());
+            confirmed = co_await bound3;
             if (alive.expired()) co_return;
             if (generation != run) {
                 clearPendingMark(run);
                 co_return;
             }
         }
-        co_await withTimeoutVoid(l->finish(), kStepTimeoutMs);
+        auto bound4 = withTimeoutVoid(l->finish(), kStepTimeoutMs);
+        co_await bound4;
         if (alive.expired()) co_return;
         if (generation != run) {
             clearPendingMark(run);
@@ -591,11 +595,13 @@ QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCa
 }
 
 QCoro::Task<bool> ConnectionManager::usbMidiConnect(XDeviceInfo device, ConnectCallback callback) {
-    co_return co_await connectAction(device, std::move(callback), true);
+    auto bound5 = connectAction(device, std::move(callback), true);
+    co_return co_await bound5;
 }
 
 QCoro::Task<bool> ConnectionManager::bleMidiConnect(XDeviceInfo device, ConnectCallback callback) {
-    co_return co_await connectAction(device, std::move(callback), false);
+    auto bound6 = connectAction(device, std::move(callback), false);
+    co_return co_await bound6;
 }
 
 QCoro::Task<void> ConnectionManager::rowTap(XDeviceInfo device, ConnectCallback callback) {
@@ -603,8 +609,13 @@ QCoro::Task<void> ConnectionManager::rowTap(XDeviceInfo device, ConnectCallback 
         if (m_selection) m_selection->selectDeviceModel();
         co_return;
     }
-    if (device.type == XDeviceType::bleMidi) co_await bleMidiConnect(device, std::move(callback));
-    else co_await usbMidiConnect(device, std::move(callback));
+    if (device.type == XDeviceType::bleMidi) {
+        auto connecting = bleMidiConnect(device, std::move(callback));
+        co_await connecting;
+    } else {
+        auto connecting = usbMidiConnect(device, std::move(callback));
+        co_await connecting;
+    }
 }
 
 QCoro::Task<bool> ConnectionManager::rowConnectButton(XDeviceInfo device) {

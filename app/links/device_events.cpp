@@ -1,5 +1,8 @@
 #include "app/links/device_events.h"
 
+#include <utility>
+#include <vector>
+
 #include <algorithm>
 
 namespace zyvo::links {
@@ -74,8 +77,11 @@ LinkManager &LinkManager::shared() {
 }
 
 void LinkManager::forgetShared() {
-    // Never deleted: a disposed connection manager or a page model may still hold the old address.
-    sharedLinkManagerSlot() = nullptr;
+    // Never deleted: a disposed connection manager or a page model may still hold the old address. Kept
+    // on a list of retired managers that lives as long as the process (the list itself is never destroyed,
+    // so the managers stay owned through the exit handlers too).
+    static auto *retired = new std::vector<LinkManager *>();
+    if (auto *old = std::exchange(sharedLinkManagerSlot(), nullptr)) retired->push_back(old);
 }
 
 DeviceEventHub &DeviceEventHub::shared() {

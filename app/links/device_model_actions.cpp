@@ -24,7 +24,8 @@ QCoro::Task<void> tapTempo(FirstFamilyActionHost &host, double nowSeconds) {
     const int bpm = tapTempoBpm(*interval, minimumTempo(host.firmwareAtLeast111()));
     const int mode = host.tempoMode();
     try {
-        if (co_await host.setTempoRecord(3, bpm, mode == 1, mode == 0)) {
+        auto bound1 = host.setTempoRecord(3, bpm, mode == 1, mode == 0);
+        if (co_await bound1) {
             host.showTempo(bpm);
             host.refreshPresetEditFlags();
         }

@@ -44,7 +44,8 @@ QCoro::Task<bool> DeviceModelRequests::fetchPresetV2(int index) {
         RequestOptions o;
         o.payload = QByteArray(1, char(index));
         o.partLayout = 3;
-        const QVariantMap r = co_await m_link.sendAndWaitReply(QStringLiteral("getPresetV2_%1").arg(index), 11, 2, o);
+        auto bound1 = m_link.sendAndWaitReply(QStringLiteral("getPresetV2_%1").arg(index), 11, 2, o);
+        const QVariantMap r = co_await bound1;
         const auto data = replyBytes(r);
         co_return data && decodeChild(m_model.structByKey(QStringLiteral("preset")), *data);
     } catch (const std::exception &e) {
@@ -57,7 +58,8 @@ QCoro::Task<bool> DeviceModelRequests::refreshIrName(int index) {
     try {
         RequestOptions o;
         o.payload = QByteArray(1, char(index));
-        const QVariantMap r = co_await m_link.sendAndWaitReply(QStringLiteral("getCrcName_%1").arg(index), 9, 0, o);
+        auto bound2 = m_link.sendAndWaitReply(QStringLiteral("getCrcName_%1").arg(index), 9, 0, o);
+        const QVariantMap r = co_await bound2;
         const auto data = replyBytes(r);
         codec::NamedStruct *names = m_model.structByKey(QStringLiteral("irnames"));
         if (!data || !names || data->isEmpty()) co_return false;
@@ -90,8 +92,8 @@ QCoro::Task<bool> DeviceModelRequests::loadBluetoothParams(int index) {
     try {
         RequestOptions o;
         o.payload = QByteArray(1, char(index));
-        const QVariantMap r =
-            co_await m_link.sendAndWaitReply(QStringLiteral("getBluetoothParams_%1").arg(index), 27, 0, o);
+        auto bound3 = m_link.sendAndWaitReply(QStringLiteral("getBluetoothParams_%1").arg(index), 27, 0, o);
+        const QVariantMap r = co_await bound3;
         const auto data = replyBytes(r);
         if (!data) co_return false;
         if (index == 127) {
@@ -128,7 +130,8 @@ QCoro::Task<DeviceReplyResult> sendSpecCMD(ProtocolLink &link, QByteArray bytes)
         o.payload = QByteArray(2, '\0') + bytes;
         o.acceptAnyDir = true;
         o.failAsError = false;
-        out.result = co_await link.sendAndWaitReply(QStringLiteral("sendSpecCMD"), 117, 1, o);
+        auto bound4 = link.sendAndWaitReply(QStringLiteral("sendSpecCMD"), 117, 1, o);
+        out.result = co_await bound4;
         const QVariant data = out.result.value(QStringLiteral("data"));
         if (data.typeId() == QMetaType::QByteArray) {
             out.ok = true;
@@ -156,7 +159,8 @@ QByteArray slotCommandBytes(bool bleMidiDevice, SpecCmdSendType module, SpecCmdS
 
 QCoro::Task<void> sendSlotCommand(ProtocolLink &link, bool bleMidiDevice, SpecCmdSendType module,
                                   SpecCmdSendStatus status, QByteArray data) {
-    co_await sendSpecCMD(link, slotCommandBytes(bleMidiDevice, module, status, data));
+    auto bound5 = sendSpecCMD(link, slotCommandBytes(bleMidiDevice, module, status, data));
+    co_await bound5;
 }
 
 QCoro::Task<std::optional<QByteArray>> requestRecordBytes(ProtocolLink &link, QString name, int command, int dir) {
@@ -180,11 +184,13 @@ QCoro::Task<std::unique_ptr<Record>> readRecord(ProtocolLink &link, QString name
 } // namespace
 
 QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> readMidiParamVk5a(ProtocolLink &link) {
-    co_return co_await readRecord<codec::MidiParamRecordVk5a>(link, QStringLiteral("getMidiPara"), 15);
+    auto bound6 = readRecord<codec::MidiParamRecordVk5a>(link, QStringLiteral("getMidiPara"), 15);
+    co_return co_await bound6;
 }
 
 QCoro::Task<std::unique_ptr<codec::DrumState>> readDrumRb7k(ProtocolLink &link) {
-    co_return co_await readRecord<codec::DrumState>(link, QStringLiteral("getDrum"), 25);
+    auto bound7 = readRecord<codec::DrumState>(link, QStringLiteral("getDrum"), 25);
+    co_return co_await bound7;
 }
 
 QCoro::Task<std::unique_ptr<codec::DelayTimeRecord>> readDelayTime(ProtocolLink &link, bool firmwareAtLeast111) {

@@ -72,7 +72,8 @@ QCoro::Task<std::unique_ptr<codec::DelayTimeRecord>> readDelayTime(ProtocolLink 
 QCoro::Task<std::optional<QByteArray>> requestRecordBytes(ProtocolLink &link, QString name, int command, int dir);
 
 template <class Settings> QCoro::Task<std::unique_ptr<Settings>> readSystemSettings(ProtocolLink &link) {
-    const auto bytes = co_await requestRecordBytes(link, QStringLiteral("getSystemSet"), 20, 0);
+    auto bound1 = requestRecordBytes(link, QStringLiteral("getSystemSet"), 20, 0);
+    const auto bytes = co_await bound1;
     if (!bytes) co_return std::unique_ptr<Settings>();
     const auto unpacked = codec::tryUnpack7BitBytes(*bytes);
     auto record = std::make_unique<Settings>();

@@ -58,7 +58,8 @@ QCoro::Task<void> DeviceTransports::attachTransports(LinkOptions o) {
         m_ble->addListener(owner, o.onLinkEvent);
     }
     if (o.isAutoHanderFristConnect.value_or(false)) {
-        co_await m_usb->autoConnectSaved(&autoConnectWanted, &autoConnectMutex, [this] { return loadSavedDevices(); });
+        auto bound1 = m_usb->autoConnectSaved(&autoConnectWanted, &autoConnectMutex, [this] { return loadSavedDevices(); });
+        co_await bound1;
     }
 }
 

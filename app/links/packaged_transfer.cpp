@@ -44,13 +44,15 @@ namespace {
 
 QCoro::Task<QVariantMap> sendPackage(ProtocolLink &link, const ChunkedTransfer &t, int direction,
                                      const TransferPackage &package) {
-    co_return co_await sendTransferPackage(link, t.command, direction, codec::pack7BitBytes(package.toBytes()), t.name,
+    auto bound1 = sendTransferPackage(link, t.command, direction, codec::pack7BitBytes(package.toBytes()), t.name,
                                            t.coalesce, t.priority, t.timeout);
+    co_return co_await bound1;
 }
 
 QCoro::Task<QVariantMap> runWrite(ProtocolLink &link, const ChunkedTransfer &t) {
     if (t.count <= 0) {
-        const QVariantMap r = co_await sendPackage(link, t, 1, TransferPackage(t.params, 0, 0));
+        auto bound2 = sendPackage(link, t, 1, TransferPackage(t.params, 0, 0));
+        const QVariantMap r = co_await bound2;
         co_return transferResult(t.command, !failed(r));
     }
     const int packages = packagesFor(t.count);
@@ -59,7 +61,8 @@ QCoro::Task<QVariantMap> runWrite(ProtocolLink &link, const ChunkedTransfer &t) 
         QByteArray bytes = t.dataProvider ? t.dataProvider(offset, length) : QByteArray();
         // A provider never makes a package longer than its chunk.
         bytes.truncate(length);
-        const QVariantMap r = co_await sendPackage(link, t, 1, TransferPackage(t.params, quint32(offset), quint32(t.count), bytes));
+        auto bound3 = sendPackage(link, t, 1, TransferPackage(t.params, quint32(offset), quint32(t.count), bytes));
+        const QVariantMap r = co_await bound3;
         if (failed(r)) co_return transferResult(t.command, false);
         if (t.onProgress) t.onProgress(packagesFor(offset) + 1, packages);
     }
@@ -69,7 +72,8 @@ QCoro::Task<QVariantMap> runWrite(ProtocolLink &link, const ChunkedTransfer &t) 
 QCoro::Task<QVariantMap> runRead(ProtocolLink &link, const ChunkedTransfer &t) {
     const qint64 maxTotal = t.maxTotal > 0 ? t.maxTotal : maxTransferTotal(t.command);
     const QByteArray firstData = t.dataProvider ? t.dataProvider(0, t.count) : QByteArray();
-    const QVariantMap first = co_await sendPackage(link, t, 0, TransferPackage(t.params, 0, 0, firstData));
+    auto bound4 = sendPackage(link, t, 0, TransferPackage(t.params, 0, 0, firstData));
+    const QVariantMap first = co_await bound4;
     const auto p0 = TransferPackage::fromMap(first.value(QStringLiteral("data")));
     if (!p0) co_return transferResult(t.command, false);
 
@@ -95,7 +99,8 @@ QCoro::Task<QVariantMap> runRead(ProtocolLink &link, const ChunkedTransfer &t) {
     if (t.onProgress) t.onProgress(1, packages);
 
     for (qint64 offset = kTransferChunkSize; offset < total; offset += kTransferChunkSize) {
-        const QVariantMap r = co_await sendPackage(link, t, 0, TransferPackage(t.params, quint32(offset), quint32(total)));
+        auto bound5 = sendPackage(link, t, 0, TransferPackage(t.params, quint32(offset), quint32(total)));
+        const QVariantMap r = co_await bound5;
         if (failed(r)) co_return fail;
         const auto p = TransferPackage::fromMap(r.value(QStringLiteral("data")));
         if (!p || !acceptChunk(*p, offset)) co_return fail;
@@ -135,7 +140,8 @@ QCoro::Task<QByteArray> requestDeviceBytes(ProtocolLink &link, int command, Tran
         return true;
     };
     try {
-        const QVariantMap r = co_await runChunkedTransfer(link, std::move(t));
+        auto bound6 = runChunkedTransfer(link, std::move(t));
+        const QVariantMap r = co_await bound6;
         if (r.value(QStringLiteral("success")).toBool()) co_return buffer;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("requestDeviceBytes error ") + QString::fromStdString(e.what()));
@@ -153,7 +159,8 @@ QCoro::Task<bool> sendPackagedData(ProtocolLink &link, int command, QByteArray d
     t.onProgress = options.onProgress;
     t.dataProvider = [data](int offset, int length) { return data.mid(offset, length); };
     try {
-        const QVariantMap r = co_await runChunkedTransfer(link, std::move(t));
+        auto bound7 = runChunkedTransfer(link, std::move(t));
+        const QVariantMap r = co_await bound7;
         co_return r.value(QStringLiteral("success")).toBool();
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("sendPackagedData error ") + QString::fromStdString(e.what()));

@@ -35,8 +35,17 @@ QVariantMap duplicateResult(const QString &name) {
 }
 
 SendQueue::~SendQueue() {
-    *m_alive = false;
+    // Every coroutine still waiting on this queue is resumed with a failure so that it finishes (a frame
+    // left suspended is never freed). The alive token goes first: what resumes sees the queue gone and
+    // touches nothing of it.
+    m_alive.reset();
     m_pendingTimer.cancel();
+    const QList<SendItemPtr> dropped = items();
+    eraseAll();
+    auto wait = std::move(m_pendingWait);
+    m_pendingWait.reset();
+    if (wait) wait->complete(false);
+    for (const auto &item : dropped) failItem(item);
 }
 
 SendQueue &SendQueue::shared() {
@@ -309,7 +318,8 @@ QCoro::Task<void> SendQueue::runSendQueue() {
             if (m_writer) {
                 auto writer = m_writer; // the writer may be replaced while this write runs
                 try {
-                    ok = co_await writer(item->packets[i]);
+                    auto bound1 = writer(item->packets[i]);
+                    ok = co_await bound1;
                 } catch (const std::exception &e) {
                     writeError = QString::fromUtf8(e.what());
                     ok = false;

@@ -65,7 +65,8 @@ QCoro::Task<bool> Zp16LinkEvents::setPreset(int slot) {
     }
     TransferOptions options;
     options.params = QByteArray(1, char(slot)) + QByteArray(3, '\0');
-    co_return co_await sendPackagedData(*m_link, 11, record->toBytes(), options);
+    auto bound1 = sendPackagedData(*m_link, 11, record->toBytes(), options);
+    co_return co_await bound1;
 }
 
 void Zp16LinkEvents::watch() {

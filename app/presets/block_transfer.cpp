@@ -64,8 +64,9 @@ QCoro::Task<bool> sendDataBlockToDevice(links::ProtocolLink &link, std::vector<f
     options.params = blockDataTransferHeader(first, slot, part, isLast);
     options.timeout = kBlockDataTimeoutMs;
     options.onProgress = std::move(progress);
-    co_return co_await links::sendPackagedData(link, kBlockTransferCommand, floatPayload(firstHalf, secondHalf),
+    auto bound1 = links::sendPackagedData(link, kBlockTransferCommand, floatPayload(firstHalf, secondHalf),
                                                options);
+    co_return co_await bound1;
 }
 
 std::pair<std::vector<float>, std::vector<float>> splitWeights(const std::vector<float> &weights, qint64 weightCount) {

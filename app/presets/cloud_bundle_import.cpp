@@ -1,4 +1,5 @@
 #include "app/presets/cloud_bundle_import.h"
+#include "app/frame/file_writes.h"
 
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zyvo::presets {
 
@@ -40,13 +40,8 @@ QString cloudBundlePath(const QString &name) {
 QCoro::Task<std::optional<QString>> storeCloudDownload(QString folder, QString name, QString extension, QByteArray bytes) {
     const auto path = frame::cacheFilePath(folder, cleanPresetFileName(name), false, extension);
     if (!path || !frame::isInsideFolder(folder, *path) || !QDir().mkpath(folder)) co_return std::nullopt;
-    if (QFile::exists(*path)) {
-        QFile::remove(*path);
-        auto pausing = engine::timers().sleep(100);
-        co_await pausing;
-    }
-    QSaveFile out(*path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) co_return std::nullopt;
+    // Written beside and renamed over: a crash or a full disk keeps the file that was there.
+    if (!frame::replaceFileContents(*path, bytes)) co_return std::nullopt;
     co_return path;
 }
 

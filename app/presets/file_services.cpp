@@ -1,4 +1,5 @@
 #include "app/presets/file_services.h"
+#include "app/frame/file_writes.h"
 
 #include "app/frame/paths.h"
 #include "app/frame/preferences.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zyvo::presets {
 
@@ -51,10 +51,7 @@ std::pair<bool, std::optional<QString>> saveBundleUnderCleanName(const QString &
         if (!content || !content->info) return {false, std::nullopt};
         const QString path = targetFolder + '/' + cleanPresetFileName(name) + '.' + kQt40PresetSuffix;
         if (!frame::isInsideFolder(targetFolder, path) || !QDir().mkpath(targetFolder)) return {false, std::nullopt};
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-            return {false, std::nullopt};
-        }
+        if (!frame::replaceFileContents(path, bytes)) return {false, std::nullopt};
         return {true, path};
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("saveBundleUnderCleanName error ") + QString::fromUtf8(e.what()));

@@ -1,4 +1,5 @@
 #include "app/presets/general_data_file.h"
+#include "app/frame/file_writes.h"
 
 #include "app/frame/json_text.h"
 #include "app/codec/byte_utils.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -135,15 +135,10 @@ bool GeneralDataWriter::close(QString *error) {
         if (error) *error = QStringLiteral("cannot create folder ") + info.absolutePath();
         return false;
     }
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error) *error = out.errorString();
-        engine::zlog(QStringLiteral("ZyvoGeneralDataFileWriter.create 失败: ") + out.errorString());
-        return false;
-    }
-    if (out.write(file) != file.size() || !out.commit()) {
-        if (error) *error = out.errorString();
-        out.cancelWriting();
+    QString why;
+    if (!frame::replaceFileContents(m_path, file, &why)) {
+        if (error) *error = why;
+        engine::zlog(QStringLiteral("ZyvoGeneralDataFileWriter.create 失败: ") + why);
         return false;
     }
     return true;

@@ -127,54 +127,57 @@ QCoro::Task<std::optional<int>> pickImportSlot(SlotPickerConfig config) {
 std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)> stompImportChooser(control::StompController *c) {
     QPointer<control::StompController> ctl = c;
     return [ctl](const StompBundle &bundle) -> QCoro::Task<std::optional<StompImportChoice>> {
-        if (!ctl) co_return std::nullopt;
-        const bool zh = ctl->chineseTexts && ctl->chineseTexts();
-        StompImportChoice choice;
-        const QString warning = zhOr(zh, "注意", "Warning");
-        const QString confirm = zhOr(zh, "确认", "comfirm");
-        const QString cancel = zhOr(zh, "取消", "Cancel");
-        if (!bundle.userAmps.empty()) {
-            ImportQuestion q{warning,
-                             zhOr(zh, "当前导入预设包含Image/Deepimage，是否确定覆盖当前的Image/Deepimage？",
-                                  "This preset contains Image/Deepimage data. Are you sure to overwrite the Image/Deepimage?"),
-                             confirm, cancel, QStringLiteral("Image"), QStringLiteral("Device")};
-            for (const auto &a : bundle.userAmps) {
-                q.fileItems << codec::bytesToText(a->info.name.data().left(32));
-                q.deviceItems << ampName(ctl->blackBoxList0, stompUserAmpSlot(*a));
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto ctl, const StompBundle &bundle) -> QCoro::Task<std::optional<StompImportChoice>> {
+            if (!ctl) co_return std::nullopt;
+            const bool zh = ctl->chineseTexts && ctl->chineseTexts();
+            StompImportChoice choice;
+            const QString warning = zhOr(zh, "注意", "Warning");
+            const QString confirm = zhOr(zh, "确认", "comfirm");
+            const QString cancel = zhOr(zh, "取消", "Cancel");
+            if (!bundle.userAmps.empty()) {
+                ImportQuestion q{warning,
+                                 zhOr(zh, "当前导入预设包含Image/Deepimage，是否确定覆盖当前的Image/Deepimage？",
+                                      "This preset contains Image/Deepimage data. Are you sure to overwrite the Image/Deepimage?"),
+                                 confirm, cancel, QStringLiteral("Image"), QStringLiteral("Device")};
+                for (const auto &a : bundle.userAmps) {
+                    q.fileItems << codec::bytesToText(a->info.name.data().left(32));
+                    q.deviceItems << ampName(ctl->blackBoxList0, stompUserAmpSlot(*a));
+                }
+                auto asking = askImportQuestion(q);
+                choice.isImage = co_await asking;
+                if (!ctl) co_return std::nullopt;
             }
-            auto asking = askImportQuestion(q);
-            choice.isImage = co_await asking;
-            if (!ctl) co_return std::nullopt;
-        }
-        if (!bundle.leftIrs.empty() || !bundle.rightIrs.empty()) {
-            ImportQuestion q{warning,
-                             zhOr(zh, "当前导入预设包含IR数据，是否确定覆盖当前的IR数据？",
-                                  "This preset contains IR data. Are you sure to overwrite the IRs?"),
-                             confirm, cancel, QStringLiteral("L-IR"), QStringLiteral("R-IR")};
-            const auto list = ctl->userIrEntries();
-            for (const auto &s : bundle.leftIrs) q.fileItems << irName(list, int(s->record().index.value()) - kStompFirstUserIr);
-            for (const auto &s : bundle.rightIrs) q.deviceItems << irName(list, int(s->record().index.value()) - kStompFirstUserIr);
-            auto asking = askImportQuestion(q);
-            choice.isLeftIR = choice.isRightIR = co_await asking;
-            if (!ctl) co_return std::nullopt;
-        }
-        if (bundle.presets.size() > 1) {
-            SlotPickerConfig list;
-            list.title = zhOr(zh, "选择预设", "Select Preset");
-            list.rowCount = int(bundle.presets.size());
-            std::vector<QString> names;
-            for (const auto &p : bundle.presets) names.push_back(codec::bytesToText(p->preset(0).data().mid(126, 16)));
-            list.nameOf = [names](int row) -> std::optional<QString> {
-                return row < int(names.size()) ? std::optional<QString>(names[std::size_t(row)]) : std::nullopt;
-            };
-            auto picking = pickImportSlot(list);
-            choice.presetIndex = co_await picking;
-            if (!choice.presetIndex || !ctl) co_return std::nullopt;
-        }
-        auto picking = pickImportSlot(stompSlotPickerConfig(ctl, true));
-        choice.targetGroup = co_await picking;
-        if (!choice.targetGroup || !ctl) co_return std::nullopt;
-        co_return choice;
+            if (!bundle.leftIrs.empty() || !bundle.rightIrs.empty()) {
+                ImportQuestion q{warning,
+                                 zhOr(zh, "当前导入预设包含IR数据，是否确定覆盖当前的IR数据？",
+                                      "This preset contains IR data. Are you sure to overwrite the IRs?"),
+                                 confirm, cancel, QStringLiteral("L-IR"), QStringLiteral("R-IR")};
+                const auto list = ctl->userIrEntries();
+                for (const auto &s : bundle.leftIrs) q.fileItems << irName(list, int(s->record().index.value()) - kStompFirstUserIr);
+                for (const auto &s : bundle.rightIrs) q.deviceItems << irName(list, int(s->record().index.value()) - kStompFirstUserIr);
+                auto asking = askImportQuestion(q);
+                choice.isLeftIR = choice.isRightIR = co_await asking;
+                if (!ctl) co_return std::nullopt;
+            }
+            if (bundle.presets.size() > 1) {
+                SlotPickerConfig list;
+                list.title = zhOr(zh, "选择预设", "Select Preset");
+                list.rowCount = int(bundle.presets.size());
+                std::vector<QString> names;
+                for (const auto &p : bundle.presets) names.push_back(codec::bytesToText(p->preset(0).data().mid(126, 16)));
+                list.nameOf = [names](int row) -> std::optional<QString> {
+                    return row < int(names.size()) ? std::optional<QString>(names[std::size_t(row)]) : std::nullopt;
+                };
+                auto picking = pickImportSlot(list);
+                choice.presetIndex = co_await picking;
+                if (!choice.presetIndex || !ctl) co_return std::nullopt;
+            }
+            auto picking = pickImportSlot(stompSlotPickerConfig(ctl, true));
+            choice.targetGroup = co_await picking;
+            if (!choice.targetGroup || !ctl) co_return std::nullopt;
+            co_return choice;
+        }(ctl, bundle);
     };
 }
 
@@ -183,74 +186,77 @@ std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)
 std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleContent &)> rb7kImportChooser(control::Rb7kController *c) {
     QPointer<control::Rb7kController> ctl = c;
     return [ctl](const Rb7kBundleContent &content) -> QCoro::Task<std::optional<Rb7kImportChoice>> {
-        if (!ctl) co_return std::nullopt;
-        if (ctl->presetTaskState != 2) {
-            controls::showToast(rb7kText("数据加载中请稍后", "數據加載中 請稍候", "Please wait while data is loading") +
-                                QStringLiteral("."));
-            co_return std::nullopt;
-        }
-        auto pause = engine::timers().sleep(200);
-        co_await pause;
-        if (!ctl) co_return std::nullopt;
-        Rb7kImportChoice choice;
-        const QString warning = rb7kText("注意", "注意", "Warning");
-        const QString confirm = rb7kText("确认", "確認", "confirm");
-        const QString cancel = rb7kText("取消", "取消", "Cancel");
-        if (!content.images.empty()) {
-            ImportQuestion q{warning,
-                             rb7kText("当前导入预设包含Image/Deepimage，是否确定覆盖当前的Image/Deepimage？",
-                                      "當前導入預設包含Image/Deepimage，是否确定覆寫當前的Image/Deepimage？",
-                                      "This preset contains Image/Deepimage data. Are you sure to overwrite the Image/Deepimage?"),
-                             confirm, cancel, QStringLiteral("Image"), QStringLiteral("Device")};
-            bool allFound = true;
-            for (const auto &a : content.images) {
-                const int slot = rb7kUserAmpSlot(*a);
-                q.fileItems << codec::bytesToText(a->info.name.data().left(32));
-                if (slot >= ctl->blackBoxList0.size() || !ctl->blackBoxList0[slot]) allFound = false;
-                q.deviceItems << ampName(ctl->blackBoxList0, slot);
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto ctl, const Rb7kBundleContent &content) -> QCoro::Task<std::optional<Rb7kImportChoice>> {
+            if (!ctl) co_return std::nullopt;
+            if (ctl->presetTaskState != 2) {
+                controls::showToast(rb7kText("数据加载中请稍后", "數據加載中 請稍候", "Please wait while data is loading") +
+                                    QStringLiteral("."));
+                co_return std::nullopt;
             }
-            if (allFound) {
+            auto pause = engine::timers().sleep(200);
+            co_await pause;
+            if (!ctl) co_return std::nullopt;
+            Rb7kImportChoice choice;
+            const QString warning = rb7kText("注意", "注意", "Warning");
+            const QString confirm = rb7kText("确认", "確認", "confirm");
+            const QString cancel = rb7kText("取消", "取消", "Cancel");
+            if (!content.images.empty()) {
+                ImportQuestion q{warning,
+                                 rb7kText("当前导入预设包含Image/Deepimage，是否确定覆盖当前的Image/Deepimage？",
+                                          "當前導入預設包含Image/Deepimage，是否确定覆寫當前的Image/Deepimage？",
+                                          "This preset contains Image/Deepimage data. Are you sure to overwrite the Image/Deepimage?"),
+                                 confirm, cancel, QStringLiteral("Image"), QStringLiteral("Device")};
+                bool allFound = true;
+                for (const auto &a : content.images) {
+                    const int slot = rb7kUserAmpSlot(*a);
+                    q.fileItems << codec::bytesToText(a->info.name.data().left(32));
+                    if (slot >= ctl->blackBoxList0.size() || !ctl->blackBoxList0[slot]) allFound = false;
+                    q.deviceItems << ampName(ctl->blackBoxList0, slot);
+                }
+                if (allFound) {
+                    auto asking = askImportQuestion(q);
+                    choice.isImage = co_await asking;
+                    if (!ctl) co_return std::nullopt;
+                }
+            }
+            if (!content.leftIrs.empty() || !content.rightIrs.empty()) {
+                ImportQuestion q{warning,
+                                 rb7kText("当前导入预设包含IR数据，是否确定覆盖当前的IR数据？",
+                                          "當前導入預設包含IR數據，是否確定覆寫當前的IR數據？",
+                                          "This preset contains IR data. Are you sure to overwrite the IRs?"),
+                                 confirm, cancel, QStringLiteral("L-IR"), QStringLiteral("R-IR")};
+                const auto list = ctl->irSlotEntries();
+                for (const auto &ir : content.leftIrs) q.fileItems << irName(list, int(ir->index.value()));
+                for (const auto &ir : content.rightIrs) q.deviceItems << irName(list, int(ir->index.value()) - 20);
                 auto asking = askImportQuestion(q);
-                choice.isImage = co_await asking;
+                choice.isLeftIR = choice.isRightIR = co_await asking;
                 if (!ctl) co_return std::nullopt;
             }
-        }
-        if (!content.leftIrs.empty() || !content.rightIrs.empty()) {
-            ImportQuestion q{warning,
-                             rb7kText("当前导入预设包含IR数据，是否确定覆盖当前的IR数据？",
-                                      "當前導入預設包含IR數據，是否確定覆寫當前的IR數據？",
-                                      "This preset contains IR data. Are you sure to overwrite the IRs?"),
-                             confirm, cancel, QStringLiteral("L-IR"), QStringLiteral("R-IR")};
-            const auto list = ctl->irSlotEntries();
-            for (const auto &ir : content.leftIrs) q.fileItems << irName(list, int(ir->index.value()));
-            for (const auto &ir : content.rightIrs) q.deviceItems << irName(list, int(ir->index.value()) - 20);
-            auto asking = askImportQuestion(q);
-            choice.isLeftIR = choice.isRightIR = co_await asking;
-            if (!ctl) co_return std::nullopt;
-        }
-        if (content.presets.size() == 1) {
-            auto config = rb7kSlotPickerConfig(ctl, true);
-            config.buttonLabel = confirm;
-            config.selectedSlot = content.presetChunkIndexes.value(0);
-            auto picking = pickImportSlot(config);
-            const auto slot = co_await picking;
-            if (!slot || !ctl) co_return std::nullopt;
-            choice.isPreset = true;
-            choice.presetIndex = slot;
-        } else if (content.presets.size() >= 3) {
-            choice.isPreset = true;
-        }
-        if (!content.globalSettings.isEmpty() && content.info &&
-            content.info->value(QStringLiteral("isUploadGlobalSetting")).toBool()) {
-            ImportQuestion q{QStringLiteral("Warning"), rb7kText("是否覆盖全局设置？", "是否覆蓋全域設定？", "Overwrite Global Settings"),
-                             rb7kText("覆盖", "覆寫", "Overwrite"), rb7kText("取消", "取消", "Cancel")};
-            auto asking = askImportQuestion(q);
-            choice.isGlobalSettingData = co_await asking;
-            if (!ctl) co_return std::nullopt;
-        }
-        auto after = engine::timers().sleep(200);
-        co_await after;
-        co_return choice;
+            if (content.presets.size() == 1) {
+                auto config = rb7kSlotPickerConfig(ctl, true);
+                config.buttonLabel = confirm;
+                config.selectedSlot = content.presetChunkIndexes.value(0);
+                auto picking = pickImportSlot(config);
+                const auto slot = co_await picking;
+                if (!slot || !ctl) co_return std::nullopt;
+                choice.isPreset = true;
+                choice.presetIndex = slot;
+            } else if (content.presets.size() >= 3) {
+                choice.isPreset = true;
+            }
+            if (!content.globalSettings.isEmpty() && content.info &&
+                content.info->value(QStringLiteral("isUploadGlobalSetting")).toBool()) {
+                ImportQuestion q{QStringLiteral("Warning"), rb7kText("是否覆盖全局设置？", "是否覆蓋全域設定？", "Overwrite Global Settings"),
+                                 rb7kText("覆盖", "覆寫", "Overwrite"), rb7kText("取消", "取消", "Cancel")};
+                auto asking = askImportQuestion(q);
+                choice.isGlobalSettingData = co_await asking;
+                if (!ctl) co_return std::nullopt;
+            }
+            auto after = engine::timers().sleep(200);
+            co_await after;
+            co_return choice;
+        }(ctl, content);
     };
 }
 
@@ -259,23 +265,26 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
 std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &)> qt40ImportChooser(control::Qt40Controller *c) {
     QPointer<control::Qt40Controller> ctl = c;
     return [ctl](const Qt40Bundle &bundle) -> QCoro::Task<std::optional<Qt40ImportSelection>> {
-        if (!ctl) co_return std::nullopt;
-        Qt40ImportSelection selection;
-        ImportQuestion q{appText(QStringLiteral("Warning")),
-                         appText(QStringLiteral("Import all presets? The presets on the device are overwritten.")),
-                         appText(QStringLiteral("OK")), appText(QStringLiteral("Cancel"))};
-        auto asking = askImportQuestion(q);
-        if (!co_await asking || !ctl) co_return std::nullopt;
-        if (bundle.globalSettings && bundle.info.value(QStringLiteral("isUploadGlobalSetting")).toBool()) {
-            ImportQuestion g{appText(QStringLiteral("Warning")), appText(QStringLiteral("Overwrite Global Settings")),
-                             appText(QStringLiteral("Overwrite")), appText(QStringLiteral("Cancel"))};
-            auto settings = askImportQuestion(g);
-            selection.isGlobalSettingData = co_await settings;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto ctl, const Qt40Bundle &bundle) -> QCoro::Task<std::optional<Qt40ImportSelection>> {
             if (!ctl) co_return std::nullopt;
-        } else {
-            selection.isGlobalSettingData = false;
-        }
-        co_return selection;
+            Qt40ImportSelection selection;
+            ImportQuestion q{appText(QStringLiteral("Warning")),
+                             appText(QStringLiteral("Import all presets? The presets on the device are overwritten.")),
+                             appText(QStringLiteral("OK")), appText(QStringLiteral("Cancel"))};
+            auto asking = askImportQuestion(q);
+            if (!co_await asking || !ctl) co_return std::nullopt;
+            if (bundle.globalSettings && bundle.info.value(QStringLiteral("isUploadGlobalSetting")).toBool()) {
+                ImportQuestion g{appText(QStringLiteral("Warning")), appText(QStringLiteral("Overwrite Global Settings")),
+                                 appText(QStringLiteral("Overwrite")), appText(QStringLiteral("Cancel"))};
+                auto settings = askImportQuestion(g);
+                selection.isGlobalSettingData = co_await settings;
+                if (!ctl) co_return std::nullopt;
+            } else {
+                selection.isGlobalSettingData = false;
+            }
+            co_return selection;
+        }(ctl, bundle);
     };
 }
 
@@ -336,11 +345,14 @@ QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Controller &controlle
     options.choose = qt40ImportChooser(ctl);
     options.sendGlobalSettings = importedSettingsWriter(*ctl);
     options.chooseSlot = [ctl](int suggested) -> QCoro::Task<std::optional<int>> {
-        if (!ctl) co_return std::nullopt;
-        auto config = qt40ImportSlotPickerConfig(ctl, true, std::nullopt);
-        config.selectedSlot = suggested;
-        auto picking = pickImportSlot(config);
-        co_return co_await picking;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto ctl, int suggested) -> QCoro::Task<std::optional<int>> {
+            if (!ctl) co_return std::nullopt;
+            auto config = qt40ImportSlotPickerConfig(ctl, true, std::nullopt);
+            config.selectedSlot = suggested;
+            auto picking = pickImportSlot(config);
+            co_return co_await picking;
+        }(ctl, suggested);
     };
     auto importing = importQt40PresetFile(*ctl, *path, options);
     const auto result = co_await importing;

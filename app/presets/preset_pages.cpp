@@ -349,9 +349,12 @@ SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Controller *controller,
     QPointer<control::Qt40Controller> ctl = controller;
     auto preset = c.source ? c.source->preset : nullptr;
     c.importInto = [ctl, preset](int slot) -> QCoro::Task<bool> {
-        if (!ctl || !preset) co_return false;
-        auto saving = savePresetToSlotQt40(*ctl, preset, slot);
-        co_return co_await saving;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto ctl, auto preset, int slot) -> QCoro::Task<bool> {
+            if (!ctl || !preset) co_return false;
+            auto saving = savePresetToSlotQt40(*ctl, preset, slot);
+            co_return co_await saving;
+        }(ctl, preset, slot);
     };
     return c;
 }
@@ -503,11 +506,14 @@ ExportSelectionConfig stompExportSelectionConfig(control::StompController *contr
         onStompExportPressed(*ctl, all, true, o);
     };
     c.exportChosen = [ctl](QList<int> indices, std::function<void()> done) -> QCoro::Task<void> {
-        if (!ctl) co_return;
-        StompExportOptions o;
-        o.onDone = std::move(done);
-        auto exporting = onStompExportPressed(*ctl, indices, false, o);
-        co_await exporting;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto ctl, QList<int> indices, std::function<void()> done) -> QCoro::Task<void> {
+            if (!ctl) co_return;
+            StompExportOptions o;
+            o.onDone = std::move(done);
+            auto exporting = onStompExportPressed(*ctl, indices, false, o);
+            co_await exporting;
+        }(ctl, std::move(indices), std::move(done));
     };
     return c;
 }
@@ -532,11 +538,14 @@ ExportSelectionConfig rb7kExportSelectionConfig(control::Rb7kController *control
         exportAllRb7kPresets(*ctl, o);
     };
     c.exportChosen = [ctl](QList<int> indices, std::function<void()> done) -> QCoro::Task<void> {
-        if (!ctl) co_return;
-        Rb7kExportOptions o;
-        o.onAllDone = std::move(done);
-        auto exporting = exportRb7kPresets(*ctl, indices, o);
-        co_await exporting;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto ctl, QList<int> indices, std::function<void()> done) -> QCoro::Task<void> {
+            if (!ctl) co_return;
+            Rb7kExportOptions o;
+            o.onAllDone = std::move(done);
+            auto exporting = exportRb7kPresets(*ctl, indices, o);
+            co_await exporting;
+        }(ctl, std::move(indices), std::move(done));
     };
     return c;
 }

@@ -168,37 +168,42 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
             for (int i = 0; i < count; ++i) advance(options.fileName + QStringLiteral(" Image"));
             if (!sent) fail(QStringLiteral("Import Image faild"));
         }
-        // Arguments by value: the coroutine outlives the call expression.
+        // The coroutine runs on its own parameters (copied into its frame), never on the closure.
         auto sendIrs = [&](std::vector<std::shared_ptr<codec::IrSlot>> irs, QString label,
                            QString failure) -> QCoro::Task<bool> {
-            for (const auto &slot : irs) {
-                const codec::IrRecord &ir = slot->record();
-                const int index = int(ir.index.value());
-                auto samples = ir.samples.list();
-                auto writing = ir::sendIrSamples(*link, ir::IrFamily::Qt40, index - kQt40FirstUserIrSlot, samples, {});
-                bool ok = co_await writing;
-                if (ok) {
-                    auto naming = ir::sendIrName(*link, index - kQt40FirstUserIrSlot, ir.name.data());
-                    ok = co_await naming;
+            using Report = std::function<void(const QString &)>;
+            return [](links::ProtocolLink *link, control::Qt40Controller &controller, std::weak_ptr<bool> alive,
+                      std::vector<std::shared_ptr<codec::IrSlot>> irs, QString progressText, QString failure,
+                      Report advance, Report fail) -> QCoro::Task<bool> {
+                for (const auto &slot : irs) {
+                    const codec::IrRecord &ir = slot->record();
+                    const int index = int(ir.index.value());
+                    auto samples = ir.samples.list();
+                    auto writing = ir::sendIrSamples(*link, ir::IrFamily::Qt40, index - kQt40FirstUserIrSlot, samples, {});
+                    bool ok = co_await writing;
+                    if (ok) {
+                        auto naming = ir::sendIrName(*link, index - kQt40FirstUserIrSlot, ir.name.data());
+                        ok = co_await naming;
+                    }
+                    if (alive.expired()) co_return false;
+                    if (!ok) {
+                        fail(failure);
+                        co_return false;
+                    }
+                    auto entries = controller.userIrEntriesQt40();
+                    const int at = index - kQt40FirstUserIrSlot;
+                    if (at < entries.size()) {
+                        control::IrSlotListEntry entry;
+                        entry.slot = index;
+                        entry.nameBlock = ir.name.data();
+                        entry.samples.assign(samples.begin(), samples.end());
+                        entries[at] = entry;
+                        controller.setIrLists(controller.cabModelEntriesQt40(), entries);
+                    }
+                    advance(progressText);
                 }
-                if (alive.expired()) co_return false;
-                if (!ok) {
-                    fail(failure);
-                    co_return false;
-                }
-                auto entries = controller.userIrEntriesQt40();
-                const int at = index - kQt40FirstUserIrSlot;
-                if (at < entries.size()) {
-                    control::IrSlotListEntry entry;
-                    entry.slot = index;
-                    entry.nameBlock = ir.name.data();
-                    entry.samples.assign(samples.begin(), samples.end());
-                    entries[at] = entry;
-                    controller.setIrLists(controller.cabModelEntriesQt40(), entries);
-                }
-                advance(options.fileName + label);
-            }
-            co_return true;
+                co_return true;
+            }(link, controller, alive, std::move(irs), options.fileName + label, std::move(failure), advance, fail);
         };
         if (result.success && selection.isLeftIR) {
             auto t = sendIrs(bundle.leftIrs, QStringLiteral(" L-IR"), QStringLiteral("Import L-IR failed"));

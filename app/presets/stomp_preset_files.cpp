@@ -142,33 +142,37 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
     fillExportFirmwareVersionStomp(record, firmwareText(controller));
     record.presets = std::move(entries);
     QPointer<control::StompController> alive = &controller;
-    auto irSlot = [&](int index, bool left) -> QCoro::Task<std::shared_ptr<codec::IrSlot>> {
-        const auto list = controller.userIrEntries();
-        const int at = index - kStompFirstUserIr;
-        if (at < 0 || at >= list.size() || !list[at]) {
-            if (left) throw std::runtime_error("Error: Ir is loading");
-            co_return std::shared_ptr<codec::IrSlot>();
-        }
-        std::vector<float> samples(list[at]->samples.begin(), list[at]->samples.end());
-        if (samples.size() != std::size_t(codec::kIrSampleCount) && controller.link()) {
-            auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Stomp, index, {});
-            const auto read = co_await reading;
-            if (!alive) co_return std::shared_ptr<codec::IrSlot>();
-            if (read.success && read.samples.size() == std::size_t(codec::kIrSampleCount)) samples = read.samples;
-        }
-        auto slot = std::make_shared<codec::IrSlot>();
-        slot->record().index.setValue(index);
-        QByteArray name = list[at]->nameBlock.left(32);
-        name.append(QByteArray(32 - name.size(), '\0'));
-        slot->record().name.setData(name);
-        slot->record().flag1.setValue(1);
-        if (samples.size() == std::size_t(codec::kIrSampleCount)) {
-            slot->record().samples.setList(samples);
-        } else if (left) {
-            co_return std::shared_ptr<codec::IrSlot>();
-        }
-        slot->record().flag2.setValue(left ? kIrSideLeft : kIrSideRight);
-        co_return slot;
+    auto irSlot = [&controller, &alive](int index, bool left) -> QCoro::Task<std::shared_ptr<codec::IrSlot>> {
+        // Runs on its own parameters: a coroutine lambda keeps nothing in its closure.
+        return [](control::StompController &controller, QPointer<control::StompController> alive, int index,
+                  bool left) -> QCoro::Task<std::shared_ptr<codec::IrSlot>> {
+            const auto list = controller.userIrEntries();
+            const int at = index - kStompFirstUserIr;
+            if (at < 0 || at >= list.size() || !list[at]) {
+                if (left) throw std::runtime_error("Error: Ir is loading");
+                co_return std::shared_ptr<codec::IrSlot>();
+            }
+            std::vector<float> samples(list[at]->samples.begin(), list[at]->samples.end());
+            if (samples.size() != std::size_t(codec::kIrSampleCount) && controller.link()) {
+                auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Stomp, index, {});
+                const auto read = co_await reading;
+                if (!alive) co_return std::shared_ptr<codec::IrSlot>();
+                if (read.success && read.samples.size() == std::size_t(codec::kIrSampleCount)) samples = read.samples;
+            }
+            auto slot = std::make_shared<codec::IrSlot>();
+            slot->record().index.setValue(index);
+            QByteArray name = list[at]->nameBlock.left(32);
+            name.append(QByteArray(32 - name.size(), '\0'));
+            slot->record().name.setData(name);
+            slot->record().flag1.setValue(1);
+            if (samples.size() == std::size_t(codec::kIrSampleCount)) {
+                slot->record().samples.setList(samples);
+            } else if (left) {
+                co_return std::shared_ptr<codec::IrSlot>();
+            }
+            slot->record().flag2.setValue(left ? kIrSideLeft : kIrSideRight);
+            co_return slot;
+        }(controller, alive, index, left);
     };
     for (int index : lefts) {
         auto building = irSlot(index, true);
@@ -393,32 +397,37 @@ QCoro::Task<bool> importStompBundle(control::StompController &controller, StompB
         ok = co_await sending;
         if (!alive) co_return false;
     }
-    auto sendIrs = [&](std::vector<std::shared_ptr<codec::IrSlot>> irs, bool left) -> QCoro::Task<bool> {
-        for (const auto &slot : irs) {
-            const int index = int(slot->record().index.value());
-            const int transfer = left ? index - kStompFirstUserIr : index;
-            auto writing = ir::sendIrSamples(*link, ir::IrFamily::Stomp, transfer, slot->record().samples.list(), {});
-            bool sent = co_await writing;
-            if (!alive) co_return false;
-            if (sent) {
-                auto naming = ir::setIRCrcAndName(*link, transfer, slot->record().name.data());
-                const auto named = co_await naming;
+    auto sendIrs = [&controller, &alive, link](std::vector<std::shared_ptr<codec::IrSlot>> irs, bool left) -> QCoro::Task<bool> {
+        // Runs on its own parameters: a coroutine lambda keeps nothing in its closure.
+        return [](control::StompController &controller, QPointer<control::StompController> alive,
+                  links::ProtocolLink *link, std::vector<std::shared_ptr<codec::IrSlot>> irs,
+                  bool left) -> QCoro::Task<bool> {
+            for (const auto &slot : irs) {
+                const int index = int(slot->record().index.value());
+                const int transfer = left ? index - kStompFirstUserIr : index;
+                auto writing = ir::sendIrSamples(*link, ir::IrFamily::Stomp, transfer, slot->record().samples.list(), {});
+                bool sent = co_await writing;
                 if (!alive) co_return false;
-                sent = named.success;
+                if (sent) {
+                    auto naming = ir::setIRCrcAndName(*link, transfer, slot->record().name.data());
+                    const auto named = co_await naming;
+                    if (!alive) co_return false;
+                    sent = named.success;
+                }
+                if (!sent) co_return false;
+                auto list = controller.userIrEntries();
+                if (index - kStompFirstUserIr < list.size()) {
+                    control::IrSlotListEntry e;
+                    e.slot = index;
+                    e.nameBlock = slot->record().name.data();
+                    const auto &s = slot->record().samples.list();
+                    e.samples.assign(s.begin(), s.end());
+                    list[index - kStompFirstUserIr] = e;
+                    controller.setIrLists(controller.cabModelEntries(), list);
+                }
             }
-            if (!sent) co_return false;
-            auto list = controller.userIrEntries();
-            if (index - kStompFirstUserIr < list.size()) {
-                control::IrSlotListEntry e;
-                e.slot = index;
-                e.nameBlock = slot->record().name.data();
-                const auto &s = slot->record().samples.list();
-                e.samples.assign(s.begin(), s.end());
-                list[index - kStompFirstUserIr] = e;
-                controller.setIrLists(controller.cabModelEntries(), list);
-            }
-        }
-        co_return true;
+            co_return true;
+        }(controller, alive, link, std::move(irs), left);
     };
     if (ok && choice.isLeftIR) {
         auto t = sendIrs(bundle.leftIrs, true);

@@ -65,12 +65,16 @@ void TurningIconButton::turnTo(double turns, int ms) {
     m_target = turns;
     m_start = engine::timers().now();
     m_ms = std::max(1, ms);
-    std::shared_ptr<std::function<void()>> step = std::make_shared<std::function<void()>>();
-    *step = [this, step] {
+    // The step holds itself only weakly; the pending timer holds it strongly, so the step is freed once the
+    // turn ends or its timer is dropped (a step holding itself would never be freed).
+    auto step = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weakStep = step;
+    *step = [this, weakStep] {
         const double f = std::clamp(double(engine::timers().now() - m_start) / m_ms, 0.0, 1.0);
         m_turns = m_from + (m_target - m_from) * f;
         update();
-        if (f < 1.0) m_step = engine::timers().singleShot(16, this, [step] { (*step)(); });
+        if (f >= 1.0) return;
+        if (auto next = weakStep.lock()) m_step = engine::timers().singleShot(16, this, [next] { (*next)(); });
     };
     (*step)();
 }

@@ -1,4 +1,5 @@
 #include "app/record/media_jobs.h"
+#include "app/frame/file_writes.h"
 
 #include "app/frame/paths.h"
 #include "engine/logger.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
 
@@ -318,8 +318,7 @@ std::optional<QString> extractLogoFile(const QString &assetKey) {
     const auto folder = mediaFolder();
     if (!folder) return std::nullopt;
     const QString path = *folder + q("/tmp_cache.png");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) return std::nullopt;
+    if (!frame::replaceFileContents(path, *bytes)) return std::nullopt;
     return path;
 }
 

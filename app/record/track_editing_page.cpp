@@ -117,19 +117,21 @@ TrackEditingUi TrackEditingPage::makeUi() {
     };
     ui.hideProgress = [] { controls::DialogLayer::instance().dismiss(kProgressTag, true, controls::CloseKind::Custom); };
     ui.openPreview = [this]() -> QCoro::Task<void> {
-        TakePreviewArgs a;
-        auto *m = m_model.get();
-        a.videoPlayer = m->videoPlayer();
-        a.videoPlaying = [m] { return m->videoPlaying; };
-        a.flipHorizontal = [m] { return m->flipHorizontal; };
-        a.flipVertical = [m] { return m->flipVertical; };
-        a.rotationTurns = [m] { return m->rotationTurns; };
-        a.recordOrientation = m->args().recordOrientation;
-        a.onFlipHorizontal = [m](bool on) { m->setFlipHorizontal(on); };
-        a.onFlipVertical = [m](bool on) { m->setFlipVertical(on); };
-        a.onRotate = [m](int turns) { m->setRotationTurns(turns); };
-        auto open = openVideoPreviewDialog(a);
-        co_await open;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](TrackEditingModel *m) -> QCoro::Task<void> {
+            TakePreviewArgs a;
+            a.videoPlayer = m->videoPlayer();
+            a.videoPlaying = [m] { return m->videoPlaying; };
+            a.flipHorizontal = [m] { return m->flipHorizontal; };
+            a.flipVertical = [m] { return m->flipVertical; };
+            a.rotationTurns = [m] { return m->rotationTurns; };
+            a.recordOrientation = m->args().recordOrientation;
+            a.onFlipHorizontal = [m](bool on) { m->setFlipHorizontal(on); };
+            a.onFlipVertical = [m](bool on) { m->setFlipVertical(on); };
+            a.onRotate = [m](int turns) { m->setRotationTurns(turns); };
+            auto open = openVideoPreviewDialog(a);
+            co_await open;
+        }(m_model.get());
     };
     ui.pickAudioFile = [] { return pickAudioFilePath(); };
     return ui;

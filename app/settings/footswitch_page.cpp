@@ -364,7 +364,9 @@ bool FootswitchSettingsPage::eventFilter(QObject *watched, QEvent *event) {
         return false;
     }
     if (event->type() == QEvent::FocusOut && (watched == m_min || watched == m_max)) {
-        commitRange(watched == m_min ? 0 : 1, true);
+        // A window that is closed or torn down takes the focus from the field: that is no edit the user
+        // finished, and no range write may go out from a window on its way out.
+        if (!w->window()->isHidden()) commitRange(watched == m_min ? 0 : 1, true);
         return false;
     }
     if (event->type() != QEvent::MouseButtonRelease || !w->isEnabled()) return false;

@@ -43,7 +43,8 @@ using namespace frame;
 
 QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<StartupSteps> steps) {
     // The zone covers start-up and the mounting of the root view; errors end up in onZoneError.
-    const bool started = co_await awaitInZone(initApp(*steps));
+    auto bound1 = awaitInZone(initApp(*steps));
+    const bool started = co_await bound1;
     if (!started) co_return;
     runInZone([engine] { mountRootView(engine->mainWindow()); });
     // What follows sets up the network, the cloud client and the capture loader, none of which the first

@@ -115,7 +115,8 @@ void ChainPageFrame::onControllerChanged() {
     auto *column = static_cast<QVBoxLayout *>(m_column->layout());
     QWidget *fresh = buildSelector();
     if (QWidget *old = m_selector) {
-        column->replaceWidget(old, fresh);
+        // The layout hands back the item that held the old widget; it is ours to free.
+        delete column->replaceWidget(old, fresh);
         old->deleteLater();
     }
     m_selector = fresh;

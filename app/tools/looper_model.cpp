@@ -246,8 +246,11 @@ QCoro::Task<void> LooperSession::open(std::function<void()> rebuild) {
     std::weak_ptr<bool> alive = m_alive;
     LooperPort *port = m_port.get();
     control::PageOpener::Read read = [port]() -> QCoro::Task<void> {
-        auto reading = port->readLoop();
-        co_await reading;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto port) -> QCoro::Task<void> {
+            auto reading = port->readLoop();
+            co_await reading;
+        }(port);
     };
     control::PageOpener::Step enable = [port] { port->enableOnOpen(); };
     control::PageOpener::Step rebuildIfOpen = [this, alive, rebuild] {

@@ -17,29 +17,35 @@ Qt40PresetExportHost::FileHooks qt40PresetFileHooks(control::Qt40Controller *con
         co_return co_await picking;
     };
     hooks.buildAllPresetExport = [c, built](controls::PresetExportProgress &progress) -> QCoro::Task<bool> {
-        built->reset();
-        if (!c) co_return false;
-        QList<int> all;
-        for (int n = 0; n < int(c->presetList().size()); ++n)
-            if (c->presetList()[std::size_t(n)]) all << n;
-        if (all.isEmpty()) co_return false;
-        QPointer<controls::PresetExportProgress> shown = &progress;
-        presets::Qt40ExportProgress report;
-        report.update = [shown](const QString &text, int value) {
-            if (!shown) return;
-            if (!text.isEmpty()) shown->setName(text);
-            shown->setCount(value);
-        };
-        auto building = presets::buildExportDataQt40(*c, all, report, false, false);
-        *built = co_await building;
-        co_return bool(*built);
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto c, auto built, controls::PresetExportProgress &progress) -> QCoro::Task<bool> {
+            built->reset();
+            if (!c) co_return false;
+            QList<int> all;
+            for (int n = 0; n < int(c->presetList().size()); ++n)
+                if (c->presetList()[std::size_t(n)]) all << n;
+            if (all.isEmpty()) co_return false;
+            QPointer<controls::PresetExportProgress> shown = &progress;
+            presets::Qt40ExportProgress report;
+            report.update = [shown](const QString &text, int value) {
+                if (!shown) return;
+                if (!text.isEmpty()) shown->setName(text);
+                shown->setCount(value);
+            };
+            auto building = presets::buildExportDataQt40(*c, all, report, false, false);
+            *built = co_await building;
+            co_return bool(*built);
+        }(c, built, progress);
     };
     hooks.writeAllPresetBundle = [c, built](QString folder) -> QCoro::Task<std::optional<QString>> {
-        if (!c || !*built) co_return std::nullopt;
-        const auto path = presets::writePresetBundleQt40(**built, *c, folder, presets::kQt40AllPresetSuffix,
-                                                         presets::kQt40AllPresetSuffix);
-        built->reset();
-        co_return path;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto c, auto built, QString folder) -> QCoro::Task<std::optional<QString>> {
+            if (!c || !*built) co_return std::nullopt;
+            const auto path = presets::writePresetBundleQt40(**built, *c, folder, presets::kQt40AllPresetSuffix,
+                                                             presets::kQt40AllPresetSuffix);
+            built->reset();
+            co_return path;
+        }(c, built, folder);
     };
     hooks.exportPresetsToFiles = [c](QList<int> numbers, std::function<void()> done) -> QCoro::Task<void> {
         if (!c) co_return;

@@ -167,9 +167,12 @@ void TunerPage::start() {
     TunerDevice *d = m_device.get();
     QPointer<TunerPage> self(this);
     control::PageOpener::Read read = [d]() -> QCoro::Task<void> {
-        if (!d) co_return;
-        auto reading = d->read();
-        co_await reading;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto d) -> QCoro::Task<void> {
+            if (!d) co_return;
+            auto reading = d->read();
+            co_await reading;
+        }(d);
     };
     control::PageOpener::Step switchOn = [d] {
         if (d) d->setTunerEnabled(1);

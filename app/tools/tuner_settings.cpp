@@ -355,9 +355,12 @@ TunerSettingsPanel::TunerSettingsPanel(std::unique_ptr<TunerDevice> device, QCol
     // The start routine: read, switch on after the settle time unless closed, then shown as loaded.
     QPointer<TunerSettingsPanel> self(this);
     control::PageOpener::Read read = [d]() -> QCoro::Task<void> {
-        if (!d) co_return;
-        auto reading = d->read();
-        co_await reading;
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](auto d) -> QCoro::Task<void> {
+            if (!d) co_return;
+            auto reading = d->read();
+            co_await reading;
+        }(d);
     };
     control::PageOpener::Step switchOn = [d] {
         if (d) d->setTunerEnabled(1);

@@ -217,6 +217,7 @@ protected:
 } // namespace
 
 TEST_F(FamilyViewCloudReset, theClosingViewBroadcastsAndResetsTheLibraryItFindsInTheRootContext) {
+    ScopedVirtualTime vt;
     QStringList broadcast;
     auto connection = QObject::connect(&frame::CloseAllDialogsSignal::instance(), &frame::CloseAllDialogsSignal::changed,
                                        [&](const QString &v) { broadcast << v; });
@@ -226,6 +227,8 @@ TEST_F(FamilyViewCloudReset, theClosingViewBroadcastsAndResetsTheLibraryItFindsI
         controls::FamilyAppView view(config);
         view.dispose();
     }
+    // The splash time of the closed view runs out without reopening anything.
+    vt.advanceBy(config.minimumMs);
     QObject::disconnect(connection);
     EXPECT_EQ(broadcast.last(), "close_all_dialog_tag");
     EXPECT_FALSE(library->selectedEntry);
@@ -236,9 +239,11 @@ TEST_F(FamilyViewCloudReset, theClosingViewBroadcastsAndResetsTheLibraryItFindsI
 }
 
 TEST_F(FamilyViewCloudReset, otherFamilyViewsLeaveTheLibraryAlone) {
+    ScopedVirtualTime vt;
     {
         controls::FamilyAppView view(controls::FamilyAppViewConfig{});
     }
+    vt.advanceBy(controls::FamilyAppViewConfig{}.minimumMs);
     EXPECT_TRUE(library->selectedEntry);
     EXPECT_EQ(library->publicList().items.size(), 1);
     // Without a mounted root view there is no library to reach: nothing happens.
@@ -248,5 +253,6 @@ TEST_F(FamilyViewCloudReset, otherFamilyViewsLeaveTheLibraryAlone) {
     {
         controls::FamilyAppView view(config);
     }
+    vt.advanceBy(config.minimumMs);
     EXPECT_TRUE(library->selectedEntry);
 }

@@ -3,6 +3,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/record/confirm_dialog.h"
 #include "tests/cloud/cloud_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QCoreApplication>
@@ -204,6 +205,21 @@ TEST_F(CloudActionsTest, aFreshImportDownloadsStoresAndHandsTheBytesToTheDevice)
     // The device refusing the preset is no success.
     device.accepts = false;
     EXPECT_FALSE(finish(actions->importCloudPreset(nullptr, preset)));
+}
+
+TEST_F(CloudActionsTest, aFailedWriteOfADownloadKeepsTheFileThatWasThere) {
+    writeDownloaded("good-bytes");
+    presetBytes = QByteArray(5000, 'n');
+    {
+        // The disk fills up while the new copy is written.
+        testkit::ScopedFileSizeLimit full(64);
+        EXPECT_FALSE(finish(actions->downloadCloudPreset("desc-5", {})));
+    }
+    EXPECT_NE(library->downloads.taskFor("desc-5")->state, CloudDownloadState::success);
+    QFile stored(dir.filePath("collection/desc-5.zyvo"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), "good-bytes");
+    EXPECT_EQ(QDir(dir.filePath("collection")).entryList(QDir::Files).size(), 1) << "no temporary file left";
 }
 
 TEST_F(CloudActionsTest, aDownloadedPresetWhoseFileWentMissingIsDownloadedOnceMore) {

@@ -294,6 +294,50 @@ TEST_F(HttpClientCoreTest, tokenNeverGoesToAnotherHost) {
     EXPECT_EQ(other.requestsTo("/uc/user/info/get")[0].header("Authorization"), "");
 }
 
+TEST_F(HttpClientCoreTest, aRedirectToAnotherOriginIsNotFollowedSoNoCredentialLeavesTheOrigin) {
+    // Another host on the same loopback server ("localhost" against "127.0.0.1"), and another port.
+    testkit::FakeHttpServer other;
+    other.route("*", "/stolen", FakeHttpReply::json(QJsonObject{}));
+    const QString otherHost = QString("http://localhost:%1/cloud/stolen").arg(server.port());
+    const QString otherPort = other.url("/stolen").toString();
+    struct Case {
+        int status;
+        QString location;
+    };
+    const Case cases[] = {{302, otherHost}, {307, otherHost}, {301, otherPort}, {303, otherPort}, {308, otherPort}};
+    signIn("tok-1");
+    core().storeCookies(cloudUrl("/x"), {{"Set-Cookie", "session=abc; Path=/"}});
+    for (const Case &c : cases) {
+        server.clearRequests();
+        server.enqueue("POST", cloudApi("/moved"),
+                       FakeHttpReply::status(c.status).withHeader("Location", c.location.toUtf8()));
+        const ReplyMap reply = run(core().requestAuthorized(cloudUrl("/moved"), body("a", 1)));
+        EXPECT_EQ(reply.value("success"), false) << c.status;
+        EXPECT_EQ(reply.value("statusCode"), c.status) << "the redirect comes back as it is";
+        EXPECT_EQ(server.countTo(cloudApi("/moved")), 1) << c.status;
+        EXPECT_EQ(server.countTo(cloudApi("/stolen")), 0) << c.status;
+        EXPECT_EQ(other.requests().size(), 0) << c.status;
+    }
+}
+
+TEST_F(HttpClientCoreTest, aRedirectWithinTheOriginIsFollowedWithItsCredentials) {
+    signIn("tok-1");
+    server.enqueue("POST", cloudApi("/moved"), FakeHttpReply::status(307).withHeader("Location", "/cloud/here"));
+    server.route("POST", cloudApi("/here"), FakeHttpReply::json(QJsonObject{{"data", 7}}));
+    const ReplyMap reply = run(core().requestAuthorized(cloudUrl("/moved"), body("a", 1)));
+    EXPECT_EQ(reply.value("success"), true);
+    const auto here = server.requestsTo(cloudApi("/here"));
+    ASSERT_EQ(here.size(), 1);
+    EXPECT_EQ(here[0].header("Authorization"), "tok-1");
+    EXPECT_EQ(here[0].body, R"({"a":1})") << "a 307 keeps the method and the body";
+
+    // A redirect loop ends after a bounded number of hops.
+    server.route("*", cloudApi("/loop"), FakeHttpReply::status(302).withHeader("Location", "/cloud/loop"));
+    const ReplyMap looped = run(core().requestAuthorized(cloudUrl("/loop"), body("a", 1)));
+    EXPECT_EQ(looped.value("success"), false);
+    EXPECT_LE(server.countTo(cloudApi("/loop")), HttpClientCore::kMaxRedirects + 1);
+}
+
 TEST_F(HttpClientCoreTest, noTokenReachesTheLog) {
     testkit::LogCapture log;
     signIn("tok-SECRET-1", "ref-SECRET-1");

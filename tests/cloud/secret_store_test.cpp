@@ -79,27 +79,81 @@ TEST_F(StoreFixture, hostileKeysStayInsideTheSecretFolder) {
     }
 }
 
-// This machine has no keyring daemon: the keyring store must give up at once (or at its time limit) and
-// keep the secret in the fallback file, and every later call must go straight to the file.
-TEST_F(StoreFixture, keyringWithoutADaemonFallsBackToTheFileWithoutHanging) {
-    testkit::ScopedVirtualTime vt;
-    KeyringSecretStore keyring("Zyvo Audio Tests", files, 3000);
-    auto write = keyring.write("cloud.test", "value-1");
-    if (!testkit::spinUntil([&] { return write.isReady(); }, 2000)) vt.advanceBy(3000);
-    auto written = testkit::awaitTask(write, 2000);
-    ASSERT_TRUE(written.has_value()) << "the keyring write never completed";
-    EXPECT_TRUE(*written);
-
-    if (!keyring.keyringUsable()) {
-        EXPECT_EQ(files->readNow("cloud.test"), QByteArray("value-1"));
-        auto read = testkit::awaitTask(keyring.read("cloud.test"), 2000);
-        ASSERT_TRUE(read.has_value());
-        EXPECT_EQ(*read, QByteArray("value-1"));
+// Hides the session bus for the life of the object: the keyring store then knows at once that there is no
+// keyring and never starts a job.
+class NoKeyring {
+public:
+    NoKeyring() : m_bus(qgetenv("DBUS_SESSION_BUS_ADDRESS")), m_runtime(qgetenv("XDG_RUNTIME_DIR")) {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("XDG_RUNTIME_DIR");
     }
-    auto removed = keyring.remove("cloud.test");
-    if (!testkit::spinUntil([&] { return removed.isReady(); }, 2000)) vt.advanceBy(3000);
-    EXPECT_TRUE(testkit::awaitTask(removed, 2000).value_or(false));
+    ~NoKeyring() {
+        if (!m_bus.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus);
+        if (!m_runtime.isNull()) qputenv("XDG_RUNTIME_DIR", m_runtime);
+    }
+
+private:
+    QByteArray m_bus;
+    QByteArray m_runtime;
+};
+
+QCoro::Task<bool> agreed() { co_return true; }
+QCoro::Task<bool> refused() { co_return false; }
+
+TEST_F(StoreFixture, withoutAKeyringASecretIsKeptForTheRunOnlyAndTheUserIsToldOnce) {
+    NoKeyring none;
+    ASSERT_FALSE(KeyringSecretStore::systemKeyringLikely());
+    QStringList notices;
+    for (auto consent : {KeyringSecretStore::FileConsent(), KeyringSecretStore::FileConsent(&refused)}) {
+        notices.clear();
+        KeyringSecretStore store("Zyvo Audio Tests", files, 3000);
+        store.setNotice([&](const QString &text) { notices << text; });
+        if (consent) store.setFileConsent(consent);
+        EXPECT_TRUE(testkit::awaitTask(store.write("cloud.test", "value-1")).value_or(false));
+        EXPECT_TRUE(testkit::awaitTask(store.write("cloud.test", "value-2")).value_or(false));
+        EXPECT_FALSE(QFile::exists(files->filePathFor("cloud.test"))) << "nothing in the clear without agreement";
+        EXPECT_EQ(testkit::awaitTask(store.read("cloud.test")).value_or(std::nullopt), QByteArray("value-2"));
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_EQ(notices[0], KeyringSecretStore::sessionOnlyNotice());
+
+        EXPECT_TRUE(testkit::awaitTask(store.remove("cloud.test")).value_or(false));
+        EXPECT_EQ(testkit::awaitTask(store.read("cloud.test")).value_or(QByteArray("x")), std::nullopt);
+    }
+    // The next run starts without it.
+    KeyringSecretStore nextRun("Zyvo Audio Tests", files, 3000);
+    EXPECT_EQ(testkit::awaitTask(nextRun.read("cloud.test")).value_or(QByteArray("x")), std::nullopt);
+}
+
+TEST_F(StoreFixture, withoutAKeyringTheUserCanAgreeToTheUserOnlyFile) {
+    NoKeyring none;
+    KeyringSecretStore keyring("Zyvo Audio Tests", files, 3000);
+    int asked = 0;
+    keyring.setFileConsent([&asked]() {
+        ++asked;
+        return agreed();
+    });
+    int notices = 0;
+    keyring.setNotice([&](const QString &) { ++notices; });
+    EXPECT_TRUE(testkit::awaitTask(keyring.write("cloud.test", "value-1")).value_or(false));
+    EXPECT_TRUE(testkit::awaitTask(keyring.write("cloud.other", "value-2")).value_or(false));
+    EXPECT_EQ(asked, 1) << "asked once per run";
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(files->readNow("cloud.test"), QByteArray("value-1"));
+    EXPECT_EQ(ownerGroupOther(files->filePathFor("cloud.test")), QFile::Permissions(kUserOnly));
+
+    KeyringSecretStore nextRun("Zyvo Audio Tests", files, 3000);
+    EXPECT_EQ(testkit::awaitTask(nextRun.read("cloud.test")).value_or(std::nullopt), QByteArray("value-1"));
+    EXPECT_TRUE(testkit::awaitTask(nextRun.remove("cloud.test")).value_or(false));
     EXPECT_FALSE(files->readNow("cloud.test"));
+}
+
+TEST_F(StoreFixture, theAppStoreAsksThePreferenceBeforeWritingTheFile) {
+    NoKeyring none;
+    auto store = makeDefaultSecretStore();
+    // Without the preference the default store keeps the secret off the disk.
+    EXPECT_TRUE(testkit::awaitTask(store->write("cloud.pref-test", "v")).value_or(false));
+    EXPECT_FALSE(QFile::exists(FileSecretStore(FileSecretStore::defaultFolder()).filePathFor("cloud.pref-test")));
+    EXPECT_TRUE(testkit::awaitTask(store->remove("cloud.pref-test")).value_or(false));
 }
 
 TEST_F(StoreFixture, userRecordRoundTripsThroughTheFallbackFile) {

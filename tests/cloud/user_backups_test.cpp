@@ -65,7 +65,8 @@ TEST_F(UserBackupsTest, theListQueryAsksOnePageOfActiveBackupsAndNamesTheProduct
     const auto list = run(getUserBackUp(*library, 1));
     ASSERT_TRUE(list);
     ASSERT_EQ(listRequests().size(), 1);
-    const auto &r = listRequests()[0];
+    // A copy: the list is a temporary.
+    const auto r = listRequests()[0];
     EXPECT_EQ(r.header("Authorization"), "tok-1");
     EXPECT_EQ(r.query.queryItemValue("page"), "1");
     EXPECT_EQ(r.query.queryItemValue("pageSize"), "40");

@@ -231,6 +231,8 @@ TEST(ControllerStart, theThirdFamilyStartsTheRouterAfterTheFrameAndJoinsTheHubAf
     EXPECT_TRUE(hub.eventListeners().empty());
     EXPECT_TRUE(hub.otherMembers().empty());
     EXPECT_EQ(m.manager.listener, nullptr);
+    // The linkage looks at the hub and the manager when it goes; here they are freed before the controller.
+    delete linkage;
 }
 
 TEST(ControllerStart, theSecondFamilyStartsTheRouterAtOnceAndAClosedControllerNeverJoinsTheHub) {
@@ -246,6 +248,7 @@ TEST(ControllerStart, theSecondFamilyStartsTheRouterAtOnceAndAClosedControllerNe
     EXPECT_TRUE(hub.eventListeners().empty());
     EXPECT_TRUE(hub.otherMembers().empty());
     EXPECT_EQ(runInit(rig, *linkage, 100), std::optional<bool>(false));
+    delete linkage; // before the hub and the manager it looks at
 }
 
 TEST(ControllerStart, aLinkageGoneWithItsControllerLeavesNoHubEntryBehind) {

@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 
@@ -16,15 +15,11 @@ using zyvo::testkit::FakeHttpServer;
 using zyvo::testkit::ScopedVirtualTime;
 
 namespace {
-// Spins the loop (replies arrive on it) and steps virtual time (the retry waits run on it).
-bool settle(ImageView &v, ScopedVirtualTime &vt) {
-    QElapsedTimer guard;
-    guard.start();
-    while (v.state() == ImageLoadState::loading && guard.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        vt.advanceBy(100);
-    }
-    return v.state() != ImageLoadState::loading;
+// Waits on the loopback replies, then steps virtual time (the retry waits run on it): time only moves while
+// no reply is on the wire, so a slow loopback exchange cannot be overtaken by a retry.
+bool settle(ImageView &v, ScopedVirtualTime &vt, const FakeHttpServer &server) {
+    return zyvo::testkit::waitRepliesThenAdvance(server, nullptr, vt.timers,
+                                                  [&] { return v.state() != ImageLoadState::loading; }, 100);
 }
 } // namespace
 
@@ -40,7 +35,7 @@ TEST(ImageViewNetwork, AFailingAddressShowsTheErrorLookAfterThreeRetries) {
     c.height = 40;
     c.errorView = [] { return new QLabel("broken"); };
     ImageView v(c);
-    ASSERT_TRUE(settle(v, vt));
+    ASSERT_TRUE(settle(v, vt, server));
     EXPECT_EQ(v.state(), ImageLoadState::failed);
     EXPECT_EQ(server.countTo("/missing.png"), 1 + ImageView::kRetries);
     EXPECT_TRUE(v.findChild<QLabel *>());
@@ -62,7 +57,7 @@ TEST(ImageViewNetwork, APictureIsDecodedAtTheBoxSizeAndCached) {
     c.width = 99.7;
     c.height = 66.2;
     ImageView v(c);
-    ASSERT_TRUE(settle(v, vt));
+    ASSERT_TRUE(settle(v, vt, server));
     EXPECT_EQ(v.state(), ImageLoadState::completed);
     ImageView again(c);
     EXPECT_EQ(again.state(), ImageLoadState::completed) << "from the cache";
@@ -71,6 +66,6 @@ TEST(ImageViewNetwork, APictureIsDecodedAtTheBoxSizeAndCached) {
     server.route("GET", "/bad.png", FakeHttpReply::bytes("not a picture"));
     c.source = server.url("/bad.png").toString();
     ImageView bad(c);
-    ASSERT_TRUE(settle(bad, vt));
+    ASSERT_TRUE(settle(bad, vt, server));
     EXPECT_EQ(bad.state(), ImageLoadState::failed);
 }

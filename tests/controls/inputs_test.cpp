@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace zyvo::controls;
 using namespace zyvo::controls::testing;
 using zyvo::testkit::ScopedVirtualTime;
@@ -151,6 +153,29 @@ TEST(TextInputBoxView, BorderFollowsFocusAndKeyboardKinds) {
     TextInputBox lim(limited);
     lim.lineEdit()->setText("abcdefgh");
     EXPECT_EQ(lim.text(), "abcd");
+}
+
+TEST(TextInputBoxView, AWindowThatIsClosedOrTornDownReportsNoFocusLoss) {
+    // A focus-out from a window on its way out is not an edit the user finished (a field committing on
+    // it would send a write from a window being torn down).
+    for (const bool destroy : {false, true}) {
+        auto window = std::make_unique<QWidget>();
+        auto *col = new QVBoxLayout(window.get());
+        TextInputBoxConfig c;
+        QList<bool> focusChanges;
+        c.onFocusChange = [&focusChanges](bool f) { focusChanges << f; };
+        auto *box = new TextInputBox(c);
+        col->addWidget(box);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        box->lineEdit()->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(focusChanges, QList<bool>{true}) << destroy;
+        if (destroy) window.reset();
+        else window->close();
+        QApplication::processEvents();
+        EXPECT_EQ(focusChanges, QList<bool>{true}) << destroy;
+    }
 }
 
 TEST(InteractionWrappers, SizeReportingRebuildsOncePerSizeChange) {

@@ -302,6 +302,9 @@ TEST_F(ExportFixture, CancelledFolderAndFailuresLeaveTheListOpen) {
     exportHost.written = QString("x");
     confirmPresetList(state, exportHost);
     EXPECT_EQ(exportHost.exported, (QList<int>{2, 1}));
+    // A finished export closes the list a moment later.
+    vt.advanceBy(250);
+    EXPECT_TRUE(future->isDone());
 }
 
 // --- drag-reorder wrap and import frame ------------------------------------------------------------

@@ -209,10 +209,10 @@ TEST(Qt40Root, theDevicesTunerReportOpensTheTunerDialogWhileTheFamilyIsOpen) {
     rig.vt.advanceBy(500);
     QCoreApplication::processEvents();
     EXPECT_FALSE(tools::isToolDialogOpen(tag));
-    // Closed: the family no longer listens.
+    // Closed: the family no longer listens, also once its splash time has run out.
     root.reset();
     rig.device.sendUnsolicited(rig.device.frame(111, 2, QByteArray::fromHex("010000")));
-    rig.vt.advanceBy(50);
+    rig.vt.advanceBy(1000);
     QCoreApplication::processEvents();
     EXPECT_FALSE(tools::isToolDialogOpen(tag));
     layer.clearAll();

@@ -85,6 +85,12 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         QApplication::processEvents();
         controls::DialogLayer::instance().clearAll();
         controls::DialogLayer::instance().setHost(nullptr);
+        // The page and its hooks go while the fixture they report into is still whole.
+        qDeleteAll(window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+        page = nullptr;
+        controller->showToastText = nullptr;
+        controller->showLoadingDialog = nullptr;
+        controller->dismissLoadingDialog = nullptr;
     }
     HomeConnectionSource source() {
         HomeConnectionSource s;

@@ -303,6 +303,10 @@ TEST(ConnectRouter, initialisationThatNeverAnswersFailsAfter30sAndDisconnects) {
     f.vt.advanceBy(1000);
     EXPECT_FALSE(f.cm.busy);
     EXPECT_FALSE(f.controller.steps.contains("confirm"));
+    // An initialisation that answers after the router gave up leads to no confirm either.
+    f.vt.advanceBy(f.controller.initDelay);
+    EXPECT_FALSE(f.controller.steps.contains("confirm"));
+    EXPECT_FALSE(f.cm.busy);
 }
 
 TEST(ConnectRouter, confirmIsRetriedOnceAfter1500ms) {
@@ -636,6 +640,8 @@ TEST(ScanControl, scanButtonStopsARunningScan200msLaterAndKeepsTheOverlayUp600ms
     f.cm.toggleScan(false);
     f.vt.advanceBy(500);
     EXPECT_TRUE(f.ble.scanning()); // started 500 ms later
+    f.vt.advanceBy(100);
+    EXPECT_EQ(ui.last(), "dismiss"); // and the overlay goes 600 ms after the tap
 }
 
 TEST(DeviceSwitching, choosingTheCurrentProductReselectsWithoutDisconnecting) {

@@ -269,9 +269,12 @@ TEST(PackagedTransfer, anUnsupportedDeviceAbortsWithItsText) {
                 f.frame(62, 2, hex("00")).replace(3, 1, QByteArray(1, '\x10')), // another command
                 buildNepFrame(f.header, 0x10, 61, 2, {}).encode()};
     };
-    auto task = [&]() -> QCoro::Task<void> {
-        result = co_await sendTransferPackage(f.link, 61, 1, codec::pack7BitBytes(TransferPackage().toBytes()));
-    }();
+    // The coroutine runs on its parameters: the closure is gone once the statement ends.
+    auto task = [](ProtocolLink &link, QVariantMap *out) -> QCoro::Task<void> {
+        const QByteArray package = codec::pack7BitBytes(TransferPackage().toBytes());
+        auto sending = sendTransferPackage(link, 61, 1, package);
+        *out = co_await sending;
+    }(f.link, &result);
     f.vt.advanceBy(100);
     EXPECT_EQ(result, (QVariantMap{{"type", "u8list"}, {"data", "get_fwMultiPackages kSYSEX don't support!"}, {"success", false}}));
     EXPECT_EQ(f.transport.written.size(), 1);
@@ -305,7 +308,10 @@ TEST(PackagedTransfer, aSilentDeviceFailsThePackageAfterTheResends) {
     TransferFixture none;
     none.transport.linked = false;
     QVariantMap r;
-    auto t = [&]() -> QCoro::Task<void> { r = co_await sendTransferPackage(none.link, 14, 1, {}); }();
+    auto t = [](ProtocolLink &link, QVariantMap *out) -> QCoro::Task<void> {
+        auto sending = sendTransferPackage(link, 14, 1, QByteArray());
+        *out = co_await sending;
+    }(none.link, &r);
     none.vt.advanceBy(100);
     EXPECT_EQ(r, (QVariantMap{{"type", "error"}, {"data", "get_fwMultiPackages no device connect"}, {"success", false}}));
 }

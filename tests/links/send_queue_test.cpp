@@ -291,6 +291,9 @@ TEST(SendQueue, resentItemKeepsItsPlaceButAHigherPriorityItemGoesFirst) {
     f.vt.advanceBy(10);
     ASSERT_GE(f.transport.written.size(), 3);
     EXPECT_EQ(f.transport.written[2], hex("F0 00 21 7A 70 03 00 F7"));
+    // Never answered: the request ends once its re-sends are spent.
+    f.vt.advanceBy(100 * (SendQueue::kMaxResends + 1));
+    EXPECT_TRUE(slow.done());
 }
 
 TEST(SendQueue, emptyIncomingMessageIsSwallowedWhileARequestWaits) {

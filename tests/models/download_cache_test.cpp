@@ -1,6 +1,7 @@
 #include "app/models/downloads/download_cache.h"
 #include "app/models/site/site_addresses.h"
 #include "tests/support/await_task.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fake_http_server.h"
 
 #include <QCryptographicHash>
@@ -107,6 +108,21 @@ TEST_F(DownloadCache, aFailedDownloadCachesNothing) {
     EXPECT_FALSE(QFile::exists(cache.cacheFilePath(model, tone) + ".tmp"));
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back().status, DownloadDialogStatus::failed);
+}
+
+TEST_F(DownloadCache, aFailedCacheWriteKeepsTheGoodCacheFile) {
+    ASSERT_TRUE(fetch().success);
+    const QString path = cache.cacheFilePath(model, tone);
+    const OrderedJson record = downloadInfoMap(model, tone);
+    {
+        // The disk fills up while the new copy is written.
+        testkit::ScopedFileSizeLimit full(256);
+        EXPECT_FALSE(genDownloadFile(QByteArray(20000, 'z'), QFileInfo(path).fileName(), record, path));
+    }
+    const auto content = getZYVODownloadFile(path);
+    ASSERT_TRUE(content) << "the cached file is still whole";
+    EXPECT_EQ(content->modelBytes, body);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 1) << "no temporary file left";
 }
 
 TEST_F(DownloadCache, modelsWithEqualRecordsShareOneFile) {

@@ -120,6 +120,23 @@ TEST_F(ModelDownload, aTransferThatKeepsBreakingFailsAndLeavesNothing) {
     EXPECT_FALSE(QFile::exists(dest("y.nam.part")));
 }
 
+TEST_F(ModelDownload, aFailedDownloadKeepsTheFileThatWasThereAndAGoodOneReplacesIt) {
+    QDir().mkpath(dir.filePath("cache"));
+    QFile old(dest("z.nam"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the good old model");
+    old.close();
+    const QByteArray body = modelBytes(50000);
+    server.route("GET", "/files/cut.nam", [&](const FakeHttpRequest &) { return FakeHttpReply::truncated(body, 1000); });
+    EXPECT_FALSE(download("/files/cut.nam", dest("z.nam")).success);
+    EXPECT_EQ(fileBytes(dest("z.nam")), QByteArray("the good old model"));
+
+    server.route("GET", "/files/whole.nam", FakeHttpReply::bytes(body));
+    EXPECT_TRUE(download("/files/whole.nam", dest("z.nam")).success);
+    EXPECT_EQ(fileBytes(dest("z.nam")), body);
+    EXPECT_FALSE(QFile::exists(dest("z.nam.part")));
+}
+
 TEST_F(ModelDownload, redirectsAreFollowedFiveTimesAndOnlyToSafeTargets) {
     const QByteArray body = modelBytes(1000);
     for (int i = 0; i < 6; ++i)
@@ -177,8 +194,10 @@ TEST_F(ModelDownload, sameRequestSharesOneTaskAndAThirdWaitsForAFreeSlot) {
     EXPECT_EQ(manager.waitingCount(), 1);
     ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_EQ(c->status, DownloadStatus::queued);
-    vt.advanceBy(1000);
-    EXPECT_TRUE(testkit::spinUntil([&] { return c->status == DownloadStatus::success; }));
+    // The two slow answers are held back for a second of virtual time; the third request only starts
+    // once one of them is in, and time stands still while it is on the wire.
+    EXPECT_TRUE(testkit::waitRepliesThenAdvance(server, &manager, vt.timers,
+                                                [&] { return c->status == DownloadStatus::success; }, 1000));
     EXPECT_EQ(server.countTo("/slow"), 2);
     EXPECT_EQ(a->status, DownloadStatus::success);
 }

@@ -13,11 +13,8 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTimer>
 
 #include <cmath>
 
@@ -172,15 +169,9 @@ protected:
         state.reset();
         setAllowLoopbackHttp(false);
     }
+    // Waits on the loopback replies, then moves virtual time on (never while a reply is on the wire).
     bool spinUntil(const std::function<bool()> &done) {
-        QDeadlineTimer guard(10000);
-        while (!done() && !guard.hasExpired()) {
-            QEventLoop wait;
-            QTimer::singleShot(2, &wait, &QEventLoop::quit);
-            wait.exec();
-            vt.advanceBy(10);
-        }
-        return done();
+        return testkit::waitRepliesThenAdvance(server, client.get(), vt.timers, done, 10);
     }
     void settle(int ms = 300) {
         for (int t = 0; t < ms; t += 10) {

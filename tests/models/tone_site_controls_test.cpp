@@ -12,11 +12,8 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -36,15 +33,9 @@ protected:
         controls::ImageView::clearCache();
     }
     void TearDown() override { setAllowLoopbackHttp(false); }
+    // Waits on the loopback replies, then moves virtual time on (never while a reply is on the wire).
     bool spinUntil(const std::function<bool()> &done) {
-        QDeadlineTimer guard(10000);
-        while (!done() && !guard.hasExpired()) {
-            QEventLoop wait;
-            QTimer::singleShot(2, &wait, &QEventLoop::quit);
-            wait.exec();
-            vt.advanceBy(20);
-        }
-        return done();
+        return testkit::waitRepliesThenAdvance(server, nullptr, vt.timers, done, 20);
     }
     static QByteArray png(QColor c) {
         QImage img(64, 64, QImage::Format_ARGB32);

@@ -13,13 +13,10 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -69,15 +66,9 @@ protected:
             return FakeHttpReply::json(QJsonObject{{"data", rows}, {"total", total}, {"page_size", perPage}}).after(delayMs);
         });
     }
+    // Waits on the loopback replies, then moves virtual time on (never while a reply is on the wire).
     bool spinUntil(const std::function<bool()> &done) {
-        QDeadlineTimer guard(10000);
-        while (!done() && !guard.hasExpired()) {
-            QEventLoop wait;
-            QTimer::singleShot(2, &wait, &QEventLoop::quit);
-            wait.exec();
-            vt.advanceBy(10);
-        }
-        return done();
+        return testkit::waitRepliesThenAdvance(server, client.get(), vt.timers, done, 10);
     }
     bool idle() { return spinUntil([this] { return !state->loading; }); }
     void settle(int ms = 300) {

@@ -8,11 +8,8 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,17 +45,10 @@ protected:
         state.reset();
         setAllowLoopbackHttp(false);
     }
+    // Waits on the loopback replies, then moves virtual time on (never while a reply is on the wire), so
+    // virtual time never runs past the client's time-outs while a connection is still being made.
     bool spinUntil(const std::function<bool()> &done, int stepMs = 10) {
-        QDeadlineTimer guard(10000);
-        while (!done() && !guard.hasExpired()) {
-            // Give the loopback sockets a moment of real time for each virtual step, so virtual time
-            // never runs past the client's time-outs while a connection is still being made.
-            QEventLoop wait;
-            QTimer::singleShot(2, &wait, &QEventLoop::quit);
-            wait.exec();
-            vt.advanceBy(stepMs);
-        }
-        return done();
+        return testkit::waitRepliesThenAdvance(server, client.get(), vt.timers, done, stepMs);
     }
     bool idle() { return spinUntil([this] { return !state->loading; }); }
     QJsonObject lastSearch() const { return server.requestsTo(kSearch).last().jsonObject(); }

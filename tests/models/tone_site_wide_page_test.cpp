@@ -12,15 +12,12 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -75,15 +72,9 @@ protected:
             return FakeHttpReply::json(reply).after(delayMs);
         });
     }
+    // Waits on the loopback replies, then moves virtual time on (never while a reply is on the wire).
     bool spinUntil(const std::function<bool()> &done) {
-        QDeadlineTimer guard(10000);
-        while (!done() && !guard.hasExpired()) {
-            QEventLoop wait;
-            QTimer::singleShot(2, &wait, &QEventLoop::quit);
-            wait.exec();
-            vt.advanceBy(10);
-        }
-        return done();
+        return testkit::waitRepliesThenAdvance(server, client.get(), vt.timers, done, 10);
     }
     bool idle() { return spinUntil([this] { return !state->loading; }); }
     void settle(int ms = 300) {

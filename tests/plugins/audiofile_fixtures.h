@@ -225,7 +225,8 @@ inline QByteArray readFile(const QString &path) {
 inline std::vector<float> readIrBlock(const QString &path) {
     const QByteArray b = readFile(path);
     std::vector<float> v(size_t(b.size() / 4));
-    std::memcpy(v.data(), b.constData(), v.size() * 4);
+    // An empty file leaves v without storage: memcpy must not see its null pointer.
+    if (!v.empty()) std::memcpy(v.data(), b.constData(), v.size() * 4);
     return v;
 }
 

@@ -6,6 +6,7 @@
 #include "app/frame/paths.h"
 #include "app/presets/cloud_bundle_import.h"
 #include "app/presets/qt40_preset_export.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QDir>
@@ -134,4 +135,30 @@ TEST(CloudBundleImport, serverNamesStayInsideTheCollectionFolder) {
     QFile back(**stored);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), "new");
+}
+
+TEST(CloudBundleImport, aFailedWriteKeepsTheBundleThatWasThere) {
+    CloudImport f;
+    const QString folder = cloudCollectionFolder();
+    QFile old(folder + "/Crunch.zyvo");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("good");
+    old.close();
+    std::optional<std::optional<QString>> stored;
+    auto wrap = [](QString folder, std::optional<std::optional<QString>> *o) -> QCoro::Task<void> {
+        auto t = storeCloudDownload(folder, QStringLiteral("Crunch"), QStringLiteral("zyvo"), QByteArray(5000, 'n'));
+        *o = co_await t;
+    };
+    {
+        // The disk fills up while the new copy is written.
+        testkit::ScopedFileSizeLimit full(64);
+        auto w = wrap(folder, &stored);
+        f.vt.advanceBy(200);
+    }
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(*stored) << "a failed write is a failure";
+    QFile back(folder + "/Crunch.zyvo");
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), "good");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).filter("Crunch").size(), 1) << "no temporary file left";
 }

@@ -132,6 +132,8 @@ TEST_F(RecorderPageTest, LandscapeTurnsTheIconsAndHidesTheButtonLabel) {
     EXPECT_DOUBLE_EQ(page->switchButton()->turns(), -0.25);
     EXPECT_FALSE(page->addRemoveLabel()->isVisible());
     saveScreenshot(&module, "record_jam_recorder_landscape");
+    // The preview's start-up runs to its end while the page is still there, so nothing waits past the test.
+    settle(2000);
 }
 
 #include "app/controls/screen_plumbing.h"

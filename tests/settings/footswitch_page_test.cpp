@@ -9,6 +9,7 @@
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -188,6 +189,19 @@ TEST(FootswitchSettingsPage, ARangeCommitHoldsTheMaximumAtTheMinimum) {
     EXPECT_FALSE(acceptsRangeText("101"));
     EXPECT_FALSE(acceptsRangeText("1a"));
     EXPECT_TRUE(acceptsRangeText(""));
+}
+
+TEST(FootswitchSettingsPage, AFocusedRangeFieldSendsNothingWhenItsWindowCloses) {
+    PageRig rig(2, QByteArray::fromHex("00000000000004"), QByteArray::fromHex("0403011464"));
+    QApplication::setActiveWindow(&rig.window);
+    rig.page->minField()->setFocus();
+    rig.page->minField()->setText("30");
+    rig.settle(50);
+    ASSERT_TRUE(rig.page->minField()->hasFocus());
+    rig.window.close();
+    rig.settle();
+    EXPECT_TRUE(rig.device.requestsOf(Kind::packagedWrite, 14).isEmpty());
+    EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("0403011464"));
 }
 
 TEST(FootswitchSettingsPage, WheelStepsAreHeldAndDebounced) {

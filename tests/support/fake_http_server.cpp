@@ -1,12 +1,15 @@
 #include "tests/support/fake_http_server.h"
 
 #include "engine/timers.h"
+#include "tests/support/virtual_timers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QJsonArray>
+#include <QNetworkReply>
+#include <QSet>
 
 #include <algorithm>
 
@@ -226,6 +229,46 @@ void FakeHttpServer::releaseHanging() {
     m_hanging.clear();
 }
 
+int FakeHttpServer::answersHeldBack() const {
+    int hanging = 0;
+    for (const auto &socket : m_hanging)
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) ++hanging;
+    return m_delayed + hanging;
+}
+
+int runningReplies(const QObject *root) {
+    // The application's own managers (the shared image loader's) count too: their replies are as much on the
+    // wire as the client's.
+    QSet<const QNetworkReply *> running;
+    for (const QObject *r : {root, static_cast<const QObject *>(QCoreApplication::instance())}) {
+        if (!r) continue;
+        for (const QNetworkReply *reply : r->findChildren<QNetworkReply *>())
+            if (reply->isRunning()) running.insert(reply);
+    }
+    return int(running.size());
+}
+
+bool waitRepliesThenAdvance(const FakeHttpServer &server, const QObject *clientRoot, VirtualTimers &timers,
+                            const std::function<bool()> &done, qint64 stepMs, qint64 virtualBudgetMs) {
+    qint64 advanced = 0;
+    while (!done()) {
+        if (runningReplies(clientRoot) > server.answersHeldBack()) {
+            // A reply is on the wire: only the loopback exchange can move things on, so block until the
+            // sockets have something (no real-time limit decides anything here).
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            continue;
+        }
+        QCoreApplication::processEvents();
+        if (done()) break;
+        if (runningReplies(clientRoot) > server.answersHeldBack()) continue;
+        if (advanced >= virtualBudgetMs) break;
+        timers.advanceBy(stepMs);
+        advanced += stepMs;
+        QCoreApplication::processEvents();
+    }
+    return done();
+}
+
 FakeHttpReply FakeHttpServer::replyFor(const FakeHttpRequest &request) {
     for (const QByteArray &method : {request.method, QByteArray("*")}) {
         auto queued = m_queued.find({method, request.path});
@@ -255,7 +298,11 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     const FakeHttpReply reply = replyFor(recorded);
     QPointer<QTcpSocket> guarded(socket);
     if (reply.delayMs() > 0) {
-        engine::timers().singleShot(reply.delayMs(), this, [this, guarded, reply] { send(guarded, reply); });
+        ++m_delayed;
+        engine::timers().singleShot(reply.delayMs(), this, [this, guarded, reply] {
+            --m_delayed;
+            send(guarded, reply);
+        });
     } else {
         send(guarded, reply);
     }

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QUrl>
+
+#include <functional>
 #include <QUrlQuery>
 
 #include <deque>
@@ -119,6 +121,9 @@ public:
     // Closes every connection held open by hang() replies.
     void releaseHanging();
 
+    // Answers this server holds back on virtual time: delayed by after() and not yet sent, or hanging.
+    int answersHeldBack() const;
+
 signals:
     void requestReceived(int index);
 
@@ -137,6 +142,21 @@ private:
     FakeHttpHandler m_fallback;
     QList<FakeHttpRequest> m_requests;
     QList<QPointer<QTcpSocket>> m_hanging;
+    int m_delayed = 0;
 };
+
+class VirtualTimers;
+
+// Replies still running on the network managers below `root` or the application object (a request on its
+// way or an answer not yet read by the client).
+int runningReplies(const QObject *root);
+
+// Runs the event loop until done() holds. While a reply of the clients below `clientRoot` is on the wire,
+// virtual time stands still and the loop blocks on the sockets; virtual time moves on by stepMs only when
+// every running reply waits for an answer this server holds back on virtual time (or none runs), so no
+// client time-out can fire because a loopback exchange was slow. Gives up (false) once virtual time has
+// moved virtualBudgetMs without done() holding; a reply that never comes is left to the test time-out.
+bool waitRepliesThenAdvance(const FakeHttpServer &server, const QObject *clientRoot, VirtualTimers &timers,
+                            const std::function<bool()> &done, qint64 stepMs = 10, qint64 virtualBudgetMs = 120000);
 
 } // namespace zyvo::testkit

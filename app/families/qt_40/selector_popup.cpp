@@ -11,7 +11,8 @@ QCoro::Task<void> openSelectorPopup(QWidget *selector, QStringList options, int 
     controls::ChoicePopupOptions popup;
     popup.alignment = {0, -1};
     QPointer<QWidget> guard(selector);
-    const QVariant picked = co_await controls::waitDialog(controls::showChoicePopup(selector, options, current, popup));
+    auto bound1 = controls::waitDialog(controls::showChoicePopup(selector, options, current, popup));
+    const QVariant picked = co_await bound1;
     if (!guard || picked.typeId() != QMetaType::Int) co_return;
     if (onChange) onChange(picked.toInt());
 }

@@ -16,8 +16,11 @@ controls::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget 
     auto locale = std::make_shared<Rb7kPageLocale>();
     if (!options.startHooks.useEnglishTexts) {
         options.startHooks.useEnglishTexts = [locale]() -> QCoro::Task<void> {
-            auto switching = locale->useEnglish();
-            co_await switching;
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto locale) -> QCoro::Task<void> {
+                auto switching = locale->useEnglish();
+                co_await switching;
+            }(locale);
         };
     }
     Rb7kRootConfig config;

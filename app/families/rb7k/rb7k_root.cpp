@@ -31,9 +31,17 @@ controls::FamilyAppView *buildRb7kRoot(Rb7kRootConfig config, QWidget *parent) {
     auto fit = std::make_shared<frame::FitTarget>();
     if (auto host = config.startHost) {
         view.check = [host, fit]() -> QCoro::Task<std::optional<frame::ReadinessRecord>> {
-            frame::ReadinessRecord record;
-            record.ready = (co_await rb7kSplashWait(*host, Rb7kSplashOptions{fit})).ok;
-            co_return record;
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto host, auto fit) -> QCoro::Task<std::optional<frame::ReadinessRecord>> {
+                frame::ReadinessRecord record;
+                // Named first: GCC 12 destroys a temporary inside a co_await expression twice.
+                Rb7kSplashOptions options;
+                options.fit = fit;
+                auto waiting = rb7kSplashWait(*host, options);
+                const auto waited = co_await waiting;
+                record.ready = waited.ok;
+                co_return record;
+            }(host, fit);
         };
     }
     std::weak_ptr<frame::ServiceRegistry> weak = registry;

@@ -77,31 +77,37 @@ controls::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
         auto source = std::make_shared<control::StompReadinessSource>(
             owned, [options] { return managerOf(options); });
         view.check = [source, fit, desktop]() -> QCoro::Task<std::optional<frame::ReadinessRecord>> {
-            frame::FamilyCheckOptions options;
-            options.desktop = desktop;
-            options.macOS = frame::windowPlatform() == frame::WindowPlatform::MacOS;
-            options.fitWindow = [fit]() -> QCoro::Task<void> {
-                // No main window (a page built on its own): nothing to fit.
-                if (!frame::windowManager()) co_return;
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto source, auto fit, auto desktop) -> QCoro::Task<std::optional<frame::ReadinessRecord>> {
+                frame::FamilyCheckOptions options;
+                options.desktop = desktop;
+                options.macOS = frame::windowPlatform() == frame::WindowPlatform::MacOS;
+                options.fitWindow = [fit]() -> QCoro::Task<void> {
+                    // Runs on copies in its own frame: the closure may be gone after the first suspension.
+                    return [](auto fit) -> QCoro::Task<void> {
+                        // No main window (a page built on its own): nothing to fit.
+                        if (!frame::windowManager()) co_return;
+                        try {
+                            auto fitting = frame::fitWindowToDesign(fit);
+                            co_await fitting;
+                        } catch (const std::exception &e) {
+                            engine::zlog(QStringLiteral("fitWindowToDesign error ") + QString::fromUtf8(e.what()));
+                        }
+                    }(fit);
+                };
+                options.useEnglish = []() -> QCoro::Task<void> {
+                    frame::useEnglishForRun(frame::appLocaleHolder());
+                    co_return;
+                };
                 try {
-                    auto fitting = frame::fitWindowToDesign(fit);
-                    co_await fitting;
-                } catch (const std::exception &e) {
-                    engine::zlog(QStringLiteral("fitWindowToDesign error ") + QString::fromUtf8(e.what()));
+                    if (auto *root = frame::rootNavigatorContext().find<frame::RootAppState>())
+                        options.skipDeviceCheck = root->skipDeviceCheck;
+                } catch (const frame::LookupError &) {
                 }
-            };
-            options.useEnglish = []() -> QCoro::Task<void> {
-                frame::useEnglishForRun(frame::appLocaleHolder());
-                co_return;
-            };
-            try {
-                if (auto *root = frame::rootNavigatorContext().find<frame::RootAppState>())
-                    options.skipDeviceCheck = root->skipDeviceCheck;
-            } catch (const frame::LookupError &) {
-            }
-            auto checking = frame::checkFamilyReady(*source, options);
-            const frame::FamilyCheckResult result = co_await checking;
-            co_return frame::ReadinessRecord{result.success, result.message};
+                auto checking = frame::checkFamilyReady(*source, options);
+                const frame::FamilyCheckResult result = co_await checking;
+                co_return frame::ReadinessRecord{result.success, result.message};
+            }(source, fit, desktop);
         };
     }
     view.pageBuilder = config.pageBuilder ? config.pageBuilder : [] { return static_cast<QWidget *>(new StompRouteHost); };

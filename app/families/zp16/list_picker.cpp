@@ -12,7 +12,8 @@ QCoro::Task<void> pickFromList(QWidget *control, QStringList items, int currentI
     controls::ChoicePopupOptions options;
     options.alignment = {0, -1};
     QPointer<QWidget> guard(control);
-    const QVariant picked = co_await controls::waitDialog(controls::showChoicePopup(control, items, currentIndex, options));
+    auto bound1 = controls::waitDialog(controls::showChoicePopup(control, items, currentIndex, options));
+    const QVariant picked = co_await bound1;
     // Only a row index counts; a dismissed pop-up (or a control gone meanwhile) changes nothing.
     if (!guard || picked.typeId() != QMetaType::Int) co_return;
     const int value = picked.toInt();

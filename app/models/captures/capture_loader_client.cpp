@@ -119,7 +119,8 @@ void CaptureLoaderClient::resetLoad() {
 }
 
 QCoro::Task<bool> CaptureLoaderClient::sendClear() {
-    const engine::MethodReply reply = co_await m_channel->invoke(latin("clearLoadNam"), QVariant());
+    auto bound1 = m_channel->invoke(latin("clearLoadNam"), QVariant());
+    const engine::MethodReply reply = co_await bound1;
     if (reply.kind == engine::MethodReply::Kind::Error) {
         engine::zlog(latin("Failed to load NAM file: ") + reply.errorCode + latin(" ") + reply.errorMessage);
         co_return false;
@@ -132,7 +133,8 @@ QCoro::Task<bool> CaptureLoaderClient::clearPendingLoad() {
 }
 
 QCoro::Task<bool> CaptureLoaderClient::initCaptureLoader() {
-    const engine::MethodReply reply = co_await m_channel->invoke(latin("init"), QVariant());
+    auto bound2 = m_channel->invoke(latin("init"), QVariant());
+    const engine::MethodReply reply = co_await bound2;
     if (reply.kind == engine::MethodReply::Kind::Error) {
         engine::zlog(latin("Failed to load NAM file: ") + reply.errorCode + latin(" ") + reply.errorMessage);
         co_return false;
@@ -157,7 +159,8 @@ QCoro::Task<std::optional<CaptureValues>> CaptureLoaderClient::loadThroughPlugin
     QVariantMap args;
     args.insert(latin("filePath"), path);
     const char *method = kind == Kind::Nam ? "loadNamFile" : kind == Kind::Image ? "loadImageFile" : "loadDeepImageFile";
-    const engine::MethodReply reply = co_await m_channel->invoke(latin(method), args);
+    auto bound3 = m_channel->invoke(latin(method), args);
+    const engine::MethodReply reply = co_await bound3;
     if (isTrue(reply)) {
         std::optional<CaptureInfo> lastInfo;
         int metPolls = 0;

@@ -63,10 +63,12 @@ QCoro::Task<bool> sendCaptureSlotDelete(links::ProtocolLink &link, int slot) {
 
 QCoro::Task<CaptureSlotSend> sendCaptureToSlot(links::ProtocolLink &link, CaptureInfo info, CaptureCurves curves, int slot) {
     if (!curvesAreFinite(curves.first, curves.second)) co_return CaptureSlotSend::invalidValues;
-    const std::optional<QByteArray> sent = co_await presets::sendDataHeaderToDevice(link, info.blackboxInfoBytes(), 0, slot);
+    auto bound1 = presets::sendDataHeaderToDevice(link, info.blackboxInfoBytes(), 0, slot);
+    const std::optional<QByteArray> sent = co_await bound1;
     if (!sent) co_return CaptureSlotSend::headerRefused;
-    const bool accepted = co_await presets::sendDataBlockToDevice(link, floats(curves.first), floats(curves.second),
+    auto bound2 = presets::sendDataBlockToDevice(link, floats(curves.first), floats(curves.second),
                                                                   info.imageType, info.type == 2, 0, slot);
+    const bool accepted = co_await bound2;
     co_return accepted ? CaptureSlotSend::imported : CaptureSlotSend::dataRefused;
 }
 
@@ -77,8 +79,10 @@ QCoro::Task<CaptureImportOutcome> importCaptureFileToSlot(links::ProtocolLink &l
     if (!hasExtension || (extension != QLatin1String("nam") && extension != QLatin1String("namb")))
         co_return CaptureImportOutcome::kindNotSupported;
     auto last = std::make_shared<std::optional<CaptureInfo>>();
-    const std::optional<CaptureCurves> curves =
-        co_await loader.loadNamCurves(path, [last](const CaptureInfo &i) { *last = i; }, true);
+    // Named first: GCC 12 destroys a temporary inside a co_await expression twice.
+    const CaptureLoaderClient::InfoHook onInfo = [last](const CaptureInfo &i) { *last = i; };
+    auto loading = loader.loadNamCurves(path, onInfo, true);
+    const std::optional<CaptureCurves> curves = co_await loading;
     if (!curves || !*last) co_return CaptureImportOutcome::fileNotSupported;
     if (infoOut) *infoOut = **last;
     const CaptureSlotSend sent = co_await sendCaptureToSlot(link, **last, *curves, slot);

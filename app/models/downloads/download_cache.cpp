@@ -53,8 +53,9 @@ std::optional<QString> genDownloadFile(const QByteArray &modelBytes, const QStri
         if (!writer->close(&error)) throw std::runtime_error(error.toStdString());
         return path;
     } catch (const std::exception &e) {
+        // The writer renames over the old file only once the new one is complete, so a failed write leaves
+        // the cached file that was there untouched.
         engine::zlog(QStringLiteral("genDownloadFile error: ") + QString::fromUtf8(e.what()));
-        QFile::remove(path);
         return std::nullopt;
     }
 }

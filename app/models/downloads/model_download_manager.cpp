@@ -13,6 +13,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 // Coroutine bodies avoid braced initialiser lists and QStringLiteral (GCC 12 rejects both there).
 
@@ -298,7 +300,11 @@ QCoro::Task<DownloadResult> ModelDownloadManager::transfer(DownloadTaskPtr task)
             int redirects = 0;
             AttemptOutcome o;
             for (;;) {
-                o = co_await startAttempt(m_network, url, from, part, task, notify).task();
+                // Named first (GCC 12 destroys a co_await operand's temporaries twice); the attempt lives
+                // until its outcome is in, as before.
+                auto attempt = startAttempt(m_network, url, from, part, task, notify);
+                auto attempting = attempt.task();
+                o = co_await attempting;
                 if (!o.hasStatus || o.status < 300 || o.status > 399) break;
                 if (o.locations.size() > 1) throw DownloadError(latin("Invalid redirect."));
                 const QString location = o.locations.isEmpty() ? QString() : QString::fromUtf8(o.locations.first()).trimmed();
@@ -331,9 +337,11 @@ QCoro::Task<DownloadResult> ModelDownloadManager::transfer(DownloadTaskPtr task)
         part->flush();
         part->close();
         if (task->cancelRequested) throw DownloadError(latin("Cancelled."));
-        QFile::remove(task->destination);
-        if (!QFile::rename(partPath, task->destination))
-            throw DownloadError(latin("Cannot move the download to ") + task->destination);
+        // Renamed over the old file in one step: until the new one is complete the old one stays.
+        std::error_code renameError;
+        std::filesystem::rename(QFile::encodeName(partPath).toStdString(),
+                                QFile::encodeName(task->destination).toStdString(), renameError);
+        if (renameError) throw DownloadError(latin("Cannot move the download to ") + task->destination);
     } catch (...) {
         part->close();
         QFile::remove(partPath);

@@ -221,12 +221,14 @@ void ToneSiteClient::openSiteInBrowser() const {
 }
 
 QCoro::Task<TonePage> ToneRepository::searchTones(ToneQuery query) {
-    const Json reply = co_await m_client.callRpc(QString::fromLatin1("search_tones_a2"), toRpcParams(query));
+    auto bound1 = m_client.callRpc(QString::fromLatin1("search_tones_a2"), toRpcParams(query));
+    const Json reply = co_await bound1;
     co_return TonePage::fromJson(reply, query.page);
 }
 
 QCoro::Task<ToneSummary> ToneRepository::getToneWithModels(qint64 toneId) {
-    const Json reply = co_await m_client.callRpc(QString::fromLatin1("get_tone_with_models"), toneParams(toneId, m_requestingUserId));
+    auto bound2 = m_client.callRpc(QString::fromLatin1("get_tone_with_models"), toneParams(toneId, m_requestingUserId));
+    const Json reply = co_await bound2;
     if (!reply.is_object()) throw ToneNotFoundException(toneId);
     co_return ToneSummary::fromJson(reply);
 }
