@@ -7,6 +7,7 @@
 #include "app/controls/text_input_box.h"
 #include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
+#include "app/families/qt_40/qt40_numbered_list_picker.h"
 #include "app/home/device_home_common.h"
 #include "app/families/qt_40/qt40_device_home_page.h"
 #include "app/families/qt_40/qt40_home_ops.h"
@@ -894,13 +895,21 @@ TEST(DeviceHomePageQt40, theModelListSendsTheChosenModelOfTheSelectedBlock) {
     ASSERT_NE(f.strip().modelChooser(), nullptr);
     QTest::mouseClick(f.strip().modelChooser(), Qt::LeftButton);
     QApplication::processEvents();
-    auto *list = openChoiceList();
+    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    ASSERT_EQ(open.size(), 1);
+    auto *list = qobject_cast<families::qt40::Qt40NumberedListPicker *>(open[0]);
     ASSERT_NE(list, nullptr);
-    ASSERT_GT(list->items().size(), 2);
-    EXPECT_TRUE(list->items()[0].startsWith(QStringLiteral("1. ")));
-    emit list->chosen(2);
+    const auto &models = f.controller->chain()[1].models;
+    ASSERT_GT(list->rowCount(), 2);
+    EXPECT_EQ(list->rowText(0), QStringLiteral("1. ") + models[0].name);
+    EXPECT_TRUE(list->isHighlighted(int(f.controller->selectedModel().value_or(0))));
+    f.vt.advanceBy(500);
+    QApplication::processEvents();
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_model_list"));
+    QTest::mouseClick(list->row(2), Qt::LeftButton);
     QApplication::processEvents();
     f.vt.advanceBy(100);
+    EXPECT_FALSE(controls::DialogLayer::instance().isOpen({}, families::qt40::kNumberedListPickerTag));
     EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{67, 2}}));
     EXPECT_EQ(f.controller->selectedModel(), 2);
     EXPECT_EQ(f.strip().headerText(), f.controller->chain()[1].models[2].name);

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_chain_strip.h"
+#include "app/families/qt_40/qt40_numbered_list_picker.h"
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_controller.h"
@@ -383,24 +384,18 @@ void Qt40ChainStrip::openModelList() {
     const int slot = *m_controller.selectedItemSlot();
     if (slot < 0 || slot >= m_controller.chain().size()) return;
     const auto item = m_controller.chain()[slot];
-    QStringList rows;
-    for (int i = 0; i < item.models.size(); ++i) rows << QString::number(i + 1) + QStringLiteral(". ") + item.models[i].name;
-    const int cut = int(rows.size());
+    QStringList names;
+    for (const auto &m : item.models) names << m.name;
+    const int cut = int(names.size());
     // Captured models follow the built-in amp list; their model numbers start at 98.
     if (item.type == Qt40BlockType::amp) {
         const auto &entries = m_controller.ampEntries();
-        for (int k = cut; k < entries.size(); ++k) {
-            const QString name = entries[k].name.trimmed().isEmpty() ? QStringLiteral("--") : entries[k].name;
-            rows << QString::number(rows.size() + 1) + QStringLiteral(". ") + name;
-        }
+        for (int k = cut; k < entries.size(); ++k)
+            names << (entries[k].name.trimmed().isEmpty() ? QStringLiteral("--") : entries[k].name);
     }
     const int model = m_controller.selectedModel().value_or(0);
     const int current = model >= 98 ? cut + model - 98 : model;
-    const QRect g(m_modelChooser->mapTo(window(), QPoint(0, 0)), m_modelChooser->size());
-    controls::ChoicePopupOptions o;
-    o.tag = QStringLiteral("Qt40ModelList");
-    o.alignment = g.top() < window()->height() / 2 ? controls::Alignment{0, 1} : controls::Alignment{0, -1};
-    auto future = controls::showChoicePopup(m_modelChooser, rows, current, o);
+    auto future = showNumberedListPicker(names, current);
     QPointer<Qt40ChainStrip> self(this);
     QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self, cut](const QVariant &v) {
         if (!self || !self->m_guard || !v.isValid()) return;
