@@ -31,6 +31,8 @@ constexpr int kColumns = 3;
 constexpr int kVisibleRows = 9;
 const QColor kSelectedColour(0x6F, 0xF5, 0xF0);
 const QColor kIdleColour(0xBB, 0xBB, 0xBB);
+// The dark base with the 40 % grey over it, as the panel paints itself.
+const QColor kPanelGrey(0x2D, 0x2D, 0x2D);
 
 controls::RoundedTextButton *rowButton(const QString &text, const QString &name, QColor fill, QWidget *parent) {
     auto *b = new controls::RoundedTextButton(text, parent);
@@ -103,8 +105,14 @@ PresetSaveAsDialog::PresetSaveAsDialog(control::Rb7kController &controller, QWid
     m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    // The grid is filled with the panel's own grey: a see-through viewport would show the page under the
+    // dialog wherever the cells leave room.
+    QPalette gridPalette = m_scroll->palette();
+    gridPalette.setColor(QPalette::Window, kPanelGrey);
+    gridPalette.setColor(QPalette::Base, kPanelGrey);
+    m_scroll->setPalette(gridPalette);
+    m_scroll->viewport()->setPalette(gridPalette);
+    m_scroll->viewport()->setAutoFillBackground(true);
     controls::StyledScrollbarConfig bar;
     bar.thumbAlwaysVisible = true;
     bar.thumbColor = QColor(0x98, 0xE8, 0xE8);
@@ -112,8 +120,8 @@ PresetSaveAsDialog::PresetSaveAsDialog(control::Rb7kController &controller, QWid
     controls::installStyledScrollbar(m_scroll->verticalScrollBar(), bar);
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("saveAsCells"));
-    m_content->setAutoFillBackground(false);
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
+    m_content->setPalette(gridPalette);
+    m_content->setAutoFillBackground(true);
     for (int i = 0; i < kCellCount; ++i) {
         auto *cell = new QPushButton(m_content);
         cell->setObjectName(QStringLiteral("saveAsCell%1").arg(i));
@@ -222,8 +230,7 @@ void PresetSaveAsDialog::paintEvent(QPaintEvent *) {
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()), r, r);
     // A dark base keeps the grid readable over any page.
-    p.fillPath(panel, QColor(0x1E, 0x1E, 0x1E, 250));
-    p.fillPath(panel, QColor(0x44, 0x44, 0x44, 102));
+    p.fillPath(panel, kPanelGrey);
     // The title band: 10 % white with the panel's rounded top corners.
     const double band = std::max(36, controls::wi(180));
     QPainterPath top;
