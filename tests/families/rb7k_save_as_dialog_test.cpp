@@ -127,3 +127,25 @@ TEST(Rb7kSaveAsDialog, cancelClosesWithoutWritingAndSaveAsWithoutAChoiceAsksForO
     EXPECT_EQ(rig.device.presets, before);
     controls::DialogLayer::instance().clearAll();
 }
+
+TEST(Rb7kSaveAsDialog, afterTheFirstLayoutItScrollsThreeLinesAboveTheCurrentPreset) {
+    SaveAsRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    // current preset -> first line shown: (current div 3 - 3) lines down, never above the top.
+    const std::pair<int, int> cases[] = {{0, 0}, {8, 0}, {9, 0}, {50, 13}, {98, -1}};
+    for (const auto &[current, lines] : cases) {
+        rig.controller->presetNumber = current;
+        PresetSaveAsDialog d(*rig.controller, rig.root.get());
+        d.show();
+        rig.settle();
+        ASSERT_TRUE(d.rowHeight()) << current;
+        EXPECT_TRUE(d.scrolledToCurrent());
+        EXPECT_EQ(d.selectedPreset(), current);
+        auto *bar = d.grid()->verticalScrollBar();
+        if (lines >= 0)
+            EXPECT_EQ(bar->value(), lines * *d.rowHeight()) << current;
+        else
+            EXPECT_EQ(bar->value(), bar->maximum()) << "the last lines cannot scroll past the end";
+        EXPECT_TRUE(d.cell(current)->visibleRegion().boundingRect().height() > 0) << "the current preset is in view: " << current;
+    }
+}
