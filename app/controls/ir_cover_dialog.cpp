@@ -42,7 +42,9 @@ QPushButton *roundedButton(const QString &text, const QString &style, QWidget *p
     b->setCursor(Qt::PointingHandCursor);
     auto &s = ScreenScaler::instance();
     b->setMinimumSize(std::max(120, int(s.w(400))), std::max(36, int(s.h(120))));
-    b->setStyleSheet(QStringLiteral("QPushButton { %1 border-radius: 10px; padding: 6px 24px; font-weight: 600; }").arg(style));
+    b->setStyleSheet(QStringLiteral("QPushButton { %1 border-radius: 10px; padding: 6px 24px; font-weight: 600; font-size: %2px; }")
+                         .arg(style)
+                         .arg(std::max(14, s.sp(34))));
     return b;
 }
 
@@ -74,14 +76,18 @@ IrCoverDialogView::IrCoverDialogView(IrCoverSettings settings, QWidget *parent) 
     auto *title = textLabel(settings.title.toHtmlEscaped(), scaler.sp(40), true, QStringLiteral("white"), this);
     title->setObjectName(QStringLiteral("irCoverTitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setMinimumHeight(std::max(40, int(scaler.h(196))));
-    title->setStyleSheet(QStringLiteral("color: white; background: #2c2c2c; padding: 10px;"));
+    title->setMinimumHeight(std::max(40, int(scaler.h(120))));
+    title->setStyleSheet(QStringLiteral("color: white; background: #2c2c2c; padding: 10px; border-top-left-radius: 12px;"
+                                        " border-top-right-radius: 12px;"));
     layout->addWidget(title);
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
     auto addRow = [&](bool left, const std::optional<QString> &current) {
         auto *row = new QWidget(this);
+        // The row lies on the dialog's own background, not on whatever the window around it paints.
+        row->setAttribute(Qt::WA_StyledBackground, true);
+        row->setStyleSheet(QStringLiteral("background: transparent;"));
         row->setObjectName(left ? QStringLiteral("irCoverLeft") : QStringLiteral("irCoverRight"));
         auto *v = new QVBoxLayout(row);
         const int pad = std::max(16, int(scaler.w(100)));
