@@ -9,6 +9,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
+#include "app/families/rb7k/edit/rb7k_save_as_dialog.h"
 #include "app/families/rb7k/home/rb7k_block_panel.h"
 #include "app/families/rb7k/home/rb7k_header_row.h"
 #include "app/families/rb7k/home/rb7k_home_footer.h"
@@ -49,14 +50,10 @@ QCoro::Task<void> saveToSlot(QPointer<control::Rb7kController> controller, std::
 }
 
 QCoro::Task<void> saveAs(QPointer<control::Rb7kController> controller) {
-    const QVariantMap extra{{QStringLiteral("data"), QVariant()},
-                            {QStringLiteral("isOnlyResult"), true},
-                            {QStringLiteral("title"), QStringLiteral("Preset Save As")}};
-    // The slot page is a page of the family's router, which carries the page's extras.
-    auto picking = frame::pushRouteUnlessOpen(QStringLiteral("importPresetPage_rb7k"), {}, frame::activeFamilyRouter(), extra);
-    const QVariant chosen = co_await picking;
-    if (!controller || !chosen.canConvert<int>() || chosen.isNull()) co_return;
-    auto saving = saveToSlot(controller, chosen.toInt());
+    auto picking = pickRb7kSaveAsSlot(controller);
+    const std::optional<int> chosen = co_await picking;
+    if (!controller || !chosen) co_return;
+    auto saving = saveToSlot(controller, *chosen);
     co_await saving;
 }
 
