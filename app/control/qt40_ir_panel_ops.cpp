@@ -307,7 +307,7 @@ QCoro::Task<void> runQt40IrImport(QPointer<Qt40Controller> controller, std::shar
         engine::zlog(QStringLiteral("loadIR error the audio file plugin is not reachable"));
         co_return;
     }
-    co_await host->importIr(leftSide ? ir::IrSide::Left : ir::IrSide::Right, *plugin, &pickIrWavFile);
+    co_await host->importIrConfirmed(leftSide ? ir::IrSide::Left : ir::IrSide::Right, *plugin, &pickIrWavFile);
 }
 
 QCoro::Task<void> runQt40IrExport(QPointer<Qt40Controller> controller, std::shared_ptr<Qt40IrSlotHost> host, bool leftSide) {

@@ -1,6 +1,10 @@
 #include "app/control/qt40_ir_slot_host.h"
 
 #include "app/control/qt40_controller.h"
+#include "app/controls/dialog_layer.h"
+#include "engine/logger.h"
+
+#include <QFileInfo>
 
 namespace zyvo::control {
 
@@ -8,6 +12,16 @@ namespace {
 
 // Byte of the cab block that holds the side's slot; the variant follows it.
 int slotByteOf(ir::IrSide side) { return side == ir::IrSide::Left ? 3 : 10; }
+
+const QString kCoverTitle = QStringLiteral("Overwrite IR");
+
+QCoro::Task<std::optional<controls::IrCoverChoice>> askWithCoverDialog(controls::IrCoverSettings settings) {
+    auto waiting = controls::waitDialog(controls::showIrCoverDialog(std::move(settings)));
+    const QVariant result = co_await waiting;
+    co_return controls::irCoverChoice(result);
+}
+
+QCoro::Task<std::optional<QString>> alreadyPicked(QString path) { co_return path; }
 
 } // namespace
 
@@ -52,6 +66,55 @@ std::pair<int, int> Qt40IrSlotHost::cabModelAndVariant(ir::IrSide side) const {
     const int at = slotByteOf(side);
     if (!bytes || bytes->size() <= at + 1) return {0, 0};
     return {quint8(bytes->at(at)), quint8(bytes->at(at + 1))};
+}
+
+std::optional<QString> Qt40IrSlotHost::usedUserSlotName(int slot) const {
+    if (slot < Qt40CabByte::firstUserSlot) return std::nullopt;
+    const QString name = m_controller.irSlotNameQt40(slot);
+    if (name.isEmpty() || isEmptyIrSlotName(name)) return std::nullopt;
+    return name;
+}
+
+controls::IrCoverSettings Qt40IrSlotHost::coverSettings(ir::IrSide side, const QString &sourceName) const {
+    controls::IrCoverSettings s;
+    s.title = kCoverTitle;
+    s.sourceName = sourceName;
+    const bool left = side == ir::IrSide::Left;
+    s.showLeft = left;
+    s.showRight = !left;
+    const auto slot = selectedIrSlot(side);
+    const std::optional<QString> current = slot ? usedUserSlotName(*slot) : std::nullopt;
+    (left ? s.leftName : s.rightName) = current;
+    return s;
+}
+
+QCoro::Task<ir::IrLoadProgress> Qt40IrSlotHost::importIrConfirmed(ir::IrSide side, links::AudioFilePluginChannel &plugin,
+                                                                  ir::IrFilePicker picker) {
+    // Without a link or the slot lists there is nothing to compare against; the import refuses on its own.
+    if (!isLinkActive() || !slotListsRead() || irLoadState() != 2) {
+        auto refused = importIr(side, plugin, std::move(picker));
+        co_return co_await refused;
+    }
+    auto picking = picker();
+    const std::optional<QString> path = co_await picking;
+    if (!path) co_return ir::IrLoadProgress::Failed;
+    const auto slot = selectedIrSlot(side);
+    if (slot && usedUserSlotName(*slot)) {
+        std::function<QCoro::Task<std::optional<controls::IrCoverChoice>>(controls::IrCoverSettings)> ask = confirmCover;
+        if (!ask) ask = askWithCoverDialog;
+        auto asking = ask(coverSettings(side, QFileInfo(*path).completeBaseName()));
+        const std::optional<controls::IrCoverChoice> choice = co_await asking;
+        const bool ticked = choice && (side == ir::IrSide::Left ? choice->left : choice->right);
+        if (!ticked) co_return ir::IrLoadProgress::Failed;
+        // The answer was about the slot shown; a slot changed on the device meanwhile is not overwritten.
+        if (selectedIrSlot(side) != slot) {
+            engine::zlog(QStringLiteral("IR import dropped: the slot changed while the overwrite was asked"));
+            co_return ir::IrLoadProgress::Failed;
+        }
+    }
+    ir::IrFilePicker picked = [p = *path] { return alreadyPicked(p); };
+    auto importing = importIr(side, plugin, std::move(picked));
+    co_return co_await importing;
 }
 
 } // namespace zyvo::control

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/control/controller_ir_slot_host.h"
+#include "app/controls/ir_cover_dialog.h"
+
+#include <functional>
+#include <optional>
 
 namespace zyvo::control {
 
@@ -23,6 +27,17 @@ public:
     void refreshPresetState() override;
     void refreshCabIrTextField() override;
     std::pair<int, int> cabModelAndVariant(ir::IrSide side) const override;
+
+    // Picks the file first and, when the side's user slot already holds an IR, asks before replacing it:
+    // nothing is written unless that side is ticked and "COVER" pressed while the slot stays selected.
+    QCoro::Task<ir::IrLoadProgress> importIrConfirmed(ir::IrSide side, links::AudioFilePluginChannel &plugin,
+                                                      ir::IrFilePicker picker);
+    // What the confirmation shows for an import of `sourceName` into the side's slot.
+    controls::IrCoverSettings coverSettings(ir::IrSide side, const QString &sourceName) const;
+    // The name of the IR a slot holds, none for a factory, empty or unknown slot.
+    std::optional<QString> usedUserSlotName(int slot) const;
+    // Asks the user; none is a cancel. Without it the cover dialog is shown.
+    std::function<QCoro::Task<std::optional<controls::IrCoverChoice>>(controls::IrCoverSettings)> confirmCover;
 
 protected:
     links::ProtocolLink *deviceLink() const override;

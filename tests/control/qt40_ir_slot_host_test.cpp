@@ -288,3 +288,84 @@ TEST_F(Qt40IrHost, withoutHooksTheImportShowsTheProgressPanelAndClosesIt) {
     controls::DialogLayer::instance().setHost(nullptr);
     controls::DialogLayer::instance().loadingSettings() = controls::LoadingSettings{};
 }
+
+namespace {
+
+QCoro::Task<std::optional<controls::IrCoverChoice>> answer(std::optional<controls::IrCoverChoice> choice) { co_return choice; }
+
+} // namespace
+
+TEST_F(Qt40IrHost, aUsedUserSlotIsOverwrittenOnlyAfterCoverWithItsSideTicked) {
+    struct Case {
+        const char *what;
+        std::optional<controls::IrCoverChoice> choice;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"cancel", std::nullopt, false},
+        {"cover with nothing ticked", controls::IrCoverChoice{false, false}, false},
+        {"cover with only the other side ticked", controls::IrCoverChoice{true, false}, false},
+        {"cover with this side ticked", controls::IrCoverChoice{false, true}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        selectSlots(2, 61);
+        const QByteArray nameBefore = f.device.irSlots[61].name;
+        const auto shownName = host.usedUserSlotName(61);
+        ASSERT_TRUE(shownName) << "the fixture's slot 61 holds an IR";
+        f.device.clearRequests();
+        progress.clear();
+        QList<controls::IrCoverSettings> asked;
+        host.confirmCover = [&asked, choice = c.choice](controls::IrCoverSettings s) {
+            asked << s;
+            return answer(choice);
+        };
+        const QString file = impulseFile(c.writes ? "cover" : "kept");
+        const auto result = run(host.importIrConfirmed(ir::IrSide::Right, plugin(), picks(file)));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].sourceName, c.writes ? "cover" : "kept");
+        EXPECT_FALSE(asked[0].showLeft);
+        EXPECT_TRUE(asked[0].showRight);
+        EXPECT_EQ(asked[0].rightName, shownName);
+        if (c.writes) {
+            EXPECT_EQ(result, std::optional(ir::IrLoadProgress::Done));
+            EXPECT_EQ(f.device.irSlots[61].name, *ir::irNameBlock("cover"));
+        } else {
+            EXPECT_EQ(result, std::optional(ir::IrLoadProgress::Failed));
+            EXPECT_TRUE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite).isEmpty());
+            EXPECT_EQ(f.device.irSlots[61].name, nameBefore);
+            EXPECT_EQ(userEntry(61)->storedName(), *shownName);
+            EXPECT_TRUE(progress.isEmpty()) << "nothing started, so no progress panel";
+        }
+    }
+}
+
+TEST_F(Qt40IrHost, anEmptySlotImportsWithoutAskingAndASlotChangedMeanwhileIsKept) {
+    int asks = 0;
+    host.confirmCover = [&asks](controls::IrCoverSettings) {
+        ++asks;
+        return answer(controls::IrCoverChoice{true, true});
+    };
+    // A cancelled file pick asks nothing.
+    selectSlots(2, 61);
+    EXPECT_EQ(*run(host.importIrConfirmed(ir::IrSide::Right, plugin(), picks(std::nullopt))), ir::IrLoadProgress::Failed);
+    EXPECT_EQ(asks, 0);
+
+    // The slot the user confirmed is no longer selected when the answer comes: nothing is written.
+    host.confirmCover = [this, &asks](controls::IrCoverSettings) {
+        ++asks;
+        selectSlots(2, 62);
+        return answer(controls::IrCoverChoice{true, true});
+    };
+    f.device.clearRequests();
+    EXPECT_EQ(*run(host.importIrConfirmed(ir::IrSide::Right, plugin(), picks(impulseFile("late")))), ir::IrLoadProgress::Failed);
+    EXPECT_EQ(asks, 1);
+    EXPECT_TRUE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite).isEmpty());
+
+    // An empty user slot is written straight away.
+    selectSlots(2, 70);
+    ASSERT_FALSE(host.usedUserSlotName(70));
+    EXPECT_EQ(*run(host.importIrConfirmed(ir::IrSide::Right, plugin(), picks(impulseFile("fresh")))), ir::IrLoadProgress::Done);
+    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(f.device.irSlots[70].name, *ir::irNameBlock("fresh"));
+}
