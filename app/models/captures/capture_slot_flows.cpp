@@ -101,6 +101,25 @@ void storeQt40Slot(control::Qt40Controller &c, int slot, std::shared_ptr<codec::
     if (record) c.renameUserAmpSlot(slot, *record);
 }
 
+// The device side of clearing a capture slot: the start event, the clear (command 88) and, when the device
+// took it and the slot lies in the list, its header read back. Both families' clears share it.
+struct SlotClear {
+    bool accepted = false;
+    std::shared_ptr<codec::BlackboxInfoT> header;
+};
+QCoro::Task<SlotClear> clearSlotAndReadBack(links::ProtocolLink &link, bool ble, int slot, bool readBack) {
+    SlotClear out;
+    auto start = links::sendSlotCommand(link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::start);
+    co_await start;
+    auto request = sendCaptureSlotDelete(link, slot);
+    out.accepted = co_await request;
+    if (out.accepted && readBack) {
+        auto read = links::getBlackboxInfo(link, 0, slot);
+        out.header = co_await read;
+    }
+    co_return out;
+}
+
 } // namespace
 
 // The third family's amp list ends with its user-amp slots; the slot's entry takes the header's name and kind.
@@ -277,24 +296,15 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot
     bool cleared = false;
     std::optional<QString> error;
     try {
-        auto start = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::start);
-        co_await start;
-        auto request = sendCaptureSlotDelete(*link, slot);
-        const bool accepted = co_await request;
+        const bool listed = slot >= 0 && slot < controller.blackBoxList0.size();
+        auto clearing = clearSlotAndReadBack(*link, ble, slot, listed);
+        const SlotClear clear = co_await clearing;
         if (alive.expired()) {
             ui.closeLoading();
             co_return false;
         }
-        if (accepted) {
-            if (slot >= 0 && slot < controller.blackBoxList0.size()) {
-                auto read = links::getBlackboxInfo(*link, 0, slot);
-                auto info = co_await read;
-                if (alive.expired()) {
-                    ui.closeLoading();
-                    co_return false;
-                }
-                storeQt40Slot(controller, slot, info);
-            }
+        if (clear.accepted) {
+            if (listed) storeQt40Slot(controller, slot, clear.header);
             auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
                                                  SpecCmdSendStatus::resetSuccess, slotData(slot));
             co_await status;
@@ -414,16 +424,13 @@ QCoro::Task<bool> deleteCaptureSlot(control::Rb7kController &controller, int slo
     bool deleted = false;
     std::optional<QString> error;
     try {
-        auto start = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::start);
-        co_await start;
-        auto request = sendCaptureSlotDelete(*link, slot);
-        const bool accepted = co_await request;
-        if (accepted) {
-            if (slot >= 0 && slot < controller.blackBoxList0.size()) {
-                auto read = links::getBlackboxInfo(*link, 0, slot);
-                auto info = co_await read;
-                controller.blackBoxList0[slot] = info;
-                updateCaptureSlotEntry(controller, slot, info.get());
+        const bool listed = slot >= 0 && slot < controller.blackBoxList0.size();
+        auto clearing = clearSlotAndReadBack(*link, ble, slot, listed);
+        const SlotClear clear = co_await clearing;
+        if (clear.accepted) {
+            if (listed) {
+                controller.blackBoxList0[slot] = clear.header;
+                updateCaptureSlotEntry(controller, slot, clear.header.get());
             }
             controller.refreshChainState();
             auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
