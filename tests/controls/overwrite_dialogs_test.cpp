@@ -2,6 +2,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/overwrite_dialogs.h"
 #include "app/controls/screen_scaler.h"
+#include "tests/support/dialog_host.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
@@ -16,21 +17,8 @@ using namespace zyvo::controls;
 
 namespace {
 
-struct Host {
+struct Host : testkit::DialogHostWindow {
     testkit::ScopedVirtualTime vt;
-    QWidget window;
-    Host() {
-        ScreenScaler::instance().setDesignSize(ScreenScaler::desktopDesignSize());
-        ScreenScaler::instance().setWindowSize(QSizeF(1400, 1000));
-        window.resize(1400, 1000);
-        window.setStyleSheet(QStringLiteral("background: #303030;"));
-        DialogLayer::instance().setHost(&window);
-        window.show();
-    }
-    ~Host() {
-        DialogLayer::instance().clearAll();
-        DialogLayer::instance().setHost(nullptr);
-    }
     template <typename View>
     View *open() {
         vt.advanceBy(300);
