@@ -9,6 +9,7 @@
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_transfers.h"
 #include "app/presets/file_services.h"
+#include "app/presets/general_data_file.h"
 #include "app/control/preset_slot_save.h"
 #include "app/presets/qt40_preset_export.h"
 #include "app/presets/stomp_user_amps.h"
@@ -30,6 +31,7 @@ constexpr int kAmpModelByte = 1;
 constexpr int kLeftIrByte = 2;
 constexpr int kRightIrByte = 9;
 constexpr int kFilePauseMs = 200;
+constexpr int kDamagedTextDelayMs = 300;
 
 bool chineseOf(const control::StompController &c) { return c.chineseTexts && c.chineseTexts(); }
 QString zhOr(bool zh, const char *chinese, const char *english) {
@@ -476,6 +478,18 @@ QCoro::Task<bool> importStompPresetFile(control::StompController &controller, QS
         const QByteArray bytes = file.read(kStompMaxBundleBytes + 1);
         QString why;
         auto bundle = readStompBundle(bytes, &why);
+        if (!bundle && !readGeneralDataFile(bytes)) {
+            // Not a bundle at all: it may be a file of the family's first plain layout.
+            QString legacyWhy;
+            bundle = stompBundleFromLegacy(bytes, &legacyWhy);
+            if (!bundle) {
+                engine::zlog(QStringLiteral("_importPresetV1 error ") + legacyWhy);
+                auto pausing = engine::timers().sleep(kDamagedTextDelayMs);
+                co_await pausing;
+                controls::showToast(stompDamagedFileText(zh));
+                co_return false;
+            }
+        }
         if (!bundle) {
             controls::showToast(why == stompInvalidFileText(false) ? stompInvalidFileText(zh) : stompDamagedFileText(zh));
             co_return false;

@@ -105,6 +105,11 @@ struct StompBundle {
 // Every chunk must have its record's size and every index the device's range; none (and why) otherwise. A
 // bundle of another product than the connected one is refused too.
 std::optional<StompBundle> readStompBundle(const QByteArray &bytes, QString *error = nullptr);
+// A file of the family's first plain record layout (known by its length) as a current bundle: each old
+// preset a group of three presets, each old IR a user IR of its side, numbered as current bundles number
+// them (60..119 on both sides). None (and why) when the length is no old layout or a record does not
+// convert.
+std::optional<StompBundle> stompBundleFromLegacy(const QByteArray &bytes, QString *error = nullptr);
 
 struct StompImportChoice {
     bool isPreset = true, isLeftIR = true, isRightIR = true, isImage = true;
