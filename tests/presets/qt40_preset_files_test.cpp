@@ -376,3 +376,68 @@ TEST(Qt40PresetSlotSave, aWriteTheDeviceTookOnlyInPartLeavesTheAppsCopyEqualToTh
         }
     }
 }
+
+namespace {
+// An older preset entry for preset `number`: bodies filled with a pattern, the left IR in user slot 62.
+QByteArray olderEntry(int number, char pattern) {
+    Qt40OlderPresetEntry e;
+    e.number.setValue(number);
+    for (int s = 0; s < 3; ++s) e.body(s).setData(QByteArray(Qt40BundlePreset::kBodySize, char(pattern + s)));
+    e.leftIrIndex.setValue(62);
+    e.leftIrName.setData(QByteArray("OLD CAB").leftJustified(32, '\0'));
+    e.leftIrSamples.setList(ramp(0.75f));
+    return e.toBytes();
+}
+} // namespace
+
+TEST(Qt40PresetFiles, anOlderFormatBundleIsConvertedAndImported) {
+    FilesFixture f;
+    ASSERT_EQ(olderEntry(7, 1).size(), Qt40OlderPresetEntry::kSize);
+    GeneralDataFileSpec spec;
+    spec.folder = f.out.path();
+    spec.fileName = "older";
+    spec.firmwareVersion = "1.0.0";
+    spec.productCode = "ZQT-40";
+    QByteArray broken = olderEntry(400, 9); // names no preset: left out, the rest goes on
+    spec.presetBlocks = {olderEntry(7, 1), broken};
+    spec.info = {{"presetV", 2}, {"firmwareV", "1.0.0"}, {"irLength", 0}, {"presetLength", 2}, {"imageLength", 0}};
+    const auto path = writeGeneralDataFile(spec);
+    ASSERT_TRUE(path);
+    const auto bundle = readQt40Bundle(FilesFixture::readFile(*path));
+    ASSERT_TRUE(bundle);
+    EXPECT_TRUE(f.log.contains("不兼容最新的导出预设结构"));
+    ASSERT_EQ(bundle->presets.size(), 1u);
+    ASSERT_EQ(bundle->leftIrs.size(), 1u);
+    EXPECT_TRUE(bundle->rightIrs.empty()); // -1: no IR
+
+    f.device.clearRequests();
+    const auto result = f.importBytes(FilesFixture::readFile(*path));
+    ASSERT_TRUE(result.success) << result.message.value_or("").toStdString();
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(f.device.presets[7][s].left(288), QByteArray(288, char(1 + s))) << s;
+    EXPECT_EQ(f.device.irSlots[2].samples, ramp(0.75f));
+    EXPECT_TRUE(f.device.irSlots[2].name.startsWith("OLD CAB"));
+}
+
+TEST(Qt40PresetFiles, aWholeFileOfTheOlderRecordImportsItsPreset) {
+    FilesFixture f;
+    Qt40OlderBundle older(1, 30);
+    QByteArray bytes = older.toBytes();
+    ASSERT_EQ(bytes.size(), 5 + 30 + Qt40OlderPresetEntry::kSize);
+    bytes.replace(35, Qt40OlderPresetEntry::kSize, olderEntry(11, 20));
+    f.device.clearRequests();
+    const auto result = f.importBytes(bytes);
+    ASSERT_TRUE(result.success) << result.message.value_or("").toStdString();
+    EXPECT_EQ(f.device.presets[11][2].left(288), QByteArray(288, char(22)));
+    // One byte short is no older file and no bundle: refused before anything is sent.
+    f.device.clearRequests();
+    EXPECT_FALSE(f.importBytes(bytes.left(bytes.size() - 1)).success);
+    EXPECT_TRUE(f.device.requests().isEmpty());
+}
+
+TEST(Qt40BundleIrRecord, reservedBytesAreAll255AsTheFileLayoutSays) {
+    auto slot = newQt40IrSlot();
+    const QByteArray bytes = slot->toBytes();
+    ASSERT_EQ(bytes.size(), codec::IrRecord::kSize);
+    EXPECT_EQ(bytes.right(19), QByteArray(19, char(0xFF)));
+}
