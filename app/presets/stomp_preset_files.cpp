@@ -8,6 +8,7 @@
 #include "app/frame/paths.h"
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_transfers.h"
+#include "app/presets/block_transfer.h"
 #include "app/presets/file_services.h"
 #include "app/presets/general_data_file.h"
 #include "app/control/preset_slot_save.h"
@@ -106,6 +107,26 @@ QString stompExportFileName(int group, const QString &presetName) {
 
 // ---------------------------------------------------------------- export
 
+QCoro::Task<std::optional<std::vector<float>>> downloadStompUserAmp(control::StompController &controller, int slot,
+                                                                    links::ProgressCallback progress) {
+    if (!controller.link() || slot < 0 || slot >= controller.blackBoxList0.size() || !controller.blackBoxList0[slot])
+        co_return std::nullopt;
+    const bool lastKind = controller.blackBoxList0[slot]->type.value() == 2;
+    QPointer<control::StompController> alive = &controller;
+    try {
+        auto reading = downloadDataBlockFromDevice(*controller.link(), 0, slot, lastKind, kStompUserAmpWeights,
+                                                   std::move(progress));
+        auto values = co_await reading;
+        if (!alive || !values) co_return std::nullopt;
+        if (slot < controller.blackBoxList0.size() && controller.blackBoxList0[slot])
+            controller.blackBoxList0[slot]->blackBoxData = *values;
+        co_return values;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("downloadStompUserAmp error ") + QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompController &controller, QList<int> groups,
                                                                  bool singleGroup, StompUserAmpDownload download) {
     QList<int> amps, lefts, rights;
@@ -192,8 +213,8 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
         const int at = index - kStompFirstUserAmp;
         if (at >= controller.blackBoxList0.size() || !controller.blackBoxList0[at]) co_return std::nullopt;
         const auto header = controller.blackBoxList0[at];
-        if (!header->blackBoxData && download) {
-            auto downloading = download(at);
+        if (!header->blackBoxData) {
+            auto downloading = download ? download(at) : downloadStompUserAmp(controller, at);
             const auto fetched = co_await downloading;
             if (!alive) co_return std::nullopt;
             if (fetched) header->blackBoxData = *fetched;

@@ -11,6 +11,7 @@
 #include "app/presets/stomp_preset_files.h"
 #include "app/presets/stomp_user_amps.h"
 #include <QFileInfo>
+#include <QtEndian>
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -372,4 +373,28 @@ TEST(StompPresetFiles, aTruncatedOldFileSaysDamagedAfterAPauseAndSendsNothing) {
     EXPECT_EQ(result, std::optional<bool>(false));
     EXPECT_EQ(f.toast(), "The preset file has been damaged.");
     EXPECT_TRUE(f.device.requests().isEmpty());
+}
+
+TEST(StompPresetFiles, aUserAmpTheAppHasNotReadIsDownloadedFromTheDeviceForTheExport) {
+    StompFiles f;
+    ASSERT_GE(f.controller.blackBoxList0.size(), 2);
+    f.controller.blackBoxList0[1]->blackBoxData.reset();
+    QByteArray stored(4 * 1000, '\0');
+    for (int i = 0; i < 1000; ++i) qToLittleEndian<float>(float(i) / 8.0f, stored.data() + 4 * i);
+    f.device.blackboxData[0][1] = stored;
+    for (auto &place : f.controller.presetList[kGroup]->places) place->amp.setByteAt(1, 99);
+    const auto record = f.finish(buildStompExportData(f.controller, QList<int>{kGroup}));
+    ASSERT_TRUE(record && *record);
+    ASSERT_EQ((*record)->userAmps.size(), 1u);
+    EXPECT_EQ(stompUserAmpWeightCount(*(*record)->userAmps[0]), 1000);
+    ASSERT_TRUE(f.controller.blackBoxList0[1]->blackBoxData);
+    EXPECT_EQ(f.controller.blackBoxList0[1]->blackBoxData->at(999), 999.0f / 8.0f);
+
+    // A slot the device holds no data for ends the export with nothing rather than an empty amp.
+    f.controller.blackBoxList0[2]->blackBoxData.reset();
+    f.device.blackboxData[0].erase(2);
+    for (auto &place : f.controller.presetList[kGroup]->places) place->amp.setByteAt(1, 100);
+    const auto none = f.finish(buildStompExportData(f.controller, QList<int>{kGroup}));
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(*none);
 }
