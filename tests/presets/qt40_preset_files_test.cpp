@@ -441,3 +441,65 @@ TEST(Qt40BundleIrRecord, reservedBytesAreAll255AsTheFileLayoutSays) {
     ASSERT_EQ(bytes.size(), codec::IrRecord::kSize);
     EXPECT_EQ(bytes.right(19), QByteArray(19, char(0xFF)));
 }
+
+#include "app/presets/import_choices.h"
+#include "tests/support/screenshot.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+TEST(Qt40ImportChoices, anAllPresetsFileShowsWhatItHoldsAndTheUserChoosesPerKind) {
+    FilesFixture f;
+    Qt40Bundle bundle;
+    for (int n : {0, 1}) {
+        auto p = std::make_shared<Qt40BundlePreset>();
+        p->presetIndex.setValue(n);
+        bundle.presets.push_back(p);
+    }
+    std::shared_ptr<codec::IrSlot> ir = newQt40IrSlot();
+    fillQt40IrSlot(*ir, 62, QByteArray("FILE CAB").leftJustified(32, '\0'), ramp(0.0f));
+    setIrSide(*ir, kIrSideLeft);
+    bundle.leftIrs.push_back(ir);
+    std::shared_ptr<codec::BlackboxData> amp = newQt40UserAmp();
+    amp->info.name.setData(QByteArray("FILE AMP").leftJustified(amp->info.name.byteSize(), '\0'));
+    setUserAmpSlot(*amp, 98);
+    bundle.images.push_back(amp);
+
+    std::optional<std::optional<Qt40ImportSelection>> result;
+    auto wrap = [](control::Qt40Controller *c, Qt40Bundle b, std::optional<std::optional<Qt40ImportSelection>> *out)
+        -> QCoro::Task<void> {
+        auto choosing = qt40ImportChooser(c)(b);
+        *out = co_await choosing;
+    };
+    auto task = wrap(f.controller.get(), bundle, &result);
+    // Yes to the whole file, no to the user amps, yes to the IRs.
+    const char *answers[] = {"answerYes", "answerNo", "answerYes"};
+    QStringList asked;
+    for (int step = 0; step < 3; ++step) {
+        QWidget *panel = nullptr;
+        for (int i = 0; i < 100 && !panel; ++i) {
+            f.vt.advanceBy(10);
+            QCoreApplication::processEvents();
+            const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+            if (!open.isEmpty()) panel = open.last();
+        }
+        ASSERT_TRUE(panel) << step;
+        QString shown;
+        for (auto *l : panel->findChildren<QLabel *>()) shown += l->text() + QLatin1Char('|');
+        asked << shown;
+        if (step == 2) testkit::saveScreenshot(f.window.get(), QStringLiteral("qt40_import_ir_question"));
+        auto *button = panel->findChild<QPushButton *>(answers[step]);
+        ASSERT_TRUE(button) << step;
+        button->click();
+        QCoreApplication::processEvents();
+    }
+    for (int i = 0; i < 100 && !result; ++i) f.vt.advanceBy(10);
+    ASSERT_TRUE(result && *result);
+    EXPECT_FALSE((*result)->isImage);
+    EXPECT_TRUE((*result)->isLeftIR);
+    EXPECT_TRUE((*result)->isRightIR);
+    EXPECT_TRUE(asked[1].contains("FILE AMP"));
+    EXPECT_TRUE(asked[2].contains("FILE CAB"));
+    EXPECT_TRUE(asked[2].contains("L-IR"));
+}
