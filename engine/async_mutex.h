@@ -17,10 +17,24 @@ public:
 
     class Guard;
 
-    // co_await mutex.lock(); ... mutex.unlock();
+    // Resumes every coroutine still waiting, without the mutex, so that it finishes: a frame left suspended
+    // on a mutex that is gone would never be freed. Such a waiter's lock() yields false; it holds nothing
+    // and must touch nothing of what owned the mutex.
+    ~AsyncMutex() {
+        auto waiters = std::move(m_waiters);
+        m_waiters.clear();
+        for (const Waiter &w : waiters) {
+            *w.acquired = false;
+            w.handle.resume();
+        }
+    }
+
+    // if (!co_await mutex.lock()) return; ... mutex.unlock();
+    // Yields true once the mutex is held; false only when the mutex was destroyed while this waited.
     auto lock() {
         struct Awaiter {
             AsyncMutex *mutex;
+            bool acquired = true;
             bool await_ready() const noexcept {
                 if (!mutex->m_locked) {
                     mutex->m_locked = true;
@@ -28,8 +42,8 @@ public:
                 }
                 return false;
             }
-            void await_suspend(std::coroutine_handle<> handle) { mutex->m_waiters.push_back(handle); }
-            void await_resume() const noexcept {}
+            void await_suspend(std::coroutine_handle<> handle) { mutex->m_waiters.push_back({handle, &acquired}); }
+            bool await_resume() const noexcept { return acquired; }
         };
         return Awaiter{this};
     }
@@ -53,15 +67,19 @@ public:
         }
         auto next = m_waiters.front();
         m_waiters.pop_front();
-        next.resume(); // ownership passes over directly: m_locked stays true
+        next.handle.resume(); // ownership passes over directly: m_locked stays true
     }
 
     bool isLocked() const { return m_locked; }
     int waiterCount() const { return int(m_waiters.size()); }
 
 private:
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        bool *acquired; // in the waiter's own awaiter, which lives in its suspended frame
+    };
     bool m_locked = false;
-    std::deque<std::coroutine_handle<>> m_waiters;
+    std::deque<Waiter> m_waiters;
 };
 
 class AsyncMutex::Guard {
@@ -71,6 +89,8 @@ public:
     Guard &operator=(Guard &&) = delete;
     Guard(const Guard &) = delete;
     ~Guard() { release(); }
+    // False when the mutex went away while the lock was awaited: nothing is held then.
+    explicit operator bool() const { return m_mutex != nullptr; }
     void release() {
         if (m_mutex) {
             auto *m = m_mutex;
@@ -89,7 +109,7 @@ inline auto AsyncMutex::scopedLock() {
         decltype(std::declval<AsyncMutex &>().lock()) inner;
         bool await_ready() { return inner.await_ready(); }
         void await_suspend(std::coroutine_handle<> handle) { inner.await_suspend(handle); }
-        Guard await_resume() { return Guard(mutex); }
+        Guard await_resume() { return Guard(inner.await_resume() ? mutex : nullptr); }
     };
     return Awaiter{this, lock()};
 }

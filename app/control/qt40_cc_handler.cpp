@@ -92,8 +92,8 @@ QCoro::Task<void> Qt40DeviceCcHandler::handleDeviceControlChange(QByteArray mess
     const std::weak_ptr<bool> alive = m_alive;
     // Locked and unlocked by hand: when the controller goes away mid-message the lock goes with it, and
     // nothing may touch it any more.
-    co_await m_lock.lock();
-    if (alive.expired()) co_return;
+    const bool locked = co_await m_lock.lock();
+    if (!locked || alive.expired()) co_return;
     bool refresh = true;
     try {
         auto applying = apply(message, arrived);

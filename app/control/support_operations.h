@@ -68,7 +68,8 @@ QCoro::Task<T> runInScope(LockMode mode, QString name, std::function<QCoro::Task
     }
     engine::AsyncMutex &m = namedLock(mode == LockMode::global ? QStringLiteral("global") : name);
     auto locking = m.lock();
-    co_await locking;
+    const bool locked = co_await locking;
+    if (!locked) throw std::logic_error("the lock went away before it was taken");
     try {
         auto locked = task();
         T result = co_await locked;

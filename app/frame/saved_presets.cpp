@@ -42,6 +42,7 @@ QCoro::Task<std::vector<SavedPresetEntryPtr>> SavedPresetList::scanSavedPresets(
     const QString folder = m_folder.value_or(QString());
     if (folder.isEmpty() || !QDir(folder).exists()) {
         auto guard = co_await m_lock.scopedLock();
+        if (!guard) co_return std::vector<SavedPresetEntryPtr>{}; // the list went away meanwhile
         forgetFinished();
         co_return std::vector<SavedPresetEntryPtr>{};
     }
@@ -53,6 +54,7 @@ QCoro::Task<std::vector<SavedPresetEntryPtr>> SavedPresetList::scanSavedPresets(
         found.emplace_back(f.lastModified().toMSecsSinceEpoch(), name);
     }
     auto guard = co_await m_lock.scopedLock();
+    if (!guard) co_return std::vector<SavedPresetEntryPtr>{};
     QSet<QString> names;
     for (const auto &[stamp, name] : found) names.insert(name);
     forgetFinished(names);
@@ -103,6 +105,7 @@ void SavedPresetList::watchEntry(const SavedPresetEntryPtr &entry) {
 
 QCoro::Task<void> SavedPresetList::markEntrySaved(SavedPresetEntryPtr entry) {
     auto guard = co_await entry->lock().scopedLock();
+    if (!guard) co_return;
     entry->setProgress(1.0);
     entry->setState(SavedPresetState::success);
 }

@@ -277,7 +277,7 @@ ProductHomePage::ProductHomePage(control::DeviceModelSelection *service, control
     // Another language: the side panel is built again in it (the site beside it keeps its page).
     connect(&frame::appLocaleHolder(), &frame::LocaleHolder::changed, this, [this] {
         QWidget *fresh = buildLeftPanel(m_model);
-        m_row->replaceWidget(m_left, fresh);
+        delete m_row->replaceWidget(m_left, fresh); // the layout hands the old item back to its caller
         m_left->deleteLater();
         m_left = fresh;
     });

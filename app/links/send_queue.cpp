@@ -37,7 +37,8 @@ QVariantMap duplicateResult(const QString &name) {
 SendQueue::~SendQueue() {
     // Every coroutine still waiting on this queue is resumed with a failure so that it finishes (a frame
     // left suspended is never freed). The alive token goes first: what resumes sees the queue gone and
-    // touches nothing of it.
+    // touches nothing of it. A caller that goes on to its next request meanwhile has it failed at once.
+    m_closing = true;
     m_alive.reset();
     m_pendingTimer.cancel();
     const QList<SendItemPtr> dropped = items();
@@ -54,7 +55,16 @@ SendQueue &SendQueue::shared() {
 }
 
 QCoro::Task<void> SendQueue::enqueueSendItem(SendItemPtr item) {
-    co_await m_queueMutex.lock();
+    // A queue that is going would never send or answer the item: it fails at once.
+    if (m_closing) {
+        failItem(item);
+        co_return;
+    }
+    const bool locked = co_await m_queueMutex.lock();
+    if (!locked) {
+        failItem(item);
+        co_return;
+    }
     appendItem(item);
     m_queueMutex.unlock();
     runSendQueue(); // not awaited: the runner outlives this call
@@ -159,7 +169,8 @@ QCoro::Task<SendItemPtr> SendQueue::takeNextItem() {
     SendItemPtr toSend = same.last();
     QList<SendItemPtr> collapsed;
     try {
-        co_await m_queueMutex.lock();
+        const bool locked = co_await m_queueMutex.lock();
+        if (!locked) co_return SendItemPtr{}; // the queue went away meanwhile
         try {
             // Looked up again after the lock: the queue may have changed while it was awaited.
             if (const auto first = firstKeyOf(same.first().get())) {
@@ -201,7 +212,8 @@ QCoro::Task<SendItemPtr> SendQueue::takeNextItem() {
 QCoro::Task<void> SendQueue::removeSentItem(SendItemPtr item) {
     // By identity: two items of one name and priority must not remove each other.
     if (!firstKeyOf(item.get())) co_return;
-    co_await m_queueMutex.lock();
+    const bool locked = co_await m_queueMutex.lock();
+    if (!locked) co_return;
     if (const auto key = firstKeyOf(item.get())) eraseKey(*key);
     m_queueMutex.unlock();
 }
@@ -286,7 +298,8 @@ bool SendQueue::offerToWaitingItem(const QByteArray &message) {
 
 QCoro::Task<void> SendQueue::runSendQueue() {
     std::weak_ptr<bool> alive = m_alive;
-    co_await m_runMutex.lock();
+    const bool locked = co_await m_runMutex.lock();
+    if (!locked) co_return;
     if (m_running) {
         m_runMutex.unlock();
         co_return;
@@ -345,6 +358,7 @@ QCoro::Task<void> SendQueue::runSendQueue() {
 
         if (writeFailed) {
             co_await removeSentItem(item);
+            if (alive.expired()) co_return;
             failItem(item);
             engine::zlog("mainSentData error " + (writeError.isEmpty() ? QStringLiteral("mainSentData error") : writeError));
             continue;
@@ -352,6 +366,7 @@ QCoro::Task<void> SendQueue::runSendQueue() {
 
         if (!timedOut || !item->check) {
             co_await removeSentItem(item);
+            if (alive.expired()) co_return;
             // An answerless item has done its work once written and paused after.
             if (!item->check && item->completion)
                 item->completion->complete({{"type", "u8list"}, {"data", QByteArray()}, {"success", true}});
@@ -360,12 +375,14 @@ QCoro::Task<void> SendQueue::runSendQueue() {
             postToListeners(QStringLiteral("timeout"));
         } else {
             co_await removeSentItem(item);
+            if (alive.expired()) co_return;
             if (item->onTimeout) item->onTimeout(item->completion);
         }
     }
 
     --m_runDepth;
-    co_await m_runMutex.lock();
+    const bool relocked = co_await m_runMutex.lock();
+    if (!relocked) co_return;
     m_running = false;
     m_runMutex.unlock();
 }

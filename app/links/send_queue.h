@@ -119,7 +119,7 @@ private:
     QCoro::Task<bool> waitFor(int ms);
     void cancelWait();
     void finishAsDuplicate(const SendItemPtr &item);
-    void failItem(const SendItemPtr &item);
+    static void failItem(const SendItemPtr &item);
     void postToListeners(const QString &event);
     bool hasDevice() const { return m_hasDevice && m_hasDevice(); }
 
@@ -149,6 +149,7 @@ private:
     engine::AsyncMutex m_queueMutex;
     engine::AsyncMutex m_runMutex;
     bool m_running = false;
+    bool m_closing = false; // set first thing in the destructor
     int m_currentPriority = 5;
     int m_runDepth = 0;
     std::shared_ptr<OncePromise<bool>> m_pendingWait;

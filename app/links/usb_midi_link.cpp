@@ -191,7 +191,8 @@ QCoro::Task<void> UsbMidiLink::autoConnectSaved(bool *autoConnectWanted, engine:
 
 QCoro::Task<void> UsbMidiLink::tryAutoConnect(bool *autoConnectWanted, engine::AsyncMutex *mutex) {
     if (!*autoConnectWanted || mutex->isLocked()) co_return;
-    co_await mutex->lock();
+    const bool locked = co_await mutex->lock();
+    if (!locked) co_return; // the transports went away meanwhile
     try {
         const auto list = getDevices(1);
         co_await connectFirstMatching(list);

@@ -90,6 +90,35 @@ TEST(AsyncMutexTest, refusesReleaseWithoutHolderAndGuardReleases) {
     EXPECT_FALSE(mutex.isLocked());
 }
 
+TEST(AsyncMutexTest, aMutexDestroyedWithWaitersResumesThemWithoutTheLock) {
+    using Seen = std::vector<QString>;
+    auto plain = [](engine::AsyncMutex *m, QString name, Seen *out) -> QCoro::Task<void> {
+        const bool locked = co_await m->lock();
+        out->push_back(name + (locked ? ":held" : ":gone"));
+    };
+    auto scoped = [](engine::AsyncMutex *m, QString name, Seen *out) -> QCoro::Task<void> {
+        auto guard = co_await m->scopedLock();
+        out->push_back(name + (guard ? ":held" : ":gone"));
+    };
+    Seen seen;
+    auto mutex = std::make_unique<engine::AsyncMutex>();
+    ASSERT_TRUE(mutex->tryLock());
+    auto first = plain(mutex.get(), "first", &seen);
+    auto second = scoped(mutex.get(), "second", &seen);
+    auto third = plain(mutex.get(), "third", &seen);
+    EXPECT_EQ(mutex->waiterCount(), 3);
+    // Handed over as usual: the longest waiter holds the mutex.
+    mutex->unlock();
+    EXPECT_EQ(seen, Seen{"first:held"});
+    EXPECT_TRUE(mutex->isLocked());
+    // The mutex goes while two still wait: both finish, holding nothing.
+    mutex.reset();
+    EXPECT_EQ(seen, (Seen{"first:held", "second:gone", "third:gone"}));
+    EXPECT_TRUE(first.isReady());
+    EXPECT_TRUE(second.isReady());
+    EXPECT_TRUE(third.isReady());
+}
+
 TEST(EventBusTest, deliversByNameAndDropsHandlersOfDestroyedOwners) {
     engine::EventBus bus;
     QVariantList seen;

@@ -100,13 +100,17 @@ TEST(Startup, pausesHalfASecondOnlyOffTheDesktop) {
         auto run = body();
         if (desktop) {
             EXPECT_TRUE(done);
-            continue;
+        } else {
+            EXPECT_FALSE(steps.log.contains("setUpMainWindow"));
+            vt.advanceBy(499);
+            EXPECT_FALSE(done);
+            vt.advanceBy(1);
+            EXPECT_TRUE(done);
         }
-        EXPECT_FALSE(steps.log.contains("setUpMainWindow"));
-        vt.advanceBy(499);
-        EXPECT_FALSE(done);
-        vt.advanceBy(1);
-        EXPECT_TRUE(done);
+        // The analytics step runs on by itself after the start; it ends when its service answers.
+        EXPECT_FALSE(steps.log.contains("analyticsDone"));
+        steps.analyticsDone.complete(true);
+        EXPECT_TRUE(steps.log.contains("analyticsDone"));
     }
 }
 
@@ -127,6 +131,8 @@ TEST(Startup, theViewSizeWaitIsCappedAndLogged) {
     vt.advanceBy(10);
     EXPECT_TRUE(done);
     EXPECT_TRUE(log.contains("initApp: the main view has no size after 5000 ms"));
+    steps.analyticsDone.complete(true);
+    EXPECT_TRUE(steps.log.contains("analyticsDone"));
 }
 
 namespace {

@@ -320,6 +320,35 @@ TEST(SendQueue, clearingTheQueueAnswersEveryDroppedRequest) {
     EXPECT_FALSE(f.queue.isRunning());
 }
 
+TEST(SendQueue, aQueueDestroyedWithAWaitingRequestFailsItAndEveryRequestSentMeanwhile) {
+    testkit::ScopedVirtualTime vt;
+    testkit::RecordingTransport transport;
+    auto queue = std::make_unique<SendQueue>();
+    ProtocolLink link{queue.get()};
+    link.setVidBytes(hex("00217a"));
+    link.bindTransports(&transport);
+    transport.link = &link;
+    // A reader that goes on to its next request when one fails, as the device reads do.
+    auto reader = [](ProtocolLink *l, QStringList *out) -> QCoro::Task<void> {
+        RequestOptions o;
+        o.failAsError = false;
+        for (const auto &[name, command] : {std::pair{QStringLiteral("getBPM"), 3}, std::pair{QStringLiteral("getDrum"), 25}}) {
+            auto request = l->sendAndWaitReply(name, command, 0, o);
+            const QVariantMap reply = co_await request;
+            out->append(reply.value("data").toString());
+        }
+    };
+    QStringList answers;
+    auto run = reader(&link, &answers);
+    vt.advanceBy(1);
+    EXPECT_EQ(transport.written.size(), 1); // the first request is on the wire, its answer still due
+    EXPECT_FALSE(run.isReady());
+    queue.reset();
+    EXPECT_TRUE(run.isReady()) << "no request may be left waiting on a queue that is gone";
+    EXPECT_EQ(answers, (QStringList{"getBPM no device connect", "getDrum no device connect"}));
+    EXPECT_EQ(transport.written.size(), 1);
+}
+
 TEST(SendQueue, rawRequestWithoutDeviceAnswersAtOnce) {
     QueueFixture f;
     f.transport.linked = false;

@@ -8,6 +8,21 @@ namespace zyvo::testkit {
 
 using namespace links;
 
+FakeBleClient::~FakeBleClient() {
+    m_alive.reset();
+    failPendingConnects(std::nullopt, QStringLiteral("Bluetooth adapter gone"));
+}
+
+void FakeBleClient::failPendingConnects(const std::optional<QString> &id, const QString &error) {
+    QList<std::shared_ptr<OncePromise<bool>>> ended;
+    for (qsizetype i = m_pendingConnects.size() - 1; i >= 0; --i) {
+        if (id && m_pendingConnects[i].first != *id) continue;
+        ended.prepend(m_pendingConnects[i].second);
+        m_pendingConnects.removeAt(i);
+    }
+    for (const auto &p : ended) p->fail(error);
+}
+
 FakeBleClient::Device &FakeBleClient::addDevice(const QString &id, const QString &name, bool withMidiService) {
     Device d;
     d.record = std::make_shared<BleDeviceRecord>();
@@ -65,9 +80,14 @@ QCoro::Task<void> FakeBleClient::connect(QString id) {
     const Device d = devices[id];
     if (d.connectDelayMs < 0) {
         auto never = std::make_shared<OncePromise<bool>>();
-        co_await *never; // no answer, ever
+        m_pendingConnects.append({id, never});
+        co_await *never; // no answer: only a disconnect of the device ends the wait, with an error
     }
-    if (d.connectDelayMs > 0) co_await engine::timers().sleep(d.connectDelayMs);
+    if (d.connectDelayMs > 0) {
+        const std::weak_ptr<bool> alive = m_alive;
+        co_await engine::timers().sleep(d.connectDelayMs);
+        if (alive.expired()) throw BleError(QStringLiteral("Bluetooth adapter gone"));
+    }
     if (d.connectError) throw BleError(*d.connectError);
     devices[id].state = BleConnectionState::connected;
     devices[id].systemConnected = true;
@@ -75,6 +95,7 @@ QCoro::Task<void> FakeBleClient::connect(QString id) {
 
 QCoro::Task<void> FakeBleClient::disconnect(QString id) {
     calls << "disconnect:" + id;
+    failPendingConnects(id, QStringLiteral("Device disconnected"));
     if (devices.contains(id)) {
         devices[id].state = BleConnectionState::disconnected;
         devices[id].systemConnected = false;

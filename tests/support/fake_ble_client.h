@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/links/ble_client.h"
+#include "app/links/once_promise.h"
 
 #include <QMap>
 #include <QStringList>
@@ -11,10 +12,15 @@ namespace zyvo::testkit {
 // an error), reports a connection state, lists its services and records what is written to it.
 class FakeBleClient : public links::BleClient {
 public:
+    FakeBleClient() = default;
+    FakeBleClient(const FakeBleClient &) = delete;
+    FakeBleClient &operator=(const FakeBleClient &) = delete;
+    // A connect still unanswered ends with an error, as the platform's does when its adapter goes.
+    ~FakeBleClient() override;
     struct Device {
         links::BleDeviceRecordPtr record;
         links::BleConnectionState state = links::BleConnectionState::disconnected;
-        int connectDelayMs = 0;            // -1: never answers
+        int connectDelayMs = 0;            // -1: never answers (until the device is disconnected)
         std::optional<QString> connectError;
         bool systemConnected = false;      // listed by systemDevices
         QList<links::BleServiceInfo> services;
@@ -51,7 +57,11 @@ public:
                                            QByteArray value) override;
 
 private:
+    void failPendingConnects(const std::optional<QString> &id, const QString &error);
     int m_lingerLeft = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Connects that never answer, by device; a disconnect of the device ends them.
+    QList<QPair<QString, std::shared_ptr<links::OncePromise<bool>>>> m_pendingConnects;
 };
 
 } // namespace zyvo::testkit

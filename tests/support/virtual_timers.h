@@ -38,11 +38,17 @@ private:
     std::map<std::pair<qint64, quint64>, Pending> m_pending;
 };
 
-// Installs a VirtualTimers as the process-wide Timers for the life of this object.
+// Installs a VirtualTimers as the process-wide Timers for the life of this object. When it goes, what is
+// still pending is run out first, as the application's own clock would go on running it: a coroutine
+// sleeping on this clock (its owner usually gone by now, which it checks when it wakes) finishes instead
+// of being left suspended for ever.
 class ScopedVirtualTime {
 public:
     ScopedVirtualTime() { engine::setTimers(&timers); }
-    ~ScopedVirtualTime() { engine::setTimers(nullptr); }
+    ~ScopedVirtualTime() {
+        timers.runAll();
+        engine::setTimers(nullptr);
+    }
     VirtualTimers timers;
     void advanceBy(qint64 ms) { timers.advanceBy(ms); }
     qint64 now() const { return timers.now(); }
