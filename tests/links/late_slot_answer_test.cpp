@@ -21,6 +21,8 @@ namespace {
 // a record naming that slot; each slot answers after its own delay.
 struct LateSlotRig {
     testkit::ScopedVirtualTime vt;
+    // Gone before the clock runs out what is left: an answer still due then is not delivered.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     SendQueue queue;
     testkit::RecordingTransport transport;
     ProtocolLink link{&queue};
@@ -44,8 +46,10 @@ struct LateSlotRig {
             answer.append(recordFor(slot));
             answer.append(char(0xF7));
             const auto it = delayMs.find(slot);
-            engine::timers().singleShot(it == delayMs.end() ? defaultDelayMs : it->second,
-                                        [this, answer] { transport.deliver(answer); });
+            const std::weak_ptr<bool> rig = alive;
+            engine::timers().singleShot(it == delayMs.end() ? defaultDelayMs : it->second, [this, rig, answer] {
+                if (!rig.expired()) transport.deliver(answer);
+            });
             return {};
         };
     }

@@ -14,7 +14,10 @@ QCoro::Task<bool> RecordingTransport::writeToDevice(QByteArray packet) {
             if (answerDelayMs <= 0) {
                 deliver(a);
             } else {
-                engine::timers().singleShot(answerDelayMs, [this, a] { deliver(a); });
+                const std::weak_ptr<bool> alive = m_alive;
+                engine::timers().singleShot(answerDelayMs, [this, alive, a] {
+                    if (!alive.expired()) deliver(a);
+                });
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 namespace zyvo::testkit {
 
@@ -31,6 +32,10 @@ public:
 
     // Delivers a message from the "device" to the bound link now.
     void deliver(const QByteArray &message);
+
+private:
+    // An answer still due when the transport goes is dropped.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zyvo::testkit
