@@ -1,6 +1,7 @@
 // The second family's home page on the virtual ZRB-7K: header row, footer, "more" menu, chain strip drag and
 // the selected block's panel, as a user sees and uses them, and what reaches the device.
 #include "app/control/rb7k_block_editor.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/rotary_knob.h"
@@ -13,6 +14,8 @@
 #include "app/families/rb7k/home/rb7k_header_row.h"
 #include "app/families/rb7k/home/rb7k_home_footer.h"
 #include "app/families/rb7k/home/rb7k_more_menu.h"
+#include "app/families/rb7k/settings/rb7k_confirm_dialog.h"
+#include "app/controls/rounded_text_button.h"
 #include "app/tools/tool_dialogs.h"
 #include "tests/families/rb7k_family_fixture.h"
 #include "tests/support/screenshot.h"
@@ -322,7 +325,7 @@ TEST(Rb7kHomePage, theMoreButtonOpensTheToolMenuWhoseEntriesOpenTheLooperTunerAn
         auto menus = rig.openMenus();
         ASSERT_EQ(menus.size(), 1) << c.row;
         EXPECT_EQ(menus[0]->rowTexts(), (QStringList{"Tuner", "Drum", "Loop", "Save Preset", "Save As Preset", "Import Preset",
-                                                     "Export Preset"}));
+                                                     "Export Preset", "Reset"}));
         if (QString(c.row) == "Loop") testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_more_menu");
         rig.click(menus[0]->row(c.row));
         for (int i = 0; i < 20; ++i) rig.settle();
@@ -333,6 +336,31 @@ TEST(Rb7kHomePage, theMoreButtonOpensTheToolMenuWhoseEntriesOpenTheLooperTunerAn
         for (int i = 0; i < 20; ++i) rig.settle();
         EXPECT_FALSE(tools::isToolDialogOpen(c.tag));
     }
+}
+
+TEST(Rb7kHomePage, theMenusResetAsksUnderWarningAndResetsThePresetsOnlyOnYes) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    auto confirmOpen = [] {
+        for (auto *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom))
+            if (auto *d = qobject_cast<ConfirmDialog *>(w)) return d;
+        return static_cast<ConfirmDialog *>(nullptr);
+    };
+    for (const bool yes : {false, true}) {
+        rig.click(rig.page->footer()->moreButton());
+        auto menus = rig.openMenus();
+        ASSERT_EQ(menus.size(), 1);
+        rig.click(menus[0]->row("Reset"));
+        ConfirmDialog *dialog = confirmOpen();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->titleLabel()->text(), "Warning");
+        EXPECT_EQ(dialog->messageLabel()->text(), "Would you like to reset all presets to the default settings?");
+        if (yes) testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_reset_warning");
+        QTest::mouseClick(yes ? dialog->yesButton() : dialog->noButton(), Qt::LeftButton);
+        for (int i = 0; i < 20; ++i) rig.settle();
+        EXPECT_EQ(rig.device.resetCount, yes ? 1 : 0) << "NO sends nothing";
+    }
+    controls::DialogLayer::instance().clearAll();
 }
 
 TEST(Rb7kHomePage, aTileDraggedToAnotherPlaceReachesTheDeviceAsTheNewOrderAndTheStripShowsTheDevicesOrder) {
@@ -452,7 +480,8 @@ TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsKnobsSendOnTheMap
         EXPECT_EQ(tile->knob()->shownValue(), value);
     }
 
-    // A slot chosen from the slot list goes into the ir block, out on its byte-2 number, and names the box.
+    // A slot chosen from the slot list goes into the ir block's slot byte, out on that byte's number, and names
+    // the box.
     auto *box = rig.page->irRow()->slotBox();
     for (int i = 0; i < 500 && rig.controller->irSlotEntries().isEmpty(); ++i) rig.settle(); // the IR names come in the background
     const QStringList choices = rb7kIrSlotChoices(*rig.controller);
@@ -462,8 +491,8 @@ TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsKnobsSendOnTheMap
     EXPECT_TRUE(box->isOpen());
     rig.device.clearRequests();
     controls::DialogLayer::instance().dismiss("irSlotList", false, controls::CloseKind::Smart, 4);
-    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{quint8(numbers[2]), 4}}));
-    EXPECT_EQ(quint8(rig.device.editBuffer[0][30 + 2]), 4);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{quint8(numbers[control::kRb7kIrSlotByte]), 4}}));
+    EXPECT_EQ(quint8(rig.device.editBuffer[0][30 + control::kRb7kIrSlotByte]), 4);
     EXPECT_EQ(box->shownText(), rb7kIrSlotName(*rig.controller).value_or(QString()));
     EXPECT_EQ(QString("5. ") + box->shownText(), choices[4]);
     EXPECT_FALSE(box->isOpen());
@@ -508,7 +537,7 @@ TEST(Rb7kHomePage, theModelButtonShowsTheModelOrForTheIrBlockTheUserIrInsideTheL
         QString text;
     } cases[] = {{1, "Room A"}, {0, ""}, {3, "MODEL"}, {40, "MODEL"}};
     for (const auto &c : cases) {
-        ir->setByteAt(2, quint8(c.slot));
+        ir->setByteAt(control::kRb7kIrSlotByte, quint8(c.slot));
         EXPECT_EQ(rb7kModelButtonText(*rig.controller, Rb7kBlockType::ir, QString("MODEL")), c.text) << c.slot;
     }
     rig.click(rig.page->tiles()[0]);

@@ -1,6 +1,7 @@
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 
 #include "app/codec/fields.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_controller.h"
 
 namespace zyvo::families::rb7k {
@@ -46,18 +47,20 @@ void onChainChanged(control::Rb7kController &controller, bool) { controller.refr
 
 bool isFactoryIrSelected(control::Rb7kController &controller) {
     const auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir);
-    const int slot = ir && ir->length() > 2 ? ir->byteAt(2) : 50;
-    return slot < 50;
+    const int slot = ir && ir->length() > control::kRb7kIrSlotByte ? ir->byteAt(control::kRb7kIrSlotByte)
+                                                                  : control::kRb7kFirstUserIrSlot;
+    return slot < control::kRb7kFirstUserIrSlot;
 }
 
 bool setIrBlockByteRb(control::Rb7kController &controller, int value) {
     const auto numbers = blockFieldForType(controller, catalog::Rb7kBlockType::ir);
-    if (auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir); ir && ir->length() > 2) {
-        ir->setByteAt(2, quint8(value));
+    constexpr int slotByte = control::kRb7kIrSlotByte;
+    if (auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir); ir && ir->length() > slotByte) {
+        ir->setByteAt(slotByte, quint8(value));
         controller.refreshChainState();
     }
-    if (!numbers || numbers->size() < 3) return false;
-    controller.sendChainCc(quint8(numbers->at(2)), value);
+    if (!numbers || numbers->size() <= slotByte) return false;
+    controller.sendChainCc(quint8(numbers->at(slotByte)), value);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/catalog/rb7k_models.h"
 #include "app/control/rb7k_block_editor.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_controller.h"
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
@@ -321,8 +322,8 @@ Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kController &control
 
 std::optional<QString> rb7kIrSlotName(const control::Rb7kController &controller) {
     const auto *preset = controller.currentChainPreset();
-    if (!preset || preset->ir.length() <= 2) return std::nullopt;
-    const int slot = quint8(preset->ir.byteAt(2));
+    if (!preset || preset->ir.length() <= control::kRb7kIrSlotByte) return std::nullopt;
+    const int slot = quint8(preset->ir.byteAt(control::kRb7kIrSlotByte));
     const auto entries = controller.irSlotEntries();
     if (slot >= entries.size()) return std::nullopt;
     return entries[slot] ? control::irSlotDisplayName(entries[slot]->storedName()) : QString();
@@ -360,7 +361,7 @@ void Rb7kIrRow::openSlotList() {
     const QStringList choices = rb7kIrSlotChoices(*m_controller);
     if (choices.isEmpty()) return;
     const auto *preset = m_controller->currentChainPreset();
-    const int current = preset && preset->ir.length() > 2 ? quint8(preset->ir.byteAt(2)) : -1;
+    const int current = preset && preset->ir.length() > control::kRb7kIrSlotByte ? quint8(preset->ir.byteAt(control::kRb7kIrSlotByte)) : -1;
     controls::ChoicePopupOptions o;
     o.alignment = {0, 1};
     o.tag = QStringLiteral("irSlotList");

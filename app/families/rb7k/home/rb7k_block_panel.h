@@ -124,7 +124,7 @@ private:
 Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kController &controller, control::Rb7kBlockEditor &editor,
                                                 QWidget *parent = nullptr);
 
-// The name of the IR slot the current preset's ir block names (its byte 2) when that slot lies inside the
+// The name of the IR slot the current preset's ir block names (its slot byte) when that slot lies inside the
 // controller's IR slot list ("" for an empty entry); none outside the list or without a preset.
 std::optional<QString> rb7kIrSlotName(const control::Rb7kController &controller);
 // The IR slot list as the slot box offers it: "1. " and the name for slot 0, and so on ("" names stay empty).
