@@ -16,6 +16,8 @@
 #include "app/families/rb7k/home/rb7k_more_menu.h"
 #include "app/families/rb7k/settings/rb7k_confirm_dialog.h"
 #include "app/controls/rounded_text_button.h"
+#include "app/controls/pickers.h"
+#include "app/controls/toasts.h"
 #include "app/tools/tool_dialogs.h"
 #include "tests/families/rb7k_family_fixture.h"
 #include "tests/support/screenshot.h"
@@ -496,6 +498,93 @@ TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsKnobsSendOnTheMap
     EXPECT_EQ(box->shownText(), rb7kIrSlotName(*rig.controller).value_or(QString()));
     EXPECT_EQ(QString("5. ") + box->shownText(), choices[4]);
     EXPECT_FALSE(box->isOpen());
+}
+
+TEST(Rb7kHomePage, theModelButtonOpensTheBlocksEntryListWhoseRowBecomesTheModel) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    const auto &list = rig.controller->chainList();
+    int amp = -1;
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].type == Rb7kBlockType::amp) amp = i;
+    ASSERT_GE(amp, 0);
+    rig.click(rig.page->tiles()[amp]);
+    const auto entries = rb7kModelEntries(*rig.controller, Rb7kBlockType::amp);
+    ASSERT_GE(entries.size(), 3);
+    rig.click(rig.page->findChild<QPushButton *>("rb7kModelButton"));
+    auto *dialog = rig.root->findChild<controls::ModelPicker *>();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    const int model = rig.page->editor().currentModel().value_or(0);
+    EXPECT_EQ(dialog->selected(), model) << "the current model is marked";
+    EXPECT_EQ(dialog->rowTexts().value(0), "1. " + entries[0].name);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_entry_list");
+    const int next = (model + 2) % int(entries.size());
+    rig.device.clearRequests();
+    dialog->tapRow(next);
+    for (int i = 0; i < 5; ++i) rig.settle();
+    for (auto *left : rig.root->findChildren<controls::ModelPicker *>()) EXPECT_FALSE(left->isVisible()) << "the dialog closed";
+    EXPECT_EQ(rig.page->editor().currentModel(), next);
+    EXPECT_FALSE(rig.controlChanges().isEmpty()) << "the model went out";
+}
+
+TEST(Rb7kHomePage, theIrBlocksModelButtonOpensTheIrListOnceTheNamesAreReadAndItsRowSetsTheSlot) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
+    const auto &list = rig.controller->chainList();
+    int ir = -1;
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].type == Rb7kBlockType::ir) ir = i;
+    ASSERT_GE(ir, 0);
+    rig.click(rig.page->tiles()[ir]);
+    auto *button = rig.page->findChild<QPushButton *>("rb7kModelButton");
+
+    rig.controller->irTaskState = 1;
+    rig.click(button);
+    EXPECT_FALSE(rig.root->findChild<controls::CabIrSlotPicker *>()) << "no list while the names load";
+    QStringList toasts;
+    for (auto *t : rig.root->findChildren<controls::ToastView *>()) toasts << t->text();
+    EXPECT_TRUE(toasts.contains("Ir is loading, please wait!")) << toasts.join('|').toStdString();
+
+    rig.controller->irTaskState = 2;
+    rig.click(button);
+    auto *dialog = rig.root->findChild<controls::CabIrSlotPicker *>();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    const auto factory = rig.controller->factoryIrEntries();
+    ASSERT_GE(factory.size(), 5);
+    EXPECT_EQ(dialog->rowTexts().size(), factory.size()) << "the device has no user IRs";
+    EXPECT_TRUE(dialog->rowTexts().value(0).startsWith("1. "));
+    EXPECT_TRUE(dialog->findChild<QLabel *>("userIrHeader"));
+    EXPECT_TRUE(dialog->findChild<QLabel *>("waiting")) << "Waiting... under User IR";
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_ir_list");
+    const QByteArray numbers = *blockFieldForType(*rig.controller, Rb7kBlockType::ir);
+    rig.device.clearRequests();
+    dialog->tapRow(4);
+    for (int i = 0; i < 5; ++i) rig.settle();
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{quint8(numbers[control::kRb7kIrSlotByte]), 4}}));
+    EXPECT_EQ(quint8(rig.device.editBuffer[0][30 + control::kRb7kIrSlotByte]), 4);
+    EXPECT_EQ(button->text(), rb7kIrSlotName(*rig.controller).value_or(QString()));
+}
+
+TEST(Rb7kSlotLists, hiddenEntriesKeepTheirIndexAndUserSlotsCountFromTheFamilysFirstUserSlot) {
+    testkit::ScopedVirtualTime vt;
+    controls::PickerSource models;
+    models.modelNames = QStringList{"A", "B", "C"};
+    models.modelAvailable = {true, false, true};
+    controls::ModelPicker entryList(&models);
+    EXPECT_EQ(entryList.rowTexts(), (QStringList{"1. A", "2. C"}));
+    EXPECT_TRUE(entryList.rowFor(2)) << "the third model still answers 2";
+    EXPECT_FALSE(entryList.rowFor(1));
+
+    controls::PickerSource irs;
+    irs.factorySlots = {QString("Cab"), std::nullopt};
+    irs.userSlots = {QString("Mine")};
+    irs.firstUserSlot = 50;
+    irs.currentSlot = 70;
+    controls::CabIrSlotPicker irList(&irs);
+    EXPECT_EQ(irList.rowTexts(), (QStringList{"1. Cab", "2. --------", "51. Mine"}));
+    EXPECT_TRUE(irList.rowFor(50));
+    EXPECT_EQ(irList.selected(), 2) << "held to the last row";
 }
 
 TEST(Rb7kHomePage, theNameBoxShowsDashesWithoutANameAndTheArrowOpensTheListEvenWhileEditing) {

@@ -8,6 +8,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
+#include "app/families/rb7k/dialogs/rb7k_slot_list_dialogs.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 #include "app/families/rb7k/edit/rb7k_save_as_dialog.h"
 #include "app/families/rb7k/home/rb7k_block_panel.h"
@@ -202,7 +203,7 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
     column->addWidget(m_footer);
 
     connect(m_modelButton, &QPushButton::clicked, this, [this] {
-        if (selectedType() != catalog::Rb7kBlockType::ir) m_panel->openModelPicker();
+        if (m_controller) openRb7kModelChooser(*m_controller, *m_editor, this);
     });
     connect(&controller, &control::FamilyController::changed, this, &Rb7kEditHomePage::rebuild);
     rebuild();
