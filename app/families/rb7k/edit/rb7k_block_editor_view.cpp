@@ -1,4 +1,5 @@
 #include "app/families/rb7k/edit/rb7k_block_editor_view.h"
+#include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
 
 #include "app/codec/fields.h"
 #include "app/control/rb7k_block_editor.h"
@@ -372,10 +373,48 @@ void Rb7kEqBlockPanel::showPage() {
 
 // ---- IR knobs ----
 
+bool rb7kIrShowsMicRow(const control::Rb7kController *controller, std::optional<int> slotByte) {
+    const int slot = slotByte.value_or(control::kRb7kFirstUserIrSlot);
+    if (slot >= control::kRb7kFirstUserIrSlot) return false;
+    const auto entries = controller ? controller->irSlotEntries() : QList<std::optional<control::IrSlotListEntry>>{};
+    const int shown = std::max(0, std::min(slot, int(entries.size()) - 1));
+    const QString name = shown < entries.size() && entries[shown] ? control::irSlotDisplayName(entries[shown]->storedName()) : QString();
+    return name != QStringLiteral("--------") && shown <= 49;
+}
+
 Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("rb7kIrBlockPanel"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(units(30), 0, units(30), 0);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(units(30), 0, units(30), 0);
+    column->setSpacing(0);
+    const auto *controller = qobject_cast<const control::Rb7kController *>(source.controller());
+    const auto slot = source.value(control::Rb7kBlockParams::address(Rb7kBlockType::ir, control::kRb7kIrSlotByte));
+    // A built-in cabinet has a microphone in front of it: which one and where.
+    if (rb7kIrShowsMicRow(controller, slot)) {
+        auto *micRow = new QHBoxLayout;
+        micRow->addStretch(1);
+        const auto captioned = [this](const QString &text, QWidget *control) {
+            auto *box = new QVBoxLayout;
+            box->setSpacing(units(12));
+            box->addWidget(caption(text, this), 0, Qt::AlignLeft);
+            box->addWidget(control, 0, Qt::AlignLeft);
+            return box;
+        };
+        auto *micBinding = new control::BlockParamBinding(source, control::Rb7kBlockParams::address(Rb7kBlockType::ir, control::kRb7kIrMicByte), this);
+        m_mic = new Rb7kMicCarousel(micBinding, this);
+        micRow->addLayout(captioned(QStringLiteral("Mic"), m_mic));
+        micRow->addSpacing(units(320));
+        auto *positionBinding =
+            new control::BlockParamBinding(source, control::Rb7kBlockParams::address(Rb7kBlockType::ir, control::kRb7kIrPositionByte), this);
+        m_position = new Rb7kMicPositionSelector(positionBinding, this);
+        micRow->addLayout(captioned(QStringLiteral("Position"), m_position));
+        micRow->addStretch(1);
+        column->addLayout(micRow);
+        // The knobs stay whole under the row in a short window: the gap gives way first.
+        column->addStretch(1);
+        column->addSpacing(units(40));
+    }
+    auto *row = new QHBoxLayout;
     row->setSpacing(units(80));
     row->addStretch(1);
     const struct {
@@ -393,6 +432,7 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, QWidget *p
         row->addWidget(tile, 0, Qt::AlignBottom);
     }
     row->addStretch(1);
+    column->addLayout(row);
 }
 
 // ---- tap tile ----

@@ -156,14 +156,26 @@ private:
 };
 
 // The ir block's knobs: high-pass and low-pass in hertz and the volume.
+// Whether the IR panel shows its microphone row: only for a built-in slot (a missing byte counts as the first
+// user slot) whose shown entry (the slot held to the list) is not named "--------".
+bool rb7kIrShowsMicRow(const control::Rb7kController *controller, std::optional<int> slotByte);
+
+class Rb7kMicCarousel;
+class Rb7kMicPositionSelector;
+
 class Rb7kIrBlockPanel : public QWidget {
     Q_OBJECT
 public:
     explicit Rb7kIrBlockPanel(control::BlockParamSource &source, QWidget *parent = nullptr);
     QList<Rb7kParamKnobTile *> knobs() const { return m_knobs; }
+    // The microphone and its position, for a built-in cabinet only (else null).
+    Rb7kMicCarousel *micCarousel() const { return m_mic; }
+    Rb7kMicPositionSelector *positionSelector() const { return m_position; }
 
 private:
     QList<Rb7kParamKnobTile *> m_knobs;
+    Rb7kMicCarousel *m_mic = nullptr;
+    Rb7kMicPositionSelector *m_position = nullptr;
 };
 
 // The pages of tiles of a block without a panel of its own: nine tiles to a page, side by side in a

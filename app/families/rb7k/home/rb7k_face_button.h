@@ -26,6 +26,7 @@ public:
     QString picture() const { return m_picture; }
     void setFaceOpacities(double pressed, double hovered);
     void setPicture(const QString &picture);
+    void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
     void setTint(std::optional<QColor> tint);
     std::optional<QColor> tint() const { return m_tint; }
     // A switch's state, for the pages that use the button as one (the picture's tint shows it).
