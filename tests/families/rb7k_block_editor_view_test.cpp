@@ -12,6 +12,9 @@
 #include "app/families/rb7k/edit/rb7k_block_editor_view.h"
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
 #include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
+#include "app/families/rb7k/edit/rb7k_block_actions.h"
+#include "app/families/rb7k/edit/rb7k_routing_panel.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "tests/families/rb7k_family_fixture.h"
 #include "tests/support/screenshot.h"
 
@@ -506,4 +509,36 @@ TEST(Rb7kBlockEditorView, aSwitchParameterShowsItsCaptionAndAClickSendsTheOtherP
     EXPECT_EQ(boost->button()->text(), "ON");
     EXPECT_EQ(rig.deviceByte(byte), 1);
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_switch");
+}
+
+TEST(Rb7kRoutingChoicePanel, theRoutingByteChoosesTheMarkedRowAndEveryTapGoesToTheHandler) {
+    testkit::ScopedVirtualTime vt;
+    const struct {
+        std::optional<int> byte;
+        int shown;
+    } cases[] = {{1, 1}, {0, 0}, {2, 0}, {std::nullopt, 0}};
+    for (const auto &c : cases) EXPECT_EQ(families::rb7k::rb7kRoutingIndex(c.byte), c.shown) << c.byte.value_or(-1);
+
+    QList<int> chosen;
+    families::rb7k::RoutingChoicePanel panel(2, [&](int index) { chosen << index; });
+    panel.resize(1000, 400);
+    panel.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.selected(), 0) << "2 is serial";
+    for (QWidget *row : {panel.parallelRow(), panel.serialRow(), panel.serialRow()})
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    QTest::mouseClick(panel.picture(), Qt::LeftButton, {}, panel.picture()->rect().center());
+    EXPECT_EQ(chosen, (QList<int>{1, 0, 0, 1})) << "the chosen row again still goes out; the picture turns to the other";
+    testkit::saveScreenshot(&panel, "families_rb7k_routing_panel");
+}
+
+TEST(Rb7kRoutingChoicePanel, thisDevicesPresetHasNoRoutingRecordSoAChoiceSendsNothing) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    EXPECT_FALSE(families::rb7k::blockStructForType(*rig.controller, Rb7kBlockType::rout));
+    std::unique_ptr<families::rb7k::RoutingChoicePanel> panel(families::rb7k::buildRoutingChoicePanel(*rig.controller));
+    EXPECT_EQ(panel->selected(), 0);
+    rig.device.clearRequests();
+    panel->choose(1);
+    EXPECT_TRUE(rig.controlChanges().isEmpty());
 }

@@ -64,6 +64,24 @@ bool setIrBlockByteRb(control::Rb7kController &controller, int value) {
     return true;
 }
 
+bool setBlockByteAndSendRb(control::Rb7kController &controller, int value, int index, codec::ByteBlockField *target,
+                           std::optional<int> cc, bool send) {
+    if (!cc) {
+        const auto selected = controller.selectedBlockValue;
+        const auto &chain = controller.chainList();
+        const auto type = selected && *selected >= 0 && *selected < chain.size() ? chain[*selected].type : catalog::Rb7kBlockType::none;
+        if (const auto numbers = blockFieldForType(controller, type); numbers && index >= 0 && index < numbers->size())
+            cc = quint8(numbers->at(index));
+    }
+    if (target && index >= 0 && index < target->length()) {
+        target->setByteAt(index, quint8(value));
+        controller.refreshChainState();
+    }
+    if (!cc) return false;
+    if (send) controller.sendChainCc(*cc, value);
+    return true;
+}
+
 int presetStructByteLength() { return int(control::ChainPresetRecord().toBytes().size()); }
 
 std::optional<int> tempoFieldSource(const control::Rb7kController &controller) { return controller.tempoOption; }

@@ -45,6 +45,12 @@ bool isFactoryIrSelected(control::Rb7kController &controller);
 // number.
 bool setIrBlockByteRb(control::Rb7kController &controller, int value);
 
+// Stores a value in byte `index` of a block's record and sends it as one control change: the number is the
+// given one, else byte `index` of the selected block type's list in the CC map. The chain state is refreshed
+// after the store. False (nothing sent) without a number; nothing stored without the record or the byte.
+bool setBlockByteAndSendRb(control::Rb7kController &controller, int value, int index, codec::ByteBlockField *target,
+                           std::optional<int> cc = std::nullopt, bool send = true);
+
 // The byte count of the family's preset record as it is encoded.
 int presetStructByteLength();
 // The tempo the controller's tempo setting holds (the third byte of its tempo read); none without it.

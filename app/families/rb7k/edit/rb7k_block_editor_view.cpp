@@ -1,5 +1,6 @@
 #include "app/families/rb7k/edit/rb7k_block_editor_view.h"
 #include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
+#include "app/families/rb7k/edit/rb7k_routing_panel.h"
 
 #include "app/codec/fields.h"
 #include "app/control/rb7k_block_editor.h"
@@ -551,7 +552,9 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
     const auto params = control::rb7kEditorParams(*m_controller, key.type, key.model);
     const bool hasBlock = m_controller->currentBlockByName(control::rb7kBlockGroupName(key.type)) != nullptr;
     // The IR slot box stands above on the page; routing and blocks without parameters show a filler.
-    if (key.type == Rb7kBlockType::ir && hasBlock) {
+    if (key.type == Rb7kBlockType::rout) {
+        content = buildRoutingChoicePanel(*m_controller, this);
+    } else if (key.type == Rb7kBlockType::ir && hasBlock) {
         content = new Rb7kIrBlockPanel(*m_params, this);
     } else if (key.type != Rb7kBlockType::rout && params && !params->isEmpty() && hasBlock) {
         if (key.type == Rb7kBlockType::eq) {
