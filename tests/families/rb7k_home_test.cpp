@@ -5,6 +5,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/rotary_knob.h"
+#include "app/families/rb7k/dialogs/rb7k_ir_slot_picker.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 #include "app/families/rb7k/edit/rb7k_block_editor_view.h"
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
@@ -482,8 +483,8 @@ TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsKnobsSendOnTheMap
         EXPECT_EQ(tile->knob()->shownValue(), value);
     }
 
-    // A slot chosen from the slot list goes into the ir block's slot byte, out on that byte's number, and names
-    // the box.
+    // A slot chosen in the slot dialog goes into the ir block's slot byte, out on that byte's number, and
+    // names the box.
     auto *box = rig.page->irRow()->slotBox();
     for (int i = 0; i < 500 && rig.controller->irSlotEntries().isEmpty(); ++i) rig.settle(); // the IR names come in the background
     const QStringList choices = rb7kIrSlotChoices(*rig.controller);
@@ -491,13 +492,47 @@ TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsKnobsSendOnTheMap
     EXPECT_TRUE(choices[0].startsWith("1. "));
     rig.click(box->arrow());
     EXPECT_TRUE(box->isOpen());
+    auto *dialog = rig.root->findChild<IrSlotPicker *>();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_EQ(dialog->headerText(), rb7kIrSlotHeader(*rig.controller, dialog->currentSlot()));
+    EXPECT_TRUE(dialog->headerText().startsWith("L-IR: "));
+    EXPECT_EQ(dialog->rowTexts().value(4), choices[4]);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_ir_slot_dialog");
     rig.device.clearRequests();
-    controls::DialogLayer::instance().dismiss("irSlotList", false, controls::CloseKind::Smart, 4);
+    dialog->tapRow(4);
+    for (int i = 0; i < 5; ++i) rig.settle();
     EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{quint8(numbers[control::kRb7kIrSlotByte]), 4}}));
     EXPECT_EQ(quint8(rig.device.editBuffer[0][30 + control::kRb7kIrSlotByte]), 4);
     EXPECT_EQ(box->shownText(), rb7kIrSlotName(*rig.controller).value_or(QString()));
     EXPECT_EQ(QString("5. ") + box->shownText(), choices[4]);
     EXPECT_FALSE(box->isOpen());
+}
+
+TEST(Rb7kIrSlotPicker, rowsHeaderAndGridFollowTheSlotNumbering) {
+    testkit::ScopedVirtualTime vt;
+    control::Rb7kController controller;
+    QList<std::optional<control::IrSlotListEntry>> entries(51);
+    control::IrSlotListEntry a, mine;
+    a.slot = 0;
+    a.nameBlock = QByteArray("Cab A").leftJustified(32, '\0');
+    mine.slot = 50;
+    mine.nameBlock = QByteArray("Mine").leftJustified(32, '\0');
+    entries[0] = a;
+    entries[50] = mine;
+    controller.setIrEntries(entries);
+    const auto rows = rb7kIrSlotRows(controller);
+    ASSERT_EQ(rows.size(), 52) << "51 factory-list rows, then the one user slot";
+    EXPECT_EQ(rows[0].text, "1. Cab A");
+    EXPECT_EQ(rows[1].text, "1. --------") << "a missing entry has no slot of its own: 0";
+    EXPECT_EQ(rows[51].slot, 50);
+    EXPECT_EQ(rows[51].text, "U51. Mine");
+    EXPECT_TRUE(rows[51].firstUser);
+    EXPECT_EQ(rb7kIrSlotHeader(controller, 3), "L-IR: --------");
+    EXPECT_EQ(rb7kIrSlotHeader(controller, 0), "L-IR: Cab A");
+    EXPECT_EQ(rb7kIrSlotHeader(controller, 50), "L-IR: Mine");
+    EXPECT_EQ(rb7kIrSlotGridColumns(20), 2);
+    EXPECT_EQ(rb7kIrSlotGridColumns(39), 2);
+    EXPECT_EQ(rb7kIrSlotGridColumns(19), 1);
 }
 
 TEST(Rb7kHomePage, theModelButtonOpensTheBlocksEntryListWhoseRowBecomesTheModel) {

@@ -8,6 +8,7 @@
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
+#include "app/families/rb7k/dialogs/rb7k_ir_slot_picker.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
@@ -358,23 +359,13 @@ Rb7kIrRow::Rb7kIrRow(control::Rb7kController &controller, QWidget *parent) : QWi
 
 void Rb7kIrRow::openSlotList() {
     if (!m_controller) return;
-    const QStringList choices = rb7kIrSlotChoices(*m_controller);
-    if (choices.isEmpty()) return;
-    const auto *preset = m_controller->currentChainPreset();
-    const int current = preset && preset->ir.length() > control::kRb7kIrSlotByte ? quint8(preset->ir.byteAt(control::kRb7kIrSlotByte)) : -1;
-    controls::ChoicePopupOptions o;
-    o.alignment = {0, 1};
-    o.tag = QStringLiteral("irSlotList");
+    // The slot dialog writes the chosen slot into the ir block itself (its before-close check).
+    auto future = openRb7kIrSlotPicker(*m_controller);
+    if (!future) return;
     m_slot->setOpen(true);
-    auto future = controls::showChoicePopup(m_slot, choices, current < choices.size() ? current : -1, o);
     QPointer<Rb7kIrRow> self(this);
-    const auto onClosed = [self](const QVariant &result) {
-        if (!self) return;
-        self->m_slot->setOpen(false);
-        if (result.typeId() != QMetaType::Int || !self->m_controller) return;
-        // The slot goes into the ir block and out on its number; the IR name follows.
-        setIrBlockByteRb(*self->m_controller, result.toInt());
-        self->m_controller->refreshIrNameField();
+    const auto onClosed = [self](const QVariant &) {
+        if (self) self->m_slot->setOpen(false);
     };
     if (future->isDone()) onClosed(future->result());
     else connect(future.get(), &controls::DialogFuture::finished, this, onClosed);
