@@ -17,6 +17,7 @@
 #include "app/families/rb7k/home/rb7k_more_menu.h"
 #include "app/families/rb7k/settings/rb7k_confirm_dialog.h"
 #include "app/controls/rounded_text_button.h"
+#include "app/controls/choice_popup.h"
 #include "app/controls/pickers.h"
 #include "app/controls/toasts.h"
 #include "app/tools/tool_dialogs.h"
@@ -437,6 +438,12 @@ TEST(Rb7kHomePage, theBlockPanelShowsTheModelAndAModelChosenInThePickerGoesToThe
 
     rig.click(panel->nameBox()->nameLabel());
     EXPECT_TRUE(panel->nameBox()->isOpen());
+    controls::ChoiceListView *shownList = nullptr;
+    for (auto *l : rig.root->findChildren<controls::ChoiceListView *>())
+        if (l->isVisible()) shownList = l;
+    ASSERT_TRUE(shownList);
+    EXPECT_EQ(shownList->items().value(1), "2. " + entries[1].name) << "numbered rows";
+    EXPECT_EQ(shownList->current(), model);
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_model_picker");
     const int next = (model + 1) % int(entries.size());
     rig.device.clearRequests();

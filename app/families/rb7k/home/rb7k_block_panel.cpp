@@ -7,6 +7,7 @@
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/pickers.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/dialogs/rb7k_ir_slot_picker.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
@@ -295,8 +296,9 @@ void Rb7kSelectedBlockPanel::openModelPicker() {
     const auto type = m_editor.selectedBlockType();
     const auto entries = rb7kModelEntries(*m_controller, type);
     if (entries.isEmpty()) return;
+    // The model list picker numbers its rows ("1. " and the name).
     QStringList names;
-    for (const auto &e : entries) names << e.name;
+    for (int i = 0; i < entries.size(); ++i) names << controls::picker::numberedRow(i + 1, entries[i].name);
     const int current = m_editor.currentModel().value_or(0);
     controls::ChoicePopupOptions o;
     o.alignment = {0, 1};
