@@ -334,7 +334,9 @@ VirtualRb7k::VirtualRb7k()
         if (n == presetNumber) editBuffer = presets[std::size_t(n)];
         return QByteArray(1, '\0');
     });
-    fillIrSlots(kIrSlotCount, kIrSlotCount);
+    // Factory IRs in slots 0..49 (the app reads the first 20), user IRs in 50..59, four of them named.
+    irFirstUserSlot = kFirstUserIrSlot;
+    fillIrSlots(kIrSlotTotal, kFirstUserIrSlot);
     fillBlackbox(10, 0);
     setUpPresets();
 
@@ -352,7 +354,7 @@ VirtualRb7k::VirtualRb7k()
         for (int i = 0; i < std::min<qsizetype>(drum.size(), r.payload.size()); ++i) drum[i] = r.payload[i];
         return QByteArray(1, '\0');
     });
-    registerIrCommand87(kIrSlotCount);
+    registerIrCommand87(kIrSlotTotal);
     onFramed(117, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
         if (!r.payload.isEmpty()) return std::nullopt;
         ++resetCount;

@@ -101,12 +101,12 @@ protected:
 };
 
 // A virtual ZRB-7K (the second family): 99 presets of one 112-byte scene, the 27-byte settings, the state
-// 21/0 [slot, preset, 0], the drum record 25/0, 20 factory IR slots over command 87.
+// 21/0 [slot, preset, 0], the drum record 25/0, IR slots over command 87 (factory from 0, user 50..59).
 class VirtualRb7k : public VirtualPresetDevice {
 public:
     static constexpr int kPresetCount = 99;
     static constexpr int kRecordSize = 112;
-    static constexpr int kIrSlotCount = 20;
+    static constexpr int kFirstUserIrSlot = 50, kIrSlotTotal = 60;
 
     VirtualRb7k();
     // Settings bytes 1..3.

@@ -2,6 +2,7 @@
 #include "app/control/qt40_ir_side.h"
 
 #include "app/control/ir_slot_reader.h"
+#include "app/control/ir_slot_rename.h"
 #include "app/control/qt40_ir_slot_host.h"
 #include "app/controls/file_dialogs.h"
 #include "app/links/audio_file_plugin_channel.h"
@@ -197,40 +198,23 @@ QCoro::Task<bool> Qt40Controller::onIRNameSubmitted(bool leftSide) {
     const QString newName = irSlotDisplayName(renamed.storedName());
 
     const std::weak_ptr<bool> alive = m_alive;
-    links::ProtocolLink *link = m_link;
-    const bool ble = isBleMidiLink && isBleMidiLink();
     if (showLoadingDialog) showLoadingDialog();
-    bool sent = false;
-    try {
-        co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::start);
-        if (alive.expired()) co_return false;
-        sent = co_await ir::sendIrName(*link, slot, block);
-        if (alive.expired()) co_return false;
-        co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::end);
-        if (alive.expired()) co_return false;
-        if (sent) {
-            QByteArray data;
-            data.append(sideCode(leftSide));
-            data.append(char(userIndex & 0x7F));
-            co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule,
-                                            links::SpecCmdSendStatus::changeSuccess, data);
-            if (alive.expired()) co_return false;
-            // The cache follows the device only once the device took the name, so a refused rename leaves
-            // the file the next start finds for the old name.
-            std::optional<QString> folder;
-            if (irCacheDirectory) folder = co_await irCacheDirectory();
-            else folder = co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Qt40).cache);
-            if (alive.expired()) co_return false;
-            if (userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
-            if (folder) {
-                if (!isEmptyIrSlotName(oldName)) deleteCachedIrFile(*folder, slot, oldName);
-                writeCachedIrFile(*folder, renamed, newName);
-            }
-        }
-    } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("onIRNameSubmitted error ") + QString::fromUtf8(e.what()));
-        sent = false;
-    }
+    IrRenameRequest request;
+    request.link = m_link;
+    request.bleMidi = isBleMidiLink && isBleMidiLink();
+    request.slot = slot;
+    request.userIndex = userIndex;
+    request.sideCode = sideCode(leftSide);
+    request.renamed = renamed;
+    request.oldName = oldName;
+    request.newName = newName;
+    if (irCacheDirectory) request.cacheFolder = irCacheDirectory;
+    else request.cacheFolder = []() -> QCoro::Task<std::optional<QString>> {
+        co_return co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Qt40).cache);
+    };
+    request.alive = alive;
+    const bool sent = co_await sendIrRename(std::move(request));
+    if (sent && !alive.expired() && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
     if (alive.expired()) co_return sent;
     if (dismissLoadingDialog) dismissLoadingDialog();
     // Both fields show what the slot is now called (the old name after a refusal).

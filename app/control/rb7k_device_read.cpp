@@ -1,6 +1,8 @@
 // The second family's initial read, its debounced preset selection and preset readers and its cabinet
 // response curves.
 #include "app/control/rb7k_controller.h"
+
+#include <algorithm>
 #include "app/control/factory_reset_reports.h"
 
 #include "app/codec/byte_utils.h"
@@ -352,6 +354,18 @@ QCoro::Task<void> Rb7kController::runIrInit() {
             if (alive.expired()) co_return;
         }
         setIrEntries(factory);
+        // Then the user slots; one unanswered record ends that read (a device without user IRs).
+        IrSlotRangeRead userSpec = spec;
+        userSpec.first = kFirstUserIrSlot;
+        userSpec.count = kUserIrSlots;
+        userSpec.factory = false;
+        userSpec.maxUnanswered = 1;
+        auto user = co_await readIrSlotRange(userSpec);
+        if (alive.expired()) co_return;
+        // Nothing answered: the device has no user IRs, and the lists say "Waiting..." rather than ten
+        // empty rows.
+        if (std::all_of(user.cbegin(), user.cend(), [](const auto &e) { return !e.has_value(); })) user.clear();
+        setUserIrEntries(user);
         irTaskState = 2;
         refreshIrNameField();
     } catch (const std::exception &e) {

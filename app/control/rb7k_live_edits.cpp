@@ -1,6 +1,9 @@
 // The single-scene controller's knob writes, looper setter and the device's own control changes.
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_start_host.h"
+#include "app/control/ir_slot_rename.h"
+#include "app/ir/ir_cache.h"
+#include "app/ir/ir_wav_record.h"
 
 #include "app/links/device_model_requests.h"
 #include "app/links/protocol_link.h"
@@ -225,6 +228,47 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
         }
     }
     co_return matched;
+}
+
+QCoro::Task<bool> Rb7kController::onIRNameSubmitted() {
+    const auto *preset = currentChainPreset();
+    if (!preset || m_chainList.isEmpty()) co_return false;
+    const int slot = quint8(preset->ir.byteAt(1));
+    const QString text = irNameText.text();
+    const QString oldName = currentIrName();
+    const int userIndex = slot - kFirstUserIrSlot;
+    // An emptied field would leave the slot without a name: it gets its name back instead.
+    if (text == oldName || text.isEmpty() || userIndex < 0 || userIndex >= m_userIrEntries.size() || !m_link) {
+        refreshIrNameField();
+        co_return false;
+    }
+    IrSlotListEntry renamed = m_userIrEntries[userIndex].value_or(IrSlotListEntry{});
+    renamed.slot = slot;
+    renamed.nameBlock = ir::irNameBlockCut(text);
+
+    const std::weak_ptr<bool> alive = m_alive;
+    if (showLoading) showLoading();
+    IrRenameRequest request;
+    request.link = m_link;
+    request.bleMidi = isBleMidiLink && isBleMidiLink();
+    request.slot = slot;
+    request.userIndex = userIndex;
+    request.sideCode = 2; // the family's one side
+    request.renamed = renamed;
+    request.oldName = oldName;
+    request.newName = irSlotDisplayName(renamed.storedName());
+    if (irCacheDirectory) request.cacheFolder = irCacheDirectory;
+    else request.cacheFolder = []() -> QCoro::Task<std::optional<QString>> {
+        co_return co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Rb7k).cache);
+    };
+    request.alive = alive;
+    const bool sent = co_await sendIrRename(std::move(request));
+    if (alive.expired()) co_return sent;
+    if (sent && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
+    if (dismissLoading) dismissLoading();
+    // The field shows what the slot is now called (the old name after a refusal).
+    refreshIrNameField();
+    co_return sent;
 }
 
 } // namespace zyvo::control

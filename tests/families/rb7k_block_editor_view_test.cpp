@@ -434,6 +434,29 @@ TEST(Rb7kBlockEditorView, aBuiltInCabinetShowsItsMicrophoneAndPositionWhichReach
     EXPECT_EQ(names, (QStringList{"CENTER", "MIDDLE", "EDGE"}));
 }
 
+TEST(Rb7kBlockEditorView, aUserSlotShowsImportAndExportInPlaceOfTheMicrophone) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
+    rig.select(Rb7kBlockType::ir);
+    ASSERT_TRUE(families::rb7k::setIrBlockByteRb(*rig.controller, 50));
+    rig.settle();
+    auto *panel = qobject_cast<families::rb7k::Rb7kIrBlockPanel *>(rig.content());
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->micCarousel());
+    ASSERT_TRUE(panel->importButton() && panel->exportButton());
+    EXPECT_TRUE(panel->importButton()->isVisible());
+    EXPECT_EQ(panel->exportButton()->text(), "Export IR");
+    EXPECT_EQ(rig.page->findChild<QPushButton *>("rb7kModelButton")->text(), "ODS 112") << "the user slot's name, as the names show";
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_ir_user_slot");
+    ASSERT_TRUE(families::rb7k::setIrBlockByteRb(*rig.controller, 2));
+    rig.settle();
+    panel = qobject_cast<families::rb7k::Rb7kIrBlockPanel *>(rig.content());
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->importButton()) << "a factory slot cannot be overwritten";
+    EXPECT_TRUE(panel->micCarousel());
+}
+
 TEST(Rb7kIrMicRow, onlyANamedBuiltInSlotShowsTheMicrophoneAndPositionsOutsideSelectNothing) {
     testkit::ScopedVirtualTime vt;
     control::Rb7kController controller;

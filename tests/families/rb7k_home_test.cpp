@@ -1,5 +1,6 @@
 // The second family's home page on the virtual ZRB-7K: header row, footer, "more" menu, chain strip drag and
 // the selected block's panel, as a user sees and uses them, and what reaches the device.
+#include "app/codec/byte_utils.h"
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_block_params.h"
 #include "app/controls/dialog_layer.h"
@@ -515,25 +516,72 @@ TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsKnobsSendOnTheMap
     EXPECT_FALSE(box->isOpen());
 }
 
+TEST(Rb7kHomePage, aUserSlotsNameTypedIntoTheIrBoxRenamesTheSlotOnTheDevice) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
+    const auto &list = rig.controller->chainList();
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].type == Rb7kBlockType::ir) rig.click(rig.page->tiles()[i]);
+    auto *box = rig.page->irRow()->slotBox();
+    ASSERT_TRUE(setIrBlockByteRb(*rig.controller, 3));
+    rig.settle();
+    EXPECT_FALSE(box->isEditing()) << "a factory slot keeps its name";
+
+    ASSERT_TRUE(setIrBlockByteRb(*rig.controller, 51));
+    rig.controller->refreshIrNameField();
+    rig.settle();
+    ASSERT_TRUE(box->isEditing());
+    QLineEdit *field = box->field();
+    EXPECT_EQ(field->text(), "Studio 412");
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_ir_rename");
+    rig.device.clearRequests();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "Warm Room");
+    QTest::keyClick(field, Qt::Key_Return);
+    for (int i = 0; i < 60; ++i) rig.settle();
+    EXPECT_EQ(codec::bytesToText(rig.device.irSlots[51].name), "Warm Room");
+    EXPECT_EQ(box->shownText(), "Warm Room");
+    EXPECT_GE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 117).size(), 3)
+        << "the IR module's start, end and change steps around the name";
+    EXPECT_FALSE(controls::DialogLayer::instance().isLoadingShown());
+
+    // The same name again, or an emptied field, sends nothing and shows the name.
+    for (const QString &typed : {QString("Warm Room"), QString()}) {
+        rig.device.clearRequests();
+        field->setFocus();
+        field->selectAll();
+        if (typed.isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
+        else QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        for (int i = 0; i < 10; ++i) rig.settle();
+        EXPECT_TRUE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite, 87).isEmpty()) << typed.toStdString();
+        EXPECT_EQ(field->text(), "Warm Room");
+    }
+}
+
 TEST(Rb7kIrSlotPicker, rowsHeaderAndGridFollowTheSlotNumbering) {
     testkit::ScopedVirtualTime vt;
     control::Rb7kController controller;
-    QList<std::optional<control::IrSlotListEntry>> entries(51);
+    QList<std::optional<control::IrSlotListEntry>> entries(2);
     control::IrSlotListEntry a, mine;
     a.slot = 0;
     a.nameBlock = QByteArray("Cab A").leftJustified(32, '\0');
     mine.slot = 50;
     mine.nameBlock = QByteArray("Mine").leftJustified(32, '\0');
     entries[0] = a;
-    entries[50] = mine;
     controller.setIrEntries(entries);
+    controller.setUserIrEntries({mine, std::nullopt});
     const auto rows = rb7kIrSlotRows(controller);
-    ASSERT_EQ(rows.size(), 52) << "51 factory-list rows, then the one user slot";
+    ASSERT_EQ(rows.size(), 4) << "two factory rows, then the two user slots";
     EXPECT_EQ(rows[0].text, "1. Cab A");
     EXPECT_EQ(rows[1].text, "1. --------") << "a missing entry has no slot of its own: 0";
-    EXPECT_EQ(rows[51].slot, 50);
-    EXPECT_EQ(rows[51].text, "U51. Mine");
-    EXPECT_TRUE(rows[51].firstUser);
+    EXPECT_EQ(rows[2].slot, 50);
+    EXPECT_EQ(rows[2].text, "U51. Mine");
+    EXPECT_TRUE(rows[2].firstUser);
+    EXPECT_EQ(rows[3].text, "U52. --------");
+    EXPECT_FALSE(rows[3].firstUser);
     EXPECT_EQ(rb7kIrSlotHeader(controller, 3), "L-IR: --------");
     EXPECT_EQ(rb7kIrSlotHeader(controller, 0), "L-IR: Cab A");
     EXPECT_EQ(rb7kIrSlotHeader(controller, 50), "L-IR: Mine");
@@ -594,10 +642,13 @@ TEST(Rb7kHomePage, theIrBlocksModelButtonOpensTheIrListOnceTheNamesAreReadAndIts
     ASSERT_TRUE(dialog && dialog->isVisible());
     const auto factory = rig.controller->factoryIrEntries();
     ASSERT_GE(factory.size(), 5);
-    EXPECT_EQ(dialog->rowTexts().size(), factory.size()) << "the device has no user IRs";
+    const auto user = rig.controller->userIrEntries();
+    ASSERT_EQ(user.size(), 10) << "the device's user slots 50..59";
+    EXPECT_EQ(dialog->rowTexts().size(), factory.size() + user.size());
     EXPECT_TRUE(dialog->rowTexts().value(0).startsWith("1. "));
     EXPECT_TRUE(dialog->findChild<QLabel *>("userIrHeader"));
-    EXPECT_TRUE(dialog->findChild<QLabel *>("waiting")) << "Waiting... under User IR";
+    EXPECT_EQ(dialog->rowTexts().value(int(factory.size())), "51. " + control::irSlotDisplayName(user[0]->storedName()));
+    EXPECT_FALSE(dialog->findChild<QLabel *>("waiting"));
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_ir_list");
     const QByteArray numbers = *blockFieldForType(*rig.controller, Rb7kBlockType::ir);
     rig.device.clearRequests();

@@ -29,10 +29,7 @@ QString entryName(const std::optional<control::IrSlotListEntry> &entry) {
 }
 
 QList<std::optional<control::IrSlotListEntry>> userEntries(const control::Rb7kController &controller) {
-    // The device's user IRs follow its factory list from slot 50 on (none on this family's device).
-    const auto joined = controller.irSlotEntries();
-    return joined.size() > control::kRb7kFirstUserIrSlot ? joined.mid(control::kRb7kFirstUserIrSlot)
-                                                         : QList<std::optional<control::IrSlotListEntry>>{};
+    return controller.userIrEntries();
 }
 
 int currentSlotOf(const control::Rb7kController &controller) {

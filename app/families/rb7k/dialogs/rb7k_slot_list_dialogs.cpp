@@ -48,10 +48,7 @@ void fillRb7kIrSlotSource(controls::PickerSource &source, const control::Rb7kCon
     source.userSlots.clear();
     for (const auto &entry : controller.factoryIrEntries()) source.factorySlots << slotName(entry);
     source.firstUserSlot = control::kRb7kFirstUserIrSlot;
-    // The device's user IR list stays empty on this family; what the controller joins after the factory rows
-    // from slot 50 on would show here.
-    const auto joined = controller.irSlotEntries();
-    for (qsizetype i = control::kRb7kFirstUserIrSlot; i < joined.size(); ++i) source.userSlots << slotName(joined[i]);
+    for (const auto &entry : controller.userIrEntries()) source.userSlots << slotName(entry);
     const auto *preset = controller.currentChainPreset();
     source.currentSlot = preset && preset->ir.length() > control::kRb7kIrSlotByte
                              ? int(quint8(preset->ir.byteAt(control::kRb7kIrSlotByte)))

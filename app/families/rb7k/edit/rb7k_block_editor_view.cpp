@@ -6,6 +6,7 @@
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_ir_slot_host.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/param_attach.h"
@@ -383,7 +384,8 @@ bool rb7kIrShowsMicRow(const control::Rb7kController *controller, std::optional<
     return name != QStringLiteral("--------") && shown <= 49;
 }
 
-Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, QWidget *parent) : QWidget(parent) {
+Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::shared_ptr<control::Rb7kIrSlotHost> host, QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("rb7kIrBlockPanel"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(units(30), 0, units(30), 0);
@@ -431,6 +433,17 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, QWidget *p
         m_knobs << tile;
         // Knobs level with each other whether or not a label sits under the name.
         row->addWidget(tile, 0, Qt::AlignBottom);
+    }
+    // A user slot takes an IR from a file and gives its own back as one.
+    if (host && slot.value_or(control::kRb7kFirstUserIrSlot) >= control::kRb7kFirstUserIrSlot) {
+        QPointer<control::Rb7kController> c(const_cast<control::Rb7kController *>(controller));
+        const QSize box(units(150), units(190));
+        m_import = new Rb7kIrFileButton(QStringLiteral("Import IR"), QStringLiteral("assets/image/icon/control_icon_import_1.png"), box,
+                                        [host, c] { control::importRb7kUserIr(host, c); }, this);
+        m_export = new Rb7kIrFileButton(QStringLiteral("Export IR"), QStringLiteral("assets/image/icon/control_icon_export_1.png"), box,
+                                        [host, c] { control::exportRb7kIr(host, c); }, this);
+        row->addWidget(m_import, 0, Qt::AlignBottom);
+        row->addWidget(m_export, 0, Qt::AlignBottom);
     }
     row->addStretch(1);
     column->addLayout(row);
@@ -555,7 +568,8 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
     if (key.type == Rb7kBlockType::rout) {
         content = buildRoutingChoicePanel(*m_controller, this);
     } else if (key.type == Rb7kBlockType::ir && hasBlock) {
-        content = new Rb7kIrBlockPanel(*m_params, this);
+        if (!m_irHost) m_irHost = std::make_shared<control::Rb7kIrSlotHost>(*m_controller);
+        content = new Rb7kIrBlockPanel(*m_params, m_irHost, this);
     } else if (key.type != Rb7kBlockType::rout && params && !params->isEmpty() && hasBlock) {
         if (key.type == Rb7kBlockType::eq) {
             content = new Rb7kEqBlockPanel(*m_params, *params, this);

@@ -274,4 +274,34 @@ void Rb7kMicPositionSelector::paintEvent(QPaintEvent *) {
                Qt::AlignVCenter | Qt::AlignLeft, rb7kMicPositionName(*selected));
 }
 
+// ---- file buttons ----
+
+Rb7kIrFileButton::Rb7kIrFileButton(const QString &text, const QString &picture, QSize box, std::function<void()> onTap, QWidget *parent)
+    : Rb7kFaceButton(picture, box, QSize(units(50), units(49)), std::move(onTap), QColor(0xBB, 0xBB, 0xBB), parent), m_text(text) {
+    setObjectName(QStringLiteral("rb7kIrFileButton"));
+    setToolTip(text);
+    setFaceOpacities(0.6, 0.4);
+}
+
+void Rb7kIrFileButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(opacity());
+    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), units(30), units(30));
+    const QColor grey(0xBB, 0xBB, 0xBB);
+    QPixmap pm = controls::assetPixmap(picture(), QSize(units(50), units(49)));
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(std::max(9, controls::sp(24)));
+    p.setFont(f);
+    const double textH = f.pixelSize() * 1.4;
+    const QSizeF ps = pm.isNull() ? QSizeF(0, 0) : pm.deviceIndependentSize();
+    const double top = (height() - ps.height() - textH - units(10)) / 2;
+    if (!pm.isNull()) p.drawPixmap(QPointF((width() - ps.width()) / 2, top), controls::tintedPixmap(pm, grey));
+    p.setPen(grey);
+    p.drawText(QRectF(0, top + ps.height() + units(10), width(), textH), Qt::AlignCenter, m_text);
+}
+
 } // namespace zyvo::families::rb7k

@@ -99,4 +99,19 @@ private:
     engine::TimerHandle m_fade;
 };
 
+// The IR panel's file button ("Import IR", "Export IR"): black with a thin mid-grey border and round corners,
+// the picture tinted light grey over the bold caption; its face dims to 0.6 pressed and 0.4 hovered.
+class Rb7kIrFileButton : public Rb7kFaceButton {
+    Q_OBJECT
+public:
+    Rb7kIrFileButton(const QString &text, const QString &picture, QSize box, std::function<void()> onTap, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_text;
+};
+
 } // namespace zyvo::families::rb7k

@@ -327,9 +327,11 @@ std::optional<QString> rb7kIrSlotName(const control::Rb7kController &controller)
     const auto *preset = controller.currentChainPreset();
     if (!preset || preset->ir.length() <= control::kRb7kIrSlotByte) return std::nullopt;
     const int slot = quint8(preset->ir.byteAt(control::kRb7kIrSlotByte));
-    const auto entries = controller.irSlotEntries();
-    if (slot >= entries.size()) return std::nullopt;
-    return entries[slot] ? control::irSlotDisplayName(entries[slot]->storedName()) : QString();
+    const bool user = slot >= control::kRb7kFirstUserIrSlot;
+    const auto entries = user ? controller.userIrEntries() : controller.irSlotEntries();
+    const int index = user ? slot - control::kRb7kFirstUserIrSlot : slot;
+    if (index >= entries.size()) return std::nullopt;
+    return entries[index] ? control::irSlotDisplayName(entries[index]->storedName()) : QString();
 }
 
 QStringList rb7kIrSlotChoices(const control::Rb7kController &controller) {
@@ -355,6 +357,19 @@ Rb7kIrRow::Rb7kIrRow(control::Rb7kController &controller, QWidget *parent) : QWi
     top->addWidget(m_slot);
     top->addStretch(1);
     column->addLayout(top);
+    // A user slot's name is typed into the box: the field follows the controller's IR name text, and
+    // submitting it (or leaving it) renames the slot on the device.
+    QLineEdit *field = m_slot->field();
+    field->setText(controller.irNameText.text());
+    connect(&controller.irNameText, &control::TextHolder::changed, field, [field](const QString &t) {
+        if (field->text() != t) field->setText(t);
+    });
+    connect(field, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (m_controller) m_controller->irNameText.setText(t);
+    });
+    connect(field, &QLineEdit::editingFinished, this, [this] {
+        if (m_controller && m_slot->isEditing()) m_controller->onIRNameSubmitted();
+    });
     connect(&controller, &control::FamilyController::changed, this, &Rb7kIrRow::refresh);
     refresh();
 }
@@ -376,6 +391,11 @@ void Rb7kIrRow::openSlotList() {
 void Rb7kIrRow::refresh() {
     if (!m_controller) return;
     m_slot->setText(rb7kIrSlotName(*m_controller).value_or(QString()));
+    const auto *preset = m_controller->currentChainPreset();
+    const int slot = preset && preset->ir.length() > control::kRb7kIrSlotByte ? quint8(preset->ir.byteAt(control::kRb7kIrSlotByte)) : 0;
+    const bool user = slot >= control::kRb7kFirstUserIrSlot &&
+                      slot - control::kRb7kFirstUserIrSlot < m_controller->userIrEntries().size();
+    if (m_slot->isEditing() != user) m_slot->setEditing(user);
 }
 
 } // namespace zyvo::families::rb7k

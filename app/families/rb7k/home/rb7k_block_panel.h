@@ -77,6 +77,7 @@ public:
     double turn() const { return m_turn; }
     // Editing mode: the name becomes a field over the given text holder's text.
     void setEditing(bool editing);
+    bool isEditing() const { return m_editing; }
     QLineEdit *field() const { return m_field; }
     QWidget *arrow() const { return m_arrow; }
     QLabel *nameLabel() const { return m_label; }
@@ -131,7 +132,8 @@ std::optional<QString> rb7kIrSlotName(const control::Rb7kController &controller)
 QStringList rb7kIrSlotChoices(const control::Rb7kController &controller);
 
 // The IR row of the home page: the IR slot box (its tap opens the slot list; a chosen slot goes into the ir
-// block and out on its number). The block editor under it holds the ir block's knobs.
+// block and out on its number). For a user slot the box is a name field that renames the slot. The block
+// editor under it holds the ir block's knobs.
 class Rb7kIrRow : public QWidget {
     Q_OBJECT
 public:

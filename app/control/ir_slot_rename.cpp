@@ -1,0 +1,47 @@
+#include "app/control/ir_slot_rename.h"
+
+#include "app/control/ir_slot_reader.h"
+#include "app/ir/ir_transfers.h"
+#include "app/links/device_model_requests.h"
+#include "engine/logger.h"
+
+namespace zyvo::control {
+
+QCoro::Task<bool> sendIrRename(IrRenameRequest r) {
+    if (!r.link) co_return false;
+    bool sent = false;
+    try {
+        co_await links::sendSlotCommand(*r.link, r.bleMidi, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::start);
+        if (r.alive.expired()) co_return false;
+        sent = co_await ir::sendIrName(*r.link, r.slot, r.renamed.nameBlock);
+        if (r.alive.expired()) co_return false;
+        co_await links::sendSlotCommand(*r.link, r.bleMidi, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::end);
+        if (r.alive.expired()) co_return false;
+        if (sent) {
+            QByteArray data;
+            data.append(r.sideCode);
+            data.append(char(r.userIndex & 0x7F));
+            co_await links::sendSlotCommand(*r.link, r.bleMidi, links::SpecCmdSendType::irModule,
+                                            links::SpecCmdSendStatus::changeSuccess, data);
+            if (r.alive.expired()) co_return false;
+            // The cache follows the device only once the device took the name, so a refused rename leaves
+            // the file the next start finds for the old name.
+            std::optional<QString> folder;
+            if (r.cacheFolder) {
+                auto finding = r.cacheFolder();
+                folder = co_await finding;
+            }
+            if (r.alive.expired()) co_return false;
+            if (folder) {
+                if (!isEmptyIrSlotName(r.oldName)) deleteCachedIrFile(*folder, r.slot, r.oldName);
+                writeCachedIrFile(*folder, r.renamed, r.newName);
+            }
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("onIRNameSubmitted error ") + QString::fromUtf8(e.what()));
+        sent = false;
+    }
+    co_return sent;
+}
+
+} // namespace zyvo::control
