@@ -1,11 +1,41 @@
 #include "app/control/ir_slot_rename.h"
 
+#include "app/control/family_controller.h"
 #include "app/control/ir_slot_reader.h"
+#include "app/ir/ir_cache.h"
 #include "app/ir/ir_transfers.h"
+#include "app/ir/ir_wav_record.h"
 #include "app/links/device_model_requests.h"
 #include "engine/logger.h"
 
 namespace zyvo::control {
+
+IrRenameRequest irRenameRequest(ir::IrFamily family, links::ProtocolLink *link, bool bleMidi, int slot, int userIndex,
+                                char sideCode, const std::optional<IrSlotListEntry> &entry, const QString &text,
+                                const QString &oldName, std::function<QCoro::Task<std::optional<QString>>()> cacheFolder,
+                                std::weak_ptr<bool> alive) {
+    IrRenameRequest r;
+    r.alive = std::move(alive);
+    r.cacheFolder = std::move(cacheFolder);
+    if (!r.cacheFolder) {
+        const QString relative = ir::irFamilyFolders(family).cache;
+        // Runs on a copy in its own frame: the closure may be gone after the first suspension.
+        r.cacheFolder = [relative] {
+            return [](QString relative) -> QCoro::Task<std::optional<QString>> { co_return co_await ir::irCacheFolder(relative); }(relative);
+        };
+    }
+    r.link = link;
+    r.bleMidi = bleMidi;
+    r.slot = slot;
+    r.userIndex = userIndex;
+    r.sideCode = sideCode;
+    r.renamed = entry.value_or(IrSlotListEntry{});
+    r.renamed.slot = slot;
+    r.renamed.nameBlock = ir::irNameBlockCut(text);
+    r.oldName = oldName;
+    r.newName = irSlotDisplayName(r.renamed.storedName());
+    return r;
+}
 
 QCoro::Task<bool> sendIrRename(IrRenameRequest r) {
     if (!r.link) co_return false;

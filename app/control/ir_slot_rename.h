@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/ir_slot_entry.h"
+#include "app/ir/ir_names.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -29,6 +30,12 @@ struct IrRenameRequest {
     std::function<QCoro::Task<std::optional<QString>>()> cacheFolder;
     std::weak_ptr<bool> alive;
 };
+// The request for a slot whose entry (none: an empty slot) takes the text as its name (cut to the
+// 32-byte field at a character boundary); the cache folder is the given one, else the family's own.
+IrRenameRequest irRenameRequest(ir::IrFamily family, links::ProtocolLink *link, bool bleMidi, int slot, int userIndex,
+                                char sideCode, const std::optional<IrSlotListEntry> &entry, const QString &text,
+                                const QString &oldName, std::function<QCoro::Task<std::optional<QString>>()> cacheFolder,
+                                std::weak_ptr<bool> alive);
 // Whether the device took the name; false too when the owner went away meanwhile or a step threw (logged
 // "onIRNameSubmitted error ").
 QCoro::Task<bool> sendIrRename(IrRenameRequest request);

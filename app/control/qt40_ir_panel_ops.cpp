@@ -190,29 +190,12 @@ QCoro::Task<bool> Qt40Controller::onIRNameSubmitted(bool leftSide) {
     }
     const int userIndex = slot - Qt40CabByte::firstUserSlot;
     if (userIndex < 0 || userIndex >= m_userIrEntries.size() || !m_link) co_return false;
-    // The slot's name field holds 32 bytes; a longer name keeps its first whole characters.
-    const QByteArray block = ir::irNameBlockCut(text);
-    IrSlotListEntry renamed = m_userIrEntries[userIndex].value_or(IrSlotListEntry{});
-    renamed.slot = slot;
-    renamed.nameBlock = block;
-    const QString newName = irSlotDisplayName(renamed.storedName());
-
     const std::weak_ptr<bool> alive = m_alive;
     if (showLoadingDialog) showLoadingDialog();
-    IrRenameRequest request;
-    request.link = m_link;
-    request.bleMidi = isBleMidiLink && isBleMidiLink();
-    request.slot = slot;
-    request.userIndex = userIndex;
-    request.sideCode = sideCode(leftSide);
-    request.renamed = renamed;
-    request.oldName = oldName;
-    request.newName = newName;
-    if (irCacheDirectory) request.cacheFolder = irCacheDirectory;
-    else request.cacheFolder = []() -> QCoro::Task<std::optional<QString>> {
-        co_return co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Qt40).cache);
-    };
-    request.alive = alive;
+    // The slot's name field holds 32 bytes; a longer name keeps its first whole characters.
+    IrRenameRequest request = irRenameRequest(ir::IrFamily::Qt40, m_link, isBleMidiLink && isBleMidiLink(), slot, userIndex, sideCode(leftSide),
+                                              m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
+    const IrSlotListEntry renamed = request.renamed;
     const bool sent = co_await sendIrRename(std::move(request));
     if (sent && !alive.expired() && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
     if (alive.expired()) co_return sent;

@@ -242,26 +242,12 @@ QCoro::Task<bool> Rb7kController::onIRNameSubmitted() {
         refreshIrNameField();
         co_return false;
     }
-    IrSlotListEntry renamed = m_userIrEntries[userIndex].value_or(IrSlotListEntry{});
-    renamed.slot = slot;
-    renamed.nameBlock = ir::irNameBlockCut(text);
-
     const std::weak_ptr<bool> alive = m_alive;
     if (showLoading) showLoading();
-    IrRenameRequest request;
-    request.link = m_link;
-    request.bleMidi = isBleMidiLink && isBleMidiLink();
-    request.slot = slot;
-    request.userIndex = userIndex;
-    request.sideCode = 2; // the family's one side
-    request.renamed = renamed;
-    request.oldName = oldName;
-    request.newName = irSlotDisplayName(renamed.storedName());
-    if (irCacheDirectory) request.cacheFolder = irCacheDirectory;
-    else request.cacheFolder = []() -> QCoro::Task<std::optional<QString>> {
-        co_return co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Rb7k).cache);
-    };
-    request.alive = alive;
+    // The family's one side has the first side's code.
+    IrRenameRequest request = irRenameRequest(ir::IrFamily::Rb7k, m_link, isBleMidiLink && isBleMidiLink(), slot, userIndex, 2,
+                                              m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
+    const IrSlotListEntry renamed = request.renamed;
     const bool sent = co_await sendIrRename(std::move(request));
     if (alive.expired()) co_return sent;
     if (sent && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;

@@ -64,6 +64,16 @@ struct HomeRig : Rb7kFamilyRig {
         QTest::mouseClick(w, button, {}, w->rect().center());
         settle();
     }
+    // Selects the chain's tile of the type; false when the chain has none.
+    bool selectTile(Rb7kBlockType type) {
+        const auto &list = controller->chainList();
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i].type == type) {
+                click(page->tiles()[i]);
+                return true;
+            }
+        return false;
+    }
     QList<Rb7kBlockType> stripOrder() {
         QList<Rb7kBlockType> out;
         for (auto *t : page->tiles()) out << t->type();
@@ -520,9 +530,7 @@ TEST(Rb7kHomePage, aUserSlotsNameTypedIntoTheIrBoxRenamesTheSlotOnTheDevice) {
     HomeRig rig;
     ASSERT_TRUE(rig.openHome());
     for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
-    const auto &list = rig.controller->chainList();
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i].type == Rb7kBlockType::ir) rig.click(rig.page->tiles()[i]);
+    ASSERT_TRUE(rig.selectTile(Rb7kBlockType::ir));
     auto *box = rig.page->irRow()->slotBox();
     ASSERT_TRUE(setIrBlockByteRb(*rig.controller, 3));
     rig.settle();
@@ -593,12 +601,7 @@ TEST(Rb7kIrSlotPicker, rowsHeaderAndGridFollowTheSlotNumbering) {
 TEST(Rb7kHomePage, theModelButtonOpensTheBlocksEntryListWhoseRowBecomesTheModel) {
     HomeRig rig;
     ASSERT_TRUE(rig.openHome());
-    const auto &list = rig.controller->chainList();
-    int amp = -1;
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i].type == Rb7kBlockType::amp) amp = i;
-    ASSERT_GE(amp, 0);
-    rig.click(rig.page->tiles()[amp]);
+    ASSERT_TRUE(rig.selectTile(Rb7kBlockType::amp));
     const auto entries = rb7kModelEntries(*rig.controller, Rb7kBlockType::amp);
     ASSERT_GE(entries.size(), 3);
     rig.click(rig.page->findChild<QPushButton *>("rb7kModelButton"));
@@ -621,12 +624,7 @@ TEST(Rb7kHomePage, theIrBlocksModelButtonOpensTheIrListOnceTheNamesAreReadAndIts
     HomeRig rig;
     ASSERT_TRUE(rig.openHome());
     for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
-    const auto &list = rig.controller->chainList();
-    int ir = -1;
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i].type == Rb7kBlockType::ir) ir = i;
-    ASSERT_GE(ir, 0);
-    rig.click(rig.page->tiles()[ir]);
+    ASSERT_TRUE(rig.selectTile(Rb7kBlockType::ir));
     auto *button = rig.page->findChild<QPushButton *>("rb7kModelButton");
 
     rig.controller->irTaskState = 1;
