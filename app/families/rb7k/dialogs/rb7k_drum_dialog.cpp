@@ -124,18 +124,8 @@ Rb7kDrumDialog::Rb7kDrumDialog(control::Rb7kController &controller, QWidget *par
         });
         sliderRow->addLayout(cell, i == 4 ? 2 : 1);
     }
-    m_tap = new QPushButton(QStringLiteral("TAP"), this);
+    m_tap = newRb7kTapButton(QStringLiteral("TAP"), QSize(units(170), units(130)), this);
     m_tap->setObjectName(QStringLiteral("rb7kDrumTap"));
-    m_tap->setCursor(Qt::PointingHandCursor);
-    m_tap->setFixedSize(units(170), units(130));
-    // The glow grows while pressed.
-    m_tap->setStyleSheet(QStringLiteral("QPushButton { background: #102424; color: #74ECED; font-weight: bold;%1"
-                                        " border: %2px solid #74ECED; border-radius: %3px; }"
-                                        "QPushButton:pressed { background: #1E4A4A; border: %4px solid #98E8E8; }")
-                             .arg(fontPx(40))
-                             .arg(std::max(2, controls::wi(5)))
-                             .arg(std::max(4, controls::wi(24)))
-                             .arg(std::max(3, controls::wi(10))));
     connect(m_tap, &QPushButton::clicked, this, [this] { tap(); });
     sliderRow->addWidget(m_tap, 0, Qt::AlignBottom);
     column->addLayout(sliderRow);

@@ -458,16 +458,8 @@ Rb7kTapTempoTile::Rb7kTapTempoTile(control::Rb7kController &controller, tools::T
     column->setContentsMargins(0, 0, 0, 0);
     column->addStretch(1);
     const QString text = rb7kText(rb7kTextsOf(), QStringLiteral("设速"), QStringLiteral("設速"), QStringLiteral("Tap"));
-    m_button = new QPushButton(text, this);
+    m_button = newRb7kTapButton(text, QSize(units(170), units(170)), this);
     m_button->setObjectName(QStringLiteral("rb7kTapTempo"));
-    m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setFixedSize(units(170), units(170));
-    m_button->setStyleSheet(QStringLiteral("QPushButton { background: #102424; color: #74ECED; font-weight: bold; font-size: %1px;"
-                                           " border: %2px solid #74ECED; border-radius: %3px; }"
-                                           "QPushButton:pressed { background: #1E4A4A; border-color: white; }")
-                                .arg(std::max(12, controls::sp(44)))
-                                .arg(std::max(2, controls::wi(6)))
-                                .arg(std::max(4, controls::wi(24))));
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     column->addWidget(caption(QStringLiteral(" "), this), 0, Qt::AlignHCenter);
     column->addStretch(1);

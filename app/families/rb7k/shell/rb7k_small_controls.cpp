@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -88,6 +89,20 @@ void PictureCycleState::update(QStringList pictures, int index, bool autoCycle) 
         m_index = clamped(index);
         emit indexChanged(m_index);
     }
+}
+
+QPushButton *newRb7kTapButton(const QString &text, QSize size, QWidget *parent) {
+    auto *b = new QPushButton(text, parent);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(size);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: #102424; color: #74ECED; font-weight: bold; font-size: %1px;"
+                                    " border: %2px solid #74ECED; border-radius: %3px; }"
+                                    "QPushButton:pressed { background: #1E4A4A; border: %4px solid #98E8E8; }")
+                         .arg(std::max(12, controls::sp(44)))
+                         .arg(std::max(2, controls::wi(6)))
+                         .arg(std::max(4, controls::wi(24)))
+                         .arg(std::max(3, controls::wi(10))));
+    return b;
 }
 
 PictureCycleSwitch::PictureCycleSwitch(PictureCycleState *state, QSize box, QWidget *parent) : QWidget(parent), m_state(state) {

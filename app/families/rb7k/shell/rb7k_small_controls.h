@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 
 namespace zyvo::controls {
 class RotaryKnob;
@@ -84,6 +85,10 @@ private:
     PictureCycleState *m_state;
     bool m_tapEnabled = true;
 };
+
+// The family's tap button (the delay tile's and the drum's): a square accent mark with its caption whose
+// glow grows while pressed.
+QPushButton *newRb7kTapButton(const QString &text, QSize size, QWidget *parent = nullptr);
 
 // The family's toggle: on when the value differs from the inverted flag; a change reports the new switch
 // position, inverted when the flag is set. Width 80 design units, off colour 0xFF222222.
