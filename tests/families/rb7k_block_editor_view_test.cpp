@@ -479,6 +479,8 @@ TEST(Rb7kIrMicRow, onlyANamedBuiltInSlotShowsTheMicrophoneAndPositionsOutsideSel
     EXPECT_EQ(families::rb7k::rb7kMicMarker(2), 2);
     EXPECT_EQ(families::rb7k::rb7kNextMicPosition(0), 2);
     EXPECT_EQ(families::rb7k::rb7kNextMicPosition(1), 0);
+    EXPECT_EQ(families::rb7k::rb7kNextMicPosition(2), 1);
+    EXPECT_EQ(families::rb7k::rb7kNextMicPosition(57), 2) << "no marker lit: the round starts at its top";
 }
 
 TEST(Rb7kBlockEditorView, aCapturedAmpSlotShowsItsOwnKnobSetAndAMissingSlotAnEmptyFiller) {

@@ -188,14 +188,12 @@ void Rb7kDrumDialog::openPicker(bool patterns) {
     controls::ChoicePopupOptions o;
     o.alignment = {0, place.below ? 1.0 : -1.0};
     o.tag = kRb7kDrumListTag;
+    // The list is as wide as its picker and no taller than the room on its side.
+    o.matchTargetWidth = true;
+    o.minWidth = units(300);
+    o.maxHeight = std::max(units(132), int(place.height));
     picker->setOpen(true);
     auto future = controls::showChoicePopup(picker, items, current, o);
-    // The list is as wide as its picker and no taller than the room on its side.
-    for (auto *list : screen->findChildren<controls::ChoiceListView *>()) {
-        if (list->items() != items) continue;
-        list->setFixedWidth(std::max(picker->width(), units(300)));
-        list->setMaximumHeight(std::max(units(132), int(place.height)));
-    }
     QPointer<Rb7kDrumDialog> self(this);
     const auto onClosed = [self, patterns, picker](const QVariant &result) {
         if (!self) return;

@@ -199,7 +199,11 @@ QString rb7kMicPositionName(int position) {
     }
 }
 
-int rb7kNextMicPosition(int position) { return position <= 0 ? 2 : position - 1; }
+int rb7kNextMicPosition(int position) {
+    // A value outside the three (which selects no marker) starts the round at its top, as 0 does; stepping
+    // down from it would need many taps before a marker lit.
+    return position <= 0 || position > 2 ? 2 : position - 1;
+}
 
 QList<QPointF> rb7kMicMarkerSpots() {
     // EDGE and MIDDLE on the cone at 0.1370 and 0.3389 of the width from the speaker's rim, CENTER in the

@@ -68,7 +68,8 @@ private:
 };
 
 // Which marker of the position picture a position selects: 0 EDGE, 1 MIDDLE, 2 CENTER, none otherwise; the
-// name of a position; the position a tap leads to (one down, 0 to 2: EDGE -> CENTER -> MIDDLE -> EDGE).
+// name of a position; the position a tap leads to (one down, 0 to 2: EDGE -> CENTER -> MIDDLE -> EDGE; from a
+// value outside the three, to 2).
 std::optional<int> rb7kMicMarker(int position);
 QString rb7kMicPositionName(int position);
 int rb7kNextMicPosition(int position);
