@@ -8,6 +8,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "tests/cloud/account_test_support.h"
+#include "tests/support/dialog_host.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -237,6 +238,23 @@ TEST_F(SignInViewsTest, aWeChatSignInWithATokenStoresTheUser) {
     EXPECT_EQ(core().user().uid, 51);
     EXPECT_EQ(core().user().refreshToken, "w-ref");
     EXPECT_EQ(ui.toasts, QStringList{"Signed in with WeChat"});
+}
+
+TEST(LoginDialogOnTheLayer, takesTheSizeOfEachNewView) {
+    testkit::ScopedVirtualTime vt;
+    testkit::DialogHostWindow host;
+    auto *dialog = new LoginDialog(kLoginDialogTag);
+    controls::DialogOptions options;
+    options.tag = kLoginDialogTag;
+    controls::DialogLayer::instance().showCustom(dialog, options);
+    vt.advanceBy(300);
+    QApplication::processEvents();
+    const int mainHeight = dialog->height();
+    dialog->panel()->select(LoginView::googleConfirm);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_GT(dialog->height(), mainHeight);
+    EXPECT_GE(dialog->height(), dialog->sizeHint().height());
+    EXPECT_FALSE(testkit::saveScreenshot(&host.window, "cloud_login_google_on_layer").isEmpty());
 }
 
 // ---------------------------------------------------------------- the WeChat scan page

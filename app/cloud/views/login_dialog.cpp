@@ -4,6 +4,7 @@
 #include "app/cloud/cloud_dialogs.h"
 #include "app/cloud/views/account_view_parts.h"
 #include "app/cloud/views/sign_in_views.h"
+#include "app/controls/dialog_layer.h"
 #include "app/controls/loading_view.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/rounded_text_button.h"
@@ -321,6 +322,7 @@ QWidget *LoginPanel::waitingForBrowserView() {
     text->setWordWrap(true);
     col->addWidget(text);
     auto *hint = accountLabel(accountText("You can come back here once you are done."), accent::kHint, 40, false);
+    hint->setVisible(m_waitFailure.isEmpty());
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     col->addWidget(hint);
@@ -359,6 +361,20 @@ void LoginPanel::rebuild() {
     m_content = accountDialogPanel(inner, width);
     m_layout->addWidget(m_content);
     adjustSize();
+    // Shown by the dialog layer, the dialog takes the new view's size: the layer places its content by the
+    // size hint only when it is shown or the window changes.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *overlay = qobject_cast<controls::OverlayWidget *>(w)) {
+            // Once the new view's layout has settled.
+            QPointer<controls::OverlayWidget> target(overlay);
+            QMetaObject::invokeMethod(
+                overlay, [target] {
+                    if (target) target->relayout();
+                },
+                Qt::QueuedConnection);
+            break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- dialog

@@ -121,18 +121,21 @@ void ProviderGlyphView::paintEvent(QPaintEvent *) {
 
 namespace {
 
+// The tile is 80 units of the app's design (the account forms' own units are 0.6 of those).
+int tileSide() { return au(80 / kAccountFormScale); }
+
 // The white round tile under a glyph.
 class GlyphTile : public QWidget {
 public:
     GlyphTile(ProviderGlyph glyph, QColor colour, double glyphOpacity) : m_glyph(glyph), m_colour(colour), m_opacity(glyphOpacity) {
-        setFixedSize(au(80) + au(16), au(80));
+        setFixedSize(tileSide() + au(16), tileSide());
     }
 
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF tile(0, 0, au(80), au(80));
+        const QRectF tile(0, 0, tileSide(), tileSide());
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawEllipse(tile);
@@ -261,7 +264,7 @@ QWidget *providerGlyphTile(ProviderGlyph glyph, QColor colour, std::function<voi
     auto *area = new controls::PressableArea(c);
     area->setObjectName(objectName);
     area->setCursor(Qt::PointingHandCursor);
-    area->setFixedSize(au(80) + au(16), au(80));
+    area->setFixedSize(tileSide() + au(16), tileSide());
     return area;
 }
 
@@ -345,6 +348,7 @@ QWidget *LoginPanel::weChatScanView() {
     hint->setWordWrap(true);
     col->addWidget(hint);
     auto *second = explanation(accountText("You can come back here once you are done."), accent::kHint);
+    second->setVisible(m_waitFailure.isEmpty());
     col->addWidget(second);
     return view;
 }
