@@ -30,7 +30,7 @@ QString boolText(bool on) { return on ? QStringLiteral("true") : QStringLiteral(
 } // namespace
 
 QString GoogleAuthSettings::defaultClientId() {
-    return QStringLiteral("0000000000000-zyvodesktopsignin0000000000000000.apps.googleusercontent.com");
+    return QStringLiteral("0000000000000-zyvodesktopsignin000000000000000.apps.googleusercontent.com");
 }
 
 GoogleAuthSettings &googleAuthSettings() {

@@ -380,3 +380,45 @@ TEST(AppleNative, isUnavailableOnThisPlatformAndAnEmptyCodeIsRefused) {
     EXPECT_TRUE(log.contains("[AppleAuth] No authorizationCode received"));
     cloud::appleIdService() = saved;
 }
+
+TEST(SignInSettings, comeFromThePreferencesWithTheRegisteredDefaults) {
+    QTemporaryDir dir;
+    frame::installPreferences(std::make_unique<frame::PreferencesStore>(dir.filePath("prefs.ini")));
+    testkit::LogCapture log;
+    cloud::configureSignIn();
+    EXPECT_EQ(cloud::googleAuthSettings().clientId, cloud::GoogleAuthSettings::defaultClientId());
+    EXPECT_EQ(cloud::googleAuthSettings().clientId.size(), 73);
+    ASSERT_TRUE(cloud::googleAuthSettings().serverFlowUrl);
+    EXPECT_TRUE(cloud::googleAuthSettings().serverFlowUrl->endsWith("/api/v1/auth/google"));
+    EXPECT_EQ(cloud::appleAuthSettings().serviceId.size(), 17);
+    EXPECT_TRUE(cloud::appleAuthSettings().redirectUri.endsWith("/api/v1/auth/apple"));
+    EXPECT_TRUE(cloud::weChatAuthSettings().redirectUri.endsWith("/api/v1/auth/wx/oauth"));
+    EXPECT_TRUE(log.contains("[GoogleAuth] Configured: clientId="));
+    EXPECT_TRUE(log.contains("[AppleAuth] Configured: serviceId="));
+    EXPECT_TRUE(log.contains("[WeChatAuth] Configured: webAppId="));
+
+    auto *prefs = frame::preferences();
+    prefs->setString(cloud::GoogleAuthSettings::kClientIdKey, "123-abc.apps.example");
+    prefs->setString(cloud::GoogleAuthSettings::kServerFlowUrlKey, "");
+    // An address the client would not talk to (plain http off the loopback host) keeps the default.
+    prefs->setString(cloud::GoogleAuthSettings::kTokenEndpointKey, "http://tokens.example/token");
+    prefs->setString(cloud::AppleAuthSettings::kServiceIdKey, "org.example.signin");
+    cloud::configureSignIn();
+    EXPECT_EQ(cloud::googleAuthSettings().clientId, "123-abc.apps.example");
+    ASSERT_TRUE(cloud::googleAuthSettings().serverFlowUrl);
+    EXPECT_TRUE(cloud::googleAuthSettings().serverFlowUrl->isEmpty()) << "an empty server-flow URL selects the PKCE flow";
+    EXPECT_EQ(cloud::googleAuthSettings().tokenEndpoint.toString(), "https://oauth2.googleapis.com/token");
+    EXPECT_EQ(cloud::appleAuthSettings().serviceId, "org.example.signin");
+    cloud::googleAuthSettings() = {};
+    frame::installPreferences(nullptr);
+}
+
+TEST(SignInCompleted, allThreeSlotsBringTheWindowToTheFront) {
+    testkit::LogCapture log;
+    cloud::registerSignInCompletedCallbacks();
+    for (auto p : {cloud::SignInProvider::apple, cloud::SignInProvider::google, cloud::SignInProvider::wechat})
+        EXPECT_TRUE(bool(cloud::signInCompletedCallback(p)));
+    EXPECT_TRUE(log.contains("[AuthHelper] Sign-in completed callbacks registered (platform: macos)"));
+    for (auto p : {cloud::SignInProvider::apple, cloud::SignInProvider::google, cloud::SignInProvider::wechat})
+        cloud::signInCompletedCallback(p) = nullptr;
+}
