@@ -303,6 +303,7 @@ TEST_F(ProviderFlowTest, pkceFlowExchangesTheCodeThenTheIdTokenAtTheBackend) {
     EXPECT_EQ(form.queryItemValue("grant_type"), "authorization_code");
     EXPECT_EQ(cloud::pkceChallengeS256(form.queryItemValue("code_verifier")), param(url, "code_challenge"));
     EXPECT_TRUE(log.contains("[GoogleAuth] Invalid OAuth callback"));
+    for (const char *secret : {"google-id-token", "c-tok", "c-ref"}) EXPECT_FALSE(log.contains(secret)) << secret;
 }
 
 TEST_F(ProviderFlowTest, aTamperedEncryptedExchangeReplyIsRefusedAndNothingIsStored) {

@@ -326,3 +326,26 @@ TEST(WeChatScanPageTest, anErrorRedirectTheAuthorisationErrorAndBackEndWithNothi
         EXPECT_TRUE(page.interceptScanRedirect(QUrl("https://gw.example/gateway/?token=late"))) << c.name;
     }
 }
+
+TEST(WeChatScanPageTest, opensAsADialogAndItsBackButtonClosesItWithNothing) {
+    testkit::ScopedVirtualTime vt;
+    testkit::DialogHostWindow host;
+    auto task = openWeChatScanPage(QUrl("https://gw.example/api/v1/auth/wechat?redirect=%2Fgateway%2F"));
+    QApplication::processEvents();
+    const auto pages = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    ASSERT_EQ(pages.size(), 1);
+    auto *page = qobject_cast<WeChatScanPage *>(pages.first());
+    ASSERT_NE(page, nullptr);
+    auto *title = page->findChild<QLabel *>("scanTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "微信扫码登录");
+    auto *back = page->findChild<QWidget *>("scanBackButton");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->toolTip(), "返回");
+    QTest::mouseClick(back, Qt::LeftButton);
+    vt.advanceBy(500);
+    const auto result = testkit::awaitTask(task);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->has_value());
+    EXPECT_TRUE(controls::DialogLayer::instance().openContents(controls::DialogKind::Custom).isEmpty());
+}
