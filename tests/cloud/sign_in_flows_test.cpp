@@ -423,3 +423,71 @@ TEST(SignInCompleted, allThreeSlotsBringTheWindowToTheFront) {
     for (auto p : {cloud::SignInProvider::apple, cloud::SignInProvider::google, cloud::SignInProvider::wechat})
         cloud::signInCompletedCallback(p) = nullptr;
 }
+
+TEST_F(ProviderFlowTest, exchangeRepliesAreReadAsTheBackendSendsThem) {
+    cloudtest::TestKeyPair keys;
+    cloud::RSADecryptService::configure(keys.pem());
+    struct Case {
+        const char *name;
+        bool apple;
+        QJsonObject reply;
+        bool signsIn;
+        qint64 uid;
+        const char *email; // what the stored record holds afterwards
+    } cases[] = {
+        {"google, encrypted", false,
+         QJsonObject{{"data", keys.encrypt(R"({"token":"t1","uid":"501","email":"backend@example.com"})")}}, true, 501,
+         "provider@example.com"},
+        {"apple, encrypted", true, QJsonObject{{"data", keys.encrypt(R"({"token":"t2","uid":502,"email":"backend@example.com"})")}},
+         true, 502, "backend@example.com"},
+        {"undecryptable data with a token", false, QJsonObject{{"data", "Zm9vYmFy"}, {"token", "t3"}, {"uid", 503}}, true, 503,
+         "provider@example.com"},
+        {"plain reply, uid not a number", false, QJsonObject{{"token", "t4"}, {"uid", "50x"}}, true, 0, "provider@example.com"},
+        {"refused", false, QJsonObject{{"success", false}, {"message", "bad token"}}, false, -1, ""},
+        {"token null", true, QJsonObject{{"token", QJsonValue::Null}}, false, -1, ""},
+    };
+    for (const auto &c : cases) {
+        core().clearLogin();
+        core().setUser({});
+        const QString path = c.apple ? "/uc/api/v1/auth/apple/native" : "/uc/api/v1/auth/google/native";
+        server.route("POST", path, FakeHttpReply::json(c.reply));
+        bool done = false;
+        bool signedIn = false;
+        qint64 resultUid = -2;
+        if (c.apple) {
+            services->auth().appleFlow = []() -> QCoro::Task<std::optional<cloud::AppleSignInResult>> {
+                cloud::AppleSignInResult r;
+                r.identityToken = "apple-identity";
+                r.email = "provider@example.com";
+                co_return r;
+            };
+            const auto r = run(services->auth().signInWithApple());
+            done = true;
+            signedIn = r.has_value();
+            if (r) resultUid = r->uid;
+        } else {
+            services->auth().googleFlow = []() -> QCoro::Task<std::optional<cloud::GoogleSignInResult>> {
+                cloud::GoogleSignInResult r;
+                r.idToken = "google-id";
+                r.email = "provider@example.com";
+                co_return r;
+            };
+            const auto r = run(services->auth().signInWithGoogle());
+            done = true;
+            signedIn = r.has_value();
+            if (r) resultUid = r->uid;
+        }
+        ASSERT_TRUE(done) << c.name;
+        EXPECT_EQ(signedIn, c.signsIn) << c.name;
+        EXPECT_EQ(core().user().isSignedIn(), c.signsIn) << c.name;
+        if (c.signsIn) {
+            EXPECT_EQ(resultUid, c.uid) << c.name;
+            EXPECT_EQ(core().user().email.toStdString(), c.email) << c.name;
+        }
+        const auto sent = server.requestsTo(path);
+        ASSERT_FALSE(sent.isEmpty()) << c.name;
+        EXPECT_EQ(sent.last().jsonObject().value(c.apple ? "identityToken" : "idToken").toString(),
+                  c.apple ? "apple-identity" : "google-id")
+            << c.name;
+    }
+}

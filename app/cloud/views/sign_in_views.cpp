@@ -302,7 +302,8 @@ QWidget *LoginPanel::confirmView(LoginView which) {
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(au(60));
     buttons->addStretch(1);
-    auto *back = accountButton(accountText("Back"), QColor(0x88, 0x88, 0x88, 90), Qt::white, 620, 140, 70, 52);
+    auto *back = accountButton(which == LoginView::wechatConfirm ? accountText("Cancel") : accountText("Back"),
+                               QColor(0x88, 0x88, 0x88, 90), Qt::white, 620, 140, 70, 52);
     back->setObjectName(QStringLiteral("providerBackButton"));
     QObject::connect(back, &QAbstractButton::clicked, view, toMain);
     buttons->addWidget(back);
