@@ -3,6 +3,10 @@
 #include "app/cloud/wechat_sign_in.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/virtual_timers.h"
+#include "app/cloud/views/wechat_scan_page.h"
+#include "app/controls/web_view.h"
+
+#include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -207,4 +211,45 @@ TEST(WeChatHandler, logsMinusOneBeforeTheWindowOpens) {
     h.markWeChatBrowserOpened();
     vt.advanceBy(250);
     EXPECT_EQ(h.elapsedSinceOpenMs(), 250);
+}
+
+// The whole desktop flow on the web engine: the fake gateway sends the window to its redirect, which the
+// window's handler takes without ever loading it.
+class WeChatOnTheEngine : public cloudtest::CloudFixture {
+protected:
+    void SetUp() override {
+        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+        CloudFixture::SetUp();
+        controls::useEngineWebViews();
+        installWeChatBrowserWindow();
+        configureWeChatAuth();
+        weChatAuthSettings().site = server.baseUrl();
+    }
+    void TearDown() override {
+        setWeChatBrowserFactory({});
+        controls::setWebViewFactory({});
+        CloudFixture::TearDown();
+    }
+};
+
+TEST_F(WeChatOnTheEngine, theGatewayRedirectInTheWindowSignsTheUserIn) {
+    server.route("GET", "/api/v1/auth/wechat",
+                 testkit::FakeHttpReply::status(302).withHeader(
+                     "Location", server.url("/gateway/?authToken=w-tok&refreshToken=w-ref&uid=61").toString().toUtf8()));
+    server.route("GET", "/gateway/", testkit::FakeHttpReply::text("<html><title>never shown</title></html>", "text/html"));
+    server.route("POST", "/uc/user/info/get", [](const testkit::FakeHttpRequest &r) {
+        return testkit::FakeHttpReply::json(QJsonObject{
+            {"success", true}, {"list", QJsonArray{QJsonObject{{"uid", r.jsonObject().value("userId")}, {"name", "Wei"}}}}});
+    });
+    testkit::LogCapture log;
+    auto task = services->auth().signInWithWeChat();
+    const auto result = testkit::awaitTask(task, 20000);
+    ASSERT_TRUE(result) << "the sign-in did not end";
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ(core().user().token, "w-tok");
+    EXPECT_EQ(core().user().uid, 61);
+    EXPECT_EQ(server.countTo("/gateway/"), 0) << "the redirect itself is never loaded";
+    EXPECT_TRUE(log.contains("shouldOverrideUrlLoading → cancel"));
+    EXPECT_FALSE(log.contains("w-tok"));
 }
