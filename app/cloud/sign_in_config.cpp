@@ -115,14 +115,20 @@ void runSignInCompletedCallback(SignInProvider provider) {
 
 void registerSignInCompletedCallbacks() {
     const auto bringAppToFront = [] {
+        // The main window first; any other shown window of ours only when there is none.
+        QWidget *target = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible()) continue;
-            if (w->windowFlags() & (Qt::Tool | Qt::Popup | Qt::ToolTip)) continue;
-            w->showNormal();
-            w->raise();
-            w->activateWindow();
-            break;
+            if (!w->isVisible() || (w->windowFlags() & (Qt::Tool | Qt::Popup | Qt::ToolTip))) continue;
+            if (w->inherits("QMainWindow")) {
+                target = w;
+                break;
+            }
+            if (!target) target = w;
         }
+        if (!target) return;
+        if (target->isMinimized()) target->showNormal();
+        target->raise();
+        target->activateWindow();
     };
     for (SignInProvider p : {SignInProvider::apple, SignInProvider::google, SignInProvider::wechat})
         signInCompletedCallback(p) = bringAppToFront;
