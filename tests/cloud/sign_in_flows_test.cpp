@@ -87,7 +87,8 @@ TEST_F(CallbackServerTest, aTokenCallbackWithTheStateEndsTheWaitWithItsParameter
     EXPECT_EQ(a.header("Content-Type"), "text/html; charset=utf-8");
     EXPECT_TRUE(a.body.contains("✅ Sign In Successful"));
     EXPECT_TRUE(a.body.contains("Sign in successful, please return to the app."));
-    EXPECT_TRUE(a.body.contains("about:blank"));
+    // The button closes the window and blanks the page 100 ms later.
+    EXPECT_TRUE(a.body.contains("window.close();setTimeout(function(){window.location.replace('about:blank');},100);"));
     const auto r = settled();
     ASSERT_TRUE(r && *r);
     EXPECT_EQ((*r)->value("token"), "t-9");
