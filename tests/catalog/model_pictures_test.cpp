@@ -76,12 +76,16 @@ TEST(ModelPictures, aSampleOfEachKindRendersAtTheSizesThePagesUse) {
     // One amp, one effect of each block, one captured model.
     QStringList sample;
     QSet<QString> folders;
-    for (auto it = pictures.begin(); it != pictures.end() && sample.size() < 16; ++it) {
+    for (auto it = pictures.begin(); it != pictures.end() && sample.size() < 12; ++it) {
         const QString folder = it.key().section(QLatin1Char('/'), -2, -2);
         if (folders.contains(folder)) continue;
         folders.insert(folder);
         sample << it.key();
     }
+    // The microphone and power-tube choices beside the models.
+    for (const char *extra : {"assets/image/mic/mic_U87.png", "assets/image/mic/mic_R121.png",
+                              "assets/image/model_icon/amp/more/EL34.png", "assets/image/model_icon/amp/more/solid_state.png"})
+        sample << QString::fromLatin1(extra);
     QWidget sheet;
     sheet.setStyleSheet(QStringLiteral("background:#181818;"));
     auto *grid = new QGridLayout(&sheet);
@@ -97,6 +101,6 @@ TEST(ModelPictures, aSampleOfEachKindRendersAtTheSizesThePagesUse) {
         label->setPixmap(small);
         grid->addWidget(label, i / 8, i % 8);
     }
-    sheet.resize(8 * 130, 2 * 130);
+    sheet.resize(8 * 130, 3 * 130);
     EXPECT_FALSE(testkit::saveScreenshot(&sheet, QStringLiteral("catalog_model_pictures")).isEmpty());
 }
