@@ -10,6 +10,7 @@
 #include "app/families/qt_40/qt40_numbered_list_picker.h"
 #include "app/home/device_home_common.h"
 #include "app/families/qt_40/qt40_device_home_page.h"
+#include "app/families/qt_40/qt40_family_home_page.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/home/home_tool_menu.h"
 #include "app/families/qt_40/qt40_top_bar.h"
@@ -64,8 +65,11 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
     QStringList toasts;
     QStringList loading;
     HomePageHooks hooks;
+    // These tests drive the flows' plain lists; the family's designed dialogs have tests of their own.
+    control::Qt40DialogViews familyViews = control::qt40DialogViews();
 
     explicit HomeFixture(bool readFirst = true) {
+        control::setQt40DialogViews({});
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1100));
         controller->showToastText = [this](const QString &t) { toasts << t; };
@@ -92,6 +96,7 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         controller->showToastText = nullptr;
         controller->showLoadingDialog = nullptr;
         controller->dismissLoadingDialog = nullptr;
+        control::setQt40DialogViews(familyViews);
     }
     HomeConnectionSource source() {
         HomeConnectionSource s;
@@ -1071,8 +1076,8 @@ TEST(Qt40ChainLayout, splittingTheChainKeepsItsWiringWithTheDividerOnTheDevice) 
 
 TEST(DeviceHomePageQt40, theTopBarsCaptureButtonOpensTheSlotDialogWithTheDevicesSlots) {
     HomeFixture f;
-    // The page the family's root shows, with the app's own hooks.
-    QWidget *page = families::qt40::qt40HomePageBuilder()(*f.controller);
+    // The device home page with the app's own hooks.
+    QWidget *page = buildQt40DeviceHomePage(*f.controller, qt40HomeHooks(*f.controller));
     ASSERT_TRUE(page);
     page->setParent(&f.window);
     page->setGeometry(f.window.rect());

@@ -367,9 +367,7 @@ TEST(Qt40Routes, theExportPageOpensWithTheCurrentPresetChosen) {
 // screen, or on a page frame with nothing in it. Only the pages still to be built stay on these lists.
 TEST(Qt40Routes, everyRouteOfTheTreeShowsARealPage) {
     const QStringList framedOnly{};
-    const QStringList stillToCome{
-        // The save-as page comes with the family's preset dialogs.
-        "saveAsPresetPage_qt_40"};
+    const QStringList stillToCome{};
     RouteRig rig;
     QStringList blank;
     for (const auto &entry : families::qt40::qt40RouteTable()) {

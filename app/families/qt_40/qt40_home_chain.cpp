@@ -7,6 +7,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/home/device_home_common.h"
+#include "engine/timers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -249,6 +250,26 @@ void Qt40HomeChainStrip::scrollToOffset(double offset) {
     bar->setValue(stripScrollFor(offset, visible, bar->maximum()));
 }
 
+void Qt40HomeChainStrip::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    QPointer<Qt40HomeChainStrip> self(this);
+    engine::timers().singleShot(0, this, [self] {
+        if (self) self->syncScrollMetrics();
+    });
+}
+
+void Qt40HomeChainStrip::syncScrollMetrics() {
+    if (!m_guard || !m_row->scrollArea()) return;
+    auto &values = homePageValuesOf(m_controller);
+    if (values.minimapDrag()) return;
+    const QScrollBar *bar = m_row->scrollArea()->horizontalScrollBar();
+    const double whole = double(bar->maximum() + bar->pageStep());
+    if (whole <= 0) return;
+    values.setVisibleFraction(bar->pageStep() / whole);
+    values.setOffsetFraction(bar->value() / whole);
+    m_minimap->update();
+}
+
 void Qt40HomeChainStrip::refresh() {
     if (!m_guard) return;
     auto *picture = static_cast<QWidget *>(m_picture);
@@ -305,6 +326,9 @@ void Qt40HomeChainStrip::refresh() {
         m_row->setConfig(std::move(rc));
         for (int slot = 0; slot < chain.size(); ++slot)
             if (ChainTile *tile = tileAt(slot)) tile->setLook(homeTileLook(m_controller, chain[slot], slot, true));
+        if (m_row->scrollArea())
+            connect(m_row->scrollArea()->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+                    &Qt40HomeChainStrip::syncScrollMetrics, Qt::UniqueConnection);
     }
     m_minimap->update();
 }

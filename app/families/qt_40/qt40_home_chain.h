@@ -96,8 +96,13 @@ public:
     // Moves the strip so that the offset fraction is in view (the minimap's drag).
     void scrollToOffset(double offset);
 
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
     QWidget *buildTile(const catalog::ChainBlockItem &item, int slot);
+    // The strip's part in view and its offset, from its scroll bar (not while the minimap is dragged).
+    void syncScrollMetrics();
     control::Qt40Controller &m_controller;
     QPointer<control::Qt40Controller> m_guard;
     QWidget *m_picture = nullptr;

@@ -298,7 +298,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent *) override { paintCard(this, QColor(20, 20, 20, 235), std::max(4, wi(16))); }
+    void paintEvent(QPaintEvent *) override { paintCard(this, QColor(38, 38, 40, 250), std::max(4, wi(16))); }
 };
 
 QScrollArea *rowColumn(QWidget *parent, const QList<PickRow::Look> &looks, std::function<void(int)> onTap, QList<PickRow *> *out) {
@@ -392,14 +392,28 @@ controls::DialogFuturePtr showQt40IrPickList(QWidget *anchor, const control::Qt4
         }
         return looks;
     };
-    layout->addWidget(rowColumn(panel, looksOf(irPickFactoryRows(controller), 0), [](int i) {
+    QList<PickRow *> factoryRows, userRows;
+    auto *factory = rowColumn(panel, looksOf(irPickFactoryRows(controller), 0), [](int i) {
         closeWith(kIrPickListTag, controls::CloseKind::Attach, i);
-    }, nullptr), 1);
-    layout->addWidget(rowColumn(panel, looksOf(irPickUserRows(controller), control::kQt40FirstUserIrSlot), [](int i) {
+    }, &factoryRows);
+    auto *user = rowColumn(panel, looksOf(irPickUserRows(controller), control::kQt40FirstUserIrSlot), [](int i) {
         closeWith(kIrPickListTag, controls::CloseKind::Attach, control::kQt40FirstUserIrSlot + i);
-    }, nullptr), 1);
+    }, &userRows);
+    layout->addWidget(factory, 1);
+    layout->addWidget(user, 1);
     const QSize host = hostSize();
     panel->setFixedSize(std::min(host.width() * 3 / 5, wi(1300)), int(host.height() * 0.6));
+    // Opens with the loaded slot in sight.
+    const bool inUser = selectedSlot >= control::kQt40FirstUserIrSlot;
+    const int at = inUser ? selectedSlot - control::kQt40FirstUserIrSlot : selectedSlot;
+    const QList<PickRow *> &rows = inUser ? userRows : factoryRows;
+    if (at >= 0 && at < rows.size()) {
+        QPointer<QScrollArea> s(inUser ? user : factory);
+        QPointer<PickRow> r(rows[at]);
+        engine::timers().singleShot(0, panel, [s, r] {
+            if (s && r) s->ensureWidgetVisible(r, 0, s->height() / 3);
+        });
+    }
     return showBelow(anchor, panel, kIrPickListTag, QColor(0, 0, 0, 60));
 }
 
@@ -778,7 +792,7 @@ void IrSideSelector::toggleMode() {
     });
 }
 
-void IrSideSelector::paintEvent(QPaintEvent *) { paintCard(this, QColor(0x44, 0x44, 0x44, 235), std::max(6, wi(20))); }
+void IrSideSelector::paintEvent(QPaintEvent *) { paintCard(this, QColor(0x44, 0x44, 0x44, 250), std::max(6, wi(20))); }
 
 controls::DialogFuturePtr showIrSideSelector(QWidget *anchor, control::Qt40Controller &controller) {
     auto *selector = new IrSideSelector(controller);
