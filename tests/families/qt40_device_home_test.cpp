@@ -21,6 +21,7 @@
 #include "app/families/qt_40/qt40_preset_bar.h"
 #include "app/tools/tool_dialogs.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/families/qt40_editable_device.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -40,20 +41,7 @@ using catalog::Qt40BlockType;
 
 namespace {
 
-// The virtual QT-40 whose edit buffer also takes whole-preset writes (12) and reorders (13), as the device does.
-class EditableQt40 : public virtual_devices::VirtualQt40 {
-public:
-    EditableQt40() {
-        for (int command : {12, 13}) {
-            onPackagedWrite(command, [this](const QByteArray &params, const QByteArray &data) {
-                const int s = quint8(params[2]);
-                if (s > 2 || data.isEmpty()) return false;
-                editBuffer[std::size_t(s)] = data.left(343).leftJustified(343, '\0');
-                return true;
-            });
-        }
-    }
-};
+using testkit::EditableQt40;
 
 // A first-family page over a controller that has read the virtual QT-40, in a window the dialogs cover.
 struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {

@@ -18,6 +18,7 @@
 #include "app/families/qt_40/qt40_selected_block_panel.h"
 #include "app/home/more_menu.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/families/qt40_editable_device.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -36,20 +37,7 @@ using catalog::Qt40BlockType;
 
 namespace {
 
-// The virtual QT-40 whose edit buffer also takes whole-preset writes (12) and reorders (13).
-class EditableQt40 : public virtual_devices::VirtualQt40 {
-public:
-    EditableQt40() {
-        for (int command : {12, 13}) {
-            onPackagedWrite(command, [this](const QByteArray &params, const QByteArray &data) {
-                const int s = quint8(params[2]);
-                if (s > 2 || data.isEmpty()) return false;
-                editBuffer[std::size_t(s)] = data.left(343).leftJustified(343, '\0');
-                return true;
-            });
-        }
-    }
-};
+using testkit::EditableQt40;
 
 struct FamilyHomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
     QWidget window;

@@ -100,6 +100,17 @@ std::optional<int> dividerModeOf(const control::Qt40Controller &controller) {
     return std::nullopt;
 }
 
+QString chainStripKey(const control::Qt40Controller &controller) {
+    const std::optional<int> selected =
+        controller.hasDeviceState() ? std::optional<int>(int(controller.deviceState()->blockSlot.value())) : std::nullopt;
+    QString key = QString::number(controller.chainRevision()) + QLatin1Char('/') + QString::number(controller.layoutValue()) +
+                  QLatin1Char('/') + QString::number(selected.value_or(-1)) + QLatin1Char('/') +
+                  QString::number(dividerModeOf(controller).value_or(-1));
+    for (const auto &item : controller.chain())
+        key += QLatin1Char('|') + item.key.value_or(QString()) + (item.on ? QLatin1Char('1') : QLatin1Char('0'));
+    return key;
+}
+
 // ---------------------------------------------------------------- tile
 
 ChainTile::ChainTile(Look look, QWidget *parent) : QWidget(parent), m_look(std::move(look)) {
@@ -410,11 +421,7 @@ void Qt40ChainStrip::openModelList() {
 void Qt40ChainStrip::refresh() {
     if (!m_guard) return;
     const auto &chain = m_controller.chain();
-    const std::optional<int> selected = m_controller.hasDeviceState() ? std::optional<int>(int(m_controller.deviceState()->blockSlot.value())) : std::nullopt;
-    QString key = QString::number(m_controller.chainRevision()) + QLatin1Char('/') + QString::number(m_controller.layoutValue()) +
-                  QLatin1Char('/') + QString::number(selected.value_or(-1)) + QLatin1Char('/') +
-                  QString::number(dividerModeOf(m_controller).value_or(-1));
-    for (const auto &item : chain) key += QLatin1Char('|') + item.key.value_or(QString()) + (item.on ? QLatin1Char('1') : QLatin1Char('0'));
+    const QString key = chainStripKey(m_controller);
     if (key != m_rowKey) {
         m_rowKey = key;
         ++m_rowRebuilds;

@@ -31,6 +31,9 @@ QString chainTileLabel(catalog::Qt40BlockType type, const QString &label);
 QString chainTileIcon(const catalog::ChainBlockItem &item, std::optional<int> dividerMode, bool outsidePath);
 // The colour a lit tile of a block kind is drawn in.
 QColor chainTileColour(catalog::Qt40BlockType type);
+// What a strip's tiles are built from (chain revision, layout, selected slot, divider mode, each tile's key
+// and on state): the row is rebuilt only when it changes.
+QString chainStripKey(const control::Qt40Controller &controller);
 // Byte 3 of the divider block; none without a divider.
 std::optional<int> dividerModeOf(const control::Qt40Controller &controller);
 

@@ -4,6 +4,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/chain_block_row.h"
+#include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/home/device_home_common.h"
@@ -29,22 +30,6 @@ template <typename T>
 void start(QCoro::Task<T> task) {
     [](QCoro::Task<T> t) -> QCoro::Task<void> { co_await t; }(std::move(task));
 }
-
-// A tap on a widget runs the action (the layout picture).
-class TapArea : public QWidget {
-public:
-    TapArea(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 } // namespace
 
@@ -179,8 +164,16 @@ Qt40HomeChainStrip::Qt40HomeChainStrip(control::Qt40Controller &controller, QWid
     caption->setStyleSheet(QStringLiteral("color:white;font-size:%1px;").arg(std::max(8, controls::sp(54))));
     overview->addWidget(caption);
     overview->addSpacing(controls::wi(30));
-    auto *picture = new TapArea([this] { openLayoutPicker(); }, this);
+    m_pictureLabel = new QLabel;
+    m_pictureLabel->setAlignment(Qt::AlignCenter);
+    m_pictureLabel->setStyleSheet(QStringLiteral("background:black;border-radius:%1px;color:rgb(152,232,232);font-weight:bold;")
+                                      .arg(controls::wi(16)));
+    controls::PressableAreaConfig pc;
+    pc.child = m_pictureLabel;
+    pc.onTap = [this] { openLayoutPicker(); };
+    auto *picture = new controls::PressableArea(pc, this);
     picture->setObjectName(QStringLiteral("chainLayoutPicture"));
+    picture->setCursor(Qt::PointingHandCursor);
     picture->setFixedSize(controls::wi(240), controls::wi(90));
     m_picture = picture;
     overview->addWidget(picture, 0, Qt::AlignVCenter);
@@ -272,30 +265,15 @@ void Qt40HomeChainStrip::syncScrollMetrics() {
 
 void Qt40HomeChainStrip::refresh() {
     if (!m_guard) return;
-    auto *picture = static_cast<QWidget *>(m_picture);
-    const QPixmap pm = home::homePixmap(chainLayoutPicture(m_controller.layoutValue()), picture->size());
-    picture->setProperty("picture", chainLayoutPicture(m_controller.layoutValue()));
-    if (auto *label = picture->findChild<QLabel *>()) label->deleteLater();
-    {
-        auto *label = new QLabel(picture);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setGeometry(picture->rect());
-        label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("background:black;border-radius:%1px;color:rgb(152,232,232);font-weight:bold;")
-                                 .arg(controls::wi(16)));
-        if (!pm.isNull()) label->setPixmap(pm);
-        else label->setText(m_controller.layoutValue() == 1 ? QStringLiteral("A/B+MIX")
-                            : m_controller.layoutValue() == 2 ? QStringLiteral("A/B")
-                                                              : QStringLiteral("SERIAL"));
-        label->show();
-    }
+    const QString pictureName = chainLayoutPicture(m_controller.layoutValue());
+    m_picture->setProperty("picture", pictureName);
+    m_pictureLabel->setFixedSize(m_picture->size());
+    const QPixmap pm = home::homePixmap(pictureName, m_picture->size());
+    if (!pm.isNull()) m_pictureLabel->setPixmap(pm);
+    else m_pictureLabel->setText(QString::number(m_controller.layoutValue()));
 
     const auto &chain = m_controller.chain();
-    const auto divider = dividerBlockBytes(m_controller);
-    QString key = QString::number(m_controller.chainRevision()) + QLatin1Char('/') + QString::number(m_controller.layoutValue()) +
-                  QLatin1Char('/') + QString::number(m_controller.hasDeviceState() ? int(m_controller.deviceState()->blockSlot.value()) : -1) +
-                  QLatin1Char('/') + QString::number(divider && divider->size() > 3 ? int(quint8(divider->at(3))) : -1);
-    for (const auto &item : chain) key += QLatin1Char('|') + item.key.value_or(QString()) + (item.on ? QLatin1Char('1') : QLatin1Char('0'));
+    const QString key = chainStripKey(m_controller);
     if (key != m_rowKey) {
         m_rowKey = key;
         ++m_rowRebuilds;
@@ -399,6 +377,8 @@ void Qt40Minimap::paintEvent(QPaintEvent *) {
     for (int slot = 0; slot < chain.size() && slot < 16; ++slot) {
         const auto &item = chain[slot];
         if (!item.iconOn && !item.iconOff && item.type != Qt40BlockType::bp) continue;
+        // A place the routing hides is not drawn, unless it holds the divider or the mixer.
+        if (item.spacer && item.type != Qt40BlockType::div && item.type != Qt40BlockType::mix) continue;
         const ChainTile::Look look = homeTileLook(m_controller, item, slot, true);
         const QPointF c(pad + (slot % 8 + 0.5) * cellW, pad + (slot / 8 + 0.5) * cellH);
         const QRectF r(c.x() - tile / 2, c.y() - tile / 2, tile, tile);

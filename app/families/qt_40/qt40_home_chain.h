@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class QLabel;
+
 namespace zyvo::controls {
 class ChainBlockRow;
 }
@@ -106,6 +108,7 @@ private:
     control::Qt40Controller &m_controller;
     QPointer<control::Qt40Controller> m_guard;
     QWidget *m_picture = nullptr;
+    QLabel *m_pictureLabel = nullptr;
     Qt40Minimap *m_minimap = nullptr;
     controls::ChainBlockRow *m_row = nullptr;
     QString m_rowKey;

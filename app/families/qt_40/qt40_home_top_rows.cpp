@@ -2,6 +2,7 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
+#include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
 #include "app/families/qt_40/qt40_home_ops.h"
@@ -52,28 +53,6 @@ void followText(control::TextHolder &holder, controls::TextInputBox *field) {
     });
     field->setText(holder.text());
 }
-
-class TapBox : public QWidget {
-public:
-    TapBox(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawRoundedRect(QRectF(rect()), wi(10), wi(10));
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 // Our own drawing of two overlapping sheets, for when the copy picture is not packaged.
 QPixmap copySheets(QSize size) {
@@ -228,21 +207,28 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Controller &controller, QWidget *p
     m_copy = copy;
     sceneRow->addWidget(copy);
     sceneRow->addSpacing(wi(60));
-    m_volume = new TapBox([this] {
+    auto *volumeBody = new QWidget;
+    volumeBody->setObjectName(QStringLiteral("presetVolumeBody"));
+    volumeBody->setStyleSheet(QStringLiteral("QWidget#presetVolumeBody{background:black;border-radius:%1px;}").arg(wi(10)));
+    controls::PressableAreaConfig vc;
+    vc.child = volumeBody;
+    vc.onTap = [this] {
         if (m_guard) showQt40PatchLevelDialog(m_controller);
-    }, this);
+    };
+    m_volume = new controls::PressableArea(vc, this);
     m_volume->setObjectName(QStringLiteral("presetVolumeBox"));
+    m_volume->setCursor(Qt::PointingHandCursor);
     m_volume->setFixedHeight(std::max(20, wi(90)));
     {
-        auto *l = new QHBoxLayout(m_volume);
+        auto *l = new QHBoxLayout(volumeBody);
         l->setContentsMargins(wi(24), 0, wi(24), 0);
         l->setSpacing(wi(16));
-        auto *icon = new QLabel(m_volume);
+        auto *icon = new QLabel(volumeBody);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         const QPixmap vol = home::homePixmapForWidth(QStringLiteral("assets/image/icon/vol_icon.png"), wi(50));
         if (!vol.isNull()) icon->setPixmap(vol);
         l->addWidget(icon);
-        m_level = new QLabel(m_volume);
+        m_level = new QLabel(volumeBody);
         m_level->setObjectName(QStringLiteral("presetLevelText"));
         m_level->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_level->setStyleSheet(QStringLiteral("color:rgb(%1,%2,%3);font-weight:bold;font-size:%4px;")
@@ -270,27 +256,11 @@ void Qt40HomeTopRows::tapScene(int n) {
 }
 
 void Qt40HomeTopRows::submitName(const QString &entry) {
-    if (!m_guard) return;
-    // Once the controller has taken the entry the field shows the name it holds (the old one after an empty
-    // entry), also while the field keeps the focus.
-    [](QPointer<Qt40HomeTopRows> self, control::Qt40Controller *c, QString text) -> QCoro::Task<void> {
-        auto submitting = c->submitPresetName(text);
-        co_await submitting;
-        if (!self || !self->m_guard) co_return;
-        const QString held = c->presetNameText.text();
-        if (self->m_name->text() != held) self->m_name->setText(held);
-    }(QPointer<Qt40HomeTopRows>(this), &m_controller, entry);
+    if (m_guard) submitPresetNameField(m_controller, m_name, entry);
 }
 
 void Qt40HomeTopRows::submitTempo(const QString &entry) {
-    if (!m_guard) return;
-    [](QPointer<Qt40HomeTopRows> self, control::Qt40Controller *c, QString text) -> QCoro::Task<void> {
-        auto submitting = c->submitTempoFieldQt40(text);
-        co_await submitting;
-        if (!self || !self->m_guard) co_return;
-        const QString held = c->tempoText.text();
-        if (!held.isEmpty() && self->m_tempo->text() != held) self->m_tempo->setText(held);
-    }(QPointer<Qt40HomeTopRows>(this), &m_controller, entry);
+    if (m_guard) submitTempoField(m_controller, m_tempo, entry);
 }
 
 void Qt40HomeTopRows::refresh() {
