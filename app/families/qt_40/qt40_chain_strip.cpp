@@ -12,6 +12,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/tagged_dialog.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"
+#include "app/families/qt_40/qt40_home_dialogs.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 
 #include <QFontMetrics>
@@ -109,6 +110,16 @@ QString chainStripKey(const control::Qt40Controller &controller) {
     for (const auto &item : controller.chain())
         key += QLatin1Char('|') + item.key.value_or(QString()) + (item.on ? QLatin1Char('1') : QLatin1Char('0'));
     return key;
+}
+
+void tapChainTile(control::Qt40Controller &controller, int slot) {
+    if (!controller.currentBankPreset() || slot < 0 || slot >= controller.chain().size()) return;
+    const auto item = controller.chain()[slot];
+    QPointer<control::Qt40Controller> c(&controller);
+    controller.selectChainItem(slot, true, [c, item, slot] {
+        if (!c || item.type == Qt40BlockType::mix || item.type == Qt40BlockType::div || item.type == Qt40BlockType::bp) return;
+        c->setBlockEnabled(item.on ? 0 : 1, slot);
+    });
 }
 
 // ---------------------------------------------------------------- tile
@@ -324,11 +335,7 @@ QWidget *Qt40ChainStrip::buildTile(const catalog::ChainBlockItem &item, int slot
 
 void Qt40ChainStrip::tapTile(int slot) {
     if (!m_guard || !m_controller.currentBankPreset() || slot < 0 || slot >= m_controller.chain().size()) return;
-    const auto item = m_controller.chain()[slot];
-    m_controller.selectChainItem(slot, true, [this, item, slot] {
-        if (item.type == Qt40BlockType::mix || item.type == Qt40BlockType::div || item.type == Qt40BlockType::bp) return;
-        m_controller.setBlockEnabled(item.on ? 0 : 1, slot);
-    });
+    tapChainTile(m_controller, slot);
     refresh();
 }
 
@@ -342,26 +349,18 @@ void Qt40ChainStrip::openBlockMenu(int slot) {
     const bool pasteAllowed = blockClipboardOf(m_controller).filled();
     const QStringList texts{QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("On/Off"),
                             QStringLiteral("Choose effect"), QStringLiteral("Remove")};
-    const QList<bool> enabled{copyAllowed, pasteAllowed, true, true, true};
-    QPointer<QWidget> menu = [&texts, &enabled]() -> QWidget * {
+    QPointer<QWidget> menu = [&texts, copyAllowed, pasteAllowed]() -> QWidget * {
         auto *view = new controls::TaggedDialogView(kBlockMenuTag);
         view->setObjectName(QStringLiteral("blockMenu"));
-        view->setStyleSheet(QStringLiteral("QWidget#blockMenu{background:#202020;border-radius:10px;}"
-                                           "QPushButton{color:white;background:transparent;padding:10px 24px;text-align:left;}"
-                                           "QPushButton:disabled{color:#666;} QPushButton:hover{background:#333;}"));
         auto *col = new QVBoxLayout(view);
-        col->setContentsMargins(6, 6, 6, 6);
-        col->setSpacing(0);
-        for (int i = 0; i < texts.size(); ++i) {
-            auto *b = new QPushButton(texts[i], view);
-            b->setObjectName(QStringLiteral("blockMenuEntry%1").arg(i));
-            b->setEnabled(enabled[i]);
-            QObject::connect(b, &QPushButton::clicked, view, [view, i] {
-                // The menu closes first; its answer runs the action.
-                controls::DialogLayer::instance().dismiss(kBlockMenuTag, false, controls::CloseKind::Attach, i);
-            });
-            col->addWidget(b);
-        }
+        col->setContentsMargins(0, 0, 0, 0);
+        auto *rows = new Qt40ActionMenu(texts, {copyAllowed, pasteAllowed, true}, view);
+        for (int i = 0; i < rows->rows().size(); ++i) rows->rows()[i]->setObjectName(QStringLiteral("blockMenuEntry%1").arg(i));
+        // The menu closes first; its answer runs the action.
+        QObject::connect(rows, &Qt40ActionMenu::chosen, view, [](int i) {
+            controls::DialogLayer::instance().dismiss(kBlockMenuTag, false, controls::CloseKind::Attach, i);
+        });
+        col->addWidget(rows);
         view->adjustSize();
         return view;
     }();

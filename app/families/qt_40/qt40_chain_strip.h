@@ -34,6 +34,9 @@ QColor chainTileColour(catalog::Qt40BlockType type);
 // What a strip's tiles are built from (chain revision, layout, selected slot, divider mode, each tile's key
 // and on state): the row is rebuilt only when it changes.
 QString chainStripKey(const control::Qt40Controller &controller);
+// A tap on a tile: the slot is selected on the device; a tap on the selected tile switches its block on or
+// off, except on the divider, the mixer and an empty place.
+void tapChainTile(control::Qt40Controller &controller, int slot);
 // Byte 3 of the divider block; none without a divider.
 std::optional<int> dividerModeOf(const control::Qt40Controller &controller);
 

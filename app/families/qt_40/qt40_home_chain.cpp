@@ -210,14 +210,8 @@ QWidget *Qt40HomeChainStrip::buildTile(const catalog::ChainBlockItem &item, int 
 }
 
 void Qt40HomeChainStrip::tapTile(int slot) {
-    if (!m_guard || !m_controller.currentBankPreset() || slot < 0 || slot >= m_controller.chain().size()) return;
-    const auto item = m_controller.chain()[slot];
-    QPointer<control::Qt40Controller> c = m_guard;
-    // A tap on the selected tile switches its block, except on the divider, the mixer and an empty place.
-    m_controller.selectChainItem(slot, true, [c, item, slot] {
-        if (!c || item.type == Qt40BlockType::mix || item.type == Qt40BlockType::div || item.type == Qt40BlockType::bp) return;
-        c->setBlockEnabled(item.on ? 0 : 1, slot);
-    });
+    if (!m_guard) return;
+    tapChainTile(m_controller, slot);
     refresh();
 }
 
