@@ -635,7 +635,7 @@ Qt40ActionMenu::Qt40ActionMenu(QStringList texts, std::array<bool, 3> flags, QWi
 
 bool Qt40ActionMenu::rowEnabled(int i) const { return i >= 0 && i < m_rows.size() && m_rows[i]->isEnabled(); }
 
-void Qt40ActionMenu::paintEvent(QPaintEvent *) { paintCard(this, QColor(32, 32, 32, 245), std::max(6, wi(20))); }
+void Qt40ActionMenu::paintEvent(QPaintEvent *) { paintCard(this, QColor(32, 32, 32), std::max(6, wi(20))); }
 
 // ---------------------------------------------------------------- list-name picker
 
