@@ -681,3 +681,37 @@ TEST(FamilyHomeDialogs, smallMenusGridItemAndPlaceholder) {
     placeholder.resize(placeholder.sizeHint());
     testkit::saveScreenshot(&placeholder, QStringLiteral("qt40_family_placeholder_panel"));
 }
+
+TEST(FamilyHomeDialogs, withoutACabinetTheSideSelectorsSwitchDoesNothingAndRightStaysEnabled) {
+    testkit::ScopedVirtualTime vt;
+    control::Qt40Controller controller;
+    IrSideSelector selector(controller);
+    EXPECT_TRUE(selector.sideButton(1)->isEnabled());
+    EXPECT_FALSE(setCabMonoStereo(controller, 0));
+    selector.toggleMode();
+    vt.advanceBy(10);
+    EXPECT_TRUE(selector.sideButton(1)->isEnabled());
+    // Without a cabinet the selector reads stereo: the right side may be stored.
+    QList<int> chosen;
+    QObject::connect(&selector, &IrSideSelector::chosen, [&chosen](int s) { chosen << s; });
+    selector.tapSide(1);
+    EXPECT_EQ(chosen, QList<int>{1});
+    EXPECT_EQ(homePageValuesOf(controller).storedCabSide(), 1);
+}
+
+TEST(FamilyHomePage, aTileBeingDraggedIsDrawnFaint) {
+    FamilyHomeFixture f;
+    f.open();
+    ChainTile *tile = f.page->chain()->tileAt(3);
+    ASSERT_TRUE(tile);
+    QWidget *holder = tile->parentWidget();
+    const QPoint c = holder->rect().center();
+    QTest::mousePress(holder, Qt::LeftButton, {}, c);
+    QMouseEvent move(QEvent::MouseMove, QPointF(c + QPoint(40, 0)), holder->mapToGlobal(QPointF(c + QPoint(40, 0))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(holder, &move);
+    EXPECT_TRUE(tile->isDragged());
+    QTest::mouseRelease(holder, Qt::LeftButton, {}, c + QPoint(40, 0));
+    f.settle(100);
+    if (ChainTile *after = f.page->chain()->tileAt(3)) EXPECT_FALSE(after->isDragged());
+}

@@ -147,8 +147,19 @@ bool ChainTile::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         if (e->button() == Qt::LeftButton) m_pressAt = e->globalPosition().toPoint();
+    } else if (event->type() == QEvent::MouseMove) {
+        auto *e = static_cast<QMouseEvent *>(event);
+        // A tile being dragged is drawn faint.
+        if (m_pressAt && !m_dragged && (e->globalPosition().toPoint() - *m_pressAt).manhattanLength() >= 6) {
+            m_dragged = true;
+            update();
+        }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *e = static_cast<QMouseEvent *>(event);
+        if (m_dragged) {
+            m_dragged = false;
+            update();
+        }
         if (e->button() == Qt::LeftButton && m_pressAt) {
             const bool still = (e->globalPosition().toPoint() - *m_pressAt).manhattanLength() < 6;
             m_pressAt.reset();
@@ -183,6 +194,7 @@ QString ChainTile::shownLabel() const {
 void ChainTile::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_dragged ? 0.4 : 1.0);
     const QRectF r = rect().adjusted(2, 2, -2, -2);
     const QPixmap pm = m_look.icon.isEmpty() ? QPixmap() : homePixmap(m_look.icon, r.size().toSize());
     if (!pm.isNull()) {

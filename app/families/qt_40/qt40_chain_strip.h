@@ -59,6 +59,7 @@ public:
     // at the smallest size is elided.
     QFont labelFont() const;
     QString shownLabel() const;
+    bool isDragged() const { return m_dragged; }
     void setLook(const Look &look) {
         if (look == m_look) return;
         m_look = look;
@@ -77,6 +78,7 @@ protected:
 private:
     Look m_look;
     bool m_watching = false;
+    bool m_dragged = false;
     std::optional<QPoint> m_pressAt;
 };
 
