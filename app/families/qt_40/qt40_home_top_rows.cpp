@@ -237,6 +237,11 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Controller &controller, QWidget *p
                                    .arg(kLevelCyan.blue())
                                    .arg(std::max(8, sp(44))));
         l->addWidget(m_level);
+        // Room for the widest level text.
+        QFont f;
+        f.setBold(true);
+        f.setPixelSize(std::max(8, sp(44)));
+        m_volume->setFixedWidth(wi(24) * 2 + wi(50) + wi(16) + QFontMetrics(f).horizontalAdvance(QStringLiteral("+12dB")) + 8);
     }
     sceneRow->addWidget(m_volume);
     sceneRow->addStretch(1);
