@@ -292,6 +292,9 @@ void Qt40SelectedBlockPanel::refresh() {
         const auto &entries = m_controller.ampEntries();
         for (int k = int(in.models.size()); k < entries.size(); ++k) in.userAmps << entries[k].name;
         name = selectedBlockName(in);
+        // The model's own picture replaces the kind's title icon.
+        if (model >= 0 && model < item->models.size() && item->models[model].icon && !item->models[model].icon->isEmpty())
+            icon = *item->models[model].icon;
         if (kind == Qt40BlockType::amp && model >= control::kQt40UserAmpModelBase) {
             if (const auto *header = control::userAmpHeaderForModel(m_controller, model)) {
                 const QString captured = blackboxIconPath(header->kind(), frame::ZYVOIMAGETYPEEnum(std::min<int>(3, header->imageType.value())));
