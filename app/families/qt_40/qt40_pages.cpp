@@ -147,6 +147,11 @@ void registerQt40Pages() {
             return c.controller ? maker(c.controller, nullptr) : nullptr;
         });
     }
+    // Save as: the slot picker of the family's presets; its answer is the slot the current preset goes to.
+    setQt40PageBuilder(QStringLiteral("saveAsPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
+        if (!c.controller) return nullptr;
+        return presets::newRoutedImportSlotPage(presets::qt40ToastSlotPickerConfig(c.controller));
+    });
     setQt40PageBuilder(QStringLiteral("importPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
         // An opener hands the preset it read from a file as the import source; without one the page only
