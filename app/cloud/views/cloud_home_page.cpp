@@ -6,6 +6,7 @@
 #include "app/cloud/cloud_entry.h"
 #include "app/cloud/cloud_home_state.h"
 #include "app/cloud/cloud_preset_list_view.h"
+#include "app/cloud/views/cloud_preset_form.h"
 #include "app/cloud/views/login_dialog.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/link_state.h"
@@ -219,10 +220,10 @@ CloudHomePage::CloudHomePage(CloudLibraryController &library, Layout layout, boo
     if (!m_hooks.openBackups) m_hooks.openBackups = [lib] { if (lib) openCloudBackups(*lib); };
     if (!m_hooks.openUpload) {
         m_hooks.openUpload = [lib] {
-            CloudAccountModel *account = appAccountModel();
-            if (!account || !account->requireSignedInOrShowLogin().success) return;
-            if (!lib || !lib->productDetail()) controls::showToast(tr("Please connect a device first"));
-            else controls::showToast(tr("Uploading is not available yet"));
+            [](CloudLibraryController *l) -> QCoro::Task<void> {
+                auto opening = openCloudUpload(l);
+                co_await opening;
+            }(lib.data());
         };
     }
     if (!m_hooks.openCategoryFilter) m_hooks.openCategoryFilter = [lib] { if (lib) openCategoryFilter(*lib); };
