@@ -5,6 +5,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
+#include "engine/timers.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -79,11 +79,13 @@ public:
         auto *fade = new QGraphicsOpacityEffect(this);
         fade->setOpacity(0.0);
         setGraphicsEffect(fade);
-        auto *anim = new QPropertyAnimation(fade, "opacity", this);
-        anim->setDuration(160);
-        anim->setStartValue(0.0);
-        anim->setEndValue(1.0);
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        // Four steps over 160 ms on the app's timers.
+        QPointer<QGraphicsOpacityEffect> effect(fade);
+        for (int step = 1; step <= 4; ++step) {
+            engine::timers().singleShot(step * 40, [effect, step] {
+                if (effect) effect->setOpacity(step / 4.0);
+            });
+        }
     }
     std::function<void()> onTap;
     bool ticked = false;
@@ -180,10 +182,8 @@ CloudLabelInputDialog::CloudLabelInputDialog(const QString &title, QWidget *pare
     if (!title.isEmpty()) {
         m_title = textLabel(title, Qt::white, 48, true, this);
         m_title->setAlignment(Qt::AlignCenter);
-        m_title->setAutoFillBackground(true);
-        QPalette p = m_title->palette();
-        p.setColor(QPalette::Window, QColor(255, 255, 255, 26));
-        m_title->setPalette(p);
+        m_title->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 26); border-top-left-radius: %1px;"
+                                              " border-top-right-radius: %1px;").arg(controls::wi(24)));
         m_title->setFixedHeight(controls::wi(130));
         col->addWidget(m_title);
     } else {
@@ -260,7 +260,8 @@ CloudLabelPickerDialog::CloudLabelPickerDialog(QList<CloudLabelGroup> groups, QS
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollBar:vertical{width:8px;background:transparent;}"
-                                         "QScrollBar::handle:vertical{background:rgba(255,255,255,60);border-radius:4px;}"));
+                                         "QScrollBar::handle:vertical{background:rgba(255,255,255,60);border-radius:4px;}"
+                                         "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"));
     auto *body = new QWidget;
     body->setAttribute(Qt::WA_TranslucentBackground);
     auto *bl = new QVBoxLayout(body);
@@ -343,6 +344,8 @@ public:
         content->setParent(this);
         l->addWidget(content);
         setAttribute(Qt::WA_TranslucentBackground);
+        // The window's own style does not show through: every part paints its own background.
+        setStyleSheet(QStringLiteral("QWidget { background: transparent; }"));
     }
 
 protected:

@@ -269,11 +269,8 @@ PresetUploadForm::PresetUploadForm(CloudPresetFormState &state, QWidget *parent)
     modelName->setSpacing(u(60));
     m_model = textLabel(state.modelDisplayText(), QColor(0xCC, 0xCC, 0xCC), 40, false, this);
     m_model->setObjectName(QStringLiteral("modelField"));
-    m_model->setAutoFillBackground(true);
-    QPalette mp = m_model->palette();
-    mp.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
-    m_model->setPalette(mp);
-    m_model->setContentsMargins(u(30), 0, u(30), 0);
+    m_model->setStyleSheet(QStringLiteral("QLabel#modelField { background: #242424; color: #CCCCCC; border-radius: %1px; padding-left: %2px; }")
+                               .arg(u(16)).arg(u(30)));
     m_model->setMinimumHeight(u(100));
     modelName->addWidget(section(l10n("Model"), false, m_model), 1);
     m_name = field(state.nameInput, l10n("Please enter a preset name"), 1, std::nullopt);
@@ -603,7 +600,12 @@ PresetUploadDialog::PresetUploadDialog(CloudPresetFormArgs args, CloudLibraryCon
     setFixedSize(width, qMax(u(900), height));
     setAttribute(Qt::WA_TranslucentBackground);
     // The text selection under this dialog: a white cursor and the light teal selection.
-    setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { selection-background-color: rgba(152, 232, 232, 102); }"));
+    // Nothing of the window's own style shows through the panel: every part draws its own background.
+    setStyleSheet(QStringLiteral("QWidget { background: transparent; }"
+                                 "QWidget#uploadHeader { background: rgba(255, 255, 255, 26); border-top-left-radius: %1px;"
+                                 " border-top-right-radius: %1px; }"
+                                 "QLineEdit, QPlainTextEdit { selection-background-color: rgba(152, 232, 232, 102); }")
+                      .arg(u(30)));
 
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -732,8 +734,12 @@ CloudPresetUploadPage::CloudPresetUploadPage(CloudPresetFormArgs args, CloudLibr
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(styledScrollBar());
+    // The page is opaque from edge to edge: the scroll view and its content paint the page colour.
+    scroll->viewport()->setAutoFillBackground(true);
+    scroll->viewport()->setPalette(pal);
     auto *holder = new QWidget;
-    holder->setAttribute(Qt::WA_TranslucentBackground);
+    holder->setAutoFillBackground(true);
+    holder->setPalette(pal);
     auto *pl = new QVBoxLayout(holder);
     pl->setContentsMargins(u(120), u(60), u(120), u(40));
     pl->setSpacing(u(60));
