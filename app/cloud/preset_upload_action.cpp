@@ -3,6 +3,8 @@
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_preset_form_state.h"
 #include "app/cloud/http_client_core.h"
+#include "app/cloud/object_storage_upload.h"
+#include "app/cloud/cloud_services.h"
 #include "app/cloud/user_backups.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"
@@ -30,6 +32,26 @@ std::shared_ptr<PresetObjectStorage> &storageSlot() {
     static std::shared_ptr<PresetObjectStorage> storage;
     return storage;
 }
+
+// The app's object storage: the upload service's one road (content key, pre-request, put, registration).
+class ServiceStorage : public PresetObjectStorage {
+public:
+    explicit ServiceStorage(UploadService &uploads) : m_uploads(uploads) {}
+    QCoro::Task<QVariantMap> uploadBytes(QByteArray bytes) override {
+        try {
+            auto uploading = m_uploads.uploadToObjectStorage(QString(), bytes);
+            ReplyMap result = co_await uploading;
+            if (!result.value(QStringLiteral("success")).toBool())
+                result.insert(QStringLiteral("content"), uploadFailureText(result));
+            co_return result;
+        } catch (const CloudError &e) {
+            co_return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("content"), e.message()}};
+        }
+    }
+
+private:
+    UploadService &m_uploads;
+};
 
 QString chainLinkJsonText(const PresetChainLinkModel &link) {
     QJsonObject o;
@@ -79,7 +101,14 @@ QCoro::Task<void> noticeDefault() {
 } // namespace
 
 void setPresetObjectStorage(std::shared_ptr<PresetObjectStorage> storage) { storageSlot() = std::move(storage); }
-std::shared_ptr<PresetObjectStorage> presetObjectStorage() { return storageSlot(); }
+std::shared_ptr<PresetObjectStorage> storageOverUploads(UploadService &uploads) {
+    return std::make_shared<ServiceStorage>(uploads);
+}
+
+std::shared_ptr<PresetObjectStorage> presetObjectStorage() {
+    if (!storageSlot()) storageSlot() = storageOverUploads(cloudServices().uploads());
+    return storageSlot();
+}
 
 QString joinWithBars(const QStringList &parts) { return QStringLiteral("|") + parts.join(QLatin1Char('|')) + QStringLiteral("|"); }
 

@@ -30,8 +30,11 @@ public:
     virtual ~PresetObjectStorage() = default;
     virtual QCoro::Task<QVariantMap> uploadBytes(QByteArray bytes) = 0;
 };
-// The app's storage (none until the app installs one: every upload then fails with a clear reason).
+// The app's storage: the cloud services' upload service unless another one was installed.
 void setPresetObjectStorage(std::shared_ptr<PresetObjectStorage> storage);
+class UploadService;
+// The storage over an upload service (a put that throws answers a failure with its text).
+std::shared_ptr<PresetObjectStorage> storageOverUploads(UploadService &uploads);
 std::shared_ptr<PresetObjectStorage> presetObjectStorage();
 
 // The fifteen values of "/preset/upload".

@@ -6,6 +6,7 @@
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_preset_form_state.h"
 #include "app/cloud/cloud_services.h"
+#include "app/cloud/object_storage_upload.h"
 #include "app/cloud/preset_upload_action.h"
 #include "app/cloud/upload_content_reader.h"
 #include "app/control/qt40_block_queries.h"
@@ -673,4 +674,28 @@ TEST_F(UploadTest, anEmptyDescriptionKeyIsRefusedWithoutARequest) {
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->success);
     EXPECT_TRUE(storage->puts.isEmpty());
+}
+
+TEST_F(UploadTest, theAppsStorageGoesThroughTheUploadServiceAndReportsWhyAPutFailed) {
+    ASSERT_TRUE(services->uploads().uploader().client().setUploadHost(server.baseUrl() + "/store"));
+    server.route("POST", cloudApi("/qiniu/upload/pre"),
+                 FakeHttpReply::json(QJsonObject{{"success", true}, {"fileExists", false}, {"domain1", "https://cdn.example"},
+                                                 {"uploadRoot", "user/42/"}, {"key", "obj-1"}, {"token", "up-token"},
+                                                 {"global", true}}));
+    server.route("POST", "/store/", FakeHttpReply::json(QJsonObject{{"key", "user/42/obj-1"}, {"hash", "h1"}}));
+    server.route("POST", cloudApi("/qiniu/upload/post"),
+                 FakeHttpReply::json(QJsonObject{{"success", true}, {"url", "https://cdn.example/user/42/obj-1"}}));
+    CloudPresetUploader uploader(*library, storageOverUploads(services->uploads()), hooks());
+    const auto stored = finish(uploader.uploadBytesToStorage("preset bytes"));
+    ASSERT_TRUE(stored);
+    ASSERT_TRUE(stored->success) << stored->message.value_or("").toStdString();
+    EXPECT_EQ(stored->key, objectContentKey("preset bytes"));
+    EXPECT_EQ(stored->value, "https://cdn.example/user/42/obj-1");
+
+    // A refused token ends the put; the reason reaches the caller instead of an exception.
+    server.route("POST", "/store/", FakeHttpReply::json(QJsonObject{{"error", "expired token"}}, 401));
+    const auto refused = finish(uploader.uploadBytesToStorage("other bytes"));
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->success);
+    EXPECT_FALSE(refused->message.value_or("").isEmpty());
 }
