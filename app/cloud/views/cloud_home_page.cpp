@@ -340,7 +340,7 @@ QWidget *CloudHomePage::buildHeader() {
     const int font = qMax(11, controls::sp(panel ? 64 : 40));
     m_backup = iconTextButton(QStringLiteral(":/assets/cloud/backup_icon.svg"), tr("Backup"), font, header);
     m_backup->setObjectName(QStringLiteral("cloudBackupButton"));
-    m_upload = iconTextButton(QStringLiteral(":/assets/cloud/icon_cloud_import.svg"), tr("Upload"), font, header);
+    m_upload = iconTextButton(QStringLiteral(":/assets/cloud/icon_cloud_upload.svg"), tr("Upload"), font, header);
     m_upload->setObjectName(QStringLiteral("cloudUploadButton"));
     connect(m_backup, &QToolButton::clicked, this, [this] { if (m_hooks.openBackups) m_hooks.openBackups(); });
     connect(m_upload, &QToolButton::clicked, this, [this] { if (m_hooks.openUpload) m_hooks.openUpload(); });

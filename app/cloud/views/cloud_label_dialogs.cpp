@@ -214,6 +214,11 @@ CloudLabelInputDialog::CloudLabelInputDialog(const QString &title, QWidget *pare
     count();
     connect(m_field, &QLineEdit::textChanged, this, count);
     connect(m_field, &QLineEdit::returnPressed, this, &CloudLabelInputDialog::submit);
+    // The name is typed at once: the field has the keyboard when the dialog shows.
+    QPointer<QLineEdit> field(m_field);
+    engine::timers().singleShot(0, [field] {
+        if (field) field->setFocus(Qt::OtherFocusReason);
+    });
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(controls::wi(60), 0, controls::wi(60), 0);

@@ -187,6 +187,12 @@ public:
     QSize sizeHint() const override { return QSize(u(900), int(u(900) / kPictureAspect)); }
 
 protected:
+    void resizeEvent(QResizeEvent *e) override {
+        Tappable::resizeEvent(e);
+        // The box keeps its shape whatever height the column would give it.
+        const int wanted = heightForWidth(width());
+        if (minimumHeight() != wanted) setMinimumHeight(wanted);
+    }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -594,10 +600,12 @@ PresetUploadDialog::PresetUploadDialog(CloudPresetFormArgs args, CloudLibraryCon
     m_state = new CloudPresetFormState(std::move(args), library, this);
     submit = appSubmit;
     // The panel fits the window it opens over (design width 3200 where there is room).
-    const QSize window = controls::ScreenScaler::instance().windowSize().toSize();
+    QWidget *host = controls::DialogLayer::instance().host();
+    const QSize window = host ? host->size() : controls::ScreenScaler::instance().windowSize().toSize();
     const int width = window.isValid() ? qMin(u(3200), window.width() * 92 / 100) : u(2000);
-    const int height = window.isValid() ? window.height() - u(160) - u(200) : u(1400);
-    setFixedSize(width, qMax(u(900), height));
+    // 160 above and 200 below, and never taller than the window it covers.
+    const int height = window.isValid() ? qMin(window.height() - u(160) - u(200), window.height() * 94 / 100) : u(1400);
+    setFixedSize(width, qMax(qMin(u(900), window.height() * 94 / 100), height));
     setAttribute(Qt::WA_TranslucentBackground);
     // The text selection under this dialog: a white cursor and the light teal selection.
     // Nothing of the window's own style shows through the panel: every part draws its own background.
