@@ -21,7 +21,7 @@ TEST(Qt40CloudProvider, showsTheAmpPictureOfAScenesAmpAndItsChainWithoutEmptyPla
     const auto byName = cloud::ampPictureFor(cloud::PresetAmpModel{first.name, std::nullopt, std::nullopt}, code);
     ASSERT_TRUE(byName);
     EXPECT_TRUE(byName->startsWith(":/"));
-    EXPECT_FALSE(QPixmap(*byName).isNull()); // the detail dialog loads it as it is
+    EXPECT_FALSE(QPixmap(*byName).isNull()) << byName->toStdString(); // the detail dialog loads it as it is
     EXPECT_FALSE(cloud::ampPictureFor(cloud::PresetAmpModel{"No such amp", std::nullopt, std::nullopt}, code));
     EXPECT_FALSE(cloud::ampPictureFor(std::nullopt, code));
 

@@ -7,7 +7,9 @@
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 
+#include <QFile>
 #include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,6 +26,15 @@ catalog::Qt40BlockType kindOfSlotText(const QString &text) {
     return catalog::Qt40BlockType::none;
 }
 
+// The resource a picture loads from: the named file, or our drawing of the same name.
+QString loadablePath(const QString &path) {
+    const QString resource = controls::assetResourcePath(path);
+    if (QFile::exists(resource)) return resource;
+    QString svg = resource;
+    svg.replace(QRegularExpression(QStringLiteral("\\.png$")), QStringLiteral(".svg"));
+    return svg;
+}
+
 } // namespace
 
 std::optional<QString> Qt40CloudProvider::ampPicture(const cloud::PresetAmpModel &amp, const QString &name) {
@@ -32,12 +43,12 @@ std::optional<QString> Qt40CloudProvider::ampPicture(const cloud::PresetAmpModel
         for (const catalog::EffectModel &model : catalog::qt40AmpModels())
             if (model.name == name && model.icon) path = model.icon;
     }
-    if (path && !path->isEmpty() && controls::assetExists(*path)) return controls::assetResourcePath(*path);
+    if (path && !path->isEmpty() && controls::assetExists(*path)) return loadablePath(*path);
     // A known amplifier without a picture of its own shows the family's amp drawing.
     bool known = amp.type.has_value();
     for (const catalog::EffectModel &model : catalog::qt40AmpModels()) known = known || model.name == name;
     if (!known) return std::nullopt;
-    return controls::assetResourcePath(QStringLiteral("assets/cloud/scene_amp.png"));
+    return loadablePath(QStringLiteral("assets/cloud/scene_amp.png"));
 }
 
 QWidget *Qt40CloudProvider::chainView(const cloud::PresetChainLinkModel &chain) {
