@@ -3,6 +3,7 @@
 #include "app/cloud/cloud_labels.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/views/cloud_label_dialogs.h"
+#include "app/cloud/views/cloud_home_page.h"
 #include "app/cloud/views/cloud_preset_form.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -344,4 +347,21 @@ TEST_F(PresetFormViewTest, theEntryChecksTheUserTheDeviceAndTheSizeBeforeOpening
         controls::DialogLayer::instance().clearAll();
         library->setDeviceContext(nullptr);
     }
+}
+
+TEST_F(PresetFormViewTest, theLibrarysCategoryFilterOpensTheTagPickerAndTakesItsIds) {
+    server.route("POST", cloudApi("/preset/get/pub"), testkit::FakeHttpReply::json(QJsonObject{{"success", true}, {"list", QJsonArray{}}}));
+    openCategoryFilter(*library);
+    settle();
+    auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    ASSERT_FALSE(open.isEmpty());
+    EXPECT_TRUE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kCloudCategoryDialogTag));
+    auto *picker = open.last()->findChild<CloudLabelPickerDialog *>();
+    ASSERT_TRUE(picker);
+    picker->toggle(21);
+    EXPECT_FALSE(testkit::saveScreenshot(&host->window, "cloud_category_dialog").isEmpty());
+    picker->confirm();
+    for (int i = 0; i < 50 && !library->categoryFilter; ++i) settle();
+    EXPECT_TRUE(library->categoryFilter);
+    EXPECT_EQ(library->selectedCategoryIds, QSet<QString>{"21"});
 }

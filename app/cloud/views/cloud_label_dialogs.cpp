@@ -358,12 +358,13 @@ protected:
 };
 
 template <typename Dialog>
-controls::DialogFuturePtr showDialog(Dialog *dialog, const QString &tag) {
+controls::DialogFuturePtr showDialog(Dialog *dialog, const QString &tag, bool closeOnMaskTap = false) {
     auto *panel = new DialogPanel(dialog);
     controls::DialogOptions options;
     options.tag = tag;
     options.maskColour = QColor(0, 0, 0, 140);
     options.keepSingle = true;
+    options.closeOnMaskTap = closeOnMaskTap;
     QObject::connect(dialog, &Dialog::finished, panel, [tag](const QVariant &result) {
         controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, result);
     });
@@ -371,6 +372,12 @@ controls::DialogFuturePtr showDialog(Dialog *dialog, const QString &tag) {
 }
 
 } // namespace
+
+controls::DialogFuturePtr showCloudCategoryDialog(QList<CloudLabelGroup> groups, QSet<QString> selected) {
+    auto *picker = new CloudLabelPickerDialog(std::move(groups), std::move(selected));
+    picker->setObjectName(kCloudCategoryDialogTag);
+    return showDialog(picker, kCloudCategoryDialogTag, true);
+}
 
 QCoro::Task<std::optional<QString>> askLabelName(QString title) {
     auto future = showDialog(new CloudLabelInputDialog(title), kCloudLabelInputTag);

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "app/controls/dialog_layer.h"
+
 #include <QCoro/QCoroTask>
 
 #include <optional>
@@ -76,6 +78,11 @@ private:
     QSet<QString> m_selection;
     QList<std::pair<qint64, QWidget *>> m_chips;
 };
+
+// The category selection of the library ("CloudCategoryDialog"): the picker over the category tree's tag
+// groups, closing with {"ids"} or nothing when dismissed (a tap on the mask dismisses it).
+inline const QString kCloudCategoryDialogTag = QStringLiteral("CloudCategoryDialog");
+controls::DialogFuturePtr showCloudCategoryDialog(QList<CloudLabelGroup> groups, QSet<QString> selected);
 
 // Shown through the dialog layer under their tags; the answer as above.
 QCoro::Task<std::optional<QString>> askLabelName(QString title);
