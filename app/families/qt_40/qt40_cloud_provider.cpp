@@ -63,7 +63,7 @@ QWidget *Qt40CloudProvider::chainView(const cloud::PresetChainLinkModel &chain) 
     if (chain.chainType == frame::PresetChainLinkType::parallelMix) layout = QStringLiteral("Parallel mix");
     auto *kind = new QLabel(layout, view);
     kind->setObjectName(QStringLiteral("chainLayout"));
-    kind->setStyleSheet(QStringLiteral("color:#999999;font-size:%1px;background:transparent;").arg(qMax(8, controls::sp(36))));
+    kind->setStyleSheet(QStringLiteral("color:#F0F0F0;font-weight:bold;font-size:%1px;background:transparent;").arg(qMax(8, controls::sp(36))));
     col->addWidget(kind);
     auto *row = new QHBoxLayout;
     row->setSpacing(controls::wi(16));
