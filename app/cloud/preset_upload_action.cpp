@@ -330,7 +330,11 @@ QCoro::Task<bool> CloudPresetUploader::submitCloudPresetForm(CloudPresetFormStat
             request.ampTitles = preset.ampTitle.value_or(QStringList{});
             request.uploadId = *preset.id;
         } else {
-            if (!state->uploadContent) co_return false;
+            // Said, not only answered: a press before the device preset was read would otherwise look ignored.
+            if (!state->uploadContent) {
+                m_hooks.toast(l10n("No preset was read from the device"));
+                co_return false;
+            }
             request.firmwareVersion = state->args().upFirmwareVersion;
             request.presetContent = state->uploadContent;
         }

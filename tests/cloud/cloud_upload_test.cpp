@@ -726,3 +726,14 @@ TEST(CloudCacheFolders, subfoldersAreMadeBelowTheCacheFolderFoundOnce) {
     blocker.close();
     EXPECT_FALSE(ensureCacheSubfolder(holder, "file/blocked/x"));
 }
+
+TEST_F(UploadTest, aNewUploadBeforeTheDevicePresetWasReadSaysSoAndSendsNothing) {
+    CloudPresetFormState state(newArgs(), library.get());
+    fill(state);
+    CloudPresetUploader uploader(*library, storage, hooks());
+    EXPECT_EQ(finish(uploader.submitCloudPresetForm(&state)), std::optional(false));
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_FALSE(toasts.front().isEmpty());
+    EXPECT_TRUE(storage->puts.isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
+}
