@@ -5,6 +5,7 @@
 #include "app/catalog/family_providers.h"
 #include "app/cloud/cloud_entry.h"
 #include "app/cloud/views/cloud_home_page.h"
+#include "app/families/qt_40/qt40_cloud_provider.h"
 #include "app/control/qt40_controller.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/families/qt_40/qt40_root.h"
@@ -62,6 +63,7 @@ void registerQt40Pages() {
     setQt40PageBuilder(QStringLiteral("mini_d"), [](const Qt40PageContext &c) -> QWidget * {
         control::Qt40Controller *controller = c.registry ? c.registry->find<control::Qt40Controller>() : nullptr;
         cloud::cloudLibraryEntry().setUpCloudController(controller);
+        registerQt40CloudProvider();
         return cloud::newCloudTabPage();
     });
     setQt40PageBuilder(QStringLiteral("mini_e"), [](const Qt40PageContext &c) -> QWidget * {
