@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -33,7 +35,7 @@ namespace {
 const QColor kPageDark(0x14, 0x14, 0x14);
 const QColor kGrey(0x99, 0x99, 0x99);
 
-QString portraitAsset() { return frame::cloudPackageAssetPath(QStringLiteral("assets/login/head_portrait.png")); }
+QString portraitAsset() { return QStringLiteral("assets/login/head_portrait.png"); }
 
 // A glyph that dims while pressed or hovered.
 controls::PressableArea *glyphButton(const QString &glyph, const QString &text, QColor colour, double fontSize,
@@ -63,48 +65,88 @@ controls::RoundedTextButton *wideButton(const QString &label) {
 }
 
 // The avatar: the picked bytes, else the web picture, else the portrait; rounded, with a thin white border.
-class AvatarBlock : public QWidget {
+// The portrait lies under the web picture, so it shows while that loads and when it fails.
+class AvatarFrame : public QWidget {
 public:
-    AvatarBlock(const std::optional<QByteArray> &picked, const QString &url, std::function<void()> onTap,
-                QWidget *parent = nullptr)
-        : QWidget(parent) {
-        setObjectName(QStringLiteral("profileAvatar"));
-        const int side = au(1000) / 2;
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(au(24));
-        controls::PressableAreaConfig c;
-        c.onTap = std::move(onTap);
-        c.guardRepeatTaps = true;
-        QWidget *picture = nullptr;
-        if (picked) {
-            auto *label = new QLabel;
-            QPixmap pm;
-            pm.loadFromData(*picked);
-            label->setPixmap(rounded(pm.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
-            label->setFixedSize(side, side);
-            picture = label;
-        } else if (!url.isEmpty()) {
+    AvatarFrame(const std::optional<QByteArray> &picked, const QString &url, int side, QWidget *parent = nullptr)
+        : QWidget(parent), m_side(side) {
+        setFixedSize(side, side);
+        if (picked) m_picture.loadFromData(*picked);
+        m_portrait = controls::assetPixmap(portraitAsset(), QSize(side, side));
+        if (!picked && !url.isEmpty()) {
             controls::ImageViewConfig ic;
             ic.source = url;
             ic.width = side;
             ic.height = side;
             ic.borderRadius = au(40);
             ic.showLoading = false;
-            ic.fallback = [side] { return portrait(side); };
-            ic.errorView = [side] { return portrait(side); };
-            auto *view = new controls::ImageView(ic);
-            view->setFixedSize(side, side);
-            picture = view;
-        } else {
-            picture = portrait(side);
+            ic.fallback = [] { return new QWidget; };
+            ic.errorView = [] { return new QWidget; };
+            auto *view = new controls::ImageView(ic, this);
+            view->setGeometry(rect());
         }
-        auto *frame = new QWidget;
-        frame->setFixedSize(side + 4, side + 4);
-        picture->setParent(frame);
-        picture->move(2, 2);
+    }
+    QSize sizeHint() const override { return QSize(m_side, m_side); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QPainterPath clip;
+        clip.addRoundedRect(r, au(40), au(40));
+        p.setClipPath(clip);
+        p.fillRect(rect(), QColor(0x30, 0x30, 0x30));
+        const QPixmap &shown = m_picture.isNull() ? m_portrait : m_picture;
+        if (!shown.isNull()) {
+            const QPixmap scaled = shown.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            p.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+        }
+    }
+
+private:
+    int m_side;
+    QPixmap m_picture;
+    QPixmap m_portrait;
+};
+
+// The white border goes over whatever the picture child painted.
+class AvatarBorder : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 255, 255, 204), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), au(40), au(40));
+    }
+};
+
+class AvatarBlock : public QWidget {
+public:
+    AvatarBlock(const std::optional<QByteArray> &picked, const QString &url, std::function<void()> onTap,
+                QWidget *parent = nullptr)
+        : QWidget(parent) {
+        setObjectName(QStringLiteral("profileAvatar"));
+        const int side = qMax(96, au(1000) / 3);
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(au(24));
+        auto *frame = new AvatarFrame(picked, url, side);
+        auto *border = new AvatarBorder(frame);
+        border->setAttribute(Qt::WA_TransparentForMouseEvents);
+        border->setGeometry(frame->rect());
+        border->raise();
+        controls::PressableAreaConfig c;
+        c.onTap = std::move(onTap);
+        c.guardRepeatTaps = true;
         c.child = frame;
         auto *area = new controls::PressableArea(c);
+        area->setFixedSize(side, side);
         area->setCursor(Qt::PointingHandCursor);
         area->setObjectName(QStringLiteral("profileAvatarTap"));
         col->addWidget(area, 0, Qt::AlignHCenter);
@@ -116,30 +158,60 @@ public:
     controls::PressableArea *area() const { return m_area; }
 
 private:
-    static QWidget *portrait(int side) {
-        auto *l = new QLabel;
-        l->setPixmap(rounded(controls::assetPixmap(portraitAsset(), QSize(side, side))));
-        l->setFixedSize(side, side);
-        return l;
-    }
-    static QPixmap rounded(const QPixmap &source) {
-        if (source.isNull()) return source;
-        QPixmap out(source.size());
-        out.fill(Qt::transparent);
-        QPainter p(&out);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        const QRectF r = QRectF(out.rect()).adjusted(1, 1, -1, -1);
-        clip.addRoundedRect(r, au(40), au(40));
-        p.setClipPath(clip);
-        p.drawPixmap(0, 0, source);
-        p.setClipping(false);
-        p.setPen(QPen(QColor(255, 255, 255, 204), 1.5));
-        p.drawRoundedRect(r, au(40), au(40));
-        return out;
-    }
     controls::PressableArea *m_area = nullptr;
 };
+
+// A shield of our own drawing, in the accent colour.
+QPixmap shieldGlyph(int side, QColor colour) {
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = side, h = side;
+    QPainterPath shield;
+    shield.moveTo(w * 0.5, h * 0.06);
+    shield.lineTo(w * 0.88, h * 0.2);
+    shield.cubicTo(w * 0.88, h * 0.6, w * 0.7, h * 0.82, w * 0.5, h * 0.95);
+    shield.cubicTo(w * 0.3, h * 0.82, w * 0.12, h * 0.6, w * 0.12, h * 0.2);
+    shield.closeSubpath();
+    p.fillPath(shield, colour);
+    QPen tick(QColor(0x14, 0x14, 0x14), qMax(1.5, side * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(tick);
+    p.drawPolyline(QPolygonF{QPointF(w * 0.32, h * 0.5), QPointF(w * 0.46, h * 0.63), QPointF(w * 0.69, h * 0.37)});
+    return pm;
+}
+
+// The account-security action: the shield and the label, dimmed while pressed or hovered.
+controls::PressableArea *securityAction(std::function<void()> onTap) {
+    controls::PressableAreaConfig c;
+    c.onTap = std::move(onTap);
+    c.stateBuilder = [](bool pressed, bool hovered) -> QWidget * {
+        QColor shown = accent::kTeal;
+        if (pressed || hovered) shown.setAlphaF(0.5);
+        auto *w = new QWidget;
+        auto *row = new QHBoxLayout(w);
+        row->setContentsMargins(au(8), au(8), au(40), au(8));
+        row->setSpacing(au(16));
+        auto *icon = new QLabel;
+        const int side = afont(44);
+        icon->setPixmap(shieldGlyph(side, shown));
+        icon->setFixedSize(side, side);
+        row->addWidget(icon);
+        row->addWidget(accountLabel(profileText("Account Security"), shown, 40, true));
+        return w;
+    };
+    auto *area = new controls::PressableArea(c);
+    area->setObjectName(QStringLiteral("profileSecurityAction"));
+    area->setCursor(Qt::PointingHandCursor);
+    return area;
+}
+
+QString darkScrollBarStyle() {
+    return QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                          "QScrollBar::handle:vertical { background: #555555; border-radius: 4px; min-height: 40px; }"
+                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
+}
 
 CloudPresetActions *appPresetActions() {
     auto *library = frame::appServices().find<CloudLibraryController>();
@@ -288,7 +360,11 @@ QString ProfileContent::avatarSource() const {
 void ProfileContent::rebuild() {
     auto *col = static_cast<QVBoxLayout *>(layout());
     while (QLayoutItem *item = col->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
+        if (QWidget *w = item->widget()) {
+            // Out of sight at once: the old content may still be painted before it is deleted.
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     if (!m_model) return;
@@ -329,6 +405,7 @@ namespace {
 
 QWidget *scrolled(QWidget *content) {
     auto *scroll = new QScrollArea;
+    scroll->verticalScrollBar()->setStyleSheet(darkScrollBarStyle());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -353,8 +430,7 @@ QWidget *newProfilePage(CloudAccountModel &account, ProfileHooks hooks) {
     c.title = profileText("Profile");
     c.showBack = true;
     c.backgroundColor = kPageDark;
-    c.trailing = glyphButton(QStringLiteral("\U0001F6E1"), profileText("Account Security"), accent::kTeal, 40,
-                             [] { openAccountSecurityPage(); }, QStringLiteral("profileSecurityAction"));
+    c.trailing = securityAction([] { openAccountSecurityPage(); });
     auto *page = new controls::TitledPage(c);
     page->setObjectName(kProfileRoute);
     return page;
@@ -485,6 +561,12 @@ CommentEditDialog::CommentEditDialog(Config config, QWidget *parent) : QWidget(p
     m_input = new controls::TextInputBox(ic);
     m_input->setObjectName(QStringLiteral("commentInput"));
     m_input->setMaximumHeight(au(1600));
+    if (QPlainTextEdit *edit = m_input->textEdit()) {
+        // The comment wraps at the box; only the lines beyond ten scroll.
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->verticalScrollBar()->setStyleSheet(darkScrollBarStyle());
+    }
     col->addWidget(m_input);
     col->addSpacing(au(96));
     auto *buttons = new QHBoxLayout;
