@@ -666,12 +666,27 @@ const bool registered = [] {
         CloudAccountModel *account = appAccountModel();
         if (!account) return nullptr;
         auto *model = new ProfileEditModel(*account);
+        auto *panel = new QWidget;
+        panel->setObjectName(QStringLiteral("editUserDialog"));
+        stylePanel(panel);
+        panel->setFixedWidth(au(2000));
+        auto *col = new QVBoxLayout(panel);
+        col->setContentsMargins(0, au(48), 0, 0);
+        col->setSpacing(0);
+        auto *head = new QHBoxLayout;
+        head->setContentsMargins(au(120), 0, au(40), 0);
+        head->addWidget(accountLabel(profileText("Profile"), Qt::white, 64, true));
+        head->addStretch(1);
+        // The security page is a page of the app: the dialog makes way for it.
+        head->addWidget(securityAction([] {
+            controls::DialogLayer::instance().dismiss(kEditUserDialogTag);
+            openAccountSecurityPage();
+        }));
+        col->addLayout(head);
         auto *content = new ProfileContent(*model);
         model->setParent(content);
-        content->setObjectName(QStringLiteral("editUserDialog"));
-        stylePanel(content);
-        content->setFixedWidth(au(2000));
-        return content;
+        col->addWidget(content);
+        return panel;
     });
     return true;
 }();
