@@ -11,6 +11,8 @@
 #include "app/presets/qt40_preset_import.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/support/dialog_host.h"
+#include "app/controls/toasts.h"
 
 #include <QDir>
 #include <QFile>
@@ -376,4 +378,19 @@ TEST_F(BackupRulesTest, aRestoreWithAKeyThatIsNoFileNameAsksNothing) {
     EXPECT_EQ(drive(vt, restoreCloudBackup(*library, bad, hooks())), std::optional<bool>(false));
     EXPECT_EQ(server.countTo(cloudApi("/upload/get")), 0);
     EXPECT_EQ(toasts, QStringList{"Restore failed"});
+}
+
+TEST_F(BackupRulesTest, theBackupsPageCreatesThroughTheBackupFlow) {
+    testkit::DialogHostWindow host;
+    BackupsPageState page(*library);
+    // The page's own step is the backup flow: an empty title is refused with its toast.
+    EXPECT_EQ(drive(vt, page.hooks().create(answer(""))), std::optional<bool>(false));
+    auto *toast = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text(), "Please enter a title");
+    // And its restore step is the restore flow: a backup without a usable key is refused.
+    UserBackup bad;
+    bad.fileKey = "";
+    EXPECT_EQ(drive(vt, page.hooks().restore(bad)), std::optional<bool>(false));
+    EXPECT_EQ(server.countTo(cloudApi("/upload/get")), 0);
 }

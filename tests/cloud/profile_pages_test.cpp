@@ -12,6 +12,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
 #include "app/frame/root_routes.h"
+#include "app/frame/route_helpers.h"
 #include "app/frame/router.h"
 #include "app/frame/service_registry.h"
 #include "tests/cloud/cloud_fixture.h"
@@ -366,5 +367,62 @@ TEST_F(ProfileTest, theTwoRoutesOpenTheirPagesAndCanBeLeft) {
         settle();
     }
     EXPECT_TRUE(hasCloudDialogBuilder(kEditUserDialogTag));
+    frame::appServices().remove<CloudAccountModel>();
+}
+
+TEST_F(ProfileTest, aSecondTapWithinTheGuardPicksOnceAndTheSecurityActionOpensOnePage) {
+    testkit::DialogHostWindow host;
+    frame::appServices().provideUnowned<CloudAccountModel>(holder.get());
+    frame::Router router(frame::rootRouteTable(), "/index");
+    frame::Router *before = frame::rootRouter();
+    frame::setRootRouter(&router);
+    router.view()->resize(1400, 1000);
+    router.view()->show();
+
+    int picks = 0;
+    ProfileHooks h = hooks();
+    h.pickImage = [&picks] {
+        ++picks;
+        return bytesTask(std::nullopt);
+    };
+    ProfileEditModel model(*holder, h);
+    ProfileContent content(model);
+    content.resize(1200, 1400);
+    content.show();
+    settle();
+    auto *avatarTap = content.findChild<controls::PressableArea *>("profileAvatarTap");
+    ASSERT_NE(avatarTap, nullptr);
+    QTest::mouseClick(avatarTap, Qt::LeftButton, {}, avatarTap->rect().center());
+    vt.advanceBy(100);
+    settle();
+    QTest::mouseClick(avatarTap, Qt::LeftButton, {}, avatarTap->rect().center());
+    vt.advanceBy(100);
+    settle();
+    EXPECT_EQ(picks, 1);
+
+    router.pushNamed(kProfileRoute);
+    vt.advanceBy(500);
+    settle();
+    auto *stack = qobject_cast<QStackedWidget *>(router.view());
+    ASSERT_NE(stack, nullptr);
+    QWidget *page = stack->currentWidget();
+    auto *action = page->findChild<controls::PressableArea *>("profileSecurityAction");
+    ASSERT_NE(action, nullptr);
+    tap(action);
+    vt.advanceBy(500);
+    settle();
+    tap(page->findChild<controls::PressableArea *>("profileSecurityAction"));
+    vt.advanceBy(500);
+    settle();
+    int securityPages = 0;
+    for (const auto &m : router.matchList().matches) securityPages += m.route && m.route->name == kAccountSecurityRoute ? 1 : 0;
+    EXPECT_EQ(securityPages, 1);
+    EXPECT_EQ(router.topRouteName(), kAccountSecurityRoute);
+    // And the user can leave again.
+    EXPECT_TRUE(router.pop());
+    vt.advanceBy(500);
+    settle();
+    EXPECT_EQ(router.topRouteName(), kProfileRoute);
+    frame::setRootRouter(before);
     frame::appServices().remove<CloudAccountModel>();
 }
