@@ -339,6 +339,8 @@ QWidget *BlockEditorPanelQt40::buildKnob(QWidget *parent, int slot, int n, const
     c.size = side;
     c.valueColour = controls::kFamilyAccent;
     c.labelStyle = controls::TextStyle{Qt::white, double(std::max(8, sp(30))), 700};
+    // The family home page's panel is nearly black: the unlit arc takes the panel set's inactive grey.
+    if (m_set == PanelSet::home) c.trackColour = QColor(0x40, 0x40, 0x40);
     auto *knob = new controls::RotaryKnob(c, cell);
     knob->setObjectName(QStringLiteral("paramKnob"));
     controls::attachParam(*knob, controls::paramPortOf(*binding));

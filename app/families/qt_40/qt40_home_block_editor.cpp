@@ -12,6 +12,7 @@
 #include "app/controls/pressable_area.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/stepped_animation.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/families/qt_40/qt40_ir_panel.h"
 #include "app/families/qt_40/qt40_mic_lattice.h"
@@ -253,24 +254,16 @@ void Qt40PagedEq::step(int delta) {
     m_left->setOn(eqLeftArrowEnabled(pageCount(), m_current));
     m_right->setOn(eqRightArrowEnabled(pageCount(), m_current));
     if (onPageChanged) onPageChanged(m_current);
-    // The page index is the new one at once; only the picture slides there.
-    if (m_ease) m_ease->stop();
-    auto *ease = new QVariantAnimation(this);
-    ease->setStartValue(m_offset);
-    ease->setEndValue(double(target));
-    ease->setDuration(kPageEaseMs);
-    ease->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(ease, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_offset = v.toDouble();
-        placePages();
-    });
-    m_ease = ease;
-    ease->start(QAbstractAnimation::DeleteWhenStopped);
-    if (!isVisible()) {
-        ease->stop();
-        m_offset = target;
-        placePages();
-    }
+    // The page index is the new one at once; only the picture slides there, eased, on the app's timers.
+    const double from = m_offset;
+    const quint64 generation = ++m_slide;
+    QPointer<Qt40PagedEq> self(this);
+    controls::runSteppedAnimation(this, kPageEaseMs, 18, [self, generation] { return self && self->m_slide == generation; },
+                                  [self, from, target](double t) {
+                                      if (!self) return;
+                                      self->m_offset = from + (target - from) * QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(t);
+                                      self->placePages();
+                                  });
 }
 
 void Qt40PagedEq::resizeEvent(QResizeEvent *e) {
@@ -302,6 +295,8 @@ IrSideOffer irSideOffer(int modelByte, int listLength, const QString &name) {
 
 int irSideLatticeCell(int position, int listIndex) {
     const bool oneRow = inRange(listIndex, 36, 43) || inRange(listIndex, 48, 50);
+    // A byte beyond the lattice's 20 positions stands at the last one rather than at no cell.
+    position = std::clamp(position, 0, 19);
     return position / 4 + 5 * (oneRow ? 0 : position % 4);
 }
 
@@ -519,12 +514,19 @@ void Qt40IrSidePanel::rebuild() {
     auto *main = new QHBoxLayout;
     main->setSpacing(wi(60));
     col->addLayout(main, 1);
+    // Right of the lattice: the picker (or the IR buttons) beside the PAN knob, the level sliders under them.
+    auto *right = new QVBoxLayout;
+    right->setSpacing(wi(30));
+    auto *top = new QHBoxLayout;
+    top->setSpacing(wi(60));
+    right->addLayout(top);
     if (m_offer.lattice) {
         const int cell = irSideLatticeCell(side.position, m_offer.listIndex);
         m_lattice = new Qt40MicLattice(m_offer.listIndex, cell, [c, first](int position) {
             if (c) c->setMicPositionQt40(position, first);
         }, m_body);
-        main->addWidget(m_lattice, 3);
+        m_lattice->setMinimumWidth(m_lattice->shape().rows == 1 ? wi(800) : wi(1100));
+        main->addWidget(m_lattice, 5);
     }
     if (m_offer.picker) {
         auto *pickerCell = new QWidget(m_body);
@@ -545,7 +547,7 @@ void Qt40IrSidePanel::rebuild() {
         pc->addWidget(m_picker, 0, Qt::AlignHCenter);
         pc->addWidget(textLabel(m_offer.pickups ? QStringLiteral("PICKUP") : QStringLiteral("Mic"), pickerCell, 32));
         pc->addStretch(1);
-        main->addWidget(pickerCell, 0, Qt::AlignTop);
+        top->addWidget(pickerCell, 0, Qt::AlignTop);
     }
     if (m_offer.transferButtons) {
         auto *buttons = new QWidget(m_body);
@@ -559,7 +561,7 @@ void Qt40IrSidePanel::rebuild() {
             // The microphone choice picks a factory cabinet's response; a user IR takes its own samples.
             if (c) c->exportIRDataActual(first, control::qt40IrSide(*c, first).mic);
         }, buttons));
-        main->addWidget(buttons, 0, Qt::AlignTop);
+        top->addWidget(buttons, 0, Qt::AlignTop);
     }
     // LEVEL, LOW CUT and HIGH CUT as level sliders, then the PAN knob.
     auto *levels = new QWidget(m_body);
@@ -587,11 +589,10 @@ void Qt40IrSidePanel::rebuild() {
         sc.onChangeEnd = write;
         m_sliders[k] = new controls::PercentSlider(sc, levels);
         m_sliders[k]->setObjectName(QStringLiteral("irSlider%1").arg(k));
-        m_sliders[k]->setMinimumWidth(wi(700));
+        m_sliders[k]->setMinimumWidth(wi(600));
         lc->addWidget(m_sliders[k]);
     }
     lc->addStretch(1);
-    main->addWidget(levels, 2);
     auto *panCell = new QWidget(m_body);
     auto *pcol = column(panCell, wi(8));
     controls::RotaryKnobConfig kc;
@@ -614,7 +615,10 @@ void Qt40IrSidePanel::rebuild() {
     panTitle->setMaximumHeight(panTitle->fontMetrics().height() * 2 + 2);
     pcol->addWidget(panTitle);
     pcol->addStretch(1);
-    main->addWidget(panCell, 0, Qt::AlignTop);
+    top->addStretch(1);
+    top->addWidget(panCell, 0, Qt::AlignTop);
+    right->addWidget(levels, 1);
+    main->addLayout(right, 4);
 }
 
 void Qt40IrSidePanel::showValues() {
@@ -747,11 +751,8 @@ void BlockEditorPanelQt40::buildKnobRows(QWidget *host, int slot, int model, con
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
-    scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("knobRows"));
-    list->setAutoFillBackground(false);
     auto *col = new QVBoxLayout(list);
     col->setContentsMargins(wi(30), 0, wi(30), 0);
     col->setSpacing(wi(numbers.gap));
@@ -784,6 +785,9 @@ void BlockEditorPanelQt40::buildKnobRows(QWidget *host, int slot, int model, con
     }
     col->addStretch(1);
     scroll->setWidget(list);
+    // The panel's black shows through the list (setWidget turns the content's filling on).
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
     column(host)->addWidget(scroll);
 }
 

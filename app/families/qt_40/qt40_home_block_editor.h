@@ -9,7 +9,6 @@
 #include "app/families/qt_40/qt40_block_editor_panel.h"
 
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
@@ -126,7 +125,7 @@ private:
     EqPageArrow *m_right = nullptr;
     int m_current = 0;
     double m_offset = 0;
-    QPointer<QVariantAnimation> m_ease;
+    quint64 m_slide = 0;
 };
 
 // ---- IR side ----
