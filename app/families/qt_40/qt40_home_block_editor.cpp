@@ -503,7 +503,7 @@ void Qt40IrSidePanel::rebuild() {
         if (c) c->selectCabOrIrSlot(slot, first);
     }, m_sideChooser);
     m_slotTile->setObjectName(QStringLiteral("irSlotTile"));
-    m_slotTile->setMinimumSize(wi(900), wi(90));
+    m_slotTile->setMinimumSize(wi(480), wi(90));
     sideRow->addWidget(m_slotTile, 1);
     col->addWidget(m_sideChooser);
     if (!side.blockPresent) {
@@ -511,22 +511,17 @@ void Qt40IrSidePanel::rebuild() {
         return;
     }
 
-    auto *main = new QHBoxLayout;
-    main->setSpacing(wi(60));
-    col->addLayout(main, 1);
-    // Right of the lattice: the picker (or the IR buttons) beside the PAN knob, the level sliders under them.
-    auto *right = new QVBoxLayout;
-    right->setSpacing(wi(30));
+    // The lattice and the picker (or the IR buttons) in a row, the level sliders and the PAN knob under them.
     auto *top = new QHBoxLayout;
     top->setSpacing(wi(60));
-    right->addLayout(top);
+    col->addLayout(top, 3);
     if (m_offer.lattice) {
         const int cell = irSideLatticeCell(side.position, m_offer.listIndex);
         m_lattice = new Qt40MicLattice(m_offer.listIndex, cell, [c, first](int position) {
             if (c) c->setMicPositionQt40(position, first);
         }, m_body);
-        m_lattice->setMinimumWidth(m_lattice->shape().rows == 1 ? wi(800) : wi(1100));
-        main->addWidget(m_lattice, 5);
+        m_lattice->setMinimumWidth(m_lattice->shape().rows == 1 ? wi(500) : wi(760));
+        top->addWidget(m_lattice, 5);
     }
     if (m_offer.picker) {
         auto *pickerCell = new QWidget(m_body);
@@ -543,7 +538,7 @@ void Qt40IrSidePanel::rebuild() {
         }, pickerCell);
         m_picker->setObjectName(m_offer.pickups ? QStringLiteral("pickupPicker") : QStringLiteral("micPicker"));
         m_picker->setPictures(pictures);
-        m_picker->setMinimumSize(wi(m_offer.pickups ? 400 : 460), wi(m_offer.pickups ? 110 : 260));
+        m_picker->setMinimumSize(wi(m_offer.pickups ? 360 : 360), wi(m_offer.pickups ? 110 : 220));
         pc->addWidget(m_picker, 0, Qt::AlignHCenter);
         pc->addWidget(textLabel(m_offer.pickups ? QStringLiteral("PICKUP") : QStringLiteral("Mic"), pickerCell, 32));
         pc->addStretch(1);
@@ -589,7 +584,7 @@ void Qt40IrSidePanel::rebuild() {
         sc.onChangeEnd = write;
         m_sliders[k] = new controls::PercentSlider(sc, levels);
         m_sliders[k]->setObjectName(QStringLiteral("irSlider%1").arg(k));
-        m_sliders[k]->setMinimumWidth(wi(600));
+        m_sliders[k]->setMinimumWidth(wi(400));
         lc->addWidget(m_sliders[k]);
     }
     lc->addStretch(1);
@@ -616,9 +611,11 @@ void Qt40IrSidePanel::rebuild() {
     pcol->addWidget(panTitle);
     pcol->addStretch(1);
     top->addStretch(1);
-    top->addWidget(panCell, 0, Qt::AlignTop);
-    right->addWidget(levels, 1);
-    main->addLayout(right, 4);
+    auto *lower = new QHBoxLayout;
+    lower->setSpacing(wi(60));
+    lower->addWidget(levels, 1);
+    lower->addWidget(panCell, 0, Qt::AlignTop);
+    col->addLayout(lower, 2);
 }
 
 void Qt40IrSidePanel::showValues() {
@@ -672,6 +669,8 @@ BlockEditorPanelQt40Home::BlockEditorPanelQt40Home(control::Qt40Controller &cont
     : BlockEditorPanelQt40(controller, PanelSet::home, parent) {
     setObjectName(QStringLiteral("blockEditorPanelHome"));
     layout()->setContentsMargins(wi(60), wi(40), wi(60), wi(40));
+    // Low enough to fit the effect block dialog; what does not fit scrolls.
+    setMinimumHeight(std::max(160, wi(600)));
     refresh();
 }
 
@@ -704,7 +703,18 @@ bool BlockEditorPanelQt40::buildHomeContent(QWidget *host, Qt40BlockType kind, i
     home->m_layout = homePanelLayout(inner.width() / unit, inner.height() / unit, int(params.size()), m_modelName);
     if (kind == Qt40BlockType::cab) {
         m_content = PanelContent::irSide;
-        column(host)->addWidget(new Qt40IrSidePanel(m_controller, control::cabBlockStoredValue(m_controller) != 0, host));
+        // Where the panel is lower than the side's controls need, the side scrolls instead of squeezing them.
+        auto *scroll = new QScrollArea(host);
+        scroll->setObjectName(QStringLiteral("irSideScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *side = new Qt40IrSidePanel(m_controller, control::cabBlockStoredValue(m_controller) != 0);
+        side->setMinimumHeight(std::max(200, wi(1150)));
+        scroll->setWidget(side);
+        scroll->viewport()->setAutoFillBackground(false);
+        side->setAutoFillBackground(false);
+        column(host)->addWidget(scroll);
         return true;
     }
     if (kind == Qt40BlockType::eq && !params.isEmpty() && params.first().kind == ParamControlKind::verticalSlider) {
