@@ -15,12 +15,23 @@
 #include "app/families/qt_40/qt40_slider_row.h"
 #include "app/frame/helpers.h"
 #include "app/home/ir_slot_panel.h"
+#include "app/controls/file_dialogs.h"
+#include "app/frame/paths.h"
+#include "app/frame/service_registry.h"
+#include "app/ir/ir_wav_record.h"
+#include "app/links/audio_file_plugin_channel.h"
+#include "engine/engine.h"
+#include "engine/logger.h"
+#include "plugins/audiofile_plugin/audiofile_plugin.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/plugins/audiofile_fixtures.h"
+#include "tests/families/qt40_editor_support.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,7 +44,8 @@ using control::Qt40Cc;
 
 namespace {
 
-constexpr int kBlockSize = 18;
+using families::qt40::test::kBlockSize;
+using families::qt40::test::openChoiceList;
 using Sent = QList<std::pair<int, int>>;
 
 // The family home page's editor over a controller that has read the virtual QT-40.
@@ -56,13 +68,7 @@ struct HomeEditorFixture : control::test::Qt40DeviceFixture {
         controls::DialogLayer::instance().clearAll();
         controls::DialogLayer::instance().setHost(nullptr);
     }
-    void putBlock(int slot, Qt40BlockType kind, int model) {
-        for (auto &scene : device.editBuffer) {
-            scene[slot * kBlockSize + 0] = char(catalog::kQt40BlockOnByte);
-            scene[slot * kBlockSize + 1] = char(catalog::qt40BlockCode(kind));
-            scene[slot * kBlockSize + 2] = char(model);
-        }
-    }
+    void putBlock(int slot, Qt40BlockType kind, int model) { families::qt40::test::putBlock(device.editBuffer, slot, kind, model); }
     void putByte(int slot, int byte, int value) {
         for (auto &scene : device.editBuffer) scene[slot * kBlockSize + byte] = char(value);
     }
@@ -92,15 +98,6 @@ struct HomeEditorFixture : control::test::Qt40DeviceFixture {
         return out;
     }
 };
-
-controls::ChoiceListView *openChoiceList() {
-    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
-    for (int i = int(open.size()) - 1; i >= 0; --i) {
-        if (auto *l = qobject_cast<controls::ChoiceListView *>(open[i])) return l;
-        if (auto *l = open[i]->findChild<controls::ChoiceListView *>()) return l;
-    }
-    return nullptr;
-}
 
 QCoro::Task<void> finished() { co_return; }
 
@@ -337,9 +334,10 @@ TEST(BlockEditorPanelQt40Home, newerAmpsAndOtherBlocksHaveNoPowerSection) {
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_editor_amp"));
 }
 
-TEST(BlockEditorPanelQt40Home, aDelayRowCarriesTheTapButton) {
+TEST(BlockEditorPanelQt40Home, delayRowsCarryTheTapButtonAndTheSendReturnIsTheFirstSetsPanel) {
     HomeEditorFixture f;
     f.putBlock(7, Qt40BlockType::dly, 3);
+    f.putBlock(9, Qt40BlockType::sr, 0);
     f.read();
     f.open(7);
     EXPECT_EQ(f.panel->content(), PanelContent::knobRows);
@@ -347,6 +345,10 @@ TEST(BlockEditorPanelQt40Home, aDelayRowCarriesTheTapButton) {
     ASSERT_FALSE(rows.isEmpty());
     for (auto *row : rows) EXPECT_NE(row->findChild<PanelTapButton *>(), nullptr);
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_editor_delay"));
+    f.controller->selectChainItem(9);
+    f.settle();
+    EXPECT_EQ(f.panel->content(), PanelContent::sendReturn);
+    EXPECT_NE(f.panel->findChild<QWidget *>(QStringLiteral("sendReturnMode")), nullptr);
 }
 
 TEST(BlockEditorPanelQt40Home, eqBandsFourAPageWithArrowsAndInvertedBytes) {
@@ -398,14 +400,6 @@ TEST(BlockEditorPanelQt40Home, eqBandsFourAPageWithArrowsAndInvertedBytes) {
     EXPECT_EQ(eq->currentPage(), 1);
     f.settle(); // the slide's steps
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_editor_eq_page2"));
-}
-
-TEST(BlockEditorPanelQt40Home, theSendReturnAndAWahWithoutParametersAsInTheFirstSet) {
-    HomeEditorFixture f;
-    f.putBlock(9, Qt40BlockType::sr, 0);
-    f.read();
-    f.open(9);
-    EXPECT_EQ(f.panel->content(), PanelContent::sendReturn);
 }
 
 // ---------------------------------------------------------------- the cabinet
@@ -566,4 +560,72 @@ TEST(BlockEditorPanelQt40Home, theSlotTileChoosesTheSidesIr) {
     auto *side = f.panel->irSidePanel();
     EXPECT_EQ(side->lattice(), nullptr); // a response without microphones
     EXPECT_EQ(side->picker(), nullptr);
+}
+
+namespace {
+// The file picker of the app answers with one file.
+class OneFilePicker : public controls::FileDialogs {
+public:
+    explicit OneFilePicker(QString path) : m_path(std::move(path)) {}
+    std::optional<QString> pickFile(const QString &, const QStringList &, const QString &) override { return m_path; }
+    std::optional<QString> saveFile(const QString &) override { return std::nullopt; }
+
+private:
+    QString m_path;
+};
+} // namespace
+
+TEST(BlockEditorPanelQt40Home, anIrImportedFromAWavFileReachesTheDevicesSlotAndItsFlagClearsAgain) {
+    CabFixture f;
+    QTemporaryDir root, files;
+    ASSERT_TRUE(root.isValid() && files.isValid());
+    frame::AppDirectories::setApplicationSupportDir(root.path());
+    frame::AppDirectories::setDocumentsDir(root.path());
+    engine::Engine engine;
+    ASSERT_TRUE(engine.registerPlugin(plugins::createAudioFilePlugin()));
+    frame::appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
+    std::vector<double> frames(300, 0.0);
+    frames[0] = 0.5;
+    frames[10] = -0.25;
+    const QString wav = files.filePath(QStringLiteral("impulse.wav"));
+    ASSERT_TRUE(testkit::audio::writeFile(wav, testkit::audio::makeMonoWav(48000, 24, frames)));
+    controls::setFileDialogs(std::make_unique<OneFilePicker>(wav));
+    control::installQt40IrFileActions(*f.controller);
+
+    // User slot 64 is empty on the virtual QT-40, so the import asks nothing before it writes.
+    f.openCab(64, 0, true);
+    Qt40IrTransferButton *import = nullptr;
+    for (auto *b : f.panel->irSidePanel()->transferButtons())
+        if (b->kind() == Qt40IrTransferButton::Kind::importIr) import = b;
+    ASSERT_NE(import, nullptr);
+    QStringList logged;
+    const int sink = engine::Logger::instance().addSink([&logged](const QString &l) { logged << l; });
+    import->tap();
+    const QByteArray wanted = *ir::irNameBlock(QStringLiteral("impulse"));
+    const QByteArray factoryName = f.device.irSlots[4].name;
+    for (int i = 0; i < 4000 && f.device.irSlots[64].name != wanted; ++i) {
+        f.vt.advanceBy(50);
+        QApplication::processEvents();
+    }
+    engine::Logger::instance().removeSink(sink);
+    EXPECT_TRUE(logged.filter(QStringLiteral("error")).isEmpty()) << logged.join(QLatin1Char('\n')).toStdString();
+    // The samples and then the name go to user slot 64 itself; factory cabinet 5 (slot 4) stays.
+    QStringList heads;
+    for (const auto &r : f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite, 87))
+        if (r.offset == 0) heads << QString::fromLatin1(r.params.left(3).toHex());
+    EXPECT_EQ(heads, (QStringList{QStringLiteral("400002"), QStringLiteral("400006")}));
+    EXPECT_EQ(f.device.irSlots[4].name, factoryName);
+    EXPECT_EQ(f.device.irSlots[64].name, wanted);
+    EXPECT_EQ(f.device.irSlots[64].samples.size(), 2048u);
+    EXPECT_TRUE(f.controller->cabListChanging());
+    f.settle();
+    EXPECT_EQ(f.panel->irSidePanel()->slotName(), QStringLiteral("impulse"));
+    f.vt.advanceBy(control::Qt40Controller::kIrChangingMs);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.controller->cabListChanging());
+
+    controls::setFileDialogs(nullptr);
+    frame::appServices().remove<links::AudioFilePluginChannel>();
+    frame::AppDirectories::setApplicationSupportDir({});
+    frame::AppDirectories::setDocumentsDir({});
 }

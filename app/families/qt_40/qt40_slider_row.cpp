@@ -3,6 +3,7 @@
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
+#include "app/families/qt_40/qt40_panel_builders.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,14 +22,8 @@ using controls::wi;
 namespace {
 
 QLabel *rowLabel(const QString &text, QWidget *parent, int size, QColor colour = Qt::white) {
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setPixelSize(std::max(8, sp(size)));
-    f.setBold(true);
-    label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
+    QLabel *label = panel_builders::textLabel(text, parent, size, colour);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
 
