@@ -122,7 +122,7 @@ void Qt40PowerAmpSection::rebuildSliders() {
         PanelSliderRowConfig c;
         c.label = names[i];
         c.value = binding->valueOrMin() / 100.0;
-        c.width = 900;
+        c.width = 700;
         c.onChanged = [binding](double v) { binding->write(frame::fractionToPercent(v)); };
         auto *slider = new PanelSliderRow(c, m_sliderColumn);
         slider->setObjectName(QStringLiteral("powerAmpSlider%1").arg(n));
@@ -211,7 +211,8 @@ Qt40PagedEq::Qt40PagedEq(control::Qt40BlockParams &params, QPointer<control::Qt4
     row->addWidget(m_viewport, 1);
     row->addWidget(m_right, 0, Qt::AlignVCenter);
     const int count = int(bands.size());
-    const double faderHeight = std::max(40.0, height - wi(170));
+    // What the value text above and the band name below leave of the area.
+    const double faderHeight = std::max(40.0, height - wi(280));
     for (int p = 0; p < eqPageCount(count); ++p) {
         auto *page = new QWidget(m_viewport);
         page->setObjectName(QStringLiteral("eqPage"));
@@ -669,8 +670,6 @@ BlockEditorPanelQt40Home::BlockEditorPanelQt40Home(control::Qt40Controller &cont
     : BlockEditorPanelQt40(controller, PanelSet::home, parent) {
     setObjectName(QStringLiteral("blockEditorPanelHome"));
     layout()->setContentsMargins(wi(60), wi(40), wi(60), wi(40));
-    // Low enough to fit the effect block dialog; what does not fit scrolls.
-    setMinimumHeight(std::max(160, wi(600)));
     refresh();
 }
 
