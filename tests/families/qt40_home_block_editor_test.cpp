@@ -153,6 +153,35 @@ TEST(HomeBlockEditorRules, sliderRowSetupAndTexts) {
     EXPECT_DOUBLE_EQ(panelSliderListReport(0.9, 0.5), 0.5);
 }
 
+TEST(HomeBlockEditorRules, aListSliderRowShowsTheEntryUnderTheHandleAndReportsItsPosition) {
+    QWidget host;
+    QList<double> listed, plain;
+    PanelSliderRowConfig c;
+    c.label = QStringLiteral("MODE");
+    c.listMode = true;
+    c.values = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    c.listIndex = 0;
+    c.onListChanged = [&](double v) { listed << v; };
+    c.onChanged = [&](double v) { plain << v; };
+    auto *row = new PanelSliderRow(c, &host);
+    EXPECT_EQ(row->valueText(), QStringLiteral("A"));
+    row->dragTo(0.26); // snaps to the third entry's step
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_NEAR(listed.last(), 0.2, 1e-9);
+    EXPECT_TRUE(plain.isEmpty());
+    EXPECT_EQ(row->valueText(), QStringLiteral("C"));
+
+    PanelSliderRowConfig cut;
+    cut.label = QStringLiteral("LEVEL");
+    cut.value = 0.5;
+    cut.onChanged = [&](double v) { plain << v; };
+    auto *percent = new PanelSliderRow(cut, &host);
+    EXPECT_EQ(percent->valueText(), QStringLiteral("50"));
+    percent->dragTo(0.336);
+    EXPECT_NEAR(plain.last(), 0.336, 1e-9);
+    EXPECT_EQ(percent->valueText(), QStringLiteral("34"));
+}
+
 TEST(HomeBlockEditorRules, switchesWithTheInvertFlag) {
     EXPECT_TRUE(panelSwitchShown(true, false));
     EXPECT_FALSE(panelSwitchShown(true, true));
@@ -489,6 +518,19 @@ TEST(BlockEditorPanelQt40Home, switchingTheBlockToMonoBringsBackTheFirstSide) {
     ASSERT_NE(side, nullptr);
     EXPECT_FALSE(side->secondSide());
     EXPECT_FALSE(side->findChild<QPushButton *>(QStringLiteral("irSideSecond"))->isEnabled());
+}
+
+TEST(BlockEditorPanelQt40Home, withoutACabinetBlockTheStoredSideStays) {
+    CabFixture f;
+    f.read();
+    const int cab = f.controller->findCabBlockIndex().value_or(-1);
+    ASSERT_GE(cab, 0);
+    f.putBlock(cab, Qt40BlockType::mod, 1);
+    f.read();
+    ASSERT_FALSE(f.controller->findCabBlockIndex());
+    f.controller->setStoredIrSide(1);
+    EXPECT_EQ(control::cabBlockStoredValue(*f.controller), 1);
+    EXPECT_EQ(f.controller->storedIrSide(), 1);
 }
 
 TEST(BlockEditorPanelQt40Home, aPickupBodyOffersThePickupsAndWritesTheChoice) {
