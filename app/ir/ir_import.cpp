@@ -103,9 +103,10 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                 host.markIrChanging(side);
                 host.refreshPresetState();
 
-                // The first side of the two-sided families counts its user slots from 0; the second family,
-                // with one side, names the slot by its own number, as its preset files do.
-                const int transferSlot = side == IrSide::Left && !secondFamily ? *slot - firstUser : *slot;
+                // Only the third family numbers its left user IRs from 0 on the wire; on the other families
+                // slot n - 60 (n - 50 on the second) is a factory cabinet, which a first-side import must never
+                // overwrite.
+                const int transferSlot = side == IrSide::Left && family == IrFamily::Stomp ? *slot - firstUser : *slot;
                 co_await saveIRToLocal(converted.samples, converted.name, folders.cache, transferSlot);
                 setProgress(IrLoadProgress::Sending);
 
