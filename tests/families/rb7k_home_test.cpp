@@ -569,6 +569,21 @@ TEST(Rb7kHomePage, aUserSlotsNameTypedIntoTheIrBoxRenamesTheSlotOnTheDevice) {
     }
 }
 
+TEST(Rb7kHomePage, theStripsSquaresStoreWhereTheyStoodWhenTheyDrew) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    auto *strip = rig.page->strip();
+    for (QWidget *square : {strip->startSquare(), strip->endSquare()}) {
+        ASSERT_TRUE(square && square->isVisible());
+        square->repaint();
+    }
+    const double start = std::abs(double(strip->startSquare()->mapToGlobal(QPoint(0, 0)).x()));
+    const double end = std::abs(double(strip->endSquare()->mapToGlobal(QPoint(0, 0)).x()));
+    EXPECT_DOUBLE_EQ(strip->startMark(), start + strip->tileWidth());
+    EXPECT_DOUBLE_EQ(strip->endMark(), end + controls::w(20));
+    EXPECT_LT(strip->startSquare()->x(), strip->endSquare()->x());
+}
+
 TEST(Rb7kIrSlotPicker, rowsHeaderAndGridFollowTheSlotNumbering) {
     testkit::ScopedVirtualTime vt;
     control::Rb7kController controller;
