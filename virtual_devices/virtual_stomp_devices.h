@@ -98,6 +98,10 @@ public:
 protected:
     QByteArray makePreset(int n, int sceneIndex) const override;
     void onControlChange(int channel, int controller, int value) override;
+
+private:
+    // "deleteIR" (22/1 [user index]): the user slot 60 + index loses its IR and answers [index].
+    void setUpIrDelete();
 };
 
 // A virtual ZRB-7K (the second family): 99 presets of one 112-byte scene, the 27-byte settings, the state
@@ -107,6 +111,8 @@ public:
     static constexpr int kPresetCount = 99;
     static constexpr int kRecordSize = 112;
     static constexpr int kIrSlotCount = 20;
+    // The user IR slots 50..69 behind the built-in ones (slots 20..49 hold nothing the app asks for).
+    static constexpr int kFirstUserIrSlot = 50, kUserIrSlotCount = 20;
 
     VirtualRb7k();
     // Settings bytes 1..3.
@@ -133,6 +139,12 @@ public:
 protected:
     QByteArray makePreset(int n, int sceneIndex) const override;
     void onControlChange(int channel, int controller, int value) override;
+
+private:
+    // The user IR slots: four named ones, the rest empty; named, read, renamed and deleted over command 87.
+    void setUpUserIrSlots();
+    // The ir block's slot, microphone and position of a fresh preset: every fifth preset plays a user IR.
+    static void fillIrBlock(QByteArray &record, int n);
 };
 
 } // namespace zyvo::virtual_devices

@@ -1,4 +1,5 @@
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_ir_side.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/codec/record_hash.h"
@@ -65,9 +66,7 @@ void Rb7kController::applyChainPresetGroup(ChainPresetGroupPtr group) {
 QString Rb7kController::currentIrName() const {
     const auto *p = currentChainPreset();
     if (!p) return QString();
-    const int index = quint8(p->ir.byteAt(1));
-    if (index >= m_irEntries.size() || !m_irEntries[index]) return QString();
-    return irSlotDisplayName(m_irEntries[index]->storedName());
+    return rb7kIrSlotNameOf(*this, quint8(p->ir.byteAt(Rb7kIrByte::slot)));
 }
 
 void Rb7kController::refreshIrNameField() {

@@ -91,6 +91,8 @@ public:
     TextHolder presetNameText, irNameText, tempoText;
     QList<std::optional<IrSlotListEntry>> irSlotEntries() const { return m_irEntries; }
     void setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_irEntries = std::move(entries); }
+    // The user IR slots from slot 50 on (entry k is slot 50 + k); read after the built-in list.
+    QList<std::optional<IrSlotListEntry>> userIrSlots;
     const QList<catalog::Rb7kBlockEntry> &chainList() const { return m_chainList; }
     int looperRevision() const { return m_looperRevision; }
 

@@ -1,6 +1,7 @@
 // The second family's initial read, its debounced preset selection and preset readers and its cabinet
 // response curves.
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_ir_side.h"
 #include "app/control/factory_reset_reports.h"
 
 #include "app/codec/byte_utils.h"
@@ -352,6 +353,8 @@ QCoro::Task<void> Rb7kController::runIrInit() {
             if (alive.expired()) co_return;
         }
         setIrEntries(factory);
+        co_await readRb7kUserIrSlots(*this);
+        if (alive.expired()) co_return;
         irTaskState = 2;
         refreshIrNameField();
     } catch (const std::exception &e) {
