@@ -374,7 +374,7 @@ IrControlsRow::IrControlsRow(IrPanelForm form, QWidget *parent) : QWidget(parent
         kc->addWidget(title);
         const IrKnob which = spec.which;
         QWidget *knob = nullptr;
-        const double size = std::max(48, wi(single ? 200 : 170));
+        const double size = std::max(48, wi(single ? 200 : 150));
         if (single) {
             controls::RotaryKnobConfig c;
             c.min = 0;
@@ -398,16 +398,13 @@ IrControlsRow::IrControlsRow(IrPanelForm form, QWidget *parent) : QWidget(parent
         knob->setObjectName(QStringLiteral("irKnob_") + QString::fromLatin1(spec.title).replace(QLatin1Char(' '), QLatin1Char('_')));
         knob->installEventFilter(this);
         knob->setFixedSize(knob->sizeHint());
-        column->setMinimumWidth(std::max(knob->width(), title->sizeHint().width()) + px(40));
+        column->setMinimumWidth(std::max(knob->width(), title->sizeHint().width()) + px(single ? 40 : 10));
         kc->addWidget(knob, 0, Qt::AlignHCenter);
-        if (spec.unit) {
-            auto *unit = new QLabel(QString::fromLatin1(spec.unit), column);
-            unit->setAlignment(Qt::AlignCenter);
-            unit->setStyleSheet(unitStyle);
-            kc->addWidget(unit);
-        } else {
-            kc->addSpacing(QFontMetrics(font()).height());
-        }
+        // A knob without a unit keeps an empty line, so that the titles of a row stand level.
+        auto *unit = new QLabel(spec.unit ? QString::fromLatin1(spec.unit) : QStringLiteral(" "), column);
+        unit->setAlignment(Qt::AlignCenter);
+        unit->setStyleSheet(unitStyle);
+        kc->addWidget(unit);
         m_knobs[int(which)] = knob;
         m_order << which;
         row->addWidget(column, 0, Qt::AlignVCenter);

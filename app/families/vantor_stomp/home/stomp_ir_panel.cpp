@@ -150,7 +150,8 @@ QWidget *buildStompIrArea(control::StompController &controller, QWidget *parent)
     QPalette pal = area->palette();
     pal.setColor(QPalette::Window, Qt::black);
     area->setPalette(pal);
-    area->setFixedHeight(std::max(240, controls::wi(820)));
+    // 820 units high, or what its texts need on a narrow window.
+    area->setMinimumHeight(std::max(240, controls::wi(820)));
     auto *row = new QHBoxLayout(area);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(std::max(2, controls::wi(4)));
