@@ -2,6 +2,10 @@
 
 #include "app/control/ir_slot_reader.h"
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_ir_slot_host.h"
+#include "app/controls/file_dialogs.h"
+#include "app/frame/service_registry.h"
+#include "app/links/audio_file_plugin_channel.h"
 #include "app/controls/toasts.h"
 #include "app/ir/ir_cache.h"
 #include "app/ir/ir_transfers.h"
@@ -265,6 +269,46 @@ QCoro::Task<void> readRb7kUserIrSlots(Rb7kController &controller) {
     // A device that answered no user record at all has no user slots.
     const bool any = std::any_of(users.begin(), users.end(), [](const auto &e) { return e.has_value(); });
     c->userIrSlots = any ? users : QList<std::optional<IrSlotListEntry>>{};
+}
+
+namespace {
+
+// One IR host per controller, so that a second import waits for the first.
+struct Rb7kIrHostHolder : QObject {
+    explicit Rb7kIrHostHolder(Rb7kController &c) : QObject(&c), host(std::make_shared<Rb7kIrSlotHost>(c)) {
+        setObjectName(QStringLiteral("rb7kIrHostHolder"));
+    }
+    std::shared_ptr<Rb7kIrSlotHost> host;
+};
+
+std::shared_ptr<Rb7kIrSlotHost> irHostOf(Rb7kController &c) {
+    auto *holder = c.findChild<Rb7kIrHostHolder *>(QStringLiteral("rb7kIrHostHolder"), Qt::FindDirectChildrenOnly);
+    if (!holder) holder = new Rb7kIrHostHolder(c);
+    return holder->host;
+}
+
+QCoro::Task<std::optional<QString>> pickIrWavFile() { co_return controls::pickWavFile(); }
+
+} // namespace
+
+QCoro::Task<void> loadIRRb7k(Rb7kController &controller) {
+    auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
+    if (!plugin) {
+        engine::zlog(QStringLiteral("loadIRRb7k error the audio file plugin is not reachable"));
+        co_return;
+    }
+    auto host = irHostOf(controller);
+    co_await host->importIr(ir::IrSide::Left, *plugin, &pickIrWavFile);
+}
+
+QCoro::Task<void> exportIRDataActualRb7k(Rb7kController &controller) {
+    auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
+    if (!plugin) {
+        engine::zlog(QStringLiteral("exportIRDataActualRb7k error the audio file plugin is not reachable"));
+        co_return;
+    }
+    auto host = irHostOf(controller);
+    co_await host->exportIr(ir::IrSide::Left, *plugin);
 }
 
 } // namespace zyvo::control

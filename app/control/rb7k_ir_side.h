@@ -61,6 +61,10 @@ QCoro::Task<bool> deleteRb7kUserIr(Rb7kController &controller);
 // device's name record (87/6) between the start and end steps; once the device took it the entry and its
 // cache file follow. Nothing when the text is the slot's name already.
 QCoro::Task<bool> renameRb7kUserIr(Rb7kController &controller);
+// The user IR import into the current user slot and the export of the current slot as a WAV file, over
+// the application's audio-file plugin (nothing when none is registered).
+QCoro::Task<void> loadIRRb7k(Rb7kController &controller);
+QCoro::Task<void> exportIRDataActualRb7k(Rb7kController &controller);
 // Reads the user slots' checksum-and-name records (and samples) into the controller's user list.
 QCoro::Task<void> readRb7kUserIrSlots(Rb7kController &controller);
 

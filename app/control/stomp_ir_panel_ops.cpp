@@ -6,7 +6,10 @@
 #include "app/control/stomp_controller.h"
 #include "app/control/stomp_ir_edits.h"
 #include "app/control/stomp_ir_slot_host.h"
+#include "app/controls/file_dialogs.h"
 #include "app/controls/toasts.h"
+#include "app/frame/service_registry.h"
+#include "app/links/audio_file_plugin_channel.h"
 #include "app/ir/ir_cache.h"
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_transfers.h"
@@ -120,6 +123,19 @@ bool setStompIrPanelKnob(StompController &c, bool leftSide, int knob, int value)
 void afterStompIrSlotChoice(StompController &c, bool leftSide, int slot) {
     c.loadCabResponse(slot, stompIrPanelSide(c, leftSide).mic, leftSide);
     markChanging(c, leftSide);
+}
+
+namespace {
+QCoro::Task<std::optional<QString>> pickIrWavFile() { co_return controls::pickWavFile(); }
+} // namespace
+
+QCoro::Task<void> importStompSideIr(StompController &controller, bool leftSide) {
+    auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
+    if (!plugin) {
+        engine::zlog(QStringLiteral("loadIRVantor error the audio file plugin is not reachable"));
+        co_return;
+    }
+    co_await controller.irSlotHost().importIr(leftSide ? ir::IrSide::Left : ir::IrSide::Right, *plugin, &pickIrWavFile);
 }
 
 QCoro::Task<bool> deleteStompUserIr(StompController &controller, bool leftSide) {

@@ -58,6 +58,9 @@ bool setStompIrPanelKnob(StompController &controller, bool leftSide, int knob, i
 // and the side marked as changing.
 void afterStompIrSlotChoice(StompController &controller, bool leftSide, int slot);
 
+// Imports an audio file as the side's user IR (the controller's IR host, over the audio-file plugin).
+QCoro::Task<void> importStompSideIr(StompController &controller, bool leftSide);
+
 // Deletes the side's user IR on the device ("deleteIR" 22/1 [slot - 60]), then empties the entry and its
 // cache file. Factory slots are never deleted; a busy IR transfer is refused with a toast.
 QCoro::Task<bool> deleteStompUserIr(StompController &controller, bool leftSide);

@@ -2,16 +2,10 @@
 
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_ir_side.h"
-#include "app/control/rb7k_ir_slot_host.h"
-#include "app/frame/service_registry.h"
-#include "app/links/audio_file_plugin_channel.h"
-#include "app/controls/file_dialogs.h"
-#include "engine/logger.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <memory>
 
 namespace zyvo::families::rb7k {
 
@@ -22,26 +16,6 @@ using home::IrSelectorKind;
 namespace {
 
 const QString kEmptyName = QStringLiteral("--------");
-
-QCoro::Task<std::optional<QString>> pickIrWavFile() { co_return controls::pickWavFile(); }
-
-QCoro::Task<void> runImport(QPointer<control::Rb7kController> controller, std::shared_ptr<control::Rb7kIrSlotHost> host) {
-    auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
-    if (!controller || !plugin) {
-        engine::zlog(QStringLiteral("loadIRRb7k error the audio file plugin is not reachable"));
-        co_return;
-    }
-    co_await host->importIr(ir::IrSide::Left, *plugin, &pickIrWavFile);
-}
-
-QCoro::Task<void> runExport(QPointer<control::Rb7kController> controller, std::shared_ptr<control::Rb7kIrSlotHost> host) {
-    auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
-    if (!controller || !plugin) {
-        engine::zlog(QStringLiteral("exportIRDataActualRb7k error the audio file plugin is not reachable"));
-        co_return;
-    }
-    co_await host->exportIr(ir::IrSide::Left, *plugin);
-}
 
 } // namespace
 
@@ -102,9 +76,12 @@ home::IrPanelActions rb7kIrPanelActions(control::Rb7kController &controller) {
     a.rename = [c] {
         if (c) control::renameRb7kUserIr(*c);
     };
-    auto host = std::make_shared<control::Rb7kIrSlotHost>(controller);
-    a.importIr = [c, host] { runImport(c, host); };
-    a.exportIr = [c, host] { runExport(c, host); };
+    a.importIr = [c] {
+        if (c) control::loadIRRb7k(*c);
+    };
+    a.exportIr = [c] {
+        if (c) control::exportIRDataActualRb7k(*c);
+    };
     a.resetIr = [c] {
         if (c) control::deleteRb7kUserIr(*c);
     };

@@ -4,14 +4,10 @@
 #include "app/control/stomp_ir_edits.h"
 #include "app/control/stomp_ir_panel_ops.h"
 #include "app/control/stomp_ir_slot_host.h"
-#include "app/controls/file_dialogs.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/vantor_stomp/editors/cab_mic_editor.h"
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
-#include "app/frame/service_registry.h"
 #include "app/home/ir_response_area.h"
-#include "app/links/audio_file_plugin_channel.h"
-#include "engine/logger.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -27,17 +23,6 @@ using home::IrSelectorKind;
 namespace {
 
 const QString kEmptyName = QStringLiteral("--------");
-
-QCoro::Task<std::optional<QString>> pickIrWavFile() { co_return controls::pickWavFile(); }
-
-QCoro::Task<void> runImport(QPointer<control::StompController> c, bool leftSide) {
-    auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
-    if (!c || !plugin) {
-        engine::zlog(QStringLiteral("loadIRVantor error the audio file plugin is not reachable"));
-        co_return;
-    }
-    co_await c->irSlotHost().importIr(leftSide ? ir::IrSide::Left : ir::IrSide::Right, *plugin, &pickIrWavFile);
-}
 
 } // namespace
 
@@ -106,7 +91,9 @@ home::IrPanelActions stompIrPanelActions(control::StompController &controller, b
     a.renameTo = [c, leftSide](const QString &text) {
         if (c) control::renameStompUserIr(*c, leftSide, text);
     };
-    a.importIr = [c, leftSide] { runImport(c, leftSide); };
+    a.importIr = [c, leftSide] {
+        if (c) control::importStompSideIr(*c, leftSide);
+    };
     a.exportIr = [c, leftSide] {
         if (c) control::exportStompSideIr(*c, leftSide ? 0 : 1);
     };
