@@ -406,7 +406,6 @@ QByteArray VirtualRb7k::makePreset(int n, int sceneIndex) const {
 void VirtualRb7k::fillIrBlock(QByteArray &r, int n) {
     constexpr int kIr = 30;
     r[kIr + 1] = char(n % 5 == 4 ? kFirstUserIrSlot + (n / 5) % 4 : n % kIrSlotCount);
-    r[kIr + 2] = char(n % 8);
     r[kIr + 3] = char(n % 3);
 }
 
@@ -421,6 +420,7 @@ void VirtualRb7k::setUpUserIrSlots() {
         s.crc = irCrc(s.name, s.samples);
     }
     irFirstUserSlot = kFirstUserIrSlot;
+    irSlotGap = {kIrSlotCount, kFirstUserIrSlot};
     registerIrCommand87(total);
 }
 

@@ -143,7 +143,7 @@ protected:
 private:
     // The user IR slots: four named ones, the rest empty; named, read, renamed and deleted over command 87.
     void setUpUserIrSlots();
-    // The ir block's slot, microphone and position of a fresh preset: every fifth preset plays a user IR.
+    // The ir block's slot and microphone position of a fresh preset: every fifth preset plays a user IR.
     static void fillIrBlock(QByteArray &record, int n);
 };
 
