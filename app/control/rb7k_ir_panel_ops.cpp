@@ -146,18 +146,12 @@ QCoro::Task<bool> deleteRb7kUserIr(Rb7kController &controller) {
             if (!c) co_return false;
             const QString oldName = rb7kIrSlotNameOf(*c, slot);
             if (userIndex < c->userIrSlots.size()) {
-                auto &entry = c->userIrSlots[userIndex];
-                if (!entry) {
-                    entry = IrSlotListEntry{};
-                    entry->slot = slot;
-                }
-                entry->samples.clear();
-                entry->nameBlock = ir::irNameBlockCut(kEmptySlotName);
+                emptyIrSlotEntry(c->userIrSlots[userIndex], slot);
             }
             // The cached samples belonged to the IR that is gone.
             const auto folder = co_await cacheFolder(*c);
             if (!c) co_return false;
-            if (folder && !oldName.isEmpty() && !isEmptyIrSlotName(oldName)) deleteCachedIrFile(*folder, slot, oldName);
+            if (folder) dropCachedIrFile(*folder, slot, oldName);
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("delectIR error ") + QString::fromUtf8(e.what()));
@@ -207,10 +201,7 @@ QCoro::Task<bool> renameRb7kUserIr(Rb7kController &controller) {
             const auto folder = co_await cacheFolder(*c);
             if (!c) co_return false;
             if (userIndex < c->userIrSlots.size()) c->userIrSlots[userIndex] = renamed;
-            if (folder) {
-                if (!oldName.isEmpty() && !isEmptyIrSlotName(oldName)) deleteCachedIrFile(*folder, slot, oldName);
-                writeCachedIrFile(*folder, renamed, newName);
-            }
+            if (folder) renameCachedIrFile(*folder, renamed, oldName, newName);
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("onIRNameSubmitted error ") + QString::fromUtf8(e.what()));
@@ -225,7 +216,7 @@ QCoro::Task<bool> renameRb7kUserIr(Rb7kController &controller) {
 
 namespace {
 
-QCoro::Task<std::optional<IrSlotListEntry>> fetchUserRecord(links::ProtocolLink *link, int slot) {
+QCoro::Task<std::optional<IrSlotListEntry>> fetchSlotRecord(links::ProtocolLink *link, int slot) {
     std::optional<IrSlotListEntry> none;
     if (!link) co_return none;
     auto record = co_await ir::readIrCrcAndName(*link, slot);
@@ -237,7 +228,7 @@ QCoro::Task<std::optional<IrSlotListEntry>> fetchUserRecord(links::ProtocolLink 
     co_return e;
 }
 
-QCoro::Task<ir::IrSamplesRead> fetchUserSamples(links::ProtocolLink *link, int slot) {
+QCoro::Task<ir::IrSamplesRead> fetchSlotSamples(links::ProtocolLink *link, int slot) {
     if (!link) co_return ir::IrSamplesRead{};
     const ir::IrProgress noProgress;
     co_return co_await ir::readIrSamples(*link, ir::IrFamily::Rb7k, slot, noProgress);
@@ -245,22 +236,27 @@ QCoro::Task<ir::IrSamplesRead> fetchUserSamples(links::ProtocolLink *link, int s
 
 } // namespace
 
-QCoro::Task<void> readRb7kUserIrSlots(Rb7kController &controller) {
+IrSlotRangeRead rb7kIrSlotRangeRead(Rb7kController &controller, int first, int count, bool factory) {
     links::ProtocolLink *link = controller.link();
-    if (!link) co_return;
+    IrSlotRangeRead spec;
+    spec.first = first;
+    spec.count = count;
+    spec.factory = factory;
+    spec.family = ir::IrFamily::Rb7k;
+    spec.fetchCrcAndName = [link](int slot) { return fetchSlotRecord(link, slot); };
+    spec.fetchSamples = [link](int slot) { return fetchSlotSamples(link, slot); };
+    spec.bleMidi = controller.isBleMidiLink && controller.isBleMidiLink();
+    spec.cacheDirectory = controller.irCacheDirectory;
+    return spec;
+}
+
+QCoro::Task<void> readRb7kUserIrSlots(Rb7kController &controller) {
+    if (!controller.link()) co_return;
     QPointer<Rb7kController> c(&controller);
     // The read ends once the controller is gone.
     auto owner = std::make_shared<std::shared_ptr<bool>>(std::make_shared<bool>(true));
     QObject::connect(&controller, &QObject::destroyed, [owner] { owner->reset(); });
-    IrSlotRangeRead spec;
-    spec.first = Rb7kIrByte::firstUserSlot;
-    spec.count = Rb7kIrByte::userSlotCount;
-    spec.factory = false;
-    spec.family = ir::IrFamily::Rb7k;
-    spec.fetchCrcAndName = [link](int slot) { return fetchUserRecord(link, slot); };
-    spec.fetchSamples = [link](int slot) { return fetchUserSamples(link, slot); };
-    spec.bleMidi = controller.isBleMidiLink && controller.isBleMidiLink();
-    spec.cacheDirectory = controller.irCacheDirectory;
+    IrSlotRangeRead spec = rb7kIrSlotRangeRead(controller, Rb7kIrByte::firstUserSlot, Rb7kIrByte::userSlotCount, false);
     // A device without user slots answers none: stop asking after a few.
     spec.maxUnanswered = 2;
     spec.alive = *owner;

@@ -5,6 +5,7 @@
 // block or which control change carries it.
 
 #include "app/control/ir_slot_entry.h"
+#include "app/control/ir_slot_reader.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -65,6 +66,8 @@ QCoro::Task<bool> renameRb7kUserIr(Rb7kController &controller);
 // the application's audio-file plugin (nothing when none is registered).
 QCoro::Task<void> loadIRRb7k(Rb7kController &controller);
 QCoro::Task<void> exportIRDataActualRb7k(Rb7kController &controller);
+// How the controller reads a range of its slots over command 87 (records, then samples), into its cache.
+IrSlotRangeRead rb7kIrSlotRangeRead(Rb7kController &controller, int first, int count, bool factory);
 // Reads the user slots' checksum-and-name records (and samples) into the controller's user list.
 QCoro::Task<void> readRb7kUserIrSlots(Rb7kController &controller);
 

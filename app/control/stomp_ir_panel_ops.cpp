@@ -161,18 +161,11 @@ QCoro::Task<bool> deleteStompUserIr(StompController &controller, bool leftSide) 
             const QString oldName = stompIrSlotNameOf(*c, slot);
             auto factory = c->cabModelEntries();
             auto users = c->userIrEntries();
-            if (auto *entry = userEntry(*c, slot, users)) {
-                if (!*entry) {
-                    *entry = IrSlotListEntry{};
-                    (*entry)->slot = slot;
-                }
-                (*entry)->samples.clear();
-                (*entry)->nameBlock = ir::irNameBlockCut(kEmptySlotName);
-            }
+            if (auto *entry = userEntry(*c, slot, users)) emptyIrSlotEntry(*entry, slot);
             c->setIrLists(std::move(factory), std::move(users));
             const auto folder = co_await cacheFolder(*c);
             if (!c) co_return false;
-            if (folder && !oldName.isEmpty() && !isEmptyIrSlotName(oldName)) deleteCachedIrFile(*folder, slot, oldName);
+            if (folder) dropCachedIrFile(*folder, slot, oldName);
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("delectIR error ") + QString::fromUtf8(e.what()));
@@ -217,10 +210,7 @@ QCoro::Task<bool> renameStompUserIr(StompController &controller, bool leftSide, 
             auto users = c->userIrEntries();
             if (auto *entry = userEntry(*c, slot, users)) *entry = renamed;
             c->setIrLists(std::move(factory), std::move(users));
-            if (folder) {
-                if (!oldName.isEmpty() && !isEmptyIrSlotName(oldName)) deleteCachedIrFile(*folder, slot, oldName);
-                writeCachedIrFile(*folder, renamed, newName);
-            }
+            if (folder) renameCachedIrFile(*folder, renamed, oldName, newName);
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("onIRNameSubmitted error ") + QString::fromUtf8(e.what()));

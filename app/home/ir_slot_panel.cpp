@@ -90,6 +90,37 @@ void paintCabinet(QPainter &p, const QRectF &r, bool oneRow) {
 
 } // namespace
 
+// ---------------------------------------------------------------- sizes
+
+IrPanelStyle irPanelStyleOf(IrPanelForm form) {
+    IrPanelStyle s;
+    s.form = form;
+    switch (form) {
+    case IrPanelForm::paged: break; // the defaults are the first family's
+    case IrPanelForm::responseArea:
+        s.accent = QColor(0x98, 0xE8, 0xE8);
+        s.topGap = 24;
+        s.headingHeight = 160;
+        s.buttonLead = 96;
+        s.buttonGap = 120;
+        s.trailingGap = 40;
+        break;
+    case IrPanelForm::singleRow:
+        s.accent = QColor(0x74, 0xEC, 0xED);
+        s.topGap = 24;
+        s.headingHeight = 160;
+        s.leadGap = 72;
+        s.captionGap = 128;
+        s.chooserWidth = 1368;
+        s.namePartWidth = 1200;
+        s.buttonLead = 96;
+        s.buttonGap = 120;
+        s.trailingGap = 72;
+        break;
+    }
+    return s;
+}
+
 // ---------------------------------------------------------------- text rules
 
 QString micNameOfPicture(const QString &path) {

@@ -82,6 +82,10 @@ struct IrPanelStyle {
     IrPanelForm form = IrPanelForm::paged;
 };
 
+// A family's sizes by its form: the first family's (paged), the third's (response area), the second's
+// (single row).
+IrPanelStyle irPanelStyleOf(IrPanelForm form);
+
 struct IrPanelActions {
     std::function<IrSideState()> read;
     // The side's slot list as the list pop-up shows it (slot n at row n).

@@ -103,19 +103,7 @@ home::IrPanelActions rb7kIrPanelActions(control::Rb7kController &controller) {
 }
 
 home::IrSlotPanel *buildRb7kIrSlotPanel(control::Rb7kController &controller, QWidget *parent) {
-    home::IrPanelStyle style;
-    style.form = home::IrPanelForm::singleRow;
-    style.accent = QColor(0x74, 0xEC, 0xED);
-    style.background = QColor(24, 24, 24);
-    style.topGap = 24;
-    style.headingHeight = 160;
-    style.leadGap = 72;
-    style.captionGap = 128;
-    style.chooserWidth = 1368;
-    style.namePartWidth = 1200;
-    style.buttonLead = 96;
-    style.buttonGap = 120;
-    style.trailingGap = 72;
+    const home::IrPanelStyle style = home::irPanelStyleOf(home::IrPanelForm::singleRow);
     auto *panel = new home::IrSlotPanel(&controller, rb7kIrPanelActions(controller), style, parent);
     panel->setObjectName(QStringLiteral("rb7kIrSlotPanel"));
     return panel;

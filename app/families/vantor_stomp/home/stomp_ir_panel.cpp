@@ -113,18 +113,7 @@ home::IrPanelActions stompIrPanelActions(control::StompController &controller, b
 }
 
 home::IrSlotPanel *buildStompIrSlotPanel(control::StompController &controller, bool leftSide, QWidget *parent) {
-    home::IrPanelStyle style;
-    style.form = home::IrPanelForm::responseArea;
-    style.accent = QColor(0x98, 0xE8, 0xE8);
-    style.background = QColor(24, 24, 24);
-    style.topGap = 24;
-    style.headingHeight = 160;
-    style.leadGap = 68;
-    style.captionGap = 32;
-    style.chooserWidth = 848;
-    style.buttonLead = 96;
-    style.buttonGap = 120;
-    style.trailingGap = 40;
+    const home::IrPanelStyle style = home::irPanelStyleOf(home::IrPanelForm::responseArea);
     auto *panel = new home::IrSlotPanel(&controller, stompIrPanelActions(controller, leftSide), style, parent);
     panel->setObjectName(leftSide ? QStringLiteral("stompIrPanelLeft") : QStringLiteral("stompIrPanelRight"));
     return panel;
