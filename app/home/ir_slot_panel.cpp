@@ -101,8 +101,9 @@ IrPanelStyle irPanelStyleOf(IrPanelForm form) {
         s.accent = QColor(0x98, 0xE8, 0xE8);
         s.topGap = 24;
         s.headingHeight = 160;
-        s.buttonLead = 96;
-        s.buttonGap = 120;
+        // The two panels share the row, so the button gaps are the first family's, not the single panel's.
+        s.buttonLead = 48;
+        s.buttonGap = 60;
         s.trailingGap = 40;
         break;
     case IrPanelForm::singleRow:
@@ -195,7 +196,8 @@ SlotNameChooser::SlotNameChooser(const IrPanelStyle &style, QWidget *parent) : Q
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("irNameField"));
     m_field->setAlignment(Qt::AlignCenter);
-    m_field->setMinimumWidth(px(160));
+    // The name part keeps its width; what the heading lacks comes out of the gaps around it.
+    m_field->setMinimumWidth(px(style.namePartWidth));
     m_field->setMaximumWidth(px(std::max(style.namePartWidth, style.chooserWidth - 84)));
     m_field->setFixedHeight(px(96, 24));
     m_field->setStyleSheet(QStringLiteral("QLineEdit{background:black;color:white;border:1px solid rgb(70,70,70);"
