@@ -17,8 +17,11 @@ Rb7kIrSlotHost::Rb7kIrSlotHost(Rb7kController &controller) : m_controller(contro
 links::ProtocolLink *Rb7kIrSlotHost::deviceLink() const { return m_controller.link(); }
 bool Rb7kIrSlotHost::slotListsRead() const { return m_controller.irTaskState == 2; }
 Rb7kIrSlotHost::SlotList Rb7kIrSlotHost::factoryList() const { return m_controller.factoryIrEntries(); }
-Rb7kIrSlotHost::SlotList Rb7kIrSlotHost::userList() const { return {}; }
-void Rb7kIrSlotHost::storeLists(SlotList factory, SlotList) { m_controller.setIrEntries(std::move(factory)); }
+Rb7kIrSlotHost::SlotList Rb7kIrSlotHost::userList() const { return m_controller.userIrSlots; }
+void Rb7kIrSlotHost::storeLists(SlotList factory, SlotList user) {
+    m_controller.setIrEntries(std::move(factory));
+    m_controller.userIrSlots = std::move(user);
+}
 void Rb7kIrSlotHost::notifyListeners() { m_controller.notifyUnlessDisposed(); }
 
 bool Rb7kIrSlotHost::isLinkActive() const { return m_controller.link() && (!isLinkConnected || isLinkConnected()); }

@@ -9,9 +9,9 @@ class Rb7kController;
 // The second family's side of the IR export, over one Rb7kController.
 //
 // The ZRB-7K holds one IR per preset, chosen by byte 1 of the preset's IR group (byte 2 is the cabinet
-// index), and only its 20 factory IR slots (0..19). So an import is always refused as a factory slot, and an
-// export reads the chosen slot's samples back from the device: the built-in cabinet file holds another
-// family's cabinets, not the IRs this device plays.
+// index): its 20 built-in IR slots (0..19) and its user slots from 50 on. An import goes into a user slot
+// only, and an export reads the chosen slot's samples back from the device: the built-in cabinet file holds
+// another family's cabinets, not the IRs this device plays.
 class Rb7kIrSlotHost : public ControllerIrSlotHost {
 public:
     explicit Rb7kIrSlotHost(Rb7kController &controller);

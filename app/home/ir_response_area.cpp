@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -464,6 +465,89 @@ bool IrControlsRow::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- IrImportButton
+
+IrImportButton::IrImportButton(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("irImportButton"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(px(150, 40));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize IrImportButton::sizeHint() const {
+    QFont f = font();
+    f.setBold(true);
+    f.setPixelSize(std::max(12, controls::sp(40)));
+    return {QFontMetrics(f).horizontalAdvance(QStringLiteral("Import IR")) + px(50) + px(120), px(150, 40)};
+}
+
+double IrImportButton::targetOpacity() const { return m_disabled ? 0.4 : m_pressed ? 0.6 : 1.0; }
+
+void IrImportButton::fadeTo(double target) {
+    const double from = m_opacity;
+    if (std::abs(from - target) < 1e-9) return;
+    auto *a = new QVariantAnimation(this);
+    a->setDuration(kFadeMs);
+    a->setStartValue(from);
+    a->setEndValue(target);
+    connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_opacity = v.toDouble();
+        update();
+    });
+    a->start(QAbstractAnimation::DeleteWhenStopped);
+    // The change ends in app time: the button then stands at its target, animation or not.
+    m_fadeEnd.cancel();
+    m_fadeEnd = engine::timers().singleShot(kFadeMs, this, [this, a = QPointer<QVariantAnimation>(a), target] {
+        if (a) a->stop();
+        m_opacity = target;
+        update();
+    });
+}
+
+void IrImportButton::setDisabledLook(bool disabled) {
+    if (m_disabled == disabled) return;
+    m_disabled = disabled;
+    setCursor(disabled ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+    fadeTo(targetOpacity());
+}
+
+void IrImportButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_opacity);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(59, 155, 193));
+    p.drawRoundedRect(rect(), px(30), px(30));
+    QFont f = font();
+    f.setBold(true);
+    f.setPixelSize(std::max(12, controls::sp(40)));
+    const QFontMetrics fm(f);
+    const double icon = std::min<double>(px(50, 16), height() * 0.6);
+    const double gap = px(20);
+    const double total = icon + gap + fm.horizontalAdvance(QStringLiteral("Import IR"));
+    const double x = (width() - total) / 2;
+    const QPixmap picture = homePixmap(QStringLiteral("assets/image/icon/control_icon_import_1.png"), QSize(int(icon), int(icon * 49 / 50)));
+    const QRectF iconRect(x, (height() - icon) / 2, icon, icon);
+    if (!picture.isNull()) p.drawPixmap(iconRect.toRect(), picture);
+    else paintIrIconGlyph(p, iconRect, IrIconButton::Icon::import, Qt::white);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(x + icon + gap, 0, width() - x - icon - gap, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Import IR"));
+}
+
+void IrImportButton::mousePressEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton || m_disabled) return;
+    m_pressed = true;
+    fadeTo(targetOpacity());
+}
+
+void IrImportButton::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton || m_disabled) return;
+    m_pressed = false;
+    fadeTo(targetOpacity());
+    if (rect().contains(e->position().toPoint())) emit tapped();
 }
 
 } // namespace zyvo::home

@@ -6,6 +6,7 @@
 
 #include "app/controls/rotary_knob.h"
 #include "app/home/ir_slot_panel.h"
+#include "engine/timers.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -118,6 +119,36 @@ private:
     int m_values[5] = {-1, -1, -1, -1, -1};
     controls::BasicKnobConfig m_basic[5];
     controls::RotaryKnobConfig m_rotary[5];
+};
+
+// The "Import IR" button of the IR pages: the import icon and the bold label on a teal rounded box, 150
+// units high with 30-unit corners; 60 % while pressed, 40 % when disabled (no taps then), changes over 150 ms.
+class IrImportButton : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFadeMs = 150;
+    explicit IrImportButton(QWidget *parent = nullptr);
+    void setDisabledLook(bool disabled);
+    bool disabledLook() const { return m_disabled; }
+    // The opacity the button shows once its change has run.
+    double targetOpacity() const;
+    double shownOpacity() const { return m_opacity; }
+    QSize sizeHint() const override;
+
+signals:
+    void tapped();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    void fadeTo(double opacity);
+    bool m_pressed = false;
+    bool m_disabled = false;
+    double m_opacity = 1.0;
+    engine::TimerHandle m_fadeEnd;
 };
 
 } // namespace zyvo::home

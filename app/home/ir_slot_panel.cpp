@@ -319,30 +319,27 @@ IrIconButton::IrIconButton(Icon icon, QWidget *parent) : QWidget(parent), m_icon
     setObjectName(QString::fromLatin1(names[int(icon)]));
 }
 
-void IrIconButton::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_hovered ? 0.4 : 1.0);
-    const double s = std::min(width(), height());
-    const QRectF r((width() - s) / 2, (height() - s) / 2, s, s);
+void paintIrIconGlyph(QPainter &p, const QRectF &square, IrIconButton::Icon icon, const QColor &colour) {
+    const QRectF &r = square;
+    const double s = std::min(r.width(), r.height());
     const double lw = std::max(2.0, s * 0.08);
-    p.setPen(QPen(Qt::white, lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(colour, lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     const double l = r.left() + s * 0.18, rr = r.right() - s * 0.18, b = r.bottom() - s * 0.16, cx = r.center().x();
-    switch (m_icon) {
-    case Icon::import:
-    case Icon::exportIr: {
+    switch (icon) {
+    case IrIconButton::Icon::import:
+    case IrIconButton::Icon::exportIr: {
         // A tray with an arrow going into it (import) or out of it (export).
         p.drawPolyline(QPolygonF({QPointF(l, b - s * 0.22), QPointF(l, b), QPointF(rr, b), QPointF(rr, b - s * 0.22)}));
         const double top = r.top() + s * 0.14, tip = b - s * 0.2;
         p.drawLine(QPointF(cx, top), QPointF(cx, tip));
-        if (m_icon == Icon::import)
+        if (icon == IrIconButton::Icon::import)
             p.drawPolyline(QPolygonF({QPointF(cx - s * 0.16, tip - s * 0.16), QPointF(cx, tip), QPointF(cx + s * 0.16, tip - s * 0.16)}));
         else
             p.drawPolyline(QPolygonF({QPointF(cx - s * 0.16, top + s * 0.16), QPointF(cx, top), QPointF(cx + s * 0.16, top + s * 0.16)}));
         break;
     }
-    case Icon::reset: {
+    case IrIconButton::Icon::reset: {
         // A turning arrow.
         const QRectF ring = r.adjusted(s * 0.2, s * 0.2, -s * 0.2, -s * 0.2);
         p.drawArc(ring, 60 * 16, 290 * 16);
@@ -351,6 +348,14 @@ void IrIconButton::paintEvent(QPaintEvent *) {
         break;
     }
     }
+}
+
+void IrIconButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_hovered ? 0.4 : 1.0);
+    const double s = std::min(width(), height());
+    paintIrIconGlyph(p, QRectF((width() - s) / 2, (height() - s) / 2, s, s), m_icon, Qt::white);
 }
 
 void IrIconButton::enterEvent(QEnterEvent *) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QLineEdit;
 class QStackedWidget;
 
@@ -170,6 +171,9 @@ private:
     Icon m_icon;
     bool m_hovered = false;
 };
+
+// Our own drawing of an IR button's icon in a square.
+void paintIrIconGlyph(QPainter &p, const QRectF &square, IrIconButton::Icon icon, const QColor &colour);
 
 // The microphone (picture and name) or pickup (name) box; a tap opens its list.
 class MicSelectorBox : public QWidget {

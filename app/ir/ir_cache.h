@@ -29,6 +29,8 @@ struct IrFamilyFolders {
     QString cache;
 };
 IrFamilyFolders irFamilyFolders(IrFamily family);
+// Where a family's user IR slots begin: 50 on the second family, 60 on the others.
+constexpr int irFirstUserSlot(IrFamily family) { return family == IrFamily::Rb7k ? 50 : 60; }
 
 // Lets the user pick one audio file; nothing when the pick was cancelled.
 using IrFilePicker = std::function<QCoro::Task<std::optional<QString>>()>;

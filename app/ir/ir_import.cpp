@@ -35,7 +35,6 @@ QString irFailureText(IrTextLanguage language) {
 namespace {
 
 constexpr int kIdleLoadState = 2;
-constexpr int kFirstUserSlot = 60;
 
 std::vector<float> asFloats(const std::vector<double> &samples) {
     return std::vector<float>(samples.begin(), samples.end());
@@ -53,7 +52,8 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
     }
     const std::optional<int> slot = host.selectedIrSlot(side);
     if (!slot) co_return IrLoadProgress::Failed;
-    if (*slot < kFirstUserSlot) {
+    const int firstUserSlot = irFirstUserSlot(host.family());
+    if (*slot < firstUserSlot) {
         host.showToast(irNotOverwritableText(host.textLanguage(), host.family()));
         co_return IrLoadProgress::Failed;
     }
@@ -103,7 +103,8 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                 host.markIrChanging(side);
                 host.refreshPresetState();
 
-                const int transferSlot = side == IrSide::Left ? *slot - kFirstUserSlot : *slot;
+                // The second family's transfers name the slot itself, as its preset files do.
+                const int transferSlot = side == IrSide::Left && !secondFamily ? *slot - firstUserSlot : *slot;
                 co_await saveIRToLocal(converted.samples, converted.name, folders.cache, transferSlot);
                 setProgress(IrLoadProgress::Sending);
 

@@ -12,6 +12,7 @@
 #include "app/controls/frequency_response_view.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/home/rb7k_ir_panel.h"
+#include "app/families/vantor_stomp/editors/cab_mic_editor.h"
 #include "app/families/vantor_stomp/home/stomp_ir_panel.h"
 #include "app/home/ir_response_area.h"
 #include "app/home/ir_slot_panel.h"
@@ -449,4 +450,45 @@ TEST(StompIrPanel, factorySlotsAreNeverDeletedAndABusyTransferIsRefused) {
     EXPECT_EQ(r.run(control::renameStompUserIr(r.controller, true, QStringLiteral("Mine"))), std::optional<bool>(false));
     EXPECT_EQ(r.deviceSlotName(12), QStringLiteral("Factory Cab 13"));
     EXPECT_TRUE(r.device.requests().isEmpty());
+}
+
+TEST(IrImportButton, pressedAndDisabledLooksAndTheTapsTheyLetThrough) {
+    testkit::ScopedVirtualTime vt;
+    QWidget window;
+    window.resize(600, 200);
+    auto *button = new IrImportButton(&window);
+    button->setGeometry(20, 20, 400, 80);
+    window.show();
+    int taps = 0;
+    QObject::connect(button, &IrImportButton::tapped, [&] { ++taps; });
+    const QPoint at = button->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    EXPECT_DOUBLE_EQ(button->targetOpacity(), 0.6);
+    vt.advanceBy(IrImportButton::kFadeMs);
+    EXPECT_DOUBLE_EQ(button->shownOpacity(), 0.6);
+    testkit::saveScreenshot(&window, QStringLiteral("families_ir_import_button_pressed"));
+    QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &release);
+    EXPECT_EQ(taps, 1);
+    vt.advanceBy(IrImportButton::kFadeMs);
+    EXPECT_DOUBLE_EQ(button->shownOpacity(), 1.0);
+    button->setDisabledLook(true);
+    vt.advanceBy(IrImportButton::kFadeMs);
+    EXPECT_DOUBLE_EQ(button->shownOpacity(), 0.4);
+    tap(button);
+    EXPECT_EQ(taps, 1) << "a disabled button takes no tap";
+}
+
+TEST(StompIrPanel, theIrEditorOfAUserSlotOffersTheImport) {
+    StompRig r;
+    r.setIr(2, 61);
+    auto *page = new families::vantor_stomp::IrCabPanel(0, &r.controller, &r.window);
+    page->setGeometry(0, 700, 1400, 300);
+    page->show();
+    EXPECT_NE(page->findChild<IrImportButton *>(), nullptr);
+    r.shoot(QStringLiteral("families_stomp_ir_editor_user_import"));
+    r.setIr(2, 5);
+    auto *factory = new families::vantor_stomp::IrCabPanel(0, &r.controller, &r.window);
+    EXPECT_EQ(factory->findChild<IrImportButton *>(), nullptr);
 }
