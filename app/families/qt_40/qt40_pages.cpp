@@ -5,6 +5,7 @@
 #include "app/catalog/family_providers.h"
 #include "app/cloud/cloud_entry.h"
 #include "app/cloud/views/cloud_home_page.h"
+#include "app/families/qt_40/qt40_cloud_provider.h"
 #include "app/control/qt40_controller.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/families/qt_40/qt40_root.h"
@@ -62,6 +63,7 @@ void registerQt40Pages() {
     setQt40PageBuilder(QStringLiteral("mini_d"), [](const Qt40PageContext &c) -> QWidget * {
         control::Qt40Controller *controller = c.registry ? c.registry->find<control::Qt40Controller>() : nullptr;
         cloud::cloudLibraryEntry().setUpCloudController(controller);
+        registerQt40CloudProvider();
         return cloud::newCloudTabPage();
     });
     setQt40PageBuilder(QStringLiteral("mini_e"), [](const Qt40PageContext &c) -> QWidget * {
@@ -147,6 +149,11 @@ void registerQt40Pages() {
             return c.controller ? maker(c.controller, nullptr) : nullptr;
         });
     }
+    // Save as: the slot picker of the family's presets; its answer is the slot the current preset goes to.
+    setQt40PageBuilder(QStringLiteral("saveAsPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
+        if (!c.controller) return nullptr;
+        return presets::newRoutedImportSlotPage(presets::qt40ToastSlotPickerConfig(c.controller));
+    });
     setQt40PageBuilder(QStringLiteral("importPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
         // An opener hands the preset it read from a file as the import source; without one the page only
