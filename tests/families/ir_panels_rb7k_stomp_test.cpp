@@ -492,3 +492,13 @@ TEST(StompIrPanel, theIrEditorOfAUserSlotOffersTheImport) {
     auto *factory = new families::vantor_stomp::IrCabPanel(0, &r.controller, &r.window);
     EXPECT_EQ(factory->findChild<IrImportButton *>(), nullptr);
 }
+
+TEST(StompIrPanel, aRenameLongerThanTheFieldIsCutAtACharacterBoundary) {
+    StompRig r;
+    r.setIr(2, 63);
+    // Twenty two-byte letters: 40 bytes for a 32-byte field.
+    EXPECT_EQ(r.run(control::renameStompUserIr(r.controller, true, QString(20, QChar(0x00E9)))), std::optional<bool>(true));
+    const QByteArray block = r.device.irSlots[63].name;
+    ASSERT_EQ(block.size(), 32);
+    EXPECT_EQ(QString::fromUtf8(block).remove(QChar(0)), QString(16, QChar(0x00E9)));
+}
