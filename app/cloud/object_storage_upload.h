@@ -92,7 +92,8 @@ struct StoragePutReply {
 class ObjectStorageClient {
 public:
     static constexpr int kBlockTries = 3;
-    static constexpr qint64 kRequestLimitMs = 120000;
+    // One block of 4 MiB on a slow uplink (256 kbit/s) takes over two minutes.
+    static constexpr qint64 kRequestLimitMs = 300000;
     // Where the storage takes uploads: a setting, HTTPS (plain HTTP on the loopback host only).
     static constexpr const char *kUploadHostKey = "cloudStorageUploadHost";
     static QString defaultUploadHost();

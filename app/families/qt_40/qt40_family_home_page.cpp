@@ -5,6 +5,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
 #include "app/families/qt_40/qt40_block_editor_panel.h"
+#include "app/families/qt_40/qt40_home_block_editor.h"
 #include "app/families/qt_40/qt40_home_chain.h"
 #include "app/families/qt_40/qt40_home_top_rows.h"
 #include "app/families/qt_40/qt40_selected_block_panel.h"
@@ -12,6 +13,7 @@
 #include "app/home/app_shell_model.h"
 #include "app/home/home_tool_menu.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -133,7 +135,12 @@ void Qt40FamilyHomePage::openMoreMenu() {
 }
 
 QWidget *buildQt40FamilyHomePage(control::Qt40Controller &controller) {
-    return new Qt40FamilyHomePage(controller, qt40HomeHooks(controller));
+    home::HomePageHooks hooks = qt40HomeHooks(controller);
+    // This page's editor set is the home set (its layouts, slider rows, power amp, paged EQ and IR side);
+    // the device home page keeps the first set.
+    QPointer<control::Qt40Controller> guard(&controller);
+    hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard) : new QWidget; };
+    return new Qt40FamilyHomePage(controller, std::move(hooks));
 }
 
 } // namespace zyvo::families::qt40

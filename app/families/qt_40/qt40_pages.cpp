@@ -8,6 +8,7 @@
 #include "app/families/qt_40/qt40_cloud_provider.h"
 #include "app/control/qt40_controller.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
+#include "app/families/qt_40/qt40_home_block_editor.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/families/qt_40/qt40_settings_menu.h"
@@ -49,7 +50,13 @@ constexpr int kQt40ExportPresetCount = 297;
 tools::ChainPageParts stompPageParts(control::Qt40Controller *controller) {
     tools::ChainPageParts parts;
     QPointer<control::Qt40Controller> guard(controller);
-    parts.chainView = [guard]() -> QWidget * { return guard ? new Qt40ChainStrip(*guard, home::HomePageHooks{}) : nullptr; };
+    parts.chainView = [guard]() -> QWidget * {
+        if (!guard) return nullptr;
+        // Under the strip, the family's own editor of the selected block.
+        home::HomePageHooks hooks;
+        hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard) : new QWidget; };
+        return new Qt40ChainStrip(*guard, hooks);
+    };
     return parts;
 }
 } // namespace
