@@ -1,4 +1,5 @@
 #include "app/control/controller_ir_slot_host.h"
+#include "app/ir/ir_cache.h"
 
 #include "app/controls/toasts.h"
 #include "app/controls/file_dialogs.h"

@@ -167,19 +167,13 @@ QCoro::Task<bool> Qt40Controller::delectIR(bool leftSide) {
                                             links::SpecCmdSendStatus::resetSuccess, data);
             if (alive.expired()) co_return false;
             const QString oldName = irSlotNameQt40(slot);
-            auto &entry = m_userIrEntries[userIndex];
-            if (!entry) {
-                entry = IrSlotListEntry{};
-                entry->slot = slot;
-            }
-            entry->samples.clear();
-            entry->nameBlock = ir::irNameBlockCut(kEmptySlotName);
+            emptyIrSlotEntry(m_userIrEntries[userIndex], slot);
             // The cached samples belonged to the IR that is gone.
             std::optional<QString> folder;
             if (irCacheDirectory) folder = co_await irCacheDirectory();
             else folder = co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Qt40).cache);
             if (alive.expired()) co_return false;
-            if (folder && !isEmptyIrSlotName(oldName)) deleteCachedIrFile(*folder, slot, oldName);
+            if (folder) dropCachedIrFile(*folder, slot, oldName);
             refreshCabIrTextFieldQt40(true, std::nullopt, false);
             refreshCabIrTextFieldQt40(false, std::nullopt, false);
         }

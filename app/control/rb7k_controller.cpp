@@ -1,4 +1,5 @@
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_ir_side.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/codec/record_hash.h"

@@ -92,7 +92,7 @@ public:
     QList<std::optional<IrSlotListEntry>> irSlotEntries() const { return m_irEntries; }
     void setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_irEntries = std::move(entries); }
     // The user IR slots from slot 50 on (index 0 is slot 50); empty while none were read.
-    QList<std::optional<IrSlotListEntry>> userIrEntries() const { return m_userIrEntries; }
+    const QList<std::optional<IrSlotListEntry>> &userIrEntries() const { return m_userIrEntries; }
     void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_userIrEntries = std::move(entries); }
     // The entry of an IR slot number: a factory slot below 50, else user slot (slot − 50); none outside.
     std::optional<IrSlotListEntry> irSlotEntry(int slot) const;
@@ -148,7 +148,7 @@ public:
     static constexpr int kFactoryIrSlots = 20;
     // The user IR slots asked for after the factory ones (50..59); a device that does not answer the first
     // leaves the user list empty after one unanswered request.
-    static constexpr int kFirstUserIrSlot = 50, kUserIrSlots = 10;
+    static constexpr int kFirstUserIrSlot = 50, kUserIrSlots = 20;
     std::function<bool()> isDeviceReady = [] { return true; };
     std::function<bool()> isBleMidiLink = [] { return false; };
     std::function<void()> markDeviceLoadFailed;

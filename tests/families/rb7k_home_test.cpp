@@ -656,7 +656,7 @@ TEST(Rb7kHomePage, theIrBlocksModelButtonOpensTheIrListOnceTheNamesAreReadAndIts
     const auto factory = rig.controller->factoryIrEntries();
     ASSERT_GE(factory.size(), 5);
     const auto user = rig.controller->userIrEntries();
-    ASSERT_EQ(user.size(), 10) << "the device's user slots 50..59";
+    ASSERT_EQ(user.size(), 20) << "the device's user slots 50..69";
     EXPECT_EQ(dialog->rowTexts().size(), factory.size() + user.size());
     EXPECT_TRUE(dialog->rowTexts().value(0).startsWith("1. "));
     EXPECT_TRUE(dialog->findChild<QLabel *>("userIrHeader"));

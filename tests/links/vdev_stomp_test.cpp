@@ -140,7 +140,7 @@ TEST(VirtualRb7k, answersTheSecondFamilysReadsWithOneScenePerPreset) {
     const auto user = b.run(ir::readIrCrcAndName(b.link, 50));
     ASSERT_TRUE(user && *user);
     EXPECT_EQ(codec::bytesToText((*user)->name.data()), "OD S112") << "user IRs from slot 50";
-    const auto none = b.run(ir::readIrCrcAndName(b.link, 60));
+    const auto none = b.run(ir::readIrCrcAndName(b.link, 70));
     ASSERT_TRUE(none);
     EXPECT_FALSE(*none);
 }

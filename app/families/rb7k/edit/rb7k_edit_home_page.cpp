@@ -14,6 +14,7 @@
 #include "app/families/rb7k/home/rb7k_block_panel.h"
 #include "app/families/rb7k/home/rb7k_face_button.h"
 #include "app/families/rb7k/home/rb7k_header_row.h"
+#include "app/families/rb7k/home/rb7k_ir_panel.h"
 #include "app/families/rb7k/home/rb7k_home_footer.h"
 #include "app/families/rb7k/settings/rb7k_settings_pages.h"
 #include "app/families/rb7k/settings/rb7k_settings_side_view.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -145,6 +147,21 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
 
     m_header = buildZrb7kHeaderRow(controller, hooks, true, this);
     column->addWidget(m_header);
+    // Between the header and the footer the regions scroll: the chain, the selected block and the IR area
+    // are taller together than a window.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("rb7kHomeScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("rb7kHomeBody"));
+    body->setAutoFillBackground(true);
+    body->setPalette(pal);
+    auto *outer = column;
+    column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     column->addSpacing(std::max(4, controls::wi(60)));
 
     m_strip = new Rb7kChainStrip(controller, [this](int index) { selectTile(index); }, [this] { return selectedType(); }, this);
@@ -198,9 +215,16 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
     m_editorView = new Rb7kBlockEditorView(controller, *m_editor, this);
     column->addWidget(m_editorView);
     column->addStretch(1);
+    // The IR area: the ir block's slot panel, whatever block is selected.
+    column->addSpacing(std::max(2, controls::wi(4)));
+    m_irPanel = buildRb7kIrSlotPanel(controller, this);
+    m_irPanel->setFixedHeight(std::max(200, controls::wi(644)));
+    column->addWidget(m_irPanel);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
 
     m_footer = buildHomeFooter(controller, hooks, this);
-    column->addWidget(m_footer);
+    outer->addWidget(m_footer);
 
     connect(m_modelButton, &QPushButton::clicked, this, [this] {
         if (m_controller) openRb7kModelChooser(*m_controller, *m_editor, this);

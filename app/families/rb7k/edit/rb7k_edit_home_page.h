@@ -65,6 +65,7 @@ public:
     Rb7kSelectedBlockPanel *blockPanel() const { return m_panel; }
     Rb7kIrRow *irRow() const { return m_irRow; }
     Rb7kFaceButton *bypassSwitch() const { return m_bypass; }
+    QWidget *irPanel() const { return m_irPanel; }
     Rb7kBlockEditorView *editorView() const { return m_editorView; }
     control::Rb7kBlockEditor &editor() const { return *m_editor; }
 
@@ -78,6 +79,7 @@ private:
     Rb7kChainStrip *m_strip = nullptr;
     Rb7kSelectedBlockPanel *m_panel = nullptr;
     Rb7kIrRow *m_irRow = nullptr;
+    QWidget *m_irPanel = nullptr;
     Rb7kBlockEditorView *m_editorView = nullptr;
     Rb7kHomeFooter *m_footer = nullptr;
     QLabel *m_blockName = nullptr;
