@@ -11,18 +11,7 @@ using namespace zyvo::control;
 
 namespace {
 
-struct ActionsFixture : test::Qt40DeviceFixture {
-    ActionsFixture() {
-        device.setFirmware(1, 1, 1);
-        const auto ok = readAll();
-        EXPECT_TRUE(ok && *ok);
-        device.clearRequests();
-    }
-    QList<std::pair<int, int>> ccs() const {
-        QList<std::pair<int, int>> out;
-        for (const auto &r : device.controlChanges()) out << std::make_pair(r.controller, r.value);
-        return out;
-    }
+struct ActionsFixture : test::Qt40ReadDeviceFixture {
     void settle() { vt.advanceBy(100); }
 };
 

@@ -16,19 +16,8 @@ using namespace zyvo::families::qt40;
 
 namespace {
 
-struct CtrlExpFixture : control::test::Qt40DeviceFixture {
+struct CtrlExpFixture : control::test::Qt40ReadDeviceFixture {
     testkit::DialogHostWindow host;
-    CtrlExpFixture() {
-        device.setFirmware(1, 1, 1);
-        const auto ok = readAll();
-        EXPECT_TRUE(ok && *ok);
-        device.clearRequests();
-    }
-    QList<std::pair<int, int>> ccs() const {
-        QList<std::pair<int, int>> out;
-        for (const auto &r : device.controlChanges()) out << std::make_pair(r.controller, r.value);
-        return out;
-    }
     CtrlExpAttachDialog *attach() const {
         for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Attach))
             if (auto *d = qobject_cast<CtrlExpAttachDialog *>(w)) return d;

@@ -24,16 +24,10 @@ using namespace zyvo::families::qt40;
 
 namespace {
 
-struct PickerFixture : control::test::Qt40DeviceFixture {
+struct PickerFixture : control::test::Qt40ReadDeviceFixture {
     testkit::DialogHostWindow host;
     QStringList toasts;
-    PickerFixture() {
-        device.setFirmware(1, 1, 1);
-        const auto ok = readAll();
-        EXPECT_TRUE(ok && *ok);
-        controller->showToastText = [this](const QString &t) { toasts << t; };
-        device.clearRequests();
-    }
+    PickerFixture() { controller->showToastText = [this](const QString &t) { toasts << t; }; }
     ~PickerFixture() { controller->showToastText = nullptr; }
     template <typename T>
     T *open() const {

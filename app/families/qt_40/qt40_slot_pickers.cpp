@@ -363,36 +363,35 @@ std::function<std::optional<QString>(int)> namesOf(control::Qt40Controller &cont
     QPointer<control::Qt40Controller> c(&controller);
     return [c](int index) -> std::optional<QString> { return c ? qt40SlotPresetName(*c, index) : std::nullopt; };
 }
+
+Qt40SlotPickerConfig memberConfig(control::Qt40Controller &controller, Qt40SlotPickerMember member, QString tag, QString title,
+                                  QString icon) {
+    Qt40SlotPickerConfig c;
+    c.member = member;
+    c.tag = std::move(tag);
+    c.title = std::move(title);
+    c.iconPath = std::move(icon);
+    c.nameOf = namesOf(controller);
+    return c;
+}
+const QString kExportIcon = QStringLiteral("assets/image/more_icon/more_icon_export_2.png");
 } // namespace
 
 Qt40SlotPickerConfig qt40SaveSlotDialogConfig(control::Qt40Controller &controller) {
-    Qt40SlotPickerConfig c;
-    c.member = Qt40SlotPickerMember::save;
-    c.tag = kQt40SaveSlotDialogTag;
-    c.title = home::qt40Text(QStringLiteral("Save As"));
-    c.iconPath = QStringLiteral("assets/image/controlIcon/save_icon_1.png");
-    c.nameOf = namesOf(controller);
+    Qt40SlotPickerConfig c = memberConfig(controller, Qt40SlotPickerMember::save, kQt40SaveSlotDialogTag,
+                                          home::qt40Text(QStringLiteral("Save As")),
+                                          QStringLiteral("assets/image/controlIcon/save_icon_1.png"));
     c.chooseSlotToast = home::qt40Text(QStringLiteral("Please select a preset slot"));
     return c;
 }
 
 Qt40SlotPickerConfig qt40SlotDialogConfig(control::Qt40Controller &controller, QString title) {
-    Qt40SlotPickerConfig c;
-    c.member = Qt40SlotPickerMember::slot;
-    c.tag = kQt40SlotDialogTag;
-    c.title = std::move(title);
-    c.iconPath = QStringLiteral("assets/image/more_icon/more_icon_export_2.png");
-    c.nameOf = namesOf(controller);
-    return c;
+    return memberConfig(controller, Qt40SlotPickerMember::slot, kQt40SlotDialogTag, std::move(title), kExportIcon);
 }
 
 Qt40SlotPickerConfig qt40PresetScenePickerConfig(control::Qt40Controller &controller, int sceneCount) {
-    Qt40SlotPickerConfig c;
-    c.member = Qt40SlotPickerMember::presetScene;
-    c.tag = kQt40PresetScenePickerTag;
-    c.title = home::qt40Text(QStringLiteral("Copy to preset"));
-    c.iconPath = QStringLiteral("assets/image/more_icon/more_icon_export_2.png");
-    c.nameOf = namesOf(controller);
+    Qt40SlotPickerConfig c = memberConfig(controller, Qt40SlotPickerMember::presetScene, kQt40PresetScenePickerTag,
+                                          home::qt40Text(QStringLiteral("Copy to preset")), kExportIcon);
     QPointer<control::Qt40Controller> ctl(&controller);
     // The scene being copied is not a target of itself, and a scene the device has switched off is none.
     c.sceneAllowed = [ctl, sceneCount](int slot, int scene) {
