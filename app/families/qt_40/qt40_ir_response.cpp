@@ -3,6 +3,7 @@
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
+#include "engine/timers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -185,6 +186,19 @@ Qt40IrSelectList::Qt40IrSelectList(control::Qt40Controller &controller, Qt40IrLi
     listColumn->addLayout(columns, 1);
     outer->addLayout(listColumn, 4);
     restyle();
+    // The selected IR's row is brought into view once the list is laid out.
+    QPointer<Qt40IrSelectList> self(this);
+    engine::timers().singleShot(0, this, [self] {
+        if (!self) return;
+        for (auto *list : {&self->m_factoryRows, &self->m_userRows})
+            for (auto *b : *list)
+                if (b->property("highlighted").toBool())
+                    for (QWidget *w = b->parentWidget(); w; w = w->parentWidget())
+                        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+                            scroll->ensureWidgetVisible(b, 0, b->height() * 3);
+                            break;
+                        }
+    });
 }
 
 QString Qt40IrSelectList::headerText() const { return m_header->text(); }

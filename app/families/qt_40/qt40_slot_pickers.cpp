@@ -35,6 +35,7 @@ constexpr double kGridMargin = 10;
 constexpr double kGridSideUnits = 20;
 constexpr int kRows = 9;
 constexpr int kColumns = 3;
+const QColor kWellColour(0x26, 0x26, 0x26);
 } // namespace
 
 QString qt40SlotCellText(int index, const std::optional<QString> &name) {
@@ -60,7 +61,6 @@ class Qt40SlotGridCanvas : public QWidget {
 public:
     explicit Qt40SlotGridCanvas(Qt40SlotGrid *grid) : QWidget(grid), m_grid(grid) {
         setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
 
 protected:
@@ -68,6 +68,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::TextAntialiasing);
         const QRect visible = event->rect();
+        p.fillRect(visible, kWellColour);
         const double ch = std::max(1.0, m_grid->m_cell.height());
         const int firstRow = std::max(0, int(std::floor((visible.top() - kGridMargin) / ch)));
         const int lastRow = int(std::ceil((visible.bottom() - kGridMargin) / ch));
@@ -110,10 +111,17 @@ Qt40SlotGrid::Qt40SlotGrid(int count, std::function<std::optional<QString>(int)>
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollBar:vertical { width: 6px; background: transparent; }"
+    setStyleSheet(QStringLiteral("QScrollArea { background: #262626; border: none; } QScrollBar:vertical { width: 6px; background: transparent; }"
                                  " QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px; }"));
-    viewport()->setAutoFillBackground(false);
+    // The cells lie on a dark well of their own, whatever the window's palette says.
+    viewport()->setAutoFillBackground(true);
+    QPalette well = viewport()->palette();
+    well.setColor(QPalette::Window, QColor(0x26, 0x26, 0x26));
+    well.setColor(QPalette::Base, QColor(0x26, 0x26, 0x26));
+    viewport()->setPalette(well);
+    viewport()->setBackgroundRole(QPalette::Window);
     m_canvas = new Qt40SlotGridCanvas(this);
+    m_canvas->setAttribute(Qt::WA_OpaquePaintEvent);
     setWidget(m_canvas);
     relayout();
 }
@@ -280,7 +288,8 @@ Qt40SlotPickerDialog::Qt40SlotPickerDialog(Qt40SlotPickerConfig config, QWidget 
     column->addLayout(buttons);
 
     auto *panel = new controls::FrostedPanel(content, w(16), std::nullopt, this);
-    panel->setFill(QColor(0x44, 0x44, 0x44, 153));
+    // The specified grey, nearly opaque: over a light backdrop the 60 % of the design left the grey cells unreadable.
+    panel->setFill(QColor(0x44, 0x44, 0x44, 235));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
