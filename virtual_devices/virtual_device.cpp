@@ -357,11 +357,16 @@ void VirtualDevice::registerBlackboxHandlers() {
         m.append(char(0xF7));
         return m;
     });
-    // Slot header: params [kind, slot, 4].
+    // Slot header: params [kind, slot, 4]; the model data written last: [kind, slot, 1, x].
     onPackagedRead(88, [this](const QByteArray &params) -> std::optional<QByteArray> {
         const int kind = byteAt(params, 0);
         const int slot = byteAt(params, 1);
         if (kind > 1 || slot >= int(blackbox[kind].size())) return std::nullopt;
+        if (byteAt(params, 2) == 1) {
+            const auto it = blackboxData[kind].find(slot);
+            if (it == blackboxData[kind].end()) return std::nullopt;
+            return it->second;
+        }
         return blackbox[kind][std::size_t(slot)];
     });
     // Slot writes: params [kind, slot, 5, 0] the header, [kind, slot, 1, x] the model data; the three data bytes

@@ -1,5 +1,7 @@
 #include "app/cloud/cloud_services.h"
 
+#include "app/cloud/sign_in_config.h"
+
 #include "app/cloud/frame_hooks.h"
 
 namespace zyvo::cloud {
@@ -34,6 +36,8 @@ CloudServices::CloudServices(Options options)
     m_core->onStatus998 = [](const QString &) {};
     // The app locale may have been set before the client started.
     if (const auto tag = observedCloudLanguage()) setLanguage(*tag);
+    // The identity providers' settings, last of all.
+    configureSignIn();
 }
 
 CloudServices::~CloudServices() = default;

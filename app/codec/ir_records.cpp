@@ -24,7 +24,11 @@ bool IrRecord::isEmptyImpulse() const {
     return true;
 }
 
-IrRecordQt40::IrRecordQt40() { setImpulseAt(kIrSampleCount - 1); }
+IrRecordQt40::IrRecordQt40() {
+    setImpulseAt(kIrSampleCount - 1);
+    // The first family's bundle files carry 255 in every reserved byte.
+    for (int i = 0; i < reserved.count(); ++i) reserved.structArrayAt<Uint8Field>(i)->setValue(255);
+}
 
 IrRecordRb7k::IrRecordRb7k() {
     addFields({&index, &name, &samples});

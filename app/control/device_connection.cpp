@@ -3,6 +3,7 @@
 #include "app/control/controller_teardown.h"
 #include "app/frame/service_registry.h"
 #include "app/links/connection_manager.h"
+#include "app/links/device_events.h"
 
 namespace zyvo::control {
 
@@ -13,6 +14,11 @@ DeviceConnection DeviceConnection::ofRootView() { return DeviceConnection(appTea
 DeviceConnection DeviceConnection::ofServices(frame::ServiceRegistry &registry) {
     if (!registry.has<links::ConnectionManager>()) return {};
     return DeviceConnection(&registry.lookup<links::ConnectionManager>());
+}
+
+bool DeviceConnection::deviceLinked(frame::ServiceRegistry &registry) {
+    auto *manager = registry.find<links::LinkManager>();
+    return manager && manager->currentLinkDevice().has_value();
 }
 
 links::ConnectionManager *DeviceConnection::manager() const {

@@ -48,6 +48,9 @@ public:
     // Calls `onChange` with the new cable state while `context` lives; nothing without a manager.
     void followUsbCable(QObject *context, std::function<void(bool)> onChange) const;
 
+    // Whether the registry's link manager has a device linked; false without one (nothing is created).
+    static bool deviceLinked(frame::ServiceRegistry &registry);
+
 private:
     links::ConnectionManager *manager() const;
     QPointer<QObject> m_manager;

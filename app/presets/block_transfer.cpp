@@ -69,6 +69,23 @@ QCoro::Task<bool> sendDataBlockToDevice(links::ProtocolLink &link, std::vector<f
     co_return co_await bound1;
 }
 
+QCoro::Task<std::optional<std::vector<float>>> downloadDataBlockFromDevice(links::ProtocolLink &link, int first, int slot,
+                                                                           bool lastKind, int cap,
+                                                                           links::ProgressCallback progress) {
+    if (!isByte(first) || !isByte(slot) || cap < 0) co_return std::nullopt;
+    links::TransferOptions options;
+    options.params = blockDataTransferHeader(first, slot, 0, lastKind);
+    options.timeout = kBlockDataTimeoutMs;
+    options.onProgress = std::move(progress);
+    auto reading = links::requestDeviceBytes(link, kBlockTransferCommand, options);
+    const QByteArray bytes = co_await reading;
+    if (bytes.isEmpty() || bytes.size() % 4 != 0) co_return std::nullopt;
+    const qsizetype count = std::min<qsizetype>(bytes.size() / 4, cap);
+    std::vector<float> values(static_cast<std::size_t>(count), 0.0f);
+    for (qsizetype i = 0; i < count; ++i) values[std::size_t(i)] = qFromLittleEndian<float>(bytes.constData() + 4 * i);
+    co_return values;
+}
+
 std::pair<std::vector<float>, std::vector<float>> splitWeights(const std::vector<float> &weights, qint64 weightCount) {
     const qint64 n = std::clamp<qint64>(weightCount, 0, qint64(weights.size()));
     const auto mid = weights.begin() + n / 2;

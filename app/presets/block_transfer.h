@@ -37,6 +37,14 @@ QCoro::Task<bool> sendDataBlockToDevice(links::ProtocolLink &link, std::vector<f
                                         std::vector<float> secondHalf, int part, bool isLast, int first, int slot,
                                         links::ProgressCallback progress = {});
 
+// Reads a slot's model data back from the device: a packaged read under command 88 with the header
+// [first, slot, 1, lastKind ? 2 : 0] and 3000 ms a package. The values, at most `cap` of them (more would
+// name values no record holds); none when the read fails or is no whole number of floats.
+constexpr int kUserAmpValueCap = 112640;
+QCoro::Task<std::optional<std::vector<float>>> downloadDataBlockFromDevice(links::ProtocolLink &link, int first, int slot,
+                                                                           bool lastKind, int cap = kUserAmpValueCap,
+                                                                           links::ProgressCallback progress = {});
+
 // One user amp to upload, as the family's bundle record gives it.
 struct UserAmpUpload {
     int slot = 0;                 // from the record's model data

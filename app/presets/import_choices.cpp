@@ -10,6 +10,7 @@
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
 #include "app/presets/file_services.h"
+#include "app/presets/qt40_transfer_lists.h"
 #include "app/presets/stomp_user_amps.h"
 #include "app/settings/system_settings.h"
 #include "engine/timers.h"
@@ -276,6 +277,37 @@ std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &
                              appText(QStringLiteral("OK")), appText(QStringLiteral("Cancel"))};
             auto asking = askImportQuestion(q);
             if (!co_await asking || !ctl) co_return std::nullopt;
+            // What the file holds beside what it would overwrite on the device, one question per kind.
+            const auto labels = [](const TransferList &rows) {
+                QStringList out;
+                if (rows)
+                    for (const auto &r : *rows) out << (r.label.isEmpty() ? QStringLiteral("--") : r.label);
+                return out;
+            };
+            if (hasUserAmps(bundle)) {
+                ImportQuestion amps{appText(QStringLiteral("Warning")),
+                                    appText(QStringLiteral(
+                                        "This preset contains Image/Deepimage data. Are you sure to overwrite the Image/Deepimage?")),
+                                    appText(QStringLiteral("OK")), appText(QStringLiteral("Cancel")),
+                                    QStringLiteral("Image"), QStringLiteral("Device")};
+                const auto rows = userAmpFileEntries(bundle);
+                amps.fileItems = labels(rows);
+                for (const auto &r : *rows) amps.deviceItems << ampName(ctl->blackBoxList0, r.index);
+                auto askingAmps = askImportQuestion(amps);
+                selection.isImage = co_await askingAmps;
+                if (!ctl) co_return std::nullopt;
+            }
+            if (hasAnyIr(bundle)) {
+                ImportQuestion irs{appText(QStringLiteral("Warning")),
+                                   appText(QStringLiteral("This preset contains IR data. Are you sure to overwrite the IRs?")),
+                                   appText(QStringLiteral("OK")), appText(QStringLiteral("Cancel")),
+                                   QStringLiteral("L-IR"), QStringLiteral("R-IR")};
+                irs.fileItems = labels(leftIrFileEntries(bundle));
+                irs.deviceItems = labels(rightIrFileEntries(bundle));
+                auto askingIrs = askImportQuestion(irs);
+                selection.isLeftIR = selection.isRightIR = co_await askingIrs;
+                if (!ctl) co_return std::nullopt;
+            }
             if (bundle.globalSettings && bundle.info.value(QStringLiteral("isUploadGlobalSetting")).toBool()) {
                 ImportQuestion g{appText(QStringLiteral("Warning")), appText(QStringLiteral("Overwrite Global Settings")),
                                  appText(QStringLiteral("Overwrite")), appText(QStringLiteral("Cancel"))};

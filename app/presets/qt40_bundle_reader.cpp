@@ -3,6 +3,7 @@
 #include "app/frame/l10n.h"
 #include "app/presets/general_data_file.h"
 #include "app/presets/qt40_preset_export.h"
+#include "engine/logger.h"
 
 #include <cmath>
 
@@ -38,7 +39,49 @@ int qt40UserAmpSize() {
     return size;
 }
 
+const QString kOlderEntryError =
+    QString::fromUtf8("error:解析preset错误,不用管出错说明不兼容最新的导出预设结构 ");
+
+// An older entry's preset as a current one, and its IRs added once per side and slot. IR numbers below the
+// user slots name factory cabinets, which carry no data to send.
+void addOlderEntry(Qt40Bundle &bundle, const Qt40OlderPresetEntry &entry) {
+    auto preset = std::make_shared<Qt40BundlePreset>();
+    preset->presetIndex.setValue(entry.number.value());
+    for (int s = 0; s < 3; ++s) preset->body(s).setData(entry.body(s).data());
+    bundle.presets.push_back(std::move(preset));
+    auto addIr = [](std::vector<std::shared_ptr<codec::IrSlot>> &side, qint64 index, const QByteArray &name,
+                    const std::vector<float> &samples, int sideByte) {
+        if (index < kQt40FirstUserIrSlot || index > kQt40LastIrSlot) return;
+        for (const auto &have : side)
+            if (have->record().index.value() == index) return;
+        std::shared_ptr<codec::IrSlot> slot = newQt40IrSlot();
+        fillQt40IrSlot(*slot, int(index), name, samples);
+        setIrSide(*slot, sideByte);
+        side.push_back(std::move(slot));
+    };
+    addIr(bundle.leftIrs, entry.leftIrIndex.value(), entry.leftIrName.data(), entry.leftIrSamples.list(), kIrSideLeft);
+    addIr(bundle.rightIrs, entry.rightIrIndex.value(), entry.rightIrName.data(), entry.rightIrSamples.list(),
+          kIrSideRight);
+}
+
 } // namespace
+
+std::optional<Qt40Bundle> qt40BundleFromOlderFile(const QByteArray &bytes) {
+    const auto older = decodeQt40OlderFile(bytes);
+    if (!older) return std::nullopt;
+    Qt40Bundle out;
+    out.convertedFromOlder = true;
+    for (int i = 0; i < older->entries.count(); ++i) {
+        const auto *entry = older->entry(i);
+        if (entry->number.value() >= quint64(Qt40BundlePreset::kAllPresetCount)) {
+            engine::zlog(kOlderEntryError + QStringLiteral("preset number %1").arg(entry->number.value()));
+            continue;
+        }
+        addOlderEntry(out, *entry);
+    }
+    if (out.presets.empty()) return std::nullopt;
+    return out;
+}
 
 int Qt40Bundle::presetVersion() const { return infoInt(info, QStringLiteral("presetV"), -1); }
 
@@ -74,7 +117,18 @@ std::optional<Qt40Bundle> readQt40Bundle(const QByteArray &bytes, QString *error
         refuse(error, damagedFileText());
         return std::nullopt;
     }
+    const bool older = out.presetVersion() >= 0 && out.presetVersion() < kQt40PresetFormatVersion;
     for (const QByteArray &block : content->presetBlocks) {
+        if (older && block.size() == Qt40OlderPresetEntry::kSize) {
+            Qt40OlderPresetEntry entry;
+            if (!entry.tryFromBytes(block) || entry.number.value() >= quint64(Qt40BundlePreset::kAllPresetCount)) {
+                engine::zlog(kOlderEntryError);
+                continue;
+            }
+            addOlderEntry(out, entry);
+            out.convertedFromOlder = true;
+            continue;
+        }
         auto preset = std::make_shared<Qt40BundlePreset>();
         if (block.size() != Qt40BundlePreset::kSize || !preset->tryFromBytes(block) ||
             preset->presetIndex.value() >= quint64(Qt40BundlePreset::kAllPresetCount)) {

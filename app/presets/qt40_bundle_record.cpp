@@ -11,6 +11,32 @@ Qt40BundlePreset::Qt40BundlePreset() {
     computeLayout();
 }
 
+Qt40OlderPresetEntry::Qt40OlderPresetEntry() {
+    addFields({&number, &bodies, &leftIrIndex, &leftIrName, &leftIrSamples, &rightIrIndex, &rightIrName,
+               &rightIrSamples});
+    computeLayout();
+    leftIrSamples.set(0, 1.0f);
+    rightIrSamples.set(0, 1.0f);
+}
+
+Qt40OlderBundle::Qt40OlderBundle(int entryCount, int nameBytes)
+    : name(nameBytes), entries(entryCount, [](int) { return std::make_unique<Qt40OlderPresetEntry>(); }) {
+    addFields({&head0, &head1, &head2, &head3, &name, &entries});
+    computeLayout();
+}
+
+std::unique_ptr<Qt40OlderBundle> decodeQt40OlderFile(const QByteArray &bytes) {
+    for (int count : {Qt40BundlePreset::kAllPresetCount, 1}) {
+        for (int nameBytes : {32, 30}) {
+            if (bytes.size() != qsizetype(5 + nameBytes) + qsizetype(count) * Qt40OlderPresetEntry::kSize) continue;
+            auto record = std::make_unique<Qt40OlderBundle>(count, nameBytes);
+            if (!record->tryFromBytes(bytes)) return nullptr;
+            return record;
+        }
+    }
+    return nullptr;
+}
+
 std::unique_ptr<codec::IrSlot> newQt40IrSlot() {
     return std::make_unique<codec::IrSlot>(std::make_unique<codec::IrRecordQt40>());
 }

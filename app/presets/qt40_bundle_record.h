@@ -89,6 +89,41 @@ std::unique_ptr<PresetExportDataQt40> newPresetExportDataQt40(int userAmpCount, 
                                                               const std::optional<QString> &firmwareVersion);
 void fillFirmwareVersionQt40(PresetExportDataQt40 &record, const std::optional<QString> &firmwareVersion);
 
+// A preset of the older first-family bundle (before the format reached 3): number, three 288-byte bodies,
+// then the left and the right IR each as slot number (-1: none), 32-byte name and 2048 taps starting as a
+// unit impulse at tap 0; 17316 bytes.
+class Qt40OlderPresetEntry : public codec::StructNode {
+public:
+    static constexpr int kSize = 17316;
+    Qt40OlderPresetEntry();
+    codec::Uint16Field number{0};
+    codec::StructArray bodies{3, [](int) { return std::make_unique<codec::ByteBlockField>(Qt40BundlePreset::kBodySize); }};
+    codec::Int8Field leftIrIndex{-1};
+    codec::ByteBlockField leftIrName{32};
+    codec::Float32ListField leftIrSamples{codec::kIrSampleCount};
+    codec::Int8Field rightIrIndex{-1};
+    codec::ByteBlockField rightIrName{32};
+    codec::Float32ListField rightIrSamples{codec::kIrSampleCount};
+    codec::ByteBlockField &body(int i) const { return *bodies.structArrayAt<codec::ByteBlockField>(i); }
+    QString typeName() const override { return QStringLiteral("Qt40OlderPresetEntry"); }
+};
+
+// The older whole-file record: three bytes, a 16-bit word, a name block (32 bytes; 30 in the first
+// variant) and 297 or 1 preset entries.
+class Qt40OlderBundle : public codec::StructNode {
+public:
+    Qt40OlderBundle(int entryCount, int nameBytes);
+    codec::Uint8Field head0{0}, head1{0}, head2{0};
+    codec::Uint16Field head3{0};
+    codec::ByteBlockField name;
+    codec::StructArray entries;
+    Qt40OlderPresetEntry *entry(int i) const { return entries.structArrayAt<Qt40OlderPresetEntry>(i); }
+    QString typeName() const override { return QStringLiteral("Qt40OlderBundle"); }
+};
+// The record a file of this length holds, decoded; none when the length is no older layout or it does not
+// decode.
+std::unique_ptr<Qt40OlderBundle> decodeQt40OlderFile(const QByteArray &bytes);
+
 // File suffixes of the family.
 inline const QString kQt40PresetSuffix = QStringLiteral("qt40Preset");
 inline const QString kQt40AllPresetSuffix = QStringLiteral("qt40AllPreset");

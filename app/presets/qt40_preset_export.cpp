@@ -9,6 +9,7 @@
 #include "app/frame/paths.h"
 #include "app/frame/preferences.h"
 #include "app/ir/ir_transfers.h"
+#include "app/presets/block_transfer.h"
 #include "app/presets/file_services.h"
 #include "app/presets/qt40_device_bundle.h"
 #include "engine/logger.h"
@@ -143,6 +144,24 @@ Qt40UsedItems qt40UsedItems(const control::Qt40Controller &controller, const QLi
     return user;
 }
 
+QCoro::Task<std::optional<std::vector<float>>> downloadQt40UserAmp(control::Qt40Controller &controller, int slot) {
+    if (!controller.link() || slot < 0 || slot >= controller.blackBoxList0.size() || !controller.blackBoxList0[slot])
+        co_return std::nullopt;
+    const std::shared_ptr<codec::BlackboxInfoT> header = controller.blackBoxList0[slot];
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    try {
+        auto reading = downloadDataBlockFromDevice(*controller.link(), 0, slot, header->type.value() == 2,
+                                                   kQt40UserAmpWeights);
+        auto values = co_await reading;
+        if (alive.expired() || !values) co_return std::nullopt;
+        header->blackBoxData = *values;
+        co_return values;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("downloadQt40UserAmp error ") + QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::unique_ptr<PresetExportDataQt40>> buildExportDataQt40(control::Qt40Controller &controller,
                                                                        QList<int> presetIndexes,
                                                                        Qt40ExportProgress progress,
@@ -202,11 +221,11 @@ QCoro::Task<std::unique_ptr<PresetExportDataQt40>> buildExportDataQt40(control::
         if (!withoutSamples) {
             if (header->blackBoxData) {
                 weights = *header->blackBoxData;
-            } else if (downloadAmp) {
+            } else {
                 if (progress.update)
                     progress.update(QStringLiteral("Image: ") + header->slotName() + QStringLiteral(" / (0%)"),
                                     progressValue(done, total));
-                auto downloading = downloadAmp(index);
+                auto downloading = downloadAmp ? downloadAmp(index) : downloadQt40UserAmp(controller, at);
                 const auto fetched = co_await downloading;
                 if (fetched) {
                     header->blackBoxData = *fetched;

@@ -39,6 +39,9 @@ struct Qt40ExportProgress {
 // Fetches a user amp's model weights from the device; none when it cannot. The device's model download
 // is not part of this module: the app hands one in where it has it.
 using Qt40UserAmpDownload = std::function<QCoro::Task<std::optional<std::vector<float>>>(int ampSlot)>;
+// The device's own download: user amp `slot` (0-based)'s values read back over the block transfer (at
+// most 112640) and kept in the controller's user-amp entry; none on failure.
+QCoro::Task<std::optional<std::vector<float>>> downloadQt40UserAmp(control::Qt40Controller &controller, int slot);
 
 // The amp, left-IR and right-IR indexes a set of presets uses (first use first, no repeats), user
 // items only (IR slots from 60, amps from 98).

@@ -86,7 +86,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
     // Everything that can refuse the bundle is decided before the device hears of it.
     const int presetVersion = bundle.presetVersion();
     const auto firmware = bundle.info.value(QStringLiteral("firmwareV"));
-    if (selection.isPreset && !bundle.presets.empty() &&
+    if (selection.isPreset && !bundle.presets.empty() && !bundle.convertedFromOlder &&
         (presetVersion < kQt40PresetFormatVersion || !firmware.isValid() || firmware.toString().isEmpty())) {
         co_return Result::fail(QStringLiteral("Preset not supported. presetVersion: ") +
                                (presetVersion < 0 ? QStringLiteral("null") : QString::number(presetVersion)) +
@@ -284,6 +284,7 @@ QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Control
     try {
         QString why;
         auto bundle = readQt40Bundle(bytes, &why);
+        if (!bundle && !readGeneralDataFile(bytes)) bundle = qt40BundleFromOlderFile(bytes);
         if (!bundle) {
             controls::showToast(why);
             co_return Result::fail(why);

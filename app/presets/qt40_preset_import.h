@@ -37,12 +37,18 @@ struct Qt40Bundle {
     std::vector<std::shared_ptr<codec::IrSlot>> leftIrs, rightIrs;
     std::vector<std::shared_ptr<codec::BlackboxData>> images;
     std::optional<QByteArray> globalSettings;
+    // Presets read from the older layout and converted; such files predate the version keys.
+    bool convertedFromOlder = false;
     int presetVersion() const; // "presetV", -1 when missing
 };
 
 // Reads and checks a bundle's bytes; none (and why in error) when it is damaged, belongs to another
 // product or holds anything out of range.
+// Bundles below format 3 carry older preset entries (with their IRs inside); they are converted, and an
+// entry that does not decode is left out with a log line.
 std::optional<Qt40Bundle> readQt40Bundle(const QByteArray &bytes, QString *error = nullptr);
+// A whole file of the older record layout (known by its length) as a bundle; none when it is no such file.
+std::optional<Qt40Bundle> qt40BundleFromOlderFile(const QByteArray &bytes);
 
 // What to take over from a bundle.
 struct Qt40ImportSelection {

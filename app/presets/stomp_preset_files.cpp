@@ -8,7 +8,9 @@
 #include "app/frame/paths.h"
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_transfers.h"
+#include "app/presets/block_transfer.h"
 #include "app/presets/file_services.h"
+#include "app/presets/general_data_file.h"
 #include "app/control/preset_slot_save.h"
 #include "app/presets/qt40_preset_export.h"
 #include "app/presets/stomp_user_amps.h"
@@ -30,6 +32,7 @@ constexpr int kAmpModelByte = 1;
 constexpr int kLeftIrByte = 2;
 constexpr int kRightIrByte = 9;
 constexpr int kFilePauseMs = 200;
+constexpr int kDamagedTextDelayMs = 300;
 
 bool chineseOf(const control::StompController &c) { return c.chineseTexts && c.chineseTexts(); }
 QString zhOr(bool zh, const char *chinese, const char *english) {
@@ -103,6 +106,26 @@ QString stompExportFileName(int group, const QString &presetName) {
 }
 
 // ---------------------------------------------------------------- export
+
+QCoro::Task<std::optional<std::vector<float>>> downloadStompUserAmp(control::StompController &controller, int slot,
+                                                                    links::ProgressCallback progress) {
+    if (!controller.link() || slot < 0 || slot >= controller.blackBoxList0.size() || !controller.blackBoxList0[slot])
+        co_return std::nullopt;
+    const bool lastKind = controller.blackBoxList0[slot]->type.value() == 2;
+    QPointer<control::StompController> alive = &controller;
+    try {
+        auto reading = downloadDataBlockFromDevice(*controller.link(), 0, slot, lastKind, kStompUserAmpWeights,
+                                                   std::move(progress));
+        auto values = co_await reading;
+        if (!alive || !values) co_return std::nullopt;
+        if (slot < controller.blackBoxList0.size() && controller.blackBoxList0[slot])
+            controller.blackBoxList0[slot]->blackBoxData = *values;
+        co_return values;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("downloadStompUserAmp error ") + QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
 
 QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompController &controller, QList<int> groups,
                                                                  bool singleGroup, StompUserAmpDownload download) {
@@ -190,8 +213,8 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
         const int at = index - kStompFirstUserAmp;
         if (at >= controller.blackBoxList0.size() || !controller.blackBoxList0[at]) co_return std::nullopt;
         const auto header = controller.blackBoxList0[at];
-        if (!header->blackBoxData && download) {
-            auto downloading = download(at);
+        if (!header->blackBoxData) {
+            auto downloading = download ? download(at) : downloadStompUserAmp(controller, at);
             const auto fetched = co_await downloading;
             if (!alive) co_return std::nullopt;
             if (fetched) header->blackBoxData = *fetched;
@@ -476,6 +499,18 @@ QCoro::Task<bool> importStompPresetFile(control::StompController &controller, QS
         const QByteArray bytes = file.read(kStompMaxBundleBytes + 1);
         QString why;
         auto bundle = readStompBundle(bytes, &why);
+        if (!bundle && !readGeneralDataFile(bytes)) {
+            // Not a bundle at all: it may be a file of the family's first plain layout.
+            QString legacyWhy;
+            bundle = stompBundleFromLegacy(bytes, &legacyWhy);
+            if (!bundle) {
+                engine::zlog(QStringLiteral("_importPresetV1 error ") + legacyWhy);
+                auto pausing = engine::timers().sleep(kDamagedTextDelayMs);
+                co_await pausing;
+                controls::showToast(stompDamagedFileText(zh));
+                co_return false;
+            }
+        }
         if (!bundle) {
             controls::showToast(why == stompInvalidFileText(false) ? stompInvalidFileText(zh) : stompDamagedFileText(zh));
             co_return false;

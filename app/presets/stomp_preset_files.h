@@ -22,6 +22,8 @@ namespace zyvo::control {
 class StompController;
 }
 
+#include "app/links/packaged_transfer.h"
+
 namespace zyvo::presets {
 
 // The third family (ZVK-5A, ZVK-5M): preset groups of three presets (one per variant), user IRs from slot 60
@@ -70,6 +72,10 @@ QString stompExportFileName(int group, const QString &presetName);
 // Fetches a user amp's model weights from the device; the device's model download is handed in where the
 // app has one.
 using StompUserAmpDownload = std::function<QCoro::Task<std::optional<std::vector<float>>>(int ampSlot)>;
+// The device's own download: user amp `slot`'s values read back over the block transfer (at most 112640)
+// and kept in the controller's user-amp entry; none on failure.
+QCoro::Task<std::optional<std::vector<float>>> downloadStompUserAmp(control::StompController &controller, int slot,
+                                                                    links::ProgressCallback progress = {});
 
 // The record for the given groups; none when a group or a used IR/amp is missing or could not be fetched.
 // Throws "Error: Ir is loading" for a used left IR slot that is not read yet.
@@ -105,6 +111,11 @@ struct StompBundle {
 // Every chunk must have its record's size and every index the device's range; none (and why) otherwise. A
 // bundle of another product than the connected one is refused too.
 std::optional<StompBundle> readStompBundle(const QByteArray &bytes, QString *error = nullptr);
+// A file of the family's first plain record layout (known by its length) as a current bundle: each old
+// preset a group of three presets, each old IR a user IR of its side, numbered as current bundles number
+// them (60..119 on both sides). None (and why) when the length is no old layout or a record does not
+// convert.
+std::optional<StompBundle> stompBundleFromLegacy(const QByteArray &bytes, QString *error = nullptr);
 
 struct StompImportChoice {
     bool isPreset = true, isLeftIR = true, isRightIR = true, isImage = true;

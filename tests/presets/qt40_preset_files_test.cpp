@@ -437,3 +437,129 @@ TEST(Qt40PresetFiles, aPresetsIrsReplaceTheSlotsOwnIrsOnlyWhereTheUserTicksThem)
         EXPECT_EQ(f.device.presets[kPreset][0] == f.original[0], c.imported) << c.name;
     }
 }
+
+// An older preset entry for preset `number`: bodies filled with a pattern, the left IR in user slot 62.
+QByteArray olderEntry(int number, char pattern) {
+    Qt40OlderPresetEntry e;
+    e.number.setValue(number);
+    for (int s = 0; s < 3; ++s) e.body(s).setData(QByteArray(Qt40BundlePreset::kBodySize, char(pattern + s)));
+    e.leftIrIndex.setValue(62);
+    e.leftIrName.setData(QByteArray("OLD CAB").leftJustified(32, '\0'));
+    e.leftIrSamples.setList(ramp(0.75f));
+    return e.toBytes();
+}
+} // namespace
+
+TEST(Qt40PresetFiles, anOlderFormatBundleIsConvertedAndImported) {
+    FilesFixture f;
+    ASSERT_EQ(olderEntry(7, 1).size(), Qt40OlderPresetEntry::kSize);
+    GeneralDataFileSpec spec;
+    spec.folder = f.out.path();
+    spec.fileName = "older";
+    spec.firmwareVersion = "1.0.0";
+    spec.productCode = "ZQT-40";
+    QByteArray broken = olderEntry(400, 9); // names no preset: left out, the rest goes on
+    spec.presetBlocks = {olderEntry(7, 1), broken};
+    spec.info = {{"presetV", 2}, {"firmwareV", "1.0.0"}, {"irLength", 0}, {"presetLength", 2}, {"imageLength", 0}};
+    const auto path = writeGeneralDataFile(spec);
+    ASSERT_TRUE(path);
+    const auto bundle = readQt40Bundle(FilesFixture::readFile(*path));
+    ASSERT_TRUE(bundle);
+    EXPECT_TRUE(f.log.contains("不兼容最新的导出预设结构"));
+    ASSERT_EQ(bundle->presets.size(), 1u);
+    ASSERT_EQ(bundle->leftIrs.size(), 1u);
+    EXPECT_TRUE(bundle->rightIrs.empty()); // -1: no IR
+
+    f.device.clearRequests();
+    const auto result = f.importBytes(FilesFixture::readFile(*path));
+    ASSERT_TRUE(result.success) << result.message.value_or("").toStdString();
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(f.device.presets[7][s].left(288), QByteArray(288, char(1 + s))) << s;
+    EXPECT_EQ(f.device.irSlots[2].samples, ramp(0.75f));
+    EXPECT_TRUE(f.device.irSlots[2].name.startsWith("OLD CAB"));
+}
+
+TEST(Qt40PresetFiles, aWholeFileOfTheOlderRecordImportsItsPreset) {
+    FilesFixture f;
+    Qt40OlderBundle older(1, 30);
+    QByteArray bytes = older.toBytes();
+    ASSERT_EQ(bytes.size(), 5 + 30 + Qt40OlderPresetEntry::kSize);
+    bytes.replace(35, Qt40OlderPresetEntry::kSize, olderEntry(11, 20));
+    f.device.clearRequests();
+    const auto result = f.importBytes(bytes);
+    ASSERT_TRUE(result.success) << result.message.value_or("").toStdString();
+    EXPECT_EQ(f.device.presets[11][2].left(288), QByteArray(288, char(22)));
+    // One byte short is no older file and no bundle: refused before anything is sent.
+    f.device.clearRequests();
+    EXPECT_FALSE(f.importBytes(bytes.left(bytes.size() - 1)).success);
+    EXPECT_TRUE(f.device.requests().isEmpty());
+}
+
+TEST(Qt40BundleIrRecord, reservedBytesAreAll255AsTheFileLayoutSays) {
+    auto slot = newQt40IrSlot();
+    const QByteArray bytes = slot->toBytes();
+    ASSERT_EQ(bytes.size(), codec::IrRecord::kSize);
+    EXPECT_EQ(bytes.right(19), QByteArray(19, char(0xFF)));
+}
+
+#include "app/presets/import_choices.h"
+#include "tests/support/screenshot.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+TEST(Qt40ImportChoices, anAllPresetsFileShowsWhatItHoldsAndTheUserChoosesPerKind) {
+    FilesFixture f;
+    Qt40Bundle bundle;
+    for (int n : {0, 1}) {
+        auto p = std::make_shared<Qt40BundlePreset>();
+        p->presetIndex.setValue(n);
+        bundle.presets.push_back(p);
+    }
+    std::shared_ptr<codec::IrSlot> ir = newQt40IrSlot();
+    fillQt40IrSlot(*ir, 62, QByteArray("FILE CAB").leftJustified(32, '\0'), ramp(0.0f));
+    setIrSide(*ir, kIrSideLeft);
+    bundle.leftIrs.push_back(ir);
+    std::shared_ptr<codec::BlackboxData> amp = newQt40UserAmp();
+    amp->info.name.setData(QByteArray("FILE AMP").leftJustified(amp->info.name.byteSize(), '\0'));
+    setUserAmpSlot(*amp, 98);
+    bundle.images.push_back(amp);
+
+    std::optional<std::optional<Qt40ImportSelection>> result;
+    auto wrap = [](control::Qt40Controller *c, Qt40Bundle b, std::optional<std::optional<Qt40ImportSelection>> *out)
+        -> QCoro::Task<void> {
+        auto choosing = qt40ImportChooser(c)(b);
+        *out = co_await choosing;
+    };
+    auto task = wrap(f.controller.get(), bundle, &result);
+    // Yes to the whole file, no to the user amps, yes to the IRs.
+    const char *answers[] = {"answerYes", "answerNo", "answerYes"};
+    QStringList asked;
+    for (int step = 0; step < 3; ++step) {
+        QWidget *panel = nullptr;
+        for (int i = 0; i < 100 && !panel; ++i) {
+            f.vt.advanceBy(10);
+            QCoreApplication::processEvents();
+            const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+            if (!open.isEmpty()) panel = open.last();
+        }
+        ASSERT_TRUE(panel) << step;
+        QString shown;
+        for (auto *l : panel->findChildren<QLabel *>()) shown += l->text() + QLatin1Char('|');
+        asked << shown;
+        if (step == 2) testkit::saveScreenshot(f.window.get(), QStringLiteral("qt40_import_ir_question"));
+        auto *button = panel->findChild<QPushButton *>(answers[step]);
+        ASSERT_TRUE(button) << step;
+        button->click();
+        QCoreApplication::processEvents();
+    }
+    for (int i = 0; i < 100 && !result; ++i) f.vt.advanceBy(10);
+    ASSERT_TRUE(result && *result);
+    EXPECT_FALSE((*result)->isImage);
+    EXPECT_TRUE((*result)->isLeftIR);
+    EXPECT_TRUE((*result)->isRightIR);
+    EXPECT_TRUE(asked[1].contains("FILE AMP"));
+    EXPECT_TRUE(asked[2].contains("FILE CAB"));
+    EXPECT_TRUE(asked[2].contains("L-IR"));
+}

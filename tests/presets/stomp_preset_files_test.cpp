@@ -11,6 +11,7 @@
 #include "app/presets/stomp_preset_files.h"
 #include "app/presets/stomp_user_amps.h"
 #include <QFileInfo>
+#include <QtEndian>
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -299,4 +300,101 @@ TEST(StompPresetFiles, aLongUserAmpIsCutToTheRecordAndReadsBack) {
     const auto bundle = readStompBundle(StompFiles::readFile(*path));
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle->userAmps.size(), 1u);
+}
+
+#include "app/catalog/legacy_stomp_records.h"
+
+namespace {
+// An old record file holding preset group `group` named `name` in every scene, with a left IR in transfer
+// slot 2 and a right IR whose old number is 63 when `withIrs` is set.
+QByteArray legacyFile(bool withIrs, int group, const QByteArray &name) {
+    auto bundle = withIrs ? catalog::newLegacyIrBundleSingle() : catalog::newLegacyBundleSingle();
+    auto scene = [&](int s) -> catalog::LegacyStompScene * {
+        if (withIrs) return bundle->presets.structArrayAt<catalog::LegacyStompIrPreset>(0)->preset(s);
+        return bundle->presets.structArrayAt<catalog::LegacyStompPreset>(0)->scene(s);
+    };
+    for (int s = 0; s < 3; ++s) scene(s)->name.setData(name.leftJustified(16, '\0'));
+    if (withIrs) {
+        auto *g = bundle->presets.structArrayAt<catalog::LegacyStompIrPreset>(0);
+        g->number.setValue(group);
+        g->leftIrIndex.setValue(2);
+        g->leftIrName.setData(QByteArray("OLD LEFT").leftJustified(32, '\0'));
+        g->leftIrSamples.setList(ramp(0.125f));
+        g->rightIrIndex.setValue(63);
+        g->rightIrName.setData(QByteArray("OLD RIGHT").leftJustified(32, '\0'));
+        g->rightIrSamples.setList(ramp(-0.5f));
+    } else {
+        bundle->presets.structArrayAt<catalog::LegacyStompPreset>(0)->number.setValue(group);
+    }
+    return bundle->toBytes();
+}
+} // namespace
+
+TEST(StompPresetFiles, oldPlainRecordFilesImportAsOnePresetEach) {
+    StompFiles f;
+    const QByteArray plain = legacyFile(false, 7, "OLD CLEAN");
+    const QByteArray withIrs = legacyFile(true, 8, "OLD LEAD");
+    ASSERT_EQ(plain.size(), 423);
+    ASSERT_EQ(withIrs.size(), 16873);
+
+    f.device.clearRequests();
+    ASSERT_EQ(f.finish(importStompPresetFile(f.controller, f.writeFile("old.ampvk5aPreset", plain))),
+              std::optional<bool>(true))
+        << f.toast().toStdString();
+    auto converted = catalog::convertLegacyPresetAt(*catalog::decodeLegacyFile(plain), 0);
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(f.device.presets[7][s], converted->presets->at(s)->toBytes()) << s;
+        EXPECT_TRUE(f.device.presets[7][s].contains("OLD CLEAN")) << s;
+    }
+
+    ASSERT_EQ(f.finish(importStompPresetFile(f.controller, f.writeFile("oldir.ampvk5aPreset", withIrs))),
+              std::optional<bool>(true))
+        << f.toast().toStdString();
+    EXPECT_TRUE(f.device.presets[8][0].contains("OLD LEAD"));
+    // The old left number is its transfer slot (2: user IR 62); the right one keeps its slot.
+    EXPECT_EQ(f.device.irSlots[62].samples, ramp(0.125f));
+    EXPECT_EQ(f.device.irSlots[63].samples, ramp(-0.5f));
+}
+
+TEST(StompPresetFiles, aTruncatedOldFileSaysDamagedAfterAPauseAndSendsNothing) {
+    StompFiles f;
+    const QByteArray cut = legacyFile(true, 8, "OLD LEAD").left(16000);
+    f.device.clearRequests();
+    std::optional<bool> result;
+    auto wrap = [](control::StompController *c, QString p, std::optional<bool> *out) -> QCoro::Task<void> {
+        auto t = importStompPresetFile(*c, p);
+        *out = co_await t;
+    };
+    auto task = wrap(&f.controller, f.writeFile("cut.ampvk5aPreset", cut), &result);
+    f.vt.advanceBy(250);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(f.toast().isEmpty());
+    f.vt.advanceBy(60);
+    EXPECT_EQ(result, std::optional<bool>(false));
+    EXPECT_EQ(f.toast(), "The preset file has been damaged.");
+    EXPECT_TRUE(f.device.requests().isEmpty());
+}
+
+TEST(StompPresetFiles, aUserAmpTheAppHasNotReadIsDownloadedFromTheDeviceForTheExport) {
+    StompFiles f;
+    ASSERT_GE(f.controller.blackBoxList0.size(), 2);
+    f.controller.blackBoxList0[1]->blackBoxData.reset();
+    QByteArray stored(4 * 1000, '\0');
+    for (int i = 0; i < 1000; ++i) qToLittleEndian<float>(float(i) / 8.0f, stored.data() + 4 * i);
+    f.device.blackboxData[0][1] = stored;
+    for (auto &place : f.controller.presetList[kGroup]->places) place->amp.setByteAt(1, 99);
+    const auto record = f.finish(buildStompExportData(f.controller, QList<int>{kGroup}));
+    ASSERT_TRUE(record && *record);
+    ASSERT_EQ((*record)->userAmps.size(), 1u);
+    EXPECT_EQ(stompUserAmpWeightCount(*(*record)->userAmps[0]), 1000);
+    ASSERT_TRUE(f.controller.blackBoxList0[1]->blackBoxData);
+    EXPECT_EQ(f.controller.blackBoxList0[1]->blackBoxData->at(999), 999.0f / 8.0f);
+
+    // A slot the device holds no data for ends the export with nothing rather than an empty amp.
+    f.controller.blackBoxList0[2]->blackBoxData.reset();
+    f.device.blackboxData[0].erase(2);
+    for (auto &place : f.controller.presetList[kGroup]->places) place->amp.setByteAt(1, 100);
+    const auto none = f.finish(buildStompExportData(f.controller, QList<int>{kGroup}));
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(*none);
 }

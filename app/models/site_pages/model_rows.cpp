@@ -1,8 +1,8 @@
 #include "app/models/site_pages/model_rows.h"
 
+#include "app/control/device_connection.h"
 #include "app/controls/stepped_animation.h"
 #include "app/frame/service_registry.h"
-#include "app/links/device_events.h"
 #include "app/models/downloads/download_cache.h"
 #include "app/models/downloads/model_download_flow.h"
 #include "app/models/site_pages/flow_layout.h"
@@ -115,8 +115,7 @@ ModelRowActions defaultModelRowActions(ToneSiteState &state) {
 bool deviceReadyForModels() {
     if (readinessCheck()) return readinessCheck()();
     // Both lookups answer none rather than fail: no link service, or none with a device, is "not ready".
-    auto *manager = frame::rootRegistry().find<links::LinkManager>();
-    return manager && manager->currentLinkDevice().has_value();
+    return control::DeviceConnection::deviceLinked(frame::rootRegistry());
 }
 
 void setDeviceReadinessCheck(std::function<bool()> check) { readinessCheck() = std::move(check); }

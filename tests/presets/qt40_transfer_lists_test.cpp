@@ -1,0 +1,107 @@
+// The import and export lists of the first family: what a bundle holds and what the device holds, as the
+// rows the user picks from.
+
+#include "app/codec/ir_records.h"
+#include "app/frame/version.h"
+#include "app/presets/qt40_transfer_lists.h"
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::presets;
+
+namespace {
+
+std::shared_ptr<codec::IrSlot> irAt(int index, const char *name, int side) {
+    std::shared_ptr<codec::IrSlot> slot = newQt40IrSlot();
+    fillQt40IrSlot(*slot, index, QByteArray(name).leftJustified(32, '\0'), std::vector<float>(2048, 0.0f));
+    setIrSide(*slot, side);
+    return slot;
+}
+
+} // namespace
+
+TEST(Qt40TransferLists, aBundleGivesItsPresetsIrsAndAmpsAsFileRows) {
+    Qt40Bundle bundle;
+    EXPECT_FALSE(presetFileEntries(bundle));
+    EXPECT_FALSE(leftIrFileEntries(bundle));
+    EXPECT_FALSE(hasBothIrLists(bundle));
+    EXPECT_FALSE(hasAnyIr(bundle));
+
+    auto preset = std::make_shared<Qt40BundlePreset>();
+    preset->presetIndex.setValue(4);
+    bundle.presets.push_back(preset);
+    bundle.leftIrs = {irAt(65, "LEFT B", kIrSideLeft), irAt(61, "LEFT A", kIrSideLeft)};
+    std::shared_ptr<codec::BlackboxData> amp = newQt40UserAmp();
+    amp->info.name.setData(QByteArray("MY AMP").leftJustified(amp->info.name.byteSize(), '\0'));
+    setUserAmpSlot(*amp, 100);
+    bundle.images.push_back(amp);
+
+    EXPECT_TRUE(hasOnePreset(bundle));
+    EXPECT_TRUE(hasAnyIr(bundle));
+    EXPECT_FALSE(hasBothIrLists(bundle));
+    EXPECT_EQ(*presetFileEntries(bundle), (QList<TransferEntry>{{"U2B", true, 4, std::nullopt}}));
+    // Left rows name the transfer slot and come in slot order.
+    EXPECT_EQ(*leftIrFileEntries(bundle),
+              (QList<TransferEntry>{{"LEFT A", true, 1, std::nullopt}, {"LEFT B", true, 5, std::nullopt}}));
+    EXPECT_FALSE(rightIrFileEntries(bundle));
+    bundle.rightIrs = {irAt(70, "RIGHT", kIrSideRight)};
+    EXPECT_EQ(rightIrFileEntries(bundle)->front().index, 70);
+    EXPECT_TRUE(hasBothIrLists(bundle));
+
+    const auto amps = userAmpFileEntries(bundle, [](const codec::BlackboxInfoT &h) { return h.slotName() == "MY AMP"; });
+    ASSERT_TRUE(amps);
+    EXPECT_EQ(amps->front().label, "MY AMP");
+    EXPECT_EQ(amps->front().index, 2);
+    EXPECT_EQ(amps->front().imageUsable, std::optional<bool>(true));
+    EXPECT_FALSE(userAmpFileEntries(bundle)->front().imageUsable);
+}
+
+TEST(Qt40TransferLists, deviceListsShowEverySlotByPosition) {
+    EXPECT_FALSE(deviceIrEntries({}));
+    control::IrSlotListEntry cab;
+    cab.nameBlock = QByteArray("OD S112").leftJustified(32, '\0');
+    const auto rows = deviceIrEntries({std::nullopt, cab});
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, (QList<TransferEntry>{{"", false, 0, std::nullopt}, {"ODS 112", false, 1, std::nullopt}}));
+    EXPECT_FALSE(deviceUserAmpEntries({}));
+    EXPECT_EQ(deviceUserAmpEntries({nullptr})->size(), 1);
+}
+
+TEST(Qt40TransferLists, smallUtilities) {
+    EXPECT_EQ(decodeBlockTypeByte(0x45).kind, 5);
+    EXPECT_EQ(decodeBlockTypeByte(0x45).instance, 2);
+    EXPECT_EQ(decodeBlockTypeByte(0xFF).instance, 3);
+    QByteArray cab(18, '\0');
+    cab[4] = char(7);
+    cab[11] = char(9);
+    EXPECT_EQ(cabOrIrParamAfterSlot(cab, true), 7);
+    EXPECT_EQ(cabOrIrParamAfterSlot(cab, false), 9);
+    EXPECT_EQ(cabOrIrParamAfterSlot(QByteArray(5, '\0'), false), 0);
+    QList<int> pending{1};
+    addUnique(pending, 1);
+    addUnique(pending, 2);
+    EXPECT_EQ(pending, (QList<int>{1, 2}));
+
+    const struct {
+        qint64 done, total;
+        const char *text;
+    } progress[] = {{0, 4, "L-IR: CAB / 0%"}, {1, 3, "L-IR: CAB / 33%"}, {4, 4, "L-IR: CAB / 100%"}, {9, 4, "L-IR: CAB / 100%"}};
+    for (const auto &c : progress) EXPECT_EQ(irLoadProgressText(true, "CAB", c.done, c.total), c.text) << c.done;
+    EXPECT_EQ(irLoadProgressText(false, "X", 1, 2), "R-IR: X / 50%");
+    EXPECT_EQ(bundleProgressPercent(0, 5), 25);
+    EXPECT_EQ(bundleProgressPercent(4, 5), 100);
+    EXPECT_EQ(bundleProgressPercent(0, 1), 100);
+    EXPECT_EQ(frame::formatVersionNumber(16843009), "v1.1.1.1");
+
+    codec::BlackboxInfoT deep;
+    deep.type.setValue(3);
+    bool skipped = false;
+    EXPECT_FALSE(userAmpSlotAccepted(deep, QStringLiteral("1.1.0"), &skipped));
+    EXPECT_TRUE(skipped);
+    skipped = false;
+    EXPECT_TRUE(userAmpSlotAccepted(deep, QStringLiteral("1.1.1"), &skipped));
+    deep.type.setValue(2);
+    EXPECT_TRUE(userAmpSlotAccepted(deep, std::nullopt, &skipped));
+    EXPECT_FALSE(skipped);
+}
