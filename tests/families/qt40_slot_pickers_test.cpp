@@ -3,6 +3,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_preset_actions.h"
+#include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/overwrite_dialogs.h"
 #include "app/controls/rounded_text_button.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -261,4 +263,32 @@ TEST(Qt40SlotPickers, thePresetAndScenePickerAnswersPresetAndSence) {
     EXPECT_EQ(answer.keys(), (QStringList{"preset", "sence"}));
     EXPECT_EQ(presetSceneFromResult(future->result()), std::make_pair(20, 1));
     EXPECT_EQ(presetSceneFromResult(QVariantMap{{"preset", 400}, {"sence", 1}}), std::nullopt);
+}
+
+TEST(Qt40SlotPickers, theSceneCopysOtherPresetTargetIsPickedInTheGrid) {
+    PickerFixture f;
+    useQt40PresetScenePicker();
+    auto *anchor = new QPushButton(QStringLiteral("Scene"), &f.host.window);
+    anchor->setGeometry(350, 40, 100, 40);
+    anchor->show();
+    auto copying = control::showSceneCopyPopup(*f.controller, anchor, true);
+    f.settle(300);
+    const auto popups = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
+    ASSERT_FALSE(popups.isEmpty());
+    auto *rows = qobject_cast<controls::ChoiceListView *>(popups.last());
+    if (!rows) rows = popups.last()->findChild<controls::ChoiceListView *>();
+    ASSERT_TRUE(rows);
+    emit rows->chosen(int(rows->items().size()) - 1);
+    f.settle(300);
+    auto *picker = f.open<Qt40SlotPickerDialog>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->config().member, Qt40SlotPickerMember::presetScene);
+    picker->tapCell(5);
+    picker->tapScene(1);
+    f.settle(300);
+    EXPECT_FALSE(f.open<Qt40SlotPickerDialog>());
+    ASSERT_TRUE(f.runVoid(std::move(copying), 60000));
+    EXPECT_EQ(f.controller->presetNumber14(), 5);
+    EXPECT_EQ(int(f.controller->deviceState()->scene.value()), 1);
+    control::setQt40PresetScenePicker({});
 }

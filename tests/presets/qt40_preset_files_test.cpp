@@ -438,6 +438,7 @@ TEST(Qt40PresetFiles, aPresetsIrsReplaceTheSlotsOwnIrsOnlyWhereTheUserTicksThem)
     }
 }
 
+namespace {
 // An older preset entry for preset `number`: bodies filled with a pattern, the left IR in user slot 62.
 QByteArray olderEntry(int number, char pattern) {
     Qt40OlderPresetEntry e;

@@ -8,6 +8,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_route_host.h"
+#include "app/families/qt_40/qt40_slot_pickers.h"
 #include "app/families/qt_40/qt40_start_up.h"
 #include "app/frame/window_control.h"
 #include "app/home/usb_switch_prompt.h"
@@ -119,6 +120,8 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
         wireQt40CcViews(*c, desktop);
         // A factory reset run on the device shows its progress dialog.
         settings::followFactoryResetReports(*c);
+        // The scene copy's "copy to another preset" picks its target in the family's slot grid.
+        useQt40PresetScenePicker();
     }
 
     std::weak_ptr<frame::ServiceRegistry> weak = registry;

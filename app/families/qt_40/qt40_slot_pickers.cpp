@@ -522,16 +522,15 @@ QCoro::Task<void> saveCurrentWithWarning(control::Qt40Controller &controller, Qt
 } // namespace zyvo::families::qt40
 
 namespace zyvo::families::qt40 {
-namespace {
-// "Copy to another preset" of the scene copy pop-up chooses its target in the preset-and-scene picker.
-const bool g_scenePickerRegistered = (control::setQt40PresetScenePicker(
-                                          [](control::Qt40Controller &controller, int sceneCount)
-                                              -> QCoro::Task<std::optional<std::pair<int, int>>> {
-                                              auto future = showQt40SlotPicker(qt40PresetScenePickerConfig(controller, sceneCount));
-                                              auto waiting = controls::waitDialog(future);
-                                              const QVariant answer = co_await waiting;
-                                              co_return presetSceneFromResult(answer);
-                                          }),
-                                      true);
-} // namespace
+
+void useQt40PresetScenePicker() {
+    control::setQt40PresetScenePicker([](control::Qt40Controller &controller, int sceneCount)
+                                          -> QCoro::Task<std::optional<std::pair<int, int>>> {
+        auto future = showQt40SlotPicker(qt40PresetScenePickerConfig(controller, sceneCount));
+        auto waiting = controls::waitDialog(future);
+        const QVariant answer = co_await waiting;
+        co_return presetSceneFromResult(answer);
+    });
+}
+
 } // namespace zyvo::families::qt40

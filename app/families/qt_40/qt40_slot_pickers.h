@@ -140,6 +140,10 @@ Qt40SlotPickerConfig qt40SaveSlotDialogConfig(control::Qt40Controller &controlle
 Qt40SlotPickerConfig qt40SlotDialogConfig(control::Qt40Controller &controller, QString title);
 Qt40SlotPickerConfig qt40PresetScenePickerConfig(control::Qt40Controller &controller, int sceneCount);
 
+// Makes "copy to another preset" of the scene copy pop-up choose its target in the preset-and-scene picker
+// (the family does so when it opens).
+void useQt40PresetScenePicker();
+
 // ---- saving the edited preset into a slot ----
 
 struct Qt40SaveHooks {
