@@ -4,8 +4,7 @@
 #include "app/home/usb_switch_prompt.h"
 #include "app/links/connection_manager.h"
 #include "tests/support/dialog_host.h"
-#include "tests/support/fake_ble_client.h"
-#include "tests/support/fake_midi_client.h"
+#include "tests/support/fake_link_stack.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -20,18 +19,8 @@ using control::Qt40ConnectionWatch;
 
 namespace {
 
-struct WatchFixture {
+struct WatchFixture : testkit::FakeLinkStack {
     testkit::ScopedVirtualTime vt;
-    testkit::FakeBleClient bleClient;
-    testkit::FakeMidiClient midiClient;
-    BleMidiLink ble{&bleClient};
-    UsbMidiLink usb{&midiClient, &ble};
-    DeviceTransports transports{&ble, &usb};
-    SendQueue queue;
-    ProtocolLink link{&queue, &transports};
-    LinkManager manager{&link, &transports};
-    ProductRegistry registry;
-    ConnectionManager cm{&manager, &registry};
     int offers = 0;
 
     static XDeviceInfo device(const QString &name, XDeviceType type) {
