@@ -292,3 +292,20 @@ TEST(Qt40SlotPickers, theSceneCopysOtherPresetTargetIsPickedInTheGrid) {
     EXPECT_EQ(int(f.controller->deviceState()->scene.value()), 1);
     control::setQt40PresetScenePicker({});
 }
+
+TEST(Qt40SlotPickers, aPresetPickedOnTheDeviceDuringTheSaveWarningIsNotWrittenOverTheFirst) {
+    PickerFixture f;
+    const int first = *f.controller->presetNumber14();
+    f.renameCurrent(QStringLiteral("Edited"));
+    auto saving = saveCurrentWithWarning(*f.controller);
+    QApplication::processEvents();
+    auto *warning = f.open<controls::SaveWarningView>();
+    ASSERT_TRUE(warning);
+    f.device.pressPreset(first + 4);
+    f.settle(3000);
+    ASSERT_EQ(f.controller->presetNumber14(), first + 4);
+    QTest::mouseClick(warning->saveButton(), Qt::LeftButton);
+    f.settle(2000);
+    EXPECT_EQ(f.storedWrites(), 0);
+    EXPECT_NE(f.device.presetName(first), "Edited");
+}

@@ -514,6 +514,8 @@ QCoro::Task<void> saveCurrentWithWarning(control::Qt40Controller &controller, Qt
         auto waiting = controls::waitDialog(future);
         const QVariant answer = co_await waiting;
         if (!answer.isValid() || !answer.toBool() || !ctl) co_return;
+        // A preset picked on the device while the question was open is not the one the answer was about.
+        if (ctl->presetNumber14() != slot) co_return;
     }
     auto saving = home::saveQt40PresetWithToast(*ctl, slot);
     co_await saving;
