@@ -451,6 +451,8 @@ QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPoin
     }
     std::function<void(const QString &)> toast = hooks.toast ? hooks.toast : controller->showToastText;
     if (!toast) toast = [](const QString &t) { controls::showToast(t); };
+    // What is saved is the preset as it stood when the user confirmed, whatever the device picks meanwhile.
+    const control::Qt40PresetGroupPtr edited = control::copyPresetGroup(*controller->currentGroup());
     // A slot that holds a preset is only written over once the user said so.
     if (controller->presetAtNumber14(slot)) {
         auto asking = hooks.confirmOverwrite ? hooks.confirmOverwrite(*controller, slot) : askOverwrite(*controller, slot);
@@ -460,8 +462,8 @@ QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPoin
             co_return;
         }
     }
-    const control::Qt40GroupIrSlots irSlots = control::qt40GroupIrSlots(*controller, *controller->currentGroup());
-    auto saving = control::saveQt40PresetToSlot(*controller, controller->currentGroup(), slot);
+    const control::Qt40GroupIrSlots irSlots = control::qt40GroupIrSlots(*controller, *edited);
+    auto saving = control::saveQt40PresetToSlot(*controller, edited.get(), slot);
     const bool ok = co_await saving;
     if (!dialog) co_return;
     if (!ok || !controller) {
