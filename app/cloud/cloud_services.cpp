@@ -29,7 +29,7 @@ CloudServices *&slot() {
 
 CloudServices::CloudServices(Options options)
     : m_core(makeCore(options)), m_auth(*m_core), m_captcha(*m_core), m_profile(*m_core), m_files(*m_core),
-      m_categories(*m_core), m_versions(*m_core) {
+      m_categories(*m_core), m_versions(*m_core), m_uploads(*m_core) {
     m_core->onLoginExpired = [this](const QString &message) {
         if (m_loginExpired) m_loginExpired(message);
     };

@@ -45,6 +45,24 @@ controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Q
 
 inline const QString kEffectOperationPopupTag = QStringLiteral("AppEffectOperationAttach");
 
+// The family's designed dialogs for the flows above. The family's pages register them; the flows fall back
+// to plain lists while none is set. Each completes through the dialog layer with the answer noted, or
+// with none when dismissed.
+struct Qt40DialogViews {
+    // Answer: the preset number (the list's position).
+    std::function<controls::DialogFuturePtr(const Qt40Controller &, const QString &title, const QString &tag)> presetList;
+    // Answer: the target scene 0..2, or kSceneCopyDialogOtherPreset.
+    std::function<controls::DialogFuturePtr(QWidget *context, int currentScene, bool thirdSceneEnabled)> sceneCopy;
+    // Answer: the layout mode 0..2 (setChainIndex's argument); `layoutCount` is the controller's 3, 2 or 1.
+    std::function<controls::DialogFuturePtr(QWidget *context, int layoutCount)> chainLayout;
+    // Answer: 0 clears the position, 1 changes its model.
+    std::function<controls::DialogFuturePtr(QWidget *context)> effectOperation;
+};
+// The scene copy dialog's last button: copy onto a scene of another preset.
+constexpr int kSceneCopyDialogOtherPreset = 10;
+void setQt40DialogViews(Qt40DialogViews views);
+const Qt40DialogViews &qt40DialogViews();
+
 // What the effect model picker answers: the block type and the model index as the picker lists it.
 struct PickedEffect {
     catalog::Qt40BlockType type = catalog::Qt40BlockType::none;

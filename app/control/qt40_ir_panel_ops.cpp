@@ -16,6 +16,7 @@
 #include "engine/timers.h"
 
 #include <QPointer>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,27 @@ void Qt40Controller::setMicChoiceQt40(int index, bool leftSide) {
 
 void Qt40Controller::setMicPositionQt40(int value, bool leftSide) {
     setCabParamByteQt40(Qt40CabByte::onSide(Qt40CabByte::leftPosition, leftSide), value);
+}
+
+void Qt40Controller::setStoredIrSide(int side) {
+    side = side == 1 ? 1 : 0;
+    if (side == m_storedIrSide) return;
+    m_storedIrSide = side;
+    notifyUnlessDisposed();
+}
+
+int cabBlockStoredValue(Qt40Controller &controller) {
+    const auto stereo = controller.cabByteQt40(Qt40CabByte::stereo);
+    if (!stereo) return controller.storedIrSide();
+    // A mono block has only the first IR; the choice of the second would point at a side that is silent.
+    if (*stereo == 0) {
+        if (controller.storedIrSide() != 0) {
+            const QSignalBlocker quiet(&controller);
+            controller.setStoredIrSide(0);
+        }
+        return 0;
+    }
+    return controller.storedIrSide();
 }
 
 void Qt40Controller::raiseCabListFlag() {

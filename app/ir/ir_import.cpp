@@ -103,7 +103,9 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                 host.markIrChanging(side);
                 host.refreshPresetState();
 
-                const int transferSlot = side == IrSide::Left ? *slot - kFirstUserSlot : *slot;
+                // Only the third family numbers its left user IRs from 0 on the wire; on the other families
+                // slot n - 60 is a factory cabinet, which a first-side import must never overwrite.
+                const int transferSlot = side == IrSide::Left && family == IrFamily::Stomp ? *slot - kFirstUserSlot : *slot;
                 co_await saveIRToLocal(converted.samples, converted.name, folders.cache, transferSlot);
                 setProgress(IrLoadProgress::Sending);
 

@@ -10,6 +10,7 @@
 #include "app/presets/import_choices.h"
 #include "app/families/qt_40/qt40_block_editor_panel.h"
 #include "app/families/qt_40/qt40_device_home_page.h"
+#include "app/families/qt_40/qt40_family_home_page.h"
 #include "app/families/qt_40/qt40_ir_panel.h"
 
 #include <QPointer>
@@ -27,6 +28,8 @@ QCoro::Task<void> importPresetFile(QPointer<control::Qt40Controller> controller)
     auto importing = presets::pickAndImportQt40PresetFile(*controller);
     co_await importing;
 }
+
+} // namespace
 
 // The tool menu's entries lead to the family's own flows and pages. Settings shows the family's settings
 // tab, which holds the settings pages.
@@ -66,9 +69,10 @@ HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
     return hooks;
 }
 
-// The first family's root shows this page once the family is open.
+namespace {
+// The edit tab's root, as the family's route tree names it: the family's own home page.
 const bool g_registered = (families::qt40::setQt40HomePageBuilder([](control::Qt40Controller &c) {
-                               return buildQt40DeviceHomePage(c, qt40HomeHooks(c));
+                               return buildQt40FamilyHomePage(c);
                            }),
                            true);
 } // namespace
