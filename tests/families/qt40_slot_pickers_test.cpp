@@ -3,10 +3,10 @@
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_preset_actions.h"
-#include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/overwrite_dialogs.h"
 #include "app/controls/rounded_text_button.h"
+#include "app/families/qt_40/qt40_home_dialogs.h"
 #include "app/families/qt_40/qt40_slot_pickers.h"
 #include "app/home/device_home_common.h"
 #include "app/home/home_tool_menu.h"
@@ -273,12 +273,14 @@ TEST(Qt40SlotPickers, theSceneCopysOtherPresetTargetIsPickedInTheGrid) {
     anchor->show();
     auto copying = control::showSceneCopyPopup(*f.controller, anchor, true);
     f.settle(300);
-    const auto popups = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
-    ASSERT_FALSE(popups.isEmpty());
-    auto *rows = qobject_cast<controls::ChoiceListView *>(popups.last());
-    if (!rows) rows = popups.last()->findChild<controls::ChoiceListView *>();
-    ASSERT_TRUE(rows);
-    emit rows->chosen(int(rows->items().size()) - 1);
+    Qt40SceneCopyDialog *scenes = nullptr;
+    for (auto kind : {controls::DialogKind::Custom, controls::DialogKind::Attach})
+        for (QWidget *w : controls::DialogLayer::instance().openContents(kind)) {
+            if (!scenes) scenes = qobject_cast<Qt40SceneCopyDialog *>(w);
+            if (!scenes) scenes = w->findChild<Qt40SceneCopyDialog *>();
+        }
+    ASSERT_TRUE(scenes);
+    emit scenes->chosen(control::kSceneCopyDialogOtherPreset);
     f.settle(300);
     auto *picker = f.open<Qt40SlotPickerDialog>();
     ASSERT_TRUE(picker);
