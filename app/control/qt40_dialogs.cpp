@@ -140,6 +140,15 @@ QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller) {
     controller.selectScene(0, false);
 }
 
+namespace {
+PresetScenePicker &presetScenePicker() {
+    static PresetScenePicker picker;
+    return picker;
+}
+} // namespace
+
+void setQt40PresetScenePicker(PresetScenePicker picker) { presetScenePicker() = std::move(picker); }
+
 QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context, bool thirdSceneEnabled) {
     std::weak_ptr<bool> alive = controller.aliveToken();
     const int sceneCount = thirdSceneEnabled ? 3 : 2;
@@ -173,6 +182,14 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *contex
     }
     if (answer != kSceneCopyToAnotherPreset) {
         auto copying = controller.copySceneToScene(answer);
+        co_await copying;
+        co_return;
+    }
+    if (const auto &picker = presetScenePicker()) {
+        auto picking = picker(controller, sceneCount);
+        const auto target = co_await picking;
+        if (!target || alive.expired()) co_return;
+        auto copying = controller.copySceneToPreset(target->first, target->second);
         co_await copying;
         co_return;
     }

@@ -31,6 +31,10 @@ QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller);
 // The list offers the other scenes by the numbers their buttons show ("Scene 2" beside S2), the third one
 // only while the device has it switched on.
 QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context, bool thirdSceneEnabled = true);
+// The family's picker of a target preset and scene for "copy to another preset" (none: the preset list, then
+// a row of scene cells). Completes with (preset, scene) or none when the user closed it.
+using PresetScenePicker = std::function<QCoro::Task<std::optional<std::pair<int, int>>>(Qt40Controller &, int sceneCount)>;
+void setQt40PresetScenePicker(PresetScenePicker picker);
 // Chooses one of the chain layouts (rows in layout order) and applies it.
 QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *context, QStringList layoutNames);
 

@@ -315,7 +315,7 @@ IrIconButton::IrIconButton(Icon icon, QWidget *parent) : QWidget(parent), m_icon
     setFixedSize(px(60, 18), px(60, 18));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    static const char *names[] = {"irImportButton", "irExportButton", "irResetButton"};
+    static const char *names[] = {"irImportButton", "irExportButton", "irResetButton", "irResponseButton"};
     setObjectName(QString::fromLatin1(names[int(icon)]));
 }
 
@@ -337,6 +337,15 @@ void paintIrIconGlyph(QPainter &p, const QRectF &square, IrIconButton::Icon icon
             p.drawPolyline(QPolygonF({QPointF(cx - s * 0.16, tip - s * 0.16), QPointF(cx, tip), QPointF(cx + s * 0.16, tip - s * 0.16)}));
         else
             p.drawPolyline(QPolygonF({QPointF(cx - s * 0.16, top + s * 0.16), QPointF(cx, top), QPointF(cx + s * 0.16, top + s * 0.16)}));
+        break;
+    }
+    case IrIconButton::Icon::response: {
+        // A response curve over its base line.
+        p.drawLine(QPointF(l, b), QPointF(rr, b));
+        QPainterPath curve;
+        curve.moveTo(l, b - s * 0.2);
+        curve.cubicTo(QPointF(l + s * 0.2, r.top() + s * 0.1), QPointF(cx, b - s * 0.1), QPointF(rr, r.top() + s * 0.3));
+        p.drawPath(curve);
         break;
     }
     case IrIconButton::Icon::reset: {
@@ -635,6 +644,13 @@ IrSlotPanel::IrSlotPanel(control::FamilyController *notifier, IrPanelActions act
     m_chooser = new SlotNameChooser(m_style, heading);
     m_chooser->setMaximumWidth(px(m_style.chooserWidth));
     row->addWidget(m_chooser, 1);
+    if (m_actions.showResponseList) {
+        row->addWidget(hGap(m_style.buttonLead / 2, heading));
+        m_response = new IrIconButton(IrIconButton::Icon::response, heading);
+        m_response->setToolTip(QStringLiteral("Frequency response"));
+        connect(m_response, &IrIconButton::tapped, this, &IrSlotPanel::openResponseList);
+        row->addWidget(m_response);
+    }
     row->addStretch(0);
     m_end = new CrossFadeSlot(heading);
     m_end->setObjectName(QStringLiteral("irHeadingEnd"));
@@ -858,6 +874,23 @@ void IrSlotPanel::openSlotList() {
         self->m_listOpen = false;
         self->m_chooser->setOpen(false);
         if (result.isValid() && !result.isNull() && self->m_actions.chooseSlot) self->m_actions.chooseSlot(result.toInt());
+    };
+    if (future->isDone()) done(future->result());
+    else connect(future.get(), &controls::DialogFuture::finished, this, done);
+}
+
+void IrSlotPanel::openResponseList() {
+    if (m_listOpen || !m_actions.showResponseList) return;
+    auto future = m_actions.showResponseList();
+    if (!future) return;
+    m_listOpen = true;
+    QPointer<IrSlotPanel> self(this);
+    auto done = [self](const QVariant &result) {
+        if (!self) return;
+        self->m_listOpen = false;
+        bool ok = false;
+        const int slot = result.toInt(&ok);
+        if (result.isValid() && ok && self->m_actions.chooseSlot) self->m_actions.chooseSlot(slot);
     };
     if (future->isDone()) done(future->result());
     else connect(future.get(), &controls::DialogFuture::finished, this, done);

@@ -6,6 +6,7 @@
 // the side's state again on every notification of the controller.
 
 #include "app/control/family_controller.h"
+#include "app/controls/dialog_layer.h"
 #include "app/controls/labelled_preview_knob.h"
 #include "engine/timers.h"
 
@@ -92,6 +93,9 @@ struct IrPanelActions {
     // The side's slot list as the list pop-up shows it (slot n at row n).
     std::function<QStringList()> slotNames;
     std::function<void(int slot)> chooseSlot;
+    // The family's response view with its own slot list (none: no response button); completes with the
+    // chosen slot, or none when closed.
+    std::function<controls::DialogFuturePtr()> showResponseList;
     // The side's editable name: the controller's text holder.
     control::TextHolder *nameHolder = nullptr;
     // The field was submitted or left.
@@ -153,7 +157,7 @@ private:
 class IrIconButton : public QWidget {
     Q_OBJECT
 public:
-    enum class Icon { import, exportIr, reset };
+    enum class Icon { import, exportIr, reset, response };
     IrIconButton(Icon icon, QWidget *parent = nullptr);
     Icon icon() const { return m_icon; }
     bool hovered() const { return m_hovered; }
@@ -289,6 +293,9 @@ public:
     double shownOpacity() const { return m_opacity; }
     // Opens the side's slot list (the arrow's action).
     void openSlotList();
+    // Opens the family's response view (the response button's action).
+    void openResponseList();
+    IrIconButton *responseButton() const { return m_response; }
     void openSelectorList();
     void showPage(int page);
     // Re-reads the side's state.
@@ -308,6 +315,7 @@ private:
     bool m_built = false;
     QLabel *m_caption = nullptr;
     SlotNameChooser *m_chooser = nullptr;
+    IrIconButton *m_response = nullptr;
     CrossFadeSlot *m_end = nullptr;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_gridPage = nullptr;

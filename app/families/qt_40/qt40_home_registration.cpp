@@ -3,6 +3,7 @@
 #include "app/families/qt_40/qt40_capture_slots.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
+#include "app/families/qt_40/qt40_slot_pickers.h"
 #include "app/frame/route_helpers.h"
 #include "app/home/app_shell_model.h"
 #include "app/home/midi_chart_page.h"
@@ -55,6 +56,12 @@ HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
                 return;
             }
         }
+    };
+    hooks.savePreset = [controller](QWidget *) {
+        if (controller) saveCurrentWithWarning(*controller);
+    };
+    hooks.saveAsPreset = [controller](QWidget *) {
+        if (controller) saveAsThroughSlotDialog(*controller);
     };
     hooks.irSlotPanel = [controller](bool left) -> QWidget * {
         return controller ? buildQt40IrSlotPanel(*controller, left) : nullptr;

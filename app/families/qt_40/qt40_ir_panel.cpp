@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_ir_panel.h"
+#include "app/families/qt_40/qt40_ir_response.h"
 
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_ir_side.h"
@@ -99,6 +100,7 @@ home::IrPanelActions qt40IrPanelActions(control::Qt40Controller &controller, boo
     a.chooseSlot = [c, leftSide](int slot) {
         if (c) c->selectCabOrIrSlot(slot, leftSide);
     };
+    a.showResponseList = [c, leftSide] { return c ? showQt40IrSelectList(*c, leftSide) : controls::DialogFuturePtr{}; };
     a.nameHolder = leftSide ? &controller.cabNameText : &controller.irNameText;
     a.rename = [c, leftSide] {
         if (c) c->onIRNameSubmitted(leftSide);
