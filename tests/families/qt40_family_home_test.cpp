@@ -715,3 +715,24 @@ TEST(FamilyHomePage, aTileBeingDraggedIsDrawnFaint) {
     f.settle(100);
     if (ChainTile *after = f.page->chain()->tileAt(3)) EXPECT_FALSE(after->isDragged());
 }
+
+#include "app/families/qt_40/qt40_ir_response.h"
+#include "app/home/ir_slot_panel.h"
+
+TEST(FamilyHomePage, theCabinetsResponseButtonOpensTheIrCardOfTheShownSide) {
+    FamilyHomeFixture f;
+    auto &page = f.open();
+    EXPECT_FALSE(page.blockPanel()->responseButton()->isVisible()) << "only a cabinet has a response";
+    const auto cab = findBlockIndex(*f.controller, Qt40BlockType::cab);
+    ASSERT_TRUE(cab);
+    f.clickTile(*cab);
+    f.settle(100);
+    auto *button = qobject_cast<home::IrIconButton *>(page.blockPanel()->responseButton());
+    ASSERT_TRUE(button && button->isVisible());
+    emit button->tapped();
+    f.settle(300);
+    auto *card = f.window.findChild<Qt40IrSelectList *>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_family_ir_response_card"));
+}

@@ -1,5 +1,8 @@
 #include "app/families/qt_40/qt40_selected_block_panel.h"
 
+#include "app/families/qt_40/qt40_ir_response.h"
+#include "app/home/ir_slot_panel.h"
+
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/ir_records.h"
 #include "app/control/qt40_block_queries.h"
@@ -253,6 +256,17 @@ Qt40SelectedBlockPanel::Qt40SelectedBlockPanel(control::Qt40Controller &controll
     connect(side, &QPushButton::clicked, this, [this] { tapSide(); });
     m_side = side;
     header->addWidget(side);
+    // The cabinet's response card: the shown side's IR plotted beside the IR list.
+    auto *response = new home::IrIconButton(home::IrIconButton::Icon::response, this);
+    response->setObjectName(QStringLiteral("headerResponseButton"));
+    response->setToolTip(QStringLiteral("IR response"));
+    response->setFixedSize(std::max(24, wi(90)), std::max(24, wi(90)));
+    connect(response, &home::IrIconButton::tapped, this, [this] {
+        if (m_guard) showQt40IrSelectList(m_controller, homePageValuesOf(m_controller).cabSide() != 1);
+    });
+    m_response = response;
+    header->addSpacing(wi(20));
+    header->addWidget(response);
     header->addStretch(1);
     auto *dots = new HeaderDots(this);
     m_dots = dots;
@@ -334,6 +348,7 @@ void Qt40SelectedBlockPanel::refresh() {
     const int side = homePageValuesOf(m_controller).cabSide();
     static_cast<QPushButton *>(m_side)->setText(cabSideLabel(side, stereo));
     m_side->setVisible(kind == Qt40BlockType::cab);
+    m_response->setVisible(kind == Qt40BlockType::cab);
 
     // Page dots.
     std::optional<int> cabLoaded;

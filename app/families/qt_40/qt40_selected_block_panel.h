@@ -63,6 +63,7 @@ public:
     QWidget *nameButton() const { return m_name; }
     QWidget *bypassButton() const { return m_bypass; }
     QWidget *sideButton() const { return m_side; }
+    QWidget *responseButton() const { return m_response; }
     QString sideText() const;
     int pageCount() const { return m_pageCount; }
     QWidget *editor() const { return m_editor; }
@@ -80,6 +81,7 @@ private:
     QWidget *m_name = nullptr;
     QWidget *m_bypass = nullptr;
     QWidget *m_side = nullptr;
+    QWidget *m_response = nullptr;
     QWidget *m_dots = nullptr;
     QWidget *m_editorHost = nullptr;
     QWidget *m_editor = nullptr;
