@@ -429,6 +429,7 @@ void VirtualDevice::registerIrCommand87(int slotCount) {
         const int slot = sub == 8 ? (byteAt(params, 0) & 0x7F) | ((byteAt(params, 1) & 0x7F) << 7)
                                   : byteAt(params, 0) | (byteAt(params, 1) << 8);
         if (slot >= slotCount || slot >= int(irSlots.size())) return std::nullopt;
+        if (slot >= irSlotGap.first && slot < irSlotGap.second) return std::nullopt;
         if (sub == 8) return irCrcNameBytes(slot);
         if (sub == 0) return irSampleBytes(slot);
         return std::nullopt;
@@ -439,6 +440,7 @@ void VirtualDevice::registerIrCommand87(int slotCount) {
         // A delete names the user slot by its index among the user slots.
         if (sub == 12) slot += irFirstUserSlot;
         if (slot >= slotCount || slot >= int(irSlots.size())) return false;
+        if (slot >= irSlotGap.first && slot < irSlotGap.second) return false;
         IrSlot &s = irSlots[std::size_t(slot)];
         if (sub == 6) {
             if (data.size() < 36) return false;

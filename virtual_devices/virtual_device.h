@@ -122,6 +122,9 @@ public:
     std::vector<IrSlot> irSlots;
     // Where the user slots begin (a delete counts from here).
     int irFirstUserSlot = 60;
+    // Slot numbers [first, end) the device does not have between its built-in and user slots: command 87
+    // leaves them unanswered.
+    std::pair<int, int> irSlotGap{0, 0};
     // Captured-model slot headers (BlackboxInfoT, 128 bytes each) of kind 0 and kind 1.
     std::vector<QByteArray> blackbox[2];
     // The model data written to a slot since its header, by kind and slot.

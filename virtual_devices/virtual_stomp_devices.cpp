@@ -242,6 +242,7 @@ VirtualVk5a::VirtualVk5a()
         s.crc = irCrc(s.name, s.samples);
         return QByteArray(1, char(transfer));
     });
+    setUpIrDelete();
     // Device information (command 14, one parameter byte): model information (5), settings information (4),
     // the short record (1).
     onPackagedRead(14, [this](const QByteArray &params) -> std::optional<QByteArray> {
@@ -276,6 +277,20 @@ QByteArray VirtualVk5a::makePreset(int n, int sceneIndex) const {
     r[kSrOffset + 4] = char(n % 2);
     r[kRoutOffset + 2] = char((n / 2) % 2);
     return r;
+}
+
+void VirtualVk5a::setUpIrDelete() {
+    onFramed(22, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        if (r.payload.isEmpty()) return std::nullopt;
+        const int index = byteAt(r.payload, 0);
+        const int slot = kFirstUserIrSlot + index;
+        if (slot >= int(irSlots.size())) return std::nullopt;
+        IrSlot &s = irSlots[std::size_t(slot)];
+        s.name = nameBlock(QStringLiteral("--------"));
+        s.samples.clear();
+        s.crc = irCrc(s.name, s.samples);
+        return QByteArray(1, char(index));
+    });
 }
 
 int VirtualVk5a::irSlotOfTransfer(int transferSlot) const {
@@ -334,7 +349,9 @@ VirtualRb7k::VirtualRb7k()
         if (n == presetNumber) editBuffer = presets[std::size_t(n)];
         return QByteArray(1, '\0');
     });
-    fillIrSlots(kIrSlotCount, kIrSlotCount);
+    // Factory IRs in slots 0..49 (the app reads the first 20), user IRs in 50..69, four of them named.
+    irFirstUserSlot = kFirstUserIrSlot;
+    fillIrSlots(kIrSlotTotal, kFirstUserIrSlot);
     fillBlackbox(10, 0);
     setUpPresets();
 
@@ -352,7 +369,7 @@ VirtualRb7k::VirtualRb7k()
         for (int i = 0; i < std::min<qsizetype>(drum.size(), r.payload.size()); ++i) drum[i] = r.payload[i];
         return QByteArray(1, '\0');
     });
-    registerIrCommand87(kIrSlotCount);
+    setUpUserIrSlots();
     onFramed(117, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
         if (!r.payload.isEmpty()) return std::nullopt;
         ++resetCount;
@@ -383,7 +400,28 @@ QByteArray VirtualRb7k::makePreset(int n, int sceneIndex) const {
     // The ir block (from byte 30): user IR slot in byte 1, cab index in byte 2.
     r[30 + 1] = 0;
     r[30 + 2] = char(n % 20);
+    fillIrBlock(r, n);
     return r;
+}
+
+void VirtualRb7k::fillIrBlock(QByteArray &r, int n) {
+    constexpr int kIr = 30;
+    r[kIr + 1] = char(n % 5 == 4 ? kFirstUserIrSlot + (n / 5) % 4 : n % kIrSlotCount);
+    r[kIr + 3] = char(n % 3);
+}
+
+void VirtualRb7k::setUpUserIrSlots() {
+    const int total = kFirstUserIrSlot + kUserIrSlotCount;
+    irSlots.resize(std::size_t(total));
+    static const char *userNames[] = {"OD S112", "Studio 412", "Room V30", "Bright 212"};
+    for (int i = 0; i < kUserIrSlotCount; ++i) {
+        IrSlot &s = irSlots[std::size_t(kFirstUserIrSlot + i)];
+        s.name = nameBlock(i < 4 ? QString::fromLatin1(userNames[i]) : QStringLiteral("--------"));
+        s.samples = i < 4 ? defaultIrSamples(kFirstUserIrSlot + i) : std::vector<float>{};
+        s.crc = irCrc(s.name, s.samples);
+    }
+    irFirstUserSlot = kFirstUserIrSlot;
+    registerIrCommand87(total);
 }
 
 QByteArray VirtualRb7k::deviceStateBytes() const {

@@ -98,15 +98,21 @@ public:
 protected:
     QByteArray makePreset(int n, int sceneIndex) const override;
     void onControlChange(int channel, int controller, int value) override;
+
+private:
+    // "deleteIR" (22/1 [user index]): the user slot 60 + index loses its IR and answers [index].
+    void setUpIrDelete();
 };
 
 // A virtual ZRB-7K (the second family): 99 presets of one 112-byte scene, the 27-byte settings, the state
-// 21/0 [slot, preset, 0], the drum record 25/0, 20 factory IR slots over command 87.
+// 21/0 [slot, preset, 0], the drum record 25/0, IR slots over command 87 (factory from 0, user 50..59).
 class VirtualRb7k : public VirtualPresetDevice {
 public:
     static constexpr int kPresetCount = 99;
     static constexpr int kRecordSize = 112;
+    // The built-in IR slots the app reads (0..19 of 0..49), and the user IR slots 50..69 behind them.
     static constexpr int kIrSlotCount = 20;
+    static constexpr int kFirstUserIrSlot = 50, kUserIrSlotCount = 20, kIrSlotTotal = kFirstUserIrSlot + kUserIrSlotCount;
 
     VirtualRb7k();
     // Settings bytes 1..3.
@@ -133,6 +139,12 @@ public:
 protected:
     QByteArray makePreset(int n, int sceneIndex) const override;
     void onControlChange(int channel, int controller, int value) override;
+
+private:
+    // The user IR slots: four named ones, the rest empty; named, read, renamed and deleted over command 87.
+    void setUpUserIrSlots();
+    // The ir block's slot and microphone position of a fresh preset: every fifth preset plays a user IR.
+    static void fillIrBlock(QByteArray &record, int n);
 };
 
 } // namespace zyvo::virtual_devices

@@ -2,6 +2,8 @@
 
 #include "app/cloud/api_result.h"
 #include "app/cloud/http_client_core.h"
+#include "app/cloud/provider_sign_in.h"
+#include "app/cloud/wechat_sign_in.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -10,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace zyvo::cloud {
@@ -60,6 +63,17 @@ public:
     // The first element of the user-info reply's "list", with the stored token and e-mail, merged into the
     // stored user. Never fails: an error leaves the record as it was.
     QCoro::Task<void> refreshUserInfo();
+
+    // The identity-provider sign-ins: the provider's flow, then the cloud account stored (exchanging the
+    // provider's token at the backend when the flow brought no cloud token). Nothing: cancelled, failed, or
+    // no cloud sign-in came of it.
+    QCoro::Task<std::optional<GoogleSignInResult>> signInWithGoogle();
+    QCoro::Task<std::optional<AppleSignInResult>> signInWithApple();
+    QCoro::Task<std::optional<WeChatSignInResult>> signInWithWeChat();
+    // The provider flows themselves (tests script them).
+    std::function<QCoro::Task<std::optional<GoogleSignInResult>>()> googleFlow;
+    std::function<QCoro::Task<std::optional<AppleSignInResult>>()> appleFlow;
+    std::function<QCoro::Task<std::optional<WeChatSignInResult>>()> weChatFlow;
 
     HttpClientCore &core() { return m_core; }
 

@@ -1,4 +1,5 @@
 #include "app/cloud/cloud_preset_actions.h"
+#include "app/cloud/views/cloud_preset_form.h"
 #include "app/frame/file_writes.h"
 
 #include "app/cloud/cloud_device_target.h"
@@ -447,6 +448,7 @@ CloudCardActions CloudPresetActions::cardActions() {
     a.countDownload = [this](CloudPresetPtr p) { return countPresetDownload(p); };
     a.toggleLike = [this](CloudPresetPtr p) { return togglePresetLike(p); };
     a.deletePreset = [this](CloudPresetPtr p) { return deleteCloudPreset(p); };
+    a.editPreset = [](CloudPresetPtr p) { editCloudPreset(std::move(p)); };
     return a;
 }
 

@@ -1,5 +1,7 @@
 #include "app/cloud/cloud_services.h"
 
+#include "app/cloud/sign_in_config.h"
+
 #include "app/cloud/frame_hooks.h"
 
 namespace zyvo::cloud {
@@ -27,13 +29,15 @@ CloudServices *&slot() {
 
 CloudServices::CloudServices(Options options)
     : m_core(makeCore(options)), m_auth(*m_core), m_captcha(*m_core), m_profile(*m_core), m_files(*m_core),
-      m_categories(*m_core), m_versions(*m_core) {
+      m_categories(*m_core), m_versions(*m_core), m_uploads(*m_core) {
     m_core->onLoginExpired = [this](const QString &message) {
         if (m_loginExpired) m_loginExpired(message);
     };
     m_core->onStatus998 = [](const QString &) {};
     // The app locale may have been set before the client started.
     if (const auto tag = observedCloudLanguage()) setLanguage(*tag);
+    // The identity providers' settings, last of all.
+    configureSignIn();
 }
 
 CloudServices::~CloudServices() = default;

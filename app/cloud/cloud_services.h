@@ -5,6 +5,7 @@
 #include "app/cloud/cloud_endpoints.h"
 #include "app/cloud/cloud_file_service.h"
 #include "app/cloud/http_client_core.h"
+#include "app/cloud/object_storage_upload.h"
 #include "app/cloud/secret_store.h"
 #include "app/cloud/version_check.h"
 
@@ -36,6 +37,7 @@ public:
     CloudFileService &files() { return m_files; }
     CategoryTreeService &categories() { return m_categories; }
     VersionService &versions() { return m_versions; }
+    UploadService &uploads() { return m_uploads; }
 
     // The app-wide login-expired handler (registered once by the account model); the core's
     // onLoginExpired forwards to it while one is set.
@@ -56,6 +58,7 @@ private:
     CloudFileService m_files;
     CategoryTreeService m_categories;
     VersionService m_versions;
+    UploadService m_uploads;
     std::function<void(const QString &)> m_loginExpired;
 };
 

@@ -1,5 +1,6 @@
 #include "app/cloud/user_backups.h"
 
+#include "app/cloud/cloud_backup_create.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"
@@ -132,6 +133,20 @@ QCoro::Task<bool> deleteBackup(CloudLibraryController &library, UserBackup backu
 
 BackupsPageState::BackupsPageState(CloudLibraryController &library, BackupPageHooks hooks, QObject *parent)
     : QObject(parent), m_library(&library), m_hooks(std::move(hooks)) {
+    // The page's own create and restore steps run on its library (the library outlives the page).
+    QPointer<CloudLibraryController> lib(&library);
+    if (!m_hooks.create) {
+        m_hooks.create = [lib](QVariantMap answer) -> QCoro::Task<bool> {
+            if (!lib) return []() -> QCoro::Task<bool> { co_return false; }();
+            return backupSelectConfirm(*lib, std::move(answer));
+        };
+    }
+    if (!m_hooks.restore) {
+        m_hooks.restore = [lib](UserBackup backup) -> QCoro::Task<bool> {
+            if (!lib) return []() -> QCoro::Task<bool> { co_return false; }();
+            return restoreCloudBackup(*lib, std::move(backup));
+        };
+    }
     fillHooks(m_hooks);
     connect(&library, &CloudLibraryController::changed, this, &BackupsPageState::changed);
 }

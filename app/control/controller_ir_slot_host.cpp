@@ -1,4 +1,5 @@
 #include "app/control/controller_ir_slot_host.h"
+#include "app/ir/ir_cache.h"
 
 #include "app/controls/toasts.h"
 #include "app/controls/file_dialogs.h"
@@ -12,7 +13,6 @@ namespace zyvo::control {
 
 namespace {
 
-constexpr int kFirstUserSlot = 60;
 constexpr int kIdleLoadState = 2;
 constexpr int kBusyLoadState = 1;
 int sideIndex(ir::IrSide side) { return side == ir::IrSide::Left ? 0 : 1; }
@@ -76,9 +76,10 @@ int ControllerIrSlotHost::irLoadState() const {
 
 ir::IrSlotEntry *ControllerIrSlotHost::irSlotEntry(int slot) {
     if (slot < 0) return nullptr;
-    const bool user = slot >= kFirstUserSlot;
+    const int firstUser = ir::irFirstUserSlot(family());
+    const bool user = slot >= firstUser;
     const auto list = user ? userList() : factoryList();
-    const int index = user ? slot - kFirstUserSlot : slot;
+    const int index = user ? slot - firstUser : slot;
     if (index >= list.size()) return nullptr;
     // A fresh copy each time, so the flow always starts from what the controller holds now.
     ir::IrSlotEntry &e = m_working[slot];
@@ -98,9 +99,10 @@ void ControllerIrSlotHost::writeBackEntries() {
     auto user = userList();
     bool changed = false;
     for (const auto &[slot, e] : m_working) {
-        const bool isUser = slot >= kFirstUserSlot;
+        const int firstUser = ir::irFirstUserSlot(family());
+        const bool isUser = slot >= firstUser;
         auto &list = isUser ? user : factory;
-        const int index = isUser ? slot - kFirstUserSlot : slot;
+        const int index = isUser ? slot - firstUser : slot;
         if (index >= list.size()) continue;
         auto &entry = list[index];
         if (!entry) {

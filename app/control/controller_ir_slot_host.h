@@ -27,7 +27,8 @@ namespace zyvo::control {
 // entries a flow changes, the kept cabinet samples and the dialogs around a transfer. A family host says
 // where its link, its slot lists and its slot bytes are.
 //
-// Factory slots 0..59 live in the controller's factory list, user slots 60..119 in its user list; the import
+// Factory slots live in the controller's factory list, user slots (from the family's first user slot, 60 or
+// 50) in its user list; the import
 // writes into a copy of the slot's entry and puts it back into the controller's lists on every refresh, so
 // the page sees the new IR, or after a failed transfer the old one again.
 class ControllerIrSlotHost : public ir::IrSlotHost {

@@ -122,4 +122,24 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRe
     co_return result;
 }
 
+void emptyIrSlotEntry(std::optional<IrSlotListEntry> &entry, int slot) {
+    if (!entry) {
+        entry = IrSlotListEntry{};
+        entry->slot = slot;
+    }
+    entry->samples.clear();
+    QByteArray block = QByteArrayLiteral("--------");
+    block.append(QByteArray(32 - block.size(), '\0'));
+    entry->nameBlock = block;
+}
+
+void dropCachedIrFile(const QString &folder, int slot, const QString &oldName) {
+    if (!oldName.isEmpty() && !isEmptyIrSlotName(oldName)) deleteCachedIrFile(folder, slot, oldName);
+}
+
+void renameCachedIrFile(const QString &folder, const IrSlotListEntry &renamed, const QString &oldName, const QString &newName) {
+    dropCachedIrFile(folder, renamed.slot, oldName);
+    writeCachedIrFile(folder, renamed, newName);
+}
+
 } // namespace zyvo::control

@@ -51,5 +51,11 @@ QString cachedIrFilePath(const QString &folder, int slot, const QString &display
 bool writeCachedIrFile(const QString &folder, const IrSlotListEntry &entry, const QString &displayName);
 // Removes the slot's cache file of that name; true when none is left (also when there was none).
 bool deleteCachedIrFile(const QString &folder, int slot, const QString &displayName);
+// A deleted user slot's entry: no samples, the empty name "--------" (made when the slot had none).
+void emptyIrSlotEntry(std::optional<IrSlotListEntry> &entry, int slot);
+// The cache after a user slot lost its IR: the file of its old name goes (an empty or unnamed slot has none).
+void dropCachedIrFile(const QString &folder, int slot, const QString &oldName);
+// The cache after a user slot was renamed: the old file goes, the renamed entry is written under its new name.
+void renameCachedIrFile(const QString &folder, const IrSlotListEntry &renamed, const QString &oldName, const QString &newName);
 
 } // namespace zyvo::control

@@ -166,6 +166,10 @@ public:
     void raiseCabListFlag();
     void raiseIrListFlag();
     bool cabListChanging() const { return m_cabListChanging; }
+    // The IR side the family home page's cabinet panel edits (0 the first IR, 1 the second); notifies when
+    // it changes. Read it through cabBlockStoredValue, which falls back to the first side on a mono block.
+    int storedIrSide() const { return m_storedIrSide; }
+    void setStoredIrSide(int side);
     bool irListChanging() const { return m_irListChanging; }
     static constexpr int kIrChangingMs = 3600;
     // The reset button: deletes the side's user IR on the device and in the controller's list. False when
@@ -453,6 +457,7 @@ private:
     engine::TimerHandle m_extrasTimer;
     std::unique_ptr<Qt40DeviceCcHandler> m_ccHandler;
     bool m_cabListChanging = false, m_irListChanging = false;
+    int m_storedIrSide = 0;
     engine::TimerHandle m_cabListTimer, m_irListTimer;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -36,7 +36,15 @@ std::optional<int> intResult(const QVariant &v) {
     return n;
 }
 
+Qt40DialogViews &dialogViews() {
+    static Qt40DialogViews views;
+    return views;
+}
+
 } // namespace
+
+void setQt40DialogViews(Qt40DialogViews views) { dialogViews() = std::move(views); }
+const Qt40DialogViews &qt40DialogViews() { return dialogViews(); }
 
 QStringList qt40PresetListRows(const Qt40Controller &controller) {
     QStringList rows;
@@ -50,6 +58,7 @@ QStringList qt40PresetListRows(const Qt40Controller &controller) {
 
 controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &controller, const QString &title,
                                                    const QString &tag) {
+    if (dialogViews().presetList) return dialogViews().presetList(controller, title, tag);
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("qt40PresetListPanel"));
     panel->setAutoFillBackground(true);
@@ -131,6 +140,15 @@ QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller) {
     controller.selectScene(0, false);
 }
 
+namespace {
+PresetScenePicker &presetScenePicker() {
+    static PresetScenePicker picker;
+    return picker;
+}
+} // namespace
+
+void setQt40PresetScenePicker(PresetScenePicker picker) { presetScenePicker() = std::move(picker); }
+
 QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context, bool thirdSceneEnabled) {
     std::weak_ptr<bool> alive = controller.aliveToken();
     const int sceneCount = thirdSceneEnabled ? 3 : 2;
@@ -144,14 +162,34 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *contex
     }
     rows << QStringLiteral("Copy to another preset");
     targets << kSceneCopyToAnotherPreset;
-    auto future = showRowsAttached(context, rows, -1, kQt40SceneCopyPopupTag, Qt::transparent, {0, 1});
-    auto waiting = controls::waitDialog(future);
-    const QVariant result = co_await waiting;
-    auto row = intResult(result);
-    if (!row || alive.expired() || *row < 0 || *row >= targets.size()) co_return;
-    const int answer = targets[*row];
+    int answer = -1;
+    if (dialogViews().sceneCopy) {
+        auto future = dialogViews().sceneCopy(context, current, thirdSceneEnabled);
+        auto waiting = controls::waitDialog(future);
+        const QVariant result = co_await waiting;
+        const auto chosen = intResult(result);
+        if (!chosen || alive.expired()) co_return;
+        if (*chosen == kSceneCopyDialogOtherPreset) answer = kSceneCopyToAnotherPreset;
+        else if (targets.contains(*chosen)) answer = *chosen;
+        else co_return;
+    } else {
+        auto future = showRowsAttached(context, rows, -1, kQt40SceneCopyPopupTag, Qt::transparent, {0, 1});
+        auto waiting = controls::waitDialog(future);
+        const QVariant result = co_await waiting;
+        auto row = intResult(result);
+        if (!row || alive.expired() || *row < 0 || *row >= targets.size()) co_return;
+        answer = targets[*row];
+    }
     if (answer != kSceneCopyToAnotherPreset) {
         auto copying = controller.copySceneToScene(answer);
+        co_await copying;
+        co_return;
+    }
+    if (const auto &picker = presetScenePicker()) {
+        auto picking = picker(controller, sceneCount);
+        const auto target = co_await picking;
+        if (!target || alive.expired()) co_return;
+        auto copying = controller.copySceneToPreset(target->first, target->second);
         co_await copying;
         co_return;
     }
@@ -175,7 +213,9 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *contex
 
 QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *context, QStringList layoutNames) {
     std::weak_ptr<bool> alive = controller.aliveToken();
-    auto future = showRowsAttached(context, layoutNames, -1, kQt40ChainLayoutPopupTag, QColor(0, 0, 0, 117), {0, 1});
+    auto future = dialogViews().chainLayout
+                      ? dialogViews().chainLayout(context, controller.layoutValue())
+                      : showRowsAttached(context, layoutNames, -1, kQt40ChainLayoutPopupTag, QColor(0, 0, 0, 117), {0, 1});
     auto waiting = controls::waitDialog(future);
     const QVariant result = co_await waiting;
     const auto layout = intResult(result);
@@ -248,7 +288,9 @@ QCoro::Task<void> showEffectOperationPopup(Qt40Controller &controller, int slot,
                                            QWidget *context, EffectModelPicker picker, int ampListCut) {
     std::weak_ptr<bool> alive = controller.aliveToken();
     const QStringList rows{QStringLiteral("Clear"), QStringLiteral("Change")};
-    auto future = showRowsAttached(context, rows, -1, kEffectOperationPopupTag, QColor(0, 0, 0, 117), {0, -1});
+    auto future = dialogViews().effectOperation
+                      ? dialogViews().effectOperation(context)
+                      : showRowsAttached(context, rows, -1, kEffectOperationPopupTag, QColor(0, 0, 0, 117), {0, -1});
     auto waiting = controls::waitDialog(future);
     const QVariant result = co_await waiting;
     const auto row = intResult(result);

@@ -31,6 +31,10 @@ QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller);
 // The list offers the other scenes by the numbers their buttons show ("Scene 2" beside S2), the third one
 // only while the device has it switched on.
 QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context, bool thirdSceneEnabled = true);
+// The family's picker of a target preset and scene for "copy to another preset" (none: the preset list, then
+// a row of scene cells). Completes with (preset, scene) or none when the user closed it.
+using PresetScenePicker = std::function<QCoro::Task<std::optional<std::pair<int, int>>>(Qt40Controller &, int sceneCount)>;
+void setQt40PresetScenePicker(PresetScenePicker picker);
 // Chooses one of the chain layouts (rows in layout order) and applies it.
 QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *context, QStringList layoutNames);
 
@@ -40,6 +44,24 @@ inline const QString kQt40ListReadDialogTag = QStringLiteral("Qt40ListReadDialog
 controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Qt40Controller::ListReadReport &report);
 
 inline const QString kEffectOperationPopupTag = QStringLiteral("AppEffectOperationAttach");
+
+// The family's designed dialogs for the flows above. The family's pages register them; the flows fall back
+// to plain lists while none is set. Each completes through the dialog layer with the answer noted, or
+// with none when dismissed.
+struct Qt40DialogViews {
+    // Answer: the preset number (the list's position).
+    std::function<controls::DialogFuturePtr(const Qt40Controller &, const QString &title, const QString &tag)> presetList;
+    // Answer: the target scene 0..2, or kSceneCopyDialogOtherPreset.
+    std::function<controls::DialogFuturePtr(QWidget *context, int currentScene, bool thirdSceneEnabled)> sceneCopy;
+    // Answer: the layout mode 0..2 (setChainIndex's argument); `layoutCount` is the controller's 3, 2 or 1.
+    std::function<controls::DialogFuturePtr(QWidget *context, int layoutCount)> chainLayout;
+    // Answer: 0 clears the position, 1 changes its model.
+    std::function<controls::DialogFuturePtr(QWidget *context)> effectOperation;
+};
+// The scene copy dialog's last button: copy onto a scene of another preset.
+constexpr int kSceneCopyDialogOtherPreset = 10;
+void setQt40DialogViews(Qt40DialogViews views);
+const Qt40DialogViews &qt40DialogViews();
 
 // What the effect model picker answers: the block type and the model index as the picker lists it.
 struct PickedEffect {

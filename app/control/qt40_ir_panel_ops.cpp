@@ -2,6 +2,7 @@
 #include "app/control/qt40_ir_side.h"
 
 #include "app/control/ir_slot_reader.h"
+#include "app/control/ir_slot_rename.h"
 #include "app/control/qt40_ir_slot_host.h"
 #include "app/controls/file_dialogs.h"
 #include "app/links/audio_file_plugin_channel.h"
@@ -16,6 +17,7 @@
 #include "engine/timers.h"
 
 #include <QPointer>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +99,27 @@ void Qt40Controller::setMicPositionQt40(int value, bool leftSide) {
     setCabParamByteQt40(Qt40CabByte::onSide(Qt40CabByte::leftPosition, leftSide), value);
 }
 
+void Qt40Controller::setStoredIrSide(int side) {
+    side = side == 1 ? 1 : 0;
+    if (side == m_storedIrSide) return;
+    m_storedIrSide = side;
+    notifyUnlessDisposed();
+}
+
+int cabBlockStoredValue(Qt40Controller &controller) {
+    const auto stereo = controller.cabByteQt40(Qt40CabByte::stereo);
+    if (!stereo) return controller.storedIrSide();
+    // A mono block has only the first IR; the choice of the second would point at a side that is silent.
+    if (*stereo == 0) {
+        if (controller.storedIrSide() != 0) {
+            const QSignalBlocker quiet(&controller);
+            controller.setStoredIrSide(0);
+        }
+        return 0;
+    }
+    return controller.storedIrSide();
+}
+
 void Qt40Controller::raiseCabListFlag() {
     m_cabListChanging = true;
     m_cabListTimer.cancel();
@@ -144,19 +167,13 @@ QCoro::Task<bool> Qt40Controller::delectIR(bool leftSide) {
                                             links::SpecCmdSendStatus::resetSuccess, data);
             if (alive.expired()) co_return false;
             const QString oldName = irSlotNameQt40(slot);
-            auto &entry = m_userIrEntries[userIndex];
-            if (!entry) {
-                entry = IrSlotListEntry{};
-                entry->slot = slot;
-            }
-            entry->samples.clear();
-            entry->nameBlock = ir::irNameBlockCut(kEmptySlotName);
+            emptyIrSlotEntry(m_userIrEntries[userIndex], slot);
             // The cached samples belonged to the IR that is gone.
             std::optional<QString> folder;
             if (irCacheDirectory) folder = co_await irCacheDirectory();
             else folder = co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Qt40).cache);
             if (alive.expired()) co_return false;
-            if (folder && !isEmptyIrSlotName(oldName)) deleteCachedIrFile(*folder, slot, oldName);
+            if (folder) dropCachedIrFile(*folder, slot, oldName);
             refreshCabIrTextFieldQt40(true, std::nullopt, false);
             refreshCabIrTextFieldQt40(false, std::nullopt, false);
         }
@@ -189,48 +206,14 @@ QCoro::Task<bool> Qt40Controller::onIRNameSubmitted(bool leftSide) {
     }
     const int userIndex = slot - Qt40CabByte::firstUserSlot;
     if (userIndex < 0 || userIndex >= m_userIrEntries.size() || !m_link) co_return false;
-    // The slot's name field holds 32 bytes; a longer name keeps its first whole characters.
-    const QByteArray block = ir::irNameBlockCut(text);
-    IrSlotListEntry renamed = m_userIrEntries[userIndex].value_or(IrSlotListEntry{});
-    renamed.slot = slot;
-    renamed.nameBlock = block;
-    const QString newName = irSlotDisplayName(renamed.storedName());
-
     const std::weak_ptr<bool> alive = m_alive;
-    links::ProtocolLink *link = m_link;
-    const bool ble = isBleMidiLink && isBleMidiLink();
     if (showLoadingDialog) showLoadingDialog();
-    bool sent = false;
-    try {
-        co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::start);
-        if (alive.expired()) co_return false;
-        sent = co_await ir::sendIrName(*link, slot, block);
-        if (alive.expired()) co_return false;
-        co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::end);
-        if (alive.expired()) co_return false;
-        if (sent) {
-            QByteArray data;
-            data.append(sideCode(leftSide));
-            data.append(char(userIndex & 0x7F));
-            co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule,
-                                            links::SpecCmdSendStatus::changeSuccess, data);
-            if (alive.expired()) co_return false;
-            // The cache follows the device only once the device took the name, so a refused rename leaves
-            // the file the next start finds for the old name.
-            std::optional<QString> folder;
-            if (irCacheDirectory) folder = co_await irCacheDirectory();
-            else folder = co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Qt40).cache);
-            if (alive.expired()) co_return false;
-            if (userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
-            if (folder) {
-                if (!isEmptyIrSlotName(oldName)) deleteCachedIrFile(*folder, slot, oldName);
-                writeCachedIrFile(*folder, renamed, newName);
-            }
-        }
-    } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("onIRNameSubmitted error ") + QString::fromUtf8(e.what()));
-        sent = false;
-    }
+    // The slot's name field holds 32 bytes; a longer name keeps its first whole characters.
+    IrRenameRequest request = irRenameRequest(ir::IrFamily::Qt40, m_link, isBleMidiLink && isBleMidiLink(), slot, userIndex, sideCode(leftSide),
+                                              m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
+    const IrSlotListEntry renamed = request.renamed;
+    const bool sent = co_await sendIrRename(std::move(request));
+    if (sent && !alive.expired() && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
     if (alive.expired()) co_return sent;
     if (dismissLoadingDialog) dismissLoadingDialog();
     // Both fields show what the slot is now called (the old name after a refusal).

@@ -33,6 +33,10 @@ Qt40IrSide qt40IrSide(Qt40Controller &controller, bool leftSide);
 // Rounds and clamps to 0..100, stores the byte, sends it and notifies (nothing without a cabinet block).
 void setQt40IrParam(Qt40Controller &controller, Qt40IrParam param, bool leftSide, int value);
 
+// The IR side the cabinet panel shows: the stored side, set back to the first side (and 0 returned) while
+// the chain's cabinet block is mono; the stored value unchanged while the chain has no cabinet block.
+int cabBlockStoredValue(Qt40Controller &controller);
+
 // The caption over the two panels: the localised "IR", the cabinet block's instance + 1 and "(Mono)" or
 // "(Stereo)"; none while the chain has no cabinet block.
 std::optional<QString> qt40IrCaption(Qt40Controller &controller);

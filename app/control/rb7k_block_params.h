@@ -43,6 +43,12 @@ std::optional<int> setPercentByteRb(Rb7kController &controller, double position,
 
 // The ir block's filter bytes: high-pass on byte 4 (20 Hz to 1 kHz), low-pass on byte 5 (5 kHz to 20 kHz),
 // each a position 0..100 on a logarithmic table; the volume on byte 6.
+// The slot, microphone and position bytes before them: the IR slot on byte 1 (0..49 built-in cabinets, 50 and
+// up user IRs), the microphone in front of a built-in cabinet on byte 2 (0..7) and its position on byte 3
+// (0 EDGE, 1 MIDDLE, 2 CENTER). The preset record's own layout puts the slot on byte 1; byte 2 is the cabinet's
+// microphone, not the slot.
+constexpr int kRb7kIrSlotByte = 1, kRb7kIrMicByte = 2, kRb7kIrPositionByte = 3;
+constexpr int kRb7kFirstUserIrSlot = 50;
 constexpr int kRb7kIrHighPassByte = 4, kRb7kIrLowPassByte = 5, kRb7kIrVolumeByte = 6;
 double rb7kIrHighPassHz(int position);
 double rb7kIrLowPassHz(int position);

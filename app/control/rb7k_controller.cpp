@@ -1,4 +1,5 @@
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_ir_side.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/codec/record_hash.h"
@@ -65,9 +66,26 @@ void Rb7kController::applyChainPresetGroup(ChainPresetGroupPtr group) {
 QString Rb7kController::currentIrName() const {
     const auto *p = currentChainPreset();
     if (!p) return QString();
-    const int index = quint8(p->ir.byteAt(1));
-    if (index >= m_irEntries.size() || !m_irEntries[index]) return QString();
-    return irSlotDisplayName(m_irEntries[index]->storedName());
+    const auto entry = irSlotEntry(quint8(p->ir.byteAt(1)));
+    return entry ? irSlotDisplayName(entry->storedName()) : QString();
+}
+
+std::optional<IrSlotListEntry> Rb7kController::irSlotEntry(int slot) const {
+    if (slot < 0) return std::nullopt;
+    const bool user = slot >= kFirstUserIrSlot;
+    const auto &list = user ? m_userIrEntries : m_irEntries;
+    const int index = user ? slot - kFirstUserIrSlot : slot;
+    return index < list.size() ? list[index] : std::nullopt;
+}
+
+void Rb7kController::markUserIrChanged() {
+    if (!m_userIrChanged) refreshChainState();
+    m_userIrChanged = true;
+    m_userIrTimer.cancel();
+    m_userIrTimer = engine::timers().singleShot(kUserIrChangedMs, this, [this] {
+        m_userIrChanged = false;
+        refreshChainState();
+    });
 }
 
 void Rb7kController::refreshIrNameField() {

@@ -91,6 +91,20 @@ public:
     TextHolder presetNameText, irNameText, tempoText;
     QList<std::optional<IrSlotListEntry>> irSlotEntries() const { return m_irEntries; }
     void setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_irEntries = std::move(entries); }
+    // The user IR slots from slot 50 on (index 0 is slot 50); empty while none were read.
+    const QList<std::optional<IrSlotListEntry>> &userIrEntries() const { return m_userIrEntries; }
+    void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_userIrEntries = std::move(entries); }
+    // The entry of an IR slot number: a factory slot below 50, else user slot (slot − 50); none outside.
+    std::optional<IrSlotListEntry> irSlotEntry(int slot) const;
+    // A user IR was written into a slot: the flag stays set for an hour after the last such write (the
+    // preset files take it as "the device's user IRs changed"), then clears and the pages are told.
+    static constexpr int kUserIrChangedMs = 3600000;
+    void markUserIrChanged();
+    bool userIrChanged() const { return m_userIrChanged; }
+    // The IR name field submitted (or left): a user slot (50 and up, inside the user list) takes the field's
+    // text as its new name on the device and in the IR cache. A factory slot, an unchanged or empty text
+    // send nothing; the field then shows the slot's name again. Whether the device took the name.
+    QCoro::Task<bool> onIRNameSubmitted();
     const QList<catalog::Rb7kBlockEntry> &chainList() const { return m_chainList; }
     int looperRevision() const { return m_looperRevision; }
 
@@ -132,6 +146,9 @@ public:
     // ---- the initial read ----
     static constexpr int kPresetTotal = 99;
     static constexpr int kFactoryIrSlots = 20;
+    // The user IR slots asked for after the factory ones (50..59); a device that does not answer the first
+    // leaves the user list empty after one unanswered request.
+    static constexpr int kFirstUserIrSlot = 50, kUserIrSlots = 20;
     std::function<bool()> isDeviceReady = [] { return true; };
     std::function<bool()> isBleMidiLink = [] { return false; };
     std::function<void()> markDeviceLoadFailed;
@@ -225,6 +242,9 @@ private:
     engine::TimerHandle m_selectTimer;
     ChainPresetGroupPtr m_group;
     QList<std::optional<IrSlotListEntry>> m_irEntries;
+    QList<std::optional<IrSlotListEntry>> m_userIrEntries;
+    bool m_userIrChanged = false;
+    engine::TimerHandle m_userIrTimer;
     QList<catalog::Rb7kBlockEntry> m_chainList;
     int m_looperRevision = 0;
     engine::TimerHandle m_refreshTimer;

@@ -1,6 +1,9 @@
 // The second family's initial read, its debounced preset selection and preset readers and its cabinet
 // response curves.
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_ir_side.h"
+
+#include <algorithm>
 #include "app/control/factory_reset_reports.h"
 
 #include "app/codec/byte_utils.h"
@@ -314,36 +317,7 @@ QCoro::Task<void> Rb7kController::runIrInit() {
             if (prepareIrNames) prepareIrNames();
             else if (cabNames.isEmpty()) ir::loadCabNameTableRb7k(cabNames);
         }
-        IrSlotRangeRead spec;
-        spec.first = 0;
-        spec.count = kFactoryIrSlots;
-        spec.factory = true;
-        spec.family = ir::IrFamily::Rb7k;
-        links::ProtocolLink *link = m_link;
-        spec.fetchCrcAndName = [link](int slot) -> QCoro::Task<std::optional<IrSlotListEntry>> {
-            // Runs on copies in its own frame: the closure may be gone after the first suspension.
-            return [](auto link, int slot) -> QCoro::Task<std::optional<IrSlotListEntry>> {
-                std::optional<IrSlotListEntry> none;
-                if (!link) co_return none;
-                auto record = co_await ir::readIrCrcAndName(*link, slot);
-                if (!record) co_return none;
-                IrSlotListEntry e;
-                e.slot = slot;
-                e.crc = quint32(record->crc.value());
-                e.nameBlock = record->name.data();
-                co_return e;
-            }(link, slot);
-        };
-        spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
-            // Runs on copies in its own frame: the closure may be gone after the first suspension.
-            return [](auto link, int slot) -> QCoro::Task<ir::IrSamplesRead> {
-                if (!link) co_return ir::IrSamplesRead{};
-                const ir::IrProgress noProgress;
-                co_return co_await ir::readIrSamples(*link, ir::IrFamily::Rb7k, slot, noProgress);
-            }(link, slot);
-        };
-        spec.bleMidi = isBleMidiLink && isBleMidiLink();
-        spec.cacheDirectory = irCacheDirectory;
+        IrSlotRangeRead spec = rb7kIrSlotRangeRead(*this, 0, kFactoryIrSlots, true);
         spec.alive = m_alive;
         auto factory = co_await readIrSlotRange(spec);
         if (alive.expired()) co_return;
@@ -352,6 +326,18 @@ QCoro::Task<void> Rb7kController::runIrInit() {
             if (alive.expired()) co_return;
         }
         setIrEntries(factory);
+        // Then the user slots; one unanswered record ends that read (a device without user IRs).
+        IrSlotRangeRead userSpec = spec;
+        userSpec.first = kFirstUserIrSlot;
+        userSpec.count = kUserIrSlots;
+        userSpec.factory = false;
+        userSpec.maxUnanswered = 1;
+        auto user = co_await readIrSlotRange(userSpec);
+        if (alive.expired()) co_return;
+        // Nothing answered: the device has no user IRs, and the lists say "Waiting..." rather than ten
+        // empty rows.
+        if (std::all_of(user.cbegin(), user.cend(), [](const auto &e) { return !e.has_value(); })) user.clear();
+        setUserIrEntries(user);
         irTaskState = 2;
         refreshIrNameField();
     } catch (const std::exception &e) {

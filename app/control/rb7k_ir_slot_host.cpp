@@ -1,6 +1,10 @@
 #include "app/control/rb7k_ir_slot_host.h"
 
 #include "app/control/rb7k_controller.h"
+#include "app/controls/file_dialogs.h"
+#include "app/frame/service_registry.h"
+#include "app/links/audio_file_plugin_channel.h"
+#include "engine/logger.h"
 
 namespace zyvo::control {
 
@@ -17,8 +21,11 @@ Rb7kIrSlotHost::Rb7kIrSlotHost(Rb7kController &controller) : m_controller(contro
 links::ProtocolLink *Rb7kIrSlotHost::deviceLink() const { return m_controller.link(); }
 bool Rb7kIrSlotHost::slotListsRead() const { return m_controller.irTaskState == 2; }
 Rb7kIrSlotHost::SlotList Rb7kIrSlotHost::factoryList() const { return m_controller.factoryIrEntries(); }
-Rb7kIrSlotHost::SlotList Rb7kIrSlotHost::userList() const { return {}; }
-void Rb7kIrSlotHost::storeLists(SlotList factory, SlotList) { m_controller.setIrEntries(std::move(factory)); }
+Rb7kIrSlotHost::SlotList Rb7kIrSlotHost::userList() const { return m_controller.userIrEntries(); }
+void Rb7kIrSlotHost::storeLists(SlotList factory, SlotList user) {
+    m_controller.setIrEntries(std::move(factory));
+    m_controller.setUserIrEntries(std::move(user));
+}
 void Rb7kIrSlotHost::notifyListeners() { m_controller.notifyUnlessDisposed(); }
 
 bool Rb7kIrSlotHost::isLinkActive() const { return m_controller.link() && (!isLinkConnected || isLinkConnected()); }
@@ -46,6 +53,33 @@ std::pair<int, int> Rb7kIrSlotHost::cabModelAndVariant(ir::IrSide side) const {
     const auto *preset = m_controller.currentChainPreset();
     if (side != ir::IrSide::Left || !preset || preset->ir.byteSize() <= kCabIndexByte) return {0, 0};
     return {quint8(preset->ir.byteAt(kCabIndexByte)), 0};
+}
+
+namespace {
+QCoro::Task<std::optional<QString>> pickIrWavFile() { co_return controls::pickWavFile(); }
+} // namespace
+
+QCoro::Task<ir::IrLoadProgress> importRb7kUserIr(std::shared_ptr<Rb7kIrSlotHost> host, QPointer<Rb7kController> controller,
+                                                 ir::IrFilePicker picker) {
+    auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
+    if (!host || !controller || !plugin) {
+        engine::zlog(QStringLiteral("loadIR error the audio file plugin is not reachable"));
+        co_return ir::IrLoadProgress::Failed;
+    }
+    auto importing = host->importIr(ir::IrSide::Left, *plugin, picker ? std::move(picker) : ir::IrFilePicker(&pickIrWavFile));
+    const ir::IrLoadProgress result = co_await importing;
+    if (result == ir::IrLoadProgress::Done && controller) controller->markUserIrChanged();
+    co_return result;
+}
+
+QCoro::Task<bool> exportRb7kIr(std::shared_ptr<Rb7kIrSlotHost> host, QPointer<Rb7kController> controller) {
+    auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
+    if (!host || !controller || !plugin) {
+        engine::zlog(QStringLiteral("exportIRDataActual error the audio file plugin is not reachable"));
+        co_return false;
+    }
+    auto exporting = host->exportIr(ir::IrSide::Left, *plugin);
+    co_return co_await exporting;
 }
 
 } // namespace zyvo::control

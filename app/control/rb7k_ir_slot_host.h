@@ -2,16 +2,20 @@
 
 #include "app/control/controller_ir_slot_host.h"
 
+#include <QPointer>
+
+#include <memory>
+
 namespace zyvo::control {
 
 class Rb7kController;
 
 // The second family's side of the IR export, over one Rb7kController.
 //
-// The ZRB-7K holds one IR per preset, chosen by byte 1 of the preset's IR group (byte 2 is the cabinet
-// index), and only its 20 factory IR slots (0..19). So an import is always refused as a factory slot, and an
-// export reads the chosen slot's samples back from the device: the built-in cabinet file holds another
-// family's cabinets, not the IRs this device plays.
+// The ZRB-7K holds one IR per preset, chosen by byte 1 of the preset's IR group (byte 2 is the microphone in
+// front of a built-in cabinet): its factory IR slots from 0, its user IR slots from 50. An import goes into
+// a user slot only; an export reads the chosen slot's samples back from the device: the built-in cabinet
+// file holds another family's cabinets, not the IRs this device plays.
 class Rb7kIrSlotHost : public ControllerIrSlotHost {
 public:
     explicit Rb7kIrSlotHost(Rb7kController &controller);
@@ -39,5 +43,12 @@ protected:
 private:
     Rb7kController &m_controller;
 };
+
+// The IR panel's buttons: a picked audio file into the current user slot (a factory slot is refused with
+// its toast), which on success marks the user IRs changed; and the current slot saved as a WAV file. Both
+// refuse while the other runs on the same host.
+QCoro::Task<ir::IrLoadProgress> importRb7kUserIr(std::shared_ptr<Rb7kIrSlotHost> host, QPointer<Rb7kController> controller,
+                                                 ir::IrFilePicker picker = {});
+QCoro::Task<bool> exportRb7kIr(std::shared_ptr<Rb7kIrSlotHost> host, QPointer<Rb7kController> controller);
 
 } // namespace zyvo::control

@@ -1,6 +1,9 @@
 // The single-scene controller's knob writes, looper setter and the device's own control changes.
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_start_host.h"
+#include "app/control/ir_slot_rename.h"
+#include "app/ir/ir_cache.h"
+#include "app/ir/ir_wav_record.h"
 
 #include "app/links/device_model_requests.h"
 #include "app/links/protocol_link.h"
@@ -225,6 +228,33 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
         }
     }
     co_return matched;
+}
+
+QCoro::Task<bool> Rb7kController::onIRNameSubmitted() {
+    const auto *preset = currentChainPreset();
+    if (!preset || m_chainList.isEmpty()) co_return false;
+    const int slot = quint8(preset->ir.byteAt(1));
+    const QString text = irNameText.text();
+    const QString oldName = currentIrName();
+    const int userIndex = slot - kFirstUserIrSlot;
+    // An emptied field would leave the slot without a name: it gets its name back instead.
+    if (text == oldName || text.isEmpty() || userIndex < 0 || userIndex >= m_userIrEntries.size() || !m_link) {
+        refreshIrNameField();
+        co_return false;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    if (showLoading) showLoading();
+    // The family's one side has the first side's code.
+    IrRenameRequest request = irRenameRequest(ir::IrFamily::Rb7k, m_link, isBleMidiLink && isBleMidiLink(), slot, userIndex, 2,
+                                              m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
+    const IrSlotListEntry renamed = request.renamed;
+    const bool sent = co_await sendIrRename(std::move(request));
+    if (alive.expired()) co_return sent;
+    if (sent && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
+    if (dismissLoading) dismissLoading();
+    // The field shows what the slot is now called (the old name after a refusal).
+    refreshIrNameField();
+    co_return sent;
 }
 
 } // namespace zyvo::control

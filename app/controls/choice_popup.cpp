@@ -117,8 +117,10 @@ DialogFuturePtr showChoicePopup(QWidget *target, const QStringList &items, int c
     };
     return showAttachedPopup(
         target,
-        [items, current, tag](const PopupTargetInfo &) -> QWidget * {
+        [items, current, tag, options](const PopupTargetInfo &info) -> QWidget * {
             auto *list = new ChoiceListView(items, current);
+            if (options.matchTargetWidth && info.width) list->setFixedWidth(std::max(*info.width, options.minWidth));
+            if (options.maxHeight) list->setMaximumHeight(*options.maxHeight);
             QObject::connect(list, &ChoiceListView::chosen, list, [tag](int index) {
                 DialogLayer::instance().dismiss(tag, false, CloseKind::Attach, index);
             });

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace zyvo::controls {
 
@@ -44,6 +45,10 @@ struct ChoicePopupOptions {
     QString tag = kChoicePopupTag;
     // Dims the rest of the window (black 46 %) while the list is open.
     bool dimMask = false;
+    // The list as wide as its control (at least `minWidth` pixels), and no taller than `maxHeight` pixels.
+    bool matchTargetWidth = false;
+    int minWidth = 0;
+    std::optional<int> maxHeight;
 };
 
 // Shows the options attached to `target`; the future completes with the tapped row's index (an int), or

@@ -60,7 +60,8 @@ std::optional<IrCoverChoice> irCoverChoice(const QVariant &result) {
     return IrCoverChoice{m.value(QStringLiteral("left")).toBool(), m.value(QStringLiteral("right")).toBool()};
 }
 
-IrCoverDialogView::IrCoverDialogView(IrCoverSettings settings, QWidget *parent) : TaggedDialogView(kIrCoverDialogTag, parent) {
+IrCoverDialogView::IrCoverDialogView(IrCoverSettings settings, QWidget *parent)
+    : TaggedDialogView(settings.tag.value_or(kIrCoverDialogTag), parent) {
     setObjectName(QStringLiteral("irCoverDialog"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#irCoverDialog { background: #1e1e1e; border-radius: 12px; }"));
@@ -96,7 +97,8 @@ IrCoverDialogView::IrCoverDialogView(IrCoverSettings settings, QWidget *parent) 
         auto *heading = textLabel(left ? QStringLiteral("L-IR:") : QStringLiteral("R-IR:"), size, true, QStringLiteral("white"), row);
         heading->setObjectName(QStringLiteral("irCoverHeading"));
         v->addWidget(heading);
-        auto *source = textLabel(leadAndName(QStringLiteral("Import IR "), settings.sourceName, kTeal), size, false,
+        auto *source = textLabel(leadAndName(QStringLiteral("Import IR "),
+                                             (left ? settings.leftSourceName : settings.rightSourceName).value_or(settings.sourceName), kTeal), size, false,
                                  QString::fromLatin1(kGrey), row);
         source->setObjectName(QStringLiteral("irCoverSource"));
         source->setWordWrap(true);

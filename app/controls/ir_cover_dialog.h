@@ -19,6 +19,11 @@ struct IrCoverSettings {
     QString sourceName;
     bool showLeft = false;
     bool showRight = false;
+    // A position's own source when the two differ (a preset that carries two IRs); none: sourceName.
+    std::optional<QString> leftSourceName;
+    std::optional<QString> rightSourceName;
+    // The tag the dialog is shown under; none: kIrCoverDialogTag.
+    std::optional<QString> tag;
     // The IR each position holds now; none reads "--".
     std::optional<QString> leftName;
     std::optional<QString> rightName;

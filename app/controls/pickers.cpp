@@ -231,16 +231,30 @@ ModelPicker::ModelPicker(PickerSource *source, QWidget *parent) : PickerView(sou
 void ModelPicker::buildRows(QVBoxLayout *col) {
     if (!m_source || !m_source->modelNames) return;
     const QStringList &names = *m_source->modelNames;
-    for (int i = 0; i < names.size(); ++i) col->addWidget(makeRow(i, picker::numberedRow(i + 1, names[i]), false));
+    int hidden = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        if (i < m_source->modelAvailable.size() && !m_source->modelAvailable[i]) {
+            ++hidden;
+            auto *empty = new QWidget;
+            empty->setFixedSize(0, 0);
+            col->addWidget(empty);
+            continue;
+        }
+        col->addWidget(makeRow(i, picker::numberedRow(i - hidden + 1, names[i]), false));
+    }
 }
 
 // CabIrSlotPicker ---------------------------------------------------------------------------------
 
 CabIrSlotPicker::CabIrSlotPicker(PickerSource *source, QWidget *parent)
     : PickerView(source, QStringLiteral("CabIrSlotPicker"), w(8), parent) {
-    if (source)
+    if (source && source->currentSlot) {
+        const int rows = int(source->factorySlots.size() + source->userSlots.size());
+        m_selected = std::max(0, rows > 0 ? std::min(*source->currentSlot, rows - 1) : 0);
+    } else if (source) {
         m_selected = picker::initialCabSelection(source->cabMode, source->cabBlockBytes, int(source->factorySlots.size()),
                                                  int(source->userSlots.size()));
+    }
     m_listStyle = QStringLiteral("#pickerList { background: rgb(35,35,35); }");
     m_pinned = new QLabel(QStringLiteral("User IR"), m_scroll);
     m_pinned->setAlignment(Qt::AlignCenter);
@@ -283,8 +297,9 @@ void CabIrSlotPicker::buildRows(QVBoxLayout *col) {
         col->addWidget(waiting);
         return;
     }
+    const int first = m_source->firstUserSlot;
     for (int i = 0; i < m_source->userSlots.size(); ++i)
-        col->addWidget(makeRow(60 + i, picker::numberedRow(61 + i, m_source->userSlots[i]), false));
+        col->addWidget(makeRow(first + i, picker::numberedRow(first + 1 + i, m_source->userSlots[i]), false));
 }
 
 } // namespace zyvo::controls

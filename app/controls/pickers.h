@@ -26,6 +26,9 @@ public:
     std::optional<int> currentPreset;
     // Models of the selected block (none: no choices) and the selected block's model number.
     std::optional<QStringList> modelNames;
+    // Per model whether it is offered; a model marked false takes an empty row and no number, so the ones
+    // after it are numbered on without a gap (missing entries count as offered).
+    QVector<bool> modelAvailable;
     std::optional<int> selectedModelNumber;
     int ampListCut = 1000;
     // Cab block: 0 cab-model mode, 1 IR-slot mode; factory and user slot names (none: empty entry).
@@ -33,6 +36,11 @@ public:
     QVector<std::optional<QString>> factorySlots;
     QVector<std::optional<QString>> userSlots;
     QByteArray cabBlockBytes;
+    // The slot number of the first user row (the families number their user IRs from 60 or from 50).
+    int firstUserSlot = 60;
+    // The current slot as the family reads it; when set it stands in for the cab block bytes' slot, held
+    // to the last row.
+    std::optional<int> currentSlot;
     void notify() { emit changed(); }
 signals:
     void changed();

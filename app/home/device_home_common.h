@@ -89,6 +89,9 @@ struct HomePageHooks {
     std::function<void(QWidget *context)> exportPresets;
     std::function<void(QWidget *context)> openMidiList;
     std::function<void(QWidget *context)> openSettings;
+    // "Save" and "Save As" as the family runs them (none: the menu's own writes).
+    std::function<void(QWidget *context)> savePreset;
+    std::function<void(QWidget *context)> saveAsPreset;
     // The slot chooser of "save as" (none: the preset list dialog); completes with the chosen number.
     std::function<QCoro::Task<std::optional<int>>(QWidget *context)> chooseSaveSlot;
 };

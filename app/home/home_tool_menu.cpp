@@ -3,6 +3,7 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
+#include "app/control/qt40_preset_actions.h"
 #include "app/control/stomp_dialogs.h"
 #include "app/control/stomp_preset_save.h"
 #include "app/controls/dialog_layer.h"
@@ -27,22 +28,21 @@ void toast(control::Qt40Controller &c, const QString &text) {
     else controls::showToast(text);
 }
 
-QCoro::Task<void> saveToSlot(control::Qt40Controller &controller, int n) {
+} // namespace
+
+QCoro::Task<void> saveQt40PresetWithToast(control::Qt40Controller &controller, int n) {
     std::weak_ptr<bool> alive = controller.aliveToken();
     auto *group = controller.currentGroup();
     if (!group) co_return;
     if (controller.showLoadingDialog) controller.showLoadingDialog();
-    auto copy = control::copyPresetGroup(*group);
-    auto writing = controller.writePresetCopiesToSlot(controller.firmwareVersion, copy, true, n);
+    auto writing = control::saveQt40PresetToSlot(controller, group, n);
     const bool ok = co_await writing;
     if (alive.expired()) co_return;
     if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
-    if (ok) {
-        controller.storePreset(n, control::copyPresetGroup(*copy));
-        controller.refreshPresetEditFlags();
-    }
     toast(controller, qt40Text(ok ? QStringLiteral("Preset saved successfully!") : QStringLiteral("Save failed")));
 }
+
+namespace {
 
 QCoro::Task<void> saveAs(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *context) {
     std::weak_ptr<bool> alive = controller.aliveToken();
@@ -60,7 +60,7 @@ QCoro::Task<void> saveAs(control::Qt40Controller &controller, HomePageHooks hook
         if (v.isValid() && ok) slot = n;
     }
     if (!slot || alive.expired()) co_return;
-    auto saving = saveToSlot(controller, *slot);
+    auto saving = saveQt40PresetWithToast(controller, *slot);
     co_await saving;
 }
 
@@ -118,18 +118,26 @@ void runQt40ToolEntry(control::Qt40Controller &controller, Qt40ToolEntry entry, 
     case Qt40ToolEntry::loop: tools::openToolDialog(tools::loopDialogTag(), family); break;
     case Qt40ToolEntry::tuner: tools::openToolDialog(tools::tunerDialogTag(), family); break;
     case Qt40ToolEntry::save: {
+        if (hooks.savePreset) {
+            hooks.savePreset(context);
+            break;
+        }
         const auto n = controller.presetNumber14();
         if (!n || !controller.presetAtNumber14(*n)) {
             toast(controller, qt40Text(QStringLiteral("Please select a preset to overwrite.")));
             break;
         }
         [](control::Qt40Controller &c, int number) -> QCoro::Task<void> {
-            auto saving = saveToSlot(c, number);
+            auto saving = saveQt40PresetWithToast(c, number);
             co_await saving;
         }(controller, *n);
         break;
     }
     case Qt40ToolEntry::saveAs:
+        if (hooks.saveAsPreset) {
+            hooks.saveAsPreset(context);
+            break;
+        }
         [](control::Qt40Controller &c, HomePageHooks h, QWidget *ctx) -> QCoro::Task<void> {
             auto running = saveAs(c, std::move(h), ctx);
             co_await running;

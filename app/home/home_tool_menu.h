@@ -25,6 +25,9 @@ const QList<Qt40ToolEntry> &qt40ToolEntries();
 QString qt40ToolEntryText(Qt40ToolEntry entry);
 QString qt40ToolEntryPicture(Qt40ToolEntry entry);
 
+// Writes the edited preset into preset number n behind the loading overlay and says how it went.
+QCoro::Task<void> saveQt40PresetWithToast(control::Qt40Controller &controller, int n);
+
 // Runs one entry as the menu does after closing itself.
 void runQt40ToolEntry(control::Qt40Controller &controller, Qt40ToolEntry entry, const HomePageHooks &hooks, QWidget *context);
 

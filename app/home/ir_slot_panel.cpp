@@ -4,6 +4,7 @@
 #include "app/controls/labelled_preview_knob.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/device_home_common.h"
+#include "app/home/ir_response_area.h"
 #include "engine/timers.h"
 
 #include <QEvent>
@@ -89,6 +90,38 @@ void paintCabinet(QPainter &p, const QRectF &r, bool oneRow) {
 
 } // namespace
 
+// ---------------------------------------------------------------- sizes
+
+IrPanelStyle irPanelStyleOf(IrPanelForm form) {
+    IrPanelStyle s;
+    s.form = form;
+    switch (form) {
+    case IrPanelForm::paged: break; // the defaults are the first family's
+    case IrPanelForm::responseArea:
+        s.accent = QColor(0x98, 0xE8, 0xE8);
+        s.topGap = 24;
+        s.headingHeight = 160;
+        // The two panels share the row, so the button gaps are the first family's, not the single panel's.
+        s.buttonLead = 48;
+        s.buttonGap = 60;
+        s.trailingGap = 40;
+        break;
+    case IrPanelForm::singleRow:
+        s.accent = QColor(0x74, 0xEC, 0xED);
+        s.topGap = 24;
+        s.headingHeight = 160;
+        s.leadGap = 72;
+        s.captionGap = 128;
+        s.chooserWidth = 1368;
+        s.namePartWidth = 1200;
+        s.buttonLead = 96;
+        s.buttonGap = 120;
+        s.trailingGap = 72;
+        break;
+    }
+    return s;
+}
+
 // ---------------------------------------------------------------- text rules
 
 QString micNameOfPicture(const QString &path) {
@@ -163,7 +196,8 @@ SlotNameChooser::SlotNameChooser(const IrPanelStyle &style, QWidget *parent) : Q
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("irNameField"));
     m_field->setAlignment(Qt::AlignCenter);
-    m_field->setMinimumWidth(px(160));
+    // The name part keeps its width; what the heading lacks comes out of the gaps around it.
+    m_field->setMinimumWidth(px(style.namePartWidth));
     m_field->setMaximumWidth(px(std::max(style.namePartWidth, style.chooserWidth - 84)));
     m_field->setFixedHeight(px(96, 24));
     m_field->setStyleSheet(QStringLiteral("QLineEdit{background:black;color:white;border:1px solid rgb(70,70,70);"
@@ -281,34 +315,40 @@ IrIconButton::IrIconButton(Icon icon, QWidget *parent) : QWidget(parent), m_icon
     setFixedSize(px(60, 18), px(60, 18));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    static const char *names[] = {"irImportButton", "irExportButton", "irResetButton"};
+    static const char *names[] = {"irImportButton", "irExportButton", "irResetButton", "irResponseButton"};
     setObjectName(QString::fromLatin1(names[int(icon)]));
 }
 
-void IrIconButton::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_hovered ? 0.4 : 1.0);
-    const double s = std::min(width(), height());
-    const QRectF r((width() - s) / 2, (height() - s) / 2, s, s);
+void paintIrIconGlyph(QPainter &p, const QRectF &square, IrIconButton::Icon icon, const QColor &colour) {
+    const QRectF &r = square;
+    const double s = std::min(r.width(), r.height());
     const double lw = std::max(2.0, s * 0.08);
-    p.setPen(QPen(Qt::white, lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(colour, lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     const double l = r.left() + s * 0.18, rr = r.right() - s * 0.18, b = r.bottom() - s * 0.16, cx = r.center().x();
-    switch (m_icon) {
-    case Icon::import:
-    case Icon::exportIr: {
+    switch (icon) {
+    case IrIconButton::Icon::import:
+    case IrIconButton::Icon::exportIr: {
         // A tray with an arrow going into it (import) or out of it (export).
         p.drawPolyline(QPolygonF({QPointF(l, b - s * 0.22), QPointF(l, b), QPointF(rr, b), QPointF(rr, b - s * 0.22)}));
         const double top = r.top() + s * 0.14, tip = b - s * 0.2;
         p.drawLine(QPointF(cx, top), QPointF(cx, tip));
-        if (m_icon == Icon::import)
+        if (icon == IrIconButton::Icon::import)
             p.drawPolyline(QPolygonF({QPointF(cx - s * 0.16, tip - s * 0.16), QPointF(cx, tip), QPointF(cx + s * 0.16, tip - s * 0.16)}));
         else
             p.drawPolyline(QPolygonF({QPointF(cx - s * 0.16, top + s * 0.16), QPointF(cx, top), QPointF(cx + s * 0.16, top + s * 0.16)}));
         break;
     }
-    case Icon::reset: {
+    case IrIconButton::Icon::response: {
+        // A response curve over its base line.
+        p.drawLine(QPointF(l, b), QPointF(rr, b));
+        QPainterPath curve;
+        curve.moveTo(l, b - s * 0.2);
+        curve.cubicTo(QPointF(l + s * 0.2, r.top() + s * 0.1), QPointF(cx, b - s * 0.1), QPointF(rr, r.top() + s * 0.3));
+        p.drawPath(curve);
+        break;
+    }
+    case IrIconButton::Icon::reset: {
         // A turning arrow.
         const QRectF ring = r.adjusted(s * 0.2, s * 0.2, -s * 0.2, -s * 0.2);
         p.drawArc(ring, 60 * 16, 290 * 16);
@@ -317,6 +357,14 @@ void IrIconButton::paintEvent(QPaintEvent *) {
         break;
     }
     }
+}
+
+void IrIconButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_hovered ? 0.4 : 1.0);
+    const double s = std::min(width(), height());
+    paintIrIconGlyph(p, QRectF((width() - s) / 2, (height() - s) / 2, s, s), m_icon, Qt::white);
 }
 
 void IrIconButton::enterEvent(QEnterEvent *) {
@@ -339,6 +387,13 @@ MicSelectorBox::MicSelectorBox(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("irMicSelector"));
     setFixedSize(px(360, 60), px(80, 24));
     setCursor(Qt::PointingHandCursor);
+}
+
+void MicSelectorBox::setStacked(bool on) {
+    m_stacked = on;
+    if (on) setFixedSize(px(200, 70), px(140, 56));
+    else setFixedSize(px(360, 60), px(80, 24));
+    update();
 }
 
 void MicSelectorBox::setState(IrSelectorKind kind, const QStringList &entries, int index) {
@@ -366,6 +421,21 @@ void MicSelectorBox::paintEvent(QPaintEvent *) {
     p.setFont(f);
     p.setPen(kMicNameColour);
     QRectF textRect = rect();
+    if (m_stacked) {
+        // The picture over the name.
+        const double nameHeight = QFontMetrics(f).height() + px(6);
+        if (m_kind == IrSelectorKind::microphone) {
+            const double s = std::max(8.0, height() - nameHeight - px(16));
+            const QRectF pic((width() - s) / 2, px(8), s, s);
+            const QPixmap picture = homePixmap(m_entries.value(m_index), pic.size().toSize());
+            if (!picture.isNull()) p.drawPixmap(pic.toRect(), picture);
+            else paintMicGlyph(p, pic, QColor(220, 220, 220));
+            textRect = QRectF(0, height() - nameHeight - px(4), width(), nameHeight);
+        }
+        p.setPen(kMicNameColour);
+        p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shownName());
+        return;
+    }
     if (m_kind == IrSelectorKind::microphone) {
         const QRectF pic(px(12), height() * 0.1, height() * 0.8, height() * 0.8);
         const QPixmap picture = homePixmap(m_entries.value(m_index), pic.size().toSize());
@@ -498,10 +568,9 @@ void CrossFadeSlot::show(QWidget *child, const QString &key) {
     }
     if (child) {
         child->setParent(this);
-        child->adjustSize();
-        child->move(width() - child->width(), (height() - child->height()) / 2);
+        place(child);
         child->QWidget::show();
-        setMinimumWidth(std::max(minimumWidth(), child->width()));
+        if (!m_fill) setMinimumWidth(std::max(minimumWidth(), child->width()));
         for (auto *ghost : findChildren<FadingSnapshot *>(QString(), Qt::FindDirectChildrenOnly)) ghost->raise();
     }
 }
@@ -530,8 +599,19 @@ void FadingSnapshot::paintEvent(QPaintEvent *) {
     p.drawPixmap(rect(), m_picture);
 }
 
+void CrossFadeSlot::place(QWidget *child) {
+    if (m_fill) {
+        child->setGeometry(rect());
+        return;
+    }
+    child->adjustSize();
+    child->move(width() - child->width(), (height() - child->height()) / 2);
+}
+
 void CrossFadeSlot::resizeEvent(QResizeEvent *) {
-    if (m_current) m_current->move(width() - m_current->width(), (height() - m_current->height()) / 2);
+    if (!m_current) return;
+    if (m_fill) m_current->setGeometry(rect());
+    else m_current->move(width() - m_current->width(), (height() - m_current->height()) / 2);
 }
 
 // ---------------------------------------------------------------- IrSlotPanel
@@ -564,6 +644,13 @@ IrSlotPanel::IrSlotPanel(control::FamilyController *notifier, IrPanelActions act
     m_chooser = new SlotNameChooser(m_style, heading);
     m_chooser->setMaximumWidth(px(m_style.chooserWidth));
     row->addWidget(m_chooser, 1);
+    if (m_actions.showResponseList) {
+        row->addWidget(hGap(m_style.buttonLead / 2, heading));
+        m_response = new IrIconButton(IrIconButton::Icon::response, heading);
+        m_response->setToolTip(QStringLiteral("Frequency response"));
+        connect(m_response, &IrIconButton::tapped, this, &IrSlotPanel::openResponseList);
+        row->addWidget(m_response);
+    }
     row->addStretch(0);
     m_end = new CrossFadeSlot(heading);
     m_end->setObjectName(QStringLiteral("irHeadingEnd"));
@@ -574,13 +661,15 @@ IrSlotPanel::IrSlotPanel(control::FamilyController *notifier, IrPanelActions act
 
     auto *lower = new QWidget(this);
     lower->setObjectName(QStringLiteral("irLowerArea"));
-    buildLowerArea(lower);
+    if (m_style.form == IrPanelForm::paged) buildLowerArea(lower);
+    else buildRowArea(lower);
     col->addWidget(lower, 1);
 
     connect(m_chooser, &SlotNameChooser::arrowTapped, this, &IrSlotPanel::openSlotList);
     connect(m_chooser, &SlotNameChooser::submitted, this, [this] {
         if (m_actions.nameHolder) m_actions.nameHolder->setText(m_chooser->field()->text());
         if (m_actions.rename) m_actions.rename();
+        if (m_actions.renameTo) m_actions.renameTo(m_chooser->field()->text());
     });
     if (m_actions.nameHolder) {
         connect(m_actions.nameHolder, &control::TextHolder::changed, this, [this](const QString &t) { m_chooser->showText(t); });
@@ -687,16 +776,48 @@ void IrSlotPanel::buildLowerArea(QWidget *host) {
     m_indicator->installEventFilter(new IndicatorPainter(this));
 }
 
+void IrSlotPanel::buildRowArea(QWidget *host) {
+    auto *col = new QVBoxLayout(host);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    if (m_style.form == IrPanelForm::responseArea) {
+        m_upper = new IrResponseArea(host);
+        m_upper->setFixedHeight(px(420, 120));
+        connect(m_upper, &IrResponseArea::positionChosen, this, [this](int position) {
+            if (m_actions.setPosition) m_actions.setPosition(position);
+        });
+        col->addWidget(m_upper);
+        m_upperSpace = vGap(200, host);
+        m_upperSpace->setObjectName(QStringLiteral("irUpperSpace"));
+        m_upperSpace->hide();
+        col->addWidget(m_upperSpace);
+        col->addWidget(vGap(40, host));
+    } else {
+        col->addWidget(vGap(102, host));
+    }
+    m_controls = new IrControlsRow(m_style.form, host);
+    connect(m_controls, &IrControlsRow::selectorTapped, this, &IrSlotPanel::openSelectorList);
+    connect(m_controls, &IrControlsRow::positionChosen, this, [this](int position) {
+        if (m_actions.setPosition) m_actions.setPosition(position);
+    });
+    connect(m_controls, &IrControlsRow::knobChanged, this, [this](IrKnob which, int value) {
+        if (m_actions.setKnob) m_actions.setKnob(which, value, false);
+    });
+    col->addWidget(m_controls);
+    col->addStretch(1);
+}
+
 QList<IrIconButton *> IrSlotPanel::buttons() const {
     if (!m_end->current()) return {};
     return m_end->current()->findChildren<IrIconButton *>();
 }
 
 MicSelectorBox *IrSlotPanel::selectorBox() const {
+    if (m_controls) return m_state.selector != IrSelectorKind::none ? m_controls->selector() : nullptr;
     return m_end->current() ? qobject_cast<MicSelectorBox *>(m_end->current()) : nullptr;
 }
 
-controls::LabelledPreviewKnob *IrSlotPanel::knob(IrKnob which) const { return m_knobs[int(which)]; }
+controls::LabelledPreviewKnob *IrSlotPanel::knob(IrKnob which) const { return int(which) < 4 ? m_knobs[int(which)] : nullptr; }
 
 QWidget *IrSlotPanel::buildButtonGroup() {
     auto *group = new QWidget;
@@ -732,6 +853,7 @@ QWidget *IrSlotPanel::buildSelector() {
 }
 
 void IrSlotPanel::showPage(int page) {
+    if (!m_pages) return;
     if (page < 0 || page >= m_pages->count() || !m_state.grid) page = m_state.grid ? 0 : 1;
     m_pages->setCurrentIndex(page);
     m_indicator->update();
@@ -752,6 +874,23 @@ void IrSlotPanel::openSlotList() {
         self->m_listOpen = false;
         self->m_chooser->setOpen(false);
         if (result.isValid() && !result.isNull() && self->m_actions.chooseSlot) self->m_actions.chooseSlot(result.toInt());
+    };
+    if (future->isDone()) done(future->result());
+    else connect(future.get(), &controls::DialogFuture::finished, this, done);
+}
+
+void IrSlotPanel::openResponseList() {
+    if (m_listOpen || !m_actions.showResponseList) return;
+    auto future = m_actions.showResponseList();
+    if (!future) return;
+    m_listOpen = true;
+    QPointer<IrSlotPanel> self(this);
+    auto done = [self](const QVariant &result) {
+        if (!self) return;
+        self->m_listOpen = false;
+        bool ok = false;
+        const int slot = result.toInt(&ok);
+        if (result.isValid() && ok && self->m_actions.chooseSlot) self->m_actions.chooseSlot(slot);
     };
     if (future->isDone()) done(future->result());
     else connect(future.get(), &controls::DialogFuture::finished, this, done);
@@ -824,26 +963,35 @@ void IrSlotPanel::refresh() {
     m_caption->setText(s.caption);
     m_chooser->setEditable(s.userSlot && !s.greyed);
     m_chooser->showText(m_actions.nameHolder ? m_actions.nameHolder->text() : s.name);
-    // The heading's right end: the buttons for a user IR, else the selector the slot has.
+    // The heading's right end: the buttons for a user IR, else (first family) the selector the slot has.
     if (s.userSlot) {
         if (m_end->currentKey() != QLatin1String("buttons")) m_end->show(buildButtonGroup(), QStringLiteral("buttons"));
-    } else if (s.selector != IrSelectorKind::none) {
+    } else if (s.selector != IrSelectorKind::none && m_style.form == IrPanelForm::paged) {
         const QString key = s.selector == IrSelectorKind::microphone ? QStringLiteral("mic") : QStringLiteral("_micBuild");
         if (m_end->currentKey() != key) m_end->show(buildSelector(), key);
         else if (auto *box = selectorBox()) box->setState(s.selector, s.selectorEntries, s.selectorIndex);
     } else if (!m_end->currentKey().isEmpty()) {
         m_end->show(nullptr, QString());
     }
-    m_grid->setState(s.position, s.oneRowGrid, s.cabinetPicture);
-    // Without the grid only the knobs remain; the pages start afresh when their number changes.
-    m_indicator->setVisible(s.grid);
-    m_indicatorGap->setVisible(!s.grid);
-    if (gridChanged) showPage(s.grid ? 0 : 1);
-    const int values[4] = {s.level, s.lowCut, s.highCut, s.pan};
-    for (int i = 0; i < 4; ++i) {
-        if (!m_knobs[i] || std::lround(m_knobConfigs[i].value) == values[i]) continue;
-        m_knobConfigs[i].value = values[i];
-        m_knobs[i]->setConfig(m_knobConfigs[i]);
+    if (m_style.form == IrPanelForm::paged) {
+        m_grid->setState(s.position, s.oneRowGrid, s.cabinetPicture);
+        // Without the grid only the knobs remain; the pages start afresh when their number changes.
+        m_indicator->setVisible(s.grid);
+        m_indicatorGap->setVisible(!s.grid);
+        if (gridChanged) showPage(s.grid ? 0 : 1);
+        const int values[4] = {s.level, s.lowCut, s.highCut, s.pan};
+        for (int i = 0; i < 4; ++i) {
+            if (!m_knobs[i] || std::lround(m_knobConfigs[i].value) == values[i]) continue;
+            m_knobConfigs[i].value = values[i];
+            m_knobs[i]->setConfig(m_knobConfigs[i]);
+        }
+    } else {
+        if (m_upper) {
+            m_upper->setVisible(!s.upperAreaHidden);
+            m_upperSpace->setVisible(s.upperAreaHidden);
+            if (!s.upperAreaHidden) m_upper->setState(s, s.left ? QStringLiteral("left") : QStringLiteral("right"));
+        }
+        m_controls->setState(s);
     }
     setGreyed(s.greyed);
     m_built = true;

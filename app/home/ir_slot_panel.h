@@ -6,6 +6,7 @@
 // the side's state again on every notification of the controller.
 
 #include "app/control/family_controller.h"
+#include "app/controls/dialog_layer.h"
 #include "app/controls/labelled_preview_knob.h"
 #include "engine/timers.h"
 
@@ -17,20 +18,32 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
+class QPainter;
 class QLineEdit;
 class QStackedWidget;
+
+namespace zyvo::controls {
+class BasicKnob;
+class RotaryKnob;
+}
 
 
 namespace zyvo::home {
 
 enum class IrSelectorKind { none, microphone, pickup };
-enum class IrKnob { level, lowCut, highCut, pan };
+enum class IrKnob { level, lowCut, highCut, pan, volume };
+// How a family lays out the panel below its heading: the first family's two pages (grid, then knobs) with
+// the selector at the heading's end; the third family's response area over a selector-and-knobs row; the
+// second family's single row of selector, position picker and knobs.
+enum class IrPanelForm { paged, responseArea, singleRow };
 
 // What one side shows, read from the family controller.
 struct IrSideState {
     QString caption;        // "L-IR:", "R-IR:", "IR:"
+    bool left = true;       // the left side (or the single one)
     int slot = 0;
     QString name;           // the slot's display name, "" when unknown
     bool userSlot = false;  // the name is editable and the buttons are shown
@@ -43,6 +56,14 @@ struct IrSideState {
     int position = 0;            // the microphone position byte
     QString cabinetPicture;
     int level = 50, lowCut = 0, highCut = 100, pan = 50;
+    // Third family: the response plot stands in the upper area instead of the grid; over a BLE-MIDI link a
+    // user slot has no upper area at all. The plot's samples, and the preset's stereo flag for PAN's reset.
+    bool responsePlot = false;
+    bool upperAreaHidden = false;
+    std::vector<double> samples;
+    bool stereo = false;
+    // Second family: the position picker beside the microphone, and the volume knob.
+    int volume = 50;
     bool operator==(const IrSideState &) const = default;
 };
 
@@ -60,17 +81,27 @@ struct IrPanelStyle {
     int buttonGap = 60;
     int trailingGap = 120;
     int lowerAreaHeight = 445;
+    IrPanelForm form = IrPanelForm::paged;
 };
+
+// A family's sizes by its form: the first family's (paged), the third's (response area), the second's
+// (single row).
+IrPanelStyle irPanelStyleOf(IrPanelForm form);
 
 struct IrPanelActions {
     std::function<IrSideState()> read;
     // The side's slot list as the list pop-up shows it (slot n at row n).
     std::function<QStringList()> slotNames;
     std::function<void(int slot)> chooseSlot;
+    // The family's response view with its own slot list (none: no response button); completes with the
+    // chosen slot, or none when closed.
+    std::function<controls::DialogFuturePtr()> showResponseList;
     // The side's editable name: the controller's text holder.
     control::TextHolder *nameHolder = nullptr;
     // The field was submitted or left.
     std::function<void()> rename;
+    // Without a text holder: the field's text goes to this instead.
+    std::function<void(const QString &text)> renameTo;
     std::function<void()> importIr, exportIr, resetIr;
     std::function<void(int index)> chooseSelector;
     std::function<void(int position)> setPosition;
@@ -126,7 +157,7 @@ private:
 class IrIconButton : public QWidget {
     Q_OBJECT
 public:
-    enum class Icon { import, exportIr, reset };
+    enum class Icon { import, exportIr, reset, response };
     IrIconButton(Icon icon, QWidget *parent = nullptr);
     Icon icon() const { return m_icon; }
     bool hovered() const { return m_hovered; }
@@ -145,11 +176,16 @@ private:
     bool m_hovered = false;
 };
 
+// Our own drawing of an IR button's icon in a square.
+void paintIrIconGlyph(QPainter &p, const QRectF &square, IrIconButton::Icon icon, const QColor &colour);
+
 // The microphone (picture and name) or pickup (name) box; a tap opens its list.
 class MicSelectorBox : public QWidget {
     Q_OBJECT
 public:
     explicit MicSelectorBox(QWidget *parent = nullptr);
+    // The 200 x 140 box of the third and second families: the picture over the name.
+    void setStacked(bool on);
     void setState(IrSelectorKind kind, const QStringList &entries, int index);
     QString shownName() const;
     IrSelectorKind kind() const { return m_kind; }
@@ -165,6 +201,7 @@ private:
     IrSelectorKind m_kind = IrSelectorKind::none;
     QStringList m_entries;
     int m_index = 0;
+    bool m_stacked = false;
 };
 
 // The cabinet picture beside the grid of microphone positions.
@@ -217,14 +254,21 @@ public:
     void show(QWidget *child, const QString &key);
     QWidget *current() const { return m_current; }
     QString currentKey() const { return m_key; }
+    // The shown child fills the slot instead of standing at its right end at its own size.
+    void setFillsArea(bool on) { m_fill = on; }
 
 protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    void place(QWidget *child);
     QPointer<QWidget> m_current;
     QString m_key;
+    bool m_fill = false;
 };
+
+class IrResponseArea;
+class IrControlsRow;
 
 class IrSlotPanel : public QWidget {
     Q_OBJECT
@@ -241,9 +285,17 @@ public:
     QStackedWidget *pages() const { return m_pages; }
     QWidget *pageIndicator() const { return m_indicator; }
     controls::LabelledPreviewKnob *knob(IrKnob which) const;
+    // Third family: the upper area and the empty space that stands for it over BLE-MIDI; third and second
+    // family: the selector and knobs row.
+    IrResponseArea *responseArea() const { return m_upper; }
+    QWidget *upperSpace() const { return m_upperSpace; }
+    IrControlsRow *controlsRow() const { return m_controls; }
     double shownOpacity() const { return m_opacity; }
     // Opens the side's slot list (the arrow's action).
     void openSlotList();
+    // Opens the family's response view (the response button's action).
+    void openResponseList();
+    IrIconButton *responseButton() const { return m_response; }
     void openSelectorList();
     void showPage(int page);
     // Re-reads the side's state.
@@ -251,6 +303,7 @@ public:
 
 private:
     void buildLowerArea(QWidget *host);
+    void buildRowArea(QWidget *host);
     void setGreyed(bool greyed);
     QWidget *buildButtonGroup();
     QWidget *buildSelector();
@@ -262,6 +315,7 @@ private:
     bool m_built = false;
     QLabel *m_caption = nullptr;
     SlotNameChooser *m_chooser = nullptr;
+    IrIconButton *m_response = nullptr;
     CrossFadeSlot *m_end = nullptr;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_gridPage = nullptr;
@@ -271,6 +325,9 @@ private:
     QWidget *m_indicatorGap = nullptr;
     controls::LabelledPreviewKnob *m_knobs[4] = {};
     controls::LabelledPreviewKnobConfig m_knobConfigs[4];
+    IrResponseArea *m_upper = nullptr;
+    QWidget *m_upperSpace = nullptr;
+    IrControlsRow *m_controls = nullptr;
     double m_opacity = 1.0;
     QPointer<QVariantAnimation> m_greyAnimation;
     engine::TimerHandle m_greyEnd;

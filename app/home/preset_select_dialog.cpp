@@ -203,10 +203,22 @@ bool PresetSelectDialog::eventFilter(QObject *watched, QEvent *event) {
     return TaggedDialogView::eventFilter(watched, event);
 }
 
-QCoro::Task<void> openRb7kPresetSelectDialog(control::Rb7kController &controller) {
+QCoro::Task<void> openRb7kPresetSelectDialog(control::Rb7kController &controller, Rb7kUnsavedPresetSteps unsaved) {
     auto &layer = controls::DialogLayer::instance();
     if (layer.isOpen({controls::DialogKind::Custom}, kPresetSelectListDialogTag)) co_return;
     QPointer<control::Rb7kController> guard(&controller);
+    controller.refreshChainModifiedState();
+    // The family's presets have one place; the record marks the other two as changed always.
+    if (controller.presetModified().place0 && unsaved.askToSave) {
+        const bool save = co_await unsaved.askToSave();
+        if (!guard) co_return;
+        if (save && unsaved.saveCurrent) {
+            const bool saved = co_await unsaved.saveCurrent();
+            if (!guard || !saved) co_return;
+            co_await engine::timers().sleep(200);
+            if (!guard) co_return;
+        }
+    }
     auto *view = new PresetSelectDialog(controller, false);
     controls::DialogOptions o;
     o.tag = kPresetSelectListDialogTag;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The second family's preset selection dialog: a header, a grid of the 99 presets (three per row, nine rows
 // visible) with the current one marked, and the Cancel / OK buttons. Answers the chosen preset number.
 
@@ -65,8 +67,16 @@ private:
     QPushButton *m_ok = nullptr;
 };
 
+// What the second family's list asks before it opens over a changed preset: the unsaved-changes question
+// (true for yes) and the save of the current preset in place (true when the device took it).
+struct Rb7kUnsavedPresetSteps {
+    std::function<QCoro::Task<bool>()> askToSave;
+    std::function<QCoro::Task<bool>()> saveCurrent;
+};
+
 // Shows the dialog under its tag (not a second time while it is open); an integer answer selects that
-// preset on the device.
-QCoro::Task<void> openRb7kPresetSelectDialog(control::Rb7kController &controller);
+// preset on the device. Over a changed preset it first asks whether to save it: yes saves it (a failed
+// save keeps the list closed) and opens the list 200 ms later; no opens the list and sends nothing.
+QCoro::Task<void> openRb7kPresetSelectDialog(control::Rb7kController &controller, Rb7kUnsavedPresetSteps unsaved = {});
 
 } // namespace zyvo::home

@@ -14,7 +14,6 @@ namespace zyvo::ir {
 using engine::zlog;
 
 namespace {
-constexpr int kFirstUserSlot = 60;
 constexpr int kIdleLoadState = 2;
 
 bool isDeviceSlot(IrFamily family, int slot) {
@@ -22,7 +21,7 @@ bool isDeviceSlot(IrFamily family, int slot) {
     // so they are always read back. The third family keeps its factory cabinets in slots 0..35; the first in
     // 0..59.
     if (family == IrFamily::Rb7k) return true;
-    return family == IrFamily::Stomp ? slot > 35 : slot >= kFirstUserSlot;
+    return family == IrFamily::Stomp ? slot > 35 : slot >= irFirstUserSlot(family);
 }
 
 catalog::CabModelKind cabKindOf(IrFamily family) {
@@ -35,7 +34,16 @@ catalog::CabModelKind cabKindOf(IrFamily family) {
 }
 } // namespace
 
-QString irExportToast(IrTextLanguage language, const QString &name, bool success) {
+QString irExportToast(IrTextLanguage language, const QString &name, bool success, IrFamily family) {
+    if (family == IrFamily::Rb7k && success) {
+        const QString head = QString::fromLatin1("IR [") + name;
+        switch (language) {
+        case IrTextLanguage::SimplifiedChinese: return head + QString::fromUtf8("] 导出");
+        case IrTextLanguage::TraditionalChinese: return head + QString::fromUtf8("] 導出");
+        case IrTextLanguage::English: break;
+        }
+        return head + QString::fromLatin1("] exported.");
+    }
     const bool english = language == IrTextLanguage::English;
     QString text = QString::fromLatin1("IR [(") + name + QLatin1Char(')');
     text += english ? QString::fromLatin1("] exported.") : QString::fromUtf8("] 导出");
@@ -46,7 +54,7 @@ QString irExportToast(IrTextLanguage language, const QString &name, bool success
 }
 
 std::optional<std::vector<double>> cabIrSamples(IrSlotHost &host, int slot, IrSide side, bool notify) {
-    if (slot >= kFirstUserSlot) {
+    if (slot >= irFirstUserSlot(host.family())) {
         if (host.hasCabSamples(side)) host.setCabSamples(side, std::nullopt, notify);
         else host.setCabSamples(side, std::nullopt, false);
         return std::nullopt;
@@ -74,7 +82,7 @@ QCoro::Task<bool> writeIrWavFile(IrSlotHost &host, links::AudioFilePluginChannel
     }
     if (showUi) {
         host.closeProgress();
-        if (path) host.showToast(irExportToast(host.textLanguage(), fileName, written));
+        if (path) host.showToast(irExportToast(host.textLanguage(), fileName, written, host.family()));
     }
     co_return written;
 }
@@ -104,7 +112,7 @@ QCoro::Task<bool> exportIRDataActual(IrSlotHost &host, IrSide side, links::Audio
                 if (options.showUi) {
                     host.showProgress(IrLoadProgress::Failed);
                     host.closeProgress();
-                    if (options.convert) host.showToast(irExportToast(host.textLanguage(), name, false));
+                    if (options.convert) host.showToast(irExportToast(host.textLanguage(), name, false, host.family()));
                 }
                 co_return false;
             }

@@ -35,7 +35,6 @@ QString irFailureText(IrTextLanguage language) {
 namespace {
 
 constexpr int kIdleLoadState = 2;
-constexpr int kFirstUserSlot = 60;
 
 std::vector<float> asFloats(const std::vector<double> &samples) {
     return std::vector<float>(samples.begin(), samples.end());
@@ -53,7 +52,8 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
     }
     const std::optional<int> slot = host.selectedIrSlot(side);
     if (!slot) co_return IrLoadProgress::Failed;
-    if (*slot < kFirstUserSlot) {
+    const int firstUser = irFirstUserSlot(host.family());
+    if (*slot < firstUser) {
         host.showToast(irNotOverwritableText(host.textLanguage(), host.family()));
         co_return IrLoadProgress::Failed;
     }
@@ -103,7 +103,10 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                 host.markIrChanging(side);
                 host.refreshPresetState();
 
-                const int transferSlot = side == IrSide::Left ? *slot - kFirstUserSlot : *slot;
+                // Only the third family numbers its left user IRs from 0 on the wire; on the other families
+                // slot n - 60 (n - 50 on the second) is a factory cabinet, which a first-side import must never
+                // overwrite.
+                const int transferSlot = side == IrSide::Left && family == IrFamily::Stomp ? *slot - firstUser : *slot;
                 co_await saveIRToLocal(converted.samples, converted.name, folders.cache, transferSlot);
                 setProgress(IrLoadProgress::Sending);
 

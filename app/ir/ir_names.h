@@ -19,6 +19,10 @@ namespace zyvo::ir {
 
 enum class IrFamily { Qt40, Rb7k, Stomp };
 
+// The slot number of a family's first user IR: 50 on the second family, 60 on the others; lower numbers
+// are factory cabinets.
+constexpr int irFirstUserSlot(IrFamily family) { return family == IrFamily::Rb7k ? 50 : 60; }
+
 // The CRC and name of one user IR slot (36 bytes); the slot it was read for is kept beside the fields.
 class IrCrcNameRecord : public codec::StructNode {
 public:

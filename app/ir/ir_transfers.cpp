@@ -42,6 +42,17 @@ QCoro::Task<bool> deleteIrSlotPackaged(links::ProtocolLink &link, int userIndex)
     co_return co_await links::sendPackagedData(link, c.command, QByteArray(), transferOptions(c.header));
 }
 
+QCoro::Task<bool> deleteIrSlot(links::ProtocolLink &link, int userIndex) {
+    if (userIndex < 0 || userIndex > 0x7F) co_return false;
+    constexpr int kDeleteCommand = 22, kDeleteSubCode = 1;
+    links::RequestOptions options;
+    options.payload = QByteArray(1, char(userIndex));
+    options.failAsError = false;
+    const QVariantMap reply = co_await link.sendAndWaitReply(QStringLiteral("deleteIR"), kDeleteCommand, kDeleteSubCode, options);
+    if (reply.value(QStringLiteral("type")).toString() == QLatin1String("error")) co_return false;
+    co_return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
+}
+
 QCoro::Task<IrSamplesRead> readIrSamples(links::ProtocolLink &link, IrFamily family, int slot, IrProgress onProgress) {
     const IrCommand c = irReadSamplesCommand(family, slot);
     auto bound3 = links::requestDeviceBytes(link, c.command, transferOptions(c.header, std::move(onProgress)));

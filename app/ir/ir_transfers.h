@@ -28,6 +28,11 @@ QCoro::Task<bool> sendIrName(links::ProtocolLink &link, int slot, QByteArray nam
 // counted from the family's first user slot. False for a negative index (nothing sent) or a refused transfer.
 QCoro::Task<bool> deleteIrSlotPackaged(links::ProtocolLink &link, int userIndex);
 
+// Deletes a user IR slot (third family): "deleteIR", command 22, sub-code 1, payload [index], the index
+// counted from slot 60. True when the reply carries data bytes; false for an index outside 0..127 (nothing
+// sent), a failed request or a reply without data.
+QCoro::Task<bool> deleteIrSlot(links::ProtocolLink &link, int userIndex);
+
 struct IrSamplesRead {
     bool success = false;
     std::vector<float> samples;

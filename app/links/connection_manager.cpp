@@ -470,6 +470,13 @@ int ConnectionManager::addDiffListener(std::function<bool(const DeviceListDiff &
     return id;
 }
 
+bool ConnectionManager::removeDiffListener(int id) {
+    const auto it = std::find_if(m_diffListeners.begin(), m_diffListeners.end(), [id](const auto &l) { return l.first == id; });
+    if (it == m_diffListeners.end()) return false;
+    m_diffListeners.erase(it);
+    return true;
+}
+
 int ConnectionManager::addDeviceFilter(DeviceFilter filter) {
     const int id = m_nextFilterId++;
     m_deviceFilters.emplace_back(id, std::move(filter));

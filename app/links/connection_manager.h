@@ -95,6 +95,8 @@ public:
     static QList<frame::ZyvoProductType> startPageCategories(const std::vector<ProductPtr> &products);
     // Called from the last registered to the first; the first that answers false stops the call.
     int addDiffListener(std::function<bool(const DeviceListDiff &)> listener);
+    // False when no listener has that id.
+    bool removeDiffListener(int id);
 
     // ---- device filters: tests on a found device that app states add and take back by their id ----
     using DeviceFilter = std::function<bool(const XDeviceInfo &)>;

@@ -9,23 +9,6 @@ namespace zyvo::links {
 
 namespace {
 
-// The frame as a struct of the codec: its two byte blocks take their lengths from the identifier and
-// the payload it is built for.
-class NepFrameRecord : public codec::StructNode {
-public:
-    NepFrameRecord(int vidLength, int dataLength) : vidBytes(vidLength), data(dataLength) {
-        addFields({&start, &vidBytes, &uid, &msgId, &dir, &data, &end});
-        computeLayout();
-    }
-    codec::Uint8Field start{0xF0};
-    codec::ByteBlockField vidBytes;
-    codec::Uint8Field uid;
-    codec::Uint8Field msgId;
-    codec::Uint8Field dir;
-    codec::ByteBlockField data;
-    codec::Uint8Field end{0xF7};
-};
-
 class SyxReqCmdRecord : public codec::StructNode {
 public:
     SyxReqCmdRecord() {
@@ -40,15 +23,18 @@ public:
 } // namespace
 
 QByteArray NEPStruct::encode() const {
-    NepFrameRecord r(int(vidBytes.size()), int(data.size()));
-    r.start.setValue(start);
-    r.vidBytes.setData(vidBytes);
-    r.uid.setValue(uid);
-    r.msgId.setValue(msgId);
-    r.dir.setValue(dir);
-    r.data.setData(data);
-    r.end.setValue(end);
-    return r.toBytes();
+    // The frame's fields back to back, every integer one byte. Written directly rather than through codec
+    // fields: a frame is built for every request, and the field objects cost more than the bytes.
+    QByteArray out;
+    out.reserve(vidBytes.size() + data.size() + 5);
+    out.append(char(start));
+    out.append(vidBytes);
+    out.append(char(uid));
+    out.append(char(msgId));
+    out.append(char(dir));
+    out.append(data);
+    out.append(char(end));
+    return out;
 }
 
 QString NEPStruct::toString() const {
@@ -71,17 +57,15 @@ std::optional<NEPStruct> matchSysexHeader(const QByteArray &m, const QByteArray 
     const qsizetype n = h.size();
     // An empty header would take any message; and a frame needs its header, three fields and both ends.
     if (n == 0 || m.size() < n + 5) return std::nullopt;
-    if (m.mid(1, n) != h) return std::nullopt;
-    NepFrameRecord r(int(n), int(m.size() - n - 5));
-    if (!r.tryFromBytes(m)) return std::nullopt;
+    if (QByteArrayView(m).sliced(1, n) != QByteArrayView(h)) return std::nullopt;
     NEPStruct f;
-    f.start = quint8(r.start.value());
-    f.vidBytes = r.vidBytes.data();
-    f.uid = quint8(r.uid.value());
-    f.msgId = quint8(r.msgId.value());
-    f.dir = quint8(r.dir.value());
-    f.data = r.data.data();
-    f.end = quint8(r.end.value());
+    f.start = quint8(m[0]);
+    f.vidBytes = h;
+    f.uid = quint8(m[n + 1]);
+    f.msgId = quint8(m[n + 2]);
+    f.dir = quint8(m[n + 3]);
+    f.data = m.sliced(n + 4, m.size() - n - 5);
+    f.end = quint8(m[m.size() - 1]);
     return f;
 }
 

@@ -50,12 +50,10 @@ ReplyLinkState ProtocolLink::replyState() {
     return s;
 }
 
-QCoro::Task<QVariantMap> ProtocolLink::sendAndWaitReply(QString name, int command, int dir, RequestOptions options) {
-    const QByteArray frame = buildRequestFrame(command, dir, options.payload).encode();
-    auto completion = makeCompleter();
+SendItemPtr ProtocolLink::requestItem(const QString &name, int command, int dir, const RequestOptions &options,
+                                      const CompleterPtr &completion) {
     const ReplyOptions replyOptions{options.partLayout, options.assembleParts, options.acceptAnyDir};
     const bool failAsError = options.failAsError;
-
     SendItemOptions o;
     o.collapse = options.collapse;
     o.priority = 5;
@@ -67,9 +65,15 @@ QCoro::Task<QVariantMap> ProtocolLink::sendAndWaitReply(QString name, int comman
     };
     o.onTimeout = [name, failAsError](const CompleterPtr &c) { completeRequestTimeout(name, c, failAsError); };
     o.onFailure = [name, failAsError](const CompleterPtr &c) { completeRequestNotConnected(name, c, failAsError); };
+    return initSendItem(name, {buildRequestFrame(command, dir, options.payload).encode()}, options.timeout,
+                        std::move(o));
+}
 
-    auto item = initSendItem(name, {frame}, options.timeout, std::move(o));
-    co_await m_queue->enqueueSendItem(item);
+QCoro::Task<QVariantMap> ProtocolLink::sendAndWaitReply(QString name, int command, int dir, RequestOptions options) {
+    // The item is made outside the coroutine, so that its building blocks do not stay in the frame of every
+    // request while it waits in the queue.
+    auto completion = makeCompleter();
+    co_await m_queue->enqueueSendItem(requestItem(name, command, dir, options, completion));
     co_return co_await *completion;
 }
 

@@ -63,6 +63,9 @@ public:
     // ---- requests ----
     NEPStruct buildRequestFrame(int command, int dir, const QByteArray &payload = {}) const;
     QCoro::Task<QVariantMap> sendAndWaitReply(QString name, int command, int dir, RequestOptions options = {});
+    // The queue item of a request: its frame, reply check and failure completions.
+    SendItemPtr requestItem(const QString &name, int command, int dir, const RequestOptions &options,
+                            const CompleterPtr &completion);
     QCoro::Task<QVariantMap> sendRawAndWait(QString name, QByteArray packet, int prefixLength = 3,
                                             bool checking = false, int timeout = 1000);
     void sendControlChangeOnChannel(int controller, int value, int timeout, int channel = 0, int priority = 5,

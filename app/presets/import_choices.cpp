@@ -1,5 +1,7 @@
 #include "app/presets/import_choices.h"
 
+#include "app/controls/ir_cover_dialog.h"
+
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
@@ -385,6 +387,12 @@ QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Controller &controlle
             auto picking = pickImportSlot(config);
             co_return co_await picking;
         }(ctl, suggested);
+    };
+    options.confirmIrCover = [](controls::IrCoverSettings settings) -> QCoro::Task<std::optional<controls::IrCoverChoice>> {
+        auto future = controls::showIrCoverDialog(std::move(settings));
+        auto waiting = controls::waitDialog(future);
+        const QVariant answer = co_await waiting;
+        co_return controls::irCoverChoice(answer);
     };
     auto importing = importQt40PresetFile(*ctl, *path, options);
     const auto result = co_await importing;

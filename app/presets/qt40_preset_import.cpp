@@ -3,6 +3,7 @@
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_controller.h"
+#include "app/control/qt40_preset_actions.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zyvo::presets {
@@ -243,6 +245,39 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
     co_return result;
 }
 
+controls::IrCoverSettings qt40PresetIrCoverSettings(const control::Qt40Controller &controller, const Qt40Bundle &bundle) {
+    controls::IrCoverSettings s;
+    s.title = QStringLiteral("Overwrite IR");
+    s.tag = QStringLiteral("PresetIrCoverDialog");
+    // The first IR of a side that would replace another IR of the slot's own names the row.
+    auto replaced = [&controller](const std::vector<std::shared_ptr<codec::IrSlot>> &irs,
+                                  std::optional<QString> &source, std::optional<QString> &current) {
+        for (const auto &slot : irs) {
+            const codec::IrRecord &ir = slot->record();
+            const int index = int(ir.index.value());
+            if (index < kQt40FirstUserIrSlot || !control::qt40SlotCarriesOwnIr(controller, index)) continue;
+            const auto *entry = controller.irSlotListEntry(index);
+            const auto &held = (*entry)->samples;
+            const auto &incoming = ir.samples.list();
+            const bool same = held.size() == incoming.size() &&
+                              std::equal(held.begin(), held.end(), incoming.begin(),
+                                         [](double a, float b) { return std::abs(a - double(b)) < 1e-6; });
+            if (same) continue;
+            source = codec::bytesToText(ir.name.data());
+            current = controller.irSlotNameQt40(index);
+            return true;
+        }
+        return false;
+    };
+    std::optional<QString> leftSource, rightSource;
+    s.showLeft = replaced(bundle.leftIrs, leftSource, s.leftName);
+    s.showRight = replaced(bundle.rightIrs, rightSource, s.rightName);
+    s.leftSourceName = leftSource;
+    s.rightSourceName = rightSource;
+    s.sourceName = leftSource.value_or(rightSource.value_or(QString()));
+    return s;
+}
+
 QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Controller &controller, QByteArray bytes,
                                                             Qt40ImportOptions options) {
     using Result = frame::OperationResult<>;
@@ -261,6 +296,16 @@ QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Control
             const auto slot = co_await choosing;
             if (!slot) co_return Result::fail();
             selection.presetIndex = {*slot};
+            if (options.confirmIrCover) {
+                const controls::IrCoverSettings question = qt40PresetIrCoverSettings(controller, *bundle);
+                if (question.showLeft || question.showRight) {
+                    auto asking = options.confirmIrCover(question);
+                    const auto choice = co_await asking;
+                    if (!choice) co_return Result::fail();
+                    if (question.showLeft) selection.isLeftIR = choice->left;
+                    if (question.showRight) selection.isRightIR = choice->right;
+                }
+            }
         } else if (bundle->presets.size() > 1) {
             if (!options.choose) co_return Result::fail(QStringLiteral("Import Preset failed"));
             auto choosing = options.choose(*bundle);

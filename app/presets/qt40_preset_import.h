@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/codec/ir_records.h"
+#include "app/controls/ir_cover_dialog.h"
 #include "app/frame/operation_result.h"
 #include "app/presets/qt40_bundle_record.h"
 
@@ -63,6 +64,9 @@ struct Qt40ImportOptions {
     // Single-preset bundles: where the preset goes (the slot picker; none: cancelled). Without it the
     // preset goes back to the slot it was exported from.
     std::function<QCoro::Task<std::optional<int>>(int suggestedSlot)> chooseSlot;
+    // Single-preset bundles whose IRs would replace an IR of its own in a user slot: which positions to write
+    // (none: the import is cancelled). Without it the bundle's IRs are written as they are.
+    std::function<QCoro::Task<std::optional<controls::IrCoverChoice>>(controls::IrCoverSettings)> confirmIrCover;
     // Global settings record to the device; without it a chosen settings chunk fails the import.
     std::function<QCoro::Task<bool>(QByteArray)> sendGlobalSettings;
     int presetPauseMs = 300;
@@ -86,6 +90,10 @@ QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Control
 // scenes, the controller keeps the preset as read back from the device (nothing when that read fails too).
 QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std::shared_ptr<Qt40BundlePreset> preset,
                                        int slot, bool showBusy = true);
+
+// The question a single-preset bundle asks before its IRs go into user slots: a position is offered when one
+// of its IRs would replace a different IR of the slot's own; the rows name the bundle's IR and the slot's.
+controls::IrCoverSettings qt40PresetIrCoverSettings(const control::Qt40Controller &controller, const Qt40Bundle &bundle);
 
 // The toast texts of a refused file.
 QString invalidPresetFileText();

@@ -1,6 +1,5 @@
 #include "app/presets/stomp_preset_files.h"
 
-#include "app/catalog/legacy_stomp_records.h"
 #include "app/control/product_descriptors.h"
 #include "app/control/stomp_controller.h"
 #include "app/presets/qt40_bundle_record.h"
@@ -91,52 +90,6 @@ std::optional<StompBundle> readStompBundle(const QByteArray &bytes, QString *err
         out.userAmps.push_back(std::move(amp));
     }
     return out;
-}
-
-std::optional<StompBundle> stompBundleFromLegacy(const QByteArray &bytes, QString *error) {
-    auto refuse = [error](const QString &why) -> std::optional<StompBundle> {
-        if (error) *error = why;
-        return std::nullopt;
-    };
-    try {
-        QString why;
-        const auto legacy = catalog::decodeLegacyFile(bytes, &why);
-        if (!legacy) return refuse(why);
-        StompBundle out;
-        for (int i = 0; i < legacy->presetCount(); ++i) {
-            const auto group = catalog::convertLegacyPresetAt(*legacy, i);
-            if (!group || group->number.value() >= quint64(control::StompController::kPresetTotal))
-                return refuse(QStringLiteral("preset %1 does not convert").arg(i));
-            auto entry = std::make_shared<StompBundlePreset>();
-            entry->groupNumber.setValue(group->number.value());
-            for (int v = 0; v < 3; ++v) {
-                const QByteArray scene = group->presets->at(v)->toBytes();
-                if (scene.size() != entry->preset(v).byteSize()) return refuse(QStringLiteral("length not match"));
-                entry->preset(v).setData(scene);
-            }
-            out.presets.push_back(std::move(entry));
-        }
-        // The old records number a left IR by its transfer slot (0..59) and a right one by 60 + that; a
-        // current bundle names both by the preset's IR value (60..119), and the import turns a left one back
-        // into its transfer slot. Keeping the old numbers would send a left IR 60 slots too low.
-        for (bool left : {true, false}) {
-            for (auto &slot : catalog::legacyIrRecords(*legacy, left)) {
-                auto &record = slot->record();
-                const qint64 index = record.index.value() + (left ? kStompFirstUserIr : 0);
-                if (index < kStompFirstUserIr || index > kStompLastIr) continue;
-                record.index.setValue(index);
-                record.flag2.setValue(left ? kIrSideLeft : kIrSideRight);
-                (left ? out.leftIrs : out.rightIrs).push_back(std::shared_ptr<codec::IrSlot>(std::move(slot)));
-            }
-        }
-        out.info = {{QStringLiteral("presetV"), 1},
-                    {QStringLiteral("presetLength"), int(out.presets.size())},
-                    {QStringLiteral("irLength"), int(out.leftIrs.size() + out.rightIrs.size())},
-                    {QStringLiteral("imageLength"), 0}};
-        return out;
-    } catch (const std::exception &e) {
-        return refuse(QString::fromUtf8(e.what()));
-    }
 }
 
 } // namespace zyvo::presets

@@ -2,6 +2,8 @@
 
 #include "app/control/rb7k_controller.h"
 
+#include <algorithm>
+
 namespace zyvo::tools {
 
 const DrumPatternTable &drumPatternTable() {
@@ -61,8 +63,9 @@ QCoro::Task<bool> setDrumValues(control::Rb7kController &controller, DrumValues 
         {v.play, d.drumPlay},  {v.pattern, d.drumPattern}, {v.level, d.drumLevel},
         {v.bass, d.drumBass},  {v.middle, d.drumMiddle},   {v.treble, d.drumTreble}};
     for (const auto &[value, field] : fields) {
-        if (value) field->setValue(*value);
+        if (value) field->setValue(std::clamp(*value, 0, field == d.drumPattern ? 99 : 100));
     }
+    if (v.tempo) d.setTempo(std::clamp(*v.tempo, 40, 240));
     auto sending = setDrumSettings(controller);
     co_return co_await sending;
 }

@@ -44,9 +44,10 @@ QCoro::Task<bool> getDrum(control::Rb7kController &controller);
 QCoro::Task<bool> setDrumSettings(control::Rb7kController &controller, std::optional<int> mode = std::nullopt,
                                   bool refresh = true);
 
-// The drum page's controls: each given value goes into the record, which is then sent.
+// The drum page's controls: each given value goes into the record, which is then sent. The levels are held
+// to 0..100, the pattern to 0..99 and the tempo to 40..240 (both its 7-bit bytes).
 struct DrumValues {
-    std::optional<int> play, pattern, level, bass, middle, treble;
+    std::optional<int> play, pattern, level, bass, middle, treble, tempo;
 };
 QCoro::Task<bool> setDrumValues(control::Rb7kController &controller, DrumValues values);
 

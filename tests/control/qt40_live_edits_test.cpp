@@ -521,7 +521,10 @@ namespace {
 struct DialogHost {
     QWidget window;
     QPushButton *anchor = nullptr;
+    // The flows' own plain lists: the family's designed dialogs are the family pages' to test.
+    control::Qt40DialogViews familyViews = control::qt40DialogViews();
     DialogHost() {
+        control::setQt40DialogViews({});
         window.resize(800, 600);
         anchor = new QPushButton(QStringLiteral("Scene"), &window);
         anchor->setGeometry(350, 40, 100, 40);
@@ -531,6 +534,7 @@ struct DialogHost {
     ~DialogHost() {
         controls::DialogLayer::instance().clearAll();
         controls::DialogLayer::instance().setHost(nullptr);
+        control::setQt40DialogViews(familyViews);
     }
     static controls::ChoiceListView *openList(controls::DialogKind kind) {
         const auto open = controls::DialogLayer::instance().openContents(kind);

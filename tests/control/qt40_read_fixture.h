@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 namespace zyvo::control::test {
 
 // A first-family controller on a link to a virtual QT-40 (or a test's own kind of it), with the IR cache in a temporary folder.
@@ -78,5 +80,21 @@ struct Qt40DeviceFixtureT {
 };
 
 using Qt40DeviceFixture = Qt40DeviceFixtureT<>;
+
+// The fixture after a whole read of a device on firmware 1.1.1, with the requests of the read forgotten.
+struct Qt40ReadDeviceFixture : Qt40DeviceFixture {
+    Qt40ReadDeviceFixture() {
+        device.setFirmware(1, 1, 1);
+        const auto ok = readAll();
+        EXPECT_TRUE(ok && *ok);
+        device.clearRequests();
+    }
+    // The control changes the device took since, as (controller, value).
+    QList<std::pair<int, int>> ccs() const {
+        QList<std::pair<int, int>> out;
+        for (const auto &r : device.controlChanges()) out << std::make_pair(r.controller, r.value);
+        return out;
+    }
+};
 
 } // namespace zyvo::control::test

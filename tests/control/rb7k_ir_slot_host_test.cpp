@@ -3,7 +3,9 @@
 
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_ir_slot_host.h"
+#include "app/codec/fields.h"
 #include "app/frame/paths.h"
+#include "app/frame/service_registry.h"
 #include "app/links/audio_file_plugin_channel.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
@@ -121,7 +123,7 @@ TEST_F(Rb7kIrHost, exportWritesTheSamplesTheDeviceHoldsInTheChosenFactorySlot) {
     ASSERT_EQ(run(host.exportIr(ir::IrSide::Left, plugin())), std::optional(true));
     EXPECT_EQ(irReads(), QList<QByteArray>{QByteArray::fromHex("070000")}) << "the samples of slot 7 over command 87";
     ASSERT_EQ(suggested, QStringList{"Factory Cab 08.wav"});
-    EXPECT_EQ(toasts, QStringList{"IR [(Factory Cab 08.wav)] exported. Success!"});
+    EXPECT_EQ(toasts, QStringList{"IR [Factory Cab 08.wav] exported."});
     const auto wav = testkit::audio::readWav(files.filePath("Factory Cab 08.wav"));
     ASSERT_TRUE(wav);
     ASSERT_EQ(wav->frames, 2048);
@@ -175,4 +177,50 @@ TEST_F(Rb7kIrHost, importIsRefusedForTheFactorySlotsAndBeforeTheListsAreRead) {
         EXPECT_EQ(after[i]->nameBlock, before[i]->nameBlock) << i;
     }
     EXPECT_FALSE(host.importRunning());
+}
+
+TEST_F(Rb7kIrHost, aUserIrImportedFromAWavFileReachesItsSlotAndMarksTheUserIrsChanged) {
+    std::vector<double> frames(300, 0.0);
+    frames[0] = 0.5;
+    frames[10] = -0.25;
+    const QString path = files.filePath("Bright Room.wav");
+    ASSERT_TRUE(testkit::audio::writeFile(path, testkit::audio::makeMonoWav(48000, 24, frames)));
+    readDevice();
+    ASSERT_EQ(controller.userIrEntries().size(), Rb7kController::kUserIrSlots) << "user slots 50..59 were read";
+    selectIr(51, 0);
+    device.clearRequests();
+    frame::appServices().provideUnowned(&plugin());
+    const auto result = run(control::importRb7kUserIr(std::shared_ptr<Rb7kIrSlotHost>(&host, [](Rb7kIrSlotHost *) {}),
+                                                      QPointer<Rb7kController>(&controller), picks(path)));
+    frame::appServices().remove<links::AudioFilePluginChannel>();
+    ASSERT_EQ(result, std::optional(ir::IrLoadProgress::Done)) << toasts.join('|').toStdString();
+    EXPECT_EQ(codec::bytesToText(device.irSlots[51].name), "Bright Room");
+    ASSERT_EQ(device.irSlots[51].samples.size(), 2048u);
+    EXPECT_NE(device.irSlots[51].samples, device.irSlots[50].samples);
+    const auto entry = controller.irSlotEntry(51);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(control::irSlotDisplayName(entry->storedName()), "Bright Room");
+    EXPECT_EQ(controller.currentIrName(), "Bright Room");
+    EXPECT_TRUE(controller.userIrChanged());
+    EXPECT_GE(closes, 1) << "the progress veil closed";
+}
+
+TEST_F(Rb7kIrHost, theUserIrChangedFlagLastsAnHourAfterTheLastImport) {
+    controller.markUserIrChanged();
+    vt.advanceBy(10 * 60 * 1000);
+    controller.markUserIrChanged();
+    vt.advanceBy(Rb7kController::kUserIrChangedMs - 1000);
+    EXPECT_TRUE(controller.userIrChanged()) << "an hour counts from the second import";
+    vt.advanceBy(2000);
+    EXPECT_FALSE(controller.userIrChanged());
+}
+
+TEST_F(Rb7kIrHost, aDeviceWithoutUserIrsLeavesTheUserListEmptyAfterOneUnansweredRead) {
+    device.irSlots.resize(20);
+    readDevice();
+    EXPECT_TRUE(controller.userIrEntries().isEmpty());
+    int userReads = 0;
+    for (const auto &r : device.requestsOf(VirtualRequest::Kind::packagedRead, 87))
+        if (r.offset == 0 && r.params.size() >= 3 && quint8(r.params[2]) == 8 && quint8(r.params[0]) >= 50) ++userReads;
+    EXPECT_LE(userReads, 2) << "one unanswered record (and its one re-send) ends the user read";
 }

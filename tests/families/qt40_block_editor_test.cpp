@@ -12,6 +12,7 @@
 #include "app/families/qt_40/qt40_device_home_page.h"
 #include "app/families/qt_40/qt40_panel_controls.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/families/qt40_editor_support.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -28,7 +29,8 @@ using catalog::Qt40BlockType;
 
 namespace {
 
-constexpr int kBlockSize = 18;
+using families::qt40::test::kBlockSize;
+using families::qt40::test::openChoiceList;
 
 // The QT-40 page over a controller that has read the virtual QT-40, with the block editor under the strip.
 struct EditorFixture : control::test::Qt40DeviceFixture {
@@ -47,13 +49,7 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
         controls::DialogLayer::instance().setHost(nullptr);
     }
     // Puts a block of the kind and model into a chain slot of every scene of the device's edit buffer.
-    void putBlock(int slot, Qt40BlockType kind, int model) {
-        for (auto &scene : device.editBuffer) {
-            scene[slot * kBlockSize + 0] = char(catalog::kQt40BlockOnByte);
-            scene[slot * kBlockSize + 1] = char(catalog::qt40BlockCode(kind));
-            scene[slot * kBlockSize + 2] = char(model);
-        }
-    }
+    void putBlock(int slot, Qt40BlockType kind, int model) { families::qt40::test::putBlock(device.editBuffer, slot, kind, model); }
     int deviceByte(int slot, int param) const { return quint8(device.editBuffer[0][slot * kBlockSize + 3 + param]); }
     void open(bool readFirst = true) {
         if (readFirst) {
@@ -111,15 +107,6 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
         return out;
     }
 };
-
-controls::ChoiceListView *openChoiceList() {
-    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
-    for (int i = int(open.size()) - 1; i >= 0; --i) {
-        if (auto *l = qobject_cast<controls::ChoiceListView *>(open[i])) return l;
-        if (auto *l = open[i]->findChild<controls::ChoiceListView *>()) return l;
-    }
-    return nullptr;
-}
 
 catalog::EffectModel modelOf(Qt40BlockType kind, int model) { return catalog::qt40ModelsForBlockType(kind).value(model); }
 

@@ -10,6 +10,7 @@
 #include "app/families/qt_40/qt40_numbered_list_picker.h"
 #include "app/home/device_home_common.h"
 #include "app/families/qt_40/qt40_device_home_page.h"
+#include "app/families/qt_40/qt40_family_home_page.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/home/home_tool_menu.h"
 #include "app/families/qt_40/qt40_top_bar.h"
@@ -20,6 +21,7 @@
 #include "app/families/qt_40/qt40_preset_bar.h"
 #include "app/tools/tool_dialogs.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/families/qt40_editable_device.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -39,20 +41,7 @@ using catalog::Qt40BlockType;
 
 namespace {
 
-// The virtual QT-40 whose edit buffer also takes whole-preset writes (12) and reorders (13), as the device does.
-class EditableQt40 : public virtual_devices::VirtualQt40 {
-public:
-    EditableQt40() {
-        for (int command : {12, 13}) {
-            onPackagedWrite(command, [this](const QByteArray &params, const QByteArray &data) {
-                const int s = quint8(params[2]);
-                if (s > 2 || data.isEmpty()) return false;
-                editBuffer[std::size_t(s)] = data.left(343).leftJustified(343, '\0');
-                return true;
-            });
-        }
-    }
-};
+using testkit::EditableQt40;
 
 // A first-family page over a controller that has read the virtual QT-40, in a window the dialogs cover.
 struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
@@ -64,8 +53,11 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
     QStringList toasts;
     QStringList loading;
     HomePageHooks hooks;
+    // These tests drive the flows' plain lists; the family's designed dialogs have tests of their own.
+    control::Qt40DialogViews familyViews = control::qt40DialogViews();
 
     explicit HomeFixture(bool readFirst = true) {
+        control::setQt40DialogViews({});
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1100));
         controller->showToastText = [this](const QString &t) { toasts << t; };
@@ -92,6 +84,7 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         controller->showToastText = nullptr;
         controller->showLoadingDialog = nullptr;
         controller->dismissLoadingDialog = nullptr;
+        control::setQt40DialogViews(familyViews);
     }
     HomeConnectionSource source() {
         HomeConnectionSource s;
@@ -1071,8 +1064,8 @@ TEST(Qt40ChainLayout, splittingTheChainKeepsItsWiringWithTheDividerOnTheDevice) 
 
 TEST(DeviceHomePageQt40, theTopBarsCaptureButtonOpensTheSlotDialogWithTheDevicesSlots) {
     HomeFixture f;
-    // The page the family's root shows, with the app's own hooks.
-    QWidget *page = families::qt40::qt40HomePageBuilder()(*f.controller);
+    // The device home page with the app's own hooks.
+    QWidget *page = buildQt40DeviceHomePage(*f.controller, qt40HomeHooks(*f.controller));
     ASSERT_TRUE(page);
     page->setParent(&f.window);
     page->setGeometry(f.window.rect());

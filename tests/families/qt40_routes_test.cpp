@@ -6,6 +6,7 @@
 #include "app/controls/family_controls.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
+#include "app/families/qt_40/qt40_family_home_page.h"
 #include "app/tools/tool_dialogs.h"
 #include "app/controls/titled_page.h"
 #include "app/families/qt_40/qt40_root.h"
@@ -367,9 +368,7 @@ TEST(Qt40Routes, theExportPageOpensWithTheCurrentPresetChosen) {
 // screen, or on a page frame with nothing in it. Only the pages still to be built stay on these lists.
 TEST(Qt40Routes, everyRouteOfTheTreeShowsARealPage) {
     const QStringList framedOnly{};
-    const QStringList stillToCome{
-        // The save-as page comes with the family's preset dialogs.
-        "saveAsPresetPage_qt_40"};
+    const QStringList stillToCome{};
     RouteRig rig;
     QStringList blank;
     for (const auto &entry : families::qt40::qt40RouteTable()) {
@@ -418,4 +417,35 @@ TEST(Qt40Routes, theEffectBlockPageAndTheStompDialogShowTheChainAndTheDialogsBac
     frame::saveFamilyContext(frame::FamilySlot::First, nullptr);
     controls::DialogLayer::instance().clearAll();
     controls::DialogLayer::instance().setHost(nullptr);
+}
+
+// The family home page in the edit tab: its more menu opens the family's pages by name.
+TEST(Qt40Routes, theHomePagesMoreMenuOpensTheStompPageOnceAndSaveAsLeftWithoutASlotSendsNothing) {
+    RouteRig rig;
+    auto *home = qobject_cast<families::qt40::Qt40FamilyHomePage *>(rig.host->visiblePage());
+    if (!home) home = rig.host->visiblePage()->findChild<families::qt40::Qt40FamilyHomePage *>();
+    ASSERT_TRUE(home);
+    const auto options = families::qt40::qt40FamilyMoreMenuOptions(*rig.controller, {}, home->moreButton());
+    options.stompPage();
+    pump();
+    options.stompPage();
+    pump();
+    EXPECT_EQ(rig.shownName(), "stompPage_qt_40");
+    int stomps = 0;
+    for (const auto &m : rig.host->router()->matches()) stomps += m.route && m.route->name == "stompPage_qt_40";
+    EXPECT_EQ(stomps, 1);
+    EXPECT_TRUE(rig.host->back());
+    pump();
+    rig.device.clearRequests();
+    options.saveAsPreset();
+    pump();
+    EXPECT_EQ(rig.shownName(), "saveAsPresetPage_qt_40");
+    EXPECT_TRUE(rig.host->tabFrameCovered());
+    testkit::saveScreenshot(rig.host.get(), "qt40_routes_save_as_page");
+    EXPECT_TRUE(rig.host->back());
+    pump();
+    rig.vt.advanceBy(2000);
+    EXPECT_EQ(rig.shownName(), "mini_a");
+    EXPECT_TRUE(rig.device.controlChanges().isEmpty());
+    EXPECT_TRUE(rig.device.requests().isEmpty());
 }

@@ -11,6 +11,10 @@
 #include "app/controls/rotary_knob.h"
 #include "app/families/rb7k/edit/rb7k_block_editor_view.h"
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
+#include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
+#include "app/families/rb7k/edit/rb7k_block_actions.h"
+#include "app/families/rb7k/edit/rb7k_routing_panel.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "tests/families/rb7k_family_fixture.h"
 #include "tests/support/screenshot.h"
 
@@ -380,6 +384,105 @@ TEST(Rb7kBlockEditorView, theIrBlockShowsItsFiltersInHertzAndATurnedKnobReachesT
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_ir");
 }
 
+TEST(Rb7kBlockEditorView, aBuiltInCabinetShowsItsMicrophoneAndPositionWhichReachTheDevice) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
+    rig.select(Rb7kBlockType::ir);
+    const int offset = recordOffset(Rb7kBlockType::ir);
+    ASSERT_LT(rig.deviceByte(offset + control::kRb7kIrSlotByte), control::kRb7kFirstUserIrSlot) << "a factory slot to start from";
+    auto *panel = qobject_cast<families::rb7k::Rb7kIrBlockPanel *>(rig.content());
+    ASSERT_TRUE(panel && panel->micCarousel() && panel->positionSelector());
+    auto *mic = panel->micCarousel();
+    EXPECT_EQ(mic->shown(), std::min(7, rig.deviceByte(offset + control::kRb7kIrMicByte)));
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_ir_mic");
+
+    // The microphone sits on byte 2 and goes out on its number; the pop-up's choice does the same.
+    const int before = mic->shown();
+    rig.device.clearRequests();
+    mic->step(before == 7 ? -1 : 1);
+    const int stepped = before == 7 ? 6 : before + 1;
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{offset + control::kRb7kIrMicByte, stepped}}));
+    EXPECT_EQ(rig.deviceByte(offset + control::kRb7kIrMicByte), stepped);
+    QTest::mouseClick(mic, Qt::LeftButton, {}, mic->rect().center());
+    rig.settle();
+    auto *picker = rig.root->findChild<families::rb7k::MicPicker *>();
+    ASSERT_TRUE(picker && picker->isVisible());
+    EXPECT_EQ(picker->selected(), stepped);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_mic_picker");
+    rig.device.clearRequests();
+    QTest::mouseClick(picker->cell(6), Qt::LeftButton);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{offset + control::kRb7kIrMicByte, 6}}));
+    EXPECT_EQ(mic->shown(), 6);
+
+    // The position steps down, 0 to 2: EDGE -> CENTER -> MIDDLE -> EDGE, on byte 3.
+    auto *position = panel->positionSelector();
+    rig.controller->currentChainPreset()->ir.setByteAt(control::kRb7kIrPositionByte, 0);
+    rig.controller->refreshChainState();
+    rig.settle();
+    EXPECT_EQ(position->shownName(), "EDGE");
+    QList<std::pair<int, int>> sent;
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        rig.device.clearRequests();
+        QTest::mouseClick(position, Qt::LeftButton, {}, position->rect().center());
+        sent << rig.controlChanges();
+        names << position->shownName();
+    }
+    const int cc = offset + control::kRb7kIrPositionByte;
+    EXPECT_EQ(sent, (QList<std::pair<int, int>>{{cc, 2}, {cc, 1}, {cc, 0}}));
+    EXPECT_EQ(names, (QStringList{"CENTER", "MIDDLE", "EDGE"}));
+}
+
+TEST(Rb7kBlockEditorView, aUserSlotShowsImportAndExportInPlaceOfTheMicrophone) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
+    rig.select(Rb7kBlockType::ir);
+    ASSERT_TRUE(families::rb7k::setIrBlockByteRb(*rig.controller, 50));
+    rig.settle();
+    auto *panel = qobject_cast<families::rb7k::Rb7kIrBlockPanel *>(rig.content());
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->micCarousel());
+    ASSERT_TRUE(panel->importButton() && panel->exportButton());
+    EXPECT_TRUE(panel->importButton()->isVisible());
+    EXPECT_EQ(panel->exportButton()->text(), "Export IR");
+    EXPECT_EQ(rig.page->findChild<QPushButton *>("rb7kModelButton")->text(), "ODS 112") << "the user slot's name, as the names show";
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_ir_user_slot");
+    ASSERT_TRUE(families::rb7k::setIrBlockByteRb(*rig.controller, 2));
+    rig.settle();
+    panel = qobject_cast<families::rb7k::Rb7kIrBlockPanel *>(rig.content());
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->importButton()) << "a factory slot cannot be overwritten";
+    EXPECT_TRUE(panel->micCarousel());
+}
+
+TEST(Rb7kIrMicRow, onlyANamedBuiltInSlotShowsTheMicrophoneAndPositionsOutsideSelectNothing) {
+    testkit::ScopedVirtualTime vt;
+    control::Rb7kController controller;
+    QList<std::optional<control::IrSlotListEntry>> entries(50);
+    control::IrSlotListEntry named, dashes;
+    named.nameBlock = QByteArray("Cab").leftJustified(32, '\0');
+    dashes.nameBlock = QByteArray("--------").leftJustified(32, '\0');
+    entries[49] = named;
+    entries[3] = dashes;
+    controller.setIrEntries(entries);
+    const struct {
+        std::optional<int> slot;
+        bool shown;
+    } cases[] = {{49, true}, {50, false}, {std::nullopt, false}, {3, false}, {120, false}, {0, true}};
+    for (const auto &c : cases) EXPECT_EQ(families::rb7k::rb7kIrShowsMicRow(&controller, c.slot), c.shown) << c.slot.value_or(-1);
+
+    EXPECT_EQ(families::rb7k::rb7kMicCaption("assets/image/mic/mic_SM57.png"), "SM57");
+    EXPECT_EQ(families::rb7k::rb7kMicPictures().size(), 8);
+    EXPECT_EQ(families::rb7k::rb7kMicMarker(3), std::nullopt);
+    EXPECT_EQ(families::rb7k::rb7kMicMarker(2), 2);
+    EXPECT_EQ(families::rb7k::rb7kNextMicPosition(0), 2);
+    EXPECT_EQ(families::rb7k::rb7kNextMicPosition(1), 0);
+    EXPECT_EQ(families::rb7k::rb7kNextMicPosition(2), 1);
+    EXPECT_EQ(families::rb7k::rb7kNextMicPosition(57), 2) << "no marker lit: the round starts at its top";
+}
+
 TEST(Rb7kBlockEditorView, aCapturedAmpSlotShowsItsOwnKnobSetAndAMissingSlotAnEmptyFiller) {
     EditorRig rig;
     ASSERT_TRUE(rig.openEdit());
@@ -431,4 +534,36 @@ TEST(Rb7kBlockEditorView, aSwitchParameterShowsItsCaptionAndAClickSendsTheOtherP
     EXPECT_EQ(boost->button()->text(), "ON");
     EXPECT_EQ(rig.deviceByte(byte), 1);
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_switch");
+}
+
+TEST(Rb7kRoutingChoicePanel, theRoutingByteChoosesTheMarkedRowAndEveryTapGoesToTheHandler) {
+    testkit::ScopedVirtualTime vt;
+    const struct {
+        std::optional<int> byte;
+        int shown;
+    } cases[] = {{1, 1}, {0, 0}, {2, 0}, {std::nullopt, 0}};
+    for (const auto &c : cases) EXPECT_EQ(families::rb7k::rb7kRoutingIndex(c.byte), c.shown) << c.byte.value_or(-1);
+
+    QList<int> chosen;
+    families::rb7k::RoutingChoicePanel panel(2, [&](int index) { chosen << index; });
+    panel.resize(1000, 400);
+    panel.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.selected(), 0) << "2 is serial";
+    for (QWidget *row : {panel.parallelRow(), panel.serialRow(), panel.serialRow()})
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    QTest::mouseClick(panel.picture(), Qt::LeftButton, {}, panel.picture()->rect().center());
+    EXPECT_EQ(chosen, (QList<int>{1, 0, 0, 1})) << "the chosen row again still goes out; the picture turns to the other";
+    testkit::saveScreenshot(&panel, "families_rb7k_routing_panel");
+}
+
+TEST(Rb7kRoutingChoicePanel, thisDevicesPresetHasNoRoutingRecordSoAChoiceSendsNothing) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    EXPECT_FALSE(families::rb7k::blockStructForType(*rig.controller, Rb7kBlockType::rout));
+    std::unique_ptr<families::rb7k::RoutingChoicePanel> panel(families::rb7k::buildRoutingChoicePanel(*rig.controller));
+    EXPECT_EQ(panel->selected(), 0);
+    rig.device.clearRequests();
+    panel->choose(1);
+    EXPECT_TRUE(rig.controlChanges().isEmpty());
 }

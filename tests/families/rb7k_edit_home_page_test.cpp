@@ -7,6 +7,7 @@
 #include "app/home/preset_select_dialog.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
+#include "app/families/rb7k/home/rb7k_face_button.h"
 #include "app/families/rb7k/home/rb7k_header_row.h"
 #include "app/control/rb7k_controller.h"
 #include "app/controls/rounded_text_button.h"
@@ -130,12 +131,18 @@ TEST(Rb7kEditHomePage, aRightClickTogglesAnyTileAndTheBypassSwitchTogglesTheSele
     EXPECT_EQ(rig.page->selectedType(), list[0].type) << "a right click does not select";
     EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.onCc(other), otherOn ? 0 : 1}}));
 
-    auto *bypass = rig.page->findChild<QPushButton *>("rb7kBypassSwitch");
+    auto *bypass = rig.page->bypassSwitch();
     const bool firstOn = families::rb7k::isBlockOn(*rig.controller, list[0].type);
-    EXPECT_EQ(bypass->isChecked(), firstOn);
+    EXPECT_EQ(bypass->isOn(), firstOn);
+    EXPECT_EQ(bypass->tint().has_value(), firstOn) << "green only while on";
     rig.device.clearRequests();
     rig.click(bypass);
-    EXPECT_EQ(bypass->isChecked(), !firstOn);
+    EXPECT_EQ(bypass->isOn(), !firstOn);
+    EXPECT_EQ(bypass->tint().has_value(), !firstOn);
+    // Its face dims further than the header's buttons: 0.6 pressed.
+    QTest::mousePress(bypass, Qt::LeftButton, {}, bypass->rect().center());
+    EXPECT_DOUBLE_EQ(bypass->targetOpacity(), 0.6);
+    QTest::mouseRelease(bypass, Qt::LeftButton, {}, QPoint(-5, -5));
     EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.onCc(list[0].type), firstOn ? 0 : 1}}));
 }
 
@@ -151,7 +158,7 @@ TEST(Rb7kEditHomePage, aBlockSwitchedOnTheDeviceShowsOnTheStripAndTheBypassSwitc
     rig.settle();
     EXPECT_EQ(families::rb7k::isBlockOn(*rig.controller, type), !on);
     EXPECT_EQ(rig.page->tiles()[0]->isOn(), !on);
-    EXPECT_EQ(rig.page->findChild<QPushButton *>("rb7kBypassSwitch")->isChecked(), !on);
+    EXPECT_EQ(rig.page->bypassSwitch()->isOn(), !on);
 }
 
 TEST(Rb7kBlockActions, withoutAControlChangeMapOrPresetNothingIsWrittenOrSent) {

@@ -1,9 +1,12 @@
 // The second family's home page on the virtual ZRB-7K: header row, footer, "more" menu, chain strip drag and
 // the selected block's panel, as a user sees and uses them, and what reaches the device.
+#include "app/codec/byte_utils.h"
 #include "app/control/rb7k_block_editor.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/rotary_knob.h"
+#include "app/families/rb7k/dialogs/rb7k_ir_slot_picker.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 #include "app/families/rb7k/edit/rb7k_block_editor_view.h"
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
@@ -13,6 +16,11 @@
 #include "app/families/rb7k/home/rb7k_header_row.h"
 #include "app/families/rb7k/home/rb7k_home_footer.h"
 #include "app/families/rb7k/home/rb7k_more_menu.h"
+#include "app/families/rb7k/settings/rb7k_confirm_dialog.h"
+#include "app/controls/rounded_text_button.h"
+#include "app/controls/choice_popup.h"
+#include "app/controls/pickers.h"
+#include "app/controls/toasts.h"
 #include "app/tools/tool_dialogs.h"
 #include "tests/families/rb7k_family_fixture.h"
 #include "tests/support/screenshot.h"
@@ -55,6 +63,16 @@ struct HomeRig : Rb7kFamilyRig {
     void click(QWidget *w, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(w, button, {}, w->rect().center());
         settle();
+    }
+    // Selects the chain's tile of the type; false when the chain has none.
+    bool selectTile(Rb7kBlockType type) {
+        const auto &list = controller->chainList();
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i].type == type) {
+                click(page->tiles()[i]);
+                return true;
+            }
+        return false;
     }
     QList<Rb7kBlockType> stripOrder() {
         QList<Rb7kBlockType> out;
@@ -322,7 +340,7 @@ TEST(Rb7kHomePage, theMoreButtonOpensTheToolMenuWhoseEntriesOpenTheLooperTunerAn
         auto menus = rig.openMenus();
         ASSERT_EQ(menus.size(), 1) << c.row;
         EXPECT_EQ(menus[0]->rowTexts(), (QStringList{"Tuner", "Drum", "Loop", "Save Preset", "Save As Preset", "Import Preset",
-                                                     "Export Preset"}));
+                                                     "Export Preset", "Reset"}));
         if (QString(c.row) == "Loop") testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_more_menu");
         rig.click(menus[0]->row(c.row));
         for (int i = 0; i < 20; ++i) rig.settle();
@@ -333,6 +351,31 @@ TEST(Rb7kHomePage, theMoreButtonOpensTheToolMenuWhoseEntriesOpenTheLooperTunerAn
         for (int i = 0; i < 20; ++i) rig.settle();
         EXPECT_FALSE(tools::isToolDialogOpen(c.tag));
     }
+}
+
+TEST(Rb7kHomePage, theMenusResetAsksUnderWarningAndResetsThePresetsOnlyOnYes) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    auto confirmOpen = [] {
+        for (auto *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom))
+            if (auto *d = qobject_cast<ConfirmDialog *>(w)) return d;
+        return static_cast<ConfirmDialog *>(nullptr);
+    };
+    for (const bool yes : {false, true}) {
+        rig.click(rig.page->footer()->moreButton());
+        auto menus = rig.openMenus();
+        ASSERT_EQ(menus.size(), 1);
+        rig.click(menus[0]->row("Reset"));
+        ConfirmDialog *dialog = confirmOpen();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->titleLabel()->text(), "Warning");
+        EXPECT_EQ(dialog->messageLabel()->text(), "Would you like to reset all presets to the default settings?");
+        if (yes) testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_reset_warning");
+        QTest::mouseClick(yes ? dialog->yesButton() : dialog->noButton(), Qt::LeftButton);
+        for (int i = 0; i < 20; ++i) rig.settle();
+        EXPECT_EQ(rig.device.resetCount, yes ? 1 : 0) << "NO sends nothing";
+    }
+    controls::DialogLayer::instance().clearAll();
 }
 
 TEST(Rb7kHomePage, aTileDraggedToAnotherPlaceReachesTheDeviceAsTheNewOrderAndTheStripShowsTheDevicesOrder) {
@@ -406,6 +449,12 @@ TEST(Rb7kHomePage, theBlockPanelShowsTheModelAndAModelChosenInThePickerGoesToThe
 
     rig.click(panel->nameBox()->nameLabel());
     EXPECT_TRUE(panel->nameBox()->isOpen());
+    controls::ChoiceListView *shownList = nullptr;
+    for (auto *l : rig.root->findChildren<controls::ChoiceListView *>())
+        if (l->isVisible()) shownList = l;
+    ASSERT_TRUE(shownList);
+    EXPECT_EQ(shownList->items().value(1), "2. " + entries[1].name) << "numbered rows";
+    EXPECT_EQ(shownList->current(), model);
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_model_picker");
     const int next = (model + 1) % int(entries.size());
     rig.device.clearRequests();
@@ -452,7 +501,8 @@ TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsKnobsSendOnTheMap
         EXPECT_EQ(tile->knob()->shownValue(), value);
     }
 
-    // A slot chosen from the slot list goes into the ir block, out on its byte-2 number, and names the box.
+    // A slot chosen in the slot dialog goes into the ir block's slot byte, out on that byte's number, and
+    // names the box.
     auto *box = rig.page->irRow()->slotBox();
     for (int i = 0; i < 500 && rig.controller->irSlotEntries().isEmpty(); ++i) rig.settle(); // the IR names come in the background
     const QStringList choices = rb7kIrSlotChoices(*rig.controller);
@@ -460,13 +510,187 @@ TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsKnobsSendOnTheMap
     EXPECT_TRUE(choices[0].startsWith("1. "));
     rig.click(box->arrow());
     EXPECT_TRUE(box->isOpen());
+    auto *dialog = rig.root->findChild<IrSlotPicker *>();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_EQ(dialog->headerText(), rb7kIrSlotHeader(*rig.controller, dialog->currentSlot()));
+    EXPECT_TRUE(dialog->headerText().startsWith("L-IR: "));
+    EXPECT_EQ(dialog->rowTexts().value(4), choices[4]);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_ir_slot_dialog");
     rig.device.clearRequests();
-    controls::DialogLayer::instance().dismiss("irSlotList", false, controls::CloseKind::Smart, 4);
-    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{quint8(numbers[2]), 4}}));
-    EXPECT_EQ(quint8(rig.device.editBuffer[0][30 + 2]), 4);
+    dialog->tapRow(4);
+    for (int i = 0; i < 5; ++i) rig.settle();
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{quint8(numbers[control::kRb7kIrSlotByte]), 4}}));
+    EXPECT_EQ(quint8(rig.device.editBuffer[0][30 + control::kRb7kIrSlotByte]), 4);
     EXPECT_EQ(box->shownText(), rb7kIrSlotName(*rig.controller).value_or(QString()));
     EXPECT_EQ(QString("5. ") + box->shownText(), choices[4]);
     EXPECT_FALSE(box->isOpen());
+}
+
+TEST(Rb7kHomePage, aUserSlotsNameTypedIntoTheIrBoxRenamesTheSlotOnTheDevice) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
+    ASSERT_TRUE(rig.selectTile(Rb7kBlockType::ir));
+    auto *box = rig.page->irRow()->slotBox();
+    ASSERT_TRUE(setIrBlockByteRb(*rig.controller, 3));
+    rig.settle();
+    EXPECT_FALSE(box->isEditing()) << "a factory slot keeps its name";
+
+    ASSERT_TRUE(setIrBlockByteRb(*rig.controller, 51));
+    rig.controller->refreshIrNameField();
+    rig.settle();
+    ASSERT_TRUE(box->isEditing());
+    QLineEdit *field = box->field();
+    EXPECT_EQ(field->text(), "Studio 412");
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_ir_rename");
+    rig.device.clearRequests();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "Warm Room");
+    QTest::keyClick(field, Qt::Key_Return);
+    for (int i = 0; i < 60; ++i) rig.settle();
+    EXPECT_EQ(codec::bytesToText(rig.device.irSlots[51].name), "Warm Room");
+    EXPECT_EQ(box->shownText(), "Warm Room");
+    EXPECT_GE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 117).size(), 3)
+        << "the IR module's start, end and change steps around the name";
+    EXPECT_FALSE(controls::DialogLayer::instance().isLoadingShown());
+
+    // The same name again, or an emptied field, sends nothing and shows the name.
+    for (const QString &typed : {QString("Warm Room"), QString()}) {
+        rig.device.clearRequests();
+        field->setFocus();
+        field->selectAll();
+        if (typed.isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
+        else QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        for (int i = 0; i < 10; ++i) rig.settle();
+        EXPECT_TRUE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite, 87).isEmpty()) << typed.toStdString();
+        EXPECT_EQ(field->text(), "Warm Room");
+    }
+}
+
+TEST(Rb7kHomePage, theStripsSquaresStoreWhereTheyStoodWhenTheyDrew) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    auto *strip = rig.page->strip();
+    for (QWidget *square : {strip->startSquare(), strip->endSquare()}) {
+        ASSERT_TRUE(square && square->isVisible());
+        square->repaint();
+    }
+    const double start = std::abs(double(strip->startSquare()->mapToGlobal(QPoint(0, 0)).x()));
+    const double end = std::abs(double(strip->endSquare()->mapToGlobal(QPoint(0, 0)).x()));
+    EXPECT_DOUBLE_EQ(strip->startMark(), start + strip->tileWidth());
+    EXPECT_DOUBLE_EQ(strip->endMark(), end + controls::w(20));
+    EXPECT_LT(strip->startSquare()->x(), strip->endSquare()->x());
+}
+
+TEST(Rb7kIrSlotPicker, rowsHeaderAndGridFollowTheSlotNumbering) {
+    testkit::ScopedVirtualTime vt;
+    control::Rb7kController controller;
+    QList<std::optional<control::IrSlotListEntry>> entries(2);
+    control::IrSlotListEntry a, mine;
+    a.slot = 0;
+    a.nameBlock = QByteArray("Cab A").leftJustified(32, '\0');
+    mine.slot = 50;
+    mine.nameBlock = QByteArray("Mine").leftJustified(32, '\0');
+    entries[0] = a;
+    controller.setIrEntries(entries);
+    controller.setUserIrEntries({mine, std::nullopt});
+    const auto rows = rb7kIrSlotRows(controller);
+    ASSERT_EQ(rows.size(), 4) << "two factory rows, then the two user slots";
+    EXPECT_EQ(rows[0].text, "1. Cab A");
+    EXPECT_EQ(rows[1].text, "1. --------") << "a missing entry has no slot of its own: 0";
+    EXPECT_EQ(rows[2].slot, 50);
+    EXPECT_EQ(rows[2].text, "U51. Mine");
+    EXPECT_TRUE(rows[2].firstUser);
+    EXPECT_EQ(rows[3].text, "U52. --------");
+    EXPECT_FALSE(rows[3].firstUser);
+    EXPECT_EQ(rb7kIrSlotHeader(controller, 3), "L-IR: --------");
+    EXPECT_EQ(rb7kIrSlotHeader(controller, 0), "L-IR: Cab A");
+    EXPECT_EQ(rb7kIrSlotHeader(controller, 50), "L-IR: Mine");
+    EXPECT_EQ(rb7kIrSlotGridColumns(20), 2);
+    EXPECT_EQ(rb7kIrSlotGridColumns(39), 2);
+    EXPECT_EQ(rb7kIrSlotGridColumns(19), 1);
+}
+
+TEST(Rb7kHomePage, theModelButtonOpensTheBlocksEntryListWhoseRowBecomesTheModel) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    ASSERT_TRUE(rig.selectTile(Rb7kBlockType::amp));
+    const auto entries = rb7kModelEntries(*rig.controller, Rb7kBlockType::amp);
+    ASSERT_GE(entries.size(), 3);
+    rig.click(rig.page->findChild<QPushButton *>("rb7kModelButton"));
+    auto *dialog = rig.root->findChild<controls::ModelPicker *>();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    const int model = rig.page->editor().currentModel().value_or(0);
+    EXPECT_EQ(dialog->selected(), model) << "the current model is marked";
+    EXPECT_EQ(dialog->rowTexts().value(0), "1. " + entries[0].name);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_entry_list");
+    const int next = (model + 2) % int(entries.size());
+    rig.device.clearRequests();
+    dialog->tapRow(next);
+    for (int i = 0; i < 5; ++i) rig.settle();
+    for (auto *left : rig.root->findChildren<controls::ModelPicker *>()) EXPECT_FALSE(left->isVisible()) << "the dialog closed";
+    EXPECT_EQ(rig.page->editor().currentModel(), next);
+    EXPECT_FALSE(rig.controlChanges().isEmpty()) << "the model went out";
+}
+
+TEST(Rb7kHomePage, theIrBlocksModelButtonOpensTheIrListOnceTheNamesAreReadAndItsRowSetsTheSlot) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
+    ASSERT_TRUE(rig.selectTile(Rb7kBlockType::ir));
+    auto *button = rig.page->findChild<QPushButton *>("rb7kModelButton");
+
+    rig.controller->irTaskState = 1;
+    rig.click(button);
+    EXPECT_FALSE(rig.root->findChild<controls::CabIrSlotPicker *>()) << "no list while the names load";
+    QStringList toasts;
+    for (auto *t : rig.root->findChildren<controls::ToastView *>()) toasts << t->text();
+    EXPECT_TRUE(toasts.contains("Ir is loading, please wait!")) << toasts.join('|').toStdString();
+
+    rig.controller->irTaskState = 2;
+    rig.click(button);
+    auto *dialog = rig.root->findChild<controls::CabIrSlotPicker *>();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    const auto factory = rig.controller->factoryIrEntries();
+    ASSERT_GE(factory.size(), 5);
+    const auto user = rig.controller->userIrEntries();
+    ASSERT_EQ(user.size(), 20) << "the device's user slots 50..69";
+    EXPECT_EQ(dialog->rowTexts().size(), factory.size() + user.size());
+    EXPECT_TRUE(dialog->rowTexts().value(0).startsWith("1. "));
+    EXPECT_TRUE(dialog->findChild<QLabel *>("userIrHeader"));
+    EXPECT_EQ(dialog->rowTexts().value(int(factory.size())), "51. " + control::irSlotDisplayName(user[0]->storedName()));
+    EXPECT_FALSE(dialog->findChild<QLabel *>("waiting"));
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_ir_list");
+    const QByteArray numbers = *blockFieldForType(*rig.controller, Rb7kBlockType::ir);
+    rig.device.clearRequests();
+    dialog->tapRow(4);
+    for (int i = 0; i < 5; ++i) rig.settle();
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{quint8(numbers[control::kRb7kIrSlotByte]), 4}}));
+    EXPECT_EQ(quint8(rig.device.editBuffer[0][30 + control::kRb7kIrSlotByte]), 4);
+    EXPECT_EQ(button->text(), rb7kIrSlotName(*rig.controller).value_or(QString()));
+}
+
+TEST(Rb7kSlotLists, hiddenEntriesKeepTheirIndexAndUserSlotsCountFromTheFamilysFirstUserSlot) {
+    testkit::ScopedVirtualTime vt;
+    controls::PickerSource models;
+    models.modelNames = QStringList{"A", "B", "C"};
+    models.modelAvailable = {true, false, true};
+    controls::ModelPicker entryList(&models);
+    EXPECT_EQ(entryList.rowTexts(), (QStringList{"1. A", "2. C"}));
+    EXPECT_TRUE(entryList.rowFor(2)) << "the third model still answers 2";
+    EXPECT_FALSE(entryList.rowFor(1));
+
+    controls::PickerSource irs;
+    irs.factorySlots = {QString("Cab"), std::nullopt};
+    irs.userSlots = {QString("Mine")};
+    irs.firstUserSlot = 50;
+    irs.currentSlot = 70;
+    controls::CabIrSlotPicker irList(&irs);
+    EXPECT_EQ(irList.rowTexts(), (QStringList{"1. Cab", "2. --------", "51. Mine"}));
+    EXPECT_TRUE(irList.rowFor(50));
+    EXPECT_EQ(irList.selected(), 2) << "held to the last row";
 }
 
 TEST(Rb7kHomePage, theNameBoxShowsDashesWithoutANameAndTheArrowOpensTheListEvenWhileEditing) {
@@ -508,7 +732,7 @@ TEST(Rb7kHomePage, theModelButtonShowsTheModelOrForTheIrBlockTheUserIrInsideTheL
         QString text;
     } cases[] = {{1, "Room A"}, {0, ""}, {3, "MODEL"}, {40, "MODEL"}};
     for (const auto &c : cases) {
-        ir->setByteAt(2, quint8(c.slot));
+        ir->setByteAt(control::kRb7kIrSlotByte, quint8(c.slot));
         EXPECT_EQ(rb7kModelButtonText(*rig.controller, Rb7kBlockType::ir, QString("MODEL")), c.text) << c.slot;
     }
     rig.click(rig.page->tiles()[0]);

@@ -3,6 +3,7 @@
 #include "app/control/product_descriptors.h"
 #include "app/families/vantor_stomp/editors/block_editor_row.h"
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
+#include "app/home/ir_slot_panel.h"
 #include "tests/families/stomp_home_fixture.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -556,4 +557,22 @@ TEST(StompHomePage, theSceneCopyButtonCopiesTheCurrentSceneAndWritesThePresetsSc
     EXPECT_EQ(rig.device.presets[4][2], scene0);
     EXPECT_EQ(toasts, QStringList{"Scene copied successfully!"});
     EXPECT_FALSE(page.lampLit(2)) << "the stored copy now matches";
+}
+
+TEST(StompHomePage, theIrAreaUnderTheEditorHoldsBothSidesPanels) {
+    StompHomeRig rig(4);
+    ASSERT_TRUE(rig.read());
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(1090, 855);
+    rig.window.show();
+    rig.settle();
+    ASSERT_NE(page.irArea(), nullptr);
+    auto *left = page.irArea()->findChild<home::IrSlotPanel *>(QStringLiteral("stompIrPanelLeft"));
+    auto *right = page.irArea()->findChild<home::IrSlotPanel *>(QStringLiteral("stompIrPanelRight"));
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->caption()->text(), QStringLiteral("L-IR:"));
+    EXPECT_EQ(right->caption()->text(), QStringLiteral("R-IR:"));
+    // Preset 5 plays the IR of slot 4 (its byte 2) on the left.
+    EXPECT_EQ(left->state().slot, rig.deviceBlockByte(QStringLiteral("ir"), 2));
+    EXPECT_GE(page.irArea()->y(), page.editor()->mapTo(&page, QPoint(0, 0)).y());
 }

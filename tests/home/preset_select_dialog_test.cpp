@@ -181,3 +181,49 @@ TEST(PresetSelectDialog, thePanelCoversThePageUnderIt) {
     const QColor seen = shot.pixelColor(inside);
     EXPECT_LT(seen.lightness(), 60) << seen.name().toStdString();
 }
+
+namespace {
+
+QCoro::Task<bool> answerWith(bool value, int *count) {
+    ++*count;
+    co_return value;
+}
+
+// A current preset that differs from its stored copy (its name).
+void changeCurrentPreset(SelectFixture &f, int number) {
+    auto group = std::make_shared<control::ChainPresetGroup>();
+    group->number = number;
+    group->place = std::make_unique<control::ChainPresetRecord>();
+    group->place->name.setData(QByteArray("Edited").leftJustified(24, '\0'));
+    f.controller.applyChainPresetGroup(group);
+}
+
+} // namespace
+
+TEST(PresetSelectDialog, aChangedPresetIsOfferedForSavingAndNoOpensTheListWithoutTouchingTheDevice) {
+    struct Case {
+        bool changed, yes;
+        int asked, saved;
+    };
+    for (const Case &k : {Case{false, true, 0, 0}, Case{true, false, 1, 0}, Case{true, true, 1, 1}}) {
+        SelectFixture f(3);
+        if (k.changed) changeCurrentPreset(f, 3);
+        f.controller.refreshChainModifiedState();
+        f.device.clearRequests();
+        int asked = 0, saved = 0;
+        Rb7kUnsavedPresetSteps steps;
+        steps.askToSave = [&asked, yes = k.yes] { return answerWith(yes, &asked); };
+        steps.saveCurrent = [&saved] { return answerWith(true, &saved); };
+        auto opening = openRb7kPresetSelectDialog(f.controller, std::move(steps));
+        QApplication::processEvents();
+        EXPECT_EQ(asked, k.asked) << k.changed << k.yes;
+        EXPECT_EQ(saved, k.saved) << k.changed << k.yes;
+        // After a save the list waits 200 ms; otherwise it is there at once.
+        const bool openNow = !controls::DialogLayer::instance().openContents(controls::DialogKind::Custom).isEmpty();
+        EXPECT_EQ(openNow, k.saved == 0) << k.changed << k.yes;
+        f.vt.advanceBy(250);
+        QApplication::processEvents();
+        EXPECT_FALSE(controls::DialogLayer::instance().openContents(controls::DialogKind::Custom).isEmpty());
+        EXPECT_TRUE(f.device.requests().isEmpty()) << "the question and the list send nothing";
+    }
+}

@@ -137,7 +137,10 @@ TEST(VirtualRb7k, answersTheSecondFamilysReadsWithOneScenePerPreset) {
     const auto ir = b.run(ir::readIrCrcAndName(b.link, 19));
     ASSERT_TRUE(ir && *ir);
     EXPECT_EQ(codec::bytesToText((*ir)->name.data()), "Factory Cab 20");
-    const auto none = b.run(ir::readIrCrcAndName(b.link, 20));
+    const auto user = b.run(ir::readIrCrcAndName(b.link, 50));
+    ASSERT_TRUE(user && *user);
+    EXPECT_EQ(codec::bytesToText((*user)->name.data()), "OD S112") << "user IRs from slot 50";
+    const auto none = b.run(ir::readIrCrcAndName(b.link, 70));
     ASSERT_TRUE(none);
     EXPECT_FALSE(*none);
 }

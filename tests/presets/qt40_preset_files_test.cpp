@@ -378,6 +378,67 @@ TEST(Qt40PresetSlotSave, aWriteTheDeviceTookOnlyInPartLeavesTheAppsCopyEqualToTh
 }
 
 namespace {
+// The controller's user IR at a slot, given other samples than it held.
+void replaceUserIr(control::Qt40Controller &c, int slot, std::vector<float> samples) {
+    auto entries = c.userIrEntriesQt40();
+    auto &entry = entries[slot - kQt40FirstUserIrSlot];
+    ASSERT_TRUE(entry);
+    entry->samples.assign(samples.begin(), samples.end());
+    c.setIrLists(c.cabModelEntriesQt40(), entries);
+}
+} // namespace
+
+TEST(Qt40PresetFiles, aPresetsIrsReplaceTheSlotsOwnIrsOnlyWhereTheUserTicksThem) {
+    struct Case {
+        const char *name;
+        bool leftChanged, rightChanged;
+        std::optional<controls::IrCoverChoice> answer; // none: cancelled
+        bool asked, showLeft, showRight, imported, leftWritten, rightWritten;
+    };
+    const Case cases[] = {
+        {"both slots hold other IRs, left ticked", true, true, controls::IrCoverChoice{true, false}, true, true, true, true, true, false},
+        {"cancelled", true, true, std::nullopt, true, true, true, false, false, false},
+        {"COVER with nothing ticked", false, true, controls::IrCoverChoice{false, false}, true, false, true, true, true, false},
+        {"the slots already hold these IRs", false, false, std::nullopt, false, false, false, true, true, true},
+    };
+    for (const auto &c : cases) {
+        FilesFixture f;
+        const auto path = f.exportOne(kPreset);
+        ASSERT_TRUE(path) << c.name;
+        if (c.leftChanged) replaceUserIr(*f.controller, 60, ramp(0.75f));
+        if (c.rightChanged) replaceUserIr(*f.controller, 61, ramp(0.1f));
+        // Marks in the device's transfer slots show what the import wrote.
+        f.device.irSlots[0].samples.clear();
+        f.device.irSlots[1].samples.clear();
+        for (int s = 0; s < 3; ++s) f.device.presets[kPreset][s].fill('\0', 288);
+        std::optional<controls::IrCoverSettings> asked;
+        Qt40ImportOptions options;
+        options.chooseSlot = [](int suggested) -> QCoro::Task<std::optional<int>> { co_return suggested; };
+        options.confirmIrCover = [&asked, answer = c.answer](controls::IrCoverSettings s)
+            -> QCoro::Task<std::optional<controls::IrCoverChoice>> {
+            asked = s;
+            return [](std::optional<controls::IrCoverChoice> a) -> QCoro::Task<std::optional<controls::IrCoverChoice>> {
+                co_return a;
+            }(answer);
+        };
+        const auto result = f.finish(importQt40PresetBytes(*f.controller, FilesFixture::readFile(*path), options));
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(result->success, c.imported) << c.name;
+        ASSERT_EQ(asked.has_value(), c.asked) << c.name;
+        if (asked) {
+            EXPECT_EQ(asked->tag, QStringLiteral("PresetIrCoverDialog"));
+            EXPECT_EQ(asked->showLeft, c.showLeft) << c.name;
+            EXPECT_EQ(asked->showRight, c.showRight) << c.name;
+            if (c.showLeft) EXPECT_EQ(asked->leftName, f.controller->irSlotNameQt40(60)) << c.name;
+            EXPECT_EQ(asked->sourceName, c.showLeft ? asked->leftSourceName.value_or("?") : asked->rightSourceName.value_or("?"));
+        }
+        EXPECT_EQ(f.device.irSlots[0].samples == ramp(0.25f), c.leftWritten) << c.name;
+        EXPECT_EQ(f.device.irSlots[1].samples == ramp(-0.5f), c.rightWritten) << c.name;
+        EXPECT_EQ(f.device.presets[kPreset][0] == f.original[0], c.imported) << c.name;
+    }
+}
+
+namespace {
 // An older preset entry for preset `number`: bodies filled with a pattern, the left IR in user slot 62.
 QByteArray olderEntry(int number, char pattern) {
     Qt40OlderPresetEntry e;

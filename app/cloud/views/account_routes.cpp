@@ -3,6 +3,9 @@
 #include "app/cloud/views/account_form_pages.h"
 #include "app/cloud/views/login_dialog.h"
 #include "app/cloud/views/slide_captcha_puzzle.h"
+#include "app/cloud/views/wechat_scan_page.h"
+#include "app/cloud/sign_in_config.h"
+#include "app/frame/window_control.h"
 #include "app/frame/root_routes.h"
 
 namespace zyvo::cloud {
@@ -17,6 +20,9 @@ const bool registered = [] {
     setCloudDialogBuilder(kRegisterDialogTag, []() -> QWidget * { return newRegistrationDialog(); });
     setCloudDialogBuilder(kForgotPasswordDialogTag, []() -> QWidget * { return newPasswordResetDialog(); });
     installCaptchaPresenter();
+    // The WeChat sign-in's own browser window, and the window coming to the front after a browser sign-in.
+    installWeChatBrowserWindow();
+    frame::setSignInFrontCallbackRegistrar([] { registerSignInCompletedCallbacks(); });
     return true;
 }();
 

@@ -6,6 +6,7 @@
 #include "app/cloud/cloud_entry.h"
 #include "app/cloud/cloud_home_state.h"
 #include "app/cloud/cloud_preset_list_view.h"
+#include "app/cloud/views/cloud_preset_form.h"
 #include "app/cloud/views/login_dialog.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/link_state.h"
@@ -38,7 +39,6 @@ int u(double n) { return qMax(1, controls::wi(n)); }
 
 const char *kTeal = "rgb(68, 213, 180)";
 const char *kGrey = "rgb(153, 153, 153)";
-const QString kCategoryDialogTag = QStringLiteral("CloudCategoryDialog");
 
 CloudLibraryController *appLibrary() { return &cloudLibraryEntry().library(); }
 
@@ -76,67 +76,6 @@ QToolButton *iconTextButton(const QString &icon, const QString &text, int font, 
     return b;
 }
 
-// The category selection: one row of check boxes per tag group, confirmed with the chosen ids.
-class CategorySelection : public QWidget {
-public:
-    CategorySelection(const QList<CategoryNode> &groups, const QSet<QString> &selected) {
-        setObjectName(kCategoryDialogTag);
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("#CloudCategoryDialog { background: rgb(34, 34, 34); border-radius: %1px; }"
-                                     "QLabel { color: white; font-weight: bold; font-size: %2px; }"
-                                     "QCheckBox { color: rgba(255,255,255,204); font-size: %3px; }")
-                          .arg(u(20))
-                          .arg(qMax(12, controls::sp(44)))
-                          .arg(qMax(11, controls::sp(38))));
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(u(48), u(40), u(48), u(40));
-        column->setSpacing(u(20));
-        for (const CategoryNode &group : groups) {
-            column->addWidget(new QLabel(group.name, this));
-            auto *grid = new QGridLayout;
-            int i = 0;
-            for (const CategoryNode &child : group.children) {
-                auto *box = new QCheckBox(child.name, this);
-                const QString id = QString::number(child.id);
-                box->setProperty("categoryId", id);
-                box->setChecked(selected.contains(id));
-                m_boxes << box;
-                grid->addWidget(box, i / 5, i % 5);
-                ++i;
-            }
-            column->addLayout(grid);
-        }
-        auto *row = new QHBoxLayout;
-        row->addStretch(1);
-        auto *cancel = new QPushButton(tr("Cancel"), this);
-        auto *confirm = new QPushButton(tr("Confirm"), this);
-        confirm->setObjectName(QStringLiteral("categoryConfirm"));
-        for (QPushButton *b : {cancel, confirm})
-            b->setStyleSheet(QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: %2px;"
-                                            " padding: %3px %4px; font-weight: bold; }")
-                                 .arg(QLatin1String(b == confirm ? kTeal : kGrey))
-                                 .arg(u(10))
-                                 .arg(u(10))
-                                 .arg(u(40)));
-        row->addWidget(cancel);
-        row->addWidget(confirm);
-        column->addLayout(row);
-        connect(cancel, &QPushButton::clicked, this, [] {
-            controls::DialogLayer::instance().dismiss(kCategoryDialogTag, false, controls::CloseKind::Custom);
-        });
-        connect(confirm, &QPushButton::clicked, this, [this] {
-            QStringList ids;
-            for (QCheckBox *box : m_boxes)
-                if (box->isChecked()) ids << box->property("categoryId").toString();
-            controls::DialogLayer::instance().dismiss(kCategoryDialogTag, false, controls::CloseKind::Custom,
-                                                      QVariantMap{{QStringLiteral("ids"), ids}});
-        });
-    }
-
-private:
-    QList<QCheckBox *> m_boxes;
-};
-
 QCoro::Task<void> runCategoryFilter(QPointer<CloudLibraryController> library, controls::DialogFuturePtr future) {
     const QVariant answer = co_await controls::waitDialog(future);
     if (!library || answer.typeId() != QMetaType::QVariantMap) co_return;
@@ -167,12 +106,13 @@ void openCategoryFilter(CloudLibraryController &library) {
     if (!library.categoryTree) return;
     const auto groups = categoryTagGroups(*library.categoryTree);
     if (!groups) return;
-    auto *dialog = new CategorySelection(*groups, library.selectedCategoryIds);
-    controls::DialogOptions options;
-    options.tag = kCategoryDialogTag;
-    options.maskColour = QColor(0, 0, 0, 117);
-    options.closeOnMaskTap = true;
-    auto future = controls::DialogLayer::instance().showCustom(dialog, options);
+    QList<CloudLabelGroup> tagGroups;
+    for (const CategoryNode &group : *groups) {
+        CloudLabelGroup g{group.name, {}};
+        for (const CategoryNode &child : group.children) g.labels << std::make_pair(child.id, child.name);
+        tagGroups << g;
+    }
+    auto future = showCloudCategoryDialog(tagGroups, library.selectedCategoryIds);
     if (!future) return;
     runCategoryFilter(QPointer<CloudLibraryController>(&library), future);
 }
@@ -219,10 +159,10 @@ CloudHomePage::CloudHomePage(CloudLibraryController &library, Layout layout, boo
     if (!m_hooks.openBackups) m_hooks.openBackups = [lib] { if (lib) openCloudBackups(*lib); };
     if (!m_hooks.openUpload) {
         m_hooks.openUpload = [lib] {
-            CloudAccountModel *account = appAccountModel();
-            if (!account || !account->requireSignedInOrShowLogin().success) return;
-            if (!lib || !lib->productDetail()) controls::showToast(tr("Please connect a device first"));
-            else controls::showToast(tr("Uploading is not available yet"));
+            [](CloudLibraryController *l) -> QCoro::Task<void> {
+                auto opening = openCloudUpload(l);
+                co_await opening;
+            }(lib.data());
         };
     }
     if (!m_hooks.openCategoryFilter) m_hooks.openCategoryFilter = [lib] { if (lib) openCategoryFilter(*lib); };
@@ -339,7 +279,7 @@ QWidget *CloudHomePage::buildHeader() {
     const int font = qMax(11, controls::sp(panel ? 64 : 40));
     m_backup = iconTextButton(QStringLiteral(":/assets/cloud/backup_icon.svg"), tr("Backup"), font, header);
     m_backup->setObjectName(QStringLiteral("cloudBackupButton"));
-    m_upload = iconTextButton(QStringLiteral(":/assets/cloud/icon_cloud_import.svg"), tr("Upload"), font, header);
+    m_upload = iconTextButton(QStringLiteral(":/assets/cloud/icon_cloud_upload.svg"), tr("Upload"), font, header);
     m_upload->setObjectName(QStringLiteral("cloudUploadButton"));
     connect(m_backup, &QToolButton::clicked, this, [this] { if (m_hooks.openBackups) m_hooks.openBackups(); });
     connect(m_upload, &QToolButton::clicked, this, [this] { if (m_hooks.openUpload) m_hooks.openUpload(); });

@@ -22,7 +22,7 @@ inline const QString kCloudIndexRoute = QStringLiteral("cloudIndexPage");
 struct CloudHomeHooks {
     std::function<void()> openUserProfile;   // default: the profile dialog (or the log-in while signed out)
     std::function<void()> openBackups;       // default: openCloudBackups on the page's library
-    std::function<void()> openUpload;        // default: the connect-a-device toast without a device
+    std::function<void()> openUpload;        // default: the upload entry on the page's library
     std::function<void()> openCategoryFilter; // default: the category selection over the page
     std::function<void()> back;              // default: the page navigator's pop
 };

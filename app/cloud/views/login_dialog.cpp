@@ -3,6 +3,8 @@
 #include "app/cloud/account_texts.h"
 #include "app/cloud/cloud_dialogs.h"
 #include "app/cloud/views/account_view_parts.h"
+#include "app/cloud/views/sign_in_views.h"
+#include "app/controls/dialog_layer.h"
 #include "app/controls/loading_view.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/rounded_text_button.h"
@@ -123,31 +125,6 @@ QWidget *iconLabel(const QString &path, int size) {
     l->setPixmap(accountIcon(path, size));
     l->setFixedSize(size, size);
     return l;
-}
-
-// The tiles of the main view: an e-mail tile here; the provider tiles join them with the provider
-// sign-ins.
-QWidget *emailTile(std::function<void()> onTap) {
-    controls::PressableAreaConfig c;
-    c.onTap = std::move(onTap);
-    c.stateBuilder = [](bool pressed, bool hovered) -> QWidget * {
-        auto *tile = new QWidget;
-        tile->setAutoFillBackground(true);
-        QPalette pal = tile->palette();
-        pal.setColor(QPalette::Window, hovered || pressed ? QColor(0x55, 0x55, 0x55) : QColor(0x44, 0x44, 0x44));
-        tile->setPalette(pal);
-        auto *row = new QHBoxLayout(tile);
-        row->setContentsMargins(au(40), 0, au(40), 0);
-        row->addWidget(iconLabel(QStringLiteral("plugins/zyvo_cloud/assets/login/icon_account.png"), au(64)));
-        row->addSpacing(au(30));
-        row->addWidget(accountLabel(accountText("Sign in with email"), Qt::white, 60, true));
-        row->addStretch(1);
-        return tile;
-    };
-    auto *area = new controls::PressableArea(c);
-    area->setObjectName(QStringLiteral("emailTile"));
-    area->setFixedHeight(au(160));
-    return area;
 }
 
 } // namespace
@@ -297,9 +274,22 @@ QWidget *LoginPanel::mainView() {
     col->addWidget(subtitle);
     col->addSpacing(au(40));
     QPointer<LoginPanel> self(this);
-    col->addWidget(emailTile([self] {
-        if (self) self->select(LoginView::email);
-    }));
+    auto *tiles = new QHBoxLayout;
+    tiles->addStretch(1);
+    const auto pick = [self](LoginView v) {
+        return [self, v] {
+            if (self) self->select(v);
+        };
+    };
+    tiles->addWidget(providerGlyphTile(ProviderGlyph::apple, Qt::black, pick(LoginView::appleConfirm), QStringLiteral("appleTile")));
+    tiles->addSpacing(au(60));
+    tiles->addWidget(providerGlyphTile(ProviderGlyph::google, Qt::black, pick(LoginView::googleConfirm), QStringLiteral("googleTile")));
+    tiles->addSpacing(au(60));
+    tiles->addWidget(providerGlyphTile(ProviderGlyph::wechat, kWeChatGreen, pick(LoginView::wechatConfirm), QStringLiteral("wechatTile")));
+    tiles->addSpacing(au(60));
+    tiles->addWidget(providerGlyphTile(ProviderGlyph::mail, Qt::black, pick(LoginView::email), QStringLiteral("emailTile")));
+    tiles->addStretch(1);
+    col->addLayout(tiles);
     return view;
 }
 
@@ -322,11 +312,17 @@ QWidget *LoginPanel::waitingForBrowserView() {
     auto *spinner = new controls::LoadingSpinner(Qt::white, au(120));
     spinner->setFixedSize(au(120), au(120));
     col->addWidget(spinner, 0, Qt::AlignHCenter);
-    auto *text = accountLabel(accountText("Finish signing in on the page that opened in your browser."), Qt::white, 52, false);
+    // A sign-in that ended without a user says so here instead of waiting on.
+    spinner->setVisible(m_waitFailure.isEmpty());
+    auto *text = accountLabel(m_waitFailure.isEmpty() ? accountText("Finish signing in on the page that opened in your browser.")
+                                                      : m_waitFailure,
+                              Qt::white, 52, false);
+    text->setObjectName(QStringLiteral("browserWaitText"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     col->addWidget(text);
     auto *hint = accountLabel(accountText("You can come back here once you are done."), accent::kHint, 40, false);
+    hint->setVisible(m_waitFailure.isEmpty());
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     col->addWidget(hint);
@@ -356,11 +352,29 @@ void LoginPanel::rebuild() {
         break;
     }
     case LoginView::browserRedirect: inner = waitingForBrowserView(); break;
+    case LoginView::appleConfirm:
+    case LoginView::googleConfirm:
+    case LoginView::wechatConfirm: inner = confirmView(m_view); break;
+    case LoginView::wechatScan: inner = weChatScanView(); break;
     default: inner = mainView(); break;
     }
     m_content = accountDialogPanel(inner, width);
     m_layout->addWidget(m_content);
     adjustSize();
+    // Shown by the dialog layer, the dialog takes the new view's size: the layer places its content by the
+    // size hint only when it is shown or the window changes.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *overlay = qobject_cast<controls::OverlayWidget *>(w)) {
+            // Once the new view's layout has settled.
+            QPointer<controls::OverlayWidget> target(overlay);
+            QMetaObject::invokeMethod(
+                overlay, [target] {
+                    if (target) target->relayout();
+                },
+                Qt::QueuedConnection);
+            break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- dialog

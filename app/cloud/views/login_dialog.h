@@ -63,11 +63,22 @@ public:
     QWidget *content() const { return m_content; }
     EmailLoginForm *emailForm() const;
     std::function<void()> onSignedIn;
+    CloudAccountModel *model() const;
+    // The panel's closing action after a provider sign-in: the dialog with its tag closes.
+    void closeAfterSignIn();
+    // What the waiting views say once their sign-in ended without a user (empty while it runs).
+    QString waitFailure() const { return m_waitFailure; }
 
 private:
     void rebuild();
     QWidget *mainView();
     QWidget *waitingForBrowserView();
+    // The provider views (sign_in_views.cpp).
+    QWidget *confirmView(LoginView which);
+    QWidget *weChatScanView();
+    void startProviderSignIn(LoginView which);
+    void providerSignInEnded(LoginView waitingView, bool signedIn);
+    QString m_waitFailure;
     QPointer<CloudAccountModel> m_model;
     QString m_tag;
     LoginView m_view = LoginView::main;

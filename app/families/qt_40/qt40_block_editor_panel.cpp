@@ -13,6 +13,7 @@
 #include "app/controls/segmented_fader.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/families/qt_40/qt40_home_ops.h"
+#include "app/families/qt_40/qt40_panel_builders.h"
 #include "app/families/qt_40/qt40_panel_controls.h"
 #include "app/home/device_home_common.h"
 #include "engine/timers.h"
@@ -102,138 +103,22 @@ QString shownValueText(double value, const QString &unit) {
 
 // ---------------------------------------------------------------- small builders
 
-namespace {
-
-const QColor kCaptionGrey(187, 187, 187);
-
-QLabel *textLabel(const QString &text, QWidget *parent, int size, QColor colour = Qt::white, bool bold = true) {
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setPixelSize(std::max(8, sp(size)));
-    f.setBold(bold);
-    label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QVBoxLayout *column(QWidget *w, int spacing = 0) {
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    return l;
-}
-
-// Calls fn whenever the binding tells of a change, for as long as `context` lives.
-template <class Fn>
-void follow(control::BlockParamBinding *binding, QObject *context, Fn fn) {
-    QObject::connect(binding, &control::BlockParamBinding::changed, context, fn);
-}
-
-// The switch with a caption above and below it (the send/return mode and the switch parameters).
-QWidget *twoCaptionSwitch(QWidget *parent, QString top, QString bottom, int value, std::function<void(int)> onChanged,
-                          const QString &modelName, const QString &name, PanelVerticalSwitch **out = nullptr) {
-    auto *cell = new QWidget(parent);
-    cell->setObjectName(QStringLiteral("twoCaptionSwitch"));
-    auto *col = column(cell, wi(12));
-    const bool katana = modelName == QStringLiteral("KATANA");
-    if (katana) top = QStringLiteral("ON"), bottom = QStringLiteral("OFF");
-    col->addWidget(textLabel(top, cell, 36));
-    auto *sw = new PanelVerticalSwitch(value, modelName != QStringLiteral("TOUCH WAH"), std::move(onChanged), cell);
-    col->addWidget(sw, 0, Qt::AlignHCenter);
-    col->addWidget(textLabel(bottom, cell, 36, kCaptionGrey));
-    if (katana && !name.isEmpty()) col->addWidget(textLabel(name, cell, 36, kCaptionGrey));
-    if (out) *out = sw;
-    return cell;
-}
-
-// The vertical slider cell. The first-cell form shows the value above the handle; the other-cell form
-// draws the scale except on the last cell of its page.
-struct VerticalCellForm {
-    bool first = true;
-    bool scale = true;
-    bool onControlPage = false;
-    std::optional<QColor> track;
-};
-
-QWidget *verticalSliderCell(QWidget *parent, control::Qt40BlockParams &params, QPointer<control::Qt40Controller> controller,
-                            int slot, int n, const QString &name, std::function<double(int)> shown, const QString &unit,
-                            const VerticalCellForm &form, double height) {
-    auto *cell = new QWidget(parent);
-    cell->setObjectName(QStringLiteral("verticalSliderCell"));
-    auto *binding = new control::BlockParamBinding(params, {slot, n}, cell);
-    auto *col = column(cell, wi(6));
-    QLabel *valueText = nullptr;
-    if (form.first) {
-        valueText = textLabel(QString(), cell, 30, QColor(255, 255, 255, 102));
-        valueText->setObjectName(QStringLiteral("sliderValueText"));
-        col->addWidget(valueText);
-    } else {
-        col->addSpacing(QFontMetrics(cell->font()).height());
-    }
-    controls::SegmentedFaderConfig c;
-    c.variant = controls::FaderVariant::configurable;
-    // The shared handle stands in while the family's own handle is not packaged.
-    const QString familyHandle = controls::resolveFamilyAsset(controls::FamilyKind::qt40, QStringLiteral("plugins/qt_40/assets/image/icon/eq_slider.png"));
-    c.thumbImage = !form.first && controls::assetExists(familyHandle) ? familyHandle : QStringLiteral("assets/image/icon/eq_slider.png");
-    c.trackColour = form.track.value_or(QColor(255, 255, 255, 102));
-    c.trackFillColour = Qt::transparent;
-    c.tickColour = QColor(255, 255, 255, 70);
-    c.scaleModes.textMode = QStringLiteral("none");
-    c.scaleModes.scaleMode = form.scale ? QStringLiteral("onlyScale") : QStringLiteral("none");
-    c.unitText = unit;
-    c.sendIntervalMs = 200;
-    // Where the panel is low the handle shrinks so that at least as much track as handle stays visible.
-    const double handlePx = controls::ScreenScaler::instance().w(152);
-    const double k = std::clamp(height / (2.2 * std::max(1.0, handlePx)), 0.4, 1.0);
-    c.thumbSize = QSizeF(96 * k, 152 * k);
-    auto *fader = new controls::SegmentedFader(c, cell);
-    fader->setObjectName(QStringLiteral("verticalSlider"));
-    fader->setMinimumHeight(std::max(40, int(height)));
-    controls::attachParam(*fader, controls::paramPortOf(*binding));
-    // The end of a drag writes the last position and then tells the device which block was edited.
-    controls::SegmentedFaderConfig bound = fader->config();
-    auto endWrite = bound.onChangeEnd;
-    // The fader sends its closing value right after this call, so the selection goes out once it has.
-    bound.onChangeEnd = [endWrite, controller, slot](double v, double pos) {
-        // The write makes the fader take its configuration again, which replaces this very function:
-        // nothing of it is read after the write.
-        const QPointer<control::Qt40Controller> target = controller;
-        const int place = slot;
-        const auto write = endWrite;
-        engine::timers().singleShot(0, target.data(), [target, place] {
-            if (target) target->selectBlockSlot(place);
-        });
-        if (write) write(v, pos);
-    };
-    fader->setConfig(std::move(bound));
-    col->addWidget(fader, 1);
-    auto *nameLabel = textLabel(name, cell, 36);
-    nameLabel->setObjectName(QStringLiteral("paramName"));
-    col->addWidget(nameLabel);
-    if (valueText) {
-        auto show = [valueText, binding, shown, unit] { valueText->setText(shownValueText(shown(binding->valueOrMin()), unit)); };
-        show();
-        follow(binding, valueText, show);
-    }
-    cell->setProperty("paramIndex", n);
-    return cell;
-}
-
-} // namespace
+using namespace panel_builders;
 
 // ---------------------------------------------------------------- panel
 
 BlockEditorPanelQt40::BlockEditorPanelQt40(control::Qt40Controller &controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_guard(&controller), m_params(controller) {
+    : BlockEditorPanelQt40(controller, PanelSet::device, parent) {}
+
+BlockEditorPanelQt40::BlockEditorPanelQt40(control::Qt40Controller &controller, PanelSet set, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_set(set), m_guard(&controller), m_params(controller) {
     setObjectName(QStringLiteral("blockEditorPanel"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     // Queued: a control's own edit may change the panel's shape, and the control must outlive its callback.
     connect(&controller, &control::FamilyController::changed, this, [this] { refresh(); }, Qt::QueuedConnection);
-    refresh();
+    // The home set's own state is not there yet: its constructor builds the first content.
+    if (set == PanelSet::device) refresh();
 }
 
 BlockEditorPanelQt40::~BlockEditorPanelQt40() {
@@ -253,6 +138,7 @@ QString BlockEditorPanelQt40::shapeKey() const {
     if (item && info && hasPowerAmpPage(item->type, info->model) && info->valueBytes.size() > 9) key << QString::number(info->valueBytes[9]);
     // The send/return mode decides the send track's colour.
     if (item && info && item->type == Qt40BlockType::sr && info->valueBytes.size() > 1) key << QString::number(info->valueBytes[1]);
+    if (m_set == PanelSet::home) key << homeShapeKey();
     return key.join(QLatin1Char('/'));
 }
 
@@ -348,7 +234,7 @@ void BlockEditorPanelQt40::rebuild() {
                          if (controller)
                              control::pickAndAddEffect(*controller, place, std::nullopt, std::nullopt, std::nullopt,
                                                        addBlockDialogPicker(*controller));
-                     }, m_body),
+                     }, m_body, m_set == PanelSet::home ? 160 : 100),
                      0, Qt::AlignCenter);
         return;
     }
@@ -388,6 +274,7 @@ void BlockEditorPanelQt40::rebuild() {
         l->addWidget(text, 1);
         return;
     }
+    if (m_set == PanelSet::home && buildHomeContent(m_body, kind, *slot, model, params)) return;
     if (kind == Qt40BlockType::cab) {
         m_content = PanelContent::cabSwitch;
         buildCabSwitch(m_body, info->model);
@@ -452,6 +339,8 @@ QWidget *BlockEditorPanelQt40::buildKnob(QWidget *parent, int slot, int n, const
     c.size = side;
     c.valueColour = controls::kFamilyAccent;
     c.labelStyle = controls::TextStyle{Qt::white, double(std::max(8, sp(30))), 700};
+    // The family home page's panel is nearly black: the unlit arc takes the panel set's inactive grey.
+    if (m_set == PanelSet::home) c.trackColour = QColor(0x40, 0x40, 0x40);
     auto *knob = new controls::RotaryKnob(c, cell);
     knob->setObjectName(QStringLiteral("paramKnob"));
     controls::attachParam(*knob, controls::paramPortOf(*binding));

@@ -65,13 +65,17 @@ double sendReturnShownLevel(int byte);
 // "3dB", "-1.5", "+0" is "0": two decimals at most, then the unit.
 QString shownValueText(double value, const QString &unit);
 
-enum class PanelContent { empty, addButton, controlPages, verticalSliders, cabSwitch, sendReturn, wahDescription };
+enum class PanelContent { empty, addButton, controlPages, verticalSliders, cabSwitch, sendReturn, wahDescription, knobRows, pagedEq, irSide };
+
+// The two panel sets over the same controls: the device home page's and the family home page's.
+enum class PanelSet { device, home };
 
 class BlockEditorPanelQt40 : public QWidget {
     Q_OBJECT
 public:
     explicit BlockEditorPanelQt40(control::Qt40Controller &controller, QWidget *parent = nullptr);
     ~BlockEditorPanelQt40() override;
+    PanelSet panelSet() const { return m_set; }
 
     // Rebuilds the controls when the selected block, its model or the panel's size changed; the bound
     // controls follow value changes themselves.
@@ -89,7 +93,11 @@ public:
     int builds() const { return m_builds; }
 
 protected:
+    BlockEditorPanelQt40(control::Qt40Controller &controller, PanelSet set, QWidget *parent);
     void resizeEvent(QResizeEvent *) override;
+    control::Qt40Controller &controller() const { return m_controller; }
+    control::Qt40BlockParams &params() { return m_params; }
+    QWidget *body() const { return m_body; }
     void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
     void wheelEvent(QWheelEvent *) override;
@@ -97,6 +105,10 @@ protected:
 private:
     QString shapeKey() const;
     void rebuild();
+    // The family home page's forms (defined with BlockEditorPanelQt40Home).
+    QString homeShapeKey() const;
+    bool buildHomeContent(QWidget *host, catalog::Qt40BlockType kind, int slot, int model, const QList<catalog::ModelParam> &params);
+    void buildKnobRows(QWidget *host, int slot, int model, const QList<catalog::ModelParam> &params);
     void buildControlPages(QWidget *host, int slot, int model, const QList<catalog::ModelParam> &params);
     void buildVerticalPages(QWidget *host, int slot, const QList<catalog::ModelParam> &params);
     void buildCabSwitch(QWidget *host, int model);
@@ -108,6 +120,7 @@ private:
     void addPager(QWidget *host, QList<QWidget *> pages, int indicatorCount);
 
     control::Qt40Controller &m_controller;
+    PanelSet m_set = PanelSet::device;
     QPointer<control::Qt40Controller> m_guard;
     control::Qt40BlockParams m_params;
     QWidget *m_body = nullptr;

@@ -12,6 +12,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/tagged_dialog.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"
+#include "app/families/qt_40/qt40_home_dialogs.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 
 #include <QFontMetrics>
@@ -100,6 +101,27 @@ std::optional<int> dividerModeOf(const control::Qt40Controller &controller) {
     return std::nullopt;
 }
 
+QString chainStripKey(const control::Qt40Controller &controller) {
+    const std::optional<int> selected =
+        controller.hasDeviceState() ? std::optional<int>(int(controller.deviceState()->blockSlot.value())) : std::nullopt;
+    QString key = QString::number(controller.chainRevision()) + QLatin1Char('/') + QString::number(controller.layoutValue()) +
+                  QLatin1Char('/') + QString::number(selected.value_or(-1)) + QLatin1Char('/') +
+                  QString::number(dividerModeOf(controller).value_or(-1));
+    for (const auto &item : controller.chain())
+        key += QLatin1Char('|') + item.key.value_or(QString()) + (item.on ? QLatin1Char('1') : QLatin1Char('0'));
+    return key;
+}
+
+void tapChainTile(control::Qt40Controller &controller, int slot) {
+    if (!controller.currentBankPreset() || slot < 0 || slot >= controller.chain().size()) return;
+    const auto item = controller.chain()[slot];
+    QPointer<control::Qt40Controller> c(&controller);
+    controller.selectChainItem(slot, true, [c, item, slot] {
+        if (!c || item.type == Qt40BlockType::mix || item.type == Qt40BlockType::div || item.type == Qt40BlockType::bp) return;
+        c->setBlockEnabled(item.on ? 0 : 1, slot);
+    });
+}
+
 // ---------------------------------------------------------------- tile
 
 ChainTile::ChainTile(Look look, QWidget *parent) : QWidget(parent), m_look(std::move(look)) {
@@ -125,8 +147,19 @@ bool ChainTile::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         if (e->button() == Qt::LeftButton) m_pressAt = e->globalPosition().toPoint();
+    } else if (event->type() == QEvent::MouseMove) {
+        auto *e = static_cast<QMouseEvent *>(event);
+        // A tile being dragged is drawn faint.
+        if (m_pressAt && !m_dragged && (e->globalPosition().toPoint() - *m_pressAt).manhattanLength() >= 6) {
+            m_dragged = true;
+            update();
+        }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *e = static_cast<QMouseEvent *>(event);
+        if (m_dragged) {
+            m_dragged = false;
+            update();
+        }
         if (e->button() == Qt::LeftButton && m_pressAt) {
             const bool still = (e->globalPosition().toPoint() - *m_pressAt).manhattanLength() < 6;
             m_pressAt.reset();
@@ -161,6 +194,7 @@ QString ChainTile::shownLabel() const {
 void ChainTile::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_dragged ? 0.4 : 1.0);
     const QRectF r = rect().adjusted(2, 2, -2, -2);
     const QPixmap pm = m_look.icon.isEmpty() ? QPixmap() : homePixmap(m_look.icon, r.size().toSize());
     if (!pm.isNull()) {
@@ -313,11 +347,7 @@ QWidget *Qt40ChainStrip::buildTile(const catalog::ChainBlockItem &item, int slot
 
 void Qt40ChainStrip::tapTile(int slot) {
     if (!m_guard || !m_controller.currentBankPreset() || slot < 0 || slot >= m_controller.chain().size()) return;
-    const auto item = m_controller.chain()[slot];
-    m_controller.selectChainItem(slot, true, [this, item, slot] {
-        if (item.type == Qt40BlockType::mix || item.type == Qt40BlockType::div || item.type == Qt40BlockType::bp) return;
-        m_controller.setBlockEnabled(item.on ? 0 : 1, slot);
-    });
+    tapChainTile(m_controller, slot);
     refresh();
 }
 
@@ -331,26 +361,18 @@ void Qt40ChainStrip::openBlockMenu(int slot) {
     const bool pasteAllowed = blockClipboardOf(m_controller).filled();
     const QStringList texts{QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("On/Off"),
                             QStringLiteral("Choose effect"), QStringLiteral("Remove")};
-    const QList<bool> enabled{copyAllowed, pasteAllowed, true, true, true};
-    QPointer<QWidget> menu = [&texts, &enabled]() -> QWidget * {
+    QPointer<QWidget> menu = [&texts, copyAllowed, pasteAllowed]() -> QWidget * {
         auto *view = new controls::TaggedDialogView(kBlockMenuTag);
         view->setObjectName(QStringLiteral("blockMenu"));
-        view->setStyleSheet(QStringLiteral("QWidget#blockMenu{background:#202020;border-radius:10px;}"
-                                           "QPushButton{color:white;background:transparent;padding:10px 24px;text-align:left;}"
-                                           "QPushButton:disabled{color:#666;} QPushButton:hover{background:#333;}"));
         auto *col = new QVBoxLayout(view);
-        col->setContentsMargins(6, 6, 6, 6);
-        col->setSpacing(0);
-        for (int i = 0; i < texts.size(); ++i) {
-            auto *b = new QPushButton(texts[i], view);
-            b->setObjectName(QStringLiteral("blockMenuEntry%1").arg(i));
-            b->setEnabled(enabled[i]);
-            QObject::connect(b, &QPushButton::clicked, view, [view, i] {
-                // The menu closes first; its answer runs the action.
-                controls::DialogLayer::instance().dismiss(kBlockMenuTag, false, controls::CloseKind::Attach, i);
-            });
-            col->addWidget(b);
-        }
+        col->setContentsMargins(0, 0, 0, 0);
+        auto *rows = new Qt40ActionMenu(texts, {copyAllowed, pasteAllowed, true}, view);
+        for (int i = 0; i < rows->rows().size(); ++i) rows->rows()[i]->setObjectName(QStringLiteral("blockMenuEntry%1").arg(i));
+        // The menu closes first; its answer runs the action.
+        QObject::connect(rows, &Qt40ActionMenu::chosen, view, [](int i) {
+            controls::DialogLayer::instance().dismiss(kBlockMenuTag, false, controls::CloseKind::Attach, i);
+        });
+        col->addWidget(rows);
         view->adjustSize();
         return view;
     }();
@@ -410,11 +432,7 @@ void Qt40ChainStrip::openModelList() {
 void Qt40ChainStrip::refresh() {
     if (!m_guard) return;
     const auto &chain = m_controller.chain();
-    const std::optional<int> selected = m_controller.hasDeviceState() ? std::optional<int>(int(m_controller.deviceState()->blockSlot.value())) : std::nullopt;
-    QString key = QString::number(m_controller.chainRevision()) + QLatin1Char('/') + QString::number(m_controller.layoutValue()) +
-                  QLatin1Char('/') + QString::number(selected.value_or(-1)) + QLatin1Char('/') +
-                  QString::number(dividerModeOf(m_controller).value_or(-1));
-    for (const auto &item : chain) key += QLatin1Char('|') + item.key.value_or(QString()) + (item.on ? QLatin1Char('1') : QLatin1Char('0'));
+    const QString key = chainStripKey(m_controller);
     if (key != m_rowKey) {
         m_rowKey = key;
         ++m_rowRebuilds;

@@ -31,6 +31,12 @@ QString chainTileLabel(catalog::Qt40BlockType type, const QString &label);
 QString chainTileIcon(const catalog::ChainBlockItem &item, std::optional<int> dividerMode, bool outsidePath);
 // The colour a lit tile of a block kind is drawn in.
 QColor chainTileColour(catalog::Qt40BlockType type);
+// What a strip's tiles are built from (chain revision, layout, selected slot, divider mode, each tile's key
+// and on state): the row is rebuilt only when it changes.
+QString chainStripKey(const control::Qt40Controller &controller);
+// A tap on a tile: the slot is selected on the device; a tap on the selected tile switches its block on or
+// off, except on the divider, the mixer and an empty place.
+void tapChainTile(control::Qt40Controller &controller, int slot);
 // Byte 3 of the divider block; none without a divider.
 std::optional<int> dividerModeOf(const control::Qt40Controller &controller);
 
@@ -53,6 +59,7 @@ public:
     // at the smallest size is elided.
     QFont labelFont() const;
     QString shownLabel() const;
+    bool isDragged() const { return m_dragged; }
     void setLook(const Look &look) {
         if (look == m_look) return;
         m_look = look;
@@ -71,6 +78,7 @@ protected:
 private:
     Look m_look;
     bool m_watching = false;
+    bool m_dragged = false;
     std::optional<QPoint> m_pressAt;
 };
 

@@ -1,5 +1,8 @@
 #include "app/families/qt_40/qt40_home_ops.h"
 
+#include "app/controls/text_input_box.h"
+#include <QPointer>
+
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/toasts.h"
@@ -183,6 +186,28 @@ QCoro::Task<void> reloadDeviceData(control::Qt40Controller &controller) {
     engine::zlog(QStringLiteral("==== "));
     auto reading = controller.runInitialRead();
     co_await reading;
+}
+
+void submitPresetNameField(control::Qt40Controller &controller, controls::TextInputBox *field, const QString &entry) {
+    [](QPointer<control::Qt40Controller> c, QPointer<controls::TextInputBox> f, QString text) -> QCoro::Task<void> {
+        if (!c) co_return;
+        auto submitting = c->submitPresetName(text);
+        co_await submitting;
+        if (!c || !f) co_return;
+        const QString held = c->presetNameText.text();
+        if (f->text() != held) f->setText(held);
+    }(QPointer<control::Qt40Controller>(&controller), QPointer<controls::TextInputBox>(field), entry);
+}
+
+void submitTempoField(control::Qt40Controller &controller, controls::TextInputBox *field, const QString &entry) {
+    [](QPointer<control::Qt40Controller> c, QPointer<controls::TextInputBox> f, QString text) -> QCoro::Task<void> {
+        if (!c) co_return;
+        auto submitting = c->submitTempoFieldQt40(text);
+        co_await submitting;
+        if (!c || !f) co_return;
+        const QString held = c->tempoText.text();
+        if (!held.isEmpty() && f->text() != held) f->setText(held);
+    }(QPointer<control::Qt40Controller>(&controller), QPointer<controls::TextInputBox>(field), entry);
 }
 
 bool isThirdSceneEnabled(const control::Qt40Controller &controller) {

@@ -15,6 +15,9 @@
 namespace zyvo::control {
 class Qt40Controller;
 }
+namespace zyvo::controls {
+class TextInputBox;
+}
 
 namespace zyvo::families::qt40 {
 
@@ -55,6 +58,11 @@ QString presetLevelDbText(int dB);
 
 // Empties the stored preset table and runs the start-up read again.
 QCoro::Task<void> reloadDeviceData(control::Qt40Controller &controller);
+
+// The name and tempo fields' submit: once the controller has taken the entry the field shows what the
+// controller holds (the old name after an empty entry, the clamped tempo), also while it keeps the focus.
+void submitPresetNameField(control::Qt40Controller &controller, controls::TextInputBox *field, const QString &entry);
+void submitTempoField(control::Qt40Controller &controller, controls::TextInputBox *field, const QString &entry);
 
 // The device's third scene switch (byte 5 of its settings is 1).
 bool isThirdSceneEnabled(const control::Qt40Controller &controller);

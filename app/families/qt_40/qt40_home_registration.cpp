@@ -3,12 +3,14 @@
 #include "app/families/qt_40/qt40_capture_slots.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
+#include "app/families/qt_40/qt40_slot_pickers.h"
 #include "app/frame/route_helpers.h"
 #include "app/home/app_shell_model.h"
 #include "app/home/midi_chart_page.h"
 #include "app/presets/import_choices.h"
 #include "app/families/qt_40/qt40_block_editor_panel.h"
 #include "app/families/qt_40/qt40_device_home_page.h"
+#include "app/families/qt_40/qt40_family_home_page.h"
 #include "app/families/qt_40/qt40_ir_panel.h"
 
 #include <QPointer>
@@ -26,6 +28,8 @@ QCoro::Task<void> importPresetFile(QPointer<control::Qt40Controller> controller)
     auto importing = presets::pickAndImportQt40PresetFile(*controller);
     co_await importing;
 }
+
+} // namespace
 
 // The tool menu's entries lead to the family's own flows and pages. Settings shows the family's settings
 // tab, which holds the settings pages.
@@ -53,15 +57,22 @@ HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
             }
         }
     };
+    hooks.savePreset = [controller](QWidget *) {
+        if (controller) saveCurrentWithWarning(*controller);
+    };
+    hooks.saveAsPreset = [controller](QWidget *) {
+        if (controller) saveAsThroughSlotDialog(*controller);
+    };
     hooks.irSlotPanel = [controller](bool left) -> QWidget * {
         return controller ? buildQt40IrSlotPanel(*controller, left) : nullptr;
     };
     return hooks;
 }
 
-// The first family's root shows this page once the family is open.
+namespace {
+// The edit tab's root, as the family's route tree names it: the family's own home page.
 const bool g_registered = (families::qt40::setQt40HomePageBuilder([](control::Qt40Controller &c) {
-                               return buildQt40DeviceHomePage(c, qt40HomeHooks(c));
+                               return buildQt40FamilyHomePage(c);
                            }),
                            true);
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_ir_panel.h"
+#include "app/families/qt_40/qt40_ir_response.h"
 
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_ir_side.h"
@@ -99,6 +100,7 @@ home::IrPanelActions qt40IrPanelActions(control::Qt40Controller &controller, boo
     a.chooseSlot = [c, leftSide](int slot) {
         if (c) c->selectCabOrIrSlot(slot, leftSide);
     };
+    a.showResponseList = [c, leftSide] { return c ? showQt40IrSelectList(*c, leftSide) : controls::DialogFuturePtr{}; };
     a.nameHolder = leftSide ? &controller.cabNameText : &controller.irNameText;
     a.rename = [c, leftSide] {
         if (c) c->onIRNameSubmitted(leftSide);
@@ -128,17 +130,7 @@ home::IrPanelActions qt40IrPanelActions(control::Qt40Controller &controller, boo
 }
 
 home::IrSlotPanel *buildQt40IrSlotPanel(control::Qt40Controller &controller, bool leftSide, QWidget *parent) {
-    home::IrPanelStyle style;
-    style.accent = QColor(59, 155, 193);
-    style.background = QColor(24, 24, 24);
-    style.topGap = 20;
-    style.headingHeight = 172;
-    style.leadGap = 68;
-    style.captionGap = 32;
-    style.chooserWidth = 848;
-    style.buttonLead = 48;
-    style.buttonGap = 60;
-    style.trailingGap = 120;
+    const home::IrPanelStyle style = home::irPanelStyleOf(home::IrPanelForm::paged);
     auto *panel = new home::IrSlotPanel(&controller, qt40IrPanelActions(controller, leftSide), style, parent);
     panel->setObjectName(leftSide ? QStringLiteral("irPanelLeft") : QStringLiteral("irPanelRight"));
     return panel;

@@ -5,8 +5,10 @@
 #include "app/catalog/family_providers.h"
 #include "app/cloud/cloud_entry.h"
 #include "app/cloud/views/cloud_home_page.h"
+#include "app/families/qt_40/qt40_cloud_provider.h"
 #include "app/control/qt40_controller.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
+#include "app/families/qt_40/qt40_home_block_editor.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/families/qt_40/qt40_settings_menu.h"
@@ -48,7 +50,13 @@ constexpr int kQt40ExportPresetCount = 297;
 tools::ChainPageParts stompPageParts(control::Qt40Controller *controller) {
     tools::ChainPageParts parts;
     QPointer<control::Qt40Controller> guard(controller);
-    parts.chainView = [guard]() -> QWidget * { return guard ? new Qt40ChainStrip(*guard, home::HomePageHooks{}) : nullptr; };
+    parts.chainView = [guard]() -> QWidget * {
+        if (!guard) return nullptr;
+        // Under the strip, the family's own editor of the selected block.
+        home::HomePageHooks hooks;
+        hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard) : new QWidget; };
+        return new Qt40ChainStrip(*guard, hooks);
+    };
     return parts;
 }
 } // namespace
@@ -62,6 +70,7 @@ void registerQt40Pages() {
     setQt40PageBuilder(QStringLiteral("mini_d"), [](const Qt40PageContext &c) -> QWidget * {
         control::Qt40Controller *controller = c.registry ? c.registry->find<control::Qt40Controller>() : nullptr;
         cloud::cloudLibraryEntry().setUpCloudController(controller);
+        registerQt40CloudProvider();
         return cloud::newCloudTabPage();
     });
     setQt40PageBuilder(QStringLiteral("mini_e"), [](const Qt40PageContext &c) -> QWidget * {
@@ -147,6 +156,11 @@ void registerQt40Pages() {
             return c.controller ? maker(c.controller, nullptr) : nullptr;
         });
     }
+    // Save as: the slot picker of the family's presets; its answer is the slot the current preset goes to.
+    setQt40PageBuilder(QStringLiteral("saveAsPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
+        if (!c.controller) return nullptr;
+        return presets::newRoutedImportSlotPage(presets::qt40ToastSlotPickerConfig(c.controller));
+    });
     setQt40PageBuilder(QStringLiteral("importPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
         // An opener hands the preset it read from a file as the import source; without one the page only

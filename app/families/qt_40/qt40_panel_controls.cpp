@@ -307,7 +307,8 @@ void PanelTapButton::resizeEvent(QResizeEvent *) { m_area->setGeometry(rect()); 
 
 // ---------------------------------------------------------------- add button
 
-PanelAddButton::PanelAddButton(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap)) {
+PanelAddButton::PanelAddButton(std::function<void()> onTap, QWidget *parent, int side)
+    : QWidget(parent), m_onTap(std::move(onTap)), m_side(side) {
     setObjectName(QStringLiteral("panelAddButton"));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
@@ -315,7 +316,7 @@ PanelAddButton::PanelAddButton(std::function<void()> onTap, QWidget *parent) : Q
 
 double PanelAddButton::opacity() const { return m_pressed ? 0.8 : m_hovered ? 0.5 : 1.0; }
 
-QSize PanelAddButton::sizeHint() const { return QSize(std::max(24, wi(100)), std::max(24, wi(100))); }
+QSize PanelAddButton::sizeHint() const { return QSize(std::max(24, wi(m_side)), std::max(24, wi(m_side))); }
 
 void PanelAddButton::paintEvent(QPaintEvent *) {
     QPainter p(this);

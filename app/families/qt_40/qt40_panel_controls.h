@@ -133,11 +133,11 @@ private:
 };
 
 // The add button of an empty place: the add picture (a drawn plus when it is not packaged) at full
-// opacity, 50 % while hovered and 80 % while pressed.
+// opacity, 50 % while hovered and 80 % while pressed; `side` design units square.
 class PanelAddButton : public QWidget {
     Q_OBJECT
 public:
-    explicit PanelAddButton(std::function<void()> onTap, QWidget *parent = nullptr);
+    explicit PanelAddButton(std::function<void()> onTap, QWidget *parent = nullptr, int side = 100);
     double opacity() const;
     QSize sizeHint() const override;
 
@@ -150,6 +150,7 @@ protected:
 
 private:
     std::function<void()> m_onTap;
+    int m_side = 100;
     bool m_hovered = false;
     bool m_pressed = false;
 };

@@ -1,6 +1,7 @@
 #include "app/families/qt_40/qt40_patch_level.h"
 
 #include "app/control/qt40_controller.h"
+#include "app/control/qt40_preset_actions.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 
@@ -93,9 +94,7 @@ void Qt40PatchLevelPanel::setPatchLevel(std::optional<int> value, std::optional<
 void Qt40PatchLevelPanel::applyLevel(int level) {
     auto *p = m_controller ? m_controller->currentBankPreset() : nullptr;
     if (!p) return;
-    p->level.setValue(level);
-    m_controller->showPresetLevelDb();
-    m_controller->sendControlChange(control::Qt40Cc::presetLevel, level, false);
+    control::setPresetLevel(*m_controller, level);
     m_controller->refreshPresetEditFlags();
     refresh();
 }

@@ -409,30 +409,12 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
 
 QString Qt40PresetBar::numberText() const { return m_numberLabel->text(); }
 
-// Once the controller has taken the entry, the field shows the name it holds (the old one after an empty
-// entry), also while the field keeps the focus.
 void Qt40PresetBar::submitName(const QString &entry) {
-    if (!m_guard) return;
-    [](QPointer<Qt40PresetBar> self, control::Qt40Controller *c, QString text) -> QCoro::Task<void> {
-        auto submitting = c->submitPresetName(text);
-        co_await submitting;
-        if (!self || !self->m_guard || !self->m_name) co_return;
-        const QString held = c->presetNameText.text();
-        if (self->m_name->text() != held) self->m_name->setText(held);
-    }(QPointer<Qt40PresetBar>(this), &m_controller, entry);
+    if (m_guard) submitPresetNameField(m_controller, m_name, entry);
 }
 
-// Once the controller has taken the entry, the field shows the tempo it holds (the clamped value, or the
-// old one after an empty entry or a failed send), also while the field keeps the focus.
 void Qt40PresetBar::submitTempo(const QString &entry) {
-    if (!m_guard) return;
-    [](QPointer<Qt40PresetBar> self, control::Qt40Controller *c, QString text) -> QCoro::Task<void> {
-        auto submitting = c->submitTempoFieldQt40(text);
-        co_await submitting;
-        if (!self || !self->m_guard || !self->m_tempo) co_return;
-        const QString held = c->tempoText.text();
-        if (!held.isEmpty() && self->m_tempo->text() != held) self->m_tempo->setText(held);
-    }(QPointer<Qt40PresetBar>(this), &m_controller, entry);
+    if (m_guard) submitTempoField(m_controller, m_tempo, entry);
 }
 
 // The field shows what was sent (or the kept level) even while it still has the focus.

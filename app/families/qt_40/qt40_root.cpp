@@ -4,11 +4,14 @@
 #include "app/control/controller_teardown.h"
 #include "app/control/product_descriptors.h"
 #include "app/control/qt40_cc_handler.h"
+#include "app/control/qt40_connection_watch.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_route_host.h"
+#include "app/families/qt_40/qt40_slot_pickers.h"
 #include "app/families/qt_40/qt40_start_up.h"
 #include "app/frame/window_control.h"
+#include "app/home/usb_switch_prompt.h"
 #include "app/settings/factory_reset.h"
 #include "app/tools/looper_reports.h"
 #include "app/tools/tool_dialogs.h"
@@ -78,6 +81,11 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     const control::Qt40ControllerOptions options = config.controller;
     registry->provideLazy<control::Qt40Controller>([options] { return control::newQt40Controller(options); });
     registry->provideLazy<catalog::FamilyTheme>([] { return std::make_shared<catalog::FamilyTheme>(); });
+    auto watchManager = config.controller.manager;
+    registry->provideLazy<control::Qt40ConnectionWatch>([watchManager] {
+        links::ConnectionManager *manager = watchManager ? watchManager() : control::appTeardownPeers().manager;
+        return std::make_shared<control::Qt40ConnectionWatch>(manager, [] { home::showUsbSwitchPrompt(true); });
+    });
 
     controls::FamilyAppViewConfig view;
     view.slot = frame::FamilySlot::First;
@@ -96,7 +104,9 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
         if (!r) return control::buildPlaceholderPage();
         return new Qt40RouteHost(r.get());
     };
-    // The view's first read: the controller exists (and starts) as soon as the family is open.
+    // The view's first read: the controller exists (and starts) as soon as the family is open, and so does
+    // the watch that offers USB when a device turns up there.
+    registry->find<control::Qt40ConnectionWatch>();
     registry->find<control::Qt40Controller>();
     // The device's tuner reports open and close the tuner dialog while the family is open.
     std::shared_ptr<tools::TunerReportListener> tunerReports;
@@ -110,6 +120,8 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
         wireQt40CcViews(*c, desktop);
         // A factory reset run on the device shows its progress dialog.
         settings::followFactoryResetReports(*c);
+        // The scene copy's "copy to another preset" picks its target in the family's slot grid.
+        useQt40PresetScenePicker();
     }
 
     std::weak_ptr<frame::ServiceRegistry> weak = registry;

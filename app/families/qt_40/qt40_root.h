@@ -19,7 +19,7 @@ struct Qt40RootConfig {
 };
 
 // The first family's app view: the family controller and theme in its registry, each created when first read
-// (the controller started on creation), the start screen titled with the product's name, then the pages.
+// (the controller started on creation), the connection watch (on the given manager, else the app's), the start screen titled with the product's name, then the pages.
 // Closing it disposes the controller it created.
 controls::FamilyAppView *buildQt40Root(Qt40RootConfig config = {}, QWidget *parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 
 #include "app/codec/fields.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_controller.h"
 
 namespace zyvo::families::rb7k {
@@ -46,18 +47,38 @@ void onChainChanged(control::Rb7kController &controller, bool) { controller.refr
 
 bool isFactoryIrSelected(control::Rb7kController &controller) {
     const auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir);
-    const int slot = ir && ir->length() > 2 ? ir->byteAt(2) : 50;
-    return slot < 50;
+    const int slot = ir && ir->length() > control::kRb7kIrSlotByte ? ir->byteAt(control::kRb7kIrSlotByte)
+                                                                  : control::kRb7kFirstUserIrSlot;
+    return slot < control::kRb7kFirstUserIrSlot;
 }
 
 bool setIrBlockByteRb(control::Rb7kController &controller, int value) {
     const auto numbers = blockFieldForType(controller, catalog::Rb7kBlockType::ir);
-    if (auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir); ir && ir->length() > 2) {
-        ir->setByteAt(2, quint8(value));
+    constexpr int slotByte = control::kRb7kIrSlotByte;
+    if (auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir); ir && ir->length() > slotByte) {
+        ir->setByteAt(slotByte, quint8(value));
         controller.refreshChainState();
     }
-    if (!numbers || numbers->size() < 3) return false;
-    controller.sendChainCc(quint8(numbers->at(2)), value);
+    if (!numbers || numbers->size() <= slotByte) return false;
+    controller.sendChainCc(quint8(numbers->at(slotByte)), value);
+    return true;
+}
+
+bool setBlockByteAndSendRb(control::Rb7kController &controller, int value, int index, codec::ByteBlockField *target,
+                           std::optional<int> cc, bool send) {
+    if (!cc) {
+        const auto selected = controller.selectedBlockValue;
+        const auto &chain = controller.chainList();
+        const auto type = selected && *selected >= 0 && *selected < chain.size() ? chain[*selected].type : catalog::Rb7kBlockType::none;
+        if (const auto numbers = blockFieldForType(controller, type); numbers && index >= 0 && index < numbers->size())
+            cc = quint8(numbers->at(index));
+    }
+    if (target && index >= 0 && index < target->length()) {
+        target->setByteAt(index, quint8(value));
+        controller.refreshChainState();
+    }
+    if (!cc) return false;
+    if (send) controller.sendChainCc(*cc, value);
     return true;
 }
 

@@ -38,11 +38,18 @@ void toggleBlockOn(control::Rb7kController &controller, catalog::Rb7kBlockType t
 // A change of the chain that needs no write (a drag that ended where it began).
 void onChainChanged(control::Rb7kController &controller, bool flag);
 
-// The IR slot number (byte 2 of the current preset's ir record) is a factory slot (0..49); false without a preset.
+// The IR slot number (the slot byte of the current preset's ir record) is a factory slot (0..49); false without
+// a preset.
 bool isFactoryIrSelected(control::Rb7kController &controller);
-// Stores the value at byte 2 of the ir record and sends it on the ir block's byte-2 number; false without that
+// Stores the IR slot in the ir record's slot byte and sends it on that byte's number; false without that
 // number.
 bool setIrBlockByteRb(control::Rb7kController &controller, int value);
+
+// Stores a value in byte `index` of a block's record and sends it as one control change: the number is the
+// given one, else byte `index` of the selected block type's list in the CC map. The chain state is refreshed
+// after the store. False (nothing sent) without a number; nothing stored without the record or the byte.
+bool setBlockByteAndSendRb(control::Rb7kController &controller, int value, int index, codec::ByteBlockField *target,
+                           std::optional<int> cc = std::nullopt, bool send = true);
 
 // The byte count of the family's preset record as it is encoded.
 int presetStructByteLength();

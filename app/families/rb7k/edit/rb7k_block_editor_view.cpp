@@ -1,9 +1,12 @@
 #include "app/families/rb7k/edit/rb7k_block_editor_view.h"
+#include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
+#include "app/families/rb7k/edit/rb7k_routing_panel.h"
 
 #include "app/codec/fields.h"
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_ir_slot_host.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/param_attach.h"
@@ -372,10 +375,49 @@ void Rb7kEqBlockPanel::showPage() {
 
 // ---- IR knobs ----
 
-Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, QWidget *parent) : QWidget(parent) {
+bool rb7kIrShowsMicRow(const control::Rb7kController *controller, std::optional<int> slotByte) {
+    const int slot = slotByte.value_or(control::kRb7kFirstUserIrSlot);
+    if (slot >= control::kRb7kFirstUserIrSlot) return false;
+    const auto entries = controller ? controller->irSlotEntries() : QList<std::optional<control::IrSlotListEntry>>{};
+    const int shown = std::max(0, std::min(slot, int(entries.size()) - 1));
+    const QString name = shown < entries.size() && entries[shown] ? control::irSlotDisplayName(entries[shown]->storedName()) : QString();
+    return name != QStringLiteral("--------") && shown <= 49;
+}
+
+Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::shared_ptr<control::Rb7kIrSlotHost> host, QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("rb7kIrBlockPanel"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(units(30), 0, units(30), 0);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(units(30), 0, units(30), 0);
+    column->setSpacing(0);
+    const auto *controller = qobject_cast<const control::Rb7kController *>(source.controller());
+    const auto slot = source.value(control::Rb7kBlockParams::address(Rb7kBlockType::ir, control::kRb7kIrSlotByte));
+    // A built-in cabinet has a microphone in front of it: which one and where.
+    if (rb7kIrShowsMicRow(controller, slot)) {
+        auto *micRow = new QHBoxLayout;
+        micRow->addStretch(1);
+        const auto captioned = [this](const QString &text, QWidget *control) {
+            auto *box = new QVBoxLayout;
+            box->setSpacing(units(12));
+            box->addWidget(caption(text, this), 0, Qt::AlignLeft);
+            box->addWidget(control, 0, Qt::AlignLeft);
+            return box;
+        };
+        auto *micBinding = new control::BlockParamBinding(source, control::Rb7kBlockParams::address(Rb7kBlockType::ir, control::kRb7kIrMicByte), this);
+        m_mic = new Rb7kMicCarousel(micBinding, this);
+        micRow->addLayout(captioned(QStringLiteral("Mic"), m_mic));
+        micRow->addSpacing(units(320));
+        auto *positionBinding =
+            new control::BlockParamBinding(source, control::Rb7kBlockParams::address(Rb7kBlockType::ir, control::kRb7kIrPositionByte), this);
+        m_position = new Rb7kMicPositionSelector(positionBinding, this);
+        micRow->addLayout(captioned(QStringLiteral("Position"), m_position));
+        micRow->addStretch(1);
+        column->addLayout(micRow);
+        // The knobs stay whole under the row in a short window: the gap gives way first.
+        column->addStretch(1);
+        column->addSpacing(units(40));
+    }
+    auto *row = new QHBoxLayout;
     row->setSpacing(units(80));
     row->addStretch(1);
     const struct {
@@ -392,7 +434,19 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, QWidget *p
         // Knobs level with each other whether or not a label sits under the name.
         row->addWidget(tile, 0, Qt::AlignBottom);
     }
+    // A user slot takes an IR from a file and gives its own back as one.
+    if (host && slot.value_or(control::kRb7kFirstUserIrSlot) >= control::kRb7kFirstUserIrSlot) {
+        QPointer<control::Rb7kController> c(const_cast<control::Rb7kController *>(controller));
+        const QSize box(units(150), units(190));
+        m_import = new Rb7kIrFileButton(QStringLiteral("Import IR"), QStringLiteral("assets/image/icon/control_icon_import_1.png"), box,
+                                        [host, c] { control::importRb7kUserIr(host, c); }, this);
+        m_export = new Rb7kIrFileButton(QStringLiteral("Export IR"), QStringLiteral("assets/image/icon/control_icon_export_1.png"), box,
+                                        [host, c] { control::exportRb7kIr(host, c); }, this);
+        row->addWidget(m_import, 0, Qt::AlignBottom);
+        row->addWidget(m_export, 0, Qt::AlignBottom);
+    }
     row->addStretch(1);
+    column->addLayout(row);
 }
 
 // ---- tap tile ----
@@ -404,16 +458,8 @@ Rb7kTapTempoTile::Rb7kTapTempoTile(control::Rb7kController &controller, tools::T
     column->setContentsMargins(0, 0, 0, 0);
     column->addStretch(1);
     const QString text = rb7kText(rb7kTextsOf(), QStringLiteral("设速"), QStringLiteral("設速"), QStringLiteral("Tap"));
-    m_button = new QPushButton(text, this);
+    m_button = newRb7kTapButton(text, QSize(units(170), units(170)), this);
     m_button->setObjectName(QStringLiteral("rb7kTapTempo"));
-    m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setFixedSize(units(170), units(170));
-    m_button->setStyleSheet(QStringLiteral("QPushButton { background: #102424; color: #74ECED; font-weight: bold; font-size: %1px;"
-                                           " border: %2px solid #74ECED; border-radius: %3px; }"
-                                           "QPushButton:pressed { background: #1E4A4A; border-color: white; }")
-                                .arg(std::max(12, controls::sp(44)))
-                                .arg(std::max(2, controls::wi(6)))
-                                .arg(std::max(4, controls::wi(24))));
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     column->addWidget(caption(QStringLiteral(" "), this), 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -511,8 +557,11 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
     const auto params = control::rb7kEditorParams(*m_controller, key.type, key.model);
     const bool hasBlock = m_controller->currentBlockByName(control::rb7kBlockGroupName(key.type)) != nullptr;
     // The IR slot box stands above on the page; routing and blocks without parameters show a filler.
-    if (key.type == Rb7kBlockType::ir && hasBlock) {
-        content = new Rb7kIrBlockPanel(*m_params, this);
+    if (key.type == Rb7kBlockType::rout) {
+        content = buildRoutingChoicePanel(*m_controller, this);
+    } else if (key.type == Rb7kBlockType::ir && hasBlock) {
+        if (!m_irHost) m_irHost = std::make_shared<control::Rb7kIrSlotHost>(*m_controller);
+        content = new Rb7kIrBlockPanel(*m_params, m_irHost, this);
     } else if (key.type != Rb7kBlockType::rout && params && !params->isEmpty() && hasBlock) {
         if (key.type == Rb7kBlockType::eq) {
             content = new Rb7kEqBlockPanel(*m_params, *params, this);

@@ -21,6 +21,7 @@ namespace zyvo::control {
 class Rb7kBlockEditor;
 class Rb7kBlockParams;
 class Rb7kController;
+class Rb7kIrSlotHost;
 } // namespace zyvo::control
 namespace zyvo::controls {
 class RotaryKnob;
@@ -156,14 +157,33 @@ private:
 };
 
 // The ir block's knobs: high-pass and low-pass in hertz and the volume.
+// Whether the IR panel shows its microphone row: only for a built-in slot (a missing byte counts as the first
+// user slot) whose shown entry (the slot held to the list) is not named "--------".
+bool rb7kIrShowsMicRow(const control::Rb7kController *controller, std::optional<int> slotByte);
+
+class Rb7kIrFileButton;
+class Rb7kMicCarousel;
+class Rb7kMicPositionSelector;
+
 class Rb7kIrBlockPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Rb7kIrBlockPanel(control::BlockParamSource &source, QWidget *parent = nullptr);
+    // With a host, a user slot's knob row ends with "Import IR" and "Export IR" over it.
+    explicit Rb7kIrBlockPanel(control::BlockParamSource &source, std::shared_ptr<control::Rb7kIrSlotHost> host = {},
+                              QWidget *parent = nullptr);
     QList<Rb7kParamKnobTile *> knobs() const { return m_knobs; }
+    Rb7kIrFileButton *importButton() const { return m_import; }
+    Rb7kIrFileButton *exportButton() const { return m_export; }
+    // The microphone and its position, for a built-in cabinet only (else null).
+    Rb7kMicCarousel *micCarousel() const { return m_mic; }
+    Rb7kMicPositionSelector *positionSelector() const { return m_position; }
 
 private:
     QList<Rb7kParamKnobTile *> m_knobs;
+    Rb7kMicCarousel *m_mic = nullptr;
+    Rb7kMicPositionSelector *m_position = nullptr;
+    Rb7kIrFileButton *m_import = nullptr;
+    Rb7kIrFileButton *m_export = nullptr;
 };
 
 // The pages of tiles of a block without a panel of its own: nine tiles to a page, side by side in a
@@ -206,6 +226,8 @@ private:
     QPointer<control::Rb7kController> m_controller;
     control::Rb7kBlockEditor &m_editor;
     std::unique_ptr<control::Rb7kBlockParams> m_params;
+    // The IR file flows of the ir block's panel, kept across its rebuilds (an import may outlive one).
+    std::shared_ptr<control::Rb7kIrSlotHost> m_irHost;
     // Kept across rebuilds, so taps count on whichever delay page the user taps.
     tools::TapTempoDetector m_taps;
     QWidget *m_content = nullptr;

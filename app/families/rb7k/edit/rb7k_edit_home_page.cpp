@@ -8,11 +8,15 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
+#include "app/families/rb7k/dialogs/rb7k_slot_list_dialogs.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 #include "app/families/rb7k/edit/rb7k_save_as_dialog.h"
 #include "app/families/rb7k/home/rb7k_block_panel.h"
+#include "app/families/rb7k/home/rb7k_face_button.h"
 #include "app/families/rb7k/home/rb7k_header_row.h"
+#include "app/families/rb7k/home/rb7k_ir_panel.h"
 #include "app/families/rb7k/home/rb7k_home_footer.h"
+#include "app/families/rb7k/settings/rb7k_settings_pages.h"
 #include "app/families/rb7k/settings/rb7k_settings_side_view.h"
 #include "app/families/rb7k/shell/rb7k_route_host.h"
 #include "app/frame/route_helpers.h"
@@ -26,6 +30,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -120,6 +125,7 @@ Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &c) {
     hooks.saveAsPreset = [controller](QWidget *) { saveAs(controller); };
     hooks.importPresets = [controller](QWidget *) { importFile(controller); };
     hooks.exportPresets = [](QWidget *) { frame::openRoute(QStringLiteral("exportPresetPage_rb7k")); };
+    hooks.resetPresets = [controller](QWidget *) { confirmResetAllPresets(controller, QStringLiteral("Warning")); };
     return hooks;
 }
 
@@ -141,6 +147,21 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
 
     m_header = buildZrb7kHeaderRow(controller, hooks, true, this);
     column->addWidget(m_header);
+    // Between the header and the footer the regions scroll: the chain, the selected block and the IR area
+    // are taller together than a window.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("rb7kHomeScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("rb7kHomeBody"));
+    body->setAutoFillBackground(true);
+    body->setPalette(pal);
+    auto *outer = column;
+    column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     column->addSpacing(std::max(4, controls::wi(60)));
 
     m_strip = new Rb7kChainStrip(controller, [this](int index) { selectTile(index); }, [this] { return selectedType(); }, this);
@@ -172,15 +193,17 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
                                      .arg(headerSize));
     sectionRow->addWidget(m_modelButton);
     sectionRow->addStretch(1);
-    // The block's on switch: the power picture, lit green while the block is on.
-    m_bypass = new QPushButton(section);
+    // The block's on switch: the power picture, lit green while the block is on, dimming to 0.6 while pressed
+    // and 0.4 under the pointer.
+    const int bypassSide = std::max(24, controls::wi(110));
+    m_bypass = new Rb7kFaceButton(QStringLiteral("assets/image/icon/control_icon_bypass_1.png"), QSize(bypassSide, bypassSide),
+                                  QSize(bypassSide, bypassSide) * 0.8, [this] {
+                                      if (m_controller && selectedType() != catalog::Rb7kBlockType::none)
+                                          toggleBlockOn(*m_controller, selectedType());
+                                  }, std::nullopt, section);
     m_bypass->setObjectName(QStringLiteral("rb7kBypassSwitch"));
-    m_bypass->setCheckable(true);
     m_bypass->setToolTip(QStringLiteral("Block on/off"));
-    m_bypass->setFlat(true);
-    m_bypass->setFixedSize(std::max(24, controls::wi(110)), std::max(24, controls::wi(110)));
-    m_bypass->setIconSize(m_bypass->size() * 0.8);
-    m_bypass->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    m_bypass->setFaceOpacities(0.6, 0.4);
     sectionRow->addWidget(m_bypass);
     column->addWidget(section);
 
@@ -192,15 +215,19 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
     m_editorView = new Rb7kBlockEditorView(controller, *m_editor, this);
     column->addWidget(m_editorView);
     column->addStretch(1);
+    // The IR area: the ir block's slot panel, whatever block is selected.
+    column->addSpacing(std::max(2, controls::wi(4)));
+    m_irPanel = buildRb7kIrSlotPanel(controller, this);
+    m_irPanel->setFixedHeight(std::max(200, controls::wi(644)));
+    column->addWidget(m_irPanel);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
 
     m_footer = buildHomeFooter(controller, hooks, this);
-    column->addWidget(m_footer);
+    outer->addWidget(m_footer);
 
     connect(m_modelButton, &QPushButton::clicked, this, [this] {
-        if (selectedType() != catalog::Rb7kBlockType::ir) m_panel->openModelPicker();
-    });
-    connect(m_bypass, &QPushButton::clicked, this, [this] {
-        if (m_controller && selectedType() != catalog::Rb7kBlockType::none) toggleBlockOn(*m_controller, selectedType());
+        if (m_controller) openRb7kModelChooser(*m_controller, *m_editor, this);
     });
     connect(&controller, &control::FamilyController::changed, this, &Rb7kEditHomePage::rebuild);
     rebuild();
@@ -232,9 +259,9 @@ void Rb7kEditHomePage::rebuild() {
     m_blockIcon->setProperty("icon", icon);
     m_blockIcon->setPixmap(controls::assetPixmap(icon, m_blockIcon->size()));
     const bool on = type != catalog::Rb7kBlockType::none && isBlockOn(*m_controller, type);
-    m_bypass->setChecked(on);
-    const QPixmap power = controls::assetPixmap(QStringLiteral("assets/image/icon/control_icon_bypass_1.png"), m_bypass->iconSize());
-    m_bypass->setIcon(QIcon(controls::tintedPixmap(power, on ? QColor(0xFF96ED51u) : QColor(0xFF808080u))));
+    m_bypass->setOn(on);
+    // Lit green while on; the picture as drawn while off.
+    m_bypass->setTint(on ? std::optional<QColor>(QColor(0xFF96ED51u)) : std::nullopt);
     // The editor follows the block the device or another page selected.
     if (const auto entry = m_editor->selectedEntry(); type != catalog::Rb7kBlockType::none && (!entry || entry->type != type)) {
         const auto index = m_controller->selectedBlockValue;

@@ -20,6 +20,7 @@ class Rb7kController;
 
 namespace zyvo::families::rb7k {
 
+class Rb7kFaceButton;
 class Rb7kHeaderRow;
 class Rb7kHomeFooter;
 class Rb7kIrRow;
@@ -34,7 +35,7 @@ double rb7kChainTileSide(double width, double gap);
 QString rb7kSectionIcon(catalog::Rb7kBlockType type);
 
 // The model button's text of the selected block: "--" without a block or model name; for the ir block the user
-// IR entry's name when the slot (byte 2 of the ir record) lies inside the user IR list ("" for an empty entry),
+// IR entry's name when the slot (the ir record's slot byte) lies inside the user IR list ("" for an empty entry),
 // else the model list's name.
 QString rb7kModelButtonText(const control::Rb7kController &controller, catalog::Rb7kBlockType type,
                             const std::optional<QString> &modelName);
@@ -63,6 +64,8 @@ public:
     Rb7kChainStrip *strip() const { return m_strip; }
     Rb7kSelectedBlockPanel *blockPanel() const { return m_panel; }
     Rb7kIrRow *irRow() const { return m_irRow; }
+    Rb7kFaceButton *bypassSwitch() const { return m_bypass; }
+    QWidget *irPanel() const { return m_irPanel; }
     Rb7kBlockEditorView *editorView() const { return m_editorView; }
     control::Rb7kBlockEditor &editor() const { return *m_editor; }
 
@@ -76,11 +79,12 @@ private:
     Rb7kChainStrip *m_strip = nullptr;
     Rb7kSelectedBlockPanel *m_panel = nullptr;
     Rb7kIrRow *m_irRow = nullptr;
+    QWidget *m_irPanel = nullptr;
     Rb7kBlockEditorView *m_editorView = nullptr;
     Rb7kHomeFooter *m_footer = nullptr;
     QLabel *m_blockName = nullptr;
     QLabel *m_blockIcon = nullptr;
-    QPushButton *m_bypass = nullptr;
+    Rb7kFaceButton *m_bypass = nullptr;
     QPushButton *m_modelButton = nullptr;
 };
 

@@ -2,11 +2,14 @@
 
 #include "app/catalog/rb7k_models.h"
 #include "app/control/rb7k_block_editor.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_controller.h"
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/pickers.h"
 #include "app/controls/screen_scaler.h"
+#include "app/families/rb7k/dialogs/rb7k_ir_slot_picker.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
@@ -293,8 +296,9 @@ void Rb7kSelectedBlockPanel::openModelPicker() {
     const auto type = m_editor.selectedBlockType();
     const auto entries = rb7kModelEntries(*m_controller, type);
     if (entries.isEmpty()) return;
+    // The model list picker numbers its rows ("1. " and the name).
     QStringList names;
-    for (const auto &e : entries) names << e.name;
+    for (int i = 0; i < entries.size(); ++i) names << controls::picker::numberedRow(i + 1, entries[i].name);
     const int current = m_editor.currentModel().value_or(0);
     controls::ChoicePopupOptions o;
     o.alignment = {0, 1};
@@ -321,11 +325,13 @@ Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kController &control
 
 std::optional<QString> rb7kIrSlotName(const control::Rb7kController &controller) {
     const auto *preset = controller.currentChainPreset();
-    if (!preset || preset->ir.length() <= 2) return std::nullopt;
-    const int slot = quint8(preset->ir.byteAt(2));
-    const auto entries = controller.irSlotEntries();
-    if (slot >= entries.size()) return std::nullopt;
-    return entries[slot] ? control::irSlotDisplayName(entries[slot]->storedName()) : QString();
+    if (!preset || preset->ir.length() <= control::kRb7kIrSlotByte) return std::nullopt;
+    const int slot = quint8(preset->ir.byteAt(control::kRb7kIrSlotByte));
+    const bool user = slot >= control::kRb7kFirstUserIrSlot;
+    const auto entries = user ? controller.userIrEntries() : controller.irSlotEntries();
+    const int index = user ? slot - control::kRb7kFirstUserIrSlot : slot;
+    if (index >= entries.size()) return std::nullopt;
+    return entries[index] ? control::irSlotDisplayName(entries[index]->storedName()) : QString();
 }
 
 QStringList rb7kIrSlotChoices(const control::Rb7kController &controller) {
@@ -351,29 +357,32 @@ Rb7kIrRow::Rb7kIrRow(control::Rb7kController &controller, QWidget *parent) : QWi
     top->addWidget(m_slot);
     top->addStretch(1);
     column->addLayout(top);
+    // A user slot's name is typed into the box: the field follows the controller's IR name text, and
+    // submitting it (or leaving it) renames the slot on the device.
+    QLineEdit *field = m_slot->field();
+    field->setText(controller.irNameText.text());
+    connect(&controller.irNameText, &control::TextHolder::changed, field, [field](const QString &t) {
+        if (field->text() != t) field->setText(t);
+    });
+    connect(field, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (m_controller) m_controller->irNameText.setText(t);
+    });
+    connect(field, &QLineEdit::editingFinished, this, [this] {
+        if (m_controller && m_slot->isEditing()) m_controller->onIRNameSubmitted();
+    });
     connect(&controller, &control::FamilyController::changed, this, &Rb7kIrRow::refresh);
     refresh();
 }
 
 void Rb7kIrRow::openSlotList() {
     if (!m_controller) return;
-    const QStringList choices = rb7kIrSlotChoices(*m_controller);
-    if (choices.isEmpty()) return;
-    const auto *preset = m_controller->currentChainPreset();
-    const int current = preset && preset->ir.length() > 2 ? quint8(preset->ir.byteAt(2)) : -1;
-    controls::ChoicePopupOptions o;
-    o.alignment = {0, 1};
-    o.tag = QStringLiteral("irSlotList");
+    // The slot dialog writes the chosen slot into the ir block itself (its before-close check).
+    auto future = openRb7kIrSlotPicker(*m_controller);
+    if (!future) return;
     m_slot->setOpen(true);
-    auto future = controls::showChoicePopup(m_slot, choices, current < choices.size() ? current : -1, o);
     QPointer<Rb7kIrRow> self(this);
-    const auto onClosed = [self](const QVariant &result) {
-        if (!self) return;
-        self->m_slot->setOpen(false);
-        if (result.typeId() != QMetaType::Int || !self->m_controller) return;
-        // The slot goes into the ir block and out on its number; the IR name follows.
-        setIrBlockByteRb(*self->m_controller, result.toInt());
-        self->m_controller->refreshIrNameField();
+    const auto onClosed = [self](const QVariant &) {
+        if (self) self->m_slot->setOpen(false);
     };
     if (future->isDone()) onClosed(future->result());
     else connect(future.get(), &controls::DialogFuture::finished, this, onClosed);
@@ -382,6 +391,11 @@ void Rb7kIrRow::openSlotList() {
 void Rb7kIrRow::refresh() {
     if (!m_controller) return;
     m_slot->setText(rb7kIrSlotName(*m_controller).value_or(QString()));
+    const auto *preset = m_controller->currentChainPreset();
+    const int slot = preset && preset->ir.length() > control::kRb7kIrSlotByte ? quint8(preset->ir.byteAt(control::kRb7kIrSlotByte)) : 0;
+    const bool user = slot >= control::kRb7kFirstUserIrSlot &&
+                      slot - control::kRb7kFirstUserIrSlot < m_controller->userIrEntries().size();
+    if (m_slot->isEditing() != user) m_slot->setEditing(user);
 }
 
 } // namespace zyvo::families::rb7k

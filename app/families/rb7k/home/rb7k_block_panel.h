@@ -77,6 +77,7 @@ public:
     double turn() const { return m_turn; }
     // Editing mode: the name becomes a field over the given text holder's text.
     void setEditing(bool editing);
+    bool isEditing() const { return m_editing; }
     QLineEdit *field() const { return m_field; }
     QWidget *arrow() const { return m_arrow; }
     QLabel *nameLabel() const { return m_label; }
@@ -124,14 +125,15 @@ private:
 Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kController &controller, control::Rb7kBlockEditor &editor,
                                                 QWidget *parent = nullptr);
 
-// The name of the IR slot the current preset's ir block names (its byte 2) when that slot lies inside the
+// The name of the IR slot the current preset's ir block names (its slot byte) when that slot lies inside the
 // controller's IR slot list ("" for an empty entry); none outside the list or without a preset.
 std::optional<QString> rb7kIrSlotName(const control::Rb7kController &controller);
 // The IR slot list as the slot box offers it: "1. " and the name for slot 0, and so on ("" names stay empty).
 QStringList rb7kIrSlotChoices(const control::Rb7kController &controller);
 
 // The IR row of the home page: the IR slot box (its tap opens the slot list; a chosen slot goes into the ir
-// block and out on its number). The block editor under it holds the ir block's knobs.
+// block and out on its number). For a user slot the box is a name field that renames the slot. The block
+// editor under it holds the ir block's knobs.
 class Rb7kIrRow : public QWidget {
     Q_OBJECT
 public:

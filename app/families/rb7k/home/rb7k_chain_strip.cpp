@@ -108,11 +108,39 @@ void Rb7kChainTile::mouseDoubleClickEvent(QMouseEvent *event) {
 
 // ---- strip ----
 
+namespace {
+
+// A square that tells the strip where it stood on screen each time it draws.
+class PositionSquare : public QWidget {
+public:
+    PositionSquare(Rb7kChainStrip *strip, int which) : QWidget(strip), m_strip(strip), m_which(which) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter(this).fillRect(rect(), kCyan);
+        m_strip->storeSquarePosition(m_which, std::abs(double(mapToGlobal(QPoint(0, 0)).x())));
+    }
+
+private:
+    Rb7kChainStrip *m_strip;
+    int m_which;
+};
+
+} // namespace
+
 Rb7kChainStrip::Rb7kChainStrip(control::Rb7kController &controller, std::function<void(int)> select,
                                std::function<catalog::Rb7kBlockType()> selectedType, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_select(std::move(select)), m_selectedType(std::move(selectedType)) {
     setObjectName(QStringLiteral("rb7kChainStrip"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (int i = 0; i < 2; ++i) m_squares[i] = new PositionSquare(this, i);
+}
+
+void Rb7kChainStrip::storeSquarePosition(int which, double screenX) {
+    if (which < 0 || which > 1) return;
+    m_marks[which] = which == 0 ? screenX + m_tile : screenX + controls::w(20);
 }
 
 QList<Rb7kChainTile *> Rb7kChainStrip::tiles() const { return m_tiles; }
@@ -147,6 +175,15 @@ void Rb7kChainStrip::rebuild() {
         m_tiles << tile;
     }
     setFixedHeight(int(m_tile + marker + controls::h(10)));
+    // The squares stand on the line's ends, under the tiles' edges.
+    const double side = std::max(4.0, controls::w(20));
+    const double lineY = marker + m_tile / 2 - side / 2;
+    m_squares[0]->setGeometry(int(pad - side / 2), int(lineY), int(side), int(side));
+    m_squares[1]->setGeometry(int(width() - pad - side / 2), int(lineY), int(side), int(side));
+    for (auto *square : m_squares) {
+        square->setVisible(!list.isEmpty());
+        square->lower();
+    }
     update();
 }
 

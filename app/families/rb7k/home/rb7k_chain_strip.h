@@ -63,6 +63,14 @@ public:
     double tileWidth() const { return m_tile; }
     bool isDragging() const { return m_dragIndex >= 0; }
     void rebuild();
+    // The two 20-unit cyan squares at the ends of the line, and what each stored when it last drew: the first
+    // its screen x (as a magnitude) plus the tile width, the second its screen x plus 20 units. The page keeps
+    // them for the marker positions.
+    QWidget *startSquare() const { return m_squares[0]; }
+    QWidget *endSquare() const { return m_squares[1]; }
+    double startMark() const { return m_marks[0]; }
+    double endMark() const { return m_marks[1]; }
+    void storeSquarePosition(int which, double screenX);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,6 +90,8 @@ private:
     QPoint m_pressAt;
     int m_grabDx = 0;
     bool m_pendingRebuild = false;
+    QWidget *m_squares[2] = {nullptr, nullptr};
+    double m_marks[2] = {0, 0};
 };
 
 } // namespace zyvo::families::rb7k

@@ -18,9 +18,27 @@ Rb7kFaceButton::Rb7kFaceButton(QString picture, QSize box, QSize pictureSize, st
 }
 
 double Rb7kFaceButton::targetOpacity() const {
-    if (m_pressed) return 0.8;
-    if (m_hovered) return 0.5;
+    if (m_pressed) return m_pressedOpacity;
+    if (m_hovered) return m_hoveredOpacity;
     return 1.0;
+}
+
+void Rb7kFaceButton::setFaceOpacities(double pressed, double hovered) {
+    m_pressedOpacity = pressed;
+    m_hoveredOpacity = hovered;
+    animate();
+}
+
+void Rb7kFaceButton::setPicture(const QString &picture) {
+    if (picture == m_picture) return;
+    m_picture = picture;
+    update();
+}
+
+void Rb7kFaceButton::setTint(std::optional<QColor> tint) {
+    if (tint == m_tint) return;
+    m_tint = tint;
+    update();
 }
 
 void Rb7kFaceButton::animate() {

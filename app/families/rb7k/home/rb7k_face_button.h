@@ -10,9 +10,10 @@
 
 namespace zyvo::families::rb7k {
 
-// A picture button of the home page whose face follows the pointer: opacity 0.8 while pressed, 0.5 while
-// hovered, 1 otherwise, moving there over 160 ms. The picture sits centred at its own size inside the box,
-// optionally tinted; a drawn outline stands in when the picture is not packaged.
+// A picture button of the home page whose face follows the pointer: by default opacity 0.8 while pressed, 0.5
+// while hovered, 1 otherwise, moving there over 160 ms (the block's bypass switch dims further, 0.6 and 0.4).
+// The picture sits centred at its own size inside the box, optionally tinted; a drawn outline stands in when
+// the picture is not packaged.
 class Rb7kFaceButton : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +24,14 @@ public:
     double targetOpacity() const;
     double opacity() const { return m_opacity; }
     QString picture() const { return m_picture; }
+    void setFaceOpacities(double pressed, double hovered);
+    void setPicture(const QString &picture);
+    void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
+    void setTint(std::optional<QColor> tint);
+    std::optional<QColor> tint() const { return m_tint; }
+    // A switch's state, for the pages that use the button as one (the picture's tint shows it).
+    void setOn(bool on) { m_on = on; }
+    bool isOn() const { return m_on; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -39,7 +48,8 @@ private:
     QSize m_pictureSize;
     std::function<void()> m_onTap;
     std::optional<QColor> m_tint;
-    bool m_hovered = false, m_pressed = false;
+    bool m_hovered = false, m_pressed = false, m_on = false;
+    double m_pressedOpacity = 0.8, m_hoveredOpacity = 0.5;
     double m_opacity = 1.0, m_from = 1.0;
     qint64 m_startedAt = 0;
     engine::TimerHandle m_timer;

@@ -11,6 +11,8 @@
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "app/frame/helpers.h"
 #include "app/home/preset_select_dialog.h"
+#include "app/families/rb7k/settings/rb7k_confirm_dialog.h"
+#include "app/presets/rb7k_preset_files.h"
 #include "engine/logger.h"
 
 #include <QHBoxLayout>
@@ -25,6 +27,24 @@
 #include <cmath>
 
 namespace zyvo::families::rb7k {
+
+namespace {
+
+// The unsaved-changes question before the preset list opens over a changed preset.
+QCoro::Task<bool> askToSaveChangedRb7kPreset() {
+    co_return co_await askRb7kConfirm(QStringLiteral("Save Preset"), QStringLiteral("Save the changes to this preset?"));
+}
+
+// Saves the current preset in its own place; true when the device took it.
+QCoro::Task<bool> saveChangedRb7kPreset(QPointer<control::Rb7kController> c) {
+    if (!c || !c->currentChainPreset() || !c->presetNumber) co_return false;
+    const bool saved = co_await presets::saveRb7kPresetToSlot(*c, c->currentChainPreset()->toBytes(), *c->presetNumber);
+    if (c) c->refreshChainState();
+    co_return saved;
+}
+
+} // namespace
+
 
 namespace {
 
@@ -176,7 +196,11 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kController &controller, Rb7kHomeHook
     });
     connect(m_tile, &QPushButton::clicked, this, [this] {
         if (!m_controller) return;
-        auto opening = home::openRb7kPresetSelectDialog(*m_controller);
+        home::Rb7kUnsavedPresetSteps unsaved;
+        unsaved.askToSave = &askToSaveChangedRb7kPreset;
+        QPointer<control::Rb7kController> c(m_controller);
+        unsaved.saveCurrent = [c] { return saveChangedRb7kPreset(c); };
+        auto opening = home::openRb7kPresetSelectDialog(*m_controller, std::move(unsaved));
         Q_UNUSED(opening);
     });
     // Every move of the slider and its release each send the level, as a whole number.

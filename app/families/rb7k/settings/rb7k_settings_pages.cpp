@@ -55,15 +55,15 @@ QCoro::Task<void> writeUsbByte(QPointer<control::Rb7kController> c, int position
     if (r.applied && !r.written) showRb7kSettingNotSaved();
 }
 
-QCoro::Task<void> confirmAndReset(QPointer<control::Rb7kController> c) {
-    auto asking = askRb7kConfirm(QStringLiteral("Factory Reset"), factoryResetMessage());
+} // namespace
+
+QCoro::Task<void> confirmResetAllPresets(QPointer<control::Rb7kController> c, QString title) {
+    auto asking = askRb7kConfirm(title, factoryResetMessage());
     const bool yes = co_await asking;
     if (!yes || !c) co_return;
     auto resetting = control::resetAllPresets(*c);
     co_await resetting;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- base
 
@@ -404,7 +404,7 @@ FactoryPage::FactoryPage(control::Rb7kController *controller, QWidget *parent, b
     m_reset->setStyleRecord(st);
     m_reset->setCornerRadius(controls::w(40));
     m_reset->setFixedSize(std::max(120, controls::wi(955)), std::max(24, controls::wi(160)));
-    connect(m_reset, &QAbstractButton::clicked, this, [this] { confirmAndReset(m_controller); });
+    connect(m_reset, &QAbstractButton::clicked, this, [this] { confirmResetAllPresets(m_controller, QStringLiteral("Factory Reset")); });
     v->addWidget(m_reset, 0, Qt::AlignHCenter);
     m_reset->setVisible(withReset);
     v->addStretch(2);

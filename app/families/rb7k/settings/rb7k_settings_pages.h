@@ -5,6 +5,7 @@
 
 #include "app/controls/family_controls.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -137,6 +138,8 @@ private:
 QString factoryFirmwareLine(const std::optional<QString> &firmware);
 // The factory reset question's message in the app's language.
 QString factoryResetMessage();
+// Asks the reset question under the title (YES/NO) and, on YES only, resets every preset of the device.
+QCoro::Task<void> confirmResetAllPresets(QPointer<control::Rb7kController> controller, QString title);
 
 // The routed page of a settings route: the page in its titled frame; null for another name.
 QWidget *newRb7kSettingsRoutePage(const QString &route, control::Rb7kController *controller);

@@ -1,10 +1,14 @@
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
+#include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
 
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,6 +89,42 @@ void PictureCycleState::update(QStringList pictures, int index, bool autoCycle) 
         m_index = clamped(index);
         emit indexChanged(m_index);
     }
+}
+
+QPushButton *newRb7kTapButton(const QString &text, QSize size, QWidget *parent) {
+    auto *b = new QPushButton(text, parent);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(size);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: #102424; color: #74ECED; font-weight: bold; font-size: %1px;"
+                                    " border: %2px solid #74ECED; border-radius: %3px; }"
+                                    "QPushButton:pressed { background: #1E4A4A; border: %4px solid #98E8E8; }")
+                         .arg(std::max(12, controls::sp(44)))
+                         .arg(std::max(2, controls::wi(6)))
+                         .arg(std::max(4, controls::wi(24)))
+                         .arg(std::max(3, controls::wi(10))));
+    return b;
+}
+
+PictureCycleSwitch::PictureCycleSwitch(PictureCycleState *state, QSize box, QWidget *parent) : QWidget(parent), m_state(state) {
+    setFixedSize(box.expandedTo(QSize(8, 8)));
+    setCursor(Qt::PointingHandCursor);
+    if (state) {
+        if (!state->parent()) state->setParent(this);
+        connect(state, &PictureCycleState::indexChanged, this, qOverload<>(&QWidget::update));
+    }
+}
+
+void PictureCycleSwitch::paintEvent(QPaintEvent *) {
+    if (!m_state || m_state->pictures().isEmpty()) return;
+    QPainter p(this);
+    const QPixmap pm = controls::assetPixmap(m_state->pictures().value(m_state->index()), size());
+    if (pm.isNull()) return;
+    const QSizeF s = pm.deviceIndependentSize();
+    p.drawPixmap(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), pm);
+}
+
+void PictureCycleSwitch::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() == Qt::LeftButton && m_tapEnabled && m_state && rect().contains(e->position().toPoint())) m_state->tap();
 }
 
 void PictureCycleState::tap() {

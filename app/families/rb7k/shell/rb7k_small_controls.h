@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 
 namespace zyvo::controls {
 class RotaryKnob;
@@ -66,6 +67,28 @@ private:
     std::function<void(int)> m_onChange;
     engine::TimerHandle m_timer;
 };
+
+// The picture cycle switch's view: the picture at the state's index, fitted into its box; a tap (unless
+// disabled) moves the state on, which redraws it and reports the new index.
+class PictureCycleSwitch : public QWidget {
+    Q_OBJECT
+public:
+    PictureCycleSwitch(PictureCycleState *state, QSize box, QWidget *parent = nullptr);
+    PictureCycleState *state() const { return m_state; }
+    void setTapEnabled(bool enabled) { m_tapEnabled = enabled; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    PictureCycleState *m_state;
+    bool m_tapEnabled = true;
+};
+
+// The family's tap button (the delay tile's and the drum's): a square accent mark with its caption whose
+// glow grows while pressed.
+QPushButton *newRb7kTapButton(const QString &text, QSize size, QWidget *parent = nullptr);
 
 // The family's toggle: on when the value differs from the inverted flag; a change reports the new switch
 // position, inverted when the flag is set. Width 80 design units, off colour 0xFF222222.

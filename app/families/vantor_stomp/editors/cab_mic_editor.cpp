@@ -1,4 +1,6 @@
 #include "app/families/vantor_stomp/editors/cab_mic_editor.h"
+#include "app/control/stomp_ir_panel_ops.h"
+#include "app/home/ir_response_area.h"
 
 #include "app/catalog/stomp_models.h"
 #include "app/control/ir_slot_entry.h"
@@ -324,6 +326,16 @@ IrCabPanel::IrCabPanel(int side, control::StompController *controller, QWidget *
     const int position = byte(B::micPosition);
 
     auto *left = new QVBoxLayout;
+    if (!builtIn) {
+        // A user IR: the side's import is at hand on its page.
+        auto *import = new home::IrImportButton(this);
+        QPointer<control::StompController> c(controller);
+        const bool leftSide = m_side == 0;
+        connect(import, &home::IrImportButton::tapped, this, [c, leftSide] {
+            if (c) control::importStompSideIr(*c, leftSide);
+        });
+        left->addWidget(import, 0, Qt::AlignLeft);
+    }
     if (latticeShown(builtIn, cab)) {
         QPointer<control::StompController> c(controller);
         const int s = m_side;

@@ -1,4 +1,5 @@
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
+#include "app/families/vantor_stomp/home/stomp_ir_panel.h"
 #include "app/families/vantor_stomp/dialogs/stomp_image_slot_dialog.h"
 
 #include "app/catalog/stomp_positions.h"
@@ -393,6 +394,12 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
     root->addWidget(m_grid);
 
     buildPanel();
+    // The IR area under the block editor: the two sides' slot panels.
+    if (m_page.controller) {
+        root->addSpacing(std::max(2, controls::wi(4)));
+        m_irArea = buildStompIrArea(*m_page.controller, m_content);
+        root->addWidget(m_irArea);
+    }
     root->addStretch(1);
     scroll->setWidget(m_content);
 

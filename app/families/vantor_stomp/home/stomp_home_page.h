@@ -115,6 +115,8 @@ public:
     QPushButton *irSwitchButton() const { return m_irSwitch; }
     QLabel *blockTitle() const { return m_blockTitle; }
     QWidget *editor() const { return m_editor; }
+    // The two IR slot panels under the editor (none without a controller).
+    QWidget *irArea() const { return m_irArea; }
     int editorPageCount() const { return m_pageCount; }
     QList<QPushButton *> editorTabs() const { return m_tabs; }
     bool lampLit(int scene) const;
@@ -164,6 +166,7 @@ private:
     QScrollArea *m_editorScroll = nullptr;
     QVBoxLayout *m_editorHost = nullptr;
     QWidget *m_editor = nullptr;
+    QWidget *m_irArea = nullptr;
     std::optional<catalog::EffectBlockType> m_editorType;
     int m_pageCount = 1;
     int m_editorPage = 0;

@@ -1,0 +1,409 @@
+#include "app/cloud/cloud_backup_create.h"
+
+#include "app/cloud/cloud_file_service.h"
+#include "app/cloud/cloud_library_controller.h"
+#include "app/cloud/cloud_services.h"
+#include "app/cloud/object_storage_upload.h"
+#include "app/cloud/user_backups.h"
+#include "app/control/qt40_controller.h"
+#include "app/controls/toasts.h"
+#include "app/frame/l10n.h"
+#include "app/frame/paths.h"
+#include "app/frame/version.h"
+#include "app/presets/general_data_file.h"
+#include "app/presets/import_choices.h"
+#include "app/presets/qt40_preset_export.h"
+#include "app/presets/qt40_preset_import.h"
+#include "engine/logger.h"
+#include "engine/timers.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+
+namespace zyvo::cloud {
+
+namespace {
+
+QString l10n(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
+
+bool succeeded(const ReplyMap &reply) {
+    const QVariant v = reply.value(QString::fromUtf8("success"));
+    return v.typeId() == QMetaType::Bool && v.toBool();
+}
+
+struct ArchiveWriteDeleter {
+    void operator()(archive *a) const { archive_write_free(a); }
+};
+struct ArchiveReadDeleter {
+    void operator()(archive *a) const { archive_read_free(a); }
+};
+struct EntryDeleter {
+    void operator()(archive_entry *e) const { archive_entry_free(e); }
+};
+
+la_ssize_t appendToBuffer(archive *, void *client, const void *data, size_t length) {
+    static_cast<QByteArray *>(client)->append(static_cast<const char *>(data), qsizetype(length));
+    return la_ssize_t(length);
+}
+
+std::unique_ptr<archive, ArchiveWriteDeleter> newZipWriter() {
+    std::unique_ptr<archive, ArchiveWriteDeleter> a(archive_write_new());
+    if (!a) return a;
+    archive_write_set_format_zip(a.get());
+    archive_write_zip_set_compression_deflate(a.get());
+    // No block padding after the central directory: readers look for it at the very end.
+    archive_write_set_bytes_per_block(a.get(), 0);
+    archive_write_set_bytes_in_last_block(a.get(), 1);
+    return a;
+}
+
+bool addEntry(archive *a, const QString &name, const QByteArray &bytes) {
+    std::unique_ptr<archive_entry, EntryDeleter> e(archive_entry_new());
+    archive_entry_set_pathname_utf8(e.get(), name.toUtf8().constData());
+    archive_entry_set_size(e.get(), la_int64_t(bytes.size()));
+    archive_entry_set_filetype(e.get(), AE_IFREG);
+    archive_entry_set_perm(e.get(), 0644);
+    archive_entry_set_mtime(e.get(), time_t(QDateTime::currentSecsSinceEpoch()), 0);
+    if (archive_write_header(a, e.get()) != ARCHIVE_OK) return false;
+    if (!bytes.isEmpty() && archive_write_data(a, bytes.constData(), size_t(bytes.size())) != la_ssize_t(bytes.size()))
+        return false;
+    return archive_write_finish_entry(a) == ARCHIVE_OK;
+}
+
+std::optional<QByteArray> entryBytes(const BackupFileEntry &entry) {
+    if (entry.bytes) return entry.bytes;
+    if (!entry.path) return std::nullopt;
+    QFile f(*entry.path);
+    if (!f.open(QIODevice::ReadOnly)) throw CloudError(QString::fromUtf8("cannot read ") + *entry.path);
+    return f.readAll();
+}
+
+// A backup's key names its local file: only the storage's key alphabet may do that.
+bool isSafeFileKey(const QString &key) {
+    static const QRegularExpression safe(QString::fromUtf8("^[A-Za-z0-9_\\-=.]{1,128}$"));
+    return safe.match(key).hasMatch() && key != QLatin1String(".") && key != QLatin1String("..");
+}
+
+void fillHooks(BackupFlowHooks &hooks) {
+    if (!hooks.exportBackup) {
+        hooks.exportBackup = [](control::Qt40Controller &c, bool withGlobal) { return exportBackupBundleQt40(c, withGlobal); };
+    }
+    if (!hooks.uploads) hooks.uploads = &cloudServices().uploads();
+    if (!hooks.showLoading) hooks.showLoading = [] { controls::showLoading(); };
+    if (!hooks.hideLoading) hooks.hideLoading = [] { controls::dismissLoading(); };
+    if (!hooks.toast) hooks.toast = [](QString text) { controls::showToast(text); };
+    if (!hooks.importBundle) {
+        hooks.importBundle = [](control::Qt40Controller &c, QByteArray bundle) -> QCoro::Task<bool> {
+            return [](QPointer<control::Qt40Controller> ctl, QByteArray bytes) -> QCoro::Task<bool> {
+                if (!ctl) co_return false;
+                presets::Qt40ImportOptions options;
+                options.fileName = QString::fromUtf8("backup");
+                options.choose = presets::qt40ImportChooser(ctl);
+                options.sendGlobalSettings = presets::importedSettingsWriter(*ctl);
+                auto importing = presets::importQt40PresetBytes(*ctl, std::move(bytes), std::move(options));
+                const auto result = co_await importing;
+                co_return result.success;
+            }(QPointer<control::Qt40Controller>(&c), std::move(bundle));
+        };
+    }
+}
+
+// Closes the overlay on every way out.
+struct OverlayGuard {
+    std::function<void()> hide;
+    bool shown = false;
+    ~OverlayGuard() {
+        if (shown && hide) hide();
+    }
+};
+
+} // namespace
+
+QString backupLimitText() {
+    return l10n("You can keep up to 5 backups. Delete one before making a new one.");
+}
+
+QString backupUploadFailedText(const QString &why) {
+    const QString base = l10n("Upload failed");
+    if (why.isEmpty()) return base;
+    // The storage's own texts already say that the upload failed.
+    if (why.startsWith(QLatin1String("Upload "))) return why;
+    return base + QString::fromUtf8(": ") + why;
+}
+
+CompressResult compressBackupFiles(const QList<BackupFileEntry> &entries) {
+    CompressResult out;
+    try {
+        qint64 total = 0;
+        for (const BackupFileEntry &e : entries) {
+            if (e.bytes) total += e.bytes->size();
+            else if (e.path) total += QFileInfo(*e.path).size();
+        }
+        if (total > kInMemoryArchiveLimit) {
+            const QString folder = frame::AppDirectories::documentsDir() + QString::fromUtf8("/ZYVO/Compress/Compress");
+            if (!QDir().mkpath(folder)) return out;
+            const QString path = folder + QString::fromUtf8("/compressCache_") +
+                                 QString::number(QDateTime::currentMSecsSinceEpoch()) + QString::fromUtf8(".zip");
+            auto a = newZipWriter();
+            if (!a || archive_write_open_filename(a.get(), QFile::encodeName(path).constData()) != ARCHIVE_OK) return out;
+            for (const BackupFileEntry &e : entries) {
+                const auto bytes = entryBytes(e);
+                if (!bytes) continue;
+                if (!addEntry(a.get(), e.name, *bytes)) throw CloudError(QString::fromUtf8("zip: cannot add ") + e.name);
+            }
+            if (archive_write_close(a.get()) != ARCHIVE_OK) throw CloudError(QString::fromUtf8("zip: cannot close"));
+            out.success = true;
+            out.files = QList<BackupFileEntry>{BackupFileEntry{QFileInfo(path).fileName(), path, std::nullopt}};
+            return out;
+        }
+        QByteArray zip;
+        auto a = newZipWriter();
+        if (!a || archive_write_open(a.get(), &zip, nullptr, &appendToBuffer, nullptr) != ARCHIVE_OK) return out;
+        for (const BackupFileEntry &e : entries) {
+            const auto bytes = entryBytes(e);
+            if (!bytes) continue;
+            if (!addEntry(a.get(), e.name, *bytes)) throw CloudError(QString::fromUtf8("zip: cannot add ") + e.name);
+        }
+        if (archive_write_close(a.get()) != ARCHIVE_OK) throw CloudError(QString::fromUtf8("zip: cannot close"));
+        out.success = true;
+        out.bytes = zip;
+    } catch (const std::exception &e) {
+        engine::zlog(QString::fromUtf8("compressBackupFiles error ") + QString::fromUtf8(e.what()));
+        out = CompressResult{};
+    }
+    return out;
+}
+
+std::optional<QList<QPair<QString, QByteArray>>> extractBackupArchive(const QByteArray &zip, qint64 maxTotal) {
+    std::unique_ptr<archive, ArchiveReadDeleter> a(archive_read_new());
+    if (!a) return std::nullopt;
+    archive_read_support_format_zip(a.get());
+    if (archive_read_open_memory(a.get(), zip.constData(), size_t(zip.size())) != ARCHIVE_OK) return std::nullopt;
+    QList<QPair<QString, QByteArray>> out;
+    qint64 total = 0;
+    archive_entry *entry = nullptr;
+    while (true) {
+        const int r = archive_read_next_header(a.get(), &entry);
+        if (r == ARCHIVE_EOF) break;
+        if (r != ARCHIVE_OK) return std::nullopt;
+        if (archive_entry_filetype(entry) != AE_IFREG) continue;
+        const char *name = archive_entry_pathname_utf8(entry);
+        QByteArray data;
+        char buffer[64 * 1024];
+        while (true) {
+            const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
+            if (n < 0) return std::nullopt;
+            if (n == 0) break;
+            total += n;
+            // Counted as it unpacks, so an archive that claims little and inflates to much stops here.
+            if (total > maxTotal) return std::nullopt;
+            data.append(buffer, qsizetype(n));
+        }
+        out.append({name ? QString::fromUtf8(name) : QString(), data});
+    }
+    return out;
+}
+
+QCoro::Task<ReplyMap> postBackupCreate(HttpClientCore &core, QString fileHash, QString fileKey, QString name,
+                                       QString note, QString product, qint64 sizeBytes, int type, qint64 version) {
+    const QUrl address(core.cloudApiBase() + QString::fromUtf8("/user/backups/create"));
+    JsonBody body;
+    body.append({QString::fromUtf8("name"), QJsonValue(name)});
+    body.append({QString::fromUtf8("type"), QJsonValue(type)});
+    body.append({QString::fromUtf8("product"), QJsonValue(product)});
+    body.append({QString::fromUtf8("version"), QJsonValue(version)});
+    body.append({QString::fromUtf8("fileKey"), QJsonValue(fileKey)});
+    body.append({QString::fromUtf8("fileHash"), QJsonValue(fileHash)});
+    body.append({QString::fromUtf8("sizeBytes"), QJsonValue(sizeBytes)});
+    body.append({QString::fromUtf8("note"), QJsonValue(note)});
+    auto request = core.requestAuthorized(address, body);
+    ReplyMap reply = co_await request;
+    co_return reply;
+}
+
+QCoro::Task<std::optional<QString>> exportBackupBundleQt40(control::Qt40Controller &controller, bool withGlobalSettings,
+                                                           QString fileName) {
+    QPointer<control::Qt40Controller> ctl(&controller);
+    QList<int> all;
+    for (int n = 0; n < int(controller.presetList().size()); ++n)
+        if (controller.presetList()[std::size_t(n)]) all << n;
+    if (all.isEmpty()) co_return std::nullopt;
+    std::unique_ptr<presets::PresetExportDataQt40> record;
+    try {
+        auto building = presets::buildExportDataQt40(controller, all, {}, false, false);
+        record = co_await building;
+    } catch (const std::exception &e) {
+        engine::zlog(QString::fromUtf8("backup export error ") + QString::fromUtf8(e.what()));
+        co_return std::nullopt;
+    }
+    if (!record || !ctl) co_return std::nullopt;
+    presets::Qt40BundleWriteOptions write;
+    write.includeGlobalSettings = withGlobalSettings;
+    const auto chunks = presets::qt40BundleChunks(*record, *ctl, write);
+    if (!chunks) co_return std::nullopt;
+    presets::GeneralDataFileSpec spec;
+    spec.folder = presets::cloudCollectionFolder();
+    spec.fileName = fileName;
+    spec.firmwareVersion = ctl->firmwareVersion;
+    spec.presetBlocks = chunks->presets;
+    spec.irBlocks = chunks->irs;
+    spec.imageBlocks = chunks->images;
+    spec.extraBlocks = chunks->globalSettings;
+    spec.info = chunks->info;
+    spec.productCode = presets::kQt40ProductCode;
+    spec.suffix = presets::kQt40AllPresetSuffix;
+    spec.kind = codec::GeneralDataKind::backup;
+    co_return presets::writeGeneralDataFile(spec);
+}
+
+QCoro::Task<bool> backupSelectConfirm(CloudLibraryController &library, QVariantMap answer, BackupFlowHooks hooks) {
+    fillHooks(hooks);
+    QPointer<CloudLibraryController> guard(&library);
+    auto *qt40 = qobject_cast<control::Qt40Controller *>(library.deviceContext());
+    const auto detail = library.productDetail();
+    if (!qt40 || !detail || !detail->firmwareVersion || detail->productModel.isEmpty() || detail->userPresetTotal <= 0) {
+        hooks.toast(l10n("Please connect a device first"));
+        co_return false;
+    }
+    const qint64 version = frame::versionToNumber(*detail->firmwareVersion);
+    const QString note = answer.value(QString::fromUtf8("note")).toString();
+    const QVariant titleValue = answer.value(QString::fromUtf8("title"));
+    const QString title = titleValue.toString();
+    if (titleValue.typeId() != QMetaType::QString || title.isEmpty()) {
+        hooks.toast(l10n("Please enter a title"));
+        co_return false;
+    }
+    // The page offers the add tile only below the limit; a list that filled up meanwhile is held to it too.
+    if (library.backupList.size() >= kMaxBackups) {
+        hooks.toast(backupLimitText());
+        co_return false;
+    }
+    const bool withGlobal = answer.value(QString::fromUtf8("isUploadGlobalSetting")).toBool();
+    QPointer<control::Qt40Controller> device(qt40);
+    auto exporting = hooks.exportBackup(*qt40, withGlobal);
+    const auto path = co_await exporting;
+    if (!path) {
+        hooks.toast(l10n("Export failed"));
+        co_return false;
+    }
+    co_await engine::timers().sleep(hooks.overlayDelayMs);
+    OverlayGuard overlay{hooks.hideLoading};
+    hooks.showLoading();
+    overlay.shown = true;
+    try {
+        const CompressResult packed = compressBackupFiles({BackupFileEntry{QFileInfo(*path).fileName(), *path, std::nullopt}});
+        QString uploadPath;
+        std::optional<QString> producedArchive;
+        if (packed.success && packed.bytes) {
+            QFile f(*path);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(*packed.bytes) != packed.bytes->size())
+                co_return false;
+            f.close();
+            uploadPath = *path;
+        } else if (packed.success && packed.files && !packed.files->isEmpty() && packed.files->first().path) {
+            // A large archive went to a file of its own: that file is the one to upload.
+            producedArchive = *packed.files->first().path;
+            uploadPath = *producedArchive;
+        } else {
+            co_return false;
+        }
+
+        ReplyMap uploaded;
+        QString uploadError;
+        try {
+            auto uploading = hooks.uploads->uploadToObjectStorage(uploadPath);
+            uploaded = co_await uploading;
+        } catch (const StorageUploadError &e) {
+            uploadError = e.message();
+            engine::zlog(QString::fromUtf8("uploadFile error ") + uploadError);
+        }
+        if (producedArchive) QFile::remove(*producedArchive);
+        const QVariant key = uploaded.value(QString::fromUtf8("key"));
+        const QVariant length = uploaded.value(QString::fromUtf8("length"));
+        if (!uploadError.isEmpty() || !succeeded(uploaded) || key.typeId() != QMetaType::QString ||
+            !(length.typeId() == QMetaType::LongLong || length.typeId() == QMetaType::Int)) {
+            if (uploadError.isEmpty() && !succeeded(uploaded)) uploadError = uploadFailureText(uploaded);
+            hooks.toast(backupUploadFailedText(uploadError));
+            co_return false;
+        }
+        if (!guard) co_return false;
+        auto creating = postBackupCreate(library.core(), key.toString(), key.toString(), title, note,
+                                         detail->productModel, length.toLongLong(), 1, version);
+        const ReplyMap created = co_await creating;
+        if (!succeeded(created) || !guard) {
+            // The service's own refusal (its limit, for one) is worth telling.
+            const QString why = replyMessageOf(created);
+            if (!why.isEmpty()) hooks.toast(why);
+            co_return false;
+        }
+        auto reload = getUserBackUp(*guard, 1);
+        const auto list = co_await reload;
+        if (list && guard) guard->notifyUnlessDisposed();
+        co_return true;
+    } catch (const std::exception &e) {
+        engine::zlog(QString::fromUtf8("backupSelectConfirm error ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> restoreCloudBackup(CloudLibraryController &library, UserBackup backup, BackupFlowHooks hooks) {
+    fillHooks(hooks);
+    QPointer<CloudLibraryController> guard(&library);
+    QPointer<control::Qt40Controller> device(qobject_cast<control::Qt40Controller *>(library.deviceContext()));
+    if (!device) {
+        hooks.toast(l10n("Please connect a device first"));
+        co_return false;
+    }
+    if (!isSafeFileKey(backup.fileKey)) {
+        hooks.toast(l10n("Restore failed"));
+        co_return false;
+    }
+    OverlayGuard overlay{hooks.hideLoading};
+    hooks.showLoading();
+    overlay.shown = true;
+    QByteArray archiveBytes;
+    try {
+        const QString localPath = presets::cloudCollectionFolder() + QLatin1Char('/') + backup.fileKey;
+        QFile local(localPath);
+        if (local.exists() && local.size() <= kMaxRestoredBundleBytes && local.open(QIODevice::ReadOnly)) {
+            archiveBytes = local.readAll();
+            local.close();
+        } else {
+            CloudFileService files(library.core());
+            auto downloading = files.downloadByKey(backup.fileKey);
+            const auto downloaded = co_await downloading;
+            if (!downloaded || downloaded->isEmpty()) {
+                hooks.toast(l10n("Download failed"));
+                co_return false;
+            }
+            archiveBytes = *downloaded;
+            QFile keep(localPath);
+            if (keep.open(QIODevice::WriteOnly | QIODevice::Truncate)) keep.write(archiveBytes);
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QString::fromUtf8("restoreCloudBackup error ") + QString::fromUtf8(e.what()));
+        hooks.toast(l10n("Download failed"));
+        co_return false;
+    }
+    const auto files = extractBackupArchive(archiveBytes);
+    if (!files || files->isEmpty()) {
+        hooks.toast(presets::damagedFileText());
+        co_return false;
+    }
+    if (!device) co_return false;
+    overlay.hide = nullptr;
+    hooks.hideLoading();
+    auto importing = hooks.importBundle(*device, files->first().second);
+    co_return co_await importing;
+}
+
+} // namespace zyvo::cloud

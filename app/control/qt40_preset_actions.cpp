@@ -1,0 +1,115 @@
+#include "app/control/qt40_preset_actions.h"
+
+#include "app/catalog/qt40_preset_record.h"
+#include "app/control/qt40_ir_side.h"
+#include "engine/logger.h"
+
+#include <QDebug>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace zyvo::control {
+
+QCoro::Task<bool> saveQt40PresetToSlot(Qt40Controller &controller, const catalog::Qt40PresetGroup *group, int slot) {
+    if (!group || slot < 0 || slot >= Qt40Controller::kPresetTotal) co_return false;
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    auto copy = copyPresetGroup(*group);
+    copy->index = slot;
+    auto writing = controller.writePresetCopiesToSlot(controller.firmwareVersion, copy, true, slot);
+    const bool ok = co_await writing;
+    if (alive.expired() || !ok) co_return false;
+    controller.storePreset(slot, copyPresetGroup(*copy));
+    controller.refreshPresetEditFlags();
+    co_return true;
+}
+
+Qt40GroupIrSlots qt40GroupIrSlots(const Qt40Controller &, const catalog::Qt40PresetGroup &group) {
+    Qt40GroupIrSlots out;
+    const auto *preset = group.scenes[0].get();
+    if (!preset) return out;
+    for (int n = 0; n < 16; ++n) {
+        if (blockTypeCodeOf(*preset, n) != int(catalog::Qt40BlockType::cab)) continue;
+        const QByteArray bytes = catalog::presetBlockBytes(*preset, n);
+        if (bytes.size() <= Qt40CabByte::rightSlot) return out;
+        out.left = quint8(bytes.at(Qt40CabByte::leftSlot));
+        out.right = quint8(bytes.at(Qt40CabByte::rightSlot));
+        return out;
+    }
+    return out;
+}
+
+bool qt40SlotCarriesOwnIr(const Qt40Controller &controller, int slot) {
+    const auto *entry = controller.irSlotListEntry(slot);
+    if (!entry || !*entry) return false;
+    const auto &samples = (*entry)->samples;
+    if (samples.empty()) return false;
+    // The built-in unit impulse: silence up to a single full-scale last sample.
+    const bool unit = samples.back() == 1.0 &&
+                      std::all_of(samples.begin(), samples.end() - 1, [](double v) { return v == 0.0; });
+    return !unit;
+}
+
+void setPresetLevel(Qt40Controller &controller, std::optional<int> level) {
+    if (!level) return;
+    const int l = std::clamp(*level, 0, 100);
+    if (auto *p = controller.currentBankPreset()) p->level.setValue(l);
+    controller.showPresetLevelDb();
+    controller.sendControlChange(Qt40Cc::presetLevel, l, false);
+}
+
+std::optional<int> ctrlExpExtraItem(int type, int kind) {
+    struct Row {
+        int type, kind, item;
+    };
+    static constexpr Row rows[] = {{0, 0, 0}, {1, 0, 3}, {3, 0, 6}, {3, 1, 7}, {4, 0, 8}, {0, 2, 2}, {1, 2, 5}};
+    for (const auto &r : rows)
+        if (r.type == type && r.kind == kind) return r.item;
+    return std::nullopt;
+}
+
+int ctrlExpEffectValue(int blockType, int signalPath) { return (blockType & 0x1F) + (signalPath & 0x3) * 32; }
+
+QVariant ctrlExpEffectChoice(int blockType, int signalPath) {
+    return QVariantMap{{QStringLiteral("type"), blockType}, {QStringLiteral("path"), signalPath}};
+}
+
+QVariant ctrlExpIndexChoice(int index) { return QVariantMap{{QStringLiteral("index"), index}}; }
+
+bool applyCtrlExpAssignment(Qt40Controller &controller, int type, int kind, const QVariant &result) {
+    bool written = false;
+    try {
+        const auto item = ctrlExpExtraItem(type, kind);
+        const QVariantMap map = result.toMap();
+        auto intOf = [&map](const QString &key) -> std::optional<int> {
+            const QVariant v = map.value(key);
+            bool ok = false;
+            const int n = v.toInt(&ok);
+            if (!v.isValid() || !ok || v.typeId() == QMetaType::QString) return std::nullopt;
+            return n;
+        };
+        if (item && kind != 2) {
+            const auto blockType = intOf(QStringLiteral("type"));
+            const auto path = intOf(QStringLiteral("path"));
+            // A type outside the chain's kinds or a path outside 0..3 would spill into the other field.
+            if (blockType && path && *blockType >= 0 && *blockType < 32 && *path >= 0 && *path <= 3) {
+                controller.setPresetExtraParam(*item, ctrlExpEffectValue(*blockType, *path));
+                written = true;
+            }
+        } else if (item && kind == 2) {
+            const auto index = intOf(QStringLiteral("index"));
+            if (index && *index >= 0 && *index <= 127) {
+                controller.setPresetExtraParam(*item, *index);
+                written = true;
+            }
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("onChooseEffectType error ") + QString::fromUtf8(e.what()));
+    }
+    QString shown;
+    QDebug(&shown).noquote() << result;
+    engine::zlog(QStringLiteral("resresresres ") + shown);
+    return written;
+}
+
+} // namespace zyvo::control

@@ -1,0 +1,227 @@
+#include "app/control/stomp_ir_panel_ops.h"
+
+#include "app/catalog/effect_block_type.h"
+#include "app/control/ir_slot_reader.h"
+#include "app/control/stomp_block_params.h"
+#include "app/control/stomp_controller.h"
+#include "app/control/stomp_ir_edits.h"
+#include "app/control/stomp_ir_slot_host.h"
+#include "app/controls/file_dialogs.h"
+#include "app/controls/toasts.h"
+#include "app/frame/service_registry.h"
+#include "app/links/audio_file_plugin_channel.h"
+#include "app/ir/ir_cache.h"
+#include "app/ir/ir_names.h"
+#include "app/ir/ir_transfers.h"
+#include "app/ir/ir_wav_record.h"
+#include "engine/logger.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace zyvo::control {
+
+namespace {
+
+using B = StompIrPanelByte;
+const QString kEmptySlotName = QStringLiteral("--------");
+const QString kBusyIrText = QStringLiteral("Ir is loading, please wait!");
+constexpr int kIdleIrLoadState = 2;
+
+int byteOf(const StompController &c, int position) { return stompIrByte(c, position); }
+
+bool writeIr(StompController &c, int position, int value) {
+    if (!c.currentPreset() || !c.ccMap || !c.ccMap->block(QStringLiteral("ir"))) return false;
+    StompBlockParams params(c);
+    return params.write(StompBlockParams::address(catalog::EffectBlockType::ir, position), value);
+}
+
+void markChanging(StompController &c, bool leftSide) {
+    auto &host = c.irSlotHost();
+    if (leftSide) host.setLeftIrBusy();
+    else host.setRightIrBusy();
+}
+
+QCoro::Task<std::optional<QString>> cacheFolder(StompController &c) {
+    if (c.irCacheDirectory) co_return co_await c.irCacheDirectory();
+    co_return co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Stomp).cache);
+}
+
+std::optional<IrSlotListEntry> *userEntry(StompController &c, int slot, QList<std::optional<IrSlotListEntry>> &users) {
+    const int index = slot - B::firstUserSlot;
+    return index >= 0 && index < users.size() ? &users[index] : nullptr;
+}
+
+} // namespace
+
+StompIrPanelSide stompIrPanelSide(StompController &c, bool leftSide) {
+    StompIrPanelSide s;
+    const auto *p = c.currentPreset();
+    s.blockPresent = p && p->ir.byteSize() > B::onSide(B::leftPan, false);
+    auto &host = c.irSlotHost();
+    s.changing = leftSide ? host.leftIrBusy() : host.rightIrBusy();
+    if (!s.blockPresent) return s;
+    auto at = [&c, leftSide](int leftByte) { return byteOf(c, B::onSide(leftByte, leftSide)); };
+    s.stereo = byteOf(c, B::stereo) != 0;
+    s.slot = at(B::leftSlot);
+    s.userSlot = s.slot >= B::firstUserSlot;
+    s.mic = at(B::leftMic);
+    s.position = at(B::leftPosition);
+    s.level = at(B::leftLevel);
+    s.lowCut = at(B::leftLowCut);
+    s.highCut = at(B::leftHighCut);
+    s.pan = at(B::leftPan);
+    return s;
+}
+
+std::optional<IrSlotListEntry> stompIrSlotEntry(const StompController &c, int slot) {
+    if (slot < 0) return std::nullopt;
+    if (slot < B::firstUserSlot) return c.cabModelEntries().value(slot);
+    return c.userIrEntries().value(slot - B::firstUserSlot);
+}
+
+QString stompIrSlotNameOf(const StompController &c, int slot) {
+    const auto entry = stompIrSlotEntry(c, slot);
+    return entry ? irSlotDisplayName(entry->storedName()) : QString();
+}
+
+int stompLastIrSlot(const StompController &c) {
+    const int users = int(c.userIrEntries().size());
+    if (users > 0) return B::firstUserSlot + users - 1;
+    return int(c.cabModelEntries().size()) - 1;
+}
+
+std::vector<double> stompIrSideSamples(StompController &c, bool leftSide) {
+    const auto side = stompIrPanelSide(c, leftSide);
+    if (const auto entry = stompIrSlotEntry(c, side.slot); entry && !entry->samples.empty()) return entry->samples;
+    const auto &curve = leftSide ? c.cabCurveA : c.cabCurveB;
+    return curve ? *curve : std::vector<double>{};
+}
+
+bool setStompIrMicChoice(StompController &c, bool leftSide, int index) {
+    if (index < 0) return false;
+    const auto side = stompIrPanelSide(c, leftSide);
+    if (!writeIr(c, B::onSide(B::leftMic, leftSide), std::min(index, 127))) return false;
+    markChanging(c, leftSide);
+    c.loadCabResponse(side.slot, index, leftSide);
+    return true;
+}
+
+bool setStompIrPanelPosition(StompController &c, bool leftSide, int position) {
+    if (position < 0 || position > 127) return false;
+    return writeIr(c, B::onSide(B::leftPosition, leftSide), position);
+}
+
+bool setStompIrPanelKnob(StompController &c, bool leftSide, int knob, int value) {
+    if (knob < 0 || knob > 3) return false;
+    if (!c.currentPreset() || !c.ccMap || !c.ccMap->block(QStringLiteral("ir"))) return false;
+    markChanging(c, leftSide);
+    return writeIr(c, B::onSide(B::leftLevel + knob, leftSide), std::clamp(value, 0, 100));
+}
+
+void afterStompIrSlotChoice(StompController &c, bool leftSide, int slot) {
+    c.loadCabResponse(slot, stompIrPanelSide(c, leftSide).mic, leftSide);
+    markChanging(c, leftSide);
+}
+
+namespace {
+QCoro::Task<std::optional<QString>> pickIrWavFile() { co_return controls::pickWavFile(); }
+} // namespace
+
+QCoro::Task<void> importStompSideIr(StompController &controller, bool leftSide) {
+    auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
+    if (!plugin) {
+        engine::zlog(QStringLiteral("loadIRVantor error the audio file plugin is not reachable"));
+        co_return;
+    }
+    co_await controller.irSlotHost().importIr(leftSide ? ir::IrSide::Left : ir::IrSide::Right, *plugin, &pickIrWavFile);
+}
+
+QCoro::Task<bool> deleteStompUserIr(StompController &controller, bool leftSide) {
+    const auto side = stompIrPanelSide(controller, leftSide);
+    if (!side.blockPresent) co_return false;
+    const int slot = side.slot;
+    const int userIndex = slot - B::firstUserSlot;
+    // Factory cabinets are part of the device; only a user slot is ever deleted.
+    if (userIndex < 0 || userIndex >= controller.userIrEntries().size()) co_return false;
+    if (controller.irSlotHost().irLoadState() != kIdleIrLoadState) {
+        controls::showToast(kBusyIrText);
+        co_return false;
+    }
+    links::ProtocolLink *link = controller.link();
+    if (!link) co_return false;
+    QPointer<StompController> c(&controller);
+    if (controller.showLoading) controller.showLoading();
+    bool deleted = false;
+    try {
+        deleted = co_await ir::deleteIrSlot(*link, userIndex);
+        if (!c) co_return false;
+        if (deleted) {
+            const QString oldName = stompIrSlotNameOf(*c, slot);
+            auto factory = c->cabModelEntries();
+            auto users = c->userIrEntries();
+            if (auto *entry = userEntry(*c, slot, users)) emptyIrSlotEntry(*entry, slot);
+            c->setIrLists(std::move(factory), std::move(users));
+            const auto folder = co_await cacheFolder(*c);
+            if (!c) co_return false;
+            if (folder) dropCachedIrFile(*folder, slot, oldName);
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("delectIR error ") + QString::fromUtf8(e.what()));
+        deleted = false;
+    }
+    if (!c) co_return deleted;
+    if (c->dismissLoading) c->dismissLoading();
+    c->refreshCabIrTextField(true, false);
+    c->refreshCabIrTextField(false, false);
+    c->refreshPresetState();
+    co_return deleted;
+}
+
+QCoro::Task<bool> renameStompUserIr(StompController &controller, bool leftSide, QString text) {
+    const auto side = stompIrPanelSide(controller, leftSide);
+    if (!side.blockPresent) co_return false;
+    const int slot = side.slot;
+    const QString oldName = stompIrSlotNameOf(controller, slot);
+    if (text == oldName) co_return false;
+    const int userIndex = slot - B::firstUserSlot;
+    links::ProtocolLink *link = controller.link();
+    if (userIndex < 0 || userIndex >= controller.userIrEntries().size() || !link) co_return false;
+    // The slot's name field holds 32 bytes; a longer name keeps its first whole characters.
+    const QByteArray block = ir::irNameBlockCut(text);
+    IrSlotListEntry renamed = controller.userIrEntries()[userIndex].value_or(IrSlotListEntry{});
+    renamed.slot = slot;
+    renamed.nameBlock = block;
+    const QString newName = irSlotDisplayName(renamed.storedName());
+
+    QPointer<StompController> c(&controller);
+    if (controller.showLoading) controller.showLoading();
+    bool sent = false;
+    try {
+        const auto result = co_await ir::setIRCrcAndName(*link, slot, block);
+        if (!c) co_return false;
+        sent = result.success;
+        if (sent) {
+            // The cache follows the device only once the device took the name.
+            const auto folder = co_await cacheFolder(*c);
+            if (!c) co_return false;
+            auto factory = c->cabModelEntries();
+            auto users = c->userIrEntries();
+            if (auto *entry = userEntry(*c, slot, users)) *entry = renamed;
+            c->setIrLists(std::move(factory), std::move(users));
+            if (folder) renameCachedIrFile(*folder, renamed, oldName, newName);
+        }
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("onIRNameSubmitted error ") + QString::fromUtf8(e.what()));
+        sent = false;
+    }
+    if (!c) co_return sent;
+    if (c->dismissLoading) c->dismissLoading();
+    c->refreshCabIrTextField(true, false);
+    c->refreshCabIrTextField(false, false);
+    c->refreshPresetState();
+    co_return sent;
+}
+
+} // namespace zyvo::control

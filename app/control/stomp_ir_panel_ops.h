@@ -1,0 +1,71 @@
+#pragma once
+
+// One IR side of the third family's IR block as the home page's IR panels bind to it. Each side has seven
+// bytes from its slot byte on (left 2..8, right 9..15): the slot, the microphone or pickup, the microphone
+// position, LEVEL, LOW CUT, HIGH CUT and PAN; byte 1 is the stereo flag. The panels read this record and
+// write through the functions below, which send each byte on the control change the CC map gives it.
+
+#include "app/control/ir_slot_entry.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zyvo::control {
+
+class StompController;
+
+struct StompIrPanelByte {
+    static constexpr int stereo = 1;
+    static constexpr int leftSlot = 2, leftMic = 3, leftPosition = 4;
+    static constexpr int leftLevel = 5, leftLowCut = 6, leftHighCut = 7, leftPan = 8;
+    static constexpr int sideStride = 7;
+    static constexpr int onSide(int leftByte, bool left) { return left ? leftByte : leftByte + sideStride; }
+    static constexpr int firstUserSlot = 60;
+};
+
+struct StompIrPanelSide {
+    bool blockPresent = false;
+    bool stereo = false;
+    int slot = 0;
+    bool userSlot = true; // a missing preset counts as slot 60
+    int mic = 0;
+    int position = 0;
+    int level = 50, lowCut = 0, highCut = 100, pan = 50;
+    bool changing = false; // the side's 3.6 s changing flag
+};
+
+StompIrPanelSide stompIrPanelSide(StompController &controller, bool leftSide);
+// The entry of a slot: the factory cabinets below 60, the user IRs from 60; none outside both lists.
+std::optional<IrSlotListEntry> stompIrSlotEntry(const StompController &controller, int slot);
+QString stompIrSlotNameOf(const StompController &controller, int slot);
+// The highest slot the side's list reaches (-1 when empty).
+int stompLastIrSlot(const StompController &controller);
+// What the response plot draws for a side: the slot entry's samples, else the factory response the
+// controller holds for the side, else nothing.
+std::vector<double> stompIrSideSamples(StompController &controller, bool leftSide);
+
+// The microphone or pickup of a side: sent on the CC map's number for its byte, stored, the factory
+// response with that microphone loaded and the side marked as changing. False without a preset or map.
+bool setStompIrMicChoice(StompController &controller, bool leftSide, int index);
+// The microphone position (column x 4 + row) of a side.
+bool setStompIrPanelPosition(StompController &controller, bool leftSide, int position);
+// LEVEL (0), LOW CUT (1), HIGH CUT (2) or PAN (3) of a side from a knob value 0..100.
+bool setStompIrPanelKnob(StompController &controller, bool leftSide, int knob, int value);
+// After a slot choice: the side's factory response for its microphone loaded (cleared for a user slot)
+// and the side marked as changing.
+void afterStompIrSlotChoice(StompController &controller, bool leftSide, int slot);
+
+// Imports an audio file as the side's user IR (the controller's IR host, over the audio-file plugin).
+QCoro::Task<void> importStompSideIr(StompController &controller, bool leftSide);
+
+// Deletes the side's user IR on the device ("deleteIR" 22/1 [slot - 60]), then empties the entry and its
+// cache file. Factory slots are never deleted; a busy IR transfer is refused with a toast.
+QCoro::Task<bool> deleteStompUserIr(StompController &controller, bool leftSide);
+// Names the side's user IR (cut to the 32-byte block at a character boundary) with "setIRCrcAndName";
+// once the device took it the entry and its cache file follow. Nothing when the text is the name already.
+QCoro::Task<bool> renameStompUserIr(StompController &controller, bool leftSide, QString text);
+
+} // namespace zyvo::control

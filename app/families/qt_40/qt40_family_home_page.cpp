@@ -1,0 +1,146 @@
+#include "app/families/qt_40/qt40_family_home_page.h"
+
+#include "app/control/qt40_controller.h"
+#include "app/controls/rounded_text_button.h"
+#include "app/controls/screen_scaler.h"
+#include "app/controls/titled_page.h"
+#include "app/families/qt_40/qt40_block_editor_panel.h"
+#include "app/families/qt_40/qt40_home_block_editor.h"
+#include "app/families/qt_40/qt40_home_chain.h"
+#include "app/families/qt_40/qt40_home_top_rows.h"
+#include "app/families/qt_40/qt40_selected_block_panel.h"
+#include "app/frame/route_helpers.h"
+#include "app/home/app_shell_model.h"
+#include "app/home/home_tool_menu.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zyvo::families::qt40 {
+
+using controls::wi;
+
+namespace {
+
+// The slot "save as" writes to: the save-as page's answer (none when it was left without a slot).
+QCoro::Task<std::optional<int>> saveAsSlotFromPage(QWidget *) {
+    auto opening = frame::openRoute(QStringLiteral("saveAsPresetPage_qt_40"));
+    const QVariant answer = co_await opening;
+    bool ok = false;
+    const int slot = answer.toInt(&ok);
+    if (!answer.isValid() || !ok || slot < 0) co_return std::nullopt;
+    co_return slot;
+}
+
+} // namespace
+
+home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *context) {
+    QPointer<control::Qt40Controller> guard(&controller);
+    QPointer<QWidget> where(context);
+    hooks.chooseSaveSlot = &saveAsSlotFromPage;
+    auto run = [guard, hooks, where](home::Qt40ToolEntry entry) {
+        return [guard, hooks, where, entry] {
+            if (guard) home::runQt40ToolEntry(*guard, entry, hooks, where);
+        };
+    };
+    home::MoreMenuOptions o;
+    o.stompPage = [] {
+        auto opening = frame::openRoute(QStringLiteral("stompPage_qt_40"));
+        Q_UNUSED(opening);
+    };
+    o.ctrlExpPage = run(home::Qt40ToolEntry::ctrl);
+    o.savePreset = run(home::Qt40ToolEntry::save);
+    o.saveAsPreset = run(home::Qt40ToolEntry::saveAs);
+    o.importPreset = run(home::Qt40ToolEntry::importPresets);
+    o.exportPreset = [] {
+        auto opening = frame::openRoute(QStringLiteral("exportPresetPage_qt_40"));
+        Q_UNUSED(opening);
+    };
+    o.midiList = run(home::Qt40ToolEntry::midiList);
+    o.context = context;
+    return o;
+}
+
+Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("qt40FamilyHomePage"));
+    auto *body = new QScrollArea;
+    body->setObjectName(QStringLiteral("familyHomeBody"));
+    body->setFrameShape(QFrame::NoFrame);
+    body->setWidgetResizable(true);
+    body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    body->setStyleSheet(QStringLiteral("QScrollArea#familyHomeBody{background:transparent;}"));
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("familyHomeColumn"));
+    column->setStyleSheet(QStringLiteral("QWidget#familyHomeColumn{background:rgb(24,24,24);}"));
+    auto *col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, wi(40));
+    col->setSpacing(0);
+    m_top = new Qt40HomeTopRows(controller, column);
+    col->addWidget(m_top);
+    col->addSpacing(wi(53));
+    m_chain = new Qt40HomeChainStrip(controller, column);
+    col->addWidget(m_chain);
+    col->addSpacing(wi(40));
+    const auto editor = m_hooks.parameterPanel;
+    m_panel = new Qt40SelectedBlockPanel(controller, [editor](control::Qt40Controller &c) -> QWidget * {
+        return editor ? editor(0) : new BlockEditorPanelQt40(c);
+    }, column);
+    m_panel->setMinimumHeight(wi(560));
+    col->addWidget(m_panel, 1);
+    body->setWidget(column);
+
+    auto *more = new controls::RoundedTextButton(QString(), nullptr);
+    more->setObjectName(QStringLiteral("familyMoreButton"));
+    const QPixmap icon = home::homePixmap(QStringLiteral("assets/image/icon/home_more_icon.png"), QSize(wi(90), wi(90)));
+    if (!icon.isNull()) more->setIconPixmap(icon, wi(90));
+    else more->setText(QStringLiteral("..."));
+    more->setFixedSize(std::max(32, wi(160)), std::max(32, wi(140)));
+    connect(more, &QAbstractButton::clicked, this, [this] { openMoreMenu(); });
+    m_more = more;
+
+    controls::TitledPageConfig fc;
+    fc.title = QStringLiteral("QT-40");
+    fc.body = body;
+    fc.showBack = true;
+    fc.barColor = Qt::transparent;
+    fc.backgroundColor = QColor(24, 24, 24);
+    fc.trailing = more;
+    const auto back = m_hooks.showDeviceListPage;
+    fc.onBack = [back] {
+        if (back) back();
+    };
+    m_frame = new controls::TitledPage(fc, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_frame);
+
+    connect(&controller, &control::FamilyController::changed, this, &Qt40FamilyHomePage::refresh);
+    connect(&controller, &control::Qt40Controller::presetListChanged, this, &Qt40FamilyHomePage::refresh);
+    refresh();
+}
+
+void Qt40FamilyHomePage::refresh() {
+    if (!m_guard) return;
+    m_top->refresh();
+    m_chain->refresh();
+    m_panel->refresh();
+}
+
+void Qt40FamilyHomePage::openMoreMenu() {
+    if (!m_guard) return;
+    home::showMoreMenu(m_more, home::MoreMenuVariant::FirstFamily, qt40FamilyMoreMenuOptions(m_controller, m_hooks, m_more),
+                       kFamilyMoreMenuTag);
+}
+
+QWidget *buildQt40FamilyHomePage(control::Qt40Controller &controller) {
+    home::HomePageHooks hooks = qt40HomeHooks(controller);
+    // This page's editor set is the home set (its layouts, slider rows, power amp, paged EQ and IR side);
+    // the device home page keeps the first set.
+    QPointer<control::Qt40Controller> guard(&controller);
+    hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard) : new QWidget; };
+    return new Qt40FamilyHomePage(controller, std::move(hooks));
+}
+
+} // namespace zyvo::families::qt40

@@ -1,0 +1,65 @@
+#pragma once
+
+// The family's own home page, the edit tab's root: a page frame titled "QT-40" with the "more" button, over
+// the top rows, the chain (overview row and strip) and the selected block's panel.
+
+#include "app/home/device_home_common.h"
+#include "app/home/more_menu.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+
+namespace zyvo::control {
+class Qt40Controller;
+}
+namespace zyvo::controls {
+class RoundedTextButton;
+class TitledPage;
+}
+
+namespace zyvo::families::qt40 {
+
+class Qt40HomeTopRows;
+class Qt40HomeChainStrip;
+class Qt40SelectedBlockPanel;
+
+inline const QString kFamilyMoreMenuTag = QStringLiteral("Qt40FamilyMoreMenu");
+
+// The tool and file actions of the family's home pages (import, export, MIDI list, capture slots,
+// settings tab, the editor panel), shared by both home pages.
+home::HomePageHooks qt40HomeHooks(control::Qt40Controller &controller);
+
+// The more menu's entries of the family home page: stomp, CTRL/EXP, save, save as, import, export, MIDI.
+// Each closes the menu before it runs.
+home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Controller &controller, home::HomePageHooks hooks,
+                                                QWidget *context);
+
+class Qt40FamilyHomePage : public QWidget {
+    Q_OBJECT
+public:
+    Qt40FamilyHomePage(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *parent = nullptr);
+    void refresh();
+
+    controls::TitledPage *frame() const { return m_frame; }
+    QWidget *moreButton() const { return m_more; }
+    Qt40HomeTopRows *topRows() const { return m_top; }
+    Qt40HomeChainStrip *chain() const { return m_chain; }
+    Qt40SelectedBlockPanel *blockPanel() const { return m_panel; }
+    void openMoreMenu();
+
+private:
+    control::Qt40Controller &m_controller;
+    QPointer<control::Qt40Controller> m_guard;
+    home::HomePageHooks m_hooks;
+    controls::TitledPage *m_frame = nullptr;
+    QWidget *m_more = nullptr;
+    Qt40HomeTopRows *m_top = nullptr;
+    Qt40HomeChainStrip *m_chain = nullptr;
+    Qt40SelectedBlockPanel *m_panel = nullptr;
+};
+
+QWidget *buildQt40FamilyHomePage(control::Qt40Controller &controller);
+
+} // namespace zyvo::families::qt40

@@ -1,0 +1,92 @@
+#pragma once
+
+// The lower part of the family home page: the selected block's header (title icon, model name button,
+// bypass switch, the cabinet's IR side switch, page dots) over the block's parameter editor.
+
+#include "app/catalog/chain_blocks.h"
+#include "app/frame/enums.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace zyvo::control {
+class Qt40Controller;
+}
+
+namespace zyvo::families::qt40 {
+
+// The picture of a captured-model slot by its content kind and image type; "" for any other kind.
+QString blackboxIconPath(frame::BlackboxInfoEnum kind, frame::ZYVOIMAGETYPEEnum imageType);
+
+// How many parameter pages the header's dots count for the block: 2 for amps up to model 27, 0 for
+// send/return, a page per four parameters for EQs drawn as vertical sliders, 2 for a cabinet with a factory
+// entry loaded, else 1.
+int selectedBlockPageCount(catalog::Qt40BlockType kind, int model, int paramCount, bool verticalSliders,
+                           std::optional<int> cabLoadedIndex = std::nullopt);
+// Whether a cabinet slot index names a factory entry with pages of its own.
+bool cabSlotHasFactoryPages(int index);
+
+// What the name button reads for a block other than the cabinet: "MODULE" for an empty place, "SERIAL" for
+// send/return, the model's name, a user-amp slot's name behind the amp list cut (numbers from 98 on), and
+// "--" for anything else.
+struct SelectedBlockNameInput {
+    catalog::Qt40BlockType kind = catalog::Qt40BlockType::none;
+    int model = 0;
+    QStringList models;   // the kind's model names, the amp list already cut
+    int ampCut = 71;
+    QStringList userAmps; // the names of the device's captured-model slots, in slot order
+};
+QString selectedBlockName(const SelectedBlockNameInput &in);
+// The cabinet's name: the entry of the slot the shown side has loaded, a slot past the end showing the last
+// entry; "" without entries.
+QString cabBlockName(const control::Qt40Controller &controller, int side);
+// "L-IR" or "R-IR", then "(m)" for a mono cabinet or "(s)" for a stereo one.
+QString cabSideLabel(int side, bool stereo);
+// The title icon by kind.
+QString blockTitleIcon(catalog::Qt40BlockType kind);
+
+class Qt40SelectedBlockPanel : public QWidget {
+    Q_OBJECT
+public:
+    // The editor below the header is built by `editor` for the controller (the family's parameter panel).
+    using EditorBuilder = std::function<QWidget *(control::Qt40Controller &)>;
+    Qt40SelectedBlockPanel(control::Qt40Controller &controller, EditorBuilder editor, QWidget *parent = nullptr);
+    void refresh();
+
+    QString nameText() const;
+    QWidget *nameButton() const { return m_name; }
+    QWidget *bypassButton() const { return m_bypass; }
+    QWidget *sideButton() const { return m_side; }
+    QWidget *responseButton() const { return m_response; }
+    QString sideText() const;
+    int pageCount() const { return m_pageCount; }
+    QWidget *editor() const { return m_editor; }
+    QString panelKey() const { return m_key; }
+
+    void tapName();
+    void tapBypass();
+    void tapSide();
+
+private:
+    control::Qt40Controller &m_controller;
+    QPointer<control::Qt40Controller> m_guard;
+    EditorBuilder m_builder;
+    QLabel *m_icon = nullptr;
+    QWidget *m_name = nullptr;
+    QWidget *m_bypass = nullptr;
+    QWidget *m_side = nullptr;
+    QWidget *m_response = nullptr;
+    QWidget *m_dots = nullptr;
+    QWidget *m_editorHost = nullptr;
+    QWidget *m_editor = nullptr;
+    QString m_key;
+    int m_pageCount = 1;
+};
+
+} // namespace zyvo::families::qt40

@@ -1,0 +1,367 @@
+// The upload and edit form in its two layouts, the label dialogs and the upload entry's checks, offscreen.
+
+#include "app/cloud/cloud_labels.h"
+#include "app/cloud/cloud_library_controller.h"
+#include "app/cloud/views/cloud_label_dialogs.h"
+#include "app/cloud/views/cloud_home_page.h"
+#include "app/cloud/views/cloud_preset_form.h"
+#include "app/control/qt40_controller.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/rounded_text_button.h"
+#include "app/controls/text_input_box.h"
+#include "app/controls/toasts.h"
+#include "app/frame/preferences.h"
+#include "tests/cloud/cloud_fixture.h"
+#include "tests/support/dialog_host.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::cloud;
+
+namespace {
+
+CategoryTreeResponse tree() {
+    CategoryNode clean{3, 10, "Clean", {}, {}, {}, {}};
+    CategoryNode crunch{4, 10, "Crunch", {}, {}, {}, {}};
+    CategoryNode tone{10, 2, "Tone", {}, {}, {}, {clean, crunch}};
+    CategoryNode rock{21, 11, "Rock", {}, {}, {}, {}};
+    CategoryNode genre{11, 2, "Genre", {}, {}, {}, {rock}};
+    CategoryNode list{2, 1, "List", {}, {}, {}, {tone, genre}};
+    CategoryNode root{1, 0, "Preset", "type_preset_parameter", {}, {}, {list}};
+    return CategoryTreeResponse{{}, true, 1, {root}};
+}
+
+QString toastText() {
+    auto *t = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
+    return t ? t->text() : QString();
+}
+
+class PresetFormViewTest : public cloudtest::CloudFixture {
+protected:
+    void SetUp() override {
+        CloudFixture::SetUp();
+        library = std::make_unique<CloudLibraryController>(core());
+        library->categoryTree = tree();
+        host = std::make_unique<testkit::DialogHostWindow>();
+    }
+    void TearDown() override {
+        host.reset();
+        library.reset();
+        CloudFixture::TearDown();
+    }
+    CloudPresetFormArgs newArgs() {
+        CloudPresetFormArgs args;
+        args.upProduct = "QT-40";
+        args.upModel = "Q40";
+        args.upFirmwareVersion = "1.1.1";
+        return args;
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            vt.advanceBy(250);
+        }
+    }
+    testkit::ScopedVirtualTime vt;
+    std::unique_ptr<CloudLibraryController> library;
+    std::unique_ptr<testkit::DialogHostWindow> host;
+};
+
+PresetDetailModel deviceContent() {
+    PresetDetailModel c;
+    c.presetName = "Warm Lead";
+    c.presetData = "bytes";
+    c.scenceNum = 3;
+    return c;
+}
+
+} // namespace
+
+TEST_F(PresetFormViewTest, theDialogReadsTheDevicePresetAfterShowingAndSubmitsWhatWasTyped) {
+    frame::ensureSettingsLoaded().setStringList(kOwnLabelsKey, {R"({"label":"Warm","id":"own-1"})"});
+    auto *dialog = openPresetUploadDialog(newArgs(), library.get());
+    ASSERT_TRUE(dialog);
+    // A second open under the same tag is refused.
+    EXPECT_FALSE(openPresetUploadDialog(newArgs(), library.get()));
+    dialog->state().readContent = []() -> QCoro::Task<std::optional<PresetDetailModel>> { co_return deviceContent(); };
+    QList<QString> submittedTags;
+    dialog->submit = [&submittedTags](CloudPresetFormState *state, QString tag) -> QCoro::Task<bool> {
+        submittedTags << tag + ":" + state->nameInput.text();
+        co_return false;
+    };
+    settle();
+    PresetUploadForm *form = dialog->form();
+    EXPECT_EQ(dialog->titleText(), "Upload");
+    EXPECT_EQ(form->modelText(), "Q40");
+    EXPECT_EQ(form->nameBox()->text(), "Warm Lead");
+    EXPECT_EQ(form->describeCounterText(), "(0/200)");
+    EXPECT_EQ(form->labelChipTexts(), QStringList{"Warm"});
+    EXPECT_TRUE(form->showsAddLabel());
+    EXPECT_FALSE(form->showsPicture());
+
+    // Typing: the 201st character of the description is not taken.
+    QPlainTextEdit *describe = form->describeBox()->textEdit();
+    ASSERT_TRUE(describe);
+    describe->setFocus();
+    QTest::keyClicks(describe, QString(201, 'a'));
+    EXPECT_EQ(dialog->state().describeInput.text().size(), 200);
+    EXPECT_EQ(form->describeCounterText(), "(200/200)");
+    form->tapLabel(dialog->state().ownLabels.front());
+    EXPECT_EQ(form->labelChipTexts(), QStringList{"[x] Warm"});
+
+    // The category chooser's answer shows as chips.
+    form->chooseCategories = [](QList<CloudLabelGroup> groups, QSet<QString>) -> QCoro::Task<QVariant> {
+        EXPECT_EQ(groups.size(), 2);
+        co_return QVariantMap{{"ids", QStringList{"3", "21"}}};
+    };
+    form->tapCategories();
+    settle();
+    QStringList chips = form->categoryChipTexts();
+    chips.sort();
+    EXPECT_EQ(chips, (QStringList{"Clean", "Rock"}));
+
+    // The scroll bar and the view move together.
+    QScrollArea *scroll = dialog->scrollArea();
+    EXPECT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    EXPECT_EQ(dialog->state().scrollPosition, scroll->verticalScrollBar()->value());
+    scroll->verticalScrollBar()->setValue(0);
+    settle();
+    EXPECT_FALSE(testkit::saveScreenshot(&host->window, "cloud_upload_dialog").isEmpty());
+
+    dialog->tapUpload();
+    settle();
+    EXPECT_EQ(submittedTags, QStringList{kCloudUploadTag + ":Warm Lead"});
+    EXPECT_TRUE(dialog->uploadButton()->isEnabled()); // the form stays, ready for another try
+}
+
+TEST_F(PresetFormViewTest, labelsStopAtSixAndAPictureCanBeChosenShownAndRemoved) {
+    auto *dialog = openPresetUploadDialog(newArgs(), library.get());
+    ASSERT_TRUE(dialog);
+    dialog->state().readContent = []() -> QCoro::Task<std::optional<PresetDetailModel>> { co_return std::nullopt; };
+    settle();
+    PresetUploadForm *form = dialog->form();
+    EXPECT_TRUE(form->nameBox()->text().isEmpty()); // nothing read: the name stays empty
+    int asked = 0;
+    form->askLabelName = [&asked]() -> QCoro::Task<std::optional<QString>> {
+        ++asked;
+        co_return QStringLiteral("L%1").arg(asked);
+    };
+    for (int i = 0; i < 6; ++i) form->tapAddLabel();
+    settle();
+    EXPECT_EQ(dialog->state().ownLabels.size(), 6);
+    EXPECT_FALSE(form->showsAddLabel());
+    form->tapAddLabel();
+    EXPECT_EQ(asked, 6);
+    form->tapRemoveLabel(dialog->state().ownLabels.front());
+    EXPECT_TRUE(form->showsAddLabel());
+    EXPECT_EQ(readOwnLabels().size(), 5);
+
+    // A file that is no picture leaves the picture as it was; a real one is shown.
+    QTemporaryDir files;
+    const QString broken = files.filePath("broken.png");
+    QFile(broken).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(form->takePictureFile(broken));
+    EXPECT_FALSE(form->showsPicture());
+    QImage image(640, 332, QImage::Format_RGB32);
+    image.fill(QColor(60, 120, 200));
+    const QString good = files.filePath("cover.png");
+    ASSERT_TRUE(image.save(good));
+    form->pickPictureFile = [good] { return std::optional<QString>(good); };
+    form->tapPicture();
+    EXPECT_TRUE(form->showsPicture());
+    EXPECT_TRUE(dialog->state().pictureBytes);
+    settle();
+    dialog->scrollArea()->verticalScrollBar()->setValue(dialog->scrollArea()->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_FALSE(testkit::saveScreenshot(&host->window, "cloud_upload_dialog_labels_picture").isEmpty());
+    form->tapRemovePicture();
+    EXPECT_FALSE(form->showsPicture());
+    EXPECT_FALSE(dialog->state().pictureKey);
+}
+
+TEST_F(PresetFormViewTest, thePageLayoutEditsAnOwnPresetAndClosesWithTrueAfterASubmit) {
+    CloudPresetFormArgs args = newArgs();
+    CloudPreset preset;
+    preset.id = 5;
+    preset.name = "Shared";
+    preset.describe = "Old words";
+    preset.tags = "|Vintage|";
+    preset.types = "|4|";
+    preset.picture = "stored";
+    args.presetItem = std::make_shared<CloudPreset>(preset);
+    args.isEdit = true;
+    CloudPresetUploadPage page(args, library.get());
+    std::optional<bool> closedWith;
+    page.close = [&closedWith](bool r) { closedWith = r; };
+    page.submit = [](CloudPresetFormState *, QString) -> QCoro::Task<bool> { co_return true; };
+    page.resize(1400, 1000);
+    page.show();
+    settle();
+    EXPECT_EQ(page.form()->nameBox()->text(), "Shared");
+    EXPECT_EQ(page.form()->labelChipTexts(), QStringList{"[x] Vintage"});
+    EXPECT_EQ(page.form()->categoryChipTexts(), QStringList{"Crunch"});
+    EXPECT_TRUE(page.form()->showsPicture());
+    EXPECT_EQ(page.submitButton()->text(), "UPLOAD");
+    EXPECT_FALSE(testkit::saveScreenshot(&page, "cloud_upload_page").isEmpty());
+    page.tapSubmit();
+    settle();
+    EXPECT_EQ(closedWith, std::optional(true));
+}
+
+TEST_F(PresetFormViewTest, theLabelDialogsAnswerTextIdsOrNothing) {
+    CloudLabelInputDialog input("New label");
+    input.show();
+    EXPECT_TRUE(input.showsTitle());
+    QList<QVariant> answers;
+    QObject::connect(&input, &CloudLabelInputDialog::finished, [&answers](const QVariant &v) { answers << v; });
+    input.submit();
+    EXPECT_TRUE(answers.isEmpty()); // an empty name is refused with the hint as a toast
+    EXPECT_EQ(toastText(), input.field()->placeholderText());
+    QTest::keyClicks(input.field(), "abc");
+    EXPECT_EQ(input.counterText(), "(3/16)");
+    input.field()->setText(QString(16, 'x'));
+    EXPECT_EQ(input.counterText(), "(16/16)");
+    QTest::keyClick(input.field(), Qt::Key_Return);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0].toString(), QString(16, 'x'));
+    input.cancel();
+    EXPECT_FALSE(answers.last().isValid());
+    EXPECT_FALSE(CloudLabelInputDialog("").showsTitle());
+
+    CloudLabelPickerDialog picker({{"Tone", {{3, "Clean"}, {4, "Crunch"}}}, {"Genre", {{21, "Rock"}}}}, {"4"});
+    picker.show();
+    EXPECT_TRUE(picker.isTicked(4));
+    EXPECT_FALSE(picker.isTicked(3));
+    QObject::connect(&picker, &CloudLabelPickerDialog::finished, [&answers](const QVariant &v) { answers << v; });
+    QTest::mouseClick(picker.chip(21), Qt::LeftButton);
+    picker.toggle(4);
+    EXPECT_FALSE(picker.isTicked(4));
+    picker.confirm();
+    EXPECT_EQ(answers.last().toMap().value("ids").toStringList(), QStringList{"21"});
+    picker.cancel();
+    EXPECT_FALSE(answers.last().isValid());
+
+    // Shown through the layer, they answer their openers.
+    auto asking = askLabelName("Add a label");
+    settle();
+    auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    ASSERT_FALSE(open.isEmpty());
+    auto *shown = open.last()->findChild<CloudLabelInputDialog *>();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(testkit::saveScreenshot(&host->window, "cloud_label_input").isEmpty());
+    shown->field()->setText("Fuzz");
+    shown->submit();
+    settle();
+    ASSERT_TRUE(asking.isReady());
+    EXPECT_FALSE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kCloudLabelInputTag));
+
+    auto picking = pickLabels({{"Tone", {{3, "Clean"}, {4, "A rather long label name that will not fit"}}}}, {"3"});
+    settle();
+    open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    ASSERT_FALSE(open.isEmpty());
+    EXPECT_FALSE(testkit::saveScreenshot(&host->window, "cloud_label_picker").isEmpty());
+    auto *shownPicker = open.last()->findChild<CloudLabelPickerDialog *>();
+    ASSERT_TRUE(shownPicker);
+    shownPicker->cancel();
+    settle();
+    ASSERT_TRUE(picking.isReady());
+}
+
+TEST_F(PresetFormViewTest, theEntryChecksTheUserTheDeviceAndTheSizeBeforeOpeningTheForm) {
+    struct Case {
+        const char *what;
+        bool signedIn, device, ready, midi, edit;
+        qsizetype probeBytes;
+        bool opens;
+        QString toast, usb;
+    };
+    const QList<Case> cases{
+        {"signed out", false, true, true, false, false, 10, false, "", ""},
+        {"no device", true, false, true, false, false, 10, false, "Please connect a device first", ""},
+        {"still loading", true, true, false, false, false, 10, false, "The device is still loading.", ""},
+        {"editing skips the loading check", true, true, false, false, true, 10, true, "", ""},
+        {"usb takes any size", true, true, true, false, false, 5000000, true, "", ""},
+        {"ble at the limit", true, true, true, true, false, 2048000, true, "", ""},
+        {"ble over the limit", true, true, true, true, false, 2048001, false, "",
+         "This preset is too large to upload over Bluetooth. Please connect with USB."},
+    };
+    for (const Case &c : cases) {
+        controls::DialogLayer::instance().clearAll();
+        library->productDetailSource = [c]() -> std::optional<control::PresetFileInfo> {
+            if (!c.device) return std::nullopt;
+            control::PresetFileInfo info;
+            info.productModel = "Q40";
+            info.productDisplayName = "QT-40";
+            info.firmwareVersion = "1.1.1";
+            return info;
+        };
+        control::Qt40Controller context;
+        library->setDeviceContext(&context);
+        QStringList toasts, usb;
+        int probes = 0;
+        CloudUploadEntryHooks hooks;
+        hooks.requireLogin = [c] { return c.signedIn; };
+        hooks.toast = [&toasts](const QString &t) { toasts << t; };
+        hooks.midiLinkActive = [c] { return c.midi; };
+        hooks.showUsbSwitchDialog = [&usb](const QString &t) { usb << t; };
+        hooks.deviceDataReady = [c] { return c.ready; };
+        hooks.probe = [c, &probes]() -> QCoro::Task<std::optional<PresetDetailModel>> {
+            ++probes;
+            PresetDetailModel m;
+            m.presetData = QByteArray(c.probeBytes, 'x');
+            co_return m;
+        };
+        auto opening = openCloudUpload(library.get(), c.edit ? std::make_shared<CloudPreset>() : CloudPresetPtr(), c.edit, hooks);
+        ASSERT_TRUE(opening.isReady()) << c.what;
+        const bool opened = controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kCloudUploadTag);
+        EXPECT_EQ(opened, c.opens) << c.what;
+        EXPECT_EQ(toasts.join(""), c.toast) << c.what;
+        EXPECT_EQ(usb.join(""), c.usb) << c.what;
+        if (c.edit) {
+            EXPECT_EQ(probes, 0) << c.what;
+        }
+        if (opened) {
+            auto contents = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+            auto *dialog = qobject_cast<PresetUploadDialog *>(contents.last());
+            ASSERT_TRUE(dialog) << c.what;
+            EXPECT_EQ(dialog->state().args().upModel, "Q40");
+            EXPECT_EQ(dialog->state().args().upFirmwareVersion, "1.1.1");
+            EXPECT_EQ(dialog->state().args().isEdit, c.edit);
+        }
+        controls::DialogLayer::instance().clearAll();
+        library->setDeviceContext(nullptr);
+    }
+}
+
+TEST_F(PresetFormViewTest, theLibrarysCategoryFilterOpensTheTagPickerAndTakesItsIds) {
+    server.route("POST", cloudApi("/preset/get/pub"), testkit::FakeHttpReply::json(QJsonObject{{"success", true}, {"list", QJsonArray{}}}));
+    openCategoryFilter(*library);
+    settle();
+    auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    ASSERT_FALSE(open.isEmpty());
+    EXPECT_TRUE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kCloudCategoryDialogTag));
+    auto *picker = open.last()->findChild<CloudLabelPickerDialog *>();
+    ASSERT_TRUE(picker);
+    picker->toggle(21);
+    EXPECT_FALSE(testkit::saveScreenshot(&host->window, "cloud_category_dialog").isEmpty());
+    picker->confirm();
+    for (int i = 0; i < 50 && !library->categoryFilter; ++i) settle();
+    EXPECT_TRUE(library->categoryFilter);
+    EXPECT_EQ(library->selectedCategoryIds, QSet<QString>{"21"});
+}
