@@ -289,8 +289,15 @@ QCoro::Task<bool> backupSelectConfirm(CloudLibraryController &library, QVariantM
     }
     const bool withGlobal = answer.value(QString::fromUtf8("isUploadGlobalSetting")).toBool();
     QPointer<control::Qt40Controller> device(qt40);
-    auto exporting = hooks.exportBackup(*qt40, withGlobal);
-    const auto path = co_await exporting;
+    // Reading every preset off the device takes many seconds: the overlay says that work is under way.
+    std::optional<QString> path;
+    {
+        OverlayGuard reading{hooks.hideLoading};
+        hooks.showLoading();
+        reading.shown = true;
+        auto exporting = hooks.exportBackup(*qt40, withGlobal);
+        path = co_await exporting;
+    }
     if (!path) {
         hooks.toast(l10n("Export failed"));
         co_return false;

@@ -356,8 +356,9 @@ TEST_F(BackupRulesTest, anUploadCutOffHalfwayFailsClearlyAndRegistersNoBackup) {
     EXPECT_EQ(server.countTo(cloudApi("/qiniu/upload/post")), 0);
     EXPECT_EQ(server.countTo(cloudApi("/user/backups/create")), 0);
     EXPECT_TRUE(backups.isEmpty());
-    EXPECT_EQ(loadingShown, 1);
-    EXPECT_EQ(loadingHidden, 1);
+    // The overlay stands over the export and again over the upload, and is closed after each.
+    EXPECT_EQ(loadingShown, 2);
+    EXPECT_EQ(loadingHidden, 2);
 
     // With the network back the same backup goes through.
     server.setFallback([](const FakeHttpRequest &r) {
