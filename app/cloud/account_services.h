@@ -78,6 +78,11 @@ public:
     HttpClientCore &core() { return m_core; }
 
 private:
+    // A provider's token exchanged at the backend (`path`, body {key: value}); the account (with `email`
+    // when given) stored and the user info refreshed. The account map, or nothing when no cloud token came
+    // of it.
+    QCoro::Task<std::optional<QVariantMap>> exchangeProviderToken(QString provider, QString path, QString key, QString value,
+                                                                  std::optional<QString> email = std::nullopt);
     HeaderList accountHeaders() const;
     HttpClientCore &m_core;
     QString m_language = QStringLiteral("en");

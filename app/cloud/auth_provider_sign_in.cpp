@@ -84,7 +84,42 @@ std::optional<QVariantMap> accountOfExchangeReply(const ReplyMap &reply, const Q
     return std::nullopt;
 }
 
+// The cloud account's fields of a provider sign-in's result, after the account was stored.
+template <class Result>
+void fillFromAccount(Result &out, const QVariantMap &account, const UserRecord &user, const QString &email) {
+    out.token = textField(account, "token");
+    out.refreshToken = textField(account, "refreshToken");
+    out.uid = integerField(account, "uid");
+    out.level = integerField(account, "level");
+    out.name = user.name;
+    out.avatar = user.avatar;
+    out.userCode = user.userCode;
+    out.email = email;
+    out.isNew = trueField(account, "isNew");
+}
+
 } // namespace
+
+QCoro::Task<std::optional<QVariantMap>> AuthService::exchangeProviderToken(QString provider, QString path, QString key,
+                                                                           QString value, std::optional<QString> email) {
+    try {
+        JsonBody body;
+        body.append({key, value});
+        auto sending = m_core.request(QUrl(m_core.accountServiceBase() + path), body, accountHeaders());
+        const ReplyMap reply = co_await sending;
+        std::optional<QVariantMap> account = accountOfExchangeReply(reply, provider);
+        if (account && email) account->insert(QStringLiteral("email"), *email);
+        if (!account || textField(*account, "token").isEmpty()) co_return std::nullopt;
+        m_core.saveUserRecordFromMap(storable(*account));
+        auto refreshing = refreshUserInfo();
+        co_await refreshing;
+        co_return account;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("[AuthService] Backend ") + provider + QStringLiteral(" login error: ") +
+                     QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
 
 QCoro::Task<std::optional<GoogleSignInResult>> AuthService::signInWithGoogle() {
     auto flow = googleFlow ? googleFlow() : signInGoogle(m_core);
@@ -103,35 +138,14 @@ QCoro::Task<std::optional<GoogleSignInResult>> AuthService::signInWithGoogle() {
         co_return r;
     }
     if (r->idToken && !r->idToken->isEmpty()) {
-        try {
-            engine::zlog(QStringLiteral("[AuthService] Sending Google idToken to backend..."));
-            JsonBody body;
-            body.append({QStringLiteral("idToken"), *r->idToken});
-            auto sending = m_core.request(QUrl(m_core.accountServiceBase() + QStringLiteral("/api/v1/auth/google/native")), body,
-                                          accountHeaders());
-            const ReplyMap reply = co_await sending;
-            if (std::optional<QVariantMap> account = accountOfExchangeReply(reply, QStringLiteral("Google"))) {
-                account->insert(QStringLiteral("email"), r->email);
-                if (!textField(*account, "token").isEmpty()) {
-                    m_core.saveUserRecordFromMap(storable(*account));
-                    auto refreshing = refreshUserInfo();
-                    co_await refreshing;
-                    GoogleSignInResult out;
-                    out.token = textField(*account, "token");
-                    out.refreshToken = textField(*account, "refreshToken");
-                    out.uid = integerField(*account, "uid");
-                    out.level = integerField(*account, "level");
-                    out.name = m_core.user().name;
-                    out.avatar = m_core.user().avatar;
-                    out.userCode = m_core.user().userCode;
-                    out.email = r->email;
-                    out.isNew = trueField(*account, "isNew");
-                    out.idToken = r->idToken;
-                    co_return out;
-                }
-            }
-        } catch (const std::exception &e) {
-            engine::zlog(QStringLiteral("[AuthService] Backend Google login error: ") + QString::fromUtf8(e.what()));
+        engine::zlog(QStringLiteral("[AuthService] Sending Google idToken to backend..."));
+        auto exchanging = exchangeProviderToken(QStringLiteral("Google"), QStringLiteral("/api/v1/auth/google/native"),
+                                                QStringLiteral("idToken"), *r->idToken, r->email);
+        if (const std::optional<QVariantMap> account = co_await exchanging) {
+            GoogleSignInResult out;
+            fillFromAccount(out, *account, m_core.user(), r->email);
+            out.idToken = r->idToken;
+            co_return out;
         }
     }
     // No cloud token came of it: the user is not signed in, and the caller hears a failed sign-in.
@@ -156,35 +170,15 @@ QCoro::Task<std::optional<AppleSignInResult>> AuthService::signInWithApple() {
         co_return r;
     }
     if (r->identityToken && !r->identityToken->isEmpty()) {
-        try {
-            engine::zlog(QStringLiteral("[AuthService] Sending identityToken to backend..."));
-            JsonBody body;
-            body.append({QStringLiteral("identityToken"), *r->identityToken});
-            auto sending = m_core.request(QUrl(m_core.accountServiceBase() + QStringLiteral("/api/v1/auth/apple/native")), body,
-                                          accountHeaders());
-            const ReplyMap reply = co_await sending;
-            if (std::optional<QVariantMap> account = accountOfExchangeReply(reply, QStringLiteral("Apple"))) {
-                if (!textField(*account, "token").isEmpty()) {
-                    m_core.saveUserRecordFromMap(storable(*account));
-                    auto refreshing = refreshUserInfo();
-                    co_await refreshing;
-                    AppleSignInResult out;
-                    out.token = textField(*account, "token");
-                    out.refreshToken = textField(*account, "refreshToken");
-                    out.uid = integerField(*account, "uid");
-                    out.level = integerField(*account, "level");
-                    out.name = m_core.user().name;
-                    out.avatar = m_core.user().avatar;
-                    out.userCode = m_core.user().userCode;
-                    out.email = r->email;
-                    out.isNew = trueField(*account, "isNew");
-                    out.isPrivateRelay = isApplePrivateRelay(r->email);
-                    out.appleId = r->appleId;
-                    co_return out;
-                }
-            }
-        } catch (const std::exception &e) {
-            engine::zlog(QStringLiteral("[AuthService] Backend Apple login error: ") + QString::fromUtf8(e.what()));
+        engine::zlog(QStringLiteral("[AuthService] Sending identityToken to backend..."));
+        auto exchanging = exchangeProviderToken(QStringLiteral("Apple"), QStringLiteral("/api/v1/auth/apple/native"),
+                                                QStringLiteral("identityToken"), *r->identityToken);
+        if (const std::optional<QVariantMap> account = co_await exchanging) {
+            AppleSignInResult out;
+            fillFromAccount(out, *account, m_core.user(), r->email);
+            out.isPrivateRelay = isApplePrivateRelay(r->email);
+            out.appleId = r->appleId;
+            co_return out;
         }
     }
     engine::zlog(QStringLiteral("[AuthService] Apple sign in gave no cloud account"));

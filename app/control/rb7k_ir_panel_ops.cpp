@@ -168,56 +168,8 @@ QCoro::Task<bool> deleteRb7kUserIr(Rb7kController &controller) {
 }
 
 QCoro::Task<bool> renameRb7kUserIr(Rb7kController &controller) {
-    const auto side = rb7kIrSide(controller);
-    if (!side.blockPresent || controller.chainList().isEmpty()) co_return false;
-    const int slot = side.slot;
-    const QString text = controller.irNameText.text();
-    const QString oldName = rb7kIrSlotNameOf(controller, slot);
-    if (text == oldName) co_return false;
-    const int userIndex = slot - Rb7kIrByte::firstUserSlot;
-    links::ProtocolLink *link = controller.link();
-    if (userIndex < 0 || userIndex >= controller.userIrEntries().size() || !link) co_return false;
-    // The slot's name field holds 32 bytes; a longer name keeps its first whole characters.
-    const QByteArray block = ir::irNameBlockCut(text);
-    IrSlotListEntry renamed = controller.userIrEntries()[userIndex].value_or(IrSlotListEntry{});
-    renamed.slot = slot;
-    renamed.nameBlock = block;
-    const QString newName = irSlotDisplayName(renamed.storedName());
-
-    QPointer<Rb7kController> c(&controller);
-    const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
-    if (controller.showLoading) controller.showLoading();
-    bool sent = false;
-    try {
-        co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::start);
-        if (!c) co_return false;
-        sent = co_await ir::sendIrName(*link, slot, block);
-        if (!c) co_return false;
-        co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::end);
-        if (!c) co_return false;
-        if (sent) {
-            co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule,
-                                            links::SpecCmdSendStatus::changeSuccess, sideAndIndex(userIndex));
-            if (!c) co_return false;
-            // The cache follows the device only once the device took the name.
-            const auto folder = co_await cacheFolder(*c);
-            if (!c) co_return false;
-            if (userIndex < c->userIrEntries().size()) {
-                auto users = c->userIrEntries();
-                users[userIndex] = renamed;
-                c->setUserIrEntries(users);
-            }
-            if (folder) renameCachedIrFile(*folder, renamed, oldName, newName);
-        }
-    } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("onIRNameSubmitted error ") + QString::fromUtf8(e.what()));
-        sent = false;
-    }
-    if (!c) co_return sent;
-    if (c->dismissLoading) c->dismissLoading();
-    // The field shows what the slot is now called (the old name after a refusal).
-    c->refreshIrNameField();
-    co_return sent;
+    // The controller's own rename is the one the device takes (its steps are shared with the first family).
+    co_return co_await controller.onIRNameSubmitted();
 }
 
 namespace {
