@@ -67,6 +67,20 @@ qint64 decimalOrZero(const QString &text) {
     return ok ? v : 0;
 }
 
+namespace {
+// The cloud account's fields a callback carries, alike for every provider.
+template <class Result>
+void fillAccountFromCallback(Result &r, const SignInCallbackMap &m) {
+    r.token = value(m, "token");
+    r.refreshToken = value(m, "refreshToken");
+    r.uid = decimalOrZero(value(m, "uid"));
+    r.name = value(m, "name");
+    r.avatar = value(m, "avatar");
+    r.userCode = value(m, "userCode");
+    r.level = decimalOrZero(value(m, "level"));
+}
+} // namespace
+
 std::function<bool(const QUrl &)> &signInBrowserOpener() {
     static std::function<bool(const QUrl &)> opener = [](const QUrl &url) { return controls::openInSystemBrowser(url); };
     return opener;
@@ -157,13 +171,7 @@ QCoro::Task<std::optional<GoogleSignInResult>> googleServerFlow() {
         }
         const SignInCallbackMap &m = *result;
         GoogleSignInResult r;
-        r.token = value(m, "token");
-        r.refreshToken = value(m, "refreshToken");
-        r.uid = decimalOrZero(value(m, "uid"));
-        r.name = value(m, "name");
-        r.avatar = value(m, "avatar");
-        r.userCode = value(m, "userCode");
-        r.level = decimalOrZero(value(m, "level"));
+        fillAccountFromCallback(r, m);
         r.email = value(m, "email");
         r.isNew = value(m, "isNew") == QLatin1String("true");
         r.googleAvatar = value(m, "googleAvatar");
@@ -333,13 +341,7 @@ QCoro::Task<std::optional<AppleSignInResult>> appleWebSignIn() {
         }
         const SignInCallbackMap &m = *result;
         AppleSignInResult r;
-        r.token = value(m, "token");
-        r.refreshToken = value(m, "refreshToken");
-        r.uid = decimalOrZero(value(m, "uid"));
-        r.name = value(m, "name");
-        r.avatar = value(m, "avatar");
-        r.userCode = value(m, "userCode");
-        r.level = decimalOrZero(value(m, "level"));
+        fillAccountFromCallback(r, m);
         r.isNew = value(m, "isNew") == QLatin1String("true");
         r.appleId = value(m, "appleId");
         r.email = value(m, "appleEmail");
