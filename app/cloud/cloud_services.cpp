@@ -40,7 +40,11 @@ CloudServices::CloudServices(Options options)
     configureSignIn();
 }
 
-CloudServices::~CloudServices() = default;
+CloudServices::~CloudServices() {
+    // The services' requests still on the wire end now, while the services their callers go back to are
+    // still here; the core would end them too, but only after the services had gone.
+    m_core->finishPending();
+}
 
 void CloudServices::setLoginExpiredHandler(std::function<void(const QString &)> handler) {
     m_loginExpired = std::move(handler);

@@ -75,7 +75,23 @@ HttpClientCore::HttpClientCore(CloudEndpoints endpoints, std::shared_ptr<UserRec
     });
 }
 
-HttpClientCore::~HttpClientCore() = default;
+HttpClientCore::~HttpClientCore() {
+    // A reply of our own transport would be deleted with it without ever finishing, and one of a transport
+    // that stays would finish into a core that is gone: either way its coroutine must end here.
+    m_alive.reset();
+    finishPending();
+}
+
+void HttpClientCore::finishPending() {
+    m_finishing = true;
+    // Aborting finishes the reply at once, and its coroutine (and the callers above it) resume inside the
+    // abort; whatever they start meanwhile is refused by m_finishing, so the list does not grow again.
+    const QList<InFlight> pending = std::exchange(m_inFlight, {});
+    for (const InFlight &f : pending) {
+        *f.cancelled = true;
+        if (f.reply) f.reply->abort();
+    }
+}
 
 void HttpClientCore::setGatewayBases(const QString &cloudApiBase, const QString &accountServiceBase) {
     m_cloudApiBase = cloudApiBase;
@@ -169,12 +185,21 @@ QCoro::Task<RawExchange> HttpClientCore::exchangeOnce(QNetworkRequest request, V
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     RawExchange out;
+    if (m_finishing) {
+        out.cancelled = true;
+        out.errorText = QStringLiteral("request cancelled");
+        out.error = QNetworkReply::OperationCanceledError;
+        co_return out;
+    }
     if (!m_transport) {
         out.errorText = QStringLiteral("no HTTP client");
         out.error = QNetworkReply::UnknownNetworkError;
         co_return out;
     }
     QNetworkReply *reply = verb == Verb::Get ? m_transport->get(request) : m_transport->post(request, body);
+    auto cancelled = std::make_shared<bool>(false);
+    m_inFlight.append({reply, cancelled});
+    const std::weak_ptr<int> alive = m_alive;
     auto timedOut = std::make_shared<bool>(false);
     auto limit = std::make_shared<engine::TimerHandle>();
     QPointer<QNetworkReply> guard(reply);
@@ -191,20 +216,22 @@ QCoro::Task<RawExchange> HttpClientCore::exchangeOnce(QNetworkRequest request, V
 
     co_await reply;
     limit->cancel();
+    if (!alive.expired()) m_inFlight.removeIf([reply](const InFlight &f) { return f.reply == reply || !f.reply; });
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     out.timedOut = *timedOut;
+    out.cancelled = *cancelled;
     // Errors 1..99 are the connection's own (refused, closed early, ...): a status line that came before
     // the body broke off is not an answer.
     const bool brokenConnection = reply->error() > QNetworkReply::NoError && reply->error() < 100;
-    out.answered = status.isValid() && !out.timedOut && !brokenConnection;
+    out.answered = status.isValid() && !out.timedOut && !out.cancelled && !brokenConnection;
     out.status = status.toInt();
     out.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     out.headers = reply->rawHeaderPairs();
     out.contentType = reply->rawHeader("Content-Type");
     out.body = reply->readAll();
     out.error = reply->error();
-    out.errorText = reply->errorString();
+    out.errorText = out.cancelled ? QStringLiteral("request cancelled") : reply->errorString();
     reply->deleteLater();
     co_return out;
 }
@@ -276,11 +303,18 @@ QCoro::Task<ReplyMap> HttpClientCore::sendOnce(QUrl address, std::optional<JsonB
     }
 
     const QByteArray payload = body ? encodeJsonBody(*body) : QByteArray();
+    const std::weak_ptr<int> alive = m_alive;
     auto bound1 = exchange(request, body ? Verb::Post : Verb::Get, payload, kRequestLimitMs);
     const RawExchange x = co_await bound1;
-    if (x.answered) co_return normalise(address, x, refreshable);
+    if (x.answered && !alive.expired()) co_return normalise(address, x, refreshable);
 
     QString content;
+    if (x.cancelled || alive.expired()) {
+        ReplyMap cancelled = failureReply(QStringLiteral("request cancelled"), std::nullopt,
+                                          QStringLiteral("request cancelled"));
+        cancelled.insert(QStringLiteral("cancelled"), true);
+        co_return cancelled;
+    }
     if (x.timedOut) {
         content = QStringLiteral("request timeout");
     } else {
@@ -301,12 +335,17 @@ QCoro::Task<ReplyMap> HttpClientCore::sendOnce(QUrl address, std::optional<JsonB
 QCoro::Task<ReplyMap> HttpClientCore::request(QUrl address, std::optional<JsonBody> body, HeaderList headers) {
     const bool authorised = !headerValue(headers, QStringLiteral("Authorization")).isEmpty();
     const bool refreshable = authorised && !m_user.refreshToken.isEmpty();
+    const std::weak_ptr<int> alive = m_alive;
     ReplyMap reply = co_await sendOnce(address, body, headers, refreshable);
+    // A core that went (or is shutting down) meanwhile neither refreshes nor repeats.
+    if (alive.expired() || m_finishing) co_return reply;
 
     const auto code = integerOf(reply.value(kStatusCode));
     // 999 is the service's own "log-in expired"; a plain 401 on an authorised request means the same.
     if (refreshable && code && (*code == kLoginExpiredStatus || *code == 401)) {
         const bool refreshed = co_await refreshLoginOnce(m_user.refreshToken);
+        if (alive.expired()) co_return reply;
+        if (!refreshed && m_finishing) co_return reply; // cut short by the shutdown, not refused
         if (refreshed && !m_user.token.isEmpty() && tokenAllowedFor(address)) {
             setHeader(headers, QStringLiteral("Authorization"), m_user.token);
             reply = co_await sendOnce(address, body, headers, false);
@@ -343,8 +382,10 @@ QCoro::Task<bool> HttpClientCore::refreshLogin(QString refreshToken) {
         }
         JsonBody body;
         body.append({QStringLiteral("refreshToken"), refreshToken});
+        const std::weak_ptr<int> alive = m_alive;
         auto bound3 = sendOnce(address, body, HeaderList(), true);
         const ReplyMap reply = co_await bound3;
+        if (alive.expired()) co_return false;
         const QVariant token = reply.value(QStringLiteral("token"));
         const QVariant refresh = reply.value(QStringLiteral("refreshToken"));
         if (token.typeId() == QMetaType::QString && !token.toString().isEmpty() &&
@@ -364,8 +405,9 @@ QCoro::Task<bool> HttpClientCore::refreshLogin(QString refreshToken) {
 }
 
 QCoro::Task<void> HttpClientCore::runRefresh(QString refreshToken, SharedOutcome<bool> outcome) {
+    const std::weak_ptr<int> alive = m_alive;
     const bool ok = co_await refreshLogin(refreshToken);
-    m_pendingRefresh.reset();
+    if (!alive.expired()) m_pendingRefresh.reset();
     outcome.set(ok);
 }
 
@@ -390,9 +432,10 @@ bool HttpClientCore::clearLogin() {
 QCoro::Task<bool> HttpClientCore::loadStoredUserRecords() {
     if (!m_store) co_return false;
     try {
-        QPointer<HttpClientCore> self(this);
+        // Not a QPointer: that is cleared only once QObject's part goes, after this core's members.
+        const std::weak_ptr<int> alive = m_alive;
         const UserRecordStore::Loaded loaded = co_await m_store->load();
-        if (!self) co_return false;
+        if (alive.expired()) co_return false;
         if (loaded.user) m_user = *loaded.user;
         co_return true;
     } catch (const std::exception &) {

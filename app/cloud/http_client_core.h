@@ -49,6 +49,7 @@ struct RawExchange {
     QList<QNetworkReply::RawHeaderPair> headers;
     QByteArray contentType;
     bool timedOut = false;
+    bool cancelled = false; // ended because the client went away (or was shut down) first
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorText;
 };
@@ -66,7 +67,14 @@ public:
     // transport: substitutes the HTTP client (tests); without one the core makes its own.
     HttpClientCore(CloudEndpoints endpoints, std::shared_ptr<UserRecordStore> store,
                    QNetworkAccessManager *transport = nullptr, QObject *parent = nullptr);
+    // Ends every exchange still in flight first (see finishPending()).
     ~HttpClientCore() override;
+
+    // Ends every exchange still in flight with a failure ("request cancelled"), so that each waiting
+    // coroutine finishes; an exchange asked for afterwards fails at once. The callers resume inside this
+    // call: an owner calls it while the objects its callers use are still there, then lets the core go.
+    void finishPending();
+    bool finishing() const { return m_finishing; }
 
     const CloudEndpoints &endpoints() const { return m_endpoints; }
     QString cloudApiBase() const { return m_cloudApiBase; }
@@ -149,6 +157,15 @@ private:
     CacheFolders m_cacheFolders;
     QString m_language = QStringLiteral("en");
     std::optional<SharedOutcome<bool>> m_pendingRefresh;
+    // The replies on the wire, each with the flag that tells its coroutine it was ended by finishPending().
+    struct InFlight {
+        QPointer<QNetworkReply> reply;
+        std::shared_ptr<bool> cancelled;
+    };
+    QList<InFlight> m_inFlight;
+    bool m_finishing = false;
+    // Reset when the core goes: a coroutine resumed after that sees it and touches nothing of the core.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // The ApiResult of a reply map: success is "success" == true; the message the text form of "content",

@@ -254,6 +254,74 @@ TEST_F(HttpClientCoreTest, requestThatWaitsMoreThanTwentySecondsTimesOut) {
     EXPECT_EQ(result.message, "request timeout");
 }
 
+// A client that goes while a request is on the wire ends that request with a failure: the caller's coroutine
+// finishes at once instead of waiting for ever (a reply of the client's own transport is deleted with it
+// and would never finish) or finishing later into a client that is gone.
+TEST_F(HttpClientCoreTest, aRequestInFlightFailsWhenTheClientGoesFirst) {
+    struct Case {
+        const char *name;
+        bool ownTransport;
+        bool waitingOnARefresh;
+    };
+    const Case cases[] = {
+        {"transport shared with others", false, false},
+        {"the client's own transport", true, false},
+        {"a request waiting on the log-in refresh", false, true},
+    };
+    testkit::ScopedVirtualTime vt;
+    server.route("GET", cloudApi("/slow"), FakeHttpReply::hang());
+    server.route("POST", account("/user/info/get"), expired());
+    server.route("POST", account("/user/refresh"), FakeHttpReply::hang());
+    for (const auto &c : cases) {
+        server.clearRequests();
+        auto client = std::make_unique<HttpClientCore>(CloudEndpoints::forGateway(server.baseUrl()), nullptr,
+                                                       c.ownTransport ? nullptr : &nam);
+        int loginExpired = 0;
+        client->onLoginExpired = [&](const QString &) { ++loginExpired; };
+        std::optional<QCoro::Task<ReplyMap>> task;
+        if (c.waitingOnARefresh) {
+            UserRecord user;
+            user.uid = 42;
+            user.token = "tok-old";
+            user.refreshToken = "ref-1";
+            user.tokenOrigins = client->currentOrigins();
+            client->setUser(user);
+            task.emplace(client->requestAuthorized(accountUrl("/user/info/get"), body("userId", 42)));
+            ASSERT_TRUE(server.waitForRequests(2)) << c.name;
+            ASSERT_TRUE(testkit::spinUntil([&] { return client->refreshRunning(); })) << c.name;
+        } else {
+            task.emplace(client->request(cloudUrl("/slow")));
+            ASSERT_TRUE(server.waitForRequests(1)) << c.name;
+        }
+        ASSERT_FALSE(task->isReady()) << c.name;
+
+        client.reset();
+        ASSERT_TRUE(task->isReady()) << c.name;
+        const ReplyMap reply = QCoro::waitFor(*task);
+        EXPECT_EQ(reply.value("success"), false) << c.name;
+        if (!c.waitingOnARefresh) EXPECT_EQ(reply.value("content"), "request cancelled") << c.name;
+        // Going away is not the log-in expiring.
+        EXPECT_EQ(loginExpired, 0) << c.name;
+    }
+}
+
+// Shutting the cloud client down ends its requests while the services that asked for them are still there,
+// and a request asked for afterwards fails at once without reaching the wire.
+TEST_F(HttpClientCoreTest, finishPendingEndsRequestsAndRefusesNewOnes) {
+    testkit::ScopedVirtualTime vt;
+    server.route("GET", cloudApi("/slow"), FakeHttpReply::hang());
+    auto task = core().request(cloudUrl("/slow"));
+    ASSERT_TRUE(server.waitForRequests(1));
+    core().finishPending();
+    ASSERT_TRUE(task.isReady());
+    EXPECT_EQ(QCoro::waitFor(task).value("cancelled"), true);
+
+    auto later = core().request(cloudUrl("/slow"));
+    ASSERT_TRUE(later.isReady());
+    EXPECT_EQ(QCoro::waitFor(later).value("content"), "request cancelled");
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
 TEST_F(HttpClientCoreTest, brokenNetworkGivesAFailureReply) {
     server.route("GET", cloudApi("/garbage"), FakeHttpReply::garbage());
     server.route("GET", cloudApi("/drop"), FakeHttpReply::drop());
