@@ -131,8 +131,17 @@ QSize FrequencyResponseView::sizeHint() const {
     return {wi(1400), wi(700)};
 }
 
+namespace {
+// Two empty lists are equal here before Qt's own comparison runs: that one hands memcmp a null pointer when
+// an empty list that never held storage meets one that did (undefined, even for no bytes).
+bool sameSamples(const QVector<double> &a, const QVector<double> &b) {
+    if (a.isEmpty() || b.isEmpty()) return a.isEmpty() && b.isEmpty();
+    return a == b;
+}
+} // namespace
+
 void FrequencyResponseView::setConfig(FrequencyResponseConfig config) {
-    const bool reload = config.irSamples != m_samplesInUse || (config.irSamples.isEmpty() && m_samplesInUse.isEmpty() && !m_loaded);
+    const bool reload = !sameSamples(config.irSamples, m_samplesInUse) || (config.irSamples.isEmpty() && m_samplesInUse.isEmpty() && !m_loaded);
     if (!(config.axisConfig == m_config.axisConfig)) m_config.axisConfig = config.axisConfig;
     m_config.lowCutIndex = config.lowCutIndex;
     m_config.highCutIndex = config.highCutIndex;

@@ -1,3 +1,4 @@
+#include "app/frame/network_monitor.h"
 #include "host/host_application.h"
 #include "tests/support/screenshot.h"
 
@@ -8,7 +9,19 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The network check answers at once: a test reaches no outside host, and no probe is still on its way when
+// the process ends.
+class ReachableProber final : public zyvo::frame::NetworkProber {
+public:
+    QCoro::Task<bool> probeAddress(QUrl) override { co_return true; }
+};
+
+} // namespace
+
 TEST(HostStart, opensTitledWindowWithPluginsAndClosesCleanly) {
+    zyvo::frame::NetworkStatusMonitor::instance().setProber(std::make_shared<ReachableProber>());
     zyvo::host::HostApplication host;
     ASSERT_TRUE(host.start());
     QMainWindow *window = host.mainWindow();

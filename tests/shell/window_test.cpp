@@ -6,6 +6,7 @@
 #include "app/controls/toasts.h"
 #include "app/links/connection_manager.h"
 
+#include "tests/record/record_fakes.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
@@ -189,6 +190,8 @@ TEST(RootView, theLetterboxRuleAppliesOnlyToAWideMaximisedWindow) {
 }
 
 TEST(RootView, theFourteenRootRoutesResolve) {
+    // The recorder's route makes its players: stand-ins, as resolving a route needs no media backend.
+    zyvo::testkit::record::ScopedFakePlayers players;
     Router router(rootRouteTable(), "/");
     const QStringList names{"splash", "index", "test", "products", "zyvoOtg", "cloudSignInPage", "cloudIndexPage",
                             "cloudPresetUpload", "cloudUserInfo", "cloudUserAccountSecurity", "cloudRegisterPage",
