@@ -531,6 +531,8 @@ TEST(Qt40CaptureNameEntry, offersTheFileNameHoldsThirtyTwoCodesAndRefusesAnEmpty
     ASSERT_TRUE(titleOf(dialog));
     EXPECT_EQ(titleOf(dialog)->text(), "Name");
     EXPECT_EQ(dialog->field()->text(), "small-lstm");
+    EXPECT_EQ(QApplication::focusWidget(), dialog->field()) << "typing goes into the name at once";
+    EXPECT_EQ(dialog->field()->selectedText(), "small-lstm") << "and replaces the offered one";
     EXPECT_EQ(dialog->counter()->text(), "10/32");
     EXPECT_EQ(dialog->cancelButton()->text(), "CANCEL");
     EXPECT_EQ(dialog->confirmButton()->text(), "OK");

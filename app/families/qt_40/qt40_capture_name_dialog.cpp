@@ -126,8 +126,13 @@ Qt40CaptureNameDialog::Qt40CaptureNameDialog(const QString &suggested, std::func
     col->addLayout(buttons);
     col->addSpacing(px(50));
     refreshCounter();
-    m_field->setFocus();
     m_field->selectAll();
+}
+
+void Qt40CaptureNameDialog::showEvent(QShowEvent *event) {
+    controls::TaggedDialogView::showEvent(event);
+    // Typing goes straight into the name: the entry takes the keyboard as it appears.
+    m_field->setFocus(Qt::PopupFocusReason);
 }
 
 void Qt40CaptureNameDialog::refreshCounter() {

@@ -34,6 +34,9 @@ public:
     // What OK does: the name closes the dialog, an empty one shows the toast.
     void confirm();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refreshCounter();
     std::function<void(const QString &)> m_toast;
