@@ -364,6 +364,16 @@ DialogFuturePtr showOptionPicker(QWidget *anchor, OptionPicker *picker, PickerPl
     const double shift = w(attachShift);
     // The marked list stands one row lower than a plain list would, so its anchor stays in sight.
     const double rowDrop = qobject_cast<OptionListPickerMarked *>(picker) ? w(params.rowHeight) : 0;
+    // A list taller than the room under (or over) its anchor scrolls inside that room instead of being
+    // pushed over the anchor, as long as a few rows still fit there.
+    if (auto *list = qobject_cast<OptionListPicker *>(picker); list && DialogLayer::instance().host()) {
+        QWidget *host = DialogLayer::instance().host();
+        const int anchorTop = anchor->mapToGlobal(QPoint(0, 0)).y() - host->mapToGlobal(QPoint(0, 0)).y();
+        const int hangFrom = above ? anchorTop + qRound(shift)
+                                   : qRound(std::max(double(anchorTop + anchor->height()), anchorTop + rowDrop) + shift);
+        const int room = (above ? hangFrom : host->height() - hangFrom) - wi(12);
+        if (room >= 4 * wi(params.rowHeight)) list->setMaximumListHeight(room);
+    }
     o.attachPoint = [above, shift, rowDrop](const QRectF &r) {
         if (above) return QPointF(r.center().x(), r.top() + shift);
         return QPointF(r.center().x(), std::max(r.bottom(), r.top() + rowDrop) + shift);
