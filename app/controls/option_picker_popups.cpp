@@ -6,13 +6,11 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace zyvo::controls {
 
@@ -194,7 +192,8 @@ void OptionGridPicker9::build() {
     clearItems();
     m_geometry = gridGeometry(optionCount(), m_params.width, m_perRow, m_centred, m_padSide, m_padTop, m_padSide);
     setFixedSize(std::max(1, wi(m_geometry.size.width())), std::max(1, wi(m_geometry.size.height())));
-    const double font = m_params.fontSize.value_or(m_font);
+    // The grids keep their own label sizes; only the plain list takes the opener's.
+    const double font = m_font;
     for (int i = 0; i < optionCount(); ++i) {
         auto *cell = new PickerItem(PickerItem::Kind::gridCell, m_params.options[i], font, [this, i] { tap(i); }, this);
         cell->setObjectName(QStringLiteral("optionCell%1").arg(i));
@@ -323,7 +322,7 @@ void OptionColumnGrid::build() {
     m_geometry = columnGridGeometry(optionCount(), m_params.width, m_grid.availableHeight);
     const double pad = 20;
     setFixedSize(std::max(1, wi(m_geometry.gridWidth + 2 * pad)), std::max(1, wi(m_geometry.gridHeight + 2 * pad)));
-    const double font = m_params.fontSize.value_or(m_geometry.fontSize);
+    const double font = m_geometry.fontSize;
     for (int i = 0; i < optionCount(); ++i) {
         auto *cell = new PickerItem(PickerItem::Kind::columnCell, labelOf(i), font, [this, i] { tap(i); }, this);
         cell->setObjectName(QStringLiteral("optionCell%1").arg(i));

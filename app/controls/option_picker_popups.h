@@ -69,7 +69,7 @@ struct OptionPickerParams {
     std::optional<int> currentIndex;
     double width = 600;     // design units: the popup's width (a column's width for the column grid)
     double rowHeight = 100; // design units: the list pickers' rows
-    std::optional<double> fontSize;
+    std::optional<double> fontSize; // the plain list's labels (default 30); the others keep their own
     // A tap outside closes the popup without a choice; a modal popup dims the page behind it.
     bool dismissible = true;
     bool modal = false;
