@@ -299,3 +299,20 @@ TEST_F(OptionPopupFixture, aPickerClosedOutsideGivesNoIndex) {
     ASSERT_TRUE(future->isDone());
     EXPECT_NE(future->result().typeId(), QMetaType::Int);
 }
+
+TEST_F(OptionPopupFixture, aLongListLowOnThePageScrollsUnderItsAnchorInsteadOfCoveringIt) {
+    auto *low = new QPushButton("low", host.get());
+    low->setGeometry(400, 400, 200, 60);
+    low->show();
+    auto params = paramsOf(numbered(30, "Row "), "Row 1", 400);
+    params.rowHeight = 100;
+    auto *picker = new OptionListPicker(params);
+    showOptionPicker(low, picker);
+    QApplication::processEvents();
+    vt.advanceBy(300);
+    const QPoint top = picker->mapTo(host.get(), QPoint(0, 0));
+    EXPECT_EQ(top.y(), low->geometry().bottom() + 1);
+    EXPECT_LE(top.y() + picker->height(), host->height());
+    EXPECT_GT(picker->scrollArea()->verticalScrollBar()->maximum(), 0);
+    zyvo::testkit::saveScreenshot(host.get(), "option_list_picker_low_anchor");
+}
