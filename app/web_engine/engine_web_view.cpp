@@ -68,6 +68,8 @@ public:
         connect(m_page, &QWebEnginePage::loadProgress, this, &WebView::progressChanged);
         connect(m_page, &QWebEnginePage::urlChanged, this, &WebView::urlChanged);
         connect(m_page, &QWebEnginePage::titleChanged, this, &WebView::titleChanged);
+        connect(m_page, &QWebEnginePage::scrollPositionChanged, this, &WebView::viewChanged);
+        connect(m_page, &QWebEnginePage::contentsSizeChanged, this, &WebView::viewChanged);
         connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
             switch (info.status()) {
             case QWebEngineLoadingInfo::LoadStartedStatus: emit loadStarted(info.url()); break;
