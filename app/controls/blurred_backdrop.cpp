@@ -38,12 +38,15 @@ void BlurredBackdrop::setSigma(double sigma) {
 }
 
 void BlurredBackdrop::invalidate() {
+    // Whatever the view behind reports while it is being copied is the copy itself.
+    if (m_copying) return;
     m_stale = true;
     update();
 }
 
 void BlurredBackdrop::invalidateSoon(int ms) {
-    invalidate();
+    if (m_copying) return;
+    if (m_copies == 0 || engine::timers().now() - m_copiedAt >= ms) invalidate();
     if (m_later.isActive()) return;
     QPointer<BlurredBackdrop> self(this);
     m_later = engine::timers().singleShot(ms, this, [self] {
@@ -98,6 +101,7 @@ void BlurredBackdrop::takeCopy() {
     m_blurredSource = QRect(qRound(under.x() * dpr), qRound(under.y() * dpr), qRound(under.width() * dpr),
                             qRound(under.height() * dpr));
     ++m_copies;
+    m_copiedAt = engine::timers().now();
 }
 
 void BlurredBackdrop::paintEvent(QPaintEvent *) {

@@ -26,8 +26,9 @@ public:
 
     // The next paint takes a fresh copy.
     void invalidate();
-    // As invalidate(), and once more `ms` later: a view that draws on its own time shows a change a little
-    // after it reports it. Calls within that time share one later copy.
+    // For a view that draws on its own time and reports changes as they come (each frame, perhaps): a copy
+    // now unless one was taken less than `ms` ago, and in any case once more `ms` later, so the last state
+    // is caught and the copies come at most about once per `ms`.
     void invalidateSoon(int ms = 150);
 
     // The last copy as taken (sharp) and as shown (blurred), at device pixels; for checks.
@@ -54,6 +55,7 @@ private:
     QImage m_blurred;
     QRect m_blurredSource; // the part of m_blurred that lies under the strip
     int m_copies = 0;
+    qint64 m_copiedAt = 0;
     engine::TimerHandle m_later;
 };
 

@@ -280,7 +280,7 @@ TEST(BlurredBackdrop, showsABlurredCopyOfWhatLiesBehindAndCopiesAgainOnlyWhenTha
     EXPECT_EQ(strip->copiesTaken(), 4);
 }
 
-TEST(BlurredBackdrop, copiesOnceMoreAfterAReportedChangeAndShowsOnlyTheTintWithoutAnythingBehind) {
+TEST(BlurredBackdrop, copiesAgainAfterAReportedChangeAtMostOncePerWaitAndShowsOnlyTheTintWithoutAnythingBehind) {
     ScopedVirtualTime vt;
     QWidget page;
     page.resize(200, 100);
@@ -291,9 +291,13 @@ TEST(BlurredBackdrop, copiesOnceMoreAfterAReportedChangeAndShowsOnlyTheTintWitho
     page.show();
     QApplication::processEvents();
     strip->repaint();
+    // A report long after the last copy: a copy at once, and one more after the view has drawn.
+    vt.advanceBy(1000);
     const int before = strip->copiesTaken();
     strip->invalidateSoon(150);
-    strip->invalidateSoon(150); // one later copy for both
+    strip->repaint();
+    EXPECT_EQ(strip->copiesTaken(), before + 1);
+    strip->invalidateSoon(150); // just copied: only the later copy, shared with the first report
     strip->repaint();
     EXPECT_EQ(strip->copiesTaken(), before + 1);
     vt.advanceBy(150);

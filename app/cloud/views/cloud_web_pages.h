@@ -57,8 +57,9 @@ public:
     QWidget *forwardButton() const { return m_forward; }
     // The back/forward bar (its blurred backdrop).
     controls::BlurredBackdrop *navigationBar() const { return m_nav; }
-    // A page reports a change before the engine has drawn it: the bar copies the page again this much later.
-    static constexpr int kBackdropSettleMs = 250;
+    // A page reports a change before the engine has drawn it, and an animated page reports every frame: the bar
+    // copies the page again this much later, and not more often than that.
+    static constexpr int kBackdropSettleMs = 120;
     void pressRefresh();
     void pressBack();
     void pressForward();
