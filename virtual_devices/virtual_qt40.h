@@ -45,12 +45,6 @@ public:
     // The loop record as "getLoop" (24/0) answers it; "setLoop" (24/1) stores it and answers it.
     QByteArray loopRecord = QByteArray(6, '\0');
     int globalSwitch = 0;
-    // The version record "getVersion" (raw F0, id, 0x00, F7) answers: status byte, device text (16 bytes),
-    // three 8-byte version texts (the second is the firmware). An empty status answers nothing.
-    std::optional<int> versionStatus = 0x10;
-    QString versionDeviceText = QStringLiteral("QT-40");
-    QString versionFirmwareText = QStringLiteral("1.1.1");
-    QByteArray versionReply() const;
     // The last custom display picture the app sent (command 97, the 854 x 480 RGB565 frame).
     QByteArray displayPicture;
     int displayPictureWrites = 0;
