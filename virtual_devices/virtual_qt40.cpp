@@ -48,7 +48,7 @@ VirtualQt40::VirtualQt40() {
     record120 = QByteArray(12, '\0');
     for (int i = 0; i < 6; ++i) record120[2 * i] = char(100 + 10 * i);
     fillIrSlots(kIrSlotCount, 60);
-    fillBlackbox(10, 4);
+    fillBlackbox(kCaptureSlotCount, 4);
     // A preset saved to a slot: parameters [number low, number high, scene], the scene's record as data. The
     // slot keeps it, and the edit buffer too when the slot is the preset being played.
     onPackagedWrite(12, [this](const QByteArray &params, const QByteArray &data) {
