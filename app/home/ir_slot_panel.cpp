@@ -867,11 +867,16 @@ void IrSlotPanel::openSlotList() {
     o.alignment = {0, 1};
     o.dimMask = true;
     o.tag = QStringLiteral("irSlotList");
+    // Until the device has told the slot names the list would be an empty box: it says that they are coming.
+    o.emptyText = m_actions.slotNamesLoadingText.isEmpty() ? QStringLiteral("Loading...") : m_actions.slotNamesLoadingText;
     auto future = controls::showChoicePopup(m_chooser, m_actions.slotNames(), m_state.slot, o);
+    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
+    m_slotList = open.isEmpty() ? nullptr : qobject_cast<controls::ChoiceListView *>(open.back());
     QPointer<IrSlotPanel> self(this);
     auto done = [self](const QVariant &result) {
         if (!self) return;
         self->m_listOpen = false;
+        self->m_slotList = nullptr;
         self->m_chooser->setOpen(false);
         if (result.isValid() && !result.isNull() && self->m_actions.chooseSlot) self->m_actions.chooseSlot(result.toInt());
     };
@@ -960,6 +965,7 @@ void IrSlotPanel::refresh() {
     const IrSideState s = m_actions.read();
     const bool gridChanged = !m_built || s.grid != m_state.grid;
     m_state = s;
+    if (m_slotList && m_actions.slotNames) m_slotList->setItems(m_actions.slotNames(), s.slot);
     m_caption->setText(s.caption);
     m_chooser->setEditable(s.userSlot && !s.greyed);
     m_chooser->showText(m_actions.nameHolder ? m_actions.nameHolder->text() : s.name);

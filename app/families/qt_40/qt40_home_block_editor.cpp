@@ -440,7 +440,12 @@ void Qt40IrSidePanel::refresh() {
     const QString key = shapeKey();
     if (key != m_key || !m_body) {
         m_key = key;
+        // The names arrive while the slot list is open: it opens again with them instead of staying on the
+        // stand-in row of a box that is about to go.
+        const bool listWasOpen = m_slotTile && m_slotTile->isListOpen();
+        if (listWasOpen) controls::DialogLayer::instance().dismiss(QStringLiteral("Qt40PanelOptions"), true, controls::CloseKind::Attach);
         rebuild();
+        if (listWasOpen && m_slotTile) m_slotTile->openList();
     }
     showValues();
 }
@@ -504,6 +509,8 @@ void Qt40IrSidePanel::rebuild() {
         if (c) c->selectCabOrIrSlot(slot, first);
     }, m_sideChooser);
     m_slotTile->setObjectName(QStringLiteral("irSlotTile"));
+    // Until the device has told the IR names there is nothing to list: the box says that they are coming.
+    m_slotTile->setEmptyText(home::qt40Text(QStringLiteral("Loading...")));
     m_slotTile->setMinimumSize(wi(480), wi(90));
     sideRow->addWidget(m_slotTile, 1);
     col->addWidget(m_sideChooser);

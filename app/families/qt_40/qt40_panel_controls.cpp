@@ -183,7 +183,13 @@ void PanelOptionTile::setCurrent(int current) {
     update();
 }
 
+void PanelOptionTile::setEmptyText(const QString &text) {
+    m_emptyText = text;
+    update();
+}
+
 QString PanelOptionTile::shownText() const {
+    if (m_options.isEmpty() && !m_emptyText.isEmpty()) return m_emptyText;
     if (m_current < 0 || m_current >= m_options.size()) return QStringLiteral("--");
     return m_options[m_current];
 }
@@ -191,14 +197,18 @@ QString PanelOptionTile::shownText() const {
 QSize PanelOptionTile::sizeHint() const { return QSize(std::max(40, wi(160)), std::max(24, wi(100))); }
 
 void PanelOptionTile::openList() {
-    if (m_options.isEmpty()) return;
+    if (m_listOpen || (m_options.isEmpty() && m_emptyText.isEmpty())) return;
     controls::ChoicePopupOptions o;
     o.alignment = controls::Alignment{0, 1};
     o.tag = QStringLiteral("Qt40PanelOptions");
+    o.emptyText = m_emptyText;
     auto future = controls::showChoicePopup(this, m_options, m_current, o);
+    m_listOpen = !future->isDone();
     QPointer<PanelOptionTile> self(this);
     QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self](const QVariant &v) {
-        if (!self || !v.isValid()) return;
+        if (!self) return;
+        self->m_listOpen = false;
+        if (!v.isValid()) return;
         bool ok = false;
         const int index = v.toInt(&ok);
         if (!ok || index < 0 || index >= self->m_options.size()) return;

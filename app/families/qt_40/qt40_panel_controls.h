@@ -96,7 +96,11 @@ public:
     // The text shown: the option, "--" for an index beyond the list.
     QString shownText() const;
     const QStringList &options() const { return m_options; }
+    // What the box and its list say while there are no options yet (they are still being read); none
+    // shows "--" and opens no list.
+    void setEmptyText(const QString &text);
     void openList();
+    bool isListOpen() const { return m_listOpen; }
     QSize sizeHint() const override;
 
 protected:
@@ -108,6 +112,8 @@ private:
     QStringList m_pictures;
     int m_current;
     std::function<void(int)> m_onChosen;
+    QString m_emptyText;
+    bool m_listOpen = false;
 };
 
 // The delay page's tempo button: a square with a glowing outline in the tap colour and the word in

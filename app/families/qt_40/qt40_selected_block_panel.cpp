@@ -324,7 +324,11 @@ void Qt40SelectedBlockPanel::refresh() {
     m_name->setVisible(item != nullptr);
     const QPixmap pm = icon.isEmpty() ? QPixmap() : home::homePixmap(icon, m_icon->size());
     if (!pm.isNull()) {
+        m_icon->setText(QString());
+        m_icon->setStyleSheet(QString());
         m_icon->setPixmap(pm);
+        // A block selected before the chain was read hid the box; a picture that arrives later shows it again.
+        m_icon->setVisible(true);
     } else {
         m_icon->setPixmap(QPixmap());
         m_icon->setText(item && !icon.isEmpty() ? catalog::qt40BlockDisplayName(kind) : QString());
