@@ -124,6 +124,8 @@ IrPanelStyle irPanelStyleOf(IrPanelForm form) {
 
 // ---------------------------------------------------------------- text rules
 
+QString irSlotNumberText(int slot) { return QStringLiteral("%1").arg(slot + 1, 3, 10, QLatin1Char('0')); }
+
 QString micNameOfPicture(const QString &path) {
     const QString file = path.section(QLatin1Char('/'), -1);
     const int underscore = file.indexOf(QLatin1Char('_'));
@@ -969,6 +971,9 @@ void IrSlotPanel::refresh() {
     m_caption->setText(s.caption);
     m_chooser->setEditable(s.userSlot && !s.greyed);
     m_chooser->showText(m_actions.nameHolder ? m_actions.nameHolder->text() : s.name);
+    // Before the names are read the field is empty: its hint shows the slot number meanwhile, and being only a
+    // hint it never becomes the name that leaving the field would submit.
+    m_chooser->field()->setPlaceholderText(s.slot >= 0 ? irSlotNumberText(s.slot) : QString());
     // The heading's right end: the buttons for a user IR, else (first family) the selector the slot has.
     if (s.userSlot) {
         if (m_end->currentKey() != QLatin1String("buttons")) m_end->show(buildButtonGroup(), QStringLiteral("buttons"));

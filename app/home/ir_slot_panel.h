@@ -111,6 +111,8 @@ struct IrPanelActions {
     std::function<void(IrKnob knob, int value, bool dragEnded)> setKnob;
 };
 
+// A slot's number as the slot lists show it: slot 0 is "001".
+QString irSlotNumberText(int slot);
 // The microphone name of a picture path: between the first "_" and ".png" ("mic_B52.png" gives "B52").
 QString micNameOfPicture(const QString &path);
 // The knobs' texts.
