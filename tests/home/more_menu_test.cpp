@@ -3,6 +3,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/home/more_menu.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/see_through.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -143,4 +144,16 @@ TEST(MoreMenu, aRowClosesTheMenuThenRunsItsActionAndAnUnsetOneOnlyCloses) {
     EXPECT_FALSE(layer.isOpen({controls::DialogKind::Attach}, kTag));
     layer.dismiss({}, true, controls::CloseKind::All);
     layer.setHost(nullptr);
+}
+
+// On a real display the menu let the chain tiles and the minimap's lines show through its labels: its panel
+// was painted at 98 % cover. Whatever lies behind it, the menu's inner area now looks the same.
+TEST(MoreMenu, bothVariantsCoverWhatLiesBehindThem) {
+    testkit::ScopedVirtualTime vt;
+    QStringList log;
+    for (MoreMenuVariant variant : {MoreMenuVariant::FirstFamily, MoreMenuVariant::Short}) {
+        MoreMenuView view(variant, moreMenuRows(variant, allSet(&log)), kTag);
+        view.resize(view.sizeHint());
+        EXPECT_EQ(testkit::seeThroughShare(&view), 0.0) << int(variant);
+    }
 }

@@ -1,0 +1,45 @@
+// The QT-40 home's selected-block header: the block's picture beside its model name.
+#include "app/control/qt40_block_queries.h"
+#include "app/control/qt40_controller.h"
+#include "app/controls/screen_scaler.h"
+#include "app/families/qt_40/qt40_selected_block_panel.h"
+#include "tests/control/qt40_read_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using namespace zyvo::families::qt40;
+
+// The panel is built as the page opens, before the device has told its chain; the picture box was hidden
+// then and stayed hidden once the chain arrived, so the header showed only the model's name.
+TEST(Qt40SelectedBlockPanel, theModelsPictureAppearsOnceTheChainIsReadAfterThePanelWasBuilt) {
+    control::test::Qt40DeviceFixtureT<> f;
+    controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
+    controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
+    Qt40SelectedBlockPanel panel(*f.controller, [](control::Qt40Controller &) { return new QWidget; });
+    panel.resize(1090, 500);
+    panel.show();
+    QApplication::processEvents();
+    auto *icon = panel.findChild<QLabel *>(QStringLiteral("blockTitleIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->isVisible());
+
+    const auto ok = f.readAll();
+    ASSERT_TRUE(ok && *ok);
+    ASSERT_NE(control::selectedChainItem(*f.controller), nullptr);
+    panel.refresh();
+    QApplication::processEvents();
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_TRUE(icon->text().isEmpty());
+    auto *name = panel.findChild<QPushButton *>(QStringLiteral("blockNameButton"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->text().isEmpty());
+    EXPECT_NE(name->text(), "--");
+    testkit::saveScreenshot(&panel, "qt40_selected_block_header_picture");
+}
