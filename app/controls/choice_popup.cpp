@@ -57,7 +57,14 @@ ChoiceListView::ChoiceListView(QStringList items, int current, QWidget *parent, 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    // A thin dark bar: the platform's bar is a white column with square arrows on the dark list.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                                         " QScrollBar:vertical { width: %1px; background: transparent; margin: 0; }"
+                                         " QScrollBar::handle:vertical { background: rgba(255,255,255,90); border-radius: 3px;"
+                                         " min-height: 24px; }"
+                                         " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                         " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                              .arg(std::max(6, wi(12))));
     m_body = new QWidget(scroll);
     auto *col = new QVBoxLayout(m_body);
     col->setContentsMargins(0, 0, 0, 0);

@@ -671,3 +671,52 @@ TEST(BlockEditorPanelQt40Home, anIrImportedFromAWavFileReachesTheDevicesSlotAndI
     frame::AppDirectories::setApplicationSupportDir({});
     frame::AppDirectories::setDocumentsDir({});
 }
+
+// The cabinet's slot box before the device has told the IR names: it said "--" and opened nothing. It says
+// "Loading...", its list opens with that one row, and the list opens again with the slots when the names
+// arrive while it is open; the slot chosen then goes out on the side's control change.
+TEST(BlockEditorPanelQt40Home, theCabinetSlotBoxSaysItIsLoadingUntilTheIrNamesArrive) {
+    CabFixture f;
+    f.openCab(20, 40, true);
+    const auto factory = f.controller->cabModelEntriesQt40();
+    const auto user = f.controller->userIrEntriesQt40();
+    f.controller->setIrLists({}, {});
+    f.controller->notifyUnlessDisposed();
+    f.settle();
+    auto *tile = f.panel->irSidePanel()->slotTile();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->shownText(), "Loading...");
+    tile->openList();
+    QApplication::processEvents();
+    auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
+    ASSERT_FALSE(open.isEmpty());
+    auto *list = qobject_cast<controls::ChoiceListView *>(open.last());
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list->placeholderRow(), nullptr);
+    f.settle();
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_editor_cab_loading"));
+
+    f.controller->setIrLists(factory, user);
+    f.controller->notifyUnlessDisposed();
+    f.settle();
+    tile = f.panel->irSidePanel()->slotTile();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->shownText().startsWith("021"));
+    EXPECT_TRUE(tile->isListOpen());
+    open = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
+    ASSERT_EQ(open.size(), 1);
+    list = qobject_cast<controls::ChoiceListView *>(open.last());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->placeholderRow(), nullptr);
+    ASSERT_GT(list->items().size(), 30);
+    // It hangs under the box again, not under the place the box had before it was laid out.
+    const QPoint tileBottom = tile->mapTo(&f.window, QPoint(tile->width() / 2, tile->height()));
+    const QRect listRect(list->mapTo(&f.window, QPoint(0, 0)), list->size());
+    EXPECT_NEAR(listRect.center().x(), tileBottom.x(), 2);
+    EXPECT_GE(listRect.top(), tileBottom.y() - 2);
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_editor_cab_names_arrived"));
+    f.device.clearRequests();
+    emit list->chosen(30);
+    f.settle();
+    EXPECT_TRUE(f.ccs().contains(std::make_pair(68, 30)));
+}

@@ -445,7 +445,19 @@ void Qt40IrSidePanel::refresh() {
         const bool listWasOpen = m_slotTile && m_slotTile->isListOpen();
         if (listWasOpen) controls::DialogLayer::instance().dismiss(QStringLiteral("Qt40PanelOptions"), true, controls::CloseKind::Attach);
         rebuild();
-        if (listWasOpen && m_slotTile) m_slotTile->openList();
+        if (listWasOpen && m_slotTile) {
+            // Once the new box is shown (the layout shows it on a queued call) and laid out, so that the list
+            // hangs under it and not under the place it had before.
+            QPointer<PanelOptionTile> tile(m_slotTile);
+            QMetaObject::invokeMethod(m_slotTile, [tile] {
+                if (!tile) return;
+                QList<QLayout *> layouts;
+                for (QWidget *w = tile; w; w = w->parentWidget())
+                    if (w->layout()) layouts.prepend(w->layout());
+                for (QLayout *l : layouts) l->activate();
+                tile->openList();
+            }, Qt::QueuedConnection);
+        }
     }
     showValues();
 }
