@@ -1,4 +1,5 @@
 // The "more" menu: which rows each variant shows, in what order, and that a row closes the menu first.
+#include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/more_menu.h"
@@ -156,4 +157,14 @@ TEST(MoreMenu, bothVariantsCoverWhatLiesBehindThem) {
         view.resize(view.sizeHint());
         EXPECT_EQ(testkit::seeThroughShare(&view), 0.0) << int(variant);
     }
+}
+
+// Every row's picture is packaged: a row without one showed its label beside an empty place.
+TEST(MoreMenu, everyRowOfBothVariantsHasItsPicture) {
+    QStringList log;
+    QStringList missing;
+    for (MoreMenuVariant variant : {MoreMenuVariant::FirstFamily, MoreMenuVariant::Short})
+        for (const auto &row : moreMenuRows(variant, allSet(&log)))
+            if (!controls::assetExists(row.icon)) missing << row.icon;
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
 }
