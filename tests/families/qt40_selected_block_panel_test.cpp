@@ -1,6 +1,7 @@
 // The QT-40 home's selected-block header: the block's picture beside its model name.
 #include "app/control/qt40_block_queries.h"
 #include "app/control/qt40_controller.h"
+#include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_selected_block_panel.h"
 #include "tests/control/qt40_read_fixture.h"
@@ -22,6 +23,11 @@ TEST(Qt40SelectedBlockPanel, theModelsPictureAppearsOnceTheChainIsReadAfterThePa
     controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
     controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
     Qt40SelectedBlockPanel panel(*f.controller, [](control::Qt40Controller &) { return new QWidget; });
+    // On the home page's dark colour, as the user sees it.
+    panel.setAutoFillBackground(true);
+    QPalette pal = panel.palette();
+    pal.setColor(QPalette::Window, QColor(24, 24, 24));
+    panel.setPalette(pal);
     panel.resize(1090, 500);
     panel.show();
     QApplication::processEvents();
@@ -42,4 +48,14 @@ TEST(Qt40SelectedBlockPanel, theModelsPictureAppearsOnceTheChainIsReadAfterThePa
     EXPECT_FALSE(name->text().isEmpty());
     EXPECT_NE(name->text(), "--");
     testkit::saveScreenshot(&panel, "qt40_selected_block_header_picture");
+}
+
+// Every kind's title picture is packaged: without it a block whose model has no picture of its own (the
+// cabinet) showed a coloured box with the kind's name instead.
+TEST(Qt40SelectedBlockPanel, everyKindsTitlePictureIsPackaged) {
+    using K = catalog::Qt40BlockType;
+    QStringList missing;
+    for (K kind : {K::div, K::cab, K::cmp, K::dly, K::efx, K::eq, K::nr, K::rvb, K::amp, K::mod, K::vol, K::sr})
+        if (!controls::assetExists(blockTitleIcon(kind))) missing << blockTitleIcon(kind);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
 }
