@@ -1,6 +1,8 @@
 // The QT-40 home's selected-block header: the block's picture beside its model name.
 #include "app/control/qt40_block_queries.h"
 #include "app/control/qt40_controller.h"
+#include "app/control/qt40_ir_side.h"
+#include "app/home/ir_slot_panel.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_selected_block_panel.h"
@@ -58,4 +60,25 @@ TEST(Qt40SelectedBlockPanel, everyKindsTitlePictureIsPackaged) {
     for (K kind : {K::div, K::cab, K::cmp, K::dly, K::efx, K::eq, K::nr, K::rvb, K::amp, K::mod, K::vol, K::sr})
         if (!controls::assetExists(blockTitleIcon(kind))) missing << blockTitleIcon(kind);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+}
+
+// The cabinet's name button was empty until the device had told the IR names: it shows the side's slot
+// number meanwhile, and the name once it is known.
+TEST(Qt40SelectedBlockPanel, theCabinetsNameButtonShowsTheSlotNumberUntilTheIrNamesAreRead) {
+    control::test::Qt40DeviceFixtureT<> f;
+    const auto ok = f.readAll();
+    ASSERT_TRUE(ok && *ok);
+    const auto cab = f.controller->findCabBlockIndex();
+    ASSERT_TRUE(cab);
+    f.controller->selectChainItem(*cab);
+    const auto factory = f.controller->cabModelEntriesQt40();
+    const auto user = f.controller->userIrEntriesQt40();
+    f.controller->setIrLists({}, {});
+    Qt40SelectedBlockPanel panel(*f.controller, [](control::Qt40Controller &) { return new QWidget; });
+    panel.refresh();
+    const int slot = control::qt40IrSide(*f.controller, true).slot;
+    EXPECT_EQ(panel.nameText(), home::irSlotNumberText(slot));
+    f.controller->setIrLists(factory, user);
+    panel.refresh();
+    EXPECT_EQ(panel.nameText(), f.controller->irSlotNameQt40(slot));
 }

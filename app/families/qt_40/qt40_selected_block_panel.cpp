@@ -295,7 +295,13 @@ void Qt40SelectedBlockPanel::refresh() {
     QString name = QStringLiteral("--");
     QString icon = item ? blockTitleIcon(kind) : QString();
     if (item && kind == Qt40BlockType::cab) {
-        name = cabBlockName(m_controller, homePageValuesOf(m_controller).cabSide());
+        const int side = homePageValuesOf(m_controller).cabSide();
+        name = cabBlockName(m_controller, side);
+        // Until the IR names are read the button shows the side's slot number, as the slot list numbers it.
+        if (name.isEmpty()) {
+            const control::Qt40IrSide ir = control::qt40IrSide(m_controller, side != 1);
+            if (ir.blockPresent) name = home::irSlotNumberText(ir.slot);
+        }
     } else if (item) {
         SelectedBlockNameInput in;
         in.kind = kind;
