@@ -443,7 +443,7 @@ void Qt40IrSidePanel::refresh() {
         // The names arrive while the slot list is open: it opens again with them instead of staying on the
         // stand-in row of a box that is about to go.
         const bool listWasOpen = m_slotTile && m_slotTile->isListOpen();
-        if (listWasOpen) controls::DialogLayer::instance().dismiss(QStringLiteral("Qt40PanelOptions"), true, controls::CloseKind::Attach);
+        if (listWasOpen) controls::DialogLayer::instance().dismiss(QStringLiteral("Qt40PanelOptions"), true, controls::CloseKind::All);
         rebuild();
         if (listWasOpen && m_slotTile) {
             // Once the new box is shown (the layout shows it on a queued call) and laid out, so that the list
@@ -523,6 +523,9 @@ void Qt40IrSidePanel::rebuild() {
     m_slotTile->setObjectName(QStringLiteral("irSlotTile"));
     // Until the device has told the IR names there is nothing to list: the box says that they are coming.
     m_slotTile->setEmptyText(home::qt40Text(QStringLiteral("Loading...")));
+    // Over a hundred slots: the whole list in columns, the first user IR marked where the factory ones end.
+    const bool userRows = !m_controller.userIrEntriesQt40().isEmpty() && names.size() > control::kQt40FirstUserIrSlot;
+    m_slotTile->setColumnGrid(userRows ? std::optional<int>(control::kQt40FirstUserIrSlot) : std::nullopt);
     m_slotTile->setMinimumSize(wi(480), wi(90));
     sideRow->addWidget(m_slotTile, 1);
     col->addWidget(m_sideChooser);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace zyvo::families::qt40 {
 
@@ -99,6 +100,9 @@ public:
     // What the box and its list say while there are no options yet (they are still being read); none
     // shows "--" and opens no list.
     void setEmptyText(const QString &text);
+    // A long list opens as columns (filled top to bottom) instead of one scrolling column; the marked
+    // option gets a line on its top edge, and `label` turns (option, index) into the text shown.
+    void setColumnGrid(std::optional<int> markedIndex, std::function<QString(const QString &, int)> label = {});
     void openList();
     bool isListOpen() const { return m_listOpen; }
     QSize sizeHint() const override;
@@ -114,6 +118,9 @@ private:
     std::function<void(int)> m_onChosen;
     QString m_emptyText;
     bool m_listOpen = false;
+    bool m_columnGrid = false;
+    std::optional<int> m_marked;
+    std::function<QString(const QString &, int)> m_label;
 };
 
 // The delay page's tempo button: a square with a glowing outline in the tap colour and the word in
