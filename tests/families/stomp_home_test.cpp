@@ -621,3 +621,19 @@ TEST(StompHomePage, theIrBlocksModelBoxAndNameFieldShowTheSlotNumberUntilTheIrNa
     EXPECT_FALSE(page.modelButton()->text().isEmpty());
     EXPECT_EQ(field->text(), "Factory Cab 12");
 }
+
+// On the virtual ZVK-5A the gate, compressor and EQ blocks showed "--" for their model: the device reported
+// model numbers past those short lists. Every block of several presets now names its model.
+TEST(StompHomePage, everyBlockOfTheVirtualDevicesPresetsNamesItsModel) {
+    for (int preset : {0, 1, 4, 5}) {
+        StompHomeRig rig(preset);
+        ASSERT_TRUE(rig.read());
+        StompHomePage page(rig.refs(), &rig.window);
+        for (EffectBlockType type : {EffectBlockType::ng, EffectBlockType::cmp, EffectBlockType::eq, EffectBlockType::amp,
+                                     EffectBlockType::dly, EffectBlockType::rvb}) {
+            page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), type));
+            rig.settle(100);
+            EXPECT_NE(page.modelButton()->text(), "--") << "preset " << preset << ", " << catalog::effectBlockLabel(type).toStdString();
+        }
+    }
+}
