@@ -48,6 +48,19 @@ std::function<std::optional<QString>(int)> namesOf(control::Qt40Controller *cont
     return [c](int index) -> std::optional<QString> { return c ? qt40SlotPresetName(*c, index) : std::nullopt; };
 }
 
+// The box under the family's page bar, whose back arrow does what CANCEL does (as do Escape and the
+// mouse's back button, through the bar).
+void framedInPage(QWidget *page, QWidget *box, std::function<void()> back) {
+    controls::TitledPageConfig config;
+    config.body = box;
+    config.showBack = true;
+    config.onBack = std::move(back);
+    auto *frame = new controls::TitledPage(config, page);
+    auto *fill = new QVBoxLayout(page);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(frame);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the shared box
@@ -134,10 +147,8 @@ Qt40ExportGridPage::Qt40ExportGridPage(control::Qt40Controller *controller, std:
     setObjectName(QStringLiteral("qt40ExportGridPage"));
     auto *grid = new Qt40SlotGrid(presetCount(), namesOf(controller));
     const QString label = m_hooks.exportLabel.value_or(home::qt40Text(QStringLiteral("Export")).toUpper());
-    m_frame = new Qt40PresetGridFrame(kQt40ExportPageIcon, home::qt40Text(QStringLiteral("Export Preset")), grid, label, this);
-    auto *fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(m_frame);
+    m_frame = new Qt40PresetGridFrame(kQt40ExportPageIcon, home::qt40Text(QStringLiteral("Export Preset")), grid, label);
+    framedInPage(this, m_frame, [this] { pressCancel(); });
     if (!oneAtATime()) {
         m_selectAll = new tools::SelectAllRow(selectAllText(), false);
         m_selectAll->setObjectName(QStringLiteral("exportSelectAll"));
@@ -233,10 +244,8 @@ Qt40ImportGridPage::Qt40ImportGridPage(control::Qt40Controller *controller, pres
     : QWidget(parent), m_config(std::move(config)), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("qt40ImportGridPage"));
     auto *grid = new Qt40SlotGrid(m_config.rowCount, namesOf(controller));
-    m_frame = new Qt40PresetGridFrame(kQt40ImportPageIcon, m_config.title, grid, m_config.buttonLabel, this);
-    auto *fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(m_frame);
+    m_frame = new Qt40PresetGridFrame(kQt40ImportPageIcon, m_config.title, grid, m_config.buttonLabel);
+    framedInPage(this, m_frame, [this] { pressCancel(); });
     // Opens on the slot the opener suggests, else on the device's current preset.
     std::optional<int> start = m_config.selectedSlot;
     if (!start && controller) start = controller->presetNumber14();
@@ -306,12 +315,11 @@ QCoro::Task<void> Qt40ImportGridPage::directImport(QPointer<Qt40ImportGridPage> 
             controls::showToast(home::qt40Text(QStringLiteral("Import Preset failed")));
             co_return;
         }
-        if (source.leftIrIndex < 0 && source.rightIrIndex < 0) {
-            self->m_busy = false;
-        } else {
+        // The page stays busy until it has closed: a second press in the pause before the close would write
+        // the slot again and close the page twice (taking the page under it along).
+        if (source.leftIrIndex >= 0 || source.rightIrIndex >= 0) {
             engine::timers().singleShot(kIrCheckDelayMs, self.data(), [self, slot, source] {
                 if (!self) return;
-                self->m_busy = false;
                 const bool left = source.leftIrIndex >= 0 && presets::carriesOwnIr(source.leftIrSamples);
                 const bool right = source.rightIrIndex >= 0 && presets::carriesOwnIr(source.rightIrSamples);
                 if ((left || right) && self->m_hooks.openIrCoverDialog) self->m_hooks.openIrCoverDialog(slot, source);
