@@ -135,6 +135,8 @@ controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Q
 QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int target) {
     std::weak_ptr<bool> alive = controller.aliveToken();
     const std::optional<int> leaving = controller.presetNumber14();
+    // Knob edits change the edit buffer without refreshing the flags: compare afresh.
+    controller.refreshPresetModifiedStateQt40();
     const PresetModifiedRecord &edits = controller.presetModified();
     if (!leaving || *leaving == target || !controller.currentGroup() || !(edits.place0 || edits.place1 || edits.place2))
         co_return true;

@@ -1,8 +1,10 @@
 // The first family's preset export and import pages in the slot grid, and the save warning before the editor
 // leaves an edited preset, against the virtual QT-40 on virtual time.
+#include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
+#include "app/control/qt40_protocol_numbers.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/file_dialogs.h"
 #include "app/controls/overwrite_dialogs.h"
@@ -383,22 +385,30 @@ void pickInPresetList(GridFixture &f, int target) {
 
 TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItSays) {
     enum class Answer { none, cancel, save };
+    enum class Edit { none, name, knob };
     const struct {
         const char *what;
-        bool edit;
+        Edit edit;
         Answer answer;
         bool asked, moved, saved;
     } cases[] = {
-        {"no edits: no question", false, Answer::none, false, true, false},
-        {"CANCEL: stays, edits kept", true, Answer::cancel, true, false, false},
-        {"SAVE: saved, then moved", true, Answer::save, true, true, true},
+        {"no edits: no question", Edit::none, Answer::none, false, true, false},
+        {"CANCEL: stays, edits kept", Edit::name, Answer::cancel, true, false, false},
+        {"SAVE: saved, then moved", Edit::name, Answer::save, true, true, true},
+        {"a turned knob is an edit too", Edit::knob, Answer::cancel, true, false, false},
     };
     for (const auto &c : cases) {
         GridFixture f;
         const int first = *f.controller->presetNumber14();
         const int target = first + 5;
         const QString before = f.device.presetName(first);
-        if (c.edit) f.editCurrent(QStringLiteral("Edited"));
+        if (c.edit == Edit::name) f.editCurrent(QStringLiteral("Edited"));
+        if (c.edit == Edit::knob) {
+            // What a knob of the block editor does: the value into the edit buffer and out to the device.
+            const int slot = int(f.controller->deviceState()->blockSlot.value());
+            const int now = quint8(catalog::presetBlockBytes(*f.controller->currentBankPreset(), slot)[control::Qt40BlockByte::firstParam]);
+            f.controller->setBlockParam(0, now == 77 ? 78 : 77);
+        }
         bool ended = false;
         auto wrap = [](QCoro::Task<void> t, bool *e) -> QCoro::Task<void> {
             co_await std::move(t);
@@ -420,8 +430,9 @@ TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItS
         EXPECT_EQ(f.controller->presetNumber14(), c.moved ? target : first) << c.what;
         EXPECT_EQ(f.device.presetName(first), c.saved ? QStringLiteral("Edited") : before) << c.what;
         if (c.answer == Answer::cancel) {
+            f.controller->refreshPresetModifiedStateQt40();
             EXPECT_TRUE(f.edited()) << "the edits are still there to save";
-            EXPECT_EQ(codec::bytesToText(f.controller->currentGroup()->scenes[0]->name.data()), "Edited");
+            if (c.edit == Edit::name) EXPECT_EQ(codec::bytesToText(f.controller->currentGroup()->scenes[0]->name.data()), "Edited");
             EXPECT_EQ(f.storedWrites(), 0);
         }
         if (c.saved) EXPECT_EQ(f.toasts.value(0), home::qt40Text("Preset saved successfully!"));

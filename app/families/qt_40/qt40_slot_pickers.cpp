@@ -515,6 +515,8 @@ QCoro::Task<void> saveCurrentWithWarning(control::Qt40Controller &controller, Qt
         co_return;
     }
     const int slot = *n;
+    // Knob edits change the edit buffer without refreshing the flags: compare afresh.
+    controller.refreshPresetModifiedStateQt40();
     const auto &m = controller.presetModified();
     if (m.place0 || m.place1 || m.place2) {
         auto future = controls::showSaveWarningDialog();
