@@ -93,6 +93,19 @@ bool applyCtrlExpAssignment(Qt40Controller &controller, int type, int kind, cons
             const auto path = intOf(QStringLiteral("path"));
             // A type outside the chain's kinds or a path outside 0..3 would spill into the other field.
             if (blockType && path && *blockType >= 0 && *blockType < 32 && *path >= 0 && *path <= 3) {
+                // The effect choice is written under the loading overlay; it closes once the item is out,
+                // also when the write threw.
+                struct Overlay {
+                    Qt40Controller &c;
+                    bool shown = false;
+                    ~Overlay() {
+                        if (shown && c.dismissLoadingDialog) c.dismissLoadingDialog();
+                    }
+                } overlay{controller};
+                if (controller.showLoadingDialog) {
+                    controller.showLoadingDialog();
+                    overlay.shown = true;
+                }
                 controller.setPresetExtraParam(*item, ctrlExpEffectValue(*blockType, *path));
                 written = true;
             }
