@@ -150,10 +150,15 @@ QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int tar
     if (controller.presetNumber14() != leaving || !controller.currentGroup()) co_return false;
     const Qt40PresetGroupPtr edited = copyPresetGroup(*controller.currentGroup());
     if (controller.showLoadingDialog) controller.showLoadingDialog();
+    else controls::showLoading();
     auto saving = saveQt40PresetToSlot(controller, edited.get(), *leaving);
     const bool ok = co_await saving;
-    if (alive.expired()) co_return false;
+    if (alive.expired()) {
+        controls::dismissLoading();
+        co_return false;
+    }
     if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+    else controls::dismissLoading();
     const QString text = appText(ok ? QStringLiteral("Preset saved successfully!") : QStringLiteral("Save failed"));
     if (controller.showToastText) controller.showToastText(text);
     else controls::showToast(text);

@@ -2,6 +2,7 @@
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_ir_side.h"
+#include "app/controls/toasts.h"
 #include "engine/logger.h"
 
 #include <QDebug>
@@ -97,15 +98,15 @@ bool applyCtrlExpAssignment(Qt40Controller &controller, int type, int kind, cons
                 // also when the write threw.
                 struct Overlay {
                     Qt40Controller &c;
-                    bool shown = false;
+                    explicit Overlay(Qt40Controller &controller) : c(controller) {
+                        if (c.showLoadingDialog) c.showLoadingDialog();
+                        else controls::showLoading();
+                    }
                     ~Overlay() {
-                        if (shown && c.dismissLoadingDialog) c.dismissLoadingDialog();
+                        if (c.dismissLoadingDialog) c.dismissLoadingDialog();
+                        else controls::dismissLoading();
                     }
                 } overlay{controller};
-                if (controller.showLoadingDialog) {
-                    controller.showLoadingDialog();
-                    overlay.shown = true;
-                }
                 controller.setPresetExtraParam(*item, ctrlExpEffectValue(*blockType, *path));
                 written = true;
             }
