@@ -860,14 +860,20 @@ void IrSlotPanel::showPage(int page) {
 }
 
 void IrSlotPanel::openSlotList() {
-    if (m_listOpen || !m_actions.slotNames) return;
+    if (m_listOpen) return;
+    controls::DialogFuturePtr future;
+    if (m_actions.showSlotDialog) {
+        future = m_actions.showSlotDialog(m_state.slot);
+    } else if (m_actions.slotNames) {
+        controls::ChoicePopupOptions o;
+        o.alignment = {0, 1};
+        o.dimMask = true;
+        o.tag = QStringLiteral("irSlotList");
+        future = controls::showChoicePopup(m_chooser, m_actions.slotNames(), m_state.slot, o);
+    }
+    if (!future) return;
     m_listOpen = true;
     m_chooser->setOpen(true);
-    controls::ChoicePopupOptions o;
-    o.alignment = {0, 1};
-    o.dimMask = true;
-    o.tag = QStringLiteral("irSlotList");
-    auto future = controls::showChoicePopup(m_chooser, m_actions.slotNames(), m_state.slot, o);
     QPointer<IrSlotPanel> self(this);
     auto done = [self](const QVariant &result) {
         if (!self) return;
