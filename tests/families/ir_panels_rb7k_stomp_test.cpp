@@ -481,6 +481,18 @@ TEST(StompIrPanel, aMonoPresetGreysTheRightSide) {
     EXPECT_FALSE(r.right->state().greyed);
 }
 
+TEST(StompIrPanel, theSlotListStaysThePopupUnderTheName) {
+    StompRig r;
+    r.left->openSlotList();
+    QApplication::processEvents();
+    auto &layer = controls::DialogLayer::instance();
+    EXPECT_EQ(layer.openCount(controls::DialogKind::Attach), 1);
+    EXPECT_FALSE(layer.isOpen({controls::DialogKind::Custom}, controls::kIrSlotDialogTag));
+    layer.clearAll();
+    QApplication::processEvents();
+    EXPECT_FALSE(r.left->chooser()->isOpen());
+}
+
 TEST(StompIrPanel, deletingAndRenamingAUserSlotChangeTheDeviceAndTheCache) {
     StompRig r;
     r.setIr(1, 1);
