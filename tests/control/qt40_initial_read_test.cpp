@@ -403,14 +403,30 @@ TEST(Qt40TruthfulReads, backgroundReadsOfADeviceThatWentSilentBackOffStopAndSayH
     EXPECT_NE(c.blackBoxTaskState, 1);
     EXPECT_EQ(f.reports.size(), 3) << "each list said once how it ended";
 
-    // Bounded: a few hundred requests, not thousands; and the unanswered reads are spaced out further and further.
+    // Bounded by what the lists have to ask before they give up, never by how long they are left to run. Each
+    // unanswered request is written four times (sent, then re-sent three times):
+    // - presets: two tries, each stopping after kMaxUnansweredReads unanswered presets in a row, each preset
+    //   asked for in two passes of its three scenes;
+    // - IR slots: two tries of two reads of the two lists, each list stopping after kMaxUnansweredReads slots;
+    // - captured models: one header read for every slot of both kinds (the slot count was read before the
+    //   device fell silent), in one try, since an unanswered header leaves its slot empty;
+    // plus, as margin, one request's writes for the transfer under way when the device went quiet (here the
+    // next package of a preset that had begun to arrive).
+    // A list that kept polling would pass this within minutes of the six hours it is given.
+    constexpr int kWrites = 4;
+    constexpr int kUnanswered = Qt40Controller::kMaxUnansweredReads;
+    const int presetWrites = 2 * kUnanswered * 2 * 3 * kWrites;
+    const int irWrites = 2 * 2 * 2 * kUnanswered * kWrites;
+    const int captureWrites = int(f.device.blackbox[0].size() + f.device.blackbox[1].size()) * kWrites;
+    ASSERT_EQ(f.device.blackbox[0].size(), std::size_t(virtual_devices::VirtualQt40::kCaptureSlotCount));
+    const int bound = presetWrites + irWrites + captureWrites + kWrites;
     QList<virtual_devices::VirtualRequest> after;
     bool silent = false;
     for (const auto &r : f.device.requests()) {
         if (!silent && r.kind == Kind::packagedRead && r.command == 11 && quint8(r.params[0]) != current) silent = true;
         if (silent) after << r;
     }
-    EXPECT_LT(after.size(), 400);
+    EXPECT_LE(after.size(), bound);
     // No request at all once the tasks have given up.
     f.device.clearRequests();
     f.vt.advanceBy(3600 * 1000);
