@@ -400,7 +400,11 @@ TEST(Qt40TruthfulReads, backgroundReadsOfADeviceThatWentSilentBackOffStopAndSayH
     ASSERT_TRUE(f.lastReport(List::irSlots));
     EXPECT_EQ(f.lastReport(List::irSlots)->state, Qt40Controller::kTaskFailed);
     EXPECT_EQ(Qt40Controller::listReadText(*f.lastReport(List::irSlots)), "The IR slots could not be read from the device.");
-    EXPECT_NE(c.blackBoxTaskState, 1);
+    // Captured models: no header answered is a failed read too, not a list of empty slots.
+    EXPECT_EQ(c.blackBoxTaskState, Qt40Controller::kTaskFailed);
+    ASSERT_TRUE(f.lastReport(List::blackBox));
+    EXPECT_EQ(Qt40Controller::listReadText(*f.lastReport(List::blackBox)),
+              "The captured model slots could not be read from the device.");
     EXPECT_EQ(f.reports.size(), 3) << "each list said once how it ended";
 
     // Bounded by what the lists have to ask before they give up, never by how long they are left to run. Each
@@ -408,8 +412,7 @@ TEST(Qt40TruthfulReads, backgroundReadsOfADeviceThatWentSilentBackOffStopAndSayH
     // - presets: two tries, each stopping after kMaxUnansweredReads unanswered presets in a row, each preset
     //   asked for in two passes of its three scenes;
     // - IR slots: two tries of two reads of the two lists, each list stopping after kMaxUnansweredReads slots;
-    // - captured models: one header read for every slot of both kinds (the slot count was read before the
-    //   device fell silent), in one try, since an unanswered header leaves its slot empty;
+    // - captured models: two tries, each stopping after kMaxUnansweredReads slot headers in a row;
     // plus, as margin, one request's writes for the transfer under way when the device went quiet (here the
     // next package of a preset that had begun to arrive).
     // A list that kept polling would pass this within minutes of the six hours it is given.
@@ -417,8 +420,7 @@ TEST(Qt40TruthfulReads, backgroundReadsOfADeviceThatWentSilentBackOffStopAndSayH
     constexpr int kUnanswered = Qt40Controller::kMaxUnansweredReads;
     const int presetWrites = 2 * kUnanswered * 2 * 3 * kWrites;
     const int irWrites = 2 * 2 * 2 * kUnanswered * kWrites;
-    const int captureWrites = int(f.device.blackbox[0].size() + f.device.blackbox[1].size()) * kWrites;
-    ASSERT_EQ(f.device.blackbox[0].size(), std::size_t(virtual_devices::VirtualQt40::kCaptureSlotCount));
+    const int captureWrites = 2 * kUnanswered * kWrites;
     const int bound = presetWrites + irWrites + captureWrites + kWrites;
     QList<virtual_devices::VirtualRequest> after;
     bool silent = false;
