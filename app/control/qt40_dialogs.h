@@ -27,7 +27,8 @@ controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &control
 
 // Asked before the editor itself moves the device off a preset that holds unsaved edits: the save warning.
 // SAVE stores the edits into the preset's own slot first and answers true once the device took them;
-// CANCEL answers false (the user stays on the edited preset, the edits kept). A preset without edits, the
+// CANCEL answers true without saving (the edits are dropped with the preset left); a dismissed question
+// answers false (the user stays on the edited preset, the edits kept). A preset without edits, the
 // same preset again, or no preset at all asks nothing and answers true. A refused save, or a device that
 // switched presets by itself while the question was open, answers false.
 QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int target);

@@ -384,7 +384,7 @@ void pickInPresetList(GridFixture &f, int target) {
 } // namespace
 
 TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItSays) {
-    enum class Answer { none, cancel, save };
+    enum class Answer { none, cancel, dismiss, save };
     enum class Edit { none, name, knob };
     const struct {
         const char *what;
@@ -393,9 +393,10 @@ TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItS
         bool asked, moved, saved;
     } cases[] = {
         {"no edits: no question", Edit::none, Answer::none, false, true, false},
-        {"CANCEL: stays, edits kept", Edit::name, Answer::cancel, true, false, false},
+        {"CANCEL: moved without saving", Edit::name, Answer::cancel, true, true, false},
+        {"dismissed: stays, edits kept", Edit::name, Answer::dismiss, true, false, false},
         {"SAVE: saved, then moved", Edit::name, Answer::save, true, true, true},
-        {"a turned knob is an edit too", Edit::knob, Answer::cancel, true, false, false},
+        {"a turned knob is an edit too", Edit::knob, Answer::dismiss, true, false, false},
     };
     for (const auto &c : cases) {
         GridFixture f;
@@ -423,13 +424,17 @@ TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItS
                 f.settle(300);
                 testkit::saveScreenshot(&f.host.window, QStringLiteral("qt40_leave_edited_preset_warning"));
             }
-            QTest::mouseClick(c.answer == Answer::save ? warning->saveButton() : warning->cancelButton(), Qt::LeftButton);
+            if (c.answer == Answer::dismiss)
+                controls::DialogLayer::instance().dismiss(controls::kSaveWarningDialogTag, true);
+            else
+                QTest::mouseClick(c.answer == Answer::save ? warning->saveButton() : warning->cancelButton(), Qt::LeftButton);
         }
         ASSERT_TRUE(f.settleUntil([&] { return ended; })) << c.what;
         f.settle(6000); // the reload of the preset moved to
         EXPECT_EQ(f.controller->presetNumber14(), c.moved ? target : first) << c.what;
         EXPECT_EQ(f.device.presetName(first), c.saved ? QStringLiteral("Edited") : before) << c.what;
-        if (c.answer == Answer::cancel) {
+        if (c.answer == Answer::cancel) EXPECT_EQ(f.storedWrites(), 0) << "declined: nothing written";
+        if (c.answer == Answer::dismiss) {
             f.controller->refreshPresetModifiedStateQt40();
             EXPECT_TRUE(f.edited()) << "the edits are still there to save";
             if (c.edit == Edit::name) EXPECT_EQ(codec::bytesToText(f.controller->currentGroup()->scenes[0]->name.data()), "Edited");
