@@ -7,6 +7,8 @@
 #include "app/cloud/views/cloud_preset_form.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/image_view.h"
+#include "app/controls/picture_crop_dialog.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/text_input_box.h"
 #include "app/controls/toasts.h"
@@ -24,8 +26,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -183,9 +187,26 @@ TEST_F(PresetFormViewTest, labelsStopAtSixAndAPictureCanBeChosenShownAndRemoved)
     const QString good = files.filePath("cover.png");
     ASSERT_TRUE(image.save(good));
     form->pickPictureFile = [good] { return std::optional<QString>(good); };
+    // The picked file goes through the picture editor; its square frame becomes the chosen picture.
     form->tapPicture();
+    settle();
+    auto *editor = qobject_cast<controls::PictureCropDialog *>(controls::DialogLayer::instance().openContents(controls::DialogKind::Custom).last());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isReady());
+    EXPECT_FALSE(form->showsPicture()) << "nothing is chosen before Done";
+    editor->doneButton()->click();
+    settle();
     EXPECT_TRUE(form->showsPicture());
-    EXPECT_TRUE(dialog->state().pictureBytes);
+    ASSERT_TRUE(dialog->state().pictureBytes);
+    QImage chosen;
+    ASSERT_TRUE(chosen.loadFromData(*dialog->state().pictureBytes, "JPEG"));
+    EXPECT_EQ(chosen.size(), QSize(332, 332));
+    // A cancelled edit keeps the chosen picture.
+    const QByteArray kept = *dialog->state().pictureBytes;
+    form->editPicture = [](QByteArray) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; };
+    form->tapPicture();
+    settle();
+    EXPECT_EQ(dialog->state().pictureBytes, std::optional<QByteArray>(kept));
     settle();
     dialog->scrollArea()->verticalScrollBar()->setValue(dialog->scrollArea()->verticalScrollBar()->maximum());
     settle();
@@ -206,6 +227,16 @@ TEST_F(PresetFormViewTest, thePageLayoutEditsAnOwnPresetAndClosesWithTrueAfterAS
     preset.picture = "stored";
     args.presetItem = std::make_shared<CloudPreset>(preset);
     args.isEdit = true;
+    // The stored picture comes from the cloud's picture address.
+    QImage stored(300, 156, QImage::Format_RGB32);
+    stored.fill(QColor(200, 80, 40));
+    QByteArray storedPng;
+    {
+        QBuffer buffer(&storedPng);
+        buffer.open(QIODevice::WriteOnly);
+        stored.save(&buffer, "PNG");
+    }
+    server.route("GET", cloudApi("/upload/pic/get"), testkit::FakeHttpReply::bytes(storedPng));
     CloudPresetUploadPage page(args, library.get());
     std::optional<bool> closedWith;
     page.close = [&closedWith](bool r) { closedWith = r; };
@@ -217,6 +248,17 @@ TEST_F(PresetFormViewTest, thePageLayoutEditsAnOwnPresetAndClosesWithTrueAfterAS
     EXPECT_EQ(page.form()->labelChipTexts(), QStringList{"[x] Vintage"});
     EXPECT_EQ(page.form()->categoryChipTexts(), QStringList{"Crunch"});
     EXPECT_TRUE(page.form()->showsPicture());
+    EXPECT_EQ(page.form()->storedPictureSource(), cloudUrl("/upload/pic/get?key=stored").toString());
+    auto *storedView = page.findChild<controls::ImageView *>(QStringLiteral("storedPicture"));
+    ASSERT_NE(storedView, nullptr);
+    if (storedView->state() != controls::ImageLoadState::completed) {
+        QSignalSpy arrived(storedView, &controls::ImageView::stateChanged);
+        ASSERT_TRUE(arrived.wait(5000));
+    }
+    settle();
+    EXPECT_TRUE(page.form()->showsStoredPicture());
+    EXPECT_TRUE(storedView->isVisible());
+    EXPECT_EQ(server.countTo(cloudApi("/upload/pic/get")), 1);
     EXPECT_EQ(page.submitButton()->text(), "UPLOAD");
     EXPECT_FALSE(testkit::saveScreenshot(&page, "cloud_upload_page").isEmpty());
     page.tapSubmit();

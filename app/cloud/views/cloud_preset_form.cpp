@@ -3,6 +3,7 @@
 #include "app/cloud/account_holder.h"
 #include "app/cloud/cloud_entry.h"
 #include "app/cloud/cloud_home_state.h"
+#include "app/cloud/cloud_endpoints.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/preset_upload_action.h"
 #include "app/cloud/upload_content_reader.h"
@@ -11,6 +12,8 @@
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/file_dialogs.h"
+#include "app/controls/image_view.h"
+#include "app/controls/picture_crop_dialog.h"
 #include "app/controls/link_state.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
@@ -26,6 +29,7 @@
 #include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -243,13 +247,8 @@ QString styledScrollBar() {
         .arg(qMax(6, u(16)));
 }
 
-QByteArray jpegOf(const QImage &image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
-    return bytes;
-}
+// Picture files above this are refused before they are read whole.
+constexpr qint64 kMaxPictureFileBytes = 64LL * 1024 * 1024;
 
 } // namespace
 
@@ -265,6 +264,7 @@ PresetUploadForm::PresetUploadForm(CloudPresetFormState &state, QWidget *parent)
     pickPictureFile = [] {
         return controls::pickFileInLastFolder(l10n("Choose a picture"), {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")});
     };
+    editPicture = [](QByteArray bytes) { return controls::openPictureEditor(std::move(bytes), controls::kSquareCropRatio); };
 
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -474,21 +474,79 @@ void PresetUploadForm::rebuildLabels() {
     }
 }
 
+static QString storedPictureAddress(const CloudPresetFormState &state) {
+    if (!state.pictureKey || state.pictureKey->isEmpty()) return {};
+    const QString &key = *state.pictureKey;
+    if (key.startsWith(QStringLiteral("http")) || key.startsWith(QLatin1Char('/'))) return key;
+    CloudLibraryController *library = state.library();
+    if (!library) return {};
+    return pictureUrl(library->core().cloudApiBase(), key).value_or(QString());
+}
+
+void PresetUploadForm::showStoredPicture(QSize area) {
+    const QString source = storedPictureAddress(*m_state);
+    const QPixmap placeholder = controls::assetPixmap(
+        frame::cloudPackageAssetPath(QStringLiteral("plugins/zyvo_cloud/assets/cloud/cloud_head_portrait_1.png")), QSize(u(200), u(200)));
+    m_pictureHint->hide();
+    if (source != m_storedSource) {
+        if (m_stored) m_stored->deleteLater();
+        m_stored = nullptr;
+        m_storedSource = source;
+        m_storedArrived = false;
+        if (controls::image::isWebAddress(source)) {
+            // The placeholder stays under the network picture until the picture has arrived.
+            controls::ImageViewConfig config;
+            config.source = source;
+            config.fit = Qt::KeepAspectRatio;
+            config.showLoading = false;
+            config.borderRadius = u(12);
+            auto *view = new controls::ImageView(config, m_pictureBox);
+            view->setObjectName(QStringLiteral("storedPicture"));
+            view->setAttribute(Qt::WA_TransparentForMouseEvents);
+            QPointer<PresetUploadForm> self(this);
+            connect(view, &controls::ImageView::stateChanged, this, [self](controls::ImageLoadState st) {
+                if (!self) return;
+                self->m_storedArrived = st == controls::ImageLoadState::completed;
+                self->refreshPicture();
+            });
+            m_storedArrived = view->state() == controls::ImageLoadState::completed;
+            m_stored = view;
+        } else if (!source.isEmpty()) {
+            QImage local;
+            QString error;
+            const auto bytes = frame::readFileBytes(source, &error);
+            m_storedArrived = bytes && local.loadFromData(*bytes) && !local.isNull();
+            if (m_storedArrived) m_picture->setPixmap(QPixmap::fromImage(local.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        }
+    }
+    if (m_stored) {
+        m_stored->setGeometry(QRect(QPoint(u(12), u(12)), m_pictureBox->size() - QSize(u(24), u(24))));
+        m_stored->setVisible(m_storedArrived);
+        m_stored->raise();
+    }
+    if (!m_storedArrived) m_picture->setPixmap(placeholder);
+    else if (m_stored) m_picture->clear();
+}
+
+bool PresetUploadForm::showsStoredPicture() const { return m_storedArrived && !m_storedSource.isEmpty(); }
+
 void PresetUploadForm::refreshPicture() {
     const int width = qMax(u(600), m_pictureBox->width() - u(24));
     const QSize area(width, int(width / kPictureAspect));
+    if (!m_state->pictureKey || m_state->pictureKey->isEmpty() || m_state->pictureBytes) {
+        // Whatever the stored picture was, it is no longer the one to show.
+        if (m_stored) m_stored->deleteLater();
+        m_stored = nullptr;
+        m_storedSource.clear();
+        m_storedArrived = false;
+    }
     if (m_state->pictureBytes) {
         QImage image;
         image.loadFromData(*m_state->pictureBytes);
         m_picture->setPixmap(QPixmap::fromImage(image.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         m_pictureHint->hide();
     } else if (m_state->pictureKey && !m_state->pictureKey->isEmpty()) {
-        // The stored picture is shown by its stand-in until the cloud picture has arrived.
-        m_picture->setPixmap(controls::assetPixmap(frame::cloudPackageAssetPath(
-                                                       QStringLiteral("plugins/zyvo_cloud/assets/cloud/cloud_head_portrait_1.png")),
-                                                   QSize(u(200), u(200))));
-        m_pictureHint->setText(l10n("Stored picture"));
-        m_pictureHint->show();
+        showStoredPicture(area);
     } else {
         m_picture->setPixmap(controls::assetPixmap(
             frame::cloudPackageAssetPath(QStringLiteral("plugins/zyvo_cloud/assets/cloud/icon_add_picture.png")), QSize(u(120), u(120))));
@@ -541,13 +599,24 @@ void PresetUploadForm::tapAddLabel() {
 bool PresetUploadForm::takePictureFile(const QString &path) {
     if (!m_state) return false;
     controls::showLoading();
-    QString error;
-    const auto bytes = frame::readFileBytes(path, &error);
+    std::optional<QByteArray> bytes;
+    if (QFileInfo(path).size() <= kMaxPictureFileBytes) {
+        QString error;
+        bytes = frame::readFileBytes(path, &error);
+    }
     QImage image;
     const bool ok = bytes && image.loadFromData(*bytes) && !image.isNull();
     controls::dismissLoading();
     if (!ok) return false;
-    m_state->choosePicture(jpegOf(image));
+    if (!editPicture) {
+        m_state->choosePicture(controls::encodePictureJpeg(image));
+        return true;
+    }
+    [](QPointer<CloudPresetFormState> state, QCoro::Task<std::optional<QByteArray>> editing) -> QCoro::Task<void> {
+        const std::optional<QByteArray> edited = co_await editing;
+        // A cancelled edit keeps the picture the form had.
+        if (state && edited && !edited->isEmpty()) state->choosePicture(*edited);
+    }(m_state, editPicture(*bytes));
     return true;
 }
 
