@@ -102,7 +102,7 @@ TEST_F(PresetFormViewTest, theDialogReadsTheDevicePresetAfterShowingAndSubmitsWh
     ASSERT_TRUE(dialog);
     // A second open under the same tag is refused.
     EXPECT_FALSE(openPresetUploadDialog(newArgs(), library.get()));
-    dialog->state().readContent = []() -> QCoro::Task<std::optional<PresetDetailModel>> { co_return deviceContent(); };
+    dialog->state().readContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> { co_return deviceContent(); };
     QList<QString> submittedTags;
     dialog->submit = [&submittedTags](CloudPresetFormState *state, QString tag) -> QCoro::Task<bool> {
         submittedTags << tag + ":" + state->nameInput.text();
@@ -154,10 +154,93 @@ TEST_F(PresetFormViewTest, theDialogReadsTheDevicePresetAfterShowingAndSubmitsWh
     EXPECT_TRUE(dialog->uploadButton()->isEnabled()); // the form stays, ready for another try
 }
 
+TEST_F(PresetFormViewTest, aFormWithoutAPresetSaysWhyAndAnotherPresetCanBeShared) {
+    auto *dialog = openPresetUploadDialog(newArgs(), library.get());
+    ASSERT_TRUE(dialog);
+    CloudPresetFormState &state = dialog->state();
+    state.readContent = [](CloudPresetFormState::ProblemReporter report) -> QCoro::Task<std::optional<PresetDetailModel>> {
+        report("This preset uses a captured amp that the device has not reported, so it cannot be shared.");
+        co_return std::nullopt;
+    };
+    std::optional<PresetDetailModel> picked;
+    std::optional<QString> pickProblem;
+    int picks = 0;
+    state.readPickedContent = [&](CloudPresetFormState::ProblemReporter report) -> QCoro::Task<std::optional<PresetDetailModel>> {
+        ++picks;
+        if (pickProblem) report(*pickProblem);
+        co_return picked;
+    };
+    settle();
+    PresetUploadForm *form = dialog->form();
+    EXPECT_TRUE(form->nameBox()->text().isEmpty());
+    EXPECT_TRUE(form->presetNotice()->isVisible());
+    EXPECT_EQ(form->presetNotice()->text(), "This preset uses a captured amp that the device has not reported, so it cannot be shared.");
+    ASSERT_TRUE(form->choosePresetButton()->isVisible());
+    EXPECT_EQ(form->choosePresetButton()->text(), "Share another preset");
+    EXPECT_FALSE(testkit::saveScreenshot(&host->window, "cloud_upload_dialog_no_preset").isEmpty());
+
+    // A cancelled pick changes nothing.
+    form->choosePresetButton()->click();
+    settle();
+    EXPECT_EQ(picks, 1);
+    EXPECT_TRUE(form->presetNotice()->isVisible());
+    EXPECT_FALSE(state.uploadContent);
+
+    // A picked preset fills the form and the notice goes.
+    PresetDetailModel other = deviceContent();
+    other.presetName = "Picked Lead";
+    picked = other;
+    form->choosePresetButton()->click();
+    settle();
+    ASSERT_TRUE(state.uploadContent);
+    EXPECT_EQ(state.uploadContent->presetName, "Picked Lead");
+    EXPECT_EQ(form->nameBox()->text(), "Picked Lead");
+    EXPECT_FALSE(form->presetNotice()->isVisible());
+
+    // A pick that cannot be read keeps the preset the form has.
+    picked.reset();
+    pickProblem = "The preset has not been read from the device yet, so it cannot be shared.";
+    form->choosePresetButton()->click();
+    settle();
+    EXPECT_EQ(state.uploadContent->presetName, "Picked Lead");
+    EXPECT_FALSE(form->presetNotice()->isVisible());
+    EXPECT_EQ(toastText(), *pickProblem);
+
+    // Without a reporter's word the form still says that no preset was read.
+    auto *quiet = new CloudPresetUploadPage(newArgs(), library.get());
+    quiet->state().readContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
+        co_return std::nullopt;
+    };
+    quiet->resize(1400, 1000);
+    quiet->show();
+    settle();
+    EXPECT_EQ(quiet->form()->presetNotice()->text(), "No preset could be read from the device.");
+    delete quiet;
+}
+
+TEST_F(PresetFormViewTest, editingAnOwnPresetOffersNoOtherPreset) {
+    CloudPresetFormArgs args = newArgs();
+    CloudPreset preset;
+    preset.id = 5;
+    preset.name = "Shared";
+    args.presetItem = std::make_shared<CloudPreset>(preset);
+    args.isEdit = true;
+    CloudPresetUploadPage page(args, library.get());
+    page.state().readPickedContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
+        co_return std::nullopt;
+    };
+    page.state().notifyUnlessDisposed();
+    page.resize(1400, 1000);
+    page.show();
+    settle();
+    EXPECT_FALSE(page.form()->choosePresetButton()->isVisible());
+    EXPECT_FALSE(page.form()->presetNotice()->isVisible());
+}
+
 TEST_F(PresetFormViewTest, labelsStopAtSixAndAPictureCanBeChosenShownAndRemoved) {
     auto *dialog = openPresetUploadDialog(newArgs(), library.get());
     ASSERT_TRUE(dialog);
-    dialog->state().readContent = []() -> QCoro::Task<std::optional<PresetDetailModel>> { co_return std::nullopt; };
+    dialog->state().readContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> { co_return std::nullopt; };
     settle();
     PresetUploadForm *form = dialog->form();
     EXPECT_TRUE(form->nameBox()->text().isEmpty()); // nothing read: the name stays empty

@@ -283,6 +283,28 @@ PresetUploadForm::PresetUploadForm(CloudPresetFormState &state, QWidget *parent)
     m_name->setObjectName(QStringLiteral("nameField"));
     modelName->addWidget(section(l10n("Name"), true, m_name), 2);
     col->addLayout(modelName);
+    auto *presetRow = new QHBoxLayout;
+    presetRow->setSpacing(u(40));
+    m_presetNotice = textLabel(QString(), QColor(0xF0, 0xB4, 0x50), 36, false, this);
+    m_presetNotice->setObjectName(QStringLiteral("presetNotice"));
+    m_presetNotice->setWordWrap(true);
+    m_presetNotice->hide();
+    presetRow->addWidget(m_presetNotice, 1);
+    m_choosePreset = new controls::RoundedTextButton(l10n("Share another preset"), this);
+    m_choosePreset->setObjectName(QStringLiteral("choosePreset"));
+    {
+        controls::RoundedButtonStyle style;
+        style.borderColour = kTeal;
+        style.borderWidth = 2;
+        m_choosePreset->setStyleRecord(style);
+        m_choosePreset->setLabelStyle(controls::TextStyle{kTeal, double(qMax(8, controls::sp(34))), 700});
+        m_choosePreset->setCornerRadius(controls::w(16));
+        m_choosePreset->setPadding(QMargins(u(40), 0, u(40), 0));
+        m_choosePreset->setFixedButtonHeight(qMax(20, u(80)));
+    }
+    connect(m_choosePreset, &QAbstractButton::clicked, this, [this] { tapChoosePreset(); });
+    presetRow->addWidget(m_choosePreset, 0, Qt::AlignRight | Qt::AlignTop);
+    col->addLayout(presetRow);
 
     // 2. Categories.
     auto *categories = new QWidget(this);
@@ -431,9 +453,22 @@ QStringList PresetUploadForm::labelChipTexts() const { return m_labelTexts; }
 bool PresetUploadForm::showsAddLabel() const { return m_addShown; }
 bool PresetUploadForm::showsPicture() const { return m_state && m_state->hasPicture(); }
 
+void PresetUploadForm::tapChoosePreset() {
+    if (!m_state || !m_state->canChooseOtherPreset()) return;
+    [](QPointer<CloudPresetFormState> state) -> QCoro::Task<void> {
+        if (!state) co_return;
+        auto choosing = state->chooseOtherPreset();
+        co_await choosing;
+    }(m_state);
+}
+
 void PresetUploadForm::refresh() {
     if (!m_state) return;
     m_model->setText(m_state->modelDisplayText());
+    const bool problem = !m_state->editing() && m_state->contentProblem.has_value();
+    m_presetNotice->setText(problem ? *m_state->contentProblem : QString());
+    m_presetNotice->setVisible(problem);
+    m_choosePreset->setVisible(m_state->canChooseOtherPreset());
     rebuildCategories();
     rebuildLabels();
     refreshPicture();

@@ -40,6 +40,11 @@ public:
     bool showsAddLabel() const;
     bool showsPicture() const;
     QWidget *pictureBox() const { return m_pictureBox; }
+    // Why a new upload has no preset (hidden while there is nothing to say).
+    QLabel *presetNotice() const { return m_presetNotice; }
+    // Shares another preset of the device (new uploads only).
+    controls::RoundedTextButton *choosePresetButton() const { return m_choosePreset; }
+    void tapChoosePreset();
 
     // Taps.
     void tapCategories();
@@ -78,6 +83,8 @@ private:
 
     QPointer<CloudPresetFormState> m_state;
     QLabel *m_model = nullptr;
+    QLabel *m_presetNotice = nullptr;
+    controls::RoundedTextButton *m_choosePreset = nullptr;
     controls::TextInputBox *m_name = nullptr;
     controls::TextInputBox *m_describe = nullptr;
     QLabel *m_describeCount = nullptr;
