@@ -4,6 +4,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/tagged_dialog.h"
+#include "app/frame/l10n.h"
 #include "app/tools/preset_selection_export_host.h"
 #include "app/tools/preset_selection_page.h"
 
@@ -43,6 +44,8 @@ QCoro::Task<QVariant> pickUploadPreset(QPointer<control::Qt40Controller> control
     hooks.confirmText = confirmText;
     // The upload shares one preset: a tap moves the choice from the current preset to another.
     hooks.singleChoice = true;
+    // Not the export page's title: nothing is exported here.
+    hooks.title = frame::l10nOf().text(QStringLiteral("Choose the preset to share"));
     auto *page = new tools::PresetSelectionPage(controller.data(), *host, hooks, view);
     // The host the page checks readiness with lives as long as the page.
     QObject::connect(page, &QObject::destroyed, [host]() mutable { host.reset(); });
