@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QHBoxLayout>
-#include <QImageWriter>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,7 +20,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+
+#include <jpeglib.h>
 
 namespace zyvo::controls {
 
@@ -117,21 +121,68 @@ QSize pictureOutputSize(QSize crop) {
     return QSize(std::max(1, int(std::lround(crop.width() * scale))), std::max(1, int(std::lround(crop.height() * scale))));
 }
 
+namespace {
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1); }
+
+// Only plain values live in this frame, so the jump back from the library's error handler skips no
+// destructor. The buffer is the library's and is handed to the caller (nullptr on failure).
+unsigned char *compressRgb(const unsigned char *pixels, int width, int height, int stride, unsigned long *size) {
+    jpeg_compress_struct info;
+    JpegErrors errors;
+    unsigned char *out = nullptr;
+    *size = 0;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(out);
+        return nullptr;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &out, size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    // 4:4:4: colour kept at full resolution, as fine edges of a cover picture need.
+    for (int c = 0; c < info.num_components; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels + std::size_t(info.next_scanline) * std::size_t(stride));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return out;
+}
+
+} // namespace
+
 QByteArray encodePictureJpeg(const QImage &image) {
     if (image.isNull()) return {};
     // JPEG has no transparency: what shows through becomes white, as on the page it is shown on.
-    QImage flat(image.size(), QImage::Format_RGB32);
+    QImage flat(image.size(), QImage::Format_RGB888);
     flat.fill(Qt::white);
     {
         QPainter p(&flat);
         p.drawImage(0, 0, image);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly)) return {};
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(100);
-    if (!writer.write(flat)) return {};
+    unsigned long size = 0;
+    unsigned char *out = compressRgb(flat.constBits(), flat.width(), flat.height(), int(flat.bytesPerLine()), &size);
+    if (!out) return {};
+    QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
+    std::free(out);
     return bytes;
 }
 

@@ -92,6 +92,13 @@ TEST(PictureOutput, theJpegPutsWhiteBehindTransparentParts) {
     EXPECT_GT(qGray(back.pixel(35, 15)), 245) << "the transparent half is white";
     EXPECT_LT(qGray(back.pixel(5, 15)), 10);
     EXPECT_TRUE(encodePictureJpeg(QImage()).isEmpty());
+    // No chroma subsampling: every component of the frame header samples 1 x 1 (4:4:4).
+    const int sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2)) >= 0 ? jpeg.indexOf(QByteArray("\xFF\xC0", 2))
+                                                                   : jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+    ASSERT_GE(sof, 0);
+    const int components = quint8(jpeg[sof + 9]);
+    ASSERT_EQ(components, 3);
+    for (int c = 0; c < components; ++c) EXPECT_EQ(quint8(jpeg[sof + 11 + 3 * c]), 0x11) << "component " << c;
 }
 
 TEST(PictureCropEditor, theFrameMovesZoomsTurnsAndStaysInsideThePicture) {
