@@ -460,4 +460,25 @@ void VirtualDevice::registerIrCommand87(int slotCount) {
     });
 }
 
+QByteArray VirtualDevice::versionReply() const {
+    QByteArray m;
+    m.append(char(0xF0));
+    m.append(identifier());
+    m.append(char(versionStatus.value_or(0x10)));
+    m.append(nameBlock(versionDeviceText, 16));
+    m.append(nameBlock(QStringLiteral("1.0.0"), 8));
+    m.append(nameBlock(versionFirmwareText, 8));
+    m.append(nameBlock(QStringLiteral("1.0.0"), 8));
+    m.append('\0');
+    m.append(char(0xF7));
+    return m;
+}
+
+void VirtualDevice::registerVersionHandler() {
+    onRaw(0x00, [this](const VirtualRequest &) -> std::optional<QByteArray> {
+        if (!versionStatus) return std::nullopt;
+        return versionReply();
+    });
+}
+
 } // namespace zyvo::virtual_devices

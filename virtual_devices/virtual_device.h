@@ -57,7 +57,7 @@ public:
     virtual QString modelName() const = 0;
     // The name its USB MIDI port carries (what the products' usbNames patterns match).
     virtual QString portName() const { return modelName(); }
-    // The firmware version the device reports in its settings.
+    // The firmware version the device reports.
     virtual void setFirmware(int major, int minor, int patch) = 0;
     const QByteArray &identifier() const { return m_identifier; }
     void setIdentifier(const QByteArray &id) { m_identifier = id; }
@@ -131,6 +131,12 @@ public:
     std::map<int, QByteArray> blackboxData[2];
     // The bytes of every special command (117/1) after its two leading zeros, in arrival order.
     QList<QByteArray> specialCommands;
+    // The version record "getVersion" (raw F0, id, 0x00, F7) answers: status byte, device text (16 bytes),
+    // three 8-byte version texts (the second is the firmware). An empty status answers nothing.
+    std::optional<int> versionStatus = 0x10;
+    QString versionDeviceText;
+    QString versionFirmwareText = QStringLiteral("1.0.0");
+    QByteArray versionReply() const;
 
     static QByteArray nameBlock(const QString &text, int size = 32);
     static quint32 irCrc(const QByteArray &nameBlock, const std::vector<float> &samples);
@@ -156,6 +162,8 @@ protected:
     // The handlers every family shares: captured-model generation and slot headers, IR names and samples
     // over command 87, the delay-time record.
     void registerBlackboxHandlers();
+    // "getVersion" answered with `versionReply`.
+    void registerVersionHandler();
     void registerIrCommand87(int slotCount);
     void fillIrSlots(int count, int factoryCount);
     // A slot's checksum (little-endian) and name block, 36 bytes; its samples as little-endian floats.

@@ -48,7 +48,7 @@ VirtualQt40::VirtualQt40() {
     record120 = QByteArray(12, '\0');
     for (int i = 0; i < 6; ++i) record120[2 * i] = char(100 + 10 * i);
     fillIrSlots(kIrSlotCount, 60);
-    fillBlackbox(10, 4);
+    fillBlackbox(kCaptureSlotCount, 4);
     // A preset saved to a slot: parameters [number low, number high, scene], the scene's record as data. The
     // slot keeps it, and the edit buffer too when the slot is the preset being played.
     onPackagedWrite(12, [this](const QByteArray &params, const QByteArray &data) {
@@ -76,10 +76,9 @@ VirtualQt40::VirtualQt40() {
     // The slot command (module and status: start, end, reset or change success of an IR or model slot)
     // is taken and answered with what it carried, so a transfer does not wait out its time-outs.
     onFramed(117, 1, [](const VirtualRequest &r) -> std::optional<QByteArray> { return r.payload; });
-    onRaw(0x00, [this](const VirtualRequest &) -> std::optional<QByteArray> {
-        if (!versionStatus) return std::nullopt;
-        return versionReply();
-    });
+    versionDeviceText = QStringLiteral("QT-40");
+    versionFirmwareText = QStringLiteral("1.1.1");
+    registerVersionHandler();
     onFramed(111, 0, [this](const VirtualRequest &) -> std::optional<QByteArray> { return tunerRecord; });
     onFramed(111, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
         for (int i = 0; i < std::min<qsizetype>(5, r.payload.size()); ++i) tunerRecord[i] = r.payload[i];
@@ -452,18 +451,5 @@ std::optional<int> VirtualQt40::settingsRecordOffset(int address) {
     return kStarts[block] + index;
 }
 
-QByteArray VirtualQt40::versionReply() const {
-    QByteArray m;
-    m.append(char(0xF0));
-    m.append(identifier());
-    m.append(char(versionStatus.value_or(0x10)));
-    m.append(nameBlock(versionDeviceText, 16));
-    m.append(nameBlock(QStringLiteral("1.0.0"), 8));
-    m.append(nameBlock(versionFirmwareText, 8));
-    m.append(nameBlock(QStringLiteral("1.0.0"), 8));
-    m.append('\0');
-    m.append(char(0xF7));
-    return m;
-}
 
 } // namespace zyvo::virtual_devices

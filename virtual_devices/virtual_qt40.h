@@ -12,7 +12,7 @@ namespace zyvo::virtual_devices {
 
 // A virtual QT-40: 297 presets of three scenes, the edit buffer of the current preset, the global
 // settings, the device state (block slot, preset number, scene), the language, 120 IR slots (0..59 factory,
-// 60..119 user) and the captured-model slots (ten of kind 0, four of kind 1). It answers the first family's reads (settings 20/0, state
+// 60..119 user) and the captured-model slots (thirty of kind 0, four of kind 1). It answers the first family's reads (settings 20/0, state
 // 21/0, language 4/0, tempo 3/0, the current preset 12 and the stored presets 11 as packaged reads, IR
 // command 87, captured-model generation and headers, record 120) and applies the control changes of
 // channel 16 and the writes (tempo 3/1, preset 11, IR names and samples, captured-model headers, data and clears) to its state.
@@ -21,6 +21,8 @@ public:
     static constexpr int kPresetCount = 297;
     static constexpr int kSceneCount = 3;
     static constexpr int kIrSlotCount = 120;
+    // The device's capture slots: three rows of ten, as its slot dialog shows them.
+    static constexpr int kCaptureSlotCount = 30;
     static constexpr int kChannel = 15; // status 0xBF
 
     VirtualQt40();
@@ -45,12 +47,6 @@ public:
     // The loop record as "getLoop" (24/0) answers it; "setLoop" (24/1) stores it and answers it.
     QByteArray loopRecord = QByteArray(6, '\0');
     int globalSwitch = 0;
-    // The version record "getVersion" (raw F0, id, 0x00, F7) answers: status byte, device text (16 bytes),
-    // three 8-byte version texts (the second is the firmware). An empty status answers nothing.
-    std::optional<int> versionStatus = 0x10;
-    QString versionDeviceText = QStringLiteral("QT-40");
-    QString versionFirmwareText = QStringLiteral("1.1.1");
-    QByteArray versionReply() const;
     // The last custom display picture the app sent (command 97, the 854 x 480 RGB565 frame).
     QByteArray displayPicture;
     int displayPictureWrites = 0;

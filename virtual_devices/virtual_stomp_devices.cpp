@@ -172,10 +172,18 @@ VirtualVk5a::VirtualVk5a()
     : VirtualPresetDevice(kPresetCount, kSceneCount, kRecordSize,
                           Layout{kVk5aName, 16, kVk5aTempoHigh, kVk5aTempoLow, kVk5aChainOrder, 12, kVk5aTempoHigh - 1}) {
     settings = QByteArray(codec::SystemSettingsVk5a::kSize, '\0');
+    versionDeviceText = modelName();
     setFirmware(2, 0, 1);
-    settings[4] = 1; // MIDI list: control changes on channel 1 - 1 = 0, program changes on channel 1 & 0x0F
-    settings[5] = 1;
-    settings[6] = 0;
+    registerVersionHandler();
+    // Global EQ flat: input trim, BASS, MIDDLE and TREBLE at 0 dB.
+    for (int i = 0; i < 4; ++i) settings[i] = 50;
+    // PHONES and OUTPUT LEVEL.
+    settings[4] = 80;
+    settings[5] = 80;
+    // MIDI: receive channel 1 (index 0), MIDI IN and OUT on.
+    settings[27] = 0;
+    settings[28] = 1;
+    settings[29] = 1;
     // TAP target "Scene": the generated presets give each scene its own tempo, which only that scope keeps.
     settings[17] = 1;
     // USB audio: both levels at 0 dB, the Normal routing without loopback.
@@ -449,9 +457,7 @@ void VirtualRb7k::onControlChange(int, int controller, int value) {
 }
 
 void VirtualVk5a::setFirmware(int major, int minor, int patch) {
-    settings[0] = char(major);
-    settings[1] = char(minor);
-    settings[2] = char(patch);
+    versionFirmwareText = QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch);
 }
 
 void VirtualRb7k::setFirmware(int major, int minor, int patch) {

@@ -62,8 +62,8 @@ private:
     int m_recordSize;
 };
 
-// A virtual ZVK-5A (the third family): 54 presets of three 142-byte scenes, the 34-byte settings (MIDI list
-// in bytes 4..6), the 120-byte CC map answered to "getMidiPara" (15/0), the state 21/0 [preset, slot, scene,
+// A virtual ZVK-5A (the third family): 54 presets of three 142-byte scenes, the 34-byte settings (global EQ
+// in bytes 0..3, levels in 4..6, MIDI in 27..30), the version record of "getVersion", the 120-byte CC map answered to "getMidiPara" (15/0), the state 21/0 [preset, slot, scene,
 // 0], 120 IR slots answered to "getAllIRCrcAndName" (9/0) and command 16 samples and written by command 16 and
 // 9/1, and the device information of command 14. Control changes whose number the CC map gives a preset byte write that byte of the edit
 // buffer; the CC map's scene number selects the scene.
@@ -80,7 +80,8 @@ public:
     static constexpr int kLevelCc = 114, kSceneCc = 115, kLooperCc = 116;
 
     VirtualVk5a();
-    // Settings bytes 0..2; the family opens from firmware 2.0.1, which the device reports unless told otherwise.
+    // The firmware of the version record; the family opens from 2.0.1, which the device reports unless told
+    // otherwise.
     void setFirmware(int major, int minor, int patch) override;
     QString modelName() const override { return QStringLiteral("ZVK-5A"); }
     QString portName() const override { return QStringLiteral("ZYVO ZVK-5A"); }

@@ -58,13 +58,7 @@ StompController *tryGetStompDeviceModel() {
     }
 }
 
-std::optional<QString> stompFirmwareVersion(const StompController &controller) {
-    if (!controller.systemSettings) return std::nullopt;
-    if (controller.firmwareText) return controller.firmwareText;
-    const QByteArray b = controller.systemSettings->toBytes();
-    if (b.size() < 3 || (b[0] == 0 && b[1] == 0 && b[2] == 0)) return std::nullopt;
-    return QStringLiteral("%1.%2.%3").arg(quint8(b[0])).arg(quint8(b[1])).arg(quint8(b[2]));
-}
+std::optional<QString> stompFirmwareVersion(const StompController &controller) { return controller.firmwareText; }
 
 StompReadinessSource::StompReadinessSource(std::shared_ptr<StompController> controller, ManagerLookup manager)
     : m_controller(std::move(controller)), m_manager(std::move(manager)) {}

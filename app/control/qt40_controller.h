@@ -429,6 +429,8 @@ signals:
 
 private:
     void applyCurrentPresetFromList();
+    // The captured-model slots (kind 0 first, then kind 1 after them) whose header the last read did not get.
+    QList<int> m_missingBlackBoxSlots;
     void reportListRead(ListReadReport report);
     QList<int> m_missingIrSlots;
     void restartExtrasTimer(int m, bool withTarget);

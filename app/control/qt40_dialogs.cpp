@@ -1,7 +1,11 @@
 #include "app/control/qt40_dialogs.h"
 
 #include "app/codec/byte_utils.h"
+#include "app/control/qt40_preset_actions.h"
 #include "app/controls/choice_popup.h"
+#include "app/controls/overwrite_dialogs.h"
+#include "app/controls/toasts.h"
+#include "app/frame/l10n.h"
 #include "app/controls/pickers.h"
 #include "app/controls/rounded_text_button.h"
 #include "engine/timers.h"
@@ -27,6 +31,11 @@ controls::DialogFuturePtr showRowsAttached(QWidget *context, const QStringList &
         controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Attach, index);
     });
     return controls::DialogLayer::instance().showAttached(context, list, options);
+}
+
+QString appText(const QString &key) {
+    const auto texts = frame::appTextsOrNull();
+    return texts && texts->has(key) ? texts->text(key) : key;
 }
 
 std::optional<int> intResult(const QVariant &v) {
@@ -123,6 +132,44 @@ controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Q
     return controls::DialogLayer::instance().showCustom(panel, options);
 }
 
+QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int target) {
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    const std::optional<int> leaving = controller.presetNumber14();
+    // Knob edits change the edit buffer without refreshing the flags: compare afresh.
+    controller.refreshPresetModifiedStateQt40();
+    const PresetModifiedRecord &edits = controller.presetModified();
+    if (!leaving || *leaving == target || !controller.currentGroup() || !(edits.place0 || edits.place1 || edits.place2))
+        co_return true;
+    auto future = controls::showSaveWarningDialog();
+    auto waiting = controls::waitDialog(future);
+    const QVariant answer = co_await waiting;
+    if (alive.expired()) co_return false;
+    // Dismissed (Esc, a tap beside it): the user stays on the edited preset. CANCEL: the question "save it?"
+    // was answered no, and the preset is left without saving; otherwise an edited preset could not be left
+    // from the editor at all.
+    if (!answer.isValid()) co_return false;
+    if (!answer.toBool()) co_return true;
+    // The unit switched by itself meanwhile: the edit buffer now holds another preset, and writing it over
+    // the slot the question named would destroy that slot's preset.
+    if (controller.presetNumber14() != leaving || !controller.currentGroup()) co_return false;
+    const Qt40PresetGroupPtr edited = copyPresetGroup(*controller.currentGroup());
+    if (controller.showLoadingDialog) controller.showLoadingDialog();
+    else controls::showLoading();
+    auto saving = saveQt40PresetToSlot(controller, edited.get(), *leaving);
+    const bool ok = co_await saving;
+    if (alive.expired()) {
+        controls::dismissLoading();
+        co_return false;
+    }
+    if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+    else controls::dismissLoading();
+    const QString text = appText(ok ? QStringLiteral("Preset saved successfully!") : QStringLiteral("Save failed"));
+    if (controller.showToastText) controller.showToastText(text);
+    else controls::showToast(text);
+    // A save the device refused keeps the user where the edits are: leaving now would drop them.
+    co_return ok;
+}
+
 QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller) {
     std::weak_ptr<bool> alive = controller.aliveToken();
     auto future = showQt40PresetListDialog(controller, QStringLiteral("Presets"));
@@ -134,6 +181,9 @@ QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller) {
     auto frame = engine::timers().sleep(0);
     co_await frame;
     if (alive.expired()) co_return;
+    auto asking = confirmLeavingEditedPreset(controller, *preset);
+    const bool goOn = co_await asking;
+    if (!goOn || alive.expired()) co_return;
     auto loading = controller.setPresetIndex(*preset);
     co_await loading;
     if (alive.expired()) co_return;

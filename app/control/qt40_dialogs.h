@@ -25,7 +25,16 @@ QStringList qt40PresetListRows(const Qt40Controller &controller);
 controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &controller, const QString &title,
                                                    const QString &tag = kQt40PresetListDialogTag);
 
-// Picks a preset from the list and loads it, at scene 0 (the device is not told about the scene).
+// Asked before the editor itself moves the device off a preset that holds unsaved edits: the save warning.
+// SAVE stores the edits into the preset's own slot first and answers true once the device took them;
+// CANCEL answers true without saving (the edits are dropped with the preset left); a dismissed question
+// answers false (the user stays on the edited preset, the edits kept). A preset without edits, the
+// same preset again, or no preset at all asks nothing and answers true. A refused save, or a device that
+// switched presets by itself while the question was open, answers false.
+QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int target);
+
+// Picks a preset from the list and loads it, at scene 0 (the device is not told about the scene). Leaving a
+// preset with edits asks the save warning first.
 QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller);
 // Copies the current scene onto another scene, or (after choosing a preset and a scene) onto another preset.
 // The list offers the other scenes by the numbers their buttons show ("Scene 2" beside S2), the third one

@@ -255,7 +255,8 @@ QCoro::Task<void> Qt40Controller::runBlackBoxInit() {
     }
     if (alive.expired()) co_return;
     if (!ok) blackBoxTaskState = kTaskFailed;
-    reportListRead({ListReadReport::List::blackBox, blackBoxTaskState, {}});
+    reportListRead({ListReadReport::List::blackBox, blackBoxTaskState,
+                    blackBoxTaskState == kTaskPartial ? m_missingBlackBoxSlots : QList<int>()});
     --runningBackgroundTasks;
 }
 
@@ -270,6 +271,11 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
         const int a1 = gen->count1();
         blackBoxCount0 = a0;
         blackBoxCount1 = a1;
+        // A slot header without an answer waits longer each time before the next one, and after
+        // kMaxUnansweredReads in a row the list stops: a device that went silent is neither polled slot by slot
+        // for many minutes nor reported as read with every slot empty.
+        int unanswered = 0;
+        QList<int> missing; // slots counted over both kinds, kind 0 first
         for (int kind = 0; kind < 2; ++kind) {
             const int count = kind == 0 ? a0 : a1;
             if (count <= 0) continue;
@@ -280,9 +286,21 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
                 auto info = co_await awaited21;
                 if (alive.expired()) co_return false;
                 list.append(info);
+                if (info) {
+                    unanswered = 0;
+                    continue;
+                }
+                missing.append(kind == 0 ? i : std::max(a0, 0) + i);
+                if (++unanswered >= kMaxUnansweredReads) {
+                    logLine("getBlockMsg: ", QStringLiteral("no answer for %1 slots in a row").arg(unanswered));
+                    co_return false;
+                }
+                co_await engine::timers().sleep(std::min(kBackOffMaxMs, kBackOffFirstMs << (unanswered - 1)));
+                if (alive.expired()) co_return false;
             }
             (kind == 0 ? blackBoxList0 : blackBoxList1) = list;
         }
+        m_missingBlackBoxSlots = missing;
         if (m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()) {
             auto &models = m_chain[*m_selectedItemSlot].models;
             const int k = (firmwareAtLeast(QStringLiteral("1.0.5")) && deviceLanguage != QStringLiteral("zh")) ? 71 : 69;
@@ -293,7 +311,7 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
                 models[j].name = slot ? codec::bytesToText(slot->name.data().left(32)) : QStringLiteral("--");
             }
         }
-        blackBoxTaskState = 2;
+        blackBoxTaskState = missing.isEmpty() ? 2 : kTaskPartial;
         refreshPresetEditFlags();
         co_return true;
     } catch (const std::exception &e) {

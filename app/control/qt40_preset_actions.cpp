@@ -2,6 +2,7 @@
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_ir_side.h"
+#include "app/controls/toasts.h"
 #include "engine/logger.h"
 
 #include <QDebug>
@@ -93,6 +94,19 @@ bool applyCtrlExpAssignment(Qt40Controller &controller, int type, int kind, cons
             const auto path = intOf(QStringLiteral("path"));
             // A type outside the chain's kinds or a path outside 0..3 would spill into the other field.
             if (blockType && path && *blockType >= 0 && *blockType < 32 && *path >= 0 && *path <= 3) {
+                // The effect choice is written under the loading overlay; it closes once the item is out,
+                // also when the write threw.
+                struct Overlay {
+                    Qt40Controller &c;
+                    explicit Overlay(Qt40Controller &controller) : c(controller) {
+                        if (c.showLoadingDialog) c.showLoadingDialog();
+                        else controls::showLoading();
+                    }
+                    ~Overlay() {
+                        if (c.dismissLoadingDialog) c.dismissLoadingDialog();
+                        else controls::dismissLoading();
+                    }
+                } overlay{controller};
                 controller.setPresetExtraParam(*item, ctrlExpEffectValue(*blockType, *path));
                 written = true;
             }

@@ -44,7 +44,8 @@ int ctrlExpEffectValue(int blockType, int signalPath);
 QVariant ctrlExpEffectChoice(int blockType, int signalPath);
 QVariant ctrlExpIndexChoice(int index);
 // Writes the item of the type and kind from the dialog's answer; false when nothing was written (no answer,
-// an answer of the wrong shape for the kind, or a pair without item). Always logs the answer.
+// an answer of the wrong shape for the kind, or a pair without item). An effect choice is written under the
+// controller's loading overlay. Always logs the answer.
 bool applyCtrlExpAssignment(Qt40Controller &controller, int type, int kind, const QVariant &result);
 
 } // namespace zyvo::control

@@ -163,8 +163,13 @@ int StompController::setIndexedByteOrInt(int value, IndexedWrite t) {
 }
 
 int StompController::midiChannel() const {
-    if (!midiBytes || midiBytes->size() < 3) return 0;
-    return std::clamp(int(quint8(midiBytes->at(0))) - 1, 0, 15);
+    std::optional<QByteArray> list = midiBytes;
+    if (systemSettings)
+        list = static_cast<const codec::ByteBlockField *>(systemSettings->field(StompSettingsField::midi))->data();
+    if (!list || list->size() < 3) return 0;
+    // The settings hold the receive channel as an index (0 is channel 1); an OMNI device takes any channel.
+    const int index = quint8(list->at(0));
+    return index < StompSettingsField::midiOmni ? index : 0;
 }
 
 void StompController::sendStateCc(std::optional<int> cc, int value, int retries) {
@@ -175,7 +180,7 @@ void StompController::sendStateCc(std::optional<int> cc, int value, int retries)
 
 void StompController::sendProgramChange(int program) {
     if (!m_link) return;
-    // The same channel as the control changes: the settings hold the channel the user chose (1..16).
+    // The same channel as the control changes.
     const int channel = midiChannel();
     QByteArray packet;
     packet.append(char(0xC0 | (channel & 0x0F)));

@@ -88,7 +88,8 @@ public:
     DevicePresetGroup *storedCurrentPreset() const;
     QList<DevicePresetGroupPtr> presetList;
     std::optional<CcMap> ccMap;
-    // The settings' MIDI byte list (byte 0 the MIDI channel 1..16); absent until read.
+    // The settings' MIDI byte list (byte 0 the receive channel's index, 16 OMNI) as last read; the settings
+    // record itself, once there, is what the channel follows, so a change on the MIDI page applies at once.
     std::optional<QByteArray> midiBytes;
     std::optional<int> tempoMode; // set directly, it stands in for the settings' tempo-mode value
     // The tempo-mode value that scopes a tempo write: `tempoMode` when set, else the settings record's TAP target
@@ -170,8 +171,7 @@ public:
     std::function<void()> markDeviceLoadFailed;
     std::function<QCoro::Task<std::optional<QString>>()> irCacheDirectory;
     std::unique_ptr<codec::SystemSettingsVk5a> systemSettings;
-    // The firmware text taken from the first settings record this controller stored. Later records are edited
-    // by the settings pages in the same bytes, so the connection's version stays the one first read.
+    // The firmware text of the device's version record, read once a connection.
     std::optional<QString> firmwareText;
     std::unique_ptr<codec::MidiParamRecordVk5a> midiParams;
     bool hasDeviceState = false;

@@ -1,6 +1,8 @@
 // The third family's initial read, its debounced preset selection and preset readers, its cabinet
 // response curves, its device information reads, the control changes the device sends and the tuner.
 #include "app/control/stomp_controller.h"
+
+#include "app/control/device_version.h"
 #include "app/control/factory_reset_reports.h"
 
 #include "app/catalog/block_model_selection.h"
@@ -110,12 +112,8 @@ void StompController::onProgramChangeMessage(const links::DeviceMessageEvent &ev
 
 void StompController::storeSettings(std::unique_ptr<codec::SystemSettingsVk5a> s) {
     systemSettings = std::move(s);
-    if (systemSettings) midiBytes = static_cast<codec::ByteBlockField *>(systemSettings->field(1))->data();
-    if (systemSettings && !firmwareText) {
-        const QByteArray b = systemSettings->toBytes();
-        if (b.size() >= 3 && (b[0] != 0 || b[1] != 0 || b[2] != 0))
-            firmwareText = QStringLiteral("%1.%2.%3").arg(quint8(b[0])).arg(quint8(b[1])).arg(quint8(b[2]));
-    }
+    if (systemSettings)
+        midiBytes = static_cast<codec::ByteBlockField *>(systemSettings->field(StompSettingsField::midi))->data();
 }
 
 void StompController::storeMidiParams(std::unique_ptr<codec::MidiParamRecordVk5a> m) {
@@ -211,6 +209,15 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
         auto settings = co_await fetchSystemSettings();
         if (alive.expired() || !settings) co_return false;
         storeSettings(std::move(settings));
+
+        // The version record is the only place the device names its firmware; a device that does not answer
+        // it still opens, and the pages show no firmware.
+        if (!firmwareText) {
+            auto version = readFirmwareText(*this, 1);
+            auto firmware = co_await version;
+            if (alive.expired()) co_return false;
+            firmwareText = std::move(firmware);
+        }
 
         auto params = co_await fetchMidiPara();
         if (alive.expired() || !params) co_return false;

@@ -59,6 +59,8 @@ struct StompSettingsField {
     static constexpr int para = 4;      // 1 on, anything else off
     static constexpr int tapTarget = 5; // 0 preset, 1 scene, 2 global
     static constexpr int usbRouting = 7; // 4 bytes: rec level, play level, routing byte, unused
+    static constexpr int midi = 9;       // 4 bytes: channel index (0..15 = channel 1..16, 16 OMNI), IN, OUT, unused
+    static constexpr int midiOmni = 16;
 
     static constexpr int eqBandCount = 4;
     static constexpr int levelPhones = 0;

@@ -202,7 +202,8 @@ SaveWarningView::SaveWarningView(QWidget *parent) : TaggedDialogView(kSaveWarnin
     layout->addLayout(buttons);
     m_cancel = cancel;
     m_save = save;
-    connect(cancel, &QPushButton::clicked, this, [this] { closeWith(this, {}); });
+    // CANCEL answers "do not save" (false), which a caller can tell from the dialog being dismissed (no result).
+    connect(cancel, &QPushButton::clicked, this, [this] { closeWith(this, false); });
     connect(save, &QPushButton::clicked, this, [this] { closeWith(this, true); });
 }
 

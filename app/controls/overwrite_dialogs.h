@@ -75,7 +75,7 @@ private:
     QAbstractButton *m_save = nullptr;
 };
 
-// Shows the save warning; it closes with true on "SAVE" and with no result on "CANCEL".
+// Shows the save warning; it closes with true on "SAVE", false on "CANCEL", and with no result when dismissed.
 DialogFuturePtr showSaveWarningDialog();
 
 } // namespace zyvo::controls

@@ -65,6 +65,8 @@ signals:
     void httpError(const QUrl &address, int status);
     void urlChanged(const QUrl &address);
     void titleChanged(const QString &title);
+    // What the view shows moved or changed size without a load (a scroll, a page that grew).
+    void viewChanged();
 
 private:
     NavigationFilter m_filter;

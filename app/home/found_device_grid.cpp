@@ -37,6 +37,7 @@ FoundDeviceTile::FoundDeviceTile(control::FoundDevice device, control::LinkPageM
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_fade = new controls::FadingValue(this, kFadeMs, 1.0);
 }
 
 QString FoundDeviceTile::linkIcon() const {
@@ -62,6 +63,14 @@ double FoundDeviceTile::disconnectOpacity() const {
     if (m_buttonPressed) return kPressedOpacity;
     if (m_buttonHovered) return kHoveredOpacity;
     return 1.0;
+}
+
+double FoundDeviceTile::shownDisconnectOpacity() const { return m_fade->value(); }
+
+void FoundDeviceTile::setButtonState(bool pressed, bool hovered) {
+    m_buttonPressed = pressed;
+    m_buttonHovered = hovered;
+    m_fade->setTarget(disconnectOpacity());
 }
 
 QSize FoundDeviceTile::sizeHint() const {
@@ -122,36 +131,26 @@ void FoundDeviceTile::paintEvent(QPaintEvent *) {
 
     if (showsDisconnect()) {
         const QRect r = disconnectRect();
-        p.setOpacity(disconnectOpacity());
+        p.setOpacity(shownDisconnectOpacity());
         p.drawPixmap(r, controls::assetPixmap(QStringLiteral("assets/image/icon/disconnect.png"), r.size()));
         p.setOpacity(1.0);
     }
 }
 
 void FoundDeviceTile::mousePressEvent(QMouseEvent *event) {
-    if (showsDisconnect() && disconnectRect().contains(event->position().toPoint())) {
-        m_buttonPressed = true;
-        update();
-    }
+    if (showsDisconnect() && disconnectRect().contains(event->position().toPoint())) setButtonState(true, m_buttonHovered);
 }
 
 void FoundDeviceTile::mouseMoveEvent(QMouseEvent *event) {
     const bool over = showsDisconnect() && disconnectRect().contains(event->position().toPoint());
-    if (over != m_buttonHovered) {
-        m_buttonHovered = over;
-        update();
-    }
+    if (over != m_buttonHovered) setButtonState(m_buttonPressed, over);
 }
 
-void FoundDeviceTile::leaveEvent(QEvent *) {
-    m_buttonHovered = false;
-    m_buttonPressed = false;
-    update();
-}
+void FoundDeviceTile::leaveEvent(QEvent *) { setButtonState(false, false); }
 
 void FoundDeviceTile::mouseReleaseEvent(QMouseEvent *event) {
-    const bool wasPressed = std::exchange(m_buttonPressed, false);
-    update();
+    const bool wasPressed = m_buttonPressed;
+    setButtonState(false, m_buttonHovered);
     if (event->button() != Qt::LeftButton || !showsContent() || !m_model) return;
     const QPoint at = event->position().toPoint();
     if (!rect().contains(at)) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/link_page_model.h"
+#include "app/controls/timed_animation.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -21,6 +22,7 @@ public:
     static constexpr double kDisconnectSide = 44;
     static constexpr double kHoveredOpacity = 0.8;
     static constexpr double kPressedOpacity = 0.5;
+    static constexpr int kFadeMs = 160;
 
     explicit FoundDeviceTile(control::FoundDevice device, control::LinkPageModel *model, QWidget *parent = nullptr);
 
@@ -31,7 +33,9 @@ public:
     std::optional<int> gaugeLevel() const;
     QColor borderColour() const;
     QRect disconnectRect() const;
+    // The opacity the button's state asks for, and the one it shows while it fades there over 160 ms.
     double disconnectOpacity() const;
+    double shownDisconnectOpacity() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width; }
     QSize sizeHint() const override;
@@ -46,8 +50,10 @@ protected:
 private:
     control::FoundDevice m_device;
     QPointer<control::LinkPageModel> m_model;
+    void setButtonState(bool pressed, bool hovered);
     bool m_buttonPressed = false;
     bool m_buttonHovered = false;
+    controls::FadingValue *m_fade = nullptr;
 };
 
 // The devices the links have found, between the scan row and the product tiles: square cells of at most 384

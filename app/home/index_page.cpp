@@ -1,6 +1,7 @@
 #include "app/home/index_page.h"
 
 #include "app/control/link_page_model.h"
+#include "app/controls/animated_stack.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
@@ -239,8 +240,12 @@ void AppIconPlaceholder::paintEvent(QPaintEvent *) {
 ProductHomePage::ProductHomePage(control::DeviceModelSelection *service, control::LinkPageModel *model, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("index"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new controls::AnimatedStack;
+    m_stack->setObjectName(QStringLiteral("productHomeStack"));
+    m_stack->setDuration(kSwitchMs);
+    outer->addWidget(m_stack);
 
     m_home = new QWidget;
     m_home->setObjectName(QStringLiteral("homeLayout"));

@@ -10,6 +10,10 @@ class QHBoxLayout;
 class QScrollArea;
 class QStackedLayout;
 
+namespace zyvo::controls {
+class AnimatedStack;
+}
+
 namespace zyvo::control {
 class LinkPageModel;
 struct OfferedProduct;
@@ -66,18 +70,22 @@ protected:
 // model is open. The home layout (the title bar above; the side panel with the account badge, the scan row, the
 // found devices and the product catalogue in category tabs; the maker's site on the right) shows while no
 // product is current or the device list was asked for; the product home host, with the current product's home
-// page, while one is.
+// page, while one is. A switch slides the pages over 200 ms on an ease-in-out curve: the product's page comes
+// in from the right, the device list from the left.
 class ProductHomePage : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kLeftPanelWidth = 569;
     static constexpr double kDeviceListHeight = 600;
+    static constexpr int kSwitchMs = 200;
     // service / model: null takes the app-wide ones.
     explicit ProductHomePage(control::DeviceModelSelection *service = nullptr, control::LinkPageModel *model = nullptr,
                        QWidget *parent = nullptr);
 
-    // 0: the home layout, 1: the product's home page (while the app shell shows it, see AppShellModel).
+    // 0: the home layout, 1: the product's home page (while the app shell shows it, see AppShellModel); while
+    // the pages slide, the one coming in.
     int pageIndex() const;
+    controls::AnimatedStack *stack() const { return m_stack; }
     ProductHomeHost *host() const { return m_host; }
     QWidget *homeLayout() const { return m_home; }
     QWidget *leftPanel() const { return m_left; }
@@ -86,7 +94,7 @@ public:
 private:
     void follow();
 
-    QStackedLayout *m_stack = nullptr;
+    controls::AnimatedStack *m_stack = nullptr;
     QWidget *m_home = nullptr;
     cloud::AppTitleBar *m_titleBar = nullptr;
     QWidget *m_left = nullptr;

@@ -3,10 +3,13 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
+#include "app/catalog/family_providers.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/option_picker_popups.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
 #include "app/frame/l10n.h"
+#include "app/frame/service_registry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -232,8 +235,8 @@ void MidiSettingsView::setSwitch(int which, bool on) { send(which, on ? 1 : 0); 
 void MidiSettingsView::chooseRange(int range) { send(3, range); }
 
 void MidiSettingsView::applyPickerResult(const QVariant &result) {
-    if (result.typeId() != QMetaType::QVariantMap) return;
-    const QVariant picked = result.toMap().value(QStringLiteral("result"));
+    // The picker answers the cell's index; the {"result": index} form of older openers is read the same.
+    const QVariant picked = result.typeId() == QMetaType::QVariantMap ? result.toMap().value(QStringLiteral("result")) : result;
     if (picked.typeId() != QMetaType::Int && picked.typeId() != QMetaType::LongLong) return;
     send(0, channelValueOfPick(picked.toInt()));
 }
@@ -251,39 +254,24 @@ void MidiSettingsView::openChannelPicker() {
     auto &scaler = controls::ScreenScaler::instance();
     const double unit = scaler.w(1) > 0 ? scaler.w(1) : 1.0;
     const PickerGeometry g = pickerGeometry(m_channelBox->width() / unit, width() / unit);
-    auto *picker = new QWidget;
-    picker->setObjectName(QStringLiteral("midiChannelPicker"));
-    picker->setAttribute(Qt::WA_StyledBackground);
-    picker->setStyleSheet(QStringLiteral("#midiChannelPicker { background: #1C1C1C; border-radius: 8px; }"));
-    picker->setFixedSize(qMax(100, int(g.width * unit)), qMax(40, int(g.height * unit)));
-    auto *grid = new QGridLayout(picker);
-    const int gap = qMax(2, int(16 * unit));
-    grid->setContentsMargins(gap, gap, gap, gap);
-    grid->setSpacing(gap);
-    const QString current = midiChannelLabels().value(byteOf(m_controller, 1));
+    controls::OptionPickerParams params;
+    params.options = midiChannelLabels();
+    params.currentText = midiChannelLabels().value(byteOf(m_controller, 1));
+    params.width = g.width;
+    params.tag = QString::fromLatin1(kPickerTag);
+    // The grids follow the family theme: a theme change while the picker is open shows it again.
+    if (frame::ServiceRegistry *family = frame::savedFamilyContext(frame::FamilySlot::First))
+        params.themeNotifier = family->findCreated<catalog::FamilyTheme>();
+    controls::OptionPicker *picker = nullptr;
+    if (m_layout == Layout::Tab) picker = new controls::OptionGridPicker9(params);
+    else picker = new controls::OptionGridPicker7(params);
+    // The full page's picker stands 40 units higher than it would hang from the box.
+    auto future = controls::showOptionPicker(m_channelBox, picker, controls::PickerPlacement::below,
+                                             m_layout == Layout::Page ? -40 : 0);
     QPointer<MidiSettingsView> self(this);
-    for (int i = 0; i < midiChannelLabels().size(); ++i) {
-        auto *cell = new QPushButton(midiChannelLabels()[i]);
-        cell->setObjectName(QStringLiteral("midiChannelCell%1").arg(i));
-        cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        const bool chosen = midiChannelLabels()[i] == current;
-        cell->setStyleSheet(chosen ? QStringLiteral("background: %1; color: black; border-radius: 6px;").arg(kAccent.name())
-                                   : QStringLiteral("background: #2A2A2A; color: #C8C8C8; border-radius: 6px;"));
-        connect(cell, &QPushButton::clicked, picker, [self, i] {
-            QVariantMap result;
-            result.insert(QStringLiteral("result"), i);
-            controls::DialogLayer::instance().dismiss(QString::fromLatin1(kPickerTag), false, controls::CloseKind::Attach, result);
-            if (self) self->applyPickerResult(result);
-        });
-        grid->addWidget(cell, i / g.columns, i % g.columns);
-    }
-    controls::AttachOptions options;
-    options.tag = QString::fromLatin1(kPickerTag);
-    if (m_layout == Layout::Page) {
-        const double lift = 40 * unit;
-        options.attachPoint = [lift](const QRectF &r) { return QPointF(r.center().x(), r.bottom() - lift); };
-    }
-    controls::DialogLayer::instance().showAttached(m_channelBox, picker, options);
+    connect(future.get(), &controls::DialogFuture::finished, this, [self](const QVariant &result) {
+        if (self) self->applyPickerResult(result);
+    });
 }
 
 SettingsTabPage midiSettingsTab(control::Qt40Controller *controller) {

@@ -371,14 +371,15 @@ QCoro::Task<bool> pickAndImportRb7kPresetFile(control::Rb7kController &controlle
     co_return result.success;
 }
 
-QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Controller &controller) {
+QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Controller &controller, Qt40SlotChooser chooseSlot) {
     QPointer<control::Qt40Controller> ctl = &controller;
     const auto path = pickFileInLastFolder(QString(), {kQt40AllPresetSuffix, kQt40PresetSuffix, kBundleSuffix});
     if (!path || !ctl) co_return false;
     Qt40ImportOptions options;
     options.choose = qt40ImportChooser(ctl);
     options.sendGlobalSettings = importedSettingsWriter(*ctl);
-    options.chooseSlot = [ctl](int suggested) -> QCoro::Task<std::optional<int>> {
+    if (chooseSlot) options.chooseSlot = std::move(chooseSlot);
+    else options.chooseSlot = [ctl](int suggested) -> QCoro::Task<std::optional<int>> {
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, int suggested) -> QCoro::Task<std::optional<int>> {
             if (!ctl) co_return std::nullopt;

@@ -42,6 +42,8 @@ std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Rb7
 std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Qt40Controller &controller);
 QCoro::Task<bool> pickAndImportStompPresetFile(control::StompController &controller);
 QCoro::Task<bool> pickAndImportRb7kPresetFile(control::Rb7kController &controller);
-QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Controller &controller);
+// The first family may bring its own chooser of a single preset's target slot (none: the slot list page).
+using Qt40SlotChooser = std::function<QCoro::Task<std::optional<int>>(int suggestedSlot)>;
+QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Controller &controller, Qt40SlotChooser chooseSlot = {});
 
 } // namespace zyvo::presets

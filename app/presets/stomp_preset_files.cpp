@@ -40,12 +40,7 @@ QString zhOr(bool zh, const char *chinese, const char *english) {
     return zh ? QString::fromUtf8(chinese) : QString::fromUtf8(english);
 }
 
-std::optional<QString> firmwareText(const control::StompController &c) {
-    if (!c.systemSettings) return std::nullopt;
-    const QByteArray s = c.systemSettings->toBytes();
-    if (s.size() < 3) return std::nullopt;
-    return QStringLiteral("%1.%2.%3").arg(quint8(s[0])).arg(quint8(s[1])).arg(quint8(s[2]));
-}
+std::optional<QString> firmwareText(const control::StompController &c) { return c.firmwareText; }
 
 void addOnce(QList<int> &l, int v) {
     if (!l.contains(v)) l << v;

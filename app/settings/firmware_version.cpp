@@ -1,54 +1,18 @@
 #include "app/settings/firmware_version.h"
 
-#include "app/codec/byte_utils.h"
-#include "app/control/device_requests.h"
 #include "app/control/qt40_controller.h"
-#include "app/frame/version.h"
-#include "engine/timers.h"
 
 #include <QPointer>
 
 namespace zyvo::settings {
 
-DeviceVersionRecord::DeviceVersionRecord() {
-    make<codec::ByteBlockField>(2);
-    for (int i = 0; i < 3; ++i) make<codec::Uint8Field>(0);
-    make<codec::ByteBlockField>(16);
-    for (int i = 0; i < 3; ++i) make<codec::ByteBlockField>(8);
-    make<codec::Uint8Field>(0);
-    computeLayout();
-}
-
-QString DeviceVersionRecord::deviceText() const { return codec::bytesToText(deviceTextBlock()->data()); }
-QString DeviceVersionRecord::firmwareText() const { return codec::bytesToText(firmwareTextBlock()->data()); }
-
-QCoro::Task<std::unique_ptr<DeviceVersionRecord>> getVersion(links::ProtocolLink *link) {
-    auto sending = control::requestVersionBytes(link);
-    const auto data = co_await sending;
-    if (!data) co_return std::unique_ptr<DeviceVersionRecord>();
-    auto record = std::make_unique<DeviceVersionRecord>();
-    record->fromBytesPadded(data->left(DeviceVersionRecord::kSize), DeviceVersionRecord::kSize);
-    co_return record;
-}
-
 QCoro::Task<bool> requestFirmwareVersion(control::Qt40Controller &controller) {
     QPointer<control::Qt40Controller> guard(&controller);
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (!guard) co_return false;
-        auto reading = getVersion(guard->link());
-        const auto record = co_await reading;
-        if (!guard) co_return false;
-        if (record) {
-            const QString device = record->deviceText();
-            const QString firmware = record->firmwareText();
-            if (!device.isEmpty() && !firmware.isEmpty() && frame::versionToNumber(firmware) >= 0) {
-                guard->firmwareVersion = firmware;
-                co_return true;
-            }
-        }
-        if (attempt < 4) co_await engine::timers().sleep(200);
-    }
-    co_return false;
+    auto reading = control::readFirmwareText(controller, 5);
+    const auto firmware = co_await reading;
+    if (!guard || !firmware) co_return false;
+    guard->firmwareVersion = *firmware;
+    co_return true;
 }
 
 } // namespace zyvo::settings

@@ -4,7 +4,7 @@
 #include "app/catalog/stomp_models.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/assets.h"
-#include "app/controls/choice_popup.h"
+#include "app/controls/option_picker_popups.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
 #include "app/frame/service_registry.h"
@@ -386,11 +386,22 @@ bool FootswitchSettingsPage::eventFilter(QObject *watched, QEvent *event) {
     return true;
 }
 
+namespace {
+// The footswitch page's lists: the current entry's row filled, opening under the tile that was tapped.
+controls::DialogFuturePtr openMarkedList(QWidget *target, const QStringList &items, int current, bool modal) {
+    controls::OptionPickerParams params;
+    params.options = items;
+    params.currentIndex = current;
+    params.width = 520;
+    params.rowHeight = 100;
+    params.modal = modal;
+    params.tag = QStringLiteral("footswitchOptions");
+    return controls::showOptionPicker(target, new controls::OptionListPickerMarked(params));
+}
+} // namespace
+
 QCoro::Task<std::optional<int>> FootswitchSettingsPage::pickFrom(QWidget *target, QStringList items, int current) {
-    controls::ChoicePopupOptions o;
-    o.alignment = {0, -1};
-    o.attachShift = -12;
-    auto future = controls::showChoicePopup(target, items, current, o);
+    auto future = openMarkedList(target, items, current, false);
     auto waiting = controls::waitDialog(future);
     const QVariant r = co_await waiting;
     if (r.typeId() != QMetaType::Int) co_return std::nullopt;
@@ -446,12 +457,8 @@ QCoro::Task<void> FootswitchSettingsPage::pickParameter() {
 QCoro::Task<void> FootswitchSettingsPage::pickModel() {
     QPointer<FootswitchSettingsPage> self(this);
     if (!m_typeButton || m_state.modelNames.isEmpty()) co_return;
-    controls::ChoicePopupOptions o;
-    o.alignment = {0, -1};
-    o.attachShift = -12;
     // The routed page dims the window behind the model list.
-    o.dimMask = m_routed;
-    auto future = controls::showChoicePopup(m_typeButton, m_state.modelNames, m_state.modelPosition, o);
+    auto future = openMarkedList(m_typeButton, m_state.modelNames, m_state.modelPosition, m_routed);
     auto waiting = controls::waitDialog(future);
     const QVariant r = co_await waiting;
     if (!self || r.typeId() != QMetaType::Int || !m_controller) co_return;

@@ -2,6 +2,8 @@
 // time a page asks for the engine.
 #include "app/controls/web_view.h"
 
+#include <QChildEvent>
+#include <QEvent>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -65,9 +67,15 @@ public:
         auto *lay = new QVBoxLayout(this);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(m_view);
+        // The engine draws its frames into a surface widget inside the view; its paints are the only sign of a
+        // page that moved without a load (a scroll by the wheel reports no scroll position on every system).
+        m_view->installEventFilter(this);
+        for (QWidget *surface : m_view->findChildren<QWidget *>()) surface->installEventFilter(this);
         connect(m_page, &QWebEnginePage::loadProgress, this, &WebView::progressChanged);
         connect(m_page, &QWebEnginePage::urlChanged, this, &WebView::urlChanged);
         connect(m_page, &QWebEnginePage::titleChanged, this, &WebView::titleChanged);
+        connect(m_page, &QWebEnginePage::scrollPositionChanged, this, &WebView::viewChanged);
+        connect(m_page, &QWebEnginePage::contentsSizeChanged, this, &WebView::viewChanged);
         connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
             switch (info.status()) {
             case QWebEngineLoadingInfo::LoadStartedStatus: emit loadStarted(info.url()); break;
@@ -80,6 +88,15 @@ public:
                 break;
             }
         });
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::ChildAdded && watched == m_view) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType()) child->installEventFilter(this);
+        } else if (event->type() == QEvent::Paint && watched != m_view) {
+            emit viewChanged();
+        }
+        return WebView::eventFilter(watched, event);
     }
     ~EngineWebView() override {
         // The page goes before its profile.

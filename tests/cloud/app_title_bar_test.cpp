@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QEnterEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -181,6 +182,7 @@ TEST(LanguageMenu, switchesTheHomePageToGermanAndBack) {
 }
 
 TEST(AccountBadge, showsTheSignedOutTextAndTheCloudButtonWithItsOpacities) {
+    testkit::ScopedVirtualTime vt;
     HalfScale scale;
     frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"en", "", ""});
     QWidget panel;
@@ -200,9 +202,27 @@ TEST(AccountBadge, showsTheSignedOutTextAndTheCloudButtonWithItsOpacities) {
     testkit::saveScreenshot(&panel, "home_account_badge_signed_out");
     QTest::mouseClick(badge->avatar(), Qt::LeftButton);
     QTest::mouseClick(badge->nameLabel(), Qt::LeftButton);
+    // Hovered, the cloud button fades to 50 % over 160 ms; pressed, to 80 %.
+    EXPECT_DOUBLE_EQ(badge->cloudButtonShownOpacity(), 1.0);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), badge->cloudButton()->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(badge->cloudButton(), &enter);
+    vt.advanceBy(80);
+    EXPECT_NEAR(badge->cloudButtonShownOpacity(), 0.75, 0.02);
+    testkit::saveScreenshot(&panel, "home_account_badge_cloud_fading");
+    vt.advanceBy(80);
+    EXPECT_DOUBLE_EQ(badge->cloudButtonShownOpacity(), 0.5);
+    QTest::mousePress(badge->cloudButton(), Qt::LeftButton);
+    vt.advanceBy(160);
+    EXPECT_DOUBLE_EQ(badge->cloudButtonShownOpacity(), 0.8);
+    QTest::mouseRelease(badge->cloudButton(), Qt::LeftButton);
+    EXPECT_EQ(libraries, 1);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(badge->cloudButton(), &leave);
+    vt.advanceBy(160);
+    EXPECT_DOUBLE_EQ(badge->cloudButtonShownOpacity(), 1.0);
     QTest::mouseClick(badge->cloudButton(), Qt::LeftButton);
     EXPECT_EQ(profiles, 2);
-    EXPECT_EQ(libraries, 1);
+    EXPECT_EQ(libraries, 2);
     EXPECT_DOUBLE_EQ(cloudButtonOpacity(true, true), 0.8);
     EXPECT_DOUBLE_EQ(cloudButtonOpacity(false, true), 0.5);
     EXPECT_DOUBLE_EQ(cloudButtonOpacity(false, false), 1.0);

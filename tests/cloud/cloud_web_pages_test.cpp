@@ -1,4 +1,5 @@
 #include "app/cloud/views/cloud_web_pages.h"
+#include "app/controls/blurred_backdrop.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/web_view.h"
 #include "app/frame/l10n.h"
@@ -12,6 +13,7 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -71,6 +73,46 @@ const QByteArray kHomePage =
     "<body style='background:#202020;color:white;font:24px sans-serif' data-answer='42'>"
     "<h1>Hello from the loopback site</h1><a id='out' href='https://elsewhere.example.test/'>elsewhere</a>"
     "</body></html>";
+
+// A web page stand-in that draws a picture with hard edges (white and red bars on black) and can go back once.
+class DrawnWebView final : public controls::WebView {
+public:
+    using controls::WebView::WebView;
+    int backs = 0;
+    void load(const QUrl &address) override {
+        m_url = address;
+        emit loadStarted(address);
+    }
+    void reload() override {}
+    bool canGoBack() const override { return backs == 0; }
+    bool canGoForward() const override { return false; }
+    void back() override { ++backs; }
+    void forward() override {}
+    QUrl url() const override { return m_url; }
+    QString title() const override { return {}; }
+    void setUserAgent(const QString &) override {}
+    void setJavaScriptEnabled(bool) override {}
+    void runJavaScript(const QString &, std::function<void(const QVariant &)> done) override {
+        if (done) done(QVariant());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        for (int x = 0; x < width(); x += 24) p.fillRect(QRect(x, 0, 12, height()), (x / 24) % 2 ? Qt::red : Qt::white);
+    }
+
+private:
+    QUrl m_url;
+};
+
+struct DrawnViews {
+    DrawnViews() {
+        controls::setWebViewFactory([](QWidget *parent) { return new DrawnWebView(parent); });
+    }
+    ~DrawnViews() { controls::setWebViewFactory({}); }
+};
 
 } // namespace
 
@@ -140,6 +182,61 @@ TEST(CloudWebPages, thePageBodyStaysEmptyUntilShownAndShowsTheErrorLayerUntilRef
     EXPECT_FALSE(body.errorLayer()->isVisible());
     emit body.webView()->loadStopped(QUrl());
     EXPECT_FALSE(body.showsProgressBar());
+}
+
+TEST(CloudWebPages, theBackForwardBarShowsTheBlurredPageUnderItAndLetsTapsBesideItsArrowsThrough) {
+    testkit::ScopedVirtualTime vt;
+    DrawnViews views;
+    WebPageBody body(QUrl("https://www.zyvo-audio.com/"));
+    body.resize(600, 400);
+    body.setDisplayed(true);
+    body.show();
+    QApplication::processEvents();
+    auto *bar = body.navigationBar();
+    ASSERT_NE(bar, nullptr);
+    bar->repaint();
+    EXPECT_EQ(bar->geometry(), QRect(0, 400 - controls::wi(100), 600, controls::wi(100)));
+    EXPECT_EQ(bar->behind(), body.webView());
+    EXPECT_EQ(bar->sigma(), qMax(1, qRound(controls::w(2))));
+    // The copy is the page's picture, and what the bar shows is that picture blurred.
+    ASSERT_FALSE(bar->sharpCopy().isNull());
+    EXPECT_NE(bar->sharpCopy(), bar->blurredCopy());
+    const QImage shown = bar->grab().toImage();
+    EXPECT_NE(shown.pixel(6, shown.height() / 2), shown.pixel(30, shown.height() / 2)); // the page shows through
+    testkit::saveScreenshot(&body, "cloud_web_body_blurred_bar");
+
+    // The arrows take taps; the strip beside them does not, the page under it does.
+    const QPoint beside(10, 400 - controls::wi(50));
+    EXPECT_EQ(body.childAt(beside), body.webView());
+    EXPECT_EQ(body.childAt(body.backButton()->geometry().center()), body.backButton());
+    QTest::mouseClick(body.backButton(), Qt::LeftButton);
+    EXPECT_EQ(static_cast<DrawnWebView *>(body.webView())->backs, 1);
+
+    // A page report copies the page again at once and once more after the engine has drawn it.
+    vt.advanceBy(1000);
+    bar->repaint();
+    const int copies = bar->copiesTaken();
+    emit body.webView()->viewChanged();
+    bar->repaint();
+    EXPECT_EQ(bar->copiesTaken(), copies + 1);
+    vt.advanceBy(WebPageBody::kBackdropSettleMs);
+    bar->repaint();
+    EXPECT_EQ(bar->copiesTaken(), copies + 2);
+    bar->repaint();
+    EXPECT_EQ(bar->copiesTaken(), copies + 2);
+    // An animated page reports each frame: the bar copies it no more than about once per settle time.
+    vt.advanceBy(1000);
+    const int before = bar->copiesTaken();
+    for (int frame = 0; frame < 60; ++frame) {
+        emit body.webView()->viewChanged();
+        bar->repaint();
+        vt.advanceBy(16);
+    }
+    vt.advanceBy(WebPageBody::kBackdropSettleMs);
+    bar->repaint();
+    const int perSecond = bar->copiesTaken() - before;
+    EXPECT_GE(perSecond, 2);
+    EXPECT_LE(perSecond, 1000 / WebPageBody::kBackdropSettleMs + 2);
 }
 
 TEST(CloudWebPages, theFullPageCreatesItsViewOneSecondAfterShowingAndLeavesWithoutOne) {

@@ -369,13 +369,17 @@ TEST(ControlChanges, thirdFamilyChannelComesFromItsSettings) {
     StompController c;
     c.setLink(&f.link);
     c.sendStateCc(20, 1);
+    // The channel byte is an index: 5 is MIDI channel 6, status nibble 5, for control and program changes alike.
     c.midiBytes = hex("050000");
     c.sendStateCc(20, 2);
     c.sendProgramChange(9);
     c.midiBytes = hex("0500"); // fewer than three entries: channel 0
     c.sendStateCc(21, 3);
+    c.midiBytes = hex("100101"); // OMNI takes any channel
+    c.sendStateCc(22, 4);
     f.vt.advanceBy(1000);
-    EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B01401"), hex("B41402"), hex("C409"), hex("B01503")}));
+    EXPECT_EQ(f.shortMessages(),
+              (QList<QByteArray>{hex("B01401"), hex("B51402"), hex("C509"), hex("B01503"), hex("B01604")}));
 }
 
 TEST(ControlChanges, thirdFamilyParameterWritesUseTheCcMap) {

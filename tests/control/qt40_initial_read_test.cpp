@@ -400,17 +400,35 @@ TEST(Qt40TruthfulReads, backgroundReadsOfADeviceThatWentSilentBackOffStopAndSayH
     ASSERT_TRUE(f.lastReport(List::irSlots));
     EXPECT_EQ(f.lastReport(List::irSlots)->state, Qt40Controller::kTaskFailed);
     EXPECT_EQ(Qt40Controller::listReadText(*f.lastReport(List::irSlots)), "The IR slots could not be read from the device.");
-    EXPECT_NE(c.blackBoxTaskState, 1);
+    // Captured models: no header answered is a failed read too, not a list of empty slots.
+    EXPECT_EQ(c.blackBoxTaskState, Qt40Controller::kTaskFailed);
+    ASSERT_TRUE(f.lastReport(List::blackBox));
+    EXPECT_EQ(Qt40Controller::listReadText(*f.lastReport(List::blackBox)),
+              "The captured model slots could not be read from the device.");
     EXPECT_EQ(f.reports.size(), 3) << "each list said once how it ended";
 
-    // Bounded: a few hundred requests, not thousands; and the unanswered reads are spaced out further and further.
+    // Bounded by what the lists have to ask before they give up, never by how long they are left to run. Each
+    // unanswered request is written four times (sent, then re-sent three times):
+    // - presets: two tries, each stopping after kMaxUnansweredReads unanswered presets in a row, each preset
+    //   asked for in two passes of its three scenes;
+    // - IR slots: two tries of two reads of the two lists, each list stopping after kMaxUnansweredReads slots;
+    // - captured models: two tries, each stopping after kMaxUnansweredReads slot headers in a row;
+    // plus, as margin, one request's writes for the transfer under way when the device went quiet (here the
+    // next package of a preset that had begun to arrive).
+    // A list that kept polling would pass this within minutes of the six hours it is given.
+    constexpr int kWrites = 4;
+    constexpr int kUnanswered = Qt40Controller::kMaxUnansweredReads;
+    const int presetWrites = 2 * kUnanswered * 2 * 3 * kWrites;
+    const int irWrites = 2 * 2 * 2 * kUnanswered * kWrites;
+    const int captureWrites = 2 * kUnanswered * kWrites;
+    const int bound = presetWrites + irWrites + captureWrites + kWrites;
     QList<virtual_devices::VirtualRequest> after;
     bool silent = false;
     for (const auto &r : f.device.requests()) {
         if (!silent && r.kind == Kind::packagedRead && r.command == 11 && quint8(r.params[0]) != current) silent = true;
         if (silent) after << r;
     }
-    EXPECT_LT(after.size(), 400);
+    EXPECT_LE(after.size(), bound);
     // No request at all once the tasks have given up.
     f.device.clearRequests();
     f.vt.advanceBy(3600 * 1000);

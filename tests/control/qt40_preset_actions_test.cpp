@@ -57,9 +57,22 @@ TEST(Qt40PresetActions, eachCtrlExpButtonWritesItsItemFromTheAttachDialogsAnswer
     for (const auto &c : cases) {
         ActionsFixture f;
         f.log.clear();
+        // When the overlay opens and closes, counted in control changes the device had taken by then.
+        QStringList overlay;
+        f.controller->showLoadingDialog = [&] { overlay << QStringLiteral("show@%1").arg(f.ccs().size()); };
+        f.controller->dismissLoadingDialog = [&] { overlay << QStringLiteral("close@%1").arg(f.ccs().size()); };
         const bool written = applyCtrlExpAssignment(*f.controller, c.type, c.kind, c.answer);
         f.settle();
+        f.controller->showLoadingDialog = nullptr;
+        f.controller->dismissLoadingDialog = nullptr;
         EXPECT_EQ(written, c.item.has_value()) << c.type << "/" << c.kind;
+        const bool effect = c.item && c.kind != 2;
+        // The overlay opens before anything is sent and closes once the write has been handed to the link.
+        EXPECT_EQ(overlay.size(), effect ? 2 : 0) << c.type << "/" << c.kind;
+        if (effect && overlay.size() == 2) {
+            EXPECT_EQ(overlay[0], "show@0") << c.type << "/" << c.kind;
+            EXPECT_TRUE(overlay[1].startsWith("close@")) << c.type << "/" << c.kind;
+        }
         EXPECT_TRUE(f.log.contains(QStringLiteral("resresresres "))) << "the answer is always logged";
         if (!c.item) {
             EXPECT_TRUE(f.ccs().isEmpty()) << c.type << "/" << c.kind;

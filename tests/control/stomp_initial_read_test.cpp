@@ -71,6 +71,9 @@ TEST(StompInitialRead, readsSettingsCcMapStateAndCurrentPresetThenEveryPresetInO
     ASSERT_TRUE(rig.runRead());
 
     ASSERT_TRUE(rig.controller.systemSettings);
+    // The firmware is the version record's; the settings' first bytes stay the global EQ.
+    EXPECT_EQ(rig.controller.firmwareText, "2.0.1");
+    EXPECT_EQ(rig.controller.systemSettings->toBytes().left(4), QByteArray(4, char(50)));
     ASSERT_TRUE(rig.controller.ccMap);
     EXPECT_EQ(rig.controller.ccMap->single("scene"), virtual_devices::VirtualVk5a::kSceneCc);
     EXPECT_EQ(rig.controller.ccMap->block("cmp")->at(0), char(virtual_devices::VirtualVk5a::kFirstParamCc));
@@ -102,6 +105,14 @@ TEST(StompInitialRead, readsSettingsCcMapStateAndCurrentPresetThenEveryPresetInO
     EXPECT_EQ(rig.controller.userIrEntries()[0]->samples.size(), 2048u);
     EXPECT_TRUE(QFile::exists(rig.cache.path() + "/61.ODS 112.bin"));
     EXPECT_EQ(rig.controller.blackBoxList0.size(), 30);
+}
+
+TEST(StompInitialRead, aDeviceThatDoesNotAnswerTheVersionRequestStillOpensWithoutFirmware) {
+    StompRig rig;
+    rig.device.versionStatus.reset();
+    ASSERT_TRUE(rig.runRead());
+    EXPECT_FALSE(rig.controller.firmwareText);
+    EXPECT_TRUE(rig.controller.currentPreset());
 }
 
 TEST(StompInitialRead, withoutDeviceStateReadsEighteenGroupsOfThree) {

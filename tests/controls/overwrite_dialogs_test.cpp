@@ -107,7 +107,7 @@ TEST(OverwriteDialog, aSingleColumnHasNoDivider) {
     EXPECT_EQ(view->findChildren<QLabel *>(QStringLiteral("overwriteTarget")).size(), 3);
 }
 
-TEST(SaveWarningDialog, asksInItsOwnWordsAndClosesTrueOnlyOnSave) {
+TEST(SaveWarningDialog, asksInItsOwnWordsAndAnswersSaveTrueAndCancelFalse) {
     for (bool save : {false, true}) {
         SCOPED_TRACE(save);
         Host h;
@@ -122,6 +122,8 @@ TEST(SaveWarningDialog, asksInItsOwnWordsAndClosesTrueOnlyOnSave) {
         (save ? view->saveButton() : view->cancelButton())->click();
         h.vt.advanceBy(300);
         ASSERT_TRUE(future->isDone());
-        EXPECT_EQ(future->result().isValid(), save);
+        // CANCEL is an answer too ("do not save"), told apart from a dismissed dialog.
+        ASSERT_TRUE(future->result().isValid());
+        EXPECT_EQ(future->result().toBool(), save);
     }
 }

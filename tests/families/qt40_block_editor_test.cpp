@@ -31,6 +31,7 @@ namespace {
 
 using families::qt40::test::kBlockSize;
 using families::qt40::test::openChoiceList;
+using families::qt40::test::openTilePicker;
 
 // The QT-40 page over a controller that has read the virtual QT-40, with the block editor under the strip.
 struct EditorFixture : control::test::Qt40DeviceFixture {
@@ -645,9 +646,9 @@ TEST(BlockEditorPanelQt40, choosersAndSwitchesSelectTheBlockThenWriteTheChoice) 
             auto *tile = cell->findChild<PanelOptionTile *>();
             ASSERT_NE(tile, nullptr);
             tile->openList();
-            auto *list = openChoiceList();
+            auto *list = qobject_cast<controls::OptionListPicker *>(openTilePicker());
             ASSERT_NE(list, nullptr);
-            emit list->chosen(1);
+            list->tap(1);
         }
         f.settle();
         // The input sockets leave the selection to the controller, which names the block itself when its

@@ -5,6 +5,7 @@
 
 #include "app/catalog/chain_blocks.h"
 #include "app/controls/choice_popup.h"
+#include "app/controls/option_picker_popups.h"
 #include "app/controls/dialog_layer.h"
 
 namespace zyvo::families::qt40::test {
@@ -30,5 +31,8 @@ inline controls::ChoiceListView *openChoiceList() {
     }
     return nullptr;
 }
+
+// The option picker a panel tile opened (a list, or columns for a long list).
+inline controls::OptionPicker *openTilePicker() { return controls::openOptionPicker(QStringLiteral("Qt40PanelOptions")); }
 
 } // namespace zyvo::families::qt40::test

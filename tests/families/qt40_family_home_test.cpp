@@ -6,6 +6,7 @@
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/chain_block_row.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/rounded_text_button.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
@@ -17,6 +18,7 @@
 #include "app/families/qt_40/qt40_home_top_rows.h"
 #include "app/families/qt_40/qt40_selected_block_panel.h"
 #include "app/home/more_menu.h"
+#include "app/models/captures/capture_slot_dialog.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/families/qt40_editable_device.h"
 #include "tests/support/screenshot.h"
@@ -249,6 +251,28 @@ TEST(FamilyHomePage, showsTheFrameTopRowsChainAndSelectedBlockOfTheDevice) {
     EXPECT_NE(page.blockPanel()->nameText(), "--");
     EXPECT_NE(page.blockPanel()->editor(), nullptr);
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_family_home_page"));
+}
+
+TEST(FamilyHomePage, theTitleBarsCaptureButtonOpensTheDevicesThirtySlotsAndTheyCloseAgain) {
+    FamilyHomeFixture f;
+    auto &page = f.open(qt40HomeHooks(*f.controller));
+    auto *capture = qobject_cast<QAbstractButton *>(page.captureButton());
+    ASSERT_TRUE(capture);
+    EXPECT_TRUE(capture->isVisible());
+    EXPECT_EQ(capture->parentWidget(), page.moreButton()->parentWidget()) << "beside the more button";
+    EXPECT_LE(capture->geometry().right(), page.moreButton()->x()) << "before it";
+    capture->click();
+    f.settle();
+    auto *dialog = f.openContent<models::CaptureSlotDialog>(controls::DialogKind::Custom);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->cellCount(), 30);
+    EXPECT_EQ(dialog->cellText(0), "1. Capture A1");
+    EXPECT_EQ(dialog->cellText(29), "30. --");
+    EXPECT_TRUE(f.device.requests().isEmpty()) << "opening sends nothing";
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_family_home_capture_slots"));
+    dialog->cancelButton()->click();
+    f.settle();
+    EXPECT_FALSE(f.openContent<models::CaptureSlotDialog>(controls::DialogKind::Custom));
 }
 
 TEST(FamilyHomePage, olderFirmwareHidesTheStarTempoAndVolumeBox) {

@@ -46,6 +46,7 @@ namespace {
 
 using families::qt40::test::kBlockSize;
 using families::qt40::test::openChoiceList;
+using families::qt40::test::openTilePicker;
 using Sent = QList<std::pair<int, int>>;
 
 // The family home page's editor over a controller that has read the virtual QT-40.
@@ -314,14 +315,20 @@ TEST(BlockEditorPanelQt40Home, knobsInRowsOfNineAndTheOldAmpsPowerSection) {
     EXPECT_EQ(f.deviceByte(3, 3 + 9), 34);
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_editor_amp_power"));
 
-    // Choosing a tube sends its parameter; the block was selected just before, so nothing else goes out.
+    // Choosing a tube sends its parameter. The picker closes a moment after the tap, by when the slider's
+    // selection may count as old: then the controller names the block again first, and nothing else goes out.
     f.device.clearRequests();
     section->tubeSelector()->openList();
-    auto *list = openChoiceList();
+    auto *list = qobject_cast<controls::OptionListPicker *>(openTilePicker());
     ASSERT_NE(list, nullptr);
-    emit list->chosen(0);
+    EXPECT_EQ(list->currentText(), QStringLiteral("SOLID STATE"));
+    list->tap(0);
     f.settle();
-    EXPECT_EQ(f.ccs(), (Sent{{Qt40Cc::blockParam(8), 0}}));
+    const Sent sent = f.ccs();
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last(), std::make_pair(Qt40Cc::blockParam(8), 0));
+    for (int i = 0; i + 1 < sent.size(); ++i) EXPECT_EQ(sent[i], std::make_pair(int(Qt40Cc::selectBlockSlot), 3));
+    EXPECT_LE(sent.size(), 2);
     section = f.panel->powerAmpSection();
     ASSERT_NE(section, nullptr);
     QStringList names;
@@ -540,9 +547,9 @@ TEST(BlockEditorPanelQt40Home, aPickupBodyOffersThePickupsAndWritesTheChoice) {
     ASSERT_NE(side->picker(), nullptr);
     EXPECT_EQ(side->picker()->options(), (QStringList{QStringLiteral("EG MAG"), QStringLiteral("AG MAG"), QStringLiteral("PIEZO")}));
     side->picker()->openList();
-    auto *list = openChoiceList();
+    auto *list = qobject_cast<controls::OptionListPicker *>(openTilePicker());
     ASSERT_NE(list, nullptr);
-    emit list->chosen(2);
+    list->tap(2);
     f.settle();
     EXPECT_EQ(f.ccs(), (Sent{{Qt40Cc::selectBlockSlot, f.cab}, {69, 2}}));
     EXPECT_EQ(f.deviceByte(f.cab, Qt40CabByte::leftMic), 2);
@@ -594,10 +601,23 @@ TEST(BlockEditorPanelQt40Home, theSlotTileChoosesTheSidesIr) {
     auto *tile = f.panel->irSidePanel()->slotTile();
     ASSERT_NE(tile, nullptr);
     tile->openList();
-    auto *list = openChoiceList();
-    ASSERT_NE(list, nullptr);
-    emit list->chosen(30);
     f.settle();
+    // Every factory cabinet and user IR in columns; the first user IR marked where the factory ones end.
+    auto *grid = qobject_cast<controls::OptionColumnGrid *>(openTilePicker());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->optionCount(), tile->options().size());
+    EXPECT_EQ(grid->currentIndex(), 20);
+    EXPECT_TRUE(grid->item(20)->property("current").toBool());
+    if (!f.controller->userIrEntriesQt40().isEmpty()) {
+        EXPECT_EQ(grid->markedIndex(), std::optional<int>(control::kQt40FirstUserIrSlot));
+    }
+    EXPECT_EQ(grid->geometry().rowsPerColumn, grid->optionCount() >= 91 ? 15 : 14);
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_editor_ir_slot_columns"));
+    QWidget *cell = grid->item(30);
+    ASSERT_NE(cell, nullptr);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    f.settle();
+    EXPECT_EQ(controls::openOptionPicker(), nullptr);
     EXPECT_TRUE(f.ccs().contains(std::make_pair(68, 30)));
     auto *side = f.panel->irSidePanel();
     EXPECT_EQ(side->lattice(), nullptr); // a response without microphones

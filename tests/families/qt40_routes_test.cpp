@@ -10,6 +10,7 @@
 #include "app/tools/tool_dialogs.h"
 #include "app/controls/titled_page.h"
 #include "app/families/qt_40/qt40_root.h"
+#include "app/families/qt_40/qt40_preset_grid_pages.h"
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/families/qt_40/qt40_settings_menu.h"
 #include "app/frame/route_helpers.h"
@@ -24,6 +25,8 @@
 
 #include <QApplication>
 #include <QPointer>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -355,12 +358,27 @@ TEST(Qt40Routes, theExportPageOpensWithTheCurrentPresetChosen) {
         rig.controller->setDeviceState(std::move(state));
         rig.host->open("exportPresetPage_qt_40");
         pump();
-        auto *page = qobject_cast<tools::PresetSelectionPage *>(rig.host->visiblePage());
+        auto *page = qobject_cast<families::qt40::Qt40ExportGridPage *>(rig.host->visiblePage());
         ASSERT_TRUE(page) << current;
         EXPECT_EQ(page->state().chosen, QList<int>{current});
         rig.vt.advanceBy(10);
         pump();
         EXPECT_TRUE(rig.host->back());
+    }
+}
+
+TEST(Qt40Routes, theImportAndExportRoutesShowTheSlotGridAndTheirCancelLeavesThem) {
+    RouteRig rig;
+    for (const char *route : {"exportPresetPage_qt_40", "importPresetPage_qt_40"}) {
+        rig.host->open(route);
+        pump();
+        ASSERT_EQ(rig.shownName(), route);
+        auto *grid = rig.host->visiblePage()->findChild<families::qt40::Qt40PresetGridFrame *>();
+        ASSERT_TRUE(grid) << route;
+        EXPECT_EQ(grid->grid()->count(), int(rig.controller->presetList().size())) << route;
+        QTest::mouseClick(grid->cancelButton(), Qt::LeftButton);
+        pump();
+        EXPECT_NE(rig.shownName(), route) << "cancel leaves the page";
     }
 }
 

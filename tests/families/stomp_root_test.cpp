@@ -73,11 +73,7 @@ struct StompRig {
         c.pageBuilder = std::move(pages);
         return c;
     }
-    void setFirmware(int a, int b, int c) {
-        device.settings[0] = char(a);
-        device.settings[1] = char(b);
-        device.settings[2] = char(c);
-    }
+    void setFirmware(int a, int b, int c) { device.setFirmware(a, b, c); }
     // The connect router's init step, as the router runs it on the listener it was given.
     std::optional<bool> runRouterInit() {
         std::optional<bool> out;

@@ -2,6 +2,7 @@
 // the control-change chart.
 #include "app/catalog/stomp_models.h"
 #include "app/codec/fields.h"
+#include "app/control/device_version.h"
 #include "app/control/family_app_objects.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
@@ -43,6 +44,7 @@ struct PageRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Sto
         if (load) {
             auto reading = controller.fetchSystemSettings();
             controller.storeSettings(std::move(*testkit::awaitTask(reading)));
+            readFirmware();
         }
         controller.showLoading = [this] { ++overlaysShown; };
         controller.dismissLoading = [this] { ++overlaysClosed; };
@@ -259,19 +261,22 @@ TEST(StompFactoryInfo, linesFollowTheControllersFirmware) {
     EXPECT_EQ(page->firmwareLabel()->text(), "Firmware: (no device)");
     EXPECT_EQ(page->modelLabel()->text(), "Model:  ZVK-5A");
     // A device read later changes the line without reopening the page.
-    auto reading = none.controller.fetchSystemSettings();
-    none.controller.storeSettings(std::move(*testkit::awaitTask(reading)));
+    none.readFirmware();
     none.controller.refreshPresetState();
     EXPECT_EQ(page->firmwareLabel()->text(), "Firmware: v2.0.1");
     EXPECT_EQ(FactoryInfoPage::pageLabel(), "Factory:");
 }
 
-TEST(StompFirmwareText, settingsEditsInTheFirstBytesLeaveTheConnectionsFirmwareAlone) {
+TEST(StompFirmwareText, theFirmwareComesFromTheVersionRecordAndTheFirstSettingsBytesAreTheEq) {
     PageRig rig([](control::StompController *c) { return newGlobalEqRoutePage(c); });
+    EXPECT_EQ(control::stompFirmwareVersion(rig.controller), "2.0.1");
+    // The virtual device's flat EQ reads 0 dB on every fader, not the firmware's digits.
     auto *panel = rig.form->findChild<GlobalEqPanel *>();
+    ASSERT_TRUE(panel);
     panel->faderMoved(1, 0.5);
     rig.settle();
     EXPECT_EQ(control::stompFirmwareVersion(rig.controller), "2.0.1");
+    EXPECT_EQ(quint8(rig.device.settings[1]), 50);
 }
 
 // ---------------------------------------------------------------- control-change chart

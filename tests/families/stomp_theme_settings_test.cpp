@@ -88,6 +88,10 @@ TEST(StompSettingsIndex, listsTheThreeBlocksAndPushesEachRouteOnce) {
     EXPECT_EQ(index->entryRow("Other")->parentWidget()->objectName(), "settingsLoose");
     EXPECT_EQ(index->entryRow("Level")->parentWidget()->objectName(), "settingsCard1");
     testkit::saveScreenshot(&host, "families_stomp_settings_index");
+    // Beside the cards and under the title the page is the family's dark ground, so the white title reads.
+    const QImage shot = host.grab().toImage();
+    EXPECT_LT(QColor(shot.pixel(10, shot.height() / 2)).lightness(), 60);
+    EXPECT_LT(QColor(shot.pixel(shot.width() / 4, 20)).lightness(), 60);
 
     // A tap on "Midi" opens its page; a second tap while it is open pushes nothing.
     QTest::mouseClick(index->entryRow("Midi"), Qt::LeftButton);

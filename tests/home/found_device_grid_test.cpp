@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -140,8 +141,23 @@ TEST(FoundDeviceGrid, showsTwoVirtualDevicesOneConnectedWithItsDisconnectButton)
     // A tap on the ZRB-7K connects it, the disconnect button disconnects the QT-40, the empty cell does nothing.
     QTest::mouseClick(tiles[1], Qt::LeftButton, {}, tiles[1]->rect().center());
     const QPoint button = tiles[0]->disconnectRect().center();
+    // Over the button its picture fades to 80 % over 160 ms, and to 50 % while pressed.
+    EXPECT_DOUBLE_EQ(tiles[0]->shownDisconnectOpacity(), 1.0);
+    QMouseEvent over(QEvent::MouseMove, QPointF(button), tiles[0]->mapToGlobal(QPointF(button)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tiles[0], &over);
+    EXPECT_DOUBLE_EQ(tiles[0]->disconnectOpacity(), home::FoundDeviceTile::kHoveredOpacity);
+    vt.advanceBy(80);
+    EXPECT_NEAR(tiles[0]->shownDisconnectOpacity(), 0.9, 0.02);
+    vt.advanceBy(80);
+    EXPECT_DOUBLE_EQ(tiles[0]->shownDisconnectOpacity(), home::FoundDeviceTile::kHoveredOpacity);
     QTest::mousePress(tiles[0], Qt::LeftButton, {}, button);
     EXPECT_DOUBLE_EQ(tiles[0]->disconnectOpacity(), home::FoundDeviceTile::kPressedOpacity);
+    vt.advanceBy(80);
+    EXPECT_NEAR(tiles[0]->shownDisconnectOpacity(), 0.65, 0.02);
+    testkit::saveScreenshot(&page, "home_found_device_disconnect_fading");
+    vt.advanceBy(80);
+    EXPECT_DOUBLE_EQ(tiles[0]->shownDisconnectOpacity(), home::FoundDeviceTile::kPressedOpacity);
     QTest::mouseRelease(tiles[0], Qt::LeftButton, {}, button);
     QTest::mouseClick(tiles[2], Qt::LeftButton, {}, tiles[2]->rect().center());
     ASSERT_EQ(model.tapped.size(), 1);

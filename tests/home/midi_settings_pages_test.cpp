@@ -4,6 +4,7 @@
 #include "app/control/family_app_objects.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/option_picker_popups.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/l10n.h"
 #include "app/home/midi_settings_pages.h"
@@ -177,12 +178,54 @@ TEST(MidiSettings, theTabAndThePickerOnScreen) {
     rig.vt.advanceBy(300);
     QApplication::processEvents();
     testkit::saveScreenshot(&host, "home_midi_settings_tab_picker");
-    auto *omni = host.findChild<QPushButton *>("midiChannelCell16");
+    // The tab's picker: nine cells a row, the current channel ringed.
+    auto *picker = qobject_cast<controls::OptionGridPicker9 *>(controls::openOptionPicker());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->objectName(), "OptionGridPicker9");
+    EXPECT_EQ(picker->currentIndex(), 3);
+    QWidget *omni = picker->item(16);
     ASSERT_NE(omni, nullptr);
-    QTest::mouseClick(omni, Qt::LeftButton);
-    EXPECT_EQ(rig.sentPairs(), (QList<QPair<int, int>>{{86, 65}, {87, 16}}));
-    EXPECT_EQ(view->channelText(), "OMNI");
+    QTest::mouseClick(omni, Qt::LeftButton, {}, omni->rect().center());
     rig.vt.advanceBy(300);
     QApplication::processEvents();
+    EXPECT_EQ(rig.sentPairs(), (QList<QPair<int, int>>{{86, 65}, {87, 16}}));
+    EXPECT_EQ(view->channelText(), "OMNI");
+    EXPECT_EQ(controls::openOptionPicker(), nullptr);
+    layer.setHost(nullptr);
+}
+
+TEST(MidiSettings, theFullPagePicksTheChannelInSevenCellRows) {
+    MidiRig rig;
+    rig.setMidiBytes(0, 0, 0, 0);
+    QWidget host;
+    host.setStyleSheet("background: #121212;");
+    host.resize(1090, 855);
+    auto *column = new QVBoxLayout(&host);
+    QWidget *page = midiSettingsPage(rig.controller.get());
+    column->addWidget(page);
+    auto &layer = controls::DialogLayer::instance();
+    layer.setHost(&host);
+    host.show();
+    QApplication::processEvents();
+    auto *view = page->findChild<MidiSettingsView *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->channelText(), "01");
+    view->openChannelPicker();
+    rig.vt.advanceBy(300);
+    QApplication::processEvents();
+    auto *picker = qobject_cast<controls::OptionGridPicker7 *>(controls::openOptionPicker());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->currentIndex(), 0);
+    // Seventeen labels in rows of seven: the third row holds 15, 16 and OMNI.
+    EXPECT_EQ(picker->item(14)->y(), picker->item(16)->y());
+    EXPECT_GT(picker->item(14)->y(), picker->item(7)->y());
+    testkit::saveScreenshot(&host, "home_midi_settings_page_picker");
+    QWidget *twelve = picker->item(11);
+    QTest::mouseClick(twelve, Qt::LeftButton, {}, twelve->rect().center());
+    rig.vt.advanceBy(300);
+    QApplication::processEvents();
+    EXPECT_EQ(rig.sentPairs(), (QList<QPair<int, int>>{{86, 65}, {87, 11}}));
+    EXPECT_EQ(view->channelText(), "12");
+    layer.clearAll();
     layer.setHost(nullptr);
 }

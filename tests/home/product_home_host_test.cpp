@@ -5,6 +5,7 @@
 #include "app/control/device_model_service.h"
 #include "app/control/link_page_model.h"
 #include "app/control/product_pages.h"
+#include "app/controls/animated_stack.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/frame/service_registry.h"
@@ -313,6 +314,19 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
         auto *root = qobject_cast<controls::FamilyAppView *>(page.host()->content());
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->objectName(), "qt40Root");
+        // The product's page slides in from the right over 200 ms; half-way both pages show a part.
+        EXPECT_TRUE(page.stack()->isSwitching());
+        vt.advanceBy(100);
+        EXPECT_TRUE(page.homeLayout()->isVisible());
+        EXPECT_TRUE(page.host()->isVisible());
+        EXPECT_LT(page.homeLayout()->x(), 0);
+        EXPECT_GT(page.host()->x(), 0);
+        EXPECT_LT(page.host()->x(), page.width());
+        testkit::saveScreenshot(&page, "home_index_switch_mid");
+        vt.advanceBy(100);
+        EXPECT_FALSE(page.stack()->isSwitching());
+        EXPECT_FALSE(page.homeLayout()->isVisible());
+        EXPECT_EQ(page.host()->geometry(), page.stack()->rect());
         EXPECT_EQ(m.manager.listener, nullptr);
         vt.advanceBy(1000); // the controller joins the hub and becomes the router's listener after 1 s
         EXPECT_NE(m.manager.listener, nullptr);
@@ -326,6 +340,12 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
         home::appShellModel().showDeviceListPage();
         QApplication::processEvents();
         EXPECT_EQ(page.pageIndex(), 0);
+        vt.advanceBy(100); // the device list comes back from the left
+        EXPECT_LT(page.homeLayout()->x(), 0);
+        EXPECT_GT(page.host()->x(), 0);
+        vt.advanceBy(100);
+        EXPECT_EQ(page.homeLayout()->pos(), QPoint(0, 0));
+        EXPECT_FALSE(page.host()->isVisible());
         EXPECT_EQ(page.host()->content(), root);
         EXPECT_NE(m.manager.listener, nullptr);
         home::appShellModel().showProductPage();

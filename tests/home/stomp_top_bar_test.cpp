@@ -39,13 +39,8 @@ struct StompBarFixture {
         c.selection()->presetNumber.setValue(4);
         c.applyDevicePresetGroup(control::devicePresetGroupFromScenes(4, {device.presets[4][0], device.presets[4][1], device.presets[4][2]}));
         c.tempoMode = 0;
-        if (firmware) {
-            auto s = std::make_unique<codec::SystemSettingsVk5a>();
-            QByteArray bytes = s->toBytes();
-            for (int i = 0; i < 3; ++i) bytes[i] = char((*firmware)[std::size_t(i)]);
-            s->fromBytes(bytes);
-            c.systemSettings = std::move(s);
-        }
+        if (firmware)
+            c.firmwareText = QStringLiteral("%1.%2.%3").arg((*firmware)[0]).arg((*firmware)[1]).arg((*firmware)[2]);
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 200));
         window.resize(1400, 120);

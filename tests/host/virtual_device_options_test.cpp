@@ -51,9 +51,11 @@ TEST(VirtualDeviceOptions, theFirmwareOptionTakesThreeSevenBitNumbers) {
 
 TEST(VirtualDeviceOptions, theVirtualZvk5aReportsFirmwareItsFamilyOpensAndTheOptionOverridesIt) {
     VirtualVk5a device;
-    EXPECT_EQ(QList<int>({device.settings[0], device.settings[1], device.settings[2]}), QList<int>({2, 0, 1}));
+    EXPECT_EQ(device.versionFirmwareText, "2.0.1");
     device.setFirmware(1, 1, 1);
-    EXPECT_EQ(QList<int>({device.settings[0], device.settings[1], device.settings[2]}), QList<int>({1, 1, 1}));
+    EXPECT_EQ(device.versionFirmwareText, "1.1.1");
+    // The settings' first bytes are the global EQ, which firmware does not touch.
+    EXPECT_EQ(QList<int>({device.settings[0], device.settings[1], device.settings[2]}), QList<int>({50, 50, 50}));
     VirtualRb7k rb;
     rb.setFirmware(1, 2, 3);
     EXPECT_EQ(QList<int>({rb.settings[1], rb.settings[2], rb.settings[3]}), QList<int>({1, 2, 3}));

@@ -10,7 +10,10 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
+#include "app/controls/file_dialogs.h"
+#include "app/families/qt_40/qt40_capture_name_dialog.h"
 #include "app/families/qt_40/qt40_capture_slots.h"
+#include "app/frame/service_registry.h"
 #include "app/families/rb7k/home/rb7k_capture_slots.h"
 #include "app/families/vantor_stomp/dialogs/stomp_image_slot_dialog.h"
 #include "app/links/protocol_link.h"
@@ -28,9 +31,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +155,90 @@ TEST_F(Qt40CaptureSlot, aNamCaptureGoesIntoSlotFiveAndIsClearedAgain) {
     EXPECT_EQ(rig.toasts, QStringList{"The slot has been cleared!"});
     EXPECT_EQ(rig.shown, 2);
     EXPECT_EQ(rig.closed, 2);
+}
+
+namespace {
+
+QCoro::Task<std::optional<QString>> answered(std::optional<QString> name) { co_return name; }
+
+} // namespace
+
+TEST_F(Qt40CaptureSlot, theSlotTakesTheNameTheUserConfirmsAndNothingWithoutOne) {
+    if (!QFile::exists(sharedModel("small-lstm.nam"))) GTEST_SKIP() << "no shared model files here";
+    struct Case {
+        const char *what;
+        std::optional<QString> answer;
+        std::optional<QString> stored; // none: nothing may reach the slot
+    } cases[] = {
+        {"a typed name", "Crunch Lead", "Crunch Lead"},
+        {"the offered name kept", "small-lstm", "small-lstm"},
+        {"longer than the header holds", "Lead channel capture, bright and loud", "Lead channel capture, bright and"},
+        {"characters the header cannot hold", QString::fromUtf8("Größe Amp"), "Gre Amp"},
+        {"surrounding blanks", "  Edge  ", "Edge"},
+        {"cancelled", std::nullopt, std::nullopt},
+        {"empty", "", std::nullopt},
+        {"blanks only", "   ", std::nullopt},
+        {"nothing the header can hold", QString::fromUtf8("日本"), std::nullopt},
+    };
+    const QByteArray before = rig.device.blackbox[0][5];
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.device.blackbox[0][5] = before;
+        rig.device.specialCommands.clear();
+        rig.device.clearRequests();
+        rig.toasts.clear();
+        rig.shown = rig.closed = 0;
+        rig.pick = sharedModel("small-lstm.nam");
+        QStringList offered;
+        CaptureSlotUi ui = rig.ui();
+        ui.askName = [&offered, answer = c.answer](QString suggested) {
+            offered << suggested;
+            return answered(answer);
+        };
+        const auto loaded = rig.run(loadCaptureIntoSlot(rig.controller, *loader, 5, ui), native);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(offered, QStringList{"small-lstm"}) << "the file's name is offered once the file has loaded";
+        EXPECT_EQ(rig.shown, rig.closed) << "the overlay is never left up";
+        if (c.stored) {
+            EXPECT_TRUE(*loaded);
+            EXPECT_EQ(codec::bytesToText(rig.device.blackbox[0][5].left(32)), *c.stored) << "what the device holds";
+            ASSERT_TRUE(rig.controller.blackBoxList0[5]);
+            EXPECT_EQ(rig.controller.blackBoxList0[5]->slotName(), *c.stored) << "what the slot list shows";
+            EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, status(17, hex("0005")), kEnd}));
+        } else {
+            EXPECT_FALSE(*loaded);
+            EXPECT_EQ(rig.device.blackbox[0][5], before);
+            EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedWrite, 88).isEmpty());
+            EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, kEnd}));
+            EXPECT_TRUE(rig.toasts.isEmpty());
+        }
+    }
+}
+
+TEST(Qt40CaptureName, keepsPrintableAsciiUpToTheHeadersThirtyTwoCodes) {
+    struct Case {
+        QString in, out;
+    } cases[] = {
+        {"Plexi", "Plexi"},
+        {QString(40, QChar('x')), QString(32, QChar('x'))},
+        {QString::fromUtf8("Café 1"), "Caf 1"},
+        {QString::fromUtf8("日本") + QString(33, QChar('a')), QString(32, QChar('a'))},
+        {"tab\there", "tabhere"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(fitCaptureName(c.in), c.out) << c.in.toStdString();
+        // In the header: one code a character, zero-padded, the same text read back.
+        CaptureInfo info = namFileCaptureInfo("/x/file.nam");
+        info.raw = info.blackboxInfoBytes();
+        info.setName(c.in);
+        const QByteArray header = info.blackboxInfoBytes();
+        ASSERT_EQ(header.size(), CaptureInfo::kSize);
+        EXPECT_EQ(header.left(c.out.size()), c.out.toLatin1());
+        EXPECT_EQ(header.mid(c.out.size(), 32 - c.out.size()), QByteArray(32 - c.out.size(), '\0'));
+        EXPECT_EQ(header.mid(32), namFileCaptureInfo("/x/file.nam").blackboxInfoBytes().mid(32)) << "the rest untouched";
+        EXPECT_EQ(info.nameText(), c.out);
+    }
 }
 
 TEST_F(Qt40CaptureSlot, refusalsSendNothingToTheSlotAndAlwaysEnd) {
@@ -401,4 +490,154 @@ TEST(CaptureSlotDialogs, thirdFamilyShowsTheControllersSlotsThreeToARow) {
     click(dialog->cell(7));
     EXPECT_EQ(dialog->selectedSlot(), 7);
     testkit::saveScreenshot(&host.window, "models_capture_slot_dialog_stomp");
+}
+
+// ---------------------------------------------------------------- naming a capture (first family)
+
+namespace {
+
+QLabel *titleOf(QWidget *dialog) { return dialog->findChild<QLabel *>("dialogTitle"); }
+
+// Typed one character at a time, as a keyboard layout delivers them (also those beyond ASCII).
+void typeText(QWidget *field, const QString &text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+        QCoreApplication::sendEvent(field, &release);
+    }
+}
+
+// The file dialogs of a user who picks one file.
+class PickOne : public controls::FileDialogs {
+public:
+    explicit PickOne(QString path) : m_path(std::move(path)) {}
+    std::optional<QString> pickFile(const QString &, const QStringList &, const QString &) override { return m_path; }
+    std::optional<QString> saveFile(const QString &) override { return std::nullopt; }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+TEST(Qt40CaptureNameEntry, offersTheFileNameHoldsThirtyTwoCodesAndRefusesAnEmptyName) {
+    DialogHost host;
+    auto future = families::qt40::showQt40CaptureNameDialog("small-lstm", [&host](const QString &t) { host.toasts << t; });
+    host.settle();
+    auto *dialog = host.window.findChild<families::qt40::Qt40CaptureNameDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(titleOf(dialog));
+    EXPECT_EQ(titleOf(dialog)->text(), "Name");
+    EXPECT_EQ(dialog->field()->text(), "small-lstm");
+    EXPECT_EQ(QApplication::focusWidget(), dialog->field()) << "typing goes into the name at once";
+    EXPECT_EQ(dialog->field()->selectedText(), "small-lstm") << "and replaces the offered one";
+    EXPECT_EQ(dialog->counter()->text(), "10/32");
+    EXPECT_EQ(dialog->cancelButton()->text(), "CANCEL");
+    EXPECT_EQ(dialog->confirmButton()->text(), "OK");
+    EXPECT_TRUE(dialog->field()->placeholderText().startsWith("Please enter a name"));
+
+    // Typing: what the header cannot hold does not go in, and the field stops at 32.
+    dialog->field()->selectAll();
+    typeText(dialog->field(), QString::fromUtf8("Größe"));
+    EXPECT_EQ(dialog->field()->text(), "Gre");
+    typeText(dialog->field(), QString(40, QChar('x')));
+    EXPECT_EQ(dialog->field()->text(), "Gre" + QString(29, QChar('x')));
+    EXPECT_EQ(dialog->counter()->text(), "32/32");
+
+    // An empty name is refused where the user is: a toast, the entry stays open.
+    dialog->field()->clear();
+    click(dialog->confirmButton());
+    host.settle();
+    EXPECT_EQ(host.toasts, QStringList{"Name cannot be empty"});
+    EXPECT_FALSE(future->isDone());
+    EXPECT_TRUE(dialog->isVisible());
+    typeText(dialog->field(), "   ");
+    click(dialog->confirmButton());
+    EXPECT_EQ(host.toasts.size(), 2) << "blanks are no name either";
+
+    dialog->field()->clear();
+    typeText(dialog->field(), "Crunch Lead");
+    testkit::saveScreenshot(&host.window, "models_capture_name_dialog_qt40");
+    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    host.settle();
+    ASSERT_TRUE(future->isDone());
+    EXPECT_EQ(future->result().toString(), "Crunch Lead");
+    EXPECT_FALSE(host.window.findChild<families::qt40::Qt40CaptureNameDialog *>(QString(), Qt::FindChildrenRecursively) &&
+                 host.window.findChild<families::qt40::Qt40CaptureNameDialog *>()->isVisible());
+}
+
+TEST(Qt40CaptureNameEntry, cancellingGivesNoName) {
+    DialogHost host;
+    std::optional<std::optional<QString>> got;
+    auto wrap = [](std::optional<std::optional<QString>> *out) -> QCoro::Task<void> {
+        auto asking = families::qt40::askQt40CaptureName("small-lstm");
+        *out = co_await asking;
+    };
+    auto w = wrap(&got);
+    host.settle();
+    auto *dialog = host.window.findChild<families::qt40::Qt40CaptureNameDialog *>();
+    ASSERT_TRUE(dialog);
+    click(dialog->cancelButton());
+    host.settle();
+    ASSERT_TRUE(got);
+    EXPECT_FALSE(*got);
+}
+
+TEST_F(Qt40CaptureSlot, importFromTheSlotDialogAsksForTheNameAndTheSlotShowsIt) {
+    if (!QFile::exists(sharedModel("small-lstm.nam"))) GTEST_SKIP() << "no shared model files here";
+    QWidget window;
+    controls::ScreenScaler::instance().setWindowSize(QSizeF(1600, 1000));
+    window.resize(1600, 1000);
+    window.setStyleSheet(QStringLiteral("background: rgb(20,20,20);"));
+    auto &layer = controls::DialogLayer::instance();
+    layer.setHost(&window);
+    window.show();
+    frame::appServices().provideUnowned<CaptureLoaderClient>(loader);
+    controls::setFileDialogs(std::make_unique<PickOne>(sharedModel("small-lstm.nam")));
+    const auto runUntil = [this](const std::function<bool()> &done, int steps = 1200) {
+        for (int i = 0; i < steps && !done(); ++i) {
+            native->bridge().utility().waitForComputation();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            rig.vt.advanceBy(50);
+        }
+        return done();
+    };
+
+    families::qt40::openQt40CaptureSlotDialog(rig.controller);
+    runUntil([&window] { return window.findChild<CaptureSlotDialog *>() != nullptr; });
+    auto *slotDialog = window.findChild<CaptureSlotDialog *>();
+    ASSERT_TRUE(slotDialog);
+    ASSERT_EQ(slotDialog->cellCount(), 30);
+    EXPECT_EQ(slotDialog->cellText(29), "30. --") << "the device lists all thirty slots";
+    EXPECT_EQ(slotDialog->cellText(5), "6. --");
+    click(slotDialog->cell(5));
+    click(slotDialog->importButton());
+
+    families::qt40::Qt40CaptureNameDialog *entry = nullptr;
+    ASSERT_TRUE(runUntil([&window, &entry] {
+        entry = window.findChild<families::qt40::Qt40CaptureNameDialog *>();
+        return entry && entry->isVisible();
+    })) << "the name is asked once the file has loaded";
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedWrite, 88).isEmpty()) << "nothing sent before it";
+    EXPECT_EQ(entry->field()->text(), "small-lstm");
+    entry->field()->selectAll();
+    typeText(entry->field(), "Crunch Lead");
+    runUntil([] { return false; }, 10); // faded in
+    testkit::saveScreenshot(&window, "models_capture_name_over_slots_qt40");
+    click(entry->confirmButton());
+    ASSERT_TRUE(runUntil([this] { return !rig.device.specialCommands.isEmpty() && rig.device.specialCommands.last() == kEnd; }));
+    runUntil([] { return false; }, 20); // the overlay and the entry faded out
+
+    EXPECT_EQ(codec::bytesToText(rig.device.blackbox[0][5].left(32)), "Crunch Lead");
+    EXPECT_GT(rig.device.blackboxData[0][5].size(), 0);
+    EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, status(17, hex("0005")), kEnd}));
+    EXPECT_EQ(slotDialog->cellText(5), "6. Crunch Lead");
+    testkit::saveScreenshot(&window, "models_capture_slot_dialog_qt40_named");
+
+    controls::setFileDialogs(nullptr);
+    frame::appServices().remove<CaptureLoaderClient>();
+    layer.clearAll();
+    layer.setHost(nullptr);
 }

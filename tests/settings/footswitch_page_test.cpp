@@ -1,7 +1,7 @@
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/control/stomp_controller.h"
-#include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/option_picker_popups.h"
 #include "app/settings/footswitch_data.h"
 #include "app/settings/footswitch_page.h"
 #include "tests/settings/settings_rig.h"
@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -61,18 +62,21 @@ struct PageRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Sto
             QCoreApplication::processEvents();
         }
     }
-    controls::ChoiceListView *popup() const {
-        for (auto *w : DialogLayer::instance().openContents(DialogKind::Attach)) {
-            if (auto *p = qobject_cast<controls::ChoiceListView *>(w)) return p;
-            if (auto *p = w->findChild<controls::ChoiceListView *>()) return p;
-        }
-        return nullptr;
+    // The page's lists are the marked list picker.
+    controls::OptionListPickerMarked *popup() const {
+        return qobject_cast<controls::OptionListPickerMarked *>(controls::openOptionPicker(QStringLiteral("footswitchOptions")));
     }
+    // A click on the row, as the user taps it.
     void choose(int index) {
         auto *p = popup();
         ASSERT_NE(p, nullptr);
-        emit p->chosen(index);
+        QWidget *row = p->item(index);
+        ASSERT_NE(row, nullptr);
+        p->scrollArea()->ensureWidgetVisible(row);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
         settle();
+        EXPECT_EQ(popup(), nullptr);
     }
     QByteArray deviceExp() const { return device.settingsInfo.left(5); }
 };
@@ -105,7 +109,15 @@ TEST(FootswitchSettingsPage, ModeRowsAndFootswitchPicksWriteTheirBytes) {
     rig.page->pickFootswitch(fsStomp3);
     rig.settle(300);
     ASSERT_NE(rig.popup(), nullptr);
-    EXPECT_EQ(rig.popup()->current(), 0);
+    EXPECT_EQ(rig.popup()->currentIndex(), 0);
+    // The current entry's row is the filled one, and the list opens under its tile.
+    EXPECT_TRUE(rig.popup()->item(0)->property("current").toBool());
+    EXPECT_FALSE(rig.popup()->item(1)->property("current").toBool());
+    QWidget *tile = rig.page->findChild<QWidget *>("stomp3");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_GE(rig.popup()->mapToGlobal(QPoint(0, 0)).y(), std::min(tile->mapToGlobal(QPoint(0, tile->height())).y(),
+                                                                    rig.window.mapToGlobal(QPoint(0, rig.window.height() - rig.popup()->height())).y()));
+    testkit::saveScreenshot(&rig.window, "settings_fs_marked_list");
     rig.choose(10);
     EXPECT_EQ(quint8(rig.device.settings[8 + 3]), 10);
     EXPECT_EQ(rig.page->tileText("stomp3"), "RVB");
@@ -119,7 +131,7 @@ TEST(FootswitchSettingsPage, ModeRowsAndFootswitchPicksWriteTheirBytes) {
     EXPECT_EQ(rig.page->tileText("TIP"), "TUNER");
     rig.page->pickFootswitch(fsRing);
     rig.settle(300);
-    EXPECT_EQ(rig.popup()->current(), 15);
+    EXPECT_EQ(rig.popup()->currentIndex(), 15);
     DialogLayer::instance().dismiss({}, false, controls::CloseKind::Attach);
     rig.settle();
     EXPECT_EQ(rig.settingsWrites().size(), 3);
@@ -236,7 +248,7 @@ TEST(FootswitchSettingsPage, PickingNoPedalBlockClearsTheAssignment) {
     rig.page->pickPedalBlock();
     rig.settle(300);
     ASSERT_NE(rig.popup(), nullptr);
-    EXPECT_EQ(rig.popup()->current(), 4);
+    EXPECT_EQ(rig.popup()->currentIndex(), 4);
     rig.choose(0);
     rig.settle(300);
     EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("0003000000"));

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/codec/byte_utils.h"
+#include "app/control/device_version.h"
 #include "app/links/nep_frame.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/await_task.h"
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_device.h"
 #include "tests/support/virtual_timers.h"
@@ -47,6 +49,11 @@ template <class Device, class Controller> struct SettingsRig {
         for (const auto &r : device.requests())
             if (r.kind == virtual_devices::VirtualRequest::Kind::framed && r.command == 20 && r.dir == 0) ++n;
         return n;
+    }
+    // The firmware text of the device's version record, as the initial read takes it.
+    void readFirmware() {
+        auto reading = control::readFirmwareText(controller, 1);
+        if (runFor(reading)) controller.firmwareText = *awaitTask(reading);
     }
     // Runs the task while virtual time moves on in steps, up to limitMs.
     template <class T> bool runFor(QCoro::Task<T> &task, int limitMs = 20000, int stepMs = 10) {

@@ -33,6 +33,7 @@ struct StompRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::St
         if (load) {
             auto reading = controller.fetchSystemSettings();
             controller.storeSettings(std::move(*testkit::awaitTask(reading)));
+            readFirmware();
         }
         controller.showLoading = [this] { ++overlaysShown; };
         controller.dismissLoading = [this] { ++overlaysClosed; };

@@ -12,6 +12,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/styles.h"
 #include "app/controls/tagged_dialog.h"
+#include "app/controls/timed_animation.h"
 #include "app/frame/l10n.h"
 #include "app/frame/service_registry.h"
 #include "engine/timers.h"
@@ -342,41 +343,40 @@ protected:
 
 class CloudButton : public QWidget {
 public:
-    explicit CloudButton(QWidget *parent) : QWidget(parent) {
+    explicit CloudButton(QWidget *parent) : QWidget(parent), m_fade(new controls::FadingValue(this, kCloudButtonFadeMs)) {
         setObjectName(QStringLiteral("accountBadgeCloud"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }
     std::function<void()> onTap;
-    bool pressed = false;
-    bool hovered = false;
+    double shownOpacity() const { return m_fade->value(); }
 
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setOpacity(cloudButtonOpacity(pressed, hovered));
+        p.setOpacity(m_fade->value());
         const int side = std::min(width(), height());
         const QRect r((width() - side) / 2, (height() - side) / 2, side, side);
         p.drawPixmap(r, controls::assetPixmap(QStringLiteral("assets/image/cloud/icon_cloud_1.png"), r.size()));
     }
-    void enterEvent(QEnterEvent *) override {
-        hovered = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override {
-        hovered = pressed = false;
-        update();
-    }
-    void mousePressEvent(QMouseEvent *) override {
-        pressed = true;
-        update();
-    }
+    void enterEvent(QEnterEvent *) override { setState(m_pressed, true); }
+    void leaveEvent(QEvent *) override { setState(false, false); }
+    void mousePressEvent(QMouseEvent *) override { setState(true, m_hovered); }
     void mouseReleaseEvent(QMouseEvent *event) override {
-        pressed = false;
-        update();
+        setState(false, m_hovered);
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap) onTap();
     }
+
+private:
+    void setState(bool pressed, bool hovered) {
+        m_pressed = pressed;
+        m_hovered = hovered;
+        m_fade->setTarget(cloudButtonOpacity(pressed, hovered));
+    }
+    controls::FadingValue *m_fade;
+    bool m_pressed = false;
+    bool m_hovered = false;
 };
 
 class ClickableLabel : public QLabel {
@@ -432,6 +432,8 @@ void AccountBadge::profile() {
 }
 
 QString AccountBadge::nameText() const { return m_name->property("fullText").toString(); }
+
+double AccountBadge::cloudButtonShownOpacity() const { return static_cast<CloudButton *>(m_cloud)->shownOpacity(); }
 
 bool AccountBadge::showsUserPicture() const { return !static_cast<BadgeAvatar *>(m_avatar)->picture.isNull(); }
 

@@ -116,8 +116,10 @@ private:
     LanguageMenuButton *m_language = nullptr;
 };
 
-// The cloud button's picture at 90 x 90 with 15 above and below: opacity 0.8 pressed, 0.5 hovered, else 1.
+// The cloud button's picture at 90 x 90 with 15 above and below: opacity 0.8 pressed, 0.5 hovered, else 1;
+// it fades from one to the next over 160 ms.
 double cloudButtonOpacity(bool pressed, bool hovered);
+inline constexpr int kCloudButtonFadeMs = 160;
 
 // The account badge at the head of the device list's side panel (70 units high): the avatar circle with a
 // white border, the user's name (or the signed-out text) in one line of at most 400 units, and the cloud
@@ -132,6 +134,8 @@ public:
     QLabel *nameLabel() const { return m_name; }
     QWidget *avatar() const { return m_avatar; }
     QWidget *cloudButton() const { return m_cloud; }
+    // The cloud button's opacity as it shows now (fading after a hover or press).
+    double cloudButtonShownOpacity() const;
     // Replaces what the cloud button and the avatar run (tests); empty: the app's actions.
     std::function<void()> openLibrary;
     std::function<void()> openProfile;

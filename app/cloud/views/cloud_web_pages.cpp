@@ -4,6 +4,7 @@
 #include "app/cloud/cloud_endpoints.h"
 #include "app/frame/preferences.h"
 #include "app/controls/assets.h"
+#include "app/controls/blurred_backdrop.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/l10n.h"
 #include "app/frame/root_routes.h"
@@ -113,19 +114,16 @@ private:
     bool m_back;
 };
 
-// A dark strip whose backdrop takes no taps; only its buttons do.
-class NavStrip : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        QColor tint = QColor::fromRgbF(0.27f, 0.27f, 0.27f);
-        tint.setAlphaF(0.4f);
-        p.fillRect(rect(), tint);
-    }
-};
+// The back/forward bar's strip: a blurred copy of the page under it, tinted dark grey (27 % white) at 40 %.
+// Taps on the strip reach the page under it; only the arrows, which lie over it, take them.
+controls::BlurredBackdrop *navStrip(controls::WebView *behind, QWidget *parent) {
+    QColor tint = QColor::fromRgbF(0.27f, 0.27f, 0.27f);
+    tint.setAlphaF(0.4f);
+    auto *strip = new controls::BlurredBackdrop(behind, qMax(1, qRound(controls::w(2))), tint, parent);
+    strip->setObjectName(QStringLiteral("webNavBar"));
+    strip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return strip;
+}
 
 bool isMainlandChinese(const frame::AppLocale &locale) {
     return locale.canonicalLanguage() == QLatin1String("zh") && locale.canonicalCountry() == QLatin1String("CN");
@@ -225,23 +223,19 @@ void WebPageBody::setDisplayed(bool on) {
             refresh();
         });
         m_bar = new ProgressStrip(this);
-        m_nav = new NavStrip(this);
-        auto *row = new QHBoxLayout(m_nav);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        row->addStretch(1);
-        auto *back = new ArrowButton(true, m_nav);
+        m_nav = navStrip(m_view, this);
+        // The strip takes a new copy of the page when the page may look different.
+        auto later = [this] { m_nav->invalidateSoon(kBackdropSettleMs); };
+        connect(m_view, &controls::WebView::progressChanged, m_nav, later);
+        connect(m_view, &controls::WebView::loadStopped, m_nav, later);
+        connect(m_view, &controls::WebView::urlChanged, m_nav, later);
+        connect(m_view, &controls::WebView::viewChanged, m_nav, later);
+        auto *back = new ArrowButton(true, this);
         back->onTap = [this] { pressBack(); };
-        auto *forward = new ArrowButton(false, m_nav);
+        auto *forward = new ArrowButton(false, this);
         forward->onTap = [this] { pressForward(); };
         m_back = back;
         m_forward = forward;
-        row->addSpacing(unit(20));
-        row->addWidget(back);
-        row->addSpacing(unit(40));
-        row->addWidget(forward);
-        row->addSpacing(unit(20));
-        row->addStretch(1);
         m_errorLayer = errorPanel(this, nullptr, [this] { pressRefresh(); }, true);
         m_view->load(m_start);
     }
@@ -275,8 +269,11 @@ void WebPageBody::relayout() {
     m_bar->setGeometry(0, 0, width(), unit(6, 2));
     const int navH = unit(100, 28);
     m_nav->setGeometry(0, height() - navH, width(), navH);
-    m_back->setFixedSize(navH, navH);
-    m_forward->setFixedSize(navH, navH);
+    // The arrows side by side in the middle, 20 units of space on each side of each.
+    const int side = unit(20);
+    const int left = (width() - (4 * side + 2 * navH)) / 2;
+    m_back->setGeometry(left + side, height() - navH, navH, navH);
+    m_forward->setGeometry(left + 3 * side + navH, height() - navH, navH, navH);
     m_errorLayer->setGeometry(rect());
 }
 
@@ -287,9 +284,13 @@ void WebPageBody::refresh() {
     m_bar->setVisible(m_displayed && m_loading);
     m_bar->update();
     m_nav->setVisible(m_displayed);
+    m_back->setVisible(m_displayed);
+    m_forward->setVisible(m_displayed);
     m_errorLayer->setVisible(m_displayed && m_error);
     m_bar->raise();
     m_nav->raise();
+    m_back->raise();
+    m_forward->raise();
     m_errorLayer->raise();
     relayout();
 }

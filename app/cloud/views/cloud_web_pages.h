@@ -10,6 +10,10 @@
 
 class QLabel;
 
+namespace zyvo::controls {
+class BlurredBackdrop;
+}
+
 namespace zyvo::cloud {
 
 // The maker's web addresses (settings): the cloud web site's base and the web site's home page, each
@@ -51,6 +55,11 @@ public:
     QWidget *errorLayer() const { return m_errorLayer; }
     QWidget *backButton() const { return m_back; }
     QWidget *forwardButton() const { return m_forward; }
+    // The back/forward bar (its blurred backdrop).
+    controls::BlurredBackdrop *navigationBar() const { return m_nav; }
+    // A page reports a change before the engine has drawn it, and an animated page reports every frame: the bar
+    // copies the page again this much later, and not more often than that.
+    static constexpr int kBackdropSettleMs = 120;
     void pressRefresh();
     void pressBack();
     void pressForward();
@@ -69,7 +78,7 @@ private:
     double m_progress = 0;
     controls::WebView *m_view = nullptr;
     QWidget *m_bar = nullptr;
-    QWidget *m_nav = nullptr;
+    controls::BlurredBackdrop *m_nav = nullptr;
     QWidget *m_back = nullptr;
     QWidget *m_forward = nullptr;
     QWidget *m_errorLayer = nullptr;

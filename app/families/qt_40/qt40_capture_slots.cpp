@@ -2,6 +2,7 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/controls/toasts.h"
+#include "app/families/qt_40/qt40_capture_name_dialog.h"
 #include "app/frame/service_registry.h"
 #include "app/home/device_home_common.h"
 #include "app/models/captures/capture_slot_flows.h"
@@ -19,6 +20,8 @@ models::CaptureSlotUi slotUi(const control::Qt40Controller &c) {
     ui.language = chinese(c) ? models::CaptureTextLanguage::SimplifiedChinese : models::CaptureTextLanguage::English;
     // The loading overlay dims the page to 70 % black while the slot is written.
     ui.showLoading = [] { controls::showLoading(QColor(0, 0, 0, 178)); };
+    // The slot takes the name the user confirms, offered with the file's.
+    ui.askName = [](QString suggested) { return askQt40CaptureName(std::move(suggested)); };
     return ui;
 }
 

@@ -13,6 +13,7 @@
 #include "app/home/app_shell_model.h"
 #include "app/home/home_tool_menu.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -100,13 +101,32 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home
     connect(more, &QAbstractButton::clicked, this, [this] { openMoreMenu(); });
     m_more = more;
 
+    // The capture slots are reached from the title bar, beside the more button, as on the device home page.
+    auto *capture = new controls::RoundedTextButton(QString(), nullptr);
+    capture->setObjectName(QStringLiteral("captureButton"));
+    const QPixmap captureIcon = home::homePixmap(QStringLiteral("assets/image/icon/nam/icon_image.png"), QSize(wi(80), wi(80)));
+    if (!captureIcon.isNull()) capture->setIconPixmap(captureIcon, wi(80));
+    else capture->setText(QStringLiteral("IMAGE"));
+    capture->setFixedSize(std::max(32, wi(140)), std::max(32, wi(140)));
+    connect(capture, &QAbstractButton::clicked, this, [this] {
+        if (m_guard && m_hooks.openCaptureImageDialog) m_hooks.openCaptureImageDialog(this);
+    });
+    m_capture = capture;
+    auto *trailing = new QWidget;
+    trailing->setObjectName(QStringLiteral("familyTitleActions"));
+    auto *actions = new QHBoxLayout(trailing);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(wi(20));
+    actions->addWidget(capture);
+    actions->addWidget(more);
+
     controls::TitledPageConfig fc;
     fc.title = QStringLiteral("QT-40");
     fc.body = body;
     fc.showBack = true;
     fc.barColor = Qt::transparent;
     fc.backgroundColor = QColor(24, 24, 24);
-    fc.trailing = more;
+    fc.trailing = trailing;
     const auto back = m_hooks.showDeviceListPage;
     fc.onBack = [back] {
         if (back) back();

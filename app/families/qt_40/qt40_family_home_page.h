@@ -44,6 +44,7 @@ public:
 
     controls::TitledPage *frame() const { return m_frame; }
     QWidget *moreButton() const { return m_more; }
+    QWidget *captureButton() const { return m_capture; }
     Qt40HomeTopRows *topRows() const { return m_top; }
     Qt40HomeChainStrip *chain() const { return m_chain; }
     Qt40SelectedBlockPanel *blockPanel() const { return m_panel; }
@@ -55,6 +56,7 @@ private:
     home::HomePageHooks m_hooks;
     controls::TitledPage *m_frame = nullptr;
     QWidget *m_more = nullptr;
+    QWidget *m_capture = nullptr;
     Qt40HomeTopRows *m_top = nullptr;
     Qt40HomeChainStrip *m_chain = nullptr;
     Qt40SelectedBlockPanel *m_panel = nullptr;

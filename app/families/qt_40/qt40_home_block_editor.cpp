@@ -504,6 +504,9 @@ void Qt40IrSidePanel::rebuild() {
         if (c) c->selectCabOrIrSlot(slot, first);
     }, m_sideChooser);
     m_slotTile->setObjectName(QStringLiteral("irSlotTile"));
+    // Over a hundred slots: the whole list in columns, the first user IR marked where the factory ones end.
+    const bool userRows = !m_controller.userIrEntriesQt40().isEmpty() && names.size() > control::kQt40FirstUserIrSlot;
+    m_slotTile->setColumnGrid(userRows ? std::optional<int>(control::kQt40FirstUserIrSlot) : std::nullopt);
     m_slotTile->setMinimumSize(wi(480), wi(90));
     sideRow->addWidget(m_slotTile, 1);
     col->addWidget(m_sideChooser);

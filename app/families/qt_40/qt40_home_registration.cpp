@@ -3,6 +3,7 @@
 #include "app/families/qt_40/qt40_capture_slots.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
+#include "app/families/qt_40/qt40_preset_grid_pages.h"
 #include "app/families/qt_40/qt40_slot_pickers.h"
 #include "app/frame/route_helpers.h"
 #include "app/home/app_shell_model.h"
@@ -25,7 +26,10 @@ constexpr int kQt40SettingsTab = 4;
 
 QCoro::Task<void> importPresetFile(QPointer<control::Qt40Controller> controller) {
     if (!controller) co_return;
-    auto importing = presets::pickAndImportQt40PresetFile(*controller);
+    // A single preset's target slot is chosen in the slot grid.
+    auto importing = presets::pickAndImportQt40PresetFile(*controller, [controller](int suggested) {
+        return chooseQt40ImportSlot(controller, suggested);
+    });
     co_await importing;
 }
 

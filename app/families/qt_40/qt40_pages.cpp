@@ -9,6 +9,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/families/qt_40/qt40_home_block_editor.h"
+#include "app/families/qt_40/qt40_preset_grid_pages.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/families/qt_40/qt40_settings_menu.h"
@@ -45,7 +46,6 @@
 namespace zyvo::families::qt40 {
 
 namespace {
-constexpr int kQt40ExportPresetCount = 297;
 // The effect block page's column: the chain strip of the home page (select, switch and change blocks).
 tools::ChainPageParts stompPageParts(control::Qt40Controller *controller) {
     tools::ChainPageParts parts;
@@ -106,27 +106,10 @@ void registerQt40Pages() {
                                      });
                                  return page;
                              });
+    // The preset export page: the slot grid, several presets at once, written to files.
     setQt40PageBuilder(QStringLiteral("exportPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
-        auto host = std::make_shared<tools::Qt40PresetExportHost>(c.controller);
-        auto *page = new tools::PresetSelectionPage(c.controller, *host);
-        // The export host lives as long as its page.
-        QObject::connect(page, &QObject::destroyed, [host]() mutable { host.reset(); });
-        // The page opens with the device's current preset chosen and, past the first banks, scrolled so that
-        // its bank is the fourth one in view.
-        const std::optional<int> current = c.controller->presetNumber14();
-        if (current && *current >= 0 && *current < kQt40ExportPresetCount) {
-            page->tapRow(*current);
-            if (*current > 15) {
-                const int firstRow = (*current / 3 - 3) * 3;
-                QPointer<tools::PresetSelectionPage> shown(page);
-                engine::timers().singleShot(0, page, [shown, firstRow] {
-                    if (!shown || !shown->list()) return;
-                    if (QWidget *row = shown->row(firstRow)) shown->list()->verticalScrollBar()->setValue(row->y());
-                });
-            }
-        }
-        return page;
+        return new Qt40ExportGridPage(c.controller, std::make_shared<tools::Qt40PresetExportHost>(c.controller));
     });
     setQt40PageBuilder(QStringLiteral("test_qt_40"), [](const Qt40PageContext &) -> QWidget * {
         return new home::WaveformTestPage;
@@ -167,8 +150,8 @@ void registerQt40Pages() {
         // picks a slot.
         std::optional<presets::Qt40ImportSource> source;
         if (c.importData.canConvert<presets::Qt40ImportSource>()) source = c.importData.value<presets::Qt40ImportSource>();
-        return presets::newRoutedImportSlotPage(
-            presets::qt40ImportSlotPickerConfig(c.controller, c.isOnlyResult || !source, std::move(source)));
+        return new Qt40ImportGridPage(c.controller, presets::qt40ImportSlotPickerConfig(c.controller, c.isOnlyResult || !source,
+                                                                                       std::move(source)));
     });
 }
 

@@ -1,9 +1,9 @@
 #include "app/families/qt_40/qt40_panel_controls.h"
 
 #include "app/controls/assets.h"
-#include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/option_picker_popups.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 
@@ -190,18 +190,47 @@ QString PanelOptionTile::shownText() const {
 
 QSize PanelOptionTile::sizeHint() const { return QSize(std::max(40, wi(160)), std::max(24, wi(100))); }
 
+void PanelOptionTile::setColumnGrid(std::optional<int> markedIndex, std::function<QString(const QString &, int)> label) {
+    m_columnGrid = true;
+    m_marked = markedIndex;
+    m_label = std::move(label);
+}
+
 void PanelOptionTile::openList() {
     if (m_options.isEmpty()) return;
-    controls::ChoicePopupOptions o;
-    o.alignment = controls::Alignment{0, 1};
-    o.tag = QStringLiteral("Qt40PanelOptions");
-    auto future = controls::showChoicePopup(this, m_options, m_current, o);
+    const double unit = controls::w(1) > 0 ? controls::w(1) : 1.0;
+    controls::OptionPickerParams params;
+    params.options = m_options;
+    params.currentIndex = m_current;
+    params.tag = QStringLiteral("Qt40PanelOptions");
+    controls::OptionPicker *picker = nullptr;
+    controls::PickerPlacement placement = controls::PickerPlacement::below;
+    if (m_columnGrid) {
+        controls::OptionColumnGridParams grid;
+        grid.base = params;
+        QWidget *top = window();
+        const double room = (top ? top->width() : 1600) / unit - 120;
+        const int rows = m_options.size() >= 91 ? 15 : 14;
+        const int columns = (int(m_options.size()) + rows - 1) / rows;
+        // As wide as the window lets every column be, and never wider than a name needs.
+        grid.base.width = std::clamp(room / std::max(1, columns), 160.0, 420.0);
+        grid.availableHeight = std::max(400.0, (top ? top->height() : 1000) / unit - 160);
+        grid.markedIndex = m_marked;
+        grid.label = m_label;
+        picker = new controls::OptionColumnGrid(grid);
+        placement = controls::PickerPlacement::centred;
+    } else {
+        params.width = std::max(420.0, width() / unit);
+        params.rowHeight = 100;
+        picker = new controls::OptionListPicker(params);
+    }
+    auto future = controls::showOptionPicker(this, picker, placement);
     QPointer<PanelOptionTile> self(this);
     QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self](const QVariant &v) {
-        if (!self || !v.isValid()) return;
-        bool ok = false;
-        const int index = v.toInt(&ok);
-        if (!ok || index < 0 || index >= self->m_options.size()) return;
+        // Only a tapped option counts; a list closed beside it changes nothing.
+        if (!self || v.typeId() != QMetaType::Int) return;
+        const int index = v.toInt();
+        if (index < 0 || index >= self->m_options.size()) return;
         self->setCurrent(index);
         if (self->m_onChosen) self->m_onChosen(index);
     });

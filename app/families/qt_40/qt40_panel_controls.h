@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace zyvo::families::qt40 {
 
@@ -96,6 +97,9 @@ public:
     // The text shown: the option, "--" for an index beyond the list.
     QString shownText() const;
     const QStringList &options() const { return m_options; }
+    // A long list opens as columns (filled top to bottom) instead of one scrolling column; the marked
+    // option gets a line on its top edge, and `label` turns (option, index) into the text shown.
+    void setColumnGrid(std::optional<int> markedIndex, std::function<QString(const QString &, int)> label = {});
     void openList();
     QSize sizeHint() const override;
 
@@ -108,6 +112,9 @@ private:
     QStringList m_pictures;
     int m_current;
     std::function<void(int)> m_onChosen;
+    bool m_columnGrid = false;
+    std::optional<int> m_marked;
+    std::function<QString(const QString &, int)> m_label;
 };
 
 // The delay page's tempo button: a square with a glowing outline in the tap colour and the word in

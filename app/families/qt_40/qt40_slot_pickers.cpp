@@ -77,7 +77,7 @@ protected:
             for (int col = 0; col < kColumns; ++col) {
                 const int i = row * kColumns + col;
                 if (i >= m_grid->m_count) return;
-                const bool selected = m_grid->m_selected == i;
+                const bool selected = m_grid->isMarked(i);
                 QFont f = font();
                 f.setPixelSize(std::max(10, controls::sp(selected ? 32 : 30)));
                 f.setBold(true);
@@ -129,6 +129,11 @@ Qt40SlotGrid::Qt40SlotGrid(int count, std::function<std::optional<QString>(int)>
 void Qt40SlotGrid::setSelected(std::optional<int> index) {
     if (index && (*index < 0 || *index >= m_count)) index.reset();
     m_selected = index;
+    m_canvas->update();
+}
+
+void Qt40SlotGrid::setMarked(const QList<int> &indices) {
+    m_marked = QSet<int>(indices.begin(), indices.end());
     m_canvas->update();
 }
 
@@ -184,9 +189,7 @@ std::optional<std::pair<int, int>> presetSceneFromResult(const QVariant &result)
     return std::pair{slot, scene};
 }
 
-namespace {
-
-controls::RoundedTextButton *outlinedButton(const QString &label, QColor text, std::optional<QColor> fill, QWidget *parent) {
+controls::RoundedTextButton *qt40SlotPickerButton(const QString &label, QColor text, std::optional<QColor> fill, QWidget *parent) {
     auto *b = new controls::RoundedTextButton(label, parent);
     controls::TextStyle style;
     style.colour = text;
@@ -203,6 +206,8 @@ controls::RoundedTextButton *outlinedButton(const QString &label, QColor text, s
     b->setFixedButtonHeight(std::max(36, wi(110)));
     return b;
 }
+
+namespace {
 
 QString defaultActionLabel(Qt40SlotPickerMember member) {
     switch (member) {
@@ -275,9 +280,9 @@ Qt40SlotPickerDialog::Qt40SlotPickerDialog(Qt40SlotPickerConfig config, QWidget 
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(wi(60));
-    m_cancel = outlinedButton(home::qt40Text(QStringLiteral("Cancel")), kQt40SlotCancelColour, QColor(0xDD, 0xDD, 0xDD), content);
+    m_cancel = qt40SlotPickerButton(home::qt40Text(QStringLiteral("Cancel")), kQt40SlotCancelColour, QColor(0xDD, 0xDD, 0xDD), content);
     m_cancel->setObjectName(QStringLiteral("slotPickerCancel"));
-    m_action = outlinedButton(m_config.confirmLabel.value_or(defaultActionLabel(m_config.member)), kQt40SlotActionColour,
+    m_action = qt40SlotPickerButton(m_config.confirmLabel.value_or(defaultActionLabel(m_config.member)), kQt40SlotActionColour,
                               QColor(0, 0, 0, 60), content);
     m_action->setObjectName(QStringLiteral("slotPickerAction"));
     connect(m_cancel, &QAbstractButton::clicked, this, &Qt40SlotPickerDialog::pressCancel);
@@ -510,6 +515,8 @@ QCoro::Task<void> saveCurrentWithWarning(control::Qt40Controller &controller, Qt
         co_return;
     }
     const int slot = *n;
+    // Knob edits change the edit buffer without refreshing the flags: compare afresh.
+    controller.refreshPresetModifiedStateQt40();
     const auto &m = controller.presetModified();
     if (m.place0 || m.place1 || m.place2) {
         auto future = controls::showSaveWarningDialog();

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QScrollArea>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -52,6 +53,9 @@ public:
     int count() const { return m_count; }
     std::optional<int> selected() const { return m_selected; }
     void setSelected(std::optional<int> index);
+    // Pages that choose several slots mark them all; a marked cell is drawn as a selected one.
+    void setMarked(const QList<int> &indices);
+    bool isMarked(int index) const { return m_selected == index || m_marked.contains(index); }
     QString cellText(int index) const;
     // The cell's place in the grid's viewport coordinates (it may lie outside the visible part).
     QRect cellRect(int index) const;
@@ -72,6 +76,7 @@ private:
     int m_count;
     std::function<std::optional<QString>(int)> m_nameOf;
     std::optional<int> m_selected;
+    QSet<int> m_marked;
     double m_cellHeight = 0;
     QSizeF m_cell;
     QWidget *m_canvas = nullptr;
@@ -131,6 +136,9 @@ private:
     std::optional<int> m_openSlot;
     bool m_busy = false;
 };
+
+// The members' outlined button: text and border in one colour on the given fill, 20-unit corners.
+controls::RoundedTextButton *qt40SlotPickerButton(const QString &label, QColor text, std::optional<QColor> fill, QWidget *parent);
 
 // Shows a picker dialog under its tag (one at a time) and completes with what it closed with.
 controls::DialogFuturePtr showQt40SlotPicker(Qt40SlotPickerConfig config);

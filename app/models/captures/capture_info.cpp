@@ -2,6 +2,7 @@
 
 #include <QVariantList>
 
+#include <algorithm>
 #include <cstring>
 
 namespace zyvo::models {
@@ -51,6 +52,32 @@ QByteArray CaptureInfo::blackboxInfoBytes() const {
     putFloat(b, 96, powerAmpIntrim);
     putBytes(b, 100, ctrlpara, 12);
     return b;
+}
+
+QString CaptureInfo::nameText() const {
+    QString out;
+    int end = int(std::min<qsizetype>(name.size(), kCaptureNameLength));
+    while (end > 0 && name[end - 1] == 0) --end;
+    for (int i = 0; i < end; ++i) out.append(QChar(ushort(name[i] == 0 ? 32 : name[i] & 0xFF)));
+    return out.trimmed();
+}
+
+void CaptureInfo::setName(const QString &text) {
+    const QString fitted = fitCaptureName(text);
+    name = QVector<int>(kCaptureNameLength, 0);
+    for (int i = 0; i < fitted.size(); ++i) name[i] = fitted[i].unicode();
+    if (raw.size() == kSize) {
+        for (int i = 0; i < kCaptureNameLength; ++i) raw[i] = char(name[i]);
+    }
+}
+
+QString fitCaptureName(const QString &text) {
+    QString out;
+    for (QChar c : text) {
+        if (out.size() == kCaptureNameLength) break;
+        if (c.unicode() >= 32 && c.unicode() <= 126) out.append(c);
+    }
+    return out;
 }
 
 std::optional<CaptureInfo> decodeCaptureInfo(const QByteArray &b) {

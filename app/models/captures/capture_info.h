@@ -33,7 +33,18 @@ struct CaptureInfo {
     int size() const { return kSize; }
     // The raw bytes when it has them, else the fields at their offsets (missing list entries as 0).
     QByteArray blackboxInfoBytes() const;
+    // The name as the slot list shows it: the name codes up to the trailing zeros.
+    QString nameText() const;
+    // Puts `text`, fitted by fitCaptureName, into the name codes (zero-padded) and into the raw bytes when it
+    // has them, so that the header sent carries it.
+    void setName(const QString &text);
 };
+
+// A slot header's name holds 32 codes of one byte each, and the slot list reads each byte back as one
+// character. Only printable ASCII is both one byte in the header's UTF-8 and the same character when read
+// back, so a name keeps those characters (others are dropped), at most 32 of them.
+constexpr int kCaptureNameLength = 32;
+QString fitCaptureName(const QString &text);
 
 // Nothing unless the value is exactly 112 bytes (a byte array, or a list of integers 0..255).
 std::optional<CaptureInfo> decodeCaptureInfo(const QVariant &typeData);

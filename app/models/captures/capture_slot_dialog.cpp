@@ -200,6 +200,8 @@ void CaptureSlotDialog::refresh() {
         CaptureSlotCell *label = m_cells[slot];
         const std::optional<QString> name = m_spec.slotName ? m_spec.slotName(slot) : std::nullopt;
         label->setText(captureSlotLabel(slot, name));
+        // A name cut to its cell is read in full under the pointer.
+        label->setToolTip(label->text());
         const bool selected = slot == m_selected;
         label->setLook(selected, controls::sp(selected ? m_spec.selectedFontSize : m_spec.fontSize));
         label->setProperty("selected", slot == m_selected);

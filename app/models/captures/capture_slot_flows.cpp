@@ -217,52 +217,67 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
                              captureText(CaptureText::invalidFile, lang) + QLatin1Char(')'));
                 } else {
                     const CaptureCurves values = *curves;
-                    const CaptureInfo info = **last;
-                    setLoadState(ui, 1);
-                    auto header = presets::sendDataHeaderToDevice(*link, info.blackboxInfoBytes(), 0, slot);
-                    const std::optional<QByteArray> sent = co_await header;
-                    if (alive.expired()) {
+                    CaptureInfo info = **last;
+                    std::optional<QString> name = info.nameText();
+                    if (ui.askName) {
+                        // The entry is the user's to type in: the overlay is lifted while it is open.
                         ui.closeLoading();
-                        co_return false;
+                        auto asking = ui.askName(fitCaptureName(info.nameText()));
+                        name = co_await asking;
+                        if (alive.expired()) co_return false;
+                        if (name) name = fitCaptureName(*name).trimmed();
+                        // A name that is empty once fitted would leave the slot nameless on the device.
+                        if (name && name->isEmpty()) name.reset();
+                        if (name) info.setName(*name);
+                        ui.showLoading();
                     }
-                    if (!sent) {
-                        ui.toast(captureText(CaptureText::tryAgain, lang));
-                        setLoadState(ui, 3);
-                    } else {
-                        auto record = std::make_shared<codec::BlackboxInfoT>();
-                        if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
-                        storeQt40Slot(controller, slot, record);
-                        controller.refreshPresetEditFlags();
-                        links::ProgressCallback progress;
-                        if (ui.sendProgress) progress = ui.sendProgress;
-                        auto data = presets::sendDataBlockToDevice(*link, floats(values.first), floats(values.second),
-                                                                   info.imageType, info.type == 2, 0, slot, progress);
-                        const bool accepted = co_await data;
+                    if (name) {
+                        setLoadState(ui, 1);
+                        auto header = presets::sendDataHeaderToDevice(*link, info.blackboxInfoBytes(), 0, slot);
+                        const std::optional<QByteArray> sent = co_await header;
                         if (alive.expired()) {
                             ui.closeLoading();
                             co_return false;
                         }
-                        if (accepted) {
-                            if (record) {
-                                std::vector<float> all = floats(values.first);
-                                const std::vector<float> second = floats(values.second);
-                                all.insert(all.end(), second.begin(), second.end());
-                                record->blackBoxData = std::move(all);
-                            }
-                            auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
-                                                                 SpecCmdSendStatus::loadSuccess, slotData(slot));
-                            co_await status;
+                        if (!sent) {
+                            ui.toast(captureText(CaptureText::tryAgain, lang));
+                            setLoadState(ui, 3);
+                        } else {
+                            auto record = std::make_shared<codec::BlackboxInfoT>();
+                            if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
+                            storeQt40Slot(controller, slot, record);
+                            controller.refreshPresetEditFlags();
+                            links::ProgressCallback progress;
+                            if (ui.sendProgress) progress = ui.sendProgress;
+                            auto data = presets::sendDataBlockToDevice(*link, floats(values.first), floats(values.second),
+                                                                       info.imageType, info.type == 2, 0, slot, progress);
+                            const bool accepted = co_await data;
                             if (alive.expired()) {
                                 ui.closeLoading();
                                 co_return false;
                             }
-                            controller.refreshPresetEditFlags();
-                            setLoadState(ui, 2);
-                            ui.toast(display + QLatin1Char(' ') + captureText(CaptureText::importComplete, lang));
-                            loaded = true;
-                        } else {
-                            setLoadState(ui, 3);
-                            ui.toast(display + QLatin1Char(' ') + captureText(CaptureText::importFailed, lang));
+                            if (accepted) {
+                                if (record) {
+                                    std::vector<float> all = floats(values.first);
+                                    const std::vector<float> second = floats(values.second);
+                                    all.insert(all.end(), second.begin(), second.end());
+                                    record->blackBoxData = std::move(all);
+                                }
+                                auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
+                                                                     SpecCmdSendStatus::loadSuccess, slotData(slot));
+                                co_await status;
+                                if (alive.expired()) {
+                                    ui.closeLoading();
+                                    co_return false;
+                                }
+                                controller.refreshPresetEditFlags();
+                                setLoadState(ui, 2);
+                                ui.toast(display + QLatin1Char(' ') + captureText(CaptureText::importComplete, lang));
+                                loaded = true;
+                            } else {
+                                setLoadState(ui, 3);
+                                ui.toast(display + QLatin1Char(' ') + captureText(CaptureText::importFailed, lang));
+                            }
                         }
                     }
                 }

@@ -51,6 +51,9 @@ struct CaptureSlotUi {
     // packages sent of the total.
     std::function<void(int state)> loadState;
     std::function<void(int sent, int total)> sendProgress;
+    // First family: asks for the slot's name once the capture has loaded, offering the file's; none (the
+    // user cancelled) sends nothing to the slot. Unset, the capture keeps the name the loader gave it.
+    std::function<QCoro::Task<std::optional<QString>>(QString suggested)> askName;
 };
 
 // The first family's capture slots: 30 of them.
@@ -62,7 +65,8 @@ std::optional<QString> pickCaptureFile(bool namOnly = false, bool noDeepImage = 
 
 // First family: a capture or model file (NAM, NAMB, image or deep image) into capture slot `slot`, behind the
 // loading overlay and between the device's start and end messages: picked, loaded, checked (a deep image
-// needs firmware 1.1.1), its header sent and stored in the controller's slot table, then its data sent.
+// needs firmware 1.1.1), named by the user (askName), its header sent and stored in the controller's slot
+// table, then its data sent.
 // True once the data was accepted.
 QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, CaptureLoaderClient &loader, int slot,
                                       CaptureSlotUi ui = {});

@@ -147,7 +147,11 @@ StompSettingsIndexPage::StompSettingsIndexPage(QWidget *parent) : QWidget(parent
     c.body = scroll;
     c.title = QStringLiteral("ZVK-5A"); // the same title for both models
     c.barColor = QColor(0, 0, 0, 51);
-    c.backgroundColor = Qt::transparent;
+    // The index is see-through onto the family's page ground; the tab host under it has none of its own, so
+    // the index draws that ground itself, as the settings pages it opens do.
+    c.backgroundColor = QColor(0xFF151515u);
+    c.backgroundImage = stompSettingsBackground();
+    c.backgroundOpacity = 0.8;
     auto *page = new controls::TitledPage(c, this);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
