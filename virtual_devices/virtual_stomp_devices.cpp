@@ -166,6 +166,7 @@ namespace {
 constexpr int kVk5aBlockBytes = 111;
 constexpr int kVk5aTempoHigh = 112, kVk5aTempoLow = 113, kVk5aChainOrder = 114, kVk5aName = 126;
 constexpr int kIrOffset = 81, kSrOffset = 97, kRoutOffset = 102;
+constexpr int kCmpOffset = 0, kEqOffset = 31, kNgOffset = 45;
 } // namespace
 
 VirtualVk5a::VirtualVk5a()
@@ -284,6 +285,11 @@ QByteArray VirtualVk5a::makePreset(int n, int sceneIndex) const {
     r[kIrOffset + 11] = char((n * 7) % 20);
     r[kSrOffset + 4] = char(n % 2);
     r[kRoutOffset + 2] = char((n / 2) % 2);
+    // The model numbers of the blocks with short model lists stay inside them (three compressors, four EQs,
+    // one gate): a number past the list made the editor show "--" for the block's model.
+    r[kCmpOffset + 1] = char(n % 3);
+    r[kEqOffset + 1] = char((n + 3) % 4);
+    r[kNgOffset + 1] = 0;
     return r;
 }
 

@@ -44,8 +44,8 @@ private:
 
 } // namespace
 
-ChoiceListView::ChoiceListView(QStringList items, int current, QWidget *parent)
-    : QWidget(parent), m_items(std::move(items)), m_current(current) {
+ChoiceListView::ChoiceListView(QStringList items, int current, QWidget *parent, QString emptyText)
+    : QWidget(parent), m_items(std::move(items)), m_current(current), m_emptyText(std::move(emptyText)) {
     setObjectName(QStringLiteral("choiceList"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#choiceList { background: rgb(38,38,38); border: 1px solid rgb(68,68,68);"
@@ -57,23 +57,70 @@ ChoiceListView::ChoiceListView(QStringList items, int current, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    auto *body = new QWidget(scroll);
-    auto *col = new QVBoxLayout(body);
+    // A thin dark bar: the platform's bar is a white column with square arrows on the dark list.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                                         " QScrollBar:vertical { width: %1px; background: transparent; margin: 0; }"
+                                         " QScrollBar::handle:vertical { background: rgba(255,255,255,90); border-radius: 3px;"
+                                         " min-height: 24px; }"
+                                         " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                         " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                              .arg(std::max(6, wi(12))));
+    m_body = new QWidget(scroll);
+    auto *col = new QVBoxLayout(m_body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    for (int i = 0; i < m_items.size(); ++i) {
-        auto *row = new ChoiceRow(m_items[i], i == m_current, [this, i] { emit chosen(i); }, body);
-        m_rows << row;
-        col->addWidget(row);
-    }
-    scroll->setWidget(body);
+    buildRows();
+    scroll->setWidget(m_body);
     m_scroll = scroll;
     outer->addWidget(scroll);
 }
 
+void ChoiceListView::buildRows() {
+    auto *col = static_cast<QVBoxLayout *>(m_body->layout());
+    for (QWidget *r : std::as_const(m_rows)) r->deleteLater();
+    m_rows.clear();
+    if (m_placeholder) m_placeholder->deleteLater();
+    m_placeholder = nullptr;
+    while (QLayoutItem *item = col->takeAt(0)) delete item;
+    for (int i = 0; i < m_items.size(); ++i) {
+        auto *row = new ChoiceRow(m_items[i], i == m_current, [this, i] { emit chosen(i); }, m_body);
+        m_rows << row;
+        col->addWidget(row);
+    }
+    if (m_items.isEmpty() && !m_emptyText.isEmpty()) {
+        auto *label = new QLabel(m_emptyText, m_body);
+        label->setObjectName(QStringLiteral("choiceListPlaceholder"));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color: rgb(170,170,170); font-size: %1px; font-style: italic;"
+                                            " padding: %2px %3px; background: transparent;")
+                                 .arg(sp(36))
+                                 .arg(wi(18))
+                                 .arg(wi(40)));
+        m_placeholder = label;
+        col->addWidget(label);
+    }
+}
+
+void ChoiceListView::setItems(const QStringList &items, int current) {
+    if (items == m_items && current == m_current) return;
+    const bool wasEmpty = m_items.isEmpty();
+    m_items = items;
+    m_current = current;
+    buildRows();
+    updateGeometry();
+    // The overlay sizes its content from the size hint; let it place the grown list again.
+    if (auto *overlay = qobject_cast<OverlayWidget *>(parentWidget())) overlay->relayout();
+    else adjustSize();
+    if (wasEmpty) scrollToCurrent();
+}
+
 void ChoiceListView::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
+    scrollToCurrent();
+}
+
+void ChoiceListView::scrollToCurrent() {
     if (auto *scroll = qobject_cast<QScrollArea *>(m_scroll); scroll && row(m_current)) {
         // The layout settles after the first show. Then, as the app's other lists do, the current row
         // stands three rows below the top: offset = row extent x (index - 3), clamped to the range.
@@ -99,6 +146,10 @@ QSize ChoiceListView::sizeHint() const {
         width = std::max(width, r->sizeHint().width());
         height += r->sizeHint().height();
     }
+    if (m_placeholder) {
+        width = std::max(width, m_placeholder->sizeHint().width());
+        height += m_placeholder->sizeHint().height();
+    }
     height = std::min(height, qRound(h(900)));
     return {width + wi(20), height + 2 * wi(10)};
 }
@@ -118,7 +169,7 @@ DialogFuturePtr showChoicePopup(QWidget *target, const QStringList &items, int c
     return showAttachedPopup(
         target,
         [items, current, tag, options](const PopupTargetInfo &info) -> QWidget * {
-            auto *list = new ChoiceListView(items, current);
+            auto *list = new ChoiceListView(items, current, nullptr, options.emptyText);
             if (options.matchTargetWidth && info.width) list->setFixedWidth(std::max(*info.width, options.minWidth));
             if (options.maxHeight) list->setMaximumHeight(*options.maxHeight);
             QObject::connect(list, &ChoiceListView::chosen, list, [tag](int index) {

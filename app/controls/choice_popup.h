@@ -17,8 +17,14 @@ inline const QString kChoicePopupTag = QStringLiteral("choicePopup");
 class ChoiceListView : public QWidget {
     Q_OBJECT
 public:
-    ChoiceListView(QStringList items, int current, QWidget *parent = nullptr);
+    // `emptyText`: the one row, not tappable, that stands in the list while it has no options yet (the
+    // options are still being read); none leaves an empty list empty.
+    ChoiceListView(QStringList items, int current, QWidget *parent = nullptr, QString emptyText = {});
     QStringList items() const { return m_items; }
+    // Replaces the options (they arrived, or changed while the list was open); the pop-up grows with them.
+    void setItems(const QStringList &items, int current);
+    // The stand-in row while there are no options, else none.
+    QWidget *placeholderRow() const { return m_placeholder; }
     int current() const { return m_current; }
     QWidget *row(int index) const;
     QSize sizeHint() const override;
@@ -31,10 +37,16 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    void buildRows();
+    void scrollToCurrent();
+
     QStringList m_items;
     int m_current;
+    QString m_emptyText;
     QList<QWidget *> m_rows;
+    QWidget *m_placeholder = nullptr;
     QWidget *m_scroll = nullptr;
+    QWidget *m_body = nullptr;
 };
 
 struct ChoicePopupOptions {
@@ -49,6 +61,8 @@ struct ChoicePopupOptions {
     bool matchTargetWidth = false;
     int minWidth = 0;
     std::optional<int> maxHeight;
+    // The stand-in row while `items` is empty (see ChoiceListView).
+    QString emptyText;
 };
 
 // Shows the options attached to `target`; the future completes with the tapped row's index (an int), or

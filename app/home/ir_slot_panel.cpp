@@ -124,6 +124,8 @@ IrPanelStyle irPanelStyleOf(IrPanelForm form) {
 
 // ---------------------------------------------------------------- text rules
 
+QString irSlotNumberText(int slot) { return QStringLiteral("%1").arg(slot + 1, 3, 10, QLatin1Char('0')); }
+
 QString micNameOfPicture(const QString &path) {
     const QString file = path.section(QLatin1Char('/'), -1);
     const int underscore = file.indexOf(QLatin1Char('_'));
@@ -867,11 +869,16 @@ void IrSlotPanel::openSlotList() {
     o.alignment = {0, 1};
     o.dimMask = true;
     o.tag = QStringLiteral("irSlotList");
+    // Until the device has told the slot names the list would be an empty box: it says that they are coming.
+    o.emptyText = m_actions.slotNamesLoadingText.isEmpty() ? QStringLiteral("Loading...") : m_actions.slotNamesLoadingText;
     auto future = controls::showChoicePopup(m_chooser, m_actions.slotNames(), m_state.slot, o);
+    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
+    m_slotList = open.isEmpty() ? nullptr : qobject_cast<controls::ChoiceListView *>(open.back());
     QPointer<IrSlotPanel> self(this);
     auto done = [self](const QVariant &result) {
         if (!self) return;
         self->m_listOpen = false;
+        self->m_slotList = nullptr;
         self->m_chooser->setOpen(false);
         if (result.isValid() && !result.isNull() && self->m_actions.chooseSlot) self->m_actions.chooseSlot(result.toInt());
     };
@@ -960,9 +967,13 @@ void IrSlotPanel::refresh() {
     const IrSideState s = m_actions.read();
     const bool gridChanged = !m_built || s.grid != m_state.grid;
     m_state = s;
+    if (m_slotList && m_actions.slotNames) m_slotList->setItems(m_actions.slotNames(), s.slot);
     m_caption->setText(s.caption);
     m_chooser->setEditable(s.userSlot && !s.greyed);
     m_chooser->showText(m_actions.nameHolder ? m_actions.nameHolder->text() : s.name);
+    // Before the names are read the field is empty: its hint shows the slot number meanwhile, and being only a
+    // hint it never becomes the name that leaving the field would submit.
+    m_chooser->field()->setPlaceholderText(s.slot >= 0 ? irSlotNumberText(s.slot) : QString());
     // The heading's right end: the buttons for a user IR, else (first family) the selector the slot has.
     if (s.userSlot) {
         if (m_end->currentKey() != QLatin1String("buttons")) m_end->show(buildButtonGroup(), QStringLiteral("buttons"));

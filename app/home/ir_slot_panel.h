@@ -27,6 +27,7 @@ class QStackedWidget;
 
 namespace zyvo::controls {
 class BasicKnob;
+class ChoiceListView;
 class RotaryKnob;
 }
 
@@ -92,6 +93,8 @@ struct IrPanelActions {
     std::function<IrSideState()> read;
     // The side's slot list as the list pop-up shows it (slot n at row n).
     std::function<QStringList()> slotNames;
+    // The list's one row while the slot names are still being read (empty: "Loading...").
+    QString slotNamesLoadingText;
     std::function<void(int slot)> chooseSlot;
     // The family's response view with its own slot list (none: no response button); completes with the
     // chosen slot, or none when closed.
@@ -108,6 +111,8 @@ struct IrPanelActions {
     std::function<void(IrKnob knob, int value, bool dragEnded)> setKnob;
 };
 
+// A slot's number as the slot lists show it: slot 0 is "001".
+QString irSlotNumberText(int slot);
 // The microphone name of a picture path: between the first "_" and ".png" ("mic_B52.png" gives "B52").
 QString micNameOfPicture(const QString &path);
 // The knobs' texts.
@@ -332,6 +337,8 @@ private:
     QPointer<QVariantAnimation> m_greyAnimation;
     engine::TimerHandle m_greyEnd;
     bool m_listOpen = false;
+    // The open slot list, filled in when the names arrive while it is open.
+    QPointer<controls::ChoiceListView> m_slotList;
 };
 
 } // namespace zyvo::home

@@ -19,8 +19,9 @@ namespace {
 
 constexpr double kCornerRadius = 16;
 const QColor kRowText(0xBB, 0xBB, 0xBB);
-// Nearly opaque: without a blurred backdrop a see-through panel lets the page's lines run through the labels.
-const QColor kPanel(0x44, 0x44, 0x44, 250);
+// Fully opaque: there is no blurred backdrop, and even a 2 % see-through panel lets the bright chain tiles and
+// the minimap's lines draw faint outlines across the labels on a real display.
+const QColor kPanel(0x44, 0x44, 0x44);
 
 QPixmap tinted(const QPixmap &source, const QColor &colour) {
     if (source.isNull()) return {};

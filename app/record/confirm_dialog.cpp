@@ -65,7 +65,8 @@ void ConfirmDialog::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x44, 0x44, 0x44, 235));
+    // Opaque: a see-through panel lets the page's lines run through the question.
+    p.setBrush(QColor(0x44, 0x44, 0x44));
     p.drawRoundedRect(rect(), 16, 16);
 }
 

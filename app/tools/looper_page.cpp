@@ -313,33 +313,6 @@ bool LooperControls::eventFilter(QObject *watched, QEvent *event) {
 
 namespace {
 
-class BackPicture : public QWidget {
-public:
-    BackPicture(QString path, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), m_path(std::move(path)), m_onTap(std::move(onTap)) {
-        setFixedSize(64, 64);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        const int side = std::min(width(), height());
-        const QPixmap pm = controls::assetPixmap(m_path, QSize(side, side));
-        if (pm.isNull()) return;
-        QSize s = pm.deviceIndependentSize().toSize();
-        s.scale(side, side, Qt::KeepAspectRatio);
-        p.drawPixmap(QRect((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()), pm);
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override {
-        if (e->button() == Qt::LeftButton && m_onTap) m_onTap();
-    }
-
-private:
-    QString m_path;
-    std::function<void()> m_onTap;
-};
-
 void leavePage(QWidget *page) {
     if (closeToolDialog(loopDialogTag())) return;
     auto &canPop = controls::PageNavigator::canPop();
@@ -357,9 +330,11 @@ LooperPage::LooperPage(std::unique_ptr<LooperPort> port, LooperPageStyle style, 
     controls::TitledPageConfig config;
     config.body = m_controls;
     config.title = style.title;
-    auto *back = new BackPicture(style.backPicture, [this] { leavePage(this); }, nullptr);
-    back->setObjectName(QStringLiteral("backButton"));
-    config.leading = back;
+    // The family's back picture is the page's backdrop (as on the family's other pages); leaving is the
+    // frame's own back arrow. Drawn as the leading control the backdrop was a dark square nobody read as "back".
+    config.showBack = true;
+    config.onBack = [this] { leavePage(this); };
+    config.backgroundImage = style.backPicture;
     layout->addWidget(new controls::TitledPage(config, this));
     QPointer<LooperControls> shown = m_controls;
     m_session->open([shown] {

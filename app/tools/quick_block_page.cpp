@@ -96,7 +96,7 @@ void QuickBlockPicker::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), controls::w(24), controls::w(24));
-    p.fillPath(panel, QColor(30, 30, 30, 240));
+    p.fillPath(panel, QColor(30, 30, 30)); // opaque: the chain under it must not show through
     p.setPen(QPen(controls::theme::kGrid, 1));
     p.drawPath(panel);
     for (int i = 0; i < m_choices.size(); ++i) {

@@ -65,6 +65,8 @@ QWidget *widgetUnderCentre(QWidget *page) {
 // What a family's host offers the table below.
 struct HostUnderTest {
     QWidget *host = nullptr;
+    // The screenshot of each route, as it opens the first time, is saved as "route_<family>_<route>".
+    QString family;
     std::function<QWidget *()> visiblePage;
     std::function<QString()> topRoute;
     std::function<void(int)> goBranch;
@@ -96,6 +98,8 @@ QStringList leaveEveryRoute(const HostUnderTest &h, const std::vector<RouteCase>
                 faults << where + QStringLiteral(": did not open");
                 continue;
             }
+            if (way == Way::BackControl && !h.family.isEmpty())
+                testkit::saveScreenshot(h.host->window(), QStringLiteral("route_%1_%2").arg(h.family, route.name));
             switch (way) {
             case Way::BackControl: {
                 QWidget *back = visibleBackControl(page);
@@ -167,6 +171,7 @@ struct Qt40Rig : tools::test::Qt40TunerRig {
     HostUnderTest underTest() {
         HostUnderTest h;
         h.host = host.get();
+        h.family = QStringLiteral("qt40");
         h.visiblePage = [this] { return host->visiblePage(); };
         h.topRoute = [this] { return host->router()->topRouteName(); };
         h.goBranch = [this](int i) { host->goBranch(i); };
@@ -208,6 +213,7 @@ struct StompRig : test::StompHomeRig {
     HostUnderTest underTest() {
         HostUnderTest h;
         h.host = host.get();
+        h.family = QStringLiteral("zvk5a");
         h.visiblePage = [this] { return host->visiblePage(); };
         h.topRoute = [this] { return host->router()->topRouteName(); };
         h.goBranch = [this](int i) { host->goBranch(i); };
@@ -270,6 +276,7 @@ TEST(BackNavigation, everyRb7kPageIsLeftByItsBackControlEscapeTheMouseBackButton
     ASSERT_TRUE(host);
     HostUnderTest h;
     h.host = host;
+    h.family = QStringLiteral("rb7k");
     h.visiblePage = [host] { return host->visiblePage(); };
     h.topRoute = [host] { return host->router()->topRouteName(); };
     h.goBranch = [host](int i) { host->goBranch(i); };

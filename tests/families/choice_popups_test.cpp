@@ -6,6 +6,7 @@
 #include "app/families/zp16/list_picker.h"
 #include "tests/support/await_task.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/see_through.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -125,4 +126,41 @@ TEST_F(ChoicePopupTest, selectorPopupHandsEveryPickedOptionToItsChangeAction) {
     QTest::mouseClick(openList()->parentWidget(), Qt::LeftButton, {}, QPoint(3, 3)); // a tap on the mask
     ASSERT_TRUE(testkit::awaitDone(gone));
     EXPECT_EQ(picks, (QList<int>{0, 2}));
+}
+
+// A list whose options are still being read opens with one stand-in row that cannot be chosen, takes the
+// options in place when they arrive and grows with them; it covers what lies behind it either way.
+TEST_F(ChoicePopupTest, anEmptyListShowsItsStandInRowUntilTheOptionsArrive) {
+    controls::ChoicePopupOptions o;
+    o.alignment = {0, 1};
+    o.emptyText = QStringLiteral("Loading...");
+    auto future = controls::showChoicePopup(control, {}, 0, o);
+    QApplication::processEvents();
+    ChoiceListView *list = openList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->placeholderRow(), nullptr);
+    EXPECT_EQ(qobject_cast<QLabel *>(list->placeholderRow())->text(), "Loading...");
+    EXPECT_EQ(list->row(0), nullptr);
+    const int emptyHeight = list->height();
+    EXPECT_GT(emptyHeight, 0);
+    EXPECT_EQ(testkit::seeThroughShare(list, 12), 0.0);
+    QTest::mouseClick(list->placeholderRow(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(future->isDone());
+    testkit::saveScreenshot(host.get(), "choice_popup_loading");
+
+    list->setItems(mics, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(list->placeholderRow(), nullptr);
+    EXPECT_EQ(list->items(), mics);
+    EXPECT_GT(list->height(), emptyHeight);
+    EXPECT_EQ(testkit::seeThroughShare(list, 12), 0.0);
+    testkit::saveScreenshot(host.get(), "choice_popup_loaded");
+    tapRow(2);
+    ASSERT_TRUE(future->isDone());
+    EXPECT_EQ(future->result().toInt(), 2);
+
+    // Without a stand-in text an empty list stays empty, as before.
+    ChoiceListView bare({}, 0);
+    EXPECT_EQ(bare.placeholderRow(), nullptr);
 }

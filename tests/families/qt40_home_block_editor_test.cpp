@@ -4,6 +4,7 @@
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/option_picker_popups.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/gain_sliders.h"
 #include "app/controls/rotary_knob.h"
@@ -690,4 +691,51 @@ TEST(BlockEditorPanelQt40Home, anIrImportedFromAWavFileReachesTheDevicesSlotAndI
     frame::appServices().remove<links::AudioFilePluginChannel>();
     frame::AppDirectories::setApplicationSupportDir({});
     frame::AppDirectories::setDocumentsDir({});
+}
+
+// The cabinet's slot box before the device has told the IR names: it said "--" and opened nothing. It says
+// "Loading...", its list opens with that one row, and the list opens again with the slots when the names
+// arrive while it is open; the slot chosen then goes out on the side's control change.
+TEST(BlockEditorPanelQt40Home, theCabinetSlotBoxSaysItIsLoadingUntilTheIrNamesArrive) {
+    CabFixture f;
+    f.openCab(20, 40, true);
+    const auto factory = f.controller->cabModelEntriesQt40();
+    const auto user = f.controller->userIrEntriesQt40();
+    f.controller->setIrLists({}, {});
+    f.controller->notifyUnlessDisposed();
+    f.settle();
+    auto *tile = f.panel->irSidePanel()->slotTile();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->shownText(), "Loading...");
+    tile->openList();
+    QApplication::processEvents();
+    auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
+    ASSERT_FALSE(open.isEmpty());
+    auto *list = qobject_cast<controls::ChoiceListView *>(open.last());
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list->placeholderRow(), nullptr);
+    f.settle();
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_editor_cab_loading"));
+
+    f.controller->setIrLists(factory, user);
+    f.controller->notifyUnlessDisposed();
+    f.settle();
+    tile = f.panel->irSidePanel()->slotTile();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->shownText().startsWith("021"));
+    EXPECT_TRUE(tile->isListOpen());
+    // The stand-in list is gone; the slots' own picker stands in its place.
+    EXPECT_TRUE(controls::DialogLayer::instance().openContents(controls::DialogKind::Attach).isEmpty() ||
+                !qobject_cast<controls::ChoiceListView *>(controls::DialogLayer::instance().openContents(controls::DialogKind::Attach).last()));
+    controls::OptionPicker *picker = nullptr;
+    for (auto kind : {controls::DialogKind::Custom, controls::DialogKind::Attach})
+        for (QWidget *w : controls::DialogLayer::instance().openContents(kind))
+            if (auto *p = qobject_cast<controls::OptionPicker *>(w)) picker = p;
+    ASSERT_NE(picker, nullptr);
+    EXPECT_GT(picker->optionCount(), 30);
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_editor_cab_names_arrived"));
+    f.device.clearRequests();
+    picker->tap(30);
+    f.settle();
+    EXPECT_TRUE(f.ccs().contains(std::make_pair(68, 30)));
 }

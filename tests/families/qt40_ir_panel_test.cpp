@@ -482,3 +482,40 @@ TEST(Qt40IrPanel, theHomePageShowsBothPanelsInItsIrRow) {
     EXPECT_EQ(caption->text(), QStringLiteral("IR%1(Mono)").arg(instance + 1));
     EXPECT_DOUBLE_EQ(right->shownOpacity(), 0.3);
 }
+
+// Opened before the device has told the IR names, the slot list said nothing at all: an empty box. It
+// shows a "Loading..." row that cannot be chosen, and fills with the slots once the names arrive while it
+// is still open; a row chosen then is the slot of that row.
+TEST(Qt40IrPanel, theSlotListSaysItIsLoadingUntilTheNamesArriveAndThenFillsInPlace) {
+    IrFixture f;
+    const auto factory = f.controller->cabModelEntriesQt40();
+    const auto user = f.controller->userIrEntriesQt40();
+    f.controller->setIrLists({}, {});
+    f.openPanels();
+    f.setSides(12, 62);
+    f.left->openSlotList();
+    QApplication::processEvents();
+    auto views = f.window.findChildren<controls::ChoiceListView *>();
+    ASSERT_FALSE(views.isEmpty());
+    controls::ChoiceListView *list = views.last();
+    ASSERT_NE(list->placeholderRow(), nullptr);
+    EXPECT_EQ(qobject_cast<QLabel *>(list->placeholderRow())->text(), "Loading...");
+    EXPECT_EQ(list->row(0), nullptr);
+    EXPECT_GT(list->height(), 0);
+    f.shoot(QStringLiteral("qt40_ir_slot_list_loading"));
+    // A tap on the stand-in row chooses nothing.
+    QTest::mouseClick(list->placeholderRow(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.left->chooser()->isOpen());
+
+    f.controller->setIrLists(factory, user);
+    f.controller->notifyUnlessDisposed();
+    QApplication::processEvents();
+    EXPECT_EQ(list->placeholderRow(), nullptr);
+    ASSERT_NE(list->row(12), nullptr);
+    EXPECT_TRUE(list->items().at(12).startsWith("013"));
+    f.shoot(QStringLiteral("qt40_ir_slot_list_filled"));
+    f.device.clearRequests();
+    f.chooseFromPopup(30);
+    EXPECT_TRUE(f.ccs().contains(std::make_pair(68, 30)));
+}

@@ -576,3 +576,64 @@ TEST(StompHomePage, theIrAreaUnderTheEditorHoldsBothSidesPanels) {
     EXPECT_EQ(left->state().slot, rig.deviceBlockByte(QStringLiteral("ir"), 2));
     EXPECT_GE(page.irArea()->y(), page.editor()->mapTo(&page, QPoint(0, 0)).y());
 }
+
+// Before the device has told the IR names the IR block's model box and the side's name field were empty:
+// they show the side's slot number as the slot list numbers it, and the names once they are read. The
+// number is only the field's hint, so leaving the field cannot submit it as a new name.
+TEST(StompHomePage, theIrBlocksModelBoxAndNameFieldShowTheSlotNumberUntilTheIrNamesAreRead) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    const auto factory = rig.controller.cabModelEntries();
+    const auto user = rig.controller.userIrEntries();
+    ASSERT_FALSE(factory.isEmpty());
+    auto &ir = rig.controller.currentPreset()->ir;
+    ir.setByteAt(2, 11);
+    ir.setByteAt(3, 0);
+    // The state right after connecting: the preset is read, the IR names are not.
+    rig.controller.setIrLists({}, {});
+    rig.controller.leftCabText.setText(QString());
+    rig.controller.rightCabText.setText(QString());
+
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(1090, 1800);
+    page.show();
+    page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), EffectBlockType::ir));
+    rig.controller.notifyUnlessDisposed();
+    rig.settle(300);
+    EXPECT_EQ(page.modelButton()->text(), "012");
+    const auto panels = page.findChildren<home::IrSlotPanel *>();
+    ASSERT_FALSE(panels.isEmpty());
+    home::IrSlotPanel *left = nullptr;
+    for (auto *p : panels)
+        if (p->findChild<home::SlotNameChooser *>() && p->objectName().contains("Left", Qt::CaseInsensitive)) left = p;
+    if (!left) left = panels.front();
+    QLineEdit *field = left->findChild<home::SlotNameChooser *>()->field();
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(field->placeholderText(), "012");
+    testkit::saveScreenshot(&page, "stomp_home_ir_before_names");
+
+    rig.controller.setIrLists(factory, user);
+    rig.controller.refreshCabIrTextField(true);
+    rig.controller.refreshCabIrTextField(false);
+    rig.controller.notifyUnlessDisposed();
+    rig.settle(300);
+    EXPECT_EQ(page.modelButton()->text(), rig.controller.leftCabText.text());
+    EXPECT_FALSE(page.modelButton()->text().isEmpty());
+    EXPECT_EQ(field->text(), "Factory Cab 12");
+}
+
+// On the virtual ZVK-5A the gate, compressor and EQ blocks showed "--" for their model: the device reported
+// model numbers past those short lists. Every block of several presets now names its model.
+TEST(StompHomePage, everyBlockOfTheVirtualDevicesPresetsNamesItsModel) {
+    for (int preset : {0, 1, 4, 5}) {
+        StompHomeRig rig(preset);
+        ASSERT_TRUE(rig.read());
+        StompHomePage page(rig.refs(), &rig.window);
+        for (EffectBlockType type : {EffectBlockType::ng, EffectBlockType::cmp, EffectBlockType::eq, EffectBlockType::amp,
+                                     EffectBlockType::dly, EffectBlockType::rvb}) {
+            page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), type));
+            rig.settle(100);
+            EXPECT_NE(page.modelButton()->text(), "--") << "preset " << preset << ", " << catalog::effectBlockLabel(type).toStdString();
+        }
+    }
+}

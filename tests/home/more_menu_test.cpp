@@ -1,8 +1,10 @@
 // The "more" menu: which rows each variant shows, in what order, and that a row closes the menu first.
+#include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/more_menu.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/see_through.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -143,4 +145,26 @@ TEST(MoreMenu, aRowClosesTheMenuThenRunsItsActionAndAnUnsetOneOnlyCloses) {
     EXPECT_FALSE(layer.isOpen({controls::DialogKind::Attach}, kTag));
     layer.dismiss({}, true, controls::CloseKind::All);
     layer.setHost(nullptr);
+}
+
+// On a real display the menu let the chain tiles and the minimap's lines show through its labels: its panel
+// was painted at 98 % cover. Whatever lies behind it, the menu's inner area now looks the same.
+TEST(MoreMenu, bothVariantsCoverWhatLiesBehindThem) {
+    testkit::ScopedVirtualTime vt;
+    QStringList log;
+    for (MoreMenuVariant variant : {MoreMenuVariant::FirstFamily, MoreMenuVariant::Short}) {
+        MoreMenuView view(variant, moreMenuRows(variant, allSet(&log)), kTag);
+        view.resize(view.sizeHint());
+        EXPECT_EQ(testkit::seeThroughShare(&view), 0.0) << int(variant);
+    }
+}
+
+// Every row's picture is packaged: a row without one showed its label beside an empty place.
+TEST(MoreMenu, everyRowOfBothVariantsHasItsPicture) {
+    QStringList log;
+    QStringList missing;
+    for (MoreMenuVariant variant : {MoreMenuVariant::FirstFamily, MoreMenuVariant::Short})
+        for (const auto &row : moreMenuRows(variant, allSet(&log)))
+            if (!controls::assetExists(row.icon)) missing << row.icon;
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
 }

@@ -5,6 +5,7 @@
 #include "app/control/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/titled_page.h"
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/tools/screen_disposal.h"
 #include "app/tools/looper_model.h"
@@ -476,4 +477,21 @@ TEST(LooperCommands, aTruncatedLoopReplyGivesNoRecordAndALongerOneIsReadFromItsS
     EXPECT_FALSE(rig.controller.loopState);
     control::Rb7kController unlinked;
     EXPECT_EQ(rig.run(tools::getLoop(unlinked.link())), nullptr);
+}
+
+// The looper page's way back is the frame's back arrow, as on every other page; the family's back picture is
+// the page's backdrop. Drawn as the leading control, the backdrop made a dark square nobody read as "back".
+TEST(LooperPageLife, eachFamilysPageLeavesByTheFramesBackArrowOverTheFamilysBackdrop) {
+    Qt40Rig rig;
+    for (auto family : {tools::LooperFamily::First, tools::LooperFamily::Second, tools::LooperFamily::Third}) {
+        const tools::LooperPageStyle style = tools::looperPageStyle(family);
+        tools::LooperPage page(tools::makeLooperPort(rig.controller), style);
+        auto *frame = page.findChild<controls::TitledPage *>();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->config().showBack) << style.route.toStdString();
+        EXPECT_EQ(frame->config().leading, nullptr) << style.route.toStdString();
+        EXPECT_EQ(frame->config().backgroundImage, style.backPicture) << style.route.toStdString();
+        page.close();
+        rig.vt.advanceBy(500);
+    }
 }

@@ -790,11 +790,11 @@ void PresetUploadDialog::showEvent(QShowEvent *e) {
 }
 
 void PresetUploadDialog::paintEvent(QPaintEvent *) {
-    // The app's frosted dialog panel: dark, slightly see-through, rounded.
+    // The app's dialog panel: dark, rounded and opaque, so that nothing behind it can be read.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 30), 1));
-    p.setBrush(QColor(0x22, 0x22, 0x22, 245));
+    p.setBrush(QColor(0x22, 0x22, 0x22));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), u(30), u(30));
 }
 

@@ -440,7 +440,24 @@ void Qt40IrSidePanel::refresh() {
     const QString key = shapeKey();
     if (key != m_key || !m_body) {
         m_key = key;
+        // The names arrive while the slot list is open: it opens again with them instead of staying on the
+        // stand-in row of a box that is about to go.
+        const bool listWasOpen = m_slotTile && m_slotTile->isListOpen();
+        if (listWasOpen) controls::DialogLayer::instance().dismiss(QStringLiteral("Qt40PanelOptions"), true, controls::CloseKind::All);
         rebuild();
+        if (listWasOpen && m_slotTile) {
+            // Once the new box is shown (the layout shows it on a queued call) and laid out, so that the list
+            // hangs under it and not under the place it had before.
+            QPointer<PanelOptionTile> tile(m_slotTile);
+            QMetaObject::invokeMethod(m_slotTile, [tile] {
+                if (!tile) return;
+                QList<QLayout *> layouts;
+                for (QWidget *w = tile; w; w = w->parentWidget())
+                    if (w->layout()) layouts.prepend(w->layout());
+                for (QLayout *l : layouts) l->activate();
+                tile->openList();
+            }, Qt::QueuedConnection);
+        }
     }
     showValues();
 }
@@ -504,6 +521,8 @@ void Qt40IrSidePanel::rebuild() {
         if (c) c->selectCabOrIrSlot(slot, first);
     }, m_sideChooser);
     m_slotTile->setObjectName(QStringLiteral("irSlotTile"));
+    // Until the device has told the IR names there is nothing to list: the box says that they are coming.
+    m_slotTile->setEmptyText(home::qt40Text(QStringLiteral("Loading...")));
     // Over a hundred slots: the whole list in columns, the first user IR marked where the factory ones end.
     const bool userRows = !m_controller.userIrEntriesQt40().isEmpty() && names.size() > control::kQt40FirstUserIrSlot;
     m_slotTile->setColumnGrid(userRows ? std::optional<int>(control::kQt40FirstUserIrSlot) : std::nullopt);

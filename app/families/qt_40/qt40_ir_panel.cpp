@@ -3,6 +3,7 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_ir_side.h"
+#include "app/home/device_home_common.h"
 
 #include <QPointer>
 
@@ -97,6 +98,7 @@ home::IrPanelActions qt40IrPanelActions(control::Qt40Controller &controller, boo
         }
         return names;
     };
+    a.slotNamesLoadingText = home::qt40Text(QStringLiteral("Loading..."));
     a.chooseSlot = [c, leftSide](int slot) {
         if (c) c->selectCabOrIrSlot(slot, leftSide);
     };

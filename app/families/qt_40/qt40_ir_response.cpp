@@ -3,6 +3,7 @@
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
+#include "app/home/device_home_common.h"
 #include "engine/timers.h"
 
 #include <QHBoxLayout>
@@ -175,6 +176,15 @@ Qt40IrSelectList::Qt40IrSelectList(control::Qt40Controller &controller, Qt40IrLi
             connect(b, &QPushButton::clicked, this, [this, column, n] { tapRow(column, n); });
             v->addWidget(b);
             (column == 0 ? m_factoryRows : m_userRows) << b;
+        }
+        if (count == 0) {
+            // The user IRs' names are still being read: the column says so rather than stand empty.
+            auto *loading = new QLabel(home::qt40Text(QStringLiteral("Loading...")), body);
+            loading->setObjectName(QStringLiteral("irColumnLoading"));
+            loading->setStyleSheet(QStringLiteral("color: #9a9a9a; font-style: italic; font-size: %1px; padding: 6px 10px;"
+                                                  " background: transparent;")
+                                       .arg(std::max(12, controls::sp(30))));
+            v->addWidget(loading);
         }
         v->addStretch(1);
         scroll->setWidget(body);

@@ -1,6 +1,7 @@
 #include "app/families/qt_40/qt40_panel_controls.h"
 
 #include "app/controls/assets.h"
+#include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/option_picker_popups.h"
@@ -183,7 +184,13 @@ void PanelOptionTile::setCurrent(int current) {
     update();
 }
 
+void PanelOptionTile::setEmptyText(const QString &text) {
+    m_emptyText = text;
+    update();
+}
+
 QString PanelOptionTile::shownText() const {
+    if (m_options.isEmpty() && !m_emptyText.isEmpty()) return m_emptyText;
     if (m_current < 0 || m_current >= m_options.size()) return QStringLiteral("--");
     return m_options[m_current];
 }
@@ -197,7 +204,21 @@ void PanelOptionTile::setColumnGrid(std::optional<int> markedIndex, std::functio
 }
 
 void PanelOptionTile::openList() {
-    if (m_options.isEmpty()) return;
+    if (m_listOpen || (m_options.isEmpty() && m_emptyText.isEmpty())) return;
+    if (m_options.isEmpty()) {
+        // Nothing to choose yet: a list of the one stand-in row that says the options are coming.
+        controls::ChoicePopupOptions o;
+        o.alignment = controls::Alignment{0, 1};
+        o.tag = QStringLiteral("Qt40PanelOptions");
+        o.emptyText = m_emptyText;
+        auto future = controls::showChoicePopup(this, {}, -1, o);
+        m_listOpen = !future->isDone();
+        QPointer<PanelOptionTile> self(this);
+        QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self](const QVariant &) {
+            if (self) self->m_listOpen = false;
+        });
+        return;
+    }
     const double unit = controls::w(1) > 0 ? controls::w(1) : 1.0;
     controls::OptionPickerParams params;
     params.options = m_options;
@@ -225,8 +246,11 @@ void PanelOptionTile::openList() {
         picker = new controls::OptionListPicker(params);
     }
     auto future = controls::showOptionPicker(this, picker, placement);
+    if (!future) return;
+    m_listOpen = !future->isDone();
     QPointer<PanelOptionTile> self(this);
     QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self](const QVariant &v) {
+        if (self) self->m_listOpen = false;
         // Only a tapped option counts; a list closed beside it changes nothing.
         if (!self || v.typeId() != QMetaType::Int) return;
         const int index = v.toInt();

@@ -97,10 +97,14 @@ public:
     // The text shown: the option, "--" for an index beyond the list.
     QString shownText() const;
     const QStringList &options() const { return m_options; }
+    // What the box and its list say while there are no options yet (they are still being read); none
+    // shows "--" and opens no list.
+    void setEmptyText(const QString &text);
     // A long list opens as columns (filled top to bottom) instead of one scrolling column; the marked
     // option gets a line on its top edge, and `label` turns (option, index) into the text shown.
     void setColumnGrid(std::optional<int> markedIndex, std::function<QString(const QString &, int)> label = {});
     void openList();
+    bool isListOpen() const { return m_listOpen; }
     QSize sizeHint() const override;
 
 protected:
@@ -112,6 +116,8 @@ private:
     QStringList m_pictures;
     int m_current;
     std::function<void(int)> m_onChosen;
+    QString m_emptyText;
+    bool m_listOpen = false;
     bool m_columnGrid = false;
     std::optional<int> m_marked;
     std::function<QString(const QString &, int)> m_label;

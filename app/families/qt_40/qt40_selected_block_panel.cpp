@@ -295,7 +295,13 @@ void Qt40SelectedBlockPanel::refresh() {
     QString name = QStringLiteral("--");
     QString icon = item ? blockTitleIcon(kind) : QString();
     if (item && kind == Qt40BlockType::cab) {
-        name = cabBlockName(m_controller, homePageValuesOf(m_controller).cabSide());
+        const int side = homePageValuesOf(m_controller).cabSide();
+        name = cabBlockName(m_controller, side);
+        // Until the IR names are read the button shows the side's slot number, as the slot list numbers it.
+        if (name.isEmpty()) {
+            const control::Qt40IrSide ir = control::qt40IrSide(m_controller, side != 1);
+            if (ir.blockPresent) name = home::irSlotNumberText(ir.slot);
+        }
     } else if (item) {
         SelectedBlockNameInput in;
         in.kind = kind;
@@ -324,7 +330,11 @@ void Qt40SelectedBlockPanel::refresh() {
     m_name->setVisible(item != nullptr);
     const QPixmap pm = icon.isEmpty() ? QPixmap() : home::homePixmap(icon, m_icon->size());
     if (!pm.isNull()) {
+        m_icon->setText(QString());
+        m_icon->setStyleSheet(QString());
         m_icon->setPixmap(pm);
+        // A block selected before the chain was read hid the box; a picture that arrives later shows it again.
+        m_icon->setVisible(true);
     } else {
         m_icon->setPixmap(QPixmap());
         m_icon->setText(item && !icon.isEmpty() ? catalog::qt40BlockDisplayName(kind) : QString());

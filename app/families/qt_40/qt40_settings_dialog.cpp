@@ -169,7 +169,7 @@ void Qt40SettingsDialog::paintEvent(QPaintEvent *) {
     const double r = controls::w(16);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), r, r);
-    p.fillPath(path, QColor(30, 30, 30, 245));
+    p.fillPath(path, QColor(30, 30, 30)); // opaque: the home page must not show through the rows
     QPainterPath bar;
     const double barH = std::max(40, controls::wi(196));
     bar.addRoundedRect(QRectF(0, 0, width(), barH + 40), std::max(r, controls::w(32)), std::max(r, controls::w(32)));

@@ -133,12 +133,14 @@ QWidget *MoreMenu::row(const QString &text) const {
 }
 
 void MoreMenu::paintEvent(QPaintEvent *) {
-    // A frosted panel: what lies behind shows only as a dark haze under the #444444 fill.
+    // The #444444 fill at 60 % over the page's own dark grey, as a heavy blur of the dark page would give it.
+    // The base is fully opaque: at even 92 % the page's bright tile borders and switch drew faint
+    // outlines through the rows on a real display.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 18, 18);
-    p.fillPath(shape, QColor(0x18, 0x18, 0x18, 235));
+    p.fillPath(shape, QColor(0x18, 0x18, 0x18));
     p.fillPath(shape, QColor(0x44, 0x44, 0x44, 153));
     p.setPen(QPen(QColor(255, 255, 255, 30), 1));
     p.drawPath(shape);

@@ -80,7 +80,7 @@ void ConfirmDialog::paintEvent(QPaintEvent *) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), r, r);
     // The panel stays readable over any page: a dark base under the 40 % grey the design asks for.
-    p.fillPath(path, QColor(0x1E, 0x1E, 0x1E, 252));
+    p.fillPath(path, QColor(0x1E, 0x1E, 0x1E));
     p.fillPath(path, QColor(0x44, 0x44, 0x44, 102));
 }
 

@@ -8,6 +8,7 @@
 #include "app/control/stomp_block_params.h"
 #include "app/control/stomp_dialogs.h"
 #include "app/control/stomp_ir_edits.h"
+#include "app/control/stomp_ir_panel_ops.h"
 #include "app/control/stomp_preset_save.h"
 #include "app/controls/assets.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
@@ -20,6 +21,7 @@
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/families/vantor_stomp/stomp_root.h"
 #include "app/frame/route_helpers.h"
+#include "app/home/ir_slot_panel.h"
 #include "app/presets/import_choices.h"
 #include "app/frame/service_registry.h"
 #include "engine/logger.h"
@@ -541,6 +543,8 @@ void StompHomePage::rebuild() {
         modelText = QStringLiteral("S & P");
     } else if (type == EffectBlockType::ir) {
         modelText = c ? (m_irSide == 1 ? c->rightCabText.text() : c->leftCabText.text()) : QString();
+        // Until the IR names are read the box shows the side's slot number, as the slot list numbers it.
+        if (c && modelText.isEmpty()) modelText = home::irSlotNumberText(control::stompIrPanelSide(*c, m_irSide != 1).slot);
         const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("ir")) : QByteArray();
         on = b.size() > Key::blockOnOffPosition && quint8(b[Key::blockOnOffPosition]) == 1;
     } else if (type != EffectBlockType::none) {

@@ -325,8 +325,8 @@ void SettingsMenuDialog::paintEvent(QPaintEvent *) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), controls::w(16), controls::w(16));
     p.setClipPath(clip);
-    // The frosted look: a dark fill over the dimmed page behind the dialog.
-    p.fillRect(rect(), QColor(0x1A, 0x1A, 0x1A, 235));
+    // The frosted look, opaque: the page's dark colour under the grey, so that nothing behind can be read.
+    p.fillRect(rect(), QColor(0x1A, 0x1A, 0x1A));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x44, 0x44, 0x44, 153));
     p.drawRoundedRect(QRectF(rect()), controls::w(8), controls::w(8));
