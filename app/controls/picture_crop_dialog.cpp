@@ -490,11 +490,11 @@ QCoro::Task<void> PictureCropDialog::finish() {
 }
 
 void PictureCropDialog::paintEvent(QPaintEvent *) {
-    // A rounded, dark, nearly opaque panel: the page under it must not show through the editor's controls.
+    // A rounded, dark, opaque panel: the page under it must not show through the editor's controls.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 40), 1));
-    p.setBrush(QColor(22, 22, 24, 245));
+    p.setBrush(QColor(22, 22, 24));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/dialog_host.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/see_through.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -163,6 +164,7 @@ TEST(PictureCropDialog, itWaitsForThePictureThenGivesTheSquareFrameAsJpegOfAtMos
     dialog->editor()->moveBy(QPointF(-5000, 0));
     h.settle();
     testkit::saveScreenshot(&h.window, QStringLiteral("picture_crop_dialog"));
+    EXPECT_EQ(testkit::seeThroughShare(dialog), 0.0) << "nothing of the page under it shows through";
 
     dialog->doneButton()->click();
     h.settle(300);

@@ -10,6 +10,7 @@
 #include "app/tools/preset_selection_page.h"
 #include "tests/support/dialog_host.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/see_through.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ TEST(UploadPresetPicker, theSelectionAnswersOnePickedPresetAndClosing) {
     EXPECT_EQ(page->state().chosen, QList<int>{9});
     h.settle();
     testkit::saveScreenshot(&h.window, QStringLiteral("upload_preset_picker"));
+    EXPECT_EQ(testkit::seeThroughShare(page->parentWidget()), 0.0);
     page->exportButton()->click();
     h.settle();
     ASSERT_TRUE(answer.has_value());
