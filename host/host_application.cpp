@@ -6,6 +6,7 @@
 #include "virtual_devices/virtual_device_session.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <unistd.h>
@@ -18,6 +19,9 @@ HostApplication::~HostApplication() {
     // The window's views may hold channels of the engine: close them first.
     m_window.reset();
     m_engine.reset();
+    // Background reads started at start-up (the cabinet tables, response curves) run on the shared thread
+    // pool; they end before the application's objects go, or they finish into a torn-down process.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void HostApplication::registerPlugins() {

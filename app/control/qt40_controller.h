@@ -150,6 +150,10 @@ public:
     // The display name of slot n ("" outside the lists or for an unread place).
     QString irSlotNameQt40(int slot) const;
     int irSlotCountQt40() const { return int(m_cabEntries.size() + m_userIrEntries.size()); }
+    // The response curve of a named slot that has none (a BLE-MIDI link reads no curves, a failed read
+    // keeps none): read from the device and stored in the slot's entry. True when the entry has a curve
+    // afterwards. An empty slot is never asked for, and a slot is asked for once at a time.
+    QCoro::Task<bool> requestIrCurveQt40(int slot);
 
     // ---- the home page's IR panels (left side = the cab byte, right side = the IR byte) ----
     // The side's byte of the cabinet block, none while the chain has no cabinet block.
@@ -450,6 +454,7 @@ private:
     int m_chainRevision = 0, m_looperRevision = 0, m_pageRevision = 0;
     std::optional<int> m_pendingSelection;
     QList<std::optional<IrSlotListEntry>> m_cabEntries, m_userIrEntries;
+    QList<int> m_curveReads; // slots whose curve is being read
     std::optional<std::pair<qint64, int>> m_lastBlockSelection;
     std::optional<bool> m_globalSwitch;
     std::optional<int> m_item10;

@@ -49,6 +49,31 @@ const std::optional<IrSlotListEntry> *Qt40Controller::irSlotListEntry(int slot) 
     return index < m_userIrEntries.size() ? &m_userIrEntries[index] : nullptr;
 }
 
+QCoro::Task<bool> Qt40Controller::requestIrCurveQt40(int slot) {
+    const auto *entry = irSlotListEntry(slot);
+    if (!entry || !*entry) co_return false;
+    if (!(*entry)->samples.empty()) co_return true;
+    if (isEmptyIrSlotName(irSlotDisplayName((*entry)->storedName()))) co_return false;
+    if (!m_link || m_curveReads.contains(slot)) co_return false;
+    m_curveReads << slot;
+    QPointer<Qt40Controller> self(this);
+    auto reading = ir::readIrSamples(*m_link, ir::IrFamily::Qt40, slot, ir::IrProgress{});
+    const ir::IrSamplesRead read = co_await reading;
+    if (!self) co_return false;
+    m_curveReads.removeAll(slot);
+    // The lists may have been read again meanwhile: store into whatever entry the slot has now.
+    std::optional<IrSlotListEntry> *stored = nullptr;
+    if (slot < Qt40CabByte::firstUserSlot) {
+        if (slot < m_cabEntries.size()) stored = &m_cabEntries[slot];
+    } else if (slot - Qt40CabByte::firstUserSlot < m_userIrEntries.size()) {
+        stored = &m_userIrEntries[slot - Qt40CabByte::firstUserSlot];
+    }
+    if (!read.success || read.samples.empty() || !stored || !*stored) co_return false;
+    (*stored)->samples.assign(read.samples.begin(), read.samples.end());
+    notifyUnlessDisposed();
+    co_return true;
+}
+
 QString Qt40Controller::irSlotNameQt40(int slot) const {
     const auto *entry = irSlotListEntry(slot);
     return entry && *entry ? irSlotDisplayName((*entry)->storedName()) : QString();

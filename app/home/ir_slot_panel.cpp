@@ -1,6 +1,7 @@
 #include "app/home/ir_slot_panel.h"
 
 #include "app/controls/choice_popup.h"
+#include "app/controls/ir_slot_dialog.h"
 #include "app/controls/labelled_preview_knob.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/device_home_common.h"
@@ -862,18 +863,28 @@ void IrSlotPanel::showPage(int page) {
 }
 
 void IrSlotPanel::openSlotList() {
-    if (m_listOpen || !m_actions.slotNames) return;
+    if (m_listOpen) return;
+    controls::DialogFuturePtr future;
+    if (m_actions.showSlotDialog) {
+        future = m_actions.showSlotDialog(m_state.slot);
+        // The dialog's list is the one to fill when the names arrive while it is open.
+        const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+        for (auto *w : open)
+            if (auto *dialog = qobject_cast<controls::IrSlotDialogView *>(w)) m_slotList = dialog->list();
+    } else if (m_actions.slotNames) {
+        controls::ChoicePopupOptions o;
+        o.alignment = {0, 1};
+        o.dimMask = true;
+        o.tag = QStringLiteral("irSlotList");
+        // Until the device has told the slot names the list would be an empty box: it says that they are coming.
+        o.emptyText = m_actions.slotNamesLoadingText.isEmpty() ? QStringLiteral("Loading...") : m_actions.slotNamesLoadingText;
+        future = controls::showChoicePopup(m_chooser, m_actions.slotNames(), m_state.slot, o);
+        const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
+        m_slotList = open.isEmpty() ? nullptr : qobject_cast<controls::ChoiceListView *>(open.back());
+    }
+    if (!future) return;
     m_listOpen = true;
     m_chooser->setOpen(true);
-    controls::ChoicePopupOptions o;
-    o.alignment = {0, 1};
-    o.dimMask = true;
-    o.tag = QStringLiteral("irSlotList");
-    // Until the device has told the slot names the list would be an empty box: it says that they are coming.
-    o.emptyText = m_actions.slotNamesLoadingText.isEmpty() ? QStringLiteral("Loading...") : m_actions.slotNamesLoadingText;
-    auto future = controls::showChoicePopup(m_chooser, m_actions.slotNames(), m_state.slot, o);
-    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
-    m_slotList = open.isEmpty() ? nullptr : qobject_cast<controls::ChoiceListView *>(open.back());
     QPointer<IrSlotPanel> self(this);
     auto done = [self](const QVariant &result) {
         if (!self) return;

@@ -96,6 +96,9 @@ struct IrPanelActions {
     // The list's one row while the slot names are still being read (empty: "Loading...").
     QString slotNamesLoadingText;
     std::function<void(int slot)> chooseSlot;
+    // A family whose slot list is a dialog of its own rather than the pop-up under the name: shows it for
+    // the current slot and completes with the chosen slot (none: closed).
+    std::function<controls::DialogFuturePtr(int currentSlot)> showSlotDialog;
     // The family's response view with its own slot list (none: no response button); completes with the
     // chosen slot, or none when closed.
     std::function<controls::DialogFuturePtr()> showResponseList;

@@ -1,5 +1,7 @@
 #include "app/tools/chain_page_frame.h"
 
+#include "app/tools/screen_disposal.h"
+
 #include "app/catalog/family_providers.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/screen_scaler.h"
@@ -69,7 +71,10 @@ ChainPageFrame::ChainPageFrame(control::Qt40Controller *controller, catalog::Fam
     if (theme) connect(theme, &catalog::FamilyTheme::changed, this, &ChainPageFrame::rebuild);
     if (m_controller) connect(m_controller, &control::FamilyController::changed, this, &ChainPageFrame::onControllerChanged);
     rebuild();
+    if (m_controller) m_controller->setGlobalSwitch(true);
 }
+
+ChainPageFrame::~ChainPageFrame() { disposeGlobalSwitchPage(m_controller.data()); }
 
 QString ChainPageFrame::title() const {
     const auto texts = frame::appTextsOrNull();

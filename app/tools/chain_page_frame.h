@@ -50,8 +50,11 @@ public:
     static constexpr double kHeaderGap = 80;
     static constexpr double kBottomGap = 300;
 
+    // The device's stomp mode (global switch 16) is on while the page is open: switched on when it opens
+    // (nothing is sent when the device opened the page itself and so is on already) and off when it goes.
     ChainPageFrame(control::Qt40Controller *controller, catalog::FamilyTheme *theme, ChainPageParts parts,
                    QWidget *parent = nullptr);
+    ~ChainPageFrame() override;
 
     controls::TitledPage *frame() const { return m_frame; }
     QString title() const;

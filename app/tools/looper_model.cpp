@@ -111,6 +111,7 @@ public:
         // Only a looper that is off is switched on (control change 88 = 0, then 89 = 1).
         if (m_c && m_c->loopState && (*m_c->loopState)[0] == 0) m_c->setLooperParams(0, 1);
     }
+    bool keepsLooperOn() const override { return true; }
     void disableOnClose(bool closeAttached) override {
         tools::ToolViewState view;
         if (closeAttached) tools::disposeFirstFamilyLooperView(view, m_c.data());
@@ -236,7 +237,13 @@ struct LooperSession::Opener {
 };
 
 LooperSession::LooperSession(std::unique_ptr<LooperPort> port, bool closeAttachedPopups)
-    : m_port(std::move(port)), m_closeAttached(closeAttachedPopups), m_opener(std::make_unique<Opener>()) {}
+    : m_port(std::move(port)), m_closeAttached(closeAttachedPopups), m_opener(std::make_unique<Opener>()) {
+    if (m_port->keepsLooperOn()) m_poll = std::make_unique<LooperKeepOnPoll>(*m_port);
+}
+
+void LooperSession::setPaused(bool paused) {
+    if (m_poll) m_poll->setPaused(paused);
+}
 
 LooperSession::~LooperSession() { close(); }
 
@@ -252,7 +259,12 @@ QCoro::Task<void> LooperSession::open(std::function<void()> rebuild) {
             co_await reading;
         }(port);
     };
-    control::PageOpener::Step enable = [port] { port->enableOnOpen(); };
+    LooperKeepOnPoll *poll = m_poll.get();
+    control::PageOpener::Step enable = [port, poll] {
+        // The opener drops this step when the page closes first, and the poll lives as long as the opener.
+        if (poll) poll->start();
+        else port->enableOnOpen();
+    };
     control::PageOpener::Step rebuildIfOpen = [this, alive, rebuild] {
         if (!alive.expired() && !m_closed && rebuild) rebuild();
     };
@@ -263,6 +275,7 @@ QCoro::Task<void> LooperSession::open(std::function<void()> rebuild) {
 void LooperSession::close() {
     if (m_closed) return;
     m_opener->opener.leave();
+    if (m_poll) m_poll->stop();
     m_closed = true;
     m_port->disableOnClose(m_closeAttached);
 }

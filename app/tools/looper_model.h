@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tools/looper_commands.h"
+#include "app/tools/looper_poll.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -83,6 +84,9 @@ public:
     virtual void setLevel(int percent) = 0;
     // The looper switched on 300 ms after opening.
     virtual void enableOnOpen() = 0;
+    // Whether the page keeps the looper on while it is open (looks again every 300 ms) rather than
+    // switching it on once.
+    virtual bool keepsLooperOn() const { return false; }
     // Closing: the looper off, and the pop-ups attached by the dialog layer closed when asked.
     virtual void disableOnClose(bool closeAttachedPopups) = 0;
 };
@@ -115,6 +119,9 @@ public:
     void close();
     bool isClosed() const { return m_closed; }
     bool enablePending() const;
+    // The first family's keep-on poll (null for the others); a paused page sends nothing on its looks.
+    LooperKeepOnPoll *poll() const { return m_poll.get(); }
+    void setPaused(bool paused);
 
     int stateNumber() const { return m_port->stateNumber(); }
     LooperDisplay display() const { return looperDisplayFor(stateNumber()); }
@@ -135,12 +142,13 @@ private:
     bool m_closed = false;
     struct Opener;
     std::unique_ptr<Opener> m_opener;
+    std::unique_ptr<LooperKeepOnPoll> m_poll;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The looper pages' start: the first family's page waits for its loop read, sets the 300 ms timer and
 // rebuilds; when the timer fires (unless the page was stopped) an idle looper (enable 0) is switched on with
-// control change 88 = 0, then 89 = 1. The second family's does the same but sends the whole record with
+// control change 88 = 0, then 89 = 1, and from then on the keep-on poll looks again every 300 ms. The second family's does the same but sends the whole record with
 // enable 1 ("setLoop") whatever the looper's state. Both are the session's open for their family.
 QCoro::Task<void> armLooperOnOpen(LooperSession &firstFamilySession, std::function<void()> rebuild = {});
 QCoro::Task<void> armLooperOnOpenAlt(LooperSession &secondFamilySession, std::function<void()> rebuild = {});

@@ -346,6 +346,16 @@ LooperPage::~LooperPage() { close(); }
 
 void LooperPage::close() { m_session->close(); }
 
+void LooperPage::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    m_session->setPaused(false);
+}
+
+void LooperPage::hideEvent(QHideEvent *e) {
+    QWidget::hideEvent(e);
+    m_session->setPaused(true);
+}
+
 LooperSection::LooperSection(control::StompController &controller, QWidget *parent)
     : QWidget(parent), m_session(std::make_unique<LooperSession>(makeLooperPort(controller), false)) {
     auto *layout = new QVBoxLayout(this);

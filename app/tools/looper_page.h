@@ -125,6 +125,11 @@ public:
     LooperControls *controls() const { return m_controls; }
     void close();
 
+protected:
+    // A page covered by another page (or hidden with its window) keeps its poll but sends nothing.
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+
 private:
     std::unique_ptr<LooperSession> m_session;
     LooperControls *m_controls = nullptr;

@@ -10,6 +10,7 @@
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/frequency_response_view.h"
+#include "app/controls/ir_slot_dialog.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/home/rb7k_ir_panel.h"
 #include "app/families/vantor_stomp/editors/cab_mic_editor.h"
@@ -23,9 +24,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -285,6 +289,72 @@ TEST(Rb7kIrPanel, choosingSlotMicrophoneAndKnobsWritesTheIrBytes) {
     EXPECT_EQ(r.panel->controlsRow()->knobText(IrKnob::highCut), QStringLiteral("5000"));
 }
 
+TEST(Rb7kIrPanel, theSlotListIsAFadingDialogWhosePickWritesAndSendsTheSlotByte) {
+    Rb7kRig r;
+    r.setIr(51, 1, 0);
+    tap(r.panel->chooser()->arrow());
+    QApplication::processEvents();
+    auto &layer = controls::DialogLayer::instance();
+    ASSERT_TRUE(layer.isOpen({controls::DialogKind::Custom}, controls::kIrSlotDialogTag));
+    // No attached pop-up under the name on this family.
+    EXPECT_EQ(layer.openCount(controls::DialogKind::Attach), 0);
+    EXPECT_TRUE(r.panel->chooser()->isOpen());
+    auto contents = layer.openContents(controls::DialogKind::Custom);
+    ASSERT_EQ(contents.size(), 1);
+    auto *dialog = qobject_cast<controls::IrSlotDialogView *>(contents.last());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title()->text(), QStringLiteral("L-IR"));
+    EXPECT_EQ(dialog->list()->current(), 51);
+    EXPECT_EQ(dialog->list()->items().value(51), QStringLiteral("U52. Studio 412"));
+    auto *overlay = qobject_cast<controls::OverlayWidget *>(dialog->parentWidget());
+    ASSERT_NE(overlay, nullptr);
+    // It fades in over 200 ms of virtual time and then stands fully opaque.
+    EXPECT_LT(overlay->opacity(), 1.0);
+    r.vt.advanceBy(controls::kIrSlotDialogFadeMs + 20);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(overlay->opacity(), 1.0);
+    // The current slot stands three rows below the top of the list.
+    auto *scroll = dialog->list()->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), dialog->list()->row(51)->height() * (51 - 3));
+    r.shoot(QStringLiteral("families_rb7k_ir_slot_dialog"));
+
+    // Opening it again while it is up shows no second one.
+    r.panel->openSlotList();
+    EXPECT_EQ(layer.openContents(controls::DialogKind::Custom).size(), 1);
+
+    r.device.clearRequests();
+    tap(dialog->list()->row(53));
+    QApplication::processEvents();
+    EXPECT_FALSE(layer.isOpen({controls::DialogKind::Custom}, controls::kIrSlotDialogTag));
+    EXPECT_FALSE(r.panel->chooser()->isOpen());
+    EXPECT_EQ(r.ccs(), (QList<std::pair<int, int>>{{r.cc(control::Rb7kIrByte::slot), 53}}));
+    EXPECT_EQ(r.deviceIrByte(control::Rb7kIrByte::slot), 53);
+    EXPECT_EQ(r.controller.irNameText.text(), control::rb7kIrSlotNameOf(r.controller, 53));
+}
+
+TEST(Rb7kIrPanel, closingTheSlotDialogWithoutAPickSendsNothing) {
+    Rb7kRig r;
+    const int before = r.deviceIrByte(control::Rb7kIrByte::slot);
+    r.setIr(3, 1, 0);
+    r.panel->openSlotList();
+    QApplication::processEvents();
+    auto contents = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    ASSERT_EQ(contents.size(), 1);
+    auto *dialog = qobject_cast<controls::IrSlotDialogView *>(contents.last());
+    ASSERT_NE(dialog, nullptr);
+    r.device.clearRequests();
+    dialog->closeButton()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, controls::kIrSlotDialogTag));
+    EXPECT_FALSE(r.panel->chooser()->isOpen());
+    EXPECT_TRUE(r.ccs().isEmpty());
+    EXPECT_EQ(r.deviceIrByte(control::Rb7kIrByte::slot), before);
+    // The list opens again after a close.
+    r.panel->openSlotList();
+    EXPECT_TRUE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, controls::kIrSlotDialogTag));
+}
+
 TEST(Rb7kIrPanel, deletingAUserSlotEmptiesItOnTheDeviceAndInTheCache) {
     Rb7kRig r;
     r.setIr(51);
@@ -409,6 +479,18 @@ TEST(StompIrPanel, aMonoPresetGreysTheRightSide) {
     EXPECT_FALSE(r.left->state().greyed);
     r.setIr(1, 1);
     EXPECT_FALSE(r.right->state().greyed);
+}
+
+TEST(StompIrPanel, theSlotListStaysThePopupUnderTheName) {
+    StompRig r;
+    r.left->openSlotList();
+    QApplication::processEvents();
+    auto &layer = controls::DialogLayer::instance();
+    EXPECT_EQ(layer.openCount(controls::DialogKind::Attach), 1);
+    EXPECT_FALSE(layer.isOpen({controls::DialogKind::Custom}, controls::kIrSlotDialogTag));
+    layer.clearAll();
+    QApplication::processEvents();
+    EXPECT_FALSE(r.left->chooser()->isOpen());
 }
 
 TEST(StompIrPanel, deletingAndRenamingAUserSlotChangeTheDeviceAndTheCache) {

@@ -3,6 +3,7 @@
 #include "app/control/qt40_protocol_numbers.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/ir_slot_dialog.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_device_home_page.h"
 #include "app/families/qt_40/qt40_ir_panel.h"
@@ -214,6 +215,16 @@ TEST(Qt40IrPanel, choosingFromTheListSendsTheSideSlotAndRaisesItsFlagFor3600ms) 
     f.device.clearRequests();
     f.left->openSlotList();
     EXPECT_TRUE(f.left->chooser()->isOpen());
+    // The list is the fading IR slot dialog, headed by the side's current IR.
+    {
+        auto contents = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+        ASSERT_EQ(contents.size(), 1);
+        auto *dialog = qobject_cast<controls::IrSlotDialogView *>(contents.last());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->title()->text(), f.controller->irSlotNameQt40(12));
+        EXPECT_EQ(dialog->list()->current(), 12);
+        EXPECT_EQ(controls::DialogLayer::instance().openCount(controls::DialogKind::Attach), 0);
+    }
     f.chooseFromPopup(30);
     EXPECT_FALSE(f.left->chooser()->isOpen());
     EXPECT_EQ(f.controller->cabNameText.text(), QStringLiteral("Factory Cab 31"));

@@ -3,6 +3,7 @@
 #include "app/families/qt_40/qt40_ir_panel.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/families/qt_40/qt40_ir_response.h"
+#include "app/ir/ir_names.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/dialog_host.h"
 #include "tests/support/screenshot.h"
@@ -10,6 +11,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +32,8 @@ std::vector<float> ramp(float base) {
 // The current preset carries a cabinet block on the given left and right cab (none: no cabinet block).
 struct IrFixture : control::test::Qt40DeviceFixture {
     testkit::DialogHostWindow host;
-    explicit IrFixture(std::optional<std::pair<int, int>> cab = std::pair{60, 61}) {
+    explicit IrFixture(std::optional<std::pair<int, int>> cab = std::pair{60, 61},
+                       std::function<void(virtual_devices::VirtualQt40 &)> prepare = {}) {
         device.setFirmware(1, 1, 1);
         for (auto *scenes : {&device.presets[0], &device.editBuffer}) {
             for (auto &p : *scenes) {
@@ -57,6 +61,7 @@ struct IrFixture : control::test::Qt40DeviceFixture {
         device.irSlots[61].samples = ramp(-0.5f);
         device.irSlots[119].samples = ramp(2.0f);
         device.irSlots[119].name = QByteArray("Last IR").leftJustified(32, '\0');
+        if (prepare) prepare(device);
         const auto ok = readAll();
         EXPECT_TRUE(ok && *ok);
         device.clearRequests();
@@ -158,4 +163,77 @@ TEST(Qt40IrResponse, theResponseButtonOpensTheCardAndListAndATapChoosesTheSlot) 
     for (const auto &r : f.device.controlChanges())
         if (r.controller == control::Qt40CabByte::controlChange(control::Qt40CabByte::leftSlot) && r.value == 2) sent = true;
     EXPECT_TRUE(sent) << "the chosen slot reaches the device";
+}
+
+TEST(Qt40IrResponse, aListOpenedOnAnIrWhoseCurveWasNotReadAsksForItOnceAndDrawsIt) {
+    const ir::IrCommand samplesRead = ir::irReadSamplesCommand(ir::IrFamily::Qt40, 62);
+    virtual_devices::RequestMatch match;
+    match.command = samplesRead.command;
+    match.paramsPrefix = samplesRead.header;
+    // The initial read gets no answer for slot 62's samples, so its entry has a name and no curve.
+    IrFixture f(std::pair{62, 61}, [&](virtual_devices::VirtualQt40 &d) {
+        d.irSlots[62].name = QByteArray("No Curve").leftJustified(32, '\0');
+        d.dropReplies(match, -1);
+    });
+    f.device.clearFaults();
+    ASSERT_EQ(f.controller->irSlotNameQt40(62), QStringLiteral("No Curve"));
+    ASSERT_TRUE(qt40IrPlotInput(*f.controller, false).irSamples.isEmpty());
+    f.device.irSlots[62].samples = ramp(1.5f);
+    f.device.clearRequests();
+    auto curveReads = [&] {
+        int n = 0;
+        for (const auto &r : f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead, samplesRead.command))
+            if (r.params.startsWith(samplesRead.header) && r.offset == 0) ++n;
+        return n;
+    };
+    auto settle = [&] {
+        for (int i = 0; i < 40; ++i) {
+            f.vt.advanceBy(50);
+            QApplication::processEvents();
+        }
+    };
+
+    showQt40IrSelectList(*f.controller, true);
+    auto *list = f.openList();
+    ASSERT_TRUE(list);
+    const auto before = list->card()->plot()->spectrum();
+    settle();
+    EXPECT_EQ(curveReads(), 1);
+    EXPECT_EQ(qt40IrPlotInput(*f.controller, false).irSamples, asDoubles(ramp(1.5f)));
+    EXPECT_NE(list->card()->plot()->spectrum(), before) << "the list redraws with the curve it asked for";
+    testkit::saveScreenshot(&f.host.window, QStringLiteral("qt40_ir_select_list_curve_read"));
+
+    // Open again: the curve is there now, nothing more is asked.
+    controls::DialogLayer::instance().clearAll();
+    showQt40IrSelectList(*f.controller, true);
+    settle();
+    EXPECT_EQ(curveReads(), 1);
+    // A slot without a name is never asked for.
+    const int allReads = int(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead).size());
+    EXPECT_FALSE(*control::test::runFor(f.vt, f.controller->requestIrCurveQt40(118), 5000));
+    EXPECT_EQ(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead).size(), allReads);
+}
+
+TEST(Qt40IrResponse, aListClosedBeforeTheCurveArrivesIsNotTouched) {
+    const ir::IrCommand samplesRead = ir::irReadSamplesCommand(ir::IrFamily::Qt40, 62);
+    virtual_devices::RequestMatch match;
+    match.command = samplesRead.command;
+    match.paramsPrefix = samplesRead.header;
+    IrFixture f(std::pair{62, 61}, [&](virtual_devices::VirtualQt40 &d) {
+        d.irSlots[62].name = QByteArray("No Curve").leftJustified(32, '\0');
+        d.dropReplies(match, -1);
+    });
+    f.device.clearFaults();
+    f.device.delayReplies(match, 400, 1);
+    showQt40IrSelectList(*f.controller, true);
+    ASSERT_TRUE(f.openList());
+    f.vt.advanceBy(50);
+    controls::DialogLayer::instance().clearAll();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < 40; ++i) {
+        f.vt.advanceBy(50);
+        QApplication::processEvents();
+    }
+    // The read still lands in the controller's list for the next opening.
+    EXPECT_FALSE(qt40IrPlotInput(*f.controller, false).irSamples.isEmpty());
 }

@@ -454,6 +454,17 @@ TEST(Qt40Routes, theHomePagesMoreMenuOpensTheStompPageOnceAndSaveAsLeftWithoutAS
     EXPECT_EQ(stomps, 1);
     EXPECT_TRUE(rig.host->back());
     pump();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    rig.vt.advanceBy(300);
+    pump();
+    // The stomp page held the device's stomp mode (switch 16) on while it was open, once.
+    QList<std::pair<int, int>> stompSwitch;
+    int item = -1;
+    for (const auto &r : rig.device.controlChanges()) {
+        if (r.controller == 95) item = r.value;
+        else if (r.controller == 96) stompSwitch << std::make_pair(item, r.value);
+    }
+    EXPECT_EQ(stompSwitch, (QList<std::pair<int, int>>{{16, 1}, {16, 0}}));
     rig.device.clearRequests();
     options.saveAsPreset();
     pump();

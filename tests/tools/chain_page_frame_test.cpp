@@ -6,6 +6,7 @@
 #include "app/tools/chain_page_frame.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
+#include "tests/tools/tool_rig.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -123,4 +124,44 @@ TEST(ChainPageFrame, AThemeChangeRebuildsTheColumnAndTheSelectorFollowsItsNumber
     bare.resize(800, 600);
     bare.show();
     EXPECT_EQ(bare.bottomBar()->height(), wi(80));
+}
+
+namespace {
+// The control changes 95/96 that reached the device, as (95 value, 96 value) pairs.
+QList<std::pair<int, int>> switchPairs(const virtual_devices::VirtualDevice &device) {
+    QList<std::pair<int, int>> out;
+    int item = -1;
+    for (const auto &r : device.controlChanges()) {
+        if (r.controller == 95) item = r.value;
+        else if (r.controller == 96) out << std::pair<int, int>{item, r.value};
+    }
+    return out;
+}
+} // namespace
+
+TEST(ChainPageFrame, TheDevicesStompModeIsOnWhileThePageIsOpen) {
+    tools::test::DeviceRig<virtual_devices::VirtualQt40> rig;
+    control::Qt40Controller controller;
+    controller.attachToLink(&rig.link);
+    catalog::FamilyTheme theme;
+    {
+        ChainPageFrame page(&controller, &theme, ChainPageParts{});
+        rig.vt.advanceBy(200);
+        EXPECT_EQ(switchPairs(rig.device), (QList<std::pair<int, int>>{{16, 1}}));
+    }
+    rig.vt.advanceBy(200);
+    EXPECT_EQ(switchPairs(rig.device), (QList<std::pair<int, int>>{{16, 1}, {16, 0}}));
+
+    // Opened by the device's own switch (stored as on without a send): nothing goes out at opening; the
+    // device closing it again (stored off first) leaves nothing to send at closing either.
+    rig.device.clearRequests();
+    controller.setGlobalSwitch(true, false);
+    {
+        ChainPageFrame page(&controller, &theme, ChainPageParts{});
+        rig.vt.advanceBy(200);
+        EXPECT_TRUE(switchPairs(rig.device).isEmpty());
+        controller.setGlobalSwitch(false, false);
+    }
+    rig.vt.advanceBy(200);
+    EXPECT_TRUE(switchPairs(rig.device).isEmpty());
 }

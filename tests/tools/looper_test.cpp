@@ -10,6 +10,7 @@
 #include "app/tools/screen_disposal.h"
 #include "app/tools/looper_model.h"
 #include "app/tools/looper_page.h"
+#include "app/tools/looper_poll.h"
 #include "app/tools/looper_reports.h"
 #include "app/tools/tool_dialogs.h"
 #include "tests/support/screenshot.h"
@@ -197,6 +198,112 @@ TEST(LooperPageLife, theFirstFamilySwitchesAnIdleLooperOnAfter300msAndOffOnClosi
         rig.vt.advanceBy(1000);
     }
     EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 0}}));
+}
+
+TEST(LooperKeepOn, theWaitDoublesForEachRefusedSwitchOnUpTo4800ms) {
+    const QList<std::pair<int, qint64>> rows{{0, 300}, {1, 600}, {2, 1200}, {3, 2400}, {4, 4800}, {5, 4800}, {40, 4800}};
+    for (const auto &[refusals, ms] : rows) EXPECT_EQ(tools::looperPollIntervalMs(refusals), ms) << refusals;
+}
+
+TEST(LooperKeepOn, theFirstFamilysOpenPageSwitchesTheLooperOnAgainAfterTheDeviceLeftLooperMode) {
+    Qt40Rig rig;
+    rig.device.loopRecord = QByteArray::fromHex("003c00000000");
+    {
+        tools::LooperSession session(tools::makeLooperPort(rig.controller));
+        ASSERT_NE(session.poll(), nullptr);
+        EXPECT_TRUE(rig.runVoid(session.open()));
+        rig.vt.advanceBy(350);
+        EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}}));
+        EXPECT_TRUE(session.poll()->isRunning());
+        // A looper that stays on is only looked at: nothing goes out.
+        rig.vt.advanceBy(3000);
+        EXPECT_EQ(looperPairs(rig.device).size(), 1);
+        // The player leaves looper mode on the device: the next look switches it on again.
+        (*rig.controller.loopState)[0] = 0;
+        rig.vt.advanceBy(300);
+        EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}, {0, 1}}));
+        EXPECT_EQ(session.poll()->intervalMs(), 300);
+        session.close();
+        EXPECT_FALSE(session.poll()->isRunning());
+        // Once closed, nothing more goes out whatever the looper does.
+        (*rig.controller.loopState)[0] = 0;
+        rig.vt.advanceBy(5000);
+    }
+    EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}, {0, 1}, {0, 0}}));
+}
+
+TEST(LooperKeepOn, aDeviceThatKeepsRefusingGetsLongerWaitsAndThePollGivesUpAfterItsBound) {
+    Qt40Rig rig;
+    rig.device.loopRecord = QByteArray::fromHex("003c00000000");
+    tools::LooperSession session(tools::makeLooperPort(rig.controller));
+    EXPECT_TRUE(rig.runVoid(session.open()));
+    auto enables = [&] { return int(looperPairs(rig.device).count({0, 1})); };
+    // The device turns the looper off again right after every switch-on.
+    auto runRefusing = [&](qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 10) {
+            rig.vt.advanceBy(10);
+            if (rig.controller.loopState) (*rig.controller.loopState)[0] = 0;
+        }
+    };
+    for (int i = 0; i < 40 && enables() == 0; ++i) runRefusing(10);
+    ASSERT_EQ(enables(), 1);
+    // From the opening's switch-on the looks come after 300, 600, 1200, 2400, then every 4800 ms.
+    const QList<qint64> gaps{300, 600, 1200, 2400, 4800, 4800, 4800};
+    for (int i = 0; i < gaps.size(); ++i) {
+        runRefusing(gaps[i] - 20);
+        EXPECT_EQ(enables(), i + 1) << "before the look after " << gaps[i] << " ms";
+        runRefusing(20);
+        EXPECT_EQ(enables(), i + 2) << "after " << gaps[i] << " ms";
+    }
+    EXPECT_FALSE(session.poll()->isRunning());
+    EXPECT_EQ(session.poll()->gaveUp(), tools::LooperKeepOnPoll::GaveUp::deviceRefused);
+    runRefusing(60000);
+    EXPECT_EQ(enables(), tools::LooperKeepOnPoll::kMaxEnableWrites);
+}
+
+TEST(LooperKeepOn, withoutAnyLoopRecordThePollStopsAfterThreeSecondsHavingSentNothing) {
+    Qt40Rig rig;
+    rig.device.silence(24);
+    tools::LooperSession session(tools::makeLooperPort(rig.controller));
+    rig.runVoid(session.open());
+    rig.vt.advanceBy(300 + 8 * 300);
+    EXPECT_TRUE(session.poll()->isRunning());
+    rig.vt.advanceBy(400);
+    EXPECT_FALSE(session.poll()->isRunning());
+    EXPECT_EQ(session.poll()->gaveUp(), tools::LooperKeepOnPoll::GaveUp::noRecord);
+    EXPECT_TRUE(rig.device.controlChanges().isEmpty());
+}
+
+TEST(LooperKeepOn, aCoveredPageSendsNothingOnItsLooksAndSwitchesOnWhenShownAgain) {
+    Qt40Rig rig;
+    rig.device.loopRecord = QByteArray::fromHex("023c00000000"); // on already
+    QWidget window;
+    window.resize(900, 700);
+    auto *page = new tools::LooperPage(tools::makeLooperPort(rig.controller),
+                                       tools::looperPageStyle(LooperFamily::First), &window);
+    page->setGeometry(window.rect());
+    window.show();
+    QApplication::processEvents();
+    rig.vt.advanceBy(400);
+    QApplication::processEvents();
+    ASSERT_TRUE(page->session().poll()->isRunning());
+    EXPECT_TRUE(looperPairs(rig.device).isEmpty());
+    page->hide();
+    EXPECT_TRUE(page->session().poll()->isPaused());
+    (*rig.controller.loopState)[0] = 0;
+    rig.vt.advanceBy(1500);
+    EXPECT_TRUE(looperPairs(rig.device).isEmpty());
+    page->show();
+    EXPECT_FALSE(page->session().poll()->isPaused());
+    rig.vt.advanceBy(300);
+    EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}}));
+    // Destroying the page (the route popped) ends the poll and switches the looper off.
+    delete page;
+    rig.vt.advanceBy(100);
+    QApplication::processEvents();
+    (*rig.controller.loopState)[0] = 0;
+    rig.vt.advanceBy(3000);
+    EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}, {0, 0}}));
 }
 
 TEST(LooperPageLife, withoutALoopRecordTheFirstFamilyShowsTheEmptyLooperAndSendsNothing) {

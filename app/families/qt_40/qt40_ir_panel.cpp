@@ -3,6 +3,7 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_ir_side.h"
+#include "app/controls/ir_slot_dialog.h"
 #include "app/home/device_home_common.h"
 
 #include <QPointer>
@@ -101,6 +102,12 @@ home::IrPanelActions qt40IrPanelActions(control::Qt40Controller &controller, boo
     a.slotNamesLoadingText = home::qt40Text(QStringLiteral("Loading..."));
     a.chooseSlot = [c, leftSide](int slot) {
         if (c) c->selectCabOrIrSlot(slot, leftSide);
+    };
+    // The list is a dialog over the page, headed by the name of the IR the side plays now.
+    a.showSlotDialog = [c, names = a.slotNames, loading = a.slotNamesLoadingText](int current) -> controls::DialogFuturePtr {
+        if (!c) return {};
+        const QString name = c->irSlotNameQt40(current);
+        return controls::showIrSlotDialog(current, name.isEmpty() ? kEmptyName : name, names(), loading);
     };
     a.showResponseList = [c, leftSide] { return c ? showQt40IrSelectList(*c, leftSide) : controls::DialogFuturePtr{}; };
     a.nameHolder = leftSide ? &controller.cabNameText : &controller.irNameText;

@@ -47,13 +47,33 @@ controls::FrequencyResponseConfig qt40IrPlotInput(control::Qt40Controller &contr
     c.level = side.level;
     c.lowCutIndex = side.lowCut;
     c.highCutIndex = side.highCut;
-    const int count = controller.irSlotCountQt40();
-    if (!side.blockPresent || count <= 0) return c;
-    const int slot = std::clamp(side.slot, 0, count - 1);
-    if (const auto *entry = controller.irSlotListEntry(slot); entry && *entry)
+    const std::optional<int> slot = qt40IrPlotSlot(controller, rightSide);
+    if (!slot) return c;
+    if (const auto *entry = controller.irSlotListEntry(*slot); entry && *entry)
         for (double v : (*entry)->samples) c.irSamples << v;
     return c;
 }
+
+std::optional<int> qt40IrPlotSlot(control::Qt40Controller &controller, bool rightSide) {
+    const control::Qt40IrSide side = control::qt40IrSide(controller, !rightSide);
+    const int count = controller.irSlotCountQt40();
+    if (!side.blockPresent || count <= 0) return std::nullopt;
+    return std::clamp(side.slot, 0, count - 1);
+}
+
+namespace {
+// A list opened on an IR whose curve was never read asks the device for it, then redraws after the next
+// frame unless the list was closed meanwhile.
+QCoro::Task<void> loadMissingCurve(QPointer<Qt40IrSelectList> list, QPointer<control::Qt40Controller> controller,
+                                   int slot, bool rightSide) {
+    auto request = controller->requestIrCurveQt40(slot);
+    const bool got = co_await request;
+    if (!got || !list || !controller) co_return;
+    co_await engine::timers().sleep(0);
+    if (!list || !controller) co_return;
+    list->card()->setInput(qt40IrPlotInput(*controller, rightSide));
+}
+} // namespace
 
 QString qt40IrListHeader(const control::Qt40Controller &controller, Qt40IrListMode mode, int selected) {
     if (mode == Qt40IrListMode::ir) return QStringLiteral("IR");
@@ -133,8 +153,11 @@ Qt40IrSelectList::Qt40IrSelectList(control::Qt40Controller &controller, Qt40IrLi
     outer->setSpacing(wi(30));
 
     const bool right = mode == Qt40IrListMode::rightIr;
-    m_card = new Qt40IrResponseCard(qt40IrPlotInput(controller, right), this);
+    const controls::FrequencyResponseConfig plotInput = qt40IrPlotInput(controller, right);
+    m_card = new Qt40IrResponseCard(plotInput, this);
     outer->addWidget(m_card, 5);
+    if (const auto slot = qt40IrPlotSlot(controller, right); slot && plotInput.irSamples.isEmpty())
+        loadMissingCurve(QPointer<Qt40IrSelectList>(this), QPointer<control::Qt40Controller>(&controller), *slot, right);
 
     auto *listColumn = new QVBoxLayout;
     listColumn->setSpacing(wi(12));

@@ -26,6 +26,8 @@ controls::ResponseAxisConfig qt40IrPlotAxes();
 // What the plot draws for the cabinet block of the current preset: the samples of the side's current IR
 // (the slot index held to the last entry of the lists) and the side's level, low cut and high cut.
 controls::FrequencyResponseConfig qt40IrPlotInput(control::Qt40Controller &controller, bool rightSide);
+// The slot whose curve the plot draws (held to the last entry of the lists); none without a cabinet block.
+std::optional<int> qt40IrPlotSlot(control::Qt40Controller &controller, bool rightSide);
 
 // The list's heading: "IR", or "L-IR: " / "R-IR: " and the selected IR's name ("------" without one).
 enum class Qt40IrListMode { ir, leftIr, rightIr };

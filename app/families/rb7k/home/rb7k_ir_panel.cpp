@@ -4,6 +4,7 @@
 
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_ir_side.h"
+#include "app/controls/ir_slot_dialog.h"
 
 #include <QPointer>
 
@@ -67,6 +68,11 @@ home::IrPanelActions rb7kIrPanelActions(control::Rb7kController &controller) {
     };
     a.chooseSlot = [c](int slot) {
         if (c) control::chooseRb7kIrSlot(*c, slot);
+    };
+    // This family picks its IR in a dialog of its own, over the whole page, instead of the pop-up the
+    // others hang under the name.
+    a.showSlotDialog = [names = a.slotNames](int current) {
+        return controls::showIrSlotDialog(current, QStringLiteral("L-IR"), names());
     };
     a.nameHolder = &controller.irNameText;
     a.rename = [c] {
