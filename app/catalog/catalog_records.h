@@ -16,7 +16,10 @@ struct ZYVORange {
     double max = 100;
     int partition = 100;
 
-    bool operator==(const ZYVORange &) const = default;
+    // A range is always equal to itself, even one holding NaN; otherwise min, max, then partition.
+    bool operator==(const ZYVORange &o) const {
+        return this == &o || (min == o.min && max == o.max && partition == o.partition);
+    }
 };
 
 // "ZYVORange(max: 100.0, min: 0.0, partition: 100)"

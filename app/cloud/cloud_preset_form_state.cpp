@@ -5,6 +5,9 @@
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/upload_content_reader.h"
 
+#include "app/controls/toasts.h"
+#include "app/frame/l10n.h"
+
 #include <QSet>
 
 namespace zyvo::cloud {
@@ -32,7 +35,18 @@ CloudPresetFormState::CloudPresetFormState(CloudPresetFormArgs args, CloudLibrar
         productName = *name;
         notifyUnlessDisposed();
     }
-    readContent = [lib = m_library]() { return readUploadPresetContent(lib.data(), false); };
+    readContent = [lib = m_library](ProblemReporter report) {
+        UploadReaderHooks hooks;
+        hooks.onProblem = std::move(report);
+        return readUploadPresetContent(lib.data(), false, std::move(hooks));
+    };
+    if (hasUploadPresetPicker()) {
+        readPickedContent = [lib = m_library](ProblemReporter report) {
+            UploadReaderHooks hooks;
+            hooks.onProblem = std::move(report);
+            return readPickedPresetContent(lib.data(), std::move(hooks));
+        };
+    }
     loadOwnLabels();
     fillFormFromPreset();
 }
@@ -110,9 +124,41 @@ QCoro::Task<void> CloudPresetFormState::fillFormName() {
         co_return;
     }
     if (!readContent) co_return;
-    auto reading = readContent();
+    auto why = std::make_shared<std::optional<QString>>();
+    auto reading = readContent([why](const QString &text) { *why = text; });
     auto content = co_await reading;
-    if (!self || isDisposed() || !content) co_return;
+    if (!self || isDisposed()) co_return;
+    contentReadDone = true;
+    if (!content) {
+        // The form never stands empty without saying why.
+        contentProblem = why->value_or(frame::l10nOf().text(QStringLiteral("No preset could be read from the device.")));
+        notifyUnlessDisposed();
+        co_return;
+    }
+    contentProblem.reset();
+    uploadContent = std::move(content);
+    nameInput.setText(uploadContent->presetName);
+    notifyUnlessDisposed();
+}
+
+QCoro::Task<void> CloudPresetFormState::chooseOtherPreset() {
+    QPointer<CloudPresetFormState> self(this);
+    if (!canChooseOtherPreset()) co_return;
+    auto why = std::make_shared<std::optional<QString>>();
+    auto reading = readPickedContent([why](const QString &text) { *why = text; });
+    auto content = co_await reading;
+    if (!self || isDisposed()) co_return;
+    if (!content) {
+        // A cancelled pick says nothing and changes nothing.
+        if (*why) {
+            if (uploadContent) controls::showToast(**why);
+            else contentProblem = *why;
+            notifyUnlessDisposed();
+        }
+        co_return;
+    }
+    contentProblem.reset();
+    contentReadDone = true;
     uploadContent = std::move(content);
     nameInput.setText(uploadContent->presetName);
     notifyUnlessDisposed();

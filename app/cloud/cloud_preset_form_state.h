@@ -74,6 +74,9 @@ public:
 
     // A new upload's preset content, read when the form opened.
     std::optional<PresetDetailModel> uploadContent;
+    // Why a new upload stands without a preset (shown on the form); none while reading or once read.
+    std::optional<QString> contentProblem;
+    bool contentReadDone = false;
 
     double scrollPosition = 0, labelScrollPosition = 0;
 
@@ -82,8 +85,16 @@ public:
     void matchPresetTags();
     void fillFormFromPreset();
     QCoro::Task<void> fillFormName();
-    // How a new upload reads the device preset; default the library's device context, full read.
-    std::function<QCoro::Task<std::optional<PresetDetailModel>>()> readContent;
+    // How a new upload reads the device preset; default the library's device context, full read. The
+    // reporter is told why a read gave nothing.
+    using ProblemReporter = std::function<void(const QString &)>;
+    std::function<QCoro::Task<std::optional<PresetDetailModel>>(ProblemReporter)> readContent;
+    // How another preset is picked and read; default the app's preset selection over the device context.
+    std::function<QCoro::Task<std::optional<PresetDetailModel>>(ProblemReporter)> readPickedContent;
+    // A new upload shares another preset of the device: the user picks it, it is read and fills the
+    // name. A cancelled pick changes nothing; a failed read keeps the preset the form had and says why.
+    QCoro::Task<void> chooseOtherPreset();
+    bool canChooseOtherPreset() const { return !editing() && bool(readPickedContent); }
 
     // ---- what the form's controls do ----
     bool isSelected(const LabelItemModel &label) const;

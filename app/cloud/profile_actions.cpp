@@ -7,6 +7,7 @@
 #include "app/cloud/object_storage_upload.h"
 #include "app/cloud/user_backups.h"
 #include "app/controls/file_dialogs.h"
+#include "app/controls/picture_crop_dialog.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
 #include "app/frame/route_helpers.h"
@@ -39,8 +40,6 @@ QCoro::Task<std::optional<QByteArray>> pickPictureFile() {
     co_return f.readAll();
 }
 
-QCoro::Task<std::optional<QByteArray>> cropCentre(QByteArray bytes) { co_return squareCrop(bytes); }
-
 void fillHooks(ProfileHooks &h) {
     if (!h.toast) h.toast = [](QString t) { controls::showToast(t); };
     if (!h.showLoading) h.showLoading = [] { controls::showLoading(); };
@@ -51,7 +50,7 @@ void fillHooks(ProfileHooks &h) {
         };
     }
     if (!h.pickImage) h.pickImage = [] { return pickPictureFile(); };
-    if (!h.crop) h.crop = [](QByteArray b) { return cropCentre(std::move(b)); };
+    if (!h.crop) h.crop = [](QByteArray b) { return controls::openPictureEditor(std::move(b), controls::kSquareCropRatio); };
     if (!h.confirmDelete) h.confirmDelete = [](QString m, QString c, QString x) { return askCloudWarning(m, c, x); };
     if (!h.goToIndex) {
         h.goToIndex = [] {

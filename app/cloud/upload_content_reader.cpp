@@ -10,6 +10,7 @@
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
 #include "app/frame/enums.h"
+#include "app/frame/l10n.h"
 #include "app/frame/paths.h"
 #include "app/presets/qt40_preset_export.h"
 #include "engine/logger.h"
@@ -43,7 +44,22 @@ std::optional<ChainLinkType> chainTypeOfLayout(int mode) {
     }
 }
 
+UploadPresetPicker &pickerSlot() {
+    static UploadPresetPicker picker;
+    return picker;
+}
+
+QString text(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
+
 } // namespace
+
+void setUploadPresetPicker(UploadPresetPicker picker) { pickerSlot() = std::move(picker); }
+bool hasUploadPresetPicker() { return bool(pickerSlot()); }
+
+QString uploadPickConfirmText() {
+    if (const auto texts = frame::appTextsOrNull()) return capitalizeWords(texts->text(QStringLiteral("Confirm")));
+    return QStringLiteral("CONFIRM");
+}
 
 QString capitalizeWords(const QString &text) {
     if (text.isEmpty()) return text;
@@ -125,10 +141,14 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
         if (!controller) co_return std::nullopt;
         const bool probe = options.value(kProbeLengthOption).toBool();
 
+        const auto problem = [&hooks](const char *why) {
+            if (hooks.onProblem) hooks.onProblem(text(why));
+        };
         std::optional<int> number;
         if (options.value(kSelectPresetOption).toBool()) {
-            if (hooks.selectPreset) {
-                auto picking = hooks.selectPreset(controller, capitalizeWords(QStringLiteral("CONFIRM")));
+            const UploadPresetPicker pick = hooks.selectPreset ? hooks.selectPreset : pickerSlot();
+            if (pick) {
+                auto picking = pick(controller, uploadPickConfirmText());
                 const QVariant answer = co_await picking;
                 const QVariantList indexes = answer.toMap().value(QStringLiteral("indexList")).toList();
                 if (answer.typeId() == QMetaType::QVariantMap && !indexes.isEmpty() && indexes.front().canConvert<int>())
@@ -139,7 +159,18 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
         }
         if (!number || !controller) co_return std::nullopt;
         const auto &presets = controller->presetList();
-        if (*number < 0 || *number >= int(presets.size()) || !presets[std::size_t(*number)]) co_return std::nullopt;
+        if (*number < 0 || *number >= int(presets.size()) || !presets[std::size_t(*number)]) {
+            problem("The preset has not been read from the device yet, so it cannot be shared.");
+            co_return std::nullopt;
+        }
+        // The scenes' amplifiers are named before anything is read: a captured amp the device has not
+        // reported makes the preset unshareable, and saying so beats reading IRs for nothing.
+        for (const auto &scene : presets[std::size_t(*number)]->scenes) {
+            if (scene && !uploadSceneFromBlocks(*controller, scene->blocks.data(), int(scene->layoutMode.value()))) {
+                problem("This preset uses a captured amp that the device has not reported, so it cannot be shared.");
+                co_return std::nullopt;
+            }
+        }
 
         presets::Qt40ExportProgress progress;
         if (!probe && hooks.showProgress) {
@@ -162,6 +193,24 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
         auto record = co_await building;
         if (!record || !controller) {
             closeProgress();
+            if (controller) {
+                // Which data was missing: a captured amp's model data, or an IR's samples.
+                QString missingAmp;
+                for (int model : presets::qt40UsedItems(*controller, QList<int>{*number}).amps) {
+                    const int at = model - control::kQt40UserAmpModelBase;
+                    if (at >= 0 && at < controller->blackBoxList0.size() && controller->blackBoxList0[at] &&
+                        !controller->blackBoxList0[at]->blackBoxData) {
+                        missingAmp = codec::blackboxSlotName(*controller->blackBoxList0[at]);
+                        break;
+                    }
+                }
+                if (!missingAmp.isEmpty() && hooks.onProblem)
+                    hooks.onProblem(frame::l10nOf().text(
+                        QStringLiteral("The model data of the captured amp \"{0}\" could not be read from the device, so the preset cannot be shared."),
+                        missingAmp));
+                else
+                    problem("The preset's IR or amp data could not be read from the device, so it cannot be shared.");
+            }
             co_return std::nullopt;
         }
 
@@ -201,13 +250,19 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
         const auto path = presets::writePresetBundleQt40(*record, *controller, folder, content.presetName,
                                                          presets::kQt40PresetSuffix, write);
         closeProgress();
-        if (!path) co_return std::nullopt;
+        if (!path) {
+            problem("The preset file could not be written.");
+            co_return std::nullopt;
+        }
         QString error;
         const auto bytes = frame::readFileBytes(*path, &error);
         if (!bytes) engine::zlog(QStringLiteral("readDevicePresetForUpload error ") + error);
         // The bundle was only the way to the bytes: it never stays behind.
         QFile::remove(*path);
-        if (!bytes || bytes->isEmpty()) co_return std::nullopt;
+        if (!bytes || bytes->isEmpty()) {
+            problem("The preset file could not be written.");
+            co_return std::nullopt;
+        }
         content.presetData = *bytes;
         content.flag = notice;
         co_return content;
@@ -226,6 +281,17 @@ QCoro::Task<std::optional<PresetDetailModel>> readUploadPresetContent(CloudLibra
     QVariantMap options;
     if (probe) options.insert(kProbeLengthOption, true);
     auto reading = readDevicePresetForUpload(qt40, options, std::move(hooks));
+    co_return co_await reading;
+}
+
+QCoro::Task<std::optional<PresetDetailModel>> readPickedPresetContent(CloudLibraryController *library,
+                                                                      UploadReaderHooks hooks) {
+    auto *qt40 = library ? qobject_cast<control::Qt40Controller *>(library->deviceContext()) : nullptr;
+    if (!qt40) {
+        if (hooks.onProblem) hooks.onProblem(text("Connect a QT-40 to share one of its presets."));
+        co_return std::nullopt;
+    }
+    auto reading = readDevicePresetForUpload(qt40, QVariantMap{{kSelectPresetOption, true}}, std::move(hooks));
     co_return co_await reading;
 }
 

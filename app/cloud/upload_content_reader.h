@@ -63,7 +63,18 @@ struct UploadReaderHooks {
     std::function<QString()> cacheFolder;
     // The progress overlay of a full read (text, 0..100); default the app's loading overlay.
     bool showProgress = true;
+    // Told why a read gave no preset (a text for the user); a cancelled pick tells nothing.
+    std::function<void(const QString &why)> onProblem;
 };
+
+// The app's preset pick for "isSelectPreset" when the reader's hooks bring none: the first family's preset
+// selection in its choose-only form, set up by the app shell (the cloud folder cannot build it).
+using UploadPresetPicker = std::function<QCoro::Task<QVariant>(control::Qt40Controller *controller, QString confirmText)>;
+void setUploadPresetPicker(UploadPresetPicker picker);
+bool hasUploadPresetPicker();
+// The pick's confirm text: the first family's localised confirm word in capitalised words, "CONFIRM" when
+// the family's texts are not there.
+QString uploadPickConfirmText();
 
 // Reads one preset of the first-family device into the upload content: the current preset, or one the
 // user picks ("isSelectPreset"); in probe mode ("isGetProbablyLength") the encoded export record of the
@@ -74,6 +85,9 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
 
 // The reader on the library's device context: nothing without one (or for another family).
 QCoro::Task<std::optional<PresetDetailModel>> readUploadPresetContent(CloudLibraryController *library, bool probe,
+                                                                      UploadReaderHooks hooks = {});
+// The same, full read, of a preset the user picks first.
+QCoro::Task<std::optional<PresetDetailModel>> readPickedPresetContent(CloudLibraryController *library,
                                                                       UploadReaderHooks hooks = {});
 
 } // namespace zyvo::cloud

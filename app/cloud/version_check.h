@@ -52,6 +52,14 @@ struct VersionCheckReply {
 
     static std::optional<VersionCheckReply> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
+    // Field by field in the order above; the latest release counts as the same only when it is the same
+    // object (both absent, or a record compared with itself), never for an equal copy.
+    friend bool operator==(const VersionCheckReply &a, const VersionCheckReply &b) {
+        if (&a == &b) return true;
+        return a.configured == b.configured && a.currentVersion == b.currentVersion &&
+               a.currentVersionCode == b.currentVersionCode && !a.latest && !b.latest && a.matched == b.matched &&
+               a.updateFlag == b.updateFlag && a.updateFlagText == b.updateFlagText;
+    }
 };
 using VersionCheckResult = VersionCheckReply;
 

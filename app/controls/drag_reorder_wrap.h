@@ -14,7 +14,9 @@ struct WrapLayoutRecord {
     int number = 0;
     QVariant first;
     QVariant second;
-    bool operator==(const WrapLayoutRecord &o) const { return number == o.number && first == o.first && second == o.second; }
+    bool operator==(const WrapLayoutRecord &o) const {
+        return this == &o || (number == o.number && first == o.first && second == o.second);
+    }
 };
 
 struct DragReorderWrapConfig {

@@ -42,14 +42,7 @@ void CollapsibleSection::setOpen(bool open) {
     });
 }
 
-NativeViewPlaceholder::NativeViewPlaceholder(QObject *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
-    QPointer<NativeViewPlaceholder> self(this);
-    engine::timers().singleShot(500, this, [self] {
-        if (!self) return;
-        self->m_showText = true;
-        self->update();
-    });
-}
+NativeViewPlaceholder::NativeViewPlaceholder(QObject *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {}
 
 void NativeViewPlaceholder::setController(QObject *controller) {
     m_controller = controller;
@@ -60,6 +53,16 @@ void NativeViewPlaceholder::setController(QObject *controller) {
 void NativeViewPlaceholder::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
+    if (!m_timerStarted) {
+        // The half second runs from the first frame drawn, not from construction.
+        m_timerStarted = true;
+        QPointer<NativeViewPlaceholder> self(this);
+        engine::timers().singleShot(500, this, [self] {
+            if (!self) return;
+            self->m_showText = true;
+            self->update();
+        });
+    }
     if (!m_showText) return;
     p.setPen(Qt::white);
     p.drawText(rect(), Qt::AlignCenter, QStringLiteral("no impl nativeview"));

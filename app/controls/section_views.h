@@ -31,8 +31,8 @@ private:
     int m_runs = 0;
 };
 
-// Stands in for a platform view this platform does not have: black for its first 500 ms, then the text
-// "no impl nativeview". A new controller is always taken.
+// Stands in for a platform view this platform does not have: black until 500 ms after its first frame was
+// drawn, then the text "no impl nativeview". A new controller is always taken.
 class NativeViewPlaceholder : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +48,7 @@ protected:
 private:
     QPointer<QObject> m_controller;
     bool m_showText = false;
+    bool m_timerStarted = false;
     int m_redraws = 0;
 };
 

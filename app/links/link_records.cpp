@@ -64,6 +64,15 @@ bool XDeviceInfo::sameDevice(const XDeviceInfo &other) const {
     return bool(a) == bool(b);
 }
 
+bool operator==(const XDeviceInfo &a, const XDeviceInfo &b) {
+    if (a.name != b.name || a.id != b.id) return false;
+    const BleDeviceRecordPtr theirs = b.bleRecord();
+    if (!theirs) return true;
+    const BleDeviceRecordPtr mine = a.bleRecord();
+    if (!mine) return false;
+    return mine->id == theirs->id && mine->name == theirs->name;
+}
+
 XDeviceInfo deviceFromBleRecord(const BleDeviceRecordPtr &record, bool connected) {
     XDeviceInfo d;
     d.type = XDeviceType::bleMidi;

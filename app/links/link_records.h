@@ -61,6 +61,9 @@ struct XDeviceInfo {
     // Same name and id, and for MIDI ports also the same port ids and port name; the connected flag is
     // compared separately by the list difference.
     bool sameDevice(const XDeviceInfo &other) const;
+    // Name and id; when the other's link object is a BLE record, also that record's id and name against
+    // this one's. The kind and the connected flag take no part.
+    friend bool operator==(const XDeviceInfo &a, const XDeviceInfo &b);
 };
 using XDeviceOpt = std::optional<XDeviceInfo>;
 

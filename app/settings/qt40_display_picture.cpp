@@ -1,6 +1,7 @@
 #include "app/settings/qt40_display_picture.h"
 
 #include "app/controls/file_dialogs.h"
+#include "app/controls/picture_crop_dialog.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
@@ -130,81 +131,7 @@ private:
 
 // ---------------------------------------------------------------- crop dialog
 
-QRect centredCropRect(QSize picture, double ratio) {
-    if (picture.width() <= 0 || picture.height() <= 0 || !(ratio > 0)) return {};
-    int w = picture.width(), h = int(std::lround(w / ratio));
-    if (h > picture.height()) {
-        h = picture.height();
-        w = std::min(picture.width(), int(std::lround(h * ratio)));
-    }
-    return QRect((picture.width() - w) / 2, (picture.height() - h) / 2, std::max(1, w), std::max(1, h));
-}
-
-class DevicePictureCropDialog::View : public QWidget {
-public:
-    explicit View(DevicePictureCropDialog *dialog) : QWidget(dialog), m_dialog(dialog) {
-        setMinimumSize(480, 300);
-        setCursor(Qt::OpenHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::black);
-        const QRectF shown = m_dialog->shownPictureRect();
-        p.drawImage(shown, m_dialog->m_picture);
-        const QRectF crop = toView(m_dialog->m_crop);
-        QPainterPath outside;
-        outside.addRect(rect());
-        QPainterPath inside;
-        inside.addRect(crop);
-        p.fillPath(outside.subtracted(inside), QColor(0, 0, 0, 150));
-        p.setPen(QPen(QColor::fromRgbF(0.176f, 0.957f, 0.945f), 2));
-        p.drawRect(crop);
-        p.setPen(QPen(QColor(255, 255, 255, 80), 1));
-        for (int i = 1; i < 3; ++i) {
-            p.drawLine(QPointF(crop.left() + crop.width() * i / 3, crop.top()), QPointF(crop.left() + crop.width() * i / 3, crop.bottom()));
-            p.drawLine(QPointF(crop.left(), crop.top() + crop.height() * i / 3), QPointF(crop.right(), crop.top() + crop.height() * i / 3));
-        }
-    }
-    void mousePressEvent(QMouseEvent *e) override {
-        m_last = e->position();
-        m_dragging = true;
-    }
-    void mouseMoveEvent(QMouseEvent *e) override {
-        if (!m_dragging) return;
-        const double s = scale();
-        if (s <= 0) return;
-        const QPointF d = (e->position() - m_last) / s;
-        m_last = e->position();
-        m_dialog->setCropRect(m_dialog->m_crop.translated(int(std::lround(d.x())), int(std::lround(d.y()))));
-    }
-    void mouseReleaseEvent(QMouseEvent *) override { m_dragging = false; }
-    void wheelEvent(QWheelEvent *e) override {
-        const QRect c = m_dialog->m_crop;
-        const double f = e->angleDelta().y() > 0 ? 0.95 : 1.05;
-        const int w = std::max(16, int(c.width() * f));
-        const int h = std::max(9, int(std::lround(w / kRatio)));
-        m_dialog->setCropRect(QRect(c.center().x() - w / 2, c.center().y() - h / 2, w, h));
-    }
-
-private:
-    double scale() const {
-        const QRectF shown = m_dialog->shownPictureRect();
-        return m_dialog->m_picture.width() > 0 ? shown.width() / m_dialog->m_picture.width() : 0;
-    }
-    QRectF toView(const QRect &r) const {
-        const QRectF shown = m_dialog->shownPictureRect();
-        const double s = scale();
-        return QRectF(shown.left() + r.left() * s, shown.top() + r.top() * s, r.width() * s, r.height() * s);
-    }
-    DevicePictureCropDialog *m_dialog;
-    QPointF m_last;
-    bool m_dragging = false;
-};
-
-DevicePictureCropDialog::DevicePictureCropDialog(QImage picture, QWidget *parent)
-    : QDialog(parent), m_picture(std::move(picture)) {
+DevicePictureCropDialog::DevicePictureCropDialog(QImage picture, QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("DevicePictureCropDialog"));
     setWindowTitle(t("Picture Editor"));
     setStyleSheet(QStringLiteral("QDialog { background: black; } QPushButton { color: white; background: #222222; "
@@ -213,8 +140,8 @@ DevicePictureCropDialog::DevicePictureCropDialog(QImage picture, QWidget *parent
     auto *title = rowTitle(t("Picture Editor"), this);
     title->setAlignment(Qt::AlignCenter);
     v->addWidget(title);
-    m_view = new View(this);
-    v->addWidget(m_view, 1);
+    m_editor = new controls::PictureCropEditor(std::move(picture), kRatio, this);
+    v->addWidget(m_editor, 1);
     auto *bar = new QHBoxLayout;
     auto button = [&](const char *key, const char *name) {
         auto *b = new QPushButton(t(key), this);
@@ -226,39 +153,16 @@ DevicePictureCropDialog::DevicePictureCropDialog(QImage picture, QWidget *parent
     connect(button("Flip", "crop-rotate-editor-flip-btn"), &QPushButton::clicked, this, &DevicePictureCropDialog::flip);
     connect(button("Done", "crop-rotate-editor-reset-btn"), &QPushButton::clicked, this, &QDialog::accept);
     v->addLayout(bar);
-    m_crop = centredCropRect(m_picture.size(), kRatio);
     resize(900, 640);
 }
 
-QRectF DevicePictureCropDialog::shownPictureRect() const {
-    if (!m_view || m_picture.isNull()) return {};
-    const QSizeF area = m_view->size();
-    QSizeF s = QSizeF(m_picture.size()).scaled(area, Qt::KeepAspectRatio);
-    return QRectF((area.width() - s.width()) / 2, (area.height() - s.height()) / 2, s.width(), s.height());
-}
-
-void DevicePictureCropDialog::setCropRect(QRect rect) {
-    const QRect bounds(QPoint(0, 0), m_picture.size());
-    if (rect.width() > bounds.width() || rect.height() > bounds.height()) rect = centredCropRect(m_picture.size(), kRatio);
-    rect.moveLeft(std::clamp(rect.left(), 0, std::max(0, bounds.width() - rect.width())));
-    rect.moveTop(std::clamp(rect.top(), 0, std::max(0, bounds.height() - rect.height())));
-    m_crop = rect;
-    if (m_view) m_view->update();
-}
-
-void DevicePictureCropDialog::rotate() {
-    m_picture = m_picture.transformed(QTransform().rotate(-90));
-    m_crop = centredCropRect(m_picture.size(), kRatio);
-    if (m_view) m_view->update();
-}
-
-void DevicePictureCropDialog::flip() {
-    m_picture = m_picture.mirrored(true, false);
-    m_crop = QRect(m_picture.width() - m_crop.right() - 1, m_crop.top(), m_crop.width(), m_crop.height());
-    if (m_view) m_view->update();
-}
-
-QImage DevicePictureCropDialog::result() const { return m_picture.copy(m_crop); }
+const QImage &DevicePictureCropDialog::picture() const { return m_editor->picture(); }
+QRect DevicePictureCropDialog::cropRect() const { return m_editor->cropRect(); }
+void DevicePictureCropDialog::setCropRect(QRect rect) { m_editor->setCropRect(rect); }
+void DevicePictureCropDialog::rotate() { m_editor->rotate(); }
+void DevicePictureCropDialog::flip() { m_editor->flip(); }
+QImage DevicePictureCropDialog::result() const { return m_editor->croppedPicture(); }
+QRectF DevicePictureCropDialog::shownPictureRect() const { return m_editor->shownPictureRect(); }
 
 // ---------------------------------------------------------------- upload
 

@@ -21,36 +21,34 @@ class QLabel;
 class QProgressBar;
 
 namespace zyvo::controls {
+class PictureCropEditor;
 class RoundedTextButton;
+QRect centredCropRect(QSize picture, double ratio);
 }
 
 namespace zyvo::settings {
 
-// The largest rectangle of the given width : height ratio centred in a picture of that size.
-QRect centredCropRect(QSize picture, double ratio);
+using controls::centredCropRect;
 
-// The crop dialog of the display picture: the picture with a frame of the display's proportion that the
-// user drags (and widens or narrows with the wheel), a quarter turn to the left, a mirror, and done.
+// The crop dialog of the display picture: the shared picture editor with a frame of the display's
+// proportion, a quarter turn to the left, a mirror, and done.
 class DevicePictureCropDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr double kRatio = 854.0 / 480.0;
     explicit DevicePictureCropDialog(QImage picture, QWidget *parent = nullptr);
-    const QImage &picture() const { return m_picture; }
-    QRect cropRect() const { return m_crop; }
+    const QImage &picture() const;
+    QRect cropRect() const;
     void setCropRect(QRect rect);
     void rotate();
     void flip();
     // The picture inside the frame.
     QImage result() const;
     QRectF shownPictureRect() const;
+    controls::PictureCropEditor *editor() const { return m_editor; }
 
 private:
-    class View;
-    friend class View;
-    QImage m_picture;
-    QRect m_crop;
-    View *m_view = nullptr;
+    controls::PictureCropEditor *m_editor = nullptr;
 };
 
 // What the upload asks of the outside world; the defaults are the desktop's dialogs.

@@ -18,6 +18,7 @@
 #include "app/frame/preferences.h"
 #include "app/shell/root_view.h"
 #include "app/shell/startup_services.h"
+#include "app/shell/upload_preset_picker.h"
 #include "app/frame/startup.h"
 #include "app/control/link_teardown.h"
 #include "app/links/audio_file_plugin_channel.h"
@@ -83,6 +84,8 @@ void prepareProcess(engine::Engine &engine) {
         // policy and any address handed to "cloudWebview" open as in-app pages.
         cloud::installAppUpdateDialog();
         cloud::installCloudWebPages();
+        // "Share another preset" in the upload form picks from the first family's preset selection.
+        installUploadPresetPicker();
         // The in-app pages run on the web engine; test runs keep the quiet view unless a test asks for it.
         if (!QStandardPaths::isTestModeEnabled()) {
             controls::useEngineWebViews();

@@ -196,20 +196,33 @@ PresetSelectionPage::PresetSelectionPage(control::Qt40Controller *controller, co
 
     controls::TitledPageConfig config;
     config.body = body;
-    config.title = qt40Text(QStringLiteral("Export Preset"), QStringLiteral("Export Preset"));
+    config.title = m_hooks.title.isEmpty() ? qt40Text(QStringLiteral("Export Preset"), QStringLiteral("Export Preset"))
+                                           : m_hooks.title;
     config.showBack = true;
+    if (m_hooks.chooseFor) {
+        QPointer<controls::TaggedDialogView> dialog = m_hooks.chooseFor;
+        config.onBack = [dialog] {
+            if (dialog) controls::closeTaggedDialog(dialog);
+        };
+    }
     m_frame = new controls::TitledPage(config, this);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_frame);
 
-    // Over a page of its own the export ends by closing that page, not a dialog.
-    QPointer<PresetSelectionPage> self(this);
-    m_state.onExported = [self] {
-        if (!self) return;
-        if (self->m_hooks.closePage) self->m_hooks.closePage();
-        else self->m_frame->goBack();
-    };
+    if (m_hooks.chooseFor) {
+        m_state.chooseOnly = true;
+        m_state.view = m_hooks.chooseFor;
+        if (!m_hooks.confirmText.isEmpty()) m_export->setText(m_hooks.confirmText);
+    } else {
+        // Over a page of its own the export ends by closing that page, not a dialog.
+        QPointer<PresetSelectionPage> self(this);
+        m_state.onExported = [self] {
+            if (!self) return;
+            if (self->m_hooks.closePage) self->m_hooks.closePage();
+            else self->m_frame->goBack();
+        };
+    }
     if (m_controller) {
         connect(m_controller, &control::FamilyController::changed, this, &PresetSelectionPage::refresh);
         connect(m_controller, &control::Qt40Controller::presetListChanged, this, &PresetSelectionPage::refresh);
@@ -221,6 +234,8 @@ int PresetSelectionPage::presetCount() const {
 }
 
 bool PresetSelectionPage::bleMidi() const {
+    // A single choice behaves as the Bluetooth list does: one preset, no select-all.
+    if (m_hooks.singleChoice) return true;
     if (m_hooks.isBleMidiLink) return m_hooks.isBleMidiLink();
     return m_controller && m_controller->isBleMidiLink && m_controller->isBleMidiLink();
 }

@@ -88,6 +88,14 @@ struct PresetSelectionHooks {
     std::function<double()> bottomInset;
     // Closes the page after an export; default: the page frame's back action.
     std::function<void()> closePage;
+    // Choose-only form (a dialog that answers the choice instead of exporting): the dialog view it closes
+    // with {"indexList", "isSelectAll", "itemList"}, the confirm button's text and the title (empty: the
+    // export title). The back arrow then closes that dialog without an answer.
+    QPointer<controls::TaggedDialogView> chooseFor;
+    QString confirmText;
+    QString title;
+    // One preset at a time (a tap replaces the choice, no select-all), whatever the link.
+    bool singleChoice = false;
 };
 
 // The first family's preset selection page: every device preset by its slot label and name with a mark,

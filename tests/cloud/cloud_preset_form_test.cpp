@@ -7,6 +7,8 @@
 #include "app/cloud/views/cloud_preset_form.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/image_view.h"
+#include "app/controls/picture_crop_dialog.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/text_input_box.h"
 #include "app/controls/toasts.h"
@@ -24,8 +26,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -98,7 +102,7 @@ TEST_F(PresetFormViewTest, theDialogReadsTheDevicePresetAfterShowingAndSubmitsWh
     ASSERT_TRUE(dialog);
     // A second open under the same tag is refused.
     EXPECT_FALSE(openPresetUploadDialog(newArgs(), library.get()));
-    dialog->state().readContent = []() -> QCoro::Task<std::optional<PresetDetailModel>> { co_return deviceContent(); };
+    dialog->state().readContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> { co_return deviceContent(); };
     QList<QString> submittedTags;
     dialog->submit = [&submittedTags](CloudPresetFormState *state, QString tag) -> QCoro::Task<bool> {
         submittedTags << tag + ":" + state->nameInput.text();
@@ -150,10 +154,93 @@ TEST_F(PresetFormViewTest, theDialogReadsTheDevicePresetAfterShowingAndSubmitsWh
     EXPECT_TRUE(dialog->uploadButton()->isEnabled()); // the form stays, ready for another try
 }
 
+TEST_F(PresetFormViewTest, aFormWithoutAPresetSaysWhyAndAnotherPresetCanBeShared) {
+    auto *dialog = openPresetUploadDialog(newArgs(), library.get());
+    ASSERT_TRUE(dialog);
+    CloudPresetFormState &state = dialog->state();
+    state.readContent = [](CloudPresetFormState::ProblemReporter report) -> QCoro::Task<std::optional<PresetDetailModel>> {
+        report("This preset uses a captured amp that the device has not reported, so it cannot be shared.");
+        co_return std::nullopt;
+    };
+    std::optional<PresetDetailModel> picked;
+    std::optional<QString> pickProblem;
+    int picks = 0;
+    state.readPickedContent = [&](CloudPresetFormState::ProblemReporter report) -> QCoro::Task<std::optional<PresetDetailModel>> {
+        ++picks;
+        if (pickProblem) report(*pickProblem);
+        co_return picked;
+    };
+    settle();
+    PresetUploadForm *form = dialog->form();
+    EXPECT_TRUE(form->nameBox()->text().isEmpty());
+    EXPECT_TRUE(form->presetNotice()->isVisible());
+    EXPECT_EQ(form->presetNotice()->text(), "This preset uses a captured amp that the device has not reported, so it cannot be shared.");
+    ASSERT_TRUE(form->choosePresetButton()->isVisible());
+    EXPECT_EQ(form->choosePresetButton()->text(), "Share another preset");
+    EXPECT_FALSE(testkit::saveScreenshot(&host->window, "cloud_upload_dialog_no_preset").isEmpty());
+
+    // A cancelled pick changes nothing.
+    form->choosePresetButton()->click();
+    settle();
+    EXPECT_EQ(picks, 1);
+    EXPECT_TRUE(form->presetNotice()->isVisible());
+    EXPECT_FALSE(state.uploadContent);
+
+    // A picked preset fills the form and the notice goes.
+    PresetDetailModel other = deviceContent();
+    other.presetName = "Picked Lead";
+    picked = other;
+    form->choosePresetButton()->click();
+    settle();
+    ASSERT_TRUE(state.uploadContent);
+    EXPECT_EQ(state.uploadContent->presetName, "Picked Lead");
+    EXPECT_EQ(form->nameBox()->text(), "Picked Lead");
+    EXPECT_FALSE(form->presetNotice()->isVisible());
+
+    // A pick that cannot be read keeps the preset the form has.
+    picked.reset();
+    pickProblem = "The preset has not been read from the device yet, so it cannot be shared.";
+    form->choosePresetButton()->click();
+    settle();
+    EXPECT_EQ(state.uploadContent->presetName, "Picked Lead");
+    EXPECT_FALSE(form->presetNotice()->isVisible());
+    EXPECT_EQ(toastText(), *pickProblem);
+
+    // Without a reporter's word the form still says that no preset was read.
+    auto *quiet = new CloudPresetUploadPage(newArgs(), library.get());
+    quiet->state().readContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
+        co_return std::nullopt;
+    };
+    quiet->resize(1400, 1000);
+    quiet->show();
+    settle();
+    EXPECT_EQ(quiet->form()->presetNotice()->text(), "No preset could be read from the device.");
+    delete quiet;
+}
+
+TEST_F(PresetFormViewTest, editingAnOwnPresetOffersNoOtherPreset) {
+    CloudPresetFormArgs args = newArgs();
+    CloudPreset preset;
+    preset.id = 5;
+    preset.name = "Shared";
+    args.presetItem = std::make_shared<CloudPreset>(preset);
+    args.isEdit = true;
+    CloudPresetUploadPage page(args, library.get());
+    page.state().readPickedContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
+        co_return std::nullopt;
+    };
+    page.state().notifyUnlessDisposed();
+    page.resize(1400, 1000);
+    page.show();
+    settle();
+    EXPECT_FALSE(page.form()->choosePresetButton()->isVisible());
+    EXPECT_FALSE(page.form()->presetNotice()->isVisible());
+}
+
 TEST_F(PresetFormViewTest, labelsStopAtSixAndAPictureCanBeChosenShownAndRemoved) {
     auto *dialog = openPresetUploadDialog(newArgs(), library.get());
     ASSERT_TRUE(dialog);
-    dialog->state().readContent = []() -> QCoro::Task<std::optional<PresetDetailModel>> { co_return std::nullopt; };
+    dialog->state().readContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> { co_return std::nullopt; };
     settle();
     PresetUploadForm *form = dialog->form();
     EXPECT_TRUE(form->nameBox()->text().isEmpty()); // nothing read: the name stays empty
@@ -183,9 +270,26 @@ TEST_F(PresetFormViewTest, labelsStopAtSixAndAPictureCanBeChosenShownAndRemoved)
     const QString good = files.filePath("cover.png");
     ASSERT_TRUE(image.save(good));
     form->pickPictureFile = [good] { return std::optional<QString>(good); };
+    // The picked file goes through the picture editor; its square frame becomes the chosen picture.
     form->tapPicture();
+    settle();
+    auto *editor = qobject_cast<controls::PictureCropDialog *>(controls::DialogLayer::instance().openContents(controls::DialogKind::Custom).last());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isReady());
+    EXPECT_FALSE(form->showsPicture()) << "nothing is chosen before Done";
+    editor->doneButton()->click();
+    settle();
     EXPECT_TRUE(form->showsPicture());
-    EXPECT_TRUE(dialog->state().pictureBytes);
+    ASSERT_TRUE(dialog->state().pictureBytes);
+    QImage chosen;
+    ASSERT_TRUE(chosen.loadFromData(*dialog->state().pictureBytes, "JPEG"));
+    EXPECT_EQ(chosen.size(), QSize(332, 332));
+    // A cancelled edit keeps the chosen picture.
+    const QByteArray kept = *dialog->state().pictureBytes;
+    form->editPicture = [](QByteArray) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; };
+    form->tapPicture();
+    settle();
+    EXPECT_EQ(dialog->state().pictureBytes, std::optional<QByteArray>(kept));
     settle();
     dialog->scrollArea()->verticalScrollBar()->setValue(dialog->scrollArea()->verticalScrollBar()->maximum());
     settle();
@@ -206,6 +310,16 @@ TEST_F(PresetFormViewTest, thePageLayoutEditsAnOwnPresetAndClosesWithTrueAfterAS
     preset.picture = "stored";
     args.presetItem = std::make_shared<CloudPreset>(preset);
     args.isEdit = true;
+    // The stored picture comes from the cloud's picture address.
+    QImage stored(300, 156, QImage::Format_RGB32);
+    stored.fill(QColor(200, 80, 40));
+    QByteArray storedPng;
+    {
+        QBuffer buffer(&storedPng);
+        buffer.open(QIODevice::WriteOnly);
+        stored.save(&buffer, "PNG");
+    }
+    server.route("GET", cloudApi("/upload/pic/get"), testkit::FakeHttpReply::bytes(storedPng));
     CloudPresetUploadPage page(args, library.get());
     std::optional<bool> closedWith;
     page.close = [&closedWith](bool r) { closedWith = r; };
@@ -217,6 +331,17 @@ TEST_F(PresetFormViewTest, thePageLayoutEditsAnOwnPresetAndClosesWithTrueAfterAS
     EXPECT_EQ(page.form()->labelChipTexts(), QStringList{"[x] Vintage"});
     EXPECT_EQ(page.form()->categoryChipTexts(), QStringList{"Crunch"});
     EXPECT_TRUE(page.form()->showsPicture());
+    EXPECT_EQ(page.form()->storedPictureSource(), cloudUrl("/upload/pic/get?key=stored").toString());
+    auto *storedView = page.findChild<controls::ImageView *>(QStringLiteral("storedPicture"));
+    ASSERT_NE(storedView, nullptr);
+    if (storedView->state() != controls::ImageLoadState::completed) {
+        QSignalSpy arrived(storedView, &controls::ImageView::stateChanged);
+        ASSERT_TRUE(arrived.wait(5000));
+    }
+    settle();
+    EXPECT_TRUE(page.form()->showsStoredPicture());
+    EXPECT_TRUE(storedView->isVisible());
+    EXPECT_EQ(server.countTo(cloudApi("/upload/pic/get")), 1);
     EXPECT_EQ(page.submitButton()->text(), "UPLOAD");
     EXPECT_FALSE(testkit::saveScreenshot(&page, "cloud_upload_page").isEmpty());
     page.tapSubmit();

@@ -267,6 +267,82 @@ TEST(CloudUploadReader, aPickedPresetIsReadAndACancelledOrEmptyPickGivesNothing)
     }
 }
 
+TEST(CloudUploadReader, withoutAPickOfItsOwnTheReaderAsksTheAppsPresetPicker) {
+    ReaderFixture f;
+    auto *scene = f.controller->presetList()[9]->scenes[0].get();
+    QByteArray name("From The App");
+    name.append(QByteArray(24 - name.size(), '\0'));
+    scene->name.setData(name);
+    QString asked;
+    setUploadPresetPicker([&asked](control::Qt40Controller *, QString confirm) -> QCoro::Task<QVariant> {
+        asked = confirm;
+        co_return QVariantMap{{"indexList", QVariantList{9}}};
+    });
+    EXPECT_TRUE(hasUploadPresetPicker());
+    const auto content = f.read({{kSelectPresetOption, true}, {kProbeLengthOption, true}}, f.hooks());
+    setUploadPresetPicker({});
+    EXPECT_EQ(asked, uploadPickConfirmText());
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->presetName, "From The App");
+    // Without any picker a pick gives nothing, and says nothing.
+    QStringList problems;
+    UploadReaderHooks h = f.hooks();
+    h.onProblem = [&problems](const QString &why) { problems << why; };
+    EXPECT_FALSE(f.read({{kSelectPresetOption, true}}, h));
+    EXPECT_TRUE(problems.isEmpty());
+}
+
+TEST(CloudUploadReader, aPresetThatCannotBeSharedSaysWhy) {
+    ReaderFixture f;
+    // The current preset's amp is the first captured amp.
+    for (const auto &scene : f.controller->presetList()[5]->scenes)
+        if (scene) scene->blocks.setData(blockArea({{2, block(4, 98)}}));
+    struct Case {
+        const char *what;
+        bool slotReported;
+        QVariantMap options;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"no capture slots reported", false, {}, "captured amp that the device has not reported"},
+        {"model data not readable", true, {}, "model data of the captured amp \"Studio Cap\" could not be read"},
+    };
+    for (const Case &c : cases) {
+        f.controller->blackBoxList0.clear();
+        if (c.slotReported) f.controller->blackBoxList0 = {captureSlot("Studio Cap", 0)};
+        QStringList problems;
+        UploadReaderHooks h = f.hooks();
+        h.onProblem = [&problems](const QString &why) { problems << why; };
+        h.downloadAmp = [](int) -> QCoro::Task<std::optional<std::vector<float>>> { co_return std::nullopt; };
+        EXPECT_FALSE(f.read(c.options, h)) << c.what;
+        ASSERT_EQ(problems.size(), 1) << c.what;
+        EXPECT_TRUE(problems[0].contains(c.expected)) << problems[0].toStdString();
+    }
+    // Read from the device, the captured amp's model data makes the preset shareable.
+    f.controller->blackBoxList0 = {captureSlot("Studio Cap", 0)};
+    UploadReaderHooks h = f.hooks();
+    int downloads = 0;
+    h.downloadAmp = [&downloads](int model) -> QCoro::Task<std::optional<std::vector<float>>> {
+        ++downloads;
+        EXPECT_EQ(model, 98);
+        co_return std::vector<float>(1000, 0.25f);
+    };
+    const auto content = f.read({}, h);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(downloads, 1);
+    ASSERT_TRUE(content->ampList[0]);
+    EXPECT_EQ(content->ampList[0]->name, "Studio Cap");
+
+    // A preset the device has not sent yet.
+    f.controller->storePreset(5, nullptr);
+    QStringList problems;
+    UploadReaderHooks late = f.hooks();
+    late.onProblem = [&problems](const QString &why) { problems << why; };
+    EXPECT_FALSE(f.read({}, late));
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("has not been read from the device yet"));
+}
+
 TEST(CloudUploadReader, noDeviceContextOrAnotherFamilyGivesNoContent) {
     QTemporaryDir dir;
     frame::installPreferences(std::make_unique<frame::PreferencesStore>(dir.filePath("prefs.ini")));
@@ -515,7 +591,7 @@ TEST_F(UploadTest, aPresetReadFromTheVirtualQt40IsSharedAndShowsInMyPresetsWithI
     // The form reads the device preset after its first frame.
     UploadReaderHooks readerHooks = device.hooks();
     auto *lib = library.get();
-    state.readContent = [lib, readerHooks]() { return readUploadPresetContent(lib, false, readerHooks); };
+    state.readContent = [lib, readerHooks](CloudPresetFormState::ProblemReporter) { return readUploadPresetContent(lib, false, readerHooks); };
     auto naming = state.fillFormName();
     for (int i = 0; i < 600 && !naming.isReady(); ++i) device.vt.advanceBy(1000);
     ASSERT_TRUE(naming.isReady());

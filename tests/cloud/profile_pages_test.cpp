@@ -7,6 +7,8 @@
 #include "app/cloud/object_storage_upload.h"
 #include "app/cloud/profile_actions.h"
 #include "app/cloud/views/profile_pages.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/picture_crop_dialog.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
@@ -25,6 +27,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -139,10 +142,10 @@ TEST_F(ProfileTest, saveWithoutAPickedAvatarOnlyClosesTheTopDialog) {
 TEST_F(ProfileTest, aPickedAvatarIsUploadedAndBecomesTheUsersAndAFailedUploadKeepsIt) {
     ProfileHooks h = hooks();
     h.pickImage = [] { return bytesTask(picture({300, 200})); };
+    h.crop = [](QByteArray b) { return bytesTask(squareCrop(b)); };
     ProfileEditModel model(*holder, h);
     EXPECT_TRUE(driveVoid(model.pickAvatarPicture()));
     ASSERT_TRUE(model.pickedAvatar());
-    // The default crop makes it square.
     QImage cropped;
     ASSERT_TRUE(cropped.loadFromData(*model.pickedAvatar()));
     EXPECT_EQ(cropped.size(), QSize(1000, 1000));
@@ -164,6 +167,30 @@ TEST_F(ProfileTest, aPickedAvatarIsUploadedAndBecomesTheUsersAndAFailedUploadKee
     EXPECT_EQ(set[0].jsonObject().value("value"), "new-avatar");
     EXPECT_EQ(holder->userInfo()->avatar, std::optional<QString>("new-avatar"));
     EXPECT_EQ(dismissed, 1);
+}
+
+TEST_F(ProfileTest, aPickedAvatarGoesThroughThePictureEditorAndDoneGivesItsSquareFrame) {
+    testkit::DialogHostWindow window;
+    ProfileHooks h = hooks();
+    h.pickImage = [] { return bytesTask(picture({300, 200})); };
+    ProfileEditModel model(*holder, h);
+    auto picking = model.pickAvatarPicture();
+    QApplication::processEvents();
+    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    ASSERT_FALSE(open.isEmpty());
+    auto *editor = qobject_cast<controls::PictureCropDialog *>(open.last());
+    ASSERT_NE(editor, nullptr);
+    vt.advanceBy(250);
+    ASSERT_TRUE(editor->isReady());
+    EXPECT_EQ(editor->editor()->cropRect(), QRect(50, 0, 200, 200));
+    EXPECT_FALSE(model.pickedAvatar());
+    editor->doneButton()->click();
+    vt.advanceBy(300);
+    QApplication::processEvents();
+    ASSERT_TRUE(model.pickedAvatar());
+    QImage avatar;
+    ASSERT_TRUE(avatar.loadFromData(*model.pickedAvatar(), "JPEG"));
+    EXPECT_EQ(avatar.size(), QSize(200, 200));
 }
 
 TEST_F(ProfileTest, cancellingThePickOrTheCropLeavesThePickedAvatar) {

@@ -296,8 +296,14 @@ TEST(UpdateRuleViews, CollapsibleSectionAndNativePlaceholder) {
 
     QObject ctrl;
     NativeViewPlaceholder native(&ctrl);
+    native.resize(200, 100);
+    vt.advanceBy(1000);
+    EXPECT_FALSE(native.showsText()) << "the wait starts with the first frame";
+    const QImage first = native.grab().toImage();
+    EXPECT_EQ(first.pixelColor(100, 50), QColor(Qt::black));
+    vt.advanceBy(499);
     EXPECT_FALSE(native.showsText());
-    vt.advanceBy(500);
+    vt.advanceBy(1);
     EXPECT_TRUE(native.showsText());
     native.setController(&ctrl);
     EXPECT_EQ(native.redraws(), 1) << "the same controller is taken again";

@@ -3,6 +3,7 @@
 #include "app/cloud/account_holder.h"
 #include "app/cloud/cloud_entry.h"
 #include "app/cloud/cloud_home_state.h"
+#include "app/cloud/cloud_endpoints.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/preset_upload_action.h"
 #include "app/cloud/upload_content_reader.h"
@@ -11,6 +12,8 @@
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/file_dialogs.h"
+#include "app/controls/image_view.h"
+#include "app/controls/picture_crop_dialog.h"
 #include "app/controls/link_state.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
@@ -26,6 +29,7 @@
 #include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -243,13 +247,8 @@ QString styledScrollBar() {
         .arg(qMax(6, u(16)));
 }
 
-QByteArray jpegOf(const QImage &image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
-    return bytes;
-}
+// Picture files above this are refused before they are read whole.
+constexpr qint64 kMaxPictureFileBytes = 64LL * 1024 * 1024;
 
 } // namespace
 
@@ -265,6 +264,7 @@ PresetUploadForm::PresetUploadForm(CloudPresetFormState &state, QWidget *parent)
     pickPictureFile = [] {
         return controls::pickFileInLastFolder(l10n("Choose a picture"), {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")});
     };
+    editPicture = [](QByteArray bytes) { return controls::openPictureEditor(std::move(bytes), controls::kSquareCropRatio); };
 
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -283,6 +283,28 @@ PresetUploadForm::PresetUploadForm(CloudPresetFormState &state, QWidget *parent)
     m_name->setObjectName(QStringLiteral("nameField"));
     modelName->addWidget(section(l10n("Name"), true, m_name), 2);
     col->addLayout(modelName);
+    auto *presetRow = new QHBoxLayout;
+    presetRow->setSpacing(u(40));
+    m_presetNotice = textLabel(QString(), QColor(0xF0, 0xB4, 0x50), 36, false, this);
+    m_presetNotice->setObjectName(QStringLiteral("presetNotice"));
+    m_presetNotice->setWordWrap(true);
+    m_presetNotice->hide();
+    presetRow->addWidget(m_presetNotice, 1);
+    m_choosePreset = new controls::RoundedTextButton(l10n("Share another preset"), this);
+    m_choosePreset->setObjectName(QStringLiteral("choosePreset"));
+    {
+        controls::RoundedButtonStyle style;
+        style.borderColour = kTeal;
+        style.borderWidth = 2;
+        m_choosePreset->setStyleRecord(style);
+        m_choosePreset->setLabelStyle(controls::TextStyle{kTeal, double(qMax(8, controls::sp(34))), 700});
+        m_choosePreset->setCornerRadius(controls::w(16));
+        m_choosePreset->setPadding(QMargins(u(40), 0, u(40), 0));
+        m_choosePreset->setFixedButtonHeight(qMax(20, u(80)));
+    }
+    connect(m_choosePreset, &QAbstractButton::clicked, this, [this] { tapChoosePreset(); });
+    presetRow->addWidget(m_choosePreset, 0, Qt::AlignRight | Qt::AlignTop);
+    col->addLayout(presetRow);
 
     // 2. Categories.
     auto *categories = new QWidget(this);
@@ -431,9 +453,22 @@ QStringList PresetUploadForm::labelChipTexts() const { return m_labelTexts; }
 bool PresetUploadForm::showsAddLabel() const { return m_addShown; }
 bool PresetUploadForm::showsPicture() const { return m_state && m_state->hasPicture(); }
 
+void PresetUploadForm::tapChoosePreset() {
+    if (!m_state || !m_state->canChooseOtherPreset()) return;
+    [](QPointer<CloudPresetFormState> state) -> QCoro::Task<void> {
+        if (!state) co_return;
+        auto choosing = state->chooseOtherPreset();
+        co_await choosing;
+    }(m_state);
+}
+
 void PresetUploadForm::refresh() {
     if (!m_state) return;
     m_model->setText(m_state->modelDisplayText());
+    const bool problem = !m_state->editing() && m_state->contentProblem.has_value();
+    m_presetNotice->setText(problem ? *m_state->contentProblem : QString());
+    m_presetNotice->setVisible(problem);
+    m_choosePreset->setVisible(m_state->canChooseOtherPreset());
     rebuildCategories();
     rebuildLabels();
     refreshPicture();
@@ -474,21 +509,79 @@ void PresetUploadForm::rebuildLabels() {
     }
 }
 
+static QString storedPictureAddress(const CloudPresetFormState &state) {
+    if (!state.pictureKey || state.pictureKey->isEmpty()) return {};
+    const QString &key = *state.pictureKey;
+    if (key.startsWith(QStringLiteral("http")) || key.startsWith(QLatin1Char('/'))) return key;
+    CloudLibraryController *library = state.library();
+    if (!library) return {};
+    return pictureUrl(library->core().cloudApiBase(), key).value_or(QString());
+}
+
+void PresetUploadForm::showStoredPicture(QSize area) {
+    const QString source = storedPictureAddress(*m_state);
+    const QPixmap placeholder = controls::assetPixmap(
+        frame::cloudPackageAssetPath(QStringLiteral("plugins/zyvo_cloud/assets/cloud/cloud_head_portrait_1.png")), QSize(u(200), u(200)));
+    m_pictureHint->hide();
+    if (source != m_storedSource) {
+        if (m_stored) m_stored->deleteLater();
+        m_stored = nullptr;
+        m_storedSource = source;
+        m_storedArrived = false;
+        if (controls::image::isWebAddress(source)) {
+            // The placeholder stays under the network picture until the picture has arrived.
+            controls::ImageViewConfig config;
+            config.source = source;
+            config.fit = Qt::KeepAspectRatio;
+            config.showLoading = false;
+            config.borderRadius = u(12);
+            auto *view = new controls::ImageView(config, m_pictureBox);
+            view->setObjectName(QStringLiteral("storedPicture"));
+            view->setAttribute(Qt::WA_TransparentForMouseEvents);
+            QPointer<PresetUploadForm> self(this);
+            connect(view, &controls::ImageView::stateChanged, this, [self](controls::ImageLoadState st) {
+                if (!self) return;
+                self->m_storedArrived = st == controls::ImageLoadState::completed;
+                self->refreshPicture();
+            });
+            m_storedArrived = view->state() == controls::ImageLoadState::completed;
+            m_stored = view;
+        } else if (!source.isEmpty()) {
+            QImage local;
+            QString error;
+            const auto bytes = frame::readFileBytes(source, &error);
+            m_storedArrived = bytes && local.loadFromData(*bytes) && !local.isNull();
+            if (m_storedArrived) m_picture->setPixmap(QPixmap::fromImage(local.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        }
+    }
+    if (m_stored) {
+        m_stored->setGeometry(QRect(QPoint(u(12), u(12)), m_pictureBox->size() - QSize(u(24), u(24))));
+        m_stored->setVisible(m_storedArrived);
+        m_stored->raise();
+    }
+    if (!m_storedArrived) m_picture->setPixmap(placeholder);
+    else if (m_stored) m_picture->clear();
+}
+
+bool PresetUploadForm::showsStoredPicture() const { return m_storedArrived && !m_storedSource.isEmpty(); }
+
 void PresetUploadForm::refreshPicture() {
     const int width = qMax(u(600), m_pictureBox->width() - u(24));
     const QSize area(width, int(width / kPictureAspect));
+    if (!m_state->pictureKey || m_state->pictureKey->isEmpty() || m_state->pictureBytes) {
+        // Whatever the stored picture was, it is no longer the one to show.
+        if (m_stored) m_stored->deleteLater();
+        m_stored = nullptr;
+        m_storedSource.clear();
+        m_storedArrived = false;
+    }
     if (m_state->pictureBytes) {
         QImage image;
         image.loadFromData(*m_state->pictureBytes);
         m_picture->setPixmap(QPixmap::fromImage(image.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         m_pictureHint->hide();
     } else if (m_state->pictureKey && !m_state->pictureKey->isEmpty()) {
-        // The stored picture is shown by its stand-in until the cloud picture has arrived.
-        m_picture->setPixmap(controls::assetPixmap(frame::cloudPackageAssetPath(
-                                                       QStringLiteral("plugins/zyvo_cloud/assets/cloud/cloud_head_portrait_1.png")),
-                                                   QSize(u(200), u(200))));
-        m_pictureHint->setText(l10n("Stored picture"));
-        m_pictureHint->show();
+        showStoredPicture(area);
     } else {
         m_picture->setPixmap(controls::assetPixmap(
             frame::cloudPackageAssetPath(QStringLiteral("plugins/zyvo_cloud/assets/cloud/icon_add_picture.png")), QSize(u(120), u(120))));
@@ -541,13 +634,24 @@ void PresetUploadForm::tapAddLabel() {
 bool PresetUploadForm::takePictureFile(const QString &path) {
     if (!m_state) return false;
     controls::showLoading();
-    QString error;
-    const auto bytes = frame::readFileBytes(path, &error);
+    std::optional<QByteArray> bytes;
+    if (QFileInfo(path).size() <= kMaxPictureFileBytes) {
+        QString error;
+        bytes = frame::readFileBytes(path, &error);
+    }
     QImage image;
     const bool ok = bytes && image.loadFromData(*bytes) && !image.isNull();
     controls::dismissLoading();
     if (!ok) return false;
-    m_state->choosePicture(jpegOf(image));
+    if (!editPicture) {
+        m_state->choosePicture(controls::encodePictureJpeg(image));
+        return true;
+    }
+    [](QPointer<CloudPresetFormState> state, QCoro::Task<std::optional<QByteArray>> editing) -> QCoro::Task<void> {
+        const std::optional<QByteArray> edited = co_await editing;
+        // A cancelled edit keeps the picture the form had.
+        if (state && edited && !edited->isEmpty()) state->choosePicture(*edited);
+    }(m_state, editPicture(*bytes));
     return true;
 }
 

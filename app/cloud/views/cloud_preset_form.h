@@ -40,6 +40,11 @@ public:
     bool showsAddLabel() const;
     bool showsPicture() const;
     QWidget *pictureBox() const { return m_pictureBox; }
+    // Why a new upload has no preset (hidden while there is nothing to say).
+    QLabel *presetNotice() const { return m_presetNotice; }
+    // Shares another preset of the device (new uploads only).
+    controls::RoundedTextButton *choosePresetButton() const { return m_choosePreset; }
+    void tapChoosePreset();
 
     // Taps.
     void tapCategories();
@@ -48,13 +53,20 @@ public:
     void tapAddLabel();
     void tapPicture();
     void tapRemovePicture();
-    // A picked or dropped image file: read, and on success the chosen picture.
+    // A picked or dropped image file: read under the loading overlay and handed to the picture editor, whose
+    // result becomes the chosen picture. False when the file could not be read as a picture.
     bool takePictureFile(const QString &path);
+    // Where the stored picture is shown from (its address, or a local file), empty when none is shown.
+    QString storedPictureSource() const { return m_storedSource; }
+    // The stored picture has arrived and covers the placeholder.
+    bool showsStoredPicture() const;
 
     // How the taps reach the user (tests answer them). Defaults: the label dialogs, the file picker.
     std::function<QCoro::Task<QVariant>(QList<CloudLabelGroup>, QSet<QString>)> chooseCategories;
     std::function<QCoro::Task<std::optional<QString>>()> askLabelName;
     std::function<std::optional<QString>()> pickPictureFile;
+    // The picture editor: the edited picture's bytes, or none when cancelled. Default the app's editor.
+    std::function<QCoro::Task<std::optional<QByteArray>>(QByteArray)> editPicture;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *e) override;
@@ -65,11 +77,14 @@ private:
     void rebuildLabels();
     void rebuildCategories();
     void refreshPicture();
+    void showStoredPicture(QSize area);
     QWidget *section(const QString &title, bool required, QWidget *content, QLabel **extra = nullptr);
     controls::TextInputBox *field(TextController &input, const QString &hint, int lines, std::optional<int> limit);
 
     QPointer<CloudPresetFormState> m_state;
     QLabel *m_model = nullptr;
+    QLabel *m_presetNotice = nullptr;
+    controls::RoundedTextButton *m_choosePreset = nullptr;
     controls::TextInputBox *m_name = nullptr;
     controls::TextInputBox *m_describe = nullptr;
     QLabel *m_describeCount = nullptr;
@@ -79,6 +94,9 @@ private:
     QLabel *m_picture = nullptr;
     QLabel *m_pictureHint = nullptr;
     QWidget *m_pictureClose = nullptr;
+    QPointer<QWidget> m_stored;
+    QString m_storedSource;
+    bool m_storedArrived = false;
     QStringList m_categoryTexts, m_labelTexts;
     bool m_addShown = false;
 };
