@@ -5,6 +5,7 @@
 #include "app/controls/toasts.h"
 #include "app/home/device_home_common.h"
 #include "app/models/captures/capture_info.h"
+#include "app/models/captures/capture_slot_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,28 +18,10 @@ namespace zyvo::families::qt40 {
 
 namespace {
 
-const QColor kTeal(0x44, 0xD5, 0xB4);
-const QColor kPink(0xFD, 0x83, 0xAC);
-const QColor kLabelGrey(0x33, 0x33, 0x33);
+const QColor &kTeal = models::kCaptureTeal;
+const QColor &kPink = models::kCapturePink;
 
 int px(int units, int floor = 1) { return std::max(floor, controls::wi(units)); }
-
-controls::RoundedTextButton *dialogButton(const QString &label, const QString &name, const QColor &fill, QWidget *parent) {
-    auto *b = new controls::RoundedTextButton(label, parent);
-    b->setObjectName(name);
-    controls::TextStyle style;
-    style.colour = kLabelGrey;
-    style.weight = 700;
-    style.size = std::max(6, controls::sp(32));
-    b->setLabelStyle(style);
-    controls::RoundedButtonStyle r;
-    r.fill = fill;
-    r.activeFill = QColor(fill.red(), fill.green(), fill.blue(), 160);
-    b->setStyleRecord(r);
-    b->setCornerRadius(controls::w(20));
-    b->setFixedSize(px(400, 24), px(130, 12));
-    return b;
-}
 
 } // namespace
 
@@ -115,8 +98,8 @@ Qt40CaptureNameDialog::Qt40CaptureNameDialog(const QString &suggested, std::func
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(px(72), 0, px(72), 0);
     buttons->addStretch(1);
-    m_cancel = dialogButton(home::qt40Text(QStringLiteral("Cancel")).toUpper(), QStringLiteral("cancelButton"), kTeal, this);
-    m_confirm = dialogButton(home::qt40Text(QStringLiteral("OK")).toUpper(), QStringLiteral("confirmButton"), kPink, this);
+    m_cancel = models::captureDialogButton(home::qt40Text(QStringLiteral("Cancel")).toUpper(), QStringLiteral("cancelButton"), kTeal, this);
+    m_confirm = models::captureDialogButton(home::qt40Text(QStringLiteral("OK")).toUpper(), QStringLiteral("confirmButton"), kPink, this);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { controls::closeTaggedDialog(this); });
     connect(m_confirm, &QAbstractButton::clicked, this, [this] { confirm(); });
     buttons->addWidget(m_cancel);

@@ -22,11 +22,14 @@ namespace zyvo::models {
 namespace {
 
 constexpr int kButtonWidth = 400, kButtonHeight = 130;
-const QColor kTeal(0x44, 0xD5, 0xB4);
-const QColor kPink(0xFD, 0x83, 0xAC);
+const QColor &kTeal = kCaptureTeal;
+const QColor &kPink = kCapturePink;
 const QColor kLabelGrey(0x33, 0x33, 0x33);
 
-controls::RoundedTextButton *dialogButton(const QString &label, const QString &name, const QColor &fill, QWidget *parent) {
+} // namespace
+
+controls::RoundedTextButton *captureDialogButton(const QString &label, const QString &name, const QColor &fill,
+                                                 QWidget *parent) {
     auto *b = new controls::RoundedTextButton(label, parent);
     b->setObjectName(name);
     controls::TextStyle style;
@@ -42,8 +45,6 @@ controls::RoundedTextButton *dialogButton(const QString &label, const QString &n
     b->setFixedSize(std::max(24, controls::wi(kButtonWidth)), std::max(12, controls::wi(kButtonHeight)));
     return b;
 }
-
-} // namespace
 
 void CaptureSlotCell::setLook(bool selected, int fontPx) {
     m_selected = selected;
@@ -131,16 +132,16 @@ CaptureSlotDialog::CaptureSlotDialog(CaptureSlotDialogSpec spec, QWidget *parent
     buttons->setContentsMargins(controls::wi(72), 0, controls::wi(72), 0);
     buttons->addStretch(1);
     if (m_spec.pickMode) {
-        m_pick = dialogButton(m_spec.pickLabel, QStringLiteral("pickButton"), kPink, this);
+        m_pick = captureDialogButton(m_spec.pickLabel, QStringLiteral("pickButton"), kPink, this);
         connect(m_pick, &QAbstractButton::clicked, this, [this] {
             if (!guardSelection()) return;
             controls::closeDialogWithResult(this, std::nullopt, m_selected, false);
         });
         buttons->addWidget(m_pick);
     } else {
-        m_cancel = dialogButton(m_spec.cancelLabel, QStringLiteral("cancelButton"), kTeal, this);
-        m_delete = dialogButton(m_spec.deleteLabel, QStringLiteral("deleteButton"), kTeal, this);
-        m_import = dialogButton(m_spec.importLabel, QStringLiteral("importButton"), kPink, this);
+        m_cancel = captureDialogButton(m_spec.cancelLabel, QStringLiteral("cancelButton"), kTeal, this);
+        m_delete = captureDialogButton(m_spec.deleteLabel, QStringLiteral("deleteButton"), kTeal, this);
+        m_import = captureDialogButton(m_spec.importLabel, QStringLiteral("importButton"), kPink, this);
         connect(m_cancel, &QAbstractButton::clicked, this, [this] { controls::closeTaggedDialog(this); });
         connect(m_delete, &QAbstractButton::clicked, this, [this] {
             if (guardSelection() && m_spec.onDelete) m_spec.onDelete(m_selected);

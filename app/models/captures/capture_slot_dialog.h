@@ -2,6 +2,7 @@
 
 #include "app/controls/tagged_dialog.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -72,6 +73,12 @@ private:
 
 // "n. name" for a slot with a name, "n. --" for an empty one (n counted from 1).
 QString captureSlotLabel(int slot, const std::optional<QString> &name);
+
+// The capture dialogs' colours and their button: a rounded label of 32 in dark grey on `fill`.
+inline const QColor kCaptureTeal{0x44, 0xD5, 0xB4};
+inline const QColor kCapturePink{0xFD, 0x83, 0xAC};
+controls::RoundedTextButton *captureDialogButton(const QString &label, const QString &name, const QColor &fill,
+                                                 QWidget *parent);
 
 // The capture slot dialog of the three families: a title band, the slot grid and the button row.
 class CaptureSlotDialog : public controls::TaggedDialogView {
