@@ -80,25 +80,7 @@ Qt40PresetGridFrame::Qt40PresetGridFrame(const QString &iconPath, const QString 
     column->setContentsMargins(wi(40), wi(30), wi(40), wi(36));
     column->setSpacing(wi(20));
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(wi(20));
-    auto *icon = new QLabel(content);
-    icon->setObjectName(QStringLiteral("slotPickerIcon"));
-    const int iconSize = std::max(20, wi(80));
-    icon->setFixedSize(iconSize, iconSize);
-    const QPixmap pm = controls::assetPixmap(iconPath, QSize(iconSize, iconSize));
-    if (!pm.isNull()) icon->setPixmap(pm);
-    m_title = new QLabel(title, content);
-    m_title->setObjectName(QStringLiteral("slotPickerTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    QFont tf = m_title->font();
-    tf.setPixelSize(std::max(15, controls::sp(44)));
-    tf.setBold(true);
-    m_title->setFont(tf);
-    m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    header->addWidget(icon);
-    header->addWidget(m_title, 1);
-    column->addLayout(header);
+    m_title = addSlotPickerHeader(content, column, iconPath, title);
 
     m_grid->setParent(content);
     column->addWidget(m_grid, 1);

@@ -220,6 +220,29 @@ QString defaultActionLabel(Qt40SlotPickerMember member) {
 
 } // namespace
 
+QLabel *addSlotPickerHeader(QWidget *content, QVBoxLayout *column, const QString &iconPath, const QString &title) {
+    auto *header = new QHBoxLayout;
+    header->setSpacing(wi(20));
+    auto *icon = new QLabel(content);
+    icon->setObjectName(QStringLiteral("slotPickerIcon"));
+    const int iconSize = std::max(20, wi(80));
+    icon->setFixedSize(iconSize, iconSize);
+    const QPixmap pm = controls::assetPixmap(iconPath, QSize(iconSize, iconSize));
+    if (!pm.isNull()) icon->setPixmap(pm);
+    auto *label = new QLabel(title, content);
+    label->setObjectName(QStringLiteral("slotPickerTitle"));
+    label->setTextFormat(Qt::PlainText);
+    QFont tf = label->font();
+    tf.setPixelSize(std::max(15, controls::sp(44)));
+    tf.setBold(true);
+    label->setFont(tf);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    header->addWidget(icon);
+    header->addWidget(label, 1);
+    column->addLayout(header);
+    return label;
+}
+
 Qt40SlotPickerDialog::Qt40SlotPickerDialog(Qt40SlotPickerConfig config, QWidget *parent)
     : TaggedDialogView(config.tag, parent), m_config(std::move(config)) {
     setObjectName(QStringLiteral("qt40SlotPicker"));
@@ -231,25 +254,7 @@ Qt40SlotPickerDialog::Qt40SlotPickerDialog(Qt40SlotPickerConfig config, QWidget 
     column->setContentsMargins(wi(40), wi(30), wi(40), wi(36));
     column->setSpacing(wi(20));
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(wi(20));
-    auto *icon = new QLabel(content);
-    icon->setObjectName(QStringLiteral("slotPickerIcon"));
-    const int iconSize = std::max(20, wi(80));
-    icon->setFixedSize(iconSize, iconSize);
-    const QPixmap pm = controls::assetPixmap(m_config.iconPath, QSize(iconSize, iconSize));
-    if (!pm.isNull()) icon->setPixmap(pm);
-    auto *title = new QLabel(m_config.title, content);
-    title->setObjectName(QStringLiteral("slotPickerTitle"));
-    title->setTextFormat(Qt::PlainText);
-    QFont tf = title->font();
-    tf.setPixelSize(std::max(15, controls::sp(44)));
-    tf.setBold(true);
-    title->setFont(tf);
-    title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    header->addWidget(icon);
-    header->addWidget(title, 1);
-    column->addLayout(header);
+    addSlotPickerHeader(content, column, m_config.iconPath, m_config.title);
 
     m_grid = new Qt40SlotGrid(m_config.count, m_config.nameOf, content);
     m_grid->setSelected(m_config.selected);

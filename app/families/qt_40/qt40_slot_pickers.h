@@ -18,6 +18,9 @@
 
 #include <QCoro/QCoroTask>
 
+class QLabel;
+class QVBoxLayout;
+
 #include <functional>
 #include <optional>
 
@@ -46,6 +49,9 @@ std::optional<QString> qt40SlotPresetName(const control::Qt40Controller &control
 QSizeF qt40SlotCellSize(QSizeF available, double margin);
 
 // The grid of slot cells: painted cells in a vertically scrolling view; a tap anywhere on a cell selects it.
+// The pickers' heading row, the icon and the title in white bold, added to `column`; answers the title.
+QLabel *addSlotPickerHeader(QWidget *content, QVBoxLayout *column, const QString &iconPath, const QString &title);
+
 class Qt40SlotGrid : public QScrollArea {
     Q_OBJECT
 public:
