@@ -35,6 +35,14 @@ std::vector<float> floats(const QVector<double> &values) {
     return out;
 }
 
+// What a slot holds once its model data is on the device: both curves, one after the other.
+std::vector<float> joinedFloats(const CaptureCurves &values) {
+    std::vector<float> all = floats(values.first);
+    const std::vector<float> second = floats(values.second);
+    all.insert(all.end(), second.begin(), second.end());
+    return all;
+}
+
 QByteArray slotData(int slot) {
     QByteArray d(2, '\0');
     d[1] = char(slot);
@@ -257,12 +265,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
                                 co_return false;
                             }
                             if (accepted) {
-                                if (record) {
-                                    std::vector<float> all = floats(values.first);
-                                    const std::vector<float> second = floats(values.second);
-                                    all.insert(all.end(), second.begin(), second.end());
-                                    record->blackBoxData = std::move(all);
-                                }
+                                if (record) record->blackBoxData = joinedFloats(values);
                                 auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
                                                                      SpecCmdSendStatus::loadSuccess, slotData(slot));
                                 co_await status;
@@ -397,12 +400,7 @@ QCoro::Task<bool> importCaptureToSlot(control::Rb7kController &controller, Captu
                                                                        info.imageType, info.type == 2, 0, slot);
                             const bool accepted = co_await data;
                             if (accepted) {
-                                if (record) {
-                                    std::vector<float> all = floats(values.first);
-                                    const std::vector<float> second = floats(values.second);
-                                    all.insert(all.end(), second.begin(), second.end());
-                                    record->blackBoxData = std::move(all);
-                                }
+                                if (record) record->blackBoxData = joinedFloats(values);
                                 auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
                                                                      SpecCmdSendStatus::loadSuccess, slotData(slot));
                                 co_await status;
