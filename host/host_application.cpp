@@ -3,13 +3,13 @@
 #include "app/shell/app_entry.h"
 #include "engine/logger.h"
 #include "host/core/plugin_registrant.h"
+#include "host/launch_setup.h"
 #include "virtual_devices/virtual_device_session.h"
 
 #include <QApplication>
 #include <QThreadPool>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace zyvo::host {
 
@@ -28,12 +28,14 @@ void HostApplication::registerPlugins() {
     RegisterGeneratedPlugins(*m_engine);
 }
 
-bool HostApplication::start() {
+bool HostApplication::start(QMainWindow *window) {
     registerPlugins();
-    m_window = std::make_unique<QMainWindow>();
-    m_window->setObjectName(QStringLiteral("mainWindow"));
-    m_window->setWindowTitle(QStringLiteral("Zyvo Audio"));
-    m_window->resize(1090, 855);
+    if (window) {
+        m_window.reset(window);
+    } else {
+        m_window = std::make_unique<QMainWindow>();
+        setUpMainWindow(*m_window);
+    }
     m_engine->setMainWindow(m_window.get());
     const int rc = zyvo_app_main(m_engine.get());
     m_window->show();
@@ -41,7 +43,41 @@ bool HostApplication::start() {
     return rc == 0;
 }
 
-namespace {
+HostSession::HostSession() = default;
+
+HostSession::~HostSession() {
+    // The host (window, then engine) goes before the virtual device its transports talk to.
+    m_host.reset();
+    m_virtualDevice.reset();
+    m_pendingWindow.reset();
+}
+
+int HostSession::start(QMainWindow *window) {
+    m_pendingWindow.reset(window);
+    // --virtual-device=QT-40|ZVK-5A|ZRB-7K: a scripted device on a virtual USB MIDI port, to try the editor
+    // without hardware. It must be in place before the application logic builds its transports.
+    if (const auto model = virtual_devices::virtualDeviceOption(QApplication::arguments())) {
+        QString firmwareError;
+        const auto firmware = virtual_devices::virtualFirmwareOption(QApplication::arguments(), &firmwareError);
+        if (!firmwareError.isEmpty()) {
+            engine::zlog(firmwareError);
+            std::fprintf(stderr, "%s\n", firmwareError.toLocal8Bit().constData());
+            return 2;
+        }
+        m_virtualDevice = virtual_devices::VirtualDeviceSession::install(*model, firmware);
+        if (!m_virtualDevice) {
+            const QString message = QStringLiteral("unknown virtual device \"%1\" (known: %2)")
+                                        .arg(*model, virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));
+            engine::zlog(message);
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+            return 2;
+        }
+    }
+    m_host = std::make_unique<HostApplication>();
+    if (!m_host->start(m_pendingWindow.release())) return 1;
+    if (m_virtualDevice) m_virtualDevice->connectWhenReady();
+    return 0;
+}
 
 QString helpText() {
     return QStringLiteral(
@@ -60,50 +96,16 @@ QString helpText() {
         .arg(virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));
 }
 
-} // namespace
-
 int runHost(int argc, char **argv) {
-    // The options are read before any window exists, so --help works without a display.
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(helpText().toLocal8Bit().constData(), stdout);
-            return 0;
-        }
+    if (wantsHelp(argc, argv)) {
+        std::fputs(helpText().toLocal8Bit().constData(), stdout);
+        return 0;
     }
-    // The web engine's renderer sandbox cannot start for the root user; only then is it switched off.
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
-    // The web engine shares its GL contexts with the widgets; this must be set before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    prepareBeforeApplication();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zyvo Audio"));
-    QApplication::setOrganizationName(QStringLiteral("Zyvo"));
-    // Closing the last window ends the application.
-    QApplication::setQuitOnLastWindowClosed(true);
-    // --virtual-device=QT-40|ZVK-5A|ZRB-7K: a scripted device on a virtual USB MIDI port, to try the editor
-    // without hardware. It must be in place before the application logic builds its transports.
-    std::unique_ptr<virtual_devices::VirtualDeviceSession> virtualDevice;
-    if (const auto model = virtual_devices::virtualDeviceOption(QApplication::arguments())) {
-        QString firmwareError;
-        const auto firmware = virtual_devices::virtualFirmwareOption(QApplication::arguments(), &firmwareError);
-        if (!firmwareError.isEmpty()) {
-            engine::zlog(firmwareError);
-            std::fprintf(stderr, "%s\n", firmwareError.toLocal8Bit().constData());
-            return 2;
-        }
-        virtualDevice = virtual_devices::VirtualDeviceSession::install(*model, firmware);
-        if (!virtualDevice) {
-            const QString message = QStringLiteral("unknown virtual device \"%1\" (known: %2)")
-                                        .arg(*model, virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));
-            engine::zlog(message);
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-            return 2;
-        }
-    }
-    HostApplication host;
-    if (!host.start()) return 1;
-    if (virtualDevice) virtualDevice->connectWhenReady();
+    configureApplication();
+    HostSession session;
+    if (const int rc = session.start()) return rc;
     return app.exec();
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+// What zyvo-audio sets up around its QApplication. Shared by the launcher, which makes the application
+// before the host library is loaded, and by runHost, which makes it in-process (tests). Qt only: the
+// launcher links nothing else.
+
+#include <QApplication>
+#include <QByteArray>
+#include <QMainWindow>
+
+#include <unistd.h>
+
+namespace zyvo::host {
+
+// Whether the command line asks for the help text (read before any window exists, so it works without a
+// display).
+inline bool wantsHelp(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help" || arg == "-h") return true;
+    }
+    return false;
+}
+
+// What must be in place before the QApplication exists.
+inline void prepareBeforeApplication() {
+    // The web engine's renderer sandbox cannot start for the root user; only then is it switched off.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    // The web engine shares its GL contexts with the widgets; this must be set before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+inline void configureApplication() {
+    QApplication::setApplicationName(QStringLiteral("Zyvo Audio"));
+    QApplication::setOrganizationName(QStringLiteral("Zyvo"));
+    // Closing the last window ends the application.
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
+// The editor's main window before anything is in it.
+inline void setUpMainWindow(QMainWindow &window) {
+    window.setObjectName(QStringLiteral("mainWindow"));
+    window.setWindowTitle(QStringLiteral("Zyvo Audio"));
+    window.resize(1090, 855);
+}
+
+} // namespace zyvo::host

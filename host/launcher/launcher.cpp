@@ -1,0 +1,107 @@
+#include "host/launcher/launcher.h"
+
+#include "host/launch_setup.h"
+#include "host/launcher/launch_screen.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <limits.h>
+#include <unistd.h>
+
+namespace zyvo::host {
+
+QString hostLibraryPath() {
+    // The executable's own file, not argv[0], which may be a bare name found on PATH or a link elsewhere.
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    const QString self = n > 0 ? QString::fromLocal8Bit(buffer, int(n)) : QString();
+    const QString dir = self.isEmpty() ? QStringLiteral(".") : QFileInfo(self).absolutePath();
+    return dir + QLatin1Char('/') + QLatin1String(kHostLibraryFile);
+}
+
+HostLibrary loadHostLibrary(const QString &path, QString *error) {
+    // Never unloaded: the application's objects and the toolkit's registrations live in it to the end.
+    QLibrary library(path);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    HostLibrary host;
+    if (!library.load()) {
+        if (error) *error = QStringLiteral("zyvo-audio: cannot load %1: %2").arg(path, library.errorString());
+        return host;
+    }
+    host.printHelp = reinterpret_cast<PrintHelpEntry>(library.resolve(kPrintHelpEntry));
+    host.start = reinterpret_cast<StartEntry>(library.resolve(kStartEntry));
+    host.stop = reinterpret_cast<StopEntry>(library.resolve(kStopEntry));
+    if (!host.loaded()) {
+        if (error) *error = QStringLiteral("zyvo-audio: %1 is not the editor's host library (%2)").arg(path, library.errorString());
+        return {};
+    }
+    return host;
+}
+
+Launcher::Launcher(QString libraryPath, QObject *parent) : QObject(parent), m_libraryPath(std::move(libraryPath)) {
+    m_window = new QMainWindow;
+    setUpMainWindow(*m_window);
+    auto *screen = new LaunchScreen;
+    m_window->setCentralWidget(screen);
+    connect(screen, &LaunchScreen::firstPainted, this, &Launcher::handOver);
+}
+
+Launcher::~Launcher() {
+    if (m_started && m_host.stop) m_host.stop();
+    if (!m_handedOver) delete m_window.data();
+}
+
+void Launcher::show() {
+    if (m_window) m_window->show();
+}
+
+void Launcher::handOver() {
+    if (m_handedOver || !m_window) return;
+    QString error;
+    m_host = loadHostLibrary(m_libraryPath, &error);
+    if (!m_host.loaded()) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        std::fflush(stderr);
+        emit loadFailed(error);
+        // The run ends when the box is closed, as a failed run (the window goes with it).
+        auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Zyvo Audio"),
+                                    QStringLiteral("Zyvo Audio could not start: a part of it is missing or damaged."),
+                                    QMessageBox::Close, m_window);
+        box->setObjectName(QStringLiteral("launchError"));
+        box->setInformativeText(error);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        connect(box, &QMessageBox::finished, qApp, [] { QCoreApplication::exit(1); });
+        box->open();
+        return;
+    }
+    m_handedOver = true;
+    m_started = true;
+    // The host takes the window over; from here it owns it.
+    if (const int rc = m_host.start(qApp, m_window)) QCoreApplication::exit(rc);
+}
+
+int runLauncher(int argc, char **argv) {
+    if (wantsHelp(argc, argv)) {
+        // The help names the virtual devices the host library holds; it needs no display.
+        QString error;
+        const HostLibrary host = loadHostLibrary(hostLibraryPath(), &error);
+        if (!host.loaded()) {
+            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
+        host.printHelp();
+        return 0;
+    }
+    prepareBeforeApplication();
+    QApplication app(argc, argv);
+    configureApplication();
+    Launcher launcher(hostLibraryPath());
+    launcher.show();
+    return app.exec();
+}
+
+} // namespace zyvo::host

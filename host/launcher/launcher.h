@@ -1,0 +1,60 @@
+#pragma once
+
+#include "host/host_entry.h"
+
+#include <QLibrary>
+#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace zyvo::host {
+
+class LaunchScreen;
+
+// The path of the host library: beside the running executable.
+QString hostLibraryPath();
+
+// The host library's entries, resolved from the file at `path`; on failure `error` says why.
+struct HostLibrary {
+    PrintHelpEntry printHelp = nullptr;
+    StartEntry start = nullptr;
+    StopEntry stop = nullptr;
+    bool loaded() const { return printHelp && start && stop; }
+};
+HostLibrary loadHostLibrary(const QString &path, QString *error);
+
+// The launcher's part of a run, inside an existing QApplication: opens the main window with the start
+// screen and, once that screen is painted, loads the host library and hands it the window.
+class Launcher : public QObject {
+    Q_OBJECT
+public:
+    explicit Launcher(QString libraryPath, QObject *parent = nullptr);
+    // Stops the host (after the event loop) and closes the window if the host never took it.
+    ~Launcher() override;
+
+    // Shows the window. The hand-over follows on the event loop.
+    void show();
+
+    QMainWindow *window() const { return m_window; }
+    // Whether the host took the window and is running (or tried to start).
+    bool handedOver() const { return m_handedOver; }
+
+signals:
+    // The host library could not be loaded; `message` is also on stderr and in a box on the window.
+    void loadFailed(const QString &message);
+
+private:
+    void handOver();
+
+    QString m_libraryPath;
+    QPointer<QMainWindow> m_window;
+    HostLibrary m_host;
+    bool m_handedOver = false;
+    bool m_started = false;
+};
+
+// main() of zyvo-audio: the help text, the application, the launcher, the event loop.
+int runLauncher(int argc, char **argv);
+
+} // namespace zyvo::host
