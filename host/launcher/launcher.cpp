@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <limits.h>
@@ -14,13 +15,20 @@
 
 namespace zyvo::host {
 
-QString hostLibraryPath() {
+QString executableDir() {
     // The executable's own file, not argv[0], which may be a bare name found on PATH or a link elsewhere.
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     const QString self = n > 0 ? QString::fromLocal8Bit(buffer, int(n)) : QString();
-    const QString dir = self.isEmpty() ? QStringLiteral(".") : QFileInfo(self).absolutePath();
-    return dir + QLatin1Char('/') + QLatin1String(kHostLibraryFile);
+    return self.isEmpty() ? QStringLiteral(".") : QFileInfo(self).absolutePath();
+}
+
+QString hostLibraryPath() {
+    return executableDir() + QLatin1Char('/') + QLatin1String(kHostLibraryFile);
+}
+
+QString shippedNameImagePath() {
+    return executableDir() + QLatin1Char('/') + QLatin1String(kShippedNameImageFile);
 }
 
 HostLibrary loadHostLibrary(const QString &path, QString *error) {
@@ -42,12 +50,18 @@ HostLibrary loadHostLibrary(const QString &path, QString *error) {
     return host;
 }
 
-Launcher::Launcher(QString libraryPath, QObject *parent) : QObject(parent), m_libraryPath(std::move(libraryPath)) {
+QString nameImagePath() {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/launch-name.bin");
+}
+
+Launcher::Launcher(QString libraryPath, QString nameImagePath, QString shippedNameImagePath, QObject *parent)
+    : QObject(parent), m_libraryPath(std::move(libraryPath)) {
     m_window = new QMainWindow;
     setUpMainWindow(*m_window);
-    auto *screen = new LaunchScreen;
-    m_window->setCentralWidget(screen);
-    connect(screen, &LaunchScreen::firstPainted, this, &Launcher::handOver);
+    m_screen = new LaunchScreen(std::move(nameImagePath), std::move(shippedNameImagePath));
+    m_window->setCentralWidget(m_screen);
+    connect(m_screen, &LaunchScreen::firstPainted, this, &Launcher::handOver);
 }
 
 Launcher::~Launcher() {
@@ -61,6 +75,8 @@ void Launcher::show() {
 
 void Launcher::handOver() {
     if (m_handedOver || !m_window) return;
+    // The screen is up: the name's kept image is checked against the font now, for the next run.
+    if (m_screen) m_screen->refreshKeptImage();
     QString error;
     m_host = loadHostLibrary(m_libraryPath, &error);
     if (!m_host.loaded()) {
@@ -99,7 +115,7 @@ int runLauncher(int argc, char **argv) {
     prepareBeforeApplication();
     QApplication app(argc, argv);
     configureApplication();
-    Launcher launcher(hostLibraryPath());
+    Launcher launcher(hostLibraryPath(), nameImagePath(), shippedNameImagePath());
     launcher.show();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/host_entry.h"
+#include "host/launcher/launch_screen.h"
 
 #include <QLibrary>
 #include <QMainWindow>
@@ -10,10 +11,16 @@
 
 namespace zyvo::host {
 
-class LaunchScreen;
 
+// The folder of the running executable.
+QString executableDir();
 // The path of the host library: beside the running executable.
 QString hostLibraryPath();
+// The start screen's image of the app's name made when the editor was built; beside the executable.
+inline constexpr const char *kShippedNameImageFile = "launch-name.bin";
+QString shippedNameImagePath();
+// Where the start screen keeps the image of the app's name: the user's cache folder of the application.
+QString nameImagePath();
 
 // The host library's entries, resolved from the file at `path`; on failure `error` says why.
 struct HostLibrary {
@@ -29,7 +36,10 @@ HostLibrary loadHostLibrary(const QString &path, QString *error);
 class Launcher : public QObject {
     Q_OBJECT
 public:
-    explicit Launcher(QString libraryPath, QObject *parent = nullptr);
+    // `nameImagePath`: where the start screen keeps the image of the app's name between runs;
+    // `shippedNameImagePath`: the one made at build time (either empty: none).
+    explicit Launcher(QString libraryPath, QString nameImagePath = {}, QString shippedNameImagePath = {},
+                      QObject *parent = nullptr);
     // Stops the host (after the event loop) and closes the window if the host never took it.
     ~Launcher() override;
 
@@ -37,6 +47,7 @@ public:
     void show();
 
     QMainWindow *window() const { return m_window; }
+    LaunchScreen *screen() const { return m_screen; }
     // Whether the host took the window and is running (or tried to start).
     bool handedOver() const { return m_handedOver; }
 
@@ -49,6 +60,7 @@ private:
 
     QString m_libraryPath;
     QPointer<QMainWindow> m_window;
+    QPointer<LaunchScreen> m_screen;
     HostLibrary m_host;
     bool m_handedOver = false;
     bool m_started = false;
