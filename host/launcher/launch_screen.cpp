@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,6 +24,7 @@ constexpr double kNameUnits = 60;
 constexpr quint32 kMagic = 0x5a4c4e31; // "ZLN1"
 // Far above any screen; a header asking for more is damaged.
 constexpr int kMaxSide = 16384;
+constexpr quint32 kMaxLookBytes = 512;
 
 int scalePercentOf(qreal dpr) { return int(std::lround(dpr * 100)); }
 
@@ -43,12 +45,19 @@ QRect inkBox(const QImage &image) {
 }
 } // namespace
 
-bool NameImage::fits(QSize size, qreal dpr) const {
-    return !isNull() && screenSize == size && scalePercent == scalePercentOf(dpr);
+bool NameImage::fits(QSize size, qreal dpr, const QString &look) const {
+    return !isNull() && screenSize == size && scalePercent == scalePercentOf(dpr) && this->look == look;
+}
+
+QString NameImage::currentLook() {
+    // The platform (its font settings may differ) and the default font's description; neither needs the
+    // font configuration.
+    return QGuiApplication::platformName() + QLatin1Char('|') + QGuiApplication::font().key();
 }
 
 bool NameImage::operator==(const NameImage &o) const {
-    return screenSize == o.screenSize && scalePercent == o.scalePercent && at == o.at && image == o.image;
+    return screenSize == o.screenSize && scalePercent == o.scalePercent && look == o.look && at == o.at &&
+           image == o.image;
 }
 
 NameImage NameImage::read(const QString &path) {
@@ -64,6 +73,11 @@ NameImage NameImage::read(const QString &path) {
     if (!inRange(sw) || !inRange(sh) || !inRange(w) || !inRange(h) || percent < 25 || percent > 1000 || x < 0 ||
         y < 0 || x >= sw || y >= sh)
         return {};
+    quint32 lookBytes = 0;
+    in >> lookBytes;
+    if (in.status() != QDataStream::Ok || lookBytes > kMaxLookBytes) return {};
+    QByteArray look(int(lookBytes), Qt::Uninitialized);
+    if (in.readRawData(look.data(), int(lookBytes)) != int(lookBytes)) return {};
     const qint64 bytes = qint64(w) * h * 4;
     if (file.size() - file.pos() != bytes) return {};
     QImage image(w, h, QImage::Format_RGB32);
@@ -74,6 +88,7 @@ NameImage NameImage::read(const QString &path) {
     NameImage n;
     n.screenSize = QSize(sw, sh);
     n.scalePercent = percent;
+    n.look = QString::fromUtf8(look);
     n.at = QPoint(x, y);
     n.image = image;
     n.image.setDevicePixelRatio(percent / 100.0);
@@ -90,6 +105,9 @@ bool NameImage::write(const QString &path) const {
     const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
     out << kMagic << qint32(screenSize.width()) << qint32(screenSize.height()) << qint32(scalePercent)
         << qint32(at.x()) << qint32(at.y()) << qint32(pixels.width()) << qint32(pixels.height());
+    const QByteArray lookBytes = look.toUtf8().left(kMaxLookBytes);
+    out << quint32(lookBytes.size());
+    out.writeRawData(lookBytes.constData(), int(lookBytes.size()));
     for (int row = 0; row < pixels.height(); ++row)
         out.writeRawData(reinterpret_cast<const char *>(pixels.constScanLine(row)), pixels.width() * 4);
     return out.status() == QDataStream::Ok && file.commit();
@@ -110,10 +128,8 @@ LaunchScreen::LaunchScreen(QString cachePath, QString shippedPath, QWidget *pare
     // The background is painted here (one flat colour, as the app's page has it from its style sheet):
     // a style sheet would cost a parse before the first paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The app's shell font; the name is Latin, so the first family draws it.
-    QFont shell(QStringLiteral("Carlito"));
-    shell.setFamilies({QStringLiteral("Carlito"), QStringLiteral("Noto Sans CJK SC")});
-    setFont(shell);
+    // The font is the application's default one, as on the app's start page, whose style sheet keeps the
+    // shell's font from reaching it.
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
@@ -158,8 +174,9 @@ void LaunchScreen::resizeEvent(QResizeEvent *event) {
     if (!m_painted) {
         // The user's image is of this machine's last run; the shipped one, of the machine that built it.
         const qreal dpr = devicePixelRatioF();
-        m_kept = m_users.fits(size(), dpr) ? m_users : m_shipped;
-        useKeptImage(m_kept.fits(size(), dpr));
+        const QString look = NameImage::currentLook();
+        m_kept = m_users.fits(size(), dpr, look) ? m_users : m_shipped;
+        useKeptImage(m_kept.fits(size(), dpr, look));
     } else {
         useKeptImage(false);
     }
@@ -192,6 +209,7 @@ NameImage LaunchScreen::renderName(QSize size, qreal dpr) {
     NameImage n;
     n.screenSize = size;
     n.scalePercent = scalePercentOf(dpr);
+    n.look = NameImage::currentLook();
     // Device pixels to logical ones: a box that does not start on a whole logical pixel grows to one.
     const QPoint at(int(std::floor(box.left() / dpr)), int(std::floor(box.top() / dpr)));
     const QPoint from(int(std::lround(at.x() * dpr)), int(std::lround(at.y() * dpr)));

@@ -14,11 +14,13 @@ namespace zyvo::host {
 struct NameImage {
     QSize screenSize;     // the screen's size in logical pixels
     int scalePercent = 0; // the screen's device pixel ratio, in hundredths
+    QString look;         // what else decides how the name is drawn: see currentLook()
     QPoint at;            // the image's top left on the screen, logical pixels
     QImage image;         // opaque, at device pixels
 
     bool isNull() const { return image.isNull(); }
-    bool fits(QSize size, qreal dpr) const;
+    bool fits(QSize size, qreal dpr, const QString &look) const;
+    static QString currentLook();
     // A small file of our own: a header and the raw pixels. A short, foreign or damaged file reads as null.
     static NameImage read(const QString &path);
     bool write(const QString &path) const;

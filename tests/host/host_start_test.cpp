@@ -1,10 +1,15 @@
 #include "app/frame/network_monitor.h"
 #include "host/host_application.h"
+#include "host/launch_setup.h"
+#include "host/launcher/launch_screen.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -50,4 +55,85 @@ TEST(HostStart, opensTitledWindowWithPluginsAndClosesCleanly) {
     QTimer::singleShot(5000, qApp, [] { QApplication::exit(2); }); // guard: never hang the suite
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST(HostStart, takesOverAGivenWindowAsItIsAndItsStartPageLooksLikeTheLaunchScreen) {
+    zyvo::frame::NetworkStatusMonitor::instance().setProber(std::make_shared<ReachableProber>());
+    auto *window = new QMainWindow;
+    zyvo::host::setUpMainWindow(*window);
+    window->setWindowTitle("Launching"); // whatever the launcher left is kept until the app sets its own
+    QPointer<zyvo::host::LaunchScreen> launch = new zyvo::host::LaunchScreen;
+    window->setCentralWidget(launch);
+    window->show();
+    QApplication::processEvents();
+    const QImage launchImage = launch->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QPointer<QMainWindow> guardWindow(window);
+    {
+        zyvo::host::HostSession session;
+        ASSERT_EQ(session.start(window), 0);
+        ASSERT_NE(session.host(), nullptr);
+        EXPECT_EQ(session.host()->mainWindow(), window);
+        EXPECT_EQ(session.host()->engine().mainWindow(), window);
+        QElapsedTimer guard;
+        guard.start();
+        QWidget *root = nullptr, *splash = nullptr;
+        while (!(root && (splash = root->findChild<QWidget *>("splash"))) && guard.elapsed() < 5000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            root = window->findChild<QWidget *>("rootView");
+        }
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(splash, nullptr);
+        EXPECT_EQ(window->centralWidget(), root);
+        // The replaced launch screen is off the window at once and deleted on the event loop.
+        EXPECT_TRUE(launch.isNull() || !launch->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(launch.isNull());
+        EXPECT_EQ(window->objectName(), "mainWindow");
+        EXPECT_EQ(window->windowTitle(), "Zyvo Audio");
+        EXPECT_EQ(window->size(), QSize(1090, 855));
+        EXPECT_TRUE(window->isVisible());
+        // The app's start page takes the launch screen's place without a visible change.
+        QApplication::processEvents();
+        const QImage appImage = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        zyvo::testkit::saveScreenshot(window, "host_start_given_window");
+        launchImage.save(zyvo::testkit::screenshotDir() + "/host_start_launch_screen.png");
+        ASSERT_EQ(appImage.size(), launchImage.size());
+        int differing = 0;
+        for (int y = 0; y < appImage.height(); ++y)
+            for (int x = 0; x < appImage.width(); ++x) differing += appImage.pixel(x, y) != launchImage.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    // The session owned the window from the start and closed it with the host.
+    EXPECT_TRUE(guardWindow.isNull());
+}
+
+TEST(HostStart, zyvoAudioPrintsItsHelpWithoutADisplayAndRefusesABadDeviceWithExitCodeTwo) {
+    QTemporaryDir home;
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char *inOutput;
+        bool display;
+    };
+    for (const Case &c : {Case{{"--help"}, 0, "Usage: zyvo-audio [options]", false},
+                          Case{{"-h"}, 0, "--virtual-device=MODEL", false},
+                          Case{{"--virtual-device=NOPE"}, 2, "unknown virtual device \"NOPE\"", true},
+                          Case{{"--virtual-device=QT-40", "--virtual-firmware=2.0.x"}, 2, "2.0.x", true}}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        env.remove("DISPLAY");
+        // Without a display the platform plugin cannot start: a help run must not need it.
+        env.insert("QT_QPA_PLATFORM", c.display ? "offscreen" : "xcb");
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral(ZYVO_BINARY_DIR "/bin/zyvo-audio"), c.args);
+        ASSERT_TRUE(child.waitForFinished(60000)) << c.args.join(' ').toStdString();
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << c.args.join(' ').toStdString();
+        EXPECT_EQ(child.exitCode(), c.exitCode) << c.args.join(' ').toStdString() << out.toStdString();
+        EXPECT_TRUE(out.contains(c.inOutput)) << c.args.join(' ').toStdString() << out.toStdString();
+    }
 }

@@ -1,0 +1,245 @@
+#include "app/home/index_page.h"
+#include "host/launch_setup.h"
+#include "host/launcher/launch_screen.h"
+#include "host/launcher/launcher.h"
+#include "tests/support/screenshot.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace zyvo;
+using host::LaunchScreen;
+using host::NameImage;
+
+namespace {
+
+const QSize kWindow(1090, 855);
+
+QImage renderOf(QWidget *w) {
+    QImage image(w->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta); // anything left unpainted shows
+    w->render(&image);
+    return image;
+}
+
+// The app's start page on its own (the host tests compare the launch screen with the page in the
+// running app's root view).
+QImage appStartPage(QSize size) {
+    home::StartPage page;
+    page.resize(size);
+    return renderOf(&page);
+}
+
+QImage launchScreen(QSize size, const QString &cache = {}, const QString &shipped = {}, bool *kept = nullptr) {
+    QMainWindow window;
+    host::setUpMainWindow(window);
+    window.resize(size);
+    auto *screen = new LaunchScreen(cache, shipped);
+    window.setCentralWidget(screen);
+    window.show();
+    QApplication::processEvents();
+    if (kept) *kept = screen->drawsKeptImage();
+    return renderOf(screen);
+}
+
+int differingPixels(const QImage &a, const QImage &b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+} // namespace
+
+TEST(LaunchScreen, isTheAppsStartPageToThePixelWithTheFontAndWithTheKeptImage) {
+    QTemporaryDir dir;
+    const QString cache = dir.filePath("name.bin");
+    const QImage app = appStartPage(kWindow);
+
+    bool kept = true;
+    const QImage drawnWithFont = launchScreen(kWindow, cache, {}, &kept);
+    EXPECT_FALSE(kept); // nothing kept yet: the label draws the name
+    EXPECT_EQ(differingPixels(drawnWithFont, app), 0);
+
+    // The image the screen keeps for the next run is the same name at the same place.
+    const NameImage name = LaunchScreen::renderName(kWindow, 1.0);
+    ASSERT_FALSE(name.isNull());
+    ASSERT_TRUE(name.write(cache));
+    const QImage drawnFromImage = launchScreen(kWindow, cache, {}, &kept);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(differingPixels(drawnFromImage, app), 0);
+    QDir().mkpath(zyvo::testkit::screenshotDir());
+    drawnFromImage.save(zyvo::testkit::screenshotDir() + "/launch_screen_kept_image.png");
+    app.save(zyvo::testkit::screenshotDir() + "/launch_screen_app_start_page.png");
+}
+
+TEST(LaunchScreen, showsTheAppsNameInWhiteBoldOnItsDarkPage) {
+    QMainWindow window;
+    host::setUpMainWindow(window);
+    auto *screen = new LaunchScreen;
+    window.setCentralWidget(screen);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(screen->objectName(), "splash");
+    ASSERT_NE(screen->nameLabel(), nullptr);
+    EXPECT_EQ(screen->nameLabel()->text(), "Zyvo Audio");
+    EXPECT_TRUE(screen->nameLabel()->isVisible());
+    EXPECT_TRUE(screen->nameLabel()->font().bold());
+    EXPECT_EQ(screen->nameLabel()->font().family(), QApplication::font().family());
+    EXPECT_EQ(screen->nameLabel()->font().pixelSize(), 30);
+    const QImage image = renderOf(screen);
+    EXPECT_EQ(image.pixel(2, 2), LaunchScreen::kBackground);
+    EXPECT_EQ(image.pixel(image.width() - 3, image.height() - 3), LaunchScreen::kBackground);
+    zyvo::testkit::saveScreenshot(&window, "launch_screen");
+}
+
+TEST(LaunchScreen, nameSizeFollowsTheAppsTextRule) {
+    struct Case {
+        QSize size;
+        int px;
+    };
+    for (const Case &c : {Case{{1090, 855}, 30}, Case{{2180, 1710}, 60}, Case{{2180, 855}, 30}, Case{{300, 200}, 12},
+                          Case{{1091, 856}, 31}, Case{{}, 30}}) {
+        EXPECT_EQ(LaunchScreen::namePixelSize(c.size), c.px) << c.size.width() << "x" << c.size.height();
+    }
+}
+
+TEST(LaunchScreen, anImageOfAnotherSizeOrADamagedFileFallsBackToTheFont) {
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other.bin");
+    ASSERT_TRUE(LaunchScreen::renderName(QSize(800, 600), 1.0).write(other));
+    bool kept = true;
+    const QImage app = appStartPage(kWindow);
+    EXPECT_EQ(differingPixels(launchScreen(kWindow, other, {}, &kept), app), 0);
+    EXPECT_FALSE(kept);
+    // Of this size, but drawn on another platform or with another default font.
+    NameImage otherLook = LaunchScreen::renderName(kWindow, 1.0);
+    otherLook.look = "xcb|Cantarell,11,-1,5,400,0,0,0,0,0";
+    ASSERT_TRUE(otherLook.write(other));
+    EXPECT_TRUE(NameImage::read(other) == otherLook);
+    EXPECT_EQ(differingPixels(launchScreen(kWindow, other, {}, &kept), app), 0);
+    EXPECT_FALSE(kept);
+
+    // Damaged files read as nothing, never as a picture of the wrong size.
+    const NameImage good = LaunchScreen::renderName(kWindow, 1.0);
+    const QString goodPath = dir.filePath("good.bin");
+    ASSERT_TRUE(good.write(goodPath));
+    QFile f(goodPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    EXPECT_TRUE(NameImage::read(goodPath) == good);
+    struct Case {
+        const char *name;
+        QByteArray data;
+    };
+    QByteArray hugeSide = bytes;
+    hugeSide[4] = char(0x7f); // screen width far beyond any screen
+    QByteArray wrongMagic = bytes;
+    wrongMagic[0] = 'X';
+    QByteArray outside = bytes;
+    outside.replace(20, 4, QByteArray::fromHex("00002000")); // the image's top beyond the screen
+    for (const Case &c : {Case{"empty", {}}, Case{"header only", bytes.left(32)}, Case{"truncated", bytes.chopped(5)},
+                          Case{"longer", bytes + "xx"}, Case{"huge side", hugeSide}, Case{"wrong magic", wrongMagic},
+                          Case{"outside", outside}}) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.data);
+        out.close();
+        EXPECT_TRUE(NameImage::read(path).isNull()) << c.name;
+        bool k = true;
+        EXPECT_EQ(differingPixels(launchScreen(kWindow, path, {}, &k), app), 0) << c.name;
+        EXPECT_FALSE(k) << c.name;
+    }
+    EXPECT_TRUE(NameImage::read(dir.filePath("missing.bin")).isNull());
+}
+
+TEST(LaunchScreen, keepsTheUsersImageOnlyWhenTheShippedOneIsNotThisName) {
+    QTemporaryDir dir;
+    const QString users = dir.filePath("cache/name.bin");
+    const QString shipped = dir.filePath("shipped.bin");
+    const NameImage name = LaunchScreen::renderName(kWindow, 1.0);
+    ASSERT_TRUE(name.write(shipped));
+    {
+        QMainWindow window;
+        window.resize(kWindow);
+        auto *screen = new LaunchScreen(users, shipped);
+        window.setCentralWidget(screen);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(screen->drawsKeptImage());
+        EXPECT_TRUE(screen->refreshKeptImage());
+        EXPECT_FALSE(QFile::exists(users)); // the shipped image is this machine's name: nothing to keep
+    }
+    // A shipped image that is not what the fonts draw here (another build machine) is replaced for the
+    // next run by the user's own.
+    NameImage foreign = name;
+    foreign.image.fill(Qt::red);
+    ASSERT_TRUE(foreign.write(shipped));
+    QMainWindow window;
+    window.resize(kWindow);
+    auto *screen = new LaunchScreen(users, shipped);
+    window.setCentralWidget(screen);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen->refreshKeptImage());
+    EXPECT_TRUE(NameImage::read(users) == name);
+}
+
+TEST(Launcher, aMissingHostLibrarySaysSoOnTheWindowAndEndsWithExitCodeOne) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("libzyvo_host.so");
+    host::Launcher launcher(missing, dir.filePath("name.bin"));
+    QSignalSpy failed(&launcher, &host::Launcher::loadFailed);
+    launcher.show();
+    QMainWindow *window = launcher.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), "mainWindow");
+    EXPECT_EQ(window->windowTitle(), "Zyvo Audio");
+    EXPECT_EQ(window->size(), kWindow);
+    EXPECT_EQ(window->centralWidget()->objectName(), "splash");
+    // The hand-over follows the first paint; the box then waits for the user, whose closing it ends the run.
+    bool boxShown = false;
+    QObject::connect(&launcher, &host::Launcher::loadFailed, window, [&] {
+        QTimer::singleShot(0, window, [&] {
+            auto *box = window->findChild<QMessageBox *>("launchError");
+            if (!box) return QApplication::exit(3);
+            boxShown = box->isVisible();
+            EXPECT_TRUE(box->informativeText().contains(missing));
+            zyvo::testkit::saveScreenshot(window, "launch_error");
+            box->button(QMessageBox::Close)->click();
+        });
+    });
+    QTimer::singleShot(5000, qApp, [] { QApplication::exit(4); }); // guard: never hang the suite
+    EXPECT_EQ(QApplication::exec(), 1);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed.first().first().toString().contains(missing));
+    EXPECT_TRUE(boxShown);
+    EXPECT_FALSE(launcher.handedOver());
+}
+
+TEST(Launcher, readsTheHelpOptionFromAnyPlace) {
+    struct Case {
+        std::vector<const char *> args;
+        bool help;
+    };
+    for (const Case &c : {Case{{"zyvo-audio"}, false}, Case{{"zyvo-audio", "--help"}, true},
+                          Case{{"zyvo-audio", "--virtual-device=QT-40", "-h"}, true},
+                          Case{{"zyvo-audio", "--helpme"}, false}, Case{{"zyvo-audio", "help"}, false}}) {
+        std::vector<char *> argv;
+        for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
+        EXPECT_EQ(host::wantsHelp(int(argv.size()), argv.data()), c.help) << c.args.back();
+    }
+}
