@@ -1,7 +1,7 @@
 #pragma once
 
 // The entries of libzyvo_host, the part of zyvo-audio that the launcher loads once its first screen is
-// painted. Plain C names, looked up by name; the launcher resolves them with QLibrary.
+// painted. Plain C names, looked up by name (dlsym).
 
 class QApplication;
 class QMainWindow;

@@ -4,12 +4,14 @@
 #include "host/launcher/launch_screen.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -32,19 +34,21 @@ QString shippedNameImagePath() {
 }
 
 HostLibrary loadHostLibrary(const QString &path, QString *error) {
-    // Never unloaded: the application's objects and the toolkit's registrations live in it to the end.
-    QLibrary library(path);
-    library.setLoadHints(QLibrary::PreventUnloadHint);
     HostLibrary host;
-    if (!library.load()) {
-        if (error) *error = QStringLiteral("zyvo-audio: cannot load %1: %2").arg(path, library.errorString());
+    const QByteArray file = QFile::encodeName(path);
+    // Bound lazily, as the editor's libraries always were; never unloaded, since the application's objects
+    // and the toolkit's registrations live in it to the end.
+    void *handle = ::dlopen(file.constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle) {
+        const char *why = ::dlerror();
+        if (error) *error = QStringLiteral("zyvo-audio: cannot load %1: %2").arg(path, QString::fromLocal8Bit(why ? why : "unknown error"));
         return host;
     }
-    host.printHelp = reinterpret_cast<PrintHelpEntry>(library.resolve(kPrintHelpEntry));
-    host.start = reinterpret_cast<StartEntry>(library.resolve(kStartEntry));
-    host.stop = reinterpret_cast<StopEntry>(library.resolve(kStopEntry));
+    host.printHelp = reinterpret_cast<PrintHelpEntry>(::dlsym(handle, kPrintHelpEntry));
+    host.start = reinterpret_cast<StartEntry>(::dlsym(handle, kStartEntry));
+    host.stop = reinterpret_cast<StopEntry>(::dlsym(handle, kStopEntry));
     if (!host.loaded()) {
-        if (error) *error = QStringLiteral("zyvo-audio: %1 is not the editor's host library (%2)").arg(path, library.errorString());
+        if (error) *error = QStringLiteral("zyvo-audio: %1 is not the editor's host library (it lacks its entries)").arg(path);
         return {};
     }
     return host;

@@ -3,7 +3,6 @@
 #include "host/host_entry.h"
 #include "host/launcher/launch_screen.h"
 
-#include <QLibrary>
 #include <QMainWindow>
 #include <QObject>
 #include <QPointer>

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <dlfcn.h>
+
 using namespace zyvo;
 using host::LaunchScreen;
 using host::NameImage;
@@ -242,4 +245,28 @@ TEST(Launcher, readsTheHelpOptionFromAnyPlace) {
         for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
         EXPECT_EQ(host::wantsHelp(int(argv.size()), argv.data()), c.help) << c.args.back();
     }
+}
+
+TEST(Launcher, refusesAHostLibraryThatIsMissingDamagedOrWithoutTheEntries) {
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath("libzyvo_host.so");
+    QFile out(garbage);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("not a library");
+    out.close();
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(&std::printf), &info), 0); // the C library: no host entries
+    struct Case {
+        QString path;
+        const char *says;
+    };
+    for (const Case &c : {Case{dir.filePath("missing/libzyvo_host.so"), "cannot load"}, Case{garbage, "cannot load"},
+                          Case{QString::fromLocal8Bit(info.dli_fname), "is not the editor's host library"}}) {
+        QString error;
+        const host::HostLibrary lib = host::loadHostLibrary(c.path, &error);
+        EXPECT_FALSE(lib.loaded()) << c.path.toStdString();
+        EXPECT_TRUE(error.contains(c.path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.says)) << error.toStdString();
+    }
+    // (The real library is loaded by the runs of zyvo-audio in the host start tests.)
 }
