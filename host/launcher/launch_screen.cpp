@@ -128,8 +128,8 @@ LaunchScreen::LaunchScreen(QString cachePath, QString shippedPath, QWidget *pare
     // The background is painted here (one flat colour, as the app's page has it from its style sheet):
     // a style sheet would cost a parse before the first paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The font is the application's default one, as on the app's start page, whose style sheet keeps the
-    // shell's font from reaching it.
+    // The name is white in the application's default font, as on the app's start page (whose style sheet
+    // keeps the shell's font from reaching it).
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
@@ -158,7 +158,7 @@ void LaunchScreen::useKeptImage(bool on) {
     if (on && m_drawKept) return;
     m_drawKept = on;
     if (!on) ensureLabel();
-    m_name ? m_name->setVisible(!on) : void();
+    if (m_name) m_name->setVisible(!on);
     update();
 }
 

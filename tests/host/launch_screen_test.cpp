@@ -221,7 +221,7 @@ TEST(Launcher, aMissingHostLibrarySaysSoOnTheWindowAndEndsWithExitCodeOne) {
             if (!box) return QApplication::exit(3);
             boxShown = box->isVisible();
             EXPECT_TRUE(box->informativeText().contains(missing));
-            zyvo::testkit::saveScreenshot(window, "launch_error");
+            zyvo::testkit::saveScreenshot(box, "launch_error");
             box->button(QMessageBox::Close)->click();
         });
     });
