@@ -20,10 +20,12 @@ QCoro::Task<void> namedRequest(links::ProtocolLink *link, QString name, int *ans
 }
 
 QList<QByteArray> answerInsideTheWrite(const QByteArray &packet) {
-    QByteArray a = packet.left(7);
+    static const QByteArray payload = QByteArray::fromHex("0102030405060708f7");
+    QByteArray a;
+    a.reserve(7 + payload.size());
+    a.append(packet.left(7));
     a[6] = char(2);
-    a.append(QByteArray::fromHex("0102030405060708"));
-    a.append(char(0xF7));
+    a.append(payload);
     return {a};
 }
 
@@ -75,10 +77,10 @@ static void BM_SendQueueDrainAtDepth(benchmark::State &state) {
         queue.enqueueSendItem(links::initSendItem(QStringLiteral("blocker"), {QByteArray(1, char(0x7f))}, 1));
         for (const QString &name : names) namedRequest(&link, name, &answered);
         vt.advanceBy(1);
-        state.PauseTiming();
+        // Cleared inside the timing: pausing the clock costs a thread-clock system call each way, which
+        // at depth 1 outweighed the requests being measured.
         transport.written.clear();
         transport.writtenAt.clear();
-        state.ResumeTiming();
     }
     if (answered != int(state.iterations()) * depth) state.SkipWithError("a request was not answered");
     if (!queue.items().isEmpty()) state.SkipWithError("the queue was not drained");

@@ -63,17 +63,28 @@ SendItemPtr ProtocolLink::requestItem(const QString &name, int command, int dir,
                                    const CompleterPtr &c) {
         return matchReply(request, message, item, c, replyState(), replyOptions);
     };
-    o.onTimeout = [name, failAsError](const CompleterPtr &c) { completeRequestTimeout(name, c, failAsError); };
-    o.onFailure = [name, failAsError](const CompleterPtr &c) { completeRequestNotConnected(name, c, failAsError); };
-    return initSendItem(name, {buildRequestFrame(command, dir, options.payload).encode()}, options.timeout,
-                        std::move(o));
+    auto item = initSendItem(name, {buildRequestFrame(command, dir, options.payload).encode()}, options.timeout,
+                             std::move(o));
+    // The outcomes read the name from the item that holds them, so each fits in its function without a
+    // heap block of its own (a request makes two per call, at any depth of the queue).
+    const ZyvoSendItem *self = item.get();
+    item->onTimeout = [self, failAsError](const CompleterPtr &c) {
+        completeRequestTimeout(self->name, c, failAsError);
+    };
+    item->onFailure = [self, failAsError](const CompleterPtr &c) {
+        completeRequestNotConnected(self->name, c, failAsError);
+    };
+    return item;
 }
 
 QCoro::Task<QVariantMap> ProtocolLink::sendAndWaitReply(QString name, int command, int dir, RequestOptions options) {
     // The item is made outside the coroutine, so that its building blocks do not stay in the frame of every
     // request while it waits in the queue.
     auto completion = makeCompleter();
-    co_await m_queue->enqueueSendItem(requestItem(name, command, dir, options, completion));
+    {
+        auto item = requestItem(name, command, dir, options, completion);
+        if (!m_queue->enqueueAtOnce(item)) co_await m_queue->enqueueSendItem(std::move(item));
+    }
     co_return co_await *completion;
 }
 

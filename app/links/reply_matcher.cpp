@@ -7,7 +7,8 @@
 namespace zyvo::links {
 
 QVariantMap u8listResult(const QVariant &data, int id) {
-    return {{"type", "u8list"}, {"data", data}, {"id", id}};
+    // Every answer of every request comes through here: literal keys spare their strings' allocations.
+    return {{QStringLiteral("type"), QStringLiteral("u8list")}, {QStringLiteral("data"), data}, {QStringLiteral("id"), id}};
 }
 
 static QVariantMap noUseResult(int id) {

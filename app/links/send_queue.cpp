@@ -67,7 +67,17 @@ QCoro::Task<void> SendQueue::enqueueSendItem(SendItemPtr item) {
     }
     appendItem(item);
     m_queueMutex.unlock();
-    runSendQueue(); // not awaited: the runner outlives this call
+    // A running runner takes the item on its next round. The flag changes only under the run mutex, which
+    // is never held across a suspension, so it is read here as the runner itself would find it.
+    if (!m_running) runSendQueue(); // not awaited: the runner outlives this call
+}
+
+bool SendQueue::enqueueAtOnce(const SendItemPtr &item) {
+    if (m_closing || !m_queueMutex.tryLock()) return false;
+    appendItem(item);
+    m_queueMutex.unlock();
+    if (!m_running) runSendQueue(); // not awaited: the runner outlives this call
+    return true;
 }
 
 QList<SendItemPtr> SendQueue::items() const {
@@ -77,15 +87,49 @@ QList<SendItemPtr> SendQueue::items() const {
     return out;
 }
 
+SendQueue::KeyRun::KeyRun(const KeyRun &other)
+    : m_one(other.m_one),
+      m_more(other.m_more ? std::make_unique<std::pmr::set<quint64>>(*other.m_more) : nullptr) {}
+
+SendQueue::KeyRun &SendQueue::KeyRun::operator=(const KeyRun &other) {
+    if (this != &other) *this = KeyRun(other);
+    return *this;
+}
+
+void SendQueue::KeyRun::insert(quint64 key, std::pmr::memory_resource *pool) {
+    if (m_more) {
+        m_more->insert(key);
+    } else if (m_one == 0) {
+        m_one = key;
+    } else if (m_one != key) {
+        m_more = std::make_unique<std::pmr::set<quint64>>(pool);
+        m_more->insert({m_one, key});
+        m_one = 0;
+    }
+}
+
+void SendQueue::KeyRun::erase(quint64 key) {
+    if (!m_more) {
+        if (m_one == key) m_one = 0;
+        return;
+    }
+    m_more->erase(key);
+    if (m_more->size() == 1) {
+        m_one = *m_more->begin();
+        m_more.reset();
+    }
+}
+
 void SendQueue::appendItem(const SendItemPtr &item) { placeItem(m_nextKey++, item); }
 
 void SendQueue::placeItem(quint64 key, const SendItemPtr &item) {
-    m_order.insert_or_assign(key, Entry{item, item->priority, item->name});
+    const auto placed = m_order.insert_or_assign(key, Entry{item, item->priority, item->name}).first;
     // An item built without initSendItem may carry a priority outside 0..10: it is queued but never
     // picked, as no priority pass looks for it.
-    if (item->priority >= 0 && item->priority < kPriorities) m_byPriority[std::size_t(item->priority)].insert(key);
-    m_byName[item->name].insert(key);
-    m_keysOfItem.emplace(item.get(), key);
+    if (item->priority >= 0 && item->priority < kPriorities)
+        m_byPriority[std::size_t(item->priority)].insert_or_assign(key, &placed->second);
+    m_byName[item->name].insert(key, &m_pool);
+    m_keysOfItem[item.get()].insert(key, &m_pool);
 }
 
 void SendQueue::eraseKey(quint64 key) {
@@ -97,12 +141,9 @@ void SendQueue::eraseKey(quint64 key) {
         named->erase(key);
         if (named->empty()) m_byName.erase(named);
     }
-    auto [from, to] = m_keysOfItem.equal_range(e.item.get());
-    for (auto k = from; k != to; ++k) {
-        if (k->second == key) {
-            m_keysOfItem.erase(k);
-            break;
-        }
+    if (auto keys = m_keysOfItem.find(e.item.get()); keys != m_keysOfItem.end()) {
+        keys->erase(key);
+        if (keys->empty()) m_keysOfItem.erase(keys);
     }
     m_order.erase(it);
 }
@@ -115,12 +156,9 @@ void SendQueue::eraseAll() {
 }
 
 std::optional<quint64> SendQueue::firstKeyOf(const ZyvoSendItem *item) const {
-    std::optional<quint64> first;
-    auto [from, to] = m_keysOfItem.equal_range(item);
-    for (auto k = from; k != to; ++k) {
-        if (!first || k->second < *first) first = k->second;
-    }
-    return first;
+    const auto keys = m_keysOfItem.constFind(item);
+    if (keys == m_keysOfItem.cend()) return std::nullopt;
+    return keys->first();
 }
 
 void SendQueue::sendControlChangeOnChannel(int controller, int value, int timeout, int channel, int priority,
@@ -141,7 +179,7 @@ SendItemPtr SendQueue::nextSendItemByPriority() {
         const auto &bucket = m_byPriority[std::size_t(p)];
         if (!bucket.empty()) {
             m_currentPriority = p;
-            return m_order.at(*bucket.begin()).item;
+            return bucket.begin()->second->item;
         }
     }
     return nullptr;
@@ -150,20 +188,26 @@ SendItemPtr SendQueue::nextSendItemByPriority() {
 SendItemPtr SendQueue::findCurrentSendItem() const {
     if (m_currentPriority < 0 || m_currentPriority >= kPriorities) return nullptr;
     const auto &bucket = m_byPriority[std::size_t(m_currentPriority)];
-    return bucket.empty() ? nullptr : m_order.at(*bucket.begin()).item;
+    return bucket.empty() ? nullptr : bucket.begin()->second->item;
+}
+
+std::optional<SendItemPtr> SendQueue::takeWithoutNamesakes() {
+    SendItemPtr picked = nextSendItemByPriority();
+    if (!picked) return SendItemPtr{};
+    if (!picked->collapse || m_order.size() == 1) return picked;
+    const auto named = m_byName.constFind(picked->name);
+    if (named == m_byName.cend() || named->size() < 2) return picked;
+    return std::nullopt;
 }
 
 QCoro::Task<SendItemPtr> SendQueue::takeNextItem() {
+    if (auto atOnce = takeWithoutNamesakes()) co_return *atOnce;
     SendItemPtr picked = nextSendItemByPriority();
-    if (!picked) co_return SendItemPtr{};
-    if (!picked->collapse || m_order.size() == 1) co_return picked;
-
     const auto named = m_byName.constFind(picked->name);
-    if (named == m_byName.cend() || named->size() < 2) co_return picked;
     // The namesakes in queue order, whatever their priority or collapse flag.
     QList<SendItemPtr> same;
     same.reserve(qsizetype(named->size()));
-    for (const quint64 key : *named) same.append(m_order.at(key).item);
+    named->forEach([&](quint64 key) { same.append(m_order.at(key).item); });
 
     // The newest request of the name is sent in the place of the oldest one; all others are collapsed.
     SendItemPtr toSend = same.last();
@@ -182,9 +226,10 @@ QCoro::Task<SendItemPtr> SendQueue::takeNextItem() {
                 for (const auto &item : same) {
                     if (item.get() == seen) continue;
                     seen = item.get();
-                    auto [from, to] = m_keysOfItem.equal_range(item.get());
-                    for (auto k = from; k != to; ++k) {
-                        if (k->second > *first) later.push_back(k->second);
+                    if (const auto keys = m_keysOfItem.constFind(item.get()); keys != m_keysOfItem.cend()) {
+                        keys->forEach([&](quint64 key) {
+                            if (key > *first) later.push_back(key);
+                        });
                     }
                 }
                 std::sort(later.begin(), later.end(), std::greater<>());
@@ -207,6 +252,14 @@ QCoro::Task<SendItemPtr> SendQueue::takeNextItem() {
     }
     for (const auto &c : collapsed) finishAsDuplicate(c);
     co_return toSend;
+}
+
+bool SendQueue::removeSentItemAtOnce(const SendItemPtr &item) {
+    if (!firstKeyOf(item.get())) return true;
+    if (!m_queueMutex.tryLock()) return false;
+    if (const auto key = firstKeyOf(item.get())) eraseKey(*key);
+    m_queueMutex.unlock();
+    return true;
 }
 
 QCoro::Task<void> SendQueue::removeSentItem(SendItemPtr item) {
@@ -309,8 +362,15 @@ QCoro::Task<void> SendQueue::runSendQueue() {
     ++m_runDepth;
 
     while (!m_order.empty()) {
-        SendItemPtr item = co_await takeNextItem();
-        if (alive.expired()) co_return;
+        // Most takes have no namesakes to collapse and need no lock: they are done without a frame of
+        // their own, which at depth cost as much as the rest of the step.
+        SendItemPtr item;
+        if (auto atOnce = takeWithoutNamesakes()) {
+            item = std::move(*atOnce);
+        } else {
+            item = co_await takeNextItem();
+            if (alive.expired()) co_return;
+        }
         if (!item) break;
         item->checking = true;
 
@@ -357,25 +417,33 @@ QCoro::Task<void> SendQueue::runSendQueue() {
         }
 
         if (writeFailed) {
-            co_await removeSentItem(item);
-            if (alive.expired()) co_return;
+            if (!removeSentItemAtOnce(item)) {
+                co_await removeSentItem(item);
+                if (alive.expired()) co_return;
+            }
             failItem(item);
             engine::zlog("mainSentData error " + (writeError.isEmpty() ? QStringLiteral("mainSentData error") : writeError));
             continue;
         }
 
         if (!timedOut || !item->check) {
-            co_await removeSentItem(item);
-            if (alive.expired()) co_return;
+            if (!removeSentItemAtOnce(item)) {
+                co_await removeSentItem(item);
+                if (alive.expired()) co_return;
+            }
             // An answerless item has done its work once written and paused after.
             if (!item->check && item->completion)
-                item->completion->complete({{"type", "u8list"}, {"data", QByteArray()}, {"success", true}});
+                item->completion->complete({{QStringLiteral("type"), QStringLiteral("u8list")},
+                                            {QStringLiteral("data"), QByteArray()},
+                                            {QStringLiteral("success"), true}});
         } else if (item->timeoutCount < kMaxResends) {
             item->timeoutCount += 1;
             postToListeners(QStringLiteral("timeout"));
         } else {
-            co_await removeSentItem(item);
-            if (alive.expired()) co_return;
+            if (!removeSentItemAtOnce(item)) {
+                co_await removeSentItem(item);
+                if (alive.expired()) co_return;
+            }
             if (item->onTimeout) item->onTimeout(item->completion);
         }
     }

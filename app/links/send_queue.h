@@ -16,9 +16,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <set>
-#include <unordered_map>
 
 namespace zyvo::links {
 
@@ -88,6 +88,9 @@ public:
 
     // Appends under the queue mutex and starts the runner; returns once the item is queued.
     QCoro::Task<void> enqueueSendItem(SendItemPtr item);
+    // enqueueSendItem without a suspension, when the queue mutex is free; false (and nothing queued) when
+    // the caller must await enqueueSendItem instead.
+    bool enqueueAtOnce(const SendItemPtr &item);
 
     // Offers an incoming message to the item being answered; true when it was taken.
     bool offerToWaitingItem(const QByteArray &message);
@@ -112,10 +115,15 @@ public:
     SendItemPtr nextSendItemByPriority();
     SendItemPtr findCurrentSendItem() const;
     QCoro::Task<SendItemPtr> takeNextItem();
+    // The take when no namesake is to be collapsed (the item, or null on an empty queue); nullopt when
+    // the collapse is due and takeNextItem must do it under the lock.
+    std::optional<SendItemPtr> takeWithoutNamesakes();
 
 private:
     QCoro::Task<void> runSendQueue();
     QCoro::Task<void> removeSentItem(SendItemPtr item);
+    // removeSentItem without a suspension, when the queue mutex is free; false when it must be awaited.
+    bool removeSentItemAtOnce(const SendItemPtr &item);
     QCoro::Task<bool> waitFor(int ms);
     void cancelWait();
     void finishAsDuplicate(const SendItemPtr &item);
@@ -134,6 +142,34 @@ private:
         int priority;
         QString name;
     };
+    // The keys of one name or of one item object, in increasing order. Nearly always there is one, kept
+    // inline; only a second one makes a set (from the queue's pool). Keys start at 1, so 0 is "none".
+    class KeyRun {
+    public:
+        KeyRun() = default;
+        KeyRun(const KeyRun &other);
+        KeyRun &operator=(const KeyRun &other);
+        KeyRun(KeyRun &&) noexcept = default;
+        KeyRun &operator=(KeyRun &&) noexcept = default;
+
+        bool empty() const { return !m_more && m_one == 0; }
+        std::size_t size() const { return m_more ? m_more->size() : (m_one ? 1 : 0); }
+        quint64 first() const { return m_more ? *m_more->begin() : m_one; }
+        void insert(quint64 key, std::pmr::memory_resource *pool);
+        void erase(quint64 key);
+        template <typename F>
+        void forEach(F &&f) const {
+            if (m_more) {
+                for (const quint64 key : *m_more) f(key);
+            } else if (m_one) {
+                f(m_one);
+            }
+        }
+
+    private:
+        quint64 m_one = 0;
+        std::unique_ptr<std::pmr::set<quint64>> m_more;
+    };
     void appendItem(const SendItemPtr &item);
     void placeItem(quint64 key, const SendItemPtr &item);
     void eraseKey(quint64 key);
@@ -141,10 +177,18 @@ private:
     std::optional<quint64> firstKeyOf(const ZyvoSendItem *item) const;
     static constexpr int kPriorities = 11;
 
-    std::map<quint64, Entry> m_order;
-    std::array<std::set<quint64>, kPriorities> m_byPriority;
-    QHash<QString, std::set<quint64>> m_byName;
-    std::unordered_multimap<const ZyvoSendItem *, quint64> m_keysOfItem;
+    // The index nodes come from a pool of the queue's own: a deep queue makes and frees several of them
+    // per request, and from the general heap that dominated the cost of every step.
+    std::pmr::unsynchronized_pool_resource m_pool;
+    std::pmr::map<quint64, Entry> m_order{&m_pool};
+    // Each priority's keys with their entries (nodes of `m_order` stay where they are), so the next item
+    // to send is read without a search of the whole queue.
+    using Bucket = std::pmr::map<quint64, const Entry *>;
+    std::array<Bucket, kPriorities> m_byPriority{Bucket(&m_pool), Bucket(&m_pool), Bucket(&m_pool), Bucket(&m_pool),
+                                                 Bucket(&m_pool), Bucket(&m_pool), Bucket(&m_pool), Bucket(&m_pool),
+                                                 Bucket(&m_pool), Bucket(&m_pool), Bucket(&m_pool)};
+    QHash<QString, KeyRun> m_byName;
+    QHash<const ZyvoSendItem *, KeyRun> m_keysOfItem;
     quint64 m_nextKey = 1;
     engine::AsyncMutex m_queueMutex;
     engine::AsyncMutex m_runMutex;

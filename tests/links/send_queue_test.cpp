@@ -95,6 +95,30 @@ TEST(SendQueue, itemWithCollapseOffLeavesItsNamesakesQueued) {
     EXPECT_EQ(f.transport.written.size(), 3);
 }
 
+TEST(SendQueue, oneItemQueuedTwiceIsSentTwiceAndEachPlaceLeavesOnItsOwn) {
+    QueueFixture f;
+    auto blocker = f.plainItem("blocker", 5, true, 50);
+    auto twice = f.plainItem("x", 5, false, 10);
+    auto other = f.plainItem("y", 5, true, 10);
+    twice->packets = {hex("0a")};
+    other->packets = {hex("0b")};
+    f.queue.enqueueSendItem(blocker);
+    f.queue.enqueueSendItem(twice);
+    f.queue.enqueueSendItem(other);
+    f.queue.enqueueSendItem(twice);
+    EXPECT_EQ(f.queue.items().size(), 4);
+    f.vt.advanceBy(65); // the blocker and the first place of the twice-queued item are done
+    ASSERT_EQ(f.queue.items().size(), 2);
+    EXPECT_EQ(f.queue.items()[0], other);
+    EXPECT_EQ(f.queue.items()[1], twice);
+    f.vt.advanceBy(100);
+    EXPECT_TRUE(f.queue.items().isEmpty());
+    ASSERT_EQ(f.transport.written.size(), 4);
+    EXPECT_EQ(f.transport.written[1], hex("0a"));
+    EXPECT_EQ(f.transport.written[2], hex("0b"));
+    EXPECT_EQ(f.transport.written[3], hex("0a"));
+}
+
 TEST(SendQueue, priorityTenOvertakesFiveQueuedPriorityFiveItems) {
     QueueFixture f;
     auto first = f.plainItem("first", 5, true, 20);
