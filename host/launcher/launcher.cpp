@@ -4,12 +4,16 @@
 #include "host/launcher/launch_screen.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <cstdio>
 #include <dlfcn.h>
 #include <limits.h>
@@ -74,7 +78,19 @@ Launcher::~Launcher() {
 }
 
 void Launcher::show() {
-    if (m_window) m_window->show();
+    if (!m_window) return;
+    // Where the app's own window set-up puts it (centred on the display under the pointer), so that the
+    // window does not jump when the host takes it over.
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        QRect g = m_window->geometry();
+        g.moveTo(int(std::lround(area.left() + (area.width() - g.width()) / 2.0)),
+                 int(std::lround(area.top() + (area.height() - g.height()) / 2.0)));
+        m_window->setGeometry(g);
+    }
+    m_window->show();
 }
 
 void Launcher::handOver() {

@@ -5,6 +5,8 @@
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -16,6 +18,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -213,6 +217,10 @@ TEST(Launcher, aMissingHostLibrarySaysSoOnTheWindowAndEndsWithExitCodeOne) {
     EXPECT_EQ(window->windowTitle(), "Zyvo Audio");
     EXPECT_EQ(window->size(), kWindow);
     EXPECT_EQ(window->centralWidget()->objectName(), "splash");
+    // Centred on the display as the app's own set-up centres it later, so the window never jumps.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(window->geometry().center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(window->geometry().center().y() - area.center().y()), 1);
     // The hand-over follows the first paint; the box then waits for the user, whose closing it ends the run.
     bool boxShown = false;
     QObject::connect(&launcher, &host::Launcher::loadFailed, window, [&] {
