@@ -179,13 +179,17 @@ TEST(LaunchScreen, keepsTheUsersImageOnlyWhenTheShippedOneIsNotThisName) {
     const QString shipped = dir.filePath("shipped.bin");
     const NameImage name = LaunchScreen::renderName(kWindow, 1.0);
     ASSERT_TRUE(name.write(shipped));
-    {
-        QMainWindow window;
+    const auto shownIn = [&](QMainWindow &window) {
         window.resize(kWindow);
         auto *screen = new LaunchScreen(users, shipped);
         window.setCentralWidget(screen);
         window.show();
         QApplication::processEvents();
+        return screen;
+    };
+    {
+        QMainWindow window;
+        LaunchScreen *screen = shownIn(window);
         EXPECT_TRUE(screen->drawsKeptImage());
         EXPECT_TRUE(screen->refreshKeptImage());
         EXPECT_FALSE(QFile::exists(users)); // the shipped image is this machine's name: nothing to keep
@@ -196,11 +200,7 @@ TEST(LaunchScreen, keepsTheUsersImageOnlyWhenTheShippedOneIsNotThisName) {
     foreign.image.fill(Qt::red);
     ASSERT_TRUE(foreign.write(shipped));
     QMainWindow window;
-    window.resize(kWindow);
-    auto *screen = new LaunchScreen(users, shipped);
-    window.setCentralWidget(screen);
-    window.show();
-    QApplication::processEvents();
+    LaunchScreen *screen = shownIn(window);
     EXPECT_TRUE(screen->refreshKeptImage());
     EXPECT_TRUE(NameImage::read(users) == name);
 }
