@@ -53,6 +53,13 @@ struct EditorHost : testkit::DialogHostWindow {
     }
 };
 
+using EditorAnswer = std::optional<std::optional<QByteArray>>;
+
+// Opens the editor on the bytes as a caller does; its answer lands in *out once it closes.
+QCoro::Task<void> askEditor(QByteArray bytes, double ratio, EditorAnswer *out) {
+    *out = co_await openPictureEditor(std::move(bytes), ratio);
+}
+
 int countLines(const testkit::LogCapture &log, const QString &text) {
     int n = 0;
     for (const QString &line : log.lines())
@@ -144,10 +151,8 @@ TEST(PictureCropEditor, theFrameMovesZoomsTurnsAndStaysInsideThePicture) {
 
 TEST(PictureCropDialog, itWaitsForThePictureThenGivesTheSquareFrameAsJpegOfAtMost2000) {
     EditorHost h;
-    std::optional<std::optional<QByteArray>> answer;
-    auto opening = [](QByteArray bytes, std::optional<std::optional<QByteArray>> *out) -> QCoro::Task<void> {
-        *out = co_await openPictureEditor(bytes, kSquareCropRatio);
-    }(pngOf(halves({3000, 2400})), &answer);
+    EditorAnswer answer;
+    auto opening = askEditor(pngOf(halves({3000, 2400})), kSquareCropRatio, &answer);
     PictureCropDialog *dialog = h.open();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->titleLabel()->text(), "Picture Editor");
@@ -180,10 +185,8 @@ TEST(PictureCropDialog, itWaitsForThePictureThenGivesTheSquareFrameAsJpegOfAtMos
 
 TEST(PictureCropDialog, aTurnedFrameSwapsItsSidesAndAnUnreadablePictureOffersNoDone) {
     EditorHost h;
-    std::optional<std::optional<QByteArray>> answer;
-    auto opening = [](QByteArray bytes, std::optional<std::optional<QByteArray>> *out) -> QCoro::Task<void> {
-        *out = co_await openPictureEditor(bytes, 16.0 / 9.0);
-    }(pngOf(halves({1600, 900})), &answer);
+    EditorAnswer answer;
+    auto opening = askEditor(pngOf(halves({1600, 900})), 16.0 / 9.0, &answer);
     PictureCropDialog *dialog = h.open();
     ASSERT_NE(dialog, nullptr);
     h.settle(250);
@@ -200,10 +203,8 @@ TEST(PictureCropDialog, aTurnedFrameSwapsItsSidesAndAnUnreadablePictureOffersNoD
     ASSERT_TRUE(out.loadFromData(**answer));
     EXPECT_EQ(out.size(), QSize(900, 1600));
 
-    std::optional<std::optional<QByteArray>> junkAnswer;
-    auto junk = [](std::optional<std::optional<QByteArray>> *out) -> QCoro::Task<void> {
-        *out = co_await openPictureEditor(QByteArray("not a picture"));
-    }(&junkAnswer);
+    EditorAnswer junkAnswer;
+    auto junk = askEditor(QByteArray("not a picture"), kSquareCropRatio, &junkAnswer);
     PictureCropDialog *broken = h.open();
     ASSERT_NE(broken, nullptr);
     h.settle(400);
@@ -226,10 +227,8 @@ TEST(PictureCropDialog, aFailingCaptureIsTriedSevenTimesHalfASecondApart) {
     for (const Case &c : cases) {
         EditorHost h;
         testkit::LogCapture log;
-        std::optional<std::optional<QByteArray>> answer;
-        auto opening = [](QByteArray bytes, std::optional<std::optional<QByteArray>> *out) -> QCoro::Task<void> {
-            *out = co_await openPictureEditor(bytes);
-        }(pngOf(halves({100, 100})), &answer);
+        EditorAnswer answer;
+        auto opening = askEditor(pngOf(halves({100, 100})), kSquareCropRatio, &answer);
         PictureCropDialog *dialog = h.open();
         ASSERT_NE(dialog, nullptr);
         h.settle(250);
@@ -256,10 +255,8 @@ TEST(PictureCropDialog, aFailingCaptureIsTriedSevenTimesHalfASecondApart) {
 
 TEST(PictureCropDialog, closingItDuringTheRetryWaitStopsTheAttempts) {
     EditorHost h;
-    std::optional<std::optional<QByteArray>> answer;
-    auto opening = [](QByteArray bytes, std::optional<std::optional<QByteArray>> *out) -> QCoro::Task<void> {
-        *out = co_await openPictureEditor(bytes);
-    }(pngOf(halves({100, 100})), &answer);
+    EditorAnswer answer;
+    auto opening = askEditor(pngOf(halves({100, 100})), kSquareCropRatio, &answer);
     PictureCropDialog *dialog = h.open();
     ASSERT_NE(dialog, nullptr);
     h.settle(250);

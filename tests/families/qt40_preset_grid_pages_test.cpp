@@ -19,8 +19,7 @@
 #include "app/presets/qt40_preset_import.h"
 #include "app/tools/preset_selection_export_host.h"
 #include "app/tools/preset_selection_page.h"
-#include "tests/control/qt40_read_fixture.h"
-#include "tests/support/dialog_host.h"
+#include "tests/families/qt40_dialog_fixture.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -50,47 +49,20 @@ private:
     QString m_folder, m_file;
 };
 
-struct GridFixture : control::test::Qt40ReadDeviceFixture {
-    testkit::DialogHostWindow host;
+// Runs the task, then notes that it ended.
+QCoro::Task<void> markEnd(QCoro::Task<void> task, bool *ended) {
+    co_await std::move(task);
+    *ended = true;
+}
+
+// Runs the task and keeps what it gave.
+QCoro::Task<void> keepResult(QCoro::Task<bool> task, std::optional<bool> *result) {
+    *result = co_await std::move(task);
+}
+
+struct GridFixture : test::Qt40DialogFixture {
     QTemporaryDir out;
-    QStringList toasts;
-    GridFixture() { controller->showToastText = [this](const QString &t) { toasts << t; }; }
-    ~GridFixture() {
-        controller->showToastText = nullptr;
-        controls::setFileDialogs(nullptr);
-    }
-    template <typename T>
-    T *open() const {
-        for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom))
-            if (auto *t = qobject_cast<T *>(w)) return t;
-        return nullptr;
-    }
-    void settle(int ms = 400) {
-        for (int spent = 0; spent < ms; spent += 50) {
-            vt.advanceBy(50);
-            QApplication::processEvents();
-        }
-    }
-    // Steps virtual time until the condition holds (or the budget is spent); true when it held.
-    template <typename F>
-    bool settleUntil(F done, int budgetMs = 60000) {
-        for (int spent = 0; spent < budgetMs && !done(); spent += 50) {
-            vt.advanceBy(50);
-            QApplication::processEvents();
-        }
-        return done();
-    }
-    int storedWrites() const {
-        int n = 0;
-        for (const auto &r : device.requests())
-            if (r.kind == virtual_devices::VirtualRequest::Kind::packagedWrite && r.offset == 0) ++n;
-        return n;
-    }
-    void editCurrent(const QString &name) {
-        for (auto &scene : controller->currentGroup()->scenes)
-            if (scene) scene->name.setData(name.toLatin1().leftJustified(scene->name.data().size(), '\0'));
-        controller->refreshPresetEditFlags();
-    }
+    ~GridFixture() { controls::setFileDialogs(nullptr); }
     bool edited() const {
         const auto &m = controller->presetModified();
         return m.place0 || m.place1 || m.place2;
@@ -329,8 +301,7 @@ TEST(Qt40PresetGridPages, aSinglePresetFileGoesIntoTheSlotChosenInTheGrid) {
     const auto u2b = f.deviceBodies(4);
     QPointer<control::Qt40Controller> ctl(f.controller.get());
     std::optional<bool> imported;
-    auto wrap = [](QCoro::Task<bool> t, std::optional<bool> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
-    auto running = wrap(presets::pickAndImportQt40PresetFile(*f.controller, [ctl](int suggested) {
+    auto running = keepResult(presets::pickAndImportQt40PresetFile(*f.controller, [ctl](int suggested) {
                             return chooseQt40ImportSlot(ctl, suggested);
                         }),
                         &imported);
@@ -358,8 +329,7 @@ TEST(Qt40PresetGridPages, cancellingTheImportSlotDialogImportsNothing) {
     controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), f.out.path() + "/U2B Preset 005.qt40Preset"));
     QPointer<control::Qt40Controller> ctl(f.controller.get());
     std::optional<bool> imported;
-    auto wrap = [](QCoro::Task<bool> t, std::optional<bool> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
-    auto running = wrap(presets::pickAndImportQt40PresetFile(*f.controller, [ctl](int suggested) {
+    auto running = keepResult(presets::pickAndImportQt40PresetFile(*f.controller, [ctl](int suggested) {
                             return chooseQt40ImportSlot(ctl, suggested);
                         }),
                         &imported);
@@ -403,7 +373,7 @@ TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItS
         const int first = *f.controller->presetNumber14();
         const int target = first + 5;
         const QString before = f.device.presetName(first);
-        if (c.edit == Edit::name) f.editCurrent(QStringLiteral("Edited"));
+        if (c.edit == Edit::name) f.renameCurrent(QStringLiteral("Edited"));
         if (c.edit == Edit::knob) {
             // What a knob of the block editor does: the value into the edit buffer and out to the device.
             const int slot = int(f.controller->deviceState()->blockSlot.value());
@@ -411,11 +381,7 @@ TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItS
             f.controller->setBlockParam(0, now == 77 ? 78 : 77);
         }
         bool ended = false;
-        auto wrap = [](QCoro::Task<void> t, bool *e) -> QCoro::Task<void> {
-            co_await std::move(t);
-            *e = true;
-        };
-        auto running = wrap(control::openPresetSelectListQt40(*f.controller), &ended);
+        auto running = markEnd(control::openPresetSelectListQt40(*f.controller), &ended);
         pickInPresetList(f, target);
         auto *warning = f.open<controls::SaveWarningView>();
         EXPECT_EQ(warning != nullptr, c.asked) << c.what;
@@ -447,13 +413,9 @@ TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItS
 TEST(Qt40PresetGridPages, aSaveTheDeviceRefusesKeepsTheUserOnTheEditedPreset) {
     GridFixture f;
     const int first = *f.controller->presetNumber14();
-    f.editCurrent(QStringLiteral("Edited"));
+    f.renameCurrent(QStringLiteral("Edited"));
     bool ended = false;
-    auto wrap = [](QCoro::Task<void> t, bool *e) -> QCoro::Task<void> {
-        co_await std::move(t);
-        *e = true;
-    };
-    auto running = wrap(control::openPresetSelectListQt40(*f.controller), &ended);
+    auto running = markEnd(control::openPresetSelectListQt40(*f.controller), &ended);
     pickInPresetList(f, first + 2);
     auto *warning = f.open<controls::SaveWarningView>();
     ASSERT_TRUE(warning);
@@ -468,7 +430,7 @@ TEST(Qt40PresetGridPages, aSaveTheDeviceRefusesKeepsTheUserOnTheEditedPreset) {
 TEST(Qt40PresetGridPages, aPresetChangedOnTheUnitAsksNothingAndTheEditorFollows) {
     GridFixture f;
     const int first = *f.controller->presetNumber14();
-    f.editCurrent(QStringLiteral("Edited"));
+    f.renameCurrent(QStringLiteral("Edited"));
     f.device.pressPreset(first + 3);
     f.settle(3000);
     EXPECT_FALSE(f.open<controls::SaveWarningView>());
@@ -481,13 +443,9 @@ TEST(Qt40PresetGridPages, aSwitchOnTheUnitWhileTheQuestionIsOpenWritesNothingOve
     const int first = *f.controller->presetNumber14();
     const QString firstName = f.device.presetName(first);
     const QString otherName = f.device.presetName(first + 3);
-    f.editCurrent(QStringLiteral("Edited"));
+    f.renameCurrent(QStringLiteral("Edited"));
     bool ended = false;
-    auto wrap = [](QCoro::Task<void> t, bool *e) -> QCoro::Task<void> {
-        co_await std::move(t);
-        *e = true;
-    };
-    auto running = wrap(control::openPresetSelectListQt40(*f.controller), &ended);
+    auto running = markEnd(control::openPresetSelectListQt40(*f.controller), &ended);
     pickInPresetList(f, first + 6);
     auto *warning = f.open<controls::SaveWarningView>();
     ASSERT_TRUE(warning);

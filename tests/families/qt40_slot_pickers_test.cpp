@@ -10,8 +10,7 @@
 #include "app/families/qt_40/qt40_slot_pickers.h"
 #include "app/home/device_home_common.h"
 #include "app/home/home_tool_menu.h"
-#include "tests/control/qt40_read_fixture.h"
-#include "tests/support/dialog_host.h"
+#include "tests/families/qt40_dialog_fixture.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -26,36 +25,7 @@ using namespace zyvo::families::qt40;
 
 namespace {
 
-struct PickerFixture : control::test::Qt40ReadDeviceFixture {
-    testkit::DialogHostWindow host;
-    QStringList toasts;
-    PickerFixture() { controller->showToastText = [this](const QString &t) { toasts << t; }; }
-    ~PickerFixture() { controller->showToastText = nullptr; }
-    template <typename T>
-    T *open() const {
-        for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom))
-            if (auto *t = qobject_cast<T *>(w)) return t;
-        return nullptr;
-    }
-    void settle(int ms = 400) {
-        for (int spent = 0; spent < ms; spent += 50) {
-            vt.advanceBy(50);
-            QApplication::processEvents();
-        }
-    }
-    int storedWrites() const {
-        int n = 0;
-        for (const auto &r : device.requests())
-            if (r.kind == virtual_devices::VirtualRequest::Kind::packagedWrite && r.offset == 0) ++n;
-        return n;
-    }
-    // The current preset, given a name the slot's own preset does not have.
-    void renameCurrent(const QString &name) {
-        for (auto &scene : controller->currentGroup()->scenes)
-            if (scene) scene->name.setData(name.toLatin1().leftJustified(scene->name.data().size(), '\0'));
-        controller->refreshPresetEditFlags();
-    }
-};
+using PickerFixture = test::Qt40DialogFixture;
 
 } // namespace
 
