@@ -29,32 +29,9 @@ Qt40CaptureNameDialog::Qt40CaptureNameDialog(const QString &suggested, std::func
                                              QWidget *parent)
     : controls::TaggedDialogView(QStringLiteral("CaptureNameDialog"), parent), m_toast(std::move(toast)) {
     setObjectName(QStringLiteral("CaptureNameDialog"));
-    QSize size(px(1200, 240), px(660, 150));
-    if (QWidget *host = controls::DialogLayer::instance().host(); host && host->width() > 0 && host->height() > 0)
-        size = size.boundedTo(QSize(host->width() * 19 / 20, host->height() * 19 / 20));
-    setFixedSize(size);
-    // Drawn opaque, like the slot dialog it opens over, so the slot names under it do not show through.
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#CaptureNameDialog { background: rgb(50,50,50); border-radius: %1px; }").arg(px(32)));
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-
-    auto *band = new QWidget(this);
-    band->setObjectName(QStringLiteral("titleBand"));
-    band->setAttribute(Qt::WA_StyledBackground, true);
-    band->setStyleSheet(QStringLiteral("#titleBand { background: rgb(75,75,75); border-top-left-radius: %1px; "
-                                       "border-top-right-radius: %1px; }")
-                            .arg(px(32)));
-    band->setFixedHeight(px(160, 20));
-    auto *bandRow = new QHBoxLayout(band);
-    auto *title = new QLabel(home::qt40Text(QStringLiteral("Name")), band);
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: %1px; background: transparent;")
-                             .arg(std::max(8, controls::sp(40))));
-    bandRow->addWidget(title);
-    col->addWidget(band);
+    QVBoxLayout *col = models::buildCaptureDialogPanel(this, QSize(px(1200, 240), px(660, 150)),
+                                                       home::qt40Text(QStringLiteral("Name")),
+                                                       QStringLiteral("rgb(75,75,75)"), px(160, 20));
     col->addStretch(1);
 
     auto *fieldRow = new QHBoxLayout;

@@ -72,37 +72,48 @@ QString captureSlotLabel(int slot, const std::optional<QString> &name) {
     return QString::number(slot + 1) + QStringLiteral(". ") + (name ? *name : QStringLiteral("--"));
 }
 
-CaptureSlotDialog::CaptureSlotDialog(CaptureSlotDialogSpec spec, QWidget *parent)
-    : controls::TaggedDialogView(spec.tag, parent), m_spec(std::move(spec)) {
-    setObjectName(QStringLiteral("CaptureSlotDialog"));
+QVBoxLayout *buildCaptureDialogPanel(QWidget *dialog, QSize size, const QString &title, const QString &bandBackground,
+                                     int bandHeight) {
     // Never larger than the window it covers (a short, wide window would otherwise cut the buttons off).
-    QSize size(std::max(200, controls::wi(m_spec.designSize.width())), std::max(150, controls::wi(m_spec.designSize.height())));
     if (QWidget *host = controls::DialogLayer::instance().host(); host && host->width() > 0 && host->height() > 0)
         size = size.boundedTo(QSize(host->width() * 19 / 20, host->height() * 19 / 20));
-    setFixedSize(size);
+    dialog->setFixedSize(size);
     // The glass panel is drawn as the blend it would make over the page, so nothing under it shows through.
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#CaptureSlotDialog { background: rgb(50,50,50); border-radius: %1px; }")
-                      .arg(controls::wi(32)));
-    auto *col = new QVBoxLayout(this);
+    dialog->setAttribute(Qt::WA_StyledBackground, true);
+    const int radius = std::max(1, controls::wi(32));
+    dialog->setStyleSheet(QStringLiteral("#%1 { background: rgb(50,50,50); border-radius: %2px; }")
+                              .arg(dialog->objectName())
+                              .arg(radius));
+    auto *col = new QVBoxLayout(dialog);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    auto *band = new QWidget(this);
+    auto *band = new QWidget(dialog);
     band->setObjectName(QStringLiteral("titleBand"));
     band->setAttribute(Qt::WA_StyledBackground, true);
-    band->setStyleSheet(QStringLiteral("#titleBand { background: rgba(255,255,255,26); border-top-left-radius: %1px; "
-                                       "border-top-right-radius: %1px; }")
-                            .arg(controls::wi(32)));
-    band->setFixedHeight(std::max(20, controls::wi(m_spec.titleHeight)));
+    band->setStyleSheet(QStringLiteral("#titleBand { background: %1; border-top-left-radius: %2px; "
+                                       "border-top-right-radius: %2px; }")
+                            .arg(bandBackground)
+                            .arg(radius));
+    band->setFixedHeight(bandHeight);
     auto *bandRow = new QHBoxLayout(band);
-    auto *title = new QLabel(m_spec.title, band);
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: %1px; background: transparent;")
+    auto *label = new QLabel(title, band);
+    label->setObjectName(QStringLiteral("dialogTitle"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: %1px; background: transparent;")
                              .arg(std::max(8, controls::sp(40))));
-    bandRow->addWidget(title);
+    bandRow->addWidget(label);
     col->addWidget(band);
+    return col;
+}
+
+CaptureSlotDialog::CaptureSlotDialog(CaptureSlotDialogSpec spec, QWidget *parent)
+    : controls::TaggedDialogView(spec.tag, parent), m_spec(std::move(spec)) {
+    setObjectName(QStringLiteral("CaptureSlotDialog"));
+    QVBoxLayout *col = buildCaptureDialogPanel(
+        this,
+        QSize(std::max(200, controls::wi(m_spec.designSize.width())), std::max(150, controls::wi(m_spec.designSize.height()))),
+        m_spec.title, QStringLiteral("rgba(255,255,255,26)"), std::max(20, controls::wi(m_spec.titleHeight)));
     col->addSpacing(controls::wi(30));
 
     m_scroll = new QScrollArea(this);

@@ -21,6 +21,8 @@ namespace zyvo::controls {
 class RoundedTextButton;
 }
 
+class QVBoxLayout;
+
 namespace zyvo::models {
 
 // What one family's capture slot dialog shows and does. The dialog itself only keeps the selected slot; the
@@ -79,6 +81,12 @@ inline const QColor kCaptureTeal{0x44, 0xD5, 0xB4};
 inline const QColor kCapturePink{0xFD, 0x83, 0xAC};
 controls::RoundedTextButton *captureDialogButton(const QString &label, const QString &name, const QColor &fill,
                                                  QWidget *parent);
+
+// The capture dialogs' panel on `dialog` (whose object name its style names): `size` bounded by the window it
+// covers, opaque dark grey with rounded corners, and a title band of `bandHeight` in `bandBackground` (a style
+// sheet colour) with `title` in white. Returns the panel's column, the band already in it.
+QVBoxLayout *buildCaptureDialogPanel(QWidget *dialog, QSize size, const QString &title, const QString &bandBackground,
+                                     int bandHeight);
 
 // The capture slot dialog of the three families: a title band, the slot grid and the button row.
 class CaptureSlotDialog : public controls::TaggedDialogView {
