@@ -79,6 +79,22 @@ QVector<double> asDoubles(const std::vector<float> &v) {
     return out;
 }
 
+// The virtual unit's view of a packaged read.
+virtual_devices::RequestMatch requestOf(const ir::IrCommand &read) {
+    virtual_devices::RequestMatch match;
+    match.command = read.command;
+    match.paramsPrefix = read.header;
+    return match;
+}
+
+// Slot 62 gets a name, and the read of its curve (`samplesRead`) is never answered.
+auto namedWithoutCurve(virtual_devices::RequestMatch samplesRead) {
+    return [samplesRead](virtual_devices::VirtualQt40 &d) {
+        d.irSlots[62].name = QByteArray("No Curve").leftJustified(32, '\0');
+        d.dropReplies(samplesRead, -1);
+    };
+}
+
 } // namespace
 
 TEST(Qt40IrResponse, rowsAreNumberedFromOneAndTheUserColumnFrom61) {
@@ -167,14 +183,9 @@ TEST(Qt40IrResponse, theResponseButtonOpensTheCardAndListAndATapChoosesTheSlot) 
 
 TEST(Qt40IrResponse, aListOpenedOnAnIrWhoseCurveWasNotReadAsksForItOnceAndDrawsIt) {
     const ir::IrCommand samplesRead = ir::irReadSamplesCommand(ir::IrFamily::Qt40, 62);
-    virtual_devices::RequestMatch match;
-    match.command = samplesRead.command;
-    match.paramsPrefix = samplesRead.header;
+    const virtual_devices::RequestMatch match = requestOf(samplesRead);
     // The initial read gets no answer for slot 62's samples, so its entry has a name and no curve.
-    IrFixture f(std::pair{62, 61}, [&](virtual_devices::VirtualQt40 &d) {
-        d.irSlots[62].name = QByteArray("No Curve").leftJustified(32, '\0');
-        d.dropReplies(match, -1);
-    });
+    IrFixture f(std::pair{62, 61}, namedWithoutCurve(match));
     f.device.clearFaults();
     ASSERT_EQ(f.controller->irSlotNameQt40(62), QStringLiteral("No Curve"));
     ASSERT_TRUE(qt40IrPlotInput(*f.controller, false).irSamples.isEmpty());
@@ -216,13 +227,8 @@ TEST(Qt40IrResponse, aListOpenedOnAnIrWhoseCurveWasNotReadAsksForItOnceAndDrawsI
 
 TEST(Qt40IrResponse, aListClosedBeforeTheCurveArrivesIsNotTouched) {
     const ir::IrCommand samplesRead = ir::irReadSamplesCommand(ir::IrFamily::Qt40, 62);
-    virtual_devices::RequestMatch match;
-    match.command = samplesRead.command;
-    match.paramsPrefix = samplesRead.header;
-    IrFixture f(std::pair{62, 61}, [&](virtual_devices::VirtualQt40 &d) {
-        d.irSlots[62].name = QByteArray("No Curve").leftJustified(32, '\0');
-        d.dropReplies(match, -1);
-    });
+    const virtual_devices::RequestMatch match = requestOf(samplesRead);
+    IrFixture f(std::pair{62, 61}, namedWithoutCurve(match));
     f.device.clearFaults();
     f.device.delayReplies(match, 400, 1);
     showQt40IrSelectList(*f.controller, true);
