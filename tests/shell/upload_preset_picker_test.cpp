@@ -8,6 +8,7 @@
 #include "app/controls/toasts.h"
 #include "app/shell/upload_preset_picker.h"
 #include "app/tools/preset_selection_page.h"
+#include "tests/control/qt40_named_group.h"
 #include "tests/support/dialog_host.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/see_through.h"
@@ -22,13 +23,7 @@ using namespace zyvo;
 
 namespace {
 
-control::Qt40PresetGroupPtr namedGroup(int n, const QString &name) {
-    auto group = control::newDefaultPresetGroupQt40();
-    group->index = n;
-    for (auto &scene : group->scenes)
-        if (scene) scene->name.setData(name.toUtf8().leftJustified(24, '\0'));
-    return group;
-}
+using control::test::namedGroup;
 
 struct PickHost : testkit::DialogHostWindow {
     testkit::ScopedVirtualTime vt;

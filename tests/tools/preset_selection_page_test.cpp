@@ -6,6 +6,7 @@
 #include "app/controls/toasts.h"
 #include "app/tools/preset_selection_export_host.h"
 #include "app/tools/preset_selection_page.h"
+#include "tests/control/qt40_named_group.h"
 #include "tests/controls/input_helpers.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -24,13 +25,7 @@ using controls::PresetListState;
 
 namespace {
 
-control::Qt40PresetGroupPtr namedGroup(int n, const QString &name) {
-    auto group = control::newDefaultPresetGroupQt40();
-    group->index = n;
-    for (auto &scene : group->scenes)
-        if (scene) scene->name.setData(name.toUtf8().leftJustified(24, '\0'));
-    return group;
-}
+using control::test::namedGroup;
 
 struct ExportCalls {
     QList<QList<int>> files;
