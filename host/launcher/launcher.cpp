@@ -1,6 +1,7 @@
 #include "host/launcher/launcher.h"
 
 #include "host/launch_setup.h"
+#include "host/launcher/display_check.h"
 #include "host/launcher/launch_screen.h"
 
 #include <QApplication>
@@ -132,8 +133,14 @@ int runLauncher(int argc, char **argv) {
         host.printHelp();
         return 0;
     }
+    if (const auto why = missingDisplay(currentDisplaySetup(argc, argv))) {
+        std::fputs(noDisplayMessage(*why).toLocal8Bit().constData(), stderr);
+        return kNoDisplayExitCode;
+    }
     prepareBeforeApplication();
+    PlatformStartGuard platformStart;
     QApplication app(argc, argv);
+    platformStart.release();
     configureApplication();
     Launcher launcher(hostLibraryPath(), nameImagePath(), shippedNameImagePath());
     launcher.show();
