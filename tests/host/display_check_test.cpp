@@ -2,6 +2,7 @@
 // toolkit's abort.
 
 #include "host/launcher/display_check.h"
+#include "tests/host/child_process.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -34,7 +35,9 @@ TEST(DisplayCheck, findsNoDisplayOnlyWhenEveryPlatformTriedNeedsOneThatIsNotName
     for (const auto &c : cases) {
         const auto why = zyvo::host::missingDisplay(c.setup);
         EXPECT_EQ(why.has_value(), c.missing) << c.what;
-        if (why) EXPECT_TRUE(why->contains(QString::fromLatin1(c.says))) << c.what << ": " << why->toStdString();
+        if (why) {
+            EXPECT_TRUE(why->contains(QString::fromLatin1(c.says))) << c.what << ": " << why->toStdString();
+        }
     }
 }
 
@@ -52,11 +55,7 @@ TEST(DisplayCheck, zyvoAudioWithoutADisplaySaysSoWithTheWayOutAndExitsWithItsCod
     };
     for (const auto &c : cases) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        QProcessEnvironment env = zyvo::testkit::childEnvironmentIn(home);
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"}) env.remove(name);
         if (*c.platform) env.insert("QT_QPA_PLATFORM", c.platform);
         if (*c.display) env.insert("DISPLAY", c.display);

@@ -2,6 +2,7 @@
 #include "host/host_application.h"
 #include "host/launch_setup.h"
 #include "host/launcher/launch_screen.h"
+#include "tests/host/child_process.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -120,11 +121,7 @@ TEST(HostStart, zyvoAudioPrintsItsHelpWithoutADisplayAndRefusesABadDeviceWithExi
                           Case{{"--virtual-device=NOPE"}, 2, "unknown virtual device \"NOPE\"", true},
                           Case{{"--virtual-device=QT-40", "--virtual-firmware=2.0.x"}, 2, "2.0.x", true}}) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        QProcessEnvironment env = zyvo::testkit::childEnvironmentIn(home);
         env.remove("DISPLAY");
         // Without a display the platform plugin cannot start: a help run must not need it.
         env.insert("QT_QPA_PLATFORM", c.display ? "offscreen" : "xcb");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 using zyvo::host::nam::buildModel;
 using zyvo::host::nam::loadModelFile;
@@ -289,11 +290,23 @@ TEST(NamModel, fileTextReadsAsItsTreeWhateverTheLayoutOfItsWeights) {
     }
 }
 
-TEST(NamModel, theSharedStandardWaveNetReadsAsItsTree) {
-    // The public model file beside the sources, when it is there; the weights must come out bit for bit.
-    QFile f(QStringLiteral(ZYVO_SOURCE_DIR "/../shared/data/models/standard-wavenet.nam"));
-    if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no shared model files here";
-    const std::string text = f.readAll().toStdString();
+TEST(NamModel, aStandardWaveNetWrittenAsTrainingToolsWriteItReadsAsItsTree) {
+    // Weights as a trainer writes them (doubles to 17 digits, most far beyond a float's precision, some
+    // with exponents, spaced and on several lines); the weights must come out bit for bit.
+    nlohmann::json j = standardWaveNet(23);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> jitter(-1e-9, 1e-9);
+    std::string weights = "[";
+    for (size_t i = 0; i < j["weights"].size(); ++i) {
+        char number[40];
+        const double v = double(j["weights"][i].get<float>()) + jitter(rng);
+        std::snprintf(number, sizeof number, i % 7 == 0 ? "%.16e" : "%.17g", i % 11 == 0 ? v * 1e-6 : v);
+        weights += (i ? (i % 8 == 0 ? ",\n    " : ", ") : "") + std::string(number);
+    }
+    weights += "]";
+    j.erase("weights");
+    std::string text = j.dump(4);
+    text.insert(text.rfind('}'), ",\n    \"weights\": " + weights + "\n");
     auto streamed = zyvo::host::nam::parseModel(text);
     auto tree = buildModel(nlohmann::json::parse(text));
     ASSERT_TRUE(streamed && tree);

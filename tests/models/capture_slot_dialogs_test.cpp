@@ -24,6 +24,7 @@
 #include "engine/engine.h"
 #include "host/core/imagelib/imagelib_plugin.h"
 #include "tests/support/fake_transport.h"
+#include "tests/support/nam_model_files.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 #include "virtual_devices/virtual_qt40.h"
@@ -55,7 +56,6 @@ QByteArray status(int code, QByteArray data = {}) {
 }
 const QByteArray kStart = status(10), kEnd = status(11);
 
-QString sharedModel(const char *name) { return QStringLiteral(ZYVO_SOURCE_DIR "/../shared/data/models/") + name; }
 
 struct Qt40Rig {
     testkit::ScopedVirtualTime vt;
@@ -119,20 +119,23 @@ protected:
         loader = &CaptureLoaderClient::instance(engine);
         loader->ensureCaptureLoaderStarted();
         ASSERT_TRUE(dir.isValid());
+        // A small model of our own, under the name the slot takes from it.
+        lstmFile = dir.filePath("small-lstm.nam");
+        ASSERT_TRUE(testkit::writeJsonFile(lstmFile, testkit::smallLstm()));
     }
     Qt40Rig rig;
     engine::Engine engine;
     host::imagelib::ImagelibPlugin *native = nullptr;
     CaptureLoaderClient *loader = nullptr;
     QTemporaryDir dir;
+    QString lstmFile;
 };
 
 } // namespace
 
 TEST_F(Qt40CaptureSlot, aNamCaptureGoesIntoSlotFiveAndIsClearedAgain) {
-    if (!QFile::exists(sharedModel("small-lstm.nam"))) GTEST_SKIP() << "no shared model files here";
     ASSERT_GT(rig.controller.blackBoxList0.size(), 5);
-    rig.pick = sharedModel("small-lstm.nam");
+    rig.pick = lstmFile;
     ASSERT_EQ(rig.run(loadCaptureIntoSlot(rig.controller, *loader, 5, rig.ui()), native), std::optional(true));
 
     // The device holds the header under the file's name and the data; start, loadSuccess [0, 5], end.
@@ -164,7 +167,6 @@ QCoro::Task<std::optional<QString>> answered(std::optional<QString> name) { co_r
 } // namespace
 
 TEST_F(Qt40CaptureSlot, theSlotTakesTheNameTheUserConfirmsAndNothingWithoutOne) {
-    if (!QFile::exists(sharedModel("small-lstm.nam"))) GTEST_SKIP() << "no shared model files here";
     struct Case {
         const char *what;
         std::optional<QString> answer;
@@ -188,7 +190,7 @@ TEST_F(Qt40CaptureSlot, theSlotTakesTheNameTheUserConfirmsAndNothingWithoutOne) 
         rig.device.clearRequests();
         rig.toasts.clear();
         rig.shown = rig.closed = 0;
-        rig.pick = sharedModel("small-lstm.nam");
+        rig.pick = lstmFile;
         QStringList offered;
         CaptureSlotUi ui = rig.ui();
         ui.askName = [&offered, answer = c.answer](QString suggested) {
@@ -242,10 +244,9 @@ TEST(Qt40CaptureName, keepsPrintableAsciiUpToTheHeadersThirtyTwoCodes) {
 }
 
 TEST_F(Qt40CaptureSlot, refusalsSendNothingToTheSlotAndAlwaysEnd) {
-    if (!QFile::exists(sharedModel("small-lstm.nam"))) GTEST_SKIP() << "no shared model files here";
     const QString nan = dir.filePath("nan.nam");
     {
-        QFile in(sharedModel("small-lstm.nam"));
+        QFile in(lstmFile);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         QByteArray text = in.readAll();
         const int at = text.indexOf("\"weights\"");
@@ -586,7 +587,6 @@ TEST(Qt40CaptureNameEntry, cancellingGivesNoName) {
 }
 
 TEST_F(Qt40CaptureSlot, importFromTheSlotDialogAsksForTheNameAndTheSlotShowsIt) {
-    if (!QFile::exists(sharedModel("small-lstm.nam"))) GTEST_SKIP() << "no shared model files here";
     QWidget window;
     controls::ScreenScaler::instance().setWindowSize(QSizeF(1600, 1000));
     window.resize(1600, 1000);
@@ -595,7 +595,7 @@ TEST_F(Qt40CaptureSlot, importFromTheSlotDialogAsksForTheNameAndTheSlotShowsIt) 
     layer.setHost(&window);
     window.show();
     frame::appServices().provideUnowned<CaptureLoaderClient>(loader);
-    controls::setFileDialogs(std::make_unique<PickOne>(sharedModel("small-lstm.nam")));
+    controls::setFileDialogs(std::make_unique<PickOne>(lstmFile));
     const auto runUntil = [this](const std::function<bool()> &done, int steps = 1200) {
         for (int i = 0; i < steps && !done(); ++i) {
             native->bridge().utility().waitForComputation();

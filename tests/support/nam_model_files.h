@@ -84,6 +84,16 @@ inline nlohmann::json standardWaveNet(unsigned seed = 7) {
     return namFile("WaveNet", waveNetConfig(arrays, 0.02f), w);
 }
 
+// A small LSTM (one layer of `hidden` cells) with seeded weights small enough to stay well inside the
+// loader's checks: 4h(1+h) gate weights, 4h biases, the initial hidden and cell state, the head.
+inline nlohmann::json smallLstm(int hidden = 3, unsigned seed = 11) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(-0.4f, 0.4f);
+    std::vector<float> w(size_t(4 * hidden * (1 + hidden) + 4 * hidden + 2 * hidden + hidden + 1));
+    for (auto &v : w) v = dist(rng);
+    return namFile("LSTM", {{"input_size", 1}, {"hidden_size", hidden}, {"num_layers", 1}}, w);
+}
+
 inline bool writeJsonFile(const QString &path, const nlohmann::json &j) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
