@@ -1,6 +1,8 @@
 // The second family's route tree: the tabs and routes a user meets once the family's pages open, built
 // from the family's saved root context, against the virtual ZRB-7K on virtual time.
 #include "tests/families/rb7k_family_fixture.h"
+#include "app/controls/network_needed_page.h"
+#include "app/controls/rounded_text_button.h"
 #include "app/families/rb7k/shell/rb7k_route_host.h"
 #include "app/frame/route_helpers.h"
 #include "app/tools/tuner_page.h"
@@ -50,7 +52,8 @@ TEST(Rb7kRouteHost, theRouteTableHasTheEditToolsTheEmptyTabsAndTheSixSettingsPag
     std::set<int> keys{host.rootNavigatorKey()};
     for (const auto &b : config.branches) keys.insert(b.navigatorKey);
     EXPECT_EQ(keys.size(), 6u) << "the root and each branch have their own navigator key";
-    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(config.branches[size_t(i)].tab.emptyPage);
+    for (int i = 1; i <= 2; ++i) EXPECT_TRUE(config.branches[size_t(i)].tab.emptyPage);
+    EXPECT_FALSE(config.branches[3].tab.emptyPage) << "the Cloud tab says what it needs without a network";
     EXPECT_EQ(host.router()->topRouteName(), "mini_a") << "the first location is the edit page";
     EXPECT_THROW(host.initRouterConfig(), std::logic_error);
 }
@@ -125,6 +128,14 @@ TEST(Rb7kRouteHost, onTheVirtualDeviceTheFamilyOpensOnTheEditTabAndItsToolAndSet
     EXPECT_FALSE(host->tabBarCovered());
     host->goBranch(2);
     EXPECT_EQ(host->visiblePage()->size(), QSize(0, 0)) << "the menu tab shows nothing of its own";
+    host->goBranch(3);
+    auto *cloud = qobject_cast<controls::NetworkNeededPage *>(host->visiblePage());
+    ASSERT_TRUE(cloud) << "the Cloud tab is never a blank page";
+    EXPECT_EQ(cloud->objectName(), "mini_d");
+    EXPECT_TRUE(cloud->showsNotice()) << "no check has found the network in a test";
+    EXPECT_EQ(cloud->titleText(), "ZYVO Cloud");
+    rig.settle();
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_cloud_tab_offline");
     host->goBranch(0);
     EXPECT_EQ(host->visiblePage(), editPage);
     host->goBranch(4);

@@ -1,6 +1,7 @@
 // The third family's root page against the virtual ZVK-5A: it owns its controller (created on the first read,
 // started, disposed with the page), its app state and the variant rule; and the family router it hosts.
 #include "app/catalog/family_providers.h"
+#include "app/controls/network_needed_page.h"
 #include "app/controls/titled_page.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/catalog/stomp_catalogue_state.h"
@@ -378,12 +379,22 @@ TEST(StompRouteHost, pagesOverTheTabsCoverTheTabBarAndSettingsPagesKeepIt) {
     testkit::saveScreenshot(&host, "families_stomp_routes_midi");
     QPointer<QWidget> midiPage = host.visiblePage();
 
-    // Each tab keeps its own stack: away to the empty tabs and back finds the MIDI page still open.
+    // Each tab keeps its own stack: away to the empty tabs and the Cloud tab and back finds the MIDI page
+    // still open. The Cloud tab is never blank: without a network it says so.
     for (int tab : {1, 2, 3}) {
         host.goBranch(tab);
         EXPECT_EQ(host.currentIndex(), tab);
         ASSERT_TRUE(host.visiblePage());
-        EXPECT_EQ(host.visiblePage()->size(), QSize(0, 0)) << tab;
+        if (tab == 3) {
+            EXPECT_EQ(host.visiblePage()->objectName(), "mini_d");
+            auto *cloud = qobject_cast<controls::NetworkNeededPage *>(host.visiblePage());
+            ASSERT_TRUE(cloud) << "the Cloud tab has a page of its own";
+            EXPECT_TRUE(cloud->showsNotice()) << "no check has found the network in a test";
+            EXPECT_EQ(cloud->messageText(), "Please check your network connection.");
+            testkit::saveScreenshot(&host, "families_stomp_cloud_tab_offline");
+        } else {
+            EXPECT_EQ(host.visiblePage()->size(), QSize(0, 0)) << tab;
+        }
     }
     host.goBranch(4);
     EXPECT_EQ(host.visiblePage()->objectName(), "midiPage_vk5a");

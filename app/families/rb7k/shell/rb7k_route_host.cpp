@@ -79,7 +79,8 @@ frame::TabRouterConfig rb7kRouterConfig(int rootNavigatorKey, int editTabNavigat
 
     config.branches.push_back(frame::TabBranch{tab("/indexOtg", "mini_b", true), frame::newNavigatorKey(), {}});
     config.branches.push_back(frame::TabBranch{tab("/indexMenu", "mini_c", true), frame::newNavigatorKey(), {}});
-    config.branches.push_back(frame::TabBranch{tab("/indexCloud", "mini_d", true), frame::newNavigatorKey(), {}});
+    // The Cloud tab has a page of its own: what it shows without a network (rb7k_cloud_tab.cpp).
+    config.branches.push_back(frame::TabBranch{tab("/indexCloud", "mini_d"), frame::newNavigatorKey(), {}});
 
     frame::TabBranch settings{tab("/indexSetting", "mini_e"), frame::newNavigatorKey(), {}};
     for (const char *word : {"globalEqPage", "paraPage", "tempoPage", "usbRoutingPage", "micPodOutPage", "settingFactoryPage"})

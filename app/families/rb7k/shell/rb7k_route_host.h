@@ -27,7 +27,7 @@ void setRb7kPageBuilder(const QString &routeName, Rb7kPageBuilder builder);
 Rb7kPageBuilder rb7kPageBuilder(const QString &routeName);
 
 // The family's route table: the edit tab "/indexEdit" (branch "mini_a") with the looper, tuner, preset export
-// and import pages over the tab bar, three empty tabs, and the settings tab "/indexSetting" ("mini_e") with its
+// and import pages over the tab bar, two empty tabs, the Cloud tab, and the settings tab "/indexSetting" ("mini_e") with its
 // six settings pages in the tab's own stack. Initial location "/indexEdit".
 frame::TabRouterConfig rb7kRouterConfig(int rootNavigatorKey, int editTabNavigatorKey);
 

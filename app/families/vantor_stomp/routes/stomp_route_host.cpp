@@ -51,11 +51,12 @@ StompRouterConfig buildConfig(int rootKey, int editKey) {
     edit.children.push_back(importing);
     config.branches.push_back(std::move(edit));
 
-    // Tabs 2 to 4 show nothing of their own in this family.
+    // Tabs 2 and 3 show nothing of their own in this family; the Cloud tab says what it needs without a
+    // network (stomp_cloud_tab.cpp).
     for (const auto &[path, name] : {std::pair{"/indexOtg", "mini_b"}, std::pair{"/indexMenu", "mini_c"},
                                      std::pair{"/indexCloud", "mini_d"}}) {
         StompRouteEntry tab = entry(path, name);
-        tab.emptyPage = true;
+        tab.emptyPage = QLatin1String(name) != QLatin1String("mini_d");
         config.branches.push_back(StompTabBranch{tab, frame::newNavigatorKey(), {}});
     }
 
