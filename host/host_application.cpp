@@ -76,6 +76,7 @@ int HostSession::start(QMainWindow *window) {
     m_host = std::make_unique<HostApplication>();
     if (!m_host->start(m_pendingWindow.release())) return 1;
     if (m_virtualDevice) m_virtualDevice->connectWhenReady();
+    else virtual_devices::startLinksWhenReady();
     return 0;
 }
 
