@@ -108,6 +108,7 @@ struct RtMidiDeviceClient::Open {
     QString id;
     RtMidiDeviceClient *owner = nullptr;
     std::weak_ptr<bool> alive;
+    bool goneSaid = false;
 
     // The input goes first: its thread reads the fields above until it is closed.
     ~Open() { in.reset(); }
@@ -166,13 +167,6 @@ QStringList RtMidiDeviceClient::portNames() const {
 void RtMidiDeviceClient::poll() {
     const auto now = portNames();
     if (now != m_lastPorts) {
-        for (const auto &[id, open] : m_open) {
-            // A connected device's port that went away: said here, the link finds it gone on its refresh.
-            const bool present = std::any_of(now.begin(), now.end(), [&, &id = id](const QString &p) {
-                return deviceNameOfPort(m_api, p.mid(p.indexOf(QLatin1Char(':')) + 1)) == id;
-            });
-            if (!present) engine::zlog(QStringLiteral("MIDI port of \"%1\" is gone").arg(id));
-        }
         m_lastPorts = now;
         emitSetup(kMidiSetupChanged);
     }
@@ -218,6 +212,17 @@ QList<MidiDeviceRecordPtr> RtMidiDeviceClient::devices() {
     for (const auto &name : order) {
         m_records[name] = found[name];
         out << found[name];
+    }
+    for (const auto &[id, open] : m_open) {
+        // A connected device whose port went away (either direction is enough): said once, before the link
+        // finds it missing from this list and lets it go.
+        const auto it = found.find(id);
+        const bool gone = it == found.end() || (open->in && it->second->inputPorts.isEmpty()) ||
+                          (open->out && it->second->outputPorts.isEmpty());
+        if (gone && !open->goneSaid) {
+            open->goneSaid = true;
+            engine::zlog(QStringLiteral("MIDI port of \"%1\" is gone").arg(id));
+        }
     }
     return out;
 }

@@ -26,6 +26,8 @@ QString helpText() {
                "  --model=MODEL         the device (%1)\n"
                "  --firmware=X.Y.Z      the firmware version it reports\n"
                "  --requests            print every message the device takes in, one line each\n"
+               "  --stdin               take lines from standard input: \"send F0 .. F7\" sends those\n"
+               "                        bytes (hex) from the device, as if it sent them by itself\n"
                "  -h, --help            print this text and quit\n"
                "\n"
                "ZYVO_MIDI_API=jack (or alsa) picks the MIDI service. It runs until it is stopped\n"
@@ -90,6 +92,32 @@ int main(int argc, char **argv) {
     if (args.contains(QStringLiteral("--requests")))
         port->onRequest = [](const virtual_devices::VirtualRequest &r) { say(QStringLiteral("request ") + virtual_devices::describeRequest(r)); };
 
+    QByteArray stdinLine;
+    if (args.contains(QStringLiteral("--stdin"))) {
+        auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+        virtual_devices::VirtualDevice *device = &port->device();
+        QObject::connect(input, &QSocketNotifier::activated, &app, [input, device, &stdinLine] {
+            char buffer[4096];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) {
+                input->setEnabled(false); // the other end closed; the device stays on its port
+                return;
+            }
+            stdinLine.append(buffer, qsizetype(n));
+            qsizetype end;
+            while ((end = stdinLine.indexOf('\n')) >= 0) {
+                const QByteArray line = stdinLine.left(end).trimmed();
+                stdinLine.remove(0, end + 1);
+                if (!line.startsWith("send ")) {
+                    if (!line.isEmpty()) say(QStringLiteral("zyvo-virtual-device: not understood: ") + QString::fromLatin1(line.left(40)), stderr);
+                    continue;
+                }
+                const QByteArray bytes = QByteArray::fromHex(line.mid(5));
+                device->sendUnsolicited(bytes);
+                say(QStringLiteral("sent bytes=%1").arg(bytes.size()));
+            }
+        });
+    }
     if (::pipe(g_signalPipe) == 0) {
         auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
