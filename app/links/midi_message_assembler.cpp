@@ -51,8 +51,9 @@ QList<QByteArray> MidiMessageAssembler::feed(const QByteArray &piece) {
             if (b == kSysexEnd) continue;
         }
         if (b == kSysexEnd) {
-            // The end of a SysEx whose start never came (or was dropped).
-            flushRun();
+            // The end of a SysEx whose start never came (or was dropped): its tail is one lost message.
+            if (!run.isEmpty() && !isStatus(quint8(run[0]))) run.clear();
+            else flushRun();
             ++m_dropped;
         } else if (b == kSysexStart) {
             flushRun();
