@@ -93,11 +93,16 @@ QString helpText() {
         "                              several models separated by commas are each on a port of\n"
         "                              their own, the first one connected (QT-40,ZRB-7K)\n"
         "  --virtual-firmware=X.Y.Z    the firmware version the virtual device reports\n"
+        "  --version                   print the version and quit\n"
         "  -h, --help                  print this text and quit\n")
         .arg(virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));
 }
 
 int runHost(int argc, char **argv) {
+    if (wantsVersion(argc, argv)) {
+        std::fputs(versionText().constData(), stdout);
+        return 0;
+    }
     if (wantsHelp(argc, argv)) {
         std::fputs(helpText().toLocal8Bit().constData(), stdout);
         return 0;
