@@ -94,7 +94,11 @@ QString helpText() {
         "                              their own, the first one connected (QT-40,ZRB-7K)\n"
         "  --virtual-firmware=X.Y.Z    the firmware version the virtual device reports\n"
         "  --version                   print the version and quit\n"
-        "  -h, --help                  print this text and quit\n")
+        "  -h, --help                  print this text and quit\n"
+        "\n"
+        "Devices on USB MIDI ports are found through the ALSA sequencer, or JACK where there is none;\n"
+        "ZYVO_MIDI_API=jack (or alsa) picks one. zyvo-virtual-device --model=QT-40 serves a scripted\n"
+        "device on such a port.\n")
         .arg(virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));
 }
 

@@ -7,6 +7,7 @@
 #include "app/frame/preferences.h"
 #include "app/links/device_transports.h"
 #include "app/links/rtmidi_device_client.h"
+#include "tests/support/await_task.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/log_capture.h"
 
@@ -29,25 +30,6 @@ using namespace zyvo::links;
 namespace {
 
 bool onCi() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
-
-// Runs the event loop until `done` or the deadline; true when done.
-bool waitUntil(const std::function<bool()> &done, int deadlineMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > deadlineMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
-template <typename T>
-std::shared_ptr<std::optional<T>> start(QCoro::Task<T> task) {
-    auto out = std::make_shared<std::optional<T>>();
-    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<void> { *o = co_await std::move(t); }(
-        std::move(task), out);
-    return out;
-}
 
 QString binary(const char *name) { return QStringLiteral(ZYVO_BINARY_DIR "/bin/") + QLatin1String(name); }
 
@@ -72,7 +54,7 @@ public:
             return false;
         }
         // Up once a client of it opens.
-        const bool up = waitUntil([] { return RtMidiDeviceClient::chooseApi().api == MidiApiKind::jack; }, 10000);
+        const bool up = testkit::spinUntil([] { return RtMidiDeviceClient::chooseApi().api == MidiApiKind::jack; }, 10000);
         if (!up) *why = QStringLiteral("jackd does not answer: ") + QString::fromLocal8Bit(m_process.readAll());
         return up;
     }
@@ -113,7 +95,7 @@ public:
         m_process.waitForFinished(2000);
     }
     bool waitForLine(const QRegularExpression &pattern, int deadlineMs = 10000) {
-        return waitUntil([&] { return !lines(pattern).isEmpty(); }, deadlineMs);
+        return testkit::spinUntil([&] { return !lines(pattern).isEmpty(); }, deadlineMs);
     }
     QStringList lines(const QRegularExpression &pattern) const { return m_lines.filter(pattern); }
     void write(const QByteArray &line) { m_process.write(line + '\n'); }
@@ -155,7 +137,7 @@ struct EditorLinks {
     // Finds the device whose port carries `name` and connects it, as a click on its tile does.
     std::optional<XDeviceInfo> findAndConnect(const QString &name) {
         std::optional<XDeviceInfo> found;
-        const bool listed = waitUntil(
+        const bool listed = testkit::spinUntil(
             [&] {
                 for (const auto &d : usb.getDevices())
                     if (d.name == name) found = d;
@@ -166,8 +148,8 @@ struct EditorLinks {
         std::printf("editor found the device on port \"%s\" (MIDI through %s)\n", qPrintable(found->name),
                     qPrintable(midiApiName(midi.api())));
         std::fflush(stdout);
-        auto connected = start(usb.connectDevice(*found));
-        if (!waitUntil([&] { return connected->has_value(); }, 10000) || !**connected) return std::nullopt;
+        const auto connected = testkit::awaitTask(usb.connectDevice(*found), 10000);
+        if (!connected || !*connected) return std::nullopt;
         return found;
     }
 };
@@ -198,6 +180,25 @@ protected:
 
 QRegularExpression rx(const QString &p) { return QRegularExpression(p); }
 
+// A first-family controller on the editor's link, its IR cache in a folder of its own.
+struct Qt40OnLink {
+    QTemporaryDir cache;
+    control::Qt40Controller c;
+    QList<control::Qt40Controller::ListReadReport> reports;
+    explicit Qt40OnLink(EditorLinks &editor) {
+        c.attachToLink(&editor.link);
+        c.isLinkConnected = [&editor] { return editor.usb.currentDevice.has_value(); };
+        c.listReadEnded = [this](const control::Qt40Controller::ListReadReport &r) { reports << r; };
+        const QString folder = cache.path();
+        c.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+    }
+    // The initial read (its background list reads go on after it).
+    bool read() {
+        const auto ok = testkit::awaitTask(c.runInitialRead(), 60000);
+        return ok && *ok;
+    }
+};
+
 } // namespace
 
 TEST_F(MidiPort, theEditorFindsAQt40OnItsPortReadsItAndAKnobEditReachesTheDevice) {
@@ -209,15 +210,9 @@ TEST_F(MidiPort, theEditorFindsAQt40OnItsPortReadsItAndAKnobEditReachesTheDevice
     EXPECT_TRUE(log.contains("MIDI ports through the JACK"));
     ASSERT_TRUE(editor.findAndConnect(QStringLiteral("QT-40 MIDI 1")));
 
-    QTemporaryDir cache;
-    control::Qt40Controller c;
-    c.attachToLink(&editor.link);
-    c.isLinkConnected = [&] { return editor.usb.currentDevice.has_value(); };
-    const QString folder = cache.path();
-    c.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
-    auto read = start(c.runInitialRead());
-    ASSERT_TRUE(waitUntil([&] { return read->has_value(); }, 60000)) << "the QT-40's initial read did not end";
-    ASSERT_TRUE(**read);
+    Qt40OnLink qt40(editor);
+    auto &c = qt40.c;
+    ASSERT_TRUE(qt40.read()) << "the QT-40's initial read did not end well";
     EXPECT_TRUE(c.currentBankPreset());
     EXPECT_FALSE(sim.lines(rx("request packaged-read command=12")).isEmpty());
 
@@ -243,7 +238,7 @@ TEST_F(MidiPort, aSysexOfSeveralKilobytesArrivesWholeEitherWay) {
     QList<QByteArray> received;
     const int sub = editor.midi.subscribeReceived([&](const MidiPacket &p) { received << p.data; });
     sim.write("send " + big.toHex());
-    EXPECT_TRUE(waitUntil([&] { return received.contains(big); }, 10000))
+    EXPECT_TRUE(testkit::spinUntil([&] { return received.contains(big); }, 10000))
         << "pieces received: " << received.size();
     editor.midi.unsubscribe(sub);
 }
@@ -258,9 +253,9 @@ TEST_F(MidiPort, aZrb7kIsReadOnItsPortToo) {
     c.setLink(&editor.link);
     const QString folder = cache.path();
     c.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
-    auto read = start(c.runInitialRead());
-    ASSERT_TRUE(waitUntil([&] { return read->has_value(); }, 60000)) << "the ZRB-7K's initial read did not end";
-    EXPECT_TRUE((*read)->success);
+    const auto read = testkit::awaitTask(c.runInitialRead(), 60000);
+    ASSERT_TRUE(read) << "the ZRB-7K's initial read did not end";
+    EXPECT_TRUE(read->success);
 }
 
 TEST_F(MidiPort, aSimulatorKilledMidReadLeavesTheEditorSayingTheDeviceIsGone) {
@@ -268,32 +263,24 @@ TEST_F(MidiPort, aSimulatorKilledMidReadLeavesTheEditorSayingTheDeviceIsGone) {
     ASSERT_TRUE(sim.waitForLine(rx("on port \"QT-40 MIDI 1\""))) << qPrintable(sim.errors());
     EditorLinks editor;
     ASSERT_TRUE(editor.findAndConnect(QStringLiteral("QT-40 MIDI 1")));
-    QTemporaryDir cache;
-    control::Qt40Controller c;
-    c.attachToLink(&editor.link);
-    c.isLinkConnected = [&] { return editor.usb.currentDevice.has_value(); };
-    QList<control::Qt40Controller::ListReadReport> reports;
-    c.listReadEnded = [&](const control::Qt40Controller::ListReadReport &r) { reports << r; };
-    const QString folder = cache.path();
-    c.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
-    auto read = start(c.runInitialRead());
-    ASSERT_TRUE(waitUntil([&] { return read->has_value(); }, 60000));
-    ASSERT_TRUE(**read);
+    Qt40OnLink qt40(editor);
+    auto &c = qt40.c;
+    ASSERT_TRUE(qt40.read());
     // The stored presets are still being read in the background when the device goes.
-    ASSERT_TRUE(waitUntil([&] { return !sim.lines(rx("request packaged-read command=11")).isEmpty(); }, 20000));
+    ASSERT_TRUE(testkit::spinUntil([&] { return !sim.lines(rx("request packaged-read command=11")).isEmpty(); }, 20000));
     ASSERT_GT(c.runningBackgroundTasks, 0);
     sim.killNow();
 
-    EXPECT_TRUE(waitUntil([&] { return editor.events.contains("disconnected"); }, 15000)) << qPrintable(editor.events.join(", "));
+    EXPECT_TRUE(testkit::spinUntil([&] { return editor.events.contains("disconnected"); }, 15000)) << qPrintable(editor.events.join(", "));
     EXPECT_FALSE(editor.usb.currentDevice);
     EXPECT_TRUE(log.contains("MIDI port of \"QT-40 MIDI 1\" is gone"));
     // The reads give up by their time-outs instead of hanging, and say what they could not read.
-    EXPECT_TRUE(waitUntil([&] { return c.runningBackgroundTasks == 0; }, 120000));
+    EXPECT_TRUE(testkit::spinUntil([&] { return c.runningBackgroundTasks == 0; }, 120000));
     bool presetsReported = false;
-    for (const auto &r : reports)
+    for (const auto &r : qt40.reports)
         if (r.list == control::Qt40Controller::ListReadReport::List::presets) presetsReported = !r.missing.isEmpty();
     EXPECT_TRUE(presetsReported);
     // Nothing half-written in the IR cache: only whole files, no save in progress left behind.
-    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files))
+    for (const QFileInfo &f : QDir(qt40.cache.path()).entryInfoList(QDir::Files))
         EXPECT_FALSE(f.fileName().contains(QLatin1Char('~')) || f.suffix().size() == 6) << qPrintable(f.fileName());
 }
