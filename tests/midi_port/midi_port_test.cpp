@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <functional>
 
 using namespace zyvo;
@@ -30,6 +32,11 @@ using namespace zyvo::links;
 namespace {
 
 bool onCi() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
+
+// A child of the test ends with it, even when the test itself dies: no server or device is left behind.
+void endWithThisProcess(QProcess &child) {
+    child.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
 
 QString binary(const char *name) { return QStringLiteral(ZYVO_BINARY_DIR "/bin/") + QLatin1String(name); }
 
@@ -46,6 +53,7 @@ public:
         qputenv("JACK_DEFAULT_SERVER", m_name.toLocal8Bit());
         qputenv(kMidiApiVariable, "jack");
         m_process.setProcessChannelMode(QProcess::MergedChannels);
+        endWithThisProcess(m_process);
         // A short period keeps each message's way short; 48 kHz as any interface would run.
         m_process.start(jackd, {QStringLiteral("-n"), m_name, QStringLiteral("-d"), QStringLiteral("dummy"),
                                 QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-p"), QStringLiteral("256")});
@@ -85,6 +93,7 @@ public:
                 m_buffer.remove(0, end + 1);
             }
         });
+        endWithThisProcess(m_process);
         m_process.start(binary("zyvo-virtual-device"),
                         {QStringLiteral("--model=") + model, QStringLiteral("--requests"), QStringLiteral("--stdin")});
     }
