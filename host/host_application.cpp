@@ -76,6 +76,7 @@ int HostSession::start(QMainWindow *window) {
     m_host = std::make_unique<HostApplication>();
     if (!m_host->start(m_pendingWindow.release())) return 1;
     if (m_virtualDevice) m_virtualDevice->connectWhenReady();
+    else virtual_devices::startLinksWhenReady();
     return 0;
 }
 
@@ -92,11 +93,20 @@ QString helpText() {
         "                              several models separated by commas are each on a port of\n"
         "                              their own, the first one connected (QT-40,ZRB-7K)\n"
         "  --virtual-firmware=X.Y.Z    the firmware version the virtual device reports\n"
-        "  -h, --help                  print this text and quit\n")
+        "  --version                   print the version and quit\n"
+        "  -h, --help                  print this text and quit\n"
+        "\n"
+        "Devices on USB MIDI ports are found through the ALSA sequencer, or JACK where there is none;\n"
+        "ZYVO_MIDI_API=jack (or alsa) picks one. zyvo-virtual-device --model=QT-40 serves a scripted\n"
+        "device on such a port.\n")
         .arg(virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));
 }
 
 int runHost(int argc, char **argv) {
+    if (wantsVersion(argc, argv)) {
+        std::fputs(versionText().constData(), stdout);
+        return 0;
+    }
     if (wantsHelp(argc, argv)) {
         std::fputs(helpText().toLocal8Bit().constData(), stdout);
         return 0;

@@ -22,6 +22,16 @@ inline bool wantsHelp(int argc, char **argv) {
     return false;
 }
 
+// Whether the command line asks for the version (like the help, it needs no display).
+inline bool wantsVersion(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--version") return true;
+    return false;
+}
+
+// "zyvo-audio 1.0.0": the project's version, set by the build.
+inline QByteArray versionText() { return QByteArrayLiteral("zyvo-audio " ZYVO_VERSION "\n"); }
+
 // What must be in place before the QApplication exists.
 inline void prepareBeforeApplication() {
     // The web engine's renderer sandbox cannot start for the root user; only then is it switched off.

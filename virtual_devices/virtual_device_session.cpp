@@ -69,16 +69,24 @@ VirtualDeviceSession::~VirtualDeviceSession() {
 }
 
 namespace {
-QCoro::Task<void> startAndConnect(VirtualMidiClient *client) {
+links::ConnectionManager &connectionManager() {
     auto &services = frame::appServices();
     if (!services.has<links::ConnectionManager>()) links::registerLinkServices(services);
-    auto &manager = services.lookup<links::ConnectionManager>();
+    return services.lookup<links::ConnectionManager>();
+}
+
+QCoro::Task<void> startAndConnect(VirtualMidiClient *client) {
+    auto &manager = connectionManager();
     co_await manager.startLinks();
     const links::XDeviceInfo device = links::deviceFromMidiRecord(client->port());
     const bool ok = co_await manager.deviceConnect(device);
     engine::zlog(QStringLiteral("virtual device connect ") + (ok ? QStringLiteral("done") : QStringLiteral("failed")));
 }
 } // namespace
+
+void startLinksWhenReady() {
+    engine::timers().singleShot(0, [] { connectionManager().startLinks(); });
+}
 
 void VirtualDeviceSession::connectWhenReady() {
     // After the root view (which provides the connection manager) is mounted.

@@ -21,6 +21,10 @@ struct FirmwareOption {
 };
 std::optional<FirmwareOption> virtualFirmwareOption(const QStringList &arguments, QString *error = nullptr);
 
+// Without a virtual device: starts the links once the root view is up, as the start page does, so devices
+// on the system's MIDI ports are found, connected and read.
+void startLinksWhenReady();
+
 // The editor's virtual device: made before the application logic starts (it becomes the port client of the
 // shared transport set), then connected through the link layer once the root view is up.
 class VirtualDeviceSession {

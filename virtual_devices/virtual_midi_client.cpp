@@ -1,5 +1,6 @@
 #include "virtual_devices/virtual_midi_client.h"
 
+#include "app/links/paced_midi_writer.h"
 #include "engine/timers.h"
 
 namespace zyvo::virtual_devices {
@@ -56,23 +57,7 @@ void VirtualMidiClient::sendData(const QByteArray &data) {
 }
 
 QList<QByteArray> VirtualMidiClient::splitMessages(const QByteArray &data) {
-    QList<QByteArray> out;
-    qsizetype i = 0;
-    while (i < data.size()) {
-        const quint8 b = quint8(data[i]);
-        qsizetype length = 1;
-        if (b == 0xF0) {
-            const qsizetype end = data.indexOf(char(0xF7), i);
-            length = (end < 0 ? data.size() : end + 1) - i;
-        } else if ((b & 0xF0) == 0xC0 || (b & 0xF0) == 0xD0) {
-            length = 2;
-        } else if (b >= 0x80 && b < 0xF0) {
-            length = 3;
-        }
-        out.append(data.mid(i, length));
-        i += length;
-    }
-    return out;
+    return links::PacedMidiWriter::pieces(data, 0);
 }
 
 } // namespace zyvo::virtual_devices

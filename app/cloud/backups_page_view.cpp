@@ -181,8 +181,8 @@ QString BackupsPageView::productText() const {
 
 QString BackupsPageView::countText() const {
     const int n = m_state ? int(m_state->backups().size()) : 0;
-    return l10n("My Backups") + QStringLiteral(":") + QStringLiteral("(") + QString::number(n) + QStringLiteral(" / ") +
-           QString::number(kMaxBackups) + QStringLiteral(")");
+    return l10n("My Backups") + QStringLiteral(":") + QStringLiteral("( ") + QString::number(n) + QStringLiteral(" / ") +
+           QString::number(kMaxBackups) + QStringLiteral(" )");
 }
 
 bool BackupsPageView::showsLoadingRing() const { return m_state && m_state->loading(); }

@@ -440,6 +440,11 @@ QCoro::Task<void> CloudPresetActions::confirmCommentEdit(QString text, std::func
 CloudCardActions CloudPresetActions::cardActions() {
     CloudCardActions a;
     a.importPreset = [this](CloudPresetPtr p, CloudDownloadTaskPtr d) { return importCloudPreset(d, p); };
+    a.importPresetFetchAgain = [this](CloudPresetPtr p, CloudDownloadTaskPtr d) {
+        CloudImportOptions options;
+        options.forceDownload = true;
+        return importCloudPreset(d, p, options);
+    };
     a.sendPresetFile = [this](CloudPresetPtr p, CloudDownloadTaskPtr d) {
         CloudImportOptions options;
         options.forceDownload = true;

@@ -35,6 +35,7 @@ QColor presetTagColour(int index);
 // The actions a card's buttons end in; each answers whether it went through.
 struct CloudCardActions {
     std::function<QCoro::Task<bool>(CloudPresetPtr, CloudDownloadTaskPtr)> importPreset;
+    std::function<QCoro::Task<bool>(CloudPresetPtr, CloudDownloadTaskPtr)> importPresetFetchAgain; // forced download
     std::function<QCoro::Task<bool>(CloudPresetPtr, CloudDownloadTaskPtr)> sendPresetFile; // forced download
     std::function<QCoro::Task<bool>(CloudPresetPtr)> countDownload;                         // no overlay
     std::function<QCoro::Task<bool>(CloudPresetPtr)> toggleLike;

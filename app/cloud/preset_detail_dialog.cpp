@@ -95,7 +95,7 @@ void CloudPresetDetailDialog::rebuild() {
     old->deleteLater();
     m_author = nullptr;
     m_badge = nullptr;
-    m_ring = m_retry = m_delete = m_send = nullptr;
+    m_ring = m_retry = m_delete = m_send = m_load = nullptr;
     m_chips.clear();
     m_captions.clear();
 
@@ -325,18 +325,21 @@ QWidget *CloudPresetDetailDialog::actionRow(QWidget *parent) {
                             .arg(controls::wi(20))
                             .arg(controls::wi(20)));
     take->onTap = [self] {
-        if (!self || !self->m_actions.importPreset) return;
-        [](QPointer<CloudPresetDetailDialog> dialog) -> QCoro::Task<void> {
-            auto run = dialog->m_actions.importPreset(dialog->m_state->preset(), dialog->m_state->download());
-            const bool ok = co_await run;
-            if (!ok || !dialog) co_return;
-            if (dialog->m_actions.countDownload) {
-                auto count = dialog->m_actions.countDownload(dialog->m_state->preset());
-                co_await count;
-            }
-            if (dialog) dialog->rebuild();
-        }(self);
+        if (!self) return;
+        // The preset file is fetched anew even when a download of it exists, so the device gets what the
+        // cloud holds now.
+        auto import = self->m_actions.importPresetFetchAgain ? self->m_actions.importPresetFetchAgain : self->m_actions.importPreset;
+        if (!import) return;
+        [](QPointer<CloudPresetDetailDialog> dialog, decltype(CloudCardActions::importPreset) import) -> QCoro::Task<void> {
+            const CloudPresetPtr preset = dialog->m_state->preset();
+            const bool ok = co_await import(preset, dialog->m_state->download());
+            if (!dialog) co_return;
+            // Counting is not waited for: the view shows the import's outcome at once.
+            if (ok && dialog->m_actions.countDownload) dialog->m_actions.countDownload(preset);
+            dialog->rebuild();
+        }(self, import);
     };
+    m_load = take;
     row->addWidget(take);
     return rowWidget;
 }

@@ -30,6 +30,7 @@ public:
     QWidget *retryControl() const { return m_retry; }
     QWidget *deleteControl() const { return m_delete; }
     QWidget *sendControl() const { return m_send; }
+    QWidget *loadControl() const { return m_load; }
 
     void rebuild();
 
@@ -51,6 +52,7 @@ private:
     QWidget *m_retry = nullptr;
     QWidget *m_delete = nullptr;
     QWidget *m_send = nullptr;
+    QWidget *m_load = nullptr;
 };
 
 // Shows the dialog tagged "ZyvoCloudPresetDetail" and starts the content fetch; the dialog closes itself

@@ -75,8 +75,9 @@ QStringList NetworkStatusMonitor::defaultProbeAddresses() {
     if (auto *p = preferences()) {
         if (auto list = p->getStringList(QStringLiteral("network.probeAddresses")); list && !list->isEmpty()) return *list;
     }
-    return {QStringLiteral("https://www.google.com/"), QStringLiteral("https://captive.apple.com/hotspot-detect.html"),
-            QStringLiteral("https://www.aliyun.com/"), QStringLiteral("https://www.baidu.com/")};
+    return {QStringLiteral("https://www.google.com/"), QStringLiteral("https://www.zyvo-audio.com/"),
+            QStringLiteral("https://captive.apple.com/hotspot-detect.html"), QStringLiteral("https://www.aliyun.com/"),
+            QStringLiteral("https://www.baidu.com/")};
 }
 
 NetworkStatusMonitor::NetworkStatusMonitor(QObject *parent) : QObject(parent), m_addresses(defaultProbeAddresses()) {}
@@ -130,24 +131,24 @@ QCoro::Task<void> NetworkStatusMonitor::evaluateConnectivity() {
 
 QCoro::Task<bool> NetworkStatusMonitor::probeAnyAddress() {
     if (!m_prober || m_addresses.isEmpty()) co_return false;
-    struct Race {
-        Completer<bool> result;
-        int pending = 0;
-    };
-    auto race = std::make_shared<Race>();
-    race->pending = int(m_addresses.size());
-    auto one = [](std::shared_ptr<NetworkProber> prober, QUrl url, std::shared_ptr<Race> r) -> QCoro::Task<void> {
+    // The first probe to finish decides, whatever it answers; the others finish unobserved (the completer
+    // ignores a second answer).
+    Completer<bool> result;
+    auto one = [](std::shared_ptr<NetworkProber> prober, QUrl url, Completer<bool> r) -> QCoro::Task<void> {
         bool ok = false;
         try {
             ok = co_await prober->probeAddress(url);
         } catch (...) {
             ok = false;
         }
-        if (ok) r->result.complete(true);
-        if (--r->pending == 0) r->result.complete(false);
+        r.complete(ok);
     };
-    for (const QString &address : m_addresses) one(m_prober, QUrl(address), race);
-    co_return co_await race->result.wait();
+    try {
+        for (const QString &address : m_addresses) one(m_prober, QUrl(address), result);
+    } catch (...) {
+        result.complete(false);
+    }
+    co_return co_await result.wait();
 }
 
 QCoro::Task<void> NetworkStatusMonitor::probeNetwork() {

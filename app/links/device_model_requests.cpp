@@ -88,6 +88,33 @@ QCoro::Task<bool> DeviceModelRequests::refreshIrName(int index) {
     co_return false;
 }
 
+QCoro::Task<bool> DeviceModelRequests::getIrNames(int n) {
+    try {
+        RequestOptions o;
+        o.payload = QByteArray(1, char(n));
+        auto bound = m_link.sendAndWaitReply(QStringLiteral("getIrNames_%1").arg(n), 26, 2, o);
+        const QVariantMap r = co_await bound;
+        const auto data = replyBytes(r);
+        codec::NamedStruct *names = m_model.structByKey(QStringLiteral("irnames"));
+        if (!data || !names || data->isEmpty()) co_return false;
+        const int e = byteAt(*data, 0);
+        if (e == 0 || e >= names->countChildren()) co_return false;
+        auto *entry = dynamic_cast<codec::NamedStruct *>(names->childByKey(e - 1));
+        if (!entry || !entry->tryFromBytes(codec::ByteView(*data))) co_return false;
+        auto *indexField = dynamic_cast<codec::IntField *>(entry->childByKey(QStringLiteral("index")));
+        auto *crc = dynamic_cast<codec::IntField *>(entry->childByKey(QStringLiteral("crc")));
+        auto *name = entry->childByKey(QStringLiteral("name"));
+        engine::zlog(QStringLiteral("getIrName %1 [%2] %3")
+                         .arg(indexField ? indexField->value() : e)
+                         .arg(QString::number(crc ? crc->value() : 0, 16).rightJustified(8, QLatin1Char('0')))
+                         .arg(name ? name->toString() : QString()));
+        co_return true;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("getIrNames error ") + QString::fromStdString(e.what()));
+    }
+    co_return false;
+}
+
 QCoro::Task<bool> DeviceModelRequests::loadBluetoothParams(int index) {
     try {
         RequestOptions o;

@@ -1,27 +1,99 @@
 #include "app/links/rtmidi_device_client.h"
 
+#include "app/links/midi_message_assembler.h"
+#include "app/links/paced_midi_writer.h"
 #include "engine/logger.h"
 
 #include <RtMidi.h>
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace zyvo::links {
 
 namespace {
-#if defined(__linux__)
-constexpr RtMidi::Api kApi = RtMidi::LINUX_ALSA;
-#else
-constexpr RtMidi::Api kApi = RtMidi::UNSPECIFIED;
-#endif
 
-// Ports of one device share the device's name; the sequencer adds the port's client numbers behind a
-// colon ("ZYVO QT-40:ZYVO QT-40 MIDI 1 24:0"), which we keep out of the device's name.
-QString deviceNameOfPort(const QString &port) {
+RtMidi::Api rtApi(MidiApiKind api) {
+#if defined(__linux__)
+    return api == MidiApiKind::jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
+#else
+    return RtMidi::UNSPECIFIED;
+#endif
+}
+
+bool compiledIn(RtMidi::Api api) {
+    std::vector<RtMidi::Api> apis;
+    RtMidi::getCompiledApi(apis);
+    return std::find(apis.begin(), apis.end(), api) != apis.end();
+}
+
+// RtMidi reports a warning through this (or prints it); ours go to the log.
+void logRtMidiWarning(RtMidiError::Type type, const std::string &text, void *) {
+    engine::zlog(QStringLiteral("MIDI warning ") + QString::fromStdString(text));
+}
+
+bool probeAlsa(QString *error) {
+    if (!compiledIn(RtMidi::LINUX_ALSA)) {
+        *error = QStringLiteral("RtMidi is built without it");
+        return false;
+    }
+    try {
+        RtMidiIn in(RtMidi::LINUX_ALSA, RtMidiDeviceClient::kClientName);
+        return true;
+    } catch (const RtMidiError &e) {
+        *error = QString::fromStdString(e.getMessage());
+        return false;
+    }
+}
+
+bool probeJack(QString *error) {
+    if (!compiledIn(RtMidi::UNIX_JACK)) {
+        *error = QStringLiteral("RtMidi is built without it");
+        return false;
+    }
+    try {
+        // RtMidi's JACK client only warns when no server runs, and tries again on the next port count;
+        // that second try reports through the callback.
+        RtMidiIn in(RtMidi::UNIX_JACK, RtMidiDeviceClient::kClientName);
+        struct Report {
+            bool failed = false;
+            QString *text;
+        } report{false, error};
+        in.setErrorCallback(
+            [](RtMidiError::Type, const std::string &text, void *user) {
+                auto *r = static_cast<Report *>(user);
+                r->failed = true;
+                *r->text = QString::fromStdString(text);
+            },
+            &report);
+        in.getPortCount();
+        in.setErrorCallback(nullptr, nullptr);
+        return !report.failed;
+    } catch (const RtMidiError &e) {
+        *error = QString::fromStdString(e.getMessage());
+        return false;
+    }
+}
+
+} // namespace
+
+MidiApiChoice RtMidiDeviceClient::chooseApi() {
+    return chooseMidiApi(qEnvironmentVariable(kMidiApiVariable), probeAlsa, probeJack);
+}
+
+QString RtMidiDeviceClient::deviceNameOfPort(MidiApiKind api, const QString &port) {
     const int colon = port.indexOf(QLatin1Char(':'));
+    if (api == MidiApiKind::jack) return (colon >= 0 ? port.mid(colon + 1) : port).trimmed();
+    // "ZYVO QT-40:ZYVO QT-40 MIDI 1 24:0": the client numbers stay out of the device's name.
     return (colon > 0 ? port.left(colon) : port).trimmed();
 }
 
+bool RtMidiDeviceClient::isOwnPort(const QString &port) {
+    return port.startsWith(QLatin1String(kClientName));
+}
+
+namespace {
 bool isBluetoothPort(const QString &name) {
     return name.contains(QLatin1String("bluetooth"), Qt::CaseInsensitive) ||
            name.contains(QLatin1String("BLE"), Qt::CaseSensitive);
@@ -31,15 +103,31 @@ bool isBluetoothPort(const QString &name) {
 struct RtMidiDeviceClient::Open {
     std::unique_ptr<RtMidiIn> in;
     std::unique_ptr<RtMidiOut> out;
+    std::unique_ptr<PacedMidiWriter> writer;
+    MidiMessageAssembler assembler;
     QString id;
     RtMidiDeviceClient *owner = nullptr;
     std::weak_ptr<bool> alive;
+    bool goneSaid = false;
+
+    // The input goes first: its thread reads the fields above until it is closed.
+    ~Open() { in.reset(); }
 };
 
 RtMidiDeviceClient::RtMidiDeviceClient(QObject *parent) : QObject(parent) {
+    const MidiApiChoice choice = chooseApi();
+    m_api = choice.api;
+    if (m_api == MidiApiKind::none) {
+        m_reason = choice.reason;
+        engine::zlog("MIDI ports unavailable: " + m_reason);
+        return;
+    }
+    engine::zlog(QStringLiteral("MIDI ports through the %1: %2").arg(midiApiName(m_api), choice.reason));
     try {
-        m_probeIn = std::make_unique<RtMidiIn>(kApi, "Zyvo Audio");
-        m_probeOut = std::make_unique<RtMidiOut>(kApi, "Zyvo Audio");
+        m_probeIn = std::make_unique<RtMidiIn>(rtApi(m_api), kClientName);
+        m_probeOut = std::make_unique<RtMidiOut>(rtApi(m_api), kClientName);
+        m_probeIn->setErrorCallback(logRtMidiWarning, nullptr);
+        m_probeOut->setErrorCallback(logRtMidiWarning, nullptr);
         m_available = true;
     } catch (const RtMidiError &e) {
         m_reason = QString::fromStdString(e.getMessage());
@@ -94,7 +182,7 @@ QList<MidiDeviceRecordPtr> RtMidiDeviceClient::devices() {
     std::map<QString, MidiDeviceRecordPtr> found;
     QStringList order;
     auto recordFor = [&](const QString &port) -> MidiDeviceRecordPtr {
-        const QString name = deviceNameOfPort(port);
+        const QString name = deviceNameOfPort(m_api, port);
         auto &slot = found[name];
         if (!slot) {
             auto existing = m_records.find(name);
@@ -110,10 +198,14 @@ QList<MidiDeviceRecordPtr> RtMidiDeviceClient::devices() {
         return slot;
     };
     try {
-        for (unsigned i = 0; i < m_probeIn->getPortCount(); ++i)
-            recordFor(QString::fromStdString(m_probeIn->getPortName(i)))->inputPorts << int(i);
-        for (unsigned i = 0; i < m_probeOut->getPortCount(); ++i)
-            recordFor(QString::fromStdString(m_probeOut->getPortName(i)))->outputPorts << int(i);
+        for (unsigned i = 0; i < m_probeIn->getPortCount(); ++i) {
+            const QString port = QString::fromStdString(m_probeIn->getPortName(i));
+            if (!isOwnPort(port)) recordFor(port)->inputPorts << int(i);
+        }
+        for (unsigned i = 0; i < m_probeOut->getPortCount(); ++i) {
+            const QString port = QString::fromStdString(m_probeOut->getPortName(i));
+            if (!isOwnPort(port)) recordFor(port)->outputPorts << int(i);
+        }
     } catch (const RtMidiError &e) {
         throw MidiClientError(QString::fromStdString(e.getMessage()));
     }
@@ -121,16 +213,36 @@ QList<MidiDeviceRecordPtr> RtMidiDeviceClient::devices() {
         m_records[name] = found[name];
         out << found[name];
     }
+    for (const auto &[id, open] : m_open) {
+        // A connected device whose port went away (either direction is enough): said once, before the link
+        // finds it missing from this list and lets it go.
+        const auto it = found.find(id);
+        const bool gone = it == found.end() || (open->in && it->second->inputPorts.isEmpty()) ||
+                          (open->out && it->second->outputPorts.isEmpty());
+        if (gone && !open->goneSaid) {
+            open->goneSaid = true;
+            engine::zlog(QStringLiteral("MIDI port of \"%1\" is gone").arg(id));
+        }
+    }
     return out;
 }
 
-void RtMidiDeviceClient::deliver(const QByteArray &data, double deltaSeconds, const QString &deviceId) {
+void RtMidiDeviceClient::deliver(const QByteArray &piece, double deltaSeconds, const QString &deviceId) {
+    auto open = m_open.find(deviceId);
+    // Pieces still on their way from a port that was closed since.
+    if (open == m_open.end()) return;
+    const int droppedBefore = open->second->assembler.droppedMessages();
+    const QList<QByteArray> messages = open->second->assembler.feed(piece);
+    if (open->second->assembler.droppedMessages() != droppedBefore)
+        engine::zlog(QStringLiteral("MIDI from \"%1\": an incomplete message was dropped").arg(deviceId));
     MidiPacket p;
-    p.data = data;
     p.timestamp = qint64(deltaSeconds * 1000.0);
     auto it = m_records.find(deviceId);
     if (it != m_records.end()) p.device = it->second;
-    emitReceived(p);
+    for (const QByteArray &m : messages) {
+        p.data = m;
+        emitReceived(p);
+    }
 }
 
 QCoro::Task<void> RtMidiDeviceClient::connectDevice(MidiDeviceRecordPtr device) {
@@ -143,7 +255,8 @@ QCoro::Task<void> RtMidiDeviceClient::connectDevice(MidiDeviceRecordPtr device) 
     open->alive = m_alive;
     try {
         if (!device->inputPorts.isEmpty()) {
-            open->in = std::make_unique<RtMidiIn>(kApi, "Zyvo Audio");
+            open->in = std::make_unique<RtMidiIn>(rtApi(m_api), kClientName);
+            open->in->setErrorCallback(logRtMidiWarning, nullptr);
             open->in->ignoreTypes(false, true, true);
             open->in->setCallback(
                 [](double delta, std::vector<unsigned char> *message, void *user) {
@@ -152,7 +265,8 @@ QCoro::Task<void> RtMidiDeviceClient::connectDevice(MidiDeviceRecordPtr device) 
                     const QString id = o->id;
                     auto alive = o->alive;
                     auto *owner = o->owner;
-                    // RtMidi calls from its own thread; the application logic runs on the main thread.
+                    // RtMidi calls from its own thread; the application logic runs on the main thread,
+                    // where the pieces are put together in the order they came.
                     QMetaObject::invokeMethod(
                         owner,
                         [owner, alive, data, delta, id] {
@@ -164,8 +278,22 @@ QCoro::Task<void> RtMidiDeviceClient::connectDevice(MidiDeviceRecordPtr device) 
             open->in->openPort(unsigned(device->inputPorts.first()), "Zyvo Audio In");
         }
         if (!device->outputPorts.isEmpty()) {
-            open->out = std::make_unique<RtMidiOut>(kApi, "Zyvo Audio");
+            open->out = std::make_unique<RtMidiOut>(rtApi(m_api), kClientName);
+            open->out->setErrorCallback(logRtMidiWarning, nullptr);
             open->out->openPort(unsigned(device->outputPorts.first()), "Zyvo Audio Out");
+            RtMidiOut *out = open->out.get();
+            const QString id = device->id;
+            const bool jack = m_api == MidiApiKind::jack;
+            open->writer = std::make_unique<PacedMidiWriter>(
+                [out, id](const QByteArray &piece) {
+                    const std::vector<unsigned char> bytes(piece.begin(), piece.end());
+                    try {
+                        out->sendMessage(&bytes);
+                    } catch (const RtMidiError &e) {
+                        engine::zlog(QStringLiteral("sendData error (%1) ").arg(id) + QString::fromStdString(e.getMessage()));
+                    }
+                },
+                jack ? kJackPieceBytes : 0, kJackPieceGapMs, this);
         }
     } catch (const RtMidiError &e) {
         throw MidiClientError(QString::fromStdString(e.getMessage()));
@@ -183,15 +311,8 @@ void RtMidiDeviceClient::disconnectDevice(MidiDeviceRecordPtr device) {
 }
 
 void RtMidiDeviceClient::sendData(const QByteArray &data) {
-    const std::vector<unsigned char> bytes(data.begin(), data.end());
-    for (auto &[id, open] : m_open) {
-        if (!open->out) continue;
-        try {
-            open->out->sendMessage(&bytes);
-        } catch (const RtMidiError &e) {
-            engine::zlog("sendData error " + QString::fromStdString(e.getMessage()));
-        }
-    }
+    for (auto &[id, open] : m_open)
+        if (open->writer) open->writer->send(data);
     emitSent(data);
 }
 

@@ -121,14 +121,11 @@ quint16 displayPixelWord(int r, int g, int b, int a) {
 std::optional<QByteArray> toDisplayRgb565(const QImage &picture) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return std::nullopt;
     const QSize target(kDisplayFrameWidth, kDisplayFrameHeight);
-    QImage scaled = picture.size() == target
-                        ? picture
-                        : picture.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    if (scaled.size() != target) {
-        const QRect cut((scaled.width() - target.width()) / 2, (scaled.height() - target.height()) / 2, target.width(),
-                        target.height());
-        scaled = scaled.copy(cut);
-    }
+    // The crop dialog has already cut the picture to the display's shape, so whatever small difference is
+    // left is stretched away: the device shows exactly what the dialog showed, edge to edge.
+    const QImage scaled = picture.size() == target
+                              ? picture
+                              : picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage rgba = scaled.convertToFormat(QImage::Format_RGBA8888);
     if (rgba.size() != target) return std::nullopt;
     QByteArray out(kDisplayFrameBytes, Qt::Uninitialized);

@@ -122,6 +122,10 @@ void Launcher::handOver() {
 }
 
 int runLauncher(int argc, char **argv) {
+    if (wantsVersion(argc, argv)) {
+        std::fputs(versionText().constData(), stdout);
+        return 0;
+    }
     if (wantsHelp(argc, argv)) {
         // The help names the virtual devices the host library holds; it needs no display.
         QString error;

@@ -111,7 +111,7 @@ TEST_F(BackupsPageTest, theFirstShowLoadsBothListsAndShowsTheTilesTheCountAndThe
     ASSERT_EQ(page.tiles().size(), 3);
     ASSERT_TRUE(page.addTile());
     EXPECT_EQ(page.productText(), "Product: QT-40");
-    EXPECT_EQ(page.countText(), "My Backups:(3 / 5)");
+    EXPECT_EQ(page.countText(), "My Backups:( 3 / 5 )");
     EXPECT_EQ(page.tiles()[0]->nameText(), "Rig 1");
     EXPECT_EQ(page.tiles()[0]->versionText(), "v1.2.3.0");
     EXPECT_EQ(page.tiles()[0]->ageText(), "Just now");
@@ -134,7 +134,7 @@ TEST_F(BackupsPageTest, fiveBackupsLeaveNoAddTileAndAVersionlessBackupShowsNoVer
     ASSERT_TRUE(until([&] { return !state.loading(); }));
     EXPECT_EQ(page.tiles().size(), 5);
     EXPECT_FALSE(page.addTile());
-    EXPECT_EQ(page.countText(), "My Backups:(5 / 5)");
+    EXPECT_EQ(page.countText(), "My Backups:( 5 / 5 )");
     EXPECT_GT(page.tiles()[4]->geometry().top(), page.tiles()[3]->geometry().bottom());
     EXPECT_EQ(BackupTile(UserBackup{.name = "x", .version = -1}).versionText(), "");
     QApplication::processEvents();

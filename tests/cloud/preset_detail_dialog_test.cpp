@@ -201,6 +201,38 @@ TEST_F(PresetDetailDialogTest, theSendButtonShowsForTheConnectedModelAndCountsTh
     setProductNameSource({});
 }
 
+TEST_F(PresetDetailDialogTest, loadIntoDeviceFetchesTheFileAgainCountsOnlyASuccessAndRebuildsEitherWay) {
+    int plainImports = 0, freshImports = 0, counts = 0;
+    bool importAnswer = false;
+    actions.importPreset = [&](CloudPresetPtr, CloudDownloadTaskPtr) {
+        ++plainImports;
+        return answer(true);
+    };
+    actions.importPresetFetchAgain = [&](CloudPresetPtr, CloudDownloadTaskPtr) {
+        ++freshImports;
+        return answer(importAnswer);
+    };
+    actions.countDownload = [&](CloudPresetPtr) {
+        ++counts;
+        return answer(true);
+    };
+    auto state = loadedState(threeScenes());
+    CloudPresetDetailDialog dialog(*state, actions);
+    load(*state);
+    for (const bool ok : {false, true}) {
+        importAnswer = ok;
+        QWidget *load = dialog.loadControl();
+        ASSERT_TRUE(load);
+        QTest::mouseRelease(load, Qt::LeftButton, {}, load->rect().center());
+        // A rebuild makes the row anew (the old one waits for deletion).
+        ASSERT_TRUE(testkit::spinUntil([&] { return dialog.loadControl() != load; })) << "the view is rebuilt after the import, ok=" << ok;
+    }
+    EXPECT_EQ(freshImports, 2);
+    EXPECT_EQ(plainImports, 0);
+    EXPECT_EQ(counts, 1);
+    testkit::saveScreenshot(&dialog, "preset_detail_dialog_after_load");
+}
+
 } // namespace
 
 namespace {

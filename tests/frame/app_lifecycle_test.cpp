@@ -308,7 +308,7 @@ public:
 };
 } // namespace
 
-TEST(NetworkMonitor, connectedOnTheFirstAnsweringAddressFailedOnlyWhenAllFail) {
+TEST(NetworkMonitor, theFirstAddressToAnswerDecidesEachAttempt) {
     ScopedVirtualTime vt;
     NetworkStatusMonitor monitor;
     auto prober = std::make_shared<ScriptedProber>();
@@ -318,13 +318,19 @@ TEST(NetworkMonitor, connectedOnTheFirstAnsweringAddressFailedOnlyWhenAllFail) {
     QObject::connect(&monitor, &NetworkStatusMonitor::changed, [&] {
         if (seen.isEmpty() || seen.last() != monitor.status()) seen << monitor.status();
     });
-    // A quick refusal from a, a 200 from b later: connected.
-    prober->script["https://a/"] = {{10, false}};
-    prober->script["https://b/"] = {{500, true}};
+    // A quick refusal from a fails the attempt although b would answer 200 later; the next attempt, 5 s on,
+    // finds b first.
+    prober->script["https://a/"] = {{10, false}, {900, false}};
+    prober->script["https://b/"] = {{500, true}, {100, true}};
     monitor.onConnectivityChanged({"wifi"});
     EXPECT_TRUE(monitor.hasNetwork());
     EXPECT_EQ(monitor.status(), NetworkStatus::checking);
     vt.advanceBy(500);
+    EXPECT_EQ(monitor.status(), NetworkStatus::checking);
+    EXPECT_EQ(prober->probes, 2);
+    vt.advanceBy(4510);
+    EXPECT_EQ(prober->probes, 4);
+    vt.advanceBy(100);
     EXPECT_EQ(monitor.status(), NetworkStatus::connected);
 
     // No link: disconnected at once.
@@ -340,7 +346,7 @@ TEST(NetworkMonitor, connectedOnTheFirstAnsweringAddressFailedOnlyWhenAllFail) {
     EXPECT_EQ(monitor.status(), NetworkStatus::checking);
     vt.advanceBy(1);
     EXPECT_EQ(monitor.status(), NetworkStatus::failed);
-    EXPECT_EQ(prober->probes, 2 + 6);
+    EXPECT_EQ(prober->probes, 4 + 6);
     prober->script["https://a/"] = {{0, true}};
     vt.advanceBy(5000);
     EXPECT_EQ(monitor.status(), NetworkStatus::connected);

@@ -73,18 +73,25 @@ TEST(Qt40SettingRules, PixelsBecomeLittleEndianRgb565WithTheirAlpha) {
     EXPECT_EQ(quint8((*frame)[1]), 0xF8);
 }
 
-TEST(Qt40SettingRules, APictureOfAnotherSizeIsCutToTheDisplayWithoutStretching) {
-    // A tall picture: green on top, blue in the middle band that the display keeps, green below.
+TEST(Qt40SettingRules, APictureOfAnotherSizeIsStretchedToExactlyTheDisplay) {
+    // A tall picture: green on top, blue in the middle band, red at the bottom. Stretched, every band keeps its
+    // share of the display's height and the whole width.
     QImage tall(400, 1200, QImage::Format_RGB32);
     tall.fill(Qt::green);
-    for (int y = 500; y < 700; ++y)
+    for (int y = 400; y < 800; ++y)
         for (int x = 0; x < 400; ++x) tall.setPixel(x, y, qRgb(0, 0, 255));
+    for (int y = 800; y < 1200; ++y)
+        for (int x = 0; x < 400; ++x) tall.setPixel(x, y, qRgb(255, 0, 0));
     const auto frame = toDisplayRgb565(tall);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->size(), kDisplayFrameBytes);
-    const int middle = (240 * 854 + 427) * 2;
-    EXPECT_EQ(quint8((*frame)[middle]), 0x1F); // blue survives in the centre
-    EXPECT_EQ(quint8((*frame)[middle + 1]), 0x00);
+    const auto word = [&](int x, int y) {
+        const int at = (y * 854 + x) * 2;
+        return quint16(quint8((*frame)[at]) | quint8((*frame)[at + 1]) << 8);
+    };
+    EXPECT_EQ(word(0, 20), 0x07E0);    // green reaches the top-left corner
+    EXPECT_EQ(word(853, 240), 0x001F); // blue holds the middle third, edge to edge
+    EXPECT_EQ(word(427, 470), 0xF800); // red the bottom third
     const QRect cut = centredCropRect(QSize(400, 1200), 854.0 / 480.0);
     EXPECT_EQ(cut.width(), 400);
     EXPECT_EQ(cut.height(), 225);
