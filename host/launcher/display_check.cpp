@@ -18,13 +18,13 @@ QString env(const char *name) { return qEnvironmentVariable(name); }
 // The platforms the toolkit tries, in its order: the option, else the variable, else its default, with
 // the desktop session's own window system first (its choice for a session that names one).
 QStringList platformsTried(const DisplaySetup &s) {
-    QString spec = !s.platformOption.isEmpty() ? s.platformOption : s.platformVariable;
-    if (spec.isEmpty()) {
-        spec = QStringLiteral("xcb");
-        if (s.sessionType == QLatin1String("wayland")) spec = QStringLiteral("wayland;xcb");
+    QString wanted = !s.platformOption.isEmpty() ? s.platformOption : s.platformVariable;
+    if (wanted.isEmpty()) {
+        wanted = QStringLiteral("xcb");
+        if (s.sessionType == QLatin1String("wayland")) wanted = QStringLiteral("wayland;xcb");
     }
     QStringList out;
-    for (const QString &entry : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &entry : wanted.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         // "xcb:option=value": the name is before the first colon.
         const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
         if (!name.isEmpty()) out << name;
