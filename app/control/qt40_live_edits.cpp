@@ -98,10 +98,19 @@ void Qt40Controller::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, i
     auto mirror = [&] {
         if (m_settings && offset) m_settings->fieldAs<codec::ByteBlockField>(offset->first)->setByteAt(offset->second, quint8(value & 0x7F));
     };
-    // The address and the value travel as a pair: neither may replace or be replaced by another pending item.
+    // The address and the value travel as a pair, and each half is named after the setting's address: a
+    // newer pair of the same setting replaces a waiting one whole (a slider drag sends where it ended, not
+    // every step), while pairs of other settings keep their own values and every value still follows its
+    // address. A value never replaces one meant for another address.
+    const int address = globalSettingAddress(option, itemIndex);
+    auto sendHalf = [this, address](int cc, int v) {
+        if (!m_link) return;
+        m_link->sendControlChangeOnChannel(cc, v, kCcTimeoutMs, kChannel, 5, true,
+                                           QStringLiteral("cc_%1_%2_%3").arg(kChannel).arg(cc).arg(address));
+    };
     if (selectOnly) {
         if (row.selectMirrors) mirror();
-        sendControlChange(Qt40Cc::settingsAddress, globalSettingAddress(option, itemIndex), false);
+        sendHalf(Qt40Cc::settingsAddress, address);
         notifyUnlessDisposed();
         return;
     }
@@ -114,7 +123,7 @@ void Qt40Controller::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, i
     } else {
         mirror();
     }
-    if (send) sendControlChange(Qt40Cc::settingsValue, value & 0x7F, false);
+    if (send) sendHalf(Qt40Cc::settingsValue, value & 0x7F);
     notifyUnlessDisposed();
 }
 
