@@ -98,15 +98,38 @@ void Qt40Controller::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, i
     auto mirror = [&] {
         if (m_settings && offset) m_settings->fieldAs<codec::ByteBlockField>(offset->first)->setByteAt(offset->second, quint8(value & 0x7F));
     };
-    // The address and the value travel as a pair, and each half is named after the setting's address: a
-    // newer pair of the same setting replaces a waiting one whole (a slider drag sends where it ended, not
-    // every step), while pairs of other settings keep their own values and every value still follows its
-    // address. A value never replaces one meant for another address.
+    // The address and the value travel as a pair: the select queues the address as an item named after it,
+    // and the value joins that item while it still waits last in the queue, so the pair goes out as one.
+    // A further change of the same setting made while its pair waits replaces the pair's value (a slider
+    // drag sends where it ended, not one pair per step), and its select is not queued again. Anything
+    // queued in between ends the run: a value never moves before its address or onto another address. A
+    // value whose address is already on the wire goes out on its own, as before.
     const int address = globalSettingAddress(option, itemIndex);
-    auto sendHalf = [this, address](int cc, int v) {
+    const QString pairName = QStringLiteral("cc_%1_%2_%3").arg(kChannel).arg(Qt40Cc::settingsAddress).arg(address);
+    auto waitingPair = [this, &pairName]() -> links::SendItemPtr {
+        if (!m_link) return nullptr;
+        const auto queued = m_link->queue().items();
+        if (queued.isEmpty()) return nullptr;
+        const links::SendItemPtr &last = queued.last();
+        return last->name == pairName && !last->checking ? last : nullptr;
+    };
+    auto sendHalf = [this, &pairName, &waitingPair](int cc, int v) {
         if (!m_link) return;
-        m_link->sendControlChangeOnChannel(cc, v, kCcTimeoutMs, kChannel, 5, true,
-                                           QStringLiteral("cc_%1_%2_%3").arg(kChannel).arg(cc).arg(address));
+        if (cc == Qt40Cc::settingsValue) {
+            if (const auto pair = waitingPair()) {
+                QByteArray packet;
+                packet.append(char(0xB0 | (kChannel & 0x0F)));
+                packet.append(char(cc & 0x7F));
+                packet.append(char(v & 0x7F));
+                if (pair->packets.size() < 2) pair->packets.append(packet);
+                else pair->packets[1] = packet;
+                return;
+            }
+            sendControlChange(cc, v, false);
+            return;
+        }
+        if (waitingPair()) return;
+        m_link->sendControlChangeOnChannel(cc, v, kCcTimeoutMs, kChannel, 5, false, pairName);
     };
     if (selectOnly) {
         if (row.selectMirrors) mirror();
