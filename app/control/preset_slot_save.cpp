@@ -41,7 +41,8 @@ QCoro::Task<SlotSaveChoice> askWithDialog(QString text, bool canRestore) {
 }
 
 QCoro::Task<SlotSaveChoice> ask(QString text, bool canRestore) {
-    if (const auto &asker = customAsker()) {
+    // A copy in this frame: the asker may be replaced while its question is open.
+    if (const SlotSaveAsker asker = customAsker()) {
         auto asking = asker(text, canRestore);
         co_return co_await asking;
     }
