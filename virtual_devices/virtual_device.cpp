@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace zyvo::virtual_devices {
 
@@ -49,7 +50,14 @@ void VirtualDevice::dropReplies(RequestMatch match, int times) {
     m_faults.append(Fault{std::move(match), Fault::Kind::drop, 0, times});
 }
 
-void VirtualDevice::clearFaults() { m_faults.clear(); }
+void VirtualDevice::holdReplies(RequestMatch match, int times) {
+    m_faults.append(Fault{std::move(match), Fault::Kind::hold, 0, times});
+}
+
+void VirtualDevice::clearFaults() {
+    m_faults.clear();
+    m_held.clear();
+}
 
 QList<VirtualRequest> VirtualDevice::requestsOf(VirtualRequest::Kind kind, int command) const {
     QList<VirtualRequest> out;
@@ -129,14 +137,17 @@ void VirtualDevice::answer(const VirtualRequest &request, const QByteArray &mess
     if (!answering) return;
     int delay = replyDelayMs;
     if (bytesPerSecond > 0) delay += int((qint64(message.size()) * 1000 + bytesPerSecond - 1) / bytesPerSecond);
+    bool hold = false;
     for (int i = 0; i < m_faults.size(); ++i) {
         Fault &f = m_faults[i];
         if (f.times == 0 || !f.match.matches(request)) continue;
         if (f.times > 0) --f.times;
         if (f.kind == Fault::Kind::drop) return;
+        if (f.kind == Fault::Kind::hold) hold = true;
         delay += f.delayMs;
     }
-    emitMessage(message, delay);
+    if (hold) m_held.append({message, delay});
+    else emitMessage(message, delay);
 }
 
 // ---------------------------------------------------------------- registration
@@ -150,6 +161,11 @@ void VirtualDevice::onRaw(int code, RawHandler handler) { m_raw[code] = std::mov
 
 void VirtualDevice::receive(const QByteArray &message) {
     if (message.isEmpty()) return;
+    if (!m_held.isEmpty()) {
+        // Taken out first: an answer to this very message may be held in its turn.
+        const auto held = std::exchange(m_held, {});
+        for (const auto &[m, delay] : held) emitMessage(m, delay);
+    }
     VirtualRequest r;
     r.at = engine::timers().now();
     r.message = message;

@@ -89,6 +89,9 @@ public:
     // them or gives up with its time-out.
     void dropReplies(RequestMatch match, int times = 1);
     void silence(int command) { dropReplies(RequestMatch{command}, -1); }
+    // The answers to matching requests are kept back until the device takes in its next message and go out
+    // right after it, so each arrives one request late (a link that delivers with a lag of one message).
+    void holdReplies(RequestMatch match, int times = -1);
     void clearFaults();
 
     // ---- what came in ----
@@ -178,7 +181,7 @@ protected:
 private:
     struct Fault {
         RequestMatch match;
-        enum class Kind { drop, delay } kind;
+        enum class Kind { drop, delay, hold } kind;
         int delayMs = 0;
         int times = -1;
     };
@@ -201,6 +204,8 @@ private:
     QList<Fault> m_faults;
     QList<VirtualRequest> m_requests;
     QList<QByteArray> m_sent;
+    // Held answers and their delays, released by the next message taken in.
+    QList<std::pair<QByteArray, int>> m_held;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -268,6 +268,13 @@ public:
     static constexpr int kMaxUnansweredReads = 4;
     static constexpr int kBackOffFirstMs = 500;
     static constexpr int kBackOffMaxMs = 8000;
+    // A background preset list read also has an overall budget, both of its tries together: it ends once it
+    // has run this long or asked for this many scene records, however slowly or oddly the answers come
+    // (answers that are late, or that each arrive one request behind, never make it stop by themselves), and
+    // its report names what it did not read. Its retry reads just that, on a budget of its own. A whole list
+    // asks for 3 * kPresetTotal records; on a BLE-MIDI link it takes a few minutes.
+    static constexpr qint64 kPresetListBudgetMs = 20 * 60 * 1000;
+    static constexpr int kPresetListBudgetReads = 2 * 3 * kPresetTotal;
     // How a background list read ended, with what it could not read (preset numbers or IR slots).
     struct ListReadReport {
         enum class List { blackBox, presets, irSlots };
@@ -437,6 +444,14 @@ private:
     QList<int> m_missingBlackBoxSlots;
     void reportListRead(ListReadReport report);
     QList<int> m_missingIrSlots;
+    // Scene records asked for by fetchPresetScenes, and where the running preset list read must stop.
+    qint64 m_presetSceneReads = 0;
+    struct ListBudget {
+        qint64 endsAt = 0;
+        qint64 readsEnd = 0;
+    };
+    std::optional<ListBudget> m_presetListBudget;
+    bool presetListBudgetSpent() const;
     void restartExtrasTimer(int m, bool withTarget);
 
     std::unique_ptr<Qt40DeviceState> m_state;

@@ -321,12 +321,18 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
     }
 }
 
+bool Qt40Controller::presetListBudgetSpent() const {
+    return m_presetListBudget && (engine::timers().now() >= m_presetListBudget->endsAt ||
+                                  m_presetSceneReads >= m_presetListBudget->readsEnd);
+}
+
 QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
     std::weak_ptr<bool> alive = m_alive;
     ++runningBackgroundTasks;
+    m_presetListBudget = ListBudget{engine::timers().now() + kPresetListBudgetMs, m_presetSceneReads + kPresetListBudgetReads};
     auto awaited22 = runPresetInitBody(current);
     bool ok = co_await awaited22;
-    if (!alive.expired() && !ok) {
+    if (!alive.expired() && !ok && !presetListBudgetSpent()) {
         co_await engine::timers().sleep(300);
         if (!alive.expired()) {
             auto awaited23 = runPresetInitBody(current);
@@ -335,6 +341,10 @@ QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
         }
     }
     if (alive.expired()) co_return;
+    if (presetListBudgetSpent()) {
+        logLine("_zyvoInitPreset: ", QStringLiteral("read budget spent, %1 presets not read").arg(missingPresets().size()));
+    }
+    m_presetListBudget.reset();
     reportListRead({ListReadReport::List::presets, presetTaskState, missingPresets()});
     --runningBackgroundTasks;
 }
@@ -354,7 +364,7 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         // not polled for hours.
         const auto readMissing = [](Qt40Controller *self, int n, QString suffix, int *unanswered) -> QCoro::Task<bool> {
             std::weak_ptr<bool> alive = self->m_alive;
-            if (self->m_presets[n] || *unanswered >= kMaxUnansweredReads) co_return true;
+            if (self->m_presets[n] || *unanswered >= kMaxUnansweredReads || self->presetListBudgetSpent()) co_return true;
             auto reading = self->fetchPresetScenes(n, 5, suffix);
             auto got = co_await reading;
             if (alive.expired()) co_return false;
@@ -377,7 +387,7 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         result[c] = m_presets[c];
         int below = c - 1 < 0 ? kPresetTotal - 1 : c - 1;
         int above = c + 1 >= kPresetTotal ? 0 : c + 1;
-        for (int j = 1; !lost && j <= kPresetTotal - 1 && unanswered < kMaxUnansweredReads; j += 0) {
+        for (int j = 1; !lost && j <= kPresetTotal - 1 && unanswered < kMaxUnansweredReads && !presetListBudgetSpent(); j += 0) {
             if (!isLinkConnected()) {
                 lost = true;
                 break;
@@ -641,6 +651,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchPresetScenes(int n, int ret
         std::vector<QCoro::Task<std::optional<QByteArray>>> tasks;
         for (int s = 0; s < 3; ++s) {
             const QString name = QStringLiteral("getOnePreset-%1-%2-%3").arg(s).arg(n).arg(suffix);
+            ++m_presetSceneReads;
             tasks.push_back(fetchOneScene(name, Qt40Command::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s), 10000));
         }
         for (int s = 0; s < 3; ++s) {

@@ -98,10 +98,42 @@ void Qt40Controller::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, i
     auto mirror = [&] {
         if (m_settings && offset) m_settings->fieldAs<codec::ByteBlockField>(offset->first)->setByteAt(offset->second, quint8(value & 0x7F));
     };
-    // The address and the value travel as a pair: neither may replace or be replaced by another pending item.
+    // The address and the value travel as a pair: the select queues the address as an item named after it,
+    // and the value joins that item while it still waits last in the queue, so the pair goes out as one.
+    // A further change of the same setting made while its pair waits replaces the pair's value (a slider
+    // drag sends where it ended, not one pair per step), and its select is not queued again. Anything
+    // queued in between ends the run: a value never moves before its address or onto another address. A
+    // value whose address is already on the wire goes out on its own, as before.
+    const int address = globalSettingAddress(option, itemIndex);
+    const QString pairName = QStringLiteral("cc_%1_%2_%3").arg(kChannel).arg(Qt40Cc::settingsAddress).arg(address);
+    auto waitingPair = [this, &pairName]() -> links::SendItemPtr {
+        if (!m_link) return nullptr;
+        const auto queued = m_link->queue().items();
+        if (queued.isEmpty()) return nullptr;
+        const links::SendItemPtr &last = queued.last();
+        return last->name == pairName && !last->checking ? last : nullptr;
+    };
+    auto sendHalf = [this, &pairName, &waitingPair](int cc, int v) {
+        if (!m_link) return;
+        if (cc == Qt40Cc::settingsValue) {
+            if (const auto pair = waitingPair()) {
+                QByteArray packet;
+                packet.append(char(0xB0 | (kChannel & 0x0F)));
+                packet.append(char(cc & 0x7F));
+                packet.append(char(v & 0x7F));
+                if (pair->packets.size() < 2) pair->packets.append(packet);
+                else pair->packets[1] = packet;
+                return;
+            }
+            sendControlChange(cc, v, false);
+            return;
+        }
+        if (waitingPair()) return;
+        m_link->sendControlChangeOnChannel(cc, v, kCcTimeoutMs, kChannel, 5, false, pairName);
+    };
     if (selectOnly) {
         if (row.selectMirrors) mirror();
-        sendControlChange(Qt40Cc::settingsAddress, globalSettingAddress(option, itemIndex), false);
+        sendHalf(Qt40Cc::settingsAddress, address);
         notifyUnlessDisposed();
         return;
     }
@@ -114,7 +146,7 @@ void Qt40Controller::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, i
     } else {
         mirror();
     }
-    if (send) sendControlChange(Qt40Cc::settingsValue, value & 0x7F, false);
+    if (send) sendHalf(Qt40Cc::settingsValue, value & 0x7F);
     notifyUnlessDisposed();
 }
 

@@ -1,9 +1,12 @@
 #include "app/control/qt40_preset_actions.h"
 
+#include "app/control/preset_slot_save.h"
+
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/toasts.h"
 #include "engine/logger.h"
+#include "engine/timers.h"
 
 #include <QDebug>
 #include <QVariantMap>
@@ -12,17 +15,65 @@
 
 namespace zyvo::control {
 
+namespace {
+
+// One scene copy through the preset-data command, with the pause the device wants between scenes.
+QCoro::Task<bool> writeCopyAndPause(Qt40Controller *controller, std::weak_ptr<bool> alive, QByteArray bytes, int slot,
+                                    int scene) {
+    if (alive.expired()) co_return false;
+    auto writing = controller->writePresetCopy(bytes, kPresetSlotSaveCommand, slot, scene);
+    const bool ok = co_await writing;
+    if (!ok || alive.expired()) co_return false;
+    auto waiting = engine::timers().sleep(100);
+    co_await waiting;
+    co_return !alive.expired();
+}
+
+} // namespace
+
 QCoro::Task<bool> saveQt40PresetToSlot(Qt40Controller &controller, const catalog::Qt40PresetGroup *group, int slot) {
-    if (!group || slot < 0 || slot >= Qt40Controller::kPresetTotal) co_return false;
+    if (!group || slot < 0 || slot >= Qt40Controller::kPresetTotal || !controller.link()) co_return false;
     std::weak_ptr<bool> alive = controller.aliveToken();
     auto copy = copyPresetGroup(*group);
     copy->index = slot;
-    auto writing = controller.writePresetCopiesToSlot(controller.firmwareVersion, copy, true, slot);
-    const bool ok = co_await writing;
-    if (alive.expired() || !ok) co_return false;
-    controller.storePreset(slot, copyPresetGroup(*copy));
-    controller.refreshPresetEditFlags();
-    co_return true;
+    // The slot's old preset stays the editor's until the device has confirmed every scene of the new one.
+    SlotSavePlan plan;
+    plan.slotLabel = bankSlotLabel(slot);
+    const catalog::Qt40PresetGroup *held = controller.presetAtNumber14(slot);
+    if (held && held->scenes[0] && held->scenes[1] && held->scenes[2]) plan.old.emplace();
+    for (int s = 0; s < 3; ++s) {
+        if (plan.old) plan.old->append(Qt40Controller::presetCopyBytesFor(*held->scenes[s], controller.firmwareVersion));
+        plan.fresh << (copy->scenes[s] ? Qt40Controller::presetCopyBytesFor(*copy->scenes[s], controller.firmwareVersion)
+                                       : QByteArray());
+    }
+    Qt40Controller *c = &controller;
+    plan.write = [c, alive, slot](QByteArray bytes, int scene) { return writeCopyAndPause(c, alive, bytes, slot, scene); };
+    plan.gone = [alive] { return alive.expired(); };
+    auto saving = saveSlotWhole(std::move(plan));
+    const SlotSaveEnd end = co_await saving;
+    if (alive.expired()) co_return false;
+    if (end == SlotSaveEnd::saved) {
+        controller.storePreset(slot, copyPresetGroup(*copy));
+        controller.refreshPresetEditFlags();
+        co_return true;
+    }
+    if (end == SlotSaveEnd::left) {
+        engine::zlog(QStringLiteral("saveQt40PresetToSlot: preset %1 not confirmed whole").arg(slot));
+        // The edits in the editor stay: only the stored copy follows the device.
+        auto reading = rereadSlotQt40(controller, slot, false);
+        co_await reading;
+        if (!alive.expired()) controller.refreshPresetEditFlags();
+    }
+    co_return false;
+}
+
+QCoro::Task<void> rereadSlotQt40(Qt40Controller &controller, int slot, bool showIfCurrent) {
+    std::weak_ptr<bool> alive = controller.aliveToken();
+    auto reading = controller.fetchPresetScenes(slot);
+    auto onDevice = co_await reading;
+    if (alive.expired()) co_return;
+    controller.storePreset(slot, onDevice);
+    if (showIfCurrent && onDevice && controller.presetNumber14() == slot) controller.applyPresetGroup(copyPresetGroup(*onDevice));
 }
 
 Qt40GroupIrSlots qt40GroupIrSlots(const Qt40Controller &, const catalog::Qt40PresetGroup &group) {

@@ -15,9 +15,14 @@ namespace zyvo::control {
 
 // Puts a copy of the group into the preset number on the device (its three scene copies, paused between
 // them) and, once the device took them all, keeps the copy as the stored preset there and refreshes the
-// edit flags. False without a group, outside the user slots, or when the device refused a copy (the stored
-// preset then stays as it was).
+// edit flags. False without a group or outside the user slots. Where the device does not confirm every copy,
+// the stored preset stays as it was while the user is told and offered to write it again or restore the old
+// one (saveSlotWhole); false unless the new preset landed in the end.
 QCoro::Task<bool> saveQt40PresetToSlot(Qt40Controller &controller, const catalog::Qt40PresetGroup *group, int slot);
+// After a save the device did not confirm whole and the user left as it is: the editor's copy of the slot
+// becomes what the device holds, or none where even the read fails (the list reads it again when needed);
+// with `showIfCurrent`, a slot that is the current preset is shown as read too.
+QCoro::Task<void> rereadSlotQt40(Qt40Controller &controller, int slot, bool showIfCurrent);
 
 // Which IR slots the group's cabinet block names: the cab byte (left) and the IR byte (right); -1 for a
 // side that names none (no cabinet block in the first scene).

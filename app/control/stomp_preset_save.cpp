@@ -18,48 +18,78 @@ QString stompText(const StompController &controller, const QString &key) {
     return frame::L10nTexts(module, zh ? QStringLiteral("zh") : QStringLiteral("en")).text(key);
 }
 
+namespace {
+
+QCoro::Task<bool> writeStompCopy(QPointer<StompController> controller, QByteArray bytes, int number, int scene) {
+    if (!controller || !controller->link()) co_return false;
+    auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, number, scene, kStompStoredPresetCommand);
+    co_return co_await saving;
+}
+
+QString stompSlotName(int number) {
+    return isStompFactoryPreset(number) ? bankSlotLabel(number - kStompUserPresetCount, QLatin1Char('F'))
+                                        : bankSlotLabel(number);
+}
+
+} // namespace
+
+QCoro::Task<bool> saveStompCopiesToSlot(StompController &controller, int number, std::array<std::optional<QByteArray>, 3> copies,
+                                        bool showBusy) {
+    QPointer<StompController> self(&controller);
+    if (!controller.link() || number < 0 || copies == std::array<std::optional<QByteArray>, 3>{}) co_return false;
+    SlotSavePlan plan;
+    plan.slotLabel = stompSlotName(number);
+    for (const auto &copy : copies) plan.fresh << copy.value_or(QByteArray());
+    // The stored preset stays the editor's until the device has confirmed every copy of the new one.
+    const DevicePresetGroup *stored = number < controller.presetList.size() ? controller.presetList[number].get() : nullptr;
+    if (stored) {
+        plan.old.emplace();
+        for (int s = 0; s < 3; ++s) plan.old->append(stored->places[s] ? stored->places[s]->toBytes() : QByteArray());
+    }
+    plan.write = [self, number](QByteArray bytes, int scene) { return writeStompCopy(self, bytes, number, scene); };
+    plan.busy = [self, showBusy](bool busy) {
+        if (!self || !showBusy) return;
+        if (busy && self->showLoading) self->showLoading();
+        if (!busy && self->dismissLoading) self->dismissLoading();
+    };
+    plan.gone = [self] { return !self; };
+    auto saving = saveSlotWhole(std::move(plan));
+    const SlotSaveEnd end = co_await saving;
+    if (!self) co_return false;
+
+    if (end == SlotSaveEnd::saved) {
+        const DevicePresetGroup *before = number < self->presetList.size() ? self->presetList[number].get() : nullptr;
+        std::array<std::optional<QByteArray>, 3> places;
+        for (int s = 0; s < 3; ++s) {
+            if (copies[s]) places[s] = copies[s];
+            else if (before && before->places[s]) places[s] = before->places[s]->toBytes();
+        }
+        self->storePreset(number, devicePresetGroupFromScenes(number, places));
+    } else if (end == SlotSaveEnd::left) {
+        // Neither preset is known to be the device's: the stored copy becomes what the device holds, or none
+        // where even that read fails, rather than something the slot may not hold.
+        auto reading = self->fetchStatePreset(number);
+        auto onDevice = co_await reading;
+        if (!self) co_return false;
+        self->storePreset(number, onDevice);
+    }
+    self->refreshPresetState();
+    if (end != SlotSaveEnd::saved) engine::zlog(QStringLiteral("saveCurrentStompPreset: the device did not take preset %1").arg(number));
+    co_return end == SlotSaveEnd::saved;
+}
+
 QCoro::Task<bool> saveCurrentStompPreset(StompController &controller, bool showMessage, std::optional<int> target) {
     QPointer<StompController> self(&controller);
-    links::ProtocolLink *link = controller.link();
     const DevicePresetGroup *group = controller.currentGroup();
-    if (!link || !group || !controller.selection()) co_return false;
+    if (!controller.link() || !group || !controller.selection()) co_return false;
     const int number = target.value_or(int(controller.selection()->presetNumber.value()));
     // Taken before the first transfer: edits made while it runs belong to the next save.
     std::array<std::optional<QByteArray>, 3> copies;
-    bool any = false;
-    for (int s = 0; s < 3; ++s) {
-        if (!group->places[s]) continue;
-        copies[s] = group->places[s]->toBytes();
-        any = true;
-    }
-    if (!any) co_return false;
-
-    if (controller.showLoading) controller.showLoading();
-    std::array<std::optional<QByteArray>, 3> accepted;
-    bool ok = true;
-    for (int s = 0; s < 3 && ok; ++s) {
-        if (!copies[s]) continue;
-        auto saving = control::savePresetCopyToSlot(*link, *copies[s], number, s, kStompStoredPresetCommand);
-        ok = co_await saving;
-        if (!self) co_return false;
-        if (ok) accepted[s] = copies[s];
-    }
-    if (self->dismissLoading) self->dismissLoading();
-
-    // The stored copy follows what the device now holds: the accepted copies over the old stored ones.
-    const DevicePresetGroup *stored = number < self->presetList.size() ? self->presetList[number].get() : nullptr;
-    std::array<std::optional<QByteArray>, 3> places;
-    for (int s = 0; s < 3; ++s) {
-        if (accepted[s]) places[s] = accepted[s];
-        else if (stored && stored->places[s]) places[s] = stored->places[s]->toBytes();
-    }
-    if (accepted != std::array<std::optional<QByteArray>, 3>{}) self->storePreset(number, devicePresetGroupFromScenes(number, places));
-    self->refreshPresetState();
-
-    if (!ok) {
-        engine::zlog(QStringLiteral("saveCurrentStompPreset: the device did not take preset %1").arg(number));
-        co_return false;
-    }
+    for (int s = 0; s < 3; ++s)
+        if (group->places[s]) copies[s] = group->places[s]->toBytes();
+    auto saving = saveStompCopiesToSlot(controller, number, copies, true);
+    const bool ok = co_await saving;
+    if (!self || !ok) co_return false;
     if (showMessage && self->showToastText) self->showToastText(stompText(*self, QStringLiteral("Preset saved successfully!")));
     co_return true;
 }

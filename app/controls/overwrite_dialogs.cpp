@@ -87,6 +87,38 @@ QWidget *titleBar(const QString &title, QWidget *parent) {
     return bar;
 }
 
+// The dark rounded panel of a question: the title band, the text and a row for the buttons (returned) under it.
+QHBoxLayout *questionBody(TaggedDialogView *view, const QString &name, int minWidth, int designWidth, const QString &title,
+                          const QString &text, const QString &textName, int textSize) {
+    view->setObjectName(name);
+    view->setAttribute(Qt::WA_StyledBackground, true);
+    view->setStyleSheet(QStringLiteral("#%1 { background: #1e1e1e; border-radius: 12px; }").arg(name));
+    auto &scaler = ScreenScaler::instance();
+    view->setFixedWidth(std::max(minWidth, int(scaler.w(designWidth))));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 16);
+    layout->setSpacing(16);
+    layout->addWidget(titleBar(title, view));
+    auto *label = textLabel(text, scaler.sp(textSize), false, QStringLiteral("white"), view);
+    label->setObjectName(textName);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setContentsMargins(20, 0, 20, 0);
+    layout->addWidget(label);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(20, 0, 20, 0);
+    buttons->setSpacing(20);
+    layout->addLayout(buttons);
+    return buttons;
+}
+
+DialogFuturePtr showQuestion(TaggedDialogView *view) {
+    DialogOptions options;
+    options.keepSingle = true;
+    options.maskColour = QColor(0, 0, 0, 128);
+    return showTaggedDialog(view, options);
+}
+
 } // namespace
 
 QString overwriteItemText(const OverwriteItem &item) {
@@ -169,37 +201,18 @@ OverwriteDialogView::OverwriteDialogView(OverwriteDialogSettings settings, QWidg
 }
 
 DialogFuturePtr showOverwriteDialog(OverwriteDialogSettings settings) {
-    DialogOptions options;
-    options.keepSingle = true;
-    options.maskColour = QColor(0, 0, 0, 128);
-    return showTaggedDialog(new OverwriteDialogView(std::move(settings)), options);
+    return showQuestion(new OverwriteDialogView(std::move(settings)));
 }
 
 SaveWarningView::SaveWarningView(QWidget *parent) : TaggedDialogView(kSaveWarningDialogTag, parent) {
-    setObjectName(QStringLiteral("saveWarningDialog"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#saveWarningDialog { background: #1e1e1e; border-radius: 12px; }"));
-    auto &scaler = ScreenScaler::instance();
-    setFixedWidth(std::max(360, int(scaler.w(1000))));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 16);
-    layout->setSpacing(16);
-    layout->addWidget(titleBar(QStringLiteral("Warning"), this));
-    auto *text = textLabel(QStringLiteral("The paramerers were changed, save it?"), scaler.sp(34), false, QStringLiteral("white"), this);
-    text->setObjectName(QStringLiteral("saveWarningText"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(20, 0, 20, 0);
-    buttons->setSpacing(20);
+    auto *buttons = questionBody(this, QStringLiteral("saveWarningDialog"), 360, 1000, QStringLiteral("Warning"),
+                                 QStringLiteral("The paramerers were changed, save it?"), QStringLiteral("saveWarningText"), 34);
     auto *cancel = button(QStringLiteral("CANCEL"), QStringLiteral("#4a4a4a"), this);
     cancel->setObjectName(QStringLiteral("saveWarningCancel"));
     auto *save = button(QStringLiteral("SAVE"), QStringLiteral("#2a8f8f"), this);
     save->setObjectName(QStringLiteral("saveWarningSave"));
     buttons->addWidget(cancel, 1);
     buttons->addWidget(save, 1);
-    layout->addLayout(buttons);
     m_cancel = cancel;
     m_save = save;
     // CANCEL answers "do not save" (false), which a caller can tell from the dialog being dismissed (no result).
@@ -207,11 +220,33 @@ SaveWarningView::SaveWarningView(QWidget *parent) : TaggedDialogView(kSaveWarnin
     connect(save, &QPushButton::clicked, this, [this] { closeWith(this, true); });
 }
 
-DialogFuturePtr showSaveWarningDialog() {
-    DialogOptions options;
-    options.keepSingle = true;
-    options.maskColour = QColor(0, 0, 0, 128);
-    return showTaggedDialog(new SaveWarningView, options);
+DialogFuturePtr showSaveWarningDialog() { return showQuestion(new SaveWarningView); }
+
+SlotSaveFailedView::SlotSaveFailedView(const QString &text, bool canRestore, QWidget *parent)
+    : TaggedDialogView(kSlotSaveFailedDialogTag, parent) {
+    auto *buttons = questionBody(this, QStringLiteral("slotSaveFailedDialog"), 400, 1100, QStringLiteral("Save failed"), text,
+                                 QStringLiteral("slotSaveFailedText"), 32);
+    auto *close = button(QStringLiteral("CLOSE"), QStringLiteral("#4a4a4a"), this);
+    close->setObjectName(QStringLiteral("slotSaveFailedClose"));
+    buttons->addWidget(close, 1);
+    if (canRestore) {
+        auto *restore = button(QStringLiteral("RESTORE OLD"), QStringLiteral("#4a4a4a"), this);
+        restore->setObjectName(QStringLiteral("slotSaveFailedRestore"));
+        buttons->addWidget(restore, 1);
+        m_restore = restore;
+        connect(restore, &QPushButton::clicked, this, [this] { closeWith(this, int(SlotSaveAnswer::restoreOld)); });
+    }
+    auto *again = button(QStringLiteral("WRITE AGAIN"), QStringLiteral("#2a8f8f"), this);
+    again->setObjectName(QStringLiteral("slotSaveFailedWriteAgain"));
+    buttons->addWidget(again, 1);
+    m_close = close;
+    m_writeAgain = again;
+    connect(close, &QPushButton::clicked, this, [this] { closeWith(this, QVariant()); });
+    connect(again, &QPushButton::clicked, this, [this] { closeWith(this, int(SlotSaveAnswer::writeAgain)); });
+}
+
+DialogFuturePtr showSlotSaveFailedDialog(const QString &text, bool canRestore) {
+    return showQuestion(new SlotSaveFailedView(text, canRestore));
 }
 
 } // namespace zyvo::controls

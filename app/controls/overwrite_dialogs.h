@@ -1,7 +1,8 @@
 #pragma once
 
 // Two confirmations the preset and import pages ask before they change the device: the overwrite dialog
-// (which numbered items go onto which occupied ones) and the save warning (edits about to be left).
+// (which numbered items go onto which occupied ones) and the save warning (edits about to be left); and the
+// question after a save into a preset slot that the device did not confirm whole.
 
 #include "app/controls/tagged_dialog.h"
 
@@ -15,6 +16,7 @@ namespace zyvo::controls {
 
 inline const QString kOverwriteDialogTag = QStringLiteral("OverwriteDialog");
 inline const QString kSaveWarningDialogTag = QStringLiteral("SaveWarningDialog");
+inline const QString kSlotSaveFailedDialogTag = QStringLiteral("SlotSaveFailedDialog");
 
 // One numbered item (number 0-based); inUse marks a target that already holds something.
 struct OverwriteItem {
@@ -77,5 +79,27 @@ private:
 
 // Shows the save warning; it closes with true on "SAVE", false on "CANCEL", and with no result when dismissed.
 DialogFuturePtr showSaveWarningDialog();
+
+// What the failed-save question closes with.
+enum class SlotSaveAnswer { writeAgain = 1, restoreOld = 2 };
+
+class SlotSaveFailedView : public TaggedDialogView {
+    Q_OBJECT
+public:
+    SlotSaveFailedView(const QString &text, bool canRestore, QWidget *parent = nullptr);
+    QAbstractButton *closeButton() const { return m_close; }
+    QAbstractButton *restoreButton() const { return m_restore; }
+    QAbstractButton *writeAgainButton() const { return m_writeAgain; }
+
+private:
+    QAbstractButton *m_close = nullptr;
+    QAbstractButton *m_restore = nullptr;
+    QAbstractButton *m_writeAgain = nullptr;
+};
+
+// Says in words that a save did not land whole and offers the way back: it closes with
+// SlotSaveAnswer::writeAgain on "WRITE AGAIN", restoreOld on "RESTORE OLD" (shown only where the old preset
+// is known), and with no result on "CLOSE" or when dismissed.
+DialogFuturePtr showSlotSaveFailedDialog(const QString &text, bool canRestore);
 
 } // namespace zyvo::controls

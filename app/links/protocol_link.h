@@ -69,8 +69,8 @@ public:
     QCoro::Task<QVariantMap> sendRawAndWait(QString name, QByteArray packet, int prefixLength = 3,
                                             bool checking = false, int timeout = 1000);
     void sendControlChangeOnChannel(int controller, int value, int timeout, int channel = 0, int priority = 5,
-                                    bool collapse = true) {
-        m_queue->sendControlChangeOnChannel(controller, value, timeout, channel, priority, collapse);
+                                    bool collapse = true, const QString &name = {}) {
+        m_queue->sendControlChangeOnChannel(controller, value, timeout, channel, priority, collapse, name);
     }
 
     // ---- incoming ----

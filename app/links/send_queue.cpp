@@ -162,7 +162,7 @@ std::optional<quint64> SendQueue::firstKeyOf(const ZyvoSendItem *item) const {
 }
 
 void SendQueue::sendControlChangeOnChannel(int controller, int value, int timeout, int channel, int priority,
-                                           bool collapse) {
+                                           bool collapse, const QString &name) {
     QByteArray packet;
     packet.append(char(0xB0 | (channel & 0x0F)));
     packet.append(char(controller & 0x7F));
@@ -170,7 +170,8 @@ void SendQueue::sendControlChangeOnChannel(int controller, int value, int timeou
     SendItemOptions o;
     o.collapse = collapse;
     o.priority = priority;
-    auto item = initSendItem(QStringLiteral("cc_%1_%2").arg(channel).arg(controller), {packet}, timeout, o);
+    auto item = initSendItem(name.isEmpty() ? QStringLiteral("cc_%1_%2").arg(channel).arg(controller) : name, {packet},
+                             timeout, o);
     enqueueSendItem(item);
 }
 

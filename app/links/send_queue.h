@@ -95,9 +95,10 @@ public:
     // Offers an incoming message to the item being answered; true when it was taken.
     bool offerToWaitingItem(const QByteArray &message);
 
-    // An answerless control change named "cc_<channel>_<controller>".
+    // An answerless control change named "cc_<channel>_<controller>", or by the caller's name where one
+    // controller carries several independent settings that must each collapse on their own.
     void sendControlChangeOnChannel(int controller, int value, int timeout, int channel = 0, int priority = 5,
-                                    bool collapse = true);
+                                    bool collapse = true, const QString &name = {});
 
     // Drops every queued item (their callers get the no-device failure) and ends the pending wait.
     void clearQueue();

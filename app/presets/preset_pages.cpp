@@ -271,7 +271,9 @@ QCoro::Task<void> ImportSlotPickerPage::directImport() {
         const bool ok = co_await importing;
         if (!self) co_return;
         if (!ok) {
+            // The save has told the user and offered its way back; the rows show what the slots now hold.
             m_busy = false;
+            refresh();
             co_return;
         }
         const Qt40ImportSource source = *m_config.source;

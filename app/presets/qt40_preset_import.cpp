@@ -33,6 +33,18 @@ std::vector<float> floatsOf(const std::vector<double> &d) { return std::vector<f
 
 } // namespace
 
+namespace {
+
+// One scene copy into a stored slot, for as long as the controller is there.
+QCoro::Task<bool> writeStoredCopy(control::Qt40Controller *controller, std::weak_ptr<bool> alive, QByteArray bytes,
+                                  int slot, int scene) {
+    if (alive.expired() || !controller->link()) co_return false;
+    auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, slot, scene, kStoredPresetCommand);
+    co_return co_await saving;
+}
+
+} // namespace
+
 QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std::shared_ptr<Qt40BundlePreset> preset,
                                        int slot, bool showBusy) {
     if (!preset || !controller.link() || slot < 0 || slot >= control::Qt40Controller::kPresetTotal) co_return false;
@@ -41,38 +53,38 @@ QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std:
     const catalog::Qt40PresetGroup *held = slot < int(list.size()) ? list[std::size_t(slot)].get() : nullptr;
     auto group = held ? control::copyPresetGroup(*held) : control::newDefaultPresetGroupQt40();
     group->index = slot;
+    // The slot's old preset stays the editor's until the device has confirmed every scene of the new one.
+    control::SlotSavePlan plan;
+    plan.slotLabel = qt40SlotLabel(slot);
+    if (held && held->scenes[0] && held->scenes[1] && held->scenes[2]) plan.old.emplace();
     for (int s = 0; s < 3; ++s) {
         auto &scene = group->scenes[std::size_t(s)];
+        if (plan.old) plan.old->append(control::Qt40Controller::presetCopyBytesFor(*scene, controller.firmwareVersion));
         if (!scene) scene = catalog::presetRecordFromBytes(control::qt40DefaultPresetBytes());
         scene->blocks.setData(preset->body(s).data());
+        plan.fresh << control::Qt40Controller::presetCopyBytesFor(*scene, controller.firmwareVersion);
     }
-    if (showBusy) controls::showLoading();
-    int written = 0;
-    for (; written < 3; ++written) {
-        const QByteArray bytes = control::Qt40Controller::presetCopyBytesFor(*group->scenes[std::size_t(written)],
-                                                                            controller.firmwareVersion);
-        auto saving = control::savePresetCopyToSlot(*controller.link(), bytes, slot, written, kStoredPresetCommand);
-        const bool ok = co_await saving;
-        if (alive.expired()) co_return false;
-        if (!ok) break;
+    control::Qt40Controller *c = &controller;
+    plan.write = [c, alive, slot](QByteArray bytes, int scene) { return writeStoredCopy(c, alive, bytes, slot, scene); };
+    plan.busy = [showBusy](bool busy) {
+        if (!showBusy) return;
+        if (busy) controls::showLoading();
+        else controls::dismissLoading();
+    };
+    plan.gone = [alive] { return alive.expired(); };
+    auto saving = control::saveSlotWhole(std::move(plan));
+    const control::SlotSaveEnd end = co_await saving;
+    if (alive.expired()) co_return false;
+    if (end == control::SlotSaveEnd::saved) {
+        controller.storePreset(slot, group);
+        if (controller.presetNumber14() == slot) controller.applyPresetGroup(control::copyPresetGroup(*group));
+        co_return true;
     }
-    if (written < 3) {
-        // The device holds the scenes before the failed one as written and may or may not hold the failed one
-        // (its answer can be what got lost). Neither the old copy nor the new one is known to be the device's:
-        // read the preset back, and where even that fails forget the copy so it is read again when needed.
-        engine::zlog(QStringLiteral("savePresetToSlot error: scene %1 of preset %2 not confirmed").arg(written).arg(slot));
-        auto reading = controller.fetchPresetScenes(slot);
-        auto onDevice = co_await reading;
-        if (alive.expired()) co_return false;
-        controller.storePreset(slot, onDevice);
-        if (onDevice && controller.presetNumber14() == slot) controller.applyPresetGroup(control::copyPresetGroup(*onDevice));
-        if (showBusy) controls::dismissLoading();
-        co_return false;
-    }
-    if (showBusy) controls::dismissLoading();
-    controller.storePreset(slot, group);
-    if (controller.presetNumber14() == slot) controller.applyPresetGroup(control::copyPresetGroup(*group));
-    co_return true;
+    if (end == control::SlotSaveEnd::restored) co_return false;
+    engine::zlog(QStringLiteral("savePresetToSlot error: preset %1 not confirmed whole").arg(slot));
+    auto reading = control::rereadSlotQt40(controller, slot, true);
+    co_await reading;
+    co_return false;
 }
 
 QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &controller, Qt40Bundle bundle,

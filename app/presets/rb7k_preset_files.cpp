@@ -70,13 +70,39 @@ QString rb7kExportFileName(int slot, const QString &presetName) {
 
 // ---------------------------------------------------------------- import
 
+namespace {
+
+QCoro::Task<bool> writeRb7kCopy(QPointer<control::Rb7kController> controller, QByteArray bytes, int slot) {
+    if (!controller || !controller->link()) co_return false;
+    auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, slot, 0, kStoredPresetCommand);
+    co_return co_await saving;
+}
+
+} // namespace
+
 QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kController &controller, QByteArray preset, int slot) {
     if (preset.isEmpty() || !controller.link() || slot < 0 || slot >= control::Rb7kController::kPresetTotal) co_return false;
     auto group = control::chainPresetGroupFromBytes(slot, preset);
     QPointer<control::Rb7kController> alive = &controller;
-    auto saving = control::savePresetCopyToSlot(*controller.link(), group->place->toBytes(), slot, 0, kStoredPresetCommand);
-    const bool ok = co_await saving;
-    if (!alive || !ok) co_return false;
+    // The slot's old preset stays the editor's until the device has confirmed the new one.
+    control::SlotSavePlan plan;
+    plan.slotLabel = rb7kSlotLabel(slot);
+    plan.fresh << group->place->toBytes();
+    const auto *held = slot < controller.presetList.size() ? controller.presetList[slot].get() : nullptr;
+    if (held && held->place) plan.old = QList<QByteArray>{held->place->toBytes()};
+    plan.write = [alive, slot](QByteArray bytes, int) { return writeRb7kCopy(alive, bytes, slot); };
+    plan.gone = [alive] { return !alive; };
+    auto saving = control::saveSlotWhole(std::move(plan));
+    const control::SlotSaveEnd end = co_await saving;
+    if (!alive) co_return false;
+    if (end == control::SlotSaveEnd::left) {
+        // The device may or may not have stored it (its answer can be what got lost): what it holds is read.
+        auto reading = controller.fetchSinglePreset(slot);
+        auto onDevice = co_await reading;
+        if (alive) controller.storePreset(slot, onDevice);
+        co_return false;
+    }
+    if (end != control::SlotSaveEnd::saved) co_return false;
     controller.storePreset(slot, group);
     if (controller.presetNumber == slot) {
         controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(slot, preset));

@@ -13,6 +13,7 @@
 #include "app/presets/file_services.h"
 #include "app/presets/general_data_file.h"
 #include "app/control/preset_slot_save.h"
+#include "app/control/stomp_preset_save.h"
 #include "app/presets/qt40_preset_export.h"
 #include "app/presets/stomp_user_amps.h"
 #include "engine/logger.h"
@@ -28,7 +29,6 @@ namespace zyvo::presets {
 
 namespace {
 
-constexpr int kStoredPresetCommand = 11;
 constexpr int kAmpModelByte = 1;
 constexpr int kLeftIrByte = 2;
 constexpr int kRightIrByte = 9;
@@ -508,14 +508,11 @@ QCoro::Task<bool> importStompBundle(control::StompController &controller, StompB
     if (ok && choice.isPreset) {
         const auto &preset = bundle.presets[std::size_t(entry)];
         std::array<std::optional<QByteArray>, 3> places;
-        for (int v = 0; v < 3 && ok; ++v) {
-            places[std::size_t(v)] = preset->preset(v).data();
-            auto saving = control::savePresetCopyToSlot(*link, preset->preset(v).data(), target, v, kStoredPresetCommand);
-            ok = co_await saving;
-            if (!alive) co_return false;
-        }
+        for (int v = 0; v < 3; ++v) places[std::size_t(v)] = preset->preset(v).data();
+        auto saving = control::saveStompCopiesToSlot(controller, target, places, false);
+        ok = co_await saving;
+        if (!alive) co_return false;
         if (ok) {
-            controller.storePreset(target, control::devicePresetGroupFromScenes(target, places));
             if (controller.selection() && int(controller.selection()->presetNumber.value()) == target)
                 controller.applyDevicePresetGroup(control::devicePresetGroupFromScenes(target, places));
             controller.refreshPresetState();

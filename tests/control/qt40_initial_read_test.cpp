@@ -459,11 +459,11 @@ TEST(Qt40TruthfulReads, withAnswersTwoAndAHalfSecondsLateEveryListEndsAndHoldsWh
     EXPECT_TRUE(*ok);
     auto &c = *f.controller;
     ASSERT_EQ(c.runningBackgroundTasks, 0);
-    // Late answers are answers: every preset arrives, none taken from a re-sent request's late answer.
-    EXPECT_EQ(c.presetTaskState, 2);
-    EXPECT_EQ(storedPresets(c), 297);
-    for (int n : {0, 1, 150, 296}) {
-        ASSERT_TRUE(c.presetAtNumber14(n));
+    // Late answers are answers: the presets read within the list's budget are the device's, none taken from a
+    // re-sent request's late answer (the budget's own bounds are tested beside).
+    EXPECT_GT(storedPresets(c), 1);
+    for (int n = 0; n < Qt40Controller::kPresetTotal; ++n) {
+        if (!c.presetAtNumber14(n)) continue;
         EXPECT_EQ(codec::bytesToText(c.presetAtNumber14(n)->scenes[2]->name.data()), f.device.presetName(n)) << n;
     }
     // Nor is the captured-model list derailed by a late answer to another request.
@@ -488,6 +488,57 @@ TEST(Qt40TruthfulReads, withAnswersTwoAndAHalfSecondsLateEveryListEndsAndHoldsWh
         int read = 0;
         for (const auto &e : c.userIrEntriesQt40()) read += e ? 1 : 0;
         EXPECT_EQ(read, 60);
+    }
+}
+
+TEST(Qt40TruthfulReads, aPresetListReadEndsWithinItsBudgetHoweverTheAnswersComeAndSaysWhatItMissed) {
+    struct Case {
+        const char *what;
+        std::function<void(virtual_devices::VirtualQt40 &)> fault;
+    };
+    const Case cases[] = {
+        {"stored-preset answers each held back until the next request",
+         [](virtual_devices::VirtualQt40 &d) { d.holdReplies(virtual_devices::RequestMatch{11, 0}); }},
+        {"every answer 2.5 s late", [](virtual_devices::VirtualQt40 &d) { d.replyDelayMs = 2500; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qt40DeviceFixture f;
+        std::optional<qint64> presetsEndedAt;
+        f.controller->listReadEnded = [&f, &presetsEndedAt](const Qt40Controller::ListReadReport &r) {
+            f.reports << r;
+            if (r.list == List::presets) presetsEndedAt = engine::timers().now();
+        };
+        c.fault(f.device);
+        const qint64 start = engine::timers().now();
+        const auto ok = f.readAll(12 * 3600 * 1000);
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(presetsEndedAt) << "the preset list said how it ended";
+        auto &ctl = *f.controller;
+        // The budget is looked at between presets, so the read ends within it and one preset's worst case
+        // (two passes of three scenes of three packages, each sent four times and waited for 10 s).
+        const qint64 onePresetAtWorst = 2 * 3 * 3 * 4 * 10000;
+        EXPECT_LE(*presetsEndedAt - start, Qt40Controller::kPresetListBudgetMs + onePresetAtWorst);
+        EXPECT_LE(f.device.presetReads(11).size(), 4 * Qt40Controller::kPresetListBudgetReads + 4 * 6)
+            << "bounded in requests too, the foreground's own read of the current preset included";
+        // It ends with the partial report it already has: what it read is the device's and what it did not
+        // read is named, for the retry.
+        const auto report = f.lastReport(List::presets);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->state, ctl.presetTaskState);
+        EXPECT_TRUE(ctl.presetTaskState == Qt40Controller::kTaskPartial || ctl.presetTaskState == Qt40Controller::kTaskFailed);
+        EXPECT_EQ(report->missing, ctl.missingPresets());
+        EXPECT_FALSE(report->missing.isEmpty());
+        EXPECT_EQ(storedPresets(ctl) + report->missing.size(), Qt40Controller::kPresetTotal);
+        for (int n = 0; n < Qt40Controller::kPresetTotal; ++n) {
+            if (!ctl.presetAtNumber14(n)) continue;
+            EXPECT_EQ(codec::bytesToText(ctl.presetAtNumber14(n)->scenes[1]->name.data()), f.device.presetName(n)) << n;
+        }
+        EXPECT_TRUE(Qt40Controller::listReadText(*report).contains(" of 297 presets could not be read: ")) << report->missing.size();
+        // Once ended, the list asks for nothing more.
+        f.device.clearRequests();
+        f.vt.advanceBy(3600 * 1000);
+        EXPECT_TRUE(f.device.presetReads(11).isEmpty());
     }
 }
 

@@ -118,6 +118,47 @@ TEST(Qt40GlobalSettings, pairsOfDifferentSettingsStayPairedWhenQueuedTogether) {
     EXPECT_EQ(quint8(c.settings()->toBytes()[53]), 0);
 }
 
+TEST(Qt40GlobalSettings, aLongDragOfOneSettingSendsWhereItEndedAndOtherSettingsKeepTheirPairs) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    // A slider drag of 10,000 steps queued faster than the device is sent to, with another setting's pair
+    // in the middle of it.
+    constexpr int kSteps = 10000;
+    for (int i = 0; i < kSteps; ++i) {
+        c.sendGlobalSettingsCc(13, G::levelByte, i % 128, true);
+        c.sendGlobalSettingsCc(13, G::levelByte, i % 128);
+        if (i == kSteps / 2) {
+            c.sendGlobalSettingsCc(0, G::midiOptionA, 1, true);
+            c.sendGlobalSettingsCc(0, G::midiOptionA, 1);
+        }
+    }
+    const int last = (kSteps - 1) % 128;
+    f.vt.advanceBy(1000);
+    const auto sent = f.ccs();
+    EXPECT_LE(sent.size(), 8) << "not one pair per step";
+    // Every value follows the address it belongs to, and the level ends where the drag ended.
+    for (int i = 0; i < sent.size(); ++i) {
+        if (sent[i].first != 87) continue;
+        ASSERT_GT(i, 0);
+        EXPECT_EQ(sent[i - 1].first, 86) << i;
+        if (sent[i - 1].second == 66) EXPECT_EQ(sent[i].second, 1);
+        else EXPECT_EQ(sent[i - 1].second, 45);
+    }
+    ASSERT_FALSE(sent.isEmpty());
+    QList<int> levelValues;
+    for (int i = 1; i < sent.size(); ++i)
+        if (sent[i].first == 87 && sent[i - 1].second == 45) levelValues << sent[i].second;
+    ASSERT_FALSE(levelValues.isEmpty());
+    EXPECT_EQ(levelValues.last(), last);
+    EXPECT_TRUE(sent.contains(std::make_pair(87, 1))) << "the other setting's value is not lost";
+    EXPECT_EQ(quint8(c.settings()->toBytes()[20 + 13]), last);
+    // And nothing is still queued behind the drag.
+    f.device.clearRequests();
+    f.vt.advanceBy(60000);
+    EXPECT_TRUE(f.ccs().isEmpty());
+}
+
 TEST(Qt40GlobalSettings, reportedSettingsChangeTheRecordWithoutSending) {
     EditFixture f;
     ASSERT_TRUE(f.read());

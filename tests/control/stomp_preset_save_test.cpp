@@ -6,6 +6,7 @@
 #include "tests/control/control_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/fake_transport.h"
+#include "tests/support/slot_save_answers.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
 #include <QCoreApplication>
@@ -152,6 +153,7 @@ TEST(StompPresetSave, theSuccessMessageFollowsTheInterfaceLanguageAndCanBeLeftOu
 
 TEST(StompPresetSave, aSaveTheDeviceRefusesIsReportedAsFailureAndThePresetStaysChanged) {
     StompSaveFixture f;
+    testkit::ScriptedSlotSaveAnswers answers; // the user leaves the slot as it is
     f.device.writeProtected.insert(4);
     const QByteArray before = f.device.presets[4][1];
     f.editScene1();
@@ -161,11 +163,14 @@ TEST(StompPresetSave, aSaveTheDeviceRefusesIsReportedAsFailureAndThePresetStaysC
     EXPECT_TRUE(f.toasts.isEmpty());
     EXPECT_EQ(f.loading, (QStringList{"show", "close"})); // the overlay never stays up
     EXPECT_TRUE(f.log.contains("saveCurrentStompPreset: the device did not take preset 4"));
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_EQ(answers.asked()[0], control::slotSaveFailedText(QStringLiteral("U2B"), false, true));
 }
 
 TEST(StompPresetSave, aSaveCutShortStopsAtTheRefusedSceneAndKeepsWhatTheDeviceTook) {
     StompSaveFixture f;
-    f.device.dropReplies(virtual_devices::RequestMatch{kStompStoredPresetCommand, -1, test::hex("040001")}, -1);
+    testkit::ScriptedSlotSaveAnswers answers; // left as it is: the stored copy is read back from the device
+    f.device.dropReplies(virtual_devices::RequestMatch{kStompStoredPresetCommand, 1, test::hex("040001")}, -1);
     f.c.currentGroup()->places[0]->amp.setByteAt(3, 66);
     f.editScene1();
     EXPECT_EQ(test::runFor(f.vt, saveCurrentStompPreset(f.c), 60000), false);
@@ -177,6 +182,34 @@ TEST(StompPresetSave, aSaveCutShortStopsAtTheRefusedSceneAndKeepsWhatTheDeviceTo
     EXPECT_FALSE(m.place0); // the device holds it now
     EXPECT_TRUE(m.place1);
     EXPECT_TRUE(f.toasts.isEmpty());
+}
+
+TEST(StompPresetSave, aSaveCutShortSaysSoAndTheWayBackLeavesTheSlotWholeOldOrNew) {
+    for (const auto choice : {SlotSaveChoice::writeAgain, SlotSaveChoice::restoreOld}) {
+        const bool again = choice == SlotSaveChoice::writeAgain;
+        SCOPED_TRACE(again ? "write again" : "restore the old preset");
+        StompSaveFixture f;
+        const auto before = f.device.presets[4];
+        // Scene copy 1's first package goes unanswered through all its re-sends, then the link is well again.
+        f.device.dropReplies(virtual_devices::RequestMatch{kStompStoredPresetCommand, 1, test::hex("040001"), 0}, 4);
+        f.c.currentGroup()->places[0]->amp.setByteAt(3, 66);
+        f.editScene1();
+        testkit::ScriptedSlotSaveAnswers answers([&f, &before, choice](const QString &, bool canRestore) {
+            EXPECT_TRUE(canRestore);
+            // Meanwhile the editor's stored copy is still the old preset.
+            for (int s = 0; s < 3; ++s) EXPECT_EQ(f.c.presetList[4]->places[s]->toBytes(), before[s]) << s;
+            return choice;
+        });
+        EXPECT_EQ(test::runFor(f.vt, saveCurrentStompPreset(f.c), 60000), again);
+        ASSERT_EQ(answers.asked().size(), 1);
+        EXPECT_EQ(answers.asked()[0], slotSaveFailedText(QStringLiteral("U2B"), false, true));
+        for (int s = 0; s < 3; ++s) {
+            const QByteArray expected = again ? f.c.currentGroup()->places[s]->toBytes() : before[s];
+            EXPECT_EQ(f.device.presets[4][s], expected) << s;
+            EXPECT_EQ(f.c.presetList[4]->places[s]->toBytes(), expected) << s;
+        }
+        EXPECT_EQ(f.modified(), !again) << "unsaved edits stay edits";
+    }
 }
 
 TEST(StompPresetSave, nothingIsSentWithoutALinkOrAPreset) {
@@ -230,6 +263,7 @@ TEST(StompPresetList, aFactoryPresetOpensTheListAtOnceAndThePickIsSelectedOnTheD
 
 TEST(StompPresetList, aSaveTheDeviceRefusesKeepsTheListClosed) {
     StompSaveFixture f;
+    testkit::ScriptedSlotSaveAnswers answers;
     DialogHost host;
     f.device.writeProtected.insert(4);
     f.editScene1();

@@ -1,4 +1,4 @@
-// The overwrite and save-warning confirmations: their rows, texts and what each button closes with.
+// The overwrite and save-warning confirmations and the failed-save question: their rows, texts and what each button closes with.
 #include "app/controls/dialog_layer.h"
 #include "app/controls/overwrite_dialogs.h"
 #include "app/controls/screen_scaler.h"
@@ -125,5 +125,43 @@ TEST(SaveWarningDialog, asksInItsOwnWordsAndAnswersSaveTrueAndCancelFalse) {
         // CANCEL is an answer too ("do not save"), told apart from a dismissed dialog.
         ASSERT_TRUE(future->result().isValid());
         EXPECT_EQ(future->result().toBool(), save);
+    }
+}
+
+TEST(SlotSaveFailedDialog, saysTheSaveFailedAndOffersToWriteAgainOrRestoreOnlyWhereTheOldPresetIsKnown) {
+    struct Case {
+        const char *what;
+        bool canRestore;
+        QString press; // the button's text; empty: dismissed
+        QVariant answer;
+    };
+    const QString text = QStringLiteral("The preset could not be saved to U7C: the device did not confirm all of it.");
+    const Case cases[] = {
+        {"write again", true, QStringLiteral("WRITE AGAIN"), int(SlotSaveAnswer::writeAgain)},
+        {"restore the old preset", true, QStringLiteral("RESTORE OLD"), int(SlotSaveAnswer::restoreOld)},
+        {"close", true, QStringLiteral("CLOSE"), QVariant()},
+        {"no old preset to restore", false, QStringLiteral("WRITE AGAIN"), int(SlotSaveAnswer::writeAgain)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Host h;
+        auto future = showSlotSaveFailedDialog(text, c.canRestore);
+        auto *view = h.open<SlotSaveFailedView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(), "Save failed");
+        EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("slotSaveFailedText"))->text(), text);
+        EXPECT_EQ(view->writeAgainButton()->text(), "WRITE AGAIN");
+        EXPECT_EQ(view->closeButton()->text(), "CLOSE");
+        EXPECT_EQ(view->restoreButton() != nullptr, c.canRestore);
+        if (c.canRestore && c.answer.isValid() && c.answer.toInt() == int(SlotSaveAnswer::restoreOld))
+            testkit::saveScreenshot(&h.window, QStringLiteral("slot_save_failed_dialog"));
+        QAbstractButton *pressed = nullptr;
+        for (auto *b : view->findChildren<QAbstractButton *>())
+            if (b->text() == c.press) pressed = b;
+        ASSERT_NE(pressed, nullptr);
+        pressed->click();
+        h.vt.advanceBy(300);
+        ASSERT_TRUE(future->isDone());
+        EXPECT_EQ(future->result(), c.answer);
     }
 }

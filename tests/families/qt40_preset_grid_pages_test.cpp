@@ -4,6 +4,7 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
+#include "app/control/preset_slot_save.h"
 #include "app/control/qt40_protocol_numbers.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/file_dialogs.h"
@@ -21,6 +22,7 @@
 #include "app/tools/preset_selection_page.h"
 #include "tests/families/qt40_dialog_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/slot_save_answers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -261,6 +263,17 @@ TEST(Qt40PresetGridPages, anImportTheDeviceRefusesSaysSoAndKeepsThePageOpen) {
     page->tapCell(20);
     f.device.silence(11); // the device answers no package of the stored preset's write
     page->pressImport();
+    // The failure is said in words, with the way back; the slot stays the old preset in the editor meanwhile.
+    ASSERT_TRUE(f.settleUntil([&] { return f.open<controls::SlotSaveFailedView>() != nullptr; }, 300000));
+    auto *failed = f.open<controls::SlotSaveFailedView>();
+    EXPECT_EQ(failed->findChild<QLabel *>(QStringLiteral("slotSaveFailedText"))->text(),
+              control::slotSaveFailedText(QStringLiteral("U7C"), false, true));
+    ASSERT_TRUE(failed->restoreButton());
+    EXPECT_TRUE(failed->writeAgainButton()->isVisible());
+    EXPECT_TRUE(page->busy());
+    f.settle(400); // its fade-in
+    testkit::saveScreenshot(&f.host.window, QStringLiteral("qt40_import_save_failed"));
+    QTest::mouseClick(failed->closeButton(), Qt::LeftButton);
     ASSERT_TRUE(f.settleUntil([&] { return !page->busy(); }, 300000));
     f.settle(1000);
     EXPECT_TRUE(results.isEmpty()) << "the page stays for another try";
@@ -412,6 +425,7 @@ TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItS
 
 TEST(Qt40PresetGridPages, aSaveTheDeviceRefusesKeepsTheUserOnTheEditedPreset) {
     GridFixture f;
+    testkit::ScriptedSlotSaveAnswers answers; // the user leaves the slot as it is
     const int first = *f.controller->presetNumber14();
     f.renameCurrent(QStringLiteral("Edited"));
     bool ended = false;

@@ -12,6 +12,7 @@
 #include "app/home/home_tool_menu.h"
 #include "tests/families/qt40_dialog_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/slot_save_answers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -133,6 +134,7 @@ TEST(Qt40SlotPickers, savingOverAUsedSlotWritesOnlyAfterOverwrite) {
 
 TEST(Qt40SlotPickers, aRefusedSaveSaysSoAndKeepsTheDialogOpen) {
     PickerFixture f;
+    testkit::ScriptedSlotSaveAnswers answers; // the user leaves the slot as it is
     f.device.silence(12); // the device answers no package of the write
     const QString before = f.device.presetName(9);
     auto saving = saveAsThroughSlotDialog(*f.controller, Qt40SaveHooks{[](control::Qt40Controller &, int) -> QCoro::Task<bool> {
@@ -149,6 +151,7 @@ TEST(Qt40SlotPickers, aRefusedSaveSaysSoAndKeepsTheDialogOpen) {
     f.settle(600);
     EXPECT_EQ(f.open<Qt40SlotPickerDialog>(), dialog);
     EXPECT_EQ(f.device.presetName(9), before);
+    EXPECT_EQ(answers.asked().size(), 1) << "the failed save was said in words, with the way back";
 }
 
 TEST(Qt40SlotPickers, theIrCheckRunsAfter300MsAndNamesOnlySlotsWithTheirOwnIr) {

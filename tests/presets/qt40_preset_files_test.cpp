@@ -12,16 +12,20 @@
 #include "app/control/preset_slot_save.h"
 #include "app/tools/qt40_preset_file_hooks.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/support/slot_save_answers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
 using namespace zyvo;
 using namespace zyvo::presets;
 using virtual_devices::VirtualRequest;
+using Kind = virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
@@ -337,8 +341,100 @@ TEST(Qt40PresetFiles, theSelectionPageHooksWriteOneFilePerPresetAndTheAllPresets
     setFileDialogs(nullptr);
 }
 
+namespace {
+
+using testkit::ScriptedSlotSaveAnswers;
+
+std::shared_ptr<Qt40BundlePreset> bundlePresetOf(const std::array<QByteArray, 3> &scenes) {
+    auto preset = std::make_shared<Qt40BundlePreset>();
+    for (int s = 0; s < 3; ++s) preset->body(s).setData(scenes[std::size_t(s)].left(Qt40BundlePreset::kBodySize));
+    return preset;
+}
+
+} // namespace
+
+TEST(Qt40PresetSlotSave, aSaveCutShortAfterAnyPackageIsToldAndEndsWithTheSlotWholeOldOrNew) {
+    constexpr int kSlot = 20; // U7C
+    control::test::Qt40DeviceFixture f;
+    f.device.setFirmware(1, 1, 1);
+    ASSERT_EQ(f.readAll(), std::optional<bool>(true));
+    // The link is cut once the device has taken a number of the save's packages: nothing more reaches the
+    // device, and nothing comes back, not even the answer to the last package it took.
+    bool cut = false;
+    qsizetype cutAt = 0;
+    f.device.replyDelayMs = 1;
+    f.device.setOutput([&f, &cut](const QByteArray &m) {
+        if (!cut) f.transport.deliver(m);
+    });
+    auto inner = f.transport.responder;
+    f.transport.responder = [inner, &f, &cut, &cutAt](const QByteArray &packet) {
+        if (cut) return QList<QByteArray>();
+        auto out = inner(packet);
+        if (f.device.requestsOf(Kind::packagedWrite, 11).size() >= cutAt) cut = true;
+        return out;
+    };
+    // Three packages per scene copy (343 bytes in 136-byte packages).
+    constexpr int kPackages = 9;
+    int round = 0;
+    for (int after = 1; after <= kPackages; ++after) {
+        for (const auto choice : {control::SlotSaveChoice::writeAgain, control::SlotSaveChoice::restoreOld}) {
+            const bool again = choice == control::SlotSaveChoice::writeAgain;
+            SCOPED_TRACE(QStringLiteral("cut after package %1, then %2").arg(after).arg(again ? "write again" : "restore").toStdString());
+            const auto before = f.device.presets[kSlot];
+            // Each round writes a preset of its own, told apart from the last by a parameter byte per scene.
+            auto source = f.device.presets[40];
+            for (int s = 0; s < 3; ++s) source[std::size_t(s)][20] = char((round * 3 + s + 1) & 0x7F);
+            ++round;
+            for (int s = 0; s < 3; ++s) ASSERT_NE(before[s].left(288), source[s].left(288));
+            int asked = 0;
+            bool editorHeldOld = true;
+            ScriptedSlotSaveAnswers answers([&](const QString &text, bool canRestore) {
+                ++asked;
+                EXPECT_EQ(text, control::slotSaveFailedText(QStringLiteral("U7C"), false, true));
+                EXPECT_TRUE(canRestore);
+                // Until the device confirms the new preset, the editor's copy is the old one.
+                const auto *held = f.controller->presetAtNumber14(kSlot);
+                for (int s = 0; held && s < 3; ++s) editorHeldOld = editorHeldOld && held->scenes[s]->blocks.data() == before[s].left(288);
+                editorHeldOld = editorHeldOld && held;
+                cut = false; // the link is back, and stays
+                cutAt = std::numeric_limits<qsizetype>::max();
+                return choice;
+            });
+            cut = false;
+            cutAt = f.device.requestsOf(Kind::packagedWrite, 11).size() + after;
+            const auto ok = f.run(savePresetToSlotQt40(*f.controller, bundlePresetOf(source), kSlot, false), 600000);
+            ASSERT_TRUE(ok.has_value());
+            EXPECT_EQ(*ok, again);
+            EXPECT_EQ(asked, 1) << "the user is told once, and the way back works the first time";
+            EXPECT_TRUE(editorHeldOld);
+            // Old or new, never mixed; and the editor shows what the device holds.
+            const auto *held = f.controller->presetAtNumber14(kSlot);
+            ASSERT_TRUE(held);
+            for (int s = 0; s < 3; ++s) {
+                EXPECT_EQ(f.device.presets[kSlot][s].left(288), (again ? source : before)[s].left(288)) << s;
+                EXPECT_EQ(held->scenes[s]->blocks.data(), f.device.presets[kSlot][s].left(288)) << s;
+            }
+        }
+    }
+    // Uncut, the save lands without a question.
+    cutAt = std::numeric_limits<qsizetype>::max();
+    int asked = 0;
+    ScriptedSlotSaveAnswers answers([&asked](const QString &, bool) {
+        ++asked;
+        return control::SlotSaveChoice::leave;
+    });
+    auto source = f.device.presets[90];
+    source[0][20] = char(0x55);
+    const auto ok = f.run(savePresetToSlotQt40(*f.controller, bundlePresetOf(source), kSlot, false), 600000);
+    ASSERT_EQ(ok, std::optional<bool>(true));
+    EXPECT_EQ(asked, 0);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(f.device.presets[kSlot][s].left(288), source[s].left(288)) << s;
+}
+
 TEST(Qt40PresetSlotSave, aWriteTheDeviceTookOnlyInPartLeavesTheAppsCopyEqualToTheDevices) {
     constexpr int kSlot = 20;
+    // The user leaves the slot as it is.
+    ScriptedSlotSaveAnswers answers([](const QString &, bool) { return control::SlotSaveChoice::leave; });
     struct Case {
         const char *what;
         bool readBackAnswers;

@@ -14,6 +14,7 @@
 #include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/slot_save_answers.h"
 #include <QCoreApplication>
 #include <QLabel>
 
@@ -290,6 +291,34 @@ QByteArray rb7kBundle(const QList<std::pair<QString, std::pair<QByteArray, int>>
     return f.readAll();
 }
 } // namespace
+
+TEST(Rb7kPresetSlotSave, aSaveTheDeviceDoesNotConfirmSaysSoAndOffersToWriteAgainOrRestore) {
+    constexpr int kSlot = 3; // P04
+    for (const auto choice : {control::SlotSaveChoice::writeAgain, control::SlotSaveChoice::restoreOld,
+                              control::SlotSaveChoice::leave}) {
+        SCOPED_TRACE(int(choice));
+        Rb7kFiles f;
+        const QByteArray before = f.device.presets[kSlot][0];
+        QByteArray fresh = f.device.presets[40][0];
+        fresh[20] = char(0x5A);
+        f.device.writeProtected.insert(kSlot);
+        testkit::ScriptedSlotSaveAnswers answers([&f, &before, choice](const QString &, bool canRestore) {
+            EXPECT_TRUE(canRestore);
+            EXPECT_EQ(f.controller.presetList[kSlot]->place->toBytes(), before) << "the old preset until the new one lands";
+            f.device.writeProtected.clear(); // the device takes writes again
+            return choice;
+        });
+        const auto ok = f.finish(saveRb7kPresetToSlot(f.controller, fresh, kSlot));
+        ASSERT_TRUE(ok.has_value());
+        EXPECT_EQ(*ok, choice == control::SlotSaveChoice::writeAgain);
+        ASSERT_EQ(answers.asked().size(), 1);
+        EXPECT_EQ(answers.asked()[0], control::slotSaveFailedText(QStringLiteral("P04"), false, true));
+        const QByteArray expected = choice == control::SlotSaveChoice::writeAgain ? fresh.left(before.size()) : before;
+        EXPECT_EQ(f.device.presets[kSlot][0], expected);
+        ASSERT_TRUE(f.controller.presetList[kSlot]);
+        EXPECT_EQ(f.controller.presetList[kSlot]->place->toBytes(), expected) << "the editor shows what the device holds";
+    }
+}
 
 TEST(Rb7kBundleReader, presetChunksAreCutIntoRecordsAndIrChunksSortedByIndex) {
     auto ir = [](int slot) {
