@@ -5,6 +5,7 @@
 #include "app/controls/toasts.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <QDebug>
 #include <QVariantMap>
 
@@ -14,12 +15,12 @@ namespace zyvo::control {
 
 QCoro::Task<bool> saveQt40PresetToSlot(Qt40Controller &controller, const catalog::Qt40PresetGroup *group, int slot) {
     if (!group || slot < 0 || slot >= Qt40Controller::kPresetTotal) co_return false;
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     auto copy = copyPresetGroup(*group);
     copy->index = slot;
     auto writing = controller.writePresetCopiesToSlot(controller.firmwareVersion, copy, true, slot);
     const bool ok = co_await writing;
-    if (alive.expired() || !ok) co_return false;
+    if (!alive || !ok) co_return false;
     controller.storePreset(slot, copyPresetGroup(*copy));
     controller.refreshPresetEditFlags();
     co_return true;

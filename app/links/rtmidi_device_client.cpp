@@ -2,6 +2,7 @@
 
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <RtMidi.h>
 
 #include <QMetaObject>
@@ -33,7 +34,7 @@ struct RtMidiDeviceClient::Open {
     std::unique_ptr<RtMidiOut> out;
     QString id;
     RtMidiDeviceClient *owner = nullptr;
-    std::weak_ptr<bool> alive;
+    QPointer<QObject> alive;
 };
 
 RtMidiDeviceClient::RtMidiDeviceClient(QObject *parent) : QObject(parent) {
@@ -49,15 +50,14 @@ RtMidiDeviceClient::RtMidiDeviceClient(QObject *parent) : QObject(parent) {
     }
     if (m_available) {
         m_lastPorts = portNames();
-        std::weak_ptr<bool> alive = m_alive;
+        const QPointer<QObject> alive(this);
         m_pollTimer = engine::timers().singleShot(kPollMs, this, [this, alive] {
-            if (!alive.expired()) poll();
+            if (alive) poll();
         });
     }
 }
 
 RtMidiDeviceClient::~RtMidiDeviceClient() {
-    *m_alive = false;
     m_pollTimer.cancel();
     m_open.clear();
 }
@@ -82,9 +82,9 @@ void RtMidiDeviceClient::poll() {
         m_lastPorts = now;
         emitSetup(kMidiSetupChanged);
     }
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_pollTimer = engine::timers().singleShot(kPollMs, this, [this, alive] {
-        if (!alive.expired()) poll();
+        if (alive) poll();
     });
 }
 
@@ -140,7 +140,7 @@ QCoro::Task<void> RtMidiDeviceClient::connectDevice(MidiDeviceRecordPtr device) 
     auto open = std::make_unique<Open>();
     open->id = device->id;
     open->owner = this;
-    open->alive = m_alive;
+    open->alive = this;
     try {
         if (!device->inputPorts.isEmpty()) {
             open->in = std::make_unique<RtMidiIn>(kApi, "Zyvo Audio");
@@ -156,7 +156,7 @@ QCoro::Task<void> RtMidiDeviceClient::connectDevice(MidiDeviceRecordPtr device) 
                     QMetaObject::invokeMethod(
                         owner,
                         [owner, alive, data, delta, id] {
-                            if (!alive.expired()) owner->deliver(data, delta, id);
+                            if (alive) owner->deliver(data, delta, id);
                         },
                         Qt::QueuedConnection);
                 },

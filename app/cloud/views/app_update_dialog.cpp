@@ -11,6 +11,7 @@
 #include "app/frame/version.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -327,12 +328,12 @@ VersionHistoryDialog::VersionHistoryDialog(Loader loader, QWidget *parent)
 }
 
 QCoro::Task<void> VersionHistoryDialog::load(Loader loader) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_loading = true;
     rebuild();
     auto task = loader();
     QList<AppRelease> releases = co_await task;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     m_releases = std::move(releases);
     m_loading = false;
     rebuild();

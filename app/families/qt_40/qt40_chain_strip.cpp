@@ -14,6 +14,7 @@
 #include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/families/qt_40/qt40_home_dialogs.h"
 #include "app/families/qt_40/qt40_home_ops.h"
+#include "engine/tasks.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -56,12 +57,6 @@ QColor kindColour(Qt40BlockType t) {
 QColor chainTileColour(Qt40BlockType type) { return kindColour(type); }
 
 namespace {
-
-// Runs a controller task without waiting for it; the task keeps itself alive until it ends.
-template <typename T>
-void start(QCoro::Task<T> task) {
-    [](QCoro::Task<T> t) -> QCoro::Task<void> { co_await t; }(std::move(task));
-}
 
 } // namespace
 
@@ -257,7 +252,7 @@ Qt40ChainStrip::Qt40ChainStrip(control::Qt40Controller &controller, HomePageHook
     connect(button, &QPushButton::clicked, this, [this, button] {
         if (!m_guard) return;
         const QStringList names{QStringLiteral("Serial"), QStringLiteral("Split A/B"), QStringLiteral("Split and mix")};
-        start(control::showChainLayoutPopup(m_controller, button, names));
+        engine::launch(control::showChainLayoutPopup(m_controller, button, names));
     });
     m_layoutButton = button;
     rowLine->addWidget(button, 0, Qt::AlignTop);
@@ -392,10 +387,10 @@ void Qt40ChainStrip::openBlockMenu(int slot) {
         auto &c = self->m_controller;
         switch (v.toInt()) {
         case 0: copyChainBlock(c, item, slot); break;
-        case 1: start(pasteEffect(c, slot, item)); break;
+        case 1: engine::launch(pasteEffect(c, slot, item)); break;
         case 2: c.setBlockEnabled(item.on ? 0 : 1, slot); break;
-        case 3: start(control::pickAndAddEffect(c, slot, item, std::nullopt, std::nullopt, addBlockDialogPicker(c))); break;
-        case 4: start(control::pickAndAddEffect(c, slot, item, Qt40BlockType::bp, 0)); break;
+        case 3: engine::launch(control::pickAndAddEffect(c, slot, item, std::nullopt, std::nullopt, addBlockDialogPicker(c))); break;
+        case 4: engine::launch(control::pickAndAddEffect(c, slot, item, Qt40BlockType::bp, 0)); break;
         default: break;
         }
     });
@@ -452,7 +447,7 @@ void Qt40ChainStrip::refresh() {
             if (!self || !self->m_guard) return;
             QList<catalog::ChainBlockItem> order;
             for (const auto &it : items) order << it.block;
-            start(self->m_controller.reorderChainBlocks(order));
+            engine::launch(self->m_controller.reorderChainBlocks(order));
         };
         m_row->setConfig(std::move(rc));
         // The row keeps tiles whose place and kind did not change; their look is taken here.

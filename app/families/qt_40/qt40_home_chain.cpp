@@ -8,6 +8,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/home/device_home_common.h"
+#include "engine/tasks.h"
 #include "engine/timers.h"
 
 #include <QHBoxLayout>
@@ -25,11 +26,6 @@ namespace zyvo::families::qt40 {
 using catalog::Qt40BlockType;
 
 namespace {
-
-template <typename T>
-void start(QCoro::Task<T> task) {
-    [](QCoro::Task<T> t) -> QCoro::Task<void> { co_await t; }(std::move(task));
-}
 
 } // namespace
 
@@ -221,13 +217,13 @@ void Qt40HomeChainStrip::openTileMenu(int slot) {
     if (item.type == Qt40BlockType::div || item.type == Qt40BlockType::mix) return;
     ChainTile *tile = tileAt(slot);
     QWidget *target = tile ? static_cast<QWidget *>(tile) : m_row;
-    start(control::showEffectOperationPopup(m_controller, slot, item, target, addBlockDialogPicker(m_controller)));
+    engine::launch(control::showEffectOperationPopup(m_controller, slot, item, target, addBlockDialogPicker(m_controller)));
 }
 
 void Qt40HomeChainStrip::openLayoutPicker() {
     if (!m_guard) return;
     const QStringList names{QStringLiteral("Serial"), QStringLiteral("Split A/B"), QStringLiteral("Split and mix")};
-    start(control::showChainLayoutPopup(m_controller, m_picture, names));
+    engine::launch(control::showChainLayoutPopup(m_controller, m_picture, names));
 }
 
 void Qt40HomeChainStrip::scrollToOffset(double offset) {
@@ -286,7 +282,7 @@ void Qt40HomeChainStrip::refresh() {
             if (!self || !self->m_guard) return;
             QList<catalog::ChainBlockItem> order;
             for (const auto &it : items) order << copyChainBlockItem(it.block);
-            start(self->m_controller.reorderChainBlocks(order));
+            engine::launch(self->m_controller.reorderChainBlocks(order));
         };
         rc.onScrollMetrics = [self](double visible, double offset) {
             if (!self || !self->m_guard) return;
