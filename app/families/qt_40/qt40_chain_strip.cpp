@@ -1,11 +1,11 @@
 #include "app/families/qt_40/qt40_chain_strip.h"
+#include "app/families/qt_40/qt40_chain_block_row.h"
 #include "app/families/qt_40/qt40_numbered_list_picker.h"
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/assets.h"
-#include "app/controls/chain_block_row.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/pressable_area.h"
@@ -257,9 +257,9 @@ Qt40ChainStrip::Qt40ChainStrip(control::Qt40Controller &controller, HomePageHook
     m_layoutButton = button;
     rowLine->addWidget(button, 0, Qt::AlignTop);
 
-    controls::ChainBlockRowConfig rc;
+    ChainBlockRowConfig rc;
     rc.fixed = true;
-    m_row = new controls::ChainBlockRow(rc, this);
+    m_row = new ChainBlockRow(rc, this);
     m_row->setMinimumHeight(controls::wi(300));
     rowLine->addWidget(m_row, 1);
     column->addLayout(rowLine);
@@ -431,19 +431,19 @@ void Qt40ChainStrip::refresh() {
     if (key != m_rowKey) {
         m_rowKey = key;
         ++m_rowRebuilds;
-        controls::ChainBlockRowConfig rc;
+        ChainBlockRowConfig rc;
         rc.fixed = true;
         rc.layoutMode = m_controller.layoutValue();
-        rc.items = controls::chainRowItems(chain);
+        rc.items = chainRowItems(chain);
         rc.splitName = m_controller.splitLabel();
         rc.mixName = m_controller.mixLabel();
         rc.columnGap = 24;
         rc.reorderEnabled = true;
-        rc.tileBuilder = [this](int, const controls::ChainRowItem &it, const QList<controls::ChainRowItem> &) {
+        rc.tileBuilder = [this](int, const ChainRowItem &it, const QList<ChainRowItem> &) {
             return buildTile(it.block, it.layout.slot);
         };
         QPointer<Qt40ChainStrip> self(this);
-        rc.onReorder = [self](const QList<controls::ChainRowItem> &items, int, int) {
+        rc.onReorder = [self](const QList<ChainRowItem> &items, int, int) {
             if (!self || !self->m_guard) return;
             QList<catalog::ChainBlockItem> order;
             for (const auto &it : items) order << it.block;

@@ -3,10 +3,10 @@
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
-#include "app/controls/chain_block_row.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"
+#include "app/families/qt_40/qt40_chain_block_row.h"
 #include "app/home/device_home_common.h"
 #include "engine/tasks.h"
 #include "engine/timers.h"
@@ -180,8 +180,8 @@ Qt40HomeChainStrip::Qt40HomeChainStrip(control::Qt40Controller &controller, QWid
     column->addLayout(overview);
     column->addSpacing(controls::wi(56));
 
-    controls::ChainBlockRowConfig rc;
-    m_row = new controls::ChainBlockRow(rc, this);
+    ChainBlockRowConfig rc;
+    m_row = new ChainBlockRow(rc, this);
     column->addWidget(m_row);
     refresh();
 }
@@ -267,18 +267,18 @@ void Qt40HomeChainStrip::refresh() {
     if (key != m_rowKey) {
         m_rowKey = key;
         ++m_rowRebuilds;
-        controls::ChainBlockRowConfig rc;
+        ChainBlockRowConfig rc;
         rc.layoutMode = m_controller.layoutValue();
-        rc.items = controls::chainRowItems(chain);
+        rc.items = chainRowItems(chain);
         rc.splitName = m_controller.splitLabel();
         rc.mixName = m_controller.mixLabel();
         rc.reorderEnabled = true;
         rc.rowGap = 10;
-        rc.tileBuilder = [this](int, const controls::ChainRowItem &it, const QList<controls::ChainRowItem> &) {
+        rc.tileBuilder = [this](int, const ChainRowItem &it, const QList<ChainRowItem> &) {
             return buildTile(it.block, it.layout.slot);
         };
         QPointer<Qt40HomeChainStrip> self(this);
-        rc.onReorder = [self](const QList<controls::ChainRowItem> &items, int, int) {
+        rc.onReorder = [self](const QList<ChainRowItem> &items, int, int) {
             if (!self || !self->m_guard) return;
             QList<catalog::ChainBlockItem> order;
             for (const auto &it : items) order << copyChainBlockItem(it.block);
