@@ -2,6 +2,7 @@
 
 #include "app/control/controller_requests.h"
 #include "app/control/qt40_controller.h"
+#include "app/control/ui_port.h"
 #include "app/controls/dialog_layer.h"
 #include "app/frame/window_control.h"
 #include "engine/timers.h"
@@ -80,12 +81,12 @@ bool Qt40DeviceCcHandler::dialogMode() const {
 
 bool Qt40DeviceCcHandler::dialogShown(const QString &tag) const {
     if (views.isDialogShown) return views.isDialogShown(tag);
-    return controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom, controls::DialogKind::Attach}, tag);
+    return uiPort().isDialogOpen({controls::DialogKind::Custom, controls::DialogKind::Attach}, tag);
 }
 
 bool Qt40DeviceCcHandler::closeDialog(const QString &tag) const {
     if (views.closeDialog) return views.closeDialog(tag);
-    return controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::All);
+    return uiPort().dismissDialog(tag, controls::CloseKind::All);
 }
 
 QCoro::Task<void> Qt40DeviceCcHandler::handleDeviceControlChange(QByteArray message) {

@@ -2,6 +2,7 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_preset_actions.h"
+#include "app/control/ui_port.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/overwrite_dialogs.h"
 #include "app/controls/toasts.h"
@@ -29,9 +30,9 @@ controls::DialogFuturePtr showRowsAttached(QWidget *context, const QStringList &
     options.maskColour = mask;
     options.alignment = alignment;
     QObject::connect(list, &controls::ChoiceListView::chosen, list, [tag](int index) {
-        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Attach, index);
+        uiPort().dismissDialog(tag, controls::CloseKind::Attach, index);
     });
-    return controls::DialogLayer::instance().showAttached(context, list, options);
+    return uiPort().showAttachedDialog(context, list, options);
 }
 
 QString appText(const QString &key) {
@@ -81,7 +82,7 @@ controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &control
     auto *list = new controls::ChoiceListView(qt40PresetListRows(controller), controller.presetNumber14().value_or(-1), panel);
     layout->addWidget(list);
     QObject::connect(list, &controls::ChoiceListView::chosen, panel, [tag](int index) {
-        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, index);
+        uiPort().dismissDialog(tag, controls::CloseKind::Custom, index);
     });
     controls::DialogOptions options;
     options.tag = tag;
@@ -89,7 +90,7 @@ controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &control
     options.keepSingle = true;
     options.closeOnMaskTap = true;
     options.maskColour = QColor(0, 0, 0, 117);
-    return controls::DialogLayer::instance().showCustom(panel, options);
+    return uiPort().showDialog(panel, options);
 }
 
 controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Qt40Controller::ListReadReport &report) {
@@ -117,20 +118,20 @@ controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Q
     layout->addLayout(buttons);
     const QString tag = kQt40ListReadDialogTag + QString::number(int(report.list));
     QObject::connect(close, &QAbstractButton::clicked, panel, [tag] {
-        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom);
+        uiPort().dismissDialog(tag, controls::CloseKind::Custom);
     });
     Qt40Controller *c = &controller;
     const QPointer<QObject> alive(&controller);
     const auto list = report.list;
     QObject::connect(retry, &QAbstractButton::clicked, panel, [tag, c, alive, list] {
-        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, true);
+        uiPort().dismissDialog(tag, controls::CloseKind::Custom, true);
         if (alive) c->retryListRead(list);
     });
     controls::DialogOptions options;
     options.tag = tag;
     options.keepSingle = true;
     options.maskColour = QColor(0, 0, 0, 117);
-    return controls::DialogLayer::instance().showCustom(panel, options);
+    return uiPort().showDialog(panel, options);
 }
 
 QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int target) {
