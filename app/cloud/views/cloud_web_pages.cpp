@@ -2,6 +2,7 @@
 
 #include "app/cloud/cloud_dialogs.h"
 #include "app/cloud/cloud_endpoints.h"
+#include "app/controls/view_parts.h"
 #include "app/frame/preferences.h"
 #include "app/controls/assets.h"
 #include "app/controls/blurred_backdrop.h"
@@ -32,15 +33,9 @@ const QColor kWebAccent(0x44, 0xD5, 0xB4);
 
 
 QLabel *text(const QString &t, int size, const QColor &colour, bool bold, QWidget *parent) {
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
+    auto *l = controls::styledLabel(t, colour, qMax(8, controls::sp(size)), bold, parent, controls::LabelColour::sheet);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(qMax(8, controls::sp(size)));
-    f.setBold(bold);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
     return l;
 }
 

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_chain_strip.h"
+#include "app/controls/view_parts.h"
 #include "app/families/qt_40/qt40_chain_block_row.h"
 #include "app/families/qt_40/qt40_numbered_list_picker.h"
 
@@ -477,13 +478,7 @@ void Qt40ChainStrip::rebuildHeader() {
     if (headerKey != m_headerKey) {
         m_headerKey = headerKey;
         auto *layout = static_cast<QVBoxLayout *>(m_header->layout());
-        while (auto *child = layout->takeAt(0)) {
-            if (QWidget *w = child->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete child;
-        }
+        controls::clearLayout(layout, true);
         m_modelChooser = nullptr;
         m_headerText.clear();
         if (item && item->type != Qt40BlockType::bp) {
