@@ -1,5 +1,6 @@
 #include "app/home/product_home_host.h"
 
+#include "app/control/device_model_service.h"
 #include "app/control/product_descriptors.h"
 #include "engine/logger.h"
 

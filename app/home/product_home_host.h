@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/device_model_service.h"
+#include "app/control/device_model_selection.h"
 
 #include <QPointer>
 #include <QWidget>
