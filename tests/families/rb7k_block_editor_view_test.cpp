@@ -333,7 +333,7 @@ TEST(Rb7kBlockEditorView, everyDelayPageEndsWithTheTapTileAndTwoTapsSetTheTempoO
     rig.select(Rb7kBlockType::dly);
     auto *pages = qobject_cast<families::rb7k::Rb7kEditorParamPages *>(rig.content());
     ASSERT_TRUE(pages);
-    for (auto *page : pages->pages()) EXPECT_TRUE(page->findChild<families::rb7k::Rb7kTapTempoTile *>());
+    for (auto *page : pages->pages()) EXPECT_TRUE(page->findChild<families::rb7k::TapTempoTile *>());
     auto *tap = rig.content()->findChild<QPushButton *>("rb7kTapTempo");
     ASSERT_TRUE(tap);
     EXPECT_EQ(tap->text(), "Tap");
