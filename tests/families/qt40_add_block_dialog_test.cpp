@@ -300,7 +300,7 @@ TEST(AddBlockDialogOnTheDevice, chooseEffectOnAnOccupiedSlotOpensOnItsTypeAndFol
     c.selectChainItem(occupied);
     f.page->chainStrip()->refresh();
     f.settle(2);
-    f.page->chainStrip()->openBlockMenu(occupied);
+    f.page->chainStrip()->openTileActions(occupied);
     f.settle(2);
     QPushButton *choose = nullptr;
     for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Attach))

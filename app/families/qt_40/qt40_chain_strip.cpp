@@ -337,7 +337,7 @@ QWidget *Qt40ChainStrip::buildTile(const catalog::ChainBlockItem &item, int slot
     auto *tile = new ChainTile(look);
     tile->setToolTip(look.label);
     connect(tile, &ChainTile::tapped, this, [this, slot] { tapTile(slot); });
-    connect(tile, &ChainTile::rightClicked, this, [this, slot] { openBlockMenu(slot); });
+    connect(tile, &ChainTile::rightClicked, this, [this, slot] { openTileActions(slot); });
     return tile;
 }
 
@@ -347,7 +347,7 @@ void Qt40ChainStrip::tapTile(int slot) {
     refresh();
 }
 
-void Qt40ChainStrip::openBlockMenu(int slot) {
+void Qt40ChainStrip::openTileActions(int slot) {
     if (!m_guard || slot < 0 || slot >= m_controller.chain().size()) return;
     const auto item = m_controller.chain()[slot];
     if (item.type == Qt40BlockType::div || item.type == Qt40BlockType::mix) return;

@@ -98,7 +98,7 @@ public:
 
     // The tile actions, as taps and right clicks run them.
     void tapTile(int slot);
-    void openBlockMenu(int slot);
+    void openTileActions(int slot);
     void openModelList();
 
 private:
