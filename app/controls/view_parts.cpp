@@ -31,8 +31,8 @@ void clearLayout(QLayout *layout, bool hideWidgets) {
             if (hideWidgets) w->hide();
             w->deleteLater();
         }
-        // A nested layout is its own item: its contents go first, then the layout once.
-        if (QLayout *inner = item->layout()) clearLayout(inner, hideWidgets);
+        // A nested layout is its own item and goes once, with its items; the widgets it laid out stay
+        // with their parent widget.
         delete item;
     }
 }

@@ -17,9 +17,10 @@ enum class LabelColour { palette, sheet };
 QLabel *styledLabel(const QString &text, const QColor &colour, int pixelSize, bool bold, QWidget *parent = nullptr,
                     LabelColour how = LabelColour::palette);
 
-// Empties a layout for a rebuild: every item goes, a nested layout with its contents, and each widget is
-// deleted once control is back in the event loop (it may be the sender of the click that asked for the
-// rebuild). With hideWidgets they are hidden at once, so the old content is not painted meanwhile.
+// Empties a layout for a rebuild: every item goes (a nested layout with its own items), and each widget
+// of the layout is deleted once control is back in the event loop (it may be the sender of the click
+// that asked for the rebuild). With hideWidgets they are hidden at once, so the old content is not
+// painted meanwhile.
 void clearLayout(QLayout *layout, bool hideWidgets);
 
 } // namespace zyvo::controls

@@ -10,7 +10,7 @@
 
 using namespace zyvo::controls;
 
-TEST(ClearLayout, emptiesNestedLayoutsAndDeletesTheirWidgetsOnceBackInTheEventLoop) {
+TEST(ClearLayout, emptiesTheLayoutAndDeletesItsWidgetsOnceBackInTheEventLoop) {
     for (const bool hide : {false, true}) {
         QWidget holder;
         auto *column = new QVBoxLayout(&holder);
@@ -29,10 +29,11 @@ TEST(ClearLayout, emptiesNestedLayoutsAndDeletesTheirWidgetsOnceBackInTheEventLo
         // Still there until the event loop runs: a widget may be the sender of the click that rebuilds.
         ASSERT_TRUE(top && inner);
         EXPECT_EQ(top->isHidden(), hide);
-        EXPECT_EQ(inner->isHidden(), hide);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(top.isNull());
-        EXPECT_TRUE(inner.isNull());
+        // The nested layout went as one item; what it laid out stays with the holder.
+        ASSERT_TRUE(inner);
+        EXPECT_EQ(inner->parent(), &holder);
     }
 }
 
