@@ -7,6 +7,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
+#include "app/controls/view_parts.h"
 #include "app/frame/l10n.h"
 #include "app/frame/version.h"
 
@@ -28,16 +29,7 @@ QColor alpha(QColor c, double a) {
 }
 
 QLabel *text(const QString &t, const QColor &colour, double size, bool bold, QWidget *parent) {
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(qMax(1, controls::sp(size)));
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
+    return controls::styledLabel(t, colour, qMax(1, controls::sp(size)), bold, parent);
 }
 
 QString tr(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }

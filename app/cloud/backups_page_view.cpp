@@ -8,6 +8,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/stepped_animation.h"
 #include "app/controls/styles.h"
+#include "app/controls/view_parts.h"
 #include "app/frame/l10n.h"
 #include "app/frame/version.h"
 
@@ -25,16 +26,7 @@ namespace {
 QString l10n(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
 
 QLabel *label(const QString &t, const QColor &colour, double size, bool bold, QWidget *parent) {
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(qMax(1, controls::sp(size)));
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
+    return controls::styledLabel(t, colour, qMax(1, controls::sp(size)), bold, parent);
 }
 
 const QColor kGreyText(0x99, 0x99, 0x99);

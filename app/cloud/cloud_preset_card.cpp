@@ -9,6 +9,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/stepped_animation.h"
+#include "app/controls/view_parts.h"
 #include "app/frame/l10n.h"
 #include "app/frame/paths.h"
 
@@ -38,16 +39,7 @@ QColor withAlpha(QColor c, double a) {
 }
 
 QLabel *label(const QString &text, const QColor &colour, double designSize, bool bold, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(qMax(1, controls::sp(designSize)));
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
+    return controls::styledLabel(text, colour, qMax(1, controls::sp(designSize)), bold, parent);
 }
 
 // A round picture of the author.

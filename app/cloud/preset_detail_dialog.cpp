@@ -8,6 +8,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/loading_view.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/view_parts.h"
 #include "app/frame/l10n.h"
 
 #include <QHBoxLayout>
@@ -23,16 +24,7 @@ namespace {
 QString l10n(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
 
 QLabel *label(const QString &t, const QColor &colour, double size, bool bold, QWidget *parent) {
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(qMax(1, controls::sp(size)));
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
+    return controls::styledLabel(t, colour, qMax(1, controls::sp(size)), bold, parent);
 }
 
 // A label that runs an action when released over it.

@@ -2,47 +2,49 @@
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 
+#include <QPointer>
+
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
 // finishes without suspending.
 
 namespace zyvo::control {
 
 QCoro::Task<bool> StompController::refreshTempoRecord() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto reading = readStateTempo();
     const auto triple = co_await reading;
-    if (alive.expired() || !triple) co_return false;
+    if (!alive || !triple) co_return false;
     tempo = triple;
     auto applying = setStateTempo(triple->bpm(), false, triple);
     co_await applying;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     refreshPresetState();
     co_return true;
 }
 
 QCoro::Task<bool> StompController::reloadStatePresetGroup() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto reading = readStateCurrentPreset();
     auto group = co_await reading;
-    if (alive.expired() || !group) co_return false;
+    if (!alive || !group) co_return false;
     applyDevicePresetGroup(group);
     co_return true;
 }
 
 QCoro::Task<bool> Rb7kController::reloadChainPresetGroup() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto reading = readSingleCurrentPreset();
     auto group = co_await reading;
-    if (alive.expired() || !group) co_return false;
+    if (!alive || !group) co_return false;
     applyChainPresetGroup(group);
     co_return true;
 }
 
 QCoro::Task<bool> Rb7kController::reloadChainPresetAndRefresh() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto reloading = reloadChainPresetGroup();
     const bool ok = co_await reloading;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     refreshChainState();
     auto syncing = syncSingleFromLink(false);
     co_await syncing;

@@ -8,6 +8,8 @@
 #include "engine/logger.h"
 #include "engine/timers.h"
 
+#include <QPointer>
+
 namespace zyvo::control {
 
 QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
@@ -25,19 +27,17 @@ QByteArray threeBytes(int a, int b, int c) {
 bool isByteData(const QVariantMap &reply) { return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray; }
 
 QCoro::Task<frame::OperationResult<>> runAttemptWithRetry(std::function<QCoro::Task<bool>()> attempt,
-                                                          std::weak_ptr<bool> alive, std::function<void()> beforeFirst) {
-    co_await engine::timers().sleep(1000);
-    if (alive.expired()) co_return frame::OperationResult<>::fail();
+                                                          QPointer<QObject> alive, std::function<void()> beforeFirst) {
+    co_await engine::timers().sleep(1000, alive);
     if (beforeFirst) beforeFirst();
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
-            co_await engine::timers().sleep(1500);
-            if (alive.expired()) co_return frame::OperationResult<>::fail();
+            co_await engine::timers().sleep(1500, alive);
         }
         auto trying = attempt();
         const bool ok = co_await trying;
         if (ok) co_return frame::OperationResult<>::ok();
-        if (alive.expired()) co_return frame::OperationResult<>::fail();
+        if (!alive) co_return frame::OperationResult<>::fail();
     }
     co_return frame::OperationResult<>::fail();
 }
@@ -55,16 +55,16 @@ QCoro::Task<std::optional<QByteArray>> fetchPackagedRecord(links::ProtocolLink *
 }
 
 QCoro::Task<std::optional<BlackBoxSlotLists>> readBlackBoxSlotLists(links::ProtocolLink &link, int maxCount,
-                                                                    std::weak_ptr<bool> alive) {
+                                                                    QPointer<QObject> alive) {
     std::optional<BlackBoxSlotLists> none;
     const auto gen = co_await readBlackBoxGen(link);
-    if (alive.expired() || !gen) co_return none;
+    if (!alive || !gen) co_return none;
     const int counts[2] = {std::min(gen->count0(), maxCount), std::min(gen->count1(), maxCount)};
     BlackBoxSlotLists lists;
     for (int kind = 0; kind < 2; ++kind) {
         for (int i = 0; i < counts[kind]; ++i) {
             auto info = co_await links::getBlackboxInfo(link, kind, i);
-            if (alive.expired()) co_return none;
+            if (!alive) co_return none;
             (kind == 0 ? lists.kind0 : lists.kind1).append(info);
         }
     }

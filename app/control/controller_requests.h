@@ -3,6 +3,7 @@
 #include "app/codec/ir_records.h"
 #include "app/frame/operation_result.h"
 
+#include <QPointer>
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -32,7 +33,7 @@ bool isByteData(const QVariantMap &reply);
 // The initial read's frame: 1000 ms before the first attempt, then `beforeFirst`, the attempt, and on a
 // failed attempt one more after 1500 ms; failed when both fail (or the owner went away).
 QCoro::Task<frame::OperationResult<>> runAttemptWithRetry(std::function<QCoro::Task<bool>()> attempt,
-                                                          std::weak_ptr<bool> alive, std::function<void()> beforeFirst);
+                                                          QPointer<QObject> alive, std::function<void()> beforeFirst);
 
 // One packaged read (a preset scene or record); fewer than 6 bytes is nothing.
 QCoro::Task<std::optional<QByteArray>> fetchPackagedRecord(links::ProtocolLink *link, QString name, int command,
@@ -44,7 +45,7 @@ struct BlackBoxSlotLists {
     QList<std::shared_ptr<codec::BlackboxInfoT>> kind0, kind1;
 };
 QCoro::Task<std::optional<BlackBoxSlotLists>> readBlackBoxSlotLists(links::ProtocolLink &link, int maxCount,
-                                                                    std::weak_ptr<bool> alive);
+                                                                    QPointer<QObject> alive);
 
 // The outward order of the preset read around the current preset c over `total` presets: pairs of the
 // next lower and next higher number, wrapping, until every other preset was in a pair (the last pair of an

@@ -3,6 +3,7 @@
 #include "app/control/product_pages.h"
 #include "engine/timers.h"
 
+#include <QPointer>
 #include <QWidget>
 
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
@@ -27,7 +28,7 @@ void DeviceModelSelection::selectDeviceModel(links::ProductPtr product, bool for
 }
 
 QCoro::Task<bool> DeviceModelSelection::selectDeviceModelAsync(links::ProductPtr product, bool force) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const links::ProductPtr before = m_current;
     m_forced = force;
     if (force) {
@@ -38,7 +39,7 @@ QCoro::Task<bool> DeviceModelSelection::selectDeviceModelAsync(links::ProductPtr
         if (m_hooks.connect) {
             auto connecting = m_hooks.connect(*device);
             const bool connected = co_await connecting;
-            if (alive.expired() || !connected) co_return false;
+            if (!alive || !connected) co_return false;
         }
         const auto match = m_registry ? m_registry->matchProductForDevice(*device) : std::nullopt;
         if (!match) co_return false;
@@ -64,9 +65,9 @@ void DeviceModelSelection::clearSelectedDeviceModel() {
         }
     }
     m_current.reset();
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     engine::timers().singleShot(0, [this, alive] {
-        if (!alive.expired()) emit changed();
+        if (alive) emit changed();
     });
 }
 

@@ -49,7 +49,6 @@ private:
     links::ProductPtr m_current;
     bool m_forced = false;
     int m_pageState = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zyvo::control

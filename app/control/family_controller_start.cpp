@@ -8,6 +8,7 @@
 #include "app/ir/cab_tables.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <QList>
 
 #include <algorithm>
@@ -21,7 +22,7 @@ FamilyControllerLinkage::FamilyControllerLinkage(FamilyController &controller, I
       m_loadCabNames(std::move(loadCabNames)), m_hub(hub), m_manager(std::move(manager)) {}
 
 FamilyControllerLinkage::~FamilyControllerLinkage() {
-    *m_alive = false;
+    m_waits.end();
     release();
 }
 
@@ -37,11 +38,11 @@ links::ConnectionManager *FamilyControllerLinkage::rootConnectionManager() {
 QCoro::Task<void> FamilyControllerLinkage::prepare() { co_return; }
 
 QCoro::Task<bool> FamilyControllerLinkage::zyvoInit() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     if (!m_initialRead || m_controller.isDisposed()) co_return false;
     auto read = m_initialRead();
     const frame::OperationResult<> result = co_await read;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     lastInitResult = result.success;
     co_return lastInitResult;
 }

@@ -4,6 +4,7 @@
 #include "app/frame/operation_result.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_events.h"
+#include "engine/timers.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -62,7 +63,7 @@ private:
     links::DeviceEventDispatcher *m_hub;
     ManagerLookup m_manager;
     links::ConnectionManager *m_joinedManager = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    engine::WaitContext m_waits;
 };
 
 // Created with the controller: the third family joins the hub after 1 s and starts the router (then loads its

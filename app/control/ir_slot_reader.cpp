@@ -67,7 +67,7 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRe
     List read;
     int unanswered = 0;
     for (int i = 0; i < spec.count; ++i) {
-        if (spec.alive.expired()) co_return List();
+        if (!spec.alive) co_return List();
         if (spec.isConnected && !spec.isConnected()) co_return List();
         if (spec.maxUnanswered > 0 && unanswered >= spec.maxUnanswered) {
             read.append(std::nullopt);
@@ -75,13 +75,12 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRe
         }
         const int slot = spec.first + i;
         auto entry = co_await spec.fetchCrcAndName(slot);
-        if (spec.alive.expired()) co_return List();
+        if (!spec.alive) co_return List();
         read.append(entry);
         unanswered = entry ? 0 : unanswered + 1;
         if (!entry && spec.backOffFirstMs > 0 && (spec.maxUnanswered <= 0 || unanswered < spec.maxUnanswered)) {
             const int wait = std::min(spec.backOffMaxMs, spec.backOffFirstMs << std::min(unanswered - 1, 16));
-            co_await engine::timers().sleep(wait);
-            if (spec.alive.expired()) co_return List();
+            co_await engine::timers().sleep(wait, spec.alive);
         }
     }
     const QString relative = ir::irFamilyFolders(spec.family).cache;
@@ -99,22 +98,20 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRe
         std::optional<QString> folder;
         if (spec.cacheDirectory) folder = co_await spec.cacheDirectory();
         else folder = co_await ir::irCacheFolder(relative);
-        if (spec.alive.expired()) co_return List();
+        if (!spec.alive) co_return List();
         const QString path = folder && !display.isEmpty()
                                  ? *folder + QLatin1Char('/') + ir::irCacheFileName(entry->slot, display)
                                  : QString();
         if (!path.isEmpty() && loadCachedSamples(path, spec.factory, *entry)) {
-            co_await engine::timers().sleep(160);
-            if (spec.alive.expired()) co_return List();
+            co_await engine::timers().sleep(160, spec.alive);
         } else {
             const auto samples = co_await spec.fetchSamples(entry->slot);
-            if (spec.alive.expired()) co_return List();
+            if (!spec.alive) co_return List();
             entry->samples.clear();
             if (samples.success && !samples.samples.empty()) {
                 entry->samples.assign(samples.samples.begin(), samples.samples.end());
                 if (!path.isEmpty()) writeCachedSamples(path, *entry, display);
-                co_await engine::timers().sleep(160);
-                if (spec.alive.expired()) co_return List();
+                co_await engine::timers().sleep(160, spec.alive);
             }
         }
         result.append(entry);

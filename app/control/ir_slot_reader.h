@@ -4,6 +4,7 @@
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_transfers.h"
 
+#include <QPointer>
 #include <QCoro/QCoroTask>
 #include <QList>
 
@@ -37,7 +38,7 @@ struct IrSlotRangeRead {
     int backOffFirstMs = 0;
     int backOffMaxMs = 0;
     // The owner; an expired owner ends the read with an empty list.
-    std::weak_ptr<bool> alive;
+    QPointer<QObject> alive;
 };
 
 // Reads the records of the range, then gives each named slot its samples from its cache file or from the

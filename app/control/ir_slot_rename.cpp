@@ -8,12 +8,14 @@
 #include "app/links/device_model_requests.h"
 #include "engine/logger.h"
 
+#include <QPointer>
+
 namespace zyvo::control {
 
 IrRenameRequest irRenameRequest(ir::IrFamily family, links::ProtocolLink *link, bool bleMidi, int slot, int userIndex,
                                 char sideCode, const std::optional<IrSlotListEntry> &entry, const QString &text,
                                 const QString &oldName, std::function<QCoro::Task<std::optional<QString>>()> cacheFolder,
-                                std::weak_ptr<bool> alive) {
+                                QPointer<QObject> alive) {
     IrRenameRequest r;
     r.alive = std::move(alive);
     r.cacheFolder = std::move(cacheFolder);
@@ -42,18 +44,18 @@ QCoro::Task<bool> sendIrRename(IrRenameRequest r) {
     bool sent = false;
     try {
         co_await links::sendSlotCommand(*r.link, r.bleMidi, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::start);
-        if (r.alive.expired()) co_return false;
+        if (!r.alive) co_return false;
         sent = co_await ir::sendIrName(*r.link, r.slot, r.renamed.nameBlock);
-        if (r.alive.expired()) co_return false;
+        if (!r.alive) co_return false;
         co_await links::sendSlotCommand(*r.link, r.bleMidi, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::end);
-        if (r.alive.expired()) co_return false;
+        if (!r.alive) co_return false;
         if (sent) {
             QByteArray data;
             data.append(r.sideCode);
             data.append(char(r.userIndex & 0x7F));
             co_await links::sendSlotCommand(*r.link, r.bleMidi, links::SpecCmdSendType::irModule,
                                             links::SpecCmdSendStatus::changeSuccess, data);
-            if (r.alive.expired()) co_return false;
+            if (!r.alive) co_return false;
             // The cache follows the device only once the device took the name, so a refused rename leaves
             // the file the next start finds for the old name.
             std::optional<QString> folder;
@@ -61,7 +63,7 @@ QCoro::Task<bool> sendIrRename(IrRenameRequest r) {
                 auto finding = r.cacheFolder();
                 folder = co_await finding;
             }
-            if (r.alive.expired()) co_return false;
+            if (!r.alive) co_return false;
             if (folder) {
                 if (!isEmptyIrSlotName(r.oldName)) deleteCachedIrFile(*folder, r.slot, r.oldName);
                 writeCachedIrFile(*folder, r.renamed, r.newName);

@@ -3,6 +3,7 @@
 #include "app/control/ir_slot_entry.h"
 #include "app/ir/ir_names.h"
 
+#include <QPointer>
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -28,14 +29,14 @@ struct IrRenameRequest {
     IrSlotListEntry renamed;  // the entry with its new name block
     QString oldName, newName; // as the lists show them
     std::function<QCoro::Task<std::optional<QString>>()> cacheFolder;
-    std::weak_ptr<bool> alive;
+    QPointer<QObject> alive;
 };
 // The request for a slot whose entry (none: an empty slot) takes the text as its name (cut to the
 // 32-byte field at a character boundary); the cache folder is the given one, else the family's own.
 IrRenameRequest irRenameRequest(ir::IrFamily family, links::ProtocolLink *link, bool bleMidi, int slot, int userIndex,
                                 char sideCode, const std::optional<IrSlotListEntry> &entry, const QString &text,
                                 const QString &oldName, std::function<QCoro::Task<std::optional<QString>>()> cacheFolder,
-                                std::weak_ptr<bool> alive);
+                                QPointer<QObject> alive);
 // Whether the device took the name; false too when the owner went away meanwhile or a step threw (logged
 // "onIRNameSubmitted error ").
 QCoro::Task<bool> sendIrRename(IrRenameRequest request);

@@ -2,24 +2,26 @@
 
 #include "app/control/stomp_controller.h"
 
+#include <QPointer>
+
 namespace zyvo::control {
 
 void PageOpener::startTimer(int ms, Step step) {
     m_timer.cancel();
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     m_timer = engine::timers().singleShot(ms, [this, alive, step] {
-        if (alive.expired() || m_left) return;
+        if (!alive || m_left) return;
         if (step) step();
     });
 }
 
 QCoro::Task<void> PageOpener::openTunerPage(Read read, Step switchOn, Step rebuild) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     if (read) {
         auto reading = read();
         co_await reading;
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     startTimer(kTunerSettleMs, switchOn);
     if (rebuild) rebuild();
 }
@@ -32,14 +34,14 @@ QCoro::Task<void> PageOpener::openTunerPageFirstFamily(Read read, Step switchOn,
 }
 
 QCoro::Task<void> PageOpener::openTempoPage(Read readTempo, Step markLoaded, Step rebuild, Step afterFrame) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     if (readTempo) {
         auto reading = readTempo();
         co_await reading;
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     co_await engine::timers().sleep(0);
-    if (alive.expired() || m_left) co_return;
+    if (!alive || m_left) co_return;
     if (markLoaded) markLoaded();
     if (rebuild) rebuild();
     startTimer(0, afterFrame);
@@ -47,10 +49,10 @@ QCoro::Task<void> PageOpener::openTempoPage(Read readTempo, Step markLoaded, Ste
 
 void PageOpener::openImagePage(Step clearFlag, Step preload, Step rebuild) {
     if (clearFlag) clearFlag();
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     startTimer(0, [this, alive, preload, rebuild] {
         if (preload) preload();
-        if (!alive.expired()) startTimer(kImageSettleMs, rebuild);
+        if (alive) startTimer(kImageSettleMs, rebuild);
     });
 }
 

@@ -50,7 +50,7 @@ private:
     void startTimer(int ms, Step step);
     bool m_left = false;
     engine::TimerHandle m_timer;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    engine::WaitContext m_waits;
 };
 
 // The third family's tuner page: the tuner state read, then the tuner switched on without a loading

@@ -2,10 +2,12 @@
 
 #include "app/control/controller_requests.h"
 #include "app/control/qt40_controller.h"
+#include "app/control/ui_port.h"
 #include "app/controls/dialog_layer.h"
 #include "app/frame/window_control.h"
 #include "engine/timers.h"
 
+#include <QPointer>
 #include <stdexcept>
 
 namespace zyvo::control {
@@ -64,7 +66,7 @@ std::optional<std::pair<G, int>> settingOfCode(int code) {
 } // namespace
 
 Qt40DeviceCcHandler::Qt40DeviceCcHandler(Qt40Controller &controller)
-    : m_controller(controller), m_alive(controller.aliveToken()) {}
+    : m_controller(controller), m_alive(&controller) {}
 
 std::optional<int> Qt40DeviceCcHandler::valueWithin(Qt40CcEntry e, qint64 now) {
     const Entry &kept = entry(e);
@@ -79,21 +81,21 @@ bool Qt40DeviceCcHandler::dialogMode() const {
 
 bool Qt40DeviceCcHandler::dialogShown(const QString &tag) const {
     if (views.isDialogShown) return views.isDialogShown(tag);
-    return controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom, controls::DialogKind::Attach}, tag);
+    return uiPort().isDialogOpen({controls::DialogKind::Custom, controls::DialogKind::Attach}, tag);
 }
 
 bool Qt40DeviceCcHandler::closeDialog(const QString &tag) const {
     if (views.closeDialog) return views.closeDialog(tag);
-    return controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::All);
+    return uiPort().dismissDialog(tag, controls::CloseKind::All);
 }
 
 QCoro::Task<void> Qt40DeviceCcHandler::handleDeviceControlChange(QByteArray message) {
     const qint64 arrived = engine::timers().now();
-    const std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive = m_alive;
     // Locked and unlocked by hand: when the controller goes away mid-message the lock goes with it, and
     // nothing may touch it any more.
     const bool locked = co_await m_lock.lock();
-    if (!locked || alive.expired()) co_return;
+    if (!locked || !alive) co_return;
     bool refresh = true;
     try {
         auto applying = apply(message, arrived);
@@ -101,7 +103,7 @@ QCoro::Task<void> Qt40DeviceCcHandler::handleDeviceControlChange(QByteArray mess
     } catch (const std::exception &e) {
         logLine("onChangeValue error ", errorText(e));
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (refresh) m_controller.refreshPresetEditFlags();
     const auto onOff = std::exchange(m_deferredOnOff, std::nullopt);
     m_lock.unlock();
@@ -110,7 +112,7 @@ QCoro::Task<void> Qt40DeviceCcHandler::handleDeviceControlChange(QByteArray mess
 
 QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
     if (message.size() < 3) throw std::out_of_range("RangeError: a control change has three bytes");
-    const std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive = m_alive;
     Qt40Controller &c = m_controller;
     const int n = quint8(message[1]);
     const int v = quint8(message[2]);
@@ -151,7 +153,7 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
             if (slot <= 2 && number < Qt40Controller::kPresetTotal) {
                 auto selecting = c.setPresetIndex(number, false, !bankLast);
                 co_await selecting;
-                if (alive.expired()) co_return false;
+                if (!alive) co_return false;
                 if (c.hasDeviceState()) c.selectChainItem(int(c.deviceState()->blockSlot.value()), bankLast, {}, true);
                 c.selectScene(0, false);
             }
@@ -208,7 +210,7 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
                 }
                 auto storing = c.setTunerParams2(f, false, false);
                 co_await storing;
-                if (alive.expired()) co_return false;
+                if (!alive) co_return false;
             } else {
                 logLine("CC_TUNERINDEXCC_TUNERINDEX ", QStringLiteral("%1 %2").arg(*field).arg(v));
             }

@@ -7,6 +7,7 @@
 
 #include "engine/async_mutex.h"
 
+#include <QPointer>
 #include <QByteArray>
 #include <QString>
 #include <QVariantMap>
@@ -95,7 +96,7 @@ private:
     bool closeDialog(const QString &tag) const;
 
     Qt40Controller &m_controller;
-    std::weak_ptr<bool> m_alive;
+    QPointer<QObject> m_alive;
     engine::AsyncMutex m_lock;
     std::array<Entry, 10> m_entries;
     // A block switch the device reported, applied in its own task once the message is done.

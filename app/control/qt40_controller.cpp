@@ -7,6 +7,8 @@
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
+#include <QPointer>
+
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
 // finishes without suspending.
 
@@ -81,7 +83,6 @@ Qt40Controller::Qt40Controller(QObject *parent) : FamilyController(parent) {
 }
 
 Qt40Controller::~Qt40Controller() {
-    *m_alive = false;
     m_extrasTimer.cancel();
     if (m_link) m_link->removeMessageListener(this);
     if (catalog::qt40CatalogSource() == this) catalog::setQt40CatalogSource(nullptr);
@@ -433,10 +434,10 @@ QCoro::Task<bool> Qt40Controller::loadPresetSceneExtras(std::optional<int> prese
     if (!firmwareAtLeast(QStringLiteral("1.0.5"))) co_return false;
     Qt40PresetGroupPtr target = into ? into : m_group;
     if (!target) co_return false;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto awaited2 = readSceneTempos(preset);
     const auto triples = co_await awaited2;
-    if (alive.expired() || !triples) co_return false;
+    if (!alive || !triples) co_return false;
     if (preset && presetNumber14() != preset) co_return false;
     for (int k = 0; k < 3; ++k) {
         if (auto &copy = target->scenes[k]) {
@@ -464,7 +465,7 @@ QCoro::Task<bool> Qt40Controller::setPresetBpm(std::optional<int> option, BpmOpt
         links::RequestOptions ro;
         ro.payload = payload;
         const QString name = QStringLiteral("setBpmV2");
-        std::weak_ptr<bool> alive = m_alive;
+        const QPointer<QObject> alive(this);
         bool ok = false;
         try {
             auto awaited3 = m_link->sendAndWaitReply(name, Qt40Command::tempo, Qt40Command::write, ro);
@@ -473,7 +474,7 @@ QCoro::Task<bool> Qt40Controller::setPresetBpm(std::optional<int> option, BpmOpt
         } catch (const std::exception &e) {
             engine::zlog(QStringLiteral("setBpmV2 error ") + QString::fromUtf8(e.what()));
         }
-        if (alive.expired() || !ok) co_return false;
+        if (!alive || !ok) co_return false;
     }
     TempoTriple t = o.triple.value_or(TempoTriple{});
     if (o.value) t = TempoTriple::fromBpm(*o.value, *option);
@@ -562,22 +563,22 @@ void Qt40Controller::handleBlackBoxProgress(const QByteArray &payload) {
         if (!showUpdateMessage) return;
         if (sub == 2) {
             busyMessageOpen = true;
-            std::weak_ptr<bool> alive = m_alive;
+            const QPointer<QObject> alive(this);
             showUpdateMessage([this, alive] {
-                auto run = [](Qt40Controller *self, std::weak_ptr<bool> a) -> QCoro::Task<void> {
+                auto run = [](Qt40Controller *self, QPointer<QObject> a) -> QCoro::Task<void> {
                     if (self->disconnectAndReset) {
                         auto job = self->disconnectAndReset();
                         co_await job;
                     }
-                    if (!a.expired() && self->dismissTaggedLoading) self->dismissTaggedLoading(QStringLiteral("loading2"));
+                    if (a && self->dismissTaggedLoading) self->dismissTaggedLoading(QStringLiteral("loading2"));
                 };
-                if (!alive.expired()) run(this, alive);
+                if (alive) run(this, alive);
             });
         } else {
             showUpdateMessage({});
         }
     } else if (code == 22) {
-        auto run = [](Qt40Controller *self, std::weak_ptr<bool> a) -> QCoro::Task<void> {
+        auto run = [](Qt40Controller *self, QPointer<QObject> a) -> QCoro::Task<void> {
             ++self->disconnectJobs;
             try {
                 if (self->disconnectAndReset) {
@@ -587,9 +588,9 @@ void Qt40Controller::handleBlackBoxProgress(const QByteArray &payload) {
             } catch (const std::exception &e) {
                 engine::zlog(QStringLiteral("_blackBoxModuleUpdate error ") + QString::fromUtf8(e.what()));
             }
-            if (!a.expired()) --self->disconnectJobs;
+            if (a) --self->disconnectJobs;
         };
-        run(this, m_alive);
+        run(this, this);
     } else if (code == 11 || code == 21) {
         busyMessageOpen = false;
         dismissUnlessBusy();

@@ -14,6 +14,7 @@
 #include "app/links/device_message_listener.h"
 #include "engine/timers.h"
 
+#include <QPointer>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QMap>
@@ -92,7 +93,6 @@ public:
     std::optional<int> presetNumber14() const { return m_state ? std::optional<int>(m_state->presetNumber14()) : std::nullopt; }
     catalog::Qt40PresetGroup *currentGroup() const { return m_group.get(); }
     // Expires when the controller is destroyed (operations that outlive a dialog check it).
-    std::weak_ptr<bool> aliveToken() const { return m_alive; }
     catalog::Qt40PresetRecord *currentBankPreset() const;
     catalog::Qt40PresetGroup *presetAtNumber14(int n) const;
     const std::vector<Qt40PresetGroupPtr> &presetList() const { return m_presets; }
@@ -481,7 +481,6 @@ private:
     bool m_cabListChanging = false, m_irListChanging = false;
     int m_storedIrSide = 0;
     engine::TimerHandle m_cabListTimer, m_irListTimer;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zyvo::control

@@ -4,6 +4,8 @@
 #include "app/links/packaged_transfer.h"
 #include "app/links/protocol_link.h"
 
+#include <QPointer>
+
 namespace zyvo::control {
 
 namespace {
@@ -22,29 +24,29 @@ void Qt40Controller::readFamilyDeviceInfo() {
 }
 
 QCoro::Task<std::optional<QByteArray>> Qt40Controller::readFamilyInfoAndSettings() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     std::optional<QByteArray> none;
     auto reading = readInfo(m_link, 1);
     const QByteArray info = co_await reading;
-    if (alive.expired()) co_return none;
+    if (!alive) co_return none;
     if (info.size() > 1) {
         modelInfoSecond = quint8(info[1]);
         refreshPresetEditFlags();
     }
     auto settingsReading = readInfo(m_link, 4);
     const QByteArray settings = co_await settingsReading;
-    if (alive.expired() || settings.isEmpty()) co_return none;
+    if (!alive || settings.isEmpty()) co_return none;
     settingsInfo = settings;
     refreshPresetEditFlags();
     co_return settings;
 }
 
 QCoro::Task<void> Qt40Controller::readFamilyModelInfo() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (isModelTableReady && isModelTableReady()) {
         auto reading = readInfo(m_link, 5);
         const QByteArray bytes = co_await reading;
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         // Short replies keep what was read before.
         if (bytes.size() >= 6) modelInfoBytes = bytes;
     }

@@ -2,6 +2,7 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_preset_actions.h"
+#include "app/control/ui_port.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/overwrite_dialogs.h"
 #include "app/controls/toasts.h"
@@ -10,6 +11,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "engine/timers.h"
 
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,9 +30,9 @@ controls::DialogFuturePtr showRowsAttached(QWidget *context, const QStringList &
     options.maskColour = mask;
     options.alignment = alignment;
     QObject::connect(list, &controls::ChoiceListView::chosen, list, [tag](int index) {
-        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Attach, index);
+        uiPort().dismissDialog(tag, controls::CloseKind::Attach, index);
     });
-    return controls::DialogLayer::instance().showAttached(context, list, options);
+    return uiPort().showAttachedDialog(context, list, options);
 }
 
 QString appText(const QString &key) {
@@ -80,7 +82,7 @@ controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &control
     auto *list = new controls::ChoiceListView(qt40PresetListRows(controller), controller.presetNumber14().value_or(-1), panel);
     layout->addWidget(list);
     QObject::connect(list, &controls::ChoiceListView::chosen, panel, [tag](int index) {
-        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, index);
+        uiPort().dismissDialog(tag, controls::CloseKind::Custom, index);
     });
     controls::DialogOptions options;
     options.tag = tag;
@@ -88,7 +90,7 @@ controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &control
     options.keepSingle = true;
     options.closeOnMaskTap = true;
     options.maskColour = QColor(0, 0, 0, 117);
-    return controls::DialogLayer::instance().showCustom(panel, options);
+    return uiPort().showDialog(panel, options);
 }
 
 controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Qt40Controller::ListReadReport &report) {
@@ -116,24 +118,24 @@ controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Q
     layout->addLayout(buttons);
     const QString tag = kQt40ListReadDialogTag + QString::number(int(report.list));
     QObject::connect(close, &QAbstractButton::clicked, panel, [tag] {
-        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom);
+        uiPort().dismissDialog(tag, controls::CloseKind::Custom);
     });
     Qt40Controller *c = &controller;
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     const auto list = report.list;
     QObject::connect(retry, &QAbstractButton::clicked, panel, [tag, c, alive, list] {
-        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, true);
-        if (!alive.expired()) c->retryListRead(list);
+        uiPort().dismissDialog(tag, controls::CloseKind::Custom, true);
+        if (alive) c->retryListRead(list);
     });
     controls::DialogOptions options;
     options.tag = tag;
     options.keepSingle = true;
     options.maskColour = QColor(0, 0, 0, 117);
-    return controls::DialogLayer::instance().showCustom(panel, options);
+    return uiPort().showDialog(panel, options);
 }
 
 QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int target) {
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     const std::optional<int> leaving = controller.presetNumber14();
     // Knob edits change the edit buffer without refreshing the flags: compare afresh.
     controller.refreshPresetModifiedStateQt40();
@@ -143,7 +145,7 @@ QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int tar
     auto future = controls::showSaveWarningDialog();
     auto waiting = controls::waitDialog(future);
     const QVariant answer = co_await waiting;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     // Dismissed (Esc, a tap beside it): the user stays on the edited preset. CANCEL: the question "save it?"
     // was answered no, and the preset is left without saving; otherwise an edited preset could not be left
     // from the editor at all.
@@ -157,7 +159,7 @@ QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int tar
     else controls::showLoading();
     auto saving = saveQt40PresetToSlot(controller, edited.get(), *leaving);
     const bool ok = co_await saving;
-    if (alive.expired()) {
+    if (!alive) {
         controls::dismissLoading();
         co_return false;
     }
@@ -171,22 +173,22 @@ QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int tar
 }
 
 QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller) {
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     auto future = showQt40PresetListDialog(controller, QStringLiteral("Presets"));
     auto waiting = controls::waitDialog(future);
     const QVariant result = co_await waiting;
     const auto preset = intResult(result);
-    if (!preset || alive.expired()) co_return;
+    if (!preset || !alive) co_return;
     // After the frame that closed the dialog.
     auto frame = engine::timers().sleep(0);
     co_await frame;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     auto asking = confirmLeavingEditedPreset(controller, *preset);
     const bool goOn = co_await asking;
-    if (!goOn || alive.expired()) co_return;
+    if (!goOn || !alive) co_return;
     auto loading = controller.setPresetIndex(*preset);
     co_await loading;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     controller.selectScene(0, false);
 }
 
@@ -200,7 +202,7 @@ PresetScenePicker &presetScenePicker() {
 void setQt40PresetScenePicker(PresetScenePicker picker) { presetScenePicker() = std::move(picker); }
 
 QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context, bool thirdSceneEnabled) {
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     const int sceneCount = thirdSceneEnabled ? 3 : 2;
     const int current = controller.deviceState() ? int(controller.deviceState()->scene.value()) : -1;
     QStringList rows;
@@ -218,7 +220,7 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *contex
         auto waiting = controls::waitDialog(future);
         const QVariant result = co_await waiting;
         const auto chosen = intResult(result);
-        if (!chosen || alive.expired()) co_return;
+        if (!chosen || !alive) co_return;
         if (*chosen == kSceneCopyDialogOtherPreset) answer = kSceneCopyToAnotherPreset;
         else if (targets.contains(*chosen)) answer = *chosen;
         else co_return;
@@ -227,7 +229,7 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *contex
         auto waiting = controls::waitDialog(future);
         const QVariant result = co_await waiting;
         auto row = intResult(result);
-        if (!row || alive.expired() || *row < 0 || *row >= targets.size()) co_return;
+        if (!row || !alive || *row < 0 || *row >= targets.size()) co_return;
         answer = targets[*row];
     }
     if (answer != kSceneCopyToAnotherPreset) {
@@ -238,7 +240,7 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *contex
     if (const auto &picker = presetScenePicker()) {
         auto picking = picker(controller, sceneCount);
         const auto target = co_await picking;
-        if (!target || alive.expired()) co_return;
+        if (!target || !alive) co_return;
         auto copying = controller.copySceneToPreset(target->first, target->second);
         co_await copying;
         co_return;
@@ -249,27 +251,27 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *contex
     auto presetWaiting = controls::waitDialog(presetFuture);
     const QVariant presetResult = co_await presetWaiting;
     const auto preset = intResult(presetResult);
-    if (!preset || alive.expired()) co_return;
+    if (!preset || !alive) co_return;
     QStringList sceneCells;
     for (int s = 0; s < sceneCount; ++s) sceneCells << QStringLiteral("S%1").arg(s + 1);
     auto sceneFuture = showRowsAttached(context, sceneCells, -1, kQt40SceneCopyPopupTag, Qt::transparent, {0, 1});
     auto sceneWaiting = controls::waitDialog(sceneFuture);
     const QVariant sceneResult = co_await sceneWaiting;
     const auto scene = intResult(sceneResult);
-    if (!scene || alive.expired() || *scene < 0 || *scene >= sceneCount) co_return;
+    if (!scene || !alive || *scene < 0 || *scene >= sceneCount) co_return;
     auto copying = controller.copySceneToPreset(*preset, *scene);
     co_await copying;
 }
 
 QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *context, QStringList layoutNames) {
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     auto future = dialogViews().chainLayout
                       ? dialogViews().chainLayout(context, controller.layoutValue())
                       : showRowsAttached(context, layoutNames, -1, kQt40ChainLayoutPopupTag, QColor(0, 0, 0, 117), {0, 1});
     auto waiting = controls::waitDialog(future);
     const QVariant result = co_await waiting;
     const auto layout = intResult(result);
-    if (!layout || alive.expired()) co_return;
+    if (!layout || !alive) co_return;
     auto applying = controller.setChainIndex(*layout);
     co_await applying;
 }
@@ -306,7 +308,7 @@ EffectModelPicker controlLibraryModelPicker(std::optional<int> selectedModel, in
 QCoro::Task<bool> pickAndAddEffect(Qt40Controller &controller, std::optional<int> slot,
                                    std::optional<catalog::ChainBlockItem> item, std::optional<catalog::Qt40BlockType> type,
                                    std::optional<int> effectIndex, EffectModelPicker picker, int ampListCut) {
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     if (!slot && controller.deviceState()) slot = int(controller.deviceState()->blockSlot.value());
     if (!item) {
         const auto selected = controller.selectedItemSlot();
@@ -327,7 +329,7 @@ QCoro::Task<bool> pickAndAddEffect(Qt40Controller &controller, std::optional<int
     }
     auto picking = picker(*item);
     const std::optional<PickedEffect> picked = co_await picking;
-    if (!picked || alive.expired()) co_return false;
+    if (!picked || !alive) co_return false;
     const int index = Qt40Controller::adjustedEffectIndex(picked->effectIndex, ampListCut);
     auto adding = controller.onAddEffect(*slot, picked->type, item->type, item->instance, index);
     const bool added = co_await adding;
@@ -336,7 +338,7 @@ QCoro::Task<bool> pickAndAddEffect(Qt40Controller &controller, std::optional<int
 
 QCoro::Task<void> showEffectOperationPopup(Qt40Controller &controller, int slot, catalog::ChainBlockItem item,
                                            QWidget *context, EffectModelPicker picker, int ampListCut) {
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     const QStringList rows{QStringLiteral("Clear"), QStringLiteral("Change")};
     auto future = dialogViews().effectOperation
                       ? dialogViews().effectOperation(context)
@@ -344,10 +346,10 @@ QCoro::Task<void> showEffectOperationPopup(Qt40Controller &controller, int slot,
     auto waiting = controls::waitDialog(future);
     const QVariant result = co_await waiting;
     const auto row = intResult(result);
-    if (!row || alive.expired()) co_return;
+    if (!row || !alive) co_return;
     auto pause = engine::timers().sleep(300);
     co_await pause;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (*row == 0) {
         auto clearing = pickAndAddEffect(controller, slot, item, catalog::Qt40BlockType::bp, 0);
         co_await clearing;

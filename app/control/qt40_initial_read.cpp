@@ -15,6 +15,7 @@
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <QFile>
 
 #include <algorithm>
@@ -113,12 +114,12 @@ QCoro::Task<std::optional<BlackBoxGenRecord>> Qt40Controller::fetchBlackBoxGen()
 
 QCoro::Task<void> Qt40Controller::loadRecord120IfSupported() {
     if (!m_link || !firmwareAtLeast(QStringLiteral("1.1.1"))) co_return;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     links::TransferOptions o;
     o.name = QStringLiteral("readRecord120");
     auto awaited8 = links::requestDeviceBytes(*m_link, Qt40Command::record120, o);
     const QByteArray bytes = co_await awaited8;
-    if (alive.expired() || bytes.size() < 4) co_return;
+    if (!alive || bytes.size() < 4) co_return;
     record120 = bytes;
     notifyUnlessDisposed();
 }
@@ -126,51 +127,48 @@ QCoro::Task<void> Qt40Controller::loadRecord120IfSupported() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<bool> Qt40Controller::runInitialRead() {
-    std::weak_ptr<bool> alive = m_alive;
-    co_await engine::timers().sleep(1000);
-    if (alive.expired()) co_return false;
+    const QPointer<QObject> alive(this);
+    co_await engine::timers().sleep(1000, this);
     presetTaskState = 0;
     irTaskState = 0;
     clearPendingSelection();
     auto firstAttempt = initialReadAttempt();
     if (co_await firstAttempt) co_return true;
-    if (alive.expired()) co_return false;
-    co_await engine::timers().sleep(1500);
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
+    co_await engine::timers().sleep(1500, this);
     auto awaited9 = initialReadAttempt();
     co_return co_await awaited9;
 }
 
 QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (!isDeviceReady || !isDeviceReady()) co_return false;
 
     auto awaited10 = fetchSystemSettings();
     auto settings = co_await awaited10;
-    if (alive.expired() || !settings) co_return false;
+    if (!alive || !settings) co_return false;
     if (!firmwareVersion) firmwareVersion = firmwareFromSettings(*settings);
     m_settings = std::move(settings);
 
     auto awaited11 = fetchDeviceState();
     auto state = co_await awaited11;
-    if (alive.expired() || !state) co_return false;
+    if (!alive || !state) co_return false;
     m_state = std::move(state);
     if (catalog::qt40CatalogSource() == nullptr) catalog::setQt40CatalogSource(this);
 
     auto awaited12 = fetchDeviceLanguage();
     auto language = co_await awaited12;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     if (!language) {
-        co_await engine::timers().sleep(500);
-        if (alive.expired()) co_return false;
+        co_await engine::timers().sleep(500, this);
         auto awaited13 = fetchDeviceLanguage();
         language = co_await awaited13;
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
     }
 
     auto awaited14 = fetchCurrentPresetScenes();
     auto current = co_await awaited14;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     // Settings and state alone are not a read device: without the current preset the page would show "--"
     // and an empty chain as if they were the device's.
     if (!current || !current->scenes[0] || !current->scenes[1] || !current->scenes[2]) {
@@ -187,7 +185,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
     if (m_group && scene >= 0 && scene <= 2 && m_group->scenes[scene]) {
         auto awaited15 = loadPresetSceneExtras(n);
         co_await awaited15;
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         showPresetTempoQt40();
         showPresetLevelDb();
         buildChainFromPreset(m_group ? m_group->scenes[scene].get() : nullptr, true);
@@ -203,14 +201,14 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
     const QString suffix = QStringLiteral("init");
     auto awaited16 = fetchPresetScenes(n, 5, suffix);
     auto stored = co_await awaited16;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     if (stored) storePreset(n, stored);
 
     record120.reset();
-    auto loadTwice = [](Qt40Controller *self, std::weak_ptr<bool> a) -> QCoro::Task<void> {
+    auto loadTwice = [](Qt40Controller *self, QPointer<QObject> a) -> QCoro::Task<void> {
         auto awaited17 = self->loadRecord120IfSupported();
         co_await awaited17;
-        if (!a.expired() && !self->record120) {
+        if (a && !self->record120) {
             auto again = self->loadRecord120IfSupported();
             co_await again;
         }
@@ -241,19 +239,19 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
 // ---------------------------------------------------------------- background tasks
 
 QCoro::Task<void> Qt40Controller::runBlackBoxInit() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     ++runningBackgroundTasks;
     auto awaited18 = runBlackBoxInitBody();
     bool ok = co_await awaited18;
-    if (!alive.expired() && !ok && isLinkConnected()) {
+    if (alive && !ok && isLinkConnected()) {
         co_await engine::timers().sleep(300);
-        if (!alive.expired() && isLinkConnected()) {
+        if (alive && isLinkConnected()) {
             auto awaited19 = runBlackBoxInitBody();
             ok = co_await awaited19;
-            if (!alive.expired() && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
+            if (alive && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
         }
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (!ok) blackBoxTaskState = kTaskFailed;
     reportListRead({ListReadReport::List::blackBox, blackBoxTaskState,
                     blackBoxTaskState == kTaskPartial ? m_missingBlackBoxSlots : QList<int>()});
@@ -261,12 +259,12 @@ QCoro::Task<void> Qt40Controller::runBlackBoxInit() {
 }
 
 QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     blackBoxTaskState = 1;
     try {
         auto awaited20 = fetchBlackBoxGen();
         const auto gen = co_await awaited20;
-        if (alive.expired() || !gen) co_return false;
+        if (!alive || !gen) co_return false;
         const int a0 = gen->count0();
         const int a1 = gen->count1();
         blackBoxCount0 = a0;
@@ -284,7 +282,7 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
                 if (!isLinkConnected()) co_return false;
                 auto awaited21 = links::getBlackboxInfo(*m_link, kind, i);
                 auto info = co_await awaited21;
-                if (alive.expired()) co_return false;
+                if (!alive) co_return false;
                 list.append(info);
                 if (info) {
                     unanswered = 0;
@@ -295,8 +293,7 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
                     logLine("getBlockMsg: ", QStringLiteral("no answer for %1 slots in a row").arg(unanswered));
                     co_return false;
                 }
-                co_await engine::timers().sleep(std::min(kBackOffMaxMs, kBackOffFirstMs << (unanswered - 1)));
-                if (alive.expired()) co_return false;
+                co_await engine::timers().sleep(std::min(kBackOffMaxMs, kBackOffFirstMs << (unanswered - 1)), this);
             }
             (kind == 0 ? blackBoxList0 : blackBoxList1) = list;
         }
@@ -315,7 +312,7 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
         refreshPresetEditFlags();
         co_return true;
     } catch (const std::exception &e) {
-        if (!alive.expired()) blackBoxTaskState = 3;
+        if (alive) blackBoxTaskState = 3;
         logLine("getBlockMsg error: ", errorText(e));
         co_return false;
     }
@@ -327,20 +324,20 @@ bool Qt40Controller::presetListBudgetSpent() const {
 }
 
 QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     ++runningBackgroundTasks;
     m_presetListBudget = ListBudget{engine::timers().now() + kPresetListBudgetMs, m_presetSceneReads + kPresetListBudgetReads};
     auto awaited22 = runPresetInitBody(current);
     bool ok = co_await awaited22;
-    if (!alive.expired() && !ok && !presetListBudgetSpent()) {
+    if (alive && !ok && !presetListBudgetSpent()) {
         co_await engine::timers().sleep(300);
-        if (!alive.expired()) {
+        if (alive) {
             auto awaited23 = runPresetInitBody(current);
             ok = co_await awaited23;
-            if (!alive.expired() && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
+            if (alive && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
         }
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (presetListBudgetSpent()) {
         logLine("_zyvoInitPreset: ", QStringLiteral("read budget spent, %1 presets not read").arg(missingPresets().size()));
     }
@@ -350,7 +347,7 @@ QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
 }
 
 QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (c < 0 || c >= kPresetTotal) c = 0;
     presetTaskState = 1;
     presetReadProgress = 0;
@@ -363,18 +360,17 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         // next one, and after kMaxUnansweredReads in a row the list stops asking: a device that went silent is
         // not polled for hours.
         const auto readMissing = [](Qt40Controller *self, int n, QString suffix, int *unanswered) -> QCoro::Task<bool> {
-            std::weak_ptr<bool> alive = self->m_alive;
+            const QPointer<QObject> alive(self);
             if (self->m_presets[n] || *unanswered >= kMaxUnansweredReads || self->presetListBudgetSpent()) co_return true;
             auto reading = self->fetchPresetScenes(n, 5, suffix);
             auto got = co_await reading;
-            if (alive.expired()) co_return false;
+            if (!alive) co_return false;
             if (got) {
                 // A failed read keeps what the list already holds (a page selection may have filled it).
                 self->m_presets[n] = got;
                 *unanswered = 0;
             } else if (++*unanswered < kMaxUnansweredReads) {
-                co_await engine::timers().sleep(std::min(kBackOffMaxMs, kBackOffFirstMs << (*unanswered - 1)));
-                if (alive.expired()) co_return false;
+                co_await engine::timers().sleep(std::min(kBackOffMaxMs, kBackOffFirstMs << (*unanswered - 1)), self);
             }
             co_return true;
         };
@@ -519,26 +515,26 @@ QCoro::Task<void> Qt40Controller::retryListRead(ListReadReport::List list) {
 // ---------------------------------------------------------------- IR slot lists
 
 QCoro::Task<void> Qt40Controller::runIrInit() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     ++runningBackgroundTasks;
     auto awaited26 = runIrInitBody();
     bool ok = co_await awaited26;
-    if (!alive.expired() && !ok) {
+    if (alive && !ok) {
         co_await engine::timers().sleep(300);
-        if (!alive.expired()) {
+        if (alive) {
             auto awaited27 = runIrInitBody();
             ok = co_await awaited27;
-            if (!alive.expired() && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
+            if (alive && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
         }
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     reportListRead({ListReadReport::List::irSlots, irTaskState, irTaskState == 2 ? QList<int>() : m_missingIrSlots});
     --runningBackgroundTasks;
 }
 
 QCoro::Task<bool> Qt40Controller::runIrInitBody() {
     using List = QList<std::optional<IrSlotListEntry>>;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     irTaskState = 1;
     // A list of empty places is no more read than an empty list.
     const auto nothingRead = [](const List &list) {
@@ -547,11 +543,11 @@ QCoro::Task<bool> Qt40Controller::runIrInitBody() {
     try {
         auto awaited28 = readIrSlotLists();
         auto lists = co_await awaited28;
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         if (nothingRead(lists.first) || nothingRead(lists.second)) {
             auto awaited29 = readIrSlotLists();
             lists = co_await awaited29;
-            if (alive.expired()) co_return false;
+            if (!alive) co_return false;
         }
         m_missingIrSlots.clear();
         for (int i = 0; i < 120; ++i) {
@@ -571,7 +567,7 @@ QCoro::Task<bool> Qt40Controller::runIrInitBody() {
         co_return irTaskState == 2;
     } catch (const std::exception &e) {
         logLine("_irInit error: ", errorText(e));
-        if (!alive.expired()) irTaskState = kTaskFailed;
+        if (alive) irTaskState = kTaskFailed;
         co_return false;
     }
 }
@@ -623,7 +619,7 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Controller::readIrSlots(i
     spec.maxUnanswered = kMaxUnansweredReads;
     spec.backOffFirstMs = kBackOffFirstMs;
     spec.backOffMaxMs = kBackOffMaxMs;
-    spec.alive = m_alive;
+    spec.alive = this;
     auto reading = readIrSlotRange(spec);
     co_return co_await reading;
 }
@@ -645,7 +641,7 @@ QCoro::Task<std::optional<QByteArray>> Qt40Controller::fetchOneScene(QString nam
 
 QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchPresetScenes(int n, int retries, QString suffix) {
     (void)retries;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<QCoro::Task<std::optional<QByteArray>>> tasks;
@@ -658,7 +654,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchPresetScenes(int n, int ret
             auto r = co_await tasks[s];
             if (r) scenes[s] = r;
         }
-        if (alive.expired()) co_return Qt40PresetGroupPtr();
+        if (!alive) co_return Qt40PresetGroupPtr();
         if (scenes[0] && scenes[1] && scenes[2]) co_return presetGroupFromScenes(n, scenes);
     }
     co_return Qt40PresetGroupPtr();
@@ -678,7 +674,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchCurrentPresetScenes(QString
 QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::refreshCurrentPreset(bool option, bool onlyRequested, bool merge,
                                                                       std::optional<int> scene) {
     (void)option;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     std::array<std::optional<QByteArray>, 3> scenes;
     const int currentScene = m_state ? int(m_state->scene.value()) : 0;
     for (int j = 0; j < 3; ++j) {
@@ -687,7 +683,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::refreshCurrentPreset(bool option
         const QString name = scene ? QStringLiteral("getCurrentPreset_sence_%1").arg(*scene) : QStringLiteral("getCurrentPreset");
         auto awaited33 = fetchOneScene(name, Qt40Command::currentPreset, threeBytes(0, 0, j), 3000);
         scenes[j] = co_await awaited33;
-        if (alive.expired()) co_return Qt40PresetGroupPtr();
+        if (!alive) co_return Qt40PresetGroupPtr();
     }
     auto reading = presetGroupFromScenes(0, scenes);
     if (merge && m_group) {
@@ -702,15 +698,15 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::refreshCurrentPreset(bool option
 
 void Qt40Controller::restartExtrasTimer(int m, bool withTarget) {
     m_extrasTimer.cancel();
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_extrasTimer = engine::timers().singleShot(160, [this, alive, m, withTarget] {
-        if (alive.expired() || presetNumber14() != m) return;
+        if (!alive || presetNumber14() != m) return;
         loadPresetSceneExtras(m, withTarget ? m_group : nullptr);
     });
 }
 
 QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, bool awaitExtras) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     bool runReload = reload;
     if (presetNumber14() != n) {
         try {
@@ -731,7 +727,7 @@ QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, 
                 o.record = record;
                 auto awaited34 = setPresetBpm(triple->option, o);
                 co_await awaited34;
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
             }
             applyPresetGroup(record);
             refreshPresetEditFlags();
@@ -742,11 +738,10 @@ QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, 
                 runReload = true;
             }
             if (awaitExtras) {
-                co_await engine::timers().sleep(160);
-                if (alive.expired()) co_return;
+                co_await engine::timers().sleep(160, this);
                 auto awaited35 = loadPresetSceneExtras(m, send ? nullptr : record);
                 co_await awaited35;
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
             } else {
                 restartExtrasTimer(m, !send);
             }
@@ -761,27 +756,25 @@ QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, 
 }
 
 QCoro::Task<void> Qt40Controller::reloadPreset(int n, bool force, bool applyWhenCurrent) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const QString tag = QStringLiteral("loading3");
     const auto current = presetNumber14();
     if (current && presetAtNumber14(*current) && !force) {
         if (dismissTaggedLoading) dismissTaggedLoading(tag);
         co_return;
     }
-    co_await engine::timers().sleep(1000);
-    if (alive.expired()) co_return;
+    co_await engine::timers().sleep(1000, this);
     if (showTaggedLoading) showTaggedLoading(tag);
     ++m_busy;
     try {
-        co_await engine::timers().sleep(3000);
-        if (alive.expired()) co_return;
+        co_await engine::timers().sleep(3000, this);
         auto awaited36 = fetchPresetToStore(n, applyWhenCurrent);
         co_await awaited36;
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         const QString name = QStringLiteral("setPresetIndex_getCurrentPresetInit");
         auto awaited37 = fetchCurrentPresetScenes(name, 7);
         auto group = co_await awaited37;
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         applyPresetGroup(group);
         if (m_state) selectChainItem(int(m_state->blockSlot.value()), false);
         selectScene(m_state ? int(m_state->scene.value()) : 0, false);
@@ -797,10 +790,10 @@ QCoro::Task<void> Qt40Controller::reloadPreset(int n, bool force, bool applyWhen
 }
 
 QCoro::Task<void> Qt40Controller::fetchPresetToStore(int n, bool applyWhenCurrent) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto awaited38 = fetchPresetScenes(n, 6);
     auto record = co_await awaited38;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (record) {
         storePreset(n, record);
         if (presetNumber14() == n && applyWhenCurrent) applyPresetGroup(copyPresetGroup(*record));
@@ -855,15 +848,15 @@ QCoro::Task<void> Qt40Controller::finish() { co_return; }
 
 QCoro::Task<void> Qt40Controller::onDevicePresetChanged(QByteArray message) {
     if (suppressDevicePresetChange || message.size() < 3) co_return;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const int n = quint8(message[0]) * 128 + quint8(message[2]);
     auto awaited40 = setPresetIndex(n, false);
     co_await awaited40;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     refreshPresetEditFlags();
     auto awaited41 = reloadPreset(n, true, false);
     co_await awaited41;
-    if (alive.expired() || !m_state) co_return;
+    if (!alive || !m_state) co_return;
     if (m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()) {
         const auto selectedType = m_chain[*m_selectedItemSlot].type;
         const auto selectedModel = m_selectedModel;
@@ -880,7 +873,7 @@ QCoro::Task<void> Qt40Controller::onDevicePresetChanged(QByteArray message) {
 }
 
 QCoro::Task<void> Qt40Controller::onDeviceSceneDataChanged(QByteArray message) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const std::optional<int> r = message.size() > 4 ? std::optional<int>(quint8(message[4])) : std::nullopt;
     const auto *p = currentBankPreset();
     const int slot = m_state ? int(m_state->blockSlot.value()) : 0;
@@ -889,14 +882,14 @@ QCoro::Task<void> Qt40Controller::onDeviceSceneDataChanged(QByteArray message) {
     if (!isBleMidiLink()) {
         auto awaited42 = refreshCurrentPreset();
         auto reading = co_await awaited42;
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         applyPresetGroup(reading);
         refreshPresetEditFlags();
     } else {
         const int scene = (!r || *r > 2) ? (m_state ? int(m_state->scene.value()) : 0) : *r;
         auto awaited43 = refreshCurrentPreset(true, false, true, scene);
         co_await awaited43;
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         refreshPresetEditFlags();
     }
     const auto *after = currentBankPreset();

@@ -174,30 +174,30 @@ QCoro::Task<bool> Qt40Controller::delectIR(bool leftSide) {
         co_return false;
     }
     if (!m_link) co_return false;
-    const std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     links::ProtocolLink *link = m_link;
     const bool ble = isBleMidiLink && isBleMidiLink();
     if (showLoadingDialog) showLoadingDialog();
     bool deleted = false;
     try {
         co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::start);
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         deleted = co_await ir::deleteIrSlotPackaged(*link, userIndex);
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         if (deleted) {
             QByteArray data;
             data.append(sideCode(leftSide));
             data.append(char(userIndex & 0x7F));
             co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule,
                                             links::SpecCmdSendStatus::resetSuccess, data);
-            if (alive.expired()) co_return false;
+            if (!alive) co_return false;
             const QString oldName = irSlotNameQt40(slot);
             emptyIrSlotEntry(m_userIrEntries[userIndex], slot);
             // The cached samples belonged to the IR that is gone.
             std::optional<QString> folder;
             if (irCacheDirectory) folder = co_await irCacheDirectory();
             else folder = co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Qt40).cache);
-            if (alive.expired()) co_return false;
+            if (!alive) co_return false;
             if (folder) dropCachedIrFile(*folder, slot, oldName);
             refreshCabIrTextFieldQt40(true, std::nullopt, false);
             refreshCabIrTextFieldQt40(false, std::nullopt, false);
@@ -206,9 +206,9 @@ QCoro::Task<bool> Qt40Controller::delectIR(bool leftSide) {
         engine::zlog(QStringLiteral("delectIR error ") + QString::fromUtf8(e.what()));
         deleted = false;
     }
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::end);
-    if (alive.expired()) co_return deleted;
+    if (!alive) co_return deleted;
     if (dismissLoadingDialog) dismissLoadingDialog();
     refreshPresetEditFlags();
     notifyUnlessDisposed();
@@ -231,15 +231,15 @@ QCoro::Task<bool> Qt40Controller::onIRNameSubmitted(bool leftSide) {
     }
     const int userIndex = slot - Qt40CabByte::firstUserSlot;
     if (userIndex < 0 || userIndex >= m_userIrEntries.size() || !m_link) co_return false;
-    const std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (showLoadingDialog) showLoadingDialog();
     // The slot's name field holds 32 bytes; a longer name keeps its first whole characters.
     IrRenameRequest request = irRenameRequest(ir::IrFamily::Qt40, m_link, isBleMidiLink && isBleMidiLink(), slot, userIndex, sideCode(leftSide),
                                               m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
     const IrSlotListEntry renamed = request.renamed;
     const bool sent = co_await sendIrRename(std::move(request));
-    if (sent && !alive.expired() && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
-    if (alive.expired()) co_return sent;
+    if (sent && alive && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
+    if (!alive) co_return sent;
     if (dismissLoadingDialog) dismissLoadingDialog();
     // Both fields show what the slot is now called (the old name after a refusal).
     refreshCabIrTextFieldQt40(true, std::nullopt, false);

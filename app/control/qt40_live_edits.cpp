@@ -13,6 +13,8 @@
 #include "app/control/preset_slot_save.h"
 #include "engine/logger.h"
 
+#include <QPointer>
+
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
 // finishes without suspending.
 
@@ -195,29 +197,27 @@ void Qt40Controller::setBlockEnabled(int state, std::optional<int> slot, bool se
 }
 
 QCoro::Task<void> Qt40Controller::applyReportedBlockEnabled(int slot, int state) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const auto *p = currentBankPreset();
     if (!(p && slot >= 0 && slot < 16 && blockTypeCodeOf(*p, slot) == 10)) {
-        co_await engine::timers().sleep(100);
-        if (alive.expired()) co_return;
+        co_await engine::timers().sleep(100, this);
     }
     setBlockEnabled(state, slot, false);
 }
 
 QCoro::Task<void> Qt40Controller::setChainIndex(int layout) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto *p = currentBankPreset();
     if (!p) co_return;
     p->layoutMode.setValue(layout);
     notifyUnlessDisposed();
     sendControlChange(Qt40Cc::chainLayout, layout, false);
     if (showLoadingDialog) showLoadingDialog();
-    co_await engine::timers().sleep(1000);
-    if (alive.expired()) co_return;
+    co_await engine::timers().sleep(1000, this);
     const int scene = m_state ? int(m_state->scene.value()) : 0;
     auto reading = refreshCurrentPreset(true, false, true, scene);
     co_await reading;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (m_state) selectChainItem(int(m_state->blockSlot.value()), false);
     if (dismissLoadingDialog) dismissLoadingDialog();
     if (!isBleMidiLink()) sendControlChange(Qt40Cc::chainLayout, layout, false);
@@ -247,7 +247,7 @@ int Qt40Controller::adjustedEffectIndex(int effectIndex, int ampListCut) {
 
 QCoro::Task<bool> Qt40Controller::onAddEffect(int slot, Qt40BlockType type, std::optional<Qt40BlockType> itemType,
                                              std::optional<int> itemInstance, int effectIndex) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto *p = currentBankPreset();
     if (!p || !m_state || slot < 0 || slot >= catalog::kQt40BlockCount) co_return false;
     try {
@@ -278,7 +278,7 @@ QCoro::Task<bool> Qt40Controller::onAddEffect(int slot, Qt40BlockType type, std:
         }
         auto sending = sendPresetGroupToDevice();
         const bool sent = co_await sending;
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         if (!sent) m_group = before;
         buildChainFromPreset(currentBankPreset(), false);
         // The rebuild keeps each tile's model list; the written slot may now hold another kind.
@@ -304,7 +304,7 @@ QByteArray Qt40Controller::presetCopyBytesFor(const catalog::Qt40PresetRecord &c
 
 QCoro::Task<bool> Qt40Controller::writePresetCopiesToSlot(std::optional<QString> firmware, Qt40PresetGroupPtr group,
                                                           bool pause, int presetNumber) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (!group || !m_link) co_return false;
     bool ok = false;
     for (int s = 0; s < 3; ++s) {
@@ -312,12 +312,12 @@ QCoro::Task<bool> Qt40Controller::writePresetCopiesToSlot(std::optional<QString>
         const QByteArray bytes = presetCopyBytesFor(*group->scenes[s], firmware);
         auto saving = control::savePresetCopyToSlot(*m_link, bytes, presetNumber, s);
         ok = co_await saving;
-        if (alive.expired() || !m_link) co_return false;
+        if (!alive || !m_link) co_return false;
         if (!ok) co_return false;
         if (pause) {
             auto waiting = engine::timers().sleep(100);
             co_await waiting;
-            if (alive.expired() || !m_link) co_return false;
+            if (!alive || !m_link) co_return false;
         }
     }
     co_return ok;
@@ -337,7 +337,7 @@ QCoro::Task<bool> Qt40Controller::writePresetCopy(QByteArray bytes, int command,
 
 QCoro::Task<bool> Qt40Controller::writePresetCopies(Qt40PresetGroupPtr group, int presetNumber, std::optional<QByteArray> data,
                                                     std::optional<int> scene, int command) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (!group) co_return false;
     if (scene) {
         if (*scene < 0 || *scene > 2 || (!data && !group->scenes[*scene])) co_return false;
@@ -350,7 +350,7 @@ QCoro::Task<bool> Qt40Controller::writePresetCopies(Qt40PresetGroupPtr group, in
         if (!group->scenes[s]) continue;
         auto writing = writePresetCopy(presetCopyBytes(*group->scenes[s]), command, presetNumber, s);
         ok = co_await writing;
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
     }
     co_return ok;
 }
@@ -367,7 +367,7 @@ QCoro::Task<bool> Qt40Controller::sendPresetGroupToDevice(int command) {
 }
 
 QCoro::Task<bool> Qt40Controller::reorderChainBlocks(QList<catalog::ChainBlockItem> newOrder, std::optional<int> slotForEmpty) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto *p = currentBankPreset();
     if (!p || !m_state) co_return false;
     const QByteArray old = p->blocks.data();
@@ -383,7 +383,7 @@ QCoro::Task<bool> Qt40Controller::reorderChainBlocks(QList<catalog::ChainBlockIt
     bumpChainRevision();
     auto sending = sendPresetGroupToDevice(Qt40Command::reorderedPreset);
     const bool sent = co_await sending;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     if (!sent) m_group = before;
     const auto selected = m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()
                               ? std::optional<catalog::ChainBlockItem>(m_chain[*m_selectedItemSlot])
@@ -452,7 +452,7 @@ void Qt40Controller::setLooperStateValue(int state, bool send, bool store, std::
 }
 
 QCoro::Task<bool> Qt40Controller::setTunerParams2(TunerFields f, bool showLoading, bool send) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (!m_settings) {
         if (dismissLoadingDialog) dismissLoadingDialog();
         co_return false;
@@ -483,8 +483,7 @@ QCoro::Task<bool> Qt40Controller::setTunerParams2(TunerFields f, bool showLoadin
             ok = false;
         } else {
             sendControlChange(Qt40Cc::tunerCode, codeValue->first, false);
-            co_await engine::timers().sleep(10);
-            if (alive.expired()) co_return false;
+            co_await engine::timers().sleep(10, this);
             sendControlChange(Qt40Cc::tunerValue, codeValue->second & 0x7F, false);
         }
     }
@@ -514,7 +513,7 @@ QCoro::Task<bool> Qt40Controller::setModuleInfo(QByteArray nameCodes) {
 }
 
 QCoro::Task<bool> Qt40Controller::submitPresetName(QString entry) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto *p = currentBankPreset();
     if (!m_group || !p) co_return false;
     const QString old = codec::bytesToText(p->name.data());
@@ -537,14 +536,14 @@ QCoro::Task<bool> Qt40Controller::submitPresetName(QString entry) {
     auto request = setModuleInfo(codes);
     // The device does not confirm this write in a form the reply matcher knows: sent counts as done.
     co_await request;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     if (dismissLoadingDialog) dismissLoadingDialog();
     notifyUnlessDisposed();
     co_return true;
 }
 
 QCoro::Task<bool> Qt40Controller::submitTempoFieldQt40(QString entry) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto *p = currentBankPreset();
     if (!p || !m_state) co_return false;
     const QString old = QString::number(catalog::presetTempo(*p));
@@ -571,7 +570,7 @@ QCoro::Task<bool> Qt40Controller::submitTempoFieldQt40(QString entry) {
     o.clearGlobal = linkMode == 2;
     auto request = setPresetBpm(3, o);
     const bool ok = co_await request;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     if (dismissLoadingDialog) dismissLoadingDialog();
     if (!ok) tempoText.setText(old);
     co_return ok;
@@ -591,32 +590,30 @@ QCoro::Task<bool> Qt40Controller::sendCurrentPresetGroup() {
 }
 
 QCoro::Task<bool> Qt40Controller::copySceneToScene(int target) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const int scene = m_state ? int(m_state->scene.value()) : 0;
     if (!m_group || target < 0 || target > 2 || scene < 0 || scene > 2 || !m_group->scenes[scene]) co_return false;
     m_group->scenes[target] = catalog::copyPresetStruct(*m_group->scenes[scene]);
     selectScene(target);
-    co_await engine::timers().sleep(160);
-    if (alive.expired()) co_return false;
+    co_await engine::timers().sleep(160, this);
     auto sending = sendCurrentPresetGroup();
     const bool ok = co_await sending;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     notifyUnlessDisposed();
     co_return ok;
 }
 
 QCoro::Task<bool> Qt40Controller::copySceneToPreset(int preset, int scene) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const int current = m_state ? int(m_state->scene.value()) : 0;
     if (!m_group || scene < 0 || scene > 2 || current < 0 || current > 2 || !m_group->scenes[current]) co_return false;
     auto snapshot = catalog::copyPresetStruct(*m_group->scenes[current]);
     if (showLoadingDialog) showLoadingDialog();
     auto selecting = setPresetIndex(preset, false);
     co_await selecting;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     selectScene(scene, false);
-    co_await engine::timers().sleep(160);
-    if (alive.expired()) co_return false;
+    co_await engine::timers().sleep(160, this);
     // The target keeps its own name.
     const catalog::Qt40PresetGroup *target = presetAtNumber14(preset);
     if (target && target->scenes[scene]) snapshot->name.setData(target->scenes[scene]->name.data());
@@ -625,10 +622,9 @@ QCoro::Task<bool> Qt40Controller::copySceneToPreset(int preset, int scene) {
     if (m_group) m_group->scenes[scene] = std::move(snapshot);
     auto writing = writePresetCopies(m_group, preset, bytes, scene);
     const bool ok = co_await writing;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     if (ok && m_group) storePreset(preset, copyPresetGroup(*m_group));
-    co_await engine::timers().sleep(160);
-    if (alive.expired()) co_return false;
+    co_await engine::timers().sleep(160, this);
     presetNumberText.setText(QString::number(preset + 1));
     buildChainFromPreset(currentBankPreset(), false);
     if (m_state) selectChainItem(int(m_state->blockSlot.value()), false);

@@ -8,6 +8,7 @@
 #include "engine/logger.h"
 #include "engine/timers.h"
 
+#include <QPointer>
 #include <QDebug>
 #include <QVariantMap>
 
@@ -18,22 +19,22 @@ namespace zyvo::control {
 namespace {
 
 // One scene copy through the preset-data command, with the pause the device wants between scenes.
-QCoro::Task<bool> writeCopyAndPause(Qt40Controller *controller, std::weak_ptr<bool> alive, QByteArray bytes, int slot,
+QCoro::Task<bool> writeCopyAndPause(Qt40Controller *controller, QPointer<QObject> alive, QByteArray bytes, int slot,
                                     int scene) {
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     auto writing = controller->writePresetCopy(bytes, kPresetSlotSaveCommand, slot, scene);
     const bool ok = co_await writing;
-    if (!ok || alive.expired()) co_return false;
+    if (!ok || !alive) co_return false;
     auto waiting = engine::timers().sleep(100);
     co_await waiting;
-    co_return !alive.expired();
+    co_return bool(alive);
 }
 
 } // namespace
 
 QCoro::Task<bool> saveQt40PresetToSlot(Qt40Controller &controller, const catalog::Qt40PresetGroup *group, int slot) {
     if (!group || slot < 0 || slot >= Qt40Controller::kPresetTotal || !controller.link()) co_return false;
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     auto copy = copyPresetGroup(*group);
     copy->index = slot;
     // The slot's old preset stays the editor's until the device has confirmed every scene of the new one.
@@ -48,10 +49,10 @@ QCoro::Task<bool> saveQt40PresetToSlot(Qt40Controller &controller, const catalog
     }
     Qt40Controller *c = &controller;
     plan.write = [c, alive, slot](QByteArray bytes, int scene) { return writeCopyAndPause(c, alive, bytes, slot, scene); };
-    plan.gone = [alive] { return alive.expired(); };
+    plan.gone = [alive] { return !alive; };
     auto saving = saveSlotWhole(std::move(plan));
     const SlotSaveEnd end = co_await saving;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     if (end == SlotSaveEnd::saved) {
         controller.storePreset(slot, copyPresetGroup(*copy));
         controller.refreshPresetEditFlags();
@@ -62,16 +63,16 @@ QCoro::Task<bool> saveQt40PresetToSlot(Qt40Controller &controller, const catalog
         // The edits in the editor stay: only the stored copy follows the device.
         auto reading = rereadSlotQt40(controller, slot, false);
         co_await reading;
-        if (!alive.expired()) controller.refreshPresetEditFlags();
+        if (!!alive) controller.refreshPresetEditFlags();
     }
     co_return false;
 }
 
 QCoro::Task<void> rereadSlotQt40(Qt40Controller &controller, int slot, bool showIfCurrent) {
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     auto reading = controller.fetchPresetScenes(slot);
     auto onDevice = co_await reading;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     controller.storePreset(slot, onDevice);
     if (showIfCurrent && onDevice && controller.presetNumber14() == slot) controller.applyPresetGroup(copyPresetGroup(*onDevice));
 }

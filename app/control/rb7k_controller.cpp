@@ -8,6 +8,7 @@
 #include "app/control/controller_requests.h"
 #include "app/control/device_requests.h"
 
+#include <QPointer>
 #include <algorithm>
 
 namespace zyvo::control {
@@ -44,7 +45,6 @@ ChainPresetGroupPtr chainPresetGroupFromBytes(int number, const std::optional<QB
 Rb7kController::Rb7kController(QObject *parent) : FamilyController(parent) { presetNameText.setText(QStringLiteral("--")); }
 
 Rb7kController::~Rb7kController() {
-    *m_alive = false;
     m_refreshTimer.cancel();
     m_selectTimer.cancel();
     if (m_link) m_link->removeMessageListener(this);
@@ -214,7 +214,7 @@ int Rb7kController::presetLevel() const {
 void Rb7kController::setPresetLevel(int level, bool send) { setPresetByteAndSend(std::clamp(level, 0, 100), send); }
 
 QCoro::Task<bool> Rb7kController::reorderBlocksRb7k(int from, int to) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto *preset = currentChainPreset();
     if (from == to || !preset || from < 0 || to < 0 || from >= m_chainList.size() || to >= m_chainList.size()) co_return false;
     if (!m_link) co_return false;
@@ -233,7 +233,7 @@ QCoro::Task<bool> Rb7kController::reorderBlocksRb7k(int from, int to) {
     try {
         auto request = requestCurrentPresetLink(*m_link, order);
         const QVariantMap reply = co_await request;
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         // The device answers with the order it now plays; that, not our guess, is what the strip shows.
         if (isByteData(reply)) {
             const QByteArray played = reply.value(QStringLiteral("data")).toByteArray();
@@ -244,12 +244,12 @@ QCoro::Task<bool> Rb7kController::reorderBlocksRb7k(int from, int to) {
     } catch (const std::exception &e) {
         logLine("effectListOnReorder :error ", errorText(e));
     }
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     // Without the device's answer the move is not known to have happened: ask the device what it plays, and
     // when it does not say, show the order it played before.
     if (!ok) {
         const auto played = co_await readCurrentPresetLink();
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         if (auto *p = currentChainPreset()) {
             if (played && !played->isEmpty()) p->chainOrder.setData(played->leftJustified(p->chainOrder.length(), '\0', true));
             else if (p->chainOrder.length() == previous.size()) p->chainOrder.setData(previous);
@@ -272,9 +272,9 @@ void Rb7kController::setLooperStateValueB(int value, bool send, bool store, std:
 
 void Rb7kController::debouncedRefresh() {
     m_refreshTimer.cancel();
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_refreshTimer = engine::timers().singleShot(160, [this, alive] {
-        if (alive.expired()) return;
+        if (!alive) return;
         refreshChainModifiedState();
         refreshChainAndNotify();
     });

@@ -248,7 +248,6 @@ private:
     QList<catalog::Rb7kBlockEntry> m_chainList;
     int m_looperRevision = 0;
     engine::TimerHandle m_refreshTimer;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zyvo::control

@@ -3,6 +3,7 @@
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_ir_side.h"
 
+#include <QPointer>
 #include <algorithm>
 #include "app/control/factory_reset_reports.h"
 
@@ -123,13 +124,13 @@ QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchCurrentPresetInitScenes() 
 }
 
 QCoro::Task<bool> Rb7kController::readTempo() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (!m_link) co_return false;
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getBPM");
     const QVariantMap reply = co_await m_link->sendAndWaitReply(name, Rb7kCommand::tempo, Rb7kCommand::read, o);
-    if (alive.expired() || !isByteData(reply)) co_return false;
+    if (!alive || !isByteData(reply)) co_return false;
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() <= 5) co_return false;
     const int bpm = quint8(d[0]) * 128 + quint8(d[1]);
@@ -145,7 +146,7 @@ QCoro::Task<bool> Rb7kController::readTempo() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> Rb7kController::runInitialRead() {
-    auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, m_alive, [this] {
+    auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
         presetTaskState = 0;
         irTaskState = 0;
     });
@@ -153,20 +154,20 @@ QCoro::Task<frame::OperationResult<>> Rb7kController::runInitialRead() {
 }
 
 QCoro::Task<bool> Rb7kController::initialReadAttempt() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     try {
         if (!isDeviceReady || !isDeviceReady()) co_return false;
         auto settings = co_await fetchSystemSettings();
-        if (alive.expired() || !settings) co_return false;
+        if (!alive || !settings) co_return false;
         systemSettings = std::move(settings);
         storeMidiParams(std::make_unique<codec::ParamIndexMapRb7k>());
 
         auto state = co_await fetchDeviceState();
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         deviceState = state;
         if (!m_link) co_return false;
         auto drumRecord = co_await links::readDrumRb7k(*m_link);
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         if (drumRecord) drum = std::move(drumRecord);
         if (!deviceState) co_return false;
         const int n = quint8(deviceState->at(1));
@@ -176,7 +177,7 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
         selectedBlockValue = quint8(deviceState->at(0));
 
         auto current = co_await fetchCurrentPresetInitScenes();
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         applyChainPresetGroup(current);
         presetReadProgress += 1;
         refreshChainState();
@@ -185,11 +186,11 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
 
         if (currentNumber) {
             auto stored = co_await fetchSinglePreset(*currentNumber);
-            if (alive.expired()) co_return false;
+            if (!alive) co_return false;
             if (stored) storePreset(*currentNumber, stored);
         }
         co_await readTempo();
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         enabledBlockTypes();
         refreshChainState();
 
@@ -206,11 +207,11 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
 // ---------------------------------------------------------------- background tasks
 
 QCoro::Task<void> Rb7kController::runBlackBoxInit() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     try {
         if (!m_link) co_return;
         const auto lists = co_await readBlackBoxSlotLists(*m_link, kPresetTotal, alive);
-        if (alive.expired() || !lists) co_return;
+        if (!alive || !lists) co_return;
         blackBoxList0 = lists->kind0;
         blackBoxList1 = lists->kind1;
         QList<Rb7kCaptureSlotName> names;
@@ -230,12 +231,12 @@ QCoro::Task<void> Rb7kController::runBlackBoxInit() {
         refreshChainState();
     } catch (const std::exception &e) {
         logLine("getBlockMsg error: ", errorText(e));
-        if (!alive.expired() && markDeviceLoadFailed) markDeviceLoadFailed();
+        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
     }
 }
 
 QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     presetTaskState = 1;
     QList<ChainPresetGroupPtr> result;
     for (int i = 0; i < kPresetTotal; ++i) result.append(nullptr);
@@ -253,7 +254,7 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
                     auto g = co_await reads[i];
                     got << g;
                 }
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
                 for (const auto &g : got) {
                     if (!g) failed = true;
                 }
@@ -284,7 +285,7 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
                 auto lowerTask = fetchSinglePreset(below);
                 auto upper = co_await upperTask;
                 auto lower = co_await lowerTask;
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
                 if (upper) storePreset(above, upper);
                 if (lower) storePreset(below, lower);
                 if (above < presetList.size()) result[above] = presetList[above];
@@ -305,12 +306,12 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
         refreshChainState();
     } catch (const std::exception &e) {
         logLine("_zyvoInitPreset error: ", errorText(e));
-        if (!alive.expired() && markDeviceLoadFailed) markDeviceLoadFailed();
+        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
     }
 }
 
 QCoro::Task<void> Rb7kController::runIrInit() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     irTaskState = 1;
     try {
         if (m_irEntries.isEmpty()) {
@@ -318,12 +319,12 @@ QCoro::Task<void> Rb7kController::runIrInit() {
             else if (cabNames.isEmpty()) ir::loadCabNameTableRb7k(cabNames);
         }
         IrSlotRangeRead spec = rb7kIrSlotRangeRead(*this, 0, kFactoryIrSlots, true);
-        spec.alive = m_alive;
+        spec.alive = this;
         auto factory = co_await readIrSlotRange(spec);
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         if (factory.isEmpty()) {
             factory = co_await readIrSlotRange(spec);
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
         }
         setIrEntries(factory);
         // Then the user slots; one unanswered record ends that read (a device without user IRs).
@@ -333,7 +334,7 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         userSpec.factory = false;
         userSpec.maxUnanswered = 1;
         auto user = co_await readIrSlotRange(userSpec);
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         // Nothing answered: the device has no user IRs, and the lists say "Waiting..." rather than ten
         // empty rows.
         if (std::all_of(user.cbegin(), user.cend(), [](const auto &e) { return !e.has_value(); })) user.clear();
@@ -342,7 +343,7 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         refreshIrNameField();
     } catch (const std::exception &e) {
         logLine("_irInit error: ", errorText(e));
-        if (!alive.expired() && markDeviceLoadFailed) markDeviceLoadFailed();
+        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
     }
 }
 
@@ -364,7 +365,7 @@ QCoro::Task<ChainPresetGroupPtr> Rb7kController::readSingleCurrentPreset() {
 }
 
 QCoro::Task<void> Rb7kController::selectPresetDebounced(int n, bool sendProgram, bool readLater, int delayMs) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_selectTimer.cancel();
     if (sendProgram) sendProgramChangeRb7k(n);
     presetNumber = n;
@@ -373,10 +374,10 @@ QCoro::Task<void> Rb7kController::selectPresetDebounced(int n, bool sendProgram,
     if (isBleMidiLink && isBleMidiLink()) delay += 360;
     if (readLater) {
         m_selectTimer = engine::timers().singleShot(delay, [this, alive] {
-            if (alive.expired()) return;
-            auto apply = [](Rb7kController *self, std::weak_ptr<bool> a) -> QCoro::Task<void> {
+            if (!alive) return;
+            auto apply = [](Rb7kController *self, QPointer<QObject> a) -> QCoro::Task<void> {
                 auto group = co_await self->readSingleCurrentPreset();
-                if (a.expired()) co_return;
+                if (!a) co_return;
                 self->applyChainPresetGroup(group);
                 self->refreshChainState();
             };
@@ -386,19 +387,19 @@ QCoro::Task<void> Rb7kController::selectPresetDebounced(int n, bool sendProgram,
     enabledBlockTypes();
     // Not cancelled by a later selection.
     engine::timers().singleShot(400, [this, alive] {
-        if (!alive.expired()) refreshCabResponses();
+        if (alive) refreshCabResponses();
     });
     refreshChainState();
     co_return;
 }
 
 QCoro::Task<void> Rb7kController::loadSinglePreset(int n) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto group = co_await fetchSinglePreset(n);
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (!group) {
         group = co_await fetchSinglePreset(n);
-        if (alive.expired() || !group) co_return;
+        if (!alive || !group) co_return;
     }
     storePreset(n, group);
     if (presetNumber == n) {
@@ -407,7 +408,7 @@ QCoro::Task<void> Rb7kController::loadSinglePreset(int n) {
         presetNumber = n;
         applyChainPresetGroup(copyChainGroup(group.get(), n));
         co_await syncSingleFromLink(false);
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
     }
     refreshChainState();
 }
@@ -426,10 +427,10 @@ QCoro::Task<std::optional<QByteArray>> Rb7kController::readCurrentPresetLink() {
 }
 
 QCoro::Task<void> Rb7kController::syncSingleFromLink(bool readLink) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (readLink) {
         const auto data = co_await readCurrentPresetLink();
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         if (data && m_group && m_group->place)
             m_group->place->chainOrder.setData(data->leftJustified(m_group->place->chainOrder.length(), '\0', true));
     }
@@ -447,23 +448,23 @@ QCoro::Task<std::optional<std::vector<double>>> Rb7kController::loadCabResponseS
 }
 
 QCoro::Task<void> Rb7kController::refreshCabResponses() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto a = loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
     auto b = loadCabResponseSingle(cabOrIrIndexOfChain(false), cabOrIrIndexOfEditor(false), false);
     co_await a;
     co_await b;
-    if (!alive.expired()) notifyUnlessDisposed();
+    if (alive) notifyUnlessDisposed();
 }
 
 QCoro::Task<void> Rb7kController::onSinglePresetEvent(QByteArray message) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (!deviceState || message.size() < 2) co_return;
     auto bound1 = selectPresetDebounced(quint8(message[1]), false);
     co_await bound1;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     auto bound2 = loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
     co_await bound2;
-    if (!alive.expired()) notifyUnlessDisposed();
+    if (alive) notifyUnlessDisposed();
 }
 
 } // namespace zyvo::control

@@ -211,13 +211,11 @@ IrSlotRangeRead rb7kIrSlotRangeRead(Rb7kController &controller, int first, int c
 QCoro::Task<void> readRb7kUserIrSlots(Rb7kController &controller) {
     if (!controller.link()) co_return;
     QPointer<Rb7kController> c(&controller);
-    // The read ends once the controller is gone.
-    auto owner = std::make_shared<std::shared_ptr<bool>>(std::make_shared<bool>(true));
-    QObject::connect(&controller, &QObject::destroyed, [owner] { owner->reset(); });
     IrSlotRangeRead spec = rb7kIrSlotRangeRead(controller, Rb7kIrByte::firstUserSlot, Rb7kIrByte::userSlotCount, false);
     // A device without user slots answers none: stop asking after a few.
     spec.maxUnanswered = 2;
-    spec.alive = *owner;
+    // The read ends once the controller is gone.
+    spec.alive = &controller;
     auto users = co_await readIrSlotRange(spec);
     if (!c) co_return;
     // A device that answered no user record at all has no user slots.

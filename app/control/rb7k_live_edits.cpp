@@ -9,6 +9,7 @@
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <cmath>
 
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
@@ -105,7 +106,7 @@ bool Rb7kController::setSingleSetting(int entry, int value, bool send) {
 }
 
 QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (message.size() < 3 || !ccMap) co_return false;
     const int cc = quint8(message[1]);
     const int value = quint8(message[2]);
@@ -167,14 +168,14 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     if (map.single(Rb7kCcKey::looperField5) == cc) {
         auto applying = setLooperParamsAlt(std::nullopt, std::nullopt, value, false);
         const bool applied = co_await applying;
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         if (applied) refreshChainAndNotify();
         matched = applied || matched;
     }
     if (map.single(Rb7kCcKey::looperField4) == cc) {
         auto applying = setLooperParamsAlt(std::nullopt, value, std::nullopt, false);
         const bool applied = co_await applying;
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         if (applied) refreshChainAndNotify();
         matched = applied || matched;
     }
@@ -211,7 +212,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
             refreshIrNameField();
             auto curves = refreshCabResponses();
             co_await curves;
-            if (alive.expired()) co_return false;
+            if (!alive) co_return false;
         }
     }
 
@@ -242,14 +243,14 @@ QCoro::Task<bool> Rb7kController::onIRNameSubmitted() {
         refreshIrNameField();
         co_return false;
     }
-    const std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (showLoading) showLoading();
     // The family's one side has the first side's code.
     IrRenameRequest request = irRenameRequest(ir::IrFamily::Rb7k, m_link, isBleMidiLink && isBleMidiLink(), slot, userIndex, 2,
                                               m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
     const IrSlotListEntry renamed = request.renamed;
     const bool sent = co_await sendIrRename(std::move(request));
-    if (alive.expired()) co_return sent;
+    if (!alive) co_return sent;
     if (sent && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
     if (dismissLoading) dismissLoading();
     // The field shows what the slot is now called (the old name after a refusal).

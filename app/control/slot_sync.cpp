@@ -6,6 +6,7 @@
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <exception>
 
 namespace zyvo::control {
@@ -97,7 +98,7 @@ void SlotSyncHandler::closeSyncDialog() {
 }
 
 QCoro::Task<void> SlotSyncHandler::runRefresh(std::function<QCoro::Task<void>(int)> refresh, int state) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     ++m_busy;
     try {
         auto running = refresh(state);
@@ -105,7 +106,7 @@ QCoro::Task<void> SlotSyncHandler::runRefresh(std::function<QCoro::Task<void>(in
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("_blackBoxModuleUpdate error ") + QString::fromUtf8(e.what()));
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     --m_busy;
     closeSyncDialog();
 }
@@ -133,9 +134,9 @@ void SlotSyncHandler::onSlotSyncMessage(const links::SyxReqCmdStruct &n) {
         std::function<void()> onClose;
         if (quint8(b[3]) == 2) {
             m_syncing = true;
-            std::weak_ptr<bool> alive = m_alive;
+            const QPointer<QObject> alive(this);
             onClose = [this, alive] {
-                if (alive.expired()) return;
+                if (!alive) return;
                 m_syncing = false;
                 if (m_hooks.closeDialog) m_hooks.closeDialog();
             };

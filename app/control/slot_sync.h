@@ -72,7 +72,6 @@ private:
     links::ProtocolLink *m_link = nullptr;
     bool m_syncing = false;
     int m_busy = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // ---- captured-model slot records ----

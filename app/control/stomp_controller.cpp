@@ -5,6 +5,8 @@
 #include "app/links/send_queue.h"
 #include "engine/logger.h"
 
+#include <QPointer>
+
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
 // finishes without suspending.
 
@@ -243,7 +245,7 @@ std::optional<int> StompController::settingsTempoMode() const {
 }
 
 QCoro::Task<bool> StompController::setStateTempo(int value, bool send, std::optional<TempoTriple> triple, std::optional<int> mode) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const std::optional<int> tempoMode = settingsTempoMode();
     if (send && tempo && tempoMode && m_link) {
         QByteArray payload;
@@ -261,7 +263,7 @@ QCoro::Task<bool> StompController::setStateTempo(int value, bool send, std::opti
         } catch (const std::exception &e) {
             engine::zlog(QStringLiteral("setBpmV2 error ") + QString::fromUtf8(e.what()));
         }
-        if (alive.expired() || !ok) co_return false;
+        if (!alive || !ok) co_return false;
         tempo = TempoTriple::fromBpm(value, *tempoMode);
         triple = tempo;
     }

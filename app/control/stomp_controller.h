@@ -262,7 +262,6 @@ private:
     DevicePresetGroupPtr m_group;
     QList<std::optional<IrSlotListEntry>> m_cabEntries, m_userIrEntries;
     int m_revision = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::shared_ptr<StompIrSlotHost> m_irHost;
 };
 

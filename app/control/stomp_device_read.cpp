@@ -17,6 +17,7 @@
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <stdexcept>
 
 namespace zyvo::control {
@@ -160,12 +161,12 @@ QCoro::Task<DevicePresetGroupPtr> StompController::fetchCurrentPresetInitScenes(
 }
 
 QCoro::Task<DevicePresetGroupPtr> StompController::readCurrentScenes(QString name) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int s = 0; s < 3; ++s) {
         const QByteArray params = threeBytes(0, 0, s);
         scenes[s] = co_await fetchPackagedRecord(m_link, name, StompCommand::currentPreset, params);
-        if (alive.expired()) co_return DevicePresetGroupPtr();
+        if (!alive) co_return DevicePresetGroupPtr();
     }
     co_return devicePresetGroupFromScenes(0, scenes);
 }
@@ -195,7 +196,7 @@ void StompController::syncChainWithAppState() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> StompController::runInitialRead() {
-    auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, m_alive, [this] {
+    auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
         presetTaskState = 0;
         irTaskState = 0;
     });
@@ -203,11 +204,11 @@ QCoro::Task<frame::OperationResult<>> StompController::runInitialRead() {
 }
 
 QCoro::Task<bool> StompController::initialReadAttempt() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     try {
         if (!isDeviceReady || !isDeviceReady()) co_return false;
         auto settings = co_await fetchSystemSettings();
-        if (alive.expired() || !settings) co_return false;
+        if (!alive || !settings) co_return false;
         storeSettings(std::move(settings));
 
         // The version record is the only place the device names its firmware; a device that does not answer
@@ -215,22 +216,22 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
         if (!firmwareText) {
             auto version = readFirmwareText(*this, 1);
             auto firmware = co_await version;
-            if (alive.expired()) co_return false;
+            if (!alive) co_return false;
             firmwareText = std::move(firmware);
         }
 
         auto params = co_await fetchMidiPara();
-        if (alive.expired() || !params) co_return false;
+        if (!alive || !params) co_return false;
         storeMidiParams(std::move(params));
 
         auto state = co_await fetchDeviceState();
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         hasDeviceState = bool(state);
         if (state) m_selection = std::move(state);
         else if (!m_selection) m_selection = std::make_unique<StompSelection>();
 
         auto current = co_await fetchCurrentPresetInitScenes();
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         applyDevicePresetGroup(current);
         presetReadProgress += 1;
         refreshPresetState();
@@ -243,17 +244,17 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
         }
         if (currentNumber) {
             auto stored = co_await fetchStatePreset(*currentNumber);
-            if (alive.expired()) co_return false;
+            if (!alive) co_return false;
             if (stored) storePreset(*currentNumber, stored);
         }
 
         const auto triple = co_await readStateTempo();
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         if (triple) {
             tempo = triple;
             auto applyTempo = setStateTempo(triple->bpm(), false, triple);
             co_await applyTempo;
-            if (alive.expired()) co_return false;
+            if (!alive) co_return false;
             refreshPresetState();
         }
 
@@ -279,12 +280,12 @@ void StompController::storePreset(int n, DevicePresetGroupPtr group) {
 // ---------------------------------------------------------------- background tasks
 
 QCoro::Task<void> StompController::runBlackBoxInit() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     try {
         if (!m_link) co_return;
         const auto lists = co_await readBlackBoxSlotLists(*m_link, kPresetTotal, alive);
         // Without a generation record the device has no capture slots to name.
-        if (alive.expired() || !lists) co_return;
+        if (!alive || !lists) co_return;
         blackBoxList0 = lists->kind0;
         blackBoxList1 = lists->kind1;
         if (ampModels.isEmpty()) ampModels = catalog::ampModelTable();
@@ -310,12 +311,12 @@ QCoro::Task<void> StompController::runBlackBoxInit() {
         refreshPresetState();
     } catch (const std::exception &e) {
         logLine("getBlockMsg error: ", errorText(e));
-        if (!alive.expired() && markDeviceLoadFailed) markDeviceLoadFailed();
+        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
     }
 }
 
 QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     presetTaskState = 1;
     QList<DevicePresetGroupPtr> result;
     for (int i = 0; i < kPresetTotal; ++i) result.append(nullptr);
@@ -328,7 +329,7 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
                 for (int i = 0; i < 3; ++i) reads.push_back(fetchStatePreset(3 * g + i));
                 DevicePresetGroupPtr got[3];
                 for (int i = 0; i < 3; ++i) got[i] = co_await reads[i];
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
                 for (int i = 0; i < 3; ++i) {
                     if (!got[i]) failed = true;
                 }
@@ -359,7 +360,7 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
                 auto upperTask = fetchStatePreset(above);
                 auto lower = co_await lowerTask;
                 auto upper = co_await upperTask;
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
                 if (lower) storePreset(below, lower);
                 if (upper) storePreset(above, upper);
                 if (below < presetList.size()) result[below] = presetList[below];
@@ -381,7 +382,7 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
         refreshPresetState();
     } catch (const std::exception &e) {
         logLine("_zyvoInitPreset error: ", errorText(e));
-        if (!alive.expired() && markDeviceLoadFailed) markDeviceLoadFailed();
+        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
     }
 }
 
@@ -438,7 +439,7 @@ StompController::readIrSlotLists() {
         };
         spec.bleMidi = isBleMidiLink && isBleMidiLink();
         spec.cacheDirectory = irCacheDirectory;
-        spec.alive = m_alive;
+        spec.alive = this;
         return spec;
     };
     auto factoryTask = readIrSlotRange(makeSpec(0, true));
@@ -449,15 +450,15 @@ StompController::readIrSlotLists() {
 }
 
 QCoro::Task<void> StompController::runIrInit() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     irTaskState = 1;
     try {
         if (cabNames.isEmpty()) ir::loadCabNameTable(cabNames);
         auto lists = co_await readIrSlotLists();
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         if (lists.first.isEmpty() || lists.second.isEmpty()) {
             lists = co_await readIrSlotLists();
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
         }
         setIrLists(lists.first, lists.second);
         irTaskState = 2;
@@ -465,20 +466,20 @@ QCoro::Task<void> StompController::runIrInit() {
         refreshCabIrTextField(false);
     } catch (const std::exception &e) {
         logLine("_irInit error: ", errorText(e));
-        if (!alive.expired() && markDeviceLoadFailed) markDeviceLoadFailed();
+        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
     }
 }
 
 // ---------------------------------------------------------------- preset selection and readers
 
 QCoro::Task<DevicePresetGroupPtr> StompController::fetchStatePreset(int n) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const QString name = QStringLiteral("getOnePreset-%1").arg(n);
     std::vector<QCoro::Task<std::optional<QByteArray>>> reads;
     for (int s = 0; s < 3; ++s) reads.push_back(fetchPackagedRecord(m_link, name, StompCommand::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s)));
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int s = 0; s < 3; ++s) scenes[s] = co_await reads[s];
-    if (alive.expired() || !scenes[0] || !scenes[1] || !scenes[2]) co_return DevicePresetGroupPtr();
+    if (!alive || !scenes[0] || !scenes[1] || !scenes[2]) co_return DevicePresetGroupPtr();
     co_return devicePresetGroupFromScenes(n, scenes);
 }
 
@@ -489,7 +490,7 @@ QCoro::Task<DevicePresetGroupPtr> StompController::readStateCurrentPreset(bool o
 }
 
 QCoro::Task<void> StompController::selectStatePreset(int n, bool sendProgram, bool readLater, int delayMs) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_selectTimer.cancel();
     if (sendProgram) sendProgramChange(n);
     if (!m_selection) m_selection = std::make_unique<StompSelection>();
@@ -501,10 +502,10 @@ QCoro::Task<void> StompController::selectStatePreset(int n, bool sendProgram, bo
     if (isBleMidiLink && isBleMidiLink()) delay += 360;
     if (readLater) {
         m_selectTimer = engine::timers().singleShot(delay, [this, alive] {
-            if (alive.expired()) return;
-            auto apply = [](StompController *self, std::weak_ptr<bool> a) -> QCoro::Task<void> {
+            if (!alive) return;
+            auto apply = [](StompController *self, QPointer<QObject> a) -> QCoro::Task<void> {
                 auto group = co_await self->readStateCurrentPreset();
-                if (a.expired()) co_return;
+                if (!a) co_return;
                 self->applyDevicePresetGroup(group);
                 self->refreshPresetState();
             };
@@ -516,22 +517,22 @@ QCoro::Task<void> StompController::selectStatePreset(int n, bool sendProgram, bo
         const TempoTriple triple = *lastTempo;
         auto applyTempo = setStateTempo(triple.bpm(), false, triple);
         co_await applyTempo;
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
     }
     // Not cancelled by a later selection: every selection redraws the curves once.
     engine::timers().singleShot(400, [this, alive] {
-        if (!alive.expired()) refreshCabResponses();
+        if (alive) refreshCabResponses();
     });
     refreshPresetState();
 }
 
 QCoro::Task<void> StompController::loadStatePreset(int n) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto group = co_await fetchStatePreset(n);
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (!group) {
         group = co_await fetchStatePreset(n);
-        if (alive.expired() || !group) co_return;
+        if (!alive || !group) co_return;
     }
     storePreset(n, group);
     if (!m_selection) m_selection = std::make_unique<StompSelection>();
@@ -541,15 +542,15 @@ QCoro::Task<void> StompController::loadStatePreset(int n) {
         m_selection->presetNumber.setValue(n);
         applyDevicePresetGroup(copyGroup(group.get(), n));
         co_await syncStateFromLink(false);
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
     }
     refreshPresetState();
 }
 
 QCoro::Task<void> StompController::reloadStateCurrentPreset() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto group = co_await readStateCurrentPreset();
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     applyDevicePresetGroup(group);
     refreshPresetState();
     co_await syncStateFromLink(false);
@@ -567,10 +568,10 @@ QCoro::Task<std::optional<QByteArray>> StompController::readCurrentPresetLink() 
 }
 
 QCoro::Task<void> StompController::syncStateFromLink(bool readLink) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (readLink) {
         const auto data = co_await readCurrentPresetLink();
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         if (data && m_group) {
             for (auto &place : m_group->places) {
                 if (place) place->chainOrder.setData(data->leftJustified(place->chainOrder.length(), '\0', true));
@@ -591,22 +592,22 @@ QCoro::Task<std::optional<std::vector<double>>> StompController::loadCabResponse
 }
 
 QCoro::Task<void> StompController::refreshCabResponses() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto a = loadCabResponse(cabOrIrIndexB(true), cabOrIrIndex(true), true);
     auto b = loadCabResponse(cabOrIrIndexB(false), cabOrIrIndex(false), false);
     co_await a;
     co_await b;
-    if (!alive.expired()) refreshPresetState();
+    if (alive) refreshPresetState();
 }
 
 QCoro::Task<void> StompController::onStatePresetEvent(QByteArray message) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (!m_selection || message.size() < 2) co_return;
     auto bound1 = selectStatePreset(quint8(message[1]), false);
     co_await bound1;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     co_await refreshCabResponses();
-    if (!alive.expired()) refreshPresetState();
+    if (alive) refreshPresetState();
 }
 
 // ---------------------------------------------------------------- device information
@@ -618,12 +619,12 @@ void StompController::readStateDeviceInfo() {
 }
 
 QCoro::Task<void> StompController::readStateModelInfo() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (!appState || !m_link) co_return;
     links::TransferOptions o;
     o.params = QByteArray(1, char(5));
     const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, StompCommand::deviceInfo, o);
-    if (alive.expired() || !appState) co_return;
+    if (!alive || !appState) co_return;
     const QMap<QString, int> noCounts;
     auto info = decodeModelInfo(bytes, noCounts);
     if (!info) co_return;
@@ -643,13 +644,13 @@ QCoro::Task<void> StompController::readStateModelInfo() {
 }
 
 QCoro::Task<std::optional<QByteArray>> StompController::readStateSettingsInfo() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     std::optional<QByteArray> none;
     if (!m_link) co_return none;
     links::TransferOptions o;
     o.params = QByteArray(1, char(4));
     const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, StompCommand::deviceInfo, o);
-    if (alive.expired() || bytes.isEmpty()) co_return none;
+    if (!alive || bytes.isEmpty()) co_return none;
     settingsInfo = bytes;
     refreshPresetState();
     co_return bytes;
@@ -666,7 +667,7 @@ void StompController::selectStateScene(int scene) {
 }
 
 QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (!ccMap || message.size() < 3) co_return;
     const int cc = quint8(message[1]);
     const int v = quint8(message[2]);
@@ -720,7 +721,7 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
         refreshCabIrTextField(true);
         refreshCabIrTextField(false);
         co_await refreshCabResponses();
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
     }
 
     if (auto *p = currentPreset()) {
@@ -737,13 +738,13 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
 // ---------------------------------------------------------------- tuner
 
 QCoro::Task<bool> StompController::getTunerState() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (!m_link) co_return false;
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getTuner");
     const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::read, o);
-    if (alive.expired() || !isByteData(reply)) co_return false;
+    if (!alive || !isByteData(reply)) co_return false;
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() < 5) co_return false;
     tunerFields = d.left(5);
@@ -754,7 +755,7 @@ QCoro::Task<bool> StompController::getTunerState() {
 QCoro::Task<void> StompController::applyTunerSettings(std::optional<int> onOff, std::optional<int> second,
                                                       std::optional<int> third, std::optional<int> fourth,
                                                       std::optional<int> fifth, bool showLoadingDialog) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (!systemSettings) co_return;
     if (showLoadingDialog && showLoading) showLoading();
     const std::optional<int> values[5] = {onOff, second, third, fourth, fifth};
@@ -767,7 +768,7 @@ QCoro::Task<void> StompController::applyTunerSettings(std::optional<int> onOff, 
         o.payload = tunerFields;
         const QString name = QStringLiteral("setTuner");
         co_await m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::write, o);
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
     }
     if (showLoadingDialog && dismissLoading) dismissLoading();
     bumpRevision();

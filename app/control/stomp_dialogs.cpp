@@ -2,6 +2,7 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/control/stomp_preset_save.h"
+#include "app/control/ui_port.h"
 #include "app/controls/choice_popup.h"
 #include "engine/timers.h"
 
@@ -78,9 +79,9 @@ controls::DialogFuturePtr showStompPresetListDialog(const StompController &contr
     auto *list = new controls::ChoiceListView(stompPresetListRows(controller), current, panel);
     layout->addWidget(list);
     QObject::connect(list, &controls::ChoiceListView::chosen, panel, [tag](int index) {
-        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, index);
+        uiPort().dismissDialog(tag, controls::CloseKind::Custom, index);
     });
-    return controls::DialogLayer::instance().showCustom(panel, panelOptions(tag));
+    return uiPort().showDialog(panel, panelOptions(tag));
 }
 
 QCoro::Task<bool> askToSaveChangedPreset(const StompController &controller) {
@@ -99,15 +100,15 @@ QCoro::Task<bool> askToSaveChangedPreset(const StompController &controller) {
     buttons->addWidget(yes);
     layout->addLayout(buttons);
     QObject::connect(no, &QPushButton::clicked, panel, [tag] {
-        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, false);
+        uiPort().dismissDialog(tag, controls::CloseKind::Custom, false);
     });
     QObject::connect(yes, &QPushButton::clicked, panel, [tag] {
-        controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, true);
+        uiPort().dismissDialog(tag, controls::CloseKind::Custom, true);
     });
     // Only the two answers close it (a back press counts as no).
     auto options = panelOptions(tag);
     options.closeOnMaskTap = false;
-    auto future = controls::DialogLayer::instance().showCustom(panel, options);
+    auto future = uiPort().showDialog(panel, options);
     auto waiting = controls::waitDialog(future);
     const QVariant answer = co_await waiting;
     co_return answer.typeId() == QMetaType::Bool && answer.toBool();

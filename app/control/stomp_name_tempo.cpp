@@ -5,6 +5,8 @@
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
+#include <QPointer>
+
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
 // finishes without suspending.
 
@@ -29,7 +31,7 @@ QCoro::Task<bool> StompController::setPresetName(int presetNumber, QByteArray na
 }
 
 QCoro::Task<bool> StompController::submitPresetNameAlt(QString entry) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto *p = currentPreset();
     if (!p || !m_selection || !m_group) co_return false;
     const QString old = codec::bytesToText(p->name.data());
@@ -46,7 +48,7 @@ QCoro::Task<bool> StompController::submitPresetNameAlt(QString entry) {
     if (codes.size() < 16) codes = codes.leftJustified(16, '\0');
     auto request = setPresetName(int(m_selection->presetNumber.value()), codes);
     const bool ok = co_await request;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     if (dismissLoading) dismissLoading();
     if (!ok) {
         for (int i = 0; i < 3; ++i)
@@ -58,7 +60,7 @@ QCoro::Task<bool> StompController::submitPresetNameAlt(QString entry) {
 }
 
 QCoro::Task<bool> StompController::submitTempoField(QString entry) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto *p = currentPreset();
     if (!p) co_return false;
     const QString old = QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value()));
@@ -84,7 +86,7 @@ QCoro::Task<bool> StompController::submitTempoField(QString entry) {
     if (!tempo) tempo = TempoTriple::fromBpm(value, settingsTempoMode().value_or(0));
     auto request = setStateTempo(value, true);
     const bool ok = co_await request;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     if (dismissLoading) dismissLoading();
     if (ok) refreshPresetState();
     else tempoText.setText(old);

@@ -5,6 +5,7 @@
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -254,14 +255,14 @@ bool Zp16ProductDataController::canAutoSend() const {
 
 void Zp16ProductDataController::scheduleAutoSend() {
     m_debounce.cancel();
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_debounce = engine::timers().singleShot(kDebounceMs, [this, alive] {
-        if (!alive.expired()) autoSendCurrent();
+        if (alive) autoSendCurrent();
     });
 }
 
 QCoro::Task<void> Zp16ProductDataController::autoSendCurrent() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto *tmp = m_model.structByKey(QStringLiteral("tmpPreset"));
     auto *cur = m_model.structByKey(QStringLiteral("curPreset"));
     if (!canAutoSend() || !tmp || !cur) co_return;
@@ -278,7 +279,7 @@ QCoro::Task<void> Zp16ProductDataController::autoSendCurrent() {
         engine::zlog(QStringLiteral("autoSendCurrent: ") + errorText(e));
         ok = false;
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     sending = false;
     if (ok) {
         m_retry.cancel();
@@ -290,7 +291,7 @@ QCoro::Task<void> Zp16ProductDataController::autoSendCurrent() {
         lastSentBytes.reset();
         m_retry.cancel();
         m_retry = engine::timers().singleShot(kRetryMs, [this, alive] {
-            if (!alive.expired()) autoSendCurrent();
+            if (alive) autoSendCurrent();
         });
     }
     emit sent(ok);

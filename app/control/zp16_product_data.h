@@ -106,7 +106,6 @@ private:
     codec::StructPathModel m_model{&m_registry};
     std::unique_ptr<Zp16PropertyTree> m_tree;
     engine::TimerHandle m_debounce, m_retry;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zyvo::control

@@ -2,6 +2,7 @@
 
 #include "app/controls/dialog_layer.h"
 
+#include <QPointer>
 #include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -88,9 +89,9 @@ void ScrollingTextLabel::start() {
     if (m_started) return;
     m_started = true;
     setController(new RunController(kRunMs, this));
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     engine::timers().singleShot(0, this, [this, alive] {
-        if (!alive.expired()) afterFrame();
+        if (alive) afterFrame();
     });
 }
 
@@ -106,9 +107,9 @@ void ScrollingTextLabel::cancelPending() {
 void ScrollingTextLabel::restart() {
     cancelPending();
     const int generation = ++m_generation;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_pending = engine::timers().singleShot(kPauseMs, this, [this, alive, generation] {
-        if (alive.expired()) return;
+        if (!alive) return;
         m_pending.reset();
         if (generation != m_generation || !isVisible() || !m_running || !m_scrolling || !m_controller) return;
         if (m_controller->isAnimating()) return;

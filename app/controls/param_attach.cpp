@@ -52,8 +52,8 @@ void attachParam(QSlider &slider, ParamPort port) {
     });
 }
 
-void attachParam(SegmentedFader &fader, ParamPort port) {
-    SegmentedFaderConfig c = fader.config();
+void attachParam(VerticalFader &fader, ParamPort port) {
+    VerticalFaderConfig c = fader.config();
     c.variant = FaderVariant::configurable;
     c.minValue = port.minimum();
     c.maxValue = port.maximum();
@@ -62,11 +62,11 @@ void attachParam(SegmentedFader &fader, ParamPort port) {
     c.onChanged = [write](double v, double) { write(stepOf(v)); };
     c.onChangeEnd = [write](double v, double) { write(stepOf(v)); };
     fader.setConfig(std::move(c));
-    QPointer<SegmentedFader> self(&fader);
+    QPointer<VerticalFader> self(&fader);
     auto value = port.value;
     port.watch(&fader, [self, value] {
         if (!self) return;
-        SegmentedFaderConfig again = self->config();
+        VerticalFaderConfig again = self->config();
         again.value = value();
         self->setConfig(std::move(again));
     });

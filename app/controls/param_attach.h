@@ -11,7 +11,7 @@ class QSlider;
 namespace zyvo::controls {
 
 class RotaryKnob;
-class SegmentedFader;
+class VerticalFader;
 
 // What a knob, slider or fader needs of the block parameter it edits: the stored value and its range, the
 // text of a value, the write, and a way to hear of changes. A page fills it from the parameter binding of
@@ -46,6 +46,6 @@ ParamPort paramPortOf(Binding &binding) {
 // (rounded to a stored step) and follows the parameter's changes from elsewhere.
 void attachParam(RotaryKnob &knob, ParamPort port);
 void attachParam(QSlider &slider, ParamPort port);
-void attachParam(SegmentedFader &fader, ParamPort port);
+void attachParam(VerticalFader &fader, ParamPort port);
 
 } // namespace zyvo::controls

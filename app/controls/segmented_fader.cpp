@@ -38,7 +38,7 @@ private:
 
 } // namespace
 
-SegmentedFader::SegmentedFader(SegmentedFaderConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
+VerticalFader::VerticalFader(VerticalFaderConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
     if (m_config.variant == FaderVariant::fixedGain) {
         m_config.maxValue = 12;
         m_config.minValue = -12;
@@ -49,13 +49,13 @@ SegmentedFader::SegmentedFader(SegmentedFaderConfig config, QWidget *parent) : Q
     m_position = m_rawPosition = m_positionAtLastSend = m_scale.valueToPosition(m_currentValue);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
-    QPointer<SegmentedFader> self(this);
+    QPointer<VerticalFader> self(this);
     engine::timers().singleShot(kReadyMs, this, [self] {
         if (self) self->m_ready = true;
     });
 }
 
-SegmentedFader::~SegmentedFader() {
+VerticalFader::~VerticalFader() {
     m_hideTimer.cancel();
     if (m_bubble) {
         CustomSliderOverlayEntry::registry().remove(m_bubble);
@@ -63,7 +63,7 @@ SegmentedFader::~SegmentedFader() {
     }
 }
 
-void SegmentedFader::setConfig(SegmentedFaderConfig config) {
+void VerticalFader::setConfig(VerticalFaderConfig config) {
     if (config.variant == FaderVariant::fixedGain) {
         config.maxValue = 12;
         config.minValue = -12;
@@ -89,21 +89,21 @@ void SegmentedFader::setConfig(SegmentedFaderConfig config) {
     update();
 }
 
-QSize SegmentedFader::sizeHint() const {
+QSize VerticalFader::sizeHint() const {
     return {qRound(w(m_config.thumbSize.width()) + 2 * w(130)), qRound(w(900))};
 }
 
-QRect SegmentedFader::trackRect() const {
+QRect VerticalFader::trackRect() const {
     const int tw = std::max(4, wi(20));
     const int thumbH = qRound(w(m_config.thumbSize.height()));
     return QRect(width() / 2 - tw / 2, thumbH / 2, tw, std::max(1, height() - thumbH));
 }
 
-double SegmentedFader::trackLength() const {
+double VerticalFader::trackLength() const {
     return trackRect().height();
 }
 
-QRect SegmentedFader::thumbRect() const {
+QRect VerticalFader::thumbRect() const {
     const int tw = qRound(w(m_config.thumbSize.width()));
     const int th = qRound(w(m_config.thumbSize.height()));
     // The thumb's centre runs along the track.
@@ -111,16 +111,16 @@ QRect SegmentedFader::thumbRect() const {
     return QRect(width() / 2 - tw / 2, qRound(y), tw, th);
 }
 
-QString SegmentedFader::valueLabelText() const {
+QString VerticalFader::valueLabelText() const {
     return faderValueText(m_currentValue, m_config.unitText);
 }
 
-bool SegmentedFader::throttlingOn() const {
+bool VerticalFader::throttlingOn() const {
     if (m_config.variant == FaderVariant::configurable && m_config.sendEnabled) return *m_config.sendEnabled;
     return isMidiLinkActive();
 }
 
-void SegmentedFader::send(double value) {
+void VerticalFader::send(double value) {
     if (!m_throttle) {
         m_throttle.emplace();
         if (m_config.variant == FaderVariant::configurable) m_throttle->intervalMs = m_config.sendIntervalMs;
@@ -135,22 +135,22 @@ void SegmentedFader::send(double value) {
         throttlingOn());
 }
 
-void SegmentedFader::setActive(bool on) {
+void VerticalFader::setActive(bool on) {
     if (m_active == on) return;
     m_active = on;
     syncBubble();
     update();
 }
 
-void SegmentedFader::restartHideTimer() {
+void VerticalFader::restartHideTimer() {
     m_hideTimer.cancel();
-    QPointer<SegmentedFader> self(this);
+    QPointer<VerticalFader> self(this);
     m_hideTimer = engine::timers().singleShot(kHideMs, this, [self] {
         if (self) self->setActive(false);
     });
 }
 
-void SegmentedFader::syncBubble() {
+void VerticalFader::syncBubble() {
     if (m_config.variant != FaderVariant::configurable) return;
     QWidget *win = window();
     if (m_active && win && win != this) {
@@ -163,7 +163,7 @@ void SegmentedFader::syncBubble() {
     }
 }
 
-bool SegmentedFader::beginTouch() {
+bool VerticalFader::beginTouch() {
     if (trackLength() <= 0) return false; // not measured yet
     if (m_config.variant == FaderVariant::configurable) {
         if (m_config.onTouchStart) m_config.onTouchStart(m_currentValue, m_position);
@@ -175,7 +175,7 @@ bool SegmentedFader::beginTouch() {
     return true;
 }
 
-void SegmentedFader::pressAt(double offset) {
+void VerticalFader::pressAt(double offset) {
     if (!beginTouch()) return;
     const double L = trackLength();
     double x = offset / L;
@@ -191,7 +191,7 @@ void SegmentedFader::pressAt(double offset) {
     update();
 }
 
-void SegmentedFader::dragStartAt(double offset) {
+void VerticalFader::dragStartAt(double offset) {
     if (!beginTouch()) return;
     const double L = trackLength();
     m_position = m_rawPosition = std::clamp(offset / L, 0.0, 1.0);
@@ -199,7 +199,7 @@ void SegmentedFader::dragStartAt(double offset) {
     update();
 }
 
-void SegmentedFader::dragBy(double movement) {
+void VerticalFader::dragBy(double movement) {
     const double L = trackLength();
     if (L <= 0) return;
     m_hideTimer.cancel();
@@ -230,7 +230,7 @@ void SegmentedFader::dragBy(double movement) {
     update();
 }
 
-void SegmentedFader::gestureEnd() {
+void VerticalFader::gestureEnd() {
     restartHideTimer();
     const double v = m_scale.positionToValue(m_position).value;
     m_valueDelta = 0;
@@ -242,16 +242,16 @@ void SegmentedFader::gestureEnd() {
     update();
 }
 
-void SegmentedFader::hoverEnter() {
+void VerticalFader::hoverEnter() {
     m_hideTimer.cancel();
     setActive(true);
 }
 
-void SegmentedFader::hoverLeave() {
+void VerticalFader::hoverLeave() {
     restartHideTimer();
 }
 
-void SegmentedFader::mousePressEvent(QMouseEvent *e) {
+void VerticalFader::mousePressEvent(QMouseEvent *e) {
     if (e->button() != Qt::LeftButton) return;
     m_pressed = true;
     m_dragging = false;
@@ -259,7 +259,7 @@ void SegmentedFader::mousePressEvent(QMouseEvent *e) {
     pressAt(e->position().y() - trackRect().top());
 }
 
-void SegmentedFader::mouseMoveEvent(QMouseEvent *e) {
+void VerticalFader::mouseMoveEvent(QMouseEvent *e) {
     if (!m_pressed) return;
     const double y = e->position().y();
     if (!m_dragging) {
@@ -270,30 +270,30 @@ void SegmentedFader::mouseMoveEvent(QMouseEvent *e) {
     m_lastY = y;
 }
 
-void SegmentedFader::mouseReleaseEvent(QMouseEvent *e) {
+void VerticalFader::mouseReleaseEvent(QMouseEvent *e) {
     if (!m_pressed || e->button() != Qt::LeftButton) return;
     m_pressed = false;
     m_dragging = false;
     gestureEnd();
 }
 
-void SegmentedFader::enterEvent(QEnterEvent *) {
+void VerticalFader::enterEvent(QEnterEvent *) {
     hoverEnter();
 }
 
-void SegmentedFader::leaveEvent(QEvent *) {
+void VerticalFader::leaveEvent(QEvent *) {
     hoverLeave();
 }
 
-void SegmentedFader::moveEvent(QMoveEvent *) {
+void VerticalFader::moveEvent(QMoveEvent *) {
     if (m_active) syncBubble();
 }
 
-void SegmentedFader::resizeEvent(QResizeEvent *) {
+void VerticalFader::resizeEvent(QResizeEvent *) {
     if (m_active) syncBubble();
 }
 
-void SegmentedFader::paintScale(QPainter &p, const QRect &area, FaderScale::ScaleKind kind, bool leftSide) {
+void VerticalFader::paintScale(QPainter &p, const QRect &area, FaderScale::ScaleKind kind, bool leftSide) {
     const TextStyle st = m_config.labelStyle.value_or(TextStyle{m_config.labelColour, double(sp(30)), 400});
     p.setFont(st.font(font()));
     const QFontMetrics fm(p.font());
@@ -316,7 +316,7 @@ void SegmentedFader::paintScale(QPainter &p, const QRect &area, FaderScale::Scal
     }
 }
 
-void SegmentedFader::paintEvent(QPaintEvent *) {
+void VerticalFader::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRect tr = trackRect();

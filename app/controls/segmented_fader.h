@@ -22,7 +22,7 @@ struct FaderScaleModes {
     QString scaleMode = QStringLiteral("onlyScale");     // "none", "onlyScale" or anything else
 };
 
-struct SegmentedFaderConfig {
+struct VerticalFaderConfig {
     FaderVariant variant = FaderVariant::fixedGain;
     double value = 0;
     std::function<void(double value, double position)> onChanged;   // throttled
@@ -51,16 +51,16 @@ struct SegmentedFaderConfig {
 // The app's dB fader: a vertical track with a thumb, tick scales on its sides and a value display while
 // touched or hovered. Every change goes out through its own SendThrottle; the gesture's end reports the
 // final value through the unthrottled onChangeEnd.
-class SegmentedFader : public QWidget {
+class VerticalFader : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kReadyMs = 600;
     static constexpr int kHideMs = 1000;
 
-    explicit SegmentedFader(SegmentedFaderConfig config, QWidget *parent = nullptr);
-    ~SegmentedFader() override;
-    void setConfig(SegmentedFaderConfig config);
-    const SegmentedFaderConfig &config() const { return m_config; }
+    explicit VerticalFader(VerticalFaderConfig config, QWidget *parent = nullptr);
+    ~VerticalFader() override;
+    void setConfig(VerticalFaderConfig config);
+    const VerticalFaderConfig &config() const { return m_config; }
     const FaderScale &scale() const { return m_scale; }
 
     double currentValue() const { return m_currentValue; }
@@ -102,7 +102,7 @@ private:
     void syncBubble();
     void paintScale(QPainter &p, const QRect &area, FaderScale::ScaleKind kind, bool leftSide);
 
-    SegmentedFaderConfig m_config;
+    VerticalFaderConfig m_config;
     FaderScale m_scale;
     double m_currentValue = 0;
     double m_position = 0;

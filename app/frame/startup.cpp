@@ -7,6 +7,7 @@
 #include "app/frame/window_control.h"
 #include "engine/engine.h"
 #include "engine/logger.h"
+#include "engine/tasks.h"
 #include "engine/timers.h"
 
 #include <QMainWindow>
@@ -87,21 +88,6 @@ QCoro::Task<void> waitForViewSize(StartupSteps &steps) {
     steps.releaseFirstFrame();
 }
 
-// Runs a started step to its end on its own; its failure is logged, never passed on.
-QCoro::Task<void> detached(QCoro::Task<void> task, QString name) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        engine::zlog(name + S(" error ") + QString::fromUtf8(e.what()));
-    }
-}
-QCoro::Task<void> detachedBool(QCoro::Task<bool> task) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 QCoro::Task<void> StartupSteps::viewMayHaveChanged(int ms) { co_await engine::timers().sleep(ms); }
@@ -119,8 +105,8 @@ QCoro::Task<void> initApp(StartupSteps &steps) {
         co_await std::move(sizeWait);
         co_await std::move(environment);
     }
-    detached(steps.initAnalytics(), S("initAnalytics"));
-    detachedBool(steps.initAudioFilePlugin());
+    engine::launch(steps.initAnalytics(), S("initAnalytics"));
+    engine::launch(steps.initAudioFilePlugin());
     steps.initAppDirectories();
     steps.registerProducts();
     if (!steps.isDesktop()) co_await engine::timers().sleep(500);

@@ -3,6 +3,7 @@
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/app_shell_model.h"
+#include "engine/tasks.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -17,9 +18,6 @@ namespace zyvo::home {
 namespace {
 const QColor kConnectedBorder(0x74, 0xEC, 0xED);
 const QColor kIdleBorder(0x66, 0x66, 0x66);
-
-// Fire and forget: the tile does not wait for the connect it started.
-void start(QCoro::Task<void> task) { Q_UNUSED(task); }
 
 control::LinkPageModel *modelOrApp(control::LinkPageModel *model) {
     return model ? model : &control::linkPageModel();
@@ -155,12 +153,12 @@ void FoundDeviceTile::mouseReleaseEvent(QMouseEvent *event) {
     const QPoint at = event->position().toPoint();
     if (!rect().contains(at)) return;
     if (showsDisconnect() && disconnectRect().contains(at)) {
-        if (wasPressed) start(m_model->disconnectFoundDevice(m_device));
+        if (wasPressed) engine::launch(m_model->disconnectFoundDevice(m_device));
         return;
     }
     // A connected device's product may be current already behind the device list: its page comes back.
     if (m_device.connected) appShellModel().showProductPage();
-    start(m_model->tapFoundDevice(m_device));
+    engine::launch(m_model->tapFoundDevice(m_device));
 }
 
 // ---------------------------------------------------------------- grid

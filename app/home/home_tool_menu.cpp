@@ -13,6 +13,7 @@
 #include "app/tools/tool_dialogs.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -31,13 +32,13 @@ void toast(control::Qt40Controller &c, const QString &text) {
 } // namespace
 
 QCoro::Task<void> saveQt40PresetWithToast(control::Qt40Controller &controller, int n) {
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     auto *group = controller.currentGroup();
     if (!group) co_return;
     if (controller.showLoadingDialog) controller.showLoadingDialog();
     auto writing = control::saveQt40PresetToSlot(controller, group, n);
     const bool ok = co_await writing;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
     toast(controller, qt40Text(ok ? QStringLiteral("Preset saved successfully!") : QStringLiteral("Save failed")));
 }
@@ -45,7 +46,7 @@ QCoro::Task<void> saveQt40PresetWithToast(control::Qt40Controller &controller, i
 namespace {
 
 QCoro::Task<void> saveAs(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *context) {
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     std::optional<int> slot;
     if (hooks.chooseSaveSlot) {
         auto choosing = hooks.chooseSaveSlot(context);
@@ -59,7 +60,7 @@ QCoro::Task<void> saveAs(control::Qt40Controller &controller, HomePageHooks hook
         const int n = v.toInt(&ok);
         if (v.isValid() && ok) slot = n;
     }
-    if (!slot || alive.expired()) co_return;
+    if (!slot || !alive) co_return;
     auto saving = saveQt40PresetWithToast(controller, *slot);
     co_await saving;
 }

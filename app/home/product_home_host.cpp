@@ -1,8 +1,10 @@
 #include "app/home/product_home_host.h"
 
+#include "app/control/device_model_service.h"
 #include "app/control/product_descriptors.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -74,14 +76,14 @@ ProductHomeHost::~ProductHomeHost() {
 void ProductHomeHost::refresh() { rebuild(); }
 
 QCoro::Task<void> ProductHomeHost::rebuild() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const int run = ++m_generation;
     if (!m_service) co_return;
     links::ProductPtr current = m_service->currentProduct();
     if (current && control::needsProcessorSetUp(*current) && control::productProcessorSetUp()) show(nullptr);
     auto waiting = control::awaitCurrentProduct(*m_service);
     links::ProductPtr product = co_await waiting;
-    if (alive.expired() || run != m_generation) co_return;
+    if (!alive || run != m_generation) co_return;
     show(product);
 }
 

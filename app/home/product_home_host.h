@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/device_model_service.h"
+#include "app/control/device_model_selection.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -48,7 +48,6 @@ private:
     QPointer<QWidget> m_content;
     links::ProductPtr m_product;
     int m_generation = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zyvo::home

@@ -9,6 +9,7 @@
 #include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
 #include "engine/logger.h"
+#include "engine/tasks.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -26,8 +27,6 @@ control::LinkPageModel *modelOrApp(control::LinkPageModel *model) {
     return model ? model : &control::linkPageModel();
 }
 
-// Fire and forget: the page does not wait for the action it started.
-void start(QCoro::Task<void> task) { Q_UNUSED(task); }
 } // namespace
 
 QString scanRowText(const QString &key) {
@@ -82,7 +81,7 @@ void ProductTile::paintEvent(QPaintEvent *) {
 void ProductTile::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
     emit tapped();
-    if (m_model) start(m_model->switchToProduct(m_product));
+    if (m_model) engine::launch(m_model->switchToProduct(m_product));
 }
 
 // ---------------------------------------------------------------- scan row
@@ -142,7 +141,7 @@ ScanRow::ScanRow(control::LinkPageModel *model, QWidget *parent) : QWidget(paren
     column->addWidget(m_line);
 
     m_button->onPress = [this] {
-        if (m_model) start(m_model->toggleScan());
+        if (m_model) engine::launch(m_model->toggleScan());
     };
     if (m_model) connect(m_model, &control::LinkPageModel::scanningChanged, this, &ScanRow::refresh);
     connect(&controls::ScreenScaler::instance(), &controls::ScreenScaler::changed, this, &ScanRow::refresh);
@@ -190,7 +189,7 @@ QCoro::Task<void> openAppSettings(SettingsButtonOptions options) {
     }
     // The settings page lives on the root navigator; without the root view there is nothing to open.
     if (!frame::rootRouter()) co_return;
-    start([]() -> QCoro::Task<void> {
+    engine::launch([]() -> QCoro::Task<void> {
         auto pushing = frame::pushRouteUnlessOpen(QStringLiteral("appGlobalSetting"));
         co_await pushing;
     }());

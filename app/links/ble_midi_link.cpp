@@ -2,6 +2,8 @@
 
 #include "engine/logger.h"
 
+#include <QPointer>
+
 namespace zyvo::links {
 
 namespace {
@@ -18,7 +20,6 @@ BleRecordMap deepCopy(const BleRecordMap &list) {
 BleMidiLink::BleMidiLink(BleClient *client, QObject *parent) : QObject(parent), m_client(client) {}
 
 BleMidiLink::~BleMidiLink() {
-    *m_alive = false;
     for (auto *t : {&m_powerOnTimer, &m_scanTickTimer, &m_scanStartTimer, &m_scanStopTimer, &m_connectedListTimer,
                     &m_scanListTimer, &m_attemptTimer})
         t->cancel();
@@ -73,13 +74,13 @@ void BleMidiLink::onAvailabilityChange(BleAdapterState state) {
         m_scanTickTimer.cancel();
         m_powerOnTimer.cancel();
         const bool quick = !options || !options->isAutoHanderFristConnect.has_value() || *options->isAutoHanderFristConnect;
-        std::weak_ptr<bool> alive = m_alive;
+        const QPointer<QObject> alive(this);
         m_powerOnTimer = engine::timers().singleShot(quick ? 300 : 2000, [this, alive] {
-            if (alive.expired()) return;
+            if (!alive) return;
             m_scanTicks = 0;
             startScan();
             m_scanTickTimer = engine::timers().singleShot(1000, [this, alive] {
-                if (!alive.expired()) scanTick();
+                if (alive) scanTick();
             });
         });
     } else if (state == BleAdapterState::poweredOff) {
@@ -102,9 +103,9 @@ void BleMidiLink::scanTick() {
     }
     m_scanTicks += 1;
     if (!stop) {
-        std::weak_ptr<bool> alive = m_alive;
+        const QPointer<QObject> alive(this);
         m_scanTickTimer = engine::timers().singleShot(1000, [this, alive] {
-            if (!alive.expired()) scanTick();
+            if (alive) scanTick();
         });
     }
 }
@@ -112,20 +113,20 @@ void BleMidiLink::scanTick() {
 QCoro::Task<void> BleMidiLink::startScan() {
     if (options && options->bleEnabled == false) co_return;
     if (!m_permission.isReady()) co_return;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     co_await findConnectedDevices(std::nullopt);
-    if (alive.expired() || m_scanning) co_return;
+    if (!alive || m_scanning) co_return;
     setScanning(true);
     try {
         const QStringList services{kService};
         co_await m_client->startScan(services);
     } catch (const std::exception &) {
-        if (!alive.expired()) setScanning(false);
+        if (alive) setScanning(false);
     }
 }
 
 QCoro::Task<void> BleMidiLink::stopScan() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     if (m_permission.isReady()) {
         m_scanTickTimer.cancel();
         m_scanStartTimer.cancel();
@@ -137,14 +138,14 @@ QCoro::Task<void> BleMidiLink::stopScan() {
         } catch (const std::exception &) {
         }
     }
-    if (!alive.expired()) setScanning(false);
+    if (alive) setScanning(false);
 }
 
 void BleMidiLink::stopBleScanAfter(int ms) {
     m_scanStopTimer.cancel();
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_scanStopTimer = engine::timers().singleShot(ms, [this, alive] {
-        if (!alive.expired()) stopScan();
+        if (alive) stopScan();
     });
 }
 
@@ -155,9 +156,9 @@ void BleMidiLink::refreshConnectedList(bool clearNow) {
     }
     m_connectedListTimer.cancel();
     connectedListPending.clear();
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_connectedListTimer = engine::timers().singleShot(kConnectedListWindowMs, [this, alive] {
-        if (!alive.expired()) connectedList = connectedListPending;
+        if (alive) connectedList = connectedListPending;
     });
 }
 
@@ -170,9 +171,9 @@ void BleMidiLink::refreshScanLists(bool clearNow) {
     m_scanListTimer.cancel();
     scanListShadow.clear();
     supportedScanListShadow.clear();
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_scanListTimer = engine::timers().singleShot(kScanListWindowMs, [this, alive] {
-        if (alive.expired()) return;
+        if (!alive) return;
         scanList = scanListShadow;
         supportedScanList = supportedScanListShadow;
     });
@@ -180,9 +181,9 @@ void BleMidiLink::refreshScanLists(bool clearNow) {
 
 void BleMidiLink::startScanSoon() {
     m_scanStartTimer.cancel();
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_scanStartTimer = engine::timers().singleShot(500, [this, alive] {
-        if (!alive.expired()) startScan();
+        if (alive) startScan();
     });
 }
 
@@ -247,14 +248,14 @@ QCoro::Task<void> BleMidiLink::findConnectedDevices(XDeviceOpt connectingDevice)
         currentDevice.reset();
         co_return;
     }
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     QList<BleDeviceRecordPtr> records;
     try {
         records = co_await systemDevices();
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("findConnectedDevices error ") + e.what());
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     bool found = false;
     for (const auto &rec : records) {
         if (!rec) continue;
@@ -266,7 +267,7 @@ QCoro::Task<void> BleMidiLink::findConnectedDevices(XDeviceOpt connectingDevice)
                     co_await m_client->disconnect(rec->id);
                 } catch (const std::exception &) {
                 }
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
             }
             continue;
         }
@@ -284,7 +285,7 @@ QCoro::Task<void> BleMidiLink::findConnectedDevices(XDeviceOpt connectingDevice)
             state = co_await m_client->connectionState(rec->id);
         } catch (const std::exception &) {
         }
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         if (state != BleConnectionState::connected) continue;
         connectedList.insert(rec->id, rec);
         connectedListPending = deepCopy(connectedList);
@@ -331,9 +332,9 @@ QList<XDeviceInfo> BleMidiLink::bleDeviceList() const {
 // ---------------------------------------------------------------- connect and disconnect
 
 void BleMidiLink::startAttempt(int attempt, XDeviceInfo device, std::shared_ptr<OncePromise<bool>> completion) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_attemptTimer = engine::timers().singleShot(kConnectAttemptMs, [this, alive, attempt, device, completion] {
-        if (alive.expired() || completion->isCompleted()) return;
+        if (!alive || completion->isCompleted()) return;
         if (attempt < 2) {
             startAttempt(attempt + 1, device, completion);
         } else {
@@ -344,7 +345,7 @@ void BleMidiLink::startAttempt(int attempt, XDeviceInfo device, std::shared_ptr<
 }
 
 QCoro::Task<void> BleMidiLink::runAttempt(QString id, std::shared_ptr<OncePromise<bool>> completion) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     bool ok = false;
     try {
         co_await m_client->connect(id);
@@ -352,13 +353,13 @@ QCoro::Task<void> BleMidiLink::runAttempt(QString id, std::shared_ptr<OncePromis
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("ble connect error ") + e.what());
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     m_attemptTimer.cancel();
     completion->complete(ok);
 }
 
 QCoro::Task<void> BleMidiLink::giveUpConnect(XDeviceInfo device, std::shared_ptr<OncePromise<bool>> completion) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     post(QStringLiteral("connectFail"), XDeviceSendResult::ble());
     auto record = std::make_shared<BleDeviceRecord>();
     record->id = device.id;
@@ -366,14 +367,14 @@ QCoro::Task<void> BleMidiLink::giveUpConnect(XDeviceInfo device, std::shared_ptr
     XDeviceInfo fresh = deviceFromBleRecord(record);
     m_connecting = false;
     co_await disconnect(fresh);
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     m_connecting = false;
     completion->complete(false);
 }
 
 QCoro::Task<bool> BleMidiLink::connect(XDeviceInfo device, bool remember) {
     if (m_connecting) co_return false;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto completion = std::make_shared<OncePromise<bool>>();
     m_connecting = true;
     bool connected = false;
@@ -384,11 +385,11 @@ QCoro::Task<bool> BleMidiLink::connect(XDeviceInfo device, bool remember) {
         }
         startAttempt(0, device, completion);
         connected = co_await *completion;
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         if (connected) co_await findConnectedDevices(device);
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
     } catch (const std::exception &e) {
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         m_connecting = false;
         removeFromScanLists(device.id);
         co_return false;
@@ -399,26 +400,24 @@ QCoro::Task<bool> BleMidiLink::connect(XDeviceInfo device, bool remember) {
 }
 
 QCoro::Task<bool> BleMidiLink::runSetupSteps(XDeviceInfo device, bool remember) {
-    std::weak_ptr<bool> alive = m_alive;
-    co_await engine::timers().sleep(kSetupStepMs);
-    if (alive.expired()) co_return false;
+    const QPointer<QObject> alive(this);
+    co_await engine::timers().sleep(kSetupStepMs, this);
     for (int tries = 0; tries < 2; ++tries) {
         try {
             m_mtu = co_await m_client->requestMtu(device.id, 512);
             break;
         } catch (const std::exception &) {
         }
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
     }
-    co_await engine::timers().sleep(kSetupStepMs);
-    if (alive.expired()) co_return false;
+    co_await engine::timers().sleep(kSetupStepMs, this);
     QList<BleServiceInfo> services;
     try {
         services = co_await m_client->discoverServices(device.id);
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("discoverServices error ") + e.what());
     }
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     for (const auto &service : services) {
         if (service.uuid.compare(kService, Qt::CaseInsensitive) != 0) continue;
         try {
@@ -432,17 +431,17 @@ QCoro::Task<bool> BleMidiLink::runSetupSteps(XDeviceInfo device, bool remember) 
             if (service.characteristics.isEmpty()) throw BleError(QStringLiteral("characteristic not found"));
             auto bound1 = enableMidiNotify(device.id, service.uuid, service.characteristics.first());
             co_await bound1;
-            if (alive.expired()) co_return false;
+            if (!alive) co_return false;
             if (currentDevice) currentDevice->connected = true;
             postDeviceChanged(currentDevice);
         } catch (const std::exception &e) {
-            if (alive.expired()) co_return false;
+            if (!alive) co_return false;
             engine::zlog(QStringLiteral("enableMidiNotify error ") + e.what());
             removeFromScanLists(device.id);
         }
     }
     co_await engine::timers().sleep(kSetupStepMs);
-    co_return !alive.expired();
+    co_return !alive.isNull();
 }
 
 void BleMidiLink::onConnectionChange(const QString &id, bool connected, const std::optional<QString> &) {
@@ -478,14 +477,14 @@ QCoro::Task<bool> BleMidiLink::disconnect(XDeviceInfo device) {
     auto record = device.bleRecord();
     if (!record) co_return false;
     if (!m_permission.isReady()) co_return false;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_connecting = true;
     BleConnectionState state = BleConnectionState::disconnected;
     try {
         state = co_await deviceConnectionState(record);
     } catch (const std::exception &) {
     }
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
 
     if (state == BleConnectionState::disconnected) {
         device.connected = false;
@@ -509,7 +508,7 @@ QCoro::Task<bool> BleMidiLink::disconnect(XDeviceInfo device) {
     } catch (const std::exception &e) {
         notifyError = QString::fromUtf8(e.what());
     }
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     if (notifyError && !notifyError->contains(QLatin1String("characteristic not found"))) {
         removeFromScanLists(device.id);
         auto payload = XDeviceSendResult::ble();
@@ -523,16 +522,16 @@ QCoro::Task<bool> BleMidiLink::disconnect(XDeviceInfo device) {
 }
 
 QCoro::Task<bool> BleMidiLink::disconnectWait(XDeviceInfo device) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     try {
         co_await m_client->disconnect(device.id);
     } catch (const std::exception &) {
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         m_connecting = false;
         removeFromScanLists(device.id);
         co_return false;
     }
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     currentDevice.reset();
     device.connected = false;
     refreshConnectedList(true);
@@ -544,13 +543,13 @@ QCoro::Task<bool> BleMidiLink::disconnectWait(XDeviceInfo device) {
             state = co_await m_client->connectionState(device.id);
         } catch (const std::exception &) {
         }
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         if (state == BleConnectionState::disconnected) {
             disconnected = true;
             break;
         }
         if (waited < 4800) co_await engine::timers().sleep(300);
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
     }
     if (!disconnected) {
         m_connecting = false;

@@ -107,7 +107,6 @@ private:
     bool m_connecting = false;
     engine::TimerHandle m_powerOnTimer, m_scanTickTimer, m_scanStartTimer, m_scanStopTimer, m_connectedListTimer,
         m_scanListTimer, m_attemptTimer;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zyvo::links

@@ -5,6 +5,7 @@
 #include "engine/logger.h"
 #include "engine/timers.h"
 
+#include <QPointer>
 #include <algorithm>
 
 namespace zyvo::links {
@@ -60,7 +61,6 @@ ConnectionManager::ConnectionManager(LinkManager *linkManager, ProductRegistry *
 
 ConnectionManager::~ConnectionManager() {
     disposed = true;
-    *m_alive = false;
 }
 
 void ConnectionManager::notify() {
@@ -68,9 +68,9 @@ void ConnectionManager::notify() {
 }
 
 void ConnectionManager::notifyAfterFrame() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     engine::timers().singleShot(0, [this, alive] {
-        if (!alive.expired()) notify();
+        if (alive) notify();
     });
 }
 
@@ -97,7 +97,7 @@ void ConnectionManager::reset(bool clearQueue) {
 }
 
 QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const XDeviceOpt device = given ? given : m_linkManager->currentLinkDevice();
     if (device) {
         if ((connected && connectedDeviceId == device->id) || (busy && pendingDeviceId == device->id)) co_return;
@@ -146,8 +146,7 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
         initCancel.initCancelled = false;
 
         for (int i = 0; i < kListenerWaits && !listener; ++i) {
-            co_await engine::timers().sleep(kListenerWaitMs);
-            if (alive.expired()) co_return;
+            co_await engine::timers().sleep(kListenerWaitMs, this);
             if (generation != run) {
                 clearPendingMark(run);
                 co_return;
@@ -163,12 +162,12 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
         }
         ConnectionListener *l = listener;
         engine::timers().singleShot(0, [l, alive, this] {
-            if (!alive.expired() && listener == l) l->prepare();
+            if (alive && listener == l) l->prepare();
         });
 
         auto bound1 = withTimeout(l->zyvoInit(), kStepTimeoutMs, false);
         const bool initOk = co_await bound1;
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         if (generation != run) {
             clearPendingMark(run);
             co_return;
@@ -179,7 +178,7 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
             failed = true;
             busy = false;
             co_await initFail(device);
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
             notify();
             clearPendingMark(run);
             co_return;
@@ -187,20 +186,20 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
 
         auto bound2 = withTimeout(l->confirm(), kStepTimeoutMs, frame::OperationResult<>::fail());
         auto confirmed = co_await bound2;
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         if (generation != run) {
             clearPendingMark(run);
             co_return;
         }
         if (!confirmed.success) {
             co_await engine::timers().sleep(kConfirmRetryMs);
-            if (alive.expired() || generation != run) {
-                if (!alive.expired()) clearPendingMark(run);
+            if (!alive || generation != run) {
+                if (alive) clearPendingMark(run);
                 co_return;
             }
             auto bound3 = withTimeout(l->confirm(), kStepTimeoutMs, frame::OperationResult<>::fail());
             confirmed = co_await bound3;
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
             if (generation != run) {
                 clearPendingMark(run);
                 co_return;
@@ -208,7 +207,7 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
         }
         auto bound4 = withTimeoutVoid(l->finish(), kStepTimeoutMs);
         co_await bound4;
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         if (generation != run) {
             clearPendingMark(run);
             co_return;
@@ -229,7 +228,7 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!error || alive.expired()) co_return;
+    if (!error || !alive) co_return;
     engine::zlog(QStringLiteral("_serialPortListInit ") + *error);
     if (generation != run) co_return;
     failed = true;
@@ -322,9 +321,8 @@ bool ConnectionManager::mayConnectByItself(const XDeviceInfo &device) const {
 void ConnectionManager::onDeviceCanConnected(const XDeviceSendResult &payload) { handleDeviceCanConnected(payload); }
 
 QCoro::Task<void> ConnectionManager::handleDeviceCanConnected(XDeviceSendResult payload) {
-    std::weak_ptr<bool> alive = m_alive;
-    co_await engine::timers().sleep(300);
-    if (alive.expired()) co_return;
+    const QPointer<QObject> alive(this);
+    co_await engine::timers().sleep(300, this);
     auto &t = m_linkManager->transports();
     if (isLinkBusy(*m_linkManager) || isAnyDeviceConnected(*m_linkManager)) co_return;
     if (eventIsUsb(payload)) {
@@ -349,21 +347,20 @@ QCoro::Task<void> ConnectionManager::handleDeviceCanConnected(XDeviceSendResult 
 }
 
 QCoro::Task<bool> ConnectionManager::deviceConnect(XDeviceInfo device) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const QString kind = xDeviceTypeName(device.type);
     engine::zlog("deviceConnect:" + device.name + " " + kind + " start !!!");
     auto &t = m_linkManager->transports();
     if (const auto current = t.currentLinkDevice(); current && current->id != device.id) {
         co_await t.disconnectByKind(*current, false);
-        co_await engine::timers().sleep(300);
-        if (alive.expired()) co_return false;
+        co_await engine::timers().sleep(300, this);
     }
     // The connect ends when the link is up (a USB port after its own settling time, a BLE device after
     // its set-up steps) and has told its listeners, so the device list can be read at once.
     const bool ok = co_await t.connectByKind(device);
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     co_await refreshConnectedDevices();
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     if (ok) {
         if (m_selection) m_selection->selectDeviceModel();
     } else {
@@ -376,7 +373,7 @@ QCoro::Task<bool> ConnectionManager::deviceConnect(XDeviceInfo device) {
 
 QCoro::Task<void> ConnectionManager::switchToDevice(ProductPtr product) {
     if (busy || !product) co_return;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto copy = std::make_shared<ProductDefinition>(*product);
     const auto linked = m_linkManager->currentLinkDevice();
     if (!linked) {
@@ -393,21 +390,19 @@ QCoro::Task<void> ConnectionManager::switchToDevice(ProductPtr product) {
     raiseNotice(LinkNotice::showTaggedLoading);
     try {
         if (co_await disconnectDevice(*linked)) {
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
             co_await engine::timers().sleep(600);
             co_await refreshBleScan(true);
             co_await refreshBleScan(false);
-            co_await engine::timers().sleep(600);
-            if (alive.expired()) co_return;
+            co_await engine::timers().sleep(600, this);
             if (m_selection) m_selection->clearSelectedDeviceModel();
-            co_await engine::timers().sleep(200);
-            if (alive.expired()) co_return;
+            co_await engine::timers().sleep(200, this);
             if (m_selection) m_selection->selectDeviceModel(copy, true);
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("switchToDevice error ") + e.what());
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     raiseNotice(LinkNotice::dismissTaggedLoading);
 }
 
@@ -416,13 +411,12 @@ QCoro::Task<bool> ConnectionManager::disconnectDevice(XDeviceInfo device) {
 }
 
 QCoro::Task<bool> ConnectionManager::disconnectAndReset() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto &t = m_linkManager->transports();
     const auto device = t.usb().currentDevice ? t.usb().currentDevice : t.ble().currentDevice;
     if (!device) co_return false;
     const bool ok = co_await t.disconnectByKind(*device, true);
-    co_await engine::timers().sleep(300);
-    if (alive.expired()) co_return ok;
+    co_await engine::timers().sleep(300, this);
     if (!t.hasLinkDevice()) {
         co_await refreshBleScan(true);
         co_await refreshBleScan(false);
@@ -442,7 +436,7 @@ QCoro::Task<void> ConnectionManager::refreshBleScan(bool refresh) {
 }
 
 QCoro::Task<void> ConnectionManager::toggleScan(bool scanning) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     raiseNotice(LinkNotice::showLoading);
     if (scanning) {
         try {
@@ -460,7 +454,7 @@ QCoro::Task<void> ConnectionManager::toggleScan(bool scanning) {
             engine::zlog(QStringLiteral("开始扫描 error:") + e.what());
         }
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     raiseNotice(LinkNotice::dismissLoading);
 }
 
@@ -559,7 +553,7 @@ QList<frame::ZyvoProductType> ConnectionManager::startPageCategories(const std::
 // ---------------------------------------------------------------- connect actions
 
 QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCallback callback, bool usb) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     raiseNotice(LinkNotice::showTaggedLoading);
     bool result = false;
     try {
@@ -567,8 +561,7 @@ QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCa
             result = co_await disconnectDevice(device);
             device.connected = false;
             notify();
-            co_await engine::timers().sleep(300);
-            if (alive.expired()) co_return result;
+            co_await engine::timers().sleep(300, this);
             if (!result) {
                 raiseNotice(LinkNotice::toast, usb ? QStringLiteral("operate fail !!!") : QStringLiteral("Operation failed."));
             } else if (callback) {
@@ -582,7 +575,7 @@ QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCa
             }
             if (go) {
                 result = co_await m_linkManager->transports().connectByKind(device);
-                if (alive.expired()) co_return result;
+                if (!alive) co_return result;
                 if (result) {
                     device.connected = true;
                     notify();
@@ -596,7 +589,7 @@ QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCa
         engine::zlog(QString(usb ? "usbMidiConnect error: " : "bleMidiConnect error: ") + e.what());
         result = false;
     }
-    if (alive.expired()) co_return result;
+    if (!alive) co_return result;
     raiseNotice(LinkNotice::dismissTaggedLoading);
     co_return result;
 }
@@ -645,12 +638,12 @@ QCoro::Task<bool> ConnectionManager::checkBlePermission() {
 }
 
 QCoro::Task<void> ConnectionManager::startLinks() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     const LinkOptions options = startupLinkOptions();
     // The links start once the start page is on screen; that page signals it by its first paint, so
     // nothing waits longer than that.
     co_await frame::afterFirstFrame();
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     co_await checkBlePermission();
     m_linkManager->attach(copyLinkOptions(options, std::nullopt, m_registry->allNamePatterns()));
     m_linkManager->addEventListener(this);

@@ -157,7 +157,6 @@ private:
     int m_nextDiffId = 1;
     std::vector<std::pair<int, DeviceFilter>> m_deviceFilters;
     int m_nextFilterId = 1;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Provides the app-wide connection manager (over the shared link manager and product registry) in the

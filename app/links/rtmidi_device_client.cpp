@@ -4,6 +4,7 @@
 #include "app/links/paced_midi_writer.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <RtMidi.h>
 
 #include <QMetaObject>
@@ -107,7 +108,7 @@ struct RtMidiDeviceClient::Open {
     MidiMessageAssembler assembler;
     QString id;
     RtMidiDeviceClient *owner = nullptr;
-    std::weak_ptr<bool> alive;
+    QPointer<QObject> alive;
     bool goneSaid = false;
 
     // The input goes first: its thread reads the fields above until it is closed.
@@ -137,15 +138,14 @@ RtMidiDeviceClient::RtMidiDeviceClient(QObject *parent) : QObject(parent) {
     }
     if (m_available) {
         m_lastPorts = portNames();
-        std::weak_ptr<bool> alive = m_alive;
+        const QPointer<QObject> alive(this);
         m_pollTimer = engine::timers().singleShot(kPollMs, this, [this, alive] {
-            if (!alive.expired()) poll();
+            if (alive) poll();
         });
     }
 }
 
 RtMidiDeviceClient::~RtMidiDeviceClient() {
-    *m_alive = false;
     m_pollTimer.cancel();
     m_open.clear();
 }
@@ -170,9 +170,9 @@ void RtMidiDeviceClient::poll() {
         m_lastPorts = now;
         emitSetup(kMidiSetupChanged);
     }
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_pollTimer = engine::timers().singleShot(kPollMs, this, [this, alive] {
-        if (!alive.expired()) poll();
+        if (alive) poll();
     });
 }
 
@@ -252,7 +252,7 @@ QCoro::Task<void> RtMidiDeviceClient::connectDevice(MidiDeviceRecordPtr device) 
     auto open = std::make_unique<Open>();
     open->id = device->id;
     open->owner = this;
-    open->alive = m_alive;
+    open->alive = this;
     try {
         if (!device->inputPorts.isEmpty()) {
             open->in = std::make_unique<RtMidiIn>(rtApi(m_api), kClientName);
@@ -270,7 +270,7 @@ QCoro::Task<void> RtMidiDeviceClient::connectDevice(MidiDeviceRecordPtr device) 
                     QMetaObject::invokeMethod(
                         owner,
                         [owner, alive, data, delta, id] {
-                            if (!alive.expired()) owner->deliver(data, delta, id);
+                            if (alive) owner->deliver(data, delta, id);
                         },
                         Qt::QueuedConnection);
                 },

@@ -68,7 +68,6 @@ private:
     std::map<QString, std::unique_ptr<Open>> m_open;
     std::map<QString, MidiDeviceRecordPtr> m_records;
     engine::TimerHandle m_pollTimer;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zyvo::links

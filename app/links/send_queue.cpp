@@ -2,6 +2,7 @@
 
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <algorithm>
 
 namespace zyvo::links {
@@ -36,10 +37,10 @@ QVariantMap duplicateResult(const QString &name) {
 
 SendQueue::~SendQueue() {
     // Every coroutine still waiting on this queue is resumed with a failure so that it finishes (a frame
-    // left suspended is never freed). The alive token goes first: what resumes sees the queue gone and
+    // left suspended is never freed). Its waits end first: what resumes sees the queue gone and
     // touches nothing of it. A caller that goes on to its next request meanwhile has it failed at once.
     m_closing = true;
-    m_alive.reset();
+    m_waits.end();
     m_pendingTimer.cancel();
     const QList<SendItemPtr> dropped = items();
     eraseAll();
@@ -276,9 +277,9 @@ QCoro::Task<bool> SendQueue::waitFor(int ms) {
     auto wait = std::make_shared<OncePromise<bool>>();
     m_pendingTimer.cancel();
     m_pendingWait = wait;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     m_pendingTimer = engine::timers().singleShot(ms, [this, wait, alive] {
-        if (alive.expired()) return;
+        if (!alive) return;
         if (m_pendingWait == wait) {
             m_pendingWait.reset();
             m_pendingTimer = {};
@@ -351,7 +352,7 @@ bool SendQueue::offerToWaitingItem(const QByteArray &message) {
 }
 
 QCoro::Task<void> SendQueue::runSendQueue() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     const bool locked = co_await m_runMutex.lock();
     if (!locked) co_return;
     if (m_running) {
@@ -370,7 +371,7 @@ QCoro::Task<void> SendQueue::runSendQueue() {
             item = std::move(*atOnce);
         } else {
             item = co_await takeNextItem();
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
         }
         if (!item) break;
         item->checking = true;
@@ -398,7 +399,7 @@ QCoro::Task<void> SendQueue::runSendQueue() {
                     writeError = QString::fromUtf8(e.what());
                     ok = false;
                 }
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
             } else {
                 writeError = QStringLiteral("no sender");
             }
@@ -414,13 +415,13 @@ QCoro::Task<void> SendQueue::runSendQueue() {
             } else {
                 timedOut = co_await waitFor(item->timeout);
             }
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
         }
 
         if (writeFailed) {
             if (!removeSentItemAtOnce(item)) {
                 co_await removeSentItem(item);
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
             }
             failItem(item);
             engine::zlog("mainSentData error " + (writeError.isEmpty() ? QStringLiteral("mainSentData error") : writeError));
@@ -430,7 +431,7 @@ QCoro::Task<void> SendQueue::runSendQueue() {
         if (!timedOut || !item->check) {
             if (!removeSentItemAtOnce(item)) {
                 co_await removeSentItem(item);
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
             }
             // An answerless item has done its work once written and paused after.
             if (!item->check && item->completion)
@@ -443,7 +444,7 @@ QCoro::Task<void> SendQueue::runSendQueue() {
         } else {
             if (!removeSentItemAtOnce(item)) {
                 co_await removeSentItem(item);
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
             }
             if (item->onTimeout) item->onTimeout(item->completion);
         }

@@ -203,7 +203,7 @@ private:
     Writer m_writer;
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_nextListenerId = 1;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    engine::WaitContext m_waits;
 };
 
 } // namespace zyvo::links

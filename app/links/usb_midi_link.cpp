@@ -3,12 +3,14 @@
 #include "app/links/ble_midi_link.h"
 #include "engine/logger.h"
 
+#include <QPointer>
+
 namespace zyvo::links {
 
 UsbMidiLink::UsbMidiLink(MidiDeviceClient *client, BleMidiLink *bleLink) : m_client(client), m_ble(bleLink) {}
 
 UsbMidiLink::~UsbMidiLink() {
-    *m_alive = false;
+    m_waits.end();
     m_startupTimer.cancel();
     m_setupTimer.cancel();
     if (m_client) {
@@ -47,7 +49,7 @@ QCoro::Task<bool> UsbMidiLink::connectDevice(XDeviceInfo device, bool force) {
     if (!((!m_connecting && !bleHolds) || force)) co_return false;
     auto record = device.midiRecord();
     if (!record || device.type == XDeviceType::bleMidi) co_return false;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     m_connecting = true;
     m_reconnectWanted = true;
     if (record->connected) {
@@ -59,19 +61,18 @@ QCoro::Task<bool> UsbMidiLink::connectDevice(XDeviceInfo device, bool force) {
     try {
         co_await m_client->connectDevice(record);
     } catch (const std::exception &e) {
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         // A port that could not be opened does not become the current device.
         record->connected = false;
         engine::zlog(QStringLiteral("usb connect error ") + e.what());
         m_connecting = false;
         co_return false;
     }
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     record->connected = true;
     device.connected = true;
     currentDevice = device;
-    co_await engine::timers().sleep(300);
-    if (alive.expired()) co_return false;
+    co_await engine::timers().sleep(300, m_waits);
     if (currentDevice) openedPorts.insert(currentDevice->id);
     postDeviceChanged();
     m_connecting = false;
@@ -81,7 +82,7 @@ QCoro::Task<bool> UsbMidiLink::connectDevice(XDeviceInfo device, bool force) {
 QCoro::Task<bool> UsbMidiLink::disconnect(XDeviceInfo device, bool keep) {
     auto record = device.midiRecord();
     if (!record || device.type == XDeviceType::bleMidi) co_return false;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     m_reconnectWanted = keep;
     try {
         m_client->disconnectDevice(record);
@@ -93,8 +94,7 @@ QCoro::Task<bool> UsbMidiLink::disconnect(XDeviceInfo device, bool keep) {
     record->connected = false;
     openedPorts.remove(device.id);
     auto result = std::make_shared<bool>(false);
-    co_await engine::timers().sleep(1000);
-    if (alive.expired()) co_return false;
+    co_await engine::timers().sleep(1000, m_waits);
     co_await usbDisconnectDone(result);
     co_return *result;
 }
@@ -106,7 +106,7 @@ QCoro::Task<void> UsbMidiLink::usbDisconnectDone(std::shared_ptr<bool> result) {
 }
 
 QCoro::Task<void> UsbMidiLink::refreshDevices() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     const auto list = getDevices(1);
     engine::zlog(QStringLiteral("devices %1").arg(list.size()));
     if (list.isEmpty()) m_listWasEmpty = true;
@@ -115,7 +115,7 @@ QCoro::Task<void> UsbMidiLink::refreshDevices() {
         const bool present = std::any_of(list.begin(), list.end(), [&](const XDeviceInfo &d) { return d.id == id; });
         if (!present) {
             co_await disconnect(*currentDevice, true);
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
             post(QStringLiteral("disconnected"), XDeviceSendResult::usb());
             auto payload = XDeviceSendResult::usb();
             payload.usbDevsList = list;
@@ -136,9 +136,9 @@ QCoro::Task<void> UsbMidiLink::refreshDevices() {
 
 void UsbMidiLink::onSetupChanged(const QString &text) {
     if (text != kMidiSetupChanged || m_setupTimer.isActive()) return;
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     m_setupTimer = engine::timers().singleShot(kSetupDebounceMs, [this, alive] {
-        if (alive.expired()) return;
+        if (!alive) return;
         m_setupTimer = {};
         refreshDevices();
     });
@@ -165,9 +165,9 @@ void UsbMidiLink::attachUsbLink(const LinkOptions &o) {
     detach();
     m_setupSub = m_client->subscribeSetup([this](const QString &text) { onSetupChanged(text); });
     m_sentSub = m_client->subscribeSent([](const QByteArray &) {});
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     m_startupTimer = engine::timers().singleShot(kStartupRefreshMs, [this, alive] {
-        if (!alive.expired()) refreshDevices();
+        if (alive) refreshDevices();
     });
     subscribeReceived();
 }

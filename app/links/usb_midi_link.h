@@ -68,7 +68,7 @@ private:
     int m_receivedSub = 0;
     engine::TimerHandle m_startupTimer;
     engine::TimerHandle m_setupTimer;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    engine::WaitContext m_waits;
 };
 
 } // namespace zyvo::links

@@ -4,19 +4,20 @@
 #include "app/links/packaged_transfer.h"
 #include "engine/logger.h"
 
+#include <QPointer>
+
 namespace zyvo::links {
 
 Zp16LinkEvents::Zp16LinkEvents(codec::Zp16DeviceModel *model, ProtocolLink *link, DeviceTransports *transports,
                                QObject *parent)
     : QObject(parent), m_model(model), m_link(link), m_transports(transports) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_watchTimer = engine::timers().singleShot(kWatchMs, [this, alive] {
-        if (!alive.expired()) watch();
+        if (alive) watch();
     });
 }
 
 Zp16LinkEvents::~Zp16LinkEvents() {
-    *m_alive = false;
     m_watchTimer.cancel();
     m_sendTimer.cancel();
 }
@@ -38,9 +39,9 @@ void Zp16LinkEvents::midiEvent(const QString &name, const XDeviceSendResult &pay
     }
     if (name != QLatin1String("deviceChanged") || !payload.isConnecting()) return;
     pendingConnected.append(true);
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     engine::timers().singleShot(kConnectedNoticeMs, [this, alive, payload] {
-        if (alive.expired() || pendingConnected.isEmpty()) return;
+        if (!alive || pendingConnected.isEmpty()) return;
         pendingConnected.clear();
         m_model->link().post(QStringLiteral("connected"),
                              {{"key", "connected"}, {"value", payload.isConnecting()}, {"device", payload.device ? payload.device->id : QString()}});
@@ -70,9 +71,9 @@ QCoro::Task<bool> Zp16LinkEvents::setPreset(int slot) {
 }
 
 void Zp16LinkEvents::watch() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_watchTimer = engine::timers().singleShot(kWatchMs, [this, alive] {
-        if (!alive.expired()) watch();
+        if (alive) watch();
     });
     // The outermost batch of the model just ended: its result is what the device has, no send.
     if (m_model->batchDepth() == 0 && m_model->tmpPresetSnapshot() != m_seenBatchSnapshot) {
@@ -94,13 +95,13 @@ void Zp16LinkEvents::watch() {
     lastWatchedBytes = bytes;
     m_sendTimer.cancel();
     m_sendTimer = engine::timers().singleShot(kSendDelayMs, [this, alive] {
-        if (!alive.expired()) sendStep();
+        if (alive) sendStep();
     });
     m_model->setAutoSendTimer(m_sendTimer); // a batch that begins meanwhile cancels the send
 }
 
 QCoro::Task<void> Zp16LinkEvents::sendStep() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     auto *tmp = m_model->link().structByKey(QStringLiteral("tmpPreset"));
     auto *cur = m_model->link().structByKey(QStringLiteral("curPreset"));
     if (!tmp || !cur) co_return;
@@ -114,7 +115,7 @@ QCoro::Task<void> Zp16LinkEvents::sendStep() {
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("zp16 send error ") + e.what());
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     sending = false;
     if (ok) {
         lastSentBytes = bytes;

@@ -50,7 +50,6 @@ private:
     engine::TimerHandle m_watchTimer;
     engine::TimerHandle m_sendTimer;
     std::optional<QByteArray> m_seenBatchSnapshot;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zyvo::links

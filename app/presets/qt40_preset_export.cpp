@@ -148,12 +148,12 @@ QCoro::Task<std::optional<std::vector<float>>> downloadQt40UserAmp(control::Qt40
     if (!controller.link() || slot < 0 || slot >= controller.blackBoxList0.size() || !controller.blackBoxList0[slot])
         co_return std::nullopt;
     const std::shared_ptr<codec::BlackboxInfoT> header = controller.blackBoxList0[slot];
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     try {
         auto reading = downloadDataBlockFromDevice(*controller.link(), 0, slot, header->type.value() == 2,
                                                    kQt40UserAmpWeights);
         auto values = co_await reading;
-        if (alive.expired() || !values) co_return std::nullopt;
+        if (!alive || !values) co_return std::nullopt;
         header->blackBoxData = *values;
         co_return values;
     } catch (const std::exception &e) {
@@ -372,7 +372,7 @@ QCoro::Task<void> exportPresetsQt40(control::Qt40Controller &controller, QList<i
             co_return;
         }
         int successes = 0, failures = 0;
-        std::weak_ptr<bool> alive = controller.aliveToken();
+        const QPointer<QObject> alive(&controller);
         for (int e : presetIndexes) {
             const auto *group = presetAt(controller, e);
             if (!group) continue;
@@ -385,7 +385,7 @@ QCoro::Task<void> exportPresetsQt40(control::Qt40Controller &controller, QList<i
             auto building = buildExportDataQt40(controller, QList<int>{e}, progress, options.withoutSamples, true,
                                                 options.downloadAmp);
             auto record = co_await building;
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
             if (!record) {
                 engine::zlog(QStringLiteral("exportOnePresetVersion4 error exportData == null"));
                 break;
@@ -406,7 +406,7 @@ QCoro::Task<void> exportPresetsQt40(control::Qt40Controller &controller, QList<i
             if (options.onFileDone) options.onFileDone(path);
             auto pausing = engine::timers().sleep(kFilePauseMs);
             co_await pausing;
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
         }
         if (options.onAllDone) options.onAllDone();
         controls::showToast(appText(QStringLiteral("Complete!")) + QStringLiteral(" (") + QString::number(successes) +

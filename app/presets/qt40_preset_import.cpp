@@ -36,9 +36,9 @@ std::vector<float> floatsOf(const std::vector<double> &d) { return std::vector<f
 namespace {
 
 // One scene copy into a stored slot, for as long as the controller is there.
-QCoro::Task<bool> writeStoredCopy(control::Qt40Controller *controller, std::weak_ptr<bool> alive, QByteArray bytes,
+QCoro::Task<bool> writeStoredCopy(control::Qt40Controller *controller, QPointer<QObject> alive, QByteArray bytes,
                                   int slot, int scene) {
-    if (alive.expired() || !controller->link()) co_return false;
+    if (!alive || !controller->link()) co_return false;
     auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, slot, scene, kStoredPresetCommand);
     co_return co_await saving;
 }
@@ -48,7 +48,7 @@ QCoro::Task<bool> writeStoredCopy(control::Qt40Controller *controller, std::weak
 QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std::shared_ptr<Qt40BundlePreset> preset,
                                        int slot, bool showBusy) {
     if (!preset || !controller.link() || slot < 0 || slot >= control::Qt40Controller::kPresetTotal) co_return false;
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     const auto &list = controller.presetList();
     const catalog::Qt40PresetGroup *held = slot < int(list.size()) ? list[std::size_t(slot)].get() : nullptr;
     auto group = held ? control::copyPresetGroup(*held) : control::newDefaultPresetGroupQt40();
@@ -71,10 +71,10 @@ QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std:
         if (busy) controls::showLoading();
         else controls::dismissLoading();
     };
-    plan.gone = [alive] { return alive.expired(); };
+    plan.gone = [alive] { return !alive; };
     auto saving = control::saveSlotWhole(std::move(plan));
     const control::SlotSaveEnd end = co_await saving;
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     if (end == control::SlotSaveEnd::saved) {
         controller.storePreset(slot, group);
         if (controller.presetNumber14() == slot) controller.applyPresetGroup(control::copyPresetGroup(*group));
@@ -92,7 +92,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
     using Result = frame::OperationResult<>;
     links::ProtocolLink *link = controller.link();
     if (!link) co_return Result::fail(QStringLiteral("Import Preset failed"));
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     const bool ble = controller.isBleMidiLink();
 
     // Everything that can refuse the bundle is decided before the device hears of it.
@@ -165,20 +165,20 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
             UserAmpUploadSink sink;
             control::Qt40Controller *c = &controller;
             sink.storeHeader = [c, alive](int slot, const QByteArray &sent) {
-                if (alive.expired() || slot < 0 || slot >= c->blackBoxList0.size()) return;
+                if (!alive || slot < 0 || slot >= c->blackBoxList0.size()) return;
                 auto header = std::make_shared<codec::BlackboxInfoT>();
                 header->fromBytes(sent.left(codec::BlackboxInfoT::kSize));
                 c->blackBoxList0[slot] = header;
             };
             sink.setUserAmpModelEntry = [c, alive](int slot, const QString &, const std::vector<float> &weights) {
-                if (alive.expired() || slot < 0 || slot >= c->blackBoxList0.size() || !c->blackBoxList0[slot]) return;
+                if (!alive || slot < 0 || slot >= c->blackBoxList0.size() || !c->blackBoxList0[slot]) return;
                 if (!weights.empty()) c->blackBoxList0[slot]->blackBoxData = weights;
             };
             sink.toast = [](const QString &text) { controls::showToast(text); };
             const int count = int(uploads.size());
             auto sending = sendStompUserAmpsToDevice(*link, std::move(uploads), sink);
             const bool sent = co_await sending;
-            if (alive.expired()) co_return Result::fail(QStringLiteral("Import Preset failed"));
+            if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
             for (int i = 0; i < count; ++i) advance(options.fileName + QStringLiteral(" Image"));
             if (!sent) fail(QStringLiteral("Import Image faild"));
         }
@@ -186,7 +186,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
         auto sendIrs = [&](std::vector<std::shared_ptr<codec::IrSlot>> irs, QString label,
                            QString failure) -> QCoro::Task<bool> {
             using Report = std::function<void(const QString &)>;
-            return [](links::ProtocolLink *link, control::Qt40Controller &controller, std::weak_ptr<bool> alive,
+            return [](links::ProtocolLink *link, control::Qt40Controller &controller, QPointer<QObject> alive,
                       std::vector<std::shared_ptr<codec::IrSlot>> irs, QString progressText, QString failure,
                       Report advance, Report fail) -> QCoro::Task<bool> {
                 for (const auto &slot : irs) {
@@ -199,7 +199,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
                         auto naming = ir::sendIrName(*link, index - kQt40FirstUserIrSlot, ir.name.data());
                         ok = co_await naming;
                     }
-                    if (alive.expired()) co_return false;
+                    if (!alive) co_return false;
                     if (!ok) {
                         fail(failure);
                         co_return false;
@@ -227,7 +227,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
             auto t = sendIrs(bundle.rightIrs, QStringLiteral(" R-IR"), QStringLiteral("Import R-IR failed"));
             co_await t;
         }
-        if (alive.expired()) co_return Result::fail(QStringLiteral("Import Preset failed"));
+        if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
         if (result.success && selection.isPreset) {
             for (std::size_t i = 0; i < bundle.presets.size(); ++i) {
                 if (i > 0) {
@@ -236,7 +236,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
                 }
                 auto saving = savePresetToSlotQt40(controller, bundle.presets[i], targets[int(i)], false);
                 const bool ok = co_await saving;
-                if (alive.expired()) co_return Result::fail(QStringLiteral("Import Preset failed"));
+                if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
                 if (!ok) {
                     fail(QStringLiteral("Import Preset failed"));
                     break;
@@ -248,7 +248,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
         engine::zlog(QStringLiteral("_importFunc3 error ") + QString::fromUtf8(e.what()));
         result = Result::fail(QStringLiteral("Import Preset failed"));
     }
-    if (alive.expired()) co_return Result::fail(QStringLiteral("Import Preset failed"));
+    if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
     auto ending = links::sendSlotCommand(*link, ble, frame::SpecCmdSendType::presetModule,
                                          result.success ? frame::SpecCmdSendStatus::endAndExit
                                                         : frame::SpecCmdSendStatus::end);

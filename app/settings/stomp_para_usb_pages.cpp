@@ -297,7 +297,7 @@ UsbRoutingPage::UsbRoutingPage(control::StompController *controller, QWidget *pa
         text->setAlignment(Qt::AlignCenter);
         text->setObjectName(QStringLiteral("levelText"));
         v->addWidget(text);
-        controls::SegmentedFaderConfig c;
+        controls::VerticalFaderConfig c;
         c.value = level * 24.0 / 100.0 - 12.0;
         c.unitText = QStringLiteral("dB");
         c.thumbImage = QStringLiteral("assets/image/icon/eq_slider.png");
@@ -305,7 +305,7 @@ UsbRoutingPage::UsbRoutingPage(control::StompController *controller, QWidget *pa
         c.scaleModes.scaleMode = QStringLiteral("onlyScale");
         c.onChanged = [this, index](double, double pos) { setLevel(index, pos); };
         c.onChangeEnd = [this, index](double, double pos) { setLevel(index, pos); };
-        auto *f = new controls::SegmentedFader(c, col);
+        auto *f = new controls::VerticalFader(c, col);
         f->setObjectName(index == 0 ? QStringLiteral("recLevelFader") : QStringLiteral("playLevelFader"));
         f->setMinimumHeight(controls::wi(800));
         f->setMinimumWidth(controls::wi(96 + 2 * 170));
@@ -382,7 +382,7 @@ void UsbRoutingPage::rebuild() {
     m_playText->setText(usbLevelText(v.playLevel));
     for (auto [f, level] : {std::pair{m_rec, v.recLevel}, std::pair{m_play, v.playLevel}}) {
         if (f->isActive()) continue;
-        controls::SegmentedFaderConfig c = f->config();
+        controls::VerticalFaderConfig c = f->config();
         c.value = level * 24.0 / 100.0 - 12.0;
         f->setConfig(c);
     }

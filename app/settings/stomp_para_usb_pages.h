@@ -16,7 +16,7 @@ class QLabel;
 
 namespace zyvo::controls {
 class IndexSelector;
-class SegmentedFader;
+class VerticalFader;
 class ToggleSwitch;
 } // namespace zyvo::controls
 namespace zyvo::control {
@@ -81,7 +81,7 @@ class UsbRoutingPage : public QWidget {
     Q_OBJECT
 public:
     explicit UsbRoutingPage(control::StompController *controller, QWidget *parent = nullptr);
-    controls::SegmentedFader *levelFader(int index) const { return index == 0 ? m_rec : m_play; }
+    controls::VerticalFader *levelFader(int index) const { return index == 0 ? m_rec : m_play; }
     QLabel *levelText(int index) const { return index == 0 ? m_recText : m_playText; }
     controls::IndexSelector *modeSelector() const { return m_selector; }
     QLabel *modeName() const { return m_modeName; }
@@ -94,8 +94,8 @@ public:
 private:
     void rebuild();
     QPointer<control::StompController> m_controller;
-    controls::SegmentedFader *m_rec = nullptr;
-    controls::SegmentedFader *m_play = nullptr;
+    controls::VerticalFader *m_rec = nullptr;
+    controls::VerticalFader *m_play = nullptr;
     QLabel *m_recText = nullptr;
     QLabel *m_playText = nullptr;
     controls::IndexSelector *m_selector = nullptr;

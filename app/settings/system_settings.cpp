@@ -1,7 +1,6 @@
 #include "app/settings/system_settings.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/controller_requests.h"
 #include "app/control/device_requests.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"

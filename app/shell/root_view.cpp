@@ -12,6 +12,7 @@
 #include "app/cloud/app_settings_page.h"
 #include "app/frame/window_control.h"
 #include "app/shell/app_models.h"
+#include "app/shell/dialog_layer_ui_port.h"
 #include "app/shell/link_notices.h"
 #include "engine/timers.h"
 
@@ -182,6 +183,7 @@ RootView *mountRootView(QMainWindow *window) {
     auto *root = new RootView(window, window);
     if (window) window->setCentralWidget(root);
     controls::installControlLayer(root);
+    installDialogLayerUiPort();
     connectOverlayHooks();
     return root;
 }

@@ -1,5 +1,6 @@
 #include "app/tools/chain_page_frame.h"
 
+#include "app/controls/view_parts.h"
 #include "app/tools/screen_disposal.h"
 
 #include "app/catalog/family_providers.h"
@@ -93,10 +94,7 @@ QWidget *ChainPageFrame::buildSelector() {
 
 void ChainPageFrame::rebuild() {
     auto *column = static_cast<QVBoxLayout *>(m_column->layout());
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    controls::clearLayout(column, false);
     m_header = orEmpty(m_parts.header ? m_parts.header() : nullptr);
     m_selector = buildSelector();
     m_chainView = orEmpty(m_parts.chainView ? m_parts.chainView() : nullptr);

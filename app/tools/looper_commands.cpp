@@ -52,10 +52,10 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link
 }
 
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Controller &controller) {
-    const std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     auto reading = getLoop(controller.link());
     auto record = co_await reading;
-    if (alive.expired()) co_return record;
+    if (!alive) co_return record;
     const LooperCopies c = copiesOf(record.get());
     controller.loopState = c.record;
     controller.looperField2Value = c.level;

@@ -7,6 +7,7 @@
 #include "app/frame/helpers.h"
 #include "app/tools/screen_disposal.h"
 
+#include <QPointer>
 #include <algorithm>
 
 namespace zyvo::tools {
@@ -250,7 +251,7 @@ LooperSession::~LooperSession() { close(); }
 bool LooperSession::enablePending() const { return m_opener->opener.stepPending(); }
 
 QCoro::Task<void> LooperSession::open(std::function<void()> rebuild) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     LooperPort *port = m_port.get();
     control::PageOpener::Read read = [port]() -> QCoro::Task<void> {
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
@@ -266,7 +267,7 @@ QCoro::Task<void> LooperSession::open(std::function<void()> rebuild) {
         else port->enableOnOpen();
     };
     control::PageOpener::Step rebuildIfOpen = [this, alive, rebuild] {
-        if (!alive.expired() && !m_closed && rebuild) rebuild();
+        if (alive && !m_closed && rebuild) rebuild();
     };
     auto opening = m_opener->opener.openTunerPage(std::move(read), std::move(enable), std::move(rebuildIfOpen));
     co_await opening;

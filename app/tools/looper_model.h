@@ -2,6 +2,7 @@
 
 #include "app/tools/looper_commands.h"
 #include "app/tools/looper_poll.h"
+#include "engine/timers.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -143,7 +144,7 @@ private:
     struct Opener;
     std::unique_ptr<Opener> m_opener;
     std::unique_ptr<LooperKeepOnPoll> m_poll;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    engine::WaitContext m_waits;
 };
 
 // The looper pages' start: the first family's page waits for its loop read, sets the 300 ms timer and

@@ -2,6 +2,7 @@
 
 #include "app/tools/looper_model.h"
 
+#include <QPointer>
 #include <algorithm>
 
 namespace zyvo::tools {
@@ -15,7 +16,7 @@ qint64 looperPollIntervalMs(int refusals) {
 LooperKeepOnPoll::LooperKeepOnPoll(LooperPort &port) : m_port(port) {}
 
 LooperKeepOnPoll::~LooperKeepOnPoll() {
-    *m_alive = false;
+    m_waits.end();
     m_timer.cancel();
 }
 
@@ -56,9 +57,9 @@ void LooperKeepOnPoll::look() {
             if (++m_writes >= kMaxEnableWrites) return finish(GaveUp::deviceRefused);
         }
     }
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(m_waits);
     m_timer = engine::timers().singleShot(intervalMs(), [this, alive] {
-        if (!alive.expired()) look();
+        if (alive) look();
     });
 }
 

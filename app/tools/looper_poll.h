@@ -61,7 +61,7 @@ private:
     int m_streak = 0; // looks in a row that had to switch the looper on
     int m_looksWithoutRecord = 0;
     GaveUp m_gaveUp = GaveUp::none;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    engine::WaitContext m_waits;
 };
 
 } // namespace zyvo::tools

@@ -7,13 +7,15 @@
 #include "app/tools/tempo_commands.h"
 #include "app/tools/tool_dialogs.h"
 
+#include <QPointer>
+
 namespace zyvo::tools {
 
 QCoro::Task<void> onLooperReportQt40(control::Qt40Controller &controller, LooperReportView view) {
-    const std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     auto reading = getLooperState(controller);
     const auto record = co_await reading;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (record) {
         const int enable = int(record->enable->value());
         if (enable == 1) {

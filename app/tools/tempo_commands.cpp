@@ -16,7 +16,7 @@ std::optional<int> getBpmValue(const control::Qt40Controller &controller) {
 
 QCoro::Task<bool> onTempoReportQt40(control::Qt40Controller &controller, QByteArray data) {
     if (data.size() < 4 || !controller.settings()) co_return false;
-    const std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     const control::TempoTriple triple{quint8(data[0]) & 0x7F, quint8(data[1]) & 0x7F, quint8(data[2])};
     const QByteArray settings = controller.settings()->toBytes();
     const int linkSetting = settings.size() > 12 ? quint8(settings[12]) : -1;
@@ -34,7 +34,7 @@ QCoro::Task<bool> onTempoReportQt40(control::Qt40Controller &controller, QByteAr
         auto storing = controller.setPresetBpm(triple.option, o);
         stored = co_await storing;
     }
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
     controller.showPresetTempoQt40();
     controller.refreshPresetEditFlags();
     controller.notifyUnlessDisposed();

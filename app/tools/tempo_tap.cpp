@@ -69,7 +69,7 @@ QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control
     if (!detector.updateTapInterval()) co_return std::nullopt;
     const int minimum = codec::minimumTempo(controller.firmwareAtLeast(QStringLiteral("1.1.1")));
     const int tempo = std::clamp(detector.tapTempo(), minimum, 240);
-    const std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     int linkSetting = -1;
     if (auto *s = controller.settings()) {
         const QByteArray bytes = s->toBytes();
@@ -86,7 +86,7 @@ QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("tapTempo error: ") + QString::fromUtf8(e.what()));
     }
-    if (alive.expired() || !ok) co_return std::nullopt;
+    if (!alive || !ok) co_return std::nullopt;
     controller.tempoText.setText(QString::number(tempo));
     controller.refreshPresetEditFlags();
     co_return tempo;

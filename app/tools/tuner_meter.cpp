@@ -2,6 +2,7 @@
 
 #include "app/controls/assets.h"
 
+#include <QPointer>
 #include <QPainter>
 
 #include <array>
@@ -65,9 +66,9 @@ QString FlowingTunerMeter::currentPicturePath() const {
 }
 
 void FlowingTunerMeter::scheduleTick() {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_ticker = engine::timers().singleShot(kTickMs, [this, alive] {
-        if (alive.expired()) return;
+        if (!alive) return;
         tick();
         scheduleTick();
     });

@@ -66,7 +66,6 @@ private:
     qint64 m_lastTick = 0;
     int m_redraws = 0;
     engine::TimerHandle m_ticker;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zyvo::tools

@@ -7,6 +7,7 @@
 #include "app/control/stomp_controller_start.h"
 #include "app/controls/toasts.h"
 #include "app/tools/tool_dialogs.h"
+#include "engine/tasks.h"
 
 namespace zyvo::tools {
 
@@ -193,12 +194,6 @@ std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family
 
 namespace {
 
-// Runs a device operation to its end without the caller waiting.
-template <typename T>
-void detach(QCoro::Task<T> task) {
-    auto run = [](QCoro::Task<T> t) -> QCoro::Task<void> { co_await std::move(t); };
-    run(std::move(task));
-}
 
 class Qt40Tuner final : public TunerDevice {
 public:
@@ -213,7 +208,7 @@ public:
         co_await reading;
     }
     void setTunerEnabled(int on) override {
-        if (m_c) detach(tools::setTunerEnabled(*m_c, on));
+        if (m_c) engine::launch(tools::setTunerEnabled(*m_c, on));
     }
     void resetTunerReading() override {
         if (m_c) clearTunerReading(*m_c);
@@ -228,7 +223,7 @@ public:
         case TunerField::tunerMute: f.f4 = value; break;
         case TunerField::xmode: f.f5 = value; break;
         }
-        detach(m_c->setTunerParams2(f));
+        engine::launch(m_c->setTunerParams2(f));
     }
 
 private:
@@ -250,7 +245,7 @@ public:
     void setTunerEnabled(int on) override {
         TunerUpdate u;
         u.status = on;
-        if (m_c) detach(updateTunerSettings(*m_c, u, false));
+        if (m_c) engine::launch(updateTunerSettings(*m_c, u, false));
     }
     void resetTunerReading() override {
         if (m_c) clearTunerReading(*m_c);
@@ -265,7 +260,7 @@ public:
         case TunerField::tunerMute: u.tunerMute = value; break;
         case TunerField::xmode: return; // this family has no flat tuning
         }
-        detach(updateTunerSettings(*m_c, u));
+        engine::launch(updateTunerSettings(*m_c, u));
     }
 
 private:
@@ -285,7 +280,7 @@ public:
         co_await reading;
     }
     void setTunerEnabled(int on) override {
-        if (m_c) detach(m_c->applyTunerSettings(on, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+        if (m_c) engine::launch(m_c->applyTunerSettings(on, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
     }
     void resetTunerReading() override {
         if (m_c) clearTunerReading(*m_c);
@@ -294,7 +289,7 @@ public:
         if (!m_c) return;
         std::optional<int> v[5];
         v[int(field)] = value;
-        detach(m_c->applyTunerSettings(v[0], v[1], v[2], v[3], v[4], true));
+        engine::launch(m_c->applyTunerSettings(v[0], v[1], v[2], v[3], v[4], true));
     }
 
 private:

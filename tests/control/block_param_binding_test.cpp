@@ -226,7 +226,7 @@ TEST(BlockParamBinding, aKnobASliderAndAFaderAttachedToAParameterWriteItAndFollo
     EXPECT_EQ(rig.controlChanges(), (CcList{{rig.ccOf("amp", 4), 55}}));
     EXPECT_DOUBLE_EQ(knob.shownValue(), 55) << "the knob follows the slider's write";
 
-    controls::SegmentedFader fader{controls::SegmentedFaderConfig{}};
+    controls::VerticalFader fader{controls::VerticalFaderConfig{}};
     controls::attachParam(fader, controls::paramPortOf(gain));
     EXPECT_DOUBLE_EQ(fader.currentValue(), 55);
     EXPECT_EQ(fader.config().maxValue, 100);

@@ -95,13 +95,13 @@ void darken(QWidget *w) {
 struct FaderRig {
     ScopedVirtualTime vt;
     QList<double> changes, ends;
-    std::unique_ptr<SegmentedFader> fader;
-    explicit FaderRig(bool midi, SegmentedFaderConfig c = {}) {
+    std::unique_ptr<VerticalFader> fader;
+    explicit FaderRig(bool midi, VerticalFaderConfig c = {}) {
         ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
         setMidiLinkActiveProvider([midi] { return midi; });
         c.onChanged = [this](double v, double) { changes << v; };
         c.onChangeEnd = [this](double v, double) { ends << v; };
-        fader = std::make_unique<SegmentedFader>(c);
+        fader = std::make_unique<VerticalFader>(c);
         fader->resize(300, 476);
         darken(fader.get());
         fader->show();
@@ -111,7 +111,7 @@ struct FaderRig {
 };
 } // namespace
 
-TEST(SegmentedFaderView, DeadBandAndEnds) {
+TEST(VerticalFaderView, DeadBandAndEnds) {
     FaderRig rig(false);
     auto &f = *rig.fader;
     f.dragStartAt(rig.L() / 2);
@@ -133,7 +133,7 @@ TEST(SegmentedFaderView, DeadBandAndEnds) {
     EXPECT_NEAR(rig.ends.last(), 6, 1e-9);
 }
 
-TEST(SegmentedFaderView, ThrottlesOverMidiAndEndsOnTheFinalValue) {
+TEST(VerticalFaderView, ThrottlesOverMidiAndEndsOnTheFinalValue) {
     FaderRig rig(true);
     auto &f = *rig.fader;
     f.dragStartAt(0);
@@ -152,7 +152,7 @@ TEST(SegmentedFaderView, ThrottlesOverMidiAndEndsOnTheFinalValue) {
     EXPECT_FALSE(f.isActive()) << "the value display hides 1 s after the gesture";
 }
 
-TEST(SegmentedFaderView, EveryUpdateGoesOutOverUsbAndOutsideChangesAreSilent) {
+TEST(VerticalFaderView, EveryUpdateGoesOutOverUsbAndOutsideChangesAreSilent) {
     FaderRig rig(false);
     auto &f = *rig.fader;
     f.dragStartAt(0);
@@ -162,7 +162,7 @@ TEST(SegmentedFaderView, EveryUpdateGoesOutOverUsbAndOutsideChangesAreSilent) {
     rig.changes.clear();
     rig.ends.clear();
     rig.vt.advanceBy(2000);
-    SegmentedFaderConfig c = f.config();
+    VerticalFaderConfig c = f.config();
     c.value = -6;
     f.setConfig(c);
     EXPECT_DOUBLE_EQ(f.currentValue(), -6);
@@ -173,7 +173,7 @@ TEST(SegmentedFaderView, EveryUpdateGoesOutOverUsbAndOutsideChangesAreSilent) {
     EXPECT_EQ(f.valueLabelText(), "-6dB");
 }
 
-TEST(SegmentedFaderView, MouseDragOnTheWidget) {
+TEST(VerticalFaderView, MouseDragOnTheWidget) {
     FaderRig rig(false);
     auto &f = *rig.fader;
     const int x = f.width() / 2;
@@ -186,19 +186,19 @@ TEST(SegmentedFaderView, MouseDragOnTheWidget) {
     zyvo::testkit::saveScreenshot(&f, "controls_segmented_fader");
 }
 
-TEST(SegmentedFaderView, ConfigurableVariantStepsAndOneOverlayAtATime) {
+TEST(VerticalFaderView, ConfigurableVariantStepsAndOneOverlayAtATime) {
     ScopedVirtualTime vt;
     QWidget window;
     window.resize(800, 600);
     auto *row = new QHBoxLayout(&window);
-    SegmentedFaderConfig c;
+    VerticalFaderConfig c;
     c.variant = FaderVariant::configurable;
     c.dragStep = 0.1;
     c.sendEnabled = false;
     QList<QPair<double, double>> touches;
     c.onTouchStart = [&](double v, double p) { touches << qMakePair(v, p); };
-    auto *a = new SegmentedFader(c);
-    auto *b = new SegmentedFader(c);
+    auto *a = new VerticalFader(c);
+    auto *b = new VerticalFader(c);
     row->addWidget(a);
     row->addWidget(b);
     window.show();

@@ -1,6 +1,7 @@
 #include "engine/async_mutex.h"
 #include "engine/event_bus.h"
 #include "engine/logger.h"
+#include "engine/tasks.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/virtual_timers.h"
 
@@ -55,6 +56,78 @@ TEST(VirtualTime, timerWithDestroyedContextIsDropped) {
     delete owner;
     vt.advanceBy(20);
     EXPECT_FALSE(fired);
+}
+
+namespace {
+// Counts its own destruction, so a test sees a coroutine frame being freed.
+struct FrameWitness {
+    int *freed;
+    ~FrameWitness() { ++*freed; }
+};
+
+QCoro::Task<void> sleepOn(QObject *context, qint64 ms, bool *resumed, int *freed) {
+    FrameWitness witness{freed};
+    co_await engine::timers().sleep(ms, context);
+    *resumed = true;
+}
+
+QCoro::Task<void> awaitSleepOn(QObject *context, bool *childResumed, bool *parentResumed, int *freed) {
+    FrameWitness witness{freed};
+    co_await sleepOn(context, 100, childResumed, freed);
+    *parentResumed = true;
+}
+} // namespace
+
+TEST(VirtualTime, sleepWithALiveContextResumesOnTime) {
+    ScopedVirtualTime vt;
+    QObject owner;
+    bool resumed = false;
+    int freed = 0;
+    engine::launch(sleepOn(&owner, 100, &resumed, &freed));
+    vt.advanceBy(99);
+    EXPECT_FALSE(resumed);
+    vt.advanceBy(1);
+    EXPECT_TRUE(resumed);
+    EXPECT_EQ(freed, 1);
+}
+
+TEST(VirtualTime, sleepWhoseContextIsDestroyedNeverResumesAndItsFramesAreFreed) {
+    ScopedVirtualTime vt;
+    auto *owner = new QObject;
+    bool childResumed = false;
+    bool parentResumed = false;
+    int freed = 0;
+    engine::launch(awaitSleepOn(owner, &childResumed, &parentResumed, &freed));
+    vt.advanceBy(50);
+    delete owner;
+    vt.advanceBy(100);
+    EXPECT_FALSE(childResumed);
+    EXPECT_FALSE(parentResumed);
+    // Neither the sleeping coroutine nor the one awaiting it is left suspended.
+    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(vt.timers.pendingCount(), 0);
+}
+
+TEST(VirtualTime, waitContextEndedEarlyStopsItsWaits) {
+    ScopedVirtualTime vt;
+    engine::WaitContext waits;
+    bool resumed = false;
+    int freed = 0;
+    engine::launch(sleepOn(waits, 10, &resumed, &freed));
+    waits.end();
+    vt.advanceBy(10);
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(freed, 1);
+}
+
+TEST(LaunchedTask, aNamedFailureIsLoggedAndGoesNoFurther) {
+    testkit::LogCapture capture;
+    auto failing = []() -> QCoro::Task<int> {
+        throw std::runtime_error("no reply");
+        co_return 1;
+    };
+    engine::launch(failing(), QStringLiteral("readThing"));
+    EXPECT_TRUE(capture.contains(QStringLiteral("readThing error no reply")));
 }
 
 TEST(AsyncMutexTest, servesThreeWaitersInArrivalOrder) {

@@ -35,8 +35,8 @@ int rowOf(Qt40BlockType type) {
 }
 
 // A chain whose free instances are given per type (types not listed have instance 0 free).
-AddBlockChoice choiceWith(Qt40BlockType slotType, QMap<Qt40BlockType, int> free) {
-    return AddBlockChoice(control::qt40BlockCatalogue(QStringLiteral("------"), catalog::Qt40DeviceInfo{}), slotType,
+AddBlockDialogState choiceWith(Qt40BlockType slotType, QMap<Qt40BlockType, int> free) {
+    return AddBlockDialogState(control::qt40BlockCatalogue(QStringLiteral("------"), catalog::Qt40DeviceInfo{}), slotType,
                           [free](Qt40BlockType t) { return t == Qt40BlockType::bp ? 0 : free.value(t, 0); });
 }
 
@@ -300,7 +300,7 @@ TEST(AddBlockDialogOnTheDevice, chooseEffectOnAnOccupiedSlotOpensOnItsTypeAndFol
     c.selectChainItem(occupied);
     f.page->chainStrip()->refresh();
     f.settle(2);
-    f.page->chainStrip()->openBlockMenu(occupied);
+    f.page->chainStrip()->openTileActions(occupied);
     f.settle(2);
     QPushButton *choose = nullptr;
     for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Attach))

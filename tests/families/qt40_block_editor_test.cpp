@@ -316,11 +316,11 @@ TEST(BlockEditorPanelQt40, eqSlidersShowDecibelsAndADragSendsTheInvertedPercentT
     ASSERT_NE(cells[0]->findChild<QLabel *>(QStringLiteral("sliderValueText")), nullptr);
     EXPECT_EQ(cells[0]->findChild<QLabel *>(QStringLiteral("sliderValueText"))->text(), QStringLiteral("0dB"));
     EXPECT_EQ(cells[1]->findChild<QLabel *>(QStringLiteral("sliderValueText")), nullptr);
-    EXPECT_EQ(cells.last()->findChild<controls::SegmentedFader *>()->config().scaleModes.scaleMode, QStringLiteral("none"));
-    EXPECT_EQ(cells[1]->findChild<controls::SegmentedFader *>()->config().scaleModes.scaleMode, QStringLiteral("onlyScale"));
+    EXPECT_EQ(cells.last()->findChild<controls::VerticalFader *>()->config().scaleModes.scaleMode, QStringLiteral("none"));
+    EXPECT_EQ(cells[1]->findChild<controls::VerticalFader *>()->config().scaleModes.scaleMode, QStringLiteral("onlyScale"));
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_block_editor_eq"));
 
-    auto *fader = cells[1]->findChild<controls::SegmentedFader *>();
+    auto *fader = cells[1]->findChild<controls::VerticalFader *>();
     const int n = cells[1]->property("paramIndex").toInt();
     fader->pressAt(-1000); // to the top
     f.vt.advanceBy(300);
@@ -355,7 +355,7 @@ TEST(BlockEditorPanelQt40, volumeSlidersOnAControlPageShowTheirRangeWithoutAUnit
     // MIN spans 0..50: byte 50 is 25; MAX spans 51..100: byte 100 is 100.
     EXPECT_EQ(cells[0]->findChild<QLabel *>(QStringLiteral("sliderValueText"))->text(), QStringLiteral("25"));
     EXPECT_EQ(cells[1]->findChild<QLabel *>(QStringLiteral("sliderValueText"))->text(), QStringLiteral("100"));
-    auto *fader = cells[0]->findChild<controls::SegmentedFader *>();
+    auto *fader = cells[0]->findChild<controls::VerticalFader *>();
     fader->pressAt(100000); // to the bottom
     f.vt.advanceBy(300);
     fader->gestureEnd();

@@ -1,6 +1,6 @@
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
-#include "app/controls/chain_block_row.h"
+#include "app/families/qt_40/qt40_chain_block_row.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
@@ -1048,7 +1048,7 @@ TEST(Qt40ChainLayout, splittingTheChainKeepsItsWiringWithTheDividerOnTheDevice) 
         ASSERT_TRUE(done) << layout;
         QApplication::processEvents();
         f.page->refresh();
-        auto *row = f.page->findChild<controls::ChainBlockRow *>();
+        auto *row = f.page->findChild<families::qt40::ChainBlockRow *>();
         ASSERT_TRUE(row);
         EXPECT_TRUE(row->hasWiring()) << "layout " << layout;
         int dividers = 0, mixers = 0;

@@ -4,7 +4,7 @@
 #include "app/codec/fields.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
-#include "app/controls/chain_block_row.h"
+#include "app/families/qt_40/qt40_chain_block_row.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/family_controls.h"

@@ -411,7 +411,7 @@ TEST(BlockEditorPanelQt40Home, eqBandsFourAPageWithArrowsAndInvertedBytes) {
     // A drag to the top selects the block and writes byte 0; to the bottom, byte 100.
     auto *cell = eq->page(0)->findChildren<QWidget *>(QStringLiteral("verticalSliderCell")).value(1);
     const int n = cell->property("paramIndex").toInt();
-    auto *fader = cell->findChild<controls::SegmentedFader *>();
+    auto *fader = cell->findChild<controls::VerticalFader *>();
     fader->pressAt(100000);
     f.vt.advanceBy(300);
     fader->gestureEnd();

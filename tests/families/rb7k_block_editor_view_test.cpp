@@ -31,7 +31,7 @@
 using namespace zyvo;
 using catalog::Rb7kBlockType;
 using families::rb7k::Rb7kBlockEditorView;
-using families::rb7k::Rb7kEditHomePage;
+using families::rb7k::EditHomePage;
 using families::rb7k::Rb7kEqBlockPanel;
 using families::rb7k::Rb7kParamKnobTile;
 using families::rb7k::Rb7kPowerAmpSection;
@@ -56,11 +56,11 @@ int recordOffset(Rb7kBlockType type) {
 }
 
 struct EditorRig : Rb7kFamilyRig {
-    Rb7kEditHomePage *page = nullptr;
+    EditHomePage *page = nullptr;
     bool openEdit() {
         if (!open()) return false;
         settle();
-        page = root->findChild<Rb7kEditHomePage *>();
+        page = root->findChild<EditHomePage *>();
         return page && page->isVisible();
     }
     void select(Rb7kBlockType type) {
@@ -333,7 +333,7 @@ TEST(Rb7kBlockEditorView, everyDelayPageEndsWithTheTapTileAndTwoTapsSetTheTempoO
     rig.select(Rb7kBlockType::dly);
     auto *pages = qobject_cast<families::rb7k::Rb7kEditorParamPages *>(rig.content());
     ASSERT_TRUE(pages);
-    for (auto *page : pages->pages()) EXPECT_TRUE(page->findChild<families::rb7k::Rb7kTapTempoTile *>());
+    for (auto *page : pages->pages()) EXPECT_TRUE(page->findChild<families::rb7k::TapTempoTile *>());
     auto *tap = rig.content()->findChild<QPushButton *>("rb7kTapTempo");
     ASSERT_TRUE(tap);
     EXPECT_EQ(tap->text(), "Tap");

@@ -25,17 +25,17 @@
 using namespace zyvo;
 using catalog::Rb7kBlockType;
 using families::rb7k::Rb7kChainTile;
-using families::rb7k::Rb7kEditHomePage;
+using families::rb7k::EditHomePage;
 using test::Rb7kFamilyRig;
 
 namespace {
 
 struct EditRig : Rb7kFamilyRig {
-    Rb7kEditHomePage *page = nullptr;
+    EditHomePage *page = nullptr;
     bool openEdit() {
         if (!open()) return false;
         settle();
-        page = root->findChild<Rb7kEditHomePage *>();
+        page = root->findChild<EditHomePage *>();
         return page && page->isVisible();
     }
     Rb7kChainTile *tile(Rb7kBlockType type) {
@@ -60,7 +60,7 @@ struct EditRig : Rb7kFamilyRig {
 
 } // namespace
 
-TEST(Rb7kEditHomePage, afterTheInitialReadTheEditTabShowsThePresetHeaderTempoAndTheChainOfTheCurrentPreset) {
+TEST(EditHomePage, afterTheInitialReadTheEditTabShowsThePresetHeaderTempoAndTheChainOfTheCurrentPreset) {
     EditRig rig;
     ASSERT_TRUE(rig.openEdit());
     auto *number = rig.page->findChild<QPushButton *>("rb7kPresetNumber");
@@ -91,7 +91,7 @@ TEST(Rb7kEditHomePage, afterTheInitialReadTheEditTabShowsThePresetHeaderTempoAnd
     EXPECT_EQ(tempo->text(), "12");
 }
 
-TEST(Rb7kEditHomePage, tappingAnotherTileSelectsItAndTappingTheSelectedTileSwitchesItsBlockOffAndOn) {
+TEST(EditHomePage, tappingAnotherTileSelectsItAndTappingTheSelectedTileSwitchesItsBlockOffAndOn) {
     EditRig rig;
     ASSERT_TRUE(rig.openEdit());
     const auto &list = rig.controller->chainList();
@@ -117,7 +117,7 @@ TEST(Rb7kEditHomePage, tappingAnotherTileSelectsItAndTappingTheSelectedTileSwitc
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_edit_home_page_selected");
 }
 
-TEST(Rb7kEditHomePage, aRightClickTogglesAnyTileAndTheBypassSwitchTogglesTheSelectedBlock) {
+TEST(EditHomePage, aRightClickTogglesAnyTileAndTheBypassSwitchTogglesTheSelectedBlock) {
     EditRig rig;
     ASSERT_TRUE(rig.openEdit());
     const auto &list = rig.controller->chainList();
@@ -146,7 +146,7 @@ TEST(Rb7kEditHomePage, aRightClickTogglesAnyTileAndTheBypassSwitchTogglesTheSele
     EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.onCc(list[0].type), firstOn ? 0 : 1}}));
 }
 
-TEST(Rb7kEditHomePage, aBlockSwitchedOnTheDeviceShowsOnTheStripAndTheBypassSwitch) {
+TEST(EditHomePage, aBlockSwitchedOnTheDeviceShowsOnTheStripAndTheBypassSwitch) {
     EditRig rig;
     ASSERT_TRUE(rig.openEdit());
     const auto &list = rig.controller->chainList();
@@ -191,7 +191,7 @@ TEST(Rb7kBlockActions, aPresetByteCopyOfAnotherLengthFailsAndKeepsTheBlock) {
     EXPECT_EQ(name.data(), before);
 }
 
-TEST(Rb7kEditHomePage, thePresetNumberBoxOpensThePresetListAndAPickSelectsThatPresetOnTheDevice) {
+TEST(EditHomePage, thePresetNumberBoxOpensThePresetListAndAPickSelectsThatPresetOnTheDevice) {
     EditRig rig;
     ASSERT_TRUE(rig.openEdit());
     controls::DialogLayer::instance().setHost(rig.root.get());
@@ -216,7 +216,7 @@ TEST(Rb7kEditHomePage, thePresetNumberBoxOpensThePresetListAndAPickSelectsThatPr
     controls::DialogLayer::instance().setHost(nullptr);
 }
 
-TEST(Rb7kEditHomePage, aSubmittedTempoAndNameGoToTheDeviceAndAnEmptyTempoShowsTheCurrentOneAgain) {
+TEST(EditHomePage, aSubmittedTempoAndNameGoToTheDeviceAndAnEmptyTempoShowsTheCurrentOneAgain) {
     EditRig rig;
     ASSERT_TRUE(rig.openEdit());
     auto *tempo = rig.page->findChild<QLineEdit *>("rb7kTempoField");
@@ -252,7 +252,7 @@ TEST(Rb7kEditHomePage, aSubmittedTempoAndNameGoToTheDeviceAndAnEmptyTempoShowsTh
     EXPECT_EQ(name->text(), "Lead");
 }
 
-TEST(Rb7kEditHomePage, theHeadersCaptureButtonOpensTheImageSlotDialogAndCancelLeavesIt) {
+TEST(EditHomePage, theHeadersCaptureButtonOpensTheImageSlotDialogAndCancelLeavesIt) {
     EditRig rig;
     ASSERT_TRUE(rig.openEdit());
     controls::DialogLayer::instance().setHost(rig.root.get());

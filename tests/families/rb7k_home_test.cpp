@@ -42,12 +42,12 @@ using test::Rb7kFamilyRig;
 namespace {
 
 struct HomeRig : Rb7kFamilyRig {
-    Rb7kEditHomePage *page = nullptr;
+    EditHomePage *page = nullptr;
     bool openHome() {
         controls::DialogLayer::instance().setHost(root.get());
         if (!open()) return false;
         settle();
-        page = root->findChild<Rb7kEditHomePage *>();
+        page = root->findChild<EditHomePage *>();
         return page && page->isVisible();
     }
     ~HomeRig() {

@@ -26,11 +26,11 @@ using test::Rb7kFamilyRig;
 namespace {
 
 struct SaveAsRig : Rb7kFamilyRig {
-    families::rb7k::Rb7kEditHomePage *page = nullptr;
+    families::rb7k::EditHomePage *page = nullptr;
     bool openEdit() {
         if (!open()) return false;
         settle();
-        page = root->findChild<families::rb7k::Rb7kEditHomePage *>();
+        page = root->findChild<families::rb7k::EditHomePage *>();
         return page && page->isVisible();
     }
     PresetSaveAsDialog *dialog() {

@@ -1,4 +1,4 @@
-#include "app/models/downloads/model_download_manager.h"
+#include "app/models/site/model_download_manager.h"
 #include "app/models/site/site_addresses.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_http_server.h"

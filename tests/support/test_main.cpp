@@ -1,3 +1,4 @@
+#include "app/shell/dialog_layer_ui_port.h"
 #include "engine/logger.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Zyvo Audio Tests"));
     QApplication::setOrganizationName(QStringLiteral("Zyvo"));
     if (!qEnvironmentVariableIsSet("ZYVO_TEST_VERBOSE")) zyvo::engine::Logger::instance().setEchoToStderr(false);
+    // As in the editor: the device flows show their dialogs on the dialog layer.
+    zyvo::shell::installDialogLayerUiPort();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

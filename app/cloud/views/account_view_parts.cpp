@@ -7,6 +7,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
+#include "app/controls/view_parts.h"
 #include "app/frame/paths.h"
 
 #include <QGridLayout>
@@ -22,16 +23,7 @@ int au(double n) { return qMax(1, qRound(controls::w(n * kAccountFormScale))); }
 int afont(double n) { return qMax(kMinimumFontPixels, controls::sp(n * kAccountFormScale)); }
 
 QLabel *accountLabel(const QString &text, const QColor &colour, double fontSize, bool bold, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(afont(fontSize));
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
+    return controls::styledLabel(text, colour, afont(fontSize), bold, parent);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "app/controls/timed_animation.h"
 #include "app/frame/l10n.h"
 #include "app/frame/service_registry.h"
+#include "engine/tasks.h"
 #include "engine/timers.h"
 
 #include <QFontMetrics>
@@ -33,7 +34,6 @@ using frame::AppLocale;
 
 namespace {
 // Fire and forget: the menu does not wait for the locale change it started.
-void start(QCoro::Task<bool> task) { Q_UNUSED(task); }
 
 int unit(double v, int least = 1) { return qMax(least, controls::wi(v)); }
 } // namespace
@@ -263,7 +263,7 @@ void LanguageList::choose(int row) {
     const auto all = frame::supportedAppLocales();
     if (row < 0 || row >= all.size()) return;
     // Picking the chosen language changes nothing (changeLocale leaves an unchanged locale alone).
-    start(frame::changeLocale(frame::appLocaleHolder(), all[row]));
+    engine::launch(frame::changeLocale(frame::appLocaleHolder(), all[row]));
     controls::DialogLayer::instance().dismiss(LanguageMenuButton::kPopupTag, false, controls::CloseKind::Attach, row);
 }
 

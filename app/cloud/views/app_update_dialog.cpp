@@ -6,11 +6,13 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/styles.h"
+#include "app/controls/view_parts.h"
 #include "app/controls/web_view.h"
 #include "app/frame/l10n.h"
 #include "app/frame/version.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,14 +32,7 @@ const QColor kAccent(0x74, 0xEC, 0xED);
 const QColor kImportant = QColor::fromRgbF(0.98f, 0.82f, 0.23f);
 
 QLabel *label(const QString &text, int size, const QColor &colour, bool bold = false, QWidget *parent = nullptr) {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(qMax(8, controls::sp(size)));
-    f.setBold(bold);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
-    return l;
+    return controls::styledLabel(text, colour, qMax(8, controls::sp(size)), bold, parent, controls::LabelColour::sheet);
 }
 
 QPushButton *button(const QString &text, const QString &style, QWidget *parent = nullptr) {
@@ -327,12 +322,12 @@ VersionHistoryDialog::VersionHistoryDialog(Loader loader, QWidget *parent)
 }
 
 QCoro::Task<void> VersionHistoryDialog::load(Loader loader) {
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     m_loading = true;
     rebuild();
     auto task = loader();
     QList<AppRelease> releases = co_await task;
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     m_releases = std::move(releases);
     m_loading = false;
     rebuild();

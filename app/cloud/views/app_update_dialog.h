@@ -83,7 +83,6 @@ private:
     QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_close = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Shows the version history dialog (one at a time).

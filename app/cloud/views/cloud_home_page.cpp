@@ -17,6 +17,7 @@
 #include "app/frame/locale.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/service_registry.h"
+#include "engine/tasks.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -91,13 +92,6 @@ QCoro::Task<void> runCategoryFilter(QPointer<CloudLibraryController> library, co
     options.option4 = true;
     auto refresh = library->publicList().refreshPresetList(options);
     co_await refresh;
-}
-
-// Lets a coroutine run to its end on its own; the page never waits for it.
-template <typename T>
-void detach(QCoro::Task<T> &&task) {
-    auto *held = new QCoro::Task<T>(std::move(task));
-    held->then([held](auto &&...) { delete held; });
 }
 
 } // namespace
@@ -321,10 +315,10 @@ QToolButton *CloudHomePage::makeChip(const QString &text, int index) {
     connect(chip, &QToolButton::clicked, this, [lib, index] {
         if (!lib) return;
         switch (index) {
-        case 0: detach(resetCloudFilters(*lib)); break;
-        case 1: detach(toggleSortByDownloads(*lib)); break;
-        case 2: detach(toggleSortByLikes(*lib)); break;
-        default: detach(toggleOnlyMyLikes(*lib)); break;
+        case 0: engine::launch(resetCloudFilters(*lib)); break;
+        case 1: engine::launch(toggleSortByDownloads(*lib)); break;
+        case 2: engine::launch(toggleSortByLikes(*lib)); break;
+        default: engine::launch(toggleOnlyMyLikes(*lib)); break;
         }
     });
     m_chips[index] = chip;
@@ -374,12 +368,12 @@ QWidget *CloudHomePage::buildToolbar() {
         lib->searchField.setText(text);
         setCloudSearchText(*lib, text);
     });
-    connect(m_search, &QLineEdit::returnPressed, this, [lib] { if (lib) detach(refreshCloudLists(*lib)); });
-    connect(go, &QToolButton::clicked, this, [lib] { if (lib) detach(refreshCloudLists(*lib)); });
+    connect(m_search, &QLineEdit::returnPressed, this, [lib] { if (lib) engine::launch(refreshCloudLists(*lib)); });
+    connect(go, &QToolButton::clicked, this, [lib] { if (lib) engine::launch(refreshCloudLists(*lib)); });
     connect(m_clear, &QToolButton::clicked, this, [this, lib] {
         if (!lib) return;
         m_search->clear();
-        detach(clearCloudSearch(*lib));
+        engine::launch(clearCloudSearch(*lib));
     });
 
     row->addSpacing(u(20));

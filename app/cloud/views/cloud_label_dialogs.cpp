@@ -4,6 +4,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
+#include "app/controls/view_parts.h"
 #include "app/frame/l10n.h"
 #include "engine/timers.h"
 
@@ -28,16 +29,7 @@ const QColor kPanel(0x26, 0x26, 0x26);
 QString l10n(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
 
 QLabel *textLabel(const QString &t, const QColor &colour, int size, bool bold, QWidget *parent) {
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(qMax(8, controls::sp(size)));
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
+    return controls::styledLabel(t, colour, qMax(8, controls::sp(size)), bold, parent);
 }
 
 controls::RoundedTextButton *dialogButton(const QString &label, bool confirm, QWidget *parent) {

@@ -19,6 +19,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
 #include "app/controls/toasts.h"
+#include "app/controls/view_parts.h"
 #include "app/frame/l10n.h"
 #include "app/frame/paths.h"
 #include "app/frame/root_routes.h"
@@ -55,16 +56,7 @@ QString l10n(const char *key) { return frame::l10nOf().text(QString::fromUtf8(ke
 int u(double v) { return qMax(1, controls::wi(v)); }
 
 QLabel *textLabel(const QString &t, const QColor &colour, int size, bool bold, QWidget *parent) {
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(qMax(8, controls::sp(size)));
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
+    return controls::styledLabel(t, colour, qMax(8, controls::sp(size)), bold, parent);
 }
 
 class Tappable : public QWidget {

@@ -2,6 +2,7 @@
 
 #include "app/cloud/cloud_dialogs.h"
 #include "app/cloud/cloud_endpoints.h"
+#include "app/controls/view_parts.h"
 #include "app/frame/preferences.h"
 #include "app/controls/assets.h"
 #include "app/controls/blurred_backdrop.h"
@@ -11,6 +12,7 @@
 #include "app/frame/route_helpers.h"
 #include "app/frame/router.h"
 #include "engine/logger.h"
+#include "engine/tasks.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -29,18 +31,11 @@ namespace {
 int unit(double v, int least = 1) { return qMax(least, controls::wi(v)); }
 const QColor kWebAccent(0x44, 0xD5, 0xB4);
 
-void start(QCoro::Task<QVariant> task) { Q_UNUSED(task); }
 
 QLabel *text(const QString &t, int size, const QColor &colour, bool bold, QWidget *parent) {
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
+    auto *l = controls::styledLabel(t, colour, qMax(8, controls::sp(size)), bold, parent, controls::LabelColour::sheet);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(qMax(8, controls::sp(size)));
-    f.setBold(bold);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
     return l;
 }
 
@@ -144,7 +139,7 @@ QUrl siteAddress(const QString &path) {
 
 void openDocument(const QUrl &address, const QString &titleKey, bool inApp) {
     if (inApp) {
-        start(frame::pushRouteUnlessOpen(QStringLiteral("cloudWebview"),
+        engine::launch(frame::pushRouteUnlessOpen(QStringLiteral("cloudWebview"),
                                          {{QStringLiteral("url"), address.toString()},
                                           {QStringLiteral("title"), frame::l10nOf().text(titleKey)}}));
         return;
@@ -373,7 +368,6 @@ bool CloudWebViewPage::eventFilter(QObject *watched, QEvent *event) {
 }
 
 CloudWebViewPage::~CloudWebViewPage() {
-    *m_alive = false;
     m_showTimer.cancel();
 }
 
@@ -389,10 +383,10 @@ void CloudWebViewPage::showEvent(QShowEvent *event) {
 
 void CloudWebViewPage::scheduleShow() {
     m_showTimer.cancel();
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     // The platform's view joins only once the page stands still: route transitions never carry it.
     m_showTimer = engine::timers().singleShot(kShowDelayMs, this, [this, alive] {
-        if (alive.expired() || m_closing) return;
+        if (!alive || m_closing) return;
         createView();
     });
 }
@@ -457,10 +451,10 @@ void CloudWebViewPage::pressBack() {
         }
         refresh();
     }
-    std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> alive(this);
     // One frame later, once the web view has left.
     engine::timers().singleShot(0, this, [alive] {
-        if (alive.expired()) return;
+        if (!alive) return;
         if (auto *router = frame::rootRouter()) router->pop();
     });
 }

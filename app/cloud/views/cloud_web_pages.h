@@ -149,7 +149,6 @@ private:
     QWidget *m_errorView = nullptr;
     QLabel *m_errorText = nullptr;
     QLabel *m_titleLabel = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Registers the "cloudWebview" page and hands the terms and privacy openers to the account views.

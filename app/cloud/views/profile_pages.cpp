@@ -14,6 +14,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/text_input_box.h"
 #include "app/controls/titled_page.h"
+#include "app/controls/view_parts.h"
 #include "app/frame/paths.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/service_registry.h"
@@ -359,14 +360,7 @@ QString ProfileContent::avatarSource() const {
 
 void ProfileContent::rebuild() {
     auto *col = static_cast<QVBoxLayout *>(layout());
-    while (QLayoutItem *item = col->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Out of sight at once: the old content may still be painted before it is deleted.
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    controls::clearLayout(col, true);
     if (!m_model) return;
     col->setContentsMargins(au(120), au(80), au(120), au(80));
     col->setSpacing(au(64));

@@ -62,7 +62,7 @@ QScrollArea *scrollColumn(QWidget *content, QWidget *parent) {
 
 } // namespace
 
-AddBlockChoice::AddBlockChoice(QList<control::BlockCatalogueEntry> entries, Qt40BlockType slotType,
+AddBlockDialogState::AddBlockDialogState(QList<control::BlockCatalogueEntry> entries, Qt40BlockType slotType,
                                std::function<int(Qt40BlockType)> freeInstance)
     : m_entries(std::move(entries)), m_slotType(slotType), m_freeInstance(std::move(freeInstance)) {
     // A place the device reports as empty is offered like a bypassed one.
@@ -75,16 +75,16 @@ AddBlockChoice::AddBlockChoice(QList<control::BlockCatalogueEntry> entries, Qt40
     chooseType(m_slotType);
 }
 
-bool AddBlockChoice::addable(Qt40BlockType type) const {
+bool AddBlockDialogState::addable(Qt40BlockType type) const {
     if (type == m_slotType) return true;
     return m_freeInstance && m_freeInstance(type) >= 0;
 }
 
-bool AddBlockChoice::rowAddable(int row) const {
+bool AddBlockDialogState::rowAddable(int row) const {
     return row >= 0 && row < m_entries.size() && addable(m_entries[row].type);
 }
 
-void AddBlockChoice::chooseType(int row) {
+void AddBlockDialogState::chooseType(int row) {
     if (row < 0 || row >= m_entries.size()) return;
     const auto &entry = m_entries[row];
     m_currentName = control::blockDisplayLabel(entry.name);
@@ -98,7 +98,7 @@ void AddBlockChoice::chooseType(int row) {
     }
 }
 
-void AddBlockChoice::chooseType(Qt40BlockType type) {
+void AddBlockDialogState::chooseType(Qt40BlockType type) {
     for (int i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].type == type) {
             chooseType(i);
@@ -111,7 +111,7 @@ void AddBlockChoice::chooseType(Qt40BlockType type) {
     m_modelIndex = 0;
 }
 
-void AddBlockChoice::followBlock(Qt40BlockType type) {
+void AddBlockDialogState::followBlock(Qt40BlockType type) {
     if (type == Qt40BlockType::bp || type == Qt40BlockType::empty || type == Qt40BlockType::none) {
         m_currentName = control::blockDisplayLabel(QStringLiteral("add"));
         m_currentType = Qt40BlockType::bp;
@@ -122,27 +122,27 @@ void AddBlockChoice::followBlock(Qt40BlockType type) {
     chooseType(type);
 }
 
-bool AddBlockChoice::modelRowEnabled(int row) const {
+bool AddBlockDialogState::modelRowEnabled(int row) const {
     if (row < 0 || row >= m_models.size()) return false;
     if (m_currentType == Qt40BlockType::sr) return row == m_modelIndex;
     return true;
 }
 
-void AddBlockChoice::chooseModel(int row) {
+void AddBlockDialogState::chooseModel(int row) {
     if (!modelRowEnabled(row)) return;
     m_modelIndex = row;
 }
 
-bool AddBlockChoice::addEnabled() const { return m_currentType && addable(*m_currentType); }
+bool AddBlockDialogState::addEnabled() const { return m_currentType && addable(*m_currentType); }
 
-std::optional<QVariantMap> AddBlockChoice::addResult() const {
+std::optional<QVariantMap> AddBlockDialogState::addResult() const {
     // "------" with nothing chosen leaves the slot as it is.
     if (!addEnabled() || (m_currentType == Qt40BlockType::bp && m_slotType == Qt40BlockType::bp))
         return std::nullopt;
     return QVariantMap{{QStringLiteral("type"), int(*m_currentType)}, {QStringLiteral("effectIndex"), m_modelIndex}};
 }
 
-QStringList AddBlockChoice::previewPictures() const {
+QStringList AddBlockDialogState::previewPictures() const {
     if (m_currentName == QLatin1String("PL")) return {kEffectIconFolder + QStringLiteral("icon_vol_2.png")};
     if (m_currentType == Qt40BlockType::sr)
         return {m_modelIndex == 0 ? QStringLiteral("plugins/qt_40/assets/image/srIcon/icon_branch.png")
@@ -160,16 +160,16 @@ QStringList AddBlockChoice::previewPictures() const {
     return {*icon};
 }
 
-AddBlockChoice addBlockChoiceFor(const control::Qt40Controller &controller, const catalog::ChainBlockItem &item) {
+AddBlockDialogState addBlockChoiceFor(const control::Qt40Controller &controller, const catalog::ChainBlockItem &item) {
     const auto info = controller.qt40DeviceInfo();
     const QString label = item.type == Qt40BlockType::bp ? control::blockDisplayLabel(QStringLiteral("add"))
                                                          : control::blockDisplayLabel(catalog::qt40BlockLabel(item.type));
     const control::Qt40Controller *c = &controller;
-    return AddBlockChoice(control::qt40BlockCatalogue(label, info), item.type,
+    return AddBlockDialogState(control::qt40BlockCatalogue(label, info), item.type,
                           [c](Qt40BlockType type) { return control::nextFreeBlockInstanceQt40(*c, type); });
 }
 
-Qt40AddBlockDialog::Qt40AddBlockDialog(AddBlockChoice choice, QWidget *parent)
+Qt40AddBlockDialog::Qt40AddBlockDialog(AddBlockDialogState choice, QWidget *parent)
     : controls::TaggedDialogView(kAddBlockDialogTag, parent), m_choice(std::move(choice)) {
     using controls::wi;
     setObjectName(QStringLiteral("addBlockDialog"));

@@ -26,10 +26,10 @@ namespace zyvo::families::qt40 {
 inline const QString kAddBlockDialogTag = QStringLiteral("Qt40AddBlockDialog");
 
 // What the dialog shows and answers, kept apart from its widgets.
-class AddBlockChoice {
+class AddBlockDialogState {
 public:
     // freeInstance answers the lowest unused instance of a type in the chain, -1 when none is left.
-    AddBlockChoice(QList<control::BlockCatalogueEntry> entries, catalog::Qt40BlockType slotType,
+    AddBlockDialogState(QList<control::BlockCatalogueEntry> entries, catalog::Qt40BlockType slotType,
                    std::function<int(catalog::Qt40BlockType)> freeInstance);
 
     const QList<control::BlockCatalogueEntry> &entries() const { return m_entries; }
@@ -64,13 +64,13 @@ private:
 };
 
 // The dialog over a chain slot's item; the slot's own type is chosen when it holds a block.
-AddBlockChoice addBlockChoiceFor(const control::Qt40Controller &controller, const catalog::ChainBlockItem &item);
+AddBlockDialogState addBlockChoiceFor(const control::Qt40Controller &controller, const catalog::ChainBlockItem &item);
 
 class Qt40AddBlockDialog : public controls::TaggedDialogView {
     Q_OBJECT
 public:
-    explicit Qt40AddBlockDialog(AddBlockChoice choice, QWidget *parent = nullptr);
-    const AddBlockChoice &choice() const { return m_choice; }
+    explicit Qt40AddBlockDialog(AddBlockDialogState choice, QWidget *parent = nullptr);
+    const AddBlockDialogState &choice() const { return m_choice; }
     QPushButton *typeRow(int row) const;
     QPushButton *modelRow(int row) const;
     int modelRowCount() const;
@@ -83,7 +83,7 @@ signals:
 
 private:
     void redraw();
-    AddBlockChoice m_choice;
+    AddBlockDialogState m_choice;
     QList<QPushButton *> m_typeRows;
     QWidget *m_modelHost = nullptr;
     QVBoxLayout *m_modelColumn = nullptr;

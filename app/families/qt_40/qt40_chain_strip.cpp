@@ -1,11 +1,12 @@
 #include "app/families/qt_40/qt40_chain_strip.h"
+#include "app/controls/view_parts.h"
+#include "app/families/qt_40/qt40_chain_block_row.h"
 #include "app/families/qt_40/qt40_numbered_list_picker.h"
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/assets.h"
-#include "app/controls/chain_block_row.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/pressable_area.h"
@@ -14,6 +15,7 @@
 #include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/families/qt_40/qt40_home_dialogs.h"
 #include "app/families/qt_40/qt40_home_ops.h"
+#include "engine/tasks.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -56,12 +58,6 @@ QColor kindColour(Qt40BlockType t) {
 QColor chainTileColour(Qt40BlockType type) { return kindColour(type); }
 
 namespace {
-
-// Runs a controller task without waiting for it; the task keeps itself alive until it ends.
-template <typename T>
-void start(QCoro::Task<T> task) {
-    [](QCoro::Task<T> t) -> QCoro::Task<void> { co_await t; }(std::move(task));
-}
 
 } // namespace
 
@@ -257,14 +253,14 @@ Qt40ChainStrip::Qt40ChainStrip(control::Qt40Controller &controller, HomePageHook
     connect(button, &QPushButton::clicked, this, [this, button] {
         if (!m_guard) return;
         const QStringList names{QStringLiteral("Serial"), QStringLiteral("Split A/B"), QStringLiteral("Split and mix")};
-        start(control::showChainLayoutPopup(m_controller, button, names));
+        engine::launch(control::showChainLayoutPopup(m_controller, button, names));
     });
     m_layoutButton = button;
     rowLine->addWidget(button, 0, Qt::AlignTop);
 
-    controls::ChainBlockRowConfig rc;
+    ChainBlockRowConfig rc;
     rc.fixed = true;
-    m_row = new controls::ChainBlockRow(rc, this);
+    m_row = new ChainBlockRow(rc, this);
     m_row->setMinimumHeight(controls::wi(300));
     rowLine->addWidget(m_row, 1);
     column->addLayout(rowLine);
@@ -341,7 +337,7 @@ QWidget *Qt40ChainStrip::buildTile(const catalog::ChainBlockItem &item, int slot
     auto *tile = new ChainTile(look);
     tile->setToolTip(look.label);
     connect(tile, &ChainTile::tapped, this, [this, slot] { tapTile(slot); });
-    connect(tile, &ChainTile::rightClicked, this, [this, slot] { openBlockMenu(slot); });
+    connect(tile, &ChainTile::rightClicked, this, [this, slot] { openTileActions(slot); });
     return tile;
 }
 
@@ -351,7 +347,7 @@ void Qt40ChainStrip::tapTile(int slot) {
     refresh();
 }
 
-void Qt40ChainStrip::openBlockMenu(int slot) {
+void Qt40ChainStrip::openTileActions(int slot) {
     if (!m_guard || slot < 0 || slot >= m_controller.chain().size()) return;
     const auto item = m_controller.chain()[slot];
     if (item.type == Qt40BlockType::div || item.type == Qt40BlockType::mix) return;
@@ -392,10 +388,10 @@ void Qt40ChainStrip::openBlockMenu(int slot) {
         auto &c = self->m_controller;
         switch (v.toInt()) {
         case 0: copyChainBlock(c, item, slot); break;
-        case 1: start(pasteEffect(c, slot, item)); break;
+        case 1: engine::launch(pasteEffect(c, slot, item)); break;
         case 2: c.setBlockEnabled(item.on ? 0 : 1, slot); break;
-        case 3: start(control::pickAndAddEffect(c, slot, item, std::nullopt, std::nullopt, addBlockDialogPicker(c))); break;
-        case 4: start(control::pickAndAddEffect(c, slot, item, Qt40BlockType::bp, 0)); break;
+        case 3: engine::launch(control::pickAndAddEffect(c, slot, item, std::nullopt, std::nullopt, addBlockDialogPicker(c))); break;
+        case 4: engine::launch(control::pickAndAddEffect(c, slot, item, Qt40BlockType::bp, 0)); break;
         default: break;
         }
     });
@@ -436,23 +432,23 @@ void Qt40ChainStrip::refresh() {
     if (key != m_rowKey) {
         m_rowKey = key;
         ++m_rowRebuilds;
-        controls::ChainBlockRowConfig rc;
+        ChainBlockRowConfig rc;
         rc.fixed = true;
         rc.layoutMode = m_controller.layoutValue();
-        rc.items = controls::chainRowItems(chain);
+        rc.items = chainRowItems(chain);
         rc.splitName = m_controller.splitLabel();
         rc.mixName = m_controller.mixLabel();
         rc.columnGap = 24;
         rc.reorderEnabled = true;
-        rc.tileBuilder = [this](int, const controls::ChainRowItem &it, const QList<controls::ChainRowItem> &) {
+        rc.tileBuilder = [this](int, const ChainRowItem &it, const QList<ChainRowItem> &) {
             return buildTile(it.block, it.layout.slot);
         };
         QPointer<Qt40ChainStrip> self(this);
-        rc.onReorder = [self](const QList<controls::ChainRowItem> &items, int, int) {
+        rc.onReorder = [self](const QList<ChainRowItem> &items, int, int) {
             if (!self || !self->m_guard) return;
             QList<catalog::ChainBlockItem> order;
             for (const auto &it : items) order << it.block;
-            start(self->m_controller.reorderChainBlocks(order));
+            engine::launch(self->m_controller.reorderChainBlocks(order));
         };
         m_row->setConfig(std::move(rc));
         // The row keeps tiles whose place and kind did not change; their look is taken here.
@@ -482,13 +478,7 @@ void Qt40ChainStrip::rebuildHeader() {
     if (headerKey != m_headerKey) {
         m_headerKey = headerKey;
         auto *layout = static_cast<QVBoxLayout *>(m_header->layout());
-        while (auto *child = layout->takeAt(0)) {
-            if (QWidget *w = child->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete child;
-        }
+        controls::clearLayout(layout, true);
         m_modelChooser = nullptr;
         m_headerText.clear();
         if (item && item->type != Qt40BlockType::bp) {

@@ -12,14 +12,13 @@
 
 #include <optional>
 
-namespace zyvo::controls {
-class ChainBlockRow;
-}
 namespace zyvo::control {
 class Qt40Controller;
 }
 
 namespace zyvo::families::qt40 {
+
+class ChainBlockRow;
 
 inline const QString kBlockMenuTag = QStringLiteral("MouseOperateAttach");
 
@@ -89,7 +88,7 @@ public:
     // Takes the controller's chain, selection and layout; the row is rebuilt only when they changed.
     void refresh();
 
-    controls::ChainBlockRow *row() const { return m_row; }
+    ChainBlockRow *row() const { return m_row; }
     QWidget *layoutButton() const { return m_layoutButton; }
     QWidget *modelChooser() const { return m_modelChooser; }
     QWidget *resetButton() const { return m_reset; }
@@ -99,7 +98,7 @@ public:
 
     // The tile actions, as taps and right clicks run them.
     void tapTile(int slot);
-    void openBlockMenu(int slot);
+    void openTileActions(int slot);
     void openModelList();
 
 private:
@@ -109,7 +108,7 @@ private:
     control::Qt40Controller &m_controller;
     home::HomePageHooks m_hooks;
     QPointer<control::Qt40Controller> m_guard;
-    controls::ChainBlockRow *m_row = nullptr;
+    ChainBlockRow *m_row = nullptr;
     QWidget *m_layoutButton = nullptr;
     QWidget *m_header = nullptr;
     QWidget *m_modelChooser = nullptr;

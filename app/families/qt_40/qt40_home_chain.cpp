@@ -3,11 +3,12 @@
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
-#include "app/controls/chain_block_row.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"
+#include "app/families/qt_40/qt40_chain_block_row.h"
 #include "app/home/device_home_common.h"
+#include "engine/tasks.h"
 #include "engine/timers.h"
 
 #include <QHBoxLayout>
@@ -25,11 +26,6 @@ namespace zyvo::families::qt40 {
 using catalog::Qt40BlockType;
 
 namespace {
-
-template <typename T>
-void start(QCoro::Task<T> task) {
-    [](QCoro::Task<T> t) -> QCoro::Task<void> { co_await t; }(std::move(task));
-}
 
 } // namespace
 
@@ -184,8 +180,8 @@ Qt40HomeChainStrip::Qt40HomeChainStrip(control::Qt40Controller &controller, QWid
     column->addLayout(overview);
     column->addSpacing(controls::wi(56));
 
-    controls::ChainBlockRowConfig rc;
-    m_row = new controls::ChainBlockRow(rc, this);
+    ChainBlockRowConfig rc;
+    m_row = new ChainBlockRow(rc, this);
     column->addWidget(m_row);
     refresh();
 }
@@ -221,13 +217,13 @@ void Qt40HomeChainStrip::openTileMenu(int slot) {
     if (item.type == Qt40BlockType::div || item.type == Qt40BlockType::mix) return;
     ChainTile *tile = tileAt(slot);
     QWidget *target = tile ? static_cast<QWidget *>(tile) : m_row;
-    start(control::showEffectOperationPopup(m_controller, slot, item, target, addBlockDialogPicker(m_controller)));
+    engine::launch(control::showEffectOperationPopup(m_controller, slot, item, target, addBlockDialogPicker(m_controller)));
 }
 
 void Qt40HomeChainStrip::openLayoutPicker() {
     if (!m_guard) return;
     const QStringList names{QStringLiteral("Serial"), QStringLiteral("Split A/B"), QStringLiteral("Split and mix")};
-    start(control::showChainLayoutPopup(m_controller, m_picture, names));
+    engine::launch(control::showChainLayoutPopup(m_controller, m_picture, names));
 }
 
 void Qt40HomeChainStrip::scrollToOffset(double offset) {
@@ -271,22 +267,22 @@ void Qt40HomeChainStrip::refresh() {
     if (key != m_rowKey) {
         m_rowKey = key;
         ++m_rowRebuilds;
-        controls::ChainBlockRowConfig rc;
+        ChainBlockRowConfig rc;
         rc.layoutMode = m_controller.layoutValue();
-        rc.items = controls::chainRowItems(chain);
+        rc.items = chainRowItems(chain);
         rc.splitName = m_controller.splitLabel();
         rc.mixName = m_controller.mixLabel();
         rc.reorderEnabled = true;
         rc.rowGap = 10;
-        rc.tileBuilder = [this](int, const controls::ChainRowItem &it, const QList<controls::ChainRowItem> &) {
+        rc.tileBuilder = [this](int, const ChainRowItem &it, const QList<ChainRowItem> &) {
             return buildTile(it.block, it.layout.slot);
         };
         QPointer<Qt40HomeChainStrip> self(this);
-        rc.onReorder = [self](const QList<controls::ChainRowItem> &items, int, int) {
+        rc.onReorder = [self](const QList<ChainRowItem> &items, int, int) {
             if (!self || !self->m_guard) return;
             QList<catalog::ChainBlockItem> order;
             for (const auto &it : items) order << copyChainBlockItem(it.block);
-            start(self->m_controller.reorderChainBlocks(order));
+            engine::launch(self->m_controller.reorderChainBlocks(order));
         };
         rc.onScrollMetrics = [self](double visible, double offset) {
             if (!self || !self->m_guard) return;

@@ -16,14 +16,13 @@
 
 class QLabel;
 
-namespace zyvo::controls {
-class ChainBlockRow;
-}
 namespace zyvo::control {
 class Qt40Controller;
 }
 
 namespace zyvo::families::qt40 {
+
+class ChainBlockRow;
 
 // What the home page keeps beside the controller for as long as the controller lives: the part of the strip
 // in view and its scroll offset (each over the strip's whole width), whether the minimap window is being
@@ -87,7 +86,7 @@ public:
 
     QWidget *layoutPicture() const { return m_picture; }
     Qt40Minimap *minimap() const { return m_minimap; }
-    controls::ChainBlockRow *row() const { return m_row; }
+    ChainBlockRow *row() const { return m_row; }
     ChainTile *tileAt(int slot) const;
     int rowRebuilds() const { return m_rowRebuilds; }
 
@@ -110,7 +109,7 @@ private:
     QWidget *m_picture = nullptr;
     QLabel *m_pictureLabel = nullptr;
     Qt40Minimap *m_minimap = nullptr;
-    controls::ChainBlockRow *m_row = nullptr;
+    ChainBlockRow *m_row = nullptr;
     QString m_rowKey;
     int m_rowRebuilds = 0;
 };

@@ -76,10 +76,10 @@ QCoro::Task<bool> pasteEffect(control::Qt40Controller &controller, int slot, cat
         bytes[1] = char(catalog::qt40BlockCode(type) | (instance << 5));
         bytes[2] = char(clip.model);
         catalog::setPresetBlockBytes(*p, slot, bytes);
-        std::weak_ptr<bool> alive = controller.aliveToken();
+        const QPointer<QObject> alive(&controller);
         auto sending = controller.sendPresetGroupToDevice();
         const bool sent = co_await sending;
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         auto *after = controller.currentBankPreset();
         controller.buildChainFromPreset(after, false);
         controller.bumpChainRevision();
@@ -175,9 +175,9 @@ void stepPresetLevel(control::Qt40Controller &controller, int delta, controls::S
     controller.showPresetLevelDb();
     controller.refreshPresetEditFlags();
     control::Qt40Controller *c = &controller;
-    std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     controls::throttledRun(throttle, [c, alive, level] {
-        if (!alive.expired()) c->sendControlChange(100, level, false);
+        if (alive) c->sendControlChange(100, level, false);
     }, true);
 }
 

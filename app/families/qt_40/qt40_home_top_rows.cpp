@@ -8,6 +8,7 @@
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/families/qt_40/qt40_patch_level.h"
 #include "app/home/device_home_common.h"
+#include "engine/tasks.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -26,11 +27,6 @@ using controls::sp;
 using controls::wi;
 
 namespace {
-
-template <typename T>
-void start(QCoro::Task<T> task) {
-    [](QCoro::Task<T> t) -> QCoro::Task<void> { co_await t; }(std::move(task));
-}
 
 const QColor kStarCyan(152, 232, 232);
 const QColor kLevelCyan(116, 236, 237);
@@ -135,7 +131,7 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Controller &controller, QWidget *p
                                 .arg(wi(16))
                                 .arg(std::max(8, sp(72))));
     connect(m_number, &QPushButton::clicked, this, [this] {
-        if (m_guard) start(control::openPresetSelectListQt40(m_controller));
+        if (m_guard) engine::launch(control::openPresetSelectListQt40(m_controller));
     });
     presetRow->addWidget(m_number);
     controls::TextInputBoxConfig nc;
@@ -202,7 +198,7 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Controller &controller, QWidget *p
     copy->setIconSize(copy->size());
     copy->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
     connect(copy, &QPushButton::clicked, this, [this, copy] {
-        if (m_guard) start(control::showSceneCopyPopup(m_controller, copy, isThirdSceneEnabled(m_controller)));
+        if (m_guard) engine::launch(control::showSceneCopyPopup(m_controller, copy, isThirdSceneEnabled(m_controller)));
     });
     m_copy = copy;
     sceneRow->addWidget(copy);

@@ -75,7 +75,7 @@ QWidget *verticalSliderCell(QWidget *parent, control::Qt40BlockParams &params, Q
     } else {
         col->addSpacing(QFontMetrics(cell->font()).height());
     }
-    controls::SegmentedFaderConfig c;
+    controls::VerticalFaderConfig c;
     c.variant = controls::FaderVariant::configurable;
     // The shared handle stands in while the family's own handle is not packaged.
     const QString familyHandle = controls::resolveFamilyAsset(controls::FamilyKind::qt40, QStringLiteral("plugins/qt_40/assets/image/icon/eq_slider.png"));
@@ -95,7 +95,7 @@ QWidget *verticalSliderCell(QWidget *parent, control::Qt40BlockParams &params, Q
     const double handlePx = controls::ScreenScaler::instance().w(152);
     const double k = std::clamp(height / (2.2 * std::max(1.0, handlePx)), 0.4, 1.0);
     c.thumbSize = QSizeF(96 * k, 152 * k);
-    auto *fader = new controls::SegmentedFader(c, cell);
+    auto *fader = new controls::VerticalFader(c, cell);
     fader->setObjectName(QStringLiteral("verticalSlider"));
     fader->setMinimumHeight(std::max(40, int(height)));
     if (form.invertedBytes) {
@@ -106,7 +106,7 @@ QWidget *verticalSliderCell(QWidget *parent, control::Qt40BlockParams &params, Q
         port.maximum = [] { return 100; };
         port.write = [binding](int position) { binding->write(100 - std::clamp(position, 0, 100)); };
         controls::attachParam(*fader, std::move(port));
-        controls::SegmentedFaderConfig bound = fader->config();
+        controls::VerticalFaderConfig bound = fader->config();
         bound.onTouchStart = [controller, slot](double, double) {
             if (controller) controller->selectBlockSlot(slot);
         };
@@ -114,7 +114,7 @@ QWidget *verticalSliderCell(QWidget *parent, control::Qt40BlockParams &params, Q
     } else {
         controls::attachParam(*fader, controls::paramPortOf(*binding));
         // The end of a drag writes the last position and then tells the device which block was edited.
-        controls::SegmentedFaderConfig bound = fader->config();
+        controls::VerticalFaderConfig bound = fader->config();
         auto endWrite = bound.onChangeEnd;
         // The fader sends its closing value right after this call, so the selection goes out once it has.
         bound.onChangeEnd = [endWrite, controller, slot](double v, double pos) {

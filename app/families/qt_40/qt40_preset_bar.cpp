@@ -10,6 +10,7 @@
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/families/qt_40/qt40_patch_level.h"
 #include "app/home/home_tool_menu.h"
+#include "engine/tasks.h"
 
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
@@ -26,11 +27,6 @@ namespace zyvo::families::qt40 {
 using namespace home;
 
 namespace {
-
-template <typename T>
-void start(QCoro::Task<T> task) {
-    [](QCoro::Task<T> t) -> QCoro::Task<void> { co_await t; }(std::move(task));
-}
 
 // Re-applies a filter to a line edit after each edit; the caret goes to the end when text was dropped.
 void filterLineEdit(QLineEdit *edit, const std::function<QString(const QString &)> &filter) {
@@ -222,7 +218,7 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
     row->addSpacing(controls::wi(31));
 
     auto *number = new ClickBox([this] {
-        if (m_guard) start(control::openPresetSelectListQt40(m_controller));
+        if (m_guard) engine::launch(control::openPresetSelectListQt40(m_controller));
     }, this);
     number->setObjectName(QStringLiteral("presetNumberBox"));
     number->setFixedSize(controls::wi(220), controls::wi(100));
@@ -279,7 +275,7 @@ Qt40PresetBar::Qt40PresetBar(control::Qt40Controller &controller, HomePageHooks 
         copy->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
     }
     connect(copy, &QPushButton::clicked, this, [this, copy] {
-        if (m_guard) start(control::showSceneCopyPopup(m_controller, copy, isThirdSceneEnabled(m_controller)));
+        if (m_guard) engine::launch(control::showSceneCopyPopup(m_controller, copy, isThirdSceneEnabled(m_controller)));
     });
     m_copy = copy;
     row->addWidget(copy);
@@ -440,7 +436,7 @@ void Qt40PresetBar::stepTempo(int delta) {
         o.value = value;
         o.makeGlobal = c->linkMode == 0;
         o.clearGlobal = c->linkMode == 2;
-        start(c->setPresetBpm(3, o));
+        engine::launch(c->setPresetBpm(3, o));
     }, true);
 }
 

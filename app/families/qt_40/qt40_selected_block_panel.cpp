@@ -15,6 +15,7 @@
 #include "app/families/qt_40/qt40_home_dialogs.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/home/device_home_common.h"
+#include "engine/tasks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,11 +32,6 @@ using controls::sp;
 using controls::wi;
 
 namespace {
-
-template <typename T>
-void start(QCoro::Task<T> task) {
-    [](QCoro::Task<T> t) -> QCoro::Task<void> { co_await t; }(std::move(task));
-}
 
 const QString kTitleFolder = QStringLiteral("plugins/qt_40/assets/image/home_title_ic/");
 
@@ -413,7 +409,7 @@ void Qt40SelectedBlockPanel::tapName() {
     }
     if (item->type == Qt40BlockType::bp) {
         // An empty place chooses its block in the add-block dialog.
-        start(control::pickAndAddEffect(m_controller, *slot, *item, std::nullopt, std::nullopt, addBlockDialogPicker(m_controller)));
+        engine::launch(control::pickAndAddEffect(m_controller, *slot, *item, std::nullopt, std::nullopt, addBlockDialogPicker(m_controller)));
         return;
     }
     QStringList names;

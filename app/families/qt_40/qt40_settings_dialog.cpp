@@ -3,6 +3,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/view_parts.h"
 #include "app/frame/l10n.h"
 #include "app/frame/service_registry.h"
 #include "app/home/midi_settings_pages.h"
@@ -192,10 +193,7 @@ void Qt40SettingsDialog::build() {
     m_entries = qt40SettingsDialogEntries(fw);
     m_shownCount = int(m_entries.size());
     auto *layout = static_cast<QVBoxLayout *>(m_strip->layout());
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    controls::clearLayout(layout, false);
     while (m_pages->count() > 0) {
         QWidget *w = m_pages->widget(0);
         m_pages->removeWidget(w);

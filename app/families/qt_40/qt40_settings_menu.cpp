@@ -4,6 +4,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/view_parts.h"
 #include "app/frame/l10n.h"
 #include "app/frame/route_helpers.h"
 #include "app/families/qt_40/qt40_settings_dialog.h"
@@ -182,10 +183,7 @@ void Qt40SettingsMenu::rebuild() {
     if (key == m_shownKey) return;
     m_shownKey = key;
     auto *layout = static_cast<QVBoxLayout *>(m_body->layout());
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    controls::clearLayout(layout, false);
     m_rows.clear();
     m_switch = nullptr;
     layout->setContentsMargins(controls::wi(60), controls::wi(60), controls::wi(60), controls::wi(60));

@@ -14,6 +14,7 @@
 #include "app/presets/file_services.h"
 #include "engine/logger.h"
 
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -181,7 +182,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
     }
     // The family view (and its controller) can close while the flow waits on the device or the loader:
     // from then on nothing of the controller is touched.
-    const std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     const bool ble = controller.isBleMidiLink();
     bool loaded = false;
     std::optional<QString> error;
@@ -212,7 +213,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
                     auto load = loader.loadImageCurves(*path, hook);
                     curves = co_await load;
                 }
-                if (alive.expired()) {
+                if (!alive) {
                     ui.closeLoading();
                     co_return false;
                 }
@@ -232,7 +233,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
                         ui.closeLoading();
                         auto asking = ui.askName(fitCaptureName(info.nameText()));
                         name = co_await asking;
-                        if (alive.expired()) co_return false;
+                        if (!alive) co_return false;
                         if (name) name = fitCaptureName(*name).trimmed();
                         // A name that is empty once fitted would leave the slot nameless on the device.
                         if (name && name->isEmpty()) name.reset();
@@ -243,7 +244,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
                         setLoadState(ui, 1);
                         auto header = presets::sendDataHeaderToDevice(*link, info.blackboxInfoBytes(), 0, slot);
                         const std::optional<QByteArray> sent = co_await header;
-                        if (alive.expired()) {
+                        if (!alive) {
                             ui.closeLoading();
                             co_return false;
                         }
@@ -260,7 +261,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
                             auto data = presets::sendDataBlockToDevice(*link, floats(values.first), floats(values.second),
                                                                        info.imageType, info.type == 2, 0, slot, progress);
                             const bool accepted = co_await data;
-                            if (alive.expired()) {
+                            if (!alive) {
                                 ui.closeLoading();
                                 co_return false;
                             }
@@ -269,7 +270,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
                                 auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
                                                                      SpecCmdSendStatus::loadSuccess, slotData(slot));
                                 co_await status;
-                                if (alive.expired()) {
+                                if (!alive) {
                                     ui.closeLoading();
                                     co_return false;
                                 }
@@ -290,7 +291,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
         error = errorText(e);
         setLoadState(ui, 3);
     }
-    if (alive.expired()) {
+    if (!alive) {
         ui.closeLoading();
         co_return false;
     }
@@ -309,7 +310,7 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot
         ui.closeLoading();
         co_return false;
     }
-    const std::weak_ptr<bool> alive = controller.aliveToken();
+    const QPointer<QObject> alive(&controller);
     const bool ble = controller.isBleMidiLink();
     bool cleared = false;
     std::optional<QString> error;
@@ -317,7 +318,7 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot
         const bool listed = slot >= 0 && slot < controller.blackBoxList0.size();
         auto clearing = clearSlotAndReadBack(*link, ble, slot, listed);
         const SlotClear clear = co_await clearing;
-        if (alive.expired()) {
+        if (!alive) {
             ui.closeLoading();
             co_return false;
         }
@@ -326,7 +327,7 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot
             auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
                                                  SpecCmdSendStatus::resetSuccess, slotData(slot));
             co_await status;
-            if (alive.expired()) {
+            if (!alive) {
                 ui.closeLoading();
                 co_return false;
             }
@@ -339,7 +340,7 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot
     } catch (const std::exception &e) {
         error = errorText(e);
     }
-    if (alive.expired()) {
+    if (!alive) {
         ui.closeLoading();
         co_return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/downloads/model_download_manager.h"
+#include "app/models/site/model_download_manager.h"
 #include "app/models/site/tone_query.h"
 #include "app/models/site/tone_records.h"
 #include "app/models/site/tone_site_client.h"

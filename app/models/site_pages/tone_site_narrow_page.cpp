@@ -1,4 +1,5 @@
 #include "app/models/site_pages/tone_site_narrow_page.h"
+#include "app/controls/view_parts.h"
 #include "app/models/site_pages/live_children.h"
 
 #include "app/controls/dialog_layer.h"
@@ -22,15 +23,7 @@ namespace {
 constexpr double kNarrowScale = 1.35;
 
 void clearHolder(QWidget *holder) {
-    if (auto *lay = holder->layout()) {
-        while (QLayoutItem *item = lay->takeAt(0)) {
-            if (QWidget *w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
-    }
+    controls::clearLayout(holder->layout(), true);
 }
 
 double easeOut(double t) {

@@ -1,4 +1,5 @@
 #include "app/models/site_pages/tone_site_wide_page.h"
+#include "app/controls/view_parts.h"
 #include "app/models/site_pages/live_children.h"
 
 #include "app/controls/dialog_layer.h"
@@ -23,13 +24,7 @@ namespace zyvo::models::site {
 namespace {
 
 void clearHolder(QWidget *holder) {
-    if (auto *lay = holder->layout()) {
-        while (QLayoutItem *item = lay->takeAt(0)) {
-            if (QWidget *w = item->widget()) w->deleteLater(), w->hide();
-            if (QLayout *l = item->layout()) delete l;
-            delete item;
-        }
-    }
+    controls::clearLayout(holder->layout(), true);
 }
 
 QHBoxLayout *rowLayout(QWidget *holder) {

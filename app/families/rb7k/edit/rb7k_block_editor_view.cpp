@@ -451,7 +451,7 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::share
 
 // ---- tap tile ----
 
-Rb7kTapTempoTile::Rb7kTapTempoTile(control::Rb7kController &controller, tools::TapTempoDetector &detector, QWidget *parent)
+TapTempoTile::TapTempoTile(control::Rb7kController &controller, tools::TapTempoDetector &detector, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_detector(detector) {
     setObjectName(QStringLiteral("rb7kTapTempoTile"));
     auto *column = new QVBoxLayout(this);
@@ -577,7 +577,7 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
                 QPointer<control::Rb7kController> controller(m_controller);
                 tools::TapTempoDetector *taps = &m_taps;
                 pageEnd = [controller, taps](QWidget *page) -> QWidget * {
-                    return controller ? new Rb7kTapTempoTile(*controller, *taps, page) : new QWidget(page);
+                    return controller ? new TapTempoTile(*controller, *taps, page) : new QWidget(page);
                 };
             }
             content = new Rb7kEditorParamPages(*m_params, key.type, *params, modelName, extra, pageEnd, this);

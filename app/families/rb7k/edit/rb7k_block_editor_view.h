@@ -144,10 +144,10 @@ private:
 
 // The tap tile of the delay pages: a glowing cyan mark with "Tap"; each tap goes to the detector, and a
 // tempo it gives goes into the current preset and out to the device.
-class Rb7kTapTempoTile : public QWidget {
+class TapTempoTile : public QWidget {
     Q_OBJECT
 public:
-    Rb7kTapTempoTile(control::Rb7kController &controller, tools::TapTempoDetector &detector, QWidget *parent = nullptr);
+    TapTempoTile(control::Rb7kController &controller, tools::TapTempoDetector &detector, QWidget *parent = nullptr);
     QPushButton *button() const { return m_button; }
 
 private:

@@ -129,10 +129,10 @@ Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &c) {
     return hooks;
 }
 
-Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, QWidget *parent)
-    : Rb7kEditHomePage(controller, rb7kAppHomeHooks(controller), parent) {}
+EditHomePage::EditHomePage(control::Rb7kController &controller, QWidget *parent)
+    : EditHomePage(controller, rb7kAppHomeHooks(controller), parent) {}
 
-Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHomeHooks hooks, QWidget *parent)
+EditHomePage::EditHomePage(control::Rb7kController &controller, Rb7kHomeHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_editor(std::make_unique<control::Rb7kBlockEditor>(controller)) {
     setObjectName(QStringLiteral("rb7kEditHomePage"));
     setAutoFillBackground(true);
@@ -229,29 +229,29 @@ Rb7kEditHomePage::Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHome
     connect(m_modelButton, &QPushButton::clicked, this, [this] {
         if (m_controller) openRb7kModelChooser(*m_controller, *m_editor, this);
     });
-    connect(&controller, &control::FamilyController::changed, this, &Rb7kEditHomePage::rebuild);
+    connect(&controller, &control::FamilyController::changed, this, &EditHomePage::rebuild);
     rebuild();
 }
 
-Rb7kEditHomePage::~Rb7kEditHomePage() = default;
+EditHomePage::~EditHomePage() = default;
 
-QList<Rb7kChainTile *> Rb7kEditHomePage::tiles() const { return m_strip->tiles(); }
+QList<Rb7kChainTile *> EditHomePage::tiles() const { return m_strip->tiles(); }
 
-catalog::Rb7kBlockType Rb7kEditHomePage::selectedType() const {
+catalog::Rb7kBlockType EditHomePage::selectedType() const {
     if (!m_controller) return catalog::Rb7kBlockType::none;
     const auto &list = m_controller->chainList();
     const auto index = m_controller->selectedBlockValue;
     return index && *index >= 0 && *index < list.size() ? list[*index].type : catalog::Rb7kBlockType::none;
 }
 
-void Rb7kEditHomePage::selectTile(int index) {
+void EditHomePage::selectTile(int index) {
     if (!m_controller) return;
     const auto &list = m_controller->chainList();
     if (index < 0 || index >= list.size()) return;
     m_editor->applyBlockSelection(list[index], index, true);
 }
 
-void Rb7kEditHomePage::rebuild() {
+void EditHomePage::rebuild() {
     if (!m_controller) return;
     const auto type = selectedType();
     m_blockName->setText(type == catalog::Rb7kBlockType::none ? QStringLiteral("--") : catalog::rb7kBlockLabel(type).toUpper());
@@ -281,7 +281,7 @@ void Rb7kEditHomePage::rebuild() {
 namespace {
 const bool g_editPageRegistered = [] {
     setRb7kPageBuilder(QStringLiteral("mini_a"), [](const Rb7kPageContext &context) -> QWidget * {
-        return context.controller ? new Rb7kEditHomePage(*context.controller) : nullptr;
+        return context.controller ? new EditHomePage(*context.controller) : nullptr;
     });
     return true;
 }();

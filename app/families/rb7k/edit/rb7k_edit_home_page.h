@@ -49,12 +49,12 @@ Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &controller);
 // footer with the preset tile, name, tempo, preset level and the "more" menu. It keeps no state of its own:
 // every controller notification redraws what shows the controller's data; the text fields stay bound to the
 // controller's texts.
-class Rb7kEditHomePage : public QWidget {
+class EditHomePage : public QWidget {
     Q_OBJECT
 public:
-    explicit Rb7kEditHomePage(control::Rb7kController &controller, QWidget *parent = nullptr);
-    Rb7kEditHomePage(control::Rb7kController &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
-    ~Rb7kEditHomePage() override;
+    explicit EditHomePage(control::Rb7kController &controller, QWidget *parent = nullptr);
+    EditHomePage(control::Rb7kController &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
+    ~EditHomePage() override;
 
     QList<Rb7kChainTile *> tiles() const;
     // The selected block's type (none before a block is chosen).

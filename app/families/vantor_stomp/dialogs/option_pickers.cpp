@@ -6,6 +6,7 @@
 #include "app/controls/frosted_panel.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/view_parts.h"
 #include "app/families/vantor_stomp/editors/block_editor_row.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/frame/service_registry.h"
@@ -350,13 +351,7 @@ std::optional<bool> IrSideDialog::mono() const {
 void IrSideDialog::rebuild() {
     auto *content = findChild<QWidget *>(QStringLiteral("irSideContent"));
     auto *col = static_cast<QVBoxLayout *>(content->layout());
-    while (auto *item = col->takeAt(0)) {
-        if (auto *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    controls::clearLayout(col, true);
     const int side = m_controller ? m_controller->irSide : 0;
     const auto isMono = mono();
     const double rowW = m_width - 40;

@@ -356,7 +356,7 @@ QWidget *BlockEditorBody::build() {
     // The amp's second editor page is its power amp.
     if (m_editorPage == 1 && stompShowsPowerAmp(m_type, position)) {
         m_kind = EditorBodyKind::PowerAmp;
-        return buildPowerAmp(*model, bytes);
+        return newPowerAmpPanel(*model, bytes);
     }
     if (params.isEmpty()) return empty();
     for (const auto &p : params) m_params[stompParamByte(p)] = p;
@@ -364,11 +364,11 @@ QWidget *BlockEditorBody::build() {
         m_kind = EditorBodyKind::Sliders;
         catalog::StompEffectModel m = *model;
         m.params = params;
-        return buildSliders(m, bytes);
+        return newEqSliderPanel(m, bytes);
     }
     if (m_type == EffectBlockType::sr) {
         m_kind = EditorBodyKind::SendReturn;
-        return buildSendReturn(*model, bytes);
+        return newSendReturnPanel(*model, bytes);
     }
     m_kind = EditorBodyKind::Knobs;
     const double available = width() > 0 ? width() / std::max(0.01, controls::ScreenScaler::instance().scaleWidth()) : 2000;
@@ -589,7 +589,7 @@ QWidget *BlockEditorBody::levelSlider(int byte, int shownPercent, const QString 
     return w;
 }
 
-QWidget *BlockEditorBody::buildPowerAmp(const catalog::StompEffectModel &model, const QByteArray &bytes) {
+QWidget *BlockEditorBody::newPowerAmpPanel(const catalog::StompEffectModel &model, const QByteArray &bytes) {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("powerAmpPanel"));
     if (bytes.size() < kPowerAmpBlockBytes) return box;
@@ -637,7 +637,7 @@ QWidget *BlockEditorBody::buildPowerAmp(const catalog::StompEffectModel &model, 
     return box;
 }
 
-QWidget *BlockEditorBody::buildSendReturn(const catalog::StompEffectModel &model, const QByteArray &bytes) {
+QWidget *BlockEditorBody::newSendReturnPanel(const catalog::StompEffectModel &model, const QByteArray &bytes) {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("sendReturnPanel"));
     auto *row = new QHBoxLayout(box);
@@ -687,7 +687,7 @@ QWidget *BlockEditorBody::buildSendReturn(const catalog::StompEffectModel &model
     return box;
 }
 
-QWidget *BlockEditorBody::buildSliders(const catalog::StompEffectModel &model, const QByteArray &bytes) {
+QWidget *BlockEditorBody::newEqSliderPanel(const catalog::StompEffectModel &model, const QByteArray &bytes) {
     const int count = int(model.params.size());
     const int pages = pageCountOf(count, kSlidersPerPage);
     QList<QWidget *> pageWidgets;

@@ -128,9 +128,9 @@ private:
                             const QByteArray &bytes, double width);
     QWidget *buildCell(const catalog::StompModelParam &param, const catalog::StompEffectModel &model, const QByteArray &bytes,
                        bool firstOfPage);
-    QWidget *buildPowerAmp(const catalog::StompEffectModel &model, const QByteArray &bytes);
-    QWidget *buildSendReturn(const catalog::StompEffectModel &model, const QByteArray &bytes);
-    QWidget *buildSliders(const catalog::StompEffectModel &model, const QByteArray &bytes);
+    QWidget *newPowerAmpPanel(const catalog::StompEffectModel &model, const QByteArray &bytes);
+    QWidget *newSendReturnPanel(const catalog::StompEffectModel &model, const QByteArray &bytes);
+    QWidget *newEqSliderPanel(const catalog::StompEffectModel &model, const QByteArray &bytes);
     QWidget *levelSlider(int byte, int shownPercent, const QString &label, const QString &top, const QString &bottom,
                          const QString &identity);
     void remember(QWidget *control, int byte);

@@ -5,6 +5,7 @@
 #include "app/control/block_param_percent.h"
 #include "app/control/stomp_block_params.h"
 #include "app/controls/assets.h"
+#include "app/controls/view_parts.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/family_controls.h"
@@ -264,10 +265,7 @@ bool BlockEditorRow::eventFilter(QObject *watched, QEvent *event) {
 
 void BlockEditorRow::clearRow() {
     auto *l = static_cast<QHBoxLayout *>(layout());
-    while (auto *item = l->takeAt(0)) {
-        if (auto *w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    controls::clearLayout(l, false);
     m_controls.clear();
     m_gaps.clear();
     m_powerAmp = false;

@@ -118,7 +118,7 @@ GlobalEqPanel::GlobalEqPanel(control::StompController *controller, bool sectionF
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(controls::wi(30));
         v->addWidget(label(QString::fromUtf8(kBands[i].caption), 36, 700, QStringLiteral("#BBBBBB"), col));
-        controls::SegmentedFaderConfig c;
+        controls::VerticalFaderConfig c;
         c.value = eqDbOfPercent(values[std::size_t(i)]);
         c.scaleModes.textMode = QString::fromLatin1(kBands[i].textMode);
         c.scaleModes.scaleMode = QString::fromLatin1(kBands[i].scaleMode);
@@ -130,7 +130,7 @@ GlobalEqPanel::GlobalEqPanel(control::StompController *controller, bool sectionF
         }
         c.onChanged = [this, i](double, double pos) { faderMoved(i, pos); };
         c.onChangeEnd = [this, i](double, double pos) { faderMoved(i, pos); };
-        auto *f = new controls::SegmentedFader(c, col);
+        auto *f = new controls::VerticalFader(c, col);
         f->setObjectName(QStringLiteral("eqFader%1").arg(i));
         f->setMinimumHeight(controls::wi(sectionForm ? 700 : 900));
         // Room beside the thumb for the value bubble.
@@ -157,7 +157,7 @@ void GlobalEqPanel::rebuild() {
     for (int i = 0; i < 4; ++i) {
         auto *f = m_faders[std::size_t(i)];
         if (f->isActive()) continue; // the user's drag owns the thumb
-        controls::SegmentedFaderConfig c = f->config();
+        controls::VerticalFaderConfig c = f->config();
         c.value = eqDbOfPercent(values[std::size_t(i)]);
         f->setConfig(c);
     }

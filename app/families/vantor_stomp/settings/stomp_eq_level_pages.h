@@ -14,7 +14,7 @@ class ByteBlockField;
 }
 namespace zyvo::controls {
 class RotaryKnob;
-class SegmentedFader;
+class VerticalFader;
 } // namespace zyvo::controls
 namespace zyvo::control {
 class StompController;
@@ -44,14 +44,14 @@ class GlobalEqPanel : public QWidget {
 public:
     // The section form carries "-12dB" / "+12dB" at the trim fader's ends.
     GlobalEqPanel(control::StompController *controller, bool sectionForm, QWidget *parent = nullptr);
-    controls::SegmentedFader *fader(int index) const { return m_faders.at(std::size_t(index)); }
+    controls::VerticalFader *fader(int index) const { return m_faders.at(std::size_t(index)); }
     // What a fader reports, position measured from the top.
     void faderMoved(int index, double positionFromTop);
 
 private:
     void rebuild();
     QPointer<control::StompController> m_controller;
-    std::array<controls::SegmentedFader *, 4> m_faders{};
+    std::array<controls::VerticalFader *, 4> m_faders{};
 };
 
 class LevelPanel : public QWidget {

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace zyvo::controls {
+namespace zyvo::families::qt40 {
 
 // The layout part the block rows read and write on each chain tile.
 struct ChainBlockLayout {
@@ -90,4 +90,4 @@ private:
     std::optional<int> m_startIndex;
 };
 
-} // namespace zyvo::controls
+} // namespace zyvo::families::qt40

@@ -1,4 +1,4 @@
-#include "app/models/downloads/model_download_manager.h"
+#include "app/models/site/model_download_manager.h"
 
 #include "app/models/site/site_addresses.h"
 #include "engine/logger.h"

@@ -1,6 +1,6 @@
-#include "app/controls/chain_block_row.h"
-#include "app/controls/chain_reorder.h"
 #include "app/controls/screen_scaler.h"
+#include "app/families/qt_40/qt40_chain_block_row.h"
+#include "app/families/qt_40/qt40_chain_reorder.h"
 #include "tests/controls/input_helpers.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace zyvo::controls;
+using namespace zyvo::families::qt40;
 using namespace zyvo::controls::testing;
 using zyvo::catalog::ChainBlockItem;
 using zyvo::catalog::Qt40BlockType;

@@ -1,9 +1,9 @@
-#include "app/controls/chain_reorder.h"
+#include "app/families/qt_40/qt40_chain_reorder.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace zyvo::controls {
+namespace zyvo::families::qt40 {
 
 bool ChainRowItem::sameAs(const ChainRowItem &o) const {
     return block.name == o.block.name && block.type == o.block.type && block.spacer == o.block.spacer &&
@@ -222,4 +222,4 @@ ReorderReport ChainReorderEngine::dragEnd(int index) {
     return r;
 }
 
-} // namespace zyvo::controls
+} // namespace zyvo::families::qt40

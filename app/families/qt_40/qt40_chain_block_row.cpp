@@ -1,4 +1,4 @@
-#include "app/controls/chain_block_row.h"
+#include "app/families/qt_40/qt40_chain_block_row.h"
 
 #include "app/controls/screen_scaler.h"
 #include "app/controls/signal_path_painter.h"
@@ -13,7 +13,11 @@
 
 #include <cmath>
 
-namespace zyvo::controls {
+namespace zyvo::families::qt40 {
+
+using controls::SignalPathPainter;
+using controls::w;
+using controls::wi;
 
 // The grid's content: the wiring painted behind the tiles.
 class ChainRowCanvas : public QWidget {
@@ -383,4 +387,4 @@ bool ChainBlockRow::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace zyvo::controls
+} // namespace zyvo::families::qt40

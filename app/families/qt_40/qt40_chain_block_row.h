@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/chain_reorder.h"
+#include "app/families/qt_40/qt40_chain_reorder.h"
 #include "engine/timers.h"
 
 #include <QPointer>
@@ -11,7 +11,7 @@
 
 class QScrollArea;
 
-namespace zyvo::controls {
+namespace zyvo::families::qt40 {
 
 struct ChainBlockRowConfig {
     bool fixed = false;   // FixedChainBlockRow: fits its width, no scrolling
@@ -100,4 +100,4 @@ private:
     std::optional<double> m_lastViewport, m_lastContent;
 };
 
-} // namespace zyvo::controls
+} // namespace zyvo::families::qt40

@@ -1,0 +1,44 @@
+#include "app/control/ui_port.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace zyvo::control {
+
+namespace {
+
+class QuietUiPort final : public UiPort {
+public:
+    controls::DialogFuturePtr showDialog(QWidget *content, const controls::DialogOptions &) override {
+        return dismissed(content);
+    }
+    controls::DialogFuturePtr showAttachedDialog(QWidget *, QWidget *content, const controls::AttachOptions &) override {
+        return dismissed(content);
+    }
+    bool dismissDialog(const QString &, controls::CloseKind, const QVariant &) override { return false; }
+    bool isDialogOpen(const QList<controls::DialogKind> &, const QString &) const override { return false; }
+
+private:
+    static controls::DialogFuturePtr dismissed(QWidget *content) {
+        delete content;
+        auto future = std::make_shared<controls::DialogFuture>();
+        future->complete(QVariant());
+        return future;
+    }
+};
+
+QuietUiPort &quietPort() {
+    static QuietUiPort port;
+    return port;
+}
+
+UiPort *g_port = nullptr;
+
+} // namespace
+
+UiPort &uiPort() { return g_port ? *g_port : quietPort(); }
+
+void setUiPort(UiPort *port) { g_port = port; }
+
+} // namespace zyvo::control

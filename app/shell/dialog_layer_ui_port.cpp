@@ -1,0 +1,27 @@
+#include "app/shell/dialog_layer_ui_port.h"
+
+namespace zyvo::shell {
+
+controls::DialogFuturePtr DialogLayerUiPort::showDialog(QWidget *content, const controls::DialogOptions &options) {
+    return controls::DialogLayer::instance().showCustom(content, options);
+}
+
+controls::DialogFuturePtr DialogLayerUiPort::showAttachedDialog(QWidget *target, QWidget *content,
+                                                                const controls::AttachOptions &options) {
+    return controls::DialogLayer::instance().showAttached(target, content, options);
+}
+
+bool DialogLayerUiPort::dismissDialog(const QString &tag, controls::CloseKind kind, const QVariant &result) {
+    return controls::DialogLayer::instance().dismiss(tag, false, kind, result);
+}
+
+bool DialogLayerUiPort::isDialogOpen(const QList<controls::DialogKind> &kinds, const QString &tag) const {
+    return controls::DialogLayer::instance().isOpen(kinds, tag);
+}
+
+void installDialogLayerUiPort() {
+    static DialogLayerUiPort port;
+    control::setUiPort(&port);
+}
+
+} // namespace zyvo::shell
