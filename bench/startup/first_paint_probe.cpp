@@ -1,8 +1,9 @@
 // Preloaded into a Qt Widgets process (LD_PRELOAD) by the start-up benchmark: on the first paint of the
 // main window it writes "painted <peak memory in kB>" to stdout and ends the process at once, unless
 // ZYVO_PROBE_KEEP_RUNNING is set (the benchmark then waits for a later line of the process itself).
-// With ZYVO_PROBE_WIDGET set, only the paint of the widget of that object name counts (the first
-// screen's page rather than an empty frame before it).
+// With ZYVO_PROBE_WIDGET set, only the paint of a widget of one of those object names counts (the first
+// screen's page rather than an empty frame or a splash before it): a comma-separated list, where a name
+// ending in '*' stands for every name that starts with it. The line then ends with the painted name.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -31,9 +32,9 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType() &&
             qobject_cast<QMainWindow *>(static_cast<QWidget *>(watched)->window()) &&
-            (m_widget.isEmpty() || watched->objectName() == m_widget)) {
+            (m_names.isEmpty() || matches(watched->objectName()))) {
             m_painted = true;
-            std::printf("painted %ld\n", peakKb());
+            std::printf("painted %ld %s\n", peakKb(), qPrintable(watched->objectName()));
             std::fflush(stdout);
             if (!std::getenv("ZYVO_PROBE_KEEP_RUNNING")) _exit(0);
         }
@@ -41,8 +42,15 @@ public:
     }
 
 private:
+    bool matches(const QString &name) const {
+        for (const QString &want : m_names) {
+            if (want.endsWith(QLatin1Char('*')) ? name.startsWith(want.chopped(1)) : name == want) return true;
+        }
+        return false;
+    }
     bool m_painted = false;
-    const QString m_widget = QString::fromLocal8Bit(qgetenv("ZYVO_PROBE_WIDGET"));
+    const QStringList m_names =
+        QString::fromLocal8Bit(qgetenv("ZYVO_PROBE_WIDGET")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 };
 
 void installProbe() { qApp->installEventFilter(new FirstPaintProbe(qApp)); }
