@@ -76,8 +76,8 @@ static void BM_Qt40IrSlotListRead(benchmark::State &state) {
         Qt40Rig rig;
         std::optional<int> read;
         auto wrap = [](control::Qt40Controller *c, int n, std::optional<int> *out) -> QCoro::Task<void> {
-            auto slots = c->readIrSlots(0, n, true);
-            const auto list = co_await slots;
+            auto reading = c->readIrSlots(0, n, true);
+            const auto list = co_await reading;
             int filled = 0;
             for (const auto &e : list) filled += e ? 1 : 0;
             *out = filled;

@@ -1,6 +1,7 @@
 // Reading a first-family preset bundle against its number of presets: the import page's wait after a file
 // is chosen. Reported per preset, so a read that grows faster than the bundle shows as a rising figure.
 #include "app/presets/general_data_file.h"
+#include "app/presets/qt40_preset_export.h"
 #include "app/presets/qt40_preset_import.h"
 
 #include <benchmark/benchmark.h>

@@ -315,9 +315,10 @@ void SiteWebView::follow() {
         if (m_painted && isVisible()) setDisplayed(true);
         return;
     }
-    // While the monitor is still finding out (or has not started) the box stays empty rather than flashing
-    // an error that the next moment takes back.
-    const bool unreachable = m_network && m_network->started() && status != frame::NetworkStatus::checking;
+    // While the monitor finds out, the view keeps what it shows: empty before the first answer (rather than
+    // an error that the next moment may take back), the error layer during the retries after a failure.
+    if (status == frame::NetworkStatus::checking) return;
+    const bool unreachable = m_network && m_network->started();
     if (unreachable && !m_offline) {
         QPointer<frame::NetworkStatusMonitor> network = m_network;
         m_offline = errorPanel(this, nullptr, [network] {
