@@ -172,6 +172,21 @@ void BM_SchemaFloat32Array_fromBytes(benchmark::State &state) {
 }
 BENCHMARK(BM_SchemaFloat32Array_fromBytes)->Arg(128)->Arg(4096)->Arg(1 << 20);
 
+// The same array as a record of one Float32Field per value (the form the schema built before), for the
+// comparison in the same run.
+void BM_Float32FieldRecord_fromBytes(benchmark::State &state) {
+    NamedStruct rec;
+    for (int i = 0; i < int(state.range(0) / 4); ++i) rec.addChild(QString::number(i), std::make_unique<Float32Field>(0.0));
+    rec.computeLayout();
+    const QByteArray in(rec.byteSize(), '\x05');
+    for (auto _ : state) {
+        rec.fromBytes(in);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Float32FieldRecord_fromBytes)->Arg(128)->Arg(4096)->Arg(1 << 20);
+
 void BM_SchemaFloat32Array_toBytes(benchmark::State &state) {
     auto rec = buildSchemaArray(kob90rSchemaTable(), QStringLiteral("Float32"), int(state.range(0) / 4));
     for (auto _ : state) {
