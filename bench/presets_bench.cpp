@@ -13,7 +13,8 @@ namespace {
 
 // A sealed bundle of `presets` preset records (slots 0, 1, ...), as an export of that many writes it.
 QByteArray bundleOf(int presets) {
-    auto writer = GeneralDataWriter::open(QString(), packVersion(QStringLiteral("1.1.1")), kQt40ProductCode,
+    // The writer wants a path, though only its sealed bytes are used here.
+    auto writer = GeneralDataWriter::open(QStringLiteral("bench.zyvo"), packVersion(QStringLiteral("1.1.1")), kQt40ProductCode,
                                           sealingText(kQt40ProductCode));
     for (int i = 0; i < presets; ++i) {
         QByteArray record(928, '\0');
