@@ -163,7 +163,7 @@ int main(int argc, char **argv) {
     };
     // The device list's tiles; a family's home page once its device is read.
     const QString tiles = QStringLiteral("productTile_*");
-    const QString familyPages = QStringLiteral("deviceHomePage,qt40FamilyHomePage,rb7kEditHomePage,StompHomePage");
+    const QString familyPages = QStringLiteral("homeChainStrip,rb7kEditHomePage,rb7kHomeBody,StompHomePage,homeScroll");
     const auto device = [](const char *model) { return QStringList{QStringLiteral("--virtual-device=") + model}; };
     // A second editor (another build) runs the same modes in the same turns, for a paired comparison.
     QStringList editors{zyvo};
