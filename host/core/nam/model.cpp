@@ -624,8 +624,18 @@ private:
         for (size_t i = 0; i < m_layers.size(); ++i) {
             auto &l = m_layers[i];
             auto &g = l.gates;
-            g.noalias() = l.w * l.xh;
-            g += l.b;
+            // The matrix is small (4H rows over in + H columns): a plain pass down its columns, which the
+            // compiler vectorises, costs far less than a general matrix-vector product's set-up.
+            const Eigen::Index rows = l.w.rows(), cols = l.w.cols();
+            float *gd = g.data();
+            const float *wd = l.w.data();
+            const float *xd = l.xh.data();
+            std::copy_n(l.b.data(), rows, gd);
+            for (Eigen::Index k = 0; k < cols; ++k) {
+                const float v = xd[k];
+                const float *column = wd + k * rows;
+                for (Eigen::Index r = 0; r < rows; ++r) gd[r] += column[r] * v;
+            }
             // Gates input, forget, cell, output.
             applySigmoid(g.head(2 * H));
             applySigmoid(g.tail(H));
