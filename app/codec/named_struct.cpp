@@ -91,7 +91,8 @@ qsizetype wholeElementsFrom(qsizetype viewSize, qsizetype base, qsizetype count,
 void NamedStruct::readFloats(ByteView view, qsizetype base) {
     const qsizetype count = qsizetype(m_floats.size());
     const qsizetype there = base < view.size() ? wholeElementsFrom(view.size(), base, count, 4) : 0;
-    const std::uint8_t *p = view.data() + base;
+    // Only inside the view: base may lie past its end.
+    const std::uint8_t *p = there > 0 ? view.data() + base : nullptr;
     double *out = m_floats.data();
     // One straight pass the compiler vectorises; the wire order is little-endian whatever the host's.
     for (qsizetype i = 0; i < there; ++i) {
@@ -106,7 +107,7 @@ void NamedStruct::readFloats(ByteView view, qsizetype base) {
 void NamedStruct::writeFloats(MutableByteView view, qsizetype base) const {
     const qsizetype count = qsizetype(m_floats.size());
     const qsizetype room = base < view.size() ? wholeElementsFrom(view.size(), base, count, 4) : 0;
-    std::uint8_t *p = view.data() + base;
+    std::uint8_t *p = room > 0 ? view.data() + base : nullptr;
     const double *in = m_floats.data();
     for (qsizetype i = 0; i < room; ++i) {
         std::uint32_t raw = std::bit_cast<std::uint32_t>(float(in[i]));
