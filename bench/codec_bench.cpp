@@ -159,6 +159,44 @@ void BM_SchemaByteArray_fromBytes(benchmark::State &state) {
 }
 BENCHMARK(BM_SchemaByteArray_fromBytes)->Arg(128)->Arg(149)->Arg(1 << 20);
 
+// Float32 arrays as the schema builds them; the argument is the record's size in bytes, as for the
+// byte arrays and the references below.
+void BM_SchemaFloat32Array_fromBytes(benchmark::State &state) {
+    auto rec = buildSchemaArray(kob90rSchemaTable(), QStringLiteral("Float32"), int(state.range(0) / 4));
+    const QByteArray in(rec->byteSize(), '\x05');
+    for (auto _ : state) {
+        rec->fromBytes(in);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SchemaFloat32Array_fromBytes)->Arg(128)->Arg(4096)->Arg(1 << 20);
+
+// The same array as a record of one Float32Field per value (the form the schema built before), for the
+// comparison in the same run.
+void BM_Float32FieldRecord_fromBytes(benchmark::State &state) {
+    NamedStruct rec;
+    for (int i = 0; i < int(state.range(0) / 4); ++i) rec.addChild(QString::number(i), std::make_unique<Float32Field>(0.0));
+    rec.computeLayout();
+    const QByteArray in(rec.byteSize(), '\x05');
+    for (auto _ : state) {
+        rec.fromBytes(in);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Float32FieldRecord_fromBytes)->Arg(128)->Arg(4096)->Arg(1 << 20);
+
+void BM_SchemaFloat32Array_toBytes(benchmark::State &state) {
+    auto rec = buildSchemaArray(kob90rSchemaTable(), QStringLiteral("Float32"), int(state.range(0) / 4));
+    for (auto _ : state) {
+        QByteArray out = rec->toBytes();
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SchemaFloat32Array_toBytes)->Arg(128)->Arg(4096)->Arg(1 << 20);
+
 // Reference for toBytes: a new list holding a copy of the bytes.
 void BM_Reference_copyIntoNewList(benchmark::State &state) {
     const QByteArray source(int(state.range(0)), '\x05');
@@ -168,7 +206,7 @@ void BM_Reference_copyIntoNewList(benchmark::State &state) {
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Reference_copyIntoNewList)->Arg(128)->Arg(149)->Arg(1 << 20);
+BENCHMARK(BM_Reference_copyIntoNewList)->Arg(128)->Arg(149)->Arg(4096)->Arg(1 << 20);
 
 // Reference for fromBytes: a memcpy into storage that exists.
 void BM_Reference_memcpy(benchmark::State &state) {
@@ -180,7 +218,7 @@ void BM_Reference_memcpy(benchmark::State &state) {
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Reference_memcpy)->Arg(128)->Arg(149)->Arg(1 << 20);
+BENCHMARK(BM_Reference_memcpy)->Arg(128)->Arg(149)->Arg(343)->Arg(4096)->Arg(1 << 20);
 
 // Struct-path lookups the way the models address values ("amp.3"): a byte of an array inside a record.
 void BM_Kob90rPreset_childByPath(benchmark::State &state) {

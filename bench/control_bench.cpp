@@ -15,24 +15,35 @@
 
 using namespace zyvo;
 
-static void BM_Qt40InitialReadOnVirtualTime(benchmark::State &state) {
-    double simulatedMs = 0, pausesMs = 0, packets = 0;
-    for (auto _ : state) {
-        testkit::ScopedVirtualTime vt;
-        links::SendQueue queue;
-        testkit::RecordingTransport transport;
-        links::ProtocolLink link{&queue};
-        virtual_devices::VirtualQt40 device;
-        QTemporaryDir cache;
+namespace {
+
+// The first family's controller on a virtual QT-40, on virtual time.
+struct Qt40Rig {
+    Qt40Rig() {
         link.setVidBytes(links::kDefaultIdentifier);
         link.bindTransports(&transport);
         transport.link = &link;
         device.attach(transport);
-        control::Qt40Controller c;
-        c.attachToLink(&link);
+        controller.attachToLink(&link);
         const QString dir = cache.path();
-        c.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+        controller.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+    }
+    testkit::ScopedVirtualTime vt;
+    links::SendQueue queue;
+    testkit::RecordingTransport transport;
+    links::ProtocolLink link{&queue};
+    virtual_devices::VirtualQt40 device;
+    QTemporaryDir cache;
+    control::Qt40Controller controller;
+};
 
+} // namespace
+
+static void BM_Qt40InitialReadOnVirtualTime(benchmark::State &state) {
+    double simulatedMs = 0, pausesMs = 0, packets = 0;
+    for (auto _ : state) {
+        Qt40Rig rig;
+        control::Qt40Controller &c = rig.controller;
         std::optional<bool> result;
         auto wrap = [](control::Qt40Controller *controller, std::optional<bool> *out) -> QCoro::Task<void> {
             auto read = controller->runInitialRead();
@@ -40,13 +51,13 @@ static void BM_Qt40InitialReadOnVirtualTime(benchmark::State &state) {
         };
         auto task = wrap(&c, &result);
         // Step in small increments so the finishing time is measured to the millisecond range.
-        while (!(result && c.runningBackgroundTasks == 0) && vt.now() < 3600 * 1000) vt.advanceBy(5);
-        simulatedMs = double(vt.now());
+        while (!(result && c.runningBackgroundTasks == 0) && rig.vt.now() < 3600 * 1000) rig.vt.advanceBy(5);
+        simulatedMs = double(rig.vt.now());
         int slotsWithSamples = 0;
         for (const auto &list : {c.cabModelEntriesQt40(), c.userIrEntriesQt40()})
             for (const auto &e : list) slotsWithSamples += (e && !e->samples.empty()) ? 1 : 0;
         pausesMs = 1000.0 + 160.0 * slotsWithSamples;
-        packets = double(transport.written.size());
+        packets = double(rig.transport.written.size());
         if (!result || !*result) state.SkipWithError("the initial read failed");
     }
     state.counters["simulated_s"] = simulatedMs / 1000.0;
@@ -55,3 +66,28 @@ static void BM_Qt40InitialReadOnVirtualTime(benchmark::State &state) {
     state.counters["ratio"] = pausesMs > 0 ? simulatedMs / pausesMs : 0.0;
 }
 BENCHMARK(BM_Qt40InitialReadOnVirtualTime)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One IR slot list of a given length read from the device (the factory list from slot 0): the time the
+// editor spends on it, per slot, so that a read growing faster than its list shows as a rising figure.
+static void BM_Qt40IrSlotListRead(benchmark::State &state) {
+    const int count = int(state.range(0));
+    double simulatedMs = 0;
+    for (auto _ : state) {
+        Qt40Rig rig;
+        std::optional<int> read;
+        auto wrap = [](control::Qt40Controller *c, int n, std::optional<int> *out) -> QCoro::Task<void> {
+            auto reading = c->readIrSlots(0, n, true);
+            const auto list = co_await reading;
+            int filled = 0;
+            for (const auto &e : list) filled += e ? 1 : 0;
+            *out = filled;
+        };
+        auto task = wrap(&rig.controller, count, &read);
+        while (!read && rig.vt.now() < 3600 * 1000) rig.vt.advanceBy(5);
+        simulatedMs = double(rig.vt.now());
+        if (!read || *read != count) state.SkipWithError("the list was not read whole");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["simulated_ms_per_slot"] = simulatedMs / count;
+}
+BENCHMARK(BM_Qt40IrSlotListRead)->Arg(8)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -47,6 +48,36 @@ void BM_NamStandardWaveNetReadyToPlay(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_NamStandardWaveNetReadyToPlay)->Unit(benchmark::kMillisecond);
+
+// The small LSTM until it is ready to play, beside the same load settled by running all of its half
+// second of silence (what its prewarm amounts to, and what it did before it skipped the repeating states).
+void BM_NamSmallLstmReadyToPlay(benchmark::State &state) {
+    const std::string path = sharedModel("small-lstm.nam");
+    for (auto _ : state) {
+        auto m = load(path);
+        m->reset(m->expectedSampleRate(), 10240);
+        m->prewarm();
+        benchmark::DoNotOptimize(m.get());
+    }
+}
+BENCHMARK(BM_NamSmallLstmReadyToPlay)->Unit(benchmark::kMicrosecond);
+
+void BM_NamSmallLstmReadyToPlayRunningTheSilence(benchmark::State &state) {
+    const std::string path = sharedModel("small-lstm.nam");
+    std::vector<float> zeros, out;
+    for (auto _ : state) {
+        auto m = load(path);
+        m->reset(m->expectedSampleRate(), 10240);
+        zeros.assign(size_t(m->expectedSampleRate() * 0.5), 0.0f);
+        out.resize(zeros.size());
+        for (size_t done = 0; done < zeros.size(); done += 4096) {
+            const int n = int(std::min<size_t>(4096, zeros.size() - done));
+            m->process(zeros.data() + done, out.data() + done, n);
+        }
+        benchmark::DoNotOptimize(m.get());
+    }
+}
+BENCHMARK(BM_NamSmallLstmReadyToPlayRunningTheSilence)->Unit(benchmark::kMicrosecond);
 
 void BM_NamStandardWaveNetParseAndBuild(benchmark::State &state) {
     const std::string path = sharedModel("standard-wavenet.nam");

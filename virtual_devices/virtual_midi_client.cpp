@@ -17,7 +17,6 @@ void VirtualMidiClient::addDevice(std::unique_ptr<VirtualDevice> device) {
     port->type = QStringLiteral("usb");
     port->inputPorts = {0};
     port->outputPorts = {0};
-    // Answers come a little later than the write, as from a real port.
     device->replyDelayMs = m_replyDelayMs;
     links::MidiDeviceRecordPtr record = port;
     device->setOutput([this, record](const QByteArray &message) {
@@ -50,10 +49,16 @@ void VirtualMidiClient::disconnectDevice(links::MidiDeviceRecordPtr device) {
 
 void VirtualMidiClient::sendData(const QByteArray &data) {
     emitSent(data);
-    for (auto &p : m_ports) {
-        if (!p.port->connected) continue;
-        for (const QByteArray &m : splitMessages(data)) p.device->receive(m);
-    }
+    // The answer never arrives inside the write, but no later than the event loop's next turn: the link's
+    // own waits are then the only ones in a read.
+    std::weak_ptr<bool> alive = m_alive;
+    engine::timers().singleShot(0, [this, alive, data] {
+        if (alive.expired()) return;
+        for (auto &p : m_ports) {
+            if (!p.port->connected) continue;
+            for (const QByteArray &m : splitMessages(data)) p.device->receive(m);
+        }
+    });
 }
 
 QList<QByteArray> VirtualMidiClient::splitMessages(const QByteArray &data) {

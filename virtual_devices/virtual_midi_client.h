@@ -14,7 +14,9 @@ namespace zyvo::virtual_devices {
 // devices.
 class VirtualMidiClient : public links::MidiDeviceClient {
 public:
-    explicit VirtualMidiClient(std::unique_ptr<VirtualDevice> device, int replyDelayMs = 2);
+    // A device takes what was written in the next turn of the event loop, as from a real port, and answers
+    // at once unless replyDelayMs asks for a fixed delay on top (tests of late answers).
+    explicit VirtualMidiClient(std::unique_ptr<VirtualDevice> device, int replyDelayMs = 0);
 
     // Another device on a port of its own (found, not connected).
     void addDevice(std::unique_ptr<VirtualDevice> device);
@@ -40,6 +42,8 @@ private:
     };
     std::vector<Port> m_ports;
     int m_replyDelayMs;
+    // Writes handed to the devices later must not reach a client that is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zyvo::virtual_devices

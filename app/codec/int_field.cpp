@@ -179,17 +179,31 @@ void FloatField::readFromBytes(ByteView view, qsizetype base) {
     } else {
         m_value = std::bit_cast<double>(raw);
     }
+    if (m_cell) *m_cell = m_value;
+}
+
+void FloatField::useRecordValue(double *cell) {
+    if (!cell) return;
+    *cell = m_value;
+    m_cell = cell;
+}
+
+void FloatField::releaseRecordValue() {
+    if (!m_cell) return;
+    m_value = *m_cell;
+    m_cell = nullptr;
 }
 
 void FloatField::writeToBytes(MutableByteView view, qsizetype base) const {
     const int w = byteSize();
     view.checkRange(base, w);
-    const std::uint64_t raw = w == 4 ? std::uint64_t(std::bit_cast<std::uint32_t>(float(m_value)))
-                                     : std::bit_cast<std::uint64_t>(m_value);
+    const double v = value();
+    const std::uint64_t raw =
+        w == 4 ? std::uint64_t(std::bit_cast<std::uint32_t>(float(v))) : std::bit_cast<std::uint64_t>(v);
     writeUnsigned(view.data() + base, w, raw, ByteOrder::Little);
 }
 
-QString FloatField::toString() const { return QStringLiteral("value:") + QString::number(m_value); }
+QString FloatField::toString() const { return QStringLiteral("value:") + QString::number(value()); }
 
 QString FloatField::typeName() const {
     return byteSize() == 4 ? QStringLiteral("Float32Field") : QStringLiteral("Float64Field");

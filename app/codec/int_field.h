@@ -88,8 +88,11 @@ public:
 class FloatField : public LeafField {
 public:
     FloatField(int width, double initial);
-    double value() const { return m_value; }
-    void setValue(double v) { m_value = v; }
+    double value() const { return m_cell ? *m_cell : m_value; }
+    void setValue(double v) {
+        m_value = v;
+        if (m_cell) *m_cell = v;
+    }
     ByteOrder byteOrder() const { return ByteOrder::Little; }
 
     void readFromBytes(ByteView view, qsizetype base) override;
@@ -97,8 +100,13 @@ public:
     QString toString() const override;
     QString typeName() const override;
 
+    // As IntField::useRecordByte for the values of a float array that its record holds in one block.
+    void useRecordValue(double *cell);
+    void releaseRecordValue();
+
 private:
     double m_value;
+    double *m_cell = nullptr;
 };
 
 class Float32Field : public FloatField {

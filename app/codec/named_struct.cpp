@@ -1,30 +1,48 @@
 #include "app/codec/named_struct.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace zyvo::codec {
 
 std::unique_ptr<NamedStruct> NamedStruct::makeByteArray(int size) {
     auto s = std::make_unique<NamedStruct>();
-    s->m_byteArray = true;
+    s->m_packed = Packed::Bytes;
     s->m_bytes.assign(std::size_t(std::max(size, 0)), 0);
     s->m_byteSize = int(s->m_bytes.size());
     return s;
 }
 
-StructNode *NamedStruct::byteCell(std::size_t index) const {
+std::unique_ptr<NamedStruct> NamedStruct::makeFloat32Array(int size) {
+    auto s = std::make_unique<NamedStruct>();
+    s->m_packed = Packed::Float32;
+    s->m_floats.assign(std::size_t(std::max(size, 0)), 0.0);
+    s->m_byteSize = int(4 * s->m_floats.size());
+    return s;
+}
+
+StructNode *NamedStruct::packedCell(std::size_t index) const {
     auto &cell = m_cells[index];
     if (!cell) {
-        cell = std::make_unique<Uint8Field>(m_bytes[index]);
-        cell->offset = int(index);
-        // The element reads and writes the record's byte; the const record only lends it out.
-        cell->useRecordByte(const_cast<quint8 *>(m_bytes.data()) + index);
+        // The element reads and writes the record's storage; the const record only lends it out.
+        if (m_packed == Packed::Float32) {
+            auto f = std::make_unique<Float32Field>(m_floats[index]);
+            f->useRecordValue(const_cast<double *>(m_floats.data()) + index);
+            cell = std::move(f);
+        } else {
+            auto b = std::make_unique<Uint8Field>(m_bytes[index]);
+            b->useRecordByte(const_cast<quint8 *>(m_bytes.data()) + index);
+            cell = std::move(b);
+        }
+        cell->offset = int(index) * packedElementSize();
     }
     return cell.get();
 }
 
-StructNode *NamedStruct::byteCellByKey(const QString &key) const {
+StructNode *NamedStruct::packedCellByKey(const QString &key) const {
     // Only the keys an array of children would have: decimal text without sign or leading zeros.
     if (key.isEmpty() || key.size() > 10 || (key.size() > 1 && key.front() == QLatin1Char('0'))) return nullptr;
     quint64 index = 0;
@@ -32,37 +50,76 @@ StructNode *NamedStruct::byteCellByKey(const QString &key) const {
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return nullptr;
         index = index * 10 + quint64(ch.unicode() - '0');
     }
-    return index < m_bytes.size() ? byteCell(std::size_t(index)) : nullptr;
+    return index < packedCount() ? packedCell(std::size_t(index)) : nullptr;
 }
 
 const QStringList &NamedStruct::keys() const {
-    if (m_byteArray && m_keys.size() != qsizetype(m_bytes.size())) {
+    const std::size_t n = packedCount();
+    if (isPacked() && m_keys.size() != qsizetype(n)) {
         m_keys.clear();
-        m_keys.reserve(qsizetype(m_bytes.size()));
-        for (std::size_t i = 0; i < m_bytes.size(); ++i) m_keys.append(QString::number(i));
+        m_keys.reserve(qsizetype(n));
+        for (std::size_t i = 0; i < n; ++i) m_keys.append(QString::number(i));
     }
     return m_keys;
 }
 
 std::span<StructNode *const> NamedStruct::children() const {
-    if (!m_byteArray) return StructNode::children();
-    if (m_allCells.size() != m_bytes.size()) {
-        m_allCells.resize(m_bytes.size());
-        for (std::size_t i = 0; i < m_bytes.size(); ++i) m_allCells[i] = byteCell(i);
+    if (!isPacked()) return StructNode::children();
+    const std::size_t n = packedCount();
+    if (m_allCells.size() != n) {
+        m_allCells.resize(n);
+        for (std::size_t i = 0; i < n; ++i) m_allCells[i] = packedCell(i);
     }
     return {m_allCells.data(), m_allCells.size()};
 }
 
 void NamedStruct::computeLayout() {
-    if (m_byteArray) {
-        m_byteSize = int(m_bytes.size());
+    if (isPacked()) {
+        m_byteSize = int(packedCount()) * packedElementSize();
         return;
     }
     StructNode::computeLayout();
 }
 
+namespace {
+// The whole elements of size bytes each that fit in the view from base, at most count.
+qsizetype wholeElementsFrom(qsizetype viewSize, qsizetype base, qsizetype count, int size) {
+    return std::clamp<qsizetype>((viewSize - base) / size, 0, count);
+}
+} // namespace
+
+void NamedStruct::readFloats(ByteView view, qsizetype base) {
+    const qsizetype count = qsizetype(m_floats.size());
+    const qsizetype there = base < view.size() ? wholeElementsFrom(view.size(), base, count, 4) : 0;
+    // Only inside the view: base may lie past its end.
+    const std::uint8_t *p = there > 0 ? view.data() + base : nullptr;
+    double *out = m_floats.data();
+    // One straight pass the compiler vectorises; the wire order is little-endian whatever the host's.
+    for (qsizetype i = 0; i < there; ++i) {
+        std::uint32_t raw;
+        std::memcpy(&raw, p + 4 * i, 4);
+        if constexpr (std::endian::native == std::endian::big) raw = qFromLittleEndian(raw);
+        out[i] = double(std::bit_cast<float>(raw));
+    }
+    if (there < count) view.checkRange(base + 4 * there, 4);
+}
+
+void NamedStruct::writeFloats(MutableByteView view, qsizetype base) const {
+    const qsizetype count = qsizetype(m_floats.size());
+    const qsizetype room = base < view.size() ? wholeElementsFrom(view.size(), base, count, 4) : 0;
+    std::uint8_t *p = room > 0 ? view.data() + base : nullptr;
+    const double *in = m_floats.data();
+    for (qsizetype i = 0; i < room; ++i) {
+        std::uint32_t raw = std::bit_cast<std::uint32_t>(float(in[i]));
+        if constexpr (std::endian::native == std::endian::big) raw = qToLittleEndian(raw);
+        std::memcpy(p + 4 * i, &raw, 4);
+    }
+    if (room < count) view.checkRange(base + 4 * room, 4);
+}
+
 void NamedStruct::readFromBytes(ByteView view, qsizetype base) {
-    if (!m_byteArray) return StructNode::readFromBytes(view, base);
+    if (m_packed == Packed::None) return StructNode::readFromBytes(view, base);
+    if (m_packed == Packed::Float32) return readFloats(view, base);
     // As element by element: the bytes that are there are taken, then the first missing one fails.
     const qsizetype size = qsizetype(m_bytes.size());
     const qsizetype there = std::clamp<qsizetype>(view.size() - base, 0, size);
@@ -71,24 +128,32 @@ void NamedStruct::readFromBytes(ByteView view, qsizetype base) {
 }
 
 void NamedStruct::writeToBytes(MutableByteView view, qsizetype base) const {
-    if (!m_byteArray) return StructNode::writeToBytes(view, base);
+    if (m_packed == Packed::None) return StructNode::writeToBytes(view, base);
+    if (m_packed == Packed::Float32) return writeFloats(view, base);
     const qsizetype size = qsizetype(m_bytes.size());
     const qsizetype room = std::clamp<qsizetype>(view.size() - base, 0, size);
     if (room > 0) std::memcpy(view.data() + base, m_bytes.data(), std::size_t(room));
     if (room < size) view.checkRange(base + room, 1);
 }
 
-void NamedStruct::leaveByteArrayForm() {
-    if (!m_byteArray) return;
-    m_byteArray = false;
+void NamedStruct::leavePackedForm() {
+    if (!isPacked()) return;
+    const bool floats = m_packed == Packed::Float32;
+    const std::size_t n = packedCount();
+    m_packed = Packed::None;
     m_keys.clear();
     m_allCells.clear();
     std::vector<StructNode *> fields;
-    fields.reserve(m_bytes.size());
-    for (std::size_t i = 0; i < m_bytes.size(); ++i) {
-        std::unique_ptr<Uint8Field> cell = std::move(m_cells[i]);
-        if (cell) cell->releaseRecordByte();
-        else cell = std::make_unique<Uint8Field>(m_bytes[i]);
+    fields.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::unique_ptr<LeafField> cell = std::move(m_cells[i]);
+        if (floats) {
+            if (cell) static_cast<Float32Field *>(cell.get())->releaseRecordValue();
+            else cell = std::make_unique<Float32Field>(m_floats[i]);
+        } else {
+            if (cell) static_cast<Uint8Field *>(cell.get())->releaseRecordByte();
+            else cell = std::make_unique<Uint8Field>(m_bytes[i]);
+        }
         const QString key = QString::number(i);
         m_keys.append(key);
         m_byKey.insert(key, cell.get());
@@ -97,12 +162,13 @@ void NamedStruct::leaveByteArrayForm() {
     }
     m_cells.clear();
     m_bytes.clear();
+    m_floats.clear();
     addFields(fields);
     computeLayout();
 }
 
 StructNode *NamedStruct::addChild(const QString &key, std::unique_ptr<StructNode> child) {
-    leaveByteArrayForm();
+    leavePackedForm();
     StructNode *raw = child.get();
     m_owned.push_back(std::move(child));
     if (!m_byKey.contains(key)) m_keys.append(key);
@@ -141,7 +207,14 @@ StructNode *NamedStruct::childByPath(const QString &path) const {
 
 QString NamedStruct::toString() const {
     QString s = QStringLiteral("{");
-    if (m_byteArray) {
+    if (m_packed == Packed::Float32) {
+        for (std::size_t i = 0; i < m_floats.size(); ++i) {
+            if (i) s += QStringLiteral(", ");
+            s += QString::number(i) + QStringLiteral(": value:") + QString::number(m_floats[i]);
+        }
+        return s + QLatin1Char('}');
+    }
+    if (m_packed == Packed::Bytes) {
         for (std::size_t i = 0; i < m_bytes.size(); ++i) {
             if (i) s += QStringLiteral(", ");
             s += QString::number(i) + QStringLiteral(": {value:") +

@@ -23,7 +23,11 @@ public:
     // and decodes as a copy, and the element fields that paths and key lookups hand out are made on first
     // request as views of their byte. It behaves as the same array of Uint8Field children would.
     static std::unique_ptr<NamedStruct> makeByteArray(int size);
-    bool isByteArray() const { return m_byteArray; }
+    // The same for size little-endian Float32 values: one block of doubles (what a Float32Field holds)
+    // that a decode fills in one pass, with Float32Field elements made on request as views of their value.
+    static std::unique_ptr<NamedStruct> makeFloat32Array(int size);
+    bool isByteArray() const { return m_packed == Packed::Bytes; }
+    bool isFloat32Array() const { return m_packed == Packed::Float32; }
 
     // Appends the child in encoding order under key (a key given twice keeps the newest node by name).
     StructNode *addChild(const QString &key, std::unique_ptr<StructNode> child);
@@ -34,10 +38,10 @@ public:
     }
 
     StructNode *childByKey(const QString &key) const {
-        return m_byteArray ? byteCellByKey(key) : m_byKey.value(key, nullptr);
+        return isPacked() ? packedCellByKey(key) : m_byKey.value(key, nullptr);
     }
     StructNode *childByKey(int key) const {
-        if (m_byteArray) return key >= 0 && std::size_t(key) < m_bytes.size() ? byteCell(std::size_t(key)) : nullptr;
+        if (isPacked()) return key >= 0 && std::size_t(key) < packedCount() ? packedCell(std::size_t(key)) : nullptr;
         return childByKey(QString::number(key));
     }
     StructNode *childByKey(const char *key) const { return childByKey(QString::fromUtf8(key)); }
@@ -46,7 +50,7 @@ public:
     // Dotted path below this struct; a segment after a node that is not a plain NamedStruct is ignored.
     StructNode *childByPath(const QString &path) const;
     const QStringList &keys() const;
-    int countChildren() const { return m_byteArray ? int(m_bytes.size()) : int(m_keys.size()); }
+    int countChildren() const { return isPacked() ? int(packedCount()) : int(m_keys.size()); }
 
     std::span<StructNode *const> children() const override;
     void computeLayout() override;
@@ -59,19 +63,26 @@ public:
     static QString keyText(const QVariant &key);
 
 private:
-    StructNode *byteCellByKey(const QString &key) const;
-    StructNode *byteCell(std::size_t index) const;
-    // Turns a byte array into ordinary children (the element fields already handed out stay valid).
-    void leaveByteArrayForm();
+    enum class Packed { None, Bytes, Float32 };
+    bool isPacked() const { return m_packed != Packed::None; }
+    std::size_t packedCount() const { return m_packed == Packed::Float32 ? m_floats.size() : m_bytes.size(); }
+    int packedElementSize() const { return m_packed == Packed::Float32 ? 4 : 1; }
+    StructNode *packedCellByKey(const QString &key) const;
+    StructNode *packedCell(std::size_t index) const;
+    void readFloats(ByteView view, qsizetype base);
+    void writeFloats(MutableByteView view, qsizetype base) const;
+    // Turns a packed array into ordinary children (the element fields already handed out stay valid).
+    void leavePackedForm();
 
     std::vector<std::unique_ptr<StructNode>> m_owned;
     QHash<QString, StructNode *> m_byKey;
     // Filled on first request for a byte array.
     mutable QStringList m_keys;
 
-    bool m_byteArray = false;
+    Packed m_packed = Packed::None;
     std::vector<quint8> m_bytes;
-    mutable std::unordered_map<std::size_t, std::unique_ptr<Uint8Field>> m_cells;
+    std::vector<double> m_floats;
+    mutable std::unordered_map<std::size_t, std::unique_ptr<LeafField>> m_cells;
     mutable std::vector<StructNode *> m_allCells;
 };
 

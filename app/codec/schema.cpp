@@ -81,12 +81,9 @@ std::unique_ptr<NamedStruct> buildArray(const SchemaTable &table, const QString 
         // Bytes are the common array: one block instead of a field, a key and a hash entry per byte.
         return NamedStruct::makeByteArray(size);
     }
+    if (unit == QStringLiteral("Float32")) return NamedStruct::makeFloat32Array(size);
     auto s = std::make_unique<NamedStruct>();
-    if (unit == QStringLiteral("Float32")) {
-        for (int i = 0; i < size; ++i) s->addChild(QString::number(i), std::make_unique<Float32Field>(0.0));
-    } else {
-        for (int i = 0; i < size; ++i) s->addChild(QString::number(i), buildStruct(table, id, depth + 1));
-    }
+    for (int i = 0; i < size; ++i) s->addChild(QString::number(i), buildStruct(table, id, depth + 1));
     s->computeLayout();
     return s;
 }

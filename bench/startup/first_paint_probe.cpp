@@ -1,8 +1,10 @@
 // Preloaded into a Qt Widgets process (LD_PRELOAD) by the start-up benchmark: on the first paint of the
 // main window it writes "painted <peak memory in kB>" to stdout and ends the process at once, unless
 // ZYVO_PROBE_KEEP_RUNNING is set (the benchmark then waits for a later line of the process itself).
-// With ZYVO_PROBE_WIDGET set, only the paint of the widget of that object name counts (the first
-// screen's page rather than an empty frame before it).
+// With ZYVO_PROBE_WIDGET set, only the paint of a widget of one of those object names counts (the first
+// screen's page rather than an empty frame or a splash before it; a paint inside such a widget counts
+// too): a comma-separated list, where a name
+// ending in '*' stands for every name that starts with it. The line then ends with the painted name.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -31,9 +33,10 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType() &&
             qobject_cast<QMainWindow *>(static_cast<QWidget *>(watched)->window()) &&
-            (m_widget.isEmpty() || watched->objectName() == m_widget)) {
+            (m_names.isEmpty() || matchedAncestor(static_cast<QWidget *>(watched)))) {
             m_painted = true;
-            std::printf("painted %ld\n", peakKb());
+            const QWidget *page = matchedAncestor(static_cast<QWidget *>(watched));
+            std::printf("painted %ld %s\n", peakKb(), page ? qPrintable(page->objectName()) : "window");
             std::fflush(stdout);
             if (!std::getenv("ZYVO_PROBE_KEEP_RUNNING")) _exit(0);
         }
@@ -41,8 +44,23 @@ public:
     }
 
 private:
+    // The painted widget or the nearest widget around it with one of the names: a page counts as painted
+    // when any part of it is.
+    const QWidget *matchedAncestor(const QWidget *w) const {
+        for (; w; w = w->parentWidget()) {
+            if (matches(w->objectName())) return w;
+        }
+        return nullptr;
+    }
+    bool matches(const QString &name) const {
+        for (const QString &want : m_names) {
+            if (want.endsWith(QLatin1Char('*')) ? name.startsWith(want.chopped(1)) : name == want) return true;
+        }
+        return false;
+    }
     bool m_painted = false;
-    const QString m_widget = QString::fromLocal8Bit(qgetenv("ZYVO_PROBE_WIDGET"));
+    const QStringList m_names =
+        QString::fromLocal8Bit(qgetenv("ZYVO_PROBE_WIDGET")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 };
 
 void installProbe() { qApp->installEventFilter(new FirstPaintProbe(qApp)); }

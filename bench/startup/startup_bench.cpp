@@ -1,10 +1,14 @@
 // Whole-process start-up figures, as a timed command:
-//   build/bench/zyvo_startup_bench [runs] [zyvo-audio path]
+//   build/bench/zyvo_startup_bench [runs] [zyvo-audio path] [another zyvo-audio to compare]
+//   (ZYVO_STARTUP_MODES="name,name" runs only the modes of those names)
 // starts, offscreen, a bare Qt Widgets window of the editor's size (the reference), zyvo-audio, and
-// zyvo-audio with the virtual QT-40, each `runs` times after one warm-up, with a probe preloaded that
-// reports the first paint of the main window (for zyvo-audio: of its first screen, the start page). Prints the median and the fastest time from process start
-// to that paint and the peak memory then; for the virtual device also the time until its connect is
-// logged as done and the peak memory at that moment. All runs share one fresh home folder.
+// zyvo-audio with each family's virtual device, each `runs` times after one warm-up (the modes taking
+// turns, so that the machine's load falls on all alike), with a probe preloaded that reports the first
+// paint of what a user can act on: for zyvo-audio the device list's product tiles, with a virtual device
+// its family's home page (not the splash before either). Prints the median and the fastest time from
+// process start to that paint and the peak memory then; for a virtual device also the time until its
+// connect is logged as done, the peak memory then, and the web engine's helper processes running by then.
+// All runs share one fresh home folder.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,7 +29,25 @@ struct Sample {
     long paintKb = -1;
     double connectMs = -1;
     long connectKb = -1;
+    int helpers = 0;
+    QByteArray painted;
 };
+
+// The web engine's helper processes among the child's own children.
+int webHelpersOf(qint64 pid) {
+    int n = 0;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numeric = false;
+        entry.toLongLong(&numeric);
+        if (!numeric) continue;
+        QFile status(QStringLiteral("/proc/") + entry + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = status.readAll();
+        if (!text.contains("\nPPid:\t" + QByteArray::number(pid) + '\n')) continue;
+        if (text.startsWith("Name:\tQtWebEngineProc")) ++n;
+    }
+    return n;
+}
 
 long peakKbOf(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -54,7 +77,7 @@ Sample runChild(const QString &program, const QStringList &args, const QString &
     Sample s;
     QByteArray out, err;
     const auto done = [&] { return s.paintMs >= 0 && (!waitForDevice || s.connectMs >= 0); };
-    while (!done() && clock.elapsed() < 20000) {
+    while (!done() && clock.elapsed() < 60000) {
         if (child.state() == QProcess::NotRunning && child.bytesAvailable() == 0) break;
         child.waitForReadyRead(50);
         const double at = double(clock.nsecsElapsed()) / 1e6;
@@ -66,13 +89,16 @@ Sample runChild(const QString &program, const QStringList &args, const QString &
             const qsizetype p = out.indexOf("painted ");
             if (p >= 0 && out.indexOf('\n', p) > p) {
                 s.paintMs = at;
-                s.paintKb = out.mid(p + 8, out.indexOf('\n', p) - p - 8).toLong();
+                const QList<QByteArray> words = out.mid(p + 8, out.indexOf('\n', p) - p - 8).split(' ');
+                s.paintKb = words.value(0).toLong();
+                s.painted = words.value(1);
             }
         }
         if (waitForDevice && s.connectMs < 0 && err.contains("virtual device connect done")) {
             s.connectMs = at;
             s.connectKb = peakKbOf(child.processId());
         }
+        if (done()) s.helpers = webHelpersOf(child.processId());
     }
     if (!done()) {
         // A run that did not report: say how it ended, so a failure is not read as a slow run.
@@ -101,13 +127,20 @@ void printRow(const char *name, const std::vector<Sample> &samples, bool device)
         kb = std::max(kb, s.paintKb);
         connectKb = std::max(connectKb, s.connectKb);
     }
-    std::printf("%-28s first paint median %7.1f ms  fastest %7.1f ms  peak %6.1f MB  (%zu of %zu runs)\n", name,
+    int helpers = 0;
+    QByteArray painted;
+    for (const Sample &s : samples) {
+        helpers = std::max(helpers, s.helpers);
+        if (!s.painted.isEmpty()) painted = s.painted;
+    }
+    std::printf("%-28s first paint median %7.1f ms  fastest %7.1f ms  peak %6.1f MB  (%zu of %zu runs) %s\n", name,
                 median(paint), paint.empty() ? -1.0 : *std::min_element(paint.begin(), paint.end()), kb / 1024.0,
-                paint.size(), samples.size());
+                paint.size(), samples.size(), painted.constData());
     if (device)
-        std::printf("%-28s connected  median %7.1f ms  fastest %7.1f ms  peak %6.1f MB  (%zu of %zu runs)\n", "",
-                    median(connect), connect.empty() ? -1.0 : *std::min_element(connect.begin(), connect.end()),
-                    connectKb / 1024.0, connect.size(), samples.size());
+        std::printf("%-28s connected  median %7.1f ms  fastest %7.1f ms  peak %6.1f MB  (%zu of %zu runs) "
+                    "web helpers %d\n",
+                    "", median(connect), connect.empty() ? -1.0 : *std::min_element(connect.begin(), connect.end()),
+                    connectKb / 1024.0, connect.size(), samples.size(), helpers);
     std::fflush(stdout);
 }
 
@@ -122,23 +155,41 @@ int main(int argc, char **argv) {
     const QString probe = here + QStringLiteral("/libzyvo_first_paint_probe.so");
     QTemporaryDir home;
     struct Mode {
-        const char *name;
+        std::string name;
         QString program;
         QStringList args;
         QString firstPage; // the page whose paint counts; empty: any paint of the window
         bool device;
     };
-    const std::vector<Mode> modes = {
-        {"bare Qt Widgets window", bare, {}, {}, false},
-        {"zyvo-audio", zyvo, {}, QStringLiteral("splash"), false},
-        {"zyvo-audio + virtual QT-40", zyvo, {QStringLiteral("--virtual-device=QT-40")}, QStringLiteral("splash"), true},
-    };
-    for (const Mode &m : modes) {
-        runChild(m.program, m.args, probe, home.path(), m.firstPage, m.device); // warm-up
-        std::vector<Sample> samples;
-        for (int r = 0; r < runs; ++r)
-            samples.push_back(runChild(m.program, m.args, probe, home.path(), m.firstPage, m.device));
-        printRow(m.name, samples, m.device);
+    // The device list's tiles; a family's home page once its device is read.
+    const QString tiles = QStringLiteral("productTile_*");
+    const QString familyPages = QStringLiteral("homeChainStrip,rb7kEditHomePage,rb7kHomeBody,StompHomePage,homeScroll");
+    const auto device = [](const char *model) { return QStringList{QStringLiteral("--virtual-device=") + model}; };
+    // A second editor (another build) runs the same modes in the same turns, for a paired comparison.
+    QStringList editors{zyvo};
+    if (argc > 3) editors << QString::fromLocal8Bit(argv[3]);
+    std::vector<Mode> modes = {{"bare Qt Widgets window", bare, {}, {}, false}};
+    for (int e = 0; e < editors.size(); ++e) {
+        const char *tag = e == 0 ? "" : " (2nd)";
+        const auto name = [&](const char *what) { return std::string(what) + tag; };
+        const QString &program = editors[e];
+        modes.push_back({name("zyvo-audio device list"), program, {}, tiles, false});
+        modes.push_back({name("zyvo-audio + virtual QT-40"), program, device("QT-40"), familyPages, true});
+        modes.push_back({name("zyvo-audio + virtual ZRB-7K"), program, device("ZRB-7K"), familyPages, true});
+        modes.push_back({name("zyvo-audio + virtual ZVK-5A"), program, device("ZVK-5A"), familyPages, true});
     }
+    const QStringList only = qEnvironmentVariable("ZYVO_STARTUP_MODES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    std::vector<const Mode *> chosen;
+    for (const Mode &m : modes) {
+        if (only.isEmpty() || only.contains(QString::fromStdString(m.name))) chosen.push_back(&m);
+    }
+    for (const Mode *m : chosen) runChild(m->program, m->args, probe, home.path(), m->firstPage, m->device); // warm-up
+    std::vector<std::vector<Sample>> samples(chosen.size());
+    for (int r = 0; r < runs; ++r) {
+        for (std::size_t i = 0; i < chosen.size(); ++i)
+            samples[i].push_back(runChild(chosen[i]->program, chosen[i]->args, probe, home.path(), chosen[i]->firstPage,
+                                          chosen[i]->device));
+    }
+    for (std::size_t i = 0; i < chosen.size(); ++i) printRow(chosen[i]->name.c_str(), samples[i], chosen[i]->device);
     return 0;
 }

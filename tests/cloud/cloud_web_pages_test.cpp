@@ -13,6 +13,8 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,6 +69,41 @@ struct SiteOn {
     }
     ~SiteOn() { makerWebAddresses() = before; }
 };
+
+// A network monitor of its own for one test, started on a link that the test switches on and off; every
+// probe answers at once.
+struct TestNetwork {
+    struct Link final : frame::ConnectivitySource {
+        QStringList kinds{QStringLiteral("none")};
+        std::function<void(const QStringList &)> handler;
+        QStringList currentKinds() override { return kinds; }
+        void subscribe(std::function<void(const QStringList &)> h) override { handler = std::move(h); }
+        void unsubscribe() override { handler = {}; }
+    };
+    struct Reachable final : frame::NetworkProber {
+        QCoro::Task<bool> probeAddress(QUrl) override { co_return true; }
+    };
+    explicit TestNetwork(bool up) {
+        link->kinds = {up ? QStringLiteral("wifi") : QStringLiteral("none")};
+        monitor.setProbeAddresses({QStringLiteral("https://probe.example.test/")});
+        monitor.setProber(std::make_shared<Reachable>());
+        monitor.start(link);
+    }
+    void setUp(bool up) {
+        link->kinds = {up ? QStringLiteral("wifi") : QStringLiteral("none")};
+        if (link->handler) link->handler(link->kinds);
+    }
+    std::shared_ptr<Link> link = std::make_shared<Link>();
+    frame::NetworkStatusMonitor monitor;
+};
+
+// Paints the view once and lets the step after the first paint run.
+void paintOnce(QWidget &view, testkit::ScopedVirtualTime &vt) {
+    view.repaint();
+    QCoreApplication::processEvents();
+    vt.advanceBy(1);
+    QCoreApplication::processEvents();
+}
 
 const QByteArray kHomePage =
     "<html><head><title>Zyvo test page</title></head>"
@@ -288,15 +325,13 @@ TEST(CloudWebPages, theEngineLoadsThePageOfTheLoopbackSiteAndSendsOtherLinksToTh
     SiteOn site(server);
     EngineViews engine;
     Browser browser;
-    SiteWebView view;
+    TestNetwork network(true);
+    SiteWebView view(nullptr, &network.monitor);
     view.resize(800, 500);
     view.show();
     // The engine starts only once the view has been painted.
     EXPECT_EQ(view.webView(), nullptr);
-    view.repaint();
-    QCoreApplication::processEvents();
-    vt.advanceBy(1);
-    QCoreApplication::processEvents();
+    paintOnce(view, vt);
     ASSERT_NE(view.webView(), nullptr);
     QSignalSpy titles(view.webView(), &controls::WebView::titleChanged);
     for (int i = 0; i < 5 && view.webView()->title() != "Zyvo test page"; ++i) ASSERT_TRUE(titles.wait(10000));
@@ -318,6 +353,63 @@ TEST(CloudWebPages, theEngineLoadsThePageOfTheLoopbackSiteAndSendsOtherLinksToTh
     ASSERT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(browser.opened[0], QUrl("https://elsewhere.example.test/"));
     EXPECT_EQ(view.webView()->url(), server.url("/home"));
+}
+
+TEST(CloudWebPages, theSiteViewMakesNoWebViewOfflineAndShowsItsOwnErrorLayerUntilTheNetworkIsBack) {
+    testkit::ScopedVirtualTime vt;
+    TestNetwork network(false);
+    SiteWebView view(nullptr, &network.monitor);
+    view.resize(800, 500);
+    view.show();
+    paintOnce(view, vt);
+    EXPECT_EQ(view.webView(), nullptr);
+    EXPECT_FALSE(view.displayed());
+    ASSERT_TRUE(view.showsOfflineLayer());
+    EXPECT_EQ(view.offlineLayer()->geometry(), view.rect());
+    QStringList texts;
+    for (auto *l : view.offlineLayer()->findChildren<QLabel *>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("Unable to load resource.")) << texts.join('|').toStdString();
+    auto *refresh = view.offlineLayer()->findChild<QPushButton *>("webRefreshButton");
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_TRUE(refresh->text().contains("Refresh"));
+    testkit::saveScreenshot(&view, "cloud_site_web_view_offline");
+
+    // Refresh while still offline: the check runs again, and nothing else changes.
+    refresh->click();
+    vt.advanceBy(10);
+    EXPECT_EQ(view.webView(), nullptr);
+    EXPECT_TRUE(view.showsOfflineLayer());
+
+    // The link comes back: the probe answers, and only now is the web view made.
+    network.setUp(true);
+    vt.advanceBy(10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(network.monitor.status(), frame::NetworkStatus::connected);
+    EXPECT_TRUE(view.displayed());
+    EXPECT_NE(view.webView(), nullptr);
+    EXPECT_FALSE(view.showsOfflineLayer());
+}
+
+TEST(CloudWebPages, theSiteViewStaysEmptyWhileTheNetworkIsUncheckedOrItsFirstPaintIsToCome) {
+    testkit::ScopedVirtualTime vt;
+    frame::NetworkStatusMonitor unstarted;
+    SiteWebView quiet(nullptr, &unstarted);
+    quiet.resize(400, 300);
+    quiet.show();
+    paintOnce(quiet, vt);
+    EXPECT_EQ(quiet.webView(), nullptr);
+    EXPECT_FALSE(quiet.showsOfflineLayer());
+
+    // Online, but not painted yet: no web view either.
+    TestNetwork network(true);
+    vt.advanceBy(1);
+    SiteWebView early(nullptr, &network.monitor);
+    early.resize(400, 300);
+    EXPECT_EQ(network.monitor.status(), frame::NetworkStatus::connected);
+    EXPECT_EQ(early.webView(), nullptr);
+    early.show();
+    paintOnce(early, vt);
+    EXPECT_NE(early.webView(), nullptr);
 }
 
 TEST(CloudWebPages, theSignInPageTakesTheTokenFromTheRedirectOfTheFakeSite) {

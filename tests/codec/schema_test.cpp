@@ -266,3 +266,49 @@ TEST(SchemaByteArray, equalRecordsHashAlikeWhateverWasLookedUp) {
     EXPECT_TRUE(structValueEquals(*a, *b));
     EXPECT_EQ(structValueHash(*a), structValueHash(*b));
 }
+
+TEST(SchemaFloat32Array, elementsReadAndWriteTheRecordsValues) {
+    auto arr = buildSchemaArray(kob90rSchemaTable(), QStringLiteral("Float32"), 3);
+    EXPECT_EQ(arr->byteSize(), 12);
+    EXPECT_EQ(arr->keys(), (QStringList{"0", "1", "2"}));
+    // 1.0, -2.5, 0.1f little-endian.
+    arr->fromBytes(bytes({0, 0, 0x80, 0x3F, 0, 0, 0x20, 0xC0, 0xCD, 0xCC, 0xCC, 0x3D}));
+    auto *second = dynamic_cast<Float32Field *>(arr->childByKey(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->offset, 4);
+    EXPECT_EQ(second->value(), -2.5);
+    EXPECT_EQ(static_cast<FloatField *>(arr->childByKey(QStringLiteral("2")))->value(), double(0.1f));
+    // A value set on an element keeps its full precision until it is encoded, as a lone field does.
+    second->setValue(0.1);
+    EXPECT_EQ(second->value(), 0.1);
+    EXPECT_EQ(hex(arr->toBytes()), "00 00 80 3f cd cc cc 3d cd cc cc 3d");
+    arr->fromBytes(QByteArray(12, '\0'));
+    EXPECT_EQ(second->value(), 0.0);
+    EXPECT_EQ(arr->toString(), "{0: value:0, 1: value:0, 2: value:0}");
+    EXPECT_EQ(arr->childByKey(3), nullptr);
+    EXPECT_EQ(arr->childByKey(QStringLiteral("01")), nullptr);
+}
+
+TEST(SchemaFloat32Array, shortDataFailsAtTheFirstIncompleteValueKeepingTheOnesBefore) {
+    auto arr = buildSchemaArray(kob90rSchemaTable(), QStringLiteral("Float32"), 2);
+    EXPECT_THROW(arr->fromBytes(bytes({0, 0, 0x80, 0x3F, 0, 0, 0})), RangeError);
+    EXPECT_EQ(hex(arr->toBytes()), "00 00 80 3f 00 00 00 00");
+    EXPECT_FALSE(arr->tryFromBytes(bytes({1, 2, 3, 4})));
+    EXPECT_EQ(hex(arr->toBytes()), "00 00 80 3f 00 00 00 00");
+    QByteArray small(6, '\0');
+    EXPECT_THROW(arr->writeToBytes(MutableByteView(small), 0), RangeError);
+    EXPECT_EQ(hex(small), "00 00 80 3f 00 00");
+}
+
+TEST(SchemaFloat32Array, aFieldAddedLaterKeepsTheValuesAndTheElementsHandedOut) {
+    auto arr = buildSchemaArray(kob90rSchemaTable(), QStringLiteral("Float32"), 2);
+    auto *first = dynamic_cast<Float32Field *>(arr->childByKey(0));
+    first->setValue(1.0);
+    arr->addChild(QStringLiteral("tail"), std::make_unique<Uint8Field>(7));
+    arr->computeLayout();
+    EXPECT_EQ(arr->byteSize(), 9);
+    EXPECT_EQ(arr->childByKey(0), first);
+    first->setValue(2.0);
+    EXPECT_EQ(hex(arr->toBytes()), "00 00 00 40 00 00 00 00 07");
+    EXPECT_EQ(arr->keys(), (QStringList{"0", "1", "tail"}));
+}

@@ -27,28 +27,12 @@ const char *goldenPath() {
     return ZYVO_SOURCE_DIR "/tests/host/data/nam_golden_output.f32";
 }
 
-std::vector<float> seeded(size_t n, unsigned seed, float lo, float hi) {
-    std::mt19937 rng(seed);
-    std::vector<float> w(n);
-    // Drawn from the raw generator so the values do not depend on a distribution's implementation.
-    for (auto &v : w) v = lo + (hi - lo) * float(double(rng()) / 4294967296.0);
-    return w;
-}
-
 nlohmann::json waveNetOf(const std::vector<WaveNetArrayShape> &arrays, unsigned seed) {
     auto w = seeded(waveNetWeightCount(arrays), seed, -0.2f, 0.2f);
     w.back() = 0.3f;
     return namFile("WaveNet", waveNetConfig(arrays, 0.3f), w);
 }
 
-size_t lstmWeightCount(int hidden, int layers) {
-    size_t n = 0;
-    for (int i = 0; i < layers; ++i) {
-        const int in = i == 0 ? 1 : hidden;
-        n += size_t(4 * hidden * (in + hidden) + 4 * hidden + 2 * hidden);
-    }
-    return n + size_t(hidden) + 1;
-}
 
 struct GoldenModel {
     const char *name;

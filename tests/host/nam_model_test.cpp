@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 using zyvo::host::nam::buildModel;
 using zyvo::host::nam::loadModelFile;
@@ -317,4 +318,32 @@ TEST(NamModel, aStandardWaveNetWrittenAsTrainingToolsWriteItReadsAsItsTree) {
         m->prewarm();
     }
     EXPECT_EQ(run(*streamed, x), run(*tree, x));
+}
+
+TEST(NamModel, anLstmsPrewarmLeavesTheStateThatRunningTheWholeSilenceLeavesBitForBit) {
+    // Weights that settle quickly, weights too strong to settle in half a second, several layers; two rates.
+    const struct {
+        int hidden, layers;
+        unsigned seed;
+        float range;
+        double rate;
+    } cases[] = {{8, 2, 13, 0.5f, 48000}, {3, 1, 21, 3.0f, 48000}, {16, 3, 22, 1.0f, 44100}, {1, 1, 23, 4.0f, 8000}};
+    std::vector<float> x(2000);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = 0.6f * float(std::sin(0.013 * double(i)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seed);
+        const auto file = namFile("LSTM", {{"input_size", 1}, {"hidden_size", c.hidden}, {"num_layers", c.layers}},
+                                  seeded(lstmWeightCount(c.hidden, c.layers), c.seed, -c.range, c.range));
+        auto warmed = build(file);
+        auto ran = build(file);
+        ASSERT_TRUE(warmed && ran);
+        warmed->reset(c.rate, 256);
+        warmed->prewarm();
+        ran->reset(c.rate, 256);
+        run(*ran, std::vector<float>(size_t(c.rate * 0.5), 0.0f));
+        const auto a = run(*warmed, x);
+        const auto b = run(*ran, x);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+    }
 }

@@ -20,51 +20,79 @@ using links::test::collect;
 using links::test::hex;
 using links::test::Outcome;
 
-TEST(VirtualMidiPort, isConnectedAndReadThroughTheUsbLink) {
+namespace {
+
+// The editor's --virtual-device set-up over one QT-40 port, connected through the USB link.
+struct VirtualPortRig {
+    explicit VirtualPortRig(int replyDelayMs)
+        : client(virtual_devices::makeVirtualDevice("QT-40"), replyDelayMs), usb{&client, &ble},
+          transports{&ble, &usb}, link{&queue} {
+        frame::installPreferences(std::make_unique<frame::PreferencesStore>(dir.filePath("prefs.ini")));
+        bleClient.state = BleAdapterState::unknown;
+        LinkOptions o = startupLinkOptions();
+        o.midiId = kDefaultIdentifier;
+        o.primaryNamePatterns = QStringList{".*QT-40.*"};
+        attachOptions(link, transports, o);
+    }
+    ~VirtualPortRig() { frame::installPreferences(nullptr); }
+
+    bool connect() {
+        listed = usb.getDevices(1);
+        if (listed.size() != 1) return false;
+        bool connected = false;
+        auto c = [](DeviceTransports &t, XDeviceInfo d, bool *out) -> QCoro::Task<void> {
+            *out = co_await t.connectByKind(d);
+        }(transports, listed[0], &connected);
+        vt.advanceBy(500);
+        return connected && transports.isUsbMidiLinkActive();
+    }
+    virtual_devices::VirtualQt40 &device() { return static_cast<virtual_devices::VirtualQt40 &>(client.device()); }
+
     testkit::ScopedVirtualTime vt;
     QTemporaryDir dir;
-    frame::installPreferences(std::make_unique<frame::PreferencesStore>(dir.filePath("prefs.ini")));
     testkit::FakeBleClient bleClient;
-    bleClient.state = BleAdapterState::unknown;
-    virtual_devices::VirtualMidiClient client(virtual_devices::makeVirtualDevice("QT-40"));
+    virtual_devices::VirtualMidiClient client;
     BleMidiLink ble{&bleClient};
-    UsbMidiLink usb{&client, &ble};
-    DeviceTransports transports{&ble, &usb};
+    UsbMidiLink usb;
+    DeviceTransports transports;
     SendQueue queue;
-    ProtocolLink link{&queue};
-    LinkOptions o = startupLinkOptions();
-    o.midiId = kDefaultIdentifier;
-    o.primaryNamePatterns = QStringList{".*QT-40.*"};
-    attachOptions(link, transports, o);
+    ProtocolLink link;
+    QList<XDeviceInfo> listed;
+};
 
-    const auto listed = usb.getDevices(1);
-    ASSERT_EQ(listed.size(), 1);
-    EXPECT_EQ(listed[0].name, "QT-40");
+} // namespace
 
-    bool connected = false;
-    auto c = [](DeviceTransports &t, XDeviceInfo d, bool *out) -> QCoro::Task<void> {
-        *out = co_await t.connectByKind(d);
-    }(transports, listed[0], &connected);
-    vt.advanceBy(500);
-    ASSERT_TRUE(connected);
-    ASSERT_TRUE(transports.isUsbMidiLinkActive());
+TEST(VirtualMidiPort, isConnectedAndReadThroughTheUsbLink) {
+    // A port that answers 2 ms after the write.
+    VirtualPortRig rig(2);
+    ASSERT_TRUE(rig.connect());
+    EXPECT_EQ(rig.listed[0].name, "QT-40");
 
-    auto &device = static_cast<virtual_devices::VirtualQt40 &>(client.device());
-    device.selectPreset(200);
+    rig.device().selectPreset(200);
     Outcome state;
-    auto r = collect(link.sendAndWaitReply("getDeviceState", 21, 0), &state);
-    vt.advanceBy(1);
+    auto r = collect(rig.link.sendAndWaitReply("getDeviceState", 21, 0), &state);
+    rig.vt.advanceBy(1);
     EXPECT_FALSE(state.done()); // the port answers a little later than the write
-    vt.advanceBy(10);
+    rig.vt.advanceBy(10);
     ASSERT_TRUE(state.value);
     EXPECT_EQ(state.value->value("data").toByteArray(), hex("00 48 01 00"));
 
-    link.sendControlChangeOnChannel(84, 1, 10, 15);
-    link.sendControlChangeOnChannel(85, 2, 10, 15);
-    vt.advanceBy(100);
-    EXPECT_EQ(device.presetNumber, 5);
+    rig.link.sendControlChangeOnChannel(84, 1, 10, 15);
+    rig.link.sendControlChangeOnChannel(85, 2, 10, 15);
+    rig.vt.advanceBy(100);
+    EXPECT_EQ(rig.device().presetNumber, 5);
+}
 
-    frame::installPreferences(nullptr);
+TEST(VirtualMidiPort, answersInTheEventLoopsNextTurnWithoutAFixedDelay) {
+    VirtualPortRig rig(0);
+    ASSERT_TRUE(rig.connect());
+    rig.device().selectPreset(200);
+    Outcome state;
+    auto r = collect(rig.link.sendAndWaitReply("getDeviceState", 21, 0), &state);
+    EXPECT_FALSE(state.done()); // never inside the write
+    rig.vt.advanceBy(0);
+    ASSERT_TRUE(state.value);
+    EXPECT_EQ(state.value->value("data").toByteArray(), hex("00 48 01 00"));
 }
 
 TEST(VirtualMidiPort, splitsAByteRunIntoWholeMessages) {

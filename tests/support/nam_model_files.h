@@ -94,6 +94,25 @@ inline nlohmann::json smallLstm(int hidden = 3, unsigned seed = 11) {
     return namFile("LSTM", {{"input_size", 1}, {"hidden_size", hidden}, {"num_layers", 1}}, w);
 }
 
+// n weights evenly in [lo, hi), the same on every platform for one seed.
+inline std::vector<float> seeded(size_t n, unsigned seed, float lo, float hi) {
+    std::mt19937 rng(seed);
+    std::vector<float> w(n);
+    // Drawn from the raw generator so the values do not depend on a distribution's implementation.
+    for (auto &v : w) v = lo + (hi - lo) * float(double(rng()) / 4294967296.0);
+    return w;
+}
+
+// The weight count of an LSTM file with one input.
+inline size_t lstmWeightCount(int hidden, int layers) {
+    size_t n = 0;
+    for (int i = 0; i < layers; ++i) {
+        const int in = i == 0 ? 1 : hidden;
+        n += size_t(4 * hidden * (in + hidden) + 4 * hidden + 2 * hidden);
+    }
+    return n + size_t(hidden) + 1;
+}
+
 inline bool writeJsonFile(const QString &path, const nlohmann::json &j) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;

@@ -290,17 +290,51 @@ void WebPageBody::refresh() {
     relayout();
 }
 
-SiteWebView::SiteWebView(QWidget *parent) : WebPageBody(makerWebAddresses().homePage, parent) {
+SiteWebView::SiteWebView(QWidget *parent, frame::NetworkStatusMonitor *network)
+    : WebPageBody(makerWebAddresses().homePage, parent), m_network(network) {
     setObjectName(QStringLiteral("siteWebView"));
     setStyleSheet(QStringLiteral("#siteWebView { background: black; }"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    if (m_network) connect(m_network, &frame::NetworkStatusMonitor::changed, this, [this] { follow(); });
+}
+
+void SiteWebView::follow() {
+    if (displayed()) {
+        if (m_offline) m_offline->hide();
+        return;
+    }
+    const frame::NetworkStatus status = m_network ? m_network->status() : frame::NetworkStatus::disconnected;
+    if (status == frame::NetworkStatus::connected) {
+        if (m_offline) m_offline->hide();
+        // The engine starts once the first screen is on view, so the device list does not wait for it.
+        if (m_painted && isVisible()) setDisplayed(true);
+        return;
+    }
+    // While the monitor finds out, the view keeps what it shows: empty before the first answer (rather than
+    // an error that the next moment may take back), the error layer during the retries after a failure.
+    if (status == frame::NetworkStatus::checking) return;
+    const bool unreachable = m_network && m_network->started();
+    if (unreachable && !m_offline) {
+        QPointer<frame::NetworkStatusMonitor> network = m_network;
+        m_offline = errorPanel(this, nullptr, [network] {
+            if (network) network->evaluateConnectivity();
+        }, true);
+        m_offline->setGeometry(rect());
+    }
+    if (m_offline) {
+        m_offline->setVisible(unreachable);
+        m_offline->raise();
+    }
 }
 
 void SiteWebView::showEvent(QShowEvent *event) {
     WebPageBody::showEvent(event);
-    // The engine (its library, its own processes, tens of megabytes) starts once the first screen is on view,
-    // so the device list does not wait for it.
-    if (m_painted) setDisplayed(true);
+    follow();
+}
+
+void SiteWebView::resizeEvent(QResizeEvent *event) {
+    WebPageBody::resizeEvent(event);
+    if (m_offline) m_offline->setGeometry(rect());
 }
 
 void SiteWebView::paintEvent(QPaintEvent *event) {
@@ -309,7 +343,7 @@ void SiteWebView::paintEvent(QPaintEvent *event) {
     m_painted = true;
     QPointer<SiteWebView> self(this);
     engine::timers().singleShot(0, this, [self] {
-        if (self && self->isVisible()) self->setDisplayed(true);
+        if (self) self->follow();
     });
 }
 

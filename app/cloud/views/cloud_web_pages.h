@@ -2,6 +2,7 @@
 
 #include "app/controls/web_view.h"
 #include "app/frame/locale.h"
+#include "app/frame/network_monitor.h"
 #include "engine/timers.h"
 
 #include <QPointer>
@@ -84,19 +85,30 @@ private:
     QWidget *m_errorLayer = nullptr;
 };
 
-// The maker's web site beside the device list: the page body on the home page, shown once it is first
-// shown on screen.
+// The maker's web site beside the device list: the page body on the home page. Its web view (and with it
+// the web engine, its library and its own processes) is made only when the page can be shown: the first
+// screen has been painted and the network monitor says the internet is reachable. Without the internet it
+// shows the body's own error layer, which needs no engine; its Refresh checks the network again.
 class SiteWebView : public WebPageBody {
     Q_OBJECT
 public:
-    explicit SiteWebView(QWidget *parent = nullptr);
+    explicit SiteWebView(QWidget *parent = nullptr,
+                         frame::NetworkStatusMonitor *network = &frame::NetworkStatusMonitor::instance());
+    // The error layer shown while the network is known to be unreachable (null until first needed).
+    QWidget *offlineLayer() const { return m_offline; }
+    bool showsOfflineLayer() const { return m_offline && !m_offline->isHidden(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Shows the web page, the offline layer or nothing, from the monitor's word and the first paint.
+    void follow();
     bool m_painted = false;
+    QPointer<frame::NetworkStatusMonitor> m_network;
+    QWidget *m_offline = nullptr;
 };
 
 // A full page with a title bar (back icon, bold title) over any address: the web view is created 1 s after

@@ -585,28 +585,90 @@ public:
     int prewarmSamples() const override { return m_prewarm; }
 
     void process(const float *input, float *output, int n) override {
-        const int H = m_hidden;
-        for (int t = 0; t < n; ++t) {
-            m_layers.front().xh(0) = input[t];
-            for (size_t i = 0; i < m_layers.size(); ++i) {
-                auto &l = m_layers[i];
-                auto &g = l.gates;
-                g.noalias() = l.w * l.xh;
-                g += l.b;
-                // Gates input, forget, cell, output.
-                applySigmoid(g.head(2 * H));
-                applySigmoid(g.tail(H));
-                g.segment(2 * H, H) = g.segment(2 * H, H).array().tanh().matrix();
-                l.c = g.segment(H, H).cwiseProduct(l.c) + g.head(H).cwiseProduct(g.segment(2 * H, H));
-                auto h = l.xh.tail(H);
-                h = g.tail(H).cwiseProduct(l.c.array().tanh().matrix());
-                if (i + 1 < m_layers.size()) m_layers[i + 1].xh.head(H) = h;
+        for (int t = 0; t < n; ++t) output[t] = step(input[t]);
+    }
+
+protected:
+    // On silence the state runs into a fixed point or a short cycle of the step within a few thousand
+    // samples, and there it stays, bit for bit. Once a state recurs exactly, every later state is known
+    // (the step is a function of the state alone), so the rest of the silence is skipped: the model ends in
+    // the very state that running all of it would leave, whatever its weights.
+    void settle() override {
+        const int total = prewarmSamples();
+        if (total <= 0) return;
+        const std::size_t size = stateSize();
+        std::vector<float> ring(size * kSettleCycle);
+        std::vector<float> now(size);
+        for (int done = 1; done <= total; ++done) {
+            step(0.0f);
+            saveState(now.data());
+            // ring holds the states after steps done-1, done-2, ... (slot of step k: k % kSettleCycle).
+            for (int period = 1; period <= kSettleCycle && period < done; ++period) {
+                const float *earlier = ring.data() + size * std::size_t((done - period) % kSettleCycle);
+                if (std::memcmp(earlier, now.data(), size * sizeof(float)) != 0) continue;
+                // From here the states repeat with this period; the last one of the silence is among them.
+                const int left = (total - done) % period;
+                loadState(left == 0 ? now.data() : ring.data() + size * std::size_t((done - period + left) % kSettleCycle));
+                return;
             }
-            output[t] = m_headW.dot(m_layers.back().xh.tail(H)) + m_headB;
+            std::copy(now.begin(), now.end(), ring.begin() + std::ptrdiff_t(size * std::size_t(done % kSettleCycle)));
         }
     }
 
 private:
+    static constexpr int kSettleCycle = 8;
+
+    float step(float x) {
+        const int H = m_hidden;
+        m_layers.front().xh(0) = x;
+        for (size_t i = 0; i < m_layers.size(); ++i) {
+            auto &l = m_layers[i];
+            auto &g = l.gates;
+            // The matrix is small (4H rows over in + H columns): a plain pass down its columns, which the
+            // compiler vectorises, costs far less than a general matrix-vector product's set-up.
+            const Eigen::Index rows = l.w.rows(), cols = l.w.cols();
+            float *gd = g.data();
+            const float *wd = l.w.data();
+            const float *xd = l.xh.data();
+            std::copy_n(l.b.data(), rows, gd);
+            for (Eigen::Index k = 0; k < cols; ++k) {
+                const float v = xd[k];
+                const float *column = wd + k * rows;
+                for (Eigen::Index r = 0; r < rows; ++r) gd[r] += column[r] * v;
+            }
+            // Gates input, forget, cell, output.
+            applySigmoid(g.head(2 * H));
+            applySigmoid(g.tail(H));
+            g.segment(2 * H, H) = g.segment(2 * H, H).array().tanh().matrix();
+            l.c = g.segment(H, H).cwiseProduct(l.c) + g.head(H).cwiseProduct(g.segment(2 * H, H));
+            auto h = l.xh.tail(H);
+            h = g.tail(H).cwiseProduct(l.c.array().tanh().matrix());
+            if (i + 1 < m_layers.size()) m_layers[i + 1].xh.head(H) = h;
+        }
+        return m_headW.dot(m_layers.back().xh.tail(H)) + m_headB;
+    }
+
+    // Everything the next step reads: each layer's [input, hidden] vector and its cell values.
+    std::size_t stateSize() const {
+        std::size_t n = 0;
+        for (const auto &l : m_layers) n += std::size_t(l.xh.size() + l.c.size());
+        return n;
+    }
+    void saveState(float *out) const {
+        for (const auto &l : m_layers) {
+            out = std::copy_n(l.xh.data(), l.xh.size(), out);
+            out = std::copy_n(l.c.data(), l.c.size(), out);
+        }
+    }
+    void loadState(const float *in) {
+        for (auto &l : m_layers) {
+            std::copy_n(in, l.xh.size(), l.xh.data());
+            in += l.xh.size();
+            std::copy_n(in, l.c.size(), l.c.data());
+            in += l.c.size();
+        }
+    }
+
     void restart() {
         for (auto &l : m_layers) {
             l.xh.tail(m_hidden) = l.h0;
