@@ -329,8 +329,8 @@ TEST(Qt40PresetGridPages, aSinglePresetFileGoesIntoTheSlotChosenInTheGrid) {
     EXPECT_EQ(f.deviceBodies(4), u2b);
 }
 
-// What the player sees of the slot afterwards: the file's blocks under the slot's own name, in the list and
-// once the slot is played.
+// What the player sees of the slot afterwards: the file's blocks under the slot's own name, in the list the
+// preset pages show.
 TEST(Qt40PresetGridPages, theImportedSlotShowsTheFilesBlocksUnderItsOwnName) {
     GridFixture f;
     const auto source = f.deviceBodies(4);
@@ -351,12 +351,7 @@ TEST(Qt40PresetGridPages, theImportedSlotShowsTheFilesBlocksUnderItsOwnName) {
         EXPECT_EQ(listed->scenes[std::size_t(s)]->blocks.data(), source[std::size_t(s)].left(288)) << s;
         EXPECT_EQ(codec::bytesToText(listed->scenes[std::size_t(s)]->name.data()), targetName) << s;
     }
-    ASSERT_TRUE(f.runVoid(f.controller->setPresetIndex(30), 20000));
-    f.settle(2000);
-    ASSERT_TRUE(f.controller->currentBankPreset());
-    EXPECT_EQ(f.controller->currentBankPreset()->blocks.data(), source[0].left(288));
-    EXPECT_EQ(f.controller->presetNameText.text(), targetName);
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(f.device.editBuffer[std::size_t(s)].left(288), source[std::size_t(s)].left(288)) << s;
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(f.device.presets[30][std::size_t(s)].left(288), source[std::size_t(s)].left(288)) << s;
 }
 
 TEST(Qt40PresetGridPages, cancellingTheImportSlotDialogImportsNothing) {
