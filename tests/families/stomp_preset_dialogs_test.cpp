@@ -76,6 +76,8 @@ TEST(StompPresetSaveAs, theMoreMenusSaveAsStoresTheEditedPresetIntoTheChosenSlot
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     rig.window.show();
+    QStringList toasts;
+    rig.controller.showToastText = [&](const QString &t) { toasts << t; };
     StompHomePage page(rig.refs(), &rig.window);
     page.resize(rig.window.size());
     page.show();
@@ -110,7 +112,7 @@ TEST(StompPresetSaveAs, theMoreMenusSaveAsStoresTheEditedPresetIntoTheChosenSlot
         if (!edited[std::size_t(s)].isEmpty())
             EXPECT_EQ(rig.device.presets[13][std::size_t(s)].left(edited[std::size_t(s)].size()), edited[std::size_t(s)]) << s;
     EXPECT_EQ(rig.device.presets[std::size_t(current)], before) << "the preset being played keeps its slot";
-    EXPECT_EQ(toastText(), "Preset saved successfully!");
+    EXPECT_EQ(toasts, QStringList{"Preset saved successfully!"});
 }
 
 TEST(StompPresetSaveAs, chineseTextsAndTheOpenersOverrides) {
