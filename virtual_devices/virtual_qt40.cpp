@@ -61,6 +61,29 @@ VirtualQt40::VirtualQt40() {
         if (number == presetNumber) editBuffer[std::size_t(s)] = record;
         return true;
     });
+    // A chain reorder (command 13, the same header): the scene of the edit buffer takes the record; nothing is
+    // stored until the preset is saved.
+    onPackagedWrite(13, [this](const QByteArray &params, const QByteArray &data) {
+        if (params.size() < 3 || data.isEmpty()) return false;
+        const int number = quint8(params[0]) | (quint8(params[1]) << 8);
+        const int s = quint8(params[2]);
+        if (number != presetNumber || s >= kSceneCount) return false;
+        editBuffer[std::size_t(s)] = data.left(343).leftJustified(343, '\0');
+        return true;
+    });
+    // "setModuleInfo" 99/1 [24, name codes]: the preset being played takes the name in every scene of its edit
+    // buffer. The unit answers no request of this command (the app's reply check knows no answer to it).
+    onFramed(99, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        if (r.payload.size() < 2 || byteAt(r.payload, 0) != 24) return std::nullopt;
+        const QByteArray codes = r.payload.mid(1, 24).leftJustified(24, '\0');
+        for (auto &p : editBuffer) {
+            codec::PresetRecord343 record;
+            record.fromBytes(p);
+            record.name.setData(codes);
+            p = record.toBytes();
+        }
+        return std::nullopt;
+    });
     selectPreset(0);
 
     // ---- reads ----

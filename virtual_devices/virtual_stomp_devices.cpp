@@ -93,6 +93,19 @@ void VirtualPresetDevice::setUpPresets() {
         for (int i = 0; i < std::min<qsizetype>(6, r.payload.size()); ++i) loop[i] = r.payload[i];
         return loop;
     });
+    // "setPresetName" 18/1 [preset number, name codes]: every scene of the stored preset (and of the edit buffer
+    // when it is the one being played) takes the name, answered with [0]; an unknown number is refused with [1].
+    onFramed(18, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
+        if (r.payload.isEmpty()) return QByteArray(1, '\1');
+        const int n = byteAt(r.payload, 0);
+        if (n >= presetCount()) return QByteArray(1, '\1');
+        QByteArray block = r.payload.mid(1, m_layout.nameSize);
+        block.append(QByteArray(m_layout.nameSize - block.size(), '\0'));
+        for (auto &p : presets.at(std::size_t(n))) p.replace(m_layout.nameOffset, m_layout.nameSize, block);
+        if (n == presetNumber)
+            for (auto &p : editBuffer) p.replace(m_layout.nameOffset, m_layout.nameSize, block);
+        return QByteArray(1, '\0');
+    });
     registerBlackboxHandlers();
 }
 
@@ -352,17 +365,6 @@ VirtualRb7k::VirtualRb7k()
     settings[kMicPodOffset + 1] = char(30);
     settings[kMicPodOffset + 2] = char(40);
     for (int i = 0; i < drum.size(); ++i) drum[i] = char(i == 1 ? 100 : 0);
-    // "setPresetName" 18/1 [preset number, name codes]: every scene of the preset takes the name (the ZVK-5A leaves the request unanswered).
-    onFramed(18, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
-        if (r.payload.isEmpty()) return QByteArray(1, '\1');
-        const int n = byteAt(r.payload, 0);
-        if (n >= presetCount()) return QByteArray(1, '\1');
-        QByteArray block = r.payload.mid(1, m_layout.nameSize);
-        block.append(QByteArray(m_layout.nameSize - block.size(), '\0'));
-        for (auto &p : presets.at(std::size_t(n))) p.replace(m_layout.nameOffset, m_layout.nameSize, block);
-        if (n == presetNumber) editBuffer = presets[std::size_t(n)];
-        return QByteArray(1, '\0');
-    });
     // Factory IRs in slots 0..49 (the app reads the first 20), user IRs in 50..69, four of them named.
     irFirstUserSlot = kFirstUserIrSlot;
     fillIrSlots(kIrSlotTotal, kFirstUserIrSlot);

@@ -22,6 +22,14 @@ QString irSlotDisplayName(const QString &storedName) {
     return storedName;
 }
 
+QString writeFailedText(const QString &what, const QString &kept) {
+    return QStringLiteral("%1 failed: the device keeps %2.").arg(what, kept);
+}
+
+QString nameNotStoredText(const QString &keptName) {
+    return writeFailedText(QStringLiteral("Rename"), QStringLiteral("the name \"%1\"").arg(keptName));
+}
+
 QByteArray nameFieldBytes(const QString &name, int fieldSize) {
     QByteArray out;
     for (qsizetype i = 0; i < name.size();) {

@@ -120,4 +120,9 @@ QString irSlotDisplayName(const QString &storedName);
 // Names longer than their field are cut at a character boundary (UTF-8, zero-padded to the field).
 QByteArray nameFieldBytes(const QString &name, int fieldSize);
 
+// What a user is told when the device did not take a write: what failed, and what the device still holds
+// ("Rename failed: the device keeps the name "Clean".").
+QString writeFailedText(const QString &what, const QString &kept);
+QString nameNotStoredText(const QString &keptName);
+
 } // namespace zyvo::control

@@ -352,7 +352,6 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
     presetTaskState = 1;
     presetReadProgress = 0;
     try {
-        std::vector<Qt40PresetGroupPtr> result(kPresetTotal);
         bool lost = false;
         int unanswered = 0;
         const QString suffix = QStringLiteral("init");
@@ -366,8 +365,9 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
             auto got = co_await reading;
             if (!alive) co_return false;
             if (got) {
-                // A failed read keeps what the list already holds (a page selection may have filled it).
-                self->m_presets[n] = got;
+                // What the list gained while the read was on its way (a save, an import, a page's own read) is
+                // newer than the copy this read began with: the read only fills a slot still empty.
+                if (!self->m_presets[n]) self->m_presets[n] = got;
                 *unanswered = 0;
             } else if (++*unanswered < kMaxUnansweredReads) {
                 co_await engine::timers().sleep(std::min(kBackOffMaxMs, kBackOffFirstMs << (*unanswered - 1)), self);
@@ -380,7 +380,6 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
             if (!co_await reading) co_return false;
             if (!isLinkConnected()) lost = true;
         }
-        result[c] = m_presets[c];
         int below = c - 1 < 0 ? kPresetTotal - 1 : c - 1;
         int above = c + 1 >= kPresetTotal ? 0 : c + 1;
         for (int j = 1; !lost && j <= kPresetTotal - 1 && unanswered < kMaxUnansweredReads && !presetListBudgetSpent(); j += 0) {
@@ -400,8 +399,6 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
                 lost = true;
                 break;
             }
-            result[below] = m_presets[below];
-            result[above] = m_presets[above];
             j += 2;
             presetReadProgress = j;
             const auto n = presetNumber14();
@@ -415,13 +412,9 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         }
         if (lost) {
             m_presets.assign(kPresetTotal, nullptr);
-        } else {
-            // Places the read did not reach keep what the list holds.
-            for (int i = 0; i < kPresetTotal; ++i) {
-                if (!result[i]) result[i] = m_presets[i];
-            }
-            m_presets = std::move(result);
         }
+        // Otherwise the list already holds every preset the read took, as it came, and every save or import
+        // made since, which are newer: it is kept as it stands.
         emit presetListChanged();
         const auto missing = missingPresets();
         presetTaskState = lost || missing.size() == kPresetTotal ? kTaskFailed : missing.isEmpty() ? 2 : kTaskPartial;

@@ -279,7 +279,10 @@ QCoro::Task<bool> Qt40Controller::onAddEffect(int slot, Qt40BlockType type, std:
         auto sending = sendPresetGroupToDevice();
         const bool sent = co_await sending;
         if (!alive) co_return false;
-        if (!sent) m_group = before;
+        if (!sent) {
+            m_group = before;
+            if (showToastText) showToastText(writeFailedText(QStringLiteral("Changing the block"), QStringLiteral("the block it had")));
+        }
         buildChainFromPreset(currentBankPreset(), false);
         // The rebuild keeps each tile's model list; the written slot may now hold another kind.
         if (slot < m_chain.size()) m_chain[slot].models = catalog::qt40ModelsForBlockType(m_chain[slot].type);
@@ -384,7 +387,10 @@ QCoro::Task<bool> Qt40Controller::reorderChainBlocks(QList<catalog::ChainBlockIt
     auto sending = sendPresetGroupToDevice(Qt40Command::reorderedPreset);
     const bool sent = co_await sending;
     if (!alive) co_return false;
-    if (!sent) m_group = before;
+    if (!sent) {
+        m_group = before;
+        if (showToastText) showToastText(writeFailedText(QStringLiteral("Moving the block"), QStringLiteral("the chain as it was")));
+    }
     const auto selected = m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()
                               ? std::optional<catalog::ChainBlockItem>(m_chain[*m_selectedItemSlot])
                               : std::nullopt;
@@ -499,17 +505,10 @@ QCoro::Task<bool> Qt40Controller::setModuleInfo(QByteArray nameCodes) {
     QByteArray payload;
     payload.append(char(24));
     payload.append(nameCodes.leftJustified(31, '\0', true));
-    links::RequestOptions o;
-    o.payload = payload;
-    const QString name = QStringLiteral("setModuleInfo");
-    try {
-        auto request = m_link->sendAndWaitReply(name, Qt40Command::moduleInfo, Qt40Command::write, o);
-        const QVariantMap reply = co_await request;
-        co_return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
-    } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("setModuleInfo error ") + QString::fromUtf8(e.what()));
-    }
-    co_return false;
+    // The unit takes the name without an answer the reply check can match, so waiting for one would only run
+    // into its time-outs and re-sends: the request goes out like a control change, and sent counts as done.
+    m_link->sendUncheckedRequest(QStringLiteral("setModuleInfo"), Qt40Command::moduleInfo, Qt40Command::write, payload);
+    co_return true;
 }
 
 QCoro::Task<bool> Qt40Controller::submitPresetName(QString entry) {
@@ -534,12 +533,19 @@ QCoro::Task<bool> Qt40Controller::submitPresetName(QString entry) {
     presetNameText.setText(codec::bytesToText(field));
     if (showLoadingDialog) showLoadingDialog();
     auto request = setModuleInfo(codes);
-    // The device does not confirm this write in a form the reply matcher knows: sent counts as done.
-    co_await request;
+    const bool ok = co_await request;
     if (!alive) co_return false;
     if (dismissLoadingDialog) dismissLoadingDialog();
+    if (!ok) {
+        // Nothing went out (no link): the page keeps the name the unit has.
+        for (auto &copy : m_group->scenes) {
+            if (copy) copy->name.setData(nameFieldBytes(old, 24));
+        }
+        presetNameText.setText(old);
+        if (showToastText) showToastText(nameNotStoredText(old));
+    }
     notifyUnlessDisposed();
-    co_return true;
+    co_return ok;
 }
 
 QCoro::Task<bool> Qt40Controller::submitTempoFieldQt40(QString entry) {

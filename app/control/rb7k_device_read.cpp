@@ -248,6 +248,8 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
             for (int first = 0; first < kPresetTotal && !failed; first += 5) {
                 const int count = std::min(5, kPresetTotal - first);
                 std::vector<QCoro::Task<ChainPresetGroupPtr>> reads;
+                QList<ChainPresetGroupPtr> held;
+                for (int i = 0; i < count; ++i) held << presetList.value(first + i);
                 for (int i = 0; i < count; ++i) reads.push_back(fetchSinglePreset(first + i));
                 QList<ChainPresetGroupPtr> got;
                 for (int i = 0; i < count; ++i) {
@@ -261,7 +263,7 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
                 if (failed) break;
                 for (int i = 0; i < count; ++i) {
                     result[first + i] = got[i];
-                    storePreset(first + i, got[i]);
+                    if (presetList.value(first + i) == held[i]) storePreset(first + i, got[i]);
                 }
                 presetReadProgress = first + count;
                 if (!presetNumber || *presetNumber >= first + 5) {
@@ -281,13 +283,15 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
             for (const auto &pair : pairs) {
                 const int above = pair.first;
                 const int below = pair.second;
+                // A slot saved or imported while its read is on the way keeps that newer copy.
+                const auto heldAbove = presetList.value(above), heldBelow = presetList.value(below);
                 auto upperTask = fetchSinglePreset(above);
                 auto lowerTask = fetchSinglePreset(below);
                 auto upper = co_await upperTask;
                 auto lower = co_await lowerTask;
                 if (!alive) co_return;
-                if (upper) storePreset(above, upper);
-                if (lower) storePreset(below, lower);
+                if (upper && presetList.value(above) == heldAbove) storePreset(above, upper);
+                if (lower && presetList.value(below) == heldBelow) storePreset(below, lower);
                 if (above < presetList.size()) result[above] = presetList[above];
                 if (below < presetList.size()) result[below] = presetList[below];
                 j += 2;
@@ -301,7 +305,11 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
                 }
             }
         }
-        presetList = result;
+        // The reads stored each preset as it came, and a save or import made meanwhile is newer than the copy
+        // gathered in result: only the places the read left empty (a failed read discards them all) are taken.
+        if (presetList.size() != result.size()) presetList = result;
+        for (int i = 0; i < result.size(); ++i)
+            if (!result[i]) presetList[i] = nullptr;
         presetTaskState = 2;
         refreshChainState();
     } catch (const std::exception &e) {

@@ -326,6 +326,8 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
             bool failed = false;
             for (int g = 0; g < kPresetTotal / 3 && !failed; ++g) {
                 std::vector<QCoro::Task<DevicePresetGroupPtr>> reads;
+                DevicePresetGroupPtr held[3];
+                for (int i = 0; i < 3; ++i) held[i] = presetList.value(3 * g + i);
                 for (int i = 0; i < 3; ++i) reads.push_back(fetchStatePreset(3 * g + i));
                 DevicePresetGroupPtr got[3];
                 for (int i = 0; i < 3; ++i) got[i] = co_await reads[i];
@@ -336,7 +338,7 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
                 if (failed) break;
                 for (int i = 0; i < 3; ++i) {
                     result[3 * g + i] = got[i];
-                    storePreset(3 * g + i, got[i]);
+                    if (presetList.value(3 * g + i) == held[i]) storePreset(3 * g + i, got[i]);
                 }
                 presetReadProgress = 3 * g + 3;
                 if (!hasDeviceState || !m_selection || int(m_selection->presetNumber.value()) >= 3 * g + 3) {
@@ -356,13 +358,15 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
             for (const auto &pair : pairs) {
                 const int below = pair.first;
                 const int above = pair.second;
+                // A slot saved or imported while its read is on the way keeps that newer copy.
+                const auto heldBelow = presetList.value(below), heldAbove = presetList.value(above);
                 auto lowerTask = fetchStatePreset(below);
                 auto upperTask = fetchStatePreset(above);
                 auto lower = co_await lowerTask;
                 auto upper = co_await upperTask;
                 if (!alive) co_return;
-                if (lower) storePreset(below, lower);
-                if (upper) storePreset(above, upper);
+                if (lower && presetList.value(below) == heldBelow) storePreset(below, lower);
+                if (upper && presetList.value(above) == heldAbove) storePreset(above, upper);
                 if (below < presetList.size()) result[below] = presetList[below];
                 if (above < presetList.size()) result[above] = presetList[above];
                 j += 2;
@@ -377,7 +381,11 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
                 }
             }
         }
-        presetList = result;
+        // The reads stored each preset as it came, and a save or import made meanwhile is newer than the copy
+        // gathered in result: only the places the read left empty (a failed read discards them all) are taken.
+        if (presetList.size() != result.size()) presetList = result;
+        for (int i = 0; i < result.size(); ++i)
+            if (!result[i]) presetList[i] = nullptr;
         presetTaskState = 2;
         refreshPresetState();
     } catch (const std::exception &e) {

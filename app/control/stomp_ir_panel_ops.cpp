@@ -55,6 +55,13 @@ std::optional<IrSlotListEntry> *userEntry(StompController &c, int slot, QList<st
 
 } // namespace
 
+ir::IrSide stompHostIrSide(bool leftPanel) {
+    // The panels name a side by the slot byte they show (2 the left panel, 9 the right one); the IR slot host
+    // names its sides after the device's side flag, under which byte 9 is the left IR. An import must replace
+    // the slot the pressed panel shows.
+    return leftPanel ? ir::IrSide::Right : ir::IrSide::Left;
+}
+
 StompIrPanelSide stompIrPanelSide(StompController &c, bool leftSide) {
     StompIrPanelSide s;
     const auto *p = c.currentPreset();
@@ -135,7 +142,7 @@ QCoro::Task<void> importStompSideIr(StompController &controller, bool leftSide) 
         engine::zlog(QStringLiteral("loadIRVantor error the audio file plugin is not reachable"));
         co_return;
     }
-    co_await controller.irSlotHost().importIr(leftSide ? ir::IrSide::Left : ir::IrSide::Right, *plugin, &pickIrWavFile);
+    co_await controller.irSlotHost().importIr(stompHostIrSide(leftSide), *plugin, &pickIrWavFile);
 }
 
 QCoro::Task<bool> deleteStompUserIr(StompController &controller, bool leftSide) {

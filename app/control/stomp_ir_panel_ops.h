@@ -6,6 +6,7 @@
 // write through the functions below, which send each byte on the control change the CC map gives it.
 
 #include "app/control/ir_slot_entry.h"
+#include "app/ir/ir_slot_host.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -38,6 +39,8 @@ struct StompIrPanelSide {
 };
 
 StompIrPanelSide stompIrPanelSide(StompController &controller, bool leftSide);
+// The IR slot host's side whose selected slot is the one the left (or right) panel shows.
+ir::IrSide stompHostIrSide(bool leftPanel);
 // The entry of a slot: the factory cabinets below 60, the user IRs from 60; none outside both lists.
 std::optional<IrSlotListEntry> stompIrSlotEntry(const StompController &controller, int slot);
 QString stompIrSlotNameOf(const StompController &controller, int slot);

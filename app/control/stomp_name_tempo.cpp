@@ -53,6 +53,7 @@ QCoro::Task<bool> StompController::submitPresetNameAlt(QString entry) {
     if (!ok) {
         for (int i = 0; i < 3; ++i)
             if (m_group && m_group->places[i]) m_group->places[i]->name.setData(before[i]);
+        if (showToastText) showToastText(nameNotStoredText(old));
     }
     presetNameText.setText(currentPreset() ? codec::bytesToText(currentPreset()->name.data()) : QStringLiteral("--"));
     refreshPresetState();

@@ -93,9 +93,10 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                 failed = true;
             } else {
                 std::optional<std::vector<double>> oldSamples;
-                std::optional<QByteArray> keptName;
+                std::optional<QByteArray> keptName, oldName;
                 if (entry) {
                     oldSamples = entry->samples;
+                    oldName = entry->nameBlock;
                     entry->samples = *converted.samples;
                     entry->nameBlock = *nameBlock;
                     keptName = nameBlock;
@@ -133,14 +134,26 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                 } else {
                     host.refreshCabIrTextField();
                     setProgress(IrLoadProgress::Done);
+                    bool named = false;
                     if (family == IrFamily::Stomp) {
                         auto bound2 = setIRCrcAndName(host.link(), transferSlot, *keptName);
-                        co_await bound2;
+                        named = (co_await bound2).success;
                     } else {
                         auto bound3 = sendIrName(host.link(), transferSlot, *keptName);
-                        co_await bound3;
+                        named = co_await bound3;
                     }
                     closeDialog();
+                    if (!named) {
+                        // The samples are in the slot; only its name did not reach the device.
+                        zlog(QString::fromLatin1("loadIR err: the device did not take the name of slot ") + QString::number(*slot));
+                        host.showToast(QString::fromLatin1("Naming the IR failed: the slot keeps the name the device had."));
+                        if (oldName) {
+                            if (IrSlotEntry *restore = host.irSlotEntry(*slot)) restore->nameBlock = *oldName;
+                            host.refreshCabIrTextField();
+                        }
+                        setProgress(IrLoadProgress::Failed);
+                        failed = true;
+                    }
                     host.refreshPresetState();
                 }
             }

@@ -88,6 +88,13 @@ QCoro::Task<QVariantMap> ProtocolLink::sendAndWaitReply(QString name, int comman
     co_return co_await *completion;
 }
 
+void ProtocolLink::sendUncheckedRequest(const QString &name, int command, int dir, const QByteArray &payload, int holdMs) {
+    SendItemOptions o;
+    o.priority = 5;
+    auto item = initSendItem(name, {buildRequestFrame(command, dir, payload).encode()}, holdMs, std::move(o));
+    if (!m_queue->enqueueAtOnce(item)) m_queue->enqueueSendItem(std::move(item));
+}
+
 QCoro::Task<QVariantMap> ProtocolLink::sendRawAndWait(QString name, QByteArray packet, int prefixLength,
                                                       bool checking, int timeout) {
     if (!m_transports || !m_transports->hasLinkDevice()) co_return QVariantMap{{"string", ""}, {"int", 0}};

@@ -66,6 +66,9 @@ public:
     // The queue item of a request: its frame, reply check and failure completions.
     SendItemPtr requestItem(const QString &name, int command, int dir, const RequestOptions &options,
                             const CompleterPtr &completion);
+    // A request whose answer no reply check takes (the device confirms it in no form a request can match):
+    // queued like a control change, holding the queue for holdMs, and never awaited.
+    void sendUncheckedRequest(const QString &name, int command, int dir, const QByteArray &payload, int holdMs = 10);
     QCoro::Task<QVariantMap> sendRawAndWait(QString name, QByteArray packet, int prefixLength = 3,
                                             bool checking = false, int timeout = 1000);
     void sendControlChangeOnChannel(int controller, int value, int timeout, int channel = 0, int priority = 5,

@@ -1,6 +1,8 @@
 #include "app/codec/byte_utils.h"
 #include "app/ir/ir_cache.h"
 #include "app/control/qt40_dialogs.h"
+#include "app/control/qt40_preset_actions.h"
+#include "app/catalog/qt40_preset_record.h"
 #include "app/controls/dialog_layer.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/screenshot.h"
@@ -144,6 +146,46 @@ TEST(Qt40InitialRead, presetsAreReadOutwardWrappingAtTheEnds) {
         ASSERT_GE(order.size(), 3);
         if (current == 0) EXPECT_EQ(order.mid(0, 3), (QList<int>{0, 296, 1}));
         else EXPECT_EQ(order.mid(0, 3), (QList<int>{296, 295, 0}));
+    }
+}
+
+// A preset saved while the background list is still being read, into the slot being read or into one the
+// read has passed (the one being played): once the read ends the list holds the saved preset, not a copy
+// from before the save (which would come back on return to the preset, edits lost).
+TEST(Qt40InitialRead, aPresetSavedWhileTheListIsReadKeepsTheSavedCopy) {
+    struct Case {
+        int slot;
+        int sceneAtSave; // the save starts once the read of preset 2 has asked for this scene
+    };
+    const Case cases[] = {{2, 0}, {2, 1}, {2, 2}, {0, 1}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << k.slot << " scene " << k.sceneAtSave);
+        Qt40DeviceFixture f;
+        f.device.setFirmware(1, 1, 1);
+        f.device.replyDelayMs = 5; // so that a read is seen on its way
+        std::optional<bool> read;
+        auto wrap = [](Qt40Controller *c, std::optional<bool> *out) -> QCoro::Task<void> { *out = co_await c->runInitialRead(); };
+        auto reading = wrap(f.controller.get(), &read);
+        // Preset 2 is read after 0, 296 and 1.
+        const auto readBegun = [&] { return f.device.presetReads().contains(std::make_pair(2, k.sceneAtSave)); };
+        for (int i = 0; i < 200000 && !readBegun(); ++i) f.vt.advanceBy(1);
+        ASSERT_TRUE(readBegun());
+        if (k.slot == 2) ASSERT_EQ(f.controller->presetAtNumber14(2), nullptr) << "the slot is not in the list yet";
+        auto *played = f.controller->currentGroup();
+        ASSERT_TRUE(played);
+        auto saved = copyPresetGroup(*played);
+        for (auto &scene : saved->scenes)
+            if (scene) catalog::setPresetBlockBytes(*scene, 0, QByteArray::fromHex("020103").leftJustified(18, '\x05'));
+        ASSERT_EQ(f.run(saveQt40PresetToSlot(*f.controller, saved.get(), k.slot), 60000), true);
+        for (int spent = 0; spent < 900000 && f.controller->runningBackgroundTasks > 0; spent += 1000) f.vt.advanceBy(1000);
+        ASSERT_EQ(f.controller->runningBackgroundTasks, 0);
+        const auto *listed = f.controller->presetAtNumber14(k.slot);
+        ASSERT_TRUE(listed);
+        for (int s = 0; s < 3; ++s) {
+            ASSERT_TRUE(listed->scenes[std::size_t(s)]);
+            EXPECT_EQ(listed->scenes[std::size_t(s)]->blocks.data(), saved->scenes[std::size_t(s)]->blocks.data()) << s;
+            EXPECT_EQ(f.device.presetScene(k.slot, s)->blocks.data(), saved->scenes[std::size_t(s)]->blocks.data()) << s;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/preset_slot_save.h"
 #include "app/control/qt40_dialogs.h"
+#include "app/control/qt40_preset_actions.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/pickers.h"
 #include "tests/support/screenshot.h"
@@ -34,11 +35,10 @@ public:
                 return true;
             });
         }
-        // The preset name of the current preset (module info): 24, then the name codes.
+        // The preset name of the current preset (module info): 24, then the name codes; not answered.
         onFramed(99, 1, [this](const virtual_devices::VirtualRequest &r) -> std::optional<QByteArray> {
-            if (r.payload.size() < 2) return std::nullopt;
-            moduleName = r.payload.mid(1);
-            return QByteArray(1, '\0');
+            if (r.payload.size() >= 2) moduleName = r.payload.mid(1);
+            return std::nullopt;
         });
     }
     QByteArray moduleName;
@@ -284,6 +284,7 @@ TEST(Qt40ChainEdits, aRefusedWriteIsReportedAndTheEditIsUndone) {
     EXPECT_FALSE(*ok);
     EXPECT_EQ(c.currentBankPreset()->toBytes(), before);
     EXPECT_EQ(c.chain()[12].type, catalog::Qt40BlockType::empty);
+    EXPECT_EQ(f.toasts, QStringList{"Changing the block failed: the device keeps the block it had."});
 }
 
 TEST(Qt40ChainEdits, aReorderKeepsEveryRecordAndSendsCommand13) {
@@ -299,6 +300,108 @@ TEST(Qt40ChainEdits, aReorderKeepsEveryRecordAndSendsCommand13) {
     EXPECT_EQ(catalog::presetBlockBytes(*c.currentBankPreset(), 3), b1);
     EXPECT_FALSE(f.device.requestsOf(Kind::packagedWrite, 13).isEmpty());
     EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite, 12).isEmpty());
+}
+
+TEST(Qt40ChainEdits, aReorderLandsInTheVirtualDevicesEditBuffer) {
+    zyvo::control::test::Qt40ReadDeviceFixture f;
+    auto &c = *f.controller;
+    QStringList toasts;
+    c.showToastText = [&](const QString &t) { toasts << t; };
+    QList<catalog::ChainBlockItem> order = c.chain();
+    std::swap(order[2], order[4]);
+    const QByteArray b2 = catalog::presetBlockBytes(*c.currentBankPreset(), 2);
+    const QByteArray b4 = catalog::presetBlockBytes(*c.currentBankPreset(), 4);
+    const int scene = int(c.deviceState()->scene.value());
+    ASSERT_EQ(f.run(c.reorderChainBlocks(order), 20000), true);
+    const auto played = f.device.editScene(scene);
+    EXPECT_EQ(catalog::presetBlockBytes(*played, 2), b4);
+    EXPECT_EQ(catalog::presetBlockBytes(*played, 4), b2);
+    EXPECT_EQ(c.chain()[2].type, order[2].type);
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST(Qt40ChainEdits, aRefusedReorderIsSaidAndTheChainShowsWhatTheDeviceHolds) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    f.device.refuse = true;
+    const auto before = c.chain();
+    const QByteArray bytes = c.currentBankPreset()->toBytes();
+    QList<catalog::ChainBlockItem> order = before;
+    std::swap(order[1], order[3]);
+    EXPECT_EQ(f.run(c.reorderChainBlocks(order), 30000), false);
+    EXPECT_EQ(c.currentBankPreset()->toBytes(), bytes);
+    ASSERT_EQ(c.chain().size(), before.size());
+    for (int i = 0; i < before.size(); ++i) EXPECT_EQ(c.chain()[i].type, before[i].type) << i;
+    EXPECT_EQ(f.toasts, QStringList{"Moving the block failed: the device keeps the chain as it was."});
+}
+
+// A player switches blocks on and off, changes a block's model and saves soon after connecting, while the
+// preset list is still being read in the background, then comes back to the preset: every block is on or off
+// as it was saved, in the editor and on the unit. With "quick" the switch is made while the model change is
+// still on its way to the unit.
+TEST(Qt40ChainEdits, saveThenReturnKeepsEveryBlocksOnOffAfterAModelChange) {
+    struct Case {
+        int modelSlot;   // the block whose model changes
+        int switchSlot;  // a block switched before or during the change
+        bool switchOn;
+        bool quick;
+    };
+    const Case cases[] = {
+        {3, 3, false, false}, {3, 1, true, false}, {1, 6, false, false},
+        {5, 5, true, true},   {2, 5, false, true}, {4, 0, false, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << "model " << k.modelSlot << " switch " << k.switchSlot << (k.quick ? " quick" : ""));
+        zyvo::control::test::Qt40DeviceFixture f;
+        f.device.setFirmware(1, 1, 1);
+        auto &c = *f.controller;
+        std::optional<bool> read;
+        auto wrap = [](Qt40Controller *ctl, std::optional<bool> *out) -> QCoro::Task<void> { *out = co_await ctl->runInitialRead(); };
+        auto reading = wrap(&c, &read);
+        // Until the background list read is under way (preset 0 is played; 296 is the first one it asks for).
+        const auto listReading = [&] { return read && f.device.presetReads().contains(std::make_pair(296, 0)); };
+        for (int i = 0; i < 600000 && !listReading(); ++i) f.vt.advanceBy(1);
+        ASSERT_TRUE(read && *read);
+        ASSERT_GT(c.runningBackgroundTasks, 0) << "the list is still being read";
+        const int n = *c.presetNumber14();
+        const int scene = int(c.deviceState()->scene.value());
+        const auto onFlags = [](const catalog::Qt40PresetRecord &p) {
+            QList<bool> out;
+            for (int b = 0; b < catalog::kQt40BlockCount; ++b) out << catalog::qt40BlockIsOn(quint8(catalog::presetBlockBytes(p, b)[0]));
+            return out;
+        };
+        const QByteArray block = catalog::presetBlockBytes(*c.currentBankPreset(), k.modelSlot);
+        const auto type = catalog::qt40BlockTypeForCode(quint8(block[1]) & 0x1F);
+        const int instance = (quint8(block[1]) >> 5) & 0x03;
+        const int model = quint8(block[2]) == 0 ? 1 : 0;
+        if (!k.quick) {
+            c.setBlockEnabled(k.switchOn ? 1 : 0, k.switchSlot);
+            f.vt.advanceBy(500);
+        }
+        auto changing = c.onAddEffect(k.modelSlot, type, type, instance, model);
+        if (k.quick) {
+            f.vt.advanceBy(5);
+            c.setBlockEnabled(k.switchOn ? 1 : 0, k.switchSlot);
+        }
+        ASSERT_EQ(f.run(std::move(changing), 20000), true);
+        f.vt.advanceBy(1000);
+        const QList<bool> saved = onFlags(*c.currentBankPreset());
+        EXPECT_EQ(saved[k.switchSlot], k.switchOn || (k.switchSlot == k.modelSlot && !k.quick));
+        ASSERT_EQ(f.run(saveQt40PresetToSlot(c, c.currentGroup(), n), 30000), true);
+        // The list read goes on to its end; then the player leaves the preset and comes back.
+        for (int spent = 0; spent < 900000 && c.runningBackgroundTasks > 0; spent += 1000) f.vt.advanceBy(1000);
+        ASSERT_EQ(c.runningBackgroundTasks, 0);
+        ASSERT_TRUE(f.runVoid(c.setPresetIndex(n + 1), 20000));
+        f.vt.advanceBy(3000);
+        ASSERT_TRUE(f.runVoid(c.setPresetIndex(n), 20000));
+        f.vt.advanceBy(3000);
+        ASSERT_EQ(c.presetNumber14(), n);
+        EXPECT_EQ(onFlags(*c.currentBankPreset()), saved) << "the editor";
+        EXPECT_EQ(onFlags(*f.device.editScene(scene)), saved) << "the unit";
+        EXPECT_EQ(onFlags(*f.device.presetScene(n, scene)), saved) << "the stored preset";
+        EXPECT_EQ(quint8(catalog::presetBlockBytes(*c.currentBankPreset(), k.modelSlot)[2]), model) << "the new model";
+    }
 }
 
 TEST(Qt40ChainEdits, olderFirmwareGetsTheOlderLayout) {
@@ -384,6 +487,27 @@ TEST(Qt40NameAndTempo, aNameGoesOutWithSetModuleInfo) {
     f.run(c.submitPresetName("   "), 5000);
     EXPECT_TRUE(f.device.requestsOf(Kind::framed, 99).isEmpty());
     EXPECT_EQ(f.toasts.size(), 1);
+}
+
+TEST(Qt40NameAndTempo, theVirtualDeviceTakesTheNameIntoThePresetItPlays) {
+    zyvo::control::test::Qt40ReadDeviceFixture f;
+    auto &c = *f.controller;
+    EXPECT_TRUE(f.run(c.submitPresetName("Lead Tone"), 5000).value_or(false));
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(codec::bytesToText(f.device.editScene(s)->name.data()), "Lead Tone") << s;
+    EXPECT_EQ(c.presetNameText.text(), "Lead Tone");
+}
+
+TEST(Qt40NameAndTempo, theNameIsNotWaitedForSinceTheUnitAnswersItInNoMatchableForm) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    // Well inside one reply time-out: the overlay is up and down again and nothing timed out.
+    EXPECT_EQ(f.run(c.submitPresetName("Lead Tone"), 100), true);
+    EXPECT_EQ(f.dialogs, (QStringList{"show", "close"}));
+    f.vt.advanceBy(5000);
+    EXPECT_EQ(f.device.requestsOf(Kind::framed, 99).size(), 1) << "sent once, never re-sent";
+    EXPECT_FALSE(f.log.contains("setModuleInfo error"));
+    EXPECT_TRUE(f.toasts.isEmpty());
 }
 
 TEST(Qt40NameAndTempo, tempoEntriesAreClampedToTheFirmwaresRange) {

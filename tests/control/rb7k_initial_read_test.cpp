@@ -3,6 +3,7 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/rb7k_controller.h"
 #include "app/links/protocol_link.h"
+#include "app/presets/rb7k_preset_files.h"
 #include "app/links/send_queue.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
@@ -94,6 +95,33 @@ TEST(Rb7kInitialRead, readsStateDrumAndCurrentPresetThenEveryPresetInPairsAboveA
     EXPECT_EQ(rig.controller.captureSlotNames.size(), 10);
     EXPECT_EQ(rig.controller.captureSlotNames[0].modelIndex, 50);
     EXPECT_EQ(rig.loadFailures, 0);
+}
+
+// The preset being played, saved while the list is still being read: when the read ends the list keeps the
+// saved preset, so coming back to it shows what was saved (the read used to put back the copy from before).
+TEST(Rb7kInitialRead, aPresetSavedWhileTheListIsReadKeepsTheSavedCopy) {
+    Rb7kRig rig;
+    rig.device.selectPreset(98);
+    rig.device.replyDelayMs = 5; // so that the list read takes a while
+    std::optional<bool> ok;
+    auto wrap = [](Rb7kController *c, std::optional<bool> *o) -> QCoro::Task<void> { *o = (co_await c->runInitialRead()).success; };
+    auto t = wrap(&rig.controller, &ok);
+    for (int i = 0; i < 400000 && !rig.storedPresetReads().contains(0); ++i) rig.vt.advanceBy(1);
+    ASSERT_TRUE(ok && *ok);
+    ASSERT_NE(rig.controller.presetTaskState, 2) << "the list is still being read";
+    ASSERT_TRUE(rig.controller.currentChainPreset());
+    QByteArray saved = rig.controller.currentChainPreset()->toBytes();
+    saved[1] = char((quint8(saved[1]) + 1) % 2); // another gate model
+    std::optional<bool> stored;
+    auto saveWrap = [](Rb7kController *c, QByteArray bytes, std::optional<bool> *o) -> QCoro::Task<void> {
+        *o = co_await presets::saveRb7kPresetToSlot(*c, bytes, 98);
+    };
+    auto s = saveWrap(&rig.controller, saved, &stored);
+    for (int i = 0; i < 8000 && !(stored && rig.controller.presetTaskState == 2); ++i) rig.vt.advanceBy(50);
+    ASSERT_EQ(stored, std::optional<bool>(true));
+    ASSERT_EQ(rig.controller.presetTaskState, 2);
+    ASSERT_TRUE(rig.controller.presetList.value(98));
+    EXPECT_EQ(rig.controller.presetList[98]->place->toBytes().left(saved.size()), saved);
 }
 
 TEST(Rb7kInitialRead, withoutACurrentPresetTheGroupsOfFiveCoverEveryPreset) {

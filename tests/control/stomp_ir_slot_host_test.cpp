@@ -2,7 +2,10 @@
 // audio-file plugin, virtual time.
 
 #include "app/control/stomp_controller.h"
+#include "app/control/stomp_ir_panel_ops.h"
 #include "app/control/stomp_ir_slot_host.h"
+#include "app/controls/file_dialogs.h"
+#include "app/frame/service_registry.h"
 #include "app/frame/paths.h"
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_wav_record.h"
@@ -178,6 +181,52 @@ TEST_F(StompIrHost, importWritesEitherSidesUserSlotAndUpdatesTheList) {
     ASSERT_TRUE(lists->second[1] && lists->second[2]);
     EXPECT_EQ(lists->second[1]->storedName(), "leftir");
     EXPECT_EQ(lists->second[2]->storedName(), "rightir");
+}
+
+namespace {
+class PicksOneFile : public controls::FileDialogs {
+public:
+    explicit PicksOneFile(QString path) : m_path(std::move(path)) {}
+    std::optional<QString> pickFile(const QString &, const QStringList &, const QString &) override { return m_path; }
+    std::optional<QString> saveFile(const QString &) override { return std::nullopt; }
+
+private:
+    QString m_path;
+};
+QCoro::Task<bool> importFromPanel(StompController &controller, bool leftPanel) {
+    co_await control::importStompSideIr(controller, leftPanel);
+    co_return true;
+}
+} // namespace
+
+// The panel's import button replaces the slot that panel shows, whatever the other side holds: an empty user
+// slot beside a factory cabinet on the other side opens the file and takes the IR.
+TEST_F(StompIrHost, eachPanelsImportReplacesTheUserSlotThatPanelShows) {
+    struct Case {
+        bool leftPanel;
+        int shown, other; // the panel's slot and the other side's
+    };
+    const Case cases[] = {{true, 64, 5}, {false, 65, 6}};
+    frame::appServices().provideUnowned(&plugin());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.leftPanel ? "left panel" : "right panel");
+        auto *p = controller.currentPreset();
+        ASSERT_TRUE(p);
+        p->ir.setByteAt(control::StompIrPanelByte::onSide(control::StompIrPanelByte::leftSlot, c.leftPanel), quint8(c.shown));
+        p->ir.setByteAt(control::StompIrPanelByte::onSide(control::StompIrPanelByte::leftSlot, !c.leftPanel), quint8(c.other));
+        ASSERT_EQ(control::stompIrPanelSide(controller, c.leftPanel).slot, c.shown);
+        EXPECT_EQ(controller.irSlotHost().selectedIrSlot(control::stompHostIrSide(c.leftPanel)), c.shown);
+        const QString name = c.leftPanel ? "panel left" : "panel right";
+        controls::setFileDialogs(std::make_unique<PicksOneFile>(impulseFile(name)));
+        const auto factory = device.irSlots[std::size_t(c.other)].name;
+        ASSERT_TRUE(run(importFromPanel(controller, c.leftPanel)));
+        EXPECT_EQ(device.irSlots[std::size_t(c.shown)].name, *ir::irNameBlock(name));
+        EXPECT_EQ(device.irSlots[std::size_t(c.other)].name, factory);
+        ASSERT_TRUE(userEntry(c.shown));
+        EXPECT_EQ(userEntry(c.shown)->storedName(), name);
+    }
+    controls::setFileDialogs(nullptr);
+    frame::appServices().remove<links::AudioFilePluginChannel>();
 }
 
 TEST_F(StompIrHost, theChangedSideStaysBusyForThreePointSixSeconds) {

@@ -13,16 +13,25 @@ using Kind = zyvo::virtual_devices::VirtualRequest::Kind;
 
 namespace {
 
-struct StompEntryFixture {
+// A ZVK-5A that takes the name request and never answers it (a lost reply, a busy device).
+class SilentNameVk5a : public virtual_devices::VirtualVk5a {
+public:
+    SilentNameVk5a() {
+        onFramed(18, 1, [](const virtual_devices::VirtualRequest &) -> std::optional<QByteArray> { return std::nullopt; });
+    }
+};
+
+template <typename Device = virtual_devices::VirtualVk5a>
+struct StompEntryFixtureT {
     testkit::ScopedVirtualTime vt;
     testkit::LogCapture log;
     links::SendQueue queue;
     testkit::RecordingTransport transport;
     links::ProtocolLink link{&queue};
-    virtual_devices::VirtualVk5a device;
+    Device device;
     StompController c;
     QStringList toasts;
-    StompEntryFixture() {
+    StompEntryFixtureT() {
         link.setVidBytes(links::kDefaultIdentifier);
         link.bindTransports(&transport);
         transport.link = &link;
@@ -42,6 +51,7 @@ struct StompEntryFixture {
         return out;
     }
 };
+using StompEntryFixture = StompEntryFixtureT<>;
 
 } // namespace
 
@@ -70,7 +80,7 @@ TEST(StompNameAndTempo, anEmptyTempoEntryToastsInTheTextTablesLanguage) {
 }
 
 TEST(StompNameAndTempo, aNameTheDeviceDoesNotConfirmIsPutBack) {
-    StompEntryFixture f;
+    StompEntryFixtureT<SilentNameVk5a> f;
     const QString old = f.c.presetNameText.text();
     EXPECT_EQ(f.run(f.c.submitPresetNameAlt("Lead")), false);
     const auto requests = f.device.requestsOf(Kind::framed, 18);
@@ -78,6 +88,17 @@ TEST(StompNameAndTempo, aNameTheDeviceDoesNotConfirmIsPutBack) {
     EXPECT_EQ(requests[0].payload, QByteArray(1, '\x04') + QByteArray("Lead").leftJustified(16, '\0'));
     EXPECT_EQ(f.c.presetNameText.text(), old);
     EXPECT_EQ(codec::bytesToText(f.c.currentPreset()->name.data()), old);
+    // The user is told, in words, that the device kept its name.
+    EXPECT_EQ(f.toasts, QStringList{QStringLiteral("Rename failed: the device keeps the name \"%1\".").arg(old)});
+}
+
+TEST(StompNameAndTempo, aConfirmedNameIsStoredOnTheDevice) {
+    StompEntryFixture f;
+    EXPECT_EQ(f.run(f.c.submitPresetNameAlt("Lead")), true);
+    EXPECT_EQ(f.c.presetNameText.text(), "Lead");
+    EXPECT_EQ(codec::bytesToText(f.c.currentPreset()->name.data()), "Lead");
+    EXPECT_EQ(f.device.presetName(4), "Lead");
+    EXPECT_TRUE(f.toasts.isEmpty());
 }
 
 TEST(StompRefreshes, theTempoRecordAndThePresetGroupAreReadAgain) {

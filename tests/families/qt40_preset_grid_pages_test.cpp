@@ -96,6 +96,25 @@ std::shared_ptr<tools::Qt40PresetExportHost> filesHost(GridFixture &f) {
     return std::make_shared<tools::Qt40PresetExportHost>(f.controller.get());
 }
 
+// Preset 4 (U2B) exported into the fixture's folder and that file's import started, its target chosen in the
+// slot dialog: the dialog once open (none when it did not open). `running` keeps the import going.
+Qt40SlotPickerDialog *startImportOfExportedPreset4(GridFixture &f, std::optional<QCoro::Task<void>> &running,
+                                                  std::optional<bool> &imported) {
+    presets::Qt40ExportOptions options;
+    options.folder = f.out.path();
+    controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), QString()));
+    if (!f.runVoid(presets::exportPresetsQt40(*f.controller, QList<int>{4}, options), 60000)) return nullptr;
+    controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), f.out.path() + "/U2B Preset 005.qt40Preset"));
+    QPointer<control::Qt40Controller> ctl(f.controller.get());
+    running.emplace(keepResult(presets::pickAndImportQt40PresetFile(*f.controller, [ctl](int suggested) {
+                                   return chooseQt40ImportSlot(ctl, suggested);
+                               }),
+                               &imported));
+    Qt40SlotPickerDialog *dialog = nullptr;
+    f.settleUntil([&] { return (dialog = f.open<Qt40SlotPickerDialog>()) != nullptr; }, 5000);
+    return dialog;
+}
+
 } // namespace
 
 TEST(Qt40PresetGridPages, theExportPageOpensOnTheCurrentPresetWithItsBankFourthInView) {
@@ -305,21 +324,11 @@ TEST(Qt40PresetGridPages, theImportPageOnlyChoosingASlotAnswersItAfter250MsAndCa
 
 TEST(Qt40PresetGridPages, aSinglePresetFileGoesIntoTheSlotChosenInTheGrid) {
     GridFixture f;
-    presets::Qt40ExportOptions options;
-    options.folder = f.out.path();
-    controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), QString()));
-    ASSERT_TRUE(f.runVoid(presets::exportPresetsQt40(*f.controller, QList<int>{4}, options), 60000));
-    const QString file = f.out.path() + "/U2B Preset 005.qt40Preset";
-    controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), file));
     const auto u2b = f.deviceBodies(4);
-    QPointer<control::Qt40Controller> ctl(f.controller.get());
+    std::optional<QCoro::Task<void>> running;
     std::optional<bool> imported;
-    auto running = keepResult(presets::pickAndImportQt40PresetFile(*f.controller, [ctl](int suggested) {
-                            return chooseQt40ImportSlot(ctl, suggested);
-                        }),
-                        &imported);
-    Qt40SlotPickerDialog *dialog = nullptr;
-    ASSERT_TRUE(f.settleUntil([&] { return (dialog = f.open<Qt40SlotPickerDialog>()) != nullptr; }, 5000));
+    Qt40SlotPickerDialog *dialog = startImportOfExportedPreset4(f, running, imported);
+    ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->grid()->selected(), 4) << "opens on the slot the preset came from";
     EXPECT_EQ(dialog->actionButton()->text(), home::qt40Text("Import").toUpper());
     dialog->tapCell(30);
@@ -333,21 +342,37 @@ TEST(Qt40PresetGridPages, aSinglePresetFileGoesIntoTheSlotChosenInTheGrid) {
     EXPECT_EQ(f.deviceBodies(4), u2b);
 }
 
+// What the player sees of the slot afterwards: the file's blocks under the slot's own name, in the list the
+// preset pages show.
+TEST(Qt40PresetGridPages, theImportedSlotShowsTheFilesBlocksUnderItsOwnName) {
+    GridFixture f;
+    const auto source = f.deviceBodies(4);
+    const QString targetName = f.device.presetName(30);
+    std::optional<QCoro::Task<void>> running;
+    std::optional<bool> imported;
+    Qt40SlotPickerDialog *dialog = startImportOfExportedPreset4(f, running, imported);
+    ASSERT_TRUE(dialog);
+    dialog->tapCell(30);
+    QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(f.settleUntil([&] { return imported.has_value(); }));
+    ASSERT_TRUE(*imported);
+    f.settle(2000);
+    const auto *listed = f.controller->presetAtNumber14(30);
+    ASSERT_TRUE(listed);
+    for (int s = 0; s < 3; ++s) {
+        ASSERT_TRUE(listed->scenes[std::size_t(s)]);
+        EXPECT_EQ(listed->scenes[std::size_t(s)]->blocks.data(), source[std::size_t(s)].left(288)) << s;
+        EXPECT_EQ(codec::bytesToText(listed->scenes[std::size_t(s)]->name.data()), targetName) << s;
+    }
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(f.device.presets[30][std::size_t(s)].left(288), source[std::size_t(s)].left(288)) << s;
+}
+
 TEST(Qt40PresetGridPages, cancellingTheImportSlotDialogImportsNothing) {
     GridFixture f;
-    presets::Qt40ExportOptions options;
-    options.folder = f.out.path();
-    controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), QString()));
-    ASSERT_TRUE(f.runVoid(presets::exportPresetsQt40(*f.controller, QList<int>{4}, options), 60000));
-    controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), f.out.path() + "/U2B Preset 005.qt40Preset"));
-    QPointer<control::Qt40Controller> ctl(f.controller.get());
+    std::optional<QCoro::Task<void>> running;
     std::optional<bool> imported;
-    auto running = keepResult(presets::pickAndImportQt40PresetFile(*f.controller, [ctl](int suggested) {
-                            return chooseQt40ImportSlot(ctl, suggested);
-                        }),
-                        &imported);
-    Qt40SlotPickerDialog *dialog = nullptr;
-    ASSERT_TRUE(f.settleUntil([&] { return (dialog = f.open<Qt40SlotPickerDialog>()) != nullptr; }, 5000));
+    Qt40SlotPickerDialog *dialog = startImportOfExportedPreset4(f, running, imported);
+    ASSERT_TRUE(dialog);
     f.device.clearRequests();
     dialog->pressCancel();
     ASSERT_TRUE(f.settleUntil([&] { return imported.has_value(); }));

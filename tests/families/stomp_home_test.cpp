@@ -519,7 +519,10 @@ TEST(StompHomePage, tempoAndNameFieldsCommitToTheDeviceAndTheBypassIconSwitchesT
     ASSERT_EQ(names.size(), 1);
     EXPECT_EQ(quint8(names[0].payload[0]), 4);
     EXPECT_TRUE(names[0].payload.mid(1).startsWith("Crunch Rhythm"));
-    rig.settle(6000); // the ZVK-5A leaves the name request unanswered: its waits and re-sends end first
+    rig.settle(600);
+    // The device took the name into the stored preset, and the page shows it.
+    EXPECT_EQ(rig.device.presetName(4).trimmed(), "Crunch Rhythm");
+    EXPECT_EQ(page.nameField()->text().trimmed(), "Crunch Rhythm");
 
     // The panel's bypass icon switches the selected block (the gate at the start).
     const bool on = rig.deviceBlockByte("ng", 0) == 1;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,49 @@ TEST(StompPresetSaveAs, confirmNeedsASlotAndAnswersTheTappedOne) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->toInt(), 13);
     EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedWrite, 11).isEmpty()) << "the dialog itself sends nothing";
+}
+
+TEST(StompPresetSaveAs, theMoreMenusSaveAsStoresTheEditedPresetIntoTheChosenSlot) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    rig.window.show();
+    QStringList toasts;
+    rig.controller.showToastText = [&](const QString &t) { toasts << t; };
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(rig.window.size());
+    page.show();
+    rig.settle(300);
+    const QStringList entries = stompMoreMenuTexts();
+    ASSERT_TRUE(entries.contains("Save As Preset"));
+    ASSERT_TRUE(entries.contains("Save Preset"));
+    // The edited scenes of the preset being played, as they stand when the player saves.
+    auto *group = rig.controller.currentGroup();
+    ASSERT_TRUE(group && group->places[0]);
+    group->places[0]->name.setData(QByteArray("Edited").leftJustified(group->places[0]->name.length(), '\0'));
+    std::array<QByteArray, 3> edited;
+    for (int s = 0; s < 3; ++s) edited[std::size_t(s)] = group->places[s] ? group->places[s]->toBytes() : QByteArray();
+    const int current = int(rig.controller.selection()->presetNumber.value());
+    const auto before = rig.device.presets[std::size_t(current)];
+
+    page.moreButton()->click();
+    rig.settle(300);
+    ASSERT_TRUE(controls::DialogLayer::instance().isOpen({}, QStringLiteral("homeMoreMenu")));
+    controls::DialogLayer::instance().dismiss(QStringLiteral("homeMoreMenu"), false, controls::CloseKind::Attach,
+                                              int(entries.indexOf("Save As Preset")));
+    rig.settle(300);
+    auto *dialog = rig.window.findChild<PresetSaveAsDialog *>();
+    ASSERT_TRUE(dialog) << "Save As opens the user-slot dialog";
+    // Chosen with the mouse, as a player does.
+    QTest::mouseClick(dialog->tile(13), Qt::LeftButton);
+    EXPECT_EQ(dialog->selectedSlot(), std::optional<int>(13));
+    testkit::saveScreenshot(&rig.window, "families_stomp_more_menu_save_as");
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    rig.settle(3000);
+    for (int s = 0; s < 3; ++s)
+        if (!edited[std::size_t(s)].isEmpty())
+            EXPECT_EQ(rig.device.presets[13][std::size_t(s)].left(edited[std::size_t(s)].size()), edited[std::size_t(s)]) << s;
+    EXPECT_EQ(rig.device.presets[std::size_t(current)], before) << "the preset being played keeps its slot";
+    EXPECT_EQ(toasts, QStringList{"Preset saved successfully!"});
 }
 
 TEST(StompPresetSaveAs, chineseTextsAndTheOpenersOverrides) {

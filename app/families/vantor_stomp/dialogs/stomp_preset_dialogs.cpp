@@ -210,6 +210,18 @@ void PresetSaveAsDialog::tapTile(int slot) {
     rebuild();
 }
 
+bool PresetSaveAsDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const int slot = int(m_tiles.indexOf(qobject_cast<QWidget *>(watched)));
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (slot >= 0 && mouse->button() == Qt::LeftButton && m_tiles[slot]->rect().contains(mouse->position().toPoint())) {
+            tapTile(slot);
+            return true;
+        }
+    }
+    return controls::TaggedDialogView::eventFilter(watched, event);
+}
+
 void PresetSaveAsDialog::confirm() {
     if (!m_selected) {
         controls::showToast(m_chinese ? QString::fromUtf8("请选择要覆盖的预设!") : QStringLiteral("Please select a preset to overwrite."));

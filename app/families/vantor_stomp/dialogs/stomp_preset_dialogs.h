@@ -50,6 +50,10 @@ public:
 public slots:
     void rebuild();
 
+protected:
+    // A click on a tile selects its slot.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QPointer<control::StompController> m_controller;
     bool m_chinese = false;

@@ -708,39 +708,109 @@ void StompHomePage::tapCopyButton() {
     }(self, future, current);
 }
 
+namespace {
+void showSaveFailed(control::StompController &controller) {
+    const QString text = control::writeFailedText(QStringLiteral("Saving the preset"),
+                                                  QStringLiteral("what it held, or the scenes it took before the failure"));
+    if (controller.showToastText) controller.showToastText(text);
+    else controls::showToast(text);
+}
+} // namespace
+
+QCoro::Task<bool> saveStompPresetAs(control::StompController &controller) {
+    QPointer<control::StompController> self(&controller);
+    auto future = showPresetSaveAsDialog(controller);
+    auto waiting = controls::waitDialog(future);
+    const QVariant answer = co_await waiting;
+    if (!self || answer.typeId() != QMetaType::Int) co_return false;
+    const int slot = answer.toInt();
+    if (slot < 0 || control::isStompFactoryPreset(slot)) co_return false;
+    auto saving = control::saveCurrentStompPreset(*self, true, slot);
+    const bool saved = co_await saving;
+    if (!saved && self) showSaveFailed(*self);
+    co_return saved;
+}
+
+QCoro::Task<bool> saveStompPresetFromMenu(control::StompController &controller) {
+    // A factory preset cannot be written over: it is saved into a user slot the player picks.
+    if (!controller.selection()) co_return false;
+    if (control::isStompFactoryPreset(int(controller.selection()->presetNumber.value()))) {
+        auto saving = saveStompPresetAs(controller);
+        co_return co_await saving;
+    }
+    QPointer<control::StompController> self(&controller);
+    auto saving = control::saveCurrentStompPreset(controller, true);
+    const bool saved = co_await saving;
+    if (!saved && self) showSaveFailed(*self);
+    co_return saved;
+}
+
+namespace {
+
+enum class MoreEntry { save, saveAs, exportPresets, importPresets, tuner, looper, settings, image };
+
+struct MoreMenuEntry {
+    MoreEntry entry;
+    const char *text;
+};
+
+constexpr MoreMenuEntry kMoreEntries[] = {
+    {MoreEntry::save, "Save Preset"},        {MoreEntry::saveAs, "Save As Preset"},
+    {MoreEntry::exportPresets, "Export Presets"}, {MoreEntry::importPresets, "Import Presets"},
+    {MoreEntry::tuner, "Tuner"},             {MoreEntry::looper, "Looper"},
+    {MoreEntry::settings, "Settings"},       {MoreEntry::image, "Image"},
+};
+
+} // namespace
+
+QStringList stompMoreMenuTexts() {
+    QStringList out;
+    for (const auto &e : kMoreEntries) out << QString::fromLatin1(e.text);
+    return out;
+}
+
 void StompHomePage::tapMoreButton() {
-    const QStringList entries{QStringLiteral("Export Presets"), QStringLiteral("Import Presets"), QStringLiteral("Tuner"),
-                              QStringLiteral("Looper"), QStringLiteral("Settings"), QStringLiteral("Image")};
-    auto future = controls::showChoicePopup(m_more, entries, -1, {{0, 1}, 0, QStringLiteral("homeMoreMenu")});
+    auto future = controls::showChoicePopup(m_more, stompMoreMenuTexts(), -1, {{0, 1}, 0, QStringLiteral("homeMoreMenu")});
     QPointer<StompHomePage> self(this);
     [](QPointer<StompHomePage> self, controls::DialogFuturePtr f) -> QCoro::Task<void> {
         auto waiting = controls::waitDialog(f);
         const QVariant v = co_await waiting;
-        if (!self || !v.isValid()) co_return;
+        if (!self || !v.isValid() || v.toInt() < 0 || v.toInt() >= int(std::size(kMoreEntries))) co_return;
         const auto &hooks = stompHomeHooks();
-        switch (v.toInt()) {
-        case 0:
+        auto *controller = self->m_page.controller;
+        switch (kMoreEntries[v.toInt()].entry) {
+        case MoreEntry::save:
+            if (controller) {
+                auto saving = saveStompPresetFromMenu(*controller);
+                co_await saving;
+            }
+            break;
+        case MoreEntry::saveAs:
+            if (controller) {
+                auto saving = saveStompPresetAs(*controller);
+                co_await saving;
+            }
+            break;
+        case MoreEntry::exportPresets:
             if (hooks.openPresetExport) hooks.openPresetExport(self->m_page);
             else frame::openRoute(QStringLiteral("exportPresetPage_vk5a"));
             break;
-        case 1: {
+        case MoreEntry::importPresets:
             // The family's import action: the file first, then what to take from it and the slot it goes to.
             // The bare slot page would have nothing to import.
-            if (auto *controller = self->m_page.controller) {
+            if (controller) {
                 auto importing = presets::pickAndImportStompPresetFile(*controller);
                 co_await importing;
             }
             break;
-        }
-        case 2: frame::openRoute(QStringLiteral("tunerPage_vk5a")); break;
-        case 3: frame::openRoute(QStringLiteral("loopPage_vk5a")); break;
-        case 4:
+        case MoreEntry::tuner: frame::openRoute(QStringLiteral("tunerPage_vk5a")); break;
+        case MoreEntry::looper: frame::openRoute(QStringLiteral("loopPage_vk5a")); break;
+        case MoreEntry::settings:
             if (hooks.openSettingsMenu) hooks.openSettingsMenu(self->m_page);
             break;
-        case 5:
-            if (auto *controller = self->m_page.controller) openStompImageSlotDialog(*controller);
+        case MoreEntry::image:
+            if (controller) openStompImageSlotDialog(*controller);
             break;
-        default: break;
         }
     }(self, future);
 }

@@ -96,6 +96,14 @@ StompHomeHooks &stompHomeHooks();
 // The family's first page (tab "/indexEdit"): app bar, preset header (label, edited-scene lamps, tempo,
 // name), scene row, chain grid and the panel of the selected block. Rebuilds whenever the controller or
 // the page state notifies.
+// The entries of the page's "more" menu, in menu order.
+QStringList stompMoreMenuTexts();
+// Save As: the user-slot dialog, then every scene of the edited preset into the chosen slot. False when the
+// dialog is cancelled or the device did not take the preset.
+QCoro::Task<bool> saveStompPresetAs(control::StompController &controller);
+// Save: in place for a user preset, through Save As for a factory one.
+QCoro::Task<bool> saveStompPresetFromMenu(control::StompController &controller);
+
 class StompHomePage : public QWidget {
     Q_OBJECT
 public:
