@@ -2,6 +2,7 @@
 #include "app/links/link_state.h"
 
 #include "app/frame/first_frame.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -81,7 +82,7 @@ void ConnectionManager::clearPendingMark(int run) {
 }
 
 void ConnectionManager::setListener(ConnectionListener *l) {
-    engine::zlog(QStringLiteral("setlistener %1").arg(quintptr(l), 0, 16));
+    engine::zdebug(QStringLiteral("setlistener %1").arg(quintptr(l), 0, 16));
     listener = l;
 }
 
@@ -351,7 +352,7 @@ QCoro::Task<void> ConnectionManager::handleDeviceCanConnected(XDeviceSendResult 
 QCoro::Task<bool> ConnectionManager::deviceConnect(XDeviceInfo device) {
     std::weak_ptr<bool> alive = m_alive;
     const QString kind = xDeviceTypeName(device.type);
-    engine::zlog("deviceConnect:" + device.name + " " + kind + " start !!!");
+    engine::zdebug("deviceConnect:" + device.name + " " + kind + " start !!!");
     auto &t = m_linkManager->transports();
     if (const auto current = t.currentLinkDevice(); current && current->id != device.id) {
         co_await t.disconnectByKind(*current, false);
@@ -636,7 +637,7 @@ QCoro::Task<bool> ConnectionManager::rowConnectButton(XDeviceInfo device) {
 QCoro::Task<bool> ConnectionManager::checkBlePermission() {
     BlePermissionManager permission;
     const bool ready = permission.isReady();
-    engine::zlog(QStringLiteral("BlePermissionManager blue isReady"));
+    engine::zdebug(QStringLiteral("BlePermissionManager blue isReady"));
     bleReady = ready;
     m_linkManager->blePermissionDenied = permission.permanentlyDenied();
     if (m_linkManager->blePermissionDenied) engine::zlog(QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!! 蓝牙权限永久拒绝！！！"));

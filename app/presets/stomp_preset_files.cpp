@@ -15,6 +15,7 @@
 #include "app/control/preset_slot_save.h"
 #include "app/presets/qt40_preset_export.h"
 #include "app/presets/stomp_user_amps.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -142,7 +143,7 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
         }
         entries.push_back(std::move(entry));
     }
-    engine::zlog(QStringLiteral("before irLeftIdxList :") + joined(lefts) + QStringLiteral(" irRightIdxList: ") +
+    engine::zdebug(QStringLiteral("before irLeftIdxList :") + joined(lefts) + QStringLiteral(" irRightIdxList: ") +
                  joined(rights) + QStringLiteral(" ampIdxList: ") + joined(amps));
     auto user = [](const QList<int> &l, int base) {
         QList<int> out;
@@ -154,7 +155,7 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
     lefts = user(lefts, kStompFirstUserIr);
     rights = user(rights, kStompFirstUserIr);
     amps = user(amps, kStompFirstUserAmp);
-    engine::zlog(QStringLiteral("irLeftIdxList :") + joined(lefts) + QStringLiteral(" irRightIdxList: ") + joined(rights) +
+    engine::zdebug(QStringLiteral("irLeftIdxList :") + joined(lefts) + QStringLiteral(" irRightIdxList: ") + joined(rights) +
                  QStringLiteral(" ampIdxList: ") + joined(amps));
 
     StompExportData record = newStompExportData(singleGroup);
@@ -226,7 +227,7 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
         // The record holds 112640 values; a count above that would name values the file does not carry.
         setStompUserAmpWeightCount(*amp, count);
         setStompUserAmpSlot(*amp, at);
-        engine::zlog(QStringLiteral("oneBlackBoxData ") + header->slotName() + QLatin1Char(' ') +
+        engine::zdebug(QStringLiteral("oneBlackBoxData ") + header->slotName() + QLatin1Char(' ') +
                      QString::number(weights.size()) + QLatin1Char(' ') + QString::number(amp->byteSize()));
         record.userAmps.push_back(std::move(amp));
     }

@@ -8,6 +8,7 @@
 #include "app/cloud/views/app_update_dialog.h"
 #include "app/cloud/views/cloud_web_pages.h"
 #include "app/controls/web_view.h"
+#include "app/controls/wheel_guard.h"
 #include "app/home/index_page.h"
 #include "app/models/captures/capture_loader_client.h"
 #include "app/models/signin/sign_in_web_page.h"
@@ -20,10 +21,12 @@
 #include "app/shell/startup_services.h"
 #include "app/shell/upload_preset_picker.h"
 #include "app/frame/startup.h"
+#include "app/frame/version.h"
 #include "app/control/link_teardown.h"
 #include "app/links/audio_file_plugin_channel.h"
 #include "app/frame/window_control.h"
 #include "engine/engine.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QApplication>
@@ -67,7 +70,10 @@ void prepareProcess(engine::Engine &engine) {
     // Crash records and the error zone's lines stay on this machine: the log file under the support folder.
     const QString logs = AppDirectories::applicationSupportDir() + QStringLiteral("/logs");
     if (QDir().mkpath(logs)) engine::Logger::instance().setLogFile(logs + QStringLiteral("/zyvo.log"));
+    // Every run appends to the same file: this line is where one begins.
+    engine::zlog(engine::runStartLine(QStringLiteral("Zyvo Audio"), frame::appVersionLabel()));
     ensureSettingsLoaded();
+    controls::WheelGuard::install();
     static bool textModulesAdded = false;
     if (!textModulesAdded) {
         textModulesAdded = true;

@@ -13,6 +13,7 @@
 #include "app/home/preset_select_dialog.h"
 #include "app/families/rb7k/settings/rb7k_confirm_dialog.h"
 #include "app/presets/rb7k_preset_files.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QHBoxLayout>
@@ -141,7 +142,7 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kController &controller, Rb7kHomeHook
     row->addSpacing(units(10));
 
     auto *levelIcon = new Rb7kFaceButton(QStringLiteral("assets/image/icon/icon_p_l.png"), QSize(units(46), units(46)),
-                                         QSize(units(46), units(46)), [] { engine::zlog(QStringLiteral("midiccmidicc")); },
+                                         QSize(units(46), units(46)), [] { engine::zdebug(QStringLiteral("midiccmidicc")); },
                                          std::nullopt, this);
     levelIcon->setObjectName(QStringLiteral("rb7kPresetLevelIcon"));
     m_levelIcon = levelIcon;

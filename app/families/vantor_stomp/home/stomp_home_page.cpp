@@ -24,6 +24,7 @@
 #include "app/home/ir_slot_panel.h"
 #include "app/presets/import_choices.h"
 #include "app/frame/service_registry.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QEvent>
@@ -155,7 +156,7 @@ void selectBlockModel(StompPageRefs page, int a) {
     if (catalog::modelListPosition(*set, type) == a) return;
     const int d = modelNumberFromListPosition(a, type);
     set->modelNumber = d;
-    engine::zlog(QStringLiteral("activeIndex ") + QString::number(d));
+    engine::zdebug(QStringLiteral("activeIndex ") + QString::number(d));
     if (auto *c = page.controller) {
         control::StompBlockParams params(*c);
         control::BlockParamBinding model(params, params.address(type, control::StompCcKey::blockModelPosition));
