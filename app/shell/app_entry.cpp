@@ -21,7 +21,6 @@
 #include "app/shell/startup_services.h"
 #include "app/shell/upload_preset_picker.h"
 #include "app/frame/startup.h"
-#include "app/frame/version.h"
 #include "app/control/link_teardown.h"
 #include "app/links/audio_file_plugin_channel.h"
 #include "app/frame/window_control.h"
@@ -37,6 +36,13 @@
 #include <exception>
 #include <memory>
 #include <vector>
+
+#ifndef ZYVO_APP_VERSION_NAME
+#define ZYVO_APP_VERSION_NAME "1.0.0"
+#endif
+#ifndef ZYVO_APP_BUILD_NUMBER
+#define ZYVO_APP_BUILD_NUMBER "0"
+#endif
 
 namespace zyvo::shell {
 
@@ -71,7 +77,8 @@ void prepareProcess(engine::Engine &engine) {
     const QString logs = AppDirectories::applicationSupportDir() + QStringLiteral("/logs");
     if (QDir().mkpath(logs)) engine::Logger::instance().setLogFile(logs + QStringLiteral("/zyvo.log"));
     // Every run appends to the same file: this line is where one begins.
-    engine::zlog(engine::runStartLine(QStringLiteral("Zyvo Audio"), frame::appVersionLabel()));
+    // The package record is read later in the start; the build's own version is known now.
+    engine::zlog(engine::runStartLine(QStringLiteral("Zyvo Audio"), QStringLiteral("v" ZYVO_APP_VERSION_NAME "+" ZYVO_APP_BUILD_NUMBER)));
     ensureSettingsLoaded();
     controls::WheelGuard::install();
     static bool textModulesAdded = false;

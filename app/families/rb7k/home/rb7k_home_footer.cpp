@@ -33,7 +33,9 @@ namespace {
 
 // The unsaved-changes question before the preset list opens over a changed preset.
 QCoro::Task<bool> askToSaveChangedRb7kPreset() {
-    co_return co_await askRb7kConfirm(QStringLiteral("Save Preset"), QStringLiteral("Save the changes to this preset?"));
+    // Saving keeps the user's edits, so it is the answer drawn as the main one.
+    co_return co_await askRb7kConfirm(QStringLiteral("Save Preset"), QStringLiteral("Save the changes to this preset?"),
+                                      ConfirmMainAnswer::yes);
 }
 
 // Saves the current preset in its own place; true when the device took it.
