@@ -1,4 +1,6 @@
 #include "app/links/connection_manager.h"
+
+#include "app/frame/l10n.h"
 #include "app/links/link_state.h"
 
 #include "app/frame/first_frame.h"
@@ -460,6 +462,13 @@ QCoro::Task<void> ConnectionManager::toggleScan(bool scanning) {
         } catch (const std::exception &e) {
             engine::zlog(QStringLiteral("开始扫描 error:") + e.what());
         }
+        // The scan starts shortly after the request; when it has not, there is no adapter, no permission
+        // or Bluetooth is switched off, and a Scan press that does nothing would leave the user guessing.
+        if (alive.expired()) co_return;
+        if (!m_linkManager->transports().ble().scanning())
+            raiseNotice(LinkNotice::toast,
+                        frame::uniqueUiTexts().text(
+                            QStringLiteral("Bluetooth is not available on this computer: no devices can be found over Bluetooth.")));
     }
     if (alive.expired()) co_return;
     raiseNotice(LinkNotice::dismissLoading);

@@ -699,3 +699,33 @@ TEST(DeviceEvents, linkManagerAndHubAttachedToOneTransportSetBothKeepTheirEvents
     EXPECT_EQ(viaHub.changed, 1);
     EXPECT_EQ(f.usb.listenerCount(), 2);
 }
+
+TEST(ConnectActions, aScanThatCannotStartSaysBluetoothIsNotAvailable) {
+    const struct {
+        const char *what;
+        BleAdapterState adapter;
+        bool scanFails;
+        bool told;
+    } cases[] = {
+        {"no adapter: the scan start fails", BleAdapterState::poweredOn, true, true},
+        {"a working adapter scans silently", BleAdapterState::poweredOn, false, false},
+    };
+    for (const auto &c : cases) {
+        RouterFixture f;
+        f.bleClient.scanFails = c.scanFails;
+        f.ble.onAvailabilityChange(c.adapter);
+        f.vt.advanceBy(300);
+        QStringList toasts;
+        test::followNotices(f.cm, {[] {}, [] {}, [] {}, [] {}, [&](const QString &t) { toasts << t; }});
+        bool done = false;
+        auto run = [&]() -> QCoro::Task<void> {
+            co_await f.cm.toggleScan(false);
+            done = true;
+        };
+        auto task = run();
+        f.vt.advanceBy(2000);
+        ASSERT_TRUE(done) << c.what;
+        EXPECT_EQ(!toasts.isEmpty(), c.told) << c.what;
+        if (c.told) EXPECT_TRUE(toasts.value(0).startsWith("Bluetooth is not available on this computer")) << c.what;
+    }
+}
