@@ -384,6 +384,11 @@ QCoro::Task<void> ConnectionManager::switchToDevice(ProductPtr product) {
     const auto linked = m_linkManager->currentLinkDevice();
     if (!linked) {
         if (m_selection) m_selection->selectDeviceModel(copy, true);
+        // The family page opens on an empty preset; say why there is nothing on it yet.
+        raiseNotice(LinkNotice::toast,
+                    frame::uniqueUiTexts().text(
+                        QStringLiteral("No {0} is connected: its page shows the device once it is connected by USB or Bluetooth."),
+                        product->name));
         co_return;
     }
     if (m_selection) {

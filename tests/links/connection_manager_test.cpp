@@ -653,8 +653,12 @@ TEST(DeviceSwitching, choosingTheCurrentProductReselectsWithoutDisconnecting) {
     EXPECT_TRUE(f.usb.currentDevice);
     // Without a linked device the chosen product becomes current at once.
     RouterFixture g;
+    QStringList toasts;
+    test::followNotices(g.cm, {{}, {}, {}, {}, [&](const QString &t) { toasts << t; }});
     g.cm.switchToDevice(g.registry.products()[2]);
     EXPECT_EQ(g.selection.calls, QStringList{"select:ZRB-7K:force"});
+    // ... and the user is told why its page is empty.
+    EXPECT_EQ(toasts, QStringList{"No ZRB-7K is connected: its page shows the device once it is connected by USB or Bluetooth."});
 }
 
 TEST(DeviceSwitching, anotherProductDisconnectsThenSelectsItAfterThePauses) {
