@@ -428,7 +428,7 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::share
         int byte;
     } knobs[] = {{"H.Pass", QStringLiteral("(Hz)"), control::kRb7kIrHighPassByte},
                  {"L.Pass", QStringLiteral("(Hz)"), control::kRb7kIrLowPassByte},
-                 {"Volmue", std::nullopt, control::kRb7kIrVolumeByte}};
+                 {"Volume", std::nullopt, control::kRb7kIrVolumeByte}};
     for (const auto &k : knobs) {
         auto *tile = new Rb7kParamKnobTile(source, control::Rb7kBlockParams::address(Rb7kBlockType::ir, k.byte),
                                            QString::fromLatin1(k.name), k.label, kCyan, this);
