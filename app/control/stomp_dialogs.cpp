@@ -1,6 +1,6 @@
 #include "app/control/stomp_dialogs.h"
 
-#include "app/controls/screen_scaler.h"
+#include "app/controls/question_panel_style.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/control/stomp_preset_save.h"
@@ -88,41 +88,21 @@ controls::DialogFuturePtr showStompPresetListDialog(const StompController &contr
 QCoro::Task<bool> askToSaveChangedPreset(const StompController &controller) {
     const QString tag = kUnsavedChangesQuestionTag;
     auto *panel = darkPanel(QStringLiteral("unsavedChangesPanel"));
-    // Sized and lettered like the family's other dialogs: a bare label and two default buttons made a box of
-    // a few dozen pixels that was easy to miss over the page.
-    const int unit = std::max(1, controls::wi(10));
-    panel->setMinimumWidth(std::max(320, controls::wi(1000)));
-    panel->setStyleSheet(panel->styleSheet() +
-                         QStringLiteral("#unsavedChangesPanel { border-radius: %1px; }"
-                                        "QPushButton { border: none; border-radius: %1px; font-weight: 700; font-size: %2px;"
-                                        " min-height: %3px; min-width: %4px; }"
-                                        "#answerNo { background: #3A3C40; color: white; }"
-                                        "#answerYes { background: #98E8E8; color: black; }")
-                             .arg(2 * unit)
-                             .arg(std::max(12, controls::sp(44)))
-                             .arg(std::max(32, controls::wi(110)))
-                             .arg(std::max(100, controls::wi(320))));
     auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(6 * unit, 6 * unit, 6 * unit, 6 * unit);
-    layout->setSpacing(5 * unit);
     auto *question = new QLabel(stompText(controller, QStringLiteral("Save Preset")) + QStringLiteral("?"), panel);
     question->setObjectName(QStringLiteral("unsavedChangesQuestion"));
     question->setAlignment(Qt::AlignCenter);
-    question->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: %1px; background: transparent;")
-                                .arg(std::max(14, controls::sp(52))));
     layout->addWidget(question);
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(4 * unit);
     auto *no = new QPushButton(stompText(controller, QStringLiteral("NO")), panel);
     no->setObjectName(QStringLiteral("answerNo"));
-    no->setCursor(Qt::PointingHandCursor);
-    // YES keeps the edits, so it is the one drawn in the accent colour.
     auto *yes = new QPushButton(stompText(controller, QStringLiteral("YES")), panel);
     yes->setObjectName(QStringLiteral("answerYes"));
-    yes->setCursor(Qt::PointingHandCursor);
     buttons->addWidget(no);
     buttons->addWidget(yes);
     layout->addLayout(buttons);
+    // YES keeps the edits, so it is the main answer.
+    controls::styleQuestionPanel({panel, question, nullptr, no, yes}, QColor(0x98, 0xE8, 0xE8));
     QObject::connect(no, &QPushButton::clicked, panel, [tag] {
         controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, false);
     });
