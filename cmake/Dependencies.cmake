@@ -1,7 +1,7 @@
 # Every package is found once here, at the top, so that imported targets are visible to every folder
 # (app folders, plugins, tests and benchmarks all link against the same set).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Svg Concurrent Test
-             Bluetooth HttpServer Multimedia DBus WebEngineWidgets)
+             Bluetooth HttpServer Multimedia DBus OpenGLWidgets WebEngineWidgets)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 qcoro_enable_coroutines()
 find_package(Qt6Keychain REQUIRED)

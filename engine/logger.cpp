@@ -1,8 +1,11 @@
 #include "engine/logger.h"
+#include "engine/log_levels.h"
 
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -10,46 +13,51 @@
 
 namespace zyvo::engine {
 
-struct Logger::Impl {
+namespace {
+
+struct LoggerState {
     QMutex mutex;
-    std::map<int, Sink> sinks;
+    std::map<int, Logger::Sink> sinks;
     int nextId = 1;
     QString filePath;
     bool echo = true;
+    bool debug = qEnvironmentVariableIntValue("ZYVO_DEBUG_LOG") != 0;
 };
+
+LoggerState &state() {
+    static LoggerState data;
+    return data;
+}
+
+} // namespace
 
 Logger &Logger::instance() {
     static Logger logger;
     return logger;
 }
 
-Logger::Impl &Logger::impl() {
-    static Impl data;
-    return data;
-}
+void Logger::log(const QString &line) { logAt(levelOfLine(line), line); }
 
-void Logger::log(const QString &line) {
-    auto &d = impl();
-    std::map<int, Sink> sinks;
+void logAt(LogLevel level, const QString &line) {
+    auto &d = state();
+    std::map<int, Logger::Sink> sinks;
     QString path;
     bool echo;
+    bool debug;
     {
         // Plugins log from worker threads; sinks are called outside the lock so a sink may log again.
         QMutexLocker lock(&d.mutex);
         sinks = d.sinks;
         path = d.filePath;
         echo = d.echo;
+        debug = d.debug;
     }
-    if (echo) {
-        const QByteArray bytes = line.toUtf8();
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-        std::fputc('\n', stderr);
-    }
-    if (!path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::Append | QIODevice::Text)) {
-            file.write(line.toUtf8());
-            file.write("\n");
+    if ((echo || !path.isEmpty()) && (level != LogLevel::debug || debug)) {
+        const QByteArray bytes = formatLogLine(QDateTime::currentDateTime(), level, line).toUtf8() + '\n';
+        if (echo) std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        if (!path.isEmpty()) {
+            QFile file(path);
+            if (file.open(QIODevice::Append | QIODevice::Text)) file.write(bytes);
         }
     }
     for (auto &[id, sink] : sinks) {
@@ -58,7 +66,7 @@ void Logger::log(const QString &line) {
 }
 
 int Logger::addSink(Sink sink) {
-    auto &d = impl();
+    auto &d = state();
     QMutexLocker lock(&d.mutex);
     const int id = d.nextId++;
     d.sinks.emplace(id, std::move(sink));
@@ -66,31 +74,89 @@ int Logger::addSink(Sink sink) {
 }
 
 void Logger::removeSink(int id) {
-    auto &d = impl();
+    auto &d = state();
     QMutexLocker lock(&d.mutex);
     d.sinks.erase(id);
 }
 
 void Logger::setLogFile(const QString &path) {
-    auto &d = impl();
+    auto &d = state();
     QMutexLocker lock(&d.mutex);
     d.filePath = path;
 }
 
 QString Logger::logFile() const {
-    auto &d = const_cast<Logger *>(this)->impl();
+    auto &d = state();
     QMutexLocker lock(&d.mutex);
     return d.filePath;
 }
 
 void Logger::setEchoToStderr(bool on) {
-    auto &d = impl();
+    auto &d = state();
     QMutexLocker lock(&d.mutex);
     d.echo = on;
 }
 
+void setDebugLogging(bool on) {
+    auto &d = state();
+    QMutexLocker lock(&d.mutex);
+    d.debug = on;
+}
+
+bool debugLogging() {
+    auto &d = state();
+    QMutexLocker lock(&d.mutex);
+    return d.debug;
+}
+
+LogLevel levelOfLine(const QString &line) {
+    static const QRegularExpression error(QStringLiteral("\\berror\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression warning(QStringLiteral("\\b(failed|timeout|timed out)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (error.match(line).hasMatch()) return LogLevel::error;
+    if (warning.match(line).hasMatch()) return LogLevel::warning;
+    return LogLevel::info;
+}
+
+QString logLevelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::debug: return QStringLiteral("DEBUG");
+    case LogLevel::info: return QStringLiteral("INFO");
+    case LogLevel::warning: return QStringLiteral("WARN");
+    case LogLevel::error: return QStringLiteral("ERROR");
+    }
+    return QStringLiteral("INFO");
+}
+
+QString formatLogLine(const QDateTime &at, LogLevel level, const QString &line) {
+    return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
+           logLevelName(level).leftJustified(5) + QLatin1Char(' ') + line;
+}
+
 void zlog(const QString &line) {
     Logger::instance().log(line);
+}
+
+QString platformName() {
+#if defined(Q_OS_MACOS)
+    return QStringLiteral("macos");
+#elif defined(Q_OS_WIN)
+    return QStringLiteral("windows");
+#elif defined(Q_OS_LINUX)
+    return QStringLiteral("linux");
+#else
+    return QSysInfo::kernelType();
+#endif
+}
+
+QString runStartLine(const QString &appName, const QString &version) {
+    return QStringLiteral("==== %1 %2 starting on %3 (%4, %5, Qt %6)")
+        .arg(appName, version, platformName(), QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
+             QString::fromLatin1(qVersion()));
+}
+
+void zdebug(const QString &line) {
+    logAt(LogLevel::debug, line);
 }
 
 } // namespace zyvo::engine

@@ -4,6 +4,7 @@
 #include "app/catalog/rb7k_models.h"
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/frame/operation_result.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -175,7 +176,7 @@ inline frame::OperationResult<> failedConnectResult() { return frame::OperationR
 
 template <class Manager, class Listener>
 void setListener(Manager &manager, Listener *listener) {
-    engine::zlog(QStringLiteral("setlistener ") + QString::number(qHash(static_cast<const void *>(listener))));
+    engine::zdebug(QStringLiteral("setlistener ") + QString::number(qHash(static_cast<const void *>(listener))));
     manager.listener = listener;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/cloud/cloud_endpoints.h"
 #include "app/frame/preferences.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QApplication>
@@ -24,8 +25,6 @@ QString addressSetting(const char *key, const QString &fallback) {
     const QString v = textSetting(key, fallback);
     return isAcceptableCloudAddress(v) ? v : fallback;
 }
-
-QString boolText(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
 
 } // namespace
 
@@ -57,8 +56,8 @@ void configureAppleAuth() {
     s.useWebFlowOnMacOS = true;
     s.authorizationEndpoint = QUrl(addressSetting(AppleAuthSettings::kAuthorizationEndpointKey,
                                                   QStringLiteral("https://appleid.apple.com/auth/authorize")));
-    engine::zlog(QStringLiteral("[AppleAuth] Configured: serviceId=") + s.serviceId + QStringLiteral(", teamId=") + s.teamId +
-                 QStringLiteral(", keyId=") + s.keyId + QStringLiteral(", useWebFlowOnMacOS=") + boolText(s.useWebFlowOnMacOS));
+    // Which ids and keys are set is nobody's business in a log a user may attach to a report.
+    engine::zdebug(QStringLiteral("[AppleAuth] Configured"));
 }
 
 void configureGoogleAuth() {
@@ -78,7 +77,7 @@ void configureGoogleAuth() {
     s.authorizationEndpoint = QUrl(addressSetting(GoogleAuthSettings::kAuthorizationEndpointKey,
                                                   QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth")));
     s.tokenEndpoint = QUrl(addressSetting(GoogleAuthSettings::kTokenEndpointKey, QStringLiteral("https://oauth2.googleapis.com/token")));
-    engine::zlog(QStringLiteral("[GoogleAuth] Configured: clientId=") + s.clientId + QStringLiteral(", serverFlow=") + boolText(s.serverFlow));
+    engine::zdebug(QStringLiteral("[GoogleAuth] Configured"));
 }
 
 QString weChatSiteFromGateway(const QString &gateway) {
@@ -93,9 +92,7 @@ void configureWeChatAuth() {
     s.site = weChatSiteFromGateway(s.productionGateway);
     s.redirectUri = s.productionGateway + QStringLiteral("/api/v1/auth/wx/oauth");
     s.universalLink = s.productionGateway + QStringLiteral("/api/v1/auth/wx/app/");
-    engine::zlog(QStringLiteral("[WeChatAuth] Configured: webAppId=") + s.webAppId + QStringLiteral(", mobileAppId=") + s.mobileAppId +
-                 QStringLiteral(", site=") + s.site + QStringLiteral("(公共域名派生), redirectUri=") + s.redirectUri +
-                 QStringLiteral(", loginRedirectPath=") + s.loginRedirectPath + QStringLiteral(", universalLink=") + s.universalLink);
+    engine::zdebug(QStringLiteral("[WeChatAuth] Configured"));
 }
 
 void configureSignIn() {
@@ -132,7 +129,8 @@ void registerSignInCompletedCallbacks() {
     };
     for (SignInProvider p : {SignInProvider::apple, SignInProvider::google, SignInProvider::wechat})
         signInCompletedCallback(p) = bringAppToFront;
-    engine::zlog(QStringLiteral("[AuthHelper] Sign-in completed callbacks registered (platform: macos)"));
+    engine::zdebug(QStringLiteral("[AuthHelper] Sign-in completed callbacks registered (platform: ") + engine::platformName() +
+                   QLatin1Char(')'));
 }
 
 QString redactedUrl(const QUrl &url) {

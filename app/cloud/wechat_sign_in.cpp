@@ -2,6 +2,7 @@
 
 #include "app/cloud/shared_outcome.h"
 #include "app/cloud/sign_in_config.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -208,15 +209,15 @@ std::function<QCoro::Task<std::optional<WeChatSignInResult>>(QUrl)> &weChatScanP
 
 QCoro::Task<std::optional<WeChatSignInResult>> weChatSignIn() {
     WeChatAuthSettings &s = weChatAuthSettings();
-    engine::zlog(QStringLiteral("[WeChatAuth] signIn() 入口: platform=macos, mobile=false, mobileAppId=") + s.mobileAppId +
-                 QStringLiteral(", site=") + s.site);
+    engine::zdebug(QStringLiteral("[WeChatAuth] signIn() 入口: platform=") + engine::platformName() +
+                   QStringLiteral(", mobile=false"));
     if (s.site.isEmpty()) {
         engine::zlog(QStringLiteral("[WeChatAuth] ⚠️ 微信站点未初始化，兜底使用生产网关 ") + s.productionGateway);
         s.site = s.productionGateway;
         s.redirectUri = s.productionGateway + QStringLiteral("/api/v1/auth/wx/oauth");
     }
     const QUrl url = buildWeChatLoginUrl();
-    engine::zlog(QStringLiteral("[WeChatAuth] 开始扫码登录: ") + url.toString() + QStringLiteral(" (desktop=true, platform=macos)"));
+    engine::zlog(QStringLiteral("[WeChatAuth] 开始扫码登录: ") + url.toString() + QStringLiteral(" (desktop=true, platform=") + engine::platformName() + QLatin1Char(')'));
 
     SharedOutcome<std::optional<WeChatSignInResult>> outcome;
     auto handler = std::make_unique<WeChatAuthBrowser>();

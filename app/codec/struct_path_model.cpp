@@ -1,6 +1,7 @@
 #include "app/codec/struct_path_model.h"
 
 #include "app/codec/int_field.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QSet>
@@ -127,7 +128,7 @@ void StructPathModel::refreshPropertiesUnder(const QString &prefix) {
 }
 
 void StructPathModel::onStructChangeGroup(qint64 v, const QString &path, const QString &source, const QString &dest) {
-    engine::zlog(QStringLiteral("onStructChangeGroup  %1, %2, %3, %4").arg(v).arg(path, source, dest));
+    engine::zdebug(QStringLiteral("onStructChangeGroup  %1, %2, %3, %4").arg(v).arg(path, source, dest));
     if (auto *f = dynamic_cast<IntField *>(structByPath(path)); f && isUint8Field(f)) f->setValue(v);
     StructNode *d = structByPath(dest);
     StructNode *s = structByPath(source + QLatin1Char('.') + QString::number(v));
@@ -142,7 +143,7 @@ void StructPathModel::onStructChangeGroup(qint64 v, const QString &path, const Q
 }
 
 void StructPathModel::onProgramChange(int program) {
-    engine::zlog(QStringLiteral("onProgramChange ") + QString::number(program));
+    engine::zdebug(QStringLiteral("onProgramChange ") + QString::number(program));
     NamedStruct *state = structByKey(QStringLiteral("curState"));
     if (!state) return;
     auto *presetField = state->childByKey(QStringLiteral("preset"));

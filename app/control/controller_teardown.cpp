@@ -14,6 +14,7 @@
 #include "app/links/device_events.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 namespace zyvo::control {
@@ -53,7 +54,7 @@ void disposeQt40Controller(Qt40Controller &c, TeardownPeers peers) {
         control::releaseManagerListener(*peers.manager, &c);
         peers.manager->linkManager().protocolLink().queue().clearQueue();
     }
-    engine::zlog(QStringLiteral("disposedisposedispose "));
+    engine::zdebug(QStringLiteral("disposedisposedispose "));
     if (catalog::qt40CatalogSource() == &c) catalog::setQt40CatalogSource(nullptr);
     // The device's own preset changes must not reach a closed family.
     if (c.link()) c.link()->removeMessageListener(&c);

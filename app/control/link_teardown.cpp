@@ -10,6 +10,7 @@
 #include "app/links/connection_manager.h"
 #include "app/links/device_events.h"
 #include "app/links/protocol_link.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QHash>
@@ -26,7 +27,7 @@ qint64 identityHashCode(const void *object) {
 }
 
 void releaseManagerListener(links::ConnectionManager &manager, const void *controller) {
-    engine::zlog(QStringLiteral("removelistener ") + QString::number(identityHashCode(controller)));
+    engine::zdebug(QStringLiteral("removelistener ") + QString::number(identityHashCode(controller)));
     manager.listener = nullptr;
 }
 
@@ -51,7 +52,7 @@ void disposeFamilyController(ControllerFamily family, control::FamilyController 
     if (auto *second = qobject_cast<control::Rb7kController *>(&controller)) return control::disposeRb7kController(*second, peers);
     if (auto *third = qobject_cast<control::StompController *>(&controller)) return control::disposeStompController(*third, peers);
     if (manager) releaseManagerListener(*manager, &controller);
-    if (family == ControllerFamily::First) engine::zlog(QStringLiteral("disposedisposedispose "));
+    if (family == ControllerFamily::First) engine::zdebug(QStringLiteral("disposedisposedispose "));
     if (hub) leaveDeviceEventHub(*hub, static_cast<void *>(&controller));
     disposeController(controller);
 }

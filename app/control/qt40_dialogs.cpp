@@ -146,11 +146,9 @@ QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int tar
     auto waiting = controls::waitDialog(future);
     const QVariant answer = co_await waiting;
     if (!alive) co_return false;
-    // Dismissed (Esc, a tap beside it): the user stays on the edited preset. CANCEL: the question "save it?"
-    // was answered no, and the preset is left without saving; otherwise an edited preset could not be left
-    // from the editor at all.
-    if (!answer.isValid()) co_return false;
-    if (!answer.toBool()) co_return true;
+    // CANCEL, Esc or a tap beside the box: the switch is called off and the user stays on the edited
+    // preset with the edits intact. Only SAVE goes on, and only once the device took the save.
+    if (!answer.isValid() || !answer.toBool()) co_return false;
     // The unit switched by itself meanwhile: the edit buffer now holds another preset, and writing it over
     // the slot the question named would destroy that slot's preset.
     if (controller.presetNumber14() != leaving || !controller.currentGroup()) co_return false;

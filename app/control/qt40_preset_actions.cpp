@@ -5,6 +5,7 @@
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/toasts.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -174,7 +175,7 @@ bool applyCtrlExpAssignment(Qt40Controller &controller, int type, int kind, cons
     }
     QString shown;
     QDebug(&shown).noquote() << result;
-    engine::zlog(QStringLiteral("resresresres ") + shown);
+    engine::zdebug(QStringLiteral("resresresres ") + shown);
     return written;
 }
 

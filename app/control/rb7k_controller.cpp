@@ -102,10 +102,14 @@ void Rb7kController::showChainPresetTempo() {
 
 void Rb7kController::refreshChainModifiedState() {
     const auto *stored = storedChainPreset();
-    if (!m_group || !stored) return;
-    bool differs = bool(m_group->place) != bool(stored->place);
-    if (m_group->place && stored->place) differs = !codec::structValueEquals(*m_group->place, *stored->place);
-    m_modified = {differs, true, true};
+    if (!m_group) return;
+    // A preset chosen before the background read reached its stored copy has nothing to differ from yet;
+    // keeping the last preset's flags would mark a freshly loaded preset as changed.
+    if (!stored || !stored->place || !m_group->place) {
+        m_modified = {false, true, true};
+        return;
+    }
+    m_modified = {!codec::structValueEquals(*m_group->place, *stored->place), true, true};
 }
 
 void Rb7kController::refreshChainAndNotify() {

@@ -1,5 +1,7 @@
 #include "app/control/stomp_dialogs.h"
 
+#include "app/controls/question_panel_style.h"
+
 #include "app/codec/byte_utils.h"
 #include "app/control/stomp_preset_save.h"
 #include "app/control/ui_port.h"
@@ -89,6 +91,7 @@ QCoro::Task<bool> askToSaveChangedPreset(const StompController &controller) {
     auto *panel = darkPanel(QStringLiteral("unsavedChangesPanel"));
     auto *layout = new QVBoxLayout(panel);
     auto *question = new QLabel(stompText(controller, QStringLiteral("Save Preset")) + QStringLiteral("?"), panel);
+    question->setObjectName(QStringLiteral("unsavedChangesQuestion"));
     question->setAlignment(Qt::AlignCenter);
     layout->addWidget(question);
     auto *buttons = new QHBoxLayout;
@@ -99,6 +102,8 @@ QCoro::Task<bool> askToSaveChangedPreset(const StompController &controller) {
     buttons->addWidget(no);
     buttons->addWidget(yes);
     layout->addLayout(buttons);
+    // YES keeps the edits, so it is the main answer.
+    controls::styleQuestionPanel({panel, question, nullptr, no, yes}, QColor(0x98, 0xE8, 0xE8));
     QObject::connect(no, &QPushButton::clicked, panel, [tag] {
         uiPort().dismissDialog(tag, controls::CloseKind::Custom, false);
     });

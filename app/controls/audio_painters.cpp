@@ -1,5 +1,6 @@
 #include "app/controls/audio_painters.h"
 
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QFont>
@@ -92,7 +93,7 @@ QVector<QPointF> SampleLinePainter::points(QSizeF size) const {
 
 void SampleLinePainter::paint(QPainter &p, QSizeF size) const {
     if (zoomCount <= 0) return;
-    engine::zlog(QStringLiteral("width ") + QString::number(size.width()));
+    engine::zdebug(QStringLiteral("width ") + QString::number(size.width()));
     const auto pts = points(size);
     if (pts.isEmpty()) return;
     QPainterPath path(pts.first());

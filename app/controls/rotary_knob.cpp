@@ -2,6 +2,7 @@
 
 #include "app/controls/knob_ring_painter.h"
 #include "app/controls/link_state.h"
+#include "app/controls/wheel_guard.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/helpers.h"
 
@@ -68,6 +69,7 @@ TextStyle knobLabelStyle() {
 
 RotaryKnob::RotaryKnob(RotaryKnobConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
     m_shown = m_config.value;
+    WheelGuard::markValueControl(this);
     m_threshold = m_config.dragThreshold;
     m_throttle.intervalMs = m_config.throttleInterval;
     setCursor(Qt::SizeVerCursor);
@@ -221,6 +223,7 @@ void RotaryKnob::wheelEvent(QWheelEvent *e) {
 
 BasicKnob::BasicKnob(BasicKnobConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
     m_shown = m_config.value;
+    WheelGuard::markValueControl(this);
     setCursor(Qt::SizeVerCursor);
     setAttribute(Qt::WA_TranslucentBackground);
 }

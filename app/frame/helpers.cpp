@@ -1,5 +1,6 @@
 #include "app/frame/helpers.h"
 
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QCryptographicHash>
@@ -73,7 +74,7 @@ double scaleByDesignWidth(double n) {
     return n * r.screenWidth / r.designWidth;
 }
 
-void debugPrintMidiCc() { engine::zlog(QStringLiteral("midiccmidicc")); }
+void debugPrintMidiCc() { engine::zdebug(QStringLiteral("midiccmidicc")); }
 
 QCoro::Task<void> asyncNoop() { co_return; }
 

@@ -473,7 +473,8 @@ IrImportButton::IrImportButton(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("irImportButton"));
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(px(150, 40));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Never narrower than its words: a crowded row cut "Import IR" in half.
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 QSize IrImportButton::sizeHint() const {

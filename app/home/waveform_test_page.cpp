@@ -1,6 +1,7 @@
 #include "app/home/waveform_test_page.h"
 
 #include "app/controls/screen_scaler.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QFile>
@@ -180,7 +181,7 @@ void WaveformTestPage::loadFileData() {
     QList<double> first = data->channels.isEmpty() ? QList<double>() : data->channels.front();
     QStringList head;
     for (qsizetype i = 0; i < qMin<qsizetype>(10, first.size()); ++i) head << QString::number(first[i]);
-    engine::zlog(QStringLiteral("duration:") + QString::number(sampleDuration(*data)) + QStringLiteral(", samplesPerSecond:") +
+    engine::zdebug(QStringLiteral("duration:") + QString::number(sampleDuration(*data)) + QStringLiteral(", samplesPerSecond:") +
                  QString::number(m_rate) + QStringLiteral(" samle:") + head.join(QLatin1Char(',')));
     normaliseToPeak(first);
     m_strip->setSamples(std::move(first));

@@ -1,7 +1,10 @@
 #include "app/links/connection_manager.h"
+
+#include "app/frame/l10n.h"
 #include "app/links/link_state.h"
 
 #include "app/frame/first_frame.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -81,7 +84,7 @@ void ConnectionManager::clearPendingMark(int run) {
 }
 
 void ConnectionManager::setListener(ConnectionListener *l) {
-    engine::zlog(QStringLiteral("setlistener %1").arg(quintptr(l), 0, 16));
+    engine::zdebug(QStringLiteral("setlistener %1").arg(quintptr(l), 0, 16));
     listener = l;
 }
 
@@ -349,7 +352,7 @@ QCoro::Task<void> ConnectionManager::handleDeviceCanConnected(XDeviceSendResult 
 QCoro::Task<bool> ConnectionManager::deviceConnect(XDeviceInfo device) {
     const QPointer<QObject> alive(this);
     const QString kind = xDeviceTypeName(device.type);
-    engine::zlog("deviceConnect:" + device.name + " " + kind + " start !!!");
+    engine::zdebug("deviceConnect:" + device.name + " " + kind + " start !!!");
     auto &t = m_linkManager->transports();
     if (const auto current = t.currentLinkDevice(); current && current->id != device.id) {
         co_await t.disconnectByKind(*current, false);
@@ -378,6 +381,11 @@ QCoro::Task<void> ConnectionManager::switchToDevice(ProductPtr product) {
     const auto linked = m_linkManager->currentLinkDevice();
     if (!linked) {
         if (m_selection) m_selection->selectDeviceModel(copy, true);
+        // The family page opens on an empty preset; say why there is nothing on it yet.
+        raiseNotice(LinkNotice::toast,
+                    frame::uniqueUiTexts().text(
+                        QStringLiteral("No {0} is connected: its page shows the device once it is connected by USB or Bluetooth."),
+                        product->name));
         co_return;
     }
     if (m_selection) {
@@ -453,6 +461,13 @@ QCoro::Task<void> ConnectionManager::toggleScan(bool scanning) {
         } catch (const std::exception &e) {
             engine::zlog(QStringLiteral("开始扫描 error:") + e.what());
         }
+        // The scan starts shortly after the request; when it has not, there is no adapter, no permission
+        // or Bluetooth is switched off, and a Scan press that does nothing would leave the user guessing.
+        if (!alive) co_return;
+        if (!m_linkManager->transports().ble().scanning())
+            raiseNotice(LinkNotice::toast,
+                        frame::uniqueUiTexts().text(
+                            QStringLiteral("Bluetooth is not available on this computer: no devices can be found over Bluetooth.")));
     }
     if (!alive) co_return;
     raiseNotice(LinkNotice::dismissLoading);
@@ -629,7 +644,7 @@ QCoro::Task<bool> ConnectionManager::rowConnectButton(XDeviceInfo device) {
 QCoro::Task<bool> ConnectionManager::checkBlePermission() {
     BlePermissionManager permission;
     const bool ready = permission.isReady();
-    engine::zlog(QStringLiteral("BlePermissionManager blue isReady"));
+    engine::zdebug(QStringLiteral("BlePermissionManager blue isReady"));
     bleReady = ready;
     m_linkManager->blePermissionDenied = permission.permanentlyDenied();
     if (m_linkManager->blePermissionDenied) engine::zlog(QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!! 蓝牙权限永久拒绝！！！"));

@@ -1,5 +1,6 @@
 #include "app/links/device_model_requests.h"
 
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <cmath>
@@ -76,7 +77,7 @@ QCoro::Task<bool> DeviceModelRequests::refreshIrName(int index) {
         if (crc) crc->fromBytesPadded(words, crc->byteSize());
         if (name) name->fromBytesPadded(codec::ByteView(words).mid(std::min<qsizetype>(4, words.size())), name->byteSize());
         const qint64 crcValue = dynamic_cast<codec::IntField *>(crc) ? static_cast<codec::IntField *>(crc)->value() : 0;
-        engine::zlog(QStringLiteral("getIrName %1 %2 [%3] %4")
+        engine::zdebug(QStringLiteral("getIrName %1 %2 [%3] %4")
                          .arg(i)
                          .arg(indexField ? indexField->value() : i)
                          .arg(QString::number(crcValue, 16).rightJustified(8, QLatin1Char('0')))

@@ -1,6 +1,7 @@
 #include "app/links/usb_midi_link.h"
 
 #include "app/links/ble_midi_link.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QPointer>
@@ -108,7 +109,7 @@ QCoro::Task<void> UsbMidiLink::usbDisconnectDone(std::shared_ptr<bool> result) {
 QCoro::Task<void> UsbMidiLink::refreshDevices() {
     const QPointer<QObject> alive(m_waits);
     const auto list = getDevices(1);
-    engine::zlog(QStringLiteral("devices %1").arg(list.size()));
+    engine::zdebug(QStringLiteral("devices %1").arg(list.size()));
     if (list.isEmpty()) m_listWasEmpty = true;
     if (currentDevice) {
         const QString id = currentDevice->id;

@@ -2,6 +2,7 @@
 
 #include "app/codec/named_struct.h"
 #include "app/links/packaged_transfer.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QPointer>
@@ -29,7 +30,7 @@ void Zp16LinkEvents::forgetBytes() {
 }
 
 void Zp16LinkEvents::midiEvent(const QString &name, const XDeviceSendResult &payload) {
-    engine::zlog("** midiEvent " + name);
+    engine::zdebug("** midiEvent " + name);
     if (name == QLatin1String("disconnected")) {
         m_link->queue().clearQueue();
         m_sendTimer.cancel();

@@ -1,5 +1,6 @@
 #include "app/presets/import_choices.h"
 
+#include "app/controls/question_panel_style.h"
 #include "app/controls/ir_cover_dialog.h"
 
 #include "app/codec/byte_utils.h"
@@ -85,6 +86,7 @@ QCoro::Task<bool> askImportQuestion(ImportQuestion q) {
     buttons->addWidget(no);
     buttons->addWidget(yes);
     layout->addLayout(buttons);
+    controls::styleQuestionPanel({panel, title, text, no, yes}, QColor(0x74, 0xEC, 0xED));
     QObject::connect(no, &QPushButton::clicked, panel, [tag] {
         controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, false);
     });

@@ -12,6 +12,7 @@
 #include "app/presets/block_transfer.h"
 #include "app/presets/file_services.h"
 #include "app/presets/qt40_device_bundle.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -173,10 +174,10 @@ QCoro::Task<std::unique_ptr<PresetExportDataQt40>> buildExportDataQt40(control::
         if (!group) co_return std::unique_ptr<PresetExportDataQt40>();
         collectFromPreset(*group, before);
     }
-    engine::zlog(QStringLiteral("before irLeftIdxList :") + joined(before.leftIrs) + QStringLiteral(" irRightIdxList: ") +
+    engine::zdebug(QStringLiteral("before irLeftIdxList :") + joined(before.leftIrs) + QStringLiteral(" irRightIdxList: ") +
                  joined(before.rightIrs) + QStringLiteral(" ampIdxList: ") + joined(before.amps));
     const Qt40UsedItems used = qt40UsedItems(controller, presetIndexes);
-    engine::zlog(QStringLiteral("irLeftIdxList :") + joined(used.leftIrs) + QStringLiteral(" irRightIdxList: ") +
+    engine::zdebug(QStringLiteral("irLeftIdxList :") + joined(used.leftIrs) + QStringLiteral(" irRightIdxList: ") +
                  joined(used.rightIrs) + QStringLiteral(" ampIdxList: ") + joined(used.amps));
 
     auto record = newPresetExportDataQt40(int(used.amps.size()), int(used.leftIrs.size()), int(used.rightIrs.size()),
@@ -243,7 +244,7 @@ QCoro::Task<std::unique_ptr<PresetExportDataQt40>> buildExportDataQt40(control::
         userAmpBody(*amp).weights->setList(full);
         setUserAmpSlot(*amp, index);
         amp->relayout();
-        engine::zlog(QStringLiteral("oneBlackBoxData ") + header->slotName() + QLatin1Char(' ') +
+        engine::zdebug(QStringLiteral("oneBlackBoxData ") + header->slotName() + QLatin1Char(' ') +
                      QString::number(count) + QLatin1Char(' ') + QString::number(amp->byteSize()));
         amps.push_back(std::move(amp));
         ++done;

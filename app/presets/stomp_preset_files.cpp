@@ -16,9 +16,11 @@
 #include "app/control/stomp_preset_save.h"
 #include "app/presets/qt40_preset_export.h"
 #include "app/presets/stomp_user_amps.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -38,6 +40,17 @@ constexpr int kDamagedTextDelayMs = 300;
 bool chineseOf(const control::StompController &c) { return c.chineseTexts && c.chineseTexts(); }
 QString zhOr(bool zh, const char *chinese, const char *english) {
     return zh ? QString::fromUtf8(chinese) : QString::fromUtf8(english);
+}
+
+// Said after an export's summary: where the files are, since the single and all-presets exports choose
+// the folder themselves.
+QString savedInText(bool zh, const QString &folder) {
+    return zhOr(zh, "已保存到: ", "Saved in: ") + QDir::toNativeSeparators(folder);
+}
+
+QString exportFailedText(bool zh, const QString &why = {}) {
+    const QString text = zhOr(zh, "导出失败!", "Failed to export!");
+    return why.isEmpty() ? text : text + QLatin1Char(' ') + why;
 }
 
 std::optional<QString> firmwareText(const control::StompController &c) { return c.firmwareText; }
@@ -142,7 +155,7 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
         }
         entries.push_back(std::move(entry));
     }
-    engine::zlog(QStringLiteral("before irLeftIdxList :") + joined(lefts) + QStringLiteral(" irRightIdxList: ") +
+    engine::zdebug(QStringLiteral("before irLeftIdxList :") + joined(lefts) + QStringLiteral(" irRightIdxList: ") +
                  joined(rights) + QStringLiteral(" ampIdxList: ") + joined(amps));
     auto user = [](const QList<int> &l, int base) {
         QList<int> out;
@@ -154,7 +167,7 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
     lefts = user(lefts, kStompFirstUserIr);
     rights = user(rights, kStompFirstUserIr);
     amps = user(amps, kStompFirstUserAmp);
-    engine::zlog(QStringLiteral("irLeftIdxList :") + joined(lefts) + QStringLiteral(" irRightIdxList: ") + joined(rights) +
+    engine::zdebug(QStringLiteral("irLeftIdxList :") + joined(lefts) + QStringLiteral(" irRightIdxList: ") + joined(rights) +
                  QStringLiteral(" ampIdxList: ") + joined(amps));
 
     StompExportData record = newStompExportData(singleGroup);
@@ -226,7 +239,7 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
         // The record holds 112640 values; a count above that would name values the file does not carry.
         setStompUserAmpWeightCount(*amp, count);
         setStompUserAmpSlot(*amp, at);
-        engine::zlog(QStringLiteral("oneBlackBoxData ") + header->slotName() + QLatin1Char(' ') +
+        engine::zdebug(QStringLiteral("oneBlackBoxData ") + header->slotName() + QLatin1Char(' ') +
                      QString::number(weights.size()) + QLatin1Char(' ') + QString::number(amp->byteSize()));
         record.userAmps.push_back(std::move(amp));
     }
@@ -317,11 +330,17 @@ QCoro::Task<void> exportStompPresetsToFiles(control::StompController &controller
                                     QLatin1Char(' ') + zhOr(zh, "成功", "Success") + QStringLiteral(", ") +
                                     QString::number(failures) + QLatin1Char(' ') + zhOr(zh, "失败", "Failure") +
                                     QStringLiteral(")!"));
+                if (successes > 0) controls::showToast(savedInText(zh, *folder));
+            } else {
+                // A preset not read yet or a record that could not be built: the user hears that nothing
+                // (more) was written instead of a silent end.
+                controls::showToast(exportFailedText(zh) + (successes > 0 ? QLatin1Char('\n') + savedInText(zh, *folder) : QString()));
             }
         }
     } catch (const std::exception &e) {
         if (progress) progress->setMode(3);
         engine::zlog(QStringLiteral("_exportNotAll error ") + QString::fromUtf8(e.what()));
+        controls::showToast(exportFailedText(zh, QString::fromUtf8(e.what()).remove(QStringLiteral("Error: "))));
     }
     if (progress) controls::dismissLoading();
 }
@@ -356,9 +375,11 @@ QCoro::Task<std::optional<QString>> exportAllStompPresets(control::StompControll
             if (!alive) co_return path;
             if (options.onDone) options.onDone();
             controls::showToast(zhOr(zh, "导出全部预设成功!", "All presets exported successfully!"));
+            controls::showToast(savedInText(zh, folder));
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("_exportAllPreset error ") + QString::fromUtf8(e.what()));
+        controls::showToast(zhOr(zh, "导出全部预设失败!", "Failed to export all presets!"));
     }
     controls::dismissLoading();
     co_return path;
@@ -438,13 +459,17 @@ std::optional<StompBundle> stompBundleFromLegacy(const QByteArray &bytes, QStrin
 
 QCoro::Task<bool> importStompBundle(control::StompController &controller, StompBundle bundle, StompImportChoice choice) {
     const bool zh = chineseOf(controller);
+    const auto refuse = [zh] {
+        controls::showToast(zhOr(zh, "导入失败", "Import failed."));
+        return false;
+    };
     links::ProtocolLink *link = controller.link();
-    if (!link) co_return false;
+    if (!link) co_return refuse();
     QPointer<control::StompController> alive = &controller;
     const int entry = choice.presetIndex.value_or(0);
-    if (choice.isPreset && (entry < 0 || entry >= int(bundle.presets.size()))) co_return false;
+    if (choice.isPreset && (entry < 0 || entry >= int(bundle.presets.size()))) co_return refuse();
     const int target = choice.isPreset ? choice.targetGroup.value_or(int(bundle.presets[std::size_t(entry)]->groupNumber.value())) : 0;
-    if (choice.isPreset && (target < 0 || target >= control::StompController::kPresetTotal)) co_return false;
+    if (choice.isPreset && (target < 0 || target >= control::StompController::kPresetTotal)) co_return refuse();
 
     auto *state = new controls::ProgressState;
     QPointer<controls::ProgressState> progress = state;
@@ -518,7 +543,7 @@ QCoro::Task<bool> importStompBundle(control::StompController &controller, StompB
             controller.refreshPresetState();
         }
     }
-    if (!ok) controls::showToast(zhOr(zh, "导入失败", "Import failed."));
+    controls::showToast(ok ? zhOr(zh, "导入成功", "Import complete.") : zhOr(zh, "导入失败", "Import failed."));
     if (progress) controls::dismissLoading();
     co_return ok;
 }

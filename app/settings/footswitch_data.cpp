@@ -6,6 +6,7 @@
 #include "app/control/device_requests.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/toasts.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -315,7 +316,7 @@ QCoro::Task<bool> pickExpBlock(control::StompController &controller, int expBloc
             const ModelNumbering numbering = currentModelNumbering();
             const int number = numbering.zvk5m ? listPositionToDeviceNumber(numbering, type, model->position) : model->position;
             if (numbering.zvk5m && type == EffectBlockType::amp)
-                engine::zlog(QStringLiteral("curFsData %1 %2").arg(model->position).arg(number));
+                engine::zdebug(QStringLiteral("curFsData %1 %2").arg(model->position).arg(number));
             FsChange change;
             change.blockType = type;
             change.blockIndex = expBlockIndex;

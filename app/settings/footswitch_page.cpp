@@ -10,6 +10,7 @@
 #include "app/frame/service_registry.h"
 #include "app/settings/footswitch_data.h"
 #include "app/settings/settings_frames.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QEvent>
@@ -466,7 +467,7 @@ QCoro::Task<void> FootswitchSettingsPage::pickModel() {
     const int position = r.toInt();
     const int number = numbering.zvk5m ? listPositionToDeviceNumber(numbering, m_state.pedalType, position) : position;
     if (!m_routed)
-        engine::zlog(QStringLiteral("activeIndex set %1 isEffectModChangeEq:%2").arg(number).arg(numbering.modSecondBank));
+        engine::zdebug(QStringLiteral("activeIndex set %1 isEffectModChangeEq:%2").arg(number).arg(numbering.modSecondBank));
     FsChange change;
     change.blockType = m_state.pedalType;
     change.modelNumber = number;

@@ -11,6 +11,7 @@
 #include "app/settings/qt40_setting_controls.h"
 #include "app/settings/qt40_setting_rules.h"
 #include "app/settings/system_settings.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QGraphicsOpacityEffect>
@@ -418,7 +419,7 @@ Qt40ExpPanel::Qt40ExpPanel(control::Qt40Controller *controller, QWidget *parent)
     if (controller && controller->settings()) {
         QStringList bytes;
         for (int i = 0; i < 3; ++i) bytes << QString::number(qt40SettingByte(controller, kQt40Exp, i));
-        engine::zlog(QStringLiteral("expset [") + bytes.join(QStringLiteral(", ")) + QLatin1Char(']'));
+        engine::zdebug(QStringLiteral("expset [") + bytes.join(QStringLiteral(", ")) + QLatin1Char(']'));
     }
     followController(this, controller);
     refresh();

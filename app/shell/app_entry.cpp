@@ -8,6 +8,7 @@
 #include "app/cloud/views/app_update_dialog.h"
 #include "app/cloud/views/cloud_web_pages.h"
 #include "app/controls/web_view.h"
+#include "app/controls/wheel_guard.h"
 #include "app/home/index_page.h"
 #include "app/models/captures/capture_loader_client.h"
 #include "app/models/signin/sign_in_web_page.h"
@@ -24,6 +25,7 @@
 #include "app/links/audio_file_plugin_channel.h"
 #include "app/frame/window_control.h"
 #include "engine/engine.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QApplication>
@@ -34,6 +36,13 @@
 #include <exception>
 #include <memory>
 #include <vector>
+
+#ifndef ZYVO_APP_VERSION_NAME
+#define ZYVO_APP_VERSION_NAME "1.0.0"
+#endif
+#ifndef ZYVO_APP_BUILD_NUMBER
+#define ZYVO_APP_BUILD_NUMBER "0"
+#endif
 
 namespace zyvo::shell {
 
@@ -67,7 +76,11 @@ void prepareProcess(engine::Engine &engine) {
     // Crash records and the error zone's lines stay on this machine: the log file under the support folder.
     const QString logs = AppDirectories::applicationSupportDir() + QStringLiteral("/logs");
     if (QDir().mkpath(logs)) engine::Logger::instance().setLogFile(logs + QStringLiteral("/zyvo.log"));
+    // Every run appends to the same file: this line is where one begins.
+    // The package record is read later in the start; the build's own version is known now.
+    engine::zlog(engine::runStartLine(QStringLiteral("Zyvo Audio"), QStringLiteral("v" ZYVO_APP_VERSION_NAME "+" ZYVO_APP_BUILD_NUMBER)));
     ensureSettingsLoaded();
+    controls::WheelGuard::install();
     static bool textModulesAdded = false;
     if (!textModulesAdded) {
         textModulesAdded = true;

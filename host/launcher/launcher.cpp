@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QOpenGLWidget>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -21,6 +22,25 @@
 #include <unistd.h>
 
 namespace zyvo::host {
+
+namespace {
+
+// The home page holds a web view, which needs the window composited through OpenGL. A window made for
+// plain drawing is destroyed and made anew the moment such a view arrives, about a second into the run,
+// and a close request the window manager sent to the old window (its close button, Alt+F4) is lost with
+// it. A hidden OpenGL child from the start makes the window that way at once. The offscreen and minimal
+// platforms (tests, tools) have no GPU and keep plain drawing.
+void prepareMainWindowForWebContent(QWidget &window) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    auto *gl = new QOpenGLWidget(&window);
+    gl->setObjectName(QStringLiteral("webCompositionAnchor"));
+    gl->setAttribute(Qt::WA_TransparentForMouseEvents);
+    gl->setGeometry(0, 0, 0, 0);
+    gl->hide();
+}
+
+} // namespace
 
 QString executableDir() {
     // The executable's own file, not argv[0], which may be a bare name found on PATH or a link elsewhere.
@@ -91,6 +111,7 @@ void Launcher::show() {
                  int(std::lround(area.top() + (area.height() - g.height()) / 2.0)));
         m_window->setGeometry(g);
     }
+    prepareMainWindowForWebContent(*m_window);
     m_window->show();
 }
 

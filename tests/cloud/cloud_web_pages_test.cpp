@@ -456,3 +456,30 @@ TEST(CloudWebPages, theCloudWebviewRouteBuildsThePageFromItsUrlAndTitle) {
     EXPECT_EQ(browser.opened[0].path(), "/app/terms.html");
     frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"en", "", ""});
 }
+
+TEST(CloudWebPages, theErrorLayerSpeaksTheAppsLanguage) {
+    const struct {
+        frame::AppLocale locale;
+        const char *message, *button;
+    } cases[] = {
+        {{"de", "", ""}, "Die Ressource konnte nicht geladen werden.", "Aktualisieren"},
+        {{"en", "", ""}, "Unable to load resource.", "Refresh"},
+    };
+    for (const auto &c : cases) {
+        frame::appLocaleHolder().setLocaleSilently(c.locale);
+        WebPageBody body(QUrl("https://www.zyvo-audio.com/"));
+        body.resize(600, 400);
+        body.setDisplayed(true);
+        body.show();
+        QApplication::processEvents();
+        emit body.webView()->loadError(QUrl(), "HOST_LOOKUP", "no such host");
+        QStringList texts;
+        for (auto *label : body.errorLayer()->findChildren<QLabel *>()) texts << label->text();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.message))) << texts.join('|').toStdString();
+        auto *button = body.errorLayer()->findChild<QPushButton *>("webRefreshButton");
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->text().endsWith(QString::fromUtf8(c.button))) << button->text().toStdString();
+        testkit::saveScreenshot(&body, QStringLiteral("cloud_web_body_error_") + c.locale.languageCode);
+    }
+    frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"en", "", ""});
+}

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/log_levels.h"
+
 using namespace zyvo;
 using cloud::SignInCallbackServer;
 using cloud::SignInCallbackVariant;
@@ -395,9 +397,13 @@ TEST(SignInSettings, comeFromThePreferencesWithTheRegisteredDefaults) {
     EXPECT_EQ(cloud::appleAuthSettings().serviceId.size(), 17);
     EXPECT_TRUE(cloud::appleAuthSettings().redirectUri.endsWith("/api/v1/auth/apple"));
     EXPECT_TRUE(cloud::weChatAuthSettings().redirectUri.endsWith("/api/v1/auth/wx/oauth"));
-    EXPECT_TRUE(log.contains("[GoogleAuth] Configured: clientId="));
-    EXPECT_TRUE(log.contains("[AppleAuth] Configured: serviceId="));
-    EXPECT_TRUE(log.contains("[WeChatAuth] Configured: webAppId="));
+    EXPECT_TRUE(log.contains("[GoogleAuth] Configured"));
+    EXPECT_TRUE(log.contains("[AppleAuth] Configured"));
+    EXPECT_TRUE(log.contains("[WeChatAuth] Configured"));
+    // The ids and keys themselves stay out of the log.
+    EXPECT_FALSE(log.contains(cloud::GoogleAuthSettings::defaultClientId()));
+    EXPECT_FALSE(log.contains(cloud::appleAuthSettings().teamId));
+    EXPECT_FALSE(log.contains(cloud::weChatAuthSettings().webAppId));
 
     auto *prefs = frame::preferences();
     prefs->setString(cloud::GoogleAuthSettings::kClientIdKey, "123-abc.apps.example");
@@ -420,7 +426,7 @@ TEST(SignInCompleted, allThreeSlotsBringTheWindowToTheFront) {
     cloud::registerSignInCompletedCallbacks();
     for (auto p : {cloud::SignInProvider::apple, cloud::SignInProvider::google, cloud::SignInProvider::wechat})
         EXPECT_TRUE(bool(cloud::signInCompletedCallback(p)));
-    EXPECT_TRUE(log.contains("[AuthHelper] Sign-in completed callbacks registered (platform: macos)"));
+    EXPECT_TRUE(log.contains("[AuthHelper] Sign-in completed callbacks registered (platform: " + engine::platformName() + ")"));
     for (auto p : {cloud::SignInProvider::apple, cloud::SignInProvider::google, cloud::SignInProvider::wechat})
         cloud::signInCompletedCallback(p) = nullptr;
 }

@@ -335,6 +335,11 @@ TEST(StompPresetList, theSaveQuestionAsksWithTheFamilyTextsAndItsYesSaves) {
     ASSERT_TRUE(yes && no);
     EXPECT_EQ(yes->text(), "YES");
     EXPECT_EQ(no->text(), "NO");
+    // A box a player notices: wider than a third of the window, with buttons of a finger's height.
+    QCoreApplication::processEvents();
+    EXPECT_GE(DialogHost::top()->width(), 300);
+    EXPECT_GE(yes->height(), 32);
+    EXPECT_GE(DialogHost::top()->height(), 120);
     testkit::saveScreenshot(&host.window, QStringLiteral("stomp_save_question"));
     yes->click();
     QCoreApplication::processEvents();

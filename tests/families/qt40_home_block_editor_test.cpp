@@ -739,3 +739,17 @@ TEST(BlockEditorPanelQt40Home, theCabinetSlotBoxSaysItIsLoadingUntilTheIrNamesAr
     f.settle();
     EXPECT_TRUE(f.ccs().contains(std::make_pair(68, 30)));
 }
+
+TEST(Qt40IrTransferButtons, atTheDefaultWindowSizeTheLabelFitsOnOneLine) {
+    controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
+    controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
+    for (auto kind : {Qt40IrTransferButton::Kind::importIr, Qt40IrTransferButton::Kind::exportIr}) {
+        Qt40IrTransferButton button(kind, [] {});
+        QFont f = button.font();
+        f.setBold(true);
+        f.setPixelSize(std::max(8, controls::sp(36)));
+        EXPECT_GE(button.width(), QFontMetrics(f).horizontalAdvance(button.label())) << button.label().toStdString();
+        button.resize(button.width(), button.minimumHeight());
+        testkit::saveScreenshot(&button, QStringLiteral("qt40_ir_transfer_button_") + QString::number(int(kind)));
+    }
+}

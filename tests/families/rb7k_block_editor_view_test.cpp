@@ -364,7 +364,7 @@ TEST(Rb7kBlockEditorView, theIrBlockShowsItsFiltersInHertzAndATurnedKnobReachesT
     const auto knobs = panel->knobs();
     ASSERT_EQ(knobs.size(), 3);
     const int offset = recordOffset(Rb7kBlockType::ir);
-    const QStringList names{"H.Pass", "L.Pass", "Volmue"};
+    const QStringList names{"H.Pass", "L.Pass", "Volume"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(knobs[i]->nameLabel()->toolTip(), names[i]);
         EXPECT_EQ(knobs[i]->binding()->value(), rig.deviceByte(offset + 4 + i));

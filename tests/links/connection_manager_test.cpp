@@ -653,8 +653,12 @@ TEST(DeviceSwitching, choosingTheCurrentProductReselectsWithoutDisconnecting) {
     EXPECT_TRUE(f.usb.currentDevice);
     // Without a linked device the chosen product becomes current at once.
     RouterFixture g;
+    QStringList toasts;
+    test::followNotices(g.cm, {{}, {}, {}, {}, [&](const QString &t) { toasts << t; }});
     g.cm.switchToDevice(g.registry.products()[2]);
     EXPECT_EQ(g.selection.calls, QStringList{"select:ZRB-7K:force"});
+    // ... and the user is told why its page is empty.
+    EXPECT_EQ(toasts, QStringList{"No ZRB-7K is connected: its page shows the device once it is connected by USB or Bluetooth."});
 }
 
 TEST(DeviceSwitching, anotherProductDisconnectsThenSelectsItAfterThePauses) {
@@ -698,4 +702,34 @@ TEST(DeviceEvents, linkManagerAndHubAttachedToOneTransportSetBothKeepTheirEvents
     EXPECT_EQ(viaManager.changed, 1);
     EXPECT_EQ(viaHub.changed, 1);
     EXPECT_EQ(f.usb.listenerCount(), 2);
+}
+
+TEST(ConnectActions, aScanThatCannotStartSaysBluetoothIsNotAvailable) {
+    const struct {
+        const char *what;
+        BleAdapterState adapter;
+        bool scanFails;
+        bool told;
+    } cases[] = {
+        {"no adapter: the scan start fails", BleAdapterState::poweredOn, true, true},
+        {"a working adapter scans silently", BleAdapterState::poweredOn, false, false},
+    };
+    for (const auto &c : cases) {
+        RouterFixture f;
+        f.bleClient.scanFails = c.scanFails;
+        f.ble.onAvailabilityChange(c.adapter);
+        f.vt.advanceBy(300);
+        QStringList toasts;
+        test::followNotices(f.cm, {[] {}, [] {}, [] {}, [] {}, [&](const QString &t) { toasts << t; }});
+        bool done = false;
+        auto run = [&]() -> QCoro::Task<void> {
+            co_await f.cm.toggleScan(false);
+            done = true;
+        };
+        auto task = run();
+        f.vt.advanceBy(2000);
+        ASSERT_TRUE(done) << c.what;
+        EXPECT_EQ(!toasts.isEmpty(), c.told) << c.what;
+        if (c.told) EXPECT_TRUE(toasts.value(0).startsWith("Bluetooth is not available on this computer")) << c.what;
+    }
 }

@@ -257,6 +257,9 @@ TEST(Rb7kPresetFiles, theChoiceFlowAsksAboutTheIrAndPutsTheSinglePresetIntoThePi
             if (auto *yes = w->findChild<QPushButton *>("answerYes"); yes && !asked) {
                 EXPECT_EQ(w->findChild<QLabel *>("questionText")->text(),
                           "This preset contains IR data. Are you sure to overwrite the IRs?");
+                // A box of the family's size, not a strip of default widgets.
+                EXPECT_GE(w->width(), 300);
+                EXPECT_GE(yes->height(), 32);
                 testkit::saveScreenshot(f.window.get(), "presets_rb7k_import_ir_question");
                 asked = true;
                 yes->click();

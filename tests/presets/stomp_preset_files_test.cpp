@@ -398,3 +398,26 @@ TEST(StompPresetFiles, aUserAmpTheAppHasNotReadIsDownloadedFromTheDeviceForTheEx
     ASSERT_TRUE(none);
     EXPECT_FALSE(*none);
 }
+
+TEST(StompPresetFiles, theExportSaysWhereItWroteAndTheImportSaysItWorked) {
+    StompFiles f;
+    ASSERT_TRUE(f.exportGroups({kGroup}));
+    EXPECT_EQ(f.toast(), "Complete! (1 Success, 0 Failure)!");
+    // The folder follows the summary.
+    for (int i = 0; i < 500 && f.toast().startsWith("Complete!"); ++i) f.vt.advanceBy(10);
+    EXPECT_EQ(f.toast(), "Saved in: " + QDir::toNativeSeparators(f.out.path()));
+
+    controls::DialogLayer::instance().clearAll();
+    const auto ok = f.finish(importStompPresetFile(f.controller, f.out.path() + "/U2B Stomp 05.ampvk5aPreset"));
+    ASSERT_EQ(ok, std::optional<bool>(true));
+    EXPECT_EQ(f.toast(), "Import complete.");
+}
+
+TEST(StompPresetFiles, anExportThatStopsOnAPresetNotReadSaysItFailed) {
+    StompFiles f;
+    // Group 0 is read, group 1 is not yet: the first file is written, then the export stops.
+    f.controller.presetList[1].reset();
+    ASSERT_TRUE(f.exportGroups({0, 1}));
+    EXPECT_EQ(f.toast(), "Failed to export!\nSaved in: " + QDir::toNativeSeparators(f.out.path()));
+    EXPECT_TRUE(QFileInfo(f.out.path() + "/U1A Stomp 01.ampvk5aPreset").isFile());
+}

@@ -48,11 +48,11 @@ QWidget *errorPanel(QWidget *parent, QLabel **message, const std::function<void(
     auto *col = new QVBoxLayout(panel);
     col->addStretch(1);
     col->addWidget(text(QStringLiteral("ZYVO"), 80, QColor(0x33, 0x33, 0x33), true, panel));
-    auto *m = text(QStringLiteral("Unable to load resource."), 40, QColor(0x33, 0x33, 0x33), false, panel);
+    auto *m = text(frame::l10nOf().text(QStringLiteral("Unable to load resource.")), 40, QColor(0x33, 0x33, 0x33), false, panel);
     if (message) *message = m;
     col->addWidget(m);
     col->addSpacing(unit(40));
-    auto *button = new QPushButton(QStringLiteral("\u21BB  Refresh"), panel);
+    auto *button = new QPushButton(QStringLiteral("\u21BB  ") + frame::l10nOf().text(QStringLiteral("Refresh")), panel);
     button->setObjectName(QStringLiteral("webRefreshButton"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(unit(200, 80), unit(64, 26));
@@ -462,7 +462,8 @@ void CloudWebViewPage::refresh() {
     m_loadingView->setGeometry(area);
     m_bar->setGeometry(0, 0, area.width(), unit(4, 2));
     if (m_view) m_view->setGeometry(area);
-    m_errorText->setText(m_errorMessage.isEmpty() ? QStringLiteral("Unable to load resource.") : m_errorMessage);
+    m_errorText->setText(m_errorMessage.isEmpty() ? frame::l10nOf().text(QStringLiteral("Unable to load resource."))
+                                                 : m_errorMessage);
     m_errorView->setVisible(m_error);
     if (m_view) m_view->setVisible(!m_error && !m_closing);
     m_loadingView->setVisible(!m_error && !m_closing && (!m_shown || m_loading));

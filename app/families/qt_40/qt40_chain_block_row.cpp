@@ -2,6 +2,7 @@
 
 #include "app/controls/screen_scaler.h"
 #include "app/controls/signal_path_painter.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QLabel>
@@ -346,7 +347,7 @@ bool ChainBlockRow::eventFilter(QObject *watched, QEvent *event) {
         try {
             moved = m_engine.dragUpdate(*d, q, m_scrollDelta, tileSize(), columnGapPx());
         } catch (...) {
-            if (m_config.fixed) engine::zlog(QStringLiteral("isDragUpdate E false"));
+            if (m_config.fixed) engine::zdebug(QStringLiteral("isDragUpdate E false"));
         }
         placeTiles();
         (void)moved;
@@ -368,7 +369,7 @@ bool ChainBlockRow::eventFilter(QObject *watched, QEvent *event) {
         const auto target = m_engine.items()[*d].layout.target;
         const auto start = m_engine.startIndex();
         if (m_config.fixed)
-            engine::zlog(QStringLiteral("start position %1 %2 %3")
+            engine::zdebug(QStringLiteral("start position %1 %2 %3")
                              .arg(start ? QString::number(*start) : QStringLiteral("null"))
                              .arg(slot)
                              .arg(target ? QString::number(*target) : QStringLiteral("null")));

@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -368,7 +369,13 @@ private:
 
 Qt40IrTransferButton::Qt40IrTransferButton(Kind kind, std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_kind(kind) {
     setObjectName(kind == Kind::importIr ? QStringLiteral("irImportButton") : QStringLiteral("irExportButton"));
-    setFixedWidth(std::max(60, wi(150)));
+    // Wide enough for the label on one line: at the default window size the design's 150 units wrapped
+    // "Import IR" and cut its second line off.
+    QFont labelFont = font();
+    labelFont.setBold(true);
+    labelFont.setPixelSize(std::max(8, sp(36)));
+    const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(irTransferButtonLabel(kind)) + 2 * std::max(4, wi(14));
+    setFixedWidth(std::max({60, wi(150), labelWidth}));
     setMinimumHeight(std::max(60, wi(190)));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/toasts.h"
 #include "app/home/device_home_common.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <cmath>
@@ -183,7 +184,7 @@ void stepPresetLevel(control::Qt40Controller &controller, int delta, controls::S
 
 QCoro::Task<void> reloadDeviceData(control::Qt40Controller &controller) {
     controller.resetPresetList();
-    engine::zlog(QStringLiteral("==== "));
+    engine::zdebug(QStringLiteral("==== "));
     auto reading = controller.runInitialRead();
     co_await reading;
 }

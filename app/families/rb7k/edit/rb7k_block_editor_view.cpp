@@ -140,6 +140,8 @@ Rb7kParamKnobTile::Rb7kParamKnobTile(control::BlockParamSource &source, control:
     m_knob->setObjectName(QStringLiteral("rb7kParamKnob"));
     controls::attachParam(*m_knob, controls::paramPortOf(*m_binding));
     m_knob->installEventFilter(this);
+    // A short window squeezes the editor; the knob keeps its whole face and the gaps give way instead.
+    m_knob->setMinimumSize(m_knob->sizeHint());
     column->addWidget(m_knob, 0, Qt::AlignHCenter);
     column->addStretch(1);
 }
@@ -426,7 +428,7 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::share
         int byte;
     } knobs[] = {{"H.Pass", QStringLiteral("(Hz)"), control::kRb7kIrHighPassByte},
                  {"L.Pass", QStringLiteral("(Hz)"), control::kRb7kIrLowPassByte},
-                 {"Volmue", std::nullopt, control::kRb7kIrVolumeByte}};
+                 {"Volume", std::nullopt, control::kRb7kIrVolumeByte}};
     for (const auto &k : knobs) {
         auto *tile = new Rb7kParamKnobTile(source, control::Rb7kBlockParams::address(Rb7kBlockType::ir, k.byte),
                                            QString::fromLatin1(k.name), k.label, kCyan, this);
@@ -589,6 +591,9 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
     }
     m_content = content;
     layout()->addWidget(content);
+    // A set minimum height replaces what the layout asks for: keep the page's 560 units, but never less than
+    // the content needs, or a tall block (the IR block's microphone row over its knobs) is cut at the bottom.
+    setMinimumHeight(std::max(units(560), content->minimumSizeHint().height() + units(20)));
 }
 
 } // namespace zyvo::families::rb7k

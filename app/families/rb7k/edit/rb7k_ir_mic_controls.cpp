@@ -1,6 +1,7 @@
 #include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
 
 #include "app/control/block_param_binding.h"
+#include "app/controls/wheel_guard.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 
@@ -117,6 +118,7 @@ void MicPicker::paintEvent(QPaintEvent *) {
 
 Rb7kMicCarousel::Rb7kMicCarousel(control::BlockParamBinding *binding, QWidget *parent) : QWidget(parent), m_binding(binding) {
     setObjectName(QStringLiteral("rb7kMicCarousel"));
+    controls::WheelGuard::markValueControl(this);
     setFixedSize(units(200), units(200));
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("Microphone"));

@@ -4,6 +4,7 @@
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/home/rb7k_face_button.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QHBoxLayout>
@@ -135,7 +136,7 @@ Rb7kHeaderRow::Rb7kHeaderRow(control::Rb7kController &controller, Rb7kHomeHooks 
     row->addWidget(logo);
     row->addSpacing(units(40));
 
-    auto *title = new TapLabel(QStringLiteral("ZRB-7K"), [] { engine::zlog(QStringLiteral("midiccmidicc")); }, this);
+    auto *title = new TapLabel(QStringLiteral("ZRB-7K"), [] { engine::zdebug(QStringLiteral("midiccmidicc")); }, this);
     title->setObjectName(QStringLiteral("rb7kModelTitle"));
     title->setFixedHeight(units(80));
     title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: %1px;").arg(std::max(14, controls::sp(56))));

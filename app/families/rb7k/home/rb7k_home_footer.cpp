@@ -13,6 +13,7 @@
 #include "app/home/preset_select_dialog.h"
 #include "app/families/rb7k/settings/rb7k_confirm_dialog.h"
 #include "app/presets/rb7k_preset_files.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QHBoxLayout>
@@ -32,7 +33,9 @@ namespace {
 
 // The unsaved-changes question before the preset list opens over a changed preset.
 QCoro::Task<bool> askToSaveChangedRb7kPreset() {
-    co_return co_await askRb7kConfirm(QStringLiteral("Save Preset"), QStringLiteral("Save the changes to this preset?"));
+    // Saving keeps the user's edits, so it is the answer drawn as the main one.
+    co_return co_await askRb7kConfirm(QStringLiteral("Save Preset"), QStringLiteral("Save the changes to this preset?"),
+                                      ConfirmMainAnswer::yes);
 }
 
 // Saves the current preset in its own place; true when the device took it.
@@ -141,7 +144,7 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kController &controller, Rb7kHomeHook
     row->addSpacing(units(10));
 
     auto *levelIcon = new Rb7kFaceButton(QStringLiteral("assets/image/icon/icon_p_l.png"), QSize(units(46), units(46)),
-                                         QSize(units(46), units(46)), [] { engine::zlog(QStringLiteral("midiccmidicc")); },
+                                         QSize(units(46), units(46)), [] { engine::zdebug(QStringLiteral("midiccmidicc")); },
                                          std::nullopt, this);
     levelIcon->setObjectName(QStringLiteral("rb7kPresetLevelIcon"));
     m_levelIcon = levelIcon;

@@ -33,7 +33,7 @@ controls::RoundedTextButton *answerButton(const QString &text, QColor fill, QCol
 
 } // namespace
 
-ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, QWidget *parent)
+ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, QWidget *parent, ConfirmMainAnswer main)
     : controls::TaggedDialogView(kRb7kConfirmDialogTag, parent) {
     setObjectName(QStringLiteral("rb7kConfirmDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -59,11 +59,13 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, QWidg
                                  .arg(std::max(8, controls::sp(48))));
     v->addWidget(m_message);
     v->addSpacing(std::max(8, controls::wi(90)));
-    m_no = answerButton(QStringLiteral("NO"), QColor(0x44, 0xD5, 0xB4), Qt::black, this);
-    m_yes = answerButton(QStringLiteral("YES"), QColor(0x18, 0x18, 0x18), Qt::white, this);
-    v->addWidget(m_no, 0, Qt::AlignHCenter);
+    const QColor accent(0x44, 0xD5, 0xB4), plain(0x18, 0x18, 0x18);
+    const bool yesFirst = main == ConfirmMainAnswer::yes;
+    m_no = answerButton(QStringLiteral("NO"), yesFirst ? plain : accent, yesFirst ? Qt::white : Qt::black, this);
+    m_yes = answerButton(QStringLiteral("YES"), yesFirst ? accent : plain, yesFirst ? Qt::black : Qt::white, this);
+    v->addWidget(yesFirst ? m_yes : m_no, 0, Qt::AlignHCenter);
     v->addSpacing(std::max(6, controls::wi(40)));
-    v->addWidget(m_yes, 0, Qt::AlignHCenter);
+    v->addWidget(yesFirst ? m_no : m_yes, 0, Qt::AlignHCenter);
     connect(m_no, &QAbstractButton::clicked, this, [this] { controls::closeTaggedDialog(this); });
     connect(m_yes, &QAbstractButton::clicked, this, [this] {
         if (m_answered) return;
@@ -84,8 +86,8 @@ void ConfirmDialog::paintEvent(QPaintEvent *) {
     p.fillPath(path, QColor(0x44, 0x44, 0x44, 102));
 }
 
-QCoro::Task<bool> askRb7kConfirm(QString title, QString message) {
-    auto *view = new ConfirmDialog(title, message);
+QCoro::Task<bool> askRb7kConfirm(QString title, QString message, ConfirmMainAnswer main) {
+    auto *view = new ConfirmDialog(title, message, nullptr, main);
     controls::DialogOptions o;
     o.tag = kRb7kConfirmDialogTag;
     o.maskColour = QColor(0, 0, 0, 150);

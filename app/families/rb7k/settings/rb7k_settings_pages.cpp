@@ -13,6 +13,7 @@
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "app/frame/version.h"
 #include "app/settings/system_settings.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QHBoxLayout>
@@ -149,7 +150,7 @@ MicPodOutPage::MicPodOutPage(control::Rb7kController *controller, QWidget *paren
 
 void MicPodOutPage::refresh() {
     const auto *block = m_controller ? control::rb7kSettingsBlock(*m_controller, Rb7kLevelGroup::micPod) : nullptr;
-    engine::zlog(QStringLiteral(" serialVM.zyvoSystem?.mic ") +
+    engine::zdebug(QStringLiteral(" serialVM.zyvoSystem?.mic ") +
                  (block ? QString::fromLatin1(block->data().toHex(' ')) : QStringLiteral("null")));
     for (int i = 0; i < 3; ++i) {
         const int raw = m_controller ? control::rb7kSettingsByte(*m_controller, Rb7kLevelGroup::micPod, i) : 0;

@@ -21,9 +21,12 @@
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/families/vantor_stomp/stomp_root.h"
 #include "app/frame/route_helpers.h"
+#include "app/home/app_shell_model.h"
+#include "app/home/home_top_bar.h"
 #include "app/home/ir_slot_panel.h"
 #include "app/presets/import_choices.h"
 #include "app/frame/service_registry.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QEvent>
@@ -155,7 +158,7 @@ void selectBlockModel(StompPageRefs page, int a) {
     if (catalog::modelListPosition(*set, type) == a) return;
     const int d = modelNumberFromListPosition(a, type);
     set->modelNumber = d;
-    engine::zlog(QStringLiteral("activeIndex ") + QString::number(d));
+    engine::zdebug(QStringLiteral("activeIndex ") + QString::number(d));
     if (auto *c = page.controller) {
         control::StompBlockParams params(*c);
         control::BlockParamBinding model(params, params.address(type, control::StompCcKey::blockModelPosition));
@@ -299,6 +302,11 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
     bar->setStyleSheet(QStringLiteral("#appBar { background: rgba(0,0,0,51); }"));
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(controls::wi(60), 0, controls::wi(60), 0);
+    // Back to the device list, as on the other families' pages; the device stays connected.
+    const int homeSide = std::max(16, controls::wi(60));
+    m_home = new home::TopBarIconButton(QStringLiteral("assets/image/icon/home_icon_3.png"), QSize(homeSide, homeSide),
+                                        [] { home::appShellModel().showDeviceListPage(); }, bar);
+    m_home->setObjectName(QStringLiteral("homeButton"));
     m_more = flatButton(QStringLiteral("moreButton"), bar);
     m_more->setText(QStringLiteral("\u2022 \u2022 \u2022"));
     m_more->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102); ") + sizedStyle(40, 700, QStringLiteral("rgba(255,255,255,102)")));
@@ -308,9 +316,13 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setStyleSheet(sizedStyle(54, 700, QStringLiteral("white")));
+    barRow->addWidget(m_home);
+    barRow->addSpacing(controls::wi(28));
     barRow->addWidget(m_more);
     barRow->addWidget(m_title, 1);
-    barRow->addSpacing(m_more->sizeHint().width());
+    barRow->addSpacing(m_home->width() + controls::wi(28) + m_more->sizeHint().width());
+    // The bar is as tall as the design's top row and never shorter than its title, which it used to cut.
+    bar->setFixedHeight(std::max(controls::wi(116), m_title->sizeHint().height() + 2 * std::max(4, controls::wi(12))));
     outer->addWidget(bar);
     outer->addWidget(scroll, 1);
 

@@ -113,6 +113,7 @@ public:
     ChainGrid *chainGrid() const { return m_grid; }
     QLabel *titleLabel() const { return m_title; }
     QPushButton *moreButton() const { return m_more; }
+    QWidget *homeButton() const { return m_home; }
     QPushButton *presetLabelButton() const { return m_presetLabel; }
     QLineEdit *tempoField() const { return m_tempo; }
     QLineEdit *nameField() const { return m_name; }
@@ -155,6 +156,7 @@ private:
     StompPageRefs m_page;
     QPointer<QObject> m_guard;
     QLabel *m_title = nullptr;
+    QWidget *m_home = nullptr;
     QPushButton *m_more = nullptr;
     QList<QWidget *> m_lamps;
     QLineEdit *m_tempo = nullptr;

@@ -1,0 +1,138 @@
+#include "app/controls/wheel_guard.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/virtual_timers.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zyvo;
+using controls::WheelGuard;
+
+namespace {
+
+// A page taller than its scroll area with a slider in the middle, the way the block editors lay out.
+struct ScrollingPage {
+    std::unique_ptr<QScrollArea> area = std::make_unique<QScrollArea>();
+    QSlider *slider = nullptr;
+
+    explicit ScrollingPage(int contentHeight = 2000) {
+        WheelGuard::install();
+        auto *content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        col->addSpacing(150);
+        slider = new QSlider(Qt::Horizontal, content);
+        slider->setRange(0, 100);
+        slider->setValue(28);
+        col->addWidget(slider);
+        col->addStretch(1);
+        content->setFixedSize(300, contentHeight);
+        area->setWidget(content);
+        area->resize(320, 400);
+        area->show();
+        QApplication::processEvents();
+    }
+    int scrolled() const { return area->verticalScrollBar()->value(); }
+    void wheelOverSlider(int notches = -1) {
+        const QPointF local(slider->width() / 2.0, slider->height() / 2.0);
+        QWheelEvent e(local, slider->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &e);
+    }
+    void pointerEntersSlider() {
+        QEnterEvent e(QPointF(5, 5), slider->mapToGlobal(QPointF(5, 5)), slider->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(slider, &e);
+    }
+    void pointerLeavesSlider() {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(slider, &e);
+    }
+};
+
+} // namespace
+
+TEST(WheelGuard, aWheelPassingOverASliderScrollsThePageAndLeavesTheValue) {
+    testkit::ScopedVirtualTime vt;
+    ScrollingPage page;
+    page.pointerEntersSlider();
+    page.wheelOverSlider();
+    EXPECT_EQ(page.slider->value(), 28);
+    EXPECT_GT(page.scrolled(), 0);
+    // Scrolling on: the page keeps the wheel however long the pointer has been over the slider.
+    vt.advanceBy(WheelGuard::kScrollLatchMs / 2);
+    page.wheelOverSlider();
+    vt.advanceBy(WheelGuard::kScrollLatchMs / 2);
+    page.wheelOverSlider();
+    EXPECT_EQ(page.slider->value(), 28);
+    testkit::saveScreenshot(page.area.get(), "wheel_guard_page_scrolled");
+}
+
+TEST(WheelGuard, aPointerRestingOnTheSliderLetsTheWheelTurnIt) {
+    testkit::ScopedVirtualTime vt;
+    ScrollingPage page;
+    page.wheelOverSlider();
+    const int scrolled = page.scrolled();
+    vt.advanceBy(WheelGuard::kScrollLatchMs);
+    page.pointerEntersSlider();
+    vt.advanceBy(WheelGuard::kRestMs);
+    page.wheelOverSlider(1);
+    EXPECT_NE(page.slider->value(), 28);
+    EXPECT_EQ(page.scrolled(), scrolled);
+    // Once the pointer leaves, the next pass over it scrolls again.
+    page.pointerLeavesSlider();
+    const int value = page.slider->value();
+    page.wheelOverSlider();
+    EXPECT_EQ(page.slider->value(), value);
+    EXPECT_GT(page.scrolled(), scrolled);
+}
+
+TEST(WheelGuard, aFocusedSliderTakesTheWheelAtOnce) {
+    testkit::ScopedVirtualTime vt;
+    ScrollingPage page;
+    QApplication::setActiveWindow(page.area.get());
+    page.slider->clearFocus();
+    page.slider->setFocus(Qt::TabFocusReason);
+    if (!page.slider->hasFocus()) GTEST_SKIP() << "no focus on this platform";
+    page.wheelOverSlider(1);
+    EXPECT_NE(page.slider->value(), 28);
+    EXPECT_EQ(page.scrolled(), 0);
+}
+
+TEST(WheelGuard, theFocusAWindowHandsOutByItselfDoesNotTakeTheWheel) {
+    testkit::ScopedVirtualTime vt;
+    ScrollingPage page;
+    QApplication::setActiveWindow(page.area.get());
+    page.slider->clearFocus();
+    page.slider->setFocus(Qt::ActiveWindowFocusReason);
+    page.wheelOverSlider();
+    EXPECT_EQ(page.slider->value(), 28);
+    EXPECT_GT(page.scrolled(), 0);
+}
+
+TEST(WheelGuard, aPageThatCannotScrollLeavesTheWheelToTheControl) {
+    testkit::ScopedVirtualTime vt;
+    ScrollingPage page(300);
+    page.wheelOverSlider(1);
+    EXPECT_NE(page.slider->value(), 28);
+}
+
+TEST(WheelGuard, knobsAndQtControlsAreValueControlsButScrollBarsAreNot) {
+    QWidget knob;
+    EXPECT_FALSE(WheelGuard::isValueControl(&knob));
+    WheelGuard::markValueControl(&knob);
+    EXPECT_TRUE(WheelGuard::isValueControl(&knob));
+    QSlider slider;
+    QScrollBar bar;
+    EXPECT_TRUE(WheelGuard::isValueControl(&slider));
+    EXPECT_FALSE(WheelGuard::isValueControl(&bar));
+    // A label inside a knob is the knob as far as the wheel goes.
+    auto *inner = new QWidget(&knob);
+    EXPECT_EQ(WheelGuard::valueControlAt(inner), &knob);
+}
