@@ -542,7 +542,7 @@ QCoro::Task<bool> importStompPresetFile(control::StompController &controller, QS
         const QByteArray bytes = file.read(kStompMaxBundleBytes + 1);
         QString why;
         auto bundle = readStompBundle(bytes, &why);
-        if (!bundle && !readGeneralDataFile(bytes)) {
+        if (!bundle && !unknownBundleFormatVersion(bytes) && !readGeneralDataFile(bytes)) {
             // Not a bundle at all: it may be a file of the family's first plain layout.
             QString legacyWhy;
             bundle = stompBundleFromLegacy(bytes, &legacyWhy);
