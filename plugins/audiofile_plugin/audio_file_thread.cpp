@@ -38,6 +38,27 @@ void AudioFileThread::run() {
 
     std::vector<float> mixed;
     mixed.reserve(size_t(std::min(n, kMaxReserve)));
+    if (reader->getFormatName() == "FLAC file") {
+        // Decoded by libFLAC itself, which tells where a cut-short file's audio ends.
+        reader.reset();
+        bool stopped = false;
+        const auto decoded = audioread::decodeFlacMono(m_file, n, [&](const float *samples, int count) {
+            JuceUtil::state::runBlockHook();
+            if (threadShouldExit()) {
+                stopped = true;
+                return false;
+            }
+            mixed.insert(mixed.end(), samples, samples + count);
+            return true;
+        });
+        if (stopped) return; // replaced by a newer request: deliver nothing
+        if (decoded <= 0) {
+            audioread::log("loadAudioFileData: " + m_file.getFullPathName() + ": no audio decodes");
+            return;
+        }
+        deliver(mixed);
+        return;
+    }
     juce::AudioBuffer<float> block(c, kDecodeBlock);
     for (int position = 0; position < n;) {
         JuceUtil::state::runBlockHook();
@@ -56,6 +77,10 @@ void AudioFileThread::run() {
         position += count;
     }
     reader.reset();
+    deliver(mixed);
+}
+
+void AudioFileThread::deliver(std::vector<float> &mixed) {
     if (auto callback = JuceUtil::state::audioCallBackFunc()) {
         int32_t value[1] = {int32_t(mixed.size())};
         callback(mixed.data(), value);

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 namespace zyvo::plugins {
 
 class AudioFileThread final : public juce::Thread {
@@ -16,6 +18,7 @@ public:
     void run() override;
 
 private:
+    void deliver(std::vector<float> &mixed);
     juce::File m_file;
 };
 

@@ -101,6 +101,13 @@ LoadStart startAudioFileLoad(const wchar_t *path) {
         audioread::log("loadAudioFileData: " + file.getFullPathName() + ": too long to load whole");
         return LoadStart::Unreadable;
     }
+    // A FLAC header may announce audio that the file no longer holds; the answer must not be "started"
+    // for a load that will find nothing to deliver.
+    if (reader->getFormatName() == "FLAC file" &&
+        audioread::decodeFlacMono(file, 1, [](const float *, int) { return false; }) <= 0) {
+        audioread::log("loadAudioFileData: " + file.getFullPathName() + ": no audio decodes");
+        return LoadStart::Unreadable;
+    }
     reader.reset();
 
     if (audioThread().isThreadRunning()) {
