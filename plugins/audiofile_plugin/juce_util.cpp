@@ -112,7 +112,7 @@ LoadStart startAudioFileLoad(const wchar_t *path) {
 
     if (audioThread().isThreadRunning()) {
         audioThread().signalThreadShouldExit();
-        if (!audioThread().waitForThreadToExit(stopWaitMs.load())) {
+        if (!audioThread().waitUntilStopped(stopWaitMs.load())) {
             audioread::log("loadAudioFileData: another audio file is still loading; refused " +
                            file.getFullPathName());
             return LoadStart::Busy;
@@ -120,7 +120,7 @@ LoadStart startAudioFileLoad(const wchar_t *path) {
     }
     startThreadFlag.store(true);
     audioThread().setFile(file);
-    if (!audioThread().startThread(juce::Thread::Priority::normal)) {
+    if (!audioThread().startLoad()) {
         audioread::log("loadAudioFileData: cannot start the loader thread");
         return LoadStart::Unreadable;
     }
@@ -222,7 +222,7 @@ void setLoadStopWaitMs(int ms) {
 }
 
 bool waitForAudioFileLoad(int timeoutMs) {
-    return audioThread().waitForThreadToExit(timeoutMs);
+    return audioThread().waitUntilStopped(timeoutMs);
 }
 
 void setLoadBlockHook(std::function<void()> hook) {
