@@ -36,9 +36,8 @@ int minimalHeaderBytes(const juce::String &formatName) {
 // on past its end. A chunk of a few bytes claiming 65535 entries costs a second of work, and a file of
 // many such chunks hangs the reader for minutes. Such a file is damaged: it is refused before JUCE sees
 // it. Every marker and every comment takes at least 8 bytes (its fixed fields and an even-padded text).
-bool aiffListsFitTheirChunks(const juce::File &file, juce::String *why) {
-    juce::FileInputStream in(file);
-    if (!in.openedOk()) return true; // the decoders will say why
+bool aiffListsFitTheirChunks(juce::InputStream &in, juce::String *why) {
+    in.setPosition(0);
     char form[12] = {};
     if (in.read(form, 12) != 12 || std::memcmp(form, "FORM", 4) != 0 ||
         (std::memcmp(form + 8, "AIFF", 4) != 0 && std::memcmp(form + 8, "AIFC", 4) != 0))
@@ -83,10 +82,9 @@ constexpr int kFormatPcm = 1;
 constexpr int kFormatFloat = 3;
 constexpr int kFormatExtensible = 0xFFFE;
 
-WavLayout walkWav(const juce::File &file) {
+WavLayout walkWav(juce::InputStream &in) {
     WavLayout w;
-    juce::FileInputStream in(file);
-    if (!in.openedOk()) return w;
+    in.setPosition(0);
     char head[12] = {};
     if (in.read(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
         return w;
@@ -191,10 +189,10 @@ private:
 };
 
 // The decoder a file's leading bytes name, for the containers whose magic is certain.
-juce::String containerFormatOf(const juce::File &file) {
-    juce::FileInputStream in(file);
+juce::String containerFormatOf(juce::InputStream &in) {
+    in.setPosition(0);
     char magic[12] = {};
-    if (!in.openedOk() || in.read(magic, 12) != 12) return {};
+    if (in.read(magic, 12) != 12) return {};
     if (std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WAVE", 4) == 0) return "WAV file";
     if (std::memcmp(magic, "FORM", 4) == 0 &&
         (std::memcmp(magic + 8, "AIFF", 4) == 0 || std::memcmp(magic + 8, "AIFC", 4) == 0))
@@ -275,12 +273,16 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &fo
         return std::unique_ptr<juce::AudioFormatReader>();
     };
     if (!file.existsAsFile()) return fail("no such file");
-    if (!aiffListsFitTheirChunks(file, why)) return nullptr;
+    // One look at the file's own headers before any decoder sees it.
+    juce::FileInputStream probe(file);
+    if (!probe.openedOk()) return fail("cannot be opened");
+    if (!aiffListsFitTheirChunks(probe, why)) return nullptr;
+    const juce::String container = containerFormatOf(probe);
+    // WAV headers as streaming or cut-short writers leave them are read as the data the file holds.
+    const WavLayout wav = walkWav(probe);
     std::unique_ptr<juce::InputStream> stream = file.createInputStream();
     if (!stream) return fail("cannot be opened");
     if (headerMended) *headerMended = false;
-    // WAV headers as streaming or cut-short writers leave them are read as the data the file holds.
-    const WavLayout wav = walkWav(file);
     std::unique_ptr<juce::AudioFormatReader> reader;
     if (wav.found && wav.formatTag == kFormatFloat && wav.bitsPerSample == 64) {
         if (wav.channels <= 0 || wav.sampleRate <= 0) return fail("invalid audio format header");
@@ -290,7 +292,7 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &fo
         if (wav.found) {
             // The decoder walks the chunks only as far as the RIFF size says, and takes the data size as it is.
             if (juce::int64(wav.riffSize) + 8 < wav.dataStart)
-                fields.push_back({4, juce::uint32(std::min<juce::int64>(file.getSize() - 8, 0xFFFFFFFFll))});
+                fields.push_back({4, juce::uint32(std::min<juce::int64>(probe.getTotalLength() - 8, 0xFFFFFFFFll))});
             if (juce::int64(wav.dataSize) != wav.dataBytes) fields.push_back({wav.dataStart - 4, juce::uint32(wav.dataBytes)});
         }
         if (!fields.empty()) {
@@ -305,7 +307,6 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &fo
     // The formats are tried in turn, and the MP3 decoder finds frames in almost any bytes: a file that
     // its own container's decoder refused (a damaged WAV, AIFF, FLAC or Ogg), or that is named as one, is
     // damaged, not MP3.
-    const juce::String container = containerFormatOf(file);
     if (container.isNotEmpty() && reader->getFormatName() != container)
         return fail("a damaged " + container + " (its own decoder refuses it)");
     const juce::String named = formatNamedByExtension(formats, file);
@@ -326,6 +327,12 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &fo
         // field is absurd) has no frame size to check its length against: a 132-byte file could claim
         // half a billion frames.
         if (reader->bitsPerSample == 0) return fail("invalid audio format header");
+        // The decoders copy 8, 16, 24 and 32-bit samples only (64-bit float is our own reader's). Any
+        // other size leaves the samples unwritten, and an absurd one (an AIFF field of 0xFFFF reads as
+        // 2^32 - 1 bits) makes a frame larger than the decoder's buffer, so that its read never ends.
+        const unsigned bits = reader->bitsPerSample;
+        if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && !(bits == 64 && reader->usesFloatingPointData))
+            return fail("a sample size of " + juce::String(bits) + " bits");
         const juce::int64 bytesPerFrame = juce::int64(reader->numChannels) * ((reader->bitsPerSample + 7) / 8);
         const juce::int64 fileSize = file.getSize();
         if (bytesPerFrame > 0 && reader->lengthInSamples > (fileSize - header) / bytesPerFrame)

@@ -147,6 +147,12 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
         QString file;
         QByteArray content;
     };
+    QByteArray wideAiff = makeMonoAiff(std::vector<double>(96, 0.25));
+    wideAiff[26] = char(0xFF); // the common chunk's sample size
+    wideAiff[27] = char(0xFF);
+    QByteArray oddAiff = wideAiff;
+    oddAiff[26] = 0;
+    oddAiff[27] = 12;
     const std::vector<Case> cases = {
         {"WAV content named .mp3", "disguised.mp3", wavBytes},
         {"WAV content with an unknown extension", "tone.xyz", wavBytes},
@@ -159,6 +165,9 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
         {"a sample rate just below 8 kHz", "slow2.wav", makeMonoWav(7999, 16, std::vector<double>(2000, 0.25))},
         // Claims 566 million frames in 132 bytes: the conversion would write 1.7 GB.
         {"a header without a frame size", "zerobit.wav", makeZeroBitWav()},
+        // 0xFFFF bits a sample: a frame larger than the decoder's buffer, whose read never ended.
+        {"an AIFF of 65535-bit samples", "wide.aiff", wideAiff},
+        {"an AIFF of 12-bit samples", "odd.aiff", oddAiff},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
