@@ -16,8 +16,9 @@ namespace {
 // decoding a short file.
 constexpr int kDecodeBlock = 16384;
 // Compressed formats report a length we cannot check against the file size; reserve no more than this
-// up front and let the vector grow with what really decodes.
-constexpr int kMaxReserve = 48000 * 60 * 10;
+// up front (about 22 s at 48 kHz) and let the vector grow with what really decodes: a reservation of ten
+// minutes for every short file claiming a long one cost more than its decoding.
+constexpr int kMaxReserve = 1 << 20;
 } // namespace
 
 AudioFileThread::AudioFileThread() : juce::Thread("Audio File Thread") {}

@@ -78,7 +78,7 @@ struct WavLayout {
     juce::uint32 dataSize = 0; // as the header states it
 };
 
-constexpr int kFormatPcm = 1;
+constexpr int kReadBufferBytes = 16384;
 constexpr int kFormatFloat = 3;
 constexpr int kFormatExtensible = 0xFFFE;
 
@@ -273,16 +273,22 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &fo
         return std::unique_ptr<juce::AudioFormatReader>();
     };
     if (!file.existsAsFile()) return fail("no such file");
-    // One look at the file's own headers before any decoder sees it.
-    juce::FileInputStream probe(file);
-    if (!probe.openedOk()) return fail("cannot be opened");
+    // One look at the file's own headers before any decoder sees it. The decoders parse headers a few
+    // bytes a read: buffered, that is not a system call for every field.
+    auto opened = std::make_unique<juce::FileInputStream>(file);
+    if (!opened->openedOk()) return fail("cannot be opened");
+    juce::BufferedInputStream probe(opened.release(), kReadBufferBytes, true);
     if (!aiffListsFitTheirChunks(probe, why)) return nullptr;
     const juce::String container = containerFormatOf(probe);
     // WAV headers as streaming or cut-short writers leave them are read as the data the file holds.
     const WavLayout wav = walkWav(probe);
     std::unique_ptr<juce::InputStream> stream = file.createInputStream();
     if (!stream) return fail("cannot be opened");
+    stream = std::make_unique<juce::BufferedInputStream>(stream.release(), kReadBufferBytes, true);
     if (headerMended) *headerMended = false;
+    // libsndfile's limit too; a header claiming tens of thousands has each decoder walk them all.
+    constexpr int kMostChannels = 1024;
+    if (wav.found && wav.channels > kMostChannels) return fail(juce::String(wav.channels) + " channels");
     std::unique_ptr<juce::AudioFormatReader> reader;
     if (wav.found && wav.formatTag == kFormatFloat && wav.bitsPerSample == 64) {
         if (wav.channels <= 0 || wav.sampleRate <= 0) return fail("invalid audio format header");
