@@ -76,6 +76,7 @@ struct WavLayout {
     juce::int64 dataBytes = 0;
     juce::uint32 riffSize = 0;
     juce::uint32 dataSize = 0; // as the header states it
+    juce::String damage;       // why the file cannot be read at all
 };
 
 constexpr int kReadBufferBytes = 16384;
@@ -91,14 +92,33 @@ WavLayout walkWav(juce::InputStream &in) {
     in.setPosition(4);
     w.riffSize = juce::uint32(in.readInt());
     const juce::int64 size = in.getTotalLength();
+    // Bytes behind a plausible RIFF size are no part of the file (the decoder stops there too); a RIFF
+    // size of 0 or one beyond the end is a streaming writer's, and the chunks run to the end of the file.
+    const juce::int64 riffEnd = juce::int64(w.riffSize) + 8;
+    const juce::int64 end = riffEnd > 12 && riffEnd <= size ? riffEnd : size;
     bool haveFormat = false;
     juce::int64 chunk = 12;
-    while (chunk + 8 <= size) {
+    while (chunk + 8 <= end) {
         in.setPosition(chunk);
         char id[4];
         if (in.read(id, 4) != 4) break;
         const juce::uint32 length = juce::uint32(in.readInt());
-        if (std::memcmp(id, "fmt ", 4) == 0 && length >= 16) {
+        const bool pastTheEnd = chunk + 8 + juce::int64(length) > size;
+        if (std::memcmp(id, "data", 4) == 0) {
+            w.dataStart = chunk + 8;
+            w.dataSize = length;
+            w.dataBytes = std::min<juce::int64>(length, size - w.dataStart);
+            w.found = haveFormat;
+            // A data chunk that claims more than there is ends the file; nothing follows it.
+            if (pastTheEnd) return w;
+        } else if (pastTheEnd) {
+            // The decoder would allocate and read a chunk of that size and walk whatever counts it holds
+            // (a "smpl" chunk of half a gigabyte and millions of loops held it for minutes).
+            w.found = false;
+            w.damage = "the '" + juce::String(id, 4) + "' chunk claims " + juce::String(length) +
+                       " bytes, more than the file holds";
+            return w;
+        } else if (std::memcmp(id, "fmt ", 4) == 0 && length >= 16) {
             w.formatTag = juce::uint16(in.readShort());
             w.channels = juce::uint16(in.readShort());
             w.sampleRate = juce::uint32(in.readInt());
@@ -110,12 +130,6 @@ WavLayout walkWav(juce::InputStream &in) {
                 w.formatTag = juce::uint16(in.readShort());
             }
             haveFormat = true;
-        } else if (std::memcmp(id, "data", 4) == 0) {
-            w.dataStart = chunk + 8;
-            w.dataSize = length;
-            w.dataBytes = std::min<juce::int64>(length, size - w.dataStart);
-            w.found = haveFormat;
-            return w;
         }
         chunk += 8 + juce::int64(length) + (length & 1);
     }
@@ -287,6 +301,7 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &fo
     stream = std::make_unique<juce::BufferedInputStream>(stream.release(), kReadBufferBytes, true);
     if (headerMended) *headerMended = false;
     // libsndfile's limit too; a header claiming tens of thousands has each decoder walk them all.
+    if (wav.damage.isNotEmpty()) return fail(wav.damage);
     constexpr int kMostChannels = 1024;
     if (wav.found && wav.channels > kMostChannels) return fail(juce::String(wav.channels) + " channels");
     std::unique_ptr<juce::AudioFormatReader> reader;

@@ -153,6 +153,9 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
     QByteArray oddAiff = wideAiff;
     oddAiff[26] = 0;
     oddAiff[27] = 12;
+    QByteArray samplerAfterData =
+        makeMonoWav(48000, 16, std::vector<double>(100, 0.25)) + "smpl" + QByteArray::fromHex("00000020") + QByteArray(36, '\0');
+    samplerAfterData = withWavField(samplerAfterData, 4, uint32_t(samplerAfterData.size() - 8));
     const std::vector<Case> cases = {
         {"WAV content named .mp3", "disguised.mp3", wavBytes},
         {"WAV content with an unknown extension", "tone.xyz", wavBytes},
@@ -168,6 +171,10 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
         // 0xFFFF bits a sample: a frame larger than the decoder's buffer, whose read never ended.
         {"an AIFF of 65535-bit samples", "wide.aiff", wideAiff},
         {"an AIFF of 12-bit samples", "odd.aiff", oddAiff},
+        // A sampler chunk of half a gigabyte: the decoder would allocate it and walk millions of loops.
+        {"a WAV whose sampler chunk claims more than the file, before its data", "smpl1.wav",
+         makeMonoWav(48000, 16, std::vector<double>(100, 0.25), "smpl" + QByteArray::fromHex("00000020") + QByteArray(36, '\0'))},
+        {"a WAV whose sampler chunk claims more than the file, after its data", "smpl2.wav", samplerAfterData},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
