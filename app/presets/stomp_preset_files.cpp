@@ -555,7 +555,8 @@ QCoro::Task<bool> importStompPresetFile(control::StompController &controller, QS
             }
         }
         if (!bundle) {
-            controls::showToast(why == stompInvalidFileText(false) ? stompInvalidFileText(zh) : stompDamagedFileText(zh));
+            if (unknownBundleFormatVersion(bytes)) controls::showToast(why);
+            else controls::showToast(why == stompInvalidFileText(false) ? stompInvalidFileText(zh) : stompDamagedFileText(zh));
             co_return false;
         }
         StompImportChoice choice;
