@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -377,34 +378,44 @@ QCoro::Task<bool> restoreCloudBackup(CloudLibraryController &library, UserBackup
     OverlayGuard overlay{hooks.hideLoading};
     hooks.showLoading();
     overlay.shown = true;
-    QByteArray archiveBytes;
-    try {
-        const QString localPath = presets::cloudCollectionFolder() + QLatin1Char('/') + backup.fileKey;
+    const QString localPath = presets::cloudCollectionFolder() + QLatin1Char('/') + backup.fileKey;
+    std::optional<QList<QPair<QString, QByteArray>>> files;
+    bool fromCache = false;
+    {
         QFile local(localPath);
         if (local.exists() && local.size() <= kMaxRestoredBundleBytes && local.open(QIODevice::ReadOnly)) {
-            archiveBytes = local.readAll();
-            local.close();
-        } else {
-            CloudFileService files(library.core());
-            auto downloading = files.downloadByKey(backup.fileKey);
+            files = extractBackupArchive(local.readAll());
+            fromCache = true;
+        }
+    }
+    if (!files || files->isEmpty()) {
+        // A cached archive that does not unpack is what a cut-short download leaves: it goes, and the
+        // cloud's copy is fetched in its place, so one bad download never spoils every later restore.
+        if (fromCache) QFile::remove(localPath);
+        QByteArray archiveBytes;
+        try {
+            CloudFileService fileService(library.core());
+            auto downloading = fileService.downloadByKey(backup.fileKey);
             const auto downloaded = co_await downloading;
             if (!downloaded || downloaded->isEmpty()) {
                 hooks.toast(l10n("Download failed"));
                 co_return false;
             }
             archiveBytes = *downloaded;
-            QFile keep(localPath);
-            if (keep.open(QIODevice::WriteOnly | QIODevice::Truncate)) keep.write(archiveBytes);
+        } catch (const std::exception &e) {
+            engine::zlog(QString::fromUtf8("restoreCloudBackup error ") + QString::fromUtf8(e.what()));
+            hooks.toast(l10n("Download failed"));
+            co_return false;
         }
-    } catch (const std::exception &e) {
-        engine::zlog(QString::fromUtf8("restoreCloudBackup error ") + QString::fromUtf8(e.what()));
-        hooks.toast(l10n("Download failed"));
-        co_return false;
-    }
-    const auto files = extractBackupArchive(archiveBytes);
-    if (!files || files->isEmpty()) {
-        hooks.toast(presets::damagedFileText());
-        co_return false;
+        files = extractBackupArchive(archiveBytes);
+        if (!files || files->isEmpty()) {
+            hooks.toast(presets::damagedFileText());
+            co_return false;
+        }
+        // Only an archive that unpacked is kept for the next restore, and it appears whole or not at all.
+        QSaveFile keep(localPath);
+        if (!keep.open(QIODevice::WriteOnly) || keep.write(archiveBytes) != archiveBytes.size() || !keep.commit())
+            engine::zlog(QString::fromUtf8("restoreCloudBackup error cannot cache ") + backup.fileKey);
     }
     if (!device) co_return false;
     overlay.hide = nullptr;

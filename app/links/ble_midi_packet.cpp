@@ -66,87 +66,111 @@ QList<QByteArray> encodeBleMidiPackets(const QByteArray &message, int maxPacketS
     return packets;
 }
 
+namespace {
+
+bool isStatus(quint8 b) { return b > 0x7F; }
+bool isRealTime(quint8 b) { return b >= 0xF8; }
+bool isChannelStatus(quint8 b) { return b >= 0x80 && b < 0xF0; }
+
+} // namespace
+
+BleMidiDecoder::ChannelData BleMidiDecoder::runningMessage() const {
+    return {QByteArray(1, char(m_runningStatus)), midiMessageLength(m_runningStatus) - 1};
+}
+
+BleMidiDecoder::State BleMidiDecoder::channelData(ChannelData data, quint8 byte, QList<QByteArray> &out) const {
+    data.message.append(char(byte));
+    if (--data.remaining > 0) return data;
+    out.append(data.message);
+    // Under running status further data bytes start the next message of the same status; after a
+    // system common message they belong to nothing.
+    if (isChannelStatus(m_runningStatus)) return runningMessage();
+    return ExpectTimestamp{};
+}
+
+BleMidiDecoder::State BleMidiDecoder::statusByte(quint8 status, std::optional<ChannelData> underway,
+                                                 QList<QByteArray> &out) {
+    if (isRealTime(status)) {
+        // A real-time byte is a message of its own that interrupts nothing.
+        out.append(QByteArray(1, char(status)));
+        if (underway) return *underway;
+        return ExpectTimestamp{};
+    }
+    if (isChannelStatus(status)) {
+        m_runningStatus = status;
+        return runningMessage();
+    }
+    // SysEx and the system common messages end the running status.
+    m_runningStatus = 0;
+    if (status == 0xF0) {
+        m_sysex = QByteArray(1, char(0xF0));
+        return SysexData{};
+    }
+    if (status == 0xF7) return ExpectTimestamp{}; // the end of a SysEx that is not open
+    const int length = midiMessageLength(status);
+    if (length == 1) {
+        out.append(QByteArray(1, char(status)));
+        return ExpectTimestamp{};
+    }
+    return ChannelData{QByteArray(1, char(status)), length - 1};
+}
+
+BleMidiDecoder::State BleMidiDecoder::sysexByte(quint8 byte) {
+    if (m_sysex->size() >= kMaxSysexBytes) {
+        m_sysex.reset(); // endless SysEx: give it up
+        return ExpectTimestamp{};
+    }
+    m_sysex->append(char(byte));
+    return SysexData{};
+}
+
+BleMidiDecoder::State BleMidiDecoder::next(const State &state, quint8 b, QList<QByteArray> &out) {
+    if (std::holds_alternative<ExpectHeader>(state)) {
+        if (!isStatus(b)) return state;
+        if (m_sysex) return SysexData{};
+        return ExpectTimestamp{};
+    }
+    if (std::holds_alternative<ExpectTimestamp>(state)) {
+        if (isStatus(b)) return ExpectStatus{};
+        return state;
+    }
+    if (const auto *data = std::get_if<ChannelData>(&state)) {
+        if (isStatus(b)) return ExpectStatus{*data};
+        return channelData(*data, b, out);
+    }
+    if (const auto *afterTimestamp = std::get_if<ExpectStatus>(&state)) {
+        if (isStatus(b)) return statusByte(b, afterTimestamp->underway, out);
+        // A data byte behind a timestamp continues the message under way or starts one under running status.
+        if (afterTimestamp->underway) return channelData(*afterTimestamp->underway, b, out);
+        if (isChannelStatus(m_runningStatus)) return channelData(runningMessage(), b, out);
+        return ExpectTimestamp{};
+    }
+    if (std::holds_alternative<SysexData>(state)) {
+        if (isStatus(b)) return SysexTimestamp{};
+        return sysexByte(b);
+    }
+    // SysexTimestamp
+    if (!isStatus(b)) return sysexByte(b);
+    if (isRealTime(b)) {
+        out.append(QByteArray(1, char(b)));
+        return SysexData{};
+    }
+    if (b == 0xF7) {
+        m_sysex->append(char(0xF7));
+        out.append(*m_sysex);
+    }
+    // Any other status interrupts the SysEx: it is abandoned, not emitted unfinished.
+    m_sysex.reset();
+    return ExpectTimestamp{};
+}
+
 QList<QByteArray> BleMidiDecoder::decode(const QByteArray &notification) {
     QList<QByteArray> out;
-    int state = 0;
-    QByteArray current;
-    int remaining = 0;
-    int dataCount = 0;
-
-    auto dataByte = [&](quint8 b) {
-        current.append(char(b));
-        if (remaining == 1) {
-            out.append(current);
-            current = QByteArray(1, char(m_runningStatus));
-            remaining = dataCount;
-        } else {
-            remaining -= 1;
-        }
-    };
-
-    for (char c : notification) {
-        const quint8 b = quint8(c);
-        switch (state) {
-        case 0:
-            if (b > 0x7F) state = (m_runningStatus == 0xF0) ? 4 : 1;
-            break;
-        case 1:
-            if (b > 0x7F) state = 2;
-            break;
-        case 2:
-            if (b > 0x7F) {
-                m_runningStatus = b;
-                if (b == 0xF0) {
-                    m_sysex = QByteArray(1, char(0xF0));
-                    state = 4;
-                } else {
-                    const int len = midiMessageLength(b);
-                    current = QByteArray(1, char(b));
-                    if (len == 1) {
-                        out.append(current);
-                        state = 1;
-                    } else {
-                        remaining = dataCount = len - 1;
-                        state = 3;
-                    }
-                }
-            } else if (m_runningStatus < 0x80 || m_runningStatus == 0xF0) {
-                state = 1; // data without a status to belong to
-            } else {
-                dataByte(b);
-                state = 3;
-            }
-            break;
-        case 3:
-            if (b > 0x7F) state = 2;
-            else dataByte(b);
-            break;
-        case 4:
-            if (b > 0x7F) {
-                state = 5;
-            } else if (m_sysex.size() >= kMaxSysexBytes) {
-                m_sysex.clear(); // endless SysEx: give it up
-                m_runningStatus = 0;
-                state = 1;
-            } else {
-                m_sysex.append(char(b));
-            }
-            break;
-        case 5:
-            if (b == 0xF7) {
-                m_sysex.append(char(0xF7));
-                out.append(m_sysex);
-            }
-            m_sysex.clear();
-            m_runningStatus = 0;
-            state = 1;
-            break;
-        }
-    }
-    if (!(m_runningStatus == 0xF0 && state == 4)) {
-        m_runningStatus = 0;
-        m_sysex.clear();
-    }
+    State state = ExpectHeader{};
+    for (char c : notification) state = next(state, quint8(c), out);
+    // Only an open SysEx survives the notification; a channel message cut short here is dropped.
+    m_runningStatus = 0;
+    if (!std::holds_alternative<SysexData>(state) && !std::holds_alternative<SysexTimestamp>(state)) m_sysex.reset();
     return out;
 }
 

@@ -39,54 +39,35 @@ PartAssembly reassembleMultipartReply(MultipartState &st, const QByteArray &d, i
     // (or one of another count) would splice bytes into the record at the wrong place. Such a part drops
     // the whole assembly; the request's re-send then asks for all of it again.
     const auto refuse = [&st, &out] {
-        st = MultipartState{};
+        st.phase = MultipartState::Idle{};
         out.kind = PartAssembly::Kind::refused;
         return out;
     };
-
-    if (layout == 1 || layout == 3 || layout == 6) {
-        const int index = part & 0x07;
-        const int count = (part >> 4) & 0x0F;
-        if (index == 0) {
-            if (count == 0) return refuse();
-            st.buffer = d.left(1);
-            st.expected = count;
-            st.received = 0;
-        } else if (st.expected <= 0 || count != st.expected || index != st.received) {
+    using Collecting = MultipartState::Collecting;
+    // Layouts 1, 3 and 6 number the part in the low three bits and repeat the count in every part; the
+    // counted layouts 4 and 5 number it in the low nibble and announce the count in the first part only.
+    const bool countInEveryPart = layout == 1 || layout == 3 || layout == 6;
+    const int index = countInEveryPart ? (part & 0x07) : (part & 0x0F);
+    const int count = (part >> 4) & 0x0F;
+    if (index == 0) {
+        if (count == 0) return refuse();
+        st.phase = Collecting{countInEveryPart ? d.left(1) : QByteArray(), count, 0};
+    } else {
+        // Without a first part that announced a count the assembly could only grow; refuse the part.
+        const auto *collecting = std::get_if<Collecting>(&st.phase);
+        if (!collecting || index != collecting->received || (countInEveryPart && count != collecting->expected))
             return refuse();
-        }
-        st.received += 1;
-        st.buffer.append(rest);
-        if (st.received == st.expected) {
-            out.kind = PartAssembly::Kind::done;
-            out.bytes = st.buffer;
-            st = MultipartState{};
-        } else {
-            out.kind = PartAssembly::Kind::unfinished;
-        }
+    }
+    auto &collecting = std::get<Collecting>(st.phase);
+    collecting.received += 1;
+    collecting.buffer.append(rest);
+    if (collecting.received < collecting.expected) {
+        out.kind = PartAssembly::Kind::unfinished;
         return out;
     }
-
-    // Counted parts (layouts 4 and 5): the low nibble numbers the part, the first one announces the count.
-    const int index = part & 0x0F;
-    if (index == 0) {
-        st.expected = (part >> 4) & 0x0F;
-        st.received = 0;
-        st.buffer.clear();
-        if (st.expected <= 0) return refuse();
-    } else if (st.expected <= 0 || index != st.received) {
-        // Without a first part that announced a count the assembly could only grow; refuse the part.
-        return refuse();
-    }
-    st.received += 1;
-    st.buffer.append(rest);
-    if (st.received >= st.expected) {
-        out.kind = PartAssembly::Kind::done;
-        out.bytes = st.buffer;
-        st = MultipartState{};
-    } else {
-        out.kind = PartAssembly::Kind::unfinished;
-    }
+    out.kind = PartAssembly::Kind::done;
+    out.bytes = std::move(collecting.buffer);
+    st.phase = MultipartState::Idle{};
     return out;
 }
 

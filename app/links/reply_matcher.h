@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <variant>
 
 namespace zyvo::links {
 
@@ -15,11 +16,17 @@ struct ZyvoSendItem;
 // noNeed: not this request's answer, it goes on to the ordinary incoming handling.
 enum class ReplyVerdict { ok = 0, waitNext = 1, noNeed = 2 };
 
-// The multi-part answer state of one protocol link, shared by all its requests.
+// The multi-part answer state of one protocol link, shared by all its requests: either no answer is
+// being assembled, or the parts so far are collected for an announced count.
 struct MultipartState {
-    QByteArray buffer;
-    int expected = 0;
-    int received = 0;
+    struct Idle {};
+    struct Collecting {
+        QByteArray buffer;
+        int expected = 0;
+        int received = 0;
+    };
+    std::variant<Idle, Collecting> phase;
+    bool collecting() const { return std::holds_alternative<Collecting>(phase); }
 };
 
 struct ReplyOptions {

@@ -171,6 +171,8 @@ std::optional<BundleFile> openBundleFile(const QByteArray &bytes, QString *error
         return std::nullopt;
     };
     if (bytes.size() < kGeneralDataHeaderSize) return fail(QStringLiteral("file shorter than its header"));
+    if (const auto unknown = unknownBundleFormatVersion(bytes))
+        return fail(QStringLiteral("unknown format version %1").arg(*unknown));
     BundleFile file;
     file.bytes = bytes;
     file.header = decodeHeader(bytes);
@@ -195,6 +197,15 @@ std::optional<BundleFile> openBundleFile(const QByteArray &bytes, QString *error
         }
         file.entries.append(e);
         offset = e.dataOffset + e.dataLength;
+    }
+    // The version byte lies outside the check value, but the chunk table it lays out does not: with the
+    // wrong entry size the walk cannot end exactly at the end of the file, so a flipped version byte is
+    // caught here instead of reading a file as a layout it is not.
+    if (offset != size) {
+        return fail(QStringLiteral("%1 bytes after chunk %2 do not fit format version %3")
+                        .arg(size - offset)
+                        .arg(file.entries.size())
+                        .arg(file.header.formatVersion));
     }
     return file;
 }
@@ -268,6 +279,19 @@ bool hasPresetFileExtension(const QString &path, const QString &allPresetSuffix,
         if (ext == s || ext == s.toLower() || ext == s.toUpper()) return true;
     }
     return false;
+}
+
+std::optional<int> unknownBundleFormatVersion(const QByteArray &bytes) {
+    if (bytes.size() <= kFormatVersionOffset) return std::nullopt;
+    // 0 and 1 are the older writers' 8-byte entry layout, 2 the current one.
+    const int version = quint8(bytes.at(kFormatVersionOffset));
+    if (version <= kWriterFormatVersion) return std::nullopt;
+    return version;
+}
+
+QString unknownFormatVersionText(int version) {
+    return QStringLiteral("This preset file has format version %1, which this version of the app cannot read.")
+        .arg(version);
 }
 
 QString damagedFileText(bool chinese) {

@@ -31,6 +31,7 @@ constexpr int kSealedFrom = 36;
 constexpr int kEntryHeaderSizeV2 = 76;
 constexpr int kEntryHeaderSizeV1 = 8;
 constexpr int kWriterFormatVersion = 2;
+constexpr int kFormatVersionOffset = 15;
 inline const QString kBundleSuffix = QStringLiteral("zyvo");
 
 // The INFO description, keys in the order they are written.
@@ -149,5 +150,11 @@ bool hasPresetFileExtension(const QString &path, const QString &allPresetSuffix,
 
 // The text the importers show for a damaged or unreadable file.
 QString damagedFileText(bool chinese = false);
+
+// The header's format version when this reader does not know it (a newer writer's file or a damaged
+// byte); nothing for a file too short to tell or of a known version.
+std::optional<int> unknownBundleFormatVersion(const QByteArray &bytes);
+// What the user is told about such a file.
+QString unknownFormatVersionText(int version);
 
 } // namespace zyvo::presets

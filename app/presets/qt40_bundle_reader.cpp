@@ -88,6 +88,10 @@ int Qt40Bundle::presetVersion() const { return infoInt(info, QStringLiteral("pre
 QString invalidPresetFileText() { return appText(QStringLiteral("Invalid preset file!")); }
 
 std::optional<Qt40Bundle> readQt40Bundle(const QByteArray &bytes, QString *error) {
+    if (const auto unknown = unknownBundleFormatVersion(bytes)) {
+        refuse(error, unknownFormatVersionText(*unknown));
+        return std::nullopt;
+    }
     const auto content = readGeneralDataFile(bytes);
     if (!content) {
         refuse(error, damagedFileText());

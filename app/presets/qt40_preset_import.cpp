@@ -296,7 +296,9 @@ QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Control
     try {
         QString why;
         auto bundle = readQt40Bundle(bytes, &why);
-        if (!bundle && !readGeneralDataFile(bytes)) bundle = qt40BundleFromOlderFile(bytes);
+        // A bundle of a format version we do not know is no older file either: it keeps its own message.
+        if (!bundle && !unknownBundleFormatVersion(bytes) && !readGeneralDataFile(bytes))
+            bundle = qt40BundleFromOlderFile(bytes);
         if (!bundle) {
             controls::showToast(why);
             co_return Result::fail(why);

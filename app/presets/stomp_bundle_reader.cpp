@@ -48,6 +48,7 @@ std::optional<StompBundle> readStompBundle(const QByteArray &bytes, QString *err
         if (error) *error = why;
         return std::nullopt;
     };
+    if (const auto unknown = unknownBundleFormatVersion(bytes)) return refuse(unknownFormatVersionText(*unknown));
     const auto content = readGeneralDataFile(bytes);
     if (!content) return refuse(stompDamagedFileText(false));
     if (content->header.magic != QLatin1String("ZYVOGeneralData") || content->header.fileSize != quint32(bytes.size()))

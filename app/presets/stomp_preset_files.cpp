@@ -564,7 +564,7 @@ QCoro::Task<bool> importStompPresetFile(control::StompController &controller, QS
         const QByteArray bytes = file.read(kStompMaxBundleBytes + 1);
         QString why;
         auto bundle = readStompBundle(bytes, &why);
-        if (!bundle && !readGeneralDataFile(bytes)) {
+        if (!bundle && !unknownBundleFormatVersion(bytes) && !readGeneralDataFile(bytes)) {
             // Not a bundle at all: it may be a file of the family's first plain layout.
             QString legacyWhy;
             bundle = stompBundleFromLegacy(bytes, &legacyWhy);
@@ -577,7 +577,8 @@ QCoro::Task<bool> importStompPresetFile(control::StompController &controller, QS
             }
         }
         if (!bundle) {
-            controls::showToast(why == stompInvalidFileText(false) ? stompInvalidFileText(zh) : stompDamagedFileText(zh));
+            if (unknownBundleFormatVersion(bytes)) controls::showToast(why);
+            else controls::showToast(why == stompInvalidFileText(false) ? stompInvalidFileText(zh) : stompDamagedFileText(zh));
             co_return false;
         }
         StompImportChoice choice;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <string>
@@ -18,10 +19,18 @@ void ignoreSamples(float *, int32_t *) {}
 
 std::wstring wide(const QString &path) { return path.toStdWString(); }
 
+// The files of every input are written, read and removed again: in memory (tmpfs) where the system has
+// it, not on the disk, whose journal would cost more than the readers themselves.
+QString scratchTemplate() {
+    const QDir shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.exists() && QFileInfo(shm.path()).isWritable() ? shm.path() : QDir::tempPath();
+    return base + QStringLiteral("/zyvo-audio-fuzz-XXXXXX");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(scratchTemplate());
     static const bool ready = [] {
         JuceUtil::setLoadAudioFileDataCallBack(&ignoreSamples);
         return dir.isValid();

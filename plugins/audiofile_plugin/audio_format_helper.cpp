@@ -117,14 +117,14 @@ void AudioFormatHelper::convertAudioToWaveFormat(const wchar_t *inputPath, const
     { juce::FileOutputStream touch(output); }
 
     juce::String why;
-    std::unique_ptr<juce::AudioFormatReader> reader = audioread::openReader(d->formats, input, &why);
+    bool headerMended = false;
+    std::unique_ptr<juce::AudioFormatReader> reader = audioread::openReader(d->formats, input, &why, &headerMended);
     if (!reader) {
         audioread::log("convertAudioToWaveFormat: " + input.getFullPathName() + ": " + why);
         return;
     }
     // The extension must name the decoder that accepted the content.
-    auto *byExtension = d->formats.findFormatForFileExtension(input.getFileExtension());
-    if (!byExtension || byExtension->getFormatName() != reader->getFormatName()) {
+    if (audioread::formatNamedByExtension(d->formats, input) != reader->getFormatName()) {
         audioread::log("convertAudioToWaveFormat: " + input.getFullPathName() + ": content is " +
                        reader->getFormatName() + ", extension says otherwise");
         return;
@@ -132,7 +132,7 @@ void AudioFormatHelper::convertAudioToWaveFormat(const wchar_t *inputPath, const
 
     if (reader->getFormatName() == "WAV file" && reader->sampleRate == double(targetSampleRate) &&
         int(reader->numChannels) == targetChannels && int(reader->bitsPerSample) == targetBitsPerSample &&
-        !reader->usesFloatingPointData) {
+        !reader->usesFloatingPointData && !headerMended) {
         reader.reset();
         output.deleteFile();
         input.copyFileTo(output);

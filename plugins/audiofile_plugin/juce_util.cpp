@@ -101,11 +101,18 @@ LoadStart startAudioFileLoad(const wchar_t *path) {
         audioread::log("loadAudioFileData: " + file.getFullPathName() + ": too long to load whole");
         return LoadStart::Unreadable;
     }
+    // A FLAC header may announce audio that the file no longer holds; the answer must not be "started"
+    // for a load that will find nothing to deliver.
+    if (reader->getFormatName() == "FLAC file" &&
+        audioread::decodeFlacMono(file, 1, [](const float *, int) { return false; }) <= 0) {
+        audioread::log("loadAudioFileData: " + file.getFullPathName() + ": no audio decodes");
+        return LoadStart::Unreadable;
+    }
     reader.reset();
 
     if (audioThread().isThreadRunning()) {
         audioThread().signalThreadShouldExit();
-        if (!audioThread().waitForThreadToExit(stopWaitMs.load())) {
+        if (!audioThread().waitUntilStopped(stopWaitMs.load())) {
             audioread::log("loadAudioFileData: another audio file is still loading; refused " +
                            file.getFullPathName());
             return LoadStart::Busy;
@@ -113,7 +120,7 @@ LoadStart startAudioFileLoad(const wchar_t *path) {
     }
     startThreadFlag.store(true);
     audioThread().setFile(file);
-    if (!audioThread().startThread(juce::Thread::Priority::normal)) {
+    if (!audioThread().startLoad()) {
         audioread::log("loadAudioFileData: cannot start the loader thread");
         return LoadStart::Unreadable;
     }
@@ -215,7 +222,7 @@ void setLoadStopWaitMs(int ms) {
 }
 
 bool waitForAudioFileLoad(int timeoutMs) {
-    return audioThread().waitForThreadToExit(timeoutMs);
+    return audioThread().waitUntilStopped(timeoutMs);
 }
 
 void setLoadBlockHook(std::function<void()> hook) {

@@ -4,14 +4,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 namespace zyvo::plugins {
 
+// A real transform of kSize points done as a complex one of half the size: the even samples are the real
+// parts, the odd ones the imaginary parts, and the two interleaved spectra are taken apart afterwards. Half
+// the work of JUCE's fallback, which runs a complex transform of the full size on the real input.
 struct ZyvoFFT::Impl {
-    juce::dsp::FFT fft{14}; // 2^14 = kSize
-    // Real input in, interleaved (re, im) pairs out; the transform needs twice the size.
-    std::vector<float> buffer = std::vector<float>(2 * kSize, 0.0f);
+    static constexpr int kHalf = kSize / 2;
+    juce::dsp::FFT fft{13}; // 2^13 = kHalf
+    std::vector<juce::dsp::Complex<float>> packed = std::vector<juce::dsp::Complex<float>>(kHalf);
+    std::vector<juce::dsp::Complex<float>> spectrum = std::vector<juce::dsp::Complex<float>>(kHalf);
+    // exp(-2 pi i k / kSize) for k = 0 .. kHalf.
+    std::vector<std::complex<double>> twiddle = [] {
+        std::vector<std::complex<double>> t(kHalf + 1);
+        for (int k = 0; k <= kHalf; ++k) t[size_t(k)] = std::polar(1.0, -2.0 * M_PI * double(k) / double(kSize));
+        return t;
+    }();
+    // Bins 0 .. kHalf as interleaved (re, im) pairs.
+    std::vector<float> buffer = std::vector<float>(2 * (kHalf + 1), 0.0f);
 };
 
 static_assert(1 << 14 == ZyvoFFT::kSize);
@@ -20,10 +33,21 @@ ZyvoFFT::ZyvoFFT() : d(std::make_unique<Impl>()) {}
 ZyvoFFT::~ZyvoFFT() = default;
 
 void ZyvoFFT::forward(const float *samples, int count) {
-    std::fill(d->buffer.begin(), d->buffer.end(), 0.0f);
-    const int n = std::clamp(count, 0, kIrLength);
-    if (samples) std::copy(samples, samples + n, d->buffer.begin());
-    d->fft.performRealOnlyForwardTransform(d->buffer.data(), true);
+    constexpr int half = Impl::kHalf;
+    std::fill(d->packed.begin(), d->packed.end(), juce::dsp::Complex<float>());
+    const int n = samples ? std::clamp(count, 0, kIrLength) : 0;
+    for (int i = 0; i + 1 < n; i += 2) d->packed[size_t(i / 2)] = {samples[i], samples[i + 1]};
+    if (n % 2 == 1) d->packed[size_t(n / 2)] = {samples[n - 1], 0.0f};
+    d->fft.perform(d->packed.data(), d->spectrum.data(), false);
+    for (int k = 0; k <= half; ++k) {
+        const std::complex<double> z(d->spectrum[size_t(k % half)]);
+        const std::complex<double> mirror = std::conj(std::complex<double>(d->spectrum[size_t((half - k) % half)]));
+        const std::complex<double> even = 0.5 * (z + mirror);
+        const std::complex<double> odd = std::complex<double>(0.0, -0.5) * (z - mirror);
+        const std::complex<double> x = even + d->twiddle[size_t(k)] * odd;
+        d->buffer[size_t(2 * k)] = float(x.real());
+        d->buffer[size_t(2 * k + 1)] = float(x.imag());
+    }
 }
 
 float ZyvoFFT::power(int bin) const {

@@ -395,3 +395,49 @@ TEST_F(BackupRulesTest, theBackupsPageCreatesThroughTheBackupFlow) {
     EXPECT_EQ(drive(vt, page.hooks().restore(bad)), std::optional<bool>(false));
     EXPECT_EQ(server.countTo(cloudApi("/upload/get")), 0);
 }
+
+TEST_F(BackupRulesTest, aCachedArchiveThatDoesNotUnpackIsFetchedAgainAndOnlyAWholeOneIsKept) {
+    const CompressResult packed = compressBackupFiles({BackupFileEntry{"all.qt40AllPreset", std::nullopt, "bundle"}});
+    ASSERT_TRUE(packed.success && packed.bytes);
+    const QByteArray whole = *packed.bytes;
+    const QByteArray cut = whole.left(whole.size() / 2);
+    const QString key = "backup-key.zip";
+    const QString cached = presets::cloudCollectionFolder() + "/" + key;
+    UserBackup backup;
+    backup.fileKey = key;
+    QList<QByteArray> imported;
+    BackupFlowHooks h = hooks();
+    h.importBundle = [&imported](control::Qt40Controller &, QByteArray bundle) -> QCoro::Task<bool> {
+        imported << bundle;
+        return [](bool ok) -> QCoro::Task<bool> { co_return ok; }(true);
+    };
+    const auto cachedBytes = [&cached] {
+        QFile f(cached);
+        return f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll()) : std::nullopt;
+    };
+
+    // A download cut short on the cloud's side: refused as damaged, and nothing is left in the cache.
+    objects[key] = cut;
+    EXPECT_EQ(drive(vt, restoreCloudBackup(*library, backup, h)), std::optional<bool>(false));
+    EXPECT_EQ(toasts, QStringList{presets::damagedFileText()});
+    EXPECT_FALSE(QFile::exists(cached));
+
+    // A cut-short file already in the cache: it is fetched again, and the whole archive replaces it.
+    {
+        QFile f(cached);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(cut);
+    }
+    objects[key] = whole;
+    toasts.clear();
+    const int fetchesBefore = server.countTo(cloudApi("/upload/get"));
+    EXPECT_EQ(drive(vt, restoreCloudBackup(*library, backup, h)), std::optional<bool>(true)) << toasts.join("; ").toStdString();
+    EXPECT_EQ(server.countTo(cloudApi("/upload/get")), fetchesBefore + 1);
+    EXPECT_EQ(imported, QList<QByteArray>{"bundle"});
+    EXPECT_EQ(cachedBytes(), std::optional<QByteArray>(whole));
+
+    // The next restore trusts the whole cached archive and asks the cloud nothing.
+    EXPECT_EQ(drive(vt, restoreCloudBackup(*library, backup, h)), std::optional<bool>(true));
+    EXPECT_EQ(server.countTo(cloudApi("/upload/get")), fetchesBefore + 1);
+    EXPECT_EQ(imported.size(), 2);
+}

@@ -196,6 +196,39 @@ TEST(NamModel, malformedFilesAreRefusedWithAReason) {
     }
 }
 
+TEST(NamModel, aModelWhoseOutputOnATestSignalIsNotFiniteIsRefusedWithItsReason) {
+    constexpr float kHuge = 1e38f;
+    const auto arrays = standardWaveNetArrays();
+    const struct {
+        const char *name;
+        nlohmann::json file;
+    } cases[] = {
+        {"Linear whose taps add up past the float range",
+         namFile("Linear", {{"receptive_field", 16}, {"bias", false}}, std::vector<float>(16, kHuge))},
+        {"standard WaveNet of huge weights", namFile("WaveNet", waveNetConfig(arrays, kHuge),
+                                                     std::vector<float>(waveNetWeightCount(arrays), kHuge))},
+        {"LSTM of huge weights",
+         namFile("LSTM", {{"input_size", 1}, {"hidden_size", 4}, {"num_layers", 1}}, std::vector<float>(109, kHuge))},
+        {"ConvNet of huge weights",
+         namFile("ConvNet", {{"channels", 2}, {"dilations", {1, 2}}, {"activation", "ReLU"}}, std::vector<float>(19, kHuge))},
+    };
+    for (const auto &c : cases) {
+        std::string error;
+        EXPECT_EQ(buildModel(c.file, &error), nullptr) << c.name;
+        EXPECT_NE(error.find("not finite"), std::string::npos) << c.name << ": " << error;
+        // The streaming reader of the file's text refuses it the same way.
+        error.clear();
+        EXPECT_EQ(zyvo::host::nam::parseModel(c.file.dump(), &error), nullptr) << c.name;
+        EXPECT_NE(error.find("not finite"), std::string::npos) << c.name << ": " << error;
+    }
+    // Large but finite output is a model like any other, and the check leaves no state behind.
+    auto loud = build(namFile("Linear", {{"receptive_field", 2}, {"bias", false}}, {0.0f, 1e30f}));
+    ASSERT_TRUE(loud);
+    const auto y = run(*loud, {1, 0});
+    EXPECT_FLOAT_EQ(y[0], 1e30f);
+    EXPECT_FLOAT_EQ(y[1], 0.0f);
+}
+
 TEST(NamModel, fileLoadingRefusesMissingAndNonJsonFiles) {
     QTemporaryDir dir;
     std::string error;

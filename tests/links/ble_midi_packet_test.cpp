@@ -6,6 +6,19 @@
 using namespace zyvo::links;
 using zyvo::links::test::hex;
 
+namespace {
+
+// Every message one decoder gives for these notifications, in turn.
+std::vector<QByteArray> decodeAll(BleMidiDecoder &decoder, const std::vector<QByteArray> &notifications) {
+    std::vector<QByteArray> got;
+    for (const auto &n : notifications) {
+        for (const auto &m : decoder.decode(n)) got.push_back(m);
+    }
+    return got;
+}
+
+} // namespace
+
 TEST(BleMidiPacket, encoderPutsATimestampBeforeEveryStatusByte) {
     EXPECT_EQ(encodeBleMidiPacket(hex("B0 14 00")), hex("80 80 B0 14 00"));
     EXPECT_EQ(encodeBleMidiPacket(hex("F0 00 21 7A 70 0D 00 F7")), hex("80 80 F0 00 21 7A 70 0D 00 80 F7"));
@@ -34,11 +47,53 @@ TEST(BleMidiPacket, decodesNotificationsIntoMessages) {
     };
     for (const auto &c : cases) {
         BleMidiDecoder decoder;
-        std::vector<QByteArray> got;
-        for (const auto &n : c.notifications) {
-            for (const auto &m : decoder.decode(n)) got.push_back(m);
-        }
-        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(decodeAll(decoder, c.notifications), c.expected) << c.name;
+    }
+}
+
+// Byte streams as the MIDI 1.0 and BLE-MIDI rules give them: what a peer's decoder makes of each
+// notification sequence. Headers and timestamps carry real time values here, as peers send them.
+TEST(BleMidiPacket, readsTheByteStreamAsMidiAndBleMidiDefineIt) {
+    struct Case {
+        const char *name;
+        std::vector<QByteArray> notifications;
+        std::vector<QByteArray> expected;
+    };
+    const std::vector<Case> cases{
+        {"a real-time byte between running-status messages leaves the running status",
+         {hex("80 80 B0 07 64 80 F8 08 65")}, {hex("B0 07 64"), hex("F8"), hex("B0 08 65")}},
+        {"a real-time byte inside a channel message", {hex("80 80 90 3C 80 FE 40")}, {hex("FE"), hex("90 3C 40")}},
+        {"system reset is one byte", {hex("80 80 FF")}, {hex("FF")}},
+        {"running status behind a new timestamp", {hex("80 80 90 3C 40 81 3E 40")}, {hex("90 3C 40"), hex("90 3E 40")}},
+        {"timestamps with their high bits set", {hex("A5 C7 90 3C 40 C8 80 3C 00")}, {hex("90 3C 40"), hex("80 3C 00")}},
+        {"a quarter frame cancels the running status", {hex("80 80 B0 07 64 80 F1 23 08 65")},
+         {hex("B0 07 64"), hex("F1 23")}},
+        {"a song select cancels the running status", {hex("80 80 C0 05 80 F3 01 06")}, {hex("C0 05"), hex("F3 01")}},
+        {"a tune request cancels the running status", {hex("80 80 90 3C 40 80 F6 3C 40")}, {hex("90 3C 40"), hex("F6")}},
+        {"a song position pointer has two data bytes", {hex("80 80 F2 10 20")}, {hex("F2 10 20")}},
+        {"a lone F7 is dropped", {hex("80 80 F7")}, {}},
+        {"a lone F7 cancels the running status and what follows still reads",
+         {hex("80 80 B0 07 64 80 F7 08 65 80 C0 01")}, {hex("B0 07 64"), hex("C0 01")}},
+        {"a lone F7 after a finished SysEx is dropped", {hex("80 80 F0 01 80 F7"), hex("80 80 F7")}, {hex("F0 01 F7")}},
+        {"a SysEx continues behind a timestamp in the next notification",
+         {hex("80 80 F0 00 21"), hex("80 81 7A 70 81 F7")}, {hex("F0 00 21 7A 70 F7")}},
+        {"a SysEx continues over three notifications, timestamped or not",
+         {hex("80 80 F0 01"), hex("80 02 03"), hex("80 85 04 85 F7")}, {hex("F0 01 02 03 04 F7")}},
+        {"a notification may end on a timestamp inside a SysEx", {hex("80 80 F0 01 80"), hex("80 80 F7")},
+         {hex("F0 01 F7")}},
+        {"a real-time byte inside a SysEx", {hex("80 80 F0 01 80 F8 02 80 F7")}, {hex("F8"), hex("F0 01 02 F7")}},
+        {"a real-time byte where a SysEx continues", {hex("80 80 F0 01"), hex("80 81 F8 02 81 F7")},
+         {hex("F8"), hex("F0 01 02 F7")}},
+        {"an empty SysEx", {hex("80 80 F0 80 F7")}, {hex("F0 F7")}},
+        {"two SysEx in one notification", {hex("80 80 F0 01 80 F7 80 F0 02 80 F7")}, {hex("F0 01 F7"), hex("F0 02 F7")}},
+        {"a SysEx ends the running status", {hex("80 80 B0 07 64 80 F0 01 80 F7 08 65")},
+         {hex("B0 07 64"), hex("F0 01 F7")}},
+        {"a new status drops the message it interrupts", {hex("80 80 90 3C 80 C0 05")}, {hex("C0 05")}},
+    };
+    for (const auto &c : cases) {
+        BleMidiDecoder decoder;
+        EXPECT_EQ(decodeAll(decoder, c.notifications), c.expected) << c.name;
+        EXPECT_FALSE(decoder.sysexOpen()) << c.name;
     }
 }
 

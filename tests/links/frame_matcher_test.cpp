@@ -176,7 +176,7 @@ TEST(ReplyMatcher, indexedPartsOfLayout3AssembleAfterTheLastPart) {
     EXPECT_FALSE(f.completion->isCompleted());
     EXPECT_EQ(f.offer(11, f.answer(11, 2, hex("BB 21 03 04")), o), ReplyVerdict::ok);
     EXPECT_EQ(f.completion->value()->value("data").toByteArray(), hex("AA 01 02 03 04"));
-    EXPECT_TRUE(f.parts.buffer.isEmpty());
+    EXPECT_FALSE(f.parts.collecting()) << "the assembly is over";
 }
 
 TEST(ReplyMatcher, aRepeatedSkippedOrSwappedPartDropsTheAssembly) {
@@ -249,7 +249,7 @@ TEST(ReplyMatcher, countedPartsOfLayout4RestartOnANewFirstPart) {
     EXPECT_EQ(f.offer(12, f.answer(12, 2, hex("00 00 20 05")), o), ReplyVerdict::waitNext); // restart
     EXPECT_EQ(f.offer(12, f.answer(12, 2, hex("00 00 21 06")), o), ReplyVerdict::ok);
     EXPECT_EQ(f.completion->value()->value("data").toByteArray(), hex("05 06"));
-    EXPECT_EQ(f.parts.received, 0);
+    EXPECT_FALSE(f.parts.collecting()) << "the assembly is over";
 }
 
 TEST(ReplyMatcher, shortOrMalformedPartsAreNotAnswers) {

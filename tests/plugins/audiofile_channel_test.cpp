@@ -15,6 +15,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <random>
 
 using namespace zyvo::testkit::audio;
 using zyvo::engine::MethodReply;
@@ -249,7 +250,6 @@ TEST_F(AudioFileChannel, aLongCompressedFileLoadsWhole) {
 TEST_F(AudioFileChannel, filesThatCannotBeLoadedAnswerFalseAndSendNothing) {
     call("init");
     listen();
-    const QByteArray full = makeMonoWav(44100, 16, std::vector<double>(5000, 0.1));
     struct Case {
         const char *name;
         QString file;
@@ -258,7 +258,6 @@ TEST_F(AudioFileChannel, filesThatCannotBeLoadedAnswerFalseAndSendNothing) {
     const std::vector<Case> cases = {
         {"zero samples", "empty.wav", makeMonoWav(44100, 16, {})},
         {"not audio", "text.wav", QByteArray("hello ").repeated(100)},
-        {"truncated", "cut.wav", full.left(full.size() / 2)},
         {"empty file", "zero.ogg", QByteArray()},
         // Claims 566 million frames in 132 bytes: loading it would hold gigabytes of silence.
         {"a header without a frame size", "zerobit.wav", makeZeroBitWav()},
@@ -267,12 +266,30 @@ TEST_F(AudioFileChannel, filesThatCannotBeLoadedAnswerFalseAndSendNothing) {
          makeMonoAiff(std::vector<double>(480, 0.1), aiffComments(0xffff).repeated(1000))},
     };
     std::vector<Case> all = cases;
+    // Bytes of no format at all, named as a WAV.
+    QByteArray garbage;
+    std::mt19937 gen(71);
+    for (int i = 0; i < 20000; ++i) garbage.append(char(gen() & 0xff));
+    all.push_back({"garbage named as a WAV", "garbage.wav", garbage});
+    // An AIFF whose common chunk says it has no channels.
+    QByteArray noChannels = makeMonoAiff(std::vector<double>(480, 0.1));
+    noChannels[20] = 0;
+    noChannels[21] = 0;
+    all.push_back({"an AIFF of 0 channels", "none.aiff", noChannels});
     if (haveSox()) {
         const QString real = dir.filePath("short.flac");
         ASSERT_TRUE(soxSines(real, 48000, 1, 16, 0.02, {"sine", "440"}, 0.5));
         // Two billion frames claimed by 600 bytes: loading it would hold 8 GB of silence.
         all.push_back({"a compressed file claiming far more frames than it holds", "lying.flac",
                        withFlacTotalSamples(readFile(real), (uint64_t(1) << 31) - 10)});
+        // Ogg and FLAC cut off before their first audio: nothing decodes.
+        const QString ogg = dir.filePath("whole.ogg");
+        ASSERT_TRUE(soxSines(ogg, 48000, 1, 0, 0.5, {"sine", "440"}, 0.5));
+        const QByteArray oggBytes = readFile(ogg);
+        all.push_back({"an Ogg cut inside its headers", "cut.ogg", oggBytes.left(oggBytes.size() / 3)});
+        const QString flac = dir.filePath("whole.flac");
+        ASSERT_TRUE(soxSines(flac, 48000, 1, 16, 0.1, {"sine", "440"}, 0.5));
+        all.push_back({"a FLAC cut before its first frame", "cut.flac", readFile(flac).left(100)});
     }
     for (const auto &c : all) {
         SCOPED_TRACE(c.name);
@@ -283,6 +300,46 @@ TEST_F(AudioFileChannel, filesThatCannotBeLoadedAnswerFalseAndSendNothing) {
     EXPECT_EQ(call("loadAudioFileData", QVariantMap{{"path", dir.filePath("missing.wav")}}).value, QVariant(false));
     finishLoad();
     EXPECT_TRUE(events.isEmpty());
+}
+
+// A file cut short loads the samples it holds, not the length its header claims.
+TEST_F(AudioFileChannel, aCutShortFileLoadsTheSamplesItHolds) {
+    call("init");
+    listen();
+    struct Case {
+        const char *name;
+        QString file;
+        QByteArray content;
+        int claimed;
+        int atMost; // what the cut file can hold
+    };
+    std::vector<Case> cases;
+    const QByteArray wav = makeMonoWav(44100, 16, std::vector<double>(5000, 0.25));
+    cases.push_back({"a WAV cut in half", "cut.wav", wav.left(wav.size() / 2), 5000, (int(wav.size()) / 2 - 44) / 2});
+    if (haveSox()) {
+        const QString flac = dir.filePath("whole.flac");
+        ASSERT_TRUE(soxSines(flac, 48000, 1, 16, 1.0, {"sine", "440"}, 0.5));
+        const QByteArray bytes = readFile(flac);
+        cases.push_back({"a FLAC cut in half", "cut.flac", bytes.left(bytes.size() / 2), 48000, 47999});
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = dir.filePath(c.file);
+        ASSERT_TRUE(writeFile(p, c.content));
+        events.clear();
+        ASSERT_EQ(call("loadAudioFileData", QVariantMap{{"path", p}}).value, QVariant(true));
+        finishLoad();
+        ASSERT_EQ(events.size(), 1);
+        const QVariantList samples = loadedSamples();
+        EXPECT_GT(samples.size(), 0);
+        EXPECT_LE(samples.size(), c.atMost);
+        EXPECT_LT(samples.size(), c.claimed);
+        // What comes is decoded sound to its end, not silence padded up to the claimed length.
+        double tail = 0;
+        for (qsizetype i = std::max<qsizetype>(0, samples.size() - 200); i < samples.size(); ++i)
+            tail = std::max(tail, std::abs(samples[i].toDouble()));
+        EXPECT_GT(tail, 0.1);
+    }
 }
 
 TEST_F(AudioFileChannel, samplesDecodedWithoutAListenerAreDropped) {

@@ -147,20 +147,34 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
         QString file;
         QByteArray content;
     };
-    QByteArray truncated = wavBytes.left(wavBytes.size() / 2); // header still claims 0.2 s
+    QByteArray wideAiff = makeMonoAiff(std::vector<double>(96, 0.25));
+    wideAiff[26] = char(0xFF); // the common chunk's sample size
+    wideAiff[27] = char(0xFF);
+    QByteArray oddAiff = wideAiff;
+    oddAiff[26] = 0;
+    oddAiff[27] = 12;
+    QByteArray samplerAfterData =
+        makeMonoWav(48000, 16, std::vector<double>(100, 0.25)) + "smpl" + QByteArray::fromHex("00000020") + QByteArray(36, '\0');
+    samplerAfterData = withWavField(samplerAfterData, 4, uint32_t(samplerAfterData.size() - 8));
     const std::vector<Case> cases = {
         {"WAV content named .mp3", "disguised.mp3", wavBytes},
         {"WAV content with an unknown extension", "tone.xyz", wavBytes},
         {"WAV content without an extension", "tone", wavBytes},
         {"text named .wav", "notes.wav", QByteArray("these are not samples\n").repeated(50)},
         {"header only", "stub.wav", wavBytes.left(30)},
-        {"truncated sample data", "cut.wav", truncated},
         {"empty file", "empty.flac", QByteArray()},
         // Each sample would become 48000: 4 KB of file, 280 MB of output.
         {"a sample rate of 1 Hz", "slow.wav", makeMonoWav(1, 16, std::vector<double>(2000, 0.25))},
         {"a sample rate just below 8 kHz", "slow2.wav", makeMonoWav(7999, 16, std::vector<double>(2000, 0.25))},
         // Claims 566 million frames in 132 bytes: the conversion would write 1.7 GB.
         {"a header without a frame size", "zerobit.wav", makeZeroBitWav()},
+        // 0xFFFF bits a sample: a frame larger than the decoder's buffer, whose read never ended.
+        {"an AIFF of 65535-bit samples", "wide.aiff", wideAiff},
+        {"an AIFF of 12-bit samples", "odd.aiff", oddAiff},
+        // A sampler chunk of half a gigabyte: the decoder would allocate it and walk millions of loops.
+        {"a WAV whose sampler chunk claims more than the file, before its data", "smpl1.wav",
+         makeMonoWav(48000, 16, std::vector<double>(100, 0.25), "smpl" + QByteArray::fromHex("00000020") + QByteArray(36, '\0'))},
+        {"a WAV whose sampler chunk claims more than the file, after its data", "smpl2.wav", samplerAfterData},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,6 +186,25 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
         ASSERT_TRUE(QFileInfo::exists(out));
         EXPECT_EQ(QFileInfo(out).size(), 0);
     }
+}
+
+// A cut-short WAV (its header still claims the whole length) converts the samples it holds, as a file of
+// just those samples does.
+TEST_F(AudioFileConversion, aCutShortWavConvertsTheSamplesItHolds) {
+    std::vector<double> frames(8820);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = std::sin(double(i) * 2 * M_PI * 440 / 44100) * 0.5;
+    const QByteArray whole = makeMonoWav(44100, 16, frames);
+    const QByteArray cut = whole.left(whole.size() / 2);
+    const int held = int(cut.size() - 44) / 2;
+    const QString in = path("cut.wav"), sound = path("held.wav");
+    ASSERT_TRUE(writeFile(in, cut));
+    ASSERT_TRUE(writeFile(sound, makeMonoWav(44100, 16, std::vector<double>(frames.begin(), frames.begin() + held))));
+    convert(in, path("cut48.wav"));
+    convert(sound, path("held48.wav"));
+    const auto fromCut = readWav(path("cut48.wav"));
+    ASSERT_TRUE(fromCut);
+    EXPECT_EQ(fromCut->frames, int64_t(held) * 48000 / 44100);
+    EXPECT_EQ(readFile(path("cut48.wav")), readFile(path("held48.wav")));
 }
 
 TEST_F(AudioFileConversion, aCompressedFileClaimingFarMoreFramesThanItHoldsLeavesAnEmptyOutput) {

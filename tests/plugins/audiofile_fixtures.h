@@ -164,6 +164,40 @@ inline QByteArray makeMonoWav(int rate, int bits, const std::vector<double> &fra
     return "RIFF" + u32(uint32_t(body.size())) + body;
 }
 
+// A mono IEEE-float WAV (32 or 64 bits a sample) with the given frames.
+inline QByteArray makeMonoFloatWav(int rate, int bits, const std::vector<double> &frames) {
+    auto le = [](uint64_t v, int bytes) {
+        QByteArray r;
+        for (int i = 0; i < bytes; ++i) r.append(char((v >> (8 * i)) & 0xff));
+        return r;
+    };
+    const int bytes = bits / 8;
+    QByteArray data;
+    for (double v : frames) {
+        if (bits == 64) {
+            uint64_t u;
+            std::memcpy(&u, &v, 8);
+            data += le(u, 8);
+        } else {
+            const float f = float(v);
+            uint32_t u;
+            std::memcpy(&u, &f, 4);
+            data += le(u, 4);
+        }
+    }
+    const QByteArray fmt = "fmt " + le(16, 4) + le(3, 2) + le(1, 2) + le(uint32_t(rate), 4) +
+                           le(uint32_t(rate * bytes), 4) + le(uint32_t(bytes), 2) + le(uint32_t(bits), 2);
+    const QByteArray body = "WAVE" + fmt + "data" + le(uint32_t(data.size()), 4) + data;
+    return "RIFF" + le(uint32_t(body.size()), 4) + body;
+}
+
+// A WAV with one 32-bit little-endian header field replaced (4: the RIFF size; 40: a canonical file's
+// data size).
+inline QByteArray withWavField(QByteArray wav, int offset, uint32_t value) {
+    for (int i = 0; i < 4; ++i) wav[offset + i] = char((value >> (8 * i)) & 0xff);
+    return wav;
+}
+
 // An AIFF chunk: big-endian length, the body padded to an even size.
 inline QByteArray aiffChunk(const char *id, const QByteArray &body) {
     QByteArray out(id, 4);
@@ -186,6 +220,28 @@ inline QByteArray makeMonoAiff(const std::vector<double> &frames, const QByteArr
     QByteArray samples = be(0, 4) + be(0, 4); // offset, block size
     for (double v : frames) samples += be(uint16_t(int16_t(std::clamp(std::lround(v * 32768), -32768L, 32767L))), 2);
     const QByteArray body = "AIFF" + aiffChunk("COMM", comm) + extraChunks + aiffChunk("SSND", samples);
+    return "FORM" + be(uint32_t(body.size()), 4) + body;
+}
+
+// A 32-bit float mono AIFC of 48 kHz ("fl32", big-endian samples).
+inline QByteArray makeMonoFloatAifc(const std::vector<double> &frames) {
+    auto be = [](uint32_t v, int bytes) {
+        QByteArray r;
+        for (int i = bytes - 1; i >= 0; --i) r.append(char((v >> (8 * i)) & 0xff));
+        return r;
+    };
+    const QByteArray rate = be(0x400e, 2) + be(0xbb800000u, 4) + be(0, 4);
+    // The compression name is an empty pascal string, padded to an even size.
+    const QByteArray comm = be(1, 2) + be(uint32_t(frames.size()), 4) + be(32, 2) + rate + "fl32" + QByteArray(2, '\0');
+    QByteArray samples = be(0, 4) + be(0, 4);
+    for (double v : frames) {
+        const float f = float(v);
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        samples += be(u, 4);
+    }
+    const QByteArray body =
+        "AIFC" + aiffChunk("FVER", be(0xa2805140u, 4)) + aiffChunk("COMM", comm) + aiffChunk("SSND", samples);
     return "FORM" + be(uint32_t(body.size()), 4) + body;
 }
 

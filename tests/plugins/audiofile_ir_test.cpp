@@ -123,12 +123,6 @@ TEST_F(IrSampleFile, importsThatCannotSucceedAnswerMinusOne) {
     importFile(junk, &rc);
     EXPECT_EQ(rc, -1) << "unreadable";
 
-    const QByteArray full = makeMonoWav(44100, 16, noise(4000, 0.5, 4));
-    const QString cut = path("cut.wav");
-    ASSERT_TRUE(writeFile(cut, full.left(full.size() / 3)));
-    importFile(cut, &rc);
-    EXPECT_EQ(rc, -1) << "truncated";
-
     importFile(path("missing.wav"), &rc);
     EXPECT_EQ(rc, -1) << "missing";
 }
@@ -204,4 +198,90 @@ TEST_F(IrSampleFile, aFailedExportKeepsTheOlderFile) {
     ASSERT_TRUE(writeFile(old, "old"));
     ASSERT_EQ(JuceUtil::convertAudioToWavWithOut(block.data(), w(old).c_str()), 0);
     EXPECT_EQ(QFileInfo(old).size(), 6188);
+}
+
+// Headers and sample formats that streaming, cut-short or high-resolution writers leave, as the common
+// audio file libraries read them: the sample data the file holds, whatever its sizes claim.
+TEST_F(IrSampleFile, headersOfStreamingAndCutShortWritersImportWhatTheFileHolds) {
+    std::vector<double> x(300, 0.0);
+    x[0] = 0.5;
+    x[1] = -0.25;
+    x[2] = 0.125;
+    x[40] = 0.0625;
+    const QByteArray pcm = makeMonoWav(48000, 24, x);
+    const QByteArray float32 = makeMonoFloatWav(48000, 32, x);
+    // What a sound float file of the same samples imports as; the samples are exact in 24 bits too.
+    int rc = -1;
+    ASSERT_TRUE(writeFile(path("float32.wav"), float32));
+    const std::vector<float> floatBlock = importFile(path("float32.wav"), &rc);
+    ASSERT_EQ(rc, 0);
+
+    struct Case {
+        const char *name;
+        const char *file;
+        QByteArray content;
+        const std::vector<float> *expected;
+    };
+    const std::vector<Case> cases = {
+        {"a streaming data size", "streaming.wav", withWavField(pcm, 40, 0xFFFFFFFFu), &floatBlock},
+        {"a data size larger than the file", "longer.wav", withWavField(pcm, 40, uint32_t(pcm.size()) * 10), &floatBlock},
+        {"a RIFF size of 0", "riff0.wav", withWavField(pcm, 4, 0), &floatBlock},
+        {"both sizes as a streaming writer leaves them", "stream2.wav",
+         withWavField(withWavField(pcm, 40, 0xFFFFFFFFu), 4, 0xFFFFFFFFu), &floatBlock},
+        {"a RIFF size of 0 on a float file", "riff0f.wav", withWavField(float32, 4, 0), &floatBlock},
+        {"64-bit float WAV", "double.wav", makeMonoFloatWav(48000, 64, x), &floatBlock},
+        {"32-bit float AIFC", "float.aifc", makeMonoFloatAifc(x), &floatBlock},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(path(c.file), c.content));
+        rc = -1;
+        const std::vector<float> block = importFile(path(c.file), &rc);
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(block.size(), c.expected->size());
+        for (size_t i = 0; i < block.size(); ++i) ASSERT_NEAR(block[i], (*c.expected)[i], 1e-5) << i;
+    }
+}
+
+// A WAV cut short (its header still claims all 4000 samples) imports the samples it holds.
+TEST_F(IrSampleFile, aCutShortWavImportsTheSamplesItHolds) {
+    const std::vector<double> x = noise(4000, 0.5, 4);
+    const QByteArray full = makeMonoWav(44100, 16, x);
+    const QByteArray cut = full.left(full.size() / 3);
+    const int held = int(cut.size() - 44) / 2;
+    ASSERT_TRUE(writeFile(path("cut.wav"), cut));
+    ASSERT_TRUE(writeFile(path("held.wav"), makeMonoWav(44100, 16, std::vector<double>(x.begin(), x.begin() + held))));
+    int rc = -1, heldRc = -1;
+    const auto fromCut = importFile(path("cut.wav"), &rc);
+    const auto fromHeld = importFile(path("held.wav"), &heldRc);
+    ASSERT_EQ(heldRc, 0);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(fromCut, fromHeld);
+}
+
+// One sample is an impulse whatever the container: WAV and FLAC of any sample size give what AIFF gives.
+TEST_F(IrSampleFile, aOneSampleFileImportsAlikeInEveryFormat) {
+    if (!haveSox()) GTEST_SKIP() << "sox makes the FLAC fixtures";
+    const QString aiff = path("one.aiff");
+    ASSERT_TRUE(writeFile(aiff, makeMonoAiff({0.5})));
+    int aiffRc = -2;
+    const auto fromAiff = importFile(aiff, &aiffRc);
+    EXPECT_EQ(aiffRc, 0);
+    for (int bits : {16, 24}) {
+        SCOPED_TRACE(bits);
+        const QString wav = path(QString("one%1.wav").arg(bits)), flac = path(QString("one%1.flac").arg(bits));
+        ASSERT_TRUE(writeFile(wav, makeMonoWav(48000, bits, {0.5})));
+        ASSERT_TRUE(runTool("sox", {wav, flac}));
+        int wavRc = -2, flacRc = -2;
+        const auto fromWav = importFile(wav, &wavRc);
+        const auto fromFlac = importFile(flac, &flacRc);
+        EXPECT_EQ(wavRc, aiffRc);
+        EXPECT_EQ(flacRc, aiffRc);
+        ASSERT_EQ(fromWav.size(), fromAiff.size());
+        ASSERT_EQ(fromFlac.size(), fromAiff.size());
+        for (size_t i = 0; i < fromAiff.size(); ++i) {
+            ASSERT_NEAR(fromWav[i], fromAiff[i], 1e-6) << i;
+            ASSERT_NEAR(fromFlac[i], fromAiff[i], 1e-6) << i;
+        }
+    }
 }

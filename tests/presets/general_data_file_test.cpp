@@ -148,6 +148,38 @@ TEST_F(GeneralDataFileTest, tamperedOrCutFilesAreRefused) {
     EXPECT_FALSE(readGeneralDataFile(QByteArray()));
 }
 
+TEST_F(GeneralDataFileTest, aFormatVersionThatDoesNotFitTheFileIsRefused) {
+    const QByteArray good = writeAndRead(spec());
+    ASSERT_EQ(int(good.at(kFormatVersionOffset)), kWriterFormatVersion);
+    const QString sealText = sealingText("TEST");
+    struct Case {
+        const char *name;
+        std::function<void(QByteArray &)> edit;
+        std::optional<int> unknownVersion;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"a newer version", [](QByteArray &f) { f[kFormatVersionOffset] = 3; }, 3, "unknown format version 3"},
+        {"a version byte of 255", [](QByteArray &f) { f[kFormatVersionOffset] = char(255); }, 255, "unknown format version 255"},
+        {"version 2 taken as 1", [](QByteArray &f) { f[kFormatVersionOffset] = 1; }, std::nullopt, "do not fit format version 1"},
+        {"version 2 taken as 0", [](QByteArray &f) { f[kFormatVersionOffset] = 0; }, std::nullopt, "do not fit format version 0"},
+        {"a smaller count, resealed", [&](QByteArray &f) { putU32(f, 64, 1); reseal(f, sealText); }, std::nullopt,
+         "do not fit format version 2"},
+    };
+    for (const auto &c : cases) {
+        QByteArray file = good;
+        c.edit(file);
+        testkit::LogCapture log;
+        EXPECT_EQ(unknownBundleFormatVersion(file), c.unknownVersion) << c.name;
+        EXPECT_FALSE(readGeneralDataFile(file).has_value()) << c.name;
+        EXPECT_TRUE(log.contains(c.logged)) << c.name;
+    }
+    EXPECT_EQ(unknownBundleFormatVersion(good), std::nullopt);
+    EXPECT_EQ(unknownBundleFormatVersion(good.left(kFormatVersionOffset)), std::nullopt);
+    EXPECT_EQ(unknownFormatVersionText(7),
+              "This preset file has format version 7, which this version of the app cannot read.");
+}
+
 TEST_F(GeneralDataFileTest, sealTextMustMatchTheProduct) {
     // A bundle of a product without a seal value is sealed with the empty text; one sealed for another
     // product's seal does not pass.

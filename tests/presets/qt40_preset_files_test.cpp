@@ -304,6 +304,33 @@ TEST(Qt40PresetFiles, untrustedFilesAreRefusedBeforeAnyRequest) {
     EXPECT_TRUE(f.device.requests().isEmpty());
 }
 
+TEST(Qt40PresetFiles, aBundleOfAnotherFormatVersionIsRefusedAndTheUserToldWhich) {
+    FilesFixture f;
+    const auto path = f.exportOne(kPreset);
+    ASSERT_TRUE(path);
+    const QByteArray good = FilesFixture::readFile(*path);
+    const struct {
+        const char *what;
+        char version;
+        QString toast;
+    } cases[] = {
+        {"a newer writer's version", 3, unknownFormatVersionText(3)},
+        {"a damaged version byte", char(0xC2), unknownFormatVersionText(0xC2)},
+        // Read as version 1 it would load with 8-byte chunk headers and drop its IRs.
+        {"the current version read as the older one", 1, "The preset file has been damaged."},
+    };
+    for (const auto &c : cases) {
+        QByteArray bytes = good;
+        bytes[kFormatVersionOffset] = c.version;
+        f.device.clearRequests();
+        controls::DialogLayer::instance().clearAll();
+        const auto result = f.importBytes(bytes);
+        EXPECT_FALSE(result.success) << c.what;
+        EXPECT_EQ(f.toast(), c.toast) << c.what;
+        EXPECT_TRUE(f.device.requests().isEmpty()) << c.what;
+    }
+}
+
 TEST(Qt40PresetFiles, aPresetNameWithPathCharactersStaysInTheExportFolder) {
     FilesFixture f;
     for (int s = 0; s < 3; ++s) {

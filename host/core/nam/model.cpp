@@ -905,7 +905,23 @@ struct ModelAccess {
         model->m_architecture = p.architecture->get<std::string>();
         model->m_sampleRate = sampleRate;
         model->reset(model->m_sampleRate, model->m_maxBlock);
+        refuseNonFiniteOutput(*model);
         return model;
+    }
+
+    // Weights that are each finite can still overflow in their sums (1e38 everywhere gives nothing but
+    // NaN), and such a model would play silence or noise and draw a flat curve. A full-scale sine through
+    // it tells before anything else uses it; the state it leaves is cleared again.
+    static void refuseNonFiniteOutput(Model &model) {
+        constexpr int kTestSamples = 4096;
+        std::vector<float> signal(static_cast<size_t>(kTestSamples)), out(static_cast<size_t>(kTestSamples));
+        for (int i = 0; i < kTestSamples; ++i)
+            signal[size_t(i)] = float(std::sin(2.0 * 3.14159265358979323846 * 997.0 * i / model.m_sampleRate));
+        model.process(signal.data(), out.data(), kTestSamples);
+        for (float v : out) {
+            if (!std::isfinite(v)) throw ModelError("model output is not finite on a test signal");
+        }
+        model.reset(model.m_sampleRate, model.m_maxBlock);
     }
 };
 
