@@ -1,10 +1,10 @@
 #include "app/control/device_model_selection.h"
 
 #include "app/control/product_pages.h"
+#include "app/controls/widget_handles.h"
 #include "engine/timers.h"
 
 #include <QPointer>
-#include <QWidget>
 
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
 // finishes without suspending.
@@ -60,7 +60,7 @@ void DeviceModelSelection::clearSelectedDeviceModel() {
         // The version entries' cached pages belong to the route that showed them.
         // A page no view holds any more goes with the cache (its family view disposes its objects then).
         for (auto &entry : productPages(*m_current).versions) {
-            if (entry.cachedPage && !entry.cachedPage->parent()) entry.cachedPage->deleteLater();
+            controls::releaseUnheldPage(entry.cachedPage);
             entry.cachedPage = nullptr;
         }
     }

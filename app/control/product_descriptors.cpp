@@ -4,13 +4,12 @@
 #include "app/frame/l10n.h"
 #include "app/frame/startup.h"
 #include "app/links/device_events.h"
+#include "app/controls/widget_handles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QMap>
-#include <QWidget>
 
 namespace zyvo::control {
 
@@ -229,11 +228,7 @@ void setFamilyHomePageFactory(const QString &familyKey, FamilyPageFactory factor
     pageFactories()[familyKey] = std::move(factory);
 }
 
-QWidget *buildPlaceholderPage() {
-    auto *w = new QWidget;
-    w->setObjectName(QStringLiteral("productPlaceholder"));
-    return w;
-}
+QWidget *buildPlaceholderPage() { return controls::makePlaceholderPage(); }
 
 QWidget *productHomePage(links::ProductDefinition *product) {
     if (!product) return buildPlaceholderPage();
@@ -243,7 +238,7 @@ QWidget *productHomePage(links::ProductDefinition *product) {
     if (entry.onHomePageRequest) entry.onHomePageRequest();
     if (!entry.cachedPage) {
         entry.cachedPage = entry.homePage ? entry.homePage() : buildPlaceholderPage();
-        if (!product->code.isEmpty()) entry.cachedPage->setProperty("productCode", product->code);
+        if (!product->code.isEmpty()) controls::markPageProduct(entry.cachedPage, product->code);
     }
     return entry.cachedPage;
 }

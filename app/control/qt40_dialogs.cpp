@@ -3,18 +3,13 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_preset_actions.h"
 #include "app/control/ui_port.h"
-#include "app/controls/choice_popup.h"
 #include "app/controls/overwrite_dialogs.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
-#include "app/controls/pickers.h"
-#include "app/controls/rounded_text_button.h"
+#include "app/controls/plain_panels.h"
 #include "engine/timers.h"
 
 #include <QPointer>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace zyvo::control {
 
@@ -24,14 +19,13 @@ namespace {
 // A list pop-up hanging from the context; completes with the tapped row or none.
 controls::DialogFuturePtr showRowsAttached(QWidget *context, const QStringList &rows, int current, const QString &tag,
                                            QColor mask, controls::Alignment alignment) {
-    auto *list = new controls::ChoiceListView(rows, current);
+    QWidget *list = controls::makeChoiceList(rows, current, [tag](int index) {
+        uiPort().dismissDialog(tag, controls::CloseKind::Attach, index);
+    });
     controls::AttachOptions options;
     options.tag = tag;
     options.maskColour = mask;
     options.alignment = alignment;
-    QObject::connect(list, &controls::ChoiceListView::chosen, list, [tag](int index) {
-        uiPort().dismissDialog(tag, controls::CloseKind::Attach, index);
-    });
     return uiPort().showAttachedDialog(context, list, options);
 }
 
@@ -70,20 +64,10 @@ QStringList qt40PresetListRows(const Qt40Controller &controller) {
 controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &controller, const QString &title,
                                                    const QString &tag) {
     if (dialogViews().presetList) return dialogViews().presetList(controller, title, tag);
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("qt40PresetListPanel"));
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("#qt40PresetListPanel { background: #202226; border-radius: 8px; }"
-                                        "QLabel { color: white; }"));
-    auto *layout = new QVBoxLayout(panel);
-    auto *heading = new QLabel(title, panel);
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
-    auto *list = new controls::ChoiceListView(qt40PresetListRows(controller), controller.presetNumber14().value_or(-1), panel);
-    layout->addWidget(list);
-    QObject::connect(list, &controls::ChoiceListView::chosen, panel, [tag](int index) {
-        uiPort().dismissDialog(tag, controls::CloseKind::Custom, index);
-    });
+    QWidget *panel = controls::makeTitledChoicePanel(
+        QStringLiteral("qt40PresetListPanel"), title, qt40PresetListRows(controller),
+        controller.presetNumber14().value_or(-1),
+        [tag](int index) { uiPort().dismissDialog(tag, controls::CloseKind::Custom, index); });
     controls::DialogOptions options;
     options.tag = tag;
     options.animationMs = 0;
@@ -94,39 +78,16 @@ controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &control
 }
 
 controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Qt40Controller::ListReadReport &report) {
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("qt40ListReadPanel"));
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("#qt40ListReadPanel { background: #202226; border-radius: 8px; }"
-                                        "QLabel { color: white; background: transparent; }"));
-    panel->setMinimumWidth(360);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(16);
-    auto *text = new QLabel(Qt40Controller::listReadText(report), panel);
-    text->setObjectName(QStringLiteral("listReadText"));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    auto *retry = new controls::RoundedTextButton(QStringLiteral("Retry"), panel);
-    retry->setObjectName(QStringLiteral("listReadRetry"));
-    auto *close = new controls::RoundedTextButton(QStringLiteral("Close"), panel);
-    close->setObjectName(QStringLiteral("listReadClose"));
-    buttons->addWidget(close);
-    buttons->addWidget(retry);
-    layout->addLayout(buttons);
     const QString tag = kQt40ListReadDialogTag + QString::number(int(report.list));
-    QObject::connect(close, &QAbstractButton::clicked, panel, [tag] {
-        uiPort().dismissDialog(tag, controls::CloseKind::Custom);
-    });
     Qt40Controller *c = &controller;
     const QPointer<QObject> alive(&controller);
     const auto list = report.list;
-    QObject::connect(retry, &QAbstractButton::clicked, panel, [tag, c, alive, list] {
-        uiPort().dismissDialog(tag, controls::CloseKind::Custom, true);
-        if (alive) c->retryListRead(list);
-    });
+    QWidget *panel = controls::makeRetryPanel(
+        Qt40Controller::listReadText(report), [tag] { uiPort().dismissDialog(tag, controls::CloseKind::Custom); },
+        [tag, c, alive, list] {
+            uiPort().dismissDialog(tag, controls::CloseKind::Custom, true);
+            if (alive) c->retryListRead(list);
+        });
     controls::DialogOptions options;
     options.tag = tag;
     options.keepSingle = true;
@@ -278,14 +239,9 @@ EffectModelPicker controlLibraryModelPicker(std::optional<int> selectedModel, in
     return [selectedModel, ampListCut](catalog::ChainBlockItem item) -> QCoro::Task<std::optional<PickedEffect>> {
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto selectedModel, auto ampListCut, catalog::ChainBlockItem item) -> QCoro::Task<std::optional<PickedEffect>> {
-            auto *source = new controls::PickerSource;
             QStringList names;
             for (const auto &model : item.models) names << model.name;
-            if (!names.isEmpty()) source->modelNames = names;
-            source->selectedModelNumber = selectedModel;
-            source->ampListCut = ampListCut;
-            auto *view = new controls::ModelPicker(source);
-            source->setParent(view);
+            auto *view = controls::makeModelPickerView(names, selectedModel, ampListCut);
             controls::DialogOptions options;
             options.tag = kEffectModelPickerTag;
             options.keepSingle = true;

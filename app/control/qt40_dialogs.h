@@ -4,7 +4,6 @@
 #include "app/controls/dialog_layer.h"
 
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 #include <optional>

@@ -1,18 +1,12 @@
 #include "app/control/stomp_dialogs.h"
 
-#include "app/controls/question_panel_style.h"
-
 #include "app/codec/byte_utils.h"
 #include "app/control/stomp_preset_save.h"
 #include "app/control/ui_port.h"
-#include "app/controls/choice_popup.h"
+#include "app/controls/plain_panels.h"
 #include "engine/timers.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
 // finishes without suspending.
@@ -36,16 +30,6 @@ controls::DialogOptions panelOptions(const QString &tag) {
     options.closeOnMaskTap = true;
     options.maskColour = QColor(0, 0, 0, 117);
     return options;
-}
-
-QWidget *darkPanel(const QString &name) {
-    auto *panel = new QWidget;
-    panel->setObjectName(name);
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("#%1 { background: #202226; border-radius: 8px; }"
-                                        "QLabel { color: white; }")
-                             .arg(name));
-    return panel;
 }
 
 bool anyPlaceModified(const PresetModifiedRecord &m) { return m.place0 || m.place1 || m.place2; }
@@ -72,44 +56,23 @@ QStringList stompPresetListRows(const StompController &controller) {
 
 controls::DialogFuturePtr showStompPresetListDialog(const StompController &controller) {
     const QString tag = kStompPresetListDialogTag;
-    auto *panel = darkPanel(QStringLiteral("stompPresetListPanel"));
-    auto *layout = new QVBoxLayout(panel);
-    auto *heading = new QLabel(stompText(controller, QStringLiteral("Preset")), panel);
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
     const int current = controller.selection() ? int(controller.selection()->presetNumber.value()) : -1;
-    auto *list = new controls::ChoiceListView(stompPresetListRows(controller), current, panel);
-    layout->addWidget(list);
-    QObject::connect(list, &controls::ChoiceListView::chosen, panel, [tag](int index) {
-        uiPort().dismissDialog(tag, controls::CloseKind::Custom, index);
-    });
+    QWidget *panel = controls::makeTitledChoicePanel(
+        QStringLiteral("stompPresetListPanel"), stompText(controller, QStringLiteral("Preset")),
+        stompPresetListRows(controller), current,
+        [tag](int index) { uiPort().dismissDialog(tag, controls::CloseKind::Custom, index); });
     return uiPort().showDialog(panel, panelOptions(tag));
 }
 
 QCoro::Task<bool> askToSaveChangedPreset(const StompController &controller) {
     const QString tag = kUnsavedChangesQuestionTag;
-    auto *panel = darkPanel(QStringLiteral("unsavedChangesPanel"));
-    auto *layout = new QVBoxLayout(panel);
-    auto *question = new QLabel(stompText(controller, QStringLiteral("Save Preset")) + QStringLiteral("?"), panel);
-    question->setObjectName(QStringLiteral("unsavedChangesQuestion"));
-    question->setAlignment(Qt::AlignCenter);
-    layout->addWidget(question);
-    auto *buttons = new QHBoxLayout;
-    auto *no = new QPushButton(stompText(controller, QStringLiteral("NO")), panel);
-    no->setObjectName(QStringLiteral("answerNo"));
-    auto *yes = new QPushButton(stompText(controller, QStringLiteral("YES")), panel);
-    yes->setObjectName(QStringLiteral("answerYes"));
-    buttons->addWidget(no);
-    buttons->addWidget(yes);
-    layout->addLayout(buttons);
     // YES keeps the edits, so it is the main answer.
-    controls::styleQuestionPanel({panel, question, nullptr, no, yes}, QColor(0x98, 0xE8, 0xE8));
-    QObject::connect(no, &QPushButton::clicked, panel, [tag] {
-        uiPort().dismissDialog(tag, controls::CloseKind::Custom, false);
-    });
-    QObject::connect(yes, &QPushButton::clicked, panel, [tag] {
-        uiPort().dismissDialog(tag, controls::CloseKind::Custom, true);
-    });
+    QWidget *panel = controls::makeYesNoPanel(
+        QStringLiteral("unsavedChangesPanel"),
+        {stompText(controller, QStringLiteral("Save Preset")) + QStringLiteral("?"),
+         stompText(controller, QStringLiteral("NO")), stompText(controller, QStringLiteral("YES"))},
+        QColor(0x98, 0xE8, 0xE8),
+        [tag](bool yes) { uiPort().dismissDialog(tag, controls::CloseKind::Custom, yes); });
     // Only the two answers close it (a back press counts as no).
     auto options = panelOptions(tag);
     options.closeOnMaskTap = false;

@@ -1,6 +1,6 @@
 #include "app/control/ui_port.h"
 
-#include <QWidget>
+#include "app/controls/widget_handles.h"
 
 #include <memory>
 
@@ -21,7 +21,7 @@ public:
 
 private:
     static controls::DialogFuturePtr dismissed(QWidget *content) {
-        delete content;
+        controls::discardWidget(content);
         auto future = std::make_shared<controls::DialogFuture>();
         future->complete(QVariant());
         return future;
