@@ -85,7 +85,7 @@ std::optional<int> Qt40Controller::cabByteQt40(int byte) {
     return int(quint8(bytes->at(byte)));
 }
 
-void Qt40Controller::setCabParamByteQt40(int byte, int value) {
+void Qt40Controller::setIrSideByte(int byte, int value) {
     const auto cab = findCabBlockIndex();
     auto *p = currentBankPreset();
     if (!cab || !p || byte < Qt40BlockByte::firstParam || byte > Qt40CabByte::rightPan) return;
@@ -117,11 +117,11 @@ void Qt40Controller::selectCabOrIrSlot(int slot, bool leftSide) {
 }
 
 void Qt40Controller::setMicChoiceQt40(int index, bool leftSide) {
-    setCabParamByteQt40(Qt40CabByte::onSide(Qt40CabByte::leftMic, leftSide), index);
+    setIrSideByte(Qt40CabByte::onSide(Qt40CabByte::leftMic, leftSide), index);
 }
 
 void Qt40Controller::setMicPositionQt40(int value, bool leftSide) {
-    setCabParamByteQt40(Qt40CabByte::onSide(Qt40CabByte::leftPosition, leftSide), value);
+    setIrSideByte(Qt40CabByte::onSide(Qt40CabByte::leftPosition, leftSide), value);
 }
 
 void Qt40Controller::setStoredIrSide(int side) {
@@ -290,7 +290,7 @@ Qt40IrSide qt40IrSide(Qt40Controller &c, bool leftSide) {
 void setQt40IrParam(Qt40Controller &c, Qt40IrParam param, bool leftSide, int value) {
     static constexpr int leftBytes[] = {Qt40CabByte::leftLevel, Qt40CabByte::leftLowCut, Qt40CabByte::leftHighCut,
                                         Qt40CabByte::leftPan};
-    c.setCabParamByteQt40(Qt40CabByte::onSide(leftBytes[int(param)], leftSide), value);
+    c.setIrSideByte(Qt40CabByte::onSide(leftBytes[int(param)], leftSide), value);
 }
 
 std::optional<QString> qt40IrCaption(Qt40Controller &c) {

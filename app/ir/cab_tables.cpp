@@ -55,7 +55,7 @@ std::vector<double> cabSamplesFromBytes(const QByteArray &bytes) {
     return samples;
 }
 
-std::optional<std::vector<double>> cabSamplesFromList(const QList<std::optional<QByteArray>> &list) {
+std::optional<std::vector<double>> cabBytesToSamples(const QList<std::optional<QByteArray>> &list) {
     if (list.isEmpty() || !list.first()) return std::nullopt;
     return cabSamplesFromBytes(*list.first());
 }

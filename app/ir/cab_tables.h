@@ -35,7 +35,7 @@ std::optional<QByteArray> stompCabIrBytesDefault(int cabIndex, int variant);
 // 2048 doubles, time-reversed: position 2047 - j holds sample j. Empty for an empty input.
 std::vector<double> cabSamplesFromBytes(const QByteArray &bytes);
 // The first item of a one-item list; nothing when it is absent.
-std::optional<std::vector<double>> cabSamplesFromList(const QList<std::optional<QByteArray>> &list);
+std::optional<std::vector<double>> cabBytesToSamples(const QList<std::optional<QByteArray>> &list);
 
 struct CabNameRecord {
     int index = 0;

@@ -27,8 +27,8 @@ TEST(CabTables, aSliceIsReadTimeReversedFromTheCatalogueAsset) {
     EXPECT_EQ(samples[2047], double(first));
     EXPECT_TRUE(cabSamplesFromBytes({}).empty());
     EXPECT_EQ(cabSamplesFromBytes(QByteArray(8, '\0')).size(), 2048u);
-    EXPECT_FALSE(cabSamplesFromList({std::nullopt}));
-    EXPECT_EQ(cabSamplesFromList({bytes})->size(), 2048u);
+    EXPECT_FALSE(cabBytesToSamples({std::nullopt}));
+    EXPECT_EQ(cabBytesToSamples({bytes})->size(), 2048u);
 
     // The cabinets start with their onset: the spectrum is finite and not flat zero.
     const auto spectrum = computeCabSpectrum(samples);
