@@ -472,7 +472,7 @@ TapTempoTile::TapTempoTile(control::Rb7kController &controller, tools::TapTempoD
 
 // ---- knob pages ----
 
-Rb7kEditorParamPages::Rb7kEditorParamPages(control::BlockParamSource &source, Rb7kBlockType type,
+EditorParamPages::EditorParamPages(control::BlockParamSource &source, Rb7kBlockType type,
                                            const QList<catalog::Rb7kModelParam> &params, const QString &modelName, QWidget *extra,
                                            std::function<QWidget *(QWidget *)> pageEnd, QWidget *parent)
     : QWidget(parent) {
@@ -582,7 +582,7 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
                     return controller ? new TapTempoTile(*controller, *taps, page) : new QWidget(page);
                 };
             }
-            content = new Rb7kEditorParamPages(*m_params, key.type, *params, modelName, extra, pageEnd, this);
+            content = new EditorParamPages(*m_params, key.type, *params, modelName, extra, pageEnd, this);
         }
     }
     if (!content) {

@@ -188,10 +188,10 @@ private:
 
 // The pages of tiles of a block without a panel of its own: nine tiles to a page, side by side in a
 // horizontal scroller; an amp's pages end with its power-amp section.
-class Rb7kEditorParamPages : public QWidget {
+class EditorParamPages : public QWidget {
     Q_OBJECT
 public:
-    Rb7kEditorParamPages(control::BlockParamSource &source, catalog::Rb7kBlockType type,
+    EditorParamPages(control::BlockParamSource &source, catalog::Rb7kBlockType type,
                          const QList<catalog::Rb7kModelParam> &params, const QString &modelName, QWidget *extra,
                          std::function<QWidget *(QWidget *)> pageEnd = {}, QWidget *parent = nullptr);
     int pageCount() const { return int(m_pages.size()); }

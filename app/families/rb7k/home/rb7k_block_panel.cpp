@@ -262,7 +262,7 @@ Rb7kSelectedBlockPanel::Rb7kSelectedBlockPanel(control::Rb7kController &controll
     m_type->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102); font-weight: bold; font-size: %1px;")
                               .arg(std::max(12, controls::sp(40))));
     column->addWidget(m_type);
-    m_name = buildNameDropdownRow([this] { openModelPicker(); }, 340 * 1.6, this);
+    m_name = buildNameDropdownRow([this] { buildModelPickerPopup(); }, 340 * 1.6, this);
     column->addWidget(m_name);
     column->addStretch(1);
     row->addLayout(column);
@@ -291,7 +291,7 @@ void Rb7kSelectedBlockPanel::refresh() {
     m_name->setText(current >= 0 && current < entries.size() ? entries[current].name : QString());
 }
 
-void Rb7kSelectedBlockPanel::openModelPicker() {
+void Rb7kSelectedBlockPanel::buildModelPickerPopup() {
     if (!m_controller) return;
     const auto type = m_editor.selectedBlockType();
     const auto entries = rb7kModelEntries(*m_controller, type);

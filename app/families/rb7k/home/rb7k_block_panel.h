@@ -109,8 +109,8 @@ public:
     Rb7kModelCarousel *carousel() const { return m_carousel; }
     QLabel *typeLabel() const { return m_type; }
     Rb7kNameDropdownRow *nameBox() const { return m_name; }
-    // Opens the model picker under the name box; the chosen row becomes the block's model.
-    void openModelPicker();
+    // Builds and opens the model picker pop-up under the name box; the chosen row becomes the block's model.
+    void buildModelPickerPopup();
     void refresh();
 
 private:
