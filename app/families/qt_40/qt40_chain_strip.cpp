@@ -397,7 +397,7 @@ void Qt40ChainStrip::openTileActions(int slot) {
     });
 }
 
-void Qt40ChainStrip::openModelList() {
+void Qt40ChainStrip::openAmpModelPopup() {
     if (!m_guard || !m_modelChooser || !m_controller.selectedItemSlot()) return;
     const int slot = *m_controller.selectedItemSlot();
     if (slot < 0 || slot >= m_controller.chain().size()) return;
@@ -507,7 +507,7 @@ void Qt40ChainStrip::rebuildHeader() {
                 chooser->setStyleSheet(QStringLiteral("QPushButton{background:black;color:rgb(152,232,232);border-radius:%1px;font-size:%2px;}"
                                                       "QPushButton:hover{color:rgba(152,232,232,204);}QPushButton:pressed{color:rgba(152,232,232,102);}")
                                            .arg(controls::wi(16)).arg(fontPx));
-                connect(chooser, &QPushButton::clicked, this, [this] { openModelList(); });
+                connect(chooser, &QPushButton::clicked, this, [this] { openAmpModelPopup(); });
                 m_modelChooser = chooser;
                 layout->addWidget(chooser, 0, Qt::AlignHCenter);
                 auto *caption = new QLabel(catalog::qt40BlockDisplayName(item->type), m_header);

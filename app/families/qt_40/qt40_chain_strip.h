@@ -99,7 +99,8 @@ public:
     // The tile actions, as taps and right clicks run them.
     void tapTile(int slot);
     void openTileActions(int slot);
-    void openModelList();
+    // The selected block's model list (for the amp, the captured models after the built-in ones).
+    void openAmpModelPopup();
 
 private:
     QWidget *buildTile(const catalog::ChainBlockItem &item, int slot);
