@@ -41,7 +41,7 @@ QWidget *showSceneChainDialog(const PresetChainLinkModel &chain, const std::opti
     if (!provider) return nullptr;
     QWidget *view = provider->chainView(chain);
     if (!view) return nullptr;
-    auto *dialog = new TitledPreviewDialog(title, view);
+    auto *dialog = new SceneChainDialog(title, view);
     controls::DialogOptions options;
     options.tag = kSceneChainDialogTag;
     options.maskColour = QColor(0, 0, 0, 117);
@@ -50,9 +50,9 @@ QWidget *showSceneChainDialog(const PresetChainLinkModel &chain, const std::opti
     return dialog;
 }
 
-TitledPreviewDialog::TitledPreviewDialog(const QString &title, QWidget *content, QWidget *parent)
+SceneChainDialog::SceneChainDialog(const QString &title, QWidget *content, QWidget *parent)
     : QWidget(parent), m_title(title), m_content(content) {
-    setObjectName(QStringLiteral("TitledPreviewDialog"));
+    setObjectName(QStringLiteral("SceneChainDialog"));
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(controls::wi(280), 0, controls::wi(280), 0);
     auto *block = new QWidget;

@@ -32,10 +32,10 @@ QWidget *showSceneChainDialog(const PresetChainLinkModel &chain, const std::opti
                               const QString &title);
 
 // A title above a content view, on the app's frosted panel: how one scene of a shared preset is previewed.
-class TitledPreviewDialog : public QWidget {
+class SceneChainDialog : public QWidget {
     Q_OBJECT
 public:
-    TitledPreviewDialog(const QString &title, QWidget *content, QWidget *parent = nullptr);
+    SceneChainDialog(const QString &title, QWidget *content, QWidget *parent = nullptr);
     QString title() const { return m_title; }
     QWidget *content() const { return m_content; }
 

@@ -287,9 +287,9 @@ TEST_F(PresetDetailDialogTest, aScenePictureComesFromTheFamilyAndOpensItsChainUn
     EXPECT_TRUE(third->pixmap().isNull());
 
     QTest::mouseClick(third, Qt::LeftButton);
-    EXPECT_TRUE(host.findChildren<TitledPreviewDialog *>().isEmpty());
+    EXPECT_TRUE(host.findChildren<SceneChainDialog *>().isEmpty());
     QTest::mouseClick(first, Qt::LeftButton);
-    const auto shown = host.findChildren<TitledPreviewDialog *>();
+    const auto shown = host.findChildren<SceneChainDialog *>();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0]->title(), "Warm:S1");
     EXPECT_EQ(qobject_cast<QLabel *>(shown[0]->content())->text(), "GATE > AMP > CAB");
