@@ -146,8 +146,8 @@ TEST(Rb7kBlockEditorView, anotherModelRebuildsThePagesWithItsParametersAndTenthP
     rig.select(Rb7kBlockType::mod);
     rig.page->editor().selectModel(12); // HARMONY: a key picture choice, a switch, a list and a knob
     rig.settle();
-    auto *pages = rig.content()->findChild<families::rb7k::Rb7kEditorParamPages *>();
-    if (!pages) pages = qobject_cast<families::rb7k::Rb7kEditorParamPages *>(rig.content());
+    auto *pages = rig.content()->findChild<families::rb7k::EditorParamPages *>();
+    if (!pages) pages = qobject_cast<families::rb7k::EditorParamPages *>(rig.content());
     ASSERT_TRUE(pages);
     EXPECT_EQ(pages->pageCount(), 1);
     auto *harm = rig.content()->findChild<families::rb7k::Rb7kParamChoiceTile *>("rb7kChoiceTile_HARM");
@@ -331,7 +331,7 @@ TEST(Rb7kBlockEditorView, everyDelayPageEndsWithTheTapTileAndTwoTapsSetTheTempoO
     EditorRig rig;
     ASSERT_TRUE(rig.openEdit());
     rig.select(Rb7kBlockType::dly);
-    auto *pages = qobject_cast<families::rb7k::Rb7kEditorParamPages *>(rig.content());
+    auto *pages = qobject_cast<families::rb7k::EditorParamPages *>(rig.content());
     ASSERT_TRUE(pages);
     for (auto *page : pages->pages()) EXPECT_TRUE(page->findChild<families::rb7k::TapTempoTile *>());
     auto *tap = rig.content()->findChild<QPushButton *>("rb7kTapTempo");
