@@ -46,7 +46,7 @@ using catalog::EffectBlockType;
 
 namespace {
 // The smallest chain tile (design units) the page shrinks to before it lets the page scroll instead.
-constexpr double kMinChainTileSide = 150;
+constexpr double kMinChainTileSide = 120;
 // The gap over the chain, and how far it may close on a short window.
 constexpr double kChainGap = 108;
 constexpr double kMinChainGap = 24;
