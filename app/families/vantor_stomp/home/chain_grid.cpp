@@ -13,6 +13,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zyvo::families::vantor_stomp {
 
@@ -220,7 +221,9 @@ double ChainGrid::columnPitch() const {
 QRect ChainGrid::tileRect(int position) const {
     const double t = tileSideIn(width());
     const int col = position % 5, line = position / 5;
-    return QRectF(col * columnPitch(), controls::w(52) + line * (t + controls::w(kRowGap)), t, t).toRect();
+    // Whole pixels for the side, so every tile stays square wherever its corner falls.
+    const int side = std::max(1, int(std::lround(t)));
+    return {int(std::lround(col * columnPitch())), int(std::lround(controls::w(52) + line * (t + controls::w(kRowGap)))), side, side};
 }
 
 QRect ChainGrid::routingButtonRect() const {
