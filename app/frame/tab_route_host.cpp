@@ -56,6 +56,9 @@ TabRouteHost::TabRouteHost(TabRouteHostSetup setup, QWidget *parent)
     m_rootStack->setContentsMargins(0, 0, 0, 0);
     m_tabContent = new QStackedWidget;
     m_tabContent->setObjectName(m_setup.objectPrefix + QStringLiteral("TabContent"));
+    // The tabs with no page of their own showed the window's light default through their empty box.
+    m_tabContent->setAttribute(Qt::WA_StyledBackground, true);
+    m_tabContent->setStyleSheet(QStringLiteral("#%1 { background: #181818; }").arg(m_tabContent->objectName()));
     if (m_setup.shell) m_shell = m_setup.shell(*this, m_tabContent, false);
     if (!m_shell) m_shell = builtInShell(m_tabContent);
     m_shell->setObjectName(QStringLiteral("indexPage"));

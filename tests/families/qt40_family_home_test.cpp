@@ -22,6 +22,7 @@
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/families/qt40_editable_device.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/see_through.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -469,6 +470,7 @@ TEST(FamilyHomePage, theNameButtonsModelListSendsTheChosenModel) {
     f.settle(300);
     QWidget *list = f.openNamed(controls::DialogKind::Attach, QStringLiteral("modelPickList"));
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(testkit::seeThroughShare(list), 0.0);
     const auto rows = list->findChildren<PickRow *>();
     ASSERT_GT(rows.size(), 3);
     const int current = f.controller->selectedModel().value_or(0);
@@ -551,6 +553,8 @@ TEST(FamilyHomePage, theCabinetNameButtonPicksAnIrSlotForTheShownSide) {
     ASSERT_GT(factory.size(), 4);
     EXPECT_TRUE(factory[0].startsWith("1. "));
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_family_ir_pick_list"));
+    // The chain and the model box under the list used to show through it.
+    EXPECT_EQ(testkit::seeThroughShare(list), 0.0);
     const auto rows = list->findChildren<PickRow *>();
     ASSERT_GT(rows.size(), 4);
     emit rows[4]->tapped();

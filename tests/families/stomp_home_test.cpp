@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -638,5 +640,49 @@ TEST(StompHomePage, everyBlockOfTheVirtualDevicesPresetsNamesItsModel) {
             rig.settle(100);
             EXPECT_NE(page.modelButton()->text(), "--") << "preset " << preset << ", " << catalog::effectBlockLabel(type).toStdString();
         }
+    }
+}
+
+// At the default window size the chain took its tile side from the width alone and pushed the selected
+// block's editor below the fold. On a short page the tiles give up height so the editor is in sight; on a
+// tall one they keep the side the width gives them.
+TEST(StompHomePage, theSelectedBlocksEditorIsInSightUnderTheChainAtTheDefaultWindowSize) {
+    struct Case {
+        int height;
+        bool capped;
+        const char *shot;
+    };
+    // 855 is the default window; the family's tab bar takes 33 of it from the page.
+    for (const Case &c : {Case{822, true, "families_stomp_home_default_size"}, Case{1800, false, nullptr}}) {
+        SCOPED_TRACE(c.height);
+        StompHomeRig rig(4);
+        ASSERT_TRUE(rig.read());
+        rig.window.resize(1090, c.height);
+        StompHomePage page(rig.refs(), &rig.window);
+        page.resize(1090, c.height);
+        rig.window.show();
+        rig.settle();
+        ChainGrid *grid = page.chainGrid();
+        ASSERT_NE(page.editor(), nullptr);
+        auto *scroll = page.findChild<QScrollArea *>(QStringLiteral("homeScroll"));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+        const QRect view(scroll->viewport()->mapTo(&page, QPoint(0, 0)), scroll->viewport()->size());
+        const QRect editor(page.editor()->mapTo(&page, QPoint(0, 0)), page.editor()->size());
+        EXPECT_TRUE(view.contains(editor.topLeft())) << editor.top() << " " << view.bottom();
+        if (c.capped) EXPECT_LE(editor.bottom(), view.bottom());
+        // Every tile is still whole, in order and in the grid's width.
+        for (int i = 0; i < grid->tileCount(); ++i) {
+            const QRect tile(grid->mapTo(&page, grid->tileRect(i).topLeft()), grid->tileRect(i).size());
+            EXPECT_TRUE(view.contains(tile)) << i;
+            EXPECT_EQ(tile.width(), tile.height()) << i;
+        }
+        EXPECT_LE(grid->tileRect(4).right(), grid->width());
+        EXPECT_GT(grid->routingButtonRect().left(), grid->tileRect(8).right());
+        EXPECT_LT(grid->routingButtonRect().right(), grid->tileRect(4).left() + grid->tileRect(4).width());
+        const double widthSide = ChainGrid::tileSideFor(grid->width());
+        if (c.capped) EXPECT_LT(grid->tileSideIn(grid->width()), widthSide);
+        else EXPECT_DOUBLE_EQ(grid->tileSideIn(grid->width()), widthSide);
+        if (c.shot) testkit::saveScreenshot(&page, c.shot);
     }
 }

@@ -292,13 +292,14 @@ controls::DialogFuturePtr showQt40IrSelectPopup(const control::Qt40Controller &c
 // ---------------------------------------------------------------- pick lists
 
 namespace {
-// The drop-down panel of the pick lists: radius 16 and a dark fill.
+// The drop-down panel of the pick lists: radius 16 and an opaque dark fill (at alpha 250 the chain and
+// the model box showed through the list).
 class DropPanel : public QWidget {
 public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent *) override { paintCard(this, QColor(38, 38, 40, 250), std::max(4, wi(16))); }
+    void paintEvent(QPaintEvent *) override { paintCard(this, QColor(38, 38, 40), std::max(4, wi(16))); }
 };
 
 QScrollArea *rowColumn(QWidget *parent, const QList<PickRow::Look> &looks, std::function<void(int)> onTap, QList<PickRow *> *out) {

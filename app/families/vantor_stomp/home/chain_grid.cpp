@@ -13,6 +13,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zyvo::families::vantor_stomp {
 
@@ -196,21 +197,47 @@ double ChainGrid::tileSideFor(double width) {
     return std::max(1.0, (width - controls::w(4 * kColumnGap) - controls::w(1)) / 5 - controls::w(1));
 }
 
+void ChainGrid::setMaxTileSide(std::optional<double> side) {
+    if (side) side = std::max(1.0, *side);
+    if (m_maxTileSide == side) return;
+    m_maxTileSide = side;
+    updateGeometry();
+    const int h = heightForWidth(width());
+    if (minimumHeight() != h) setMinimumHeight(h);
+    update();
+}
+
+double ChainGrid::tileSideIn(double width) const {
+    const double t = tileSideFor(width);
+    return m_maxTileSide ? std::min(t, *m_maxTileSide) : t;
+}
+
+double ChainGrid::columnPitch() const {
+    const double t = tileSideIn(width());
+    if (!m_maxTileSide || t >= tileSideFor(width())) return t + controls::w(kColumnGap);
+    return std::max(t + controls::w(kColumnGap), (width() - controls::w(1) - t) / 4);
+}
+
 QRect ChainGrid::tileRect(int position) const {
-    const double t = tileSideFor(width());
+    const double t = tileSideIn(width());
     const int col = position % 5, line = position / 5;
-    return QRectF(col * (t + controls::w(kColumnGap)), controls::w(52) + line * (t + controls::w(kRowGap)), t, t).toRect();
+    // Whole pixels for the side, so every tile stays square wherever its corner falls.
+    const int side = std::max(1, int(std::lround(t)));
+    return {int(std::lround(col * columnPitch())), int(std::lround(controls::w(52) + line * (t + controls::w(kRowGap)))), side, side};
 }
 
 QRect ChainGrid::routingButtonRect() const {
-    const double t = tileSideFor(width());
-    return QRectF(4 * t + 3 * controls::w(kColumnGap), controls::w(52) + t + controls::w(kRowGap) + t / 2 - controls::w(22),
-                  controls::w(kColumnGap), controls::w(44))
+    // Centred in the gap after the second row's fourth column.
+    const double t = tileSideIn(width());
+    const double gapLeft = 3 * columnPitch() + t, gap = columnPitch() - t;
+    const double bw = controls::w(kColumnGap);
+    return QRectF(gapLeft + (gap - bw) / 2, controls::w(52) + t + controls::w(kRowGap) + t / 2 - controls::w(22), bw,
+                  controls::w(44))
         .toRect();
 }
 
 int ChainGrid::heightForWidth(int width) const {
-    const double t = tileSideFor(width);
+    const double t = tileSideIn(width);
     return int(controls::w(52) + 2 * t + controls::w(kRowGap)) + 2;
 }
 

@@ -63,6 +63,11 @@ public:
 
     // Tile side for the width: (W - 4 x 98 - 1) / 5 - 1 (design units scaled).
     static double tileSideFor(double width);
+    // The largest tile side the page leaves for the grid's height (none: the width alone decides). The
+    // page sets it so that the selected block's editor stays in sight under the chain.
+    void setMaxTileSide(std::optional<double> side);
+    // The side the tiles are drawn at in `width`: the width's side, capped by the height's.
+    double tileSideIn(double width) const;
     int tileCount() const { return int(m_items.size()); }
     catalog::EffectBlockInfo itemAt(int position) const { return m_items.value(position); }
     QRect tileRect(int position) const;
@@ -94,6 +99,9 @@ protected:
 
 private:
     int positionAt(QPoint p) const;
+    // Distance from one column's left edge to the next: the design gap, widened when the tiles are capped
+    // so the rows still span the whole width.
+    double columnPitch() const;
     bool routingParallel() const;
     void fadeParallelTo(double target);
 
@@ -105,6 +113,7 @@ private:
     bool m_dragging = false;
     QPoint m_dragAt;
     double m_parallelOpacity = 0;
+    std::optional<double> m_maxTileSide;
     quint64 m_fadeGeneration = 0;
 };
 

@@ -45,6 +45,11 @@ namespace zyvo::families::vantor_stomp {
 using catalog::EffectBlockType;
 
 namespace {
+// The smallest chain tile (design units) the page shrinks to before it lets the page scroll instead.
+constexpr double kMinChainTileSide = 120;
+// The gap over the chain, and how far it may close on a short window.
+constexpr double kChainGap = 108;
+constexpr double kMinChainGap = 24;
 
 constexpr int kUserPresetCount = 27;
 
@@ -284,6 +289,7 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
     outer->setSpacing(0);
     // Everything under the app bar scrolls when the window is shorter than the design.
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("homeScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -403,7 +409,8 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
     row3->addStretch(1);
     root->addLayout(row3);
 
-    root->addSpacing(controls::wi(108));
+    m_chainGap = new QSpacerItem(0, controls::wi(kChainGap), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    root->addItem(m_chainGap);
     m_grid = new ChainGrid(page, stompHomeHooks().chain, this);
     root->addWidget(m_grid);
 
@@ -416,6 +423,7 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
     }
     root->addStretch(1);
     scroll->setWidget(m_content);
+    scroll->viewport()->installEventFilter(this);
 
     if (page.controller) {
         connect(page.controller, &control::FamilyController::changed, this, &StompHomePage::rebuild);
@@ -428,6 +436,7 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
 
 void StompHomePage::buildPanel() {
     auto *panel = new QWidget(m_content);
+    m_panel = panel;
     panel->setObjectName(QStringLiteral("blockPanel"));
     auto *col = new QVBoxLayout(panel);
     col->setContentsMargins(0, 0, 0, 0);
@@ -601,6 +610,7 @@ void StompHomePage::rebuild() {
                                      .arg(i == m_editorPage ? QStringLiteral("#98E8E8") : QStringLiteral("#333333")));
     }
     if (m_editorType != type) rebuildEditor(true);
+    fitChainToHeight();
 }
 
 void StompHomePage::rebuildEditor(bool force) {
@@ -627,10 +637,41 @@ void StompHomePage::rebuildEditor(bool force) {
 
 void StompHomePage::fitEditorHeight() {
     if (m_editor) m_editorScroll->setFixedHeight(m_editor->sizeHint().height() + controls::wi(40));
+    fitChainToHeight();
+}
+
+void StompHomePage::fitChainToHeight() {
+    if (!m_grid || !m_panel || !m_scroll || !m_chainGap) return;
+    // The tiles take their side from the width; on a window shorter than the design that pushed the block
+    // editor below the fold. The empty gap over the chain gives way first, then the tiles, down to a floor
+    // under which the page scrolls instead.
+    auto *root = m_content->layout();
+    const int spacing = root->spacing();
+    int above = root->contentsMargins().top();
+    for (int i = 0; i < root->count(); ++i) {
+        QLayoutItem *item = root->itemAt(i);
+        if (item->widget() == m_grid) break;
+        if (item == m_chainGap) above += spacing;
+        else if (!item->isEmpty() || item->spacerItem()) above += item->sizeHint().height() + spacing;
+    }
+    const int below = spacing + m_panel->sizeHint().height() + std::max(2, controls::wi(8));
+    const double fixed = controls::w(52) + controls::w(74) + 2;
+    const QMargins margins = root->contentsMargins();
+    const double widthSide = ChainGrid::tileSideFor(m_scroll->viewport()->width() - margins.left() - margins.right());
+    const double room = m_scroll->viewport()->height() - above - below - fixed;
+    const double gap = std::clamp(room - 2 * widthSide, controls::w(kMinChainGap), controls::w(kChainGap));
+    const int gapHeight = int(std::lround(gap));
+    if (m_chainGap->sizeHint().height() != gapHeight) {
+        m_chainGap->changeSize(0, gapHeight, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        root->invalidate();
+    }
+    const double side = (room - gapHeight) / 2;
+    m_grid->setMaxTileSide(side >= widthSide ? std::nullopt : std::optional<double>(std::max(side, controls::w(kMinChainTileSide))));
 }
 
 bool StompHomePage::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_editor && event->type() == QEvent::LayoutRequest) fitEditorHeight();
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize) fitChainToHeight();
     return QWidget::eventFilter(watched, event);
 }
 

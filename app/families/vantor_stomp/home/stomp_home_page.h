@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QSpacerItem;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -151,6 +152,8 @@ protected:
 private:
     void buildPanel();
     void fitEditorHeight();
+    // Caps the chain's tiles by the page's height so the selected block's panel fits under the chain.
+    void fitChainToHeight();
     void rebuildEditor(bool force = false);
 
     StompPageRefs m_page;
@@ -173,6 +176,9 @@ private:
     QWidget *m_tabStrip = nullptr;
     QList<QPushButton *> m_tabs;
     QWidget *m_content = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_panel = nullptr;
+    QSpacerItem *m_chainGap = nullptr;
     QScrollArea *m_editorScroll = nullptr;
     QVBoxLayout *m_editorHost = nullptr;
     QWidget *m_editor = nullptr;
