@@ -38,6 +38,15 @@ bool decodeChild(codec::StructNode *parent, const QByteArray &data) {
     return child && child->tryFromBytes(codec::ByteView(data).mid(1));
 }
 
+// The reply bytes of a read whose payload is its one index byte; nothing for an error or a reply without bytes.
+QCoro::Task<std::optional<QByteArray>> indexedRead(ProtocolLink &link, QString name, int command, int dir, int index) {
+    RequestOptions o;
+    o.payload = QByteArray(1, char(index));
+    auto bound = link.sendAndWaitReply(name.arg(index), command, dir, o);
+    const QVariantMap r = co_await bound;
+    co_return replyBytes(r);
+}
+
 } // namespace
 
 QCoro::Task<bool> DeviceModelRequests::fetchPresetV2(int index) {
@@ -57,11 +66,8 @@ QCoro::Task<bool> DeviceModelRequests::fetchPresetV2(int index) {
 
 QCoro::Task<bool> DeviceModelRequests::refreshIrName(int index) {
     try {
-        RequestOptions o;
-        o.payload = QByteArray(1, char(index));
-        auto bound2 = m_link.sendAndWaitReply(QStringLiteral("getCrcName_%1").arg(index), 9, 0, o);
-        const QVariantMap r = co_await bound2;
-        const auto data = replyBytes(r);
+        auto reading = indexedRead(m_link, QStringLiteral("getCrcName_%1"), 9, 0, index);
+        const auto data = co_await reading;
         codec::NamedStruct *names = m_model.structByKey(QStringLiteral("irnames"));
         if (!data || !names || data->isEmpty()) co_return false;
         const int i = byteAt(*data, 0);
@@ -91,11 +97,8 @@ QCoro::Task<bool> DeviceModelRequests::refreshIrName(int index) {
 
 QCoro::Task<bool> DeviceModelRequests::getIrNames(int n) {
     try {
-        RequestOptions o;
-        o.payload = QByteArray(1, char(n));
-        auto bound = m_link.sendAndWaitReply(QStringLiteral("getIrNames_%1").arg(n), 26, 2, o);
-        const QVariantMap r = co_await bound;
-        const auto data = replyBytes(r);
+        auto reading = indexedRead(m_link, QStringLiteral("getIrNames_%1"), 26, 2, n);
+        const auto data = co_await reading;
         codec::NamedStruct *names = m_model.structByKey(QStringLiteral("irnames"));
         if (!data || !names || data->isEmpty()) co_return false;
         const int e = byteAt(*data, 0);
@@ -118,11 +121,8 @@ QCoro::Task<bool> DeviceModelRequests::getIrNames(int n) {
 
 QCoro::Task<bool> DeviceModelRequests::loadBluetoothParams(int index) {
     try {
-        RequestOptions o;
-        o.payload = QByteArray(1, char(index));
-        auto bound3 = m_link.sendAndWaitReply(QStringLiteral("getBluetoothParams_%1").arg(index), 27, 0, o);
-        const QVariantMap r = co_await bound3;
-        const auto data = replyBytes(r);
+        auto reading = indexedRead(m_link, QStringLiteral("getBluetoothParams_%1"), 27, 0, index);
+        const auto data = co_await reading;
         if (!data) co_return false;
         if (index == 127) {
             codec::NamedStruct *cur = m_model.structByKey(QStringLiteral("curBluetooth"));

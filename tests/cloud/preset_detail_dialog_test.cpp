@@ -20,6 +20,15 @@ namespace {
 
 QCoro::Task<bool> answer(bool v) { co_return v; }
 
+// An action that counts its calls and answers *reply (true when none is given).
+template <typename... Args>
+std::function<QCoro::Task<bool>(Args...)> counting(int &calls, const bool *reply = nullptr) {
+    return [&calls, reply](Args...) {
+        ++calls;
+        return answer(reply ? *reply : true);
+    };
+}
+
 PresetDetailModel threeScenes() {
     PresetDetailModel m;
     m.presetName = "Warm";
@@ -178,14 +187,8 @@ TEST_F(PresetDetailDialogTest, theSendButtonShowsForTheConnectedModelAndCountsTh
     setProductNameSource([](const QString &) -> std::optional<QString> { return std::nullopt; });
     setConnectedDeviceNameSource([] { return std::optional<QString>("QT40 Pro"); });
     int sends = 0, counts = 0;
-    actions.sendPresetFile = [&](CloudPresetPtr, CloudDownloadTaskPtr) {
-        ++sends;
-        return answer(true);
-    };
-    actions.countDownload = [&](CloudPresetPtr) {
-        ++counts;
-        return answer(true);
-    };
+    actions.sendPresetFile = counting<CloudPresetPtr, CloudDownloadTaskPtr>(sends);
+    actions.countDownload = counting<CloudPresetPtr>(counts);
     auto state = loadedState(threeScenes());
     CloudPresetDetailDialog dialog(*state, actions);
     load(*state);
@@ -204,18 +207,9 @@ TEST_F(PresetDetailDialogTest, theSendButtonShowsForTheConnectedModelAndCountsTh
 TEST_F(PresetDetailDialogTest, loadIntoDeviceFetchesTheFileAgainCountsOnlyASuccessAndRebuildsEitherWay) {
     int plainImports = 0, freshImports = 0, counts = 0;
     bool importAnswer = false;
-    actions.importPreset = [&](CloudPresetPtr, CloudDownloadTaskPtr) {
-        ++plainImports;
-        return answer(true);
-    };
-    actions.importPresetFetchAgain = [&](CloudPresetPtr, CloudDownloadTaskPtr) {
-        ++freshImports;
-        return answer(importAnswer);
-    };
-    actions.countDownload = [&](CloudPresetPtr) {
-        ++counts;
-        return answer(true);
-    };
+    actions.importPreset = counting<CloudPresetPtr, CloudDownloadTaskPtr>(plainImports);
+    actions.importPresetFetchAgain = counting<CloudPresetPtr, CloudDownloadTaskPtr>(freshImports, &importAnswer);
+    actions.countDownload = counting<CloudPresetPtr>(counts);
     auto state = loadedState(threeScenes());
     CloudPresetDetailDialog dialog(*state, actions);
     load(*state);
