@@ -1,6 +1,7 @@
 // The second family's initial read, its debounced preset selection and preset readers and its cabinet
 // response curves.
 #include "app/control/rb7k_controller.h"
+#include "app/control/preset_list_read.h"
 #include "app/control/rb7k_ir_side.h"
 
 #include <QPointer>
@@ -237,81 +238,25 @@ QCoro::Task<void> Rb7kController::runBlackBoxInit() {
 
 QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
     const QPointer<QObject> alive(this);
-    presetTaskState = 1;
-    QList<ChainPresetGroupPtr> result;
-    for (int i = 0; i < kPresetTotal; ++i) result.append(nullptr);
-    presetReadProgress = 0;
     try {
-        if (!c) {
-            // Groups of five up to the last preset; the last group is short (95..98).
-            bool failed = false;
-            for (int first = 0; first < kPresetTotal && !failed; first += 5) {
-                const int count = std::min(5, kPresetTotal - first);
-                std::vector<QCoro::Task<ChainPresetGroupPtr>> reads;
-                QList<ChainPresetGroupPtr> held;
-                for (int i = 0; i < count; ++i) held << presetList.value(first + i);
-                for (int i = 0; i < count; ++i) reads.push_back(fetchSinglePreset(first + i));
-                QList<ChainPresetGroupPtr> got;
-                for (int i = 0; i < count; ++i) {
-                    auto g = co_await reads[i];
-                    got << g;
-                }
-                if (!alive) co_return;
-                for (const auto &g : got) {
-                    if (!g) failed = true;
-                }
-                if (failed) break;
-                for (int i = 0; i < count; ++i) {
-                    result[first + i] = got[i];
-                    if (presetList.value(first + i) == held[i]) storePreset(first + i, got[i]);
-                }
-                presetReadProgress = first + count;
-                if (!presetNumber || *presetNumber >= first + 5) {
-                    refreshChainModifiedState();
-                    refreshChainAndNotify();
-                }
-            }
-            if (failed) {
-                result.clear();
-                for (int i = 0; i < kPresetTotal; ++i) result.append(nullptr);
-            }
-        } else {
-            const int cur = *c;
-            if (cur < presetList.size()) result[cur] = presetList[cur];
-            int j = 1;
-            const auto pairs = outwardPresetPairs(cur, kPresetTotal, true);
-            for (const auto &pair : pairs) {
-                const int above = pair.first;
-                const int below = pair.second;
-                // A slot saved or imported while its read is on the way keeps that newer copy.
-                const auto heldAbove = presetList.value(above), heldBelow = presetList.value(below);
-                auto upperTask = fetchSinglePreset(above);
-                auto lowerTask = fetchSinglePreset(below);
-                auto upper = co_await upperTask;
-                auto lower = co_await lowerTask;
-                if (!alive) co_return;
-                if (upper && presetList.value(above) == heldAbove) storePreset(above, upper);
-                if (lower && presetList.value(below) == heldBelow) storePreset(below, lower);
-                if (above < presetList.size()) result[above] = presetList[above];
-                if (below < presetList.size()) result[below] = presetList[below];
-                j += 2;
-                presetReadProgress = j;
-                if (presetNumber && (*presetNumber == above || *presetNumber == below)) {
-                    applyChainPresetGroup(copyChainGroup(storedChainPreset(), *presetNumber));
-                    refreshChainState();
-                } else {
-                    refreshChainModifiedState();
-                    refreshChainAndNotify();
-                }
-            }
-        }
-        // The reads stored each preset as it came, and a save or import made meanwhile is newer than the copy
-        // gathered in result: only the places the read left empty (a failed read discards them all) are taken.
-        if (presetList.size() != result.size()) presetList = result;
-        for (int i = 0; i < result.size(); ++i)
-            if (!result[i]) presetList[i] = nullptr;
-        presetTaskState = 2;
-        refreshChainState();
+        PresetListRead<ChainPresetGroupPtr> read{presetList, presetTaskState, presetReadProgress};
+        read.total = kPresetTotal;
+        // Groups of five up to the last preset; the last group is short (95..98).
+        read.batch = 5;
+        read.higherFirst = true;
+        read.fetch = [this](int n) { return fetchSinglePreset(n); };
+        read.store = [this](int n, ChainPresetGroupPtr g) { storePreset(n, std::move(g)); };
+        read.shown = [this] { return presetNumber; };
+        read.othersRead = [this] {
+            refreshChainModifiedState();
+            refreshChainAndNotify();
+        };
+        read.shownRead = [this] {
+            applyChainPresetGroup(copyChainGroup(storedChainPreset(), *presetNumber));
+            refreshChainState();
+        };
+        read.finished = [this] { refreshChainState(); };
+        co_await readPresetList(std::move(read), c, alive);
     } catch (const std::exception &e) {
         logLine("_zyvoInitPreset error: ", errorText(e));
         if (alive && markDeviceLoadFailed) markDeviceLoadFailed();

@@ -1,6 +1,7 @@
 // The third family's initial read, its debounced preset selection and preset readers, its cabinet
 // response curves, its device information reads, the control changes the device sends and the tuner.
 #include "app/control/stomp_controller.h"
+#include "app/control/preset_list_read.h"
 
 #include "app/control/device_version.h"
 #include "app/control/factory_reset_reports.h"
@@ -317,77 +318,27 @@ QCoro::Task<void> StompController::runBlackBoxInit() {
 
 QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
     const QPointer<QObject> alive(this);
-    presetTaskState = 1;
-    QList<DevicePresetGroupPtr> result;
-    for (int i = 0; i < kPresetTotal; ++i) result.append(nullptr);
-    presetReadProgress = 0;
     try {
-        if (!c) {
-            bool failed = false;
-            for (int g = 0; g < kPresetTotal / 3 && !failed; ++g) {
-                std::vector<QCoro::Task<DevicePresetGroupPtr>> reads;
-                DevicePresetGroupPtr held[3];
-                for (int i = 0; i < 3; ++i) held[i] = presetList.value(3 * g + i);
-                for (int i = 0; i < 3; ++i) reads.push_back(fetchStatePreset(3 * g + i));
-                DevicePresetGroupPtr got[3];
-                for (int i = 0; i < 3; ++i) got[i] = co_await reads[i];
-                if (!alive) co_return;
-                for (int i = 0; i < 3; ++i) {
-                    if (!got[i]) failed = true;
-                }
-                if (failed) break;
-                for (int i = 0; i < 3; ++i) {
-                    result[3 * g + i] = got[i];
-                    if (presetList.value(3 * g + i) == held[i]) storePreset(3 * g + i, got[i]);
-                }
-                presetReadProgress = 3 * g + 3;
-                if (!hasDeviceState || !m_selection || int(m_selection->presetNumber.value()) >= 3 * g + 3) {
-                    refreshPresetModifiedState();
-                    refreshAndNotify();
-                }
-            }
-            if (failed) {
-                result.clear();
-                for (int i = 0; i < kPresetTotal; ++i) result.append(nullptr);
-            }
-        } else {
-            const int cur = *c;
-            if (cur < presetList.size()) result[cur] = presetList[cur];
-            int j = 1;
-            const auto pairs = outwardPresetPairs(cur, kPresetTotal, false);
-            for (const auto &pair : pairs) {
-                const int below = pair.first;
-                const int above = pair.second;
-                // A slot saved or imported while its read is on the way keeps that newer copy.
-                const auto heldBelow = presetList.value(below), heldAbove = presetList.value(above);
-                auto lowerTask = fetchStatePreset(below);
-                auto upperTask = fetchStatePreset(above);
-                auto lower = co_await lowerTask;
-                auto upper = co_await upperTask;
-                if (!alive) co_return;
-                if (lower && presetList.value(below) == heldBelow) storePreset(below, lower);
-                if (upper && presetList.value(above) == heldAbove) storePreset(above, upper);
-                if (below < presetList.size()) result[below] = presetList[below];
-                if (above < presetList.size()) result[above] = presetList[above];
-                j += 2;
-                presetReadProgress = j;
-                const int n = m_selection ? int(m_selection->presetNumber.value()) : -1;
-                if (n == below || n == above) {
-                    syncChainWithAppState();
-                    refreshPresetState();
-                } else {
-                    refreshPresetModifiedState();
-                    refreshAndNotify();
-                }
-            }
-        }
-        // The reads stored each preset as it came, and a save or import made meanwhile is newer than the copy
-        // gathered in result: only the places the read left empty (a failed read discards them all) are taken.
-        if (presetList.size() != result.size()) presetList = result;
-        for (int i = 0; i < result.size(); ++i)
-            if (!result[i]) presetList[i] = nullptr;
-        presetTaskState = 2;
-        refreshPresetState();
+        PresetListRead<DevicePresetGroupPtr> read{presetList, presetTaskState, presetReadProgress};
+        read.total = kPresetTotal;
+        read.batch = 3;
+        read.higherFirst = false;
+        read.fetch = [this](int n) { return fetchStatePreset(n); };
+        read.store = [this](int n, DevicePresetGroupPtr g) { storePreset(n, std::move(g)); };
+        read.shown = [this]() -> std::optional<int> {
+            if (!hasDeviceState || !m_selection) return std::nullopt;
+            return int(m_selection->presetNumber.value());
+        };
+        read.othersRead = [this] {
+            refreshPresetModifiedState();
+            refreshAndNotify();
+        };
+        read.shownRead = [this] {
+            syncChainWithAppState();
+            refreshPresetState();
+        };
+        read.finished = [this] { refreshPresetState(); };
+        co_await readPresetList(std::move(read), c, alive);
     } catch (const std::exception &e) {
         logLine("_zyvoInitPreset error: ", errorText(e));
         if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
