@@ -54,6 +54,16 @@ QCoro::Task<std::optional<QByteArray>> fetchPackagedRecord(links::ProtocolLink *
     co_return bytes;
 }
 
+QCoro::Task<std::optional<QByteArray>> fetchPresetLink(links::ProtocolLink *link, int command, int dir,
+                                                       links::RequestOptions options) {
+    std::optional<QByteArray> none;
+    if (!link) co_return none;
+    options.failAsError = false;
+    const QVariantMap reply = co_await link->sendAndWaitReply(QStringLiteral("getCurrentPresetLink"), command, dir, options);
+    if (!isByteData(reply)) co_return none;
+    co_return reply.value(QStringLiteral("data")).toByteArray();
+}
+
 QCoro::Task<std::optional<BlackBoxSlotLists>> readBlackBoxSlotLists(links::ProtocolLink &link, int maxCount,
                                                                     QPointer<QObject> alive) {
     std::optional<BlackBoxSlotLists> none;

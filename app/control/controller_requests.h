@@ -2,6 +2,7 @@
 
 #include "app/codec/ir_records.h"
 #include "app/frame/operation_result.h"
+#include "app/links/protocol_link.h"
 
 #include <QPointer>
 #include <QByteArray>
@@ -16,10 +17,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-namespace zyvo::links {
-class ProtocolLink;
-}
 
 namespace zyvo::control {
 
@@ -38,6 +35,11 @@ QCoro::Task<frame::OperationResult<>> runAttemptWithRetry(std::function<QCoro::T
 // One packaged read (a preset scene or record); fewer than 6 bytes is nothing.
 QCoro::Task<std::optional<QByteArray>> fetchPackagedRecord(links::ProtocolLink *link, QString name, int command,
                                                            QByteArray params);
+
+// The current preset's chain order ("getCurrentPresetLink"): the reply's bytes, nothing on a failed or
+// non-byte reply. The families ask with their own command numbers and patience.
+QCoro::Task<std::optional<QByteArray>> fetchPresetLink(links::ProtocolLink *link, int command, int dir,
+                                                       links::RequestOptions options);
 
 // The captured-model slot headers of both kinds, after the generation record; nothing without one. The
 // device's slot counts are held to `maxCount`.

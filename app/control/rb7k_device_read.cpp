@@ -367,16 +367,10 @@ QCoro::Task<void> Rb7kController::loadSinglePreset(int n) {
 }
 
 QCoro::Task<std::optional<QByteArray>> Rb7kController::readCurrentPresetLink() {
-    std::optional<QByteArray> none;
-    if (!m_link) co_return none;
     links::RequestOptions o;
-    o.failAsError = false;
     o.timeout = 3000;
     o.collapse = false;
-    const QString name = QStringLiteral("getCurrentPresetLink");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, Rb7kCommand::presetLink, Rb7kCommand::read, o);
-    if (!isByteData(reply)) co_return none;
-    co_return reply.value(QStringLiteral("data")).toByteArray();
+    co_return co_await fetchPresetLink(m_link, Rb7kCommand::presetLink, Rb7kCommand::read, o);
 }
 
 QCoro::Task<void> Rb7kController::syncSingleFromLink(bool readLink) {

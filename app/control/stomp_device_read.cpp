@@ -516,14 +516,7 @@ QCoro::Task<void> StompController::reloadStateCurrentPreset() {
 }
 
 QCoro::Task<std::optional<QByteArray>> StompController::readCurrentPresetLink() {
-    std::optional<QByteArray> none;
-    if (!m_link) co_return none;
-    links::RequestOptions o;
-    o.failAsError = false;
-    const QString name = QStringLiteral("getCurrentPresetLink");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::presetLink, StompCommand::read, o);
-    if (!isByteData(reply)) co_return none;
-    co_return reply.value(QStringLiteral("data")).toByteArray();
+    co_return co_await fetchPresetLink(m_link, StompCommand::presetLink, StompCommand::read, {});
 }
 
 QCoro::Task<void> StompController::syncStateFromLink(bool readLink) {
