@@ -1,5 +1,6 @@
 #include "app/cloud/http_client_core.h"
 
+#include "app/frame/reply_wait.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -10,7 +11,6 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
-#include <QCoro/QCoroNetworkReply>
 
 namespace zyvo::cloud {
 
@@ -214,7 +214,7 @@ QCoro::Task<RawExchange> HttpClientCore::exchangeOnce(QNetworkRequest request, V
     arm();
     if (inactivityLimit) QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [arm] { arm(); });
 
-    co_await reply;
+    co_await frame::replyFinished(reply);
     limit->cancel();
     if (!alive.expired()) m_inFlight.removeIf([reply](const InFlight &f) { return f.reply == reply || !f.reply; });
 

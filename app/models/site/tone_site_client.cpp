@@ -1,10 +1,10 @@
 #include "app/models/site/tone_site_client.h"
 
+#include "app/frame/reply_wait.h"
 #include "app/frame/preferences.h"
 #include "app/models/site/site_addresses.h"
 #include "engine/timers.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QDesktopServices>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -209,7 +209,7 @@ QCoro::Task<Json> ToneSiteClient::callRpc(QString name, OrderedJson params, Head
     QNetworkReply *reply = m_network->post(request, QByteArray(body.data(), qsizetype(body.size())));
     auto watch = std::make_shared<Watch>();
     armTimeouts(reply, watch, m_config);
-    if (!reply->isFinished()) co_await reply;
+    co_await frame::replyFinished(reply);
     Outcome outcome = outcomeOf(reply, *watch);
     reply->deleteLater();
     if (outcome.error) throw *outcome.error;
