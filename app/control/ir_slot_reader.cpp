@@ -1,4 +1,5 @@
 #include "app/control/ir_slot_reader.h"
+#include "app/control/silence_back_off.h"
 #include "app/frame/file_writes.h"
 
 #include "app/control/family_controller.h"
@@ -65,11 +66,11 @@ bool deleteCachedIrFile(const QString &folder, int slot, const QString &displayN
 QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRead spec) {
     using List = QList<std::optional<IrSlotListEntry>>;
     List read;
-    int unanswered = 0;
+    SilenceBackOff silence{spec.maxUnanswered, spec.backOffFirstMs, spec.backOffMaxMs};
     for (int i = 0; i < spec.count; ++i) {
         if (!spec.alive) co_return List();
         if (spec.isConnected && !spec.isConnected()) co_return List();
-        if (spec.maxUnanswered > 0 && unanswered >= spec.maxUnanswered) {
+        if (silence.gaveUp()) {
             read.append(std::nullopt);
             continue;
         }
@@ -77,11 +78,9 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRe
         auto entry = co_await spec.fetchCrcAndName(slot);
         if (!spec.alive) co_return List();
         read.append(entry);
-        unanswered = entry ? 0 : unanswered + 1;
-        if (!entry && spec.backOffFirstMs > 0 && (spec.maxUnanswered <= 0 || unanswered < spec.maxUnanswered)) {
-            const int wait = std::min(spec.backOffMaxMs, spec.backOffFirstMs << std::min(unanswered - 1, 16));
-            co_await engine::timers().sleep(wait, spec.alive);
-        }
+        if (entry) silence.answered();
+        else silence.unansweredOnce();
+        if (const int pause = silence.pauseMs()) co_await engine::timers().sleep(pause, spec.alive);
     }
     const QString relative = ir::irFamilyFolders(spec.family).cache;
     List result;

@@ -4,7 +4,9 @@
 #include "app/control/qt40_cc_handler.h"
 
 #include "app/control/blackbox_gen.h"
+#include "app/control/controller_requests.h"
 #include "app/control/ir_slot_reader.h"
+#include "app/control/silence_back_off.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/codec/byte_utils.h"
 #include "app/ir/ir_cache.h"
@@ -27,20 +29,25 @@ namespace zyvo::control {
 
 namespace {
 
-QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
-void logLine(const char *prefix, const QString &text) { engine::zlog(QString::fromUtf8(prefix) + text); }
-
-QByteArray threeBytes(int a, int b, int c) {
-    QByteArray out;
-    out.append(char(a));
-    out.append(char(b));
-    out.append(char(c));
-    return out;
+// A background list read: one more try 300 ms after a failed one while `mayRetry` allows it; a second
+// failure while the link is up marks the device's load failed. Answers whether the last try read the list.
+QCoro::Task<bool> readWithOneRetry(Qt40Controller *self, std::function<QCoro::Task<bool>()> body,
+                                   std::function<bool()> mayRetry) {
+    const QPointer<QObject> alive(self);
+    auto first = body();
+    bool ok = co_await first;
+    if (!alive || ok || !mayRetry()) co_return ok;
+    co_await engine::timers().sleep(300);
+    if (!alive || !mayRetry()) co_return ok;
+    auto second = body();
+    ok = co_await second;
+    if (alive && !ok && self->isLinkConnected() && self->markDeviceLoadFailed) self->markDeviceLoadFailed();
+    co_return ok;
 }
 
-bool isByteData(const QVariantMap &reply) {
-    return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
+// A device that stops answering a list read: 0.5 s, 1 s, 2 s, 4 s pauses, and four unanswered in a row end it.
+SilenceBackOff silenceBackOff() {
+    return {Qt40Controller::kMaxUnansweredReads, Qt40Controller::kBackOffFirstMs, Qt40Controller::kBackOffMaxMs};
 }
 
 // The firmware version in the first three bytes of the settings record ("1.0.5"), none when unset.
@@ -241,16 +248,8 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
 QCoro::Task<void> Qt40Controller::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
     ++runningBackgroundTasks;
-    auto awaited18 = runBlackBoxInitBody();
-    bool ok = co_await awaited18;
-    if (alive && !ok && isLinkConnected()) {
-        co_await engine::timers().sleep(300);
-        if (alive && isLinkConnected()) {
-            auto awaited19 = runBlackBoxInitBody();
-            ok = co_await awaited19;
-            if (alive && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
-        }
-    }
+    auto reading = readWithOneRetry(this, [this] { return runBlackBoxInitBody(); }, [this] { return isLinkConnected(); });
+    const bool ok = co_await reading;
     if (!alive) co_return;
     if (!ok) blackBoxTaskState = kTaskFailed;
     reportListRead({ListReadReport::List::blackBox, blackBoxTaskState,
@@ -269,10 +268,7 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
         const int a1 = gen->count1();
         blackBoxCount0 = a0;
         blackBoxCount1 = a1;
-        // A slot header without an answer waits longer each time before the next one, and after
-        // kMaxUnansweredReads in a row the list stops: a device that went silent is neither polled slot by slot
-        // for many minutes nor reported as read with every slot empty.
-        int unanswered = 0;
+        SilenceBackOff silence = silenceBackOff();
         QList<int> missing; // slots counted over both kinds, kind 0 first
         for (int kind = 0; kind < 2; ++kind) {
             const int count = kind == 0 ? a0 : a1;
@@ -285,15 +281,16 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
                 if (!alive) co_return false;
                 list.append(info);
                 if (info) {
-                    unanswered = 0;
+                    silence.answered();
                     continue;
                 }
                 missing.append(kind == 0 ? i : std::max(a0, 0) + i);
-                if (++unanswered >= kMaxUnansweredReads) {
-                    logLine("getBlockMsg: ", QStringLiteral("no answer for %1 slots in a row").arg(unanswered));
+                silence.unansweredOnce();
+                if (silence.gaveUp()) {
+                    logLine("getBlockMsg: ", QStringLiteral("no answer for %1 slots in a row").arg(silence.unanswered));
                     co_return false;
                 }
-                co_await engine::timers().sleep(std::min(kBackOffMaxMs, kBackOffFirstMs << (unanswered - 1)), this);
+                co_await engine::timers().sleep(silence.pauseMs(), this);
             }
             (kind == 0 ? blackBoxList0 : blackBoxList1) = list;
         }
@@ -327,16 +324,9 @@ QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
     const QPointer<QObject> alive(this);
     ++runningBackgroundTasks;
     m_presetListBudget = ListBudget{engine::timers().now() + kPresetListBudgetMs, m_presetSceneReads + kPresetListBudgetReads};
-    auto awaited22 = runPresetInitBody(current);
-    bool ok = co_await awaited22;
-    if (alive && !ok && !presetListBudgetSpent()) {
-        co_await engine::timers().sleep(300);
-        if (alive) {
-            auto awaited23 = runPresetInitBody(current);
-            ok = co_await awaited23;
-            if (alive && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
-        }
-    }
+    auto reading = readWithOneRetry(this, [this, current] { return runPresetInitBody(current); },
+                                    [this] { return !presetListBudgetSpent(); });
+    co_await reading;
     if (!alive) co_return;
     if (presetListBudgetSpent()) {
         logLine("_zyvoInitPreset: ", QStringLiteral("read budget spent, %1 presets not read").arg(missingPresets().size()));
@@ -353,14 +343,12 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
     presetReadProgress = 0;
     try {
         bool lost = false;
-        int unanswered = 0;
+        SilenceBackOff silence = silenceBackOff();
         const QString suffix = QStringLiteral("init");
-        // One preset the list does not hold yet. A read without an answer waits longer each time before the
-        // next one, and after kMaxUnansweredReads in a row the list stops asking: a device that went silent is
-        // not polled for hours.
-        const auto readMissing = [](Qt40Controller *self, int n, QString suffix, int *unanswered) -> QCoro::Task<bool> {
+        // One preset the list does not hold yet.
+        const auto readMissing = [](Qt40Controller *self, int n, QString suffix, SilenceBackOff *silence) -> QCoro::Task<bool> {
             const QPointer<QObject> alive(self);
-            if (self->m_presets[n] || *unanswered >= kMaxUnansweredReads || self->presetListBudgetSpent()) co_return true;
+            if (self->m_presets[n] || silence->gaveUp() || self->presetListBudgetSpent()) co_return true;
             auto reading = self->fetchPresetScenes(n, 5, suffix);
             auto got = co_await reading;
             if (!alive) co_return false;
@@ -368,32 +356,33 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
                 // What the list gained while the read was on its way (a save, an import, a page's own read) is
                 // newer than the copy this read began with: the read only fills a slot still empty.
                 if (!self->m_presets[n]) self->m_presets[n] = got;
-                *unanswered = 0;
-            } else if (++*unanswered < kMaxUnansweredReads) {
-                co_await engine::timers().sleep(std::min(kBackOffMaxMs, kBackOffFirstMs << (*unanswered - 1)), self);
+                silence->answered();
+            } else {
+                silence->unansweredOnce();
+                if (const int pause = silence->pauseMs()) co_await engine::timers().sleep(pause, self);
             }
             co_return true;
         };
         // The foreground may have failed to read the current preset; it is asked for first then.
         if (!m_presets[c] && isLinkConnected()) {
-            auto reading = readMissing(this, c, suffix, &unanswered);
+            auto reading = readMissing(this, c, suffix, &silence);
             if (!co_await reading) co_return false;
             if (!isLinkConnected()) lost = true;
         }
         int below = c - 1 < 0 ? kPresetTotal - 1 : c - 1;
         int above = c + 1 >= kPresetTotal ? 0 : c + 1;
-        for (int j = 1; !lost && j <= kPresetTotal - 1 && unanswered < kMaxUnansweredReads && !presetListBudgetSpent(); j += 0) {
+        for (int j = 1; !lost && j <= kPresetTotal - 1 && !silence.gaveUp() && !presetListBudgetSpent(); j += 0) {
             if (!isLinkConnected()) {
                 lost = true;
                 break;
             }
-            auto awaited24 = readMissing(this, below, suffix, &unanswered);
+            auto awaited24 = readMissing(this, below, suffix, &silence);
             if (!co_await awaited24) co_return false;
             if (!isLinkConnected()) {
                 lost = true;
                 break;
             }
-            auto awaited25 = readMissing(this, above, suffix, &unanswered);
+            auto awaited25 = readMissing(this, above, suffix, &silence);
             if (!co_await awaited25) co_return false;
             if (!isLinkConnected()) {
                 lost = true;
@@ -510,16 +499,8 @@ QCoro::Task<void> Qt40Controller::retryListRead(ListReadReport::List list) {
 QCoro::Task<void> Qt40Controller::runIrInit() {
     const QPointer<QObject> alive(this);
     ++runningBackgroundTasks;
-    auto awaited26 = runIrInitBody();
-    bool ok = co_await awaited26;
-    if (alive && !ok) {
-        co_await engine::timers().sleep(300);
-        if (alive) {
-            auto awaited27 = runIrInitBody();
-            ok = co_await awaited27;
-            if (alive && !ok && isLinkConnected() && markDeviceLoadFailed) markDeviceLoadFailed();
-        }
-    }
+    auto reading = readWithOneRetry(this, [this] { return runIrInitBody(); }, [] { return true; });
+    co_await reading;
     if (!alive) co_return;
     reportListRead({ListReadReport::List::irSlots, irTaskState, irTaskState == 2 ? QList<int>() : m_missingIrSlots});
     --runningBackgroundTasks;
