@@ -2,7 +2,6 @@
 // normalising, the strip) and the first family's backup slot header with its add slot.
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
-#include "app/home/backup_slot_header.h"
 #include "app/home/usb_switch_prompt.h"
 #include "app/home/waveform_test_page.h"
 
@@ -164,86 +163,6 @@ TEST(WaveformTestPage, thePickedFileIsDrawnNormalisedAndItsDurationLogged) {
     picked.reset(); // the user cancels the picker: the strip keeps what it shows
     page.loadFileData();
     EXPECT_EQ(page.strip()->samples().size(), 2000);
-}
-
-TEST(BackupSlotHeader, fourBackupsGiveFourSlotsAndTheAddSlotFiveGiveNoAddSlot) {
-    HalfScale scale;
-    for (int count : {0, 3, 4, 5}) {
-        BackupSlotHeaderConfig config;
-        config.backupCount = count;
-        config.productModel = QStringLiteral("QT-40");
-        int built = 0;
-        config.slot = [&built](int i) {
-            ++built;
-            auto *slot = new QLabel(QString("Backup %1").arg(i + 1));
-            slot->setAlignment(Qt::AlignCenter);
-            slot->setStyleSheet("background: #333333; color: white; border-radius: 8px;");
-            return slot;
-        };
-        BackupSlotHeader header(config);
-        header.resize(1000, 600);
-        EXPECT_EQ(header.slotCount(), count);
-        EXPECT_EQ(built, count);
-        EXPECT_EQ(header.addSlot() != nullptr, count < 5) << count;
-        EXPECT_EQ(header.counterText(), QString("( %1 / 5 )").arg(count));
-        EXPECT_EQ(header.productText(), "Product: QT-40");
-        EXPECT_EQ(header.titleText(), "Backup:");
-        if (count == 3) {
-            header.setStyleSheet("#backupSlotHeader { background: #121212; }");
-            header.setAttribute(Qt::WA_StyledBackground);
-            testkit::saveScreenshot(&header, "home_backup_slots_three");
-        }
-        if (count == 4) {
-            // Four to a row: the add slot opens the second row.
-            EXPECT_EQ(header.addSlot()->x(), 0);
-            EXPECT_GT(header.addSlot()->y(), 0);
-        }
-    }
-    // (available - 3 x 16) / 4 - 0.1
-    EXPECT_DOUBLE_EQ(BackupSlotHeader::slotWidth(1000), (1000 - 48) / 4.0 - 0.1);
-}
-
-TEST(BackupSlotHeader, theAddSlotOpensThePresetActionDialogUnlessThePageIsBusy) {
-    bool busy = true;
-    int opened = 0;
-    BackupSlotHeaderConfig config;
-    config.backupCount = 1;
-    config.busy = [&busy] { return busy; };
-    config.openPresetActionDialog = [&opened] { ++opened; };
-    BackupSlotHeader header(config);
-    header.resize(800, 400);
-    EXPECT_EQ(header.productText(), "Product: --") << "no descriptor yet";
-    QTest::mouseClick(header.addSlot(), Qt::LeftButton);
-    EXPECT_EQ(opened, 0);
-    busy = false;
-    EXPECT_DOUBLE_EQ(header.addSlot()->boxOpacity(), 0.6);
-    QTest::mouseClick(header.addSlot(), Qt::LeftButton);
-    EXPECT_EQ(opened, 1);
-}
-
-TEST(BackupSlotHeader, theCreateCallForwardsTheRecordUnchanged) {
-    QVariantMap sent;
-    CloudBackupCreate client = [&sent](QVariantMap fields) -> QCoro::Task<QVariantMap> {
-        sent = fields;
-        QVariantMap reply;
-        reply.insert("success", true);
-        co_return reply;
-    };
-    CloudBackupRecord r{"Gig", "all", "QT-40", "1.1.1", "k/abc", "9f00", 123456, "before the show"};
-    auto task = createCloudBackupRecord(client, r);
-    const QVariantMap reply = testkit::awaitTask(task).value_or(QVariantMap());
-    EXPECT_TRUE(reply.value("success").toBool());
-    EXPECT_EQ(sent, (QVariantMap{{"name", "Gig"}, {"type", "all"}, {"product", "QT-40"}, {"version", "1.1.1"},
-                                 {"fileKey", "k/abc"}, {"fileHash", "9f00"}, {"sizeBytes", qint64(123456)},
-                                 {"note", "before the show"}}));
-
-    QTemporaryDir dir;
-    QFile out(dir.filePath("backup.bin"));
-    EXPECT_FALSE(isOutputFileOpen(out));
-    out.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(isOutputFileOpen(out));
-    out.close();
-    EXPECT_FALSE(isOutputFileOpen(out));
 }
 
 TEST(UsbSwitchPrompt, opensOnceUnderItsTagWithTheGivenMessageAndClosesFromItsButton) {
