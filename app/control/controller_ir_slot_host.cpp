@@ -146,11 +146,7 @@ void ControllerIrSlotHost::showProgress(ir::IrLoadProgress p) {
         auto *state = new controls::ProgressState;
         m_progressState = state;
         state->setTitle(ir::irLoadingText(textLanguage()));
-        controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * {
-            auto *panel = new controls::ProgressPanel(state);
-            state->setParent(panel);
-            return panel;
-        });
+        controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * { return controls::makeProgressPanel(state); });
     }
     m_progressState->setMode(int(p));
     if (p == ir::IrLoadProgress::Start) m_progressState->setPercent(0);

@@ -1,5 +1,7 @@
 #include "app/controls/frequency_response_view.h"
 
+#include "app/controls/slider_chart_preview.h"
+
 #include "app/controls/screen_scaler.h"
 #include "app/frame/helpers.h"
 
@@ -75,11 +77,6 @@ void fft(std::vector<std::complex<double>> &a) {
     }
 }
 
-// One debounce timer per side: a newer request of the same side replaces the waiting one.
-std::map<QString, engine::TimerHandle> &sideTimers() {
-    static std::map<QString, engine::TimerHandle> t;
-    return t;
-}
 } // namespace
 
 QVector<double> responseSpectrum(const QVector<double> &samples) {
@@ -121,60 +118,48 @@ CurveStore &irCutCurveTables() {
     return CurveStore::instance();
 }
 
-FrequencyResponseView::FrequencyResponseView(FrequencyResponseConfig config, QWidget *parent)
-    : QWidget(parent), m_config(std::move(config)) {
+FrequencyResponseView::FrequencyResponseView(FrequencyResponseConfig config, QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
-    loadSpectrum();
+    setConfig(std::move(config));
 }
 
 QSize FrequencyResponseView::sizeHint() const {
     return {wi(1400), wi(700)};
 }
 
-namespace {
-// Two empty lists are equal here before Qt's own comparison runs: that one hands memcmp a null pointer when
-// an empty list that never held storage meets one that did (undefined, even for no bytes).
-bool sameSamples(const QVector<double> &a, const QVector<double> &b) {
-    if (a.isEmpty() || b.isEmpty()) return a.isEmpty() && b.isEmpty();
-    return a == b;
+
+LevelViewSettings FrequencyResponseView::levelSettingsOf(const FrequencyResponseConfig &config) {
+    // The axes compare as one object (by their curve colour); the cuts and the level as plain values.
+    return {QVariant(config.axisConfig.curveColour), double(config.lowCutIndex), double(config.highCutIndex), config.level};
 }
-} // namespace
 
 void FrequencyResponseView::setConfig(FrequencyResponseConfig config) {
-    const bool reload = !sameSamples(config.irSamples, m_samplesInUse) || (config.irSamples.isEmpty() && m_samplesInUse.isEmpty() && !m_loaded);
-    if (!(config.axisConfig == m_config.axisConfig)) m_config.axisConfig = config.axisConfig;
+    m_config.axisConfig = config.axisConfig;
     m_config.lowCutIndex = config.lowCutIndex;
     m_config.highCutIndex = config.highCutIndex;
     m_config.level = config.level;
     m_config.side = config.side;
     m_config.irSamples = std::move(config.irSamples);
-    update();
-    if (reload) loadSpectrum();
-}
-
-void FrequencyResponseView::loadSpectrum() {
-    if (m_config.irSamples.isEmpty()) {
-        m_spectrum = unitImpulseSpectrum();
-        m_samplesInUse.clear();
-        m_loaded = true;
-        update();
-        return;
-    }
-    const QString side = m_config.side;
-    if (side != QStringLiteral("left") && side != QStringLiteral("right")) {
-        runLoad();
-        return;
-    }
-    auto &slot = sideTimers()[side];
-    slot.cancel();
+    // No samples is the rest state: the unit impulse's flat spectrum, at once. Other samples wait on the
+    // side's refresh timer, which every view of that side shares, so a burst of changes computes once.
     QPointer<FrequencyResponseView> self(this);
-    slot = engine::timers().singleShot(kDebounceMs, [self] {
-        if (self) self->runLoad();
-    });
+    const QString side = m_config.side;
+    const auto outcome = updateLevelView(
+        m_levelSettings, levelSettingsOf(m_config), m_samplesInUse, m_config.irSamples,
+        [](const QList<double> &samples) { return samples.isEmpty(); }, side, [self, side] {
+            // One computation per burst: the periodic slot is only the side's debounce here.
+            LevelRefreshTimers::instance().cancel(side);
+            if (self) self->runLoad();
+        });
+    if (outcome.showsDefault) {
+        m_spectrum = unitImpulseSpectrum();
+        m_loaded = true;
+    }
+    update();
 }
 
 void FrequencyResponseView::runLoad() {
-    if (m_config.irSamples != m_samplesInUse || !m_loaded) {
+    if (!sameLevels(m_config.irSamples, m_samplesInUse) || !m_loaded) {
         const QVector<double> samples = m_config.irSamples;
         m_spectrum = samples.isEmpty() ? unitImpulseSpectrum() : responseSpectrum(samples);
         m_samplesInUse = samples;
@@ -183,7 +168,7 @@ void FrequencyResponseView::runLoad() {
         // The samples may have moved on while the transform ran.
         QPointer<FrequencyResponseView> self(this);
         engine::timers().singleShot(kRecheckMs, this, [self] {
-            if (self && self->m_config.irSamples != self->m_samplesInUse) self->runLoad();
+            if (self && !sameLevels(self->m_config.irSamples, self->m_samplesInUse)) self->runLoad();
         });
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controls/response_graph_painter.h"
+#include "app/controls/slider_chart_preview.h"
 #include "engine/timers.h"
 
 #include <QColor>
@@ -65,6 +66,7 @@ public:
     explicit FrequencyResponseView(FrequencyResponseConfig config, QWidget *parent = nullptr);
     void setConfig(FrequencyResponseConfig config);
     const QVector<double> &spectrum() const { return m_spectrum; }
+    const FrequencyResponseConfig &config() const { return m_config; }
     QRect plotRect() const;
     QStringList frequencyLabelTexts() const;
     QStringList levelLabelTexts() const;
@@ -74,9 +76,10 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    void loadSpectrum();
+    static LevelViewSettings levelSettingsOf(const FrequencyResponseConfig &config);
     void runLoad();
     FrequencyResponseConfig m_config;
+    LevelViewSettings m_levelSettings;
     QVector<double> m_spectrum;
     QVector<double> m_samplesInUse;
     bool m_loaded = false;

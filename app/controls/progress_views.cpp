@@ -82,6 +82,23 @@ bool ProgressPanel::showsBottomSpacer() const {
     return m_spacer->isVisibleTo(this);
 }
 
+namespace {
+ProgressPanelBuilder &progressPanelBuilder() {
+    static ProgressPanelBuilder builder;
+    return builder;
+}
+} // namespace
+
+void setProgressPanelBuilder(ProgressPanelBuilder builder) { progressPanelBuilder() = std::move(builder); }
+
+QWidget *makeProgressPanel(ProgressState *state) {
+    const auto &build = progressPanelBuilder();
+    QWidget *panel = build ? build(state) : nullptr;
+    if (!panel) panel = new ProgressPanel(state);
+    if (state) state->setParent(panel);
+    return panel;
+}
+
 QWidget *makeLoadingSpinner(const SpinnerConfig &c, QWidget *parent) {
     auto *box = new QWidget(parent);
     box->setAttribute(Qt::WA_TranslucentBackground);

@@ -65,6 +65,13 @@ private:
     QLabel *m_spacer = nullptr;
 };
 
+// The panel a long transfer shows in the loading overlay. A family whose transfers have a panel of their own
+// registers its builder while its pages are up (an empty builder gives the shared panel back); the panel
+// takes ownership of the state, so an overlay closed by someone else takes the state with it.
+using ProgressPanelBuilder = std::function<QWidget *(ProgressState *state)>;
+void setProgressPanelBuilder(ProgressPanelBuilder builder);
+QWidget *makeProgressPanel(ProgressState *state);
+
 // The spinner with an optional caption and cancel button, used alone as a busy overlay.
 struct SpinnerConfig {
     QColor color = Qt::white;

@@ -4,17 +4,23 @@
 #include "app/controls/screen_scaler.h"
 
 #include <QMouseEvent>
+#include <QVBoxLayout>
 
 namespace zyvo::controls {
 
 namespace {
 
-// The preview closes when it is tapped.
+// The preview closes when it is tapped. The layer places a dialog by its size hint, so the holder takes
+// the preview's size through a layout (a bare holder would be placed with no size at all).
 class PreviewHolder : public QWidget {
 public:
     explicit PreviewHolder(QWidget *content) {
-        if (content) content->setParent(this);
-        if (content) resize(content->size());
+        auto *box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+        if (content) {
+            content->setMinimumSize(content->size());
+            box->addWidget(content);
+        }
     }
 
 protected:
@@ -111,6 +117,13 @@ bool LevelRefreshTimers::running(const QString &channel) const {
     return it != m_slots.end() && it->second.active;
 }
 
+bool sameLevels(const QList<double> &a, const QList<double> &b) {
+    // Before Qt's own comparison: that one hands memcmp a null pointer when an empty list that never held
+    // storage meets one that did (undefined, even for no bytes).
+    if (a.isEmpty() || b.isEmpty()) return a.isEmpty() && b.isEmpty();
+    return a == b;
+}
+
 LevelViewUpdate updateLevelView(LevelViewSettings &remembered, const LevelViewSettings &next, QList<double> &rememberedLevels,
                                 const QList<double> &levels, const std::function<bool(const QList<double> &)> &isRest,
                                 const QString &channel, std::function<void()> step) {
@@ -121,7 +134,7 @@ LevelViewUpdate updateLevelView(LevelViewSettings &remembered, const LevelViewSe
     }
     const bool restNow = isRest && isRest(levels);
     const bool restBefore = isRest && isRest(rememberedLevels);
-    if (levels != rememberedLevels || (restNow && restBefore)) {
+    if (!sameLevels(levels, rememberedLevels) || (restNow && restBefore)) {
         if (!restNow) {
             LevelRefreshTimers::instance().cancel(channel);
             LevelRefreshTimers::instance().restart(channel, std::move(step));

@@ -90,6 +90,8 @@ struct LevelViewUpdate {
     bool refreshRestarted = false;
     bool showsDefault = false;
 };
+// Two level lists of the same values (two empty lists are equal however they were made).
+bool sameLevels(const QList<double> &a, const QList<double> &b);
 LevelViewUpdate updateLevelView(LevelViewSettings &remembered, const LevelViewSettings &next, QList<double> &rememberedLevels,
                                 const QList<double> &levels, const std::function<bool(const QList<double> &)> &isRest,
                                 const QString &channel, std::function<void()> step);

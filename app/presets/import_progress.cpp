@@ -30,11 +30,7 @@ QCoro::Task<frame::OperationResult<>> importBundleWithProgress(QString bundlePat
         progress = state;
         // The panel owns the state, so an overlay closed by someone else takes the state with it and the
         // steps below just stop updating it.
-        controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * {
-            auto *panel = new controls::ProgressPanel(state);
-            state->setParent(panel);
-            return panel;
-        });
+        controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * { return controls::makeProgressPanel(state); });
         state->setTitle(*name);
         state->setMode(1);
         const auto [ok, storedPath] = saveBundleUnderCleanName(bundlePath, *name, targetFolder);

@@ -1,5 +1,7 @@
 #include "app/presets/stomp_preset_files.h"
 
+#include "app/presets/import_progress.h"
+
 #include "app/catalog/legacy_stomp_records.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/product_descriptors.h"
@@ -278,11 +280,7 @@ QCoro::Task<void> exportStompPresetsToFiles(control::StompController &controller
     QPointer<control::StompController> alive = &controller;
     auto *state = new controls::ProgressState;
     QPointer<controls::ProgressState> progress = state;
-    controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * {
-        auto *panel = new controls::ProgressPanel(state);
-        state->setParent(panel);
-        return panel;
-    });
+    controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * { return controls::makeProgressPanel(state); });
     try {
         std::optional<QString> folder = options.folder;
         if (!folder) {
@@ -296,11 +294,13 @@ QCoro::Task<void> exportStompPresetsToFiles(control::StompController &controller
         if (folder && alive) {
             int successes = 0, failures = 0;
             bool stopped = false;
+            int written = 0;
             for (int g : groups) {
                 if (!groupLoaded(controller, g)) {
                     stopped = true;
                     break;
                 }
+                if (progress) progress->setMode(1);
                 auto building = buildStompExportData(controller, QList<int>{g}, true, options.download);
                 const auto record = co_await building;
                 if (!alive) co_return;
@@ -319,6 +319,8 @@ QCoro::Task<void> exportStompPresetsToFiles(control::StompController &controller
                 } else {
                     ++successes;
                 }
+                ++written;
+                if (progress) progress->setPercent(qRound(100.0 * written / groups.size()));
                 if (progress) progress->setMode(2);
                 auto pausing = engine::timers().sleep(kFilePauseMs);
                 co_await pausing;
@@ -473,20 +475,26 @@ QCoro::Task<bool> importStompBundle(control::StompController &controller, StompB
 
     auto *state = new controls::ProgressState;
     QPointer<controls::ProgressState> progress = state;
-    controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * {
-        auto *panel = new controls::ProgressPanel(state);
-        state->setParent(panel);
-        return panel;
-    });
+    controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * { return controls::makeProgressPanel(state); });
     state->setTitle(zhOr(zh, "数据加载中请稍后", "Please wait while data is loading."));
     state->setMode(1);
+    state->setPercent(0);
+    // The ring moves on by the parts of the file that are written: captures, each IR side, the preset.
+    const bool sendsImages = choice.isImage && !bundle.userAmps.empty();
+    const int parts = int(sendsImages) + int(choice.isLeftIR) + int(choice.isRightIR) + int(choice.isPreset);
+    int partsDone = 0;
+    const auto partDone = [&] {
+        ++partsDone;
+        if (progress && parts > 0) progress->setPercent(qRound(100.0 * partsDone / parts));
+    };
     bool ok = true;
-    if (choice.isImage && !bundle.userAmps.empty()) {
+    if (sendsImages) {
         std::vector<const codec::BlackboxData *> records;
         for (const auto &a : bundle.userAmps) records.push_back(a.get());
         auto sending = sendStompUserAmpsToDevice(controller, records, zh);
         ok = co_await sending;
         if (!alive) co_return false;
+        partDone();
     }
     auto sendIrs = [&controller, &alive, link](std::vector<std::shared_ptr<codec::IrSlot>> irs, bool left) -> QCoro::Task<bool> {
         // Runs on its own parameters: a coroutine lambda keeps nothing in its closure.
@@ -524,11 +532,13 @@ QCoro::Task<bool> importStompBundle(control::StompController &controller, StompB
         auto t = sendIrs(bundle.leftIrs, true);
         ok = co_await t;
         if (!alive) co_return false;
+        partDone();
     }
     if (ok && choice.isRightIR) {
         auto t = sendIrs(bundle.rightIrs, false);
         ok = co_await t;
         if (!alive) co_return false;
+        partDone();
     }
     if (ok && choice.isPreset) {
         const auto &preset = bundle.presets[std::size_t(entry)];
@@ -542,9 +552,15 @@ QCoro::Task<bool> importStompBundle(control::StompController &controller, StompB
                 controller.applyDevicePresetGroup(control::devicePresetGroupFromScenes(target, places));
             controller.refreshPresetState();
         }
+        partDone();
     }
-    controls::showToast(ok ? zhOr(zh, "导入成功", "Import complete.") : zhOr(zh, "导入失败", "Import failed."));
+    // The outcome stays in the panel for a moment before the overlay goes.
+    if (progress) progress->setMode(ok ? 2 : 3);
+    auto pausing = engine::timers().sleep(kImportResultPauseMs);
+    co_await pausing;
+    if (!alive) co_return false;
     if (progress) controls::dismissLoading();
+    controls::showToast(ok ? zhOr(zh, "导入成功", "Import complete.") : zhOr(zh, "导入失败", "Import failed."));
     co_return ok;
 }
 

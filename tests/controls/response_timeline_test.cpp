@@ -3,6 +3,7 @@
 #include "app/controls/frequency_response_view.h"
 #include "app/controls/preset_export_actions.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/slider_chart_preview.h"
 #include "app/controls/timeline_views.h"
 #include "app/controls/toasts.h"
 #include "tests/support/log_capture.h"
@@ -93,6 +94,51 @@ TEST(FrequencyResponseViewSpectrum, UnitImpulseIsFlatAndRequestsCoalesce) {
     EXPECT_EQ(view.frequencyLabelTexts().first(), "20");
     EXPECT_FALSE(zyvo::testkit::saveScreenshot(&bg, "controls_frequency_response").isEmpty());
     view.setParent(nullptr);
+}
+
+TEST(FrequencyResponseViewSpectrum, theViewsOfASideShareItsRefreshTimerOnceAndOtherSidesComputeAtOnce) {
+    ScopedVirtualTime vt;
+    ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
+    QVector<double> ir(2048, 0.0);
+    ir[0] = 1;
+    FrequencyResponseConfig left;
+    left.irSamples = ir;
+    const int before = responseSpectrumComputations();
+    FrequencyResponseView first(left);
+    EXPECT_TRUE(LevelRefreshTimers::instance().running("left"));
+    vt.advanceBy(100);
+    auto newer = left;
+    newer.irSamples[3] = 0.25;
+    FrequencyResponseView second(newer);
+    vt.advanceBy(119);
+    EXPECT_EQ(responseSpectrumComputations(), before) << "the newer view of the side took the timer over";
+    vt.advanceBy(1);
+    EXPECT_EQ(responseSpectrumComputations(), before + 1);
+    EXPECT_EQ(second.spectrum().size(), 16384);
+    EXPECT_FALSE(LevelRefreshTimers::instance().running("left")) << "one computation per burst, not one every 120 ms";
+    vt.advanceBy(1000);
+    EXPECT_EQ(responseSpectrumComputations(), before + 1);
+
+    // The right side has a timer of its own; a side of any other name computes at once.
+    auto right = newer;
+    right.side = "right";
+    FrequencyResponseView onRight(right);
+    auto other = newer;
+    other.side = "preview";
+    FrequencyResponseView elsewhere(other);
+    EXPECT_EQ(responseSpectrumComputations(), before + 2);
+    EXPECT_EQ(elsewhere.spectrum().size(), 16384);
+    vt.advanceBy(120);
+    EXPECT_EQ(responseSpectrumComputations(), before + 3);
+
+    // No samples is the rest state: the flat default at once, with no timer.
+    auto rest = newer;
+    rest.irSamples.clear();
+    second.setConfig(rest);
+    EXPECT_FALSE(LevelRefreshTimers::instance().running("left"));
+    EXPECT_EQ(second.spectrum(), unitImpulseSpectrum());
+    vt.advanceBy(500);
+    EXPECT_EQ(responseSpectrumComputations(), before + 3);
 }
 
 // --- timeline --------------------------------------------------------------------------------------

@@ -1,7 +1,12 @@
 // The third family's home page, its chain grid and block editor row against the virtual ZVK-5A.
 #include "app/catalog/stomp_positions.h"
 #include "app/control/product_descriptors.h"
-#include "app/families/vantor_stomp/editors/block_editor_row.h"
+#include "app/control/stomp_ir_edits.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/frequency_response_view.h"
+#include "app/controls/slider_chart_preview.h"
+#include "app/families/vantor_stomp/editors/cab_mic_editor.h"
+#include "app/families/vantor_stomp/editors/stomp_block_bytes.h"
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
 #include "app/home/ir_slot_panel.h"
 #include "tests/families/stomp_home_fixture.h"
@@ -13,6 +18,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -356,128 +364,7 @@ TEST(StompHomePage, editorPagesOfAmpAndCabinetBlocks) {
     EXPECT_EQ(stompEditorPageCount(&rig.controller, rig.state.get(), 0), 2);
 }
 
-// ---------------------------------------------------------------- the block editor row
-
-TEST(StompBlockEditorRow, aKnobTurnWritesAndSendsThePercentAndTheResetGestureSendsHalfWay) {
-    StompHomeRig rig;
-    ASSERT_TRUE(rig.read());
-    applyTwoListChoice(rig.refs(), catalog::EffectBlockInfo{EffectBlockType::cmp, {}, {}, true});
-    BlockEditorRow row(rig.refs(), EffectBlockType::cmp);
-    row.resize(1000, 300);
-    ASSERT_FALSE(row.isEmptyRow());
-    auto *knob = qobject_cast<ParamKnob *>(row.controlForByte(2));
-    ASSERT_TRUE(knob);
-    EXPECT_EQ(knob->valueText(), QString::number(rig.deviceBlockByte("cmp", 2)));
-    rig.clearWire();
-    knob->turnTo(0.634);
-    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("cmp", 2), 63}}));
-    EXPECT_EQ(rig.deviceBlockByte("cmp", 2), 63);
-    EXPECT_EQ(knob->valueText(), "63");
-    rig.clearWire();
-    knob->secondGesture();
-    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("cmp", 2), 50}}));
-    EXPECT_EQ(row.gaps().value(0), 0.0) << "no gap before byte index 0";
-    testkit::saveScreenshot(&row, "families_stomp_editor_row_cmp");
-}
-
-TEST(StompBlockEditorRow, thePowerAmpGroupFollowsTheModelPositionAndItsType) {
-    StompHomeRig rig;
-    ASSERT_TRUE(rig.read());
-    applyTwoListChoice(rig.refs(), catalog::EffectBlockInfo{EffectBlockType::amp, {}, {}, true});
-    auto &amp = rig.controller.currentPreset()->amp;
-    struct Case {
-        catalog::StompProductKind kind;
-        int model;
-        bool powerAmp;
-    };
-    for (const Case c : {Case{catalog::StompProductKind::ZVK5A, 27, true}, Case{catalog::StompProductKind::ZVK5A, 28, false},
-                         Case{catalog::StompProductKind::ZVK5M, 0, true}, Case{catalog::StompProductKind::ZVK5M, 27, false}}) {
-        catalog::setStompProductKind(c.kind);
-        catalog::fillStompCatalogue(*rig.state);
-        amp.setByteAt(1, quint8(c.model));
-        rig.state->setFor(EffectBlockType::amp)->modelNumber = c.model;
-        const int position = catalog::modelListPosition(*rig.state->setFor(EffectBlockType::amp), EffectBlockType::amp);
-        BlockEditorRow row(rig.refs(), EffectBlockType::amp);
-        const bool expected = c.kind == catalog::StompProductKind::ZVK5A ? position < 28 : position < 10;
-        EXPECT_EQ(row.showsPowerAmp(), expected) << c.model;
-        if (c.kind == catalog::StompProductKind::ZVK5A) EXPECT_EQ(row.showsPowerAmp(), c.powerAmp) << c.model;
-    }
-    catalog::setStompProductKind(catalog::StompProductKind::ZVK5A);
-    catalog::fillStompCatalogue(*rig.state);
-    amp.setByteAt(1, 3);
-    rig.state->setFor(EffectBlockType::amp)->modelNumber = 3;
-    amp.setByteAt(14, 4);
-    BlockEditorRow solid(rig.refs(), EffectBlockType::amp);
-    auto *level = qobject_cast<ParamKnob *>(solid.controlForByte(15));
-    ASSERT_TRUE(level);
-    EXPECT_EQ(level->label(), "LEVEL");
-    EXPECT_FALSE(solid.controlForByte(16)) << "solid state has one knob";
-    amp.setByteAt(14, 0);
-    BlockEditorRow el84(rig.refs(), EffectBlockType::amp);
-    ASSERT_TRUE(qobject_cast<ParamKnob *>(el84.controlForByte(15)));
-    EXPECT_EQ(qobject_cast<ParamKnob *>(el84.controlForByte(15))->label(), "CUT");
-    EXPECT_EQ(qobject_cast<ParamKnob *>(el84.controlForByte(16))->label(), "LEVEL");
-    rig.clearWire();
-    qobject_cast<ParamKnob *>(el84.controlForByte(16))->turnTo(0.2);
-    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("amp", 16), 20}}));
-    el84.resize(1800, 400);
-    testkit::saveScreenshot(&el84, "families_stomp_editor_row_amp");
-}
-
-TEST(StompBlockEditorRow, routingStereoGapsAndEmptyRows) {
-    StompHomeRig rig;
-    ASSERT_TRUE(rig.read());
-    auto *preset = rig.controller.currentPreset();
-
-    // Routing: byte 1 selects PARALLEL, anything else SERIAL; a choice sends position 2.
-    for (int v : {0, 1, 2}) {
-        preset->rout.setByteAt(2, quint8(v));
-        BlockEditorRow row(rig.refs(), EffectBlockType::rout);
-        auto *parallel = row.findChild<QPushButton *>("parallelButton");
-        auto *serial = row.findChild<QPushButton *>("serialButton");
-        ASSERT_TRUE(parallel && serial);
-        EXPECT_EQ(parallel->isChecked(), v == 1) << v;
-        EXPECT_EQ(serial->isChecked(), v != 1) << v;
-        EXPECT_EQ(row.findChild<QWidget *>("routingPictures")->property("current").toInt(), v == 1 ? 1 : 0);
-    }
-    BlockEditorRow routing(rig.refs(), EffectBlockType::rout);
-    rig.clearWire();
-    routing.chooseRouting(1);
-    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("rout", 2), 1}}));
-    EXPECT_EQ(quint8(rig.controller.currentPreset()->rout.byteAt(2)), 1);
-
-    // Stereo: the toggle sends byte 1 of the ir list with the flipped flag.
-    preset->ir.setByteAt(1, 0);
-    BlockEditorRow stereo(rig.refs(), EffectBlockType::ir);
-    rig.clearWire();
-    stereo.toggleIrStereo();
-    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("ir", 1), 1}}));
-    EXPECT_EQ(quint8(rig.controller.currentPreset()->ir.byteAt(1)), 1);
-    rig.controller.ccMap.reset();
-    rig.clearWire();
-    stereo.toggleIrStereo();
-    EXPECT_TRUE(rig.controlChanges().isEmpty()) << "nothing without a control-change table";
-
-    // Gaps.
-    EXPECT_EQ(blockEditorControlGap(EffectBlockType::eq, "6-BAND EQ", 6, false), 0);
-    EXPECT_EQ(blockEditorControlGap(EffectBlockType::eq, "LO-FI", 3, false), 86);
-    EXPECT_EQ(blockEditorControlGap(EffectBlockType::sr, "S/R", 3, false), 97);
-    EXPECT_EQ(blockEditorControlGap(EffectBlockType::amp, "X", 3, false), 50);
-    EXPECT_EQ(blockEditorControlGap(EffectBlockType::mod, "CHORUS", 3, false), 86);
-    EXPECT_EQ(blockEditorControlGap(EffectBlockType::mod, "X", 3, true), 0);
-
-    // A user amp slot without an entry shows nothing.
-    rig.controller.blackBoxList0.clear();
-    const int firstUser = int(catalog::ampModelTable().size()) - 30;
-    preset->amp.setByteAt(1, 130);
-    auto *set = rig.state->setFor(EffectBlockType::amp);
-    set->modelNumber = 130;
-    ASSERT_GE(catalog::modelListPosition(*set, EffectBlockType::amp), firstUser);
-    BlockEditorRow user(rig.refs(), EffectBlockType::amp);
-    EXPECT_TRUE(user.isEmptyRow());
-    EXPECT_FALSE(user.showsUserAmpRow());
-
-    // Level slider shown values.
+TEST(StompEditorLevelSlider, theShownValueIsLinearInTheStoredPercentOverTheRange) {
     EXPECT_DOUBLE_EQ(levelSliderShownValue(50, {-12, 12, 24}), 0);
     EXPECT_DOUBLE_EQ(levelSliderShownValue(0, {-12, 12, 24}), -12);
     EXPECT_DOUBLE_EQ(levelSliderShownValue(100, {-12, 12, 24}), 12);
@@ -684,5 +571,81 @@ TEST(StompHomePage, theSelectedBlocksEditorIsInSightUnderTheChainAtTheDefaultWin
         if (c.capped) EXPECT_LT(grid->tileSideIn(grid->width()), widthSide);
         else EXPECT_DOUBLE_EQ(grid->tileSideIn(grid->width()), widthSide);
         if (c.shot) testkit::saveScreenshot(&page, c.shot);
+    }
+}
+
+namespace {
+// Where a player grabs a slider: the middle of its handle.
+QPoint sliderHandleCentre(const QSlider &slider) {
+    QStyleOptionSlider opt;
+    opt.initFrom(&slider);
+    opt.orientation = slider.orientation();
+    opt.minimum = slider.minimum();
+    opt.maximum = slider.maximum();
+    opt.sliderPosition = slider.sliderPosition();
+    opt.sliderValue = slider.value();
+    opt.subControls = QStyle::SC_All;
+    return slider.style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, &slider).center();
+}
+// A closed dialog's widgets go at the next deferred delete; what counts is what is shown.
+QList<QWidget *> shownChildren(const QWidget &root, const QString &name) {
+    QList<QWidget *> out;
+    for (auto *w : root.findChildren<QWidget *>(name))
+        if (w->isVisible()) out << w;
+    return out;
+}
+} // namespace
+
+TEST(StompHomePage, draggingACabinetSliderShowsTheSidesResponseLargeUntilItIsLetGo) {
+    using B = control::StompIrSideBytes;
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    rig.window.show();
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(rig.window.size());
+    page.show();
+    rig.settle(300);
+    ChainGrid *grid = page.chainGrid();
+    grid->tapTile(tilePosition(*grid, EffectBlockType::ir));
+    rig.settle(300);
+    ASSERT_TRUE(page.findChild<IrCabPanel *>()) << "the cabinet block's editor is on the page";
+    auto &layer = controls::DialogLayer::instance();
+    const struct {
+        int sideByte;
+        bool previews;
+    } cases[] = {{B::lowCut, true}, {B::highCut, true}, {B::level, true}, {B::pan, false}};
+    bool shot = false;
+    for (const auto &c : cases) {
+        QSlider *slider = page.findChild<IrCabPanel *>()->slider(c.sideByte);
+        ASSERT_TRUE(slider) << c.sideByte;
+        const QPoint grab = sliderHandleCentre(*slider);
+        QTest::mousePress(slider, Qt::LeftButton, {}, grab);
+        rig.settle(300);
+        ASSERT_TRUE(slider->isSliderDown()) << c.sideByte;
+        EXPECT_EQ(layer.isOpen({}, controls::kChartsPreviewTag), c.previews) << c.sideByte;
+        const auto previews = shownChildren(rig.window, QStringLiteral("irResponsePreview"));
+        EXPECT_EQ(previews.size(), c.previews ? 1 : 0) << c.sideByte;
+        QWidget *preview = previews.value(0);
+        if (preview) {
+            EXPECT_EQ(preview->width(), controls::wi(controls::SliderChartPreview::kPreviewWidth));
+            auto *plot = preview->findChild<controls::FrequencyResponseView *>();
+            ASSERT_TRUE(plot);
+            // The drag moves on: the device gets the byte and the large plot follows it.
+            const int to = slider->value() >= 50 ? slider->value() - 20 : slider->value() + 20;
+            slider->setValue(to);
+            rig.settle(200);
+            EXPECT_EQ(rig.deviceBlockByte("ir", 2 + c.sideByte), to) << c.sideByte;
+            const auto &shown = plot->config();
+            EXPECT_EQ(c.sideByte == B::lowCut ? shown.lowCutIndex : c.sideByte == B::highCut ? shown.highCutIndex : shown.level, to);
+            if (!shot) {
+                testkit::saveScreenshot(&rig.window, "families_stomp_cab_response_preview");
+                shot = true;
+            }
+        }
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, sliderHandleCentre(*slider));
+        slider->setSliderDown(false);
+        rig.settle(400);
+        EXPECT_FALSE(layer.isOpen({}, controls::kChartsPreviewTag)) << "let go, the preview closes " << c.sideByte;
+        EXPECT_TRUE(shownChildren(rig.window, QStringLiteral("irResponsePreview")).isEmpty()) << c.sideByte;
     }
 }

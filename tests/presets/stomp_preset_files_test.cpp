@@ -4,7 +4,9 @@
 
 #include "app/control/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
+#include "app/families/vantor_stomp/settings/stomp_progress_panel.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "app/presets/general_data_file.h"
@@ -14,10 +16,12 @@
 #include <QtEndian>
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -420,4 +424,71 @@ TEST(StompPresetFiles, anExportThatStopsOnAPresetNotReadSaysItFailed) {
     ASSERT_TRUE(f.exportGroups({0, 1}));
     EXPECT_EQ(f.toast(), "Failed to export!\nSaved in: " + QDir::toNativeSeparators(f.out.path()));
     EXPECT_TRUE(QFileInfo(f.out.path() + "/U1A Stomp 01.ampvk5aPreset").isFile());
+}
+
+TEST(StompPresetFiles, theImportShowsTheFamilysOwnProgressPanelFromInProgressToSuccess) {
+    StompFiles f;
+    ASSERT_TRUE(f.exportGroups({kGroup}));
+    controls::DialogLayer::instance().clearAll();
+    // While a family page is up, as the root page holds it, the transfers build the family's panel.
+    families::vantor_stomp::holdStompTransferPanel();
+    auto *probe = new controls::ProgressState;
+    std::unique_ptr<QWidget> held(controls::makeProgressPanel(probe));
+    EXPECT_TRUE(qobject_cast<families::vantor_stomp::ProgressPanel *>(held.get()));
+    EXPECT_EQ(probe->parent(), held.get());
+    held.reset();
+
+    // The virtual unit answers at once, so the panel's state line is read at every change of the transfer.
+    QStringList states;
+    controls::setProgressPanelBuilder([&states, &f](controls::ProgressState *state) -> QWidget * {
+        auto *panel = families::vantor_stomp::stompTransferPanel(state);
+        const auto note = [&states, &f, panel] {
+            const QString line = panel->stateLabel()->text();
+            if (!states.isEmpty() && states.last() == line) return;
+            states << line;
+            if (line == QStringLiteral("In progress")) {
+                EXPECT_EQ(panel->messageLabel()->text(), "Please wait while data is loading.");
+                EXPECT_TRUE(panel->percentShown());
+            }
+        };
+        note();
+        QObject::connect(state, &controls::ProgressState::changed, panel, note);
+        return panel;
+    });
+    std::optional<bool> ok;
+    auto wrap = [](QCoro::Task<bool> t, std::optional<bool> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+    auto run = wrap(importStompPresetFile(f.controller, f.out.path() + "/U2B Stomp 05.ampvk5aPreset"), &ok);
+    bool outcomeShown = false;
+    int successAt = -1;
+    for (int spent = 0; !ok && spent < 60000; spent += 10) {
+        for (auto *shared : f.window->findChildren<controls::ProgressPanel *>())
+            EXPECT_FALSE(shared->isVisible()) << "not the shared panel";
+        for (auto *panel : f.window->findChildren<families::vantor_stomp::ProgressPanel *>())
+            if (panel->isVisible() && panel->stateLabel()->text() == QString::fromUtf8("Success！")) {
+                if (successAt < 0) {
+                    successAt = spent;
+                    EXPECT_EQ(panel->percentText(), "100%");
+                }
+                // Once the overlay has faded in.
+                if (!outcomeShown && spent - successAt >= 180) {
+                    outcomeShown = true;
+                    testkit::saveScreenshot(f.window.get(), "presets_stomp_import_progress");
+                }
+            }
+        f.vt.advanceBy(10);
+    }
+    families::vantor_stomp::releaseStompTransferPanel();
+    ASSERT_EQ(ok, std::optional<bool>(true));
+    EXPECT_EQ(states, (QStringList{"Preparing", "In progress", QString::fromUtf8("Success！")}));
+    EXPECT_TRUE(outcomeShown) << "the outcome stays on screen a moment";
+    EXPECT_GE(successAt, 0);
+    f.vt.advanceBy(500);
+    for (auto *panel : f.window->findChildren<families::vantor_stomp::ProgressPanel *>())
+        EXPECT_FALSE(panel->isVisible()) << "the overlay is gone";
+    EXPECT_EQ(f.toast(), "Import complete.");
+
+    // With no family page the shared panel is back.
+    auto *state = new controls::ProgressState;
+    std::unique_ptr<QWidget> panel(controls::makeProgressPanel(state));
+    EXPECT_TRUE(qobject_cast<controls::ProgressPanel *>(panel.get()));
 }

@@ -7,6 +7,7 @@
 #include "app/control/product_descriptors.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
+#include "app/families/vantor_stomp/settings/stomp_progress_panel.h"
 #include "app/frame/family_splash.h"
 #include "app/frame/l10n.h"
 #include "app/frame/root_routes.h"
@@ -148,9 +149,10 @@ QString stompDescriptorText(catalog::StompProductKind variant) {
 StompRootPage::StompRootPage(StompRootConfig config, QWidget *parent)
     : controls::FamilyAppView(viewConfig(config), parent), m_variant(config.variant) {
     setObjectName(QStringLiteral("stompRoot"));
+    holdStompTransferPanel();
 }
 
-StompRootPage::~StompRootPage() = default;
+StompRootPage::~StompRootPage() { releaseStompTransferPanel(); }
 
 void StompRootPage::setVariant(catalog::StompProductKind variant) {
     m_variant = variant;

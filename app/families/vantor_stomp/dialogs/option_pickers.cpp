@@ -7,7 +7,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_parts.h"
-#include "app/families/vantor_stomp/editors/block_editor_row.h"
+#include "app/families/vantor_stomp/editors/param_controls.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/frame/service_registry.h"
 

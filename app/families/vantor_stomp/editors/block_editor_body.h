@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/families/vantor_stomp/editors/block_editor_row.h"
+#include "app/families/vantor_stomp/editors/param_controls.h"
 #include "app/families/vantor_stomp/editors/stomp_block_bytes.h"
+#include "app/families/vantor_stomp/home/chain_grid.h"
 
 #include <QMap>
 #include <QWidget>

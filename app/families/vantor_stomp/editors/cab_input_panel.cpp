@@ -4,6 +4,7 @@
 #include "app/control/stomp_controller.h"
 #include "app/control/stomp_ir_edits.h"
 #include "app/controls/screen_scaler.h"
+#include "app/families/vantor_stomp/editors/cab_mic_editor.h"
 #include "app/families/vantor_stomp/editors/stomp_block_bytes.h"
 
 #include <QGridLayout>
@@ -171,6 +172,7 @@ CabInputPanel::CabInputPanel(int side, control::StompController *controller, QWi
             InPlaceEdit edit;
             control::setStompIrSideParam(*c, s, sideByte, v);
         });
+        if (sideByte != B::pan) attachResponsePreview(*slider, c, s);
         col->addWidget(value);
         col->addWidget(slider, 0, Qt::AlignHCenter);
         col->addWidget(whiteLabel(names[k], this, 28, 700));

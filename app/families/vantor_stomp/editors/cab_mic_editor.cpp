@@ -8,7 +8,9 @@
 #include "app/control/stomp_controller.h"
 #include "app/control/stomp_ir_edits.h"
 #include "app/control/stomp_ir_slot_host.h"
+#include "app/controls/frequency_response_view.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/slider_chart_preview.h"
 #include "app/families/vantor_stomp/editors/stomp_block_bytes.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/frame/service_registry.h"
@@ -310,6 +312,71 @@ void ExportIrButton::paintEvent(QPaintEvent *) {
 
 // ---------------------------------------------------------------- side panel
 
+namespace {
+
+// The side's response as the cabinet sliders leave it: the slot's samples (or the factory response the
+// controller holds for the side) with the side's cuts and level. The preview computes on its own: on the
+// side's shared refresh timer its first load would put off the page's own plot of that side.
+controls::FrequencyResponseConfig previewConfig(control::StompController &c, int side) {
+    const auto read = [&](int sideByte) { return control::stompIrByte(c, control::stompIrPosition(side, sideByte)); };
+    controls::FrequencyResponseConfig config;
+    const auto samples = control::stompIrSideSamples(c, side == 0);
+    config.irSamples = QVector<double>(samples.begin(), samples.end());
+    config.lowCutIndex = read(B::lowCut);
+    config.highCutIndex = read(B::highCut);
+    config.level = read(B::level);
+    config.side = QStringLiteral("preview");
+    return config;
+}
+
+// The large response shown while a slider is dragged: the plot with its axis titles on a dark panel.
+QWidget *responsePreviewPanel(control::StompController *c, int side, int width, int height,
+                              QPointer<controls::FrequencyResponseView> &plot) {
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("irResponsePreview"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#irResponsePreview { background: #222222; border-radius: %1px; }")
+                             .arg(controls::wi(24)));
+    panel->setFixedSize(width, height);
+    auto *col = new QVBoxLayout(panel);
+    const int m = controls::wi(40);
+    col->setContentsMargins(m, m, m, m);
+    col->setSpacing(controls::wi(12));
+    auto *title = whiteLabel(side == 0 ? QStringLiteral("L-IR  Magnitude (dB)") : QStringLiteral("R-IR  Magnitude (dB)"), panel, 30, 700);
+    title->setObjectName(QStringLiteral("irPreviewTitle"));
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    col->addWidget(title);
+    auto *view = new controls::FrequencyResponseView(c ? previewConfig(*c, side) : controls::FrequencyResponseConfig{}, panel);
+    view->setObjectName(QStringLiteral("irPreviewPlot"));
+    col->addWidget(view, 1);
+    auto *freq = whiteLabel(QStringLiteral("Frequency (Hz)"), panel, 28, 700);
+    col->addWidget(freq);
+    plot = view;
+    return panel;
+}
+
+} // namespace
+
+void attachResponsePreview(QSlider &slider, QPointer<control::StompController> controller, int side) {
+    auto plot = std::make_shared<QPointer<controls::FrequencyResponseView>>();
+    controls::SliderChartPreview::Hooks hooks;
+    hooks.previewView = [controller, side, plot](int width, int height) {
+        return responsePreviewPanel(controller.data(), side, width, height, *plot);
+    };
+    auto *preview = new controls::SliderChartPreview(true, controls::wi(kResponsePreviewHeight), hooks, &slider);
+    preview->setObjectName(QStringLiteral("responsePreview"));
+    preview->onChanged = [controller, side, plot](double) {
+        if (controller && *plot) (*plot)->setConfig(previewConfig(*controller, side));
+    };
+    QSlider *s = &slider;
+    QObject::connect(s, &QSlider::sliderPressed, preview, [preview, s] { preview->dragStart(s->value() / 100.0); });
+    // After the slider's own write, so the plot reads the new byte.
+    QObject::connect(s, &QSlider::valueChanged, preview, [preview, s](int v) {
+        if (s->isSliderDown()) preview->change(v / 100.0);
+    });
+    QObject::connect(s, &QSlider::sliderReleased, preview, [preview, s] { preview->dragEnd(s->value() / 100.0); });
+}
+
 IrCabPanel::IrCabPanel(int side, control::StompController *controller, QWidget *parent)
     : QWidget(parent), m_side(side == 1 ? 1 : 0), m_controller(controller) {
     setObjectName(QStringLiteral("irCabPanel"));
@@ -405,6 +472,8 @@ IrCabPanel::IrCabPanel(int side, control::StompController *controller, QWidget *
             InPlaceEdit edit;
             control::setStompIrSideParam(*c, s, sideByte, v);
         });
+        // LEVEL and the two cuts shape the side's response; PAN does not.
+        if (sideByte != B::pan) attachResponsePreview(*slider, c, s);
         sliders->addWidget(name, k * 2, 0, 1, 2);
         sliders->addWidget(slider, k * 2 + 1, 0);
         sliders->addWidget(value, k * 2 + 1, 1);

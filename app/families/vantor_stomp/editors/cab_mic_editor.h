@@ -2,6 +2,7 @@
 
 #include "app/families/vantor_stomp/home/chain_grid.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -107,6 +108,11 @@ private:
     QMap<int, QSlider *> m_sliders;
     QMap<int, QLabel *> m_values;
 };
+
+// While LEVEL, LOW CUT or HIGH CUT is dragged the side's response is shown large over the page
+// ("ChartsPreviewDialog"), following the slider; a release closes it.
+constexpr int kResponsePreviewHeight = 760; // design units
+void attachResponsePreview(QSlider &slider, QPointer<control::StompController> controller, int side);
 
 // The cabinet's name for a cabinet number: the built-in list below 60, else the user IR list; "" when none.
 QString stompCabName(const control::StompController &controller, int cab);

@@ -87,12 +87,6 @@ QStringList keyNames() {
             QStringLiteral("Ab"), QStringLiteral("A"), QStringLiteral("Bb"), QStringLiteral("B")};
 }
 
-QStringList keyPictures() {
-    QStringList out;
-    for (const QString &n : keyNames()) out << QStringLiteral("assets/image/settings/tuner/%1.png").arg(n);
-    return out;
-}
-
 QString knobPercentText(catalog::EffectBlockType type, double position) {
     if (type == catalog::EffectBlockType::ir) return QString::number(int(position));
     return control::trimmedNumber(std::round(position * 100));

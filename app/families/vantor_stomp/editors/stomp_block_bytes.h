@@ -24,9 +24,6 @@ int stompParamByte(const catalog::StompModelParam &param);
 // The value a level slider shows for a stored percent p and the parameter's range.
 double levelSliderShownValue(int percent, const catalog::ZYVORange &range);
 
-// Models with at least this many parameters get the narrow amp gap and the short level sliders.
-constexpr int kManyParams = 6;
-
 // The user capture slot (0..29) an amp list position stands for; none for a built-in amp.
 std::optional<int> stompUserAmpSlotOf(int ampListPosition);
 // Whether an amp at that list position carries the power-amp controls on the open model.
@@ -60,9 +57,8 @@ QString inputSocket4Caption(const QString &modelName);
 // The four-way chooser's options.
 QStringList fourWayOptions();
 
-// The key chooser: note names and pictures in order C .. B.
+// The key chooser's note names in order C .. B.
 QStringList keyNames();
-QStringList keyPictures();
 
 // A knob's value text for a percent position: the IR block shows the whole number of the position, the
 // others position x 100 rounded, without trailing zeros.

@@ -17,7 +17,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
 #include "app/families/vantor_stomp/dialogs/stomp_preset_dialogs.h"
-#include "app/families/vantor_stomp/editors/block_editor_row.h"
+#include "app/families/vantor_stomp/editors/block_editor_body.h"
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/families/vantor_stomp/stomp_root.h"
 #include "app/frame/route_helpers.h"
@@ -625,7 +625,7 @@ void StompHomePage::rebuildEditor(bool force) {
     }
     if (type == EffectBlockType::none) return;
     const auto &build = stompHomeHooks().editorBuilder;
-    m_editor = build ? build(m_page, type, m_editorPage) : new BlockEditorRow(m_page, type);
+    m_editor = build ? build(m_page, type, m_editorPage) : buildBlockEditorBody(m_page, type, m_editorPage);
     if (m_editor) {
         m_editorHost->addWidget(m_editor);
         // An editor that rebuilds itself (another model, another page of controls) asks for a new layout;

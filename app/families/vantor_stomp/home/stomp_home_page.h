@@ -78,7 +78,7 @@ public:
 // What the home page takes from pages and services that live elsewhere: each may be left empty.
 struct StompHomeHooks {
     ChainGridHooks chain;
-    // The block editor of the selected block for an editor page (0 or 1); default: the block editor row.
+    // The block editor of the selected block for an editor page (0 or 1); default: the paged editor body.
     std::function<QWidget *(StompPageRefs page, catalog::EffectBlockType type, int editorPage)> editorBuilder;
     // Copies the current scene into the target scene (selects it, sends the scenes, toasts); default
     // copySceneStomp.

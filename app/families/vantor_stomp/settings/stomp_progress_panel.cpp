@@ -1,11 +1,13 @@
 #include "app/families/vantor_stomp/settings/stomp_progress_panel.h"
 
+#include "app/controls/progress_views.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -145,5 +147,35 @@ void ProgressPanel::rebuild() {
 }
 
 void ProgressPanel::paintEvent(QPaintEvent *) {}
+
+ProgressPanel *stompTransferPanel(controls::ProgressState *state) {
+    auto *model = new ProgressPanelModel;
+    const auto mirror = [model, state = QPointer<controls::ProgressState>(state)] {
+        if (!state) return;
+        model->setState(state->mode());
+        model->setPercent(state->percent().toDouble());
+        model->setMessage(state->title());
+        const QString detail = state->detail();
+        model->setNote(detail.isEmpty() ? std::nullopt : std::optional<QString>(detail));
+    };
+    mirror();
+    auto *panel = new ProgressPanel(model);
+    model->setParent(panel);
+    if (state) QObject::connect(state, &controls::ProgressState::changed, model, mirror);
+    return panel;
+}
+
+namespace {
+int g_panelHolders = 0;
+} // namespace
+
+void holdStompTransferPanel() {
+    if (g_panelHolders++ == 0)
+        controls::setProgressPanelBuilder([](controls::ProgressState *state) -> QWidget * { return stompTransferPanel(state); });
+}
+
+void releaseStompTransferPanel() {
+    if (g_panelHolders > 0 && --g_panelHolders == 0) controls::setProgressPanelBuilder({});
+}
 
 } // namespace zyvo::families::vantor_stomp

@@ -10,6 +10,10 @@
 
 class QLabel;
 
+namespace zyvo::controls {
+class ProgressState;
+}
+
 namespace zyvo::families::vantor_stomp {
 
 class ProgressPanelModel : public QObject {
@@ -66,5 +70,13 @@ private:
     QLabel *m_note = nullptr;
     QLabel *m_balance = nullptr;
 };
+
+// The family's panel over a shared transfer's state: its mode is the panel's state, its title the message
+// and its detail the note (none while empty). The panel owns the model it mirrors the state into.
+ProgressPanel *stompTransferPanel(controls::ProgressState *state);
+// While a family page is up the shared transfers (imports, exports, IR loads) show the family's panel;
+// the last page to go gives the shared panel back.
+void holdStompTransferPanel();
+void releaseStompTransferPanel();
 
 } // namespace zyvo::families::vantor_stomp
