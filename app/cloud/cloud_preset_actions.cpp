@@ -61,7 +61,7 @@ CloudPresetActions::CloudPresetActions(CloudLibraryController &library, CloudAct
         };
     }
     if (!m_hooks.midiLinkActive) m_hooks.midiLinkActive = [] { return controls::isMidiLinkActive(); };
-    if (!m_hooks.showUsbSwitchDialog) m_hooks.showUsbSwitchDialog = [this](const QString &m) { toast(m); };
+    if (!m_hooks.showUsbSwitchDialog) m_hooks.showUsbSwitchDialog = [](const QString &m) { showUsbSwitchConnectDialog(m); };
     if (!m_hooks.presetBytesForKey) {
         // The preset data named by the preset's description file.
         m_hooks.presetBytesForKey = [this](QString fileKey) -> QCoro::Task<std::optional<QByteArray>> {
@@ -81,6 +81,7 @@ CloudPresetActions::CloudPresetActions(CloudLibraryController &library, CloudAct
         };
     }
     if (!m_hooks.deviceContext) m_hooks.deviceContext = [this] { return cloudTargetFor(m_library.deviceContext()); };
+    if (!m_hooks.deviceForModel) m_hooks.deviceForModel = [](const QString &model) { return cloudTargetForModel(model); };
     if (!m_hooks.collectionFolder)
         m_hooks.collectionFolder = [] { return frame::ensureAppFolderNow(QStringLiteral("ZYVO/Cloud/Collection/Backup/")); };
 }
@@ -93,6 +94,12 @@ void CloudPresetActions::showLoading() {
 }
 void CloudPresetActions::hideLoading() {
     if (m_hooks.hideLoading) m_hooks.hideLoading();
+}
+
+CloudDeviceTarget *CloudPresetActions::presetTarget(const CloudPreset &preset) {
+    CloudDeviceTarget *target = m_hooks.deviceContext ? m_hooks.deviceContext() : nullptr;
+    if (!target && m_hooks.deviceForModel) target = m_hooks.deviceForModel(preset.model.value_or(QString()));
+    return target;
 }
 
 bool CloudPresetActions::signInCheck() {
@@ -266,8 +273,7 @@ QCoro::Task<bool> CloudPresetActions::importFromFile(CloudDownloadTaskPtr, Cloud
         co_return taken;
     }
     co_await engine::timers().sleep(200);
-    CloudDeviceTarget *target = m_hooks.deviceContext ? m_hooks.deviceContext() : nullptr;
-    if (!target && m_hooks.deviceForModel) target = m_hooks.deviceForModel(preset->model.value_or(QString()));
+    CloudDeviceTarget *target = presetTarget(*preset);
     if (!target) co_return false;
     auto take = target->importPreset(*bytes, preset->name.value_or(QString()));
     const bool taken = co_await take;
@@ -291,7 +297,8 @@ QCoro::Task<bool> CloudPresetActions::importCloudPreset(CloudDownloadTaskPtr dow
         }
         if (!settled) {
             bool stored = false;
-            CloudDeviceTarget *target = m_hooks.deviceContext ? m_hooks.deviceContext() : nullptr;
+            // A first download goes to the same device as a preset downloaded before.
+            CloudDeviceTarget *target = presetTarget(*preset);
             const QString name = preset->name.value_or(QString());
             auto handler = [target, name, &stored](QByteArray bytes) -> QCoro::Task<void> {
                 // Runs on copies in its own frame: the closure may be gone after the first suspension.

@@ -115,7 +115,7 @@ void openCloudBackups(CloudLibraryController &library) {
     CloudAccountModel *account = appAccountModel();
     if (!account || !account->requireSignedInOrShowLogin().success) return;
     if (controls::isMidiLinkActive()) {
-        controls::showToast(tr("Please switch to a USB connection"));
+        showUsbSwitchConnectDialog();
         return;
     }
     if (library.deviceContext() && library.productDetail()) {
