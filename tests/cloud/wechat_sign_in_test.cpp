@@ -252,6 +252,11 @@ protected:
         installWeChatBrowserWindow();
         configureWeChatAuth();
         weChatAuthSettings().site = server.baseUrl();
+        // The signed-in user's profile, asked for once the token is stored.
+        server.route("POST", "/uc/user/info/get", [](const testkit::FakeHttpRequest &r) {
+            return testkit::FakeHttpReply::json(QJsonObject{
+                {"success", true}, {"list", QJsonArray{QJsonObject{{"uid", r.jsonObject().value("userId")}, {"name", "Wei"}}}}});
+        });
     }
     void TearDown() override {
         setWeChatBrowserFactory({});
@@ -265,10 +270,6 @@ TEST_F(WeChatOnTheEngine, theGatewayRedirectInTheWindowSignsTheUserIn) {
                  testkit::FakeHttpReply::status(302).withHeader(
                      "Location", server.url("/gateway/?authToken=w-tok&refreshToken=w-ref&uid=61").toString().toUtf8()));
     server.route("GET", "/gateway/", testkit::FakeHttpReply::text("<html><title>never shown</title></html>", "text/html"));
-    server.route("POST", "/uc/user/info/get", [](const testkit::FakeHttpRequest &r) {
-        return testkit::FakeHttpReply::json(QJsonObject{
-            {"success", true}, {"list", QJsonArray{QJsonObject{{"uid", r.jsonObject().value("userId")}, {"name", "Wei"}}}}});
-    });
     testkit::LogCapture log;
     auto task = services->auth().signInWithWeChat();
     const auto result = testkit::awaitTask(task, 20000);
@@ -295,10 +296,6 @@ TEST_F(WeChatOnTheEngine, withoutAWindowOfItsOwnTheSignInWebPageTakesTheGatewayR
                                               "<p>Scan with WeChat</p></body></html>",
                                               "text/html"));
     server.route("GET", "/gateway/", testkit::FakeHttpReply::text("<html><title>never shown</title></html>", "text/html"));
-    server.route("POST", "/uc/user/info/get", [](const testkit::FakeHttpRequest &r) {
-        return testkit::FakeHttpReply::json(QJsonObject{
-            {"success", true}, {"list", QJsonArray{QJsonObject{{"uid", r.jsonObject().value("userId")}, {"name", "Wei"}}}}});
-    });
     testkit::LogCapture log;
     auto task = services->auth().signInWithWeChat();
     models::SignInWebPage *page = nullptr;
