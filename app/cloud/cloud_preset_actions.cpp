@@ -99,6 +99,7 @@ void CloudPresetActions::hideLoading() {
 CloudDeviceTarget *CloudPresetActions::presetTarget(const CloudPreset &preset) {
     CloudDeviceTarget *target = m_hooks.deviceContext ? m_hooks.deviceContext() : nullptr;
     if (!target && m_hooks.deviceForModel) target = m_hooks.deviceForModel(preset.model.value_or(QString()));
+    if (!target) engine::zlog(QStringLiteral("cloud preset: no open device plays ") + preset.model.value_or(QStringLiteral("null")));
     return target;
 }
 
@@ -266,15 +267,21 @@ QCoro::Task<bool> CloudPresetActions::importFromFile(CloudDownloadTaskPtr, Cloud
             m_hooks.showUsbSwitchDialog(frame::l10nOf().text(QStringLiteral("Please connect to USB.")));
             co_return false;
         }
-        CloudDeviceTarget *target = m_hooks.deviceContext ? m_hooks.deviceContext() : nullptr;
-        if (!target) co_return false;
+        CloudDeviceTarget *target = presetTarget(*preset);
+        if (!target) {
+            toast(cloudText("Please connect a device first"));
+            co_return false;
+        }
         auto take = target->importPresetFile(*bytes);
         const bool taken = co_await take;
         co_return taken;
     }
     co_await engine::timers().sleep(200);
     CloudDeviceTarget *target = presetTarget(*preset);
-    if (!target) co_return false;
+    if (!target) {
+        toast(cloudText("Please connect a device first"));
+        co_return false;
+    }
     auto take = target->importPreset(*bytes, preset->name.value_or(QString()));
     const bool taken = co_await take;
     co_return taken;
@@ -311,6 +318,8 @@ QCoro::Task<bool> CloudPresetActions::importCloudPreset(CloudDownloadTaskPtr dow
             auto fetch = downloadCloudPreset(preset->presetFile.value_or(QString()), handler);
             const bool downloaded = co_await fetch;
             ok = downloaded && stored;
+            // Kept for later, but it reached no device: say so rather than nothing.
+            if (downloaded && !target) toast(cloudText("Please connect a device first"));
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("Export preset ") + QString::fromUtf8(e.what()));
@@ -337,7 +346,9 @@ QCoro::Task<bool> CloudPresetActions::sendCloudPresetFile(CloudDownloadTaskPtr d
         }
         if (!settled) {
             bool taken = false;
-            CloudDeviceTarget *target = m_hooks.deviceContext ? m_hooks.deviceContext() : nullptr;
+            // The button names the preset's device: without a device page behind the library it is the open
+            // family that plays the preset's model.
+            CloudDeviceTarget *target = presetTarget(*preset);
             auto handler = [this, target, &taken](QByteArray bytes) -> QCoro::Task<void> {
                 if (m_hooks.midiLinkActive() && bytes.size() > kMidiFileLimit) {
                     m_hooks.showUsbSwitchDialog(frame::l10nOf().text(QStringLiteral("Please connect to USB.")));
@@ -355,6 +366,7 @@ QCoro::Task<bool> CloudPresetActions::sendCloudPresetFile(CloudDownloadTaskPtr d
             auto fetch = downloadCloudPreset(preset->presetFile.value_or(QString()), handler);
             const bool downloaded = co_await fetch;
             ok = downloaded && taken;
+            if (downloaded && !target) toast(cloudText("Please connect a device first"));
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("Import preset ") + QString::fromUtf8(e.what()));

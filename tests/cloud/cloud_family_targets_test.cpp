@@ -272,10 +272,21 @@ TEST_F(CloudFamilyTargetsTest, aSharedZrb7kPresetIsDownloadedAndTakenIntoThePres
     EXPECT_EQ(family.device.presets[0][0], shared);
     EXPECT_EQ(dataRequests(), 1);
 
-    // A preset of a model no open family plays reaches no device.
+    // The card's load button sends the preset file: it goes back into the slot it was shared from.
+    family.device.presets[5][0] = family.device.presets[2][0];
+    CloudImportOptions fresh;
+    fresh.forceDownload = true;
+    const auto sent = finish(actions->sendCloudPresetFile(nullptr, sharedPreset("ZRB-7K"), fresh));
+    ASSERT_EQ(sent, std::optional<bool>(true)) << toasts.join(" | ").toStdString();
+    EXPECT_EQ(family.device.presets[5][0], shared);
+    EXPECT_EQ(dataRequests(), 2);
+
+    // A preset of a model no open family plays reaches no device, and the player is told.
     const QByteArray before = family.device.presets[0][0];
+    toasts.clear();
     EXPECT_EQ(finish(actions->importCloudPreset(downloaded(), sharedPreset("ZVK-5A"))), std::optional<bool>(false));
     EXPECT_EQ(family.device.presets[0][0], before);
+    EXPECT_EQ(toasts, QStringList{"Please connect a device first"});
 }
 
 TEST_F(CloudFamilyTargetsTest, aSharedZvk5aPresetIsDownloadedAndTakenIntoTheGroupTheDevicePlays) {
