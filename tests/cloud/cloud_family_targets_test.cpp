@@ -3,7 +3,11 @@
 // has the preset's model code when no device page opened the library; and the USB switch prompt where a
 // preset file is too large for a Bluetooth link.
 
+#include "app/cloud/account_holder.h"
 #include "app/cloud/cloud_device_target.h"
+#include "app/cloud/cloud_user_info.h"
+#include "app/cloud/views/cloud_home_page.h"
+#include "app/controls/link_state.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_preset_actions.h"
 #include "app/control/rb7k_controller.h"
@@ -356,4 +360,25 @@ TEST_F(CloudFamilyTargetsTest, aPresetFileTooLargeForBluetoothOpensTheUsbSwitchP
     overMidi = false;
     EXPECT_EQ(finish(actions->sendCloudPresetFile(downloaded(), sharedPreset("ZQT-40"))), std::optional<bool>(false));
     EXPECT_FALSE(layer.isOpen({controls::DialogKind::Custom}, "UsbSwitchConnectDialog"));
+}
+
+TEST_F(CloudFamilyTargetsTest, theBackupButtonOverABluetoothLinkAsksForUsbInsteadOfOpeningBackups) {
+    CloudAccountModel account(core());
+    CloudUserInfo info;
+    info.name = "Ada";
+    account.setUserInfo(info);
+    account.setSignedIn(true);
+    frame::appServices().provideUnowned<CloudAccountModel>(&account);
+    controls::setMidiLinkActiveProvider([] { return true; });
+    openCloudBackups(*library);
+    controls::setMidiLinkActiveProvider({});
+    frame::appServices().remove<CloudAccountModel>();
+
+    auto &layer = controls::DialogLayer::instance();
+    ASSERT_TRUE(layer.isOpen({controls::DialogKind::Custom}, "UsbSwitchConnectDialog"));
+    const auto open = layer.openContents(controls::DialogKind::Custom);
+    ASSERT_EQ(open.size(), 1u) << "no backups page beside the prompt";
+    auto *text = open.front()->findChild<QLabel *>("usbSwitchText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "This works over USB only. Connect the device with a USB cable.");
 }
