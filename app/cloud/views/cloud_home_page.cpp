@@ -413,6 +413,8 @@ bool CloudHomePage::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QSize CloudHomePage::sizeHint() const { return QWidget::sizeHint().boundedTo(maximumSize()); }
+
 int CloudHomePage::currentTab() const { return m_stack->currentIndex(); }
 
 void CloudHomePage::setCurrentTab(int index) {
