@@ -1,7 +1,13 @@
 #include "app/cloud/cloud_device_target.h"
 
+#include "app/control/product_descriptors.h"
 #include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
+#include "app/control/stomp_controller.h"
+#include "app/frame/service_registry.h"
 #include "app/presets/qt40_preset_import.h"
+#include "app/presets/rb7k_preset_files.h"
+#include "app/presets/stomp_preset_files.h"
 #include "engine/logger.h"
 
 #include <map>
@@ -45,6 +51,73 @@ QCoro::Task<bool> Qt40CloudTarget::importPresetFile(QByteArray bytes) {
     co_return result.success;
 }
 
+namespace {
+void logRefusal(const QString &why) { engine::zlog(QStringLiteral("cloud preset import refused: ") + why); }
+} // namespace
+
+Rb7kCloudTarget::Rb7kCloudTarget(control::Rb7kController &controller) : m_controller(&controller) {}
+
+QCoro::Task<bool> Rb7kCloudTarget::importBundle(QByteArray bytes, bool intoCurrent) {
+    if (!m_controller) co_return false;
+    QString why;
+    std::optional<presets::Rb7kBundleContent> content = presets::readRb7kBundle(bytes, &why);
+    if (!content || content->presets.isEmpty()) {
+        logRefusal(content ? QStringLiteral("no preset in the bundle") : why);
+        co_return false;
+    }
+    presets::Rb7kImportChoice choice;
+    choice.isPreset = true;
+    choice.isImage = !content->images.empty();
+    choice.isLeftIR = choice.isRightIR = !content->leftIrs.empty() || !content->rightIrs.empty();
+    if (intoCurrent) {
+        // One shared preset replaces the one the player has in front of them.
+        content->presets = content->presets.mid(0, 1);
+        content->presetChunkIndexes = content->presetChunkIndexes.mid(0, 1);
+        choice.presetIndex = m_controller->presetNumber.value_or(content->presetChunkIndexes.value(0));
+    } else if (content->presets.size() == 1) {
+        choice.presetIndex = content->presetChunkIndexes.value(0);
+    }
+    auto run = presets::importRb7kBundle(*m_controller, choice, std::move(*content));
+    const frame::OperationResult<> result = co_await run;
+    if (!result.success) logRefusal(result.message.value_or(QString()));
+    co_return result.success;
+}
+
+QCoro::Task<bool> BundleCloudTarget::importPreset(QByteArray bytes, QString) {
+    auto run = importBundle(std::move(bytes), true);
+    co_return co_await run;
+}
+
+QCoro::Task<bool> BundleCloudTarget::storePreset(QByteArray bytes, QString) {
+    auto run = importBundle(std::move(bytes), true);
+    co_return co_await run;
+}
+
+QCoro::Task<bool> BundleCloudTarget::importPresetFile(QByteArray bytes) {
+    auto run = importBundle(std::move(bytes), false);
+    co_return co_await run;
+}
+
+StompCloudTarget::StompCloudTarget(control::StompController &controller) : m_controller(&controller) {}
+
+QCoro::Task<bool> StompCloudTarget::importBundle(QByteArray bytes, bool intoCurrent) {
+    if (!m_controller) co_return false;
+    QString why;
+    std::optional<presets::StompBundle> bundle = presets::readStompBundle(bytes, &why);
+    if (!bundle || bundle->presets.empty()) {
+        logRefusal(bundle ? QStringLiteral("no preset in the bundle") : why);
+        co_return false;
+    }
+    presets::StompImportChoice choice;
+    choice.isImage = !bundle->userAmps.empty();
+    choice.isLeftIR = !bundle->leftIrs.empty();
+    choice.isRightIR = !bundle->rightIrs.empty();
+    choice.presetIndex = 0;
+    if (intoCurrent && m_controller->selection()) choice.targetGroup = int(m_controller->selection()->presetNumber.value());
+    auto run = presets::importStompBundle(*m_controller, std::move(*bundle), choice);
+    co_return co_await run;
+}
+
 CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
     static std::map<const control::FamilyController *, std::pair<QPointer<control::FamilyController>, std::unique_ptr<CloudDeviceTarget>>> targets;
     // Targets of controllers that have gone are dropped before a new one can reuse their address.
@@ -55,12 +128,40 @@ CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
     if (!controller) return nullptr;
     auto found = targets.find(controller);
     if (found != targets.end()) return found->second.second.get();
-    auto *qt40 = qobject_cast<control::Qt40Controller *>(controller);
-    if (!qt40) return nullptr;
+    std::unique_ptr<CloudDeviceTarget> made;
+    if (auto *qt40 = qobject_cast<control::Qt40Controller *>(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
+    else if (auto *rb7k = qobject_cast<control::Rb7kController *>(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
+    else if (auto *stomp = qobject_cast<control::StompController *>(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
+    if (!made) return nullptr;
     auto &slot = targets[controller];
     slot.first = controller;
-    slot.second = std::make_unique<Qt40CloudTarget>(*qt40);
+    slot.second = std::move(made);
     return slot.second.get();
+}
+
+CloudDeviceTarget *cloudTargetForModel(const QString &model) {
+    if (model.isEmpty()) return nullptr;
+    const links::ProductPtr product = links::ProductRegistry::shared().findDescriptorByCode(model);
+    if (!product) return nullptr;
+    // Each open family with its controller and the product code that controller plays.
+    control::FamilyController *found = nullptr;
+    if (frame::ServiceRegistry *first = frame::savedFamilyContext(frame::FamilySlot::First)) {
+        auto *c = first->findCreated<control::Qt40Controller>();
+        if (c && control::qt40Descriptor().definition && control::qt40Descriptor().definition->code == product->code) found = c;
+    }
+    if (!found) {
+        if (frame::ServiceRegistry *second = frame::savedFamilyContext(frame::FamilySlot::Second)) {
+            auto *c = second->findCreated<control::Rb7kController>();
+            if (c && presets::kRb7kProductCode == product->code) found = c;
+        }
+    }
+    if (!found) {
+        if (frame::ServiceRegistry *third = frame::savedFamilyContext(frame::FamilySlot::Third)) {
+            auto *c = third->findCreated<control::StompController>();
+            if (c && presets::stompProductCode() == product->code) found = c;
+        }
+    }
+    return cloudTargetFor(found);
 }
 
 } // namespace zyvo::cloud

@@ -9,6 +9,8 @@
 namespace zyvo::control {
 class FamilyController;
 class Qt40Controller;
+class Rb7kController;
+class StompController;
 }
 
 namespace zyvo::cloud {
@@ -28,8 +30,47 @@ private:
     QPointer<control::Qt40Controller> m_controller;
 };
 
-// The destination of a family controller, kept while that controller lives; none for families the
-// library does not send presets to.
+// A family whose shared presets are preset bundles: a preset (taken or freshly stored) goes into the preset
+// the device plays now, a preset file into the place it was exported from.
+class BundleCloudTarget : public CloudDeviceTarget {
+public:
+    QCoro::Task<bool> importPreset(QByteArray bytes, QString name) override;
+    QCoro::Task<bool> storePreset(QByteArray bytes, QString name) override;
+    QCoro::Task<bool> importPresetFile(QByteArray bytes) override;
+
+protected:
+    virtual QCoro::Task<bool> importBundle(QByteArray bytes, bool intoCurrent) = 0;
+};
+
+// The second family (ZRB-7K), with the IRs and captured models the bundle carries.
+class Rb7kCloudTarget : public BundleCloudTarget {
+public:
+    explicit Rb7kCloudTarget(control::Rb7kController &controller);
+
+protected:
+    QCoro::Task<bool> importBundle(QByteArray bytes, bool intoCurrent) override;
+
+private:
+    QPointer<control::Rb7kController> m_controller;
+};
+
+// The third family (ZVK-5A, ZVK-5M), by preset group; a bundle of the other model is refused.
+class StompCloudTarget : public BundleCloudTarget {
+public:
+    explicit StompCloudTarget(control::StompController &controller);
+
+protected:
+    QCoro::Task<bool> importBundle(QByteArray bytes, bool intoCurrent) override;
+
+private:
+    QPointer<control::StompController> m_controller;
+};
+
+// The destination of a family controller (any of the three families), kept while that controller lives.
 CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller);
+
+// The destination for a shared preset of a model code when no device page opened the library: the open
+// family's controller whose product is the registered product of that code; none when no such family is open.
+CloudDeviceTarget *cloudTargetForModel(const QString &model);
 
 } // namespace zyvo::cloud

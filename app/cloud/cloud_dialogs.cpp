@@ -21,6 +21,11 @@ CaptchaPresenter &captchaPresenter() {
     return p;
 }
 
+UsbSwitchPresenter &usbSwitchPresenter() {
+    static UsbSwitchPresenter p;
+    return p;
+}
+
 CloudUi defaultUi() {
     CloudUi ui;
     ui.toast = [](const QString &text) { controls::showToast(text); };
@@ -48,6 +53,17 @@ CloudUi &cloudUi() {
 void resetCloudUi() { cloudUi() = defaultUi(); }
 
 void setCaptchaPresenter(CaptchaPresenter presenter) { captchaPresenter() = std::move(presenter); }
+
+void setUsbSwitchPresenter(UsbSwitchPresenter presenter) { usbSwitchPresenter() = std::move(presenter); }
+
+void showUsbSwitchConnectDialog(std::optional<QString> message) {
+    if (auto &present = usbSwitchPresenter()) {
+        present(std::move(message));
+        return;
+    }
+    engine::zlog(QStringLiteral("UsbSwitchConnectDialog: no prompt registered"));
+    if (message && !message->isEmpty()) controls::showToast(*message);
+}
 
 void setCloudDialogBuilder(const QString &tag, CloudDialogBuilder builder) { builders()[tag] = std::move(builder); }
 

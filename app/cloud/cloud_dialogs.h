@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace zyvo::cloud {
 
@@ -52,6 +53,13 @@ controls::DialogFuturePtr openCloudDialog(const QString &tag);
 using CaptchaPresenter =
     std::function<controls::DialogFuturePtr(const SlideCaptchaData &, std::function<void(double, QString)>)>;
 void setCaptchaPresenter(CaptchaPresenter presenter);
+
+// The prompt to move the device's link to USB (tag "UsbSwitchConnectDialog"): the home page's prompt registers
+// itself here, so the library's actions show it without including the pages. The message (none: the prompt's own
+// text for a Bluetooth link) is shown in it; without a registered prompt a non-empty message is toasted.
+using UsbSwitchPresenter = std::function<void(std::optional<QString> message)>;
+void setUsbSwitchPresenter(UsbSwitchPresenter presenter);
+void showUsbSwitchConnectDialog(std::optional<QString> message = std::nullopt);
 
 // Closes the dialog `fromTag` (the topmost when empty), waits 300 ms and opens `toTag`.
 QCoro::Task<void> switchCloudDialog(QString fromTag, QString toTag);

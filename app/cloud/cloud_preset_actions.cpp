@@ -61,7 +61,7 @@ CloudPresetActions::CloudPresetActions(CloudLibraryController &library, CloudAct
         };
     }
     if (!m_hooks.midiLinkActive) m_hooks.midiLinkActive = [] { return controls::isMidiLinkActive(); };
-    if (!m_hooks.showUsbSwitchDialog) m_hooks.showUsbSwitchDialog = [this](const QString &m) { toast(m); };
+    if (!m_hooks.showUsbSwitchDialog) m_hooks.showUsbSwitchDialog = [](const QString &m) { showUsbSwitchConnectDialog(m); };
     if (!m_hooks.presetBytesForKey) {
         // The preset data named by the preset's description file.
         m_hooks.presetBytesForKey = [this](QString fileKey) -> QCoro::Task<std::optional<QByteArray>> {
@@ -81,6 +81,7 @@ CloudPresetActions::CloudPresetActions(CloudLibraryController &library, CloudAct
         };
     }
     if (!m_hooks.deviceContext) m_hooks.deviceContext = [this] { return cloudTargetFor(m_library.deviceContext()); };
+    if (!m_hooks.deviceForModel) m_hooks.deviceForModel = [](const QString &model) { return cloudTargetForModel(model); };
     if (!m_hooks.collectionFolder)
         m_hooks.collectionFolder = [] { return frame::ensureAppFolderNow(QStringLiteral("ZYVO/Cloud/Collection/Backup/")); };
 }
@@ -93,6 +94,13 @@ void CloudPresetActions::showLoading() {
 }
 void CloudPresetActions::hideLoading() {
     if (m_hooks.hideLoading) m_hooks.hideLoading();
+}
+
+CloudDeviceTarget *CloudPresetActions::presetTarget(const CloudPreset &preset) {
+    CloudDeviceTarget *target = m_hooks.deviceContext ? m_hooks.deviceContext() : nullptr;
+    if (!target && m_hooks.deviceForModel) target = m_hooks.deviceForModel(preset.model.value_or(QString()));
+    if (!target) engine::zlog(QStringLiteral("cloud preset: no open device plays ") + preset.model.value_or(QStringLiteral("null")));
+    return target;
 }
 
 bool CloudPresetActions::signInCheck() {
@@ -259,16 +267,21 @@ QCoro::Task<bool> CloudPresetActions::importFromFile(CloudDownloadTaskPtr, Cloud
             m_hooks.showUsbSwitchDialog(frame::l10nOf().text(QStringLiteral("Please connect to USB.")));
             co_return false;
         }
-        CloudDeviceTarget *target = m_hooks.deviceContext ? m_hooks.deviceContext() : nullptr;
-        if (!target) co_return false;
+        CloudDeviceTarget *target = presetTarget(*preset);
+        if (!target) {
+            toast(cloudText("Please connect a device first"));
+            co_return false;
+        }
         auto take = target->importPresetFile(*bytes);
         const bool taken = co_await take;
         co_return taken;
     }
     co_await engine::timers().sleep(200);
-    CloudDeviceTarget *target = m_hooks.deviceContext ? m_hooks.deviceContext() : nullptr;
-    if (!target && m_hooks.deviceForModel) target = m_hooks.deviceForModel(preset->model.value_or(QString()));
-    if (!target) co_return false;
+    CloudDeviceTarget *target = presetTarget(*preset);
+    if (!target) {
+        toast(cloudText("Please connect a device first"));
+        co_return false;
+    }
     auto take = target->importPreset(*bytes, preset->name.value_or(QString()));
     const bool taken = co_await take;
     co_return taken;
@@ -291,7 +304,8 @@ QCoro::Task<bool> CloudPresetActions::importCloudPreset(CloudDownloadTaskPtr dow
         }
         if (!settled) {
             bool stored = false;
-            CloudDeviceTarget *target = m_hooks.deviceContext ? m_hooks.deviceContext() : nullptr;
+            // A first download goes to the same device as a preset downloaded before.
+            CloudDeviceTarget *target = presetTarget(*preset);
             const QString name = preset->name.value_or(QString());
             auto handler = [target, name, &stored](QByteArray bytes) -> QCoro::Task<void> {
                 // Runs on copies in its own frame: the closure may be gone after the first suspension.
@@ -304,6 +318,8 @@ QCoro::Task<bool> CloudPresetActions::importCloudPreset(CloudDownloadTaskPtr dow
             auto fetch = downloadCloudPreset(preset->presetFile.value_or(QString()), handler);
             const bool downloaded = co_await fetch;
             ok = downloaded && stored;
+            // Kept for later, but it reached no device: say so rather than nothing.
+            if (downloaded && !target) toast(cloudText("Please connect a device first"));
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("Export preset ") + QString::fromUtf8(e.what()));
@@ -330,7 +346,9 @@ QCoro::Task<bool> CloudPresetActions::sendCloudPresetFile(CloudDownloadTaskPtr d
         }
         if (!settled) {
             bool taken = false;
-            CloudDeviceTarget *target = m_hooks.deviceContext ? m_hooks.deviceContext() : nullptr;
+            // The button names the preset's device: without a device page behind the library it is the open
+            // family that plays the preset's model.
+            CloudDeviceTarget *target = presetTarget(*preset);
             auto handler = [this, target, &taken](QByteArray bytes) -> QCoro::Task<void> {
                 if (m_hooks.midiLinkActive() && bytes.size() > kMidiFileLimit) {
                     m_hooks.showUsbSwitchDialog(frame::l10nOf().text(QStringLiteral("Please connect to USB.")));
@@ -348,6 +366,7 @@ QCoro::Task<bool> CloudPresetActions::sendCloudPresetFile(CloudDownloadTaskPtr d
             auto fetch = downloadCloudPreset(preset->presetFile.value_or(QString()), handler);
             const bool downloaded = co_await fetch;
             ok = downloaded && taken;
+            if (downloaded && !target) toast(cloudText("Please connect a device first"));
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("Import preset ") + QString::fromUtf8(e.what()));

@@ -41,12 +41,12 @@ struct CloudActionHooks {
     std::function<QCoro::Task<bool>(QString title, QString message, QString confirm, QString cancel)> confirm;
     // The preset bytes of a preset's description file key. Default: the content model's preset data.
     std::function<QCoro::Task<std::optional<QByteArray>>(QString fileKey)> presetBytesForKey;
-    // The device context of the library, and the family device of a model code. Default: the device page
-    // that opened the library (the first family only).
+    // The device context of the library (default: the device page that opened it), and the family device of
+    // a model code (default: the open family whose product has that code).
     std::function<CloudDeviceTarget *()> deviceContext;
     std::function<CloudDeviceTarget *(const QString &model)> deviceForModel;
     std::function<bool()> midiLinkActive;                       // default: the links' answer
-    std::function<void(const QString &)> showUsbSwitchDialog;   // default: a toast of the message
+    std::function<void(const QString &)> showUsbSwitchDialog;   // default: the USB switch prompt
     // The folder downloaded presets are kept in. Default: <support>/ZYVO/Cloud/Collection/Backup/.
     std::function<std::optional<QString>()> collectionFolder;
 };
@@ -96,6 +96,8 @@ public:
 
 private:
     bool signInCheck();
+    // The device context, else the family device of the preset's model.
+    CloudDeviceTarget *presetTarget(const CloudPreset &preset);
     QCoro::Task<bool> importFromFile(CloudDownloadTaskPtr download, CloudPresetPtr preset, CloudImportOptions options,
                                      bool asFile, bool &handled);
     void toast(const QString &text);

@@ -236,13 +236,31 @@ QCoro::Task<std::optional<WeChatSignInResult>> weChatSignIn() {
     };
     engine::zlog(QStringLiteral("[WeChatAuth][web] 打开扫码窗口: ") + url.toString());
     handler->markWeChatBrowserOpened();
+    bool opened = false;
     try {
         if (!window) throw std::runtime_error("no in-app browser window");
         window->open(url, weChatBrowserSettings());
+        opened = true;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("[WeChatAuth] 打开授权页失败: ") + QString::fromUtf8(e.what()));
-        if (auto &f = weChatErrorCallback()) f(QStringLiteral("无法打开微信授权页"));
+    }
+    if (!opened) {
         closeQuietly();
+        window.reset();
+        handler.release()->deleteLater();
+        // Where no browser window of its own can be shown, the log-in dialog's page in the app's window
+        // takes the gateway instead; it keeps its own five-minute limit.
+        if (auto scanPage = weChatScanPageCallback()) {
+            engine::zlog(QStringLiteral("[WeChatAuth] 改用应用内扫码页: ") + url.toString());
+            auto scanning = scanPage(url);
+            std::optional<WeChatSignInResult> result = co_await scanning;
+            if (result) {
+                engine::zlog(QStringLiteral("[WeChatAuth] 登录成功: uid=") + QString::number(result->uid));
+                runSignInCompletedCallback(SignInProvider::wechat);
+            }
+            co_return result;
+        }
+        if (auto &f = weChatErrorCallback()) f(QStringLiteral("无法打开微信授权页"));
         co_return std::nullopt;
     }
     engine::TimerHandle limit = engine::timers().singleShot(s.scanTimeoutMs, [outcome]() mutable {

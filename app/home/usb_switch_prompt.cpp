@@ -1,5 +1,6 @@
 #include "app/home/usb_switch_prompt.h"
 
+#include "app/cloud/cloud_dialogs.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 
@@ -60,5 +61,13 @@ void showUsbSwitchPrompt(bool flag, std::optional<QString> message) {
     options.maskColour = QColor(0, 0, 0, 117);
     controls::DialogLayer::instance().showCustom(new UsbSwitchPromptView(prompt), options);
 }
+
+namespace {
+// The cloud library asks for the prompt by its tag; it cannot include the home page.
+const bool registered = [] {
+    cloud::setUsbSwitchPresenter([](std::optional<QString> message) { showUsbSwitchPrompt(false, std::move(message)); });
+    return true;
+}();
+} // namespace
 
 } // namespace zyvo::home

@@ -5,6 +5,11 @@
 #include "tests/support/virtual_timers.h"
 #include "app/cloud/views/wechat_scan_page.h"
 #include "app/controls/web_view.h"
+#include "app/models/signin/sign_in_web_page.h"
+#include "tests/support/dialog_host.h"
+#include "tests/support/screenshot.h"
+#include <QSignalSpy>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -191,6 +196,28 @@ TEST_F(WeChatServiceTest, aWindowThatCannotOpenSaysSo) {
     EXPECT_TRUE(log.contains("[WeChatAuth] 打开授权页失败: no display"));
 }
 
+TEST_F(WeChatServiceTest, whereNoWindowOpensTheLogInDialogsPageTakesTheGateway) {
+    failOpen = true;
+    QList<QUrl> pages;
+    weChatScanPageCallback() = [&pages](QUrl url) -> QCoro::Task<std::optional<WeChatSignInResult>> {
+        pages << url;
+        WeChatSignInResult r;
+        r.token = "p-tok";
+        r.refreshToken = "p-ref";
+        r.uid = 63;
+        co_return r;
+    };
+    const auto result = testkit::awaitTask(services->auth().signInWithWeChat());
+    weChatScanPageCallback() = nullptr;
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ(pages, QList<QUrl>{buildWeChatLoginUrl()});
+    EXPECT_TRUE(errors.isEmpty()) << "the page took over: nothing failed";
+    EXPECT_EQ(core().user().token, "p-tok");
+    EXPECT_EQ(core().user().uid, 63);
+    EXPECT_EQ(closes, 1) << "the window that could not open is closed quietly";
+}
+
 TEST_F(WeChatServiceTest, anEmptySiteFallsBackToTheProductionGateway) {
     weChatAuthSettings().site.clear();
     weChatAuthSettings().productionGateway = server.baseUrl();
@@ -225,6 +252,11 @@ protected:
         installWeChatBrowserWindow();
         configureWeChatAuth();
         weChatAuthSettings().site = server.baseUrl();
+        // The signed-in user's profile, asked for once the token is stored.
+        server.route("POST", "/uc/user/info/get", [](const testkit::FakeHttpRequest &r) {
+            return testkit::FakeHttpReply::json(QJsonObject{
+                {"success", true}, {"list", QJsonArray{QJsonObject{{"uid", r.jsonObject().value("userId")}, {"name", "Wei"}}}}});
+        });
     }
     void TearDown() override {
         setWeChatBrowserFactory({});
@@ -238,10 +270,6 @@ TEST_F(WeChatOnTheEngine, theGatewayRedirectInTheWindowSignsTheUserIn) {
                  testkit::FakeHttpReply::status(302).withHeader(
                      "Location", server.url("/gateway/?authToken=w-tok&refreshToken=w-ref&uid=61").toString().toUtf8()));
     server.route("GET", "/gateway/", testkit::FakeHttpReply::text("<html><title>never shown</title></html>", "text/html"));
-    server.route("POST", "/uc/user/info/get", [](const testkit::FakeHttpRequest &r) {
-        return testkit::FakeHttpReply::json(QJsonObject{
-            {"success", true}, {"list", QJsonArray{QJsonObject{{"uid", r.jsonObject().value("userId")}, {"name", "Wei"}}}}});
-    });
     testkit::LogCapture log;
     auto task = services->auth().signInWithWeChat();
     const auto result = testkit::awaitTask(task, 20000);
@@ -252,4 +280,48 @@ TEST_F(WeChatOnTheEngine, theGatewayRedirectInTheWindowSignsTheUserIn) {
     EXPECT_EQ(server.countTo("/gateway/"), 0) << "the redirect itself is never loaded";
     EXPECT_TRUE(log.contains("shouldOverrideUrlLoading → cancel"));
     EXPECT_FALSE(log.contains("w-tok"));
+}
+
+// Where the platform shows no second window, the gateway runs on the sign-in web page over the app's window:
+// the fake gateway sends the page to its redirect, which the page takes without loading it.
+TEST_F(WeChatOnTheEngine, withoutAWindowOfItsOwnTheSignInWebPageTakesTheGatewayRedirect) {
+    setWeChatBrowserFactory([](WeChatAuthBrowser &) -> std::unique_ptr<WeChatBrowserWindow> { return nullptr; });
+    models::useAppWebViewForSignIn();
+    weChatScanPageCallback() = openWeChatSignInWebPage;
+    testkit::DialogHostWindow host;
+    // The gateway's page waits for the scan; the test plays the phone's confirmation.
+    server.route("GET", "/api/v1/auth/wechat",
+                 testkit::FakeHttpReply::text("<html><body style='background:#fff;color:#222;font:24px sans-serif;text-align:center;padding-top:80px'>"
+                                              "<div style='margin:auto;width:220px;height:220px;background:#111'></div>"
+                                              "<p>Scan with WeChat</p></body></html>",
+                                              "text/html"));
+    server.route("GET", "/gateway/", testkit::FakeHttpReply::text("<html><title>never shown</title></html>", "text/html"));
+    testkit::LogCapture log;
+    auto task = services->auth().signInWithWeChat();
+    models::SignInWebPage *page = nullptr;
+    for (int i = 0; i < 200 && !page; ++i) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom))
+            if (auto *p = qobject_cast<models::SignInWebPage *>(w)) page = p;
+    }
+    ASSERT_NE(page, nullptr) << "the sign-in web page did not open";
+    EXPECT_EQ(page->titleText(), QString::fromUtf8("微信扫码登录"));
+    auto *web = page->findChild<controls::WebView *>();
+    ASSERT_NE(web, nullptr);
+    QSignalSpy loaded(web, &controls::WebView::loadStopped);
+    ASSERT_TRUE(loaded.wait(15000));
+    QTest::qWait(300);
+    testkit::saveScreenshot(&host.window, "cloud_wechat_sign_in_web_page");
+    EXPECT_FALSE(page->showsProgressBar());
+    web->runJavaScript(QStringLiteral("location.href = '/gateway/?authToken=s-tok&refreshToken=s-ref&uid=64'"), {});
+    const auto result = testkit::awaitTask(task, 20000);
+    weChatScanPageCallback() = nullptr;
+    models::setSignInWebViewFactory({});
+    ASSERT_TRUE(result) << "the sign-in did not end";
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ(core().user().token, "s-tok");
+    EXPECT_EQ(core().user().uid, 64);
+    EXPECT_EQ(server.countTo("/gateway/"), 0) << "the redirect itself is never loaded";
+    EXPECT_FALSE(log.contains("s-tok"));
+    EXPECT_TRUE(controls::DialogLayer::instance().openContents(controls::DialogKind::Custom).isEmpty());
 }

@@ -414,8 +414,10 @@ AccountBadge::AccountBadge(CloudAccountModel *model, QWidget *parent) : QWidget(
     row->addStretch(1);
     auto *cloud = new CloudButton(this);
     cloud->onTap = [this] {
+        // The library opens here without a device page behind it: a shared preset then goes to the open
+        // family that plays its model.
         if (openLibrary) openLibrary();
-        else cloudLibraryEntry().openCloudPage();
+        else cloudLibraryEntry().openCloudPage(false);
     };
     m_cloud = cloud;
     row->addWidget(cloud);

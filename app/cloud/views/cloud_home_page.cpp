@@ -19,6 +19,7 @@
 #include "app/frame/service_registry.h"
 #include "engine/tasks.h"
 
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -115,7 +116,7 @@ void openCloudBackups(CloudLibraryController &library) {
     CloudAccountModel *account = appAccountModel();
     if (!account || !account->requireSignedInOrShowLogin().success) return;
     if (controls::isMidiLinkActive()) {
-        controls::showToast(tr("Please switch to a USB connection"));
+        showUsbSwitchConnectDialog();
         return;
     }
     if (library.deviceContext() && library.productDetail()) {
@@ -286,13 +287,21 @@ QWidget *CloudHomePage::buildHeader() {
     connect(profile, &QToolButton::clicked, this, [this] { if (m_hooks.openUserProfile) m_hooks.openUserProfile(); });
 
     if (panel) {
-        row->addWidget(profile);
-        row->addWidget(m_user);
-        row->addStretch(1);
-        row->addWidget(tabs, 0, Qt::AlignBottom);
-        row->addStretch(1);
-        row->addWidget(m_backup);
-        row->addWidget(m_upload);
+        // The user and the two buttons above, the tabs centred at the bottom: at the panel's sizes the three
+        // never share one line without the tab titles being cut.
+        auto *stack = new QVBoxLayout;
+        stack->setContentsMargins(0, u(24), 0, 0);
+        stack->setSpacing(u(12));
+        auto *top = new QHBoxLayout;
+        top->setSpacing(u(24));
+        top->addWidget(profile);
+        top->addWidget(m_user);
+        top->addStretch(1);
+        top->addWidget(m_backup);
+        top->addWidget(m_upload);
+        stack->addLayout(top);
+        stack->addWidget(tabs, 0, Qt::AlignHCenter | Qt::AlignBottom);
+        row->addLayout(stack, 1);
     } else {
         row->addSpacing(u(30));
         row->addWidget(tabs);
@@ -404,6 +413,8 @@ bool CloudHomePage::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QSize CloudHomePage::sizeHint() const { return QWidget::sizeHint().boundedTo(maximumSize()); }
+
 int CloudHomePage::currentTab() const { return m_stack->currentIndex(); }
 
 void CloudHomePage::setCurrentTab(int index) {
@@ -432,6 +443,14 @@ void CloudHomePage::refresh() {
                                 .arg(u(8))
                                 .arg(u(20))
                                 .arg(font));
+    {
+        // Its style sheet's font and padding are known only now: the button is never narrower than its text.
+        QFont f = m_filter->font();
+        f.setBold(true);
+        f.setPixelSize(font);
+        const int textWidth = QFontMetrics(f).horizontalAdvance(m_filter->text()) + 2 * u(20) + 4;
+        m_filter->setMinimumWidth(std::max(u(panel ? 160 : 240), textWidth));
+    }
     m_clear->setVisible(!m_library->searchText.value().isEmpty());
 
     QString name;
@@ -476,8 +495,13 @@ void installCloudHomePages() {
         });
         setCloudDialogBuilder(kCloudPageRoute, []() -> QWidget * {
             auto *panel = new CloudHomePage(*appLibrary(), CloudHomePage::Layout::panel, false);
-            const QSize avail = controls::ScreenScaler::instance().windowSize().toSize();
-            if (avail.isValid()) panel->resize(avail.width() * 9 / 10, avail.height() * 9 / 10);
+            // The dialog layer sizes its content by its hint: the panel takes 90 % of the window it opens over.
+            QWidget *host = controls::DialogLayer::instance().host();
+            const QSize avail = host ? host->size() : controls::ScreenScaler::instance().windowSize().toSize();
+            if (avail.isValid() && !avail.isEmpty()) {
+                panel->setFixedSize(avail.width() * 9 / 10, avail.height() * 9 / 10);
+                panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            }
             return panel;
         });
         return true;

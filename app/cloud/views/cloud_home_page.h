@@ -56,6 +56,8 @@ public:
 
     // Rebuilds the parts that follow the controller: chips, filter colour, user, clear button.
     void refresh();
+    // Never more than the size it is held to: the dialog layer places its content by the hint.
+    QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

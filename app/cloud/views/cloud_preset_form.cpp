@@ -1,6 +1,7 @@
 #include "app/cloud/views/cloud_preset_form.h"
 
 #include "app/cloud/account_holder.h"
+#include "app/cloud/cloud_dialogs.h"
 #include "app/cloud/cloud_entry.h"
 #include "app/cloud/cloud_home_state.h"
 #include "app/cloud/cloud_endpoints.h"
@@ -904,7 +905,7 @@ QCoro::Task<void> openCloudUpload(CloudLibraryController *library, CloudPresetPt
     }
     if (!hooks.toast) hooks.toast = [](const QString &t) { controls::showToast(t); };
     if (!hooks.midiLinkActive) hooks.midiLinkActive = [] { return controls::isMidiLinkActive(); };
-    if (!hooks.showUsbSwitchDialog) hooks.showUsbSwitchDialog = [](const QString &t) { controls::showToast(t); };
+    if (!hooks.showUsbSwitchDialog) hooks.showUsbSwitchDialog = [](const QString &t) { showUsbSwitchConnectDialog(t); };
     QPointer<CloudLibraryController> lib(library);
     if (!hooks.probe) hooks.probe = [lib] { return readUploadPresetContent(lib.data(), true); };
     if (!hooks.deviceDataReady) {

@@ -159,7 +159,7 @@ struct CloudUploadEntryHooks {
     std::function<bool()> requireLogin;                         // default: the account model's check
     std::function<void(const QString &)> toast;                 // default: the app's toast
     std::function<bool()> midiLinkActive;                       // default: the links' answer
-    std::function<void(const QString &)> showUsbSwitchDialog;   // default: a toast of the message
+    std::function<void(const QString &)> showUsbSwitchDialog;   // default: the USB switch prompt
     // The size probe; default the reader in probe mode on the library's device context.
     std::function<QCoro::Task<std::optional<PresetDetailModel>>()> probe;
     // Whether the device's IR and capture lists are read; default the first family's lists.

@@ -2,8 +2,11 @@
 
 #include "app/cloud/sign_in_config.h"
 #include "app/controls/dialog_layer.h"
+#include "app/models/signin/sign_in_web_page.h"
 #include "engine/logger.h"
 
+#include <QGuiApplication>
+#include <QUrlQuery>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -191,6 +194,32 @@ QCoro::Task<std::optional<WeChatSignInResult>> openWeChatScanPage(QUrl url) {
     co_return *outcome;
 }
 
+QCoro::Task<std::optional<WeChatSignInResult>> openWeChatSignInWebPage(QUrl url) {
+    const QString site = weChatAuthSettings().site;
+    auto opening = models::openSignInWebPage(url, site.isEmpty() ? QUrl() : QUrl(site + QLatin1Char('/')),
+                                             WeChatAuthSettings::kScanTimeoutMs);
+    const std::optional<models::SignInResult> page = co_await opening;
+    if (!page) co_return std::nullopt;
+    // The page keeps every entry of the redirect's query: the gateway's rules read the record from them.
+    QUrlQuery query;
+    for (auto it = page->fields.cbegin(); it != page->fields.cend(); ++it)
+        query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(it.key())),
+                           QString::fromLatin1(QUrl::toPercentEncoding(it.value().toString())));
+    QUrl redirect(QStringLiteral("https://gateway.invalid/"));
+    redirect.setQuery(query);
+    std::optional<WeChatSignInResult> record = parseWeChatRedirect(redirect);
+    engine::zlog(QStringLiteral("[WeChatAuth][panel-web] 拦截到回跳 (token=") +
+                 (record && !record->token.isEmpty() ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", uid=") +
+                 (record ? QString::number(record->uid) : QStringLiteral("null")) + QLatin1Char(')'));
+    co_return record;
+}
+
+bool platformShowsSeparateWindows() {
+    static const QStringList singleWindow{QStringLiteral("eglfs"), QStringLiteral("linuxfb"), QStringLiteral("minimalegl"),
+                                          QStringLiteral("vnc"), QStringLiteral("vkkhrdisplay")};
+    return !singleWindow.contains(QGuiApplication::platformName());
+}
+
 // ---------------------------------------------------------------- the desktop flow's window
 
 namespace {
@@ -236,6 +265,7 @@ public:
     }
     void open(const QUrl &url, const QVariantMap &settings) override {
         if (!m_widget) throw std::runtime_error("the window is gone");
+        if (!platformShowsSeparateWindows()) throw std::runtime_error("this platform shows no second window");
         const QVariantMap web = settings.value(QStringLiteral("webView")).toMap();
         m_widget->web()->setUserAgent(web.value(QStringLiteral("userAgent")).toString());
         applyWebOptions(m_widget->web(), url);

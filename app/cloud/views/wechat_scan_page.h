@@ -53,7 +53,17 @@ private:
 // Shows the page as a modal dialog (a tap beside it does not close it); the record or nothing once closed.
 QCoro::Task<std::optional<WeChatSignInResult>> openWeChatScanPage(QUrl url);
 
+// The gateway on the app's sign-in web page over the window, for at most five minutes: the record of its
+// redirect, or nothing (cancelled, a redirect without token, an authorisation error, the time-out). The log-in
+// dialog offers it to the WeChat sign-in for where no browser window of its own can be shown.
+QCoro::Task<std::optional<WeChatSignInResult>> openWeChatSignInWebPage(QUrl url);
+
+// Whether this platform shows a second top-level window beside the app's (a single-window platform such as
+// a framebuffer does not).
+bool platformShowsSeparateWindows();
+
 // The desktop flow's browser window: a window of its own with the web view, whose events go to the handler.
+// Opening it fails where the platform shows no second window.
 void installWeChatBrowserWindow();
 
 } // namespace zyvo::cloud

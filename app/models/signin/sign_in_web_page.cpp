@@ -178,7 +178,11 @@ SignInWebPage::SignInWebPage(SignInPageState &page, QWidget *parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    // The header is the app's near-black bar (its back icon is drawn light); the web content stays white.
     auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("signInHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("#signInHeader { background: rgb(24, 24, 24); } #signInHeader QLabel { background: transparent; }"));
     header->setFixedHeight(48);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(8, 0, 8, 0);
@@ -187,7 +191,7 @@ SignInWebPage::SignInWebPage(SignInPageState &page, QWidget *parent)
                                           QString::fromUtf8("返回"), 80, 1.0, header);
     row->addWidget(back);
     m_title = QString::fromUtf8("微信扫码登录");
-    auto *title = site::plainLabel(m_title, site::siteFont(30, 1.0, 600), QColor(0x22, 0x22, 0x22), header);
+    auto *title = site::plainLabel(m_title, site::siteFont(30, 1.0, 600), QColor(Qt::white), header);
     title->setAlignment(Qt::AlignCenter);
     row->addWidget(title, 1);
     row->addSpacing(back->width());
@@ -219,9 +223,17 @@ void SignInWebPage::rebuild() {
                              .arg(std::min(1.0, filled / 1000.0 + 0.0001)));
 }
 
-QCoro::Task<std::optional<SignInResult>> openSignInWebPage(QUrl startAddress, QUrl gatewayBase) {
+QCoro::Task<std::optional<SignInResult>> openSignInWebPage(QUrl startAddress, QUrl gatewayBase, std::optional<qint64> limitMs) {
     auto page = std::make_shared<SignInPageState>(std::move(startAddress));
     page->gatewayBase = std::move(gatewayBase);
+    if (limitMs) {
+        QPointer<SignInPageState> p(page.get());
+        page->timer = engine::timers().singleShot(*limitMs, page.get(), [p] {
+            if (!p || p->finished) return;
+            engine::zlog(QStringLiteral("sign-in page timed out"));
+            finishSignInPage(*p, std::nullopt);
+        });
+    }
     auto *view = new SignInWebPage(*page);
     if (QWidget *host = controls::DialogLayer::instance().host()) view->setFixedSize(host->size());
     controls::DialogOptions options;

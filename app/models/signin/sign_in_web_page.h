@@ -107,7 +107,9 @@ private:
     QString m_title;
 };
 
-// Shows the page over the window and completes with the result, or nothing when it closed without one.
-QCoro::Task<std::optional<SignInResult>> openSignInWebPage(QUrl startAddress, QUrl gatewayBase = {});
+// Shows the page over the window and completes with the result, or nothing when it closed without one. With a
+// limit the page closes with nothing once that long has passed without a result.
+QCoro::Task<std::optional<SignInResult>> openSignInWebPage(QUrl startAddress, QUrl gatewayBase = {},
+                                                           std::optional<qint64> limitMs = std::nullopt);
 
 } // namespace zyvo::models
