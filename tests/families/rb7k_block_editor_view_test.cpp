@@ -18,6 +18,9 @@
 #include "tests/families/rb7k_family_fixture.h"
 #include "tests/support/screenshot.h"
 
+#include "app/families/rb7k/edit/rb7k_block_param_panel.h"
+#include "app/controls/family_controls.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -522,18 +525,29 @@ TEST(Rb7kBlockEditorView, aSwitchParameterShowsItsCaptionAndAClickSendsTheOtherP
     rig.select(Rb7kBlockType::efx);
     rig.page->editor().selectModel(11); // KATANA: BOOST OFF/ON, then a knob
     rig.settle();
-    auto *boost = rig.content()->findChild<families::rb7k::Rb7kParamSwitchTile *>("rb7kSwitchTile_BOOST");
+    // A horizontal switch: the family's two-position switch with the stored position's caption under it.
+    auto *boost = rig.content()->findChild<families::rb7k::Rb7kParamRowSwitchTile *>("rb7kRowSwitchTile_BOOST");
     ASSERT_TRUE(boost);
     const int byte = recordOffset(Rb7kBlockType::efx) + 2;
     rig.device.sendControlChange(0, byte, 0);
     rig.settle();
-    EXPECT_EQ(boost->button()->text(), "OFF");
+    EXPECT_EQ(boost->captionText(), "OFF");
+    auto *toggle = boost->rowSwitch()->toggle();
+    EXPECT_TRUE(toggle->shownValue()); // the value true stands on the left: 0 is "on" the left position
     rig.device.clearRequests();
-    QTest::mouseClick(boost->button(), Qt::LeftButton);
+    QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{byte, 1}}));
-    EXPECT_EQ(boost->button()->text(), "ON");
+    EXPECT_EQ(boost->captionText(), "ON");
     EXPECT_EQ(rig.deviceByte(byte), 1);
+    bool captionShown = false;
+    for (auto *l : boost->rowSwitch()->findChildren<QLabel *>()) captionShown = captionShown || (l->text() == "ON" && l->isVisible());
+    EXPECT_TRUE(captionShown);
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_switch");
+    // And back.
+    rig.device.clearRequests();
+    QTest::mouseClick(boost->rowSwitch()->toggle(), Qt::LeftButton);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{byte, 0}}));
+    EXPECT_EQ(boost->captionText(), "OFF");
 }
 
 TEST(Rb7kRoutingChoicePanel, theRoutingByteChoosesTheMarkedRowAndEveryTapGoesToTheHandler) {
