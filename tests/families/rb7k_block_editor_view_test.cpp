@@ -581,3 +581,34 @@ TEST(Rb7kRoutingChoicePanel, thisDevicesPresetHasNoRoutingRecordSoAChoiceSendsNo
     panel->choose(1);
     EXPECT_TRUE(rig.controlChanges().isEmpty());
 }
+
+TEST(Rb7kBlockEditorView, theHarmonyKeyIsAPictureChoiceWhoseChoiceReachesTheDeviceOnItsByte) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::mod);
+    rig.page->editor().selectModel(12); // HARMONY: KEY first
+    rig.settle();
+    auto *key = rig.content()->findChild<families::rb7k::Rb7kPictureChoiceTile *>("rb7kPictureTile_KEY");
+    ASSERT_TRUE(key);
+    const int keyByte = recordOffset(Rb7kBlockType::mod) + 2;
+    rig.device.sendControlChange(0, keyByte, 4);
+    rig.settle();
+    EXPECT_EQ(key->choice()->shownPicture(), "assets/image/settings/tuner/E.png");
+    EXPECT_EQ(key->choice()->text(), "E");
+    QTest::mouseClick(key->choice(), Qt::LeftButton);
+    rig.settle();
+    auto &layer = controls::DialogLayer::instance();
+    ASSERT_TRUE(layer.isOpen({}, controls::kChoicePopupTag));
+    const auto open = layer.openContents(controls::DialogKind::Attach);
+    ASSERT_FALSE(open.isEmpty());
+    auto *a = open.last()->findChild<QPushButton *>("rb7kPictureListEntry9");
+    ASSERT_TRUE(a);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_key_list");
+    rig.device.clearRequests();
+    QTest::mouseClick(a, Qt::LeftButton);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{keyByte, 9}}));
+    EXPECT_EQ(rig.deviceByte(keyByte), 9);
+    EXPECT_EQ(key->choice()->text(), "A");
+    EXPECT_EQ(key->choice()->shownPicture(), "assets/image/settings/tuner/A.png");
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_key");
+}

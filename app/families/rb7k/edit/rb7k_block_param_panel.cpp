@@ -251,10 +251,13 @@ Rb7kPictureChoiceTile::Rb7kPictureChoiceTile(control::BlockParamSource &source, 
         column->addWidget(m_top, 0, Qt::AlignHCenter);
     }
     const int count = int(pictures.size());
-    QPointer<control::BlockParamBinding> binding(m_binding);
+    QPointer<Rb7kPictureChoiceTile> self(this);
     m_choice = new Rb7kPictureChoice(std::move(pictures), std::move(names), storedIndex(*m_binding, count), box,
-                                     [binding](int index) {
-                                         if (binding) binding->write(index);
+                                     [self, count](int index) {
+                                         if (!self) return;
+                                         self->m_binding->write(index);
+                                         // Shown from what was stored, whether or not a notification follows.
+                                         self->m_choice->setSelected(storedIndex(*self->m_binding, count));
                                      },
                                      false, this);
     column->addWidget(m_choice, 0, Qt::AlignHCenter);
