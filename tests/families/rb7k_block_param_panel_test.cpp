@@ -235,3 +235,33 @@ TEST(Rb7kOptionPopups, aListOpensBelowAControlInTheUpperHalfAboveOneInTheLowerAn
         delete choice;
     }
 }
+
+TEST(Rb7kBlockParamPanel, aRowOfEveryKindAsAUserSeesIt) {
+    LayerHost host;
+    ByteSource source;
+    for (int i = 0; i < source.bytes.size(); ++i) source.bytes[i] = char(i % 3);
+    QList<catalog::Rb7kModelParam> params{param(ParamControlKind::ampInput2, "IN2", 0), param(ParamControlKind::ampInput4, "IN4", 1),
+                                          param(ParamControlKind::modKey, "KEY", 2),    param(ParamControlKind::efxModel, "MODE", 3),
+                                          param(ParamControlKind::horiSwitch, "BOOST", 4), param(ParamControlKind::verticalSlider, "1K", 5),
+                                          param(ParamControlKind::cricleSlider, "GAIN", 6)};
+    params[4].secondLabel = QStringLiteral("OFF");
+    params[4].thirdLabel = QStringLiteral("ON");
+    BlockParamPanelParts parts;
+    parts.gap = rb7kRowTileGap(Rb7kBlockType::amp, int(params.size()));
+    QWidget frame;
+    frame.setStyleSheet(QStringLiteral("background: #050505;"));
+    frame.resize(1500, 420);
+    auto *panel = new BlockParamPanel(source, Rb7kBlockType::amp, params, QStringLiteral("DELUXE RVB"), parts, &frame);
+    panel->setGeometry(frame.rect());
+    frame.show();
+    host.settle();
+    ASSERT_EQ(panel->tiles().size(), params.size());
+    // Byte 2 (IN2) holds 2: outside the two sockets, the choice shows "--"; byte 4 (KEY) holds 1: C#.
+    auto *in2 = qobject_cast<Rb7kPictureChoiceTile *>(panel->tiles()[0]);
+    ASSERT_TRUE(in2);
+    EXPECT_EQ(in2->choice()->shownPicture(), QString());
+    auto *key = qobject_cast<Rb7kPictureChoiceTile *>(panel->tiles()[2]);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->choice()->text(), "C#");
+    testkit::saveScreenshot(&frame, "families_rb7k_param_panel_row");
+}

@@ -14,6 +14,7 @@
 #include "app/models/popups/preset_copy_swap.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,7 +50,13 @@ public:
         grid->setContentsMargins(units(20), units(20), units(20), units(20));
         grid->setSpacing(units(16));
         const int columns = pictures.size() > 8 ? 6 : 4;
-        const QSize cell(units(170), units(names.isEmpty() ? 150 : 190));
+        // Cells as wide as the longest name ("SOLID STATE") needs.
+        QFont nameFont = font();
+        nameFont.setBold(true);
+        nameFont.setPixelSize(std::max(11, controls::sp(30)));
+        int nameWidth = 0;
+        for (const auto &n : names) nameWidth = std::max(nameWidth, QFontMetrics(nameFont).horizontalAdvance(n));
+        const QSize cell(std::max(units(170), nameWidth + units(40)), units(names.isEmpty() ? 150 : 190));
         for (int i = 0; i < pictures.size(); ++i) {
             auto *b = new QPushButton(this);
             b->setObjectName(QStringLiteral("rb7kPictureListEntry%1").arg(i));
@@ -262,6 +269,7 @@ Rb7kPictureChoiceTile::Rb7kPictureChoiceTile(control::BlockParamSource &source, 
                                      false, this);
     column->addWidget(m_choice, 0, Qt::AlignHCenter);
     column->addWidget(caption(captionText, this), 0, Qt::AlignHCenter);
+    setMinimumWidth(box.width());
     column->addStretch(1);
     connect(m_binding, &control::BlockParamBinding::changed, this,
             [this, count] { m_choice->setSelected(storedIndex(*m_binding, count)); });
@@ -286,6 +294,7 @@ Rb7kModeChoiceTile::Rb7kModeChoiceTile(control::BlockParamSource &source, contro
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(boxStyle() + QStringLiteral("QPushButton { color: #BBBBBB; } QPushButton:checked { color: #74ECED; border-color: #74ECED; }"));
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("FULL")) + units(60));
         connect(b, &QPushButton::clicked, this, [this, i] {
             m_binding->write(i);
             refresh();
@@ -334,6 +343,9 @@ void Rb7kParamRowSwitchTile::rebuild() {
         if (binding) binding->write(value);
     }, this);
     m_switch->setObjectName(QStringLiteral("rb7kRowSwitch"));
+    // Its title and caption in the size of the other tiles' names.
+    const auto labels = m_switch->findChildren<QLabel *>();
+    for (int i = 0; i < labels.size(); ++i) labels[i]->setStyleSheet(textStyle(i == 0 ? 40 : 34, i == 0 ? QStringLiteral("white") : kCyan.name()));
     static_cast<QVBoxLayout *>(layout())->addWidget(m_switch, 0, Qt::AlignCenter);
 }
 
@@ -395,7 +407,7 @@ bool Rb7kParamSliderTile::eventFilter(QObject *watched, QEvent *event) {
 QWidget *paramTileForKind(control::BlockParamSource &source, Rb7kBlockType type, const catalog::Rb7kModelParam &param,
                           const QString &modelName, Rb7kTileForm form, QWidget *parent) {
     const auto address = control::Rb7kBlockParams::address(type, control::rb7kParamByte(param));
-    const QSize socketBox(units(300), units(param.kind == K::ampInput4 ? 280 : 160));
+    const QSize socketBox = param.kind == K::ampInput4 ? QSize(units(230), units(215)) : QSize(units(250), units(135));
     switch (param.kind) {
     case K::cricleSlider: return new Rb7kParamKnobTile(source, address, param.name, param.secondLabel, kCyan, parent);
     case K::verticalSlider: return new Rb7kParamSliderTile(source, address, param, form == Rb7kTileForm::Row, parent);
