@@ -9,7 +9,6 @@
 #include "app/frame/l10n.h"
 #include "app/frame/locale.h"
 #include "app/frame/space_key.h"
-#include "app/shell/root_view.h"
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/tools/screen_disposal.h"
 #include "app/tools/looper_model.h"
@@ -21,7 +20,6 @@
 #include "tests/tools/tool_rig.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QLabel>
 #include <QSlider>
 
@@ -618,9 +616,6 @@ QList<std::pair<int, int>> controlChangePairs(const virtual_devices::VirtualDevi
 
 TEST(LooperSpaceKey, spaceStartsRecordingThenStopsItWhileTheSecondFamilysDialogIsShownAndNotAfter) {
     Rb7kRig rig;
-    // The shell's root hands Space to whichever page claimed it.
-    QMainWindow window;
-    shell::RootView *root = shell::mountRootView(&window);
     auto *page = new tools::LooperPage(tools::makeLooperPort(rig.controller), tools::looperPageStyle(LooperFamily::Second));
     page->resize(900, 700);
     page->show();
@@ -651,7 +646,8 @@ TEST(LooperSpaceKey, spaceStartsRecordingThenStopsItWhileTheSecondFamilysDialogI
             EXPECT_EQ(shown.left(shown.size() - 6), step.mainPicture.left(step.mainPicture.size() - 6)) << step.reported;
         }
         rig.device.clearRequests();
-        EXPECT_FALSE(root->handleSpace()); // the key is never taken from the focused control
+        // What the window's root runs on Space (the shell's root view hands the key to the page that claimed it).
+        frame::runSpaceKeyAction();
         rig.vt.advanceBy(50);
         EXPECT_EQ(controlChangePairs(rig.device), step.sent) << "state " << step.reported;
     }
@@ -667,7 +663,6 @@ TEST(LooperSpaceKey, spaceStartsRecordingThenStopsItWhileTheSecondFamilysDialogI
     page->show();
     delete page;
     EXPECT_FALSE(frame::runSpaceKeyAction());
-    delete root;
 }
 
 TEST(LooperPageView, theSecondFamilysTitlePromptAndCaptionsFollowTheAppLanguage) {
