@@ -612,3 +612,29 @@ TEST(Rb7kBlockEditorView, theHarmonyKeyIsAPictureChoiceWhoseChoiceReachesTheDevi
     EXPECT_EQ(key->choice()->shownPicture(), "assets/image/settings/tuner/A.png");
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_key");
 }
+
+TEST(Rb7kBlockEditorView, aThreePositionSwitchIsAnIndexSelectorHeldToItsOptionsWhoseMarkReachesTheDevice) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::mod);
+    rig.page->editor().selectModel(8); // CHORUS+: SPEED, WIDTH, then CH/FL over CHO, P./M., FLG
+    rig.settle();
+    auto *selector = rig.content()->findChild<families::rb7k::Rb7kIndexSelectorTile *>("rb7kIndexTile_CH/FL");
+    ASSERT_TRUE(selector);
+    ASSERT_EQ(selector->marks().size(), 3);
+    const int byte = recordOffset(Rb7kBlockType::mod) + 2 + 2;
+    // A value past the options is held to the last one.
+    rig.device.sendControlChange(0, byte, 7);
+    rig.settle();
+    EXPECT_EQ(selector->shownIndex(), 2);
+    EXPECT_EQ(selector->optionText()->text(), "FLG");
+    EXPECT_TRUE(selector->marks()[2]->isChecked());
+    rig.device.clearRequests();
+    QTest::mouseClick(selector->marks()[1], Qt::LeftButton);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{byte, 1}}));
+    EXPECT_EQ(rig.deviceByte(byte), 1);
+    EXPECT_EQ(selector->optionText()->text(), "P./M.");
+    EXPECT_TRUE(selector->marks()[1]->isChecked());
+    EXPECT_FALSE(selector->marks()[2]->isChecked());
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_index_selector");
+}

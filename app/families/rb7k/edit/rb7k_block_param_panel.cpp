@@ -314,6 +314,64 @@ void Rb7kModeChoiceTile::refresh() {
     for (int i = 0; i < m_buttons.size(); ++i) m_buttons[i]->setChecked(i == v);
 }
 
+// ---- index selector ----
+
+Rb7kIndexSelectorTile::Rb7kIndexSelectorTile(control::BlockParamSource &source, control::BlockParamAddress address,
+                                             const QString &name, QStringList options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)) {
+    setObjectName(QStringLiteral("rb7kIndexTile_") + name);
+    m_binding = new control::BlockParamBinding(source, address, this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(units(14));
+    column->addStretch(1);
+    column->addWidget(caption(name, this, 40), 0, Qt::AlignHCenter);
+    auto *track = new QWidget(this);
+    track->setObjectName(QStringLiteral("rb7kIndexTrack"));
+    track->setAttribute(Qt::WA_StyledBackground);
+    track->setStyleSheet(QStringLiteral("#rb7kIndexTrack { background: #222222; border: 1px solid #444444; border-radius: %1px; }")
+                             .arg(units(30)));
+    auto *row = new QHBoxLayout(track);
+    row->setContentsMargins(units(12), units(8), units(12), units(8));
+    row->setSpacing(units(12));
+    for (int i = 0; i < m_options.size(); ++i) {
+        auto *mark = new QPushButton(track);
+        mark->setObjectName(QStringLiteral("rb7kIndexMark%1").arg(i));
+        mark->setCheckable(true);
+        mark->setCursor(Qt::PointingHandCursor);
+        mark->setToolTip(m_options[i]);
+        mark->setFixedSize(units(44), units(44));
+        mark->setStyleSheet(QStringLiteral("QPushButton { background: #444444; border: none; border-radius: %1px; }"
+                                           "QPushButton:checked { background: #98E8E8; }")
+                                .arg(units(22)));
+        connect(mark, &QPushButton::clicked, this, [this, i] {
+            m_binding->write(i);
+            refresh();
+        });
+        row->addWidget(mark);
+        m_marks << mark;
+    }
+    column->addWidget(track, 0, Qt::AlignHCenter);
+    m_text = caption(QString(), this, 34);
+    m_text->setObjectName(QStringLiteral("rb7kIndexText"));
+    m_text->setStyleSheet(textStyle(34, kCyan.name()));
+    column->addWidget(m_text, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(m_binding, &control::BlockParamBinding::changed, this, &Rb7kIndexSelectorTile::refresh);
+    refresh();
+}
+
+int Rb7kIndexSelectorTile::shownIndex() const {
+    if (m_options.isEmpty()) return -1;
+    return std::clamp(m_binding->valueOrMin(), 0, int(m_options.size()) - 1);
+}
+
+void Rb7kIndexSelectorTile::refresh() {
+    const int shown = shownIndex();
+    for (int i = 0; i < m_marks.size(); ++i) m_marks[i]->setChecked(i == shown);
+    m_text->setText(shown >= 0 ? m_options[shown] : QString());
+}
+
 // ---- horizontal switch ----
 
 Rb7kParamRowSwitchTile::Rb7kParamRowSwitchTile(control::BlockParamSource &source, control::BlockParamAddress address,
@@ -434,7 +492,7 @@ QWidget *paramTileForKind(control::BlockParamSource &source, Rb7kBlockType type,
         return new Rb7kParamSwitchTile(source, address, param.name, off, on, parent);
     }
     case K::verticalSwitch3:
-    case K::horiSwitch3:
+    case K::horiSwitch3: return new Rb7kIndexSelectorTile(source, address, param.name, param.optionLabels, parent);
     case K::listString: return new Rb7kParamChoiceTile(source, address, param.name, param.optionLabels, parent);
     default: return nullptr;
     }

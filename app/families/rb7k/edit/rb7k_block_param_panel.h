@@ -104,6 +104,25 @@ private:
     ParamRowSwitch *m_switch = nullptr;
 };
 
+// An index selector: the name above, one mark per option on a track (the stored one lit, a value past the
+// options held to the last), the chosen option's text under it; a tap on a mark writes its index.
+class Rb7kIndexSelectorTile : public QWidget {
+    Q_OBJECT
+public:
+    Rb7kIndexSelectorTile(control::BlockParamSource &source, control::BlockParamAddress address, const QString &name,
+                          QStringList options, QWidget *parent = nullptr);
+    int shownIndex() const;
+    QList<QPushButton *> marks() const { return m_marks; }
+    QLabel *optionText() const { return m_text; }
+
+private:
+    void refresh();
+    control::BlockParamBinding *m_binding = nullptr;
+    QStringList m_options;
+    QList<QPushButton *> m_marks;
+    QLabel *m_text = nullptr;
+};
+
 // A vertical EQ band slider bound to a parameter: its dB (min + value × (max − min) / 100) above, the name
 // under it. Interactive, a double click sets the middle; display-only, it follows the stored value.
 class Rb7kParamSliderTile : public QWidget {
