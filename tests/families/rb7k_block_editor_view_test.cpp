@@ -19,6 +19,7 @@
 #include "tests/support/screenshot.h"
 
 #include "app/families/rb7k/edit/rb7k_block_param_panel.h"
+#include "app/tools/looper_page.h"
 #include "app/controls/family_controls.h"
 
 #include <QLabel>
@@ -637,4 +638,44 @@ TEST(Rb7kBlockEditorView, aThreePositionSwitchIsAnIndexSelectorHeldToItsOptionsW
     EXPECT_TRUE(selector->marks()[1]->isChecked());
     EXPECT_FALSE(selector->marks()[2]->isChecked());
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_index_selector");
+}
+
+TEST(Rb7kBlockEditorView, anUprightSwitchStandsBetweenItsCaptionsAndTheUniVibesShowsOneWord) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::mod);
+    struct Case {
+        int model;
+        QString name;
+        int byte;
+        QString upper, lower;
+        QStringList topByValue; // the word above for 0 and 1 (none: no word)
+    } cases[] = {
+        {12, "MOD", 3, "MAJOR", "MINOR", {}},       // HARMONY
+        {9, "CH/VIB", 5, QString(), QString(), {"VIB", "CHO"}}, // UNI VIBE
+    };
+    for (const auto &c : cases) {
+        rig.page->editor().selectModel(c.model);
+        rig.settle();
+        auto *tile = rig.content()->findChild<families::rb7k::Rb7kParamVerticalSwitchTile *>("rb7kVerticalSwitchTile_" + c.name);
+        ASSERT_TRUE(tile) << c.name.toStdString();
+        EXPECT_EQ(tile->switchView()->option().upperLabel, c.upper);
+        EXPECT_EQ(tile->switchView()->option().lowerLabel, c.lower);
+        const int byte = recordOffset(Rb7kBlockType::mod) + c.byte;
+        rig.device.sendControlChange(0, byte, 0);
+        rig.settle();
+        EXPECT_TRUE(tile->switchView()->atUpper());
+        EXPECT_EQ(tile->topText()->isVisible(), !c.topByValue.isEmpty());
+        if (!c.topByValue.isEmpty()) EXPECT_EQ(tile->topText()->text(), c.topByValue[0]);
+        rig.device.clearRequests();
+        QTest::mouseClick(tile->switchView(), Qt::LeftButton);
+        EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{byte, 1}})) << c.name.toStdString();
+        EXPECT_FALSE(tile->switchView()->atUpper());
+        if (!c.topByValue.isEmpty()) EXPECT_EQ(tile->topText()->text(), c.topByValue[1]);
+        // A stray value stands at the lower end.
+        rig.device.sendControlChange(0, byte, 9);
+        rig.settle();
+        EXPECT_FALSE(tile->switchView()->atUpper());
+        testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_upright_switch_" + QString::number(c.model));
+    }
 }

@@ -102,7 +102,7 @@ TEST(Rb7kBlockParamPanel, eachControlKindGetsItsTileAndEveryPictureIsOneOfOurs) 
         {ParamControlKind::modKey, {}, "zyvo::families::rb7k::Rb7kPictureChoiceTile", "KEY",
          {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"}, {}},
         {ParamControlKind::horiSwitch, {}, "zyvo::families::rb7k::Rb7kParamRowSwitchTile", {}, {}, {}},
-        {ParamControlKind::verticalSwitch, {}, "zyvo::families::rb7k::Rb7kParamSwitchTile", {}, {}, {}},
+        {ParamControlKind::verticalSwitch, {}, "zyvo::families::rb7k::Rb7kParamVerticalSwitchTile", {}, {}, {}},
         {ParamControlKind::verticalSwitch3, {}, "zyvo::families::rb7k::Rb7kIndexSelectorTile", {}, {}, {}},
         {ParamControlKind::horiSwitch3, {}, "zyvo::families::rb7k::Rb7kIndexSelectorTile", {}, {}, {}},
         {ParamControlKind::listString, {}, "zyvo::families::rb7k::Rb7kParamChoiceTile", {}, {}, {}},

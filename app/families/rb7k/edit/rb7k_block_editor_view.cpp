@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -146,38 +145,6 @@ void Rb7kParamChoiceTile::openList() {
     models::openOptionListPopup(m_box, control, [binding, v](const QString &, int chosen) {
         if (binding && chosen != v) binding->write(chosen);
     });
-}
-
-// ---- switch tile ----
-
-Rb7kParamSwitchTile::Rb7kParamSwitchTile(control::BlockParamSource &source, control::BlockParamAddress address, const QString &name,
-                                         QString offCaption, QString onCaption, QWidget *parent)
-    : QWidget(parent), m_off(std::move(offCaption)), m_on(std::move(onCaption)) {
-    setObjectName(QStringLiteral("rb7kSwitchTile_") + name);
-    m_binding = new control::BlockParamBinding(source, address, this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(units(10));
-    column->addStretch(1);
-    column->addWidget(caption(name, this), 0, Qt::AlignHCenter);
-    m_button = new QPushButton(this);
-    m_button->setObjectName(QStringLiteral("rb7kSwitchButton"));
-    m_button->setCheckable(true);
-    m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setStyleSheet(boxStyle() + QStringLiteral("QPushButton:checked { background: #1E4A4A; color: white; }"));
-    m_button->setMinimumWidth(units(200));
-    column->addWidget(m_button, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    connect(m_button, &QPushButton::clicked, this, [this](bool on) { m_binding->write(on ? 1 : 0); });
-    connect(m_binding, &control::BlockParamBinding::changed, this, &Rb7kParamSwitchTile::refresh);
-    refresh();
-}
-
-void Rb7kParamSwitchTile::refresh() {
-    const bool on = m_binding->valueOrMin() != 0;
-    const QSignalBlocker quiet(m_button);
-    m_button->setChecked(on);
-    m_button->setText(on ? m_on : m_off);
 }
 
 // ---- power amp ----

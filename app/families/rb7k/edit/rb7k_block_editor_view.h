@@ -84,21 +84,6 @@ private:
     QPushButton *m_box = nullptr;
 };
 
-// A two-position switch tile: the name above and the caption of the current position on the button.
-class Rb7kParamSwitchTile : public QWidget {
-    Q_OBJECT
-public:
-    Rb7kParamSwitchTile(control::BlockParamSource &source, control::BlockParamAddress address, const QString &name,
-                        QString offCaption, QString onCaption, QWidget *parent = nullptr);
-    QPushButton *button() const { return m_button; }
-
-private:
-    void refresh();
-    control::BlockParamBinding *m_binding = nullptr;
-    QPushButton *m_button = nullptr;
-    QString m_off, m_on;
-};
-
 // The amp's power-amp section: the tube choice on byte 13 and its knobs on bytes 14 and 15 in orange.
 // Nothing for an amp record shorter than 16 bytes.
 class Rb7kPowerAmpSection : public QWidget {

@@ -12,6 +12,7 @@
 #include "app/families/rb7k/edit/rb7k_edit_style.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "app/models/popups/preset_copy_swap.h"
+#include "app/tools/looper_page.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -314,6 +315,57 @@ void Rb7kModeChoiceTile::refresh() {
     for (int i = 0; i < m_buttons.size(); ++i) m_buttons[i]->setChecked(i == v);
 }
 
+// ---- upright switch ----
+
+Rb7kParamVerticalSwitchTile::Rb7kParamVerticalSwitchTile(control::BlockParamSource &source, control::BlockParamAddress address,
+                                                         const QString &name, QString upper, QString lower, QStringList options,
+                                                         bool oneWord, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)), m_oneWord(oneWord) {
+    setObjectName(QStringLiteral("rb7kVerticalSwitchTile_") + name);
+    m_binding = new control::BlockParamBinding(source, address, this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(units(6));
+    column->addStretch(1);
+    m_top = caption(QString(), this, 34);
+    m_top->setObjectName(QStringLiteral("rb7kVerticalSwitchTop"));
+    m_top->setStyleSheet(textStyle(34, kCyan.name()));
+    column->addWidget(m_top, 0, Qt::AlignHCenter);
+    tools::LooperOption look;
+    if (!m_oneWord) {
+        look.upperLabel = std::move(upper);
+        look.lowerLabel = std::move(lower);
+    }
+    m_switch = new tools::LabelledVerticalSwitch(look, this);
+    m_switch->setObjectName(QStringLiteral("rb7kVerticalSwitch"));
+    m_switch->setCursor(Qt::PointingHandCursor);
+    m_switch->onTap = [this] {
+        m_binding->write(shownPosition() == 0 ? 1 : 0);
+        refresh();
+    };
+    column->addWidget(m_switch, 0, Qt::AlignHCenter);
+    column->addWidget(caption(name, this, 40), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(m_binding, &control::BlockParamBinding::changed, this, &Rb7kParamVerticalSwitchTile::refresh);
+    refresh();
+}
+
+int Rb7kParamVerticalSwitchTile::shownPosition() const {
+    const int v = m_binding->valueOrMin();
+    const int last = m_options.isEmpty() ? 1 : int(m_options.size()) - 1;
+    return std::clamp(std::clamp(v, 0, last), 0, 1);
+}
+
+void Rb7kParamVerticalSwitchTile::refresh() {
+    const int position = shownPosition();
+    m_switch->setUpper(position == 0);
+    QString top;
+    if (m_oneWord) top = position == 0 ? QStringLiteral("VIB") : QStringLiteral("CHO");
+    else if (!m_options.isEmpty()) top = m_options[std::clamp(m_binding->valueOrMin(), 0, int(m_options.size()) - 1)];
+    m_top->setText(top);
+    m_top->setVisible(!top.isEmpty());
+}
+
 // ---- index selector ----
 
 Rb7kIndexSelectorTile::Rb7kIndexSelectorTile(control::BlockParamSource &source, control::BlockParamAddress address,
@@ -482,15 +534,10 @@ QWidget *paramTileForKind(control::BlockParamSource &source, Rb7kBlockType type,
     case K::horiSwitch:
         return new Rb7kParamRowSwitchTile(source, address, param.name, param.secondLabel.value_or(QStringLiteral("OFF")),
                                           param.thirdLabel, parent);
-    case K::verticalSwitch: {
-        QString off = param.secondLabel.value_or(QStringLiteral("0"));
-        QString on = param.positionLabel.value_or(QStringLiteral("1"));
-        if (modelName == QLatin1String("UNI VIBE")) {
-            off = QStringLiteral("VIB");
-            on = QStringLiteral("CHO");
-        }
-        return new Rb7kParamSwitchTile(source, address, param.name, off, on, parent);
-    }
+    case K::verticalSwitch:
+        return new Rb7kParamVerticalSwitchTile(source, address, param.name, param.secondLabel.value_or(QString()),
+                                               param.positionLabel.value_or(QString()), param.optionLabels,
+                                               modelName == QLatin1String("UNI VIBE"), parent);
     case K::verticalSwitch3:
     case K::horiSwitch3: return new Rb7kIndexSelectorTile(source, address, param.name, param.optionLabels, parent);
     case K::listString: return new Rb7kParamChoiceTile(source, address, param.name, param.optionLabels, parent);

@@ -18,6 +18,7 @@ namespace zyvo::control {
 class Rb7kController;
 }
 namespace zyvo::tools {
+class LabelledVerticalSwitch;
 class TapTempoDetector;
 }
 
@@ -102,6 +103,29 @@ private:
     QString m_name, m_off;
     std::optional<QString> m_on;
     ParamRowSwitch *m_switch = nullptr;
+};
+
+// The upright two-position switch: the stored position between its upper and lower captions, the name at the
+// bottom and, for a parameter with options, the option's text above (a value past the options held to the
+// last). The UNI VIBE's switch shows one word above it instead of the captions: VIB at 0, CHO at 1. A tap
+// writes the other position.
+class Rb7kParamVerticalSwitchTile : public QWidget {
+    Q_OBJECT
+public:
+    Rb7kParamVerticalSwitchTile(control::BlockParamSource &source, control::BlockParamAddress address, const QString &name,
+                                QString upper, QString lower, QStringList options, bool oneWord, QWidget *parent = nullptr);
+    tools::LabelledVerticalSwitch *switchView() const { return m_switch; }
+    QLabel *topText() const { return m_top; }
+    // 0 for the upper position, 1 for the lower one.
+    int shownPosition() const;
+
+private:
+    void refresh();
+    control::BlockParamBinding *m_binding = nullptr;
+    QStringList m_options;
+    bool m_oneWord = false;
+    tools::LabelledVerticalSwitch *m_switch = nullptr;
+    QLabel *m_top = nullptr;
 };
 
 // An index selector: the name above, one mark per option on a track (the stored one lit, a value past the
