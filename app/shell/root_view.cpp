@@ -9,6 +9,7 @@
 #include "app/frame/l10n.h"
 #include "app/frame/locale.h"
 #include "app/frame/route_helpers.h"
+#include "app/frame/space_key.h"
 #include "app/cloud/app_settings_page.h"
 #include "app/frame/window_control.h"
 #include "app/shell/app_models.h"
@@ -181,6 +182,8 @@ RootView *mountRootView(QMainWindow *window) {
     if (!rootPageBuilder(QStringLiteral("appGlobalSetting")))
         setRootPageBuilder(QStringLiteral("appGlobalSetting"), [](const RouteState &) -> QWidget * { return new cloud::AppSettingsPage(); });
     auto *root = new RootView(window, window);
+    // Pages claim the Space key through the frame (a looper dialog records with it); the root only listens.
+    root->setSpaceAction([] { frame::runSpaceKeyAction(); });
     if (window) window->setCentralWidget(root);
     controls::installControlLayer(root);
     installDialogLayerUiPort();

@@ -11,6 +11,7 @@
 #include "app/frame/helpers.h"
 #include "app/frame/service_registry.h"
 #include "app/frame/l10n.h"
+#include "app/frame/space_key.h"
 #include "app/tools/tool_dialogs.h"
 #include "engine/timers.h"
 
@@ -44,6 +45,13 @@ QString secondFamilyText(const char *zh, const char *zhHant, const char *en) {
 
 QString withoutDots(QString text) { return text.remove(QLatin1Char('.')); }
 
+// The second family's texts kept in its language file, by their English key.
+QString secondFamilyKeyText(const char *key) {
+    const QString k = QString::fromUtf8(key);
+    const auto texts = frame::lookupL10n();
+    return texts ? texts->text(k) : k;
+}
+
 } // namespace
 
 LooperPageStyle looperPageStyle(LooperFamily family, bool zvk5m) {
@@ -65,13 +73,15 @@ LooperPageStyle looperPageStyle(LooperFamily family, bool zvk5m) {
         break;
     case LooperFamily::Second:
         s.route = QStringLiteral("loopPage_rb7k");
-        s.title = QStringLiteral("Loop");
+        s.title = secondFamilyKeyText("Loop");
         s.backPicture = QStringLiteral("assets/image/icon/back_picture.png");
         s.mainCaption = QStringLiteral("Rec/Play/Dub");
-        s.stopCaption = QStringLiteral("Stop");
-        s.clearCaption = QStringLiteral("Clear");
-        s.undoCaption = QStringLiteral("Undo");
-        s.redoCaption = QStringLiteral("Redo");
+        s.stopCaption = secondFamilyKeyText("Stop");
+        s.clearCaption = secondFamilyKeyText("Clear");
+        s.undoCaption = secondFamilyKeyText("Undo");
+        s.redoCaption = secondFamilyKeyText("Redo");
+        s.prompt = secondFamilyKeyText("Press the Space bar to start to record/dub.");
+        s.spaceKey = true;
         s.levelCaption = secondFamilyText("音量", "音量", "Volume");
         s.options = {LooperOption{QString(), withoutDots(secondFamilyText("标准录音", "一般錄音", "N.R.")),
                                   withoutDots(secondFamilyText("自动录音", "自動錄音", "A.R.")), 3, 0},
@@ -183,6 +193,14 @@ LooperControls::LooperControls(LooperSession &session, LooperPageStyle style, QW
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(28);
 
+    if (!m_style.prompt.isEmpty()) {
+        m_prompt = caption(m_style.prompt, this);
+        m_prompt->setObjectName(QStringLiteral("LooperPrompt"));
+        m_prompt->setStyleSheet(QStringLiteral("color: #8c8c8c; font-size: 18px;"));
+        m_prompt->setWordWrap(true);
+        column->addWidget(m_prompt);
+    }
+
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(28);
     const QString captions[4] = {m_style.mainCaption, m_style.stopCaption, m_style.clearCaption, m_style.undoCaption};
@@ -281,6 +299,12 @@ void LooperControls::tapButton(LooperButton b) {
     if (m_session.press(b)) refresh();
 }
 
+bool LooperControls::pressSpace() {
+    const bool acted = m_session.press(LooperButton::Main);
+    if (acted) refresh();
+    return acted;
+}
+
 void LooperControls::tapOption(int i) {
     if (m_session.toggleOption(m_style.options[std::size_t(i)])) refresh();
 }
@@ -322,7 +346,7 @@ void leavePage(QWidget *page) {
 } // namespace
 
 LooperPage::LooperPage(std::unique_ptr<LooperPort> port, LooperPageStyle style, QWidget *parent)
-    : QWidget(parent), m_session(std::make_unique<LooperSession>(std::move(port), true)) {
+    : QWidget(parent), m_session(std::make_unique<LooperSession>(std::move(port), true)), m_spaceKey(style.spaceKey) {
     setObjectName(style.route);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -342,17 +366,31 @@ LooperPage::LooperPage(std::unique_ptr<LooperPort> port, LooperPageStyle style, 
     });
 }
 
-LooperPage::~LooperPage() { close(); }
+LooperPage::~LooperPage() {
+    frame::withdrawSpaceKeyAction(this);
+    close();
+}
 
-void LooperPage::close() { m_session->close(); }
+void LooperPage::close() {
+    frame::withdrawSpaceKeyAction(this);
+    m_session->close();
+}
 
 void LooperPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     m_session->setPaused(false);
+    // Only while it is shown: a page left under another one records nothing when Space is pressed there.
+    if (m_spaceKey && !m_session->isClosed()) {
+        QPointer<LooperControls> controls = m_controls;
+        frame::pushSpaceKeyAction(this, [controls] {
+            if (controls) controls->pressSpace();
+        });
+    }
 }
 
 void LooperPage::hideEvent(QHideEvent *e) {
     QWidget::hideEvent(e);
+    frame::withdrawSpaceKeyAction(this);
     m_session->setPaused(true);
 }
 

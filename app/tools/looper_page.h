@@ -32,6 +32,8 @@ struct LooperPageStyle {
     int disabledAnimationMs = 300;
     bool levelNumber = false; // the level shown as a whole number beside the slider
     bool levelReset = false;  // a double click on the slider sends the level 50 (second family)
+    QString prompt;           // a grey line over the buttons (none: no line)
+    bool spaceKey = false;    // while shown, Space does what the main button does (second family)
 };
 // zvk5m: the connected third-family product is the ZVK-5M (its own back picture).
 LooperPageStyle looperPageStyle(LooperFamily family, bool zvk5m = false);
@@ -88,11 +90,14 @@ public:
 
     controls::ImageToggleButton *button(LooperButton b) const;
     QLabel *undoRedoCaption() const { return m_undoRedoCaption; }
+    QLabel *prompt() const { return m_prompt; }
     LabelledVerticalSwitch *optionSwitch(int i) const { return m_switches[std::size_t(i)]; }
     QSlider *levelSlider() const { return m_slider; }
     QLabel *levelNumber() const { return m_levelNumber; }
     // The page's tap handlers (also what a click on a button does).
     void tapButton(LooperButton b);
+    // The Space key: the main button's step for the state shown; false when the state has none.
+    bool pressSpace();
     void tapOption(int i);
     void moveLevel(double fraction);
 
@@ -107,6 +112,7 @@ private:
     LooperPageStyle m_style;
     std::array<controls::ImageToggleButton *, 4> m_buttons{};
     QLabel *m_undoRedoCaption = nullptr;
+    QLabel *m_prompt = nullptr;
     std::array<LabelledVerticalSwitch *, 2> m_switches{};
     QSlider *m_slider = nullptr;
     QLabel *m_levelNumber = nullptr;
@@ -133,6 +139,7 @@ protected:
 private:
     std::unique_ptr<LooperSession> m_session;
     LooperControls *m_controls = nullptr;
+    bool m_spaceKey = false;
 };
 
 // The third family's "Loop:" settings section: the same controls without page frame; it closes no pop-ups.

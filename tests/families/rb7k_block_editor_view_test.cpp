@@ -18,6 +18,10 @@
 #include "tests/families/rb7k_family_fixture.h"
 #include "tests/support/screenshot.h"
 
+#include "app/families/rb7k/edit/rb7k_block_param_panel.h"
+#include "app/tools/looper_page.h"
+#include "app/controls/family_controls.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -522,18 +526,29 @@ TEST(Rb7kBlockEditorView, aSwitchParameterShowsItsCaptionAndAClickSendsTheOtherP
     rig.select(Rb7kBlockType::efx);
     rig.page->editor().selectModel(11); // KATANA: BOOST OFF/ON, then a knob
     rig.settle();
-    auto *boost = rig.content()->findChild<families::rb7k::Rb7kParamSwitchTile *>("rb7kSwitchTile_BOOST");
+    // A horizontal switch: the family's two-position switch with the stored position's caption under it.
+    auto *boost = rig.content()->findChild<families::rb7k::Rb7kParamRowSwitchTile *>("rb7kRowSwitchTile_BOOST");
     ASSERT_TRUE(boost);
     const int byte = recordOffset(Rb7kBlockType::efx) + 2;
     rig.device.sendControlChange(0, byte, 0);
     rig.settle();
-    EXPECT_EQ(boost->button()->text(), "OFF");
+    EXPECT_EQ(boost->captionText(), "OFF");
+    auto *toggle = boost->rowSwitch()->toggle();
+    EXPECT_TRUE(toggle->shownValue()); // the value true stands on the left: 0 is "on" the left position
     rig.device.clearRequests();
-    QTest::mouseClick(boost->button(), Qt::LeftButton);
+    QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{byte, 1}}));
-    EXPECT_EQ(boost->button()->text(), "ON");
+    EXPECT_EQ(boost->captionText(), "ON");
     EXPECT_EQ(rig.deviceByte(byte), 1);
+    bool captionShown = false;
+    for (auto *l : boost->rowSwitch()->findChildren<QLabel *>()) captionShown = captionShown || (l->text() == "ON" && l->isVisible());
+    EXPECT_TRUE(captionShown);
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_switch");
+    // And back.
+    rig.device.clearRequests();
+    QTest::mouseClick(boost->rowSwitch()->toggle(), Qt::LeftButton);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{byte, 0}}));
+    EXPECT_EQ(boost->captionText(), "OFF");
 }
 
 TEST(Rb7kRoutingChoicePanel, theRoutingByteChoosesTheMarkedRowAndEveryTapGoesToTheHandler) {
@@ -566,4 +581,101 @@ TEST(Rb7kRoutingChoicePanel, thisDevicesPresetHasNoRoutingRecordSoAChoiceSendsNo
     rig.device.clearRequests();
     panel->choose(1);
     EXPECT_TRUE(rig.controlChanges().isEmpty());
+}
+
+TEST(Rb7kBlockEditorView, theHarmonyKeyIsAPictureChoiceWhoseChoiceReachesTheDeviceOnItsByte) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::mod);
+    rig.page->editor().selectModel(12); // HARMONY: KEY first
+    rig.settle();
+    auto *key = rig.content()->findChild<families::rb7k::Rb7kPictureChoiceTile *>("rb7kPictureTile_KEY");
+    ASSERT_TRUE(key);
+    const int keyByte = recordOffset(Rb7kBlockType::mod) + 2;
+    rig.device.sendControlChange(0, keyByte, 4);
+    rig.settle();
+    EXPECT_EQ(key->choice()->shownPicture(), "assets/image/settings/tuner/E.png");
+    EXPECT_EQ(key->choice()->text(), "E");
+    QTest::mouseClick(key->choice(), Qt::LeftButton);
+    rig.settle();
+    auto &layer = controls::DialogLayer::instance();
+    ASSERT_TRUE(layer.isOpen({}, controls::kChoicePopupTag));
+    const auto open = layer.openContents(controls::DialogKind::Attach);
+    ASSERT_FALSE(open.isEmpty());
+    auto *a = open.last()->findChild<QPushButton *>("rb7kPictureListEntry9");
+    ASSERT_TRUE(a);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_key_list");
+    rig.device.clearRequests();
+    QTest::mouseClick(a, Qt::LeftButton);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{keyByte, 9}}));
+    EXPECT_EQ(rig.deviceByte(keyByte), 9);
+    EXPECT_EQ(key->choice()->text(), "A");
+    EXPECT_EQ(key->choice()->shownPicture(), "assets/image/settings/tuner/A.png");
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_key");
+}
+
+TEST(Rb7kBlockEditorView, aThreePositionSwitchIsAnIndexSelectorHeldToItsOptionsWhoseMarkReachesTheDevice) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::mod);
+    rig.page->editor().selectModel(8); // CHORUS+: SPEED, WIDTH, then CH/FL over CHO, P./M., FLG
+    rig.settle();
+    auto *selector = rig.content()->findChild<families::rb7k::Rb7kIndexSelectorTile *>("rb7kIndexTile_CH/FL");
+    ASSERT_TRUE(selector);
+    ASSERT_EQ(selector->marks().size(), 3);
+    const int byte = recordOffset(Rb7kBlockType::mod) + 2 + 2;
+    // A value past the options is held to the last one.
+    rig.device.sendControlChange(0, byte, 7);
+    rig.settle();
+    EXPECT_EQ(selector->shownIndex(), 2);
+    EXPECT_EQ(selector->optionText()->text(), "FLG");
+    EXPECT_TRUE(selector->marks()[2]->isChecked());
+    rig.device.clearRequests();
+    QTest::mouseClick(selector->marks()[1], Qt::LeftButton);
+    EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{byte, 1}}));
+    EXPECT_EQ(rig.deviceByte(byte), 1);
+    EXPECT_EQ(selector->optionText()->text(), "P./M.");
+    EXPECT_TRUE(selector->marks()[1]->isChecked());
+    EXPECT_FALSE(selector->marks()[2]->isChecked());
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_index_selector");
+}
+
+TEST(Rb7kBlockEditorView, anUprightSwitchStandsBetweenItsCaptionsAndTheUniVibesShowsOneWord) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    rig.select(Rb7kBlockType::mod);
+    struct Case {
+        int model;
+        QString name;
+        int byte;
+        QString upper, lower;
+        QStringList topByValue; // the word above for 0 and 1 (none: no word)
+    } cases[] = {
+        {12, "MOD", 3, "MAJOR", "MINOR", {}},       // HARMONY
+        {9, "CH/VIB", 5, QString(), QString(), {"VIB", "CHO"}}, // UNI VIBE
+    };
+    for (const auto &c : cases) {
+        rig.page->editor().selectModel(c.model);
+        rig.settle();
+        auto *tile = rig.content()->findChild<families::rb7k::Rb7kParamVerticalSwitchTile *>("rb7kVerticalSwitchTile_" + c.name);
+        ASSERT_TRUE(tile) << c.name.toStdString();
+        EXPECT_EQ(tile->switchView()->option().upperLabel, c.upper);
+        EXPECT_EQ(tile->switchView()->option().lowerLabel, c.lower);
+        const int byte = recordOffset(Rb7kBlockType::mod) + c.byte;
+        rig.device.sendControlChange(0, byte, 0);
+        rig.settle();
+        EXPECT_TRUE(tile->switchView()->atUpper());
+        EXPECT_EQ(tile->topText()->isVisible(), !c.topByValue.isEmpty());
+        if (!c.topByValue.isEmpty()) EXPECT_EQ(tile->topText()->text(), c.topByValue[0]);
+        rig.device.clearRequests();
+        QTest::mouseClick(tile->switchView(), Qt::LeftButton);
+        EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{byte, 1}})) << c.name.toStdString();
+        EXPECT_FALSE(tile->switchView()->atUpper());
+        if (!c.topByValue.isEmpty()) EXPECT_EQ(tile->topText()->text(), c.topByValue[1]);
+        // A stray value stands at the lower end.
+        rig.device.sendControlChange(0, byte, 9);
+        rig.settle();
+        EXPECT_FALSE(tile->switchView()->atUpper());
+        testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_upright_switch_" + QString::number(c.model));
+    }
 }

@@ -1,5 +1,6 @@
 #include "app/shell/root_view.h"
 #include "app/frame/route_helpers.h"
+#include "app/frame/space_key.h"
 
 #include "tests/support/screenshot.h"
 
@@ -81,4 +82,27 @@ TEST(RootViewSpace, withoutAnActionSpaceIsNotHandledAndEscapeStillIs) {
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_TRUE(QApplication::sendEvent(m.field, &esc) || esc.isAccepted());
     EXPECT_EQ(spaces, 1);
+}
+
+TEST(RootViewSpace, theMountedRootRunsTheActionOfTheNewestPageThatClaimedSpace) {
+    MountedRoot m;
+    m.tile->setFocus();
+    int first = 0, second = 0;
+    auto *older = new QObject;
+    auto *newer = new QObject;
+    pushSpaceKeyAction(older, [&] { ++first; });
+    pushSpaceKeyAction(newer, [&] { ++second; });
+    QTest::keyClick(m.tile, Qt::Key_Space);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(first, 0);
+    // The newer page goes: Space is the older one's again; with none left it does nothing.
+    delete newer;
+    QTest::keyClick(m.tile, Qt::Key_Space);
+    EXPECT_EQ(first, 1);
+    withdrawSpaceKeyAction(older);
+    EXPECT_FALSE(runSpaceKeyAction());
+    QTest::keyClick(m.tile, Qt::Key_Space);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    delete older;
 }

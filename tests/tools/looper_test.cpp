@@ -6,6 +6,9 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/titled_page.h"
+#include "app/frame/l10n.h"
+#include "app/frame/locale.h"
+#include "app/frame/space_key.h"
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/tools/screen_disposal.h"
 #include "app/tools/looper_model.h"
@@ -601,4 +604,100 @@ TEST(LooperPageLife, eachFamilysPageLeavesByTheFramesBackArrowOverTheFamilysBack
         page.close();
         rig.vt.advanceBy(500);
     }
+}
+
+namespace {
+QList<std::pair<int, int>> controlChangePairs(const virtual_devices::VirtualDevice &device) {
+    QList<std::pair<int, int>> out;
+    for (const auto &r : device.controlChanges()) out << std::pair<int, int>{r.controller, r.value};
+    return out;
+}
+} // namespace
+
+TEST(LooperSpaceKey, spaceStartsRecordingThenStopsItWhileTheSecondFamilysDialogIsShownAndNotAfter) {
+    Rb7kRig rig;
+    auto *page = new tools::LooperPage(tools::makeLooperPort(rig.controller), tools::looperPageStyle(LooperFamily::Second));
+    page->resize(900, 700);
+    page->show();
+    rig.vt.advanceBy(400);
+    QCoreApplication::processEvents();
+    auto *controls = page->controls();
+    ASSERT_TRUE(controls->prompt());
+    EXPECT_EQ(controls->prompt()->text(), QStringLiteral("Press the Space bar to start to record/dub."));
+
+    struct Step {
+        int reported; // the looper state the device reported before the press
+        QString mainPicture;
+        QList<std::pair<int, int>> sent;
+    } steps[] = {
+        {0, "assets/image/settings/loop/rec_2.png", {{42, 1}}},  // empty: record
+        {1, "assets/image/settings/loop/rec_1.png", {{42, 1}}},  // recording: stop recording, play the loop
+        {2, "assets/image/settings/loop/play_1.png", {{42, 1}}}, // playing: overdub
+        {3, "assets/image/settings/loop/dub_1.png", {{42, 1}}},  // overdubbing: back to playing
+        {9, QString(), {}},                                      // a state with no Space step sends nothing
+    };
+    for (const auto &step : steps) {
+        rig.controller.setLooperStateValueB(step.reported, false, true);
+        rig.vt.advanceBy(10);
+        QCoreApplication::processEvents();
+        if (!step.mainPicture.isEmpty()) {
+            // The blinking picture may be on either of its two frames; the set shows the state.
+            const QString shown = controls->button(LooperButton::Main)->currentPath();
+            EXPECT_EQ(shown.left(shown.size() - 6), step.mainPicture.left(step.mainPicture.size() - 6)) << step.reported;
+        }
+        rig.device.clearRequests();
+        // What the window's root runs on Space (the shell's root view hands the key to the page that claimed it).
+        frame::runSpaceKeyAction();
+        rig.vt.advanceBy(50);
+        EXPECT_EQ(controlChangePairs(rig.device), step.sent) << "state " << step.reported;
+    }
+    testkit::saveScreenshot(page, QStringLiteral("looper_page_rb7k_space"));
+
+    // Hidden (covered or closed), the page no longer answers Space.
+    rig.controller.setLooperStateValueB(0, false, true);
+    page->hide();
+    rig.device.clearRequests();
+    EXPECT_FALSE(frame::runSpaceKeyAction());
+    rig.vt.advanceBy(50);
+    EXPECT_TRUE(rig.device.controlChanges().isEmpty());
+    page->show();
+    delete page;
+    EXPECT_FALSE(frame::runSpaceKeyAction());
+}
+
+TEST(LooperPageView, theSecondFamilysTitlePromptAndCaptionsFollowTheAppLanguage) {
+    struct Case {
+        frame::AppLocale locale;
+        const char *title, *prompt, *stop, *clear, *undo, *redo;
+    } cases[] = {
+        {{"zh", "", ""}, "录制循环效果", "请按“空格键”开始录音", "停止", "清除", "撤销", "恢复"},
+        {{"zh", "Hant", "TW"}, "Loop", "請按“空白鍵”開始 錄音/疊錄", "停止", "清除", "撤銷", "重做"},
+        {{"en", "", ""}, "Loop", "Press the Space bar to start to record/dub.", "Stop", "Clear", "Undo", "Redo"},
+        {{"de", "", ""}, "Loop", "Press the Space bar to start to record/dub.", "Stop", "Clear", "Undo", "Redo"},
+    };
+    for (const auto &c : cases) {
+        frame::appLocaleHolder().setLocaleSilently(c.locale);
+        const auto style = tools::looperPageStyle(LooperFamily::Second);
+        EXPECT_EQ(style.title, QString::fromUtf8(c.title)) << c.locale.languageCode.toStdString();
+        EXPECT_EQ(style.prompt, QString::fromUtf8(c.prompt));
+        EXPECT_EQ(style.stopCaption, QString::fromUtf8(c.stop));
+        EXPECT_EQ(style.clearCaption, QString::fromUtf8(c.clear));
+        EXPECT_EQ(style.undoCaption, QString::fromUtf8(c.undo));
+        EXPECT_EQ(style.redoCaption, QString::fromUtf8(c.redo));
+        EXPECT_EQ(style.mainCaption, QStringLiteral("Rec/Play/Dub"));
+    }
+    // The simplified Chinese page as a user sees it.
+    frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"zh", "", ""});
+    Rb7kRig rig;
+    tools::LooperPage page(tools::makeLooperPort(rig.controller), tools::looperPageStyle(LooperFamily::Second));
+    page.resize(900, 700);
+    page.show();
+    rig.vt.advanceBy(400);
+    QCoreApplication::processEvents();
+    bool titled = false;
+    for (auto *l : page.findChildren<QLabel *>()) titled = titled || l->text() == QString::fromUtf8("录制循环效果");
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(page.controls()->prompt()->text(), QString::fromUtf8("请按“空格键”开始录音"));
+    testkit::saveScreenshot(&page, QStringLiteral("looper_page_rb7k_zh"));
+    frame::appLocaleHolder().setLocaleSilently(std::nullopt);
 }

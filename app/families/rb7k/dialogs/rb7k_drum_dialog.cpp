@@ -8,6 +8,7 @@
 #include "app/families/rb7k/home/rb7k_block_panel.h"
 #include "app/families/rb7k/home/rb7k_face_button.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
+#include "app/models/popups/preset_copy_swap.h"
 #include "app/tools/tool_dialogs.h"
 
 #include <QHBoxLayout>
@@ -36,11 +37,14 @@ constexpr const char *kSliderNames[5] = {"Bass", "Middle", "Treble", "Volume", "
 
 } // namespace
 
+double drumListHeight(bool below, double top, double pickerHeight, double screenHeight, double bottomInset, double scale) {
+    return std::max(0.0, below ? screenHeight - top - 24 * scale - pickerHeight - 20 * scale - bottomInset : top - 24 * scale);
+}
+
 DrumListPlacement drumListPlacement(double top, double pickerHeight, double screenHeight, double bottomInset, double scale) {
     DrumListPlacement out;
     out.below = top < screenHeight / 2;
-    out.height = out.below ? screenHeight - top - 24 * scale - pickerHeight - 20 * scale - bottomInset : top - 24 * scale;
-    out.height = std::max(0.0, out.height);
+    out.height = drumListHeight(out.below, top, pickerHeight, screenHeight, bottomInset, scale);
     return out;
 }
 
@@ -175,34 +179,42 @@ void Rb7kDrumDialog::toggleOn() {
 void Rb7kDrumDialog::openPicker(bool patterns) {
     if (!m_controller || !m_controller->drum) return;
     Rb7kNameDropdownRow *picker = patterns ? m_pattern : m_category;
-    QStringList items;
+    models::OptionListControl control;
+    control.key = patterns ? QStringLiteral("pattern") : QStringLiteral("category");
     for (const auto &c : tools::drumPatternTable()) {
-        if (patterns) items << c.patterns;
-        else items << c.name;
+        if (patterns) control.options << c.patterns;
+        else control.options << c.name;
     }
-    const int pattern = patternOf(m_controller);
-    const int current = patterns ? pattern : pattern / 10;
-    QWidget *screen = window();
-    const double top = picker->mapTo(screen, QPoint(0, 0)).y();
-    const DrumListPlacement place = drumListPlacement(top, picker->height(), screen->height(), 0, controls::w(1));
-    controls::ChoicePopupOptions o;
-    o.alignment = {0, place.below ? 1.0 : -1.0};
-    o.tag = kRb7kDrumListTag;
-    // The list is as wide as its picker and no taller than the room on its side.
-    o.matchTargetWidth = true;
-    o.minWidth = units(300);
-    o.maxHeight = std::max(units(132), int(place.height));
-    picker->setOpen(true);
-    auto future = controls::showChoicePopup(picker, items, current, o);
-    QPointer<Rb7kDrumDialog> self(this);
-    const auto onClosed = [self, patterns, picker](const QVariant &result) {
-        if (!self) return;
-        picker->setOpen(false);
-        if (result.typeId() != QMetaType::Int) return;
-        self->choosePattern(patterns ? result.toInt() : result.toInt() * 10);
+    // The category list holds tens of patterns: its value is the pattern, its label the entry at a tenth of it.
+    control.tenths = !patterns;
+    control.value = patternOf(m_controller);
+    QPointer<Rb7kNameDropdownRow> row(picker);
+    QPointer<QWidget> screen(window());
+    // The family's option pop-up decides the side; the list is as wide as its picker and no taller than the
+    // room on that side.
+    models::OptionPicker list = [row, screen](QWidget *target, QStringList items, int current, bool below) -> QCoro::Task<std::optional<int>> {
+        controls::ChoicePopupOptions o;
+        o.alignment = {0, below ? 1.0 : -1.0};
+        o.tag = kRb7kDrumListTag;
+        o.matchTargetWidth = true;
+        o.minWidth = units(300);
+        if (screen && row) {
+            const double top = row->mapTo(screen, QPoint(0, 0)).y();
+            o.maxHeight = std::max(units(132), int(drumListHeight(below, top, row->height(), screen->height(), 0, controls::w(1))));
+        }
+        if (row) row->setOpen(true);
+        auto future = controls::showChoicePopup(target, items, current, o);
+        const QVariant result = co_await controls::waitDialog(future);
+        if (row) row->setOpen(false);
+        bool ok = false;
+        const int index = result.toInt(&ok);
+        if (!result.isValid() || result.typeId() != QMetaType::Int || !ok) co_return std::nullopt;
+        co_return index;
     };
-    if (future->isDone()) onClosed(future->result());
-    else connect(future.get(), &controls::DialogFuture::finished, this, onClosed);
+    QPointer<Rb7kDrumDialog> self(this);
+    models::openOptionListPopup(picker, control, [self](const QString &, int pattern) {
+        if (self) self->choosePattern(pattern);
+    }, list);
 }
 
 void Rb7kDrumDialog::choosePattern(int pattern) {

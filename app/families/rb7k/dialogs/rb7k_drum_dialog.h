@@ -31,6 +31,8 @@ struct DrumListPlacement {
 };
 DrumListPlacement drumListPlacement(double pickerTop, double pickerHeight, double screenHeight, double bottomInset,
                                     double scale = 1);
+// The same room on a side already chosen.
+double drumListHeight(bool below, double pickerTop, double pickerHeight, double screenHeight, double bottomInset, double scale = 1);
 
 // The texts the drum dialog shows for a pattern 0..99 (outside: pattern 0): its category and its own name.
 QString drumCategoryText(int pattern);

@@ -1,4 +1,6 @@
 #include "app/families/rb7k/edit/rb7k_block_editor_view.h"
+#include "app/families/rb7k/edit/rb7k_block_param_panel.h"
+#include "app/families/rb7k/edit/rb7k_edit_style.h"
 #include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
 #include "app/families/rb7k/edit/rb7k_routing_panel.h"
 
@@ -12,6 +14,7 @@
 #include "app/controls/param_attach.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
+#include "app/models/popups/preset_copy_swap.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include <QEvent>
@@ -20,7 +23,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -34,60 +36,7 @@ namespace {
 using catalog::Rb7kBlockType;
 using K = catalog::ParamControlKind;
 
-int units(double v) { return std::max(1, controls::wi(v)); }
-const QColor kCyan(0x74, 0xEC, 0xED);
-const QColor kOrange(241, 154, 52);
-
-QString textStyle(double size, const QString &colour = QStringLiteral("white"), bool bold = true) {
-    return QStringLiteral("color: %1; font-size: %2px;%3")
-        .arg(colour)
-        .arg(std::max(11, controls::sp(size)))
-        .arg(bold ? QStringLiteral(" font-weight: bold;") : QString());
-}
-
-QString boxStyle() {
-    return QStringLiteral("QPushButton { background: black; color: #74ECED; font-weight: bold; border: 1px solid #444444;"
-                          " border-radius: %1px; padding: 4px 10px; font-size: %2px; }"
-                          "QPushButton:pressed { background: #222222; }")
-        .arg(std::max(4, controls::wi(20)))
-        .arg(std::max(11, controls::sp(38)));
-}
-
-QLabel *caption(const QString &text, QWidget *parent, double size = 38) {
-    auto *l = new QLabel(text, parent);
-    l->setStyleSheet(textStyle(size));
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
-
-// Opens a choice list under (or over) a box and hands a chosen index to `onChosen`.
-void openChoices(QWidget *box, const QStringList &items, int current, bool below, QObject *context,
-                 std::function<void(int)> onChosen) {
-    if (items.isEmpty()) return;
-    controls::ChoicePopupOptions o;
-    o.alignment = {0, below ? 1 : -1};
-    auto future = controls::showChoicePopup(box, items, current, o);
-    QPointer<QObject> alive(context);
-    auto onClosed = [alive, onChosen](const QVariant &result) {
-        if (!alive || result.typeId() != QMetaType::Int) return;
-        onChosen(result.toInt());
-    };
-    if (future->isDone()) onClosed(future->result());
-    else QObject::connect(future.get(), &controls::DialogFuture::finished, context, onClosed);
-}
-
-const QStringList kNotes{"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
-
-QStringList optionsOfKind(const catalog::Rb7kModelParam &p) {
-    if (!p.optionLabels.isEmpty()) return p.optionLabels;
-    switch (p.kind) {
-    case K::efxModel: return {"CRY", "VX", "FULL", "TALK"};
-    case K::modKey: return kNotes;
-    case K::ampInput2: return {"1", "2"};
-    case K::ampInput4: return {"1", "2", "3", "4", "5", "6", "7", "8"};
-    default: return {};
-    }
-}
+using namespace edit_style;
 
 } // namespace
 
@@ -157,8 +106,8 @@ bool Rb7kParamKnobTile::eventFilter(QObject *watched, QEvent *event) {
 // ---- choice tile ----
 
 Rb7kParamChoiceTile::Rb7kParamChoiceTile(control::BlockParamSource &source, control::BlockParamAddress address, const QString &name,
-                                         QStringList options, bool below, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)), m_below(below) {
+                                         QStringList options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)) {
     setObjectName(QStringLiteral("rb7kChoiceTile_") + name);
     m_binding = new control::BlockParamBinding(source, address, this);
     auto *column = new QVBoxLayout(this);
@@ -188,74 +137,14 @@ void Rb7kParamChoiceTile::openList() {
     // A stored value outside the options has nothing to mark as current: the list stays shut.
     if (v < 0 || v >= m_options.size()) return;
     QPointer<control::BlockParamBinding> binding(m_binding);
-    openChoices(m_box, m_options, v, m_below, this, [binding, v](int chosen) {
+    models::OptionListControl control;
+    control.key = objectName();
+    control.value = v;
+    control.options = m_options;
+    // Below a box in the upper half of the screen, above one in the lower half.
+    models::openOptionListPopup(m_box, control, [binding, v](const QString &, int chosen) {
         if (binding && chosen != v) binding->write(chosen);
     });
-}
-
-// ---- switch tile ----
-
-Rb7kParamSwitchTile::Rb7kParamSwitchTile(control::BlockParamSource &source, control::BlockParamAddress address, const QString &name,
-                                         QString offCaption, QString onCaption, QWidget *parent)
-    : QWidget(parent), m_off(std::move(offCaption)), m_on(std::move(onCaption)) {
-    setObjectName(QStringLiteral("rb7kSwitchTile_") + name);
-    m_binding = new control::BlockParamBinding(source, address, this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(units(10));
-    column->addStretch(1);
-    column->addWidget(caption(name, this), 0, Qt::AlignHCenter);
-    m_button = new QPushButton(this);
-    m_button->setObjectName(QStringLiteral("rb7kSwitchButton"));
-    m_button->setCheckable(true);
-    m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setStyleSheet(boxStyle() + QStringLiteral("QPushButton:checked { background: #1E4A4A; color: white; }"));
-    m_button->setMinimumWidth(units(200));
-    column->addWidget(m_button, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    connect(m_button, &QPushButton::clicked, this, [this](bool on) { m_binding->write(on ? 1 : 0); });
-    connect(m_binding, &control::BlockParamBinding::changed, this, &Rb7kParamSwitchTile::refresh);
-    refresh();
-}
-
-void Rb7kParamSwitchTile::refresh() {
-    const bool on = m_binding->valueOrMin() != 0;
-    const QSignalBlocker quiet(m_button);
-    m_button->setChecked(on);
-    m_button->setText(on ? m_on : m_off);
-}
-
-QWidget *buildRb7kParamTile(control::BlockParamSource &source, Rb7kBlockType type, const catalog::Rb7kModelParam &param,
-                            const QString &modelName, QWidget *parent) {
-    const auto address = control::Rb7kBlockParams::address(type, control::rb7kParamByte(param));
-    switch (param.kind) {
-    case K::cricleSlider: return new Rb7kParamKnobTile(source, address, param.name, param.secondLabel, kCyan, parent);
-    case K::horiSwitch: {
-        const QString off = param.secondLabel.value_or(QStringLiteral("OFF"));
-        return new Rb7kParamSwitchTile(source, address, param.name, off, param.thirdLabel.value_or(off), parent);
-    }
-    case K::verticalSwitch: {
-        QString off = param.secondLabel.value_or(QStringLiteral("0"));
-        QString on = param.positionLabel.value_or(QStringLiteral("1"));
-        if (modelName == QLatin1String("UNI VIBE")) {
-            off = QStringLiteral("VIB");
-            on = QStringLiteral("CHO");
-        }
-        return new Rb7kParamSwitchTile(source, address, param.name, off, on, parent);
-    }
-    case K::verticalSwitch3:
-    case K::horiSwitch3:
-    case K::efxModel:
-    case K::ampInput2:
-    case K::ampInput4:
-    case K::modKey:
-    case K::listString: {
-        const bool below = param.kind == K::listString && param.name.contains(QLatin1String("HARM"));
-        return new Rb7kParamChoiceTile(source, address, param.name, optionsOfKind(param), below, parent);
-    }
-    case K::verticalSlider: return new Rb7kParamKnobTile(source, address, param.name, param.secondLabel, kCyan, parent);
-    default: return nullptr;
-    }
 }
 
 // ---- power amp ----
@@ -269,13 +158,14 @@ Rb7kPowerAmpSection::Rb7kPowerAmpSection(control::BlockParamSource &source, int 
     row->setSpacing(units(40));
     auto *column = new QVBoxLayout;
     column->addStretch(1);
-    m_tube = new QPushButton(this);
+    QPointer<control::BlockParamBinding> binding(m_binding);
+    // The tube list is a plain option button's: it opens above the section.
+    m_tube = new Rb7kPictureChoice(rb7kPowerTubePictures(), rb7kPowerTubeNames(), tube, QSize(units(240), units(240)),
+                                   [binding](int chosen) {
+                                       if (binding) binding->write(chosen);
+                                   },
+                                   true, this);
     m_tube->setObjectName(QStringLiteral("rb7kPowerTube"));
-    m_tube->setCursor(Qt::PointingHandCursor);
-    m_tube->setStyleSheet(boxStyle());
-    m_tube->setMinimumWidth(units(260));
-    const auto &names = rb7kPowerTubeNames();
-    m_tube->setText(tube >= 0 && tube < names.size() ? names[tube] : QStringLiteral("--"));
     column->addWidget(m_tube, 0, Qt::AlignHCenter);
     column->addWidget(caption(QStringLiteral("POWER AMP"), this), 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -286,15 +176,9 @@ Rb7kPowerAmpSection::Rb7kPowerAmpSection(control::BlockParamSource &source, int 
         m_knobs << tile;
         row->addWidget(tile);
     }
-    connect(m_tube, &QPushButton::clicked, this, &Rb7kPowerAmpSection::openTubeList);
 }
 
-void Rb7kPowerAmpSection::openTubeList() {
-    QPointer<control::BlockParamBinding> binding(m_binding);
-    openChoices(m_tube, rb7kPowerTubeNames(), m_binding->value().value_or(-1), false, this, [binding](int chosen) {
-        if (binding) binding->write(chosen);
-    });
-}
+void Rb7kPowerAmpSection::openTubeList() { m_tube->openList(); }
 
 // ---- EQ panel ----
 
@@ -318,35 +202,11 @@ Rb7kEqBlockPanel::Rb7kEqBlockPanel(control::BlockParamSource &source, const QLis
     row->addWidget(m_back);
     row->addStretch(1);
     for (const auto &p : params) {
-        auto *binding = new control::BlockParamBinding(source, control::Rb7kBlockParams::address(Rb7kBlockType::eq, control::rb7kParamByte(p)), this);
-        auto *col = new QWidget(this);
-        col->setObjectName(QStringLiteral("rb7kEqBand_") + p.name);
-        auto *v = new QVBoxLayout(col);
-        v->setContentsMargins(units(30), 0, units(30), 0);
-        auto *value = caption(QString(), col, 36);
-        value->setObjectName(QStringLiteral("rb7kEqValue"));
-        value->setMinimumWidth(units(160));
-        v->addWidget(value, 0, Qt::AlignHCenter);
-        auto *slider = new QSlider(Qt::Vertical, col);
-        slider->setObjectName(QStringLiteral("rb7kEqSlider"));
-        slider->setFixedSize(units(80), units(300));
-        slider->setStyleSheet(QStringLiteral("QSlider::groove:vertical { background: #f0f0f0; width: 4px; }"
-                                             "QSlider::handle:vertical { background: #74ECED; height: %1px; margin: 0 -%2px; border-radius: 4px; }")
-                                  .arg(units(50))
-                                  .arg(units(30)));
-        controls::attachParam(*slider, controls::paramPortOf(*binding));
-        const double lo = p.range.min, hi = p.range.max;
-        const auto show = [value, binding, lo, hi] {
-            value->setText(QStringLiteral("%1dB").arg(std::lround(rb7kEqShownValue(binding->valueOrMin(), lo, hi))));
-        };
-        connect(slider, &QSlider::valueChanged, value, show);
-        connect(binding, &control::BlockParamBinding::changed, value, show);
-        show();
-        v->addWidget(slider, 0, Qt::AlignHCenter);
-        v->addWidget(caption(p.name, col, 36), 0, Qt::AlignHCenter);
-        row->addWidget(col);
-        m_columns << col;
-        m_sliders << slider;
+        auto *band = new Rb7kParamSliderTile(source, control::Rb7kBlockParams::address(Rb7kBlockType::eq, control::rb7kParamByte(p)), p,
+                                             true, this);
+        row->addWidget(band);
+        m_columns << band;
+        m_sliders << band->slider();
     }
     row->addStretch(1);
     row->addWidget(m_forward);
@@ -491,16 +351,15 @@ EditorParamPages::EditorParamPages(control::BlockParamSource &source, Rb7kBlockT
     row->setSpacing(units(60));
     row->addStretch(1);
     const int count = rb7kKnobPageCount(int(params.size()));
-    const int gap = type == Rb7kBlockType::amp ? (params.size() > 7 ? 30 : 50) : 60;
+    const int gap = rb7kRowTileGap(type, int(params.size()));
     for (int p = 0; p < count; ++p) {
-        auto *page = new QWidget(strip);
+        BlockParamPanelParts parts;
+        parts.form = Rb7kTileForm::EditorPage;
+        parts.gap = gap;
+        parts.tail = pageEnd;
+        const int first = p * kRb7kKnobsPerPage;
+        auto *page = new BlockParamPanel(source, type, params.mid(first, kRb7kKnobsPerPage), modelName, parts, strip);
         page->setObjectName(QStringLiteral("rb7kEditorPage%1").arg(p));
-        auto *line = new QHBoxLayout(page);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(units(gap));
-        for (int i = p * kRb7kKnobsPerPage; i < std::min(int(params.size()), (p + 1) * kRb7kKnobsPerPage); ++i)
-            if (auto *tile = buildRb7kParamTile(source, type, params[i], modelName, page)) line->addWidget(tile);
-        if (pageEnd) line->addWidget(pageEnd(page));
         row->addWidget(page);
         m_pages << page;
     }
@@ -561,6 +420,9 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
     // The IR slot box stands above on the page; routing and blocks without parameters show a filler.
     if (key.type == Rb7kBlockType::rout) {
         content = buildRoutingChoicePanel(*m_controller, this);
+    } else if (key.type == Rb7kBlockType::sr) {
+        // The send/return block has no model parameters: its one row is the serial or branch Mode.
+        content = buildBlockParamPanel(*m_controller, *m_params, key.type, m_taps, this);
     } else if (key.type == Rb7kBlockType::ir && hasBlock) {
         if (!m_irHost) m_irHost = std::make_shared<control::Rb7kIrSlotHost>(*m_controller);
         content = new Rb7kIrBlockPanel(*m_params, m_irHost, this);

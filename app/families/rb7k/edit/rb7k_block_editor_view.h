@@ -29,6 +29,8 @@ class RotaryKnob;
 
 namespace zyvo::families::rb7k {
 
+class Rb7kPictureChoice;
+
 // The power-amp tube types of an amp block's byte 13, in their stored order.
 const QStringList &rb7kPowerTubeNames();
 // The knobs the power-amp section shows for a tube type: (caption, byte); none for an unknown type.
@@ -65,12 +67,13 @@ private:
 };
 
 // A choice tile: a value box with the current option (or "--" outside the options) and the name under it; a
-// tap opens the option list and a different choice is written.
+// tap opens the option list (below the box in the upper half of the screen, above it in the lower half) and a
+// different choice is written.
 class Rb7kParamChoiceTile : public QWidget {
     Q_OBJECT
 public:
     Rb7kParamChoiceTile(control::BlockParamSource &source, control::BlockParamAddress address, const QString &name,
-                        QStringList options, bool below, QWidget *parent = nullptr);
+                        QStringList options, QWidget *parent = nullptr);
     QPushButton *box() const { return m_box; }
     void openList();
 
@@ -79,27 +82,7 @@ private:
     control::BlockParamBinding *m_binding = nullptr;
     QStringList m_options;
     QPushButton *m_box = nullptr;
-    bool m_below = false;
 };
-
-// A two-position switch tile: the name above and the caption of the current position on the button.
-class Rb7kParamSwitchTile : public QWidget {
-    Q_OBJECT
-public:
-    Rb7kParamSwitchTile(control::BlockParamSource &source, control::BlockParamAddress address, const QString &name,
-                        QString offCaption, QString onCaption, QWidget *parent = nullptr);
-    QPushButton *button() const { return m_button; }
-
-private:
-    void refresh();
-    control::BlockParamBinding *m_binding = nullptr;
-    QPushButton *m_button = nullptr;
-    QString m_off, m_on;
-};
-
-// The tile a parameter's control kind gives (null for a kind with no tile).
-QWidget *buildRb7kParamTile(control::BlockParamSource &source, catalog::Rb7kBlockType type,
-                            const catalog::Rb7kModelParam &param, const QString &modelName, QWidget *parent);
 
 // The amp's power-amp section: the tube choice on byte 13 and its knobs on bytes 14 and 15 in orange.
 // Nothing for an amp record shorter than 16 bytes.
@@ -109,14 +92,15 @@ public:
     static constexpr int kTubeByte = 13;
     static constexpr int kMinRecordSize = 16;
     Rb7kPowerAmpSection(control::BlockParamSource &source, int tube, QWidget *parent = nullptr);
-    QPushButton *tubeBox() const { return m_tube; }
+    // The tube's picture choice; its text is the tube's name ("--" for an unknown type).
+    Rb7kPictureChoice *tubeBox() const { return m_tube; }
     QList<Rb7kParamKnobTile *> knobs() const { return m_knobs; }
     void openTubeList();
 
 private:
     control::BlockParamSource &m_source;
     control::BlockParamBinding *m_binding = nullptr;
-    QPushButton *m_tube = nullptr;
+    Rb7kPictureChoice *m_tube = nullptr;
     QList<Rb7kParamKnobTile *> m_knobs;
 };
 
