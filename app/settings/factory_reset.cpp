@@ -143,7 +143,9 @@ void handleFamilyBack(const FamilyBackHooks &hooks) {
     }
     if (isFactoryResetDialogOpen()) return;
     if (hooks.flushPendingNotify) hooks.flushPendingNotify();
-    if (hooks.hasActiveLink && !hooks.hasActiveLink() && hooks.clearSelectedDeviceModel) hooks.clearSelectedDeviceModel();
+    if (!hooks.clearSelectedDeviceModel) return;
+    const bool linked = !hooks.hasActiveLink || hooks.hasActiveLink();
+    if (hooks.leavesWhileLinked || !linked) hooks.clearSelectedDeviceModel();
 }
 
 FactoryResetTexts rb7kFactoryResetTexts() {

@@ -63,9 +63,12 @@ struct FamilyBackHooks {
     std::function<void()> flushPendingNotify;  // the device-model selection's pending change
     std::function<bool()> hasActiveLink;       // the connection controller
     std::function<void()> clearSelectedDeviceModel;
+    // The first family leaves its selected model whether or not a link is active; the others only without one.
+    bool leavesWhileLinked = false;
 };
 // One back action: back one route when the nested router can; ignored while the reset dialog is open;
-// else the pending notification is flushed and, without an active link, the device model is left.
+// else the pending notification is flushed and, without an active link (or for a family that leaves while
+// linked), the device model is left.
 void handleFamilyBack(const FamilyBackHooks &hooks);
 
 struct FactoryResetTexts {
