@@ -2,6 +2,8 @@
 // leaves its device model as that family does, and at the app's root the first request asks and a second one
 // within a second closes the window. Offscreen, over the virtual ZRB-7K, on virtual time.
 #include "app/control/device_model_service.h"
+#include "app/control/qt40_controller.h"
+#include "app/control/reset_connection_watch.h"
 #include "app/control/product_descriptors.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"
@@ -191,4 +193,32 @@ TEST(Leaving, aPagePushedOverTheHomeWindowGoesBackInsteadOfAsking) {
     EXPECT_NE(router.topRouteName(), "appGlobalSetting");
     EXPECT_NE(shownToast(), "Press again to exit");
     EXPECT_TRUE(m.window.isVisible());
+}
+
+// Under the editor's root view the ZRB-7K's reset dialog holds the device connection while it is up; the
+// QT-40's does not.
+TEST(Leaving, theZrb7kResetDialogWatchesTheConnectionWhileItIsUp) {
+    testkit::ScopedVirtualTime vt;
+    MountedWindow m;
+    for (bool secondFamily : {true, false}) {
+        control::Rb7kController rb7k;
+        control::Qt40Controller qt40;
+        if (secondFamily) settings::showFactoryResetDialog(rb7k);
+        else settings::showFactoryResetDialog(qt40);
+        QApplication::processEvents();
+        settings::FactoryResetView *view = nullptr;
+        for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom)) {
+            if (!view) view = qobject_cast<settings::FactoryResetView *>(w);
+            if (!view) view = w->findChild<settings::FactoryResetView *>();
+        }
+        ASSERT_NE(view, nullptr);
+        auto *watch = qobject_cast<control::ResetDialogConnectionWatch *>(view->connectionWatch());
+        EXPECT_EQ(watch != nullptr, secondFamily);
+        if (watch) {
+            vt.advanceBy(control::ResetDialogConnectionWatch::kRescanMs);
+            QApplication::processEvents();
+            EXPECT_EQ(watch->scanSteps(), 2);
+        }
+        controls::DialogLayer::instance().clearAll();
+    }
 }
