@@ -3,6 +3,7 @@
 #include "app/control/device_model_service.h"
 #include "app/control/product_descriptors.h"
 #include "app/frame/back_navigation.h"
+#include "app/home/app_shell_model.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
@@ -49,7 +50,11 @@ bool takeUnhandledBack(QWidget *origin) {
         router->pop();
         return true;
     }
-    if (!frame::shownBackTarget(origin)) return false;
+    // The product's page is up (its family may still be on its splash, before its page tree exists), or a
+    // family's page tree shows: the family's root guard has the request.
+    const bool productPage = home::appShellModel().visiblePage() == home::AppShellModel::kProductPage &&
+                             control::deviceModelService().currentProduct();
+    if (!productPage && !frame::shownBackTarget(origin)) return false;
     familyRootBack();
     return true;
 }
