@@ -354,7 +354,9 @@ constexpr int kRb7kTempoHigh = 74, kRb7kTempoLow = 75, kRb7kChainOrder = 76, kRb
 VirtualRb7k::VirtualRb7k()
     : VirtualPresetDevice(kPresetCount, 1, kRecordSize, Layout{kRb7kName, 24, kRb7kTempoHigh, kRb7kTempoLow, kRb7kChainOrder, 12}) {
     settings = QByteArray(codec::SystemSettingsRb7k::kSize, '\0');
+    versionDeviceText = modelName();
     setFirmware(1, 1, 1);
+    registerVersionHandler();
     // A device as it leaves the box: flat global EQ, USB levels at 0 dB in the Normal routing, a quiet
     // microphone path.
     for (int i = 0; i < 3; ++i) settings[kGlobalEqOffset + i] = char(50);
@@ -469,9 +471,7 @@ void VirtualVk5a::setFirmware(int major, int minor, int patch) {
 }
 
 void VirtualRb7k::setFirmware(int major, int minor, int patch) {
-    settings[1] = char(major);
-    settings[2] = char(minor);
-    settings[3] = char(patch);
+    versionFirmwareText = QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch);
 }
 
 } // namespace zyvo::virtual_devices

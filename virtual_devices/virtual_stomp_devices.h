@@ -105,8 +105,8 @@ private:
     void setUpIrDelete();
 };
 
-// A virtual ZRB-7K (the second family): 99 presets of one 112-byte scene, the 27-byte settings, the state
-// 21/0 [slot, preset, 0], the drum record 25/0, IR slots over command 87 (factory from 0, user 50..59).
+// A virtual ZRB-7K (the second family): 99 presets of one 112-byte scene, the 27-byte settings, the version
+// record of "getVersion", the state 21/0 [slot, preset, 0], the drum record 25/0, IR slots over command 87 (factory from 0, user 50..59).
 class VirtualRb7k : public VirtualPresetDevice {
 public:
     static constexpr int kPresetCount = 99;
@@ -116,7 +116,7 @@ public:
     static constexpr int kFirstUserIrSlot = 50, kUserIrSlotCount = 20, kIrSlotTotal = kFirstUserIrSlot + kUserIrSlotCount;
 
     VirtualRb7k();
-    // Settings bytes 1..3.
+    // The firmware of the version record ("getVersion"), which the device answers like every family.
     void setFirmware(int major, int minor, int patch) override;
     QString modelName() const override { return QStringLiteral("ZRB-7K"); }
     QString portName() const override { return QStringLiteral("ZYVO ZRB-7K"); }

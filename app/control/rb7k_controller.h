@@ -156,6 +156,8 @@ public:
     // The preparatory load run before the IR read while no IR names are held (the cabinet name table).
     std::function<void()> prepareIrNames;
     std::unique_ptr<codec::SystemSettingsRb7k> systemSettings;
+    // The device's firmware from its version record, as every family reads it; none until it answered.
+    std::optional<QString> firmwareText;
     std::unique_ptr<codec::ParamIndexMapRb7k> midiParams;
     std::unique_ptr<codec::DrumState> drum;
     // The three state bytes: block slot, preset number, one more.

@@ -10,6 +10,7 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/control/controller_requests.h"
+#include "app/control/device_version.h"
 #include "app/control/ir_slot_reader.h"
 #include "app/ir/ir_transfers.h"
 #include "app/links/device_model_requests.h"
@@ -162,6 +163,15 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
         if (!alive || !settings) co_return false;
         systemSettings = std::move(settings);
         storeMidiParams(std::make_unique<codec::ParamIndexMapRb7k>());
+
+        // The version record is where the device names its firmware; a device that does not answer it still
+        // opens, and the pages show no firmware.
+        if (!firmwareText) {
+            auto version = readFirmwareText(*this, 1);
+            auto firmware = co_await version;
+            if (!alive) co_return false;
+            firmwareText = std::move(firmware);
+        }
 
         auto state = co_await fetchDeviceState();
         if (!alive) co_return false;

@@ -38,7 +38,6 @@ struct Rb7kCommand {
 // Where the settings pages' values live in the family's 27-byte settings record: field indexes of the
 // record (codec::SystemSettingsRb7k) and the byte of each value inside its block.
 struct Rb7kSettingsField {
-    static constexpr int firmware = 1;   // 3 bytes: major, minor, patch
     static constexpr int globalEq = 2;   // 5 bytes: Bass, Middle, Treble, two more
     static constexpr int paraFollow = 3; // 1 = ON, anything else OFF
     static constexpr int usb = 6;        // 4 bytes: IN level, OUT level, routing mode, loopback

@@ -82,15 +82,7 @@ bool rb7kSetSettingsLevel(Rb7kController &controller, Rb7kLevelGroup group, int 
     return true;
 }
 
-std::optional<QString> rb7kFirmwareText(const Rb7kController &controller) {
-    auto *record = controller.systemSettings.get();
-    if (!record || Rb7kSettingsField::firmware >= record->fieldCount()) return std::nullopt;
-    const auto *block = dynamic_cast<codec::ByteBlockField *>(record->field(Rb7kSettingsField::firmware));
-    if (!block || block->length() < 3) return std::nullopt;
-    const int a = block->byteAt(0), b = block->byteAt(1), c = block->byteAt(2);
-    if (a == 0 && b == 0 && c == 0) return std::nullopt;
-    return QStringLiteral("%1.%2.%3").arg(a).arg(b).arg(c);
-}
+std::optional<QString> rb7kFirmwareText(const Rb7kController &controller) { return controller.firmwareText; }
 
 bool isDeviceLinkReady(const Rb7kController &controller) {
     if (!controller.link() || controller.isDisposed()) return false;

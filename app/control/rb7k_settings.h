@@ -2,7 +2,7 @@
 
 // The second family's settings values as its settings pages see them: named groups and bytes instead of
 // record offsets, the level writes that go out as single control changes on the CC map's numbers, the
-// firmware text the record carries and the reset of every preset.
+// firmware text and the reset of every preset.
 
 #include "app/codec/fields.h"
 #include "app/codec/int_field.h"
@@ -39,8 +39,8 @@ std::optional<int> rb7kSettingsCc(const Rb7kController &controller, Rb7kLevelGro
 // map, the record or the byte.
 bool rb7kSetSettingsLevel(Rb7kController &controller, Rb7kLevelGroup group, int index, int value);
 
-// The device firmware as the settings record reports it ("1.1.1"); none without a record or while it is
-// all zeros.
+// The device firmware ("1.1.1") from its version record, the one source every family reads; none until the
+// device answered it.
 std::optional<QString> rb7kFirmwareText(const Rb7kController &controller);
 
 // Whether the controller can talk to a device now: it has a link and its device-ready check passes.

@@ -78,19 +78,32 @@ void FamilyAppView::open() {
     m_stack->setCurrentWidget(m_page);
 }
 
+namespace {
+std::function<void()> &familyOverlayCloser() {
+    static std::function<void()> closer;
+    return closer;
+}
+} // namespace
+
+void setFamilyOverlayCloser(std::function<void()> closer) { familyOverlayCloser() = std::move(closer); }
+
 void FamilyAppView::dispose() {
     if (m_disposed) return;
     m_disposed = true;
     m_gate->mounted = false;
     m_fit->suppress = true;
     if (windowPlatform() != WindowPlatform::NotDesktop && windowManager()) WindowControl::setWindowAspectRatio(0);
-    auto &layer = controls::DialogLayer::instance();
-    if (layer.isOpen({}, QStringLiteral("FactoryResetDialog")))
-        layer.dismiss(QStringLiteral("FactoryResetDialog"), true, controls::CloseKind::All);
-    for (int guard = 0; guard < 64 && layer.dismiss({}, false, controls::CloseKind::Custom); ++guard) {}
-    for (int guard = 0; guard < 64 && layer.dismiss({}, false, controls::CloseKind::Attach); ++guard) {}
-    layer.dismiss({}, false, controls::CloseKind::Toast);
-    layer.dismiss({}, false, controls::CloseKind::Loading);
+    if (const auto &closer = familyOverlayCloser()) {
+        closer();
+    } else {
+        auto &layer = controls::DialogLayer::instance();
+        if (layer.isOpen({}, QStringLiteral("FactoryResetDialog")))
+            layer.dismiss(QStringLiteral("FactoryResetDialog"), true, controls::CloseKind::All);
+        for (int guard = 0; guard < 64 && layer.dismiss({}, false, controls::CloseKind::Custom); ++guard) {}
+        for (int guard = 0; guard < 64 && layer.dismiss({}, false, controls::CloseKind::Attach); ++guard) {}
+        layer.dismiss({}, false, controls::CloseKind::Toast);
+        layer.dismiss({}, false, controls::CloseKind::Loading);
+    }
     if (m_config.releasesCloudLibrary) {
         broadcastCloseAllDialogs();
         resetCloudPresetList();

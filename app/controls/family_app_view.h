@@ -27,6 +27,10 @@ struct FamilyAppViewConfig {
     bool releasesCloudLibrary = false;
 };
 
+// The shell installs how a closing family view closes the factory reset dialog and then every other overlay
+// (the settings screens own that step); without one the view closes them itself, in the same order.
+void setFamilyOverlayCloser(std::function<void()> closer);
+
 // The cloud library installs how a closing family view resets it (the frame cannot name its controller).
 void setCloudListResetHook(std::function<void()> hook);
 // Runs the installed reset; nothing without one.

@@ -66,6 +66,16 @@ BackNavigationTarget *backTargetFor(QWidget *origin) {
     return nullptr;
 }
 
+BackNavigationTarget *shownBackTarget(QWidget *origin) {
+    QWidget *window = origin ? origin->window() : nullptr;
+    const auto &list = targets();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        QWidget *w = (*it)->backTargetWidget();
+        if (w && w->isVisible() && (!window || w->window() == window)) return *it;
+    }
+    return nullptr;
+}
+
 bool requestBack(QWidget *origin) {
     BackNavigationTarget *target = backTargetFor(origin);
     return target && target->canGoBack() && target->goBack();

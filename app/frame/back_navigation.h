@@ -30,6 +30,9 @@ BackNavigationTarget *backTargetShowing(QWidget *widget);
 BackNavigationTarget *backTargetFor(QWidget *origin);
 // Closes the top page of backTargetFor(origin); false when nothing was closed.
 bool requestBack(QWidget *origin);
+// A target whose pages show in the widget's window, whether or not it can go back (a family's page tree at
+// its root); null when no page tree shows there.
+BackNavigationTarget *shownBackTarget(QWidget *origin);
 
 // Watches the application's input for one target: Escape and the mouse's back button aimed at a widget inside
 // the target close its top page. With an overlay open it leaves them alone, for the root view closes that first.

@@ -36,12 +36,7 @@ constexpr int kFilePauseMs = 200;
 
 using Result = frame::OperationResult<>;
 
-std::optional<QString> firmwareText(const control::Rb7kController &c) {
-    if (!c.systemSettings) return std::nullopt;
-    const QByteArray s = c.systemSettings->toBytes();
-    if (s.size() < 4) return std::nullopt;
-    return QStringLiteral("%1.%2.%3").arg(quint8(s[1])).arg(quint8(s[2])).arg(quint8(s[3]));
-}
+std::optional<QString> firmwareText(const control::Rb7kController &c) { return c.firmwareText; }
 
 std::vector<float> unitImpulseRb7k() {
     std::vector<float> s(codec::kIrSampleCount, 0.0f);

@@ -1,6 +1,7 @@
 #include "app/settings/factory_reset.h"
 
 #include "app/control/qt40_controller.h"
+#include "app/control/reset_connection_watch.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
@@ -18,7 +19,6 @@ namespace zyvo::settings {
 
 namespace {
 
-constexpr int kTypeStepMs = 500;
 constexpr int kSwitchMs = 160;
 constexpr int kSwitchTickMs = 16;
 
@@ -46,8 +46,9 @@ bool markResetStarted(control::FamilyController &controller, const std::function
     return true;
 }
 
-QCoro::Task<void> showResetDialog(control::FamilyController &controller, FactoryResetTexts texts) {
-    auto *view = new FactoryResetView(&controller, std::move(texts), QColor(116, 236, 237));
+QCoro::Task<void> showResetDialog(control::FamilyController &controller, FactoryResetTexts texts,
+                                  FactoryResetLook look) {
+    auto *view = new FactoryResetView(&controller, std::move(texts), std::move(look));
     auto future = controls::DialogLayer::instance().showCustom(view, resetDialogOptions());
     auto waiting = controls::waitDialog(future);
     co_await waiting;
@@ -73,13 +74,13 @@ bool isFactoryResetDialogOpen() {
 
 QCoro::Task<void> showFactoryResetDialog(control::Qt40Controller &controller) {
     if (!markResetStarted(controller, [&controller] { controller.refreshPresetEditFlags(); })) co_return;
-    auto showing = showResetDialog(controller, qt40FactoryResetTexts());
+    auto showing = showResetDialog(controller, qt40FactoryResetTexts(), qt40FactoryResetLook());
     co_await showing;
 }
 
 QCoro::Task<void> showFactoryResetDialog(control::Rb7kController &controller) {
     if (!markResetStarted(controller, [&controller] { controller.refreshChainState(); })) co_return;
-    auto showing = showResetDialog(controller, rb7kFactoryResetTexts());
+    auto showing = showResetDialog(controller, rb7kFactoryResetTexts(), rb7kFactoryResetLook());
     co_await showing;
 }
 
@@ -143,7 +144,9 @@ void handleFamilyBack(const FamilyBackHooks &hooks) {
     }
     if (isFactoryResetDialogOpen()) return;
     if (hooks.flushPendingNotify) hooks.flushPendingNotify();
-    if (hooks.hasActiveLink && !hooks.hasActiveLink() && hooks.clearSelectedDeviceModel) hooks.clearSelectedDeviceModel();
+    if (!hooks.clearSelectedDeviceModel) return;
+    const bool linked = !hooks.hasActiveLink || hooks.hasActiveLink();
+    if (hooks.leavesWhileLinked || !linked) hooks.clearSelectedDeviceModel();
 }
 
 FactoryResetTexts rb7kFactoryResetTexts() {
@@ -154,16 +157,35 @@ FactoryResetTexts qt40FactoryResetTexts() {
     return {qt40Text("Resetting"), qt40Text("Success"), qt40Text("Please reboot the device.")};
 }
 
+FactoryResetLook rb7kFactoryResetLook() {
+    FactoryResetLook look;
+    look.accent = QColor(0x98, 0xE8, 0xE8);
+    look.grey = QColor(0xBB, 0xBB, 0xBB);
+    look.letterMs = 300;
+    look.pauseMs = 500;
+    look.titleSp = 40;
+    look.subtitleSp = 30;
+    look.watchesConnection = true;
+    return look;
+}
+
+FactoryResetLook qt40FactoryResetLook() {
+    FactoryResetLook look;
+    look.accent = QColor(116, 236, 237);
+    return look;
+}
+
 // ---------------------------------------------------------------- view
 
-FactoryResetView::FactoryResetView(control::FamilyController *controller, FactoryResetTexts texts, QColor accent,
-                                   QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_texts(std::move(texts)), m_accent(accent) {
+FactoryResetView::FactoryResetView(control::FamilyController *controller, FactoryResetTexts texts,
+                                   FactoryResetLook look, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_texts(std::move(texts)), m_look(std::move(look)) {
     setObjectName(kFactoryResetDialogTag);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_success = controller && controller->factoryResetState == factoryResetDone;
     if (controller) connect(controller, &control::FamilyController::changed, this, [this] { follow(); });
+    if (m_look.watchesConnection) m_watch = control::resetDialogConnectionWatch(this);
     typeNext();
 }
 
@@ -181,8 +203,10 @@ void FactoryResetView::typeNext() {
     const int length = int((m_texts.resetting + QStringLiteral(" ...")).size());
     m_typed = length > 0 ? m_typed % length + 1 : 0;
     update();
+    // The whole text stays for the pause before the typing starts again.
+    const int wait = m_typed == length && m_look.pauseMs > 0 ? m_look.pauseMs : m_look.letterMs;
     QPointer<FactoryResetView> self(this);
-    m_typeTimer = engine::timers().singleShot(kTypeStepMs, this, [self] {
+    m_typeTimer = engine::timers().singleShot(wait, this, [self] {
         if (self && !self->m_success) self->typeNext();
     });
 }
@@ -224,23 +248,23 @@ void FactoryResetView::paintEvent(QPaintEvent *) {
     const double icon = std::max(48.0, controls::w(240));
     const QRectF iconRect(c.x() - icon / 2, c.y() - icon, icon, icon);
     QFont f = font();
-    f.setPixelSize(std::max(14, controls::sp(48)));
+    f.setPixelSize(std::max(14, controls::sp(m_look.titleSp)));
     if (!m_success) {
         // Outlined build circle: a ring with a spanner across it.
-        p.setPen(QPen(QColor(200, 200, 200), icon / 16));
+        p.setPen(QPen(m_look.grey, icon / 16));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(iconRect.adjusted(icon * 0.08, icon * 0.08, -icon * 0.08, -icon * 0.08));
         p.drawLine(QPointF(iconRect.left() + icon * 0.34, iconRect.bottom() - icon * 0.34),
                    QPointF(iconRect.right() - icon * 0.36, iconRect.top() + icon * 0.36));
         p.drawEllipse(QPointF(iconRect.right() - icon * 0.33, iconRect.top() + icon * 0.33), icon * 0.07, icon * 0.07);
         p.setFont(f);
-        p.setPen(QColor(200, 200, 200));
+        p.setPen(m_look.grey);
         p.drawText(QRectF(0, c.y() + controls::w(40), width(), controls::w(120)), Qt::AlignHCenter | Qt::AlignTop,
                    shownLoadingText());
         return;
     }
     // Outlined bulb with rays.
-    p.setPen(QPen(QColor(200, 200, 200), icon / 18));
+    p.setPen(QPen(m_look.grey, icon / 18));
     p.setBrush(Qt::NoBrush);
     const QRectF bulb(iconRect.center().x() - icon * 0.25, iconRect.top() + icon * 0.15, icon * 0.5, icon * 0.5);
     p.drawEllipse(bulb);
@@ -249,10 +273,10 @@ void FactoryResetView::paintEvent(QPaintEvent *) {
     p.drawLine(QPointF(bulb.center().x() - icon * 0.08, bulb.bottom() + icon * 0.18),
                QPointF(bulb.center().x() + icon * 0.08, bulb.bottom() + icon * 0.18));
     p.setFont(f);
-    p.setPen(m_accent);
+    p.setPen(m_look.accent);
     p.drawText(QRectF(0, c.y() + controls::w(40), width(), controls::w(100)), Qt::AlignHCenter | Qt::AlignTop, successText());
     QFont small = f;
-    small.setPixelSize(std::max(12, controls::sp(36)));
+    small.setPixelSize(std::max(12, controls::sp(m_look.subtitleSp)));
     p.setFont(small);
     p.setPen(QColor(220, 220, 220));
     p.drawText(QRectF(0, c.y() + controls::w(150), width(), controls::w(100)), Qt::AlignHCenter | Qt::AlignTop, m_texts.reboot);

@@ -63,9 +63,12 @@ struct FamilyBackHooks {
     std::function<void()> flushPendingNotify;  // the device-model selection's pending change
     std::function<bool()> hasActiveLink;       // the connection controller
     std::function<void()> clearSelectedDeviceModel;
+    // The first family leaves its selected model whether or not a link is active; the others only without one.
+    bool leavesWhileLinked = false;
 };
 // One back action: back one route when the nested router can; ignored while the reset dialog is open;
-// else the pending notification is flushed and, without an active link, the device model is left.
+// else the pending notification is flushed and, without an active link (or for a family that leaves while
+// linked), the device model is left.
 void handleFamilyBack(const FamilyBackHooks &hooks);
 
 struct FactoryResetTexts {
@@ -77,13 +80,29 @@ struct FactoryResetTexts {
 FactoryResetTexts rb7kFactoryResetTexts();
 FactoryResetTexts qt40FactoryResetTexts();
 
+// How a family's dialog looks and types.
+struct FactoryResetLook {
+    QColor accent;                          // the success text
+    QColor grey = QColor(200, 200, 200);    // the icons and the resetting text
+    int letterMs = 500;                     // one more letter of the resetting text each step
+    int pauseMs = 0;                        // the whole text stays this long before it is typed again (0: one step)
+    int titleSp = 48, subtitleSp = 36;      // the resetting or success text, the reboot text
+    // The dialog's state drives the device connection while it is up (the second family's device restarts
+    // into a fresh scan).
+    bool watchesConnection = false;
+};
+// Second family: 300 ms a letter with a 500 ms pause, grey BBBBBB, accent 98E8E8, 40 and 30 units, the
+// connection watch. First family: 500 ms a letter, no pause.
+FactoryResetLook rb7kFactoryResetLook();
+FactoryResetLook qt40FactoryResetLook();
+
 // The dialog's content: a loading view while the controller's state is not 2 (an outlined build icon and
-// the resetting text typed out one character per 500 ms, over and over), then the success view; the two
-// change with a 160 ms scale. Taps do nothing.
+// the resetting text typed out letter by letter, over and over), then the success view; the two change with
+// a 160 ms scale. Taps do nothing.
 class FactoryResetView : public QWidget {
     Q_OBJECT
 public:
-    FactoryResetView(control::FamilyController *controller, FactoryResetTexts texts, QColor accent,
+    FactoryResetView(control::FamilyController *controller, FactoryResetTexts texts, FactoryResetLook look,
                      QWidget *parent = nullptr);
     ~FactoryResetView() override;
     bool showsSuccess() const { return m_success; }
@@ -92,6 +111,9 @@ public:
     QString rebootText() const { return m_texts.reboot; }
     // 0..1 of the switch animation (1 when settled).
     double switchProgress() const { return m_progress; }
+    const FactoryResetLook &look() const { return m_look; }
+    // The device connection's watch while the dialog lives (second family, under a mounted root view).
+    QObject *connectionWatch() const { return m_watch; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -104,11 +126,12 @@ private:
     void switchTick(qint64 start);
     QPointer<control::FamilyController> m_controller;
     FactoryResetTexts m_texts;
-    QColor m_accent;
+    FactoryResetLook m_look;
     bool m_success = false;
     int m_typed = 0;
     double m_progress = 1;
     engine::TimerHandle m_typeTimer, m_switchTimer;
+    QObject *m_watch = nullptr;
 };
 
 } // namespace zyvo::settings

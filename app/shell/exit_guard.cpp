@@ -5,7 +5,6 @@
 #include "engine/timers.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -24,7 +23,12 @@ ExitGuardLogic::Outcome ExitGuardLogic::handleBack() {
     }
     m_last = now;
     if (showHint) showHint();
-    else controls::showToast(uniqueUiTexts().text(QStringLiteral("Press again to exit")));
+    else {
+        // The home window is black: the toast's usual half-black box would not show against it.
+        controls::ToastOptions options;
+        options.background = QColor(58, 58, 58, 235);
+        controls::showToast(uniqueUiTexts().text(QStringLiteral("Press again to exit")), options);
+    }
     return Outcome::Hint;
 }
 
@@ -33,16 +37,6 @@ ExitGuard::ExitGuard(QWidget *child, std::function<bool()> backCallback, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     if (child) layout->addWidget(child);
     m_logic.backCallback = std::move(backCallback);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void ExitGuard::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Back || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier)) {
-        m_logic.handleBack();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool PinnedSectionHeader::shouldRebuild(const PinnedSectionHeader &previous, const PinnedSectionHeader &next) {

@@ -24,16 +24,14 @@ private:
     std::optional<qint64> m_last;
 };
 
-// Wraps the top-level layout; Escape-free back requests (the Back key, Alt+Left) go to the rule above.
+// Wraps the top-level layout. It takes no key itself: the root view hands it every back request (Escape, the
+// Back key, the mouse's back button) that no overlay, page or family took.
 class ExitGuard : public QWidget {
     Q_OBJECT
 public:
     ExitGuard(QWidget *child, std::function<bool()> backCallback, QWidget *parent = nullptr);
     ExitGuardLogic &logic() { return m_logic; }
-    void requestBack() { m_logic.handleBack(); }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    ExitGuardLogic::Outcome requestBack() { return m_logic.handleBack(); }
 
 private:
     ExitGuardLogic m_logic;

@@ -2,6 +2,8 @@
 
 #include "app/controls/control_layer.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/family_app_view.h"
+#include "app/settings/factory_reset.h"
 #include "app/frame/back_navigation.h"
 #include "app/frame/error_zone.h"
 #include "app/links/connection_manager.h"
@@ -14,6 +16,8 @@
 #include "app/frame/window_control.h"
 #include "app/shell/app_models.h"
 #include "app/shell/dialog_layer_ui_port.h"
+#include "app/shell/exit_guard.h"
+#include "app/shell/family_back.h"
 #include "app/shell/link_notices.h"
 #include "engine/timers.h"
 
@@ -23,6 +27,7 @@
 #include <QMouseEvent>
 #include <QMainWindow>
 #include <QPalette>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -31,6 +36,14 @@
 namespace zyvo::shell {
 
 using namespace frame;
+
+namespace {
+// The guard of the mounted root view: Escape reaches the static handlers from any widget.
+QPointer<ExitGuard> &currentExitGuard() {
+    static QPointer<ExitGuard> guard;
+    return guard;
+}
+} // namespace
 
 RootView::RootView(QMainWindow *window, QWidget *parent)
     : QWidget(parent), m_window(window), m_router(std::make_unique<Router>(rootRouteTable(), QStringLiteral("/"))) {
@@ -47,8 +60,12 @@ RootView::RootView(QMainWindow *window, QWidget *parent)
     applyRootStateProviders(services);
     services.provideUnowned<Router>(m_router.get());
 
-    m_content = m_router->view();
-    m_content->setParent(this);
+    // The top-level layout sits inside the exit guard. What it gets is consumed by a root page going back or,
+    // with a family's page tree in view, by that family's root guard; only the rest asks to exit.
+    m_exitGuard = new ExitGuard(m_router->view(), [this] { return takeUnhandledBack(this); }, this);
+    m_exitGuard->setObjectName(QStringLiteral("exitGuard"));
+    m_content = m_exitGuard;
+    currentExitGuard() = m_exitGuard;
     applyShell();
     connect(&services.lookup<LocaleHolder>(), &LocaleHolder::changed, this, [this] { applyShell(); });
     if (m_window) m_window->installEventFilter(this);
@@ -61,6 +78,7 @@ RootView::RootView(QMainWindow *window, QWidget *parent)
 
 RootView::~RootView() {
     qApp->removeEventFilter(this);
+    if (currentExitGuard() == m_exitGuard) currentExitGuard() = nullptr;
     setRootViewMounted(false);
     if (rootRouter() == m_router.get()) setRootRouter(nullptr);
     // The pages belong to the router view, which is our child; detach it before the router goes.
@@ -109,7 +127,8 @@ void RootView::relayout() {
 
 namespace {
 // One back step: an open overlay closes first, so a page never leaves from under a dialog; only with
-// nothing to close does the family page on top go.
+// nothing to close does the family page on top go, then a root page; at a family's root its guard decides,
+// and with nothing left at all the exit guard has the request.
 bool backStep(QWidget *origin) {
     auto &h = overlayHooks();
     if (h.isLoadingOverlayShown && h.isLoadingOverlayShown()) {
@@ -120,14 +139,14 @@ bool backStep(QWidget *origin) {
         if (h.dismissTopDialog) h.dismissTopDialog();
         return true;
     }
-    return frame::requestBack(origin);
+    if (frame::requestBack(origin)) return true;
+    if (ExitGuard *guard = currentExitGuard()) guard->requestBack();
+    else takeUnhandledBack(origin);
+    return true;
 }
 } // namespace
 
-bool RootView::handleEscape(QWidget *origin) {
-    backStep(origin);
-    return true;
-}
+bool RootView::handleEscape(QWidget *origin) { return backStep(origin); }
 
 bool RootView::handleBackButton(QWidget *origin) { return backStep(origin); }
 
@@ -139,10 +158,11 @@ bool RootView::handleSpace() {
 bool RootView::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress && isVisible()) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_Space) && !key->isAutoRepeat()) {
+        const bool back = key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back;
+        if ((back || key->key() == Qt::Key_Space) && !key->isAutoRepeat()) {
             QWidget *w = qobject_cast<QWidget *>(watched);
             if (w && w->window() == window()) {
-                if (key->key() == Qt::Key_Escape) return handleEscape(QApplication::focusWidget() ? QApplication::focusWidget() : w);
+                if (back) return handleEscape(QApplication::focusWidget() ? QApplication::focusWidget() : w);
                 // An unhandled Space climbs from the focused control to its parents, and each step passes
                 // this filter again: act on its first receiver only.
                 QWidget *first = QApplication::focusWidget();
@@ -173,7 +193,8 @@ void connectOverlayHooks() {
     // Tagged loading dialogs are permanent: the error zone must force them closed or they would stay up.
     h.dismissDialog = [](const QString &tag) { DialogLayer::instance().dismiss(tag, true, controls::CloseKind::Custom); };
     h.hasOpenDialog = [] { return DialogLayer::instance().isOpen({DialogKind::Custom, DialogKind::Attach}); };
-    h.dismissTopDialog = [] { DialogLayer::instance().dismiss(); };
+    // A dialog that blocks the back action (the factory reset dialog) stays; a permanent one is not stepped over.
+    h.dismissTopDialog = [] { DialogLayer::instance().handleBack(); };
 }
 } // namespace
 
@@ -188,6 +209,8 @@ RootView *mountRootView(QMainWindow *window) {
     controls::installControlLayer(root);
     installDialogLayerUiPort();
     connectOverlayHooks();
+    // A family's device page closes the factory reset dialog, then every other overlay, as it goes.
+    controls::setFamilyOverlayCloser([] { settings::closeResetAndOverlays(); });
     return root;
 }
 

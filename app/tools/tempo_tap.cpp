@@ -107,17 +107,24 @@ QCoro::Task<std::optional<int>> tapTempoRb7k(TapTempoDetector &detector, control
         controller.refreshChainAndNotify();
         co_return ok ? std::optional<int>(tempo) : std::nullopt;
     }
-    // The preset record takes the tempo only once the device has it (setBpm writes it then).
-    if (!controller.currentChainPreset()) co_return std::nullopt;
+    // Without the CC map or a current preset the tap only counts towards the next interval.
+    if (!controller.ccMap || !controller.currentChainPreset()) co_return std::nullopt;
+    // The preset and the tempo field take the tapped tempo at once, so the next tap and the page agree with
+    // what the user tapped; a device that did not take it only misses the refresh.
+    auto storing = setBpm(controller, tempo, std::nullopt, false);
+    co_await storing;
     bool ok = false;
     try {
-        auto sending = setBpm(controller, tempo);
-        ok = co_await sending;
+        auto sending = setBpmV2(controller.link(), tempo);
+        const CommandResult result = co_await sending;
+        ok = result.ok;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("tapTempo error: ") + QString::fromUtf8(e.what()));
     }
-    if (!guard || !ok) co_return std::nullopt;
+    if (!guard) co_return std::nullopt;
     controller.tempoText.setText(QString::number(tempo));
+    if (!ok) co_return std::nullopt;
+    controller.tempoOption = 1;
     controller.refreshChainAndNotify();
     co_return tempo;
 }

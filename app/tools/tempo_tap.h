@@ -47,8 +47,10 @@ double tapClockSeconds();
 QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control::Qt40Controller &controller,
                                              double nowSeconds);
 // A tap of the second family's tempo control. With `drum` the tempo goes into the drum record and is sent
-// with it ("setDrum"); without, into the current preset ("setBpmV2") and the tempo field. The tempo sent, or
-// none (no new interval, nothing to write into, or the device did not take it).
+// with it ("setDrum"); without (and only with the CC map and a current preset), into the current preset and
+// the tempo field, then to the device ("setBpmV2"), whose success alone brings the chain refresh. The tempo
+// sent, or none (no new interval, nothing to write into, or the device did not take it: the preset and the
+// field keep the tapped tempo then).
 QCoro::Task<std::optional<int>> tapTempoRb7k(TapTempoDetector &detector, control::Rb7kController &controller,
                                              double nowSeconds, bool drum = false);
 

@@ -757,6 +757,36 @@ TEST(Rb7kHomePage, saveFromTheMoreMenuStoresTheEditedPresetInItsOwnPlace) {
     EXPECT_FALSE(controls::DialogLayer::instance().isLoadingShown()) << "the overlay closes after the save";
 }
 
+// The save waits for the device's presets: while they are still being read it only says so.
+TEST(Rb7kHomePage, saveWhileThePresetsAreLoadingOnlySaysSo) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    for (int i = 0; i < 400 && rig.controller->presetTaskState != 2; ++i) rig.settle();
+    ASSERT_EQ(rig.controller->presetTaskState, 2);
+    struct Case {
+        const char *what;
+        int taskState;
+        bool saves;
+    };
+    const Case cases[] = {{"still loading", 1, false}, {"loaded", 2, true}};
+    int level = 40;
+    for (const Case &c : cases) {
+        rig.page->footer()->levelSlider()->setValue(++level);
+        rig.settle();
+        rig.controller->presetTaskState = c.taskState;
+        rig.click(rig.page->footer()->moreButton());
+        auto menus = rig.openMenus();
+        ASSERT_EQ(menus.size(), 1) << c.what;
+        rig.click(menus[0]->row("Save Preset"));
+        auto *toast = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
+        EXPECT_EQ(toast != nullptr && toast->text() == "Preset is loading, please wait!", !c.saves) << c.what;
+        if (!c.saves) testkit::saveScreenshot(rig.root.get(), "rb7k_home_save_while_loading");
+        for (int i = 0; i < 50; ++i) rig.settle();
+        EXPECT_EQ(quint8(rig.device.presets[2][0][72]) == level, c.saves) << c.what;
+        controls::DialogLayer::instance().clearAll();
+    }
+}
+
 TEST(Rb7kBlockActions, presetByteCopiesTakeOnlyListsOfTheBlocksLengthAndByteValues) {
     struct Case {
         QList<int> values;

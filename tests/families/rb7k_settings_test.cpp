@@ -1,5 +1,6 @@
 // The second family's settings tab over the virtual ZRB-7K: the menu, each settings page, what a change sends
 // and what the device then holds.
+#include "app/control/device_version.h"
 #include "app/control/rb7k_settings.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
@@ -253,6 +254,32 @@ TEST(Rb7kSettingsPages, usbPageShowsLevelsRoutingAndLoopbackAndWritesTheChoices)
     EXPECT_EQ(page->modeSelector()->index(), 0);
 }
 
+// The firmware line comes from the device's version record, read with the rest at connection, as for every
+// family; a device that does not answer that record still opens, and its line says there is no device.
+TEST(Rb7kSettingsPages, theFirmwareLineIsTheVersionRecordsFirmware) {
+    struct Case {
+        const char *what;
+        std::optional<int> versionStatus;
+        QString firmware;
+        QString line;
+    };
+    const Case cases[] = {
+        {"answered", 0x10, "1.3.0", "Firmware: v1.3.0"},
+        {"answered with a leading V", 0x10, "V1.2.7", "Firmware: v1.2.7"},
+        {"not answered", std::nullopt, "1.3.0", "Firmware: (no device)"},
+    };
+    for (const Case &c : cases) {
+        SettingsRig rig;
+        rig.device.versionStatus = c.versionStatus;
+        rig.device.versionFirmwareText = c.firmware;
+        ASSERT_TRUE(rig.open()) << c.what;
+        auto *page = rig.page<FactoryPage>(QStringLiteral("settingFactoryPage_rb7k"));
+        ASSERT_TRUE(page) << c.what;
+        EXPECT_EQ(page->firmwareLine()->text(), c.line) << c.what;
+        EXPECT_FALSE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::raw).isEmpty()) << c.what;
+    }
+}
+
 TEST(Rb7kSettingsPages, theFactoryResetRunsOnlyAfterYes) {
     SettingsRig rig;
     ASSERT_TRUE(rig.open());
@@ -340,12 +367,23 @@ TEST(Rb7kSettingsSideView, theHeaderGearOpensThePanelWhoseEntriesSwitchThePaneAn
     ASSERT_TRUE(factory);
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: v1.1.1");
     EXPECT_FALSE(factory->resetButton()->isVisible());
-    // The firmware line follows what the device reports; without a record it says there is no device.
+    // The firmware line follows what the device names in its version record; without it, there is no device.
     rig.device.setFirmware(1, 2, 0);
-    rig.reread();
+    std::optional<QString> reported;
+    auto reading = [](control::Rb7kController *c, std::optional<QString> *out) -> QCoro::Task<void> {
+        *out = co_await control::readFirmwareText(*c, 1);
+    }(rig.controller, &reported);
+    rig.settle();
+    rig.settle();
+    ASSERT_EQ(reported, QStringLiteral("1.2.0"));
+    rig.controller->firmwareText = reported;
+    rig.controller->refreshChainAndNotify();
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: v1.2.0");
     const QString model = factory->modelLine()->text();
     rig.controller->systemSettings.reset();
+    rig.controller->refreshChainAndNotify();
+    EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: v1.2.0") << "the settings record does not carry it";
+    rig.controller->firmwareText.reset();
     rig.controller->refreshChainAndNotify();
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: (no device)");
     EXPECT_EQ(factory->modelLine()->text(), model);

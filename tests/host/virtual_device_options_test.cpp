@@ -56,7 +56,12 @@ TEST(VirtualDeviceOptions, theVirtualZvk5aReportsFirmwareItsFamilyOpensAndTheOpt
     EXPECT_EQ(device.versionFirmwareText, "1.1.1");
     // The settings' first bytes are the global EQ, which firmware does not touch.
     EXPECT_EQ(QList<int>({device.settings[0], device.settings[1], device.settings[2]}), QList<int>({50, 50, 50}));
+    // The ZRB-7K names its firmware in the same record; its settings carry none.
     VirtualRb7k rb;
+    EXPECT_EQ(rb.versionDeviceText, "ZRB-7K");
+    EXPECT_EQ(rb.versionFirmwareText, "1.1.1");
+    const QByteArray settingsBefore = rb.settings;
     rb.setFirmware(1, 2, 3);
-    EXPECT_EQ(QList<int>({rb.settings[1], rb.settings[2], rb.settings[3]}), QList<int>({1, 2, 3}));
+    EXPECT_EQ(rb.versionFirmwareText, "1.2.3");
+    EXPECT_EQ(rb.settings, settingsBefore);
 }

@@ -60,7 +60,7 @@ TEST(FactoryReset, StartThenEndShowsTheLoadingViewThenTheSuccessView) {
     int notifications = 0;
     QObject::connect(&controller, &control::FamilyController::changed, [&] { ++notifications; });
     onFactoryResetStatus(controller, status(0, 0));
-    host.settle();
+    host.settle(0);
     EXPECT_TRUE(isFactoryResetDialogOpen());
     EXPECT_EQ(controller.factoryResetState, factoryResetRunning);
     EXPECT_GE(notifications, 1);
@@ -68,12 +68,8 @@ TEST(FactoryReset, StartThenEndShowsTheLoadingViewThenTheSuccessView) {
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->showsSuccess());
     EXPECT_EQ(view->shownLoadingText(), "R");
-    host.settle(500);
-    EXPECT_EQ(view->shownLoadingText(), "Re");
-    host.settle(500 * 10);
-    EXPECT_EQ(view->shownLoadingText(), "Reseting ...");
-    host.settle(500);
-    EXPECT_EQ(view->shownLoadingText(), "R"); // typed out again
+    host.settle(300 * 4);
+    EXPECT_EQ(view->shownLoadingText(), "Reset");
     testkit::saveScreenshot(&host.window, "settings_factory_reset_loading_rb7k");
 
     onFactoryResetStatus(controller, status(0, 2));
@@ -85,6 +81,58 @@ TEST(FactoryReset, StartThenEndShowsTheLoadingViewThenTheSuccessView) {
     EXPECT_EQ(view->successText(), "Success !");
     EXPECT_EQ(view->rebootText(), "PLEASE REBOOT THE DEVICE");
     testkit::saveScreenshot(&host.window, "settings_factory_reset_success_rb7k");
+}
+
+// The resetting text types in letter by letter, the whole text stays for the family's pause, then it starts
+// again: the ZRB-7K 300 ms a letter with a 500 ms pause, the QT-40 500 ms a letter and no pause.
+TEST(FactoryReset, TheResettingTextTypesAtItsFamilysPace) {
+    struct Step {
+        int atMs; // since the dialog opened
+        int letters;
+    };
+    struct Case {
+        const char *what;
+        bool secondFamily;
+        QList<Step> steps;
+    };
+    const QString rb7kText = QStringLiteral("Reseting ...");
+    const QString qt40Text = qt40FactoryResetTexts().resetting + QStringLiteral(" ...");
+    const int rb7kLast = int(rb7kText.size()) - 1, qt40Last = int(qt40Text.size()) - 1;
+    const QList<Case> cases = {
+        {"ZRB-7K", true,
+         {{0, 1}, {299, 1}, {300, 2}, {600, 3}, {300 * rb7kLast - 1, rb7kLast}, {300 * rb7kLast, rb7kLast + 1},
+          {300 * rb7kLast + 499, rb7kLast + 1}, {300 * rb7kLast + 500, 1}, {300 * rb7kLast + 800, 2}}},
+        {"QT-40", false,
+         {{0, 1}, {499, 1}, {500, 2}, {500 * qt40Last, qt40Last + 1}, {500 * qt40Last + 499, qt40Last + 1},
+          {500 * qt40Last + 500, 1}}},
+    };
+    for (const Case &c : cases) {
+        Host host;
+        control::Rb7kController rb7k;
+        control::Qt40Controller qt40;
+        if (c.secondFamily) onFactoryResetStatus(rb7k, status(0, 0));
+        else onFactoryResetStatus(qt40, status(2, 0));
+        host.settle(0);
+        auto *view = host.view();
+        ASSERT_NE(view, nullptr) << c.what;
+        const QString full = c.secondFamily ? rb7kText : qt40Text;
+        int at = 0;
+        for (const Step &step : c.steps) {
+            host.settle(step.atMs - at);
+            at = step.atMs;
+            EXPECT_EQ(view->shownLoadingText(), full.left(step.letters)) << c.what << " at " << step.atMs << " ms";
+        }
+    }
+}
+
+TEST(FactoryReset, TheSecondFamilysDialogHasItsOwnGreyAccentAndTextSizes) {
+    const FactoryResetLook rb7k = rb7kFactoryResetLook();
+    EXPECT_EQ(rb7k.grey, QColor(0xBB, 0xBB, 0xBB));
+    EXPECT_EQ(rb7k.accent, QColor(0x98, 0xE8, 0xE8));
+    EXPECT_EQ(rb7k.titleSp, 40);
+    EXPECT_EQ(rb7k.subtitleSp, 30);
+    EXPECT_TRUE(rb7k.watchesConnection);
+    EXPECT_FALSE(qt40FactoryResetLook().watchesConnection);
 }
 
 TEST(FactoryReset, ASecondStartWhileOpenIsIgnored) {

@@ -232,7 +232,8 @@ TEST(RootView, mountsWithItsStateObjectsAndEscapeClosesTheTopOverlay) {
     QApplication::sendEvent(root, &esc);
     EXPECT_EQ(closed, (QStringList{"loading", "dialog"}));
     hooks = saved;
-    EXPECT_TRUE(RootView::handleEscape()); // nothing open: still handled
+    EXPECT_TRUE(RootView::handleEscape()); // nothing open: still handled (the exit guard's hint)
+    zyvo::controls::DialogLayer::instance().clearAll();
 
     zyvo::testkit::saveScreenshot(&window, "frame_root_view_splash");
     delete root;

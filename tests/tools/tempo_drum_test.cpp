@@ -21,6 +21,7 @@ struct Rb7kRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
     control::Rb7kController controller;
     Rb7kRig() {
         controller.setLink(&link);
+        controller.ccMap = control::rb7kCcMapFrom(codec::ParamIndexMapRb7k());
         controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(0, device.presets[0][0]));
     }
     QList<VirtualRequest> framed(int command) const { return device.requestsOf(VirtualRequest::Kind::framed, command); }
@@ -275,15 +276,34 @@ TEST(TapTempo, theSecondFamilysTapsGoToThePresetOrWithTheDrumOptionToTheDrumReco
     EXPECT_EQ(quint8(rig.device.drum[7]), 1);
     EXPECT_EQ(quint8(rig.device.drum[8]), 112);
 
-    // A failed send shows nothing new and keeps the preset's tempo.
+    // A failed send still leaves the tapped tempo in the preset and the field; only the refresh is skipped.
     rig.device.silence(3);
     tools::TapTempoDetector slow;
     rig.run(tools::tapTempoRb7k(slow, rig.controller, 30.0));
+    int refreshes = 0;
+    QObject::connect(&rig.controller, &control::FamilyController::changed, [&] { ++refreshes; });
     const auto failed = rig.run(tools::tapTempoRb7k(slow, rig.controller, 31.5));
     ASSERT_TRUE(failed);
     EXPECT_FALSE(*failed);
-    EXPECT_EQ(rig.presetTempo(), 121);
-    EXPECT_EQ(rig.controller.tempoText.text(), QStringLiteral("121"));
+    EXPECT_EQ(rig.presetTempo(), 60);
+    EXPECT_EQ(rig.controller.tempoText.text(), QStringLiteral("60"));
+    EXPECT_EQ(refreshes, 0);
+}
+
+TEST(TapTempo, withoutTheCcMapOrACurrentPresetATapOnlyCounts) {
+    for (bool noCcMap : {false, true}) {
+        Rb7kRig rig;
+        if (noCcMap) rig.controller.ccMap.reset();
+        else rig.controller.applyChainPresetGroup(nullptr);
+        const int before = int(rig.framed(3).size());
+        tools::TapTempoDetector d;
+        rig.run(tools::tapTempoRb7k(d, rig.controller, 10.0));
+        const auto second = rig.run(tools::tapTempoRb7k(d, rig.controller, 10.5));
+        ASSERT_TRUE(second) << noCcMap;
+        EXPECT_FALSE(*second) << noCcMap;
+        EXPECT_EQ(int(rig.framed(3).size()), before) << "nothing sent";
+        EXPECT_EQ(d.taps().size(), 2) << "the taps still count";
+    }
 }
 
 TEST(DevicePair, theRememberedPairIsReadBackOrNoneWithALogLine) {

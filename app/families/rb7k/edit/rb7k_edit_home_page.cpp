@@ -54,6 +54,18 @@ QCoro::Task<void> saveToSlot(QPointer<control::Rb7kController> controller, std::
     controller->refreshChainState();
 }
 
+// The home page's save: a save while the device's presets are still being read would race that read, so it
+// only says so.
+QCoro::Task<void> savePresetIfLoaded(QPointer<control::Rb7kController> controller) {
+    if (!controller || !controller->currentChainPreset()) co_return;
+    if (controller->presetTaskState == 1) {
+        controls::showToast(QStringLiteral("Preset is loading, please wait!"));
+        co_return;
+    }
+    auto saving = saveToSlot(controller, std::nullopt);
+    co_await saving;
+}
+
 QCoro::Task<void> saveAs(QPointer<control::Rb7kController> controller) {
     auto picking = pickRb7kSaveAsSlot(controller);
     const std::optional<int> chosen = co_await picking;
@@ -121,7 +133,7 @@ Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &c) {
     hooks.openTuner = [](QWidget *) { tools::openToolDialog(tools::tunerDialogTag(), frame::FamilySlot::Second); };
     hooks.openLoop = [](QWidget *) { tools::openToolDialog(tools::loopDialogTag(), frame::FamilySlot::Second); };
     hooks.openDrum = [](QWidget *) { tools::openToolDialog(tools::drumDialogTag(), frame::FamilySlot::Second); };
-    hooks.savePreset = [controller](QWidget *) { saveToSlot(controller, std::nullopt); };
+    hooks.savePreset = [controller](QWidget *) { savePresetIfLoaded(controller); };
     hooks.saveAsPreset = [controller](QWidget *) { saveAs(controller); };
     hooks.importPresets = [controller](QWidget *) { importFile(controller); };
     hooks.exportPresets = [](QWidget *) { frame::openRoute(QStringLiteral("exportPresetPage_rb7k")); };
