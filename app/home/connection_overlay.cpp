@@ -2,6 +2,8 @@
 
 #include "app/controls/screen_scaler.h"
 
+#include <QChildEvent>
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
@@ -90,6 +92,7 @@ ConnectionOverlay::ConnectionOverlay(HomeFamily family, HomeConnectionSource sou
     col->addWidget(m_indicator);
     col->addSpacing(controls::wi(30));
     col->addWidget(m_message);
+    page->installEventFilter(this);
     if (m_source.notifier) {
         connect(m_source.notifier, SIGNAL(changed()), this, SLOT(onSourceChanged()));
         QObject::connect(m_source.notifier, &QObject::destroyed, this, [this] { m_source.notifier = nullptr; });
@@ -137,6 +140,31 @@ void ConnectionOverlay::place() {
 }
 
 void ConnectionOverlay::onSourceChanged() { refresh(); }
+
+bool ConnectionOverlay::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_page && m_shade && m_shade->isVisible()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::LayoutRequest: place(); break;
+        case QEvent::ChildAdded: {
+            // A region the page adds later must not cover the shade.
+            auto *child = static_cast<QChildEvent *>(event)->child();
+            if (child != m_shade && child != m_centre) {
+                m_shade->raise();
+                m_centre->raise();
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+ConnectionOverlay *installConnectionOverlay(QWidget *page, HomeFamily family) {
+    return page ? new ConnectionOverlay(family, rootConnectionSource(), page) : nullptr;
+}
 
 void ConnectionOverlay::tapCentre() {
     if (!m_last || !m_last->failed) return;
