@@ -60,3 +60,9 @@ TEST(VirtualDeviceOptions, theVirtualZvk5aReportsFirmwareItsFamilyOpensAndTheOpt
     rb.setFirmware(1, 2, 3);
     EXPECT_EQ(QList<int>({rb.settings[1], rb.settings[2], rb.settings[3]}), QList<int>({1, 2, 3}));
 }
+
+TEST(VirtualDeviceOptions, theSilentOptionIsAFlagOfItsOwn) {
+    EXPECT_FALSE(virtualSilentOption({"zyvo-audio", "--virtual-device=QT-40"}));
+    EXPECT_TRUE(virtualSilentOption({"zyvo-audio", "--virtual-device=QT-40", "--virtual-silent"}));
+    EXPECT_FALSE(virtualSilentOption({"zyvo-audio", "--virtual-silently"}));
+}
