@@ -45,6 +45,7 @@ private:
     QWidget *m_shade = nullptr;
     QWidget *m_centre = nullptr;
     QLabel *m_indicator = nullptr;
+    QWidget *m_activity = nullptr;
     QLabel *m_message = nullptr;
     std::optional<ConnectionSnapshot> m_last;
     bool m_spinner = false;

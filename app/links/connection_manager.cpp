@@ -566,6 +566,8 @@ QCoro::Task<QList<XDeviceInfo>> ConnectionManager::refreshConnectedDevices() {
             if (!it->second(*diff)) break;
         }
     }
+    // A device that has gone leaves nothing to try again.
+    if (usbDevices.isEmpty() && bleDevices.isEmpty()) failedInitDevice.reset();
     if ((usbDevices.isEmpty() && bleDevices.isEmpty()) || !t.hasLinkDevice()) {
         // A failed start-up read's page still shows that failure and offers the new attempt.
         if (!failedInitDevice) failed = false;

@@ -80,6 +80,7 @@ struct RootConnection {
         port->connected = true;
         links::XDeviceInfo d = links::deviceFromMidiRecord(port);
         d.connected = true;
+        usb.currentDevice = d;
         manager.usbDevices = {d};
         manager.serialPortListInit(d);
     }
@@ -269,7 +270,19 @@ TEST(HomeConnectionOverlay, aBackgroundReadThatFailsTwiceTurnsTheLoadedPageToThe
     rig.expectFailureShown(kQt40Failure, "home_overlay_qt40_background_failure");
     // Reported once per attempt.
     int notices = 0;
-    QObject::connect(&rig.root.manager, &links::ConnectionManager::changed, [&] { ++notices; });
+    auto counting = QObject::connect(&rig.root.manager, &links::ConnectionManager::changed, [&] { ++notices; });
     rig.controller.markDeviceLoadFailed();
     EXPECT_EQ(notices, 0);
+    QObject::disconnect(counting);
+
+    // A tap on the message reads the still connected device again from the start.
+    rig.device.clearFaults();
+    rig.overlay()->tapCentre();
+    EXPECT_FALSE(rig.root.manager.loadFailureReported);
+    QApplication::processEvents();
+    EXPECT_EQ(rig.overlay()->message(), "Data initializing......");
+    rig.runUntilIdle();
+    EXPECT_TRUE(rig.root.manager.connected);
+    EXPECT_FALSE(rig.root.manager.failed);
+    EXPECT_FALSE(rig.overlay()->isShown());
 }
