@@ -64,7 +64,8 @@ int HostSession::start(QMainWindow *window) {
             std::fprintf(stderr, "%s\n", firmwareError.toLocal8Bit().constData());
             return 2;
         }
-        m_virtualDevice = virtual_devices::VirtualDeviceSession::install(*model, firmware);
+        m_virtualDevice = virtual_devices::VirtualDeviceSession::install(
+            *model, firmware, virtual_devices::virtualSilentOption(QApplication::arguments()));
         if (!m_virtualDevice) {
             const QString message = QStringLiteral("unknown virtual device \"%1\" (known: %2)")
                                         .arg(*model, virtual_devices::virtualDeviceModels().join(QStringLiteral(", ")));
@@ -93,6 +94,7 @@ QString helpText() {
         "                              several models separated by commas are each on a port of\n"
         "                              their own, the first one connected (QT-40,ZRB-7K)\n"
         "  --virtual-firmware=X.Y.Z    the firmware version the virtual device reports\n"
+        "  --virtual-silent            the connected virtual device never answers (a hung device)\n"
         "  --version                   print the version and quit\n"
         "  -h, --help                  print this text and quit\n"
         "\n"

@@ -44,8 +44,10 @@ std::optional<FirmwareOption> virtualFirmwareOption(const QStringList &arguments
     return FirmwareOption{numbers[0], numbers[1], numbers[2]};
 }
 
+bool virtualSilentOption(const QStringList &arguments) { return arguments.contains(QStringLiteral("--virtual-silent")); }
+
 std::unique_ptr<VirtualDeviceSession> VirtualDeviceSession::install(const QString &model,
-                                                                   std::optional<FirmwareOption> firmware) {
+                                                                   std::optional<FirmwareOption> firmware, bool silent) {
     // "QT-40,ZRB-7K": one port per model; the first is connected, the others are only found.
     std::vector<std::unique_ptr<VirtualDevice>> devices;
     for (const QString &name : model.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -55,6 +57,7 @@ std::unique_ptr<VirtualDeviceSession> VirtualDeviceSession::install(const QStrin
         devices.push_back(std::move(device));
     }
     if (devices.empty()) return nullptr;
+    if (silent) devices.front()->answering = false;
     std::unique_ptr<VirtualDeviceSession> s(new VirtualDeviceSession);
     s->m_client = std::make_unique<VirtualMidiClient>(std::move(devices.front()));
     for (std::size_t i = 1; i < devices.size(); ++i) s->m_client->addDevice(std::move(devices[i]));

@@ -20,6 +20,9 @@ struct FirmwareOption {
     int major = 0, minor = 0, patch = 0;
 };
 std::optional<FirmwareOption> virtualFirmwareOption(const QStringList &arguments, QString *error = nullptr);
+// --virtual-silent: the connected virtual device takes everything in and answers nothing, as a device that hangs
+// after its port opened.
+bool virtualSilentOption(const QStringList &arguments);
 
 // Without a virtual device: starts the links once the root view is up, as the start page does, so devices
 // on the system's MIDI ports are found, connected and read.
@@ -32,7 +35,8 @@ public:
     // model: one model or several separated by commas (one port each; the first is the one connected).
     // Nothing when any model is unknown. Must run before anything uses the shared transport set.
     static std::unique_ptr<VirtualDeviceSession> install(const QString &model,
-                                                         std::optional<FirmwareOption> firmware = std::nullopt);
+                                                         std::optional<FirmwareOption> firmware = std::nullopt,
+                                                         bool silent = false);
     ~VirtualDeviceSession();
 
     // Starts the links (as the start page does) and connects the first virtual port; the connect router then

@@ -32,9 +32,15 @@ bool DeviceConnection::connected() const {
     return m && m->connected;
 }
 
+bool DeviceConnection::linked() const {
+    const auto *m = manager();
+    return m && (m->linked || m->connected);
+}
+
 bool DeviceConnection::initialised() const {
     const auto *m = manager();
-    return m && m->connected && m->initResult;
+    // A failed background read leaves the device connected, but its page must not count as loaded.
+    return m && m->connected && m->initResult && !m->loadFailureReported;
 }
 
 bool DeviceConnection::failed() const {
@@ -60,11 +66,16 @@ bool DeviceConnection::usbCableConnected() const {
 void DeviceConnection::retry() const {
     auto *m = manager();
     if (!m) return;
-    [](QPointer<links::ConnectionManager> mm) -> QCoro::Task<void> {
-        if (!mm) co_return;
-        auto attempt = mm->serialPortListInit();
-        co_await attempt;
-    }(QPointer<links::ConnectionManager>(m));
+    m->retryFailedAttempt();
+}
+
+void DeviceConnection::markLoadFailed() const {
+    if (auto *m = manager()) m->markLoadFailed();
+}
+
+bool DeviceConnection::loadFailureReported() const {
+    const auto *m = manager();
+    return m && m->loadFailureReported;
 }
 
 QObject *DeviceConnection::notifier() const { return manager(); }

@@ -30,7 +30,10 @@ public:
     // False without a manager, or once it is gone; every reading is then false.
     bool isValid() const;
     bool connected() const;
-    // Connected and the family's start-up read succeeded.
+    // The family controller of the running attempt has its link (its start-up read may still run), or the
+    // device is connected.
+    bool linked() const;
+    // Connected and the family's start-up read succeeded, and none of its background reads failed.
     bool initialised() const;
     bool failed() const;
     // An attempt is under way.
@@ -40,9 +43,12 @@ public:
     // The links' judgement that a USB cable carries a device.
     bool usbCableConnected() const;
 
-    // A new attempt on the current link device (no device given), not awaited: its result arrives as a
-    // change.
+    // A new attempt on the current link device (or on the device a failed start-up read disconnected), not
+    // awaited: its result arrives as a change.
     void retry() const;
+    // A family controller's background read failed twice: marks the attempt failed, once per attempt.
+    void markLoadFailed() const;
+    bool loadFailureReported() const;
     // The object whose changed() signal announces a change of the readings above; none without a manager.
     QObject *notifier() const;
     // Calls `onChange` with the new cable state while `context` lives; nothing without a manager.

@@ -87,6 +87,17 @@ void FamilyControllerLinkage::release() {
     m_joinedManager = nullptr;
 }
 
+namespace {
+
+// A background read that failed twice reaches the device page through the connection state.
+std::function<void()> loadFailureMark(FamilyControllerLinkage::ManagerLookup manager) {
+    return [manager = std::move(manager)] {
+        if (links::ConnectionManager *m = manager ? manager() : nullptr) m->markLoadFailed();
+    };
+}
+
+} // namespace
+
 FamilyControllerLinkage *startStompControllerLinkage(StompController &controller, links::DeviceEventDispatcher *hub,
                                                      FamilyControllerLinkage::ManagerLookup manager) {
     StompController *c = &controller;
@@ -95,7 +106,8 @@ FamilyControllerLinkage *startStompControllerLinkage(StompController &controller
         [c] {
             if (c->cabNames.isEmpty()) ir::loadCabNameTable(c->cabNames);
         },
-        hub, std::move(manager));
+        hub, manager);
+    controller.markDeviceLoadFailed = loadFailureMark(std::move(manager));
     catalog::startStompController(*linkage, linkage);
     return linkage;
 }
@@ -108,7 +120,8 @@ FamilyControllerLinkage *startRb7kControllerLinkage(Rb7kController &controller, 
         [c] {
             if (c->cabNames.isEmpty()) ir::loadCabNameTableRb7k(c->cabNames);
         },
-        hub, std::move(manager));
+        hub, manager);
+    controller.markDeviceLoadFailed = loadFailureMark(std::move(manager));
     catalog::startRb7kController(*linkage, linkage);
     return linkage;
 }
@@ -125,6 +138,7 @@ FamilyControllerLinkage *startQt40ControllerLinkage(Qt40Controller &controller, 
         }(c);
     };
     auto *linkage = new FamilyControllerLinkage(controller, std::move(read), std::function<void()>(), hub, manager);
+    controller.markDeviceLoadFailed = loadFailureMark(manager);
     engine::timers().singleShot(catalog::kEventHubRegistrationDelayMs, linkage, [linkage, c, manager] {
         if (c->isDisposed()) return;
         linkage->registerWithEventHub();

@@ -1,6 +1,9 @@
 #include "app/home/connection_overlay.h"
 
+#include "app/controls/loading_view.h"
 #include "app/controls/screen_scaler.h"
+
+#include <QChildEvent>
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -15,22 +18,17 @@ namespace {
 
 const QColor kWarning(249, 168, 37);
 
-QPixmap indicatorPixmap(bool spinner, QColor warning, int size) {
+QPixmap errorIconPixmap(QColor warning, int size) {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    if (spinner) {
-        p.setPen(QPen(Qt::white, std::max(2, size / 12), Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(size * 0.2, size * 0.2, size * 0.6, size * 0.6), 90 * 16, 270 * 16);
-    } else {
-        p.setPen(QPen(warning, std::max(2, size / 14)));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(size * 0.1, size * 0.1, size * 0.8, size * 0.8));
-        p.setPen(QPen(warning, std::max(2, size / 12), Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(size / 2.0, size * 0.3), QPointF(size / 2.0, size * 0.56));
-        p.drawPoint(QPointF(size / 2.0, size * 0.7));
-    }
+    p.setPen(QPen(warning, std::max(2, size / 14)));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(size * 0.1, size * 0.1, size * 0.8, size * 0.8));
+    p.setPen(QPen(warning, std::max(2, size / 12), Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(size / 2.0, size * 0.3), QPointF(size / 2.0, size * 0.56));
+    p.drawPoint(QPointF(size / 2.0, size * 0.7));
     return pm;
 }
 
@@ -87,9 +85,14 @@ ConnectionOverlay::ConnectionOverlay(HomeFamily family, HomeConnectionSource sou
     m_message->setStyleSheet(QStringLiteral("color:%1;font-size:%2px;background:transparent;")
                                  .arg(first ? QStringLiteral("white") : QStringLiteral("rgba(255,255,255,102)"))
                                  .arg(std::max(8, controls::sp(30))));
+    // The activity spinner, radius 20, turning while an attempt runs.
+    m_activity = new controls::LoadingSpinner(Qt::white, std::max(16, controls::wi(40)), m_centre);
+    m_activity->hide();
+    col->addWidget(m_activity, 0, Qt::AlignHCenter);
     col->addWidget(m_indicator);
     col->addSpacing(controls::wi(30));
     col->addWidget(m_message);
+    page->installEventFilter(this);
     if (m_source.notifier) {
         connect(m_source.notifier, SIGNAL(changed()), this, SLOT(onSourceChanged()));
         QObject::connect(m_source.notifier, &QObject::destroyed, this, [this] { m_source.notifier = nullptr; });
@@ -119,7 +122,9 @@ void ConnectionOverlay::refresh(bool force) {
     const bool first = m_family == HomeFamily::qt40;
     QColor warning = kWarning;
     if (!first) warning.setAlphaF(0.4);
-    m_indicator->setPixmap(indicatorPixmap(m_spinner, warning, std::max(24, m_spinner ? controls::wi(40) : controls::sp(100))));
+    if (!m_spinner) m_indicator->setPixmap(errorIconPixmap(warning, std::max(24, controls::sp(100))));
+    m_indicator->setVisible(!m_spinner);
+    m_activity->setVisible(m_spinner);
     m_message->setText(overlayMessageText(m_family, chooseOverlayMessage(s, any)));
     m_shade->show();
     m_centre->show();
@@ -137,6 +142,31 @@ void ConnectionOverlay::place() {
 }
 
 void ConnectionOverlay::onSourceChanged() { refresh(); }
+
+bool ConnectionOverlay::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_page && m_shade && m_shade->isVisible()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::LayoutRequest: place(); break;
+        case QEvent::ChildAdded: {
+            // A region the page adds later must not cover the shade.
+            auto *child = static_cast<QChildEvent *>(event)->child();
+            if (child != m_shade && child != m_centre) {
+                m_shade->raise();
+                m_centre->raise();
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+ConnectionOverlay *installConnectionOverlay(QWidget *page, HomeFamily family) {
+    return page ? new ConnectionOverlay(family, rootConnectionSource(), page) : nullptr;
+}
 
 void ConnectionOverlay::tapCentre() {
     if (!m_last || !m_last->failed) return;

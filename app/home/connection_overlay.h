@@ -31,6 +31,10 @@ public:
     // A tap on the centre column.
     void tapCentre();
 
+protected:
+    // Keeps the shade over the whole page and above the page's own children.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void onSourceChanged();
 
@@ -41,10 +45,15 @@ private:
     QWidget *m_shade = nullptr;
     QWidget *m_centre = nullptr;
     QLabel *m_indicator = nullptr;
+    QWidget *m_activity = nullptr;
     QLabel *m_message = nullptr;
     std::optional<ConnectionSnapshot> m_last;
     bool m_spinner = false;
     int m_rebuilds = 0;
 };
+
+// Puts the connection overlay over a family's home page, following the root view's connection (a page built
+// outside the app, without one, shows no overlay).
+ConnectionOverlay *installConnectionOverlay(QWidget *page, HomeFamily family);
 
 } // namespace zyvo::home

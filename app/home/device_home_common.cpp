@@ -97,9 +97,13 @@ HomeConnectionSource connectionSourceOf(const control::DeviceConnection &connect
         ConnectionSnapshot out;
         if (!connection.isValid()) return out;
         out.ready = connection.initialised();
-        out.linked = connection.connected();
+        out.linked = connection.linked();
         out.failed = connection.failed();
         out.connecting = connection.connecting();
+        if (connection.loadFailureReported()) {
+            out.failed = true;
+            out.connecting = false;
+        }
         return out;
     };
     s.anyDeviceFound = [connection] { return connection.anyDeviceFound(); };
@@ -107,6 +111,14 @@ HomeConnectionSource connectionSourceOf(const control::DeviceConnection &connect
     s.retry = [connection] { connection.retry(); };
     s.notifier = connection.notifier();
     return s;
+}
+
+HomeConnectionSource rootConnectionSource() {
+    if (const auto connection = control::DeviceConnection::ofRootView(); connection.isValid())
+        return connectionSourceOf(connection);
+    HomeConnectionSource source;
+    source.snapshot = [] { return ConnectionSnapshot{true, true, false, false}; };
+    return source;
 }
 
 void markLoadFailed(HomeConnectionSource &source, ConnectionSnapshot &state) {

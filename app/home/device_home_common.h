@@ -59,6 +59,9 @@ struct HomeConnectionSource {
 // The app's connection seen as a snapshot: ready = connected and initialised, linked = connected, failed,
 // connecting = an attempt runs; its found devices; retry = a new attempt on the current link device.
 HomeConnectionSource connectionSourceOf(const control::DeviceConnection &connection);
+// The root view's connection; without a mounted root view a source that reads ready and linked, so a page
+// built outside the app shows no overlay.
+HomeConnectionSource rootConnectionSource();
 
 // Marks a load failure on a source whose state is kept by the page (the controllers' markDeviceLoadFailed).
 void markLoadFailed(HomeConnectionSource &source, ConnectionSnapshot &state);

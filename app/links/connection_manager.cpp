@@ -92,6 +92,7 @@ void ConnectionManager::reset(bool clearQueue) {
     ++generation;
     busy = false;
     connected = false;
+    linked = false;
     rescanPending = true;
     if (clearQueue) {
         m_linkManager->protocolLink().queue().clearQueue();
@@ -112,6 +113,9 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
     pendingDeviceId = device ? std::optional<QString>(device->id) : std::nullopt;
     busy = true;
     failed = false;
+    linked = false;
+    failedInitDevice.reset();
+    m_keepProductOnDrop = false;
     deviceWasConnected = device && device->connected;
 
     auto endFailed = [&] {
@@ -147,6 +151,7 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
         notifyAfterFrame();
         m_linkManager->protocolLink().queue().clearQueue();
         initCancel.initCancelled = false;
+        loadFailureReported = false;
 
         for (int i = 0; i < kListenerWaits && !listener; ++i) {
             co_await engine::timers().sleep(kListenerWaitMs, this);
@@ -164,6 +169,9 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
             co_return;
         }
         ConnectionListener *l = listener;
+        // The device page now shows that the device's data is being read.
+        linked = true;
+        notify();
         engine::timers().singleShot(0, [l, alive, this] {
             if (alive && listener == l) l->prepare();
         });
@@ -249,8 +257,12 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
 QCoro::Task<bool> ConnectionManager::initFail(XDeviceOpt given) {
     failed = true;
     busy = false;
+    linked = false;
     initCancel.initCancelled = true;
     XDeviceOpt device = given ? given : m_linkManager->currentLinkDevice();
+    // Its disconnect below must not close the family page that shows this failure.
+    failedInitDevice = device;
+    m_keepProductOnDrop = device.has_value();
     bool answer = true;
     if (device) answer = co_await m_linkManager->transports().disconnectByKind(*device, false, false);
     if (device) device->connected = false;
@@ -258,11 +270,51 @@ QCoro::Task<bool> ConnectionManager::initFail(XDeviceOpt given) {
     co_return answer;
 }
 
-void ConnectionManager::dropConnection() {
+void ConnectionManager::dropConnection(bool leaveProduct) {
     connected = false;
     initResult = false;
+    linked = false;
     refreshConnectedDevices();
-    if (m_selection) m_selection->leaveCurrentProduct();
+    if (leaveProduct && m_selection) m_selection->leaveCurrentProduct();
+}
+
+bool ConnectionManager::takeDropAfterInitFail(const XDeviceSendResult &payload) {
+    if (!m_keepProductOnDrop || !failedInitDevice) return false;
+    if (payload.device && payload.device->id != failedInitDevice->id) return false;
+    m_keepProductOnDrop = false;
+    return true;
+}
+
+void ConnectionManager::markLoadFailed() {
+    if (loadFailureReported) return;
+    failed = true;
+    busy = false;
+    loadFailureReported = true;
+    notify();
+}
+
+QCoro::Task<void> ConnectionManager::retryFailedAttempt() {
+    const QPointer<QObject> alive(this);
+    if (m_linkManager->currentLinkDevice()) {
+        // A background read failed on a device that stays connected: its whole read runs again.
+        if (connected && loadFailureReported) reset(false);
+        co_await serialPortListInit();
+        co_return;
+    }
+    if (!failedInitDevice || busy) co_return;
+    const XDeviceInfo device = *failedInitDevice;
+    const int before = generation;
+    // Shown as an attempt under way until the device's connect event starts the router.
+    busy = true;
+    failed = false;
+    notify();
+    const bool ok = co_await deviceConnect(device);
+    if (!alive || generation != before) co_return;
+    // No router run took over: the device could not be connected again (or its connect started nothing).
+    busy = false;
+    failed = true;
+    if (!ok) engine::zlog(QStringLiteral("retryFailedAttempt: the device did not connect again"));
+    notify();
 }
 
 void ConnectionManager::onDeviceChanged(const XDeviceSendResult &payload) {
@@ -273,7 +325,7 @@ void ConnectionManager::onDeviceChanged(const XDeviceSendResult &payload) {
 
     auto handle = [&](const QString &dropLog, const QString &connectLog, bool withTypeText) {
         if (!payload.isConnecting()) {
-            dropConnection();
+            dropConnection(!takeDropAfterInitFail(payload));
             engine::zlog(dropLog + payload.toString() + (withTypeText ? usbText : QString()));
         } else {
             refreshConnectedDevices();
@@ -294,15 +346,14 @@ void ConnectionManager::onDeviceChanged(const XDeviceSendResult &payload) {
         return;
     }
     if (!isAnyDeviceConnected(*m_linkManager) && !payload.isConnecting()) {
-        connected = false;
-        initResult = false;
-        refreshConnectedDevices();
-        if (m_selection) m_selection->leaveCurrentProduct();
+        dropConnection(!takeDropAfterInitFail(payload));
         engine::zlog("onDeviceChanged 断开连接 xxxxx " + deviceText(t.currentLinkDevice()) + usbText);
     }
 }
 
 void ConnectionManager::leaveDeviceModel() {
+    failedInitDevice.reset();
+    m_keepProductOnDrop = false;
     if (m_selection) m_selection->clearSelectedDeviceModel();
     raiseNotice(LinkNotice::deviceListPage);
 }
@@ -515,8 +566,11 @@ QCoro::Task<QList<XDeviceInfo>> ConnectionManager::refreshConnectedDevices() {
             if (!it->second(*diff)) break;
         }
     }
+    // A device that has gone leaves nothing to try again.
+    if (usbDevices.isEmpty() && bleDevices.isEmpty()) failedInitDevice.reset();
     if ((usbDevices.isEmpty() && bleDevices.isEmpty()) || !t.hasLinkDevice()) {
-        failed = false;
+        // A failed start-up read's page still shows that failure and offers the new attempt.
+        if (!failedInitDevice) failed = false;
         deviceWasConnected = false;
     }
     judgeOTGStatus(usbList);

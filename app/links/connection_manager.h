@@ -81,6 +81,13 @@ public:
     QCoro::Task<bool> deviceConnect(XDeviceInfo device);
     // Closes the current device model and shows the device-list page.
     void leaveDeviceModel();
+    // A family controller's background read failed twice: the attempt counts as failed (once per attempt;
+    // every new attempt clears the record).
+    void markLoadFailed();
+    // A new attempt from the failure shown on a device page: the current link device read again from the
+    // start, or, when the failed attempt disconnected it, that device connected again (its connect starts
+    // the router). Not awaited by the page; the result arrives as a change.
+    QCoro::Task<void> retryFailedAttempt();
 
     // ---- switching, scan control, lists ----
     QCoro::Task<void> switchToDevice(ProductPtr product);
@@ -125,6 +132,14 @@ public:
     std::optional<QString> pendingDeviceId;
     bool failed = false;
     bool initResult = false;
+    // The family controller of the running attempt has its link (the router found its listener); cleared
+    // when an attempt starts, ends failed or the connection drops.
+    bool linked = false;
+    // markLoadFailed has recorded a failed background read in the current attempt.
+    bool loadFailureReported = false;
+    // The device whose start-up read failed last, which the failure disconnected: its family page stays
+    // open to show the failure and offer a new attempt on it.
+    XDeviceOpt failedInitDevice;
     bool rescanPending = true;
     bool deviceWasConnected = false;
     int generation = 0;
@@ -146,7 +161,9 @@ private:
     void raiseNotice(LinkNotice notice, const QString &text = {}) { emit noticeRaised(notice, text); }
     void notifyAfterFrame();
     void clearPendingMark(int run);
-    void dropConnection();
+    void dropConnection(bool leaveProduct = true);
+    // The drop is the disconnect of a failed start-up read's device (taken once).
+    bool takeDropAfterInitFail(const XDeviceSendResult &payload);
     QCoro::Task<bool> connectAction(XDeviceInfo device, ConnectCallback callback, bool usb);
     bool mayConnectByItself(const XDeviceInfo &device) const;
 
@@ -157,6 +174,7 @@ private:
     int m_nextDiffId = 1;
     std::vector<std::pair<int, DeviceFilter>> m_deviceFilters;
     int m_nextFilterId = 1;
+    bool m_keepProductOnDrop = false;
 };
 
 // Provides the app-wide connection manager (over the shared link manager and product registry) in the

@@ -4,13 +4,13 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_preset_actions.h"
-#include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
 #include "app/ir/ir_transfers.h"
 #include "app/links/device_model_requests.h"
 #include "app/presets/block_transfer.h"
 #include "app/presets/general_data_file.h"
+#include "app/presets/load_progress_dialog.h"
 #include "app/control/preset_slot_save.h"
 #include "app/presets/qt40_preset_export.h"
 #include "engine/logger.h"
@@ -30,6 +30,13 @@ namespace {
 constexpr int kStoredPresetCommand = 11;
 
 std::vector<float> floatsOf(const std::vector<double> &d) { return std::vector<float>(d.begin(), d.end()); }
+
+// "Import preset" in the user's language.
+QString qt40ImportHeadline() {
+    const QString key = QStringLiteral("Import preset");
+    const auto texts = frame::appTextsOrNull();
+    return texts && texts->has(key) ? texts->text(key) : key;
+}
 
 } // namespace
 
@@ -116,15 +123,8 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
         targets << target;
     }
 
-    auto *state = new controls::ProgressState;
-    QPointer<controls::ProgressState> progress = state;
-    controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * {
-        auto *panel = new controls::ProgressPanel(state);
-        state->setParent(panel);
-        return panel;
-    });
-    state->setTitle(QStringLiteral("PresetLoadProgressLoading"));
-    state->setMode(1);
+    // The dialog's tag is no text for the user: the headline says what runs, each step names its file.
+    LoadProgressDialog progress({1, 0, qt40ImportHeadline(), std::nullopt});
     auto starting = links::sendSlotCommand(*link, ble, frame::SpecCmdSendType::presetModule, frame::SpecCmdSendStatus::start);
     co_await starting;
 
@@ -137,9 +137,8 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
         if (selection.isPreset) total += int(bundle.presets.size());
         auto advance = [&](const QString &text) {
             ++done;
-            if (!progress) return;
-            progress->setDetail(text);
-            progress->setPercent(total > 0 ? std::min(100, done * 100 / total) : 100);
+            progress.setStepText(text);
+            progress.setPercent(total > 0 ? std::min(100, done * 100 / total) : 100);
         };
         auto fail = [&](const QString &why) { result = Result::fail(why); };
 
@@ -253,7 +252,8 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
                                          result.success ? frame::SpecCmdSendStatus::endAndExit
                                                         : frame::SpecCmdSendStatus::end);
     co_await ending;
-    if (progress) controls::dismissLoading();
+    progress.setState(result.success ? 2 : 3);
+    progress.close();
     co_return result;
 }
 

@@ -65,3 +65,9 @@ TEST(VirtualDeviceOptions, theVirtualZvk5aReportsFirmwareItsFamilyOpensAndTheOpt
     EXPECT_EQ(rb.versionFirmwareText, "1.2.3");
     EXPECT_EQ(rb.settings, settingsBefore);
 }
+
+TEST(VirtualDeviceOptions, theSilentOptionIsAFlagOfItsOwn) {
+    EXPECT_FALSE(virtualSilentOption({"zyvo-audio", "--virtual-device=QT-40"}));
+    EXPECT_TRUE(virtualSilentOption({"zyvo-audio", "--virtual-device=QT-40", "--virtual-silent"}));
+    EXPECT_FALSE(virtualSilentOption({"zyvo-audio", "--virtual-silently"}));
+}

@@ -378,6 +378,56 @@ TEST(ConnectRouter, deviceChangedEventsStartTheRouterOrDropTheConnection) {
     EXPECT_TRUE(f.selection.calls.contains("leave"));
 }
 
+TEST(ConnectRouter, aFailedStartUpReadKeepsItsProductOpenWithTheFailureAndRemembersTheDevice) {
+    RouterFixture f;
+    f.cm.setListener(&f.controller);
+    f.controller.initAnswer = false;
+    f.selection.current = f.registry.products()[0];
+    auto device = f.usbDevice("p1", "ZYVO QT-40 MIDI 1");
+    f.usb.currentDevice = device;
+    f.cm.serialPortListInit(device);
+    f.vt.advanceBy(10);
+    EXPECT_TRUE(f.cm.failed);
+    EXPECT_FALSE(f.cm.linked);
+    ASSERT_TRUE(f.cm.failedInitDevice);
+    EXPECT_EQ(f.cm.failedInitDevice->id, "p1");
+    // The failure's own disconnect: the page that shows the failure stays, and so does the failure.
+    f.usb.currentDevice.reset();
+    auto gone = XDeviceSendResult::usb();
+    initDeviceEvent(gone, std::nullopt);
+    f.cm.onDeviceChanged(gone);
+    f.vt.advanceBy(10);
+    EXPECT_FALSE(f.selection.calls.contains("leave"));
+    EXPECT_TRUE(f.cm.failed);
+    // A later drop is an ordinary one.
+    f.cm.onDeviceChanged(gone);
+    EXPECT_TRUE(f.selection.calls.contains("leave"));
+}
+
+TEST(ConnectRouter, theListenersLinkAndABackgroundFailureAreFlagsOfTheAttempt) {
+    RouterFixture f;
+    f.cm.setListener(&f.controller);
+    f.controller.initDelay = 100;
+    auto device = f.usbDevice("p1", "ZYVO QT-40 MIDI 1");
+    f.cm.serialPortListInit(device);
+    EXPECT_TRUE(f.cm.linked) << "the listener has its link while its read runs";
+    EXPECT_FALSE(f.cm.connected);
+    f.vt.advanceBy(200);
+    EXPECT_TRUE(f.cm.connected);
+    int notices = 0;
+    QObject::connect(&f.cm, &ConnectionManager::changed, [&] { ++notices; });
+    f.cm.markLoadFailed();
+    f.cm.markLoadFailed();
+    EXPECT_EQ(notices, 1) << "once per attempt";
+    EXPECT_TRUE(f.cm.failed);
+    EXPECT_TRUE(f.cm.loadFailureReported);
+    // A new attempt clears the record.
+    f.cm.reset();
+    f.cm.serialPortListInit(device);
+    EXPECT_FALSE(f.cm.loadFailureReported);
+    EXPECT_FALSE(f.cm.failed);
+}
+
 TEST(ConnectRouter, nothingIsConnectedByItselfUnlessSavedOrOfTheChosenProduct) {
     RouterFixture f;
     auto port = f.midiClient.addPort("p1", "ZYVO QT-40 MIDI 1");

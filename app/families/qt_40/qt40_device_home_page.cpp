@@ -1,6 +1,5 @@
 #include "app/families/qt_40/qt40_device_home_page.h"
 
-#include "app/control/device_connection.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/screen_scaler.h"
@@ -140,11 +139,7 @@ void Qt40DeviceHomePage::resizeEvent(QResizeEvent *e) {
 }
 
 QWidget *buildQt40DeviceHomePage(control::Qt40Controller &controller, HomePageHooks hooks) {
-    HomeConnectionSource source;
-    if (const auto connection = control::DeviceConnection::ofRootView(); connection.isValid())
-        source = connectionSourceOf(connection);
-    else source.snapshot = [] { return ConnectionSnapshot{true, true, false, false}; };
-    return new Qt40DeviceHomePage(controller, std::move(source), std::move(hooks));
+    return new Qt40DeviceHomePage(controller, rootConnectionSource(), std::move(hooks));
 }
 
 } // namespace zyvo::families::qt40

@@ -11,6 +11,7 @@
 #include "app/families/qt_40/qt40_selected_block_panel.h"
 #include "app/frame/route_helpers.h"
 #include "app/home/app_shell_model.h"
+#include "app/home/connection_overlay.h"
 #include "app/home/home_tool_menu.h"
 
 #include <QHBoxLayout>
@@ -139,6 +140,7 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home
     connect(&controller, &control::FamilyController::changed, this, &Qt40FamilyHomePage::refresh);
     connect(&controller, &control::Qt40Controller::presetListChanged, this, &Qt40FamilyHomePage::refresh);
     refresh();
+    home::installConnectionOverlay(this, home::HomeFamily::qt40);
 }
 
 void Qt40FamilyHomePage::refresh() {

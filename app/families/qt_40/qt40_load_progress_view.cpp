@@ -3,10 +3,13 @@
 #include "app/controls/loading_view.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/device_home_common.h"
+#include "app/presets/load_progress_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace zyvo::families::qt40 {
 
@@ -61,6 +64,9 @@ PresetLoadProgressView::PresetLoadProgressView(PresetLoadProgressState *state, Q
     setObjectName(QStringLiteral("presetLoadProgressView"));
     // Drawn over the dialog's dark barrier, nothing of the view paints a background of its own.
     setStyleSheet(QStringLiteral("background:transparent;"));
+    // The view fills the dialog and centres its column itself, so a step text that appears later
+    // gets room instead of squeezing the animation.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     const QColor grey(0xF1, 0xF1, 0xF1);
     auto *col = new QVBoxLayout(this);
     col->setSpacing(0);
@@ -110,6 +116,30 @@ QString PresetLoadProgressView::stateText() const { return m_word->text(); }
 QString PresetLoadProgressView::stepText() const { return m_step->text(); }
 QString PresetLoadProgressView::headlineText() const { return m_headline->text(); }
 bool PresetLoadProgressView::showsHeadlineTwin() const { return !m_twin->text().isEmpty(); }
+
+namespace {
+
+void applyValues(PresetLoadProgressState &state, const presets::LoadProgressValues &v) {
+    state.setState(v.state);
+    state.setPercent(v.percent);
+    state.setHeadline(v.headline);
+    state.setStepText(v.stepText);
+}
+
+// The preset files' transfers show their progress in this view.
+const bool g_openerRegistered = (presets::setLoadProgressOpener([](const presets::LoadProgressValues &first) {
+                                     // Kept by the flow's update for as long as the flow runs; the view only
+                                     // watches it.
+                                     std::shared_ptr<PresetLoadProgressState> state(
+                                         new PresetLoadProgressState, [](PresetLoadProgressState *s) { s->deleteLater(); });
+                                     applyValues(*state, first);
+                                     showPresetLoadProgress(state.get());
+                                     return presets::LoadProgressUpdate(
+                                         [state](const presets::LoadProgressValues &v) { applyValues(*state, v); });
+                                 }),
+                                 true);
+
+} // namespace
 
 controls::DialogFuturePtr showPresetLoadProgress(PresetLoadProgressState *state) {
     controls::DialogOptions o;

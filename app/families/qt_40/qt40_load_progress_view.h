@@ -4,6 +4,7 @@
 // device: the spinning animation with the percentage, the state word, the step and the headline.
 
 #include "app/controls/dialog_layer.h"
+#include "app/presets/load_progress_dialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,7 @@ class QLabel;
 
 namespace zyvo::families::qt40 {
 
-inline const QString kPresetLoadProgressTag = QStringLiteral("PresetLoadProgressLoading");
+using presets::kPresetLoadProgressTag;
 
 // The four values the flow that owns the work updates; the view follows every change.
 class PresetLoadProgressState : public QObject {

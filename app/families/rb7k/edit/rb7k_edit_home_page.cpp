@@ -21,6 +21,7 @@
 #include "app/families/rb7k/shell/rb7k_route_host.h"
 #include "app/frame/route_helpers.h"
 #include "app/home/app_shell_model.h"
+#include "app/home/connection_overlay.h"
 #include "app/presets/import_choices.h"
 #include "app/presets/rb7k_preset_files.h"
 #include "app/tools/tool_dialogs.h"
@@ -243,6 +244,7 @@ EditHomePage::EditHomePage(control::Rb7kController &controller, Rb7kHomeHooks ho
     });
     connect(&controller, &control::FamilyController::changed, this, &EditHomePage::rebuild);
     rebuild();
+    home::installConnectionOverlay(this, home::HomeFamily::rb7k);
 }
 
 EditHomePage::~EditHomePage() = default;

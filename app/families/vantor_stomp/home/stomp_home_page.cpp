@@ -22,6 +22,7 @@
 #include "app/families/vantor_stomp/stomp_root.h"
 #include "app/frame/route_helpers.h"
 #include "app/home/app_shell_model.h"
+#include "app/home/connection_overlay.h"
 #include "app/home/home_top_bar.h"
 #include "app/home/ir_slot_panel.h"
 #include "app/presets/import_choices.h"
@@ -432,6 +433,7 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
     }
     if (page.state) connect(page.state, &catalog::StompCatalogueState::changed, this, &StompHomePage::rebuild);
     rebuild();
+    home::installConnectionOverlay(this, home::HomeFamily::stomp);
 }
 
 void StompHomePage::buildPanel() {
