@@ -12,6 +12,7 @@
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/tagged_dialog.h"
+#include "app/controls/timed_animation.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/families/qt_40/qt40_home_dialogs.h"
 #include "app/families/qt_40/qt40_home_ops.h"
@@ -120,10 +121,13 @@ void tapChainTile(control::Qt40Controller &controller, int slot) {
 
 // ---------------------------------------------------------------- tile
 
-ChainTile::ChainTile(Look look, QWidget *parent) : QWidget(parent), m_look(std::move(look)) {
+ChainTile::ChainTile(Look look, QWidget *parent)
+    : QWidget(parent), m_look(std::move(look)), m_fade(new controls::FadingValue(this, kFadeMs, 1.0)) {
     setObjectName(QStringLiteral("chainTile"));
     setAttribute(Qt::WA_Hover);
 }
+
+double ChainTile::shownOpacity() const { return m_fade->value(); }
 
 void ChainTile::showEvent(QShowEvent *) {
     // The row's holder takes the presses for dragging; this filter, installed after the row's, sees them
@@ -148,13 +152,13 @@ bool ChainTile::eventFilter(QObject *watched, QEvent *event) {
         // A tile being dragged is drawn faint.
         if (m_pressAt && !m_dragged && (e->globalPosition().toPoint() - *m_pressAt).manhattanLength() >= 6) {
             m_dragged = true;
-            update();
+            m_fade->setTarget(kDraggedOpacity);
         }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *e = static_cast<QMouseEvent *>(event);
         if (m_dragged) {
             m_dragged = false;
-            update();
+            m_fade->setTarget(1.0);
         }
         if (e->button() == Qt::LeftButton && m_pressAt) {
             const bool still = (e->globalPosition().toPoint() - *m_pressAt).manhattanLength() < 6;
@@ -190,7 +194,7 @@ QString ChainTile::shownLabel() const {
 void ChainTile::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_dragged ? 0.4 : 1.0);
+    p.setOpacity(shownOpacity());
     const QRectF r = rect().adjusted(2, 2, -2, -2);
     const QPixmap pm = m_look.icon.isEmpty() ? QPixmap() : homePixmap(m_look.icon, r.size().toSize());
     if (!pm.isNull()) {

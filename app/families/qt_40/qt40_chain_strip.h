@@ -15,6 +15,9 @@
 namespace zyvo::control {
 class Qt40Controller;
 }
+namespace zyvo::controls {
+class FadingValue;
+}
 
 namespace zyvo::families::qt40 {
 
@@ -52,8 +55,12 @@ public:
         catalog::Qt40BlockType type = catalog::Qt40BlockType::none;
         bool operator==(const Look &) const = default;
     };
+    // A tile being dragged fades to kDraggedOpacity and back over kFadeMs.
+    static constexpr int kFadeMs = 160;
+    static constexpr double kDraggedOpacity = 0.4;
     explicit ChainTile(Look look, QWidget *parent = nullptr);
     const Look &look() const { return m_look; }
+    double shownOpacity() const;
     // The label as drawn: its font shrinks to fit the tile's width, and only a label that does not fit even
     // at the smallest size is elided.
     QFont labelFont() const;
@@ -79,6 +86,7 @@ private:
     bool m_watching = false;
     bool m_dragged = false;
     std::optional<QPoint> m_pressAt;
+    controls::FadingValue *m_fade = nullptr;
 };
 
 class Qt40ChainStrip : public QWidget {

@@ -6,6 +6,7 @@
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/scroll_helpers.h"
 #include "app/families/qt_40/qt40_home_chain.h"
 #include "app/home/device_home_common.h"
 
@@ -166,6 +167,13 @@ Qt40SelectPanel::Qt40SelectPanel(QList<Section> sections, std::optional<int> sel
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea>QWidget>QWidget{background:transparent;}"));
+    // A thin grey thumb on the dark card, and the list follows a drag as on a touch screen.
+    controls::StyledScrollbarConfig bar;
+    bar.thumbColor = QColor(0x99, 0x99, 0x99);
+    bar.idleColor = QColor(0x55, 0x55, 0x55);
+    bar.thickness = std::max(4, wi(12));
+    controls::installStyledScrollbar(m_scroll->verticalScrollBar(), bar);
+    controls::installDesktopDragScroll(m_scroll);
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
