@@ -1,4 +1,5 @@
 #include "app/presets/qt40_preset_export.h"
+#include "app/presets/qt40_transfer_lists.h"
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
@@ -39,10 +40,6 @@ QString appText(const QString &key) {
     return texts ? texts->text(key) : key;
 }
 
-void addOnce(QList<int> &list, int value) {
-    if (!list.contains(value)) list << value;
-}
-
 QString joined(const QList<int> &list) {
     QStringList parts;
     for (int v : list) parts << QString::number(v);
@@ -60,11 +57,11 @@ void collectFromPreset(const catalog::Qt40PresetGroup &group, Qt40UsedItems &out
         if (!scene) continue;
         for (int b = 0; b < catalog::kQt40BlockCount; ++b) {
             const QByteArray block = catalog::presetBlockBytes(*scene, b);
-            const int type = quint8(block.at(1)) & 0x1F;
-            if (type == kAmpBlockType) addOnce(out.amps, quint8(block.at(kAmpModelByte)));
+            const int type = decodeBlockTypeByte(quint8(block.at(1))).kind;
+            if (type == kAmpBlockType) addUnique(out.amps, quint8(block.at(kAmpModelByte)));
             if (type == kCabBlockType) {
-                addOnce(out.leftIrs, quint8(block.at(kLeftIrByte)));
-                addOnce(out.rightIrs, quint8(block.at(kRightIrByte)));
+                addUnique(out.leftIrs, quint8(block.at(kLeftIrByte)));
+                addUnique(out.rightIrs, quint8(block.at(kRightIrByte)));
             }
         }
     }

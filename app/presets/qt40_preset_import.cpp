@@ -13,6 +13,7 @@
 #include "app/presets/general_data_file.h"
 #include "app/control/preset_slot_save.h"
 #include "app/presets/qt40_preset_export.h"
+#include "app/presets/qt40_transfer_lists.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -149,11 +150,14 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
         }
         if (result.success && selection.isImage && !bundle.images.empty()) {
             std::vector<UserAmpUpload> uploads;
+            bool skipped = false;
             for (const auto &amp : bundle.images) {
                 UserAmpUpload up;
                 up.slot = userAmpIndex(*amp);
                 codec::BlackboxInfoT header;
                 header.fromBytes(encodeBlackboxInfo(amp->info));
+                // A deep image needs firmware 1.1.1: on older firmware the slot keeps what it holds.
+                if (!userAmpSlotAccepted(header, controller.firmwareVersion, &skipped)) continue;
                 up.headerBytes = encodeBlackboxInfo(header);
                 up.part = int(header.imageType.value());
                 up.isLast = header.type.value() == 2;
@@ -175,7 +179,12 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
                 if (!weights.empty()) c->blackBoxList0[slot]->blackBoxData = weights;
             };
             sink.toast = [](const QString &text) { controls::showToast(text); };
-            const int count = int(uploads.size());
+            if (skipped) {
+                engine::zlog(QStringLiteral("importQt40Bundle: deep images skipped, firmware ") +
+                             controller.firmwareVersion.value_or(QStringLiteral("null")));
+                controls::showToast(QStringLiteral("Deep images need firmware v1.1.1 or later; they were not imported."));
+            }
+            const int count = int(bundle.images.size());
             auto sending = sendStompUserAmpsToDevice(*link, std::move(uploads), sink);
             const bool sent = co_await sending;
             if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
@@ -305,7 +314,7 @@ QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Control
         }
         Qt40ImportSelection selection;
         selection.isGlobalSettingData = bundle->info.value(QStringLiteral("isUploadGlobalSetting")).toBool();
-        if (bundle->presets.size() == 1 && options.chooseSlot) {
+        if (hasOnePreset(*bundle) && options.chooseSlot) {
             auto choosing = options.chooseSlot(int(bundle->presets.front()->presetIndex.value()));
             const auto slot = co_await choosing;
             if (!slot) co_return Result::fail();

@@ -239,6 +239,28 @@ TEST(Qt40PresetFiles, userAmpsTravelWithTheirWeightsAndAFactoryOnlyPresetHasNoIr
     EXPECT_EQ(floatsOf(f.device.ampData[0]), weights);
 }
 
+// A deep image (kind 3) needs firmware 1.1.1: an older device keeps its slot, the other images go on.
+TEST(Qt40PresetFiles, aDeepImageIsLeftOutForOlderFirmware) {
+    FilesFixture f;
+    Qt40Bundle bundle;
+    for (int kind : {3, 1}) {
+        std::shared_ptr<codec::BlackboxData> amp = newQt40UserAmp();
+        amp->info.name.setData(QByteArray(kind == 3 ? "DEEP" : "PLAIN").leftJustified(amp->info.name.byteSize(), '\0'));
+        amp->info.type.setValue(kind);
+        setUserAmpSlot(*amp, kind == 3 ? 98 : 99);
+        bundle.images.push_back(amp);
+    }
+    Qt40ImportSelection selection;
+    selection.isPreset = selection.isLeftIR = selection.isRightIR = false;
+    f.controller->firmwareVersion = QStringLiteral("1.0.5");
+    f.device.headers.clear();
+    const auto result = f.finish(importQt40Bundle(*f.controller, bundle, selection));
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(f.device.headers.count(0)) << "the deep image's slot is left as it was";
+    ASSERT_TRUE(f.device.headers.count(1));
+    EXPECT_TRUE(f.device.headers[1].startsWith("PLAIN"));
+}
+
 TEST(Qt40PresetFiles, untrustedFilesAreRefusedBeforeAnyRequest) {
     FilesFixture f;
     const auto path = f.exportOne(kPreset);
@@ -686,4 +708,9 @@ TEST(Qt40ImportChoices, anAllPresetsFileShowsWhatItHoldsAndTheUserChoosesPerKind
     EXPECT_TRUE(asked[1].contains("FILE AMP"));
     EXPECT_TRUE(asked[2].contains("FILE CAB"));
     EXPECT_TRUE(asked[2].contains("L-IR"));
+    // A file of left IRs only shows them beside the device's IRs they replace (user slot 62 is the third).
+    EXPECT_TRUE(asked[2].contains("Device"));
+    const auto deviceIrs = f.controller->userIrEntriesQt40();
+    if (deviceIrs.size() > 2 && deviceIrs[2] && !deviceIrs[2]->storedName().isEmpty())
+        EXPECT_TRUE(asked[2].contains(deviceIrs[2]->storedName())) << asked[2].toStdString();
 }
