@@ -290,3 +290,22 @@ TEST(Qt40HomeMotion, theCabinetHeaderOpensTheIrSelectPopupAndLoadsTheChosenSlot)
     EXPECT_TRUE(f.ccs().contains(std::make_pair(68, pick)));
     EXPECT_EQ(quint8(f.controller->cabBlockParamBytes()->at(3)), pick);
 }
+
+// The preset number box's popup opens with the current preset in sight, deep in the factory list too.
+TEST(Qt40HomeMotion, thePresetSelectPopupOpensScrolledToTheCurrentPreset) {
+    HomeMotionFixture f;
+    f.device.presetNumber = 250;
+    f.open();
+    ASSERT_EQ(f.controller->presetNumber14(), 250);
+    f.page->topRows()->numberBox()->click();
+    f.settle(100);
+    auto *panel = f.window.findChild<Qt40SelectPanel *>();
+    ASSERT_TRUE(panel && panel->isVisible());
+    PickRow *row = panel->rowFor(250);
+    ASSERT_TRUE(row && row->look().highlighted);
+    const QRect shown = panel->scrollArea()->viewport()->rect();
+    const QRect at(row->mapTo(panel->scrollArea()->viewport(), QPoint(0, 0)), row->size());
+    EXPECT_GT(panel->scrollArea()->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(shown.contains(at)) << at.y() << " in " << shown.height();
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_preset_popup_at_current"));
+}
