@@ -3,6 +3,7 @@
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
+#include "app/control/progress_texts.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
@@ -98,13 +99,12 @@ QCoro::Task<std::unique_ptr<codec::IrSlot>> buildIrSlot(control::Qt40Controller 
     } else if (entry.samples.size() == std::size_t(codec::kIrSampleCount)) {
         samples = asFloats(entry.samples);
     } else if (controller.link()) {
-        const QString prefix = (left ? QStringLiteral("L-IR: ") : QStringLiteral("R-IR: ")) + entry.storedName();
+        const auto kind = left ? control::UploadKind::LeftIr : control::UploadKind::RightIr;
+        const QString name = entry.storedName();
         auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Qt40, index,
-                                         [progress, prefix, done, total](int package, int count) {
+                                         [progress, kind, name, done, total](int package, int count) {
                                              if (!progress.update) return;
-                                             const int pct = count > 0 ? package * 100 / count : 0;
-                                             progress.update(prefix + QStringLiteral(" / (") + QString::number(pct) +
-                                                                 QStringLiteral("%)"),
+                                             progress.update(control::uploadProgressText(kind, name, package, count),
                                                              progressValue(done, total));
                                          });
         const ir::IrSamplesRead read = co_await reading;
