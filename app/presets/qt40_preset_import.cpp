@@ -137,10 +137,11 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
         if (selection.isRightIR) total += int(bundle.rightIrs.size());
         if (selection.isPreset) total += int(bundle.presets.size());
         auto advance = [&](const QString &text) {
+            if (progress) {
+                progress->setDetail(text);
+                progress->setPercent(bundleProgressPercent(done, total));
+            }
             ++done;
-            if (!progress) return;
-            progress->setDetail(text);
-            progress->setPercent(total > 0 ? std::min(100, done * 100 / total) : 100);
         };
         auto fail = [&](const QString &why) { result = Result::fail(why); };
 
@@ -192,17 +193,22 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
             if (!sent) fail(QStringLiteral("Import Image faild"));
         }
         // The coroutine runs on its own parameters (copied into its frame), never on the closure.
-        auto sendIrs = [&](std::vector<std::shared_ptr<codec::IrSlot>> irs, QString label,
+        auto sendIrs = [&](std::vector<std::shared_ptr<codec::IrSlot>> irs, bool left, QString label,
                            QString failure) -> QCoro::Task<bool> {
             using Report = std::function<void(const QString &)>;
             return [](links::ProtocolLink *link, control::Qt40Controller &controller, QPointer<QObject> alive,
-                      std::vector<std::shared_ptr<codec::IrSlot>> irs, QString progressText, QString failure,
-                      Report advance, Report fail) -> QCoro::Task<bool> {
+                      std::vector<std::shared_ptr<codec::IrSlot>> irs, bool left, QString progressText, QString failure,
+                      Report advance, Report fail, QPointer<controls::ProgressState> progress) -> QCoro::Task<bool> {
                 for (const auto &slot : irs) {
                     const codec::IrRecord &ir = slot->record();
                     const int index = int(ir.index.value());
                     auto samples = ir.samples.list();
-                    auto writing = ir::sendIrSamples(*link, ir::IrFamily::Qt40, index - kQt40FirstUserIrSlot, samples, {});
+                    // Each IR shows its own share while its samples go out.
+                    const QString name = codec::bytesToText(ir.name.data());
+                    auto sent = [progress, left, name](int package, int count) {
+                        if (progress) progress->setDetail(irLoadProgressText(left, name, package, count));
+                    };
+                    auto writing = ir::sendIrSamples(*link, ir::IrFamily::Qt40, index - kQt40FirstUserIrSlot, samples, sent);
                     bool ok = co_await writing;
                     if (ok) {
                         auto naming = ir::sendIrName(*link, index - kQt40FirstUserIrSlot, ir.name.data());
@@ -226,14 +232,14 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
                     advance(progressText);
                 }
                 co_return true;
-            }(link, controller, alive, std::move(irs), options.fileName + label, std::move(failure), advance, fail);
+            }(link, controller, alive, std::move(irs), left, options.fileName + label, std::move(failure), advance, fail, progress);
         };
         if (result.success && selection.isLeftIR) {
-            auto t = sendIrs(bundle.leftIrs, QStringLiteral(" L-IR"), QStringLiteral("Import L-IR failed"));
+            auto t = sendIrs(bundle.leftIrs, true, QStringLiteral(" L-IR"), QStringLiteral("Import L-IR failed"));
             co_await t;
         }
         if (result.success && selection.isRightIR) {
-            auto t = sendIrs(bundle.rightIrs, QStringLiteral(" R-IR"), QStringLiteral("Import R-IR failed"));
+            auto t = sendIrs(bundle.rightIrs, false, QStringLiteral(" R-IR"), QStringLiteral("Import R-IR failed"));
             co_await t;
         }
         if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));

@@ -8,6 +8,7 @@
 #include "app/presets/file_services.h"
 #include "app/presets/general_data_file.h"
 #include "app/presets/qt40_preset_export.h"
+#include "app/controls/progress_views.h"
 #include "app/presets/qt40_preset_import.h"
 #include "app/control/preset_slot_save.h"
 #include "app/tools/qt40_preset_file_hooks.h"
@@ -259,6 +260,57 @@ TEST(Qt40PresetFiles, aDeepImageIsLeftOutForOlderFirmware) {
     EXPECT_FALSE(f.device.headers.count(0)) << "the deep image's slot is left as it was";
     ASSERT_TRUE(f.device.headers.count(1));
     EXPECT_TRUE(f.device.headers[1].startsWith("PLAIN"));
+}
+
+// While a bundle's IRs go out, each shows its own share ("L-IR: <name> / <p>%"), and the whole import
+// steps its percentage per item sent.
+TEST(Qt40PresetFiles, importingIrsShowsEachIrsShareAndTheBundlesSteps) {
+    FilesFixture f;
+    Qt40Bundle bundle;
+    for (int slot : {62, 63}) {
+        std::shared_ptr<codec::IrSlot> ir = newQt40IrSlot();
+        fillQt40IrSlot(*ir, slot, QByteArray("CAB ").append(QByteArray::number(slot)).leftJustified(32, '\0'), ramp(0.1f));
+        setIrSide(*ir, kIrSideLeft);
+        bundle.leftIrs.push_back(ir);
+    }
+    Qt40ImportSelection selection;
+    selection.isPreset = selection.isImage = selection.isRightIR = false;
+    QStringList details, percents;
+    // The import runs through at once against the virtual device: the overlay's state is watched from the
+    // moment it is parented to its panel.
+    struct Watch : QObject {
+        QStringList *details, *percents;
+        bool seen = false;
+        bool eventFilter(QObject *, QEvent *e) override {
+            if (e->type() != QEvent::ChildAdded) return false;
+            auto *state = qobject_cast<controls::ProgressState *>(static_cast<QChildEvent *>(e)->child());
+            if (!state || seen) return false;
+            seen = true;
+            QObject::connect(state, &controls::ProgressState::changed, this, [this, state] {
+                if (!details->contains(state->detail())) *details << state->detail();
+                if (!percents->contains(state->percent())) *percents << state->percent();
+            });
+            return false;
+        }
+    } watch;
+    watch.details = &details;
+    watch.percents = &percents;
+    qApp->installEventFilter(&watch);
+    std::optional<frame::OperationResult<>> result;
+    auto wrap = [](control::Qt40Controller *c, Qt40Bundle b, Qt40ImportSelection s,
+                   std::optional<frame::OperationResult<>> *out) -> QCoro::Task<void> {
+        auto importing = importQt40Bundle(*c, b, s);
+        *out = co_await importing;
+    };
+    auto task = wrap(f.controller.get(), bundle, selection, &result);
+    for (int i = 0; i < 6000 && !result; ++i) f.vt.advanceBy(10);
+    qApp->removeEventFilter(&watch);
+    ASSERT_TRUE(result && result->success) << (result ? result->message.value_or("").toStdString() : "running");
+    EXPECT_TRUE(watch.seen) << "the progress overlay was shown";
+    EXPECT_TRUE(details.contains("L-IR: CAB 62 / 100%")) << details.join(" | ").toStdString();
+    EXPECT_TRUE(details.contains("L-IR: CAB 63 / 100%")) << details.join(" | ").toStdString();
+    // Two items: the first call already reaches ceil(1 / 1 x 100).
+    EXPECT_TRUE(percents.contains("100")) << percents.join(" ").toStdString();
 }
 
 TEST(Qt40PresetFiles, untrustedFilesAreRefusedBeforeAnyRequest) {
