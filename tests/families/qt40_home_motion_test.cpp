@@ -169,6 +169,25 @@ TEST(Qt40HomeMotion, aDraggedTileFadesOutAndBackIn) {
     expectFade(stepsOf(f, [tile] { return tile->shownOpacity(); }, ChainTile::kFadeMs), ChainTile::kDraggedOpacity, 1.0, ChainTile::kFadeMs);
 }
 
+// A hovered tile fades to 0.5 and a pressed one to 0.2, each over 160 ms.
+TEST(Qt40HomeMotion, aHoveredOrPressedTileFades) {
+    HomeMotionFixture f;
+    f.open();
+    ChainTile *tile = f.page->chain()->tileAt(2);
+    ASSERT_TRUE(tile);
+    QWidget *holder = tile->parentWidget();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), holder->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(holder, &enter);
+    expectFade(stepsOf(f, [tile] { return tile->shownOpacity(); }, ChainTile::kFadeMs), 1.0, ChainTile::kHoveredOpacity,
+               ChainTile::kFadeMs);
+    QTest::mousePress(holder, Qt::LeftButton, {}, holder->rect().center());
+    expectFade(stepsOf(f, [tile] { return tile->shownOpacity(); }, ChainTile::kFadeMs), ChainTile::kHoveredOpacity,
+               ChainTile::kPressedOpacity, ChainTile::kFadeMs);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(holder, &leave);
+    EXPECT_NEAR(tile->shownOpacity(), ChainTile::kPressedOpacity, 1e-9) << "still pressed";
+}
+
 // The empty place's add button: hovering fades it to 0.5 and pressing to 0.8, each over 160 ms.
 TEST(Qt40HomeMotion, theAddButtonOfAnEmptyPlaceFadesOnHoverAndPress) {
     HomeMotionFixture f;

@@ -129,6 +129,10 @@ ChainTile::ChainTile(Look look, QWidget *parent)
 
 double ChainTile::shownOpacity() const { return m_fade->value(); }
 
+void ChainTile::follow() {
+    m_fade->setTarget(m_dragged ? kDraggedOpacity : m_pressAt ? kPressedOpacity : m_hovered ? kHoveredOpacity : 1.0);
+}
+
 void ChainTile::showEvent(QShowEvent *) {
     // The row's holder takes the presses for dragging; this filter, installed after the row's, sees them
     // first and only watches.
@@ -140,30 +144,36 @@ void ChainTile::showEvent(QShowEvent *) {
 
 bool ChainTile::eventFilter(QObject *watched, QEvent *event) {
     if (watched != parentWidget()) return false;
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        m_hovered = event->type() == QEvent::Enter;
+        follow();
+    } else if (event->type() == QEvent::MouseButtonPress) {
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() == Qt::RightButton) {
             if (m_look.type != Qt40BlockType::div && m_look.type != Qt40BlockType::mix) emit rightClicked();
             return true;
         }
-        if (e->button() == Qt::LeftButton) m_pressAt = e->globalPosition().toPoint();
+        if (e->button() == Qt::LeftButton) {
+            m_pressAt = e->globalPosition().toPoint();
+            follow();
+        }
     } else if (event->type() == QEvent::MouseMove) {
         auto *e = static_cast<QMouseEvent *>(event);
         // A tile being dragged is drawn faint.
         if (m_pressAt && !m_dragged && (e->globalPosition().toPoint() - *m_pressAt).manhattanLength() >= 6) {
             m_dragged = true;
-            m_fade->setTarget(kDraggedOpacity);
+            follow();
         }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *e = static_cast<QMouseEvent *>(event);
-        if (m_dragged) {
-            m_dragged = false;
-            m_fade->setTarget(1.0);
-        }
+        m_dragged = false;
         if (e->button() == Qt::LeftButton && m_pressAt) {
             const bool still = (e->globalPosition().toPoint() - *m_pressAt).manhattanLength() < 6;
             m_pressAt.reset();
+            follow();
             if (still) emit tapped();
+        } else {
+            follow();
         }
     }
     return false;
