@@ -299,7 +299,9 @@ TEST(Qt40HomeMotion, theCabinetHeaderOpensTheIrSelectPopupAndLoadsTheChosenSlot)
     ASSERT_TRUE(popup && popup->isVisible());
     EXPECT_TRUE(popup->headings().contains(QStringLiteral("User IR")));
     const int shown = quint8(f.controller->cabBlockParamBytes()->at(3));
-    if (PickRow *current = popup->rowFor(shown)) EXPECT_TRUE(current->look().highlighted);
+    PickRow *current = popup->rowFor(shown);
+    ASSERT_TRUE(current);
+    EXPECT_TRUE(current->look().highlighted);
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_cab_ir_select_popup"));
     const int pick = shown == 61 ? 62 : 61;
     PickRow *row = popup->rowFor(pick);

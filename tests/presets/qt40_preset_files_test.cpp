@@ -763,6 +763,8 @@ TEST(Qt40ImportChoices, anAllPresetsFileShowsWhatItHoldsAndTheUserChoosesPerKind
     // A file of left IRs only shows them beside the device's IRs they replace (user slot 62 is the third).
     EXPECT_TRUE(asked[2].contains("Device"));
     const auto deviceIrs = f.controller->userIrEntriesQt40();
-    if (deviceIrs.size() > 2 && deviceIrs[2] && !deviceIrs[2]->storedName().isEmpty())
-        EXPECT_TRUE(asked[2].contains(deviceIrs[2]->storedName())) << asked[2].toStdString();
+    ASSERT_GT(deviceIrs.size(), 2);
+    ASSERT_TRUE(deviceIrs[2]);
+    EXPECT_TRUE(asked[2].contains(deviceIrs[2]->storedName().isEmpty() ? QStringLiteral("--") : deviceIrs[2]->storedName()))
+        << asked[2].toStdString();
 }
