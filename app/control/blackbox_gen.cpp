@@ -19,15 +19,24 @@ QCoro::Task<std::optional<BlackBoxGenRecord>> readBlackBoxGen(links::ProtocolLin
         reply.value(QStringLiteral("data")).typeId() != QMetaType::QByteArray)
         co_return none;
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
-    // The header is the echoed request start and the status byte.
-    const int headerSize = int(link.vidBytes().size()) + 3;
-    if (d.size() < headerSize + 24 + 8 + 1) co_return none;
+    // After the start byte: the echoed request and the status byte, then the record's blocks.
+    const auto record = captureSlotInfoFromReply(d.mid(1));
+    if (!record) co_return none;
     BlackBoxGenRecord r;
-    r.header = d.left(headerSize);
-    r.block24 = d.mid(headerSize, 24);
-    r.block8 = d.mid(headerSize + 24, 8);
-    r.tail = quint8(d[headerSize + 32]);
+    r.header = record->header.toBytes();
+    r.block24 = record->block24.data();
+    r.block8 = record->block8.data();
+    r.tail = int(record->tail.value());
     co_return r;
+}
+
+std::unique_ptr<CaptureSlotInfoRecord> newCaptureSlotInfoRecord() { return std::make_unique<CaptureSlotInfoRecord>(); }
+
+std::unique_ptr<CaptureSlotInfoRecord> captureSlotInfoFromReply(const std::optional<QByteArray> &reply) {
+    if (!reply) return nullptr;
+    auto record = newCaptureSlotInfoRecord();
+    if (!record->tryFromBytes(codec::ByteView(*reply))) return nullptr;
+    return record;
 }
 
 } // namespace zyvo::control

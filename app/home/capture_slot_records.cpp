@@ -6,15 +6,6 @@
 
 namespace zyvo::home {
 
-std::unique_ptr<CaptureSlotInfoRecord> newCaptureSlotInfoRecord() { return std::make_unique<CaptureSlotInfoRecord>(); }
-
-std::unique_ptr<CaptureSlotInfoRecord> captureSlotInfoFromReply(const std::optional<QByteArray> &reply) {
-    if (!reply) return nullptr;
-    auto record = newCaptureSlotInfoRecord();
-    if (!record->tryFromBytes(codec::ByteView(*reply))) return nullptr;
-    return record;
-}
-
 std::function<void()> refreshRecord120Callback(control::Qt40Controller &controller) {
     QPointer<control::Qt40Controller> guard(&controller);
     return [guard] {

@@ -48,6 +48,19 @@ QString irName(const QList<std::optional<control::IrSlotListEntry>> &list, int a
     return name;
 }
 
+// The device's label at each file row's index ("--" where the device has none).
+QStringList labelsAt(const TransferList &device, const QList<TransferEntry> &rows) {
+    QStringList out;
+    for (const auto &r : rows) {
+        QString label;
+        if (device)
+            for (const auto &d : *device)
+                if (d.index == r.index) label = d.label;
+        out << (label.isEmpty() ? QStringLiteral("--") : label);
+    }
+    return out;
+}
+
 QString ampName(const QList<std::shared_ptr<codec::BlackboxInfoT>> &list, int at) {
     if (at < 0 || at >= list.size() || !list[at]) return QStringLiteral("--");
     return list[at]->slotName();
@@ -292,9 +305,15 @@ std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &
                                         "This preset contains Image/Deepimage data. Are you sure to overwrite the Image/Deepimage?")),
                                     appText(QStringLiteral("OK")), appText(QStringLiteral("Cancel")),
                                     QStringLiteral("Image"), QStringLiteral("Device")};
-                const auto rows = userAmpFileEntries(bundle);
-                amps.fileItems = labels(rows);
-                for (const auto &r : *rows) amps.deviceItems << ampName(ctl->blackBoxList0, r.index);
+                // A deep image the device's firmware cannot take is marked; the import leaves it out.
+                const std::optional<QString> firmware = ctl->firmwareVersion;
+                const auto rows = userAmpFileEntries(bundle, [firmware](const codec::BlackboxInfoT &header) {
+                    return userAmpSlotAccepted(header, firmware, nullptr);
+                });
+                for (const auto &r : *rows)
+                    amps.fileItems << (r.label.isEmpty() ? QStringLiteral("--") : r.label) +
+                                          (r.imageUsable.value_or(true) ? QString() : QStringLiteral(" (v1.1.1)"));
+                amps.deviceItems = labelsAt(deviceUserAmpEntries(ctl->blackBoxList0), *rows);
                 auto askingAmps = askImportQuestion(amps);
                 selection.isImage = co_await askingAmps;
                 if (!ctl) co_return std::nullopt;
@@ -304,8 +323,22 @@ std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &
                                    appText(QStringLiteral("This preset contains IR data. Are you sure to overwrite the IRs?")),
                                    appText(QStringLiteral("OK")), appText(QStringLiteral("Cancel")),
                                    QStringLiteral("L-IR"), QStringLiteral("R-IR")};
-                irs.fileItems = labels(leftIrFileEntries(bundle));
-                irs.deviceItems = labels(rightIrFileEntries(bundle));
+                if (hasBothIrLists(bundle)) {
+                    irs.fileItems = labels(leftIrFileEntries(bundle));
+                    irs.deviceItems = labels(rightIrFileEntries(bundle));
+                } else {
+                    // One side only: its IRs beside the device's IRs they replace.
+                    const bool left = !bundle.leftIrs.empty();
+                    const auto rows = left ? leftIrFileEntries(bundle) : rightIrFileEntries(bundle);
+                    irs.fileColumn = left ? QStringLiteral("L-IR") : QStringLiteral("R-IR");
+                    irs.deviceColumn = QStringLiteral("Device");
+                    irs.fileItems = labels(rows);
+                    // Left IRs are numbered from the first user slot, right IRs by their stored slot.
+                    TransferList places = rows;
+                    if (places && !left)
+                        for (auto &r : *places) r.index -= kQt40FirstUserIrSlot;
+                    irs.deviceItems = labelsAt(deviceIrEntries(ctl->userIrEntriesQt40()), places.value_or(QList<TransferEntry>{}));
+                }
                 auto askingIrs = askImportQuestion(irs);
                 selection.isLeftIR = selection.isRightIR = co_await askingIrs;
                 if (!ctl) co_return std::nullopt;

@@ -13,6 +13,8 @@ LoadProgressOpener &registeredOpener() {
 
 void setLoadProgressOpener(LoadProgressOpener opener) { registeredOpener() = std::move(opener); }
 
+LoadProgressOpener loadProgressOpener() { return registeredOpener(); }
+
 LoadProgressDialog::LoadProgressDialog(LoadProgressValues start) : m_values(std::move(start)) {
     if (const auto &open = registeredOpener()) m_update = open(m_values);
     m_open = true;

@@ -26,6 +26,8 @@ using LoadProgressUpdate = std::function<void(const LoadProgressValues &)>;
 // Opens the dialog with its first values under kPresetLoadProgressTag.
 using LoadProgressOpener = std::function<LoadProgressUpdate(const LoadProgressValues &)>;
 void setLoadProgressOpener(LoadProgressOpener opener);
+// The registered opener (empty when none), for a caller that watches the dialog and hands on to it.
+LoadProgressOpener loadProgressOpener();
 
 // One showing of the dialog: opened on construction (nothing shows while no screen registered it), closed by
 // close() or when it goes away.

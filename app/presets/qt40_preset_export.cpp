@@ -1,7 +1,9 @@
 #include "app/presets/qt40_preset_export.h"
+#include "app/presets/qt40_transfer_lists.h"
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
+#include "app/control/progress_texts.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
@@ -39,10 +41,6 @@ QString appText(const QString &key) {
     return texts ? texts->text(key) : key;
 }
 
-void addOnce(QList<int> &list, int value) {
-    if (!list.contains(value)) list << value;
-}
-
 QString joined(const QList<int> &list) {
     QStringList parts;
     for (int v : list) parts << QString::number(v);
@@ -60,11 +58,11 @@ void collectFromPreset(const catalog::Qt40PresetGroup &group, Qt40UsedItems &out
         if (!scene) continue;
         for (int b = 0; b < catalog::kQt40BlockCount; ++b) {
             const QByteArray block = catalog::presetBlockBytes(*scene, b);
-            const int type = quint8(block.at(1)) & 0x1F;
-            if (type == kAmpBlockType) addOnce(out.amps, quint8(block.at(kAmpModelByte)));
+            const int type = decodeBlockTypeByte(quint8(block.at(1))).kind;
+            if (type == kAmpBlockType) addUnique(out.amps, quint8(block.at(kAmpModelByte)));
             if (type == kCabBlockType) {
-                addOnce(out.leftIrs, quint8(block.at(kLeftIrByte)));
-                addOnce(out.rightIrs, quint8(block.at(kRightIrByte)));
+                addUnique(out.leftIrs, quint8(block.at(kLeftIrByte)));
+                addUnique(out.rightIrs, quint8(block.at(kRightIrByte)));
             }
         }
     }
@@ -101,13 +99,12 @@ QCoro::Task<std::unique_ptr<codec::IrSlot>> buildIrSlot(control::Qt40Controller 
     } else if (entry.samples.size() == std::size_t(codec::kIrSampleCount)) {
         samples = asFloats(entry.samples);
     } else if (controller.link()) {
-        const QString prefix = (left ? QStringLiteral("L-IR: ") : QStringLiteral("R-IR: ")) + entry.storedName();
+        const auto kind = left ? control::UploadKind::LeftIr : control::UploadKind::RightIr;
+        const QString name = entry.storedName();
         auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Qt40, index,
-                                         [progress, prefix, done, total](int package, int count) {
+                                         [progress, kind, name, done, total](int package, int count) {
                                              if (!progress.update) return;
-                                             const int pct = count > 0 ? package * 100 / count : 0;
-                                             progress.update(prefix + QStringLiteral(" / (") + QString::number(pct) +
-                                                                 QStringLiteral("%)"),
+                                             progress.update(control::uploadProgressText(kind, name, package, count),
                                                              progressValue(done, total));
                                          });
         const ir::IrSamplesRead read = co_await reading;

@@ -13,6 +13,7 @@
 #include "app/presets/load_progress_dialog.h"
 #include "app/control/preset_slot_save.h"
 #include "app/presets/qt40_preset_export.h"
+#include "app/presets/qt40_transfer_lists.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -28,8 +29,6 @@ namespace zyvo::presets {
 namespace {
 
 constexpr int kStoredPresetCommand = 11;
-
-std::vector<float> floatsOf(const std::vector<double> &d) { return std::vector<float>(d.begin(), d.end()); }
 
 // "Import preset" in the user's language.
 QString qt40ImportHeadline() {
@@ -136,9 +135,9 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
         if (selection.isRightIR) total += int(bundle.rightIrs.size());
         if (selection.isPreset) total += int(bundle.presets.size());
         auto advance = [&](const QString &text) {
-            ++done;
             progress.setStepText(text);
-            progress.setPercent(total > 0 ? std::min(100, done * 100 / total) : 100);
+            progress.setPercent(bundleProgressPercent(done, total));
+            ++done;
         };
         auto fail = [&](const QString &why) { result = Result::fail(why); };
 
@@ -148,11 +147,14 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
         }
         if (result.success && selection.isImage && !bundle.images.empty()) {
             std::vector<UserAmpUpload> uploads;
+            bool skipped = false;
             for (const auto &amp : bundle.images) {
                 UserAmpUpload up;
                 up.slot = userAmpIndex(*amp);
                 codec::BlackboxInfoT header;
                 header.fromBytes(encodeBlackboxInfo(amp->info));
+                // A deep image needs firmware 1.1.1: on older firmware the slot keeps what it holds.
+                if (!userAmpSlotAccepted(header, controller.firmwareVersion, &skipped)) continue;
                 up.headerBytes = encodeBlackboxInfo(header);
                 up.part = int(header.imageType.value());
                 up.isLast = header.type.value() == 2;
@@ -174,7 +176,12 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
                 if (!weights.empty()) c->blackBoxList0[slot]->blackBoxData = weights;
             };
             sink.toast = [](const QString &text) { controls::showToast(text); };
-            const int count = int(uploads.size());
+            if (skipped) {
+                engine::zlog(QStringLiteral("importQt40Bundle: deep images skipped, firmware ") +
+                             controller.firmwareVersion.value_or(QStringLiteral("null")));
+                controls::showToast(QStringLiteral("Deep images need firmware v1.1.1 or later; they were not imported."));
+            }
+            const int count = int(bundle.images.size());
             auto sending = sendStompUserAmpsToDevice(*link, std::move(uploads), sink);
             const bool sent = co_await sending;
             if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
@@ -182,17 +189,22 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
             if (!sent) fail(QStringLiteral("Import Image faild"));
         }
         // The coroutine runs on its own parameters (copied into its frame), never on the closure.
-        auto sendIrs = [&](std::vector<std::shared_ptr<codec::IrSlot>> irs, QString label,
+        auto sendIrs = [&](std::vector<std::shared_ptr<codec::IrSlot>> irs, bool left, QString label,
                            QString failure) -> QCoro::Task<bool> {
             using Report = std::function<void(const QString &)>;
             return [](links::ProtocolLink *link, control::Qt40Controller &controller, QPointer<QObject> alive,
-                      std::vector<std::shared_ptr<codec::IrSlot>> irs, QString progressText, QString failure,
-                      Report advance, Report fail) -> QCoro::Task<bool> {
+                      std::vector<std::shared_ptr<codec::IrSlot>> irs, bool left, QString progressText, QString failure,
+                      Report advance, Report fail, Report showStep) -> QCoro::Task<bool> {
                 for (const auto &slot : irs) {
                     const codec::IrRecord &ir = slot->record();
                     const int index = int(ir.index.value());
                     auto samples = ir.samples.list();
-                    auto writing = ir::sendIrSamples(*link, ir::IrFamily::Qt40, index - kQt40FirstUserIrSlot, samples, {});
+                    // Each IR shows its own share while its samples go out.
+                    const QString name = codec::bytesToText(ir.name.data());
+                    auto sent = [showStep, left, name](int package, int count) {
+                        showStep(irLoadProgressText(left, name, package, count));
+                    };
+                    auto writing = ir::sendIrSamples(*link, ir::IrFamily::Qt40, index - kQt40FirstUserIrSlot, samples, sent);
                     bool ok = co_await writing;
                     if (ok) {
                         auto naming = ir::sendIrName(*link, index - kQt40FirstUserIrSlot, ir.name.data());
@@ -216,14 +228,15 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
                     advance(progressText);
                 }
                 co_return true;
-            }(link, controller, alive, std::move(irs), options.fileName + label, std::move(failure), advance, fail);
+            }(link, controller, alive, std::move(irs), left, options.fileName + label, std::move(failure), advance, fail,
+              [&progress](const QString &text) { progress.setStepText(text); });
         };
         if (result.success && selection.isLeftIR) {
-            auto t = sendIrs(bundle.leftIrs, QStringLiteral(" L-IR"), QStringLiteral("Import L-IR failed"));
+            auto t = sendIrs(bundle.leftIrs, true, QStringLiteral(" L-IR"), QStringLiteral("Import L-IR failed"));
             co_await t;
         }
         if (result.success && selection.isRightIR) {
-            auto t = sendIrs(bundle.rightIrs, QStringLiteral(" R-IR"), QStringLiteral("Import R-IR failed"));
+            auto t = sendIrs(bundle.rightIrs, false, QStringLiteral(" R-IR"), QStringLiteral("Import R-IR failed"));
             co_await t;
         }
         if (!alive) co_return Result::fail(QStringLiteral("Import Preset failed"));
@@ -305,7 +318,7 @@ QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Control
         }
         Qt40ImportSelection selection;
         selection.isGlobalSettingData = bundle->info.value(QStringLiteral("isUploadGlobalSetting")).toBool();
-        if (bundle->presets.size() == 1 && options.chooseSlot) {
+        if (hasOnePreset(*bundle) && options.chooseSlot) {
             auto choosing = options.chooseSlot(int(bundle->presets.front()->presetIndex.value()));
             const auto slot = co_await choosing;
             if (!slot) co_return Result::fail();

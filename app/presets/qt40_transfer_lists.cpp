@@ -82,11 +82,6 @@ bool hasAnyIr(const Qt40Bundle &bundle) { return !bundle.leftIrs.empty() || !bun
 
 BlockTypeByte decodeBlockTypeByte(int byte) { return {byte & 0x1F, (byte >> 5) & 3}; }
 
-int cabOrIrParamAfterSlot(const QByteArray &cabBlock, bool afterSlot) {
-    const int at = afterSlot ? 4 : 11;
-    return at < cabBlock.size() ? quint8(cabBlock[at]) : 0;
-}
-
 void addUnique(QList<int> &pending, int value) {
     if (!pending.contains(value)) pending << value;
 }

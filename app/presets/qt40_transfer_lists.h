@@ -53,9 +53,6 @@ struct BlockTypeByte {
 };
 BlockTypeByte decodeBlockTypeByte(int byte);
 
-// Byte 4 (afterSlot) or byte 11 of a cab block's bytes; 0 when the block is shorter.
-int cabOrIrParamAfterSlot(const QByteArray &cabBlock, bool afterSlot);
-
 // Adds `value` to `pending` unless it is there already.
 void addUnique(QList<int> &pending, int value);
 

@@ -192,8 +192,6 @@ TEST(FamilyHomeRules, selectLabelsPictureNamesLayoutChoicesAndByteBlocks) {
     EXPECT_EQ(presetSelectLabel(false, 0), "U1A");
     EXPECT_EQ(presetSelectLabel(false, 26), "U9C");
     EXPECT_EQ(presetSelectLabel(true, 4), "F2B");
-    EXPECT_EQ(pictureGridLabel("plugins/qt_40/mic_DYN421.png"), "DYN421");
-    EXPECT_EQ(pictureGridLabel("cab_open_back.png"), "open_back");
     const auto choices = chainLayoutChoices(1);
     ASSERT_EQ(choices.size(), 3);
     EXPECT_EQ(choices[0].answer, 0);
@@ -676,7 +674,7 @@ TEST(FamilyHomeDialogs, theSceneCopyDialogOffersTheOtherScenesAndAnotherPreset) 
     controls::DialogLayer::instance().setHost(nullptr);
 }
 
-TEST(FamilyHomeDialogs, smallMenusGridItemAndPlaceholder) {
+TEST(FamilyHomeDialogs, theActionMenuEnablesRowsByTheirFlags) {
     testkit::ScopedVirtualTime vt;
     controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
     controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1000));
@@ -692,22 +690,6 @@ TEST(FamilyHomeDialogs, smallMenusGridItemAndPlaceholder) {
     qobject_cast<QPushButton *>(menu.rows()[4])->click();
     EXPECT_EQ(chosen, QList<int>{4});
 
-    Qt40ListNamePicker names({"One", "Two", "Three", "Four", "Five"}, 100);
-    EXPECT_EQ(names.cardHeight(), 400);
-    EXPECT_EQ(names.rows().size(), 5);
-
-    PictureGridItem item(3, "plugins/qt_40/assets/image/mic/mic_DYN421.png", true, QColor(152, 232, 232));
-    EXPECT_EQ(item.label(), "DYN421");
-    EXPECT_TRUE(item.isSelected());
-    QList<int> taps;
-    QObject::connect(&item, &PictureGridItem::tapped, [&taps](int i) { taps << i; });
-    QTest::mouseClick(&item, Qt::LeftButton);
-    EXPECT_EQ(taps, QList<int>{3});
-
-    Qt40PlaceholderPanel placeholder(QStringLiteral("Coming soon"));
-    EXPECT_EQ(placeholder.shownText(), "Coming soon ...");
-    placeholder.resize(placeholder.sizeHint());
-    testkit::saveScreenshot(&placeholder, QStringLiteral("qt40_family_placeholder_panel"));
 }
 
 TEST(FamilyHomeDialogs, withoutACabinetTheSideSelectorsSwitchDoesNothingAndRightStaysEnabled) {

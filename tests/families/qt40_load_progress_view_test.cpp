@@ -152,11 +152,27 @@ TEST(PresetLoadProgressView, theBundleImportShowsItWithTheImportsTextsAndPercent
     }
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->success) << result->message.value_or(QString()).toStdString();
-    const QList<std::pair<QString, QString>> expected{{"0%", ""},
-                                                      {"33%", "U2B Lead L-IR"},
-                                                      {"66%", "U2B Lead R-IR"},
-                                                      {"100%", "U2B Lead Preset"}};
-    EXPECT_EQ(seen, expected);
+    // Each IR's share of its samples shows while they go out, at the bundle's percent so far (the bundle's
+    // own step between two IRs is replaced by the next IR's share at once); the percent never goes back.
+    ASSERT_FALSE(seen.isEmpty());
+    int last = 0;
+    bool leftShown = false, rightShown = false;
+    for (const auto &[percent, step] : seen) {
+        const int value = QString(percent).remove(QLatin1Char('%')).toInt();
+        EXPECT_GE(value, last) << step.toStdString();
+        last = value;
+        if (step.startsWith(QStringLiteral("L-IR: "))) {
+            leftShown = true;
+            EXPECT_EQ(percent, "0%");
+        }
+        if (step.startsWith(QStringLiteral("R-IR: "))) {
+            rightShown = true;
+            EXPECT_EQ(percent, "50%");
+        }
+    }
+    EXPECT_TRUE(leftShown && rightShown);
+    const std::pair<QString, QString> end{"100%", "U2B Lead Preset"};
+    EXPECT_EQ(seen.last(), end);
     QApplication::processEvents();
     rig.vt.advanceBy(1000);
     QApplication::processEvents();

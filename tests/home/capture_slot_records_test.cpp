@@ -1,3 +1,4 @@
+#include "app/control/blackbox_gen.h"
 #include "app/home/capture_slot_records.h"
 #include "tests/control/qt40_read_fixture.h"
 
@@ -5,6 +6,8 @@
 
 using namespace zyvo;
 using namespace zyvo::home;
+using zyvo::control::captureSlotInfoFromReply;
+using zyvo::control::newCaptureSlotInfoRecord;
 using Kind = zyvo::virtual_devices::VirtualRequest::Kind;
 
 TEST(CaptureSlotInfoRecord, fieldsLieInTheirOrder) {

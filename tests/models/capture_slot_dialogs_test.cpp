@@ -605,6 +605,8 @@ TEST_F(Qt40CaptureSlot, importFromTheSlotDialogAsksForTheNameAndTheSlotShowsIt) 
         return done();
     };
 
+    // The delay-time record was not read yet: the transfer fetches it once it is done.
+    rig.controller.record120.reset();
     families::qt40::openQt40CaptureSlotDialog(rig.controller);
     runUntil([&window] { return window.findChild<CaptureSlotDialog *>() != nullptr; });
     auto *slotDialog = window.findChild<CaptureSlotDialog *>();
@@ -634,6 +636,8 @@ TEST_F(Qt40CaptureSlot, importFromTheSlotDialogAsksForTheNameAndTheSlotShowsIt) 
     EXPECT_GT(rig.device.blackboxData[0][5].size(), 0);
     EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, status(17, hex("0005")), kEnd}));
     EXPECT_EQ(slotDialog->cellText(5), "6. Crunch Lead");
+    EXPECT_FALSE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 120).isEmpty());
+    EXPECT_TRUE(rig.controller.record120.has_value());
     testkit::saveScreenshot(&window, "models_capture_slot_dialog_qt40_named");
 
     controls::setFileDialogs(nullptr);

@@ -7,7 +7,9 @@
 #include "app/controls/toasts.h"
 #include "app/presets/file_services.h"
 #include "app/presets/general_data_file.h"
+#include "app/presets/load_progress_dialog.h"
 #include "app/presets/qt40_preset_export.h"
+#include "app/controls/progress_views.h"
 #include "app/presets/qt40_preset_import.h"
 #include "app/control/preset_slot_save.h"
 #include "app/tools/qt40_preset_file_hooks.h"
@@ -237,6 +239,74 @@ TEST(Qt40PresetFiles, userAmpsTravelWithTheirWeightsAndAFactoryOnlyPresetHasNoIr
     ASSERT_TRUE(f.device.headers.count(0));
     EXPECT_EQ(f.device.headers[0].left(32), f.device.blackbox[0][0].left(32));
     EXPECT_EQ(floatsOf(f.device.ampData[0]), weights);
+}
+
+// A deep image (kind 3) needs firmware 1.1.1: an older device keeps its slot, the other images go on.
+TEST(Qt40PresetFiles, aDeepImageIsLeftOutForOlderFirmware) {
+    FilesFixture f;
+    Qt40Bundle bundle;
+    for (int kind : {3, 1}) {
+        std::shared_ptr<codec::BlackboxData> amp = newQt40UserAmp();
+        amp->info.name.setData(QByteArray(kind == 3 ? "DEEP" : "PLAIN").leftJustified(amp->info.name.byteSize(), '\0'));
+        amp->info.type.setValue(kind);
+        setUserAmpSlot(*amp, kind == 3 ? 98 : 99);
+        bundle.images.push_back(amp);
+    }
+    Qt40ImportSelection selection;
+    selection.isPreset = selection.isLeftIR = selection.isRightIR = false;
+    f.controller->firmwareVersion = QStringLiteral("1.0.5");
+    f.device.headers.clear();
+    const auto result = f.finish(importQt40Bundle(*f.controller, bundle, selection));
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(f.device.headers.count(0)) << "the deep image's slot is left as it was";
+    ASSERT_TRUE(f.device.headers.count(1));
+    EXPECT_TRUE(f.device.headers[1].startsWith("PLAIN"));
+}
+
+// While a bundle's IRs go out, each shows its own share ("L-IR: <name> / <p>%"), and the whole import
+// steps its percentage per item sent.
+TEST(Qt40PresetFiles, importingIrsShowsEachIrsShareAndTheBundlesSteps) {
+    FilesFixture f;
+    Qt40Bundle bundle;
+    for (int slot : {62, 63}) {
+        std::shared_ptr<codec::IrSlot> ir = newQt40IrSlot();
+        fillQt40IrSlot(*ir, slot, QByteArray("CAB ").append(QByteArray::number(slot)).leftJustified(32, '\0'), ramp(0.1f));
+        setIrSide(*ir, kIrSideLeft);
+        bundle.leftIrs.push_back(ir);
+    }
+    Qt40ImportSelection selection;
+    selection.isPreset = selection.isImage = selection.isRightIR = false;
+    QStringList details, percents;
+    bool seen = false;
+    // The import runs through at once against the virtual device: every value the progress dialog takes is
+    // recorded on its way to the dialog.
+    const LoadProgressOpener shown = loadProgressOpener();
+    setLoadProgressOpener([&, shown](const LoadProgressValues &first) -> LoadProgressUpdate {
+        seen = true;
+        const LoadProgressUpdate onward = shown ? shown(first) : LoadProgressUpdate();
+        auto record = [&details, &percents, onward](const LoadProgressValues &v) {
+            if (v.stepText && !details.contains(*v.stepText)) details << *v.stepText;
+            if (!percents.contains(QString::number(v.percent))) percents << QString::number(v.percent);
+            if (onward) onward(v);
+        };
+        record(first);
+        return record;
+    });
+    std::optional<frame::OperationResult<>> result;
+    auto wrap = [](control::Qt40Controller *c, Qt40Bundle b, Qt40ImportSelection s,
+                   std::optional<frame::OperationResult<>> *out) -> QCoro::Task<void> {
+        auto importing = importQt40Bundle(*c, b, s);
+        *out = co_await importing;
+    };
+    auto task = wrap(f.controller.get(), bundle, selection, &result);
+    for (int i = 0; i < 6000 && !result; ++i) f.vt.advanceBy(10);
+    setLoadProgressOpener(shown);
+    ASSERT_TRUE(result && result->success) << (result ? result->message.value_or("").toStdString() : "running");
+    EXPECT_TRUE(seen) << "the progress dialog was shown";
+    EXPECT_TRUE(details.contains("L-IR: CAB 62 / 100%")) << details.join(" | ").toStdString();
+    EXPECT_TRUE(details.contains("L-IR: CAB 63 / 100%")) << details.join(" | ").toStdString();
+    // Two items: the first call already reaches ceil(1 / 1 x 100).
+    EXPECT_TRUE(percents.contains("100")) << percents.join(" ").toStdString();
 }
 
 TEST(Qt40PresetFiles, untrustedFilesAreRefusedBeforeAnyRequest) {
@@ -686,4 +756,11 @@ TEST(Qt40ImportChoices, anAllPresetsFileShowsWhatItHoldsAndTheUserChoosesPerKind
     EXPECT_TRUE(asked[1].contains("FILE AMP"));
     EXPECT_TRUE(asked[2].contains("FILE CAB"));
     EXPECT_TRUE(asked[2].contains("L-IR"));
+    // A file of left IRs only shows them beside the device's IRs they replace (user slot 62 is the third).
+    EXPECT_TRUE(asked[2].contains("Device"));
+    const auto deviceIrs = f.controller->userIrEntriesQt40();
+    ASSERT_GT(deviceIrs.size(), 2);
+    ASSERT_TRUE(deviceIrs[2]);
+    EXPECT_TRUE(asked[2].contains(deviceIrs[2]->storedName().isEmpty() ? QStringLiteral("--") : deviceIrs[2]->storedName()))
+        << asked[2].toStdString();
 }

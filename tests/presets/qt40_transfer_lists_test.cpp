@@ -72,12 +72,6 @@ TEST(Qt40TransferLists, smallUtilities) {
     EXPECT_EQ(decodeBlockTypeByte(0x45).kind, 5);
     EXPECT_EQ(decodeBlockTypeByte(0x45).instance, 2);
     EXPECT_EQ(decodeBlockTypeByte(0xFF).instance, 3);
-    QByteArray cab(18, '\0');
-    cab[4] = char(7);
-    cab[11] = char(9);
-    EXPECT_EQ(cabOrIrParamAfterSlot(cab, true), 7);
-    EXPECT_EQ(cabOrIrParamAfterSlot(cab, false), 9);
-    EXPECT_EQ(cabOrIrParamAfterSlot(QByteArray(5, '\0'), false), 0);
     QList<int> pending{1};
     addUnique(pending, 1);
     addUnique(pending, 2);

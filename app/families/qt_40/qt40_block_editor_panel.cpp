@@ -11,6 +11,7 @@
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/segmented_fader.h"
+#include "app/controls/timed_animation.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/families/qt_40/qt40_panel_builders.h"
@@ -147,6 +148,7 @@ void BlockEditorPanelQt40::refresh() {
     if (key == m_key && m_body) return;
     m_key = key;
     rebuild();
+    emit viewedPageChanged();
 }
 
 void BlockEditorPanelQt40::resizeEvent(QResizeEvent *e) {
@@ -169,6 +171,7 @@ void BlockEditorPanelQt40::showPage(int page) {
     m_pager->setCurrentIndex(page);
     m_page = page;
     if (m_dots) m_dots->setCurrent(std::min(page, m_dots->count() - 1));
+    emit viewedPageChanged();
 }
 
 void BlockEditorPanelQt40::mousePressEvent(QMouseEvent *e) { m_pressAt = e->position().toPoint(); }
@@ -638,14 +641,30 @@ void BlockEditorPanelQt40::buildSendReturn(QWidget *host, int slot, const QList<
                                    QStringLiteral("dB"), returnForm, h);
     ret->setObjectName(QStringLiteral("returnSlider"));
     ret->setFixedWidth(wi(220));
-    // In serial mode the return is not in use and shows dimmed.
+    // In serial mode the return is not in use and shows dimmed; a change of mode fades it. The mode
+    // rebuilds the panel (the send track's colour follows it), so the new return starts where the one it
+    // replaces was shown and fades on from there.
+    const double target = mode == 0 ? 0.4 : 1.0;
+    const QVariant before = property("returnShownOpacity");
+    const bool sameSlot = property("returnFadeSlot").toInt() == slot && before.isValid();
+    const double startAt = sameSlot ? before.toDouble() : target;
     auto *fade = new QGraphicsOpacityEffect(ret);
-    fade->setOpacity(mode == 0 ? 0.4 : 1.0);
+    fade->setOpacity(startAt);
     ret->setGraphicsEffect(fade);
-    ret->setProperty("shownOpacity", fade->opacity());
-    follow(modeBinding, ret, [ret, fade, modeBinding] {
-        fade->setOpacity(modeBinding->valueOrMin() == 0 ? 0.4 : 1.0);
-        ret->setProperty("shownOpacity", fade->opacity());
+    ret->setProperty("shownOpacity", startAt);
+    setProperty("returnFadeSlot", slot);
+    setProperty("returnShownOpacity", startAt);
+    auto *dim = new controls::TimedAnimation(kReturnFadeMs, ret);
+    QPointer<BlockEditorPanelQt40> self(this);
+    connect(dim, &controls::TimedAnimation::valueChanged, ret, [self, ret, fade](double v) {
+        fade->setOpacity(v);
+        ret->setProperty("shownOpacity", v);
+        if (self) self->setProperty("returnShownOpacity", v);
+    });
+    if (startAt != target) dim->start(startAt, target);
+    follow(modeBinding, ret, [fade, dim, modeBinding] {
+        const double to = modeBinding->valueOrMin() == 0 ? 0.4 : 1.0;
+        if (to != (dim->isRunning() ? dim->endValue() : fade->opacity())) dim->start(fade->opacity(), to);
     });
     row->addWidget(ret);
     row->addStretch(1);

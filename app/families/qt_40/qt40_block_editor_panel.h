@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QScrollArea;
 class QStackedWidget;
 
 namespace zyvo::control {
@@ -32,6 +33,8 @@ class PanelTapButton;
 inline constexpr int kControlsPerPage = 8;
 // Amp models below this number have the power-amp page.
 inline constexpr int kPowerAmpModelLimit = 28;
+// The send/return panel's return slider fades between its dimmed and full opacity over this time.
+inline constexpr int kReturnFadeMs = 160;
 
 struct ControlPageGeometry {
     double spacing = 56;
@@ -87,10 +90,17 @@ public:
     int currentPage() const;
     void showPage(int page);
     PageDots *pageDots() const { return m_dots; }
+    // Where the editor stands among the `pages` the block header's dots count: the pager's or the paged
+    // EQ's page, or, for a scrolled column, how far it is scrolled spread over the pages.
+    int viewedPage(int pages) const;
     // The tempo button of a delay page, none on other pages.
     PanelTapButton *tapButton() const;
     QWidget *page(int index) const;
     int builds() const { return m_builds; }
+
+signals:
+    // The page in view (viewedPage) may have changed.
+    void viewedPageChanged();
 
 protected:
     BlockEditorPanelQt40(control::Qt40Controller &controller, PanelSet set, QWidget *parent);
@@ -118,6 +128,8 @@ private:
     QWidget *buildKnob(QWidget *parent, int slot, int n, const QString &name, double side, DelayTimeRole role);
     QWidget *buildPowerAmpPage(QWidget *parent, int slot, const QList<int> &values, const ControlPageGeometry &g);
     void addPager(QWidget *host, QList<QWidget *> pages, int indicatorCount);
+    // A scrolled column whose position the header's dots follow.
+    void reportScrolledPages(QScrollArea *scroll);
 
     control::Qt40Controller &m_controller;
     PanelSet m_set = PanelSet::device;

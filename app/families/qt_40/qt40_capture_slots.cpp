@@ -4,6 +4,7 @@
 #include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_capture_name_dialog.h"
 #include "app/frame/service_registry.h"
+#include "app/home/capture_slot_records.h"
 #include "app/home/device_home_common.h"
 #include "app/models/captures/capture_slot_flows.h"
 
@@ -33,7 +34,9 @@ QCoro::Task<void> importInto(QPointer<control::Qt40Controller> controller, int s
         co_return;
     }
     auto loading = models::loadCaptureIntoSlot(*controller, *loader, slot, slotUi(*controller));
-    co_await loading;
+    const bool loaded = co_await loading;
+    // The transfer can end before the start-up read fetched the delay-time record; fetch it now.
+    if (loaded && controller) home::refreshRecord120Callback(*controller)();
 }
 
 QCoro::Task<void> clearSlot(QPointer<control::Qt40Controller> controller, int slot) {

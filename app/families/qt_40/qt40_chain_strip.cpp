@@ -12,6 +12,7 @@
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/tagged_dialog.h"
+#include "app/controls/timed_animation.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/families/qt_40/qt40_home_dialogs.h"
 #include "app/families/qt_40/qt40_home_ops.h"
@@ -120,9 +121,16 @@ void tapChainTile(control::Qt40Controller &controller, int slot) {
 
 // ---------------------------------------------------------------- tile
 
-ChainTile::ChainTile(Look look, QWidget *parent) : QWidget(parent), m_look(std::move(look)) {
+ChainTile::ChainTile(Look look, QWidget *parent)
+    : QWidget(parent), m_look(std::move(look)), m_fade(new controls::FadingValue(this, kFadeMs, 1.0)) {
     setObjectName(QStringLiteral("chainTile"));
     setAttribute(Qt::WA_Hover);
+}
+
+double ChainTile::shownOpacity() const { return m_fade->value(); }
+
+void ChainTile::follow() {
+    m_fade->setTarget(m_dragged ? kDraggedOpacity : m_pressAt ? kPressedOpacity : m_hovered ? kHoveredOpacity : 1.0);
 }
 
 void ChainTile::showEvent(QShowEvent *) {
@@ -136,30 +144,36 @@ void ChainTile::showEvent(QShowEvent *) {
 
 bool ChainTile::eventFilter(QObject *watched, QEvent *event) {
     if (watched != parentWidget()) return false;
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        m_hovered = event->type() == QEvent::Enter;
+        follow();
+    } else if (event->type() == QEvent::MouseButtonPress) {
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() == Qt::RightButton) {
             if (m_look.type != Qt40BlockType::div && m_look.type != Qt40BlockType::mix) emit rightClicked();
             return true;
         }
-        if (e->button() == Qt::LeftButton) m_pressAt = e->globalPosition().toPoint();
+        if (e->button() == Qt::LeftButton) {
+            m_pressAt = e->globalPosition().toPoint();
+            follow();
+        }
     } else if (event->type() == QEvent::MouseMove) {
         auto *e = static_cast<QMouseEvent *>(event);
         // A tile being dragged is drawn faint.
         if (m_pressAt && !m_dragged && (e->globalPosition().toPoint() - *m_pressAt).manhattanLength() >= 6) {
             m_dragged = true;
-            update();
+            follow();
         }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *e = static_cast<QMouseEvent *>(event);
-        if (m_dragged) {
-            m_dragged = false;
-            update();
-        }
+        m_dragged = false;
         if (e->button() == Qt::LeftButton && m_pressAt) {
             const bool still = (e->globalPosition().toPoint() - *m_pressAt).manhattanLength() < 6;
             m_pressAt.reset();
+            follow();
             if (still) emit tapped();
+        } else {
+            follow();
         }
     }
     return false;
@@ -190,7 +204,7 @@ QString ChainTile::shownLabel() const {
 void ChainTile::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_dragged ? 0.4 : 1.0);
+    p.setOpacity(shownOpacity());
     const QRectF r = rect().adjusted(2, 2, -2, -2);
     const QPixmap pm = m_look.icon.isEmpty() ? QPixmap() : homePixmap(m_look.icon, r.size().toSize());
     if (!pm.isNull()) {

@@ -15,6 +15,9 @@
 namespace zyvo::control {
 class Qt40Controller;
 }
+namespace zyvo::controls {
+class FadingValue;
+}
 
 namespace zyvo::families::qt40 {
 
@@ -52,8 +55,14 @@ public:
         catalog::Qt40BlockType type = catalog::Qt40BlockType::none;
         bool operator==(const Look &) const = default;
     };
+    // A tile being dragged, pressed or hovered fades to its opacity and back over kFadeMs.
+    static constexpr int kFadeMs = 160;
+    static constexpr double kDraggedOpacity = 0.4;
+    static constexpr double kPressedOpacity = 0.2;
+    static constexpr double kHoveredOpacity = 0.5;
     explicit ChainTile(Look look, QWidget *parent = nullptr);
     const Look &look() const { return m_look; }
+    double shownOpacity() const;
     // The label as drawn: its font shrinks to fit the tile's width, and only a label that does not fit even
     // at the smallest size is elided.
     QFont labelFont() const;
@@ -77,8 +86,12 @@ protected:
 private:
     Look m_look;
     bool m_watching = false;
+    // The opacity the tile's state asks for: dragged, else pressed, else hovered, else full.
+    void follow();
     bool m_dragged = false;
+    bool m_hovered = false;
     std::optional<QPoint> m_pressAt;
+    controls::FadingValue *m_fade = nullptr;
 };
 
 class Qt40ChainStrip : public QWidget {

@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -743,6 +744,7 @@ bool BlockEditorPanelQt40::buildHomeContent(QWidget *host, Qt40BlockType kind, i
         scroll->viewport()->setAutoFillBackground(false);
         side->setAutoFillBackground(false);
         column(host)->addWidget(scroll);
+        reportScrolledPages(scroll);
         return true;
     }
     if (kind == Qt40BlockType::eq && !params.isEmpty() && params.first().kind == ParamControlKind::verticalSlider) {
@@ -755,7 +757,9 @@ bool BlockEditorPanelQt40::buildHomeContent(QWidget *host, Qt40BlockType kind, i
         auto *eq = new Qt40PagedEq(m_params, m_guard, slot, params, areaHeight, home->m_eqPage, host);
         QPointer<BlockEditorPanelQt40Home> self(home);
         eq->onPageChanged = [self](int page) {
-            if (self) self->m_eqPage = page;
+            if (!self) return;
+            self->m_eqPage = page;
+            emit self->viewedPageChanged();
         };
         eq->setMaximumHeight(int(areaHeight));
         column(host)->addWidget(eq, 1);
@@ -827,6 +831,34 @@ void BlockEditorPanelQt40::buildKnobRows(QWidget *host, int slot, int model, con
     scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
     column(host)->addWidget(scroll);
+    reportScrolledPages(scroll);
+}
+
+void BlockEditorPanelQt40::reportScrolledPages(QScrollArea *scroll) {
+    scroll->setProperty("viewedPages", true);
+    auto *bar = scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &BlockEditorPanelQt40::viewedPageChanged);
+    connect(bar, &QScrollBar::rangeChanged, this, &BlockEditorPanelQt40::viewedPageChanged);
+}
+
+int BlockEditorPanelQt40::viewedPage(int pages) const {
+    if (pages < 2 || !m_body) return 0;
+    int page = 0;
+    if (m_content == PanelContent::pagedEq) {
+        if (const auto *eq = m_body->findChild<Qt40PagedEq *>()) page = eq->currentPage();
+    } else if (m_pager) {
+        page = currentPage();
+    } else {
+        for (const QScrollArea *scroll : m_body->findChildren<QScrollArea *>()) {
+            if (!scroll->property("viewedPages").toBool()) continue;
+            const QScrollBar *bar = scroll->verticalScrollBar();
+            // The page whose share of the column is in view: the top while unscrolled, the last at the end.
+            if (bar->maximum() > bar->minimum())
+                page = int(std::lround(double(bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum()) * (pages - 1)));
+            break;
+        }
+    }
+    return std::clamp(page, 0, pages - 1);
 }
 
 } // namespace zyvo::families::qt40

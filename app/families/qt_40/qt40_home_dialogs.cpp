@@ -6,7 +6,9 @@
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/scroll_helpers.h"
 #include "app/families/qt_40/qt40_home_chain.h"
+#include "app/families/qt_40/view_hooks.h"
 #include "app/home/device_home_common.h"
 
 #include <QFontMetrics>
@@ -166,6 +168,13 @@ Qt40SelectPanel::Qt40SelectPanel(QList<Section> sections, std::optional<int> sel
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea>QWidget>QWidget{background:transparent;}"));
+    // A thin grey thumb on the dark card, and the list follows a drag as on a touch screen.
+    controls::StyledScrollbarConfig bar;
+    bar.thumbColor = QColor(0x99, 0x99, 0x99);
+    bar.idleColor = QColor(0x55, 0x55, 0x55);
+    bar.thickness = std::max(4, wi(12));
+    controls::installStyledScrollbar(m_scroll->verticalScrollBar(), bar);
+    controls::installDesktopDragScroll(m_scroll);
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
@@ -208,14 +217,10 @@ Qt40SelectPanel::Qt40SelectPanel(QList<Section> sections, std::optional<int> sel
     col->addStretch(1);
     m_scroll->setWidget(body);
     outer->addWidget(m_scroll);
-    // Opens with the selected row in sight.
-    if (PickRow *row = selected ? rowFor(*selected) : nullptr) {
-        QPointer<QScrollArea> scroll(m_scroll);
-        QPointer<PickRow> target(row);
-        engine::timers().singleShot(0, this, [scroll, target] {
-            if (scroll && target) scroll->ensureWidgetVisible(target, 0, scroll->height() / 3);
-        });
-    }
+}
+
+void Qt40SelectPanel::scrollToValue(int value) {
+    if (PickRow *row = rowFor(value)) m_scroll->ensureWidgetVisible(row, 0, m_scroll->height() / 3);
 }
 
 PickRow *Qt40SelectPanel::rowFor(int value) const {
@@ -268,7 +273,7 @@ QList<Qt40SelectPanel::Section> irSelectSections(const control::Qt40Controller &
 }
 
 namespace {
-controls::DialogFuturePtr showSelectPanel(QList<Qt40SelectPanel::Section> sections, std::optional<int> selected, const QString &tag) {
+Qt40SelectPanel *newSelectPanel(QList<Qt40SelectPanel::Section> sections, std::optional<int> selected, const QString &tag) {
     const QSize host = hostSize();
     const bool landscape = host.width() >= host.height();
     auto *panel = new Qt40SelectPanel(std::move(sections), selected, std::max(6, wi(20)));
@@ -276,17 +281,37 @@ controls::DialogFuturePtr showSelectPanel(QList<Qt40SelectPanel::Section> sectio
     QObject::connect(panel, &Qt40SelectPanel::chosen, panel, [tag](int value) {
         closeWith(tag, controls::CloseKind::Custom, value);
     });
-    return showCentred(panel, tag);
+    return panel;
+}
+
+// Hands the laid-out panel's scroll step to `place`, which scrolls it once it has its size.
+std::function<void(int)> scrollStepOf(Qt40SelectPanel *panel) {
+    QPointer<Qt40SelectPanel> guard(panel);
+    return [guard](int value) {
+        if (guard) guard->scrollToValue(value);
+    };
 }
 } // namespace
 
 controls::DialogFuturePtr showQt40PresetSelectPopup(const control::Qt40Controller &controller, const QString &tag) {
-    return showSelectPanel(presetSelectSections(controller), controller.presetNumber14(), tag);
+    auto *panel = newSelectPanel(presetSelectSections(controller), controller.presetNumber14(), tag);
+    auto future = showCentred(panel, tag);
+    // Opens with the current preset in sight.
+    scrollPresetListAfterFrame(controller, panel, scrollStepOf(panel));
+    return future;
 }
 
 controls::DialogFuturePtr showQt40IrSelectPopup(const control::Qt40Controller &controller, std::optional<int> selectedSlot,
                                                 const QString &tag) {
-    return showSelectPanel(irSelectSections(controller), selectedSlot, tag);
+    auto *panel = newSelectPanel(irSelectSections(controller), selectedSlot, tag);
+    auto future = showCentred(panel, tag);
+    // Opens with the loaded slot in sight, once the list has its size.
+    if (selectedSlot) {
+        const auto scrollTo = scrollStepOf(panel);
+        const int slot = *selectedSlot;
+        engine::timers().singleShot(0, panel, [scrollTo, slot] { scrollTo(slot); });
+    }
+    return future;
 }
 
 // ---------------------------------------------------------------- pick lists
@@ -472,53 +497,6 @@ controls::DialogFuturePtr showQt40SceneCopyDialog(QWidget *, int currentScene, b
     return showCentred(dialog, kSceneCopyDialogTag);
 }
 
-// ---------------------------------------------------------------- picture grid item
-
-QString pictureGridLabel(const QString &pictureName) {
-    QString base = pictureName.section(QLatin1Char('/'), -1);
-    const int under = int(base.indexOf(QLatin1Char('_')));
-    if (under >= 0) base = base.mid(under + 1);
-    if (base.endsWith(QStringLiteral(".png"))) base.chop(4);
-    return base;
-}
-
-PictureGridItem::PictureGridItem(int index, QString picture, bool selected, QColor accent, QWidget *parent)
-    : QWidget(parent), m_index(index), m_picture(std::move(picture)), m_label(pictureGridLabel(m_picture)), m_selected(selected),
-      m_accent(accent) {
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(sizeHint());
-}
-
-QSize PictureGridItem::sizeHint() const {
-    QFont f = font();
-    f.setPixelSize(std::max(8, sp(34)));
-    // The label box is as wide as the sample text needs.
-    const int labelWidth = QFontMetrics(f).horizontalAdvance(QStringLiteral("DYN421")) + wi(30);
-    const int side = std::max(labelWidth, wi(200));
-    return {side, side + QFontMetrics(f).height() + wi(20)};
-}
-
-void PictureGridItem::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int side = width();
-    const QRect pic(wi(10), wi(10), side - wi(20), side - wi(20));
-    p.setPen(m_selected ? QPen(m_accent, 3) : QPen(QColor(70, 70, 70), 1));
-    p.setBrush(QColor(24, 24, 24));
-    p.drawRoundedRect(pic, 8, 8);
-    const QPixmap pm = home::homePixmap(m_picture, pic.size() - QSize(8, 8));
-    if (!pm.isNull()) p.drawPixmap(pic.center() - QPoint(pm.width() / 2, pm.height() / 2), pm);
-    QFont f = font();
-    f.setPixelSize(std::max(8, sp(34)));
-    p.setFont(f);
-    p.setPen(m_selected ? m_accent : QColor(Qt::white));
-    p.drawText(QRect(0, side, width(), height() - side), Qt::AlignCenter, m_label);
-}
-
-void PictureGridItem::mouseReleaseEvent(QMouseEvent *e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit tapped(m_index);
-}
-
 // ---------------------------------------------------------------- chain layout picker
 
 QList<ChainLayoutChoice> chainLayoutChoices(int layoutCount) {
@@ -637,55 +615,6 @@ Qt40ActionMenu::Qt40ActionMenu(QStringList texts, std::array<bool, 3> flags, QWi
 bool Qt40ActionMenu::rowEnabled(int i) const { return i >= 0 && i < m_rows.size() && m_rows[i]->isEnabled(); }
 
 void Qt40ActionMenu::paintEvent(QPaintEvent *) { paintCard(this, QColor(32, 32, 32), std::max(6, wi(20))); }
-
-// ---------------------------------------------------------------- list-name picker
-
-Qt40ListNamePicker::Qt40ListNamePicker(QStringList names, int rowHeight, QWidget *parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("listNamePicker"));
-    m_cardHeight = rowHeight * int(names.size()) * 4 / 5;
-    QList<PickRow::Look> looks;
-    for (const QString &n : names) {
-        PickRow::Look look;
-        look.text = n;
-        look.text_colour = Qt::white;
-        look.height = std::max(1, rowHeight * 4 / 5);
-        looks << look;
-    }
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(rowColumn(this, looks, [this](int i) { emit chosen(i); }, &m_rows));
-    setFixedHeight(std::max(1, wi(m_cardHeight)));
-}
-
-void Qt40ListNamePicker::paintEvent(QPaintEvent *) { paintCard(this, QColor(32, 32, 32), std::max(6, wi(20))); }
-
-// ---------------------------------------------------------------- placeholder
-
-Qt40PlaceholderPanel::Qt40PlaceholderPanel(QString text, QWidget *parent) : QWidget(parent), m_text(std::move(text)) {
-    setObjectName(QStringLiteral("placeholderPanel"));
-}
-
-QSize Qt40PlaceholderPanel::sizeHint() const { return {wi(900), wi(420)}; }
-
-void Qt40PlaceholderPanel::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double d = controls::w(240);
-    const QRectF circle((width() - d) / 2, wi(20), d, d);
-    p.setPen(QPen(QColor(0x99, 0x99, 0x99), std::max(2.0, d / 24)));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(circle);
-    // A spanner: handle and jaw.
-    const QPointF c = circle.center();
-    p.drawLine(QPointF(c.x() - d * 0.22, c.y() + d * 0.22), QPointF(c.x() + d * 0.1, c.y() - d * 0.1));
-    p.drawArc(QRectF(c.x() + d * 0.02, c.y() - d * 0.3, d * 0.26, d * 0.26), 200 * 16, 250 * 16);
-    QFont f = font();
-    f.setPixelSize(std::max(8, sp(44)));
-    p.setFont(f);
-    p.setPen(QColor(0xCC, 0xCC, 0xCC));
-    const QRect text(0, int(circle.bottom()) + wi(30), width(), height() - int(circle.bottom()) - wi(30));
-    p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, QFontMetrics(f).elidedText(shownText(), Qt::ElideMiddle, width() - 8));
-}
 
 // ---------------------------------------------------------------- IR side selector
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The dialogs and pop-ups of the family home page: preset and IR select pop-ups, the model and IR pick
-// lists, scene copy, the chain layout picker, the edit/delete pair, the action menu, the list-name picker,
-// the placeholder panel, the picture grid item and the IR side selector. Each closes through the dialog
+// lists, scene copy, the chain layout picker, the edit/delete pair, the action menu and the IR side
+// selector. Each closes through the dialog
 // layer with its answer; the page (or the controller's flow) applies it.
 
 #include "app/controls/dialog_layer.h"
@@ -88,6 +88,8 @@ public:
     PickRow *rowFor(int value) const;
     QStringList headings() const;
     QScrollArea *scrollArea() const { return m_scroll; }
+    // Brings the row of a value into sight, a third of the way down.
+    void scrollToValue(int value);
 signals:
     void chosen(int value);
 
@@ -130,7 +132,7 @@ controls::DialogFuturePtr showQt40IrPickList(QWidget *anchor, const control::Qt4
 QStringList irPickFactoryRows(const control::Qt40Controller &controller);
 QStringList irPickUserRows(const control::Qt40Controller &controller);
 
-// ---- scene copy and the picture grid item ----
+// ---- scene copy ----
 
 // "Scene n" for each other scene (the third as an empty gap when it is switched off) and the last button;
 // completes with the scene index or 10.
@@ -151,30 +153,7 @@ private:
 };
 controls::DialogFuturePtr showQt40SceneCopyDialog(QWidget *context, int currentScene, bool thirdSceneEnabled);
 
-// The part of a picture's file name after the first "_", without ".png".
-QString pictureGridLabel(const QString &pictureName);
-class PictureGridItem : public QWidget {
-    Q_OBJECT
-public:
-    PictureGridItem(int index, QString picture, bool selected, QColor accent, QWidget *parent = nullptr);
-    QString label() const { return m_label; }
-    bool isSelected() const { return m_selected; }
-    QSize sizeHint() const override;
-signals:
-    void tapped(int index);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-
-private:
-    int m_index;
-    QString m_picture, m_label;
-    bool m_selected;
-    QColor m_accent;
-};
-
-// ---- chain layout picker, edit/delete pair, action menu, list-name picker, placeholder ----
+// ---- chain layout picker, edit/delete pair, action menu ----
 
 // The picture of each row in order (2.png, 4.png, 3.png), the layout mode each answers (0, 2, 1) and
 // whether it is in colour for the current layout count (3, 1, 2).
@@ -205,39 +184,6 @@ protected:
 
 private:
     QList<QWidget *> m_rows;
-};
-
-// A card of names, row height x count x 4/5 high; a tap reports the name's index.
-class Qt40ListNamePicker : public QWidget {
-    Q_OBJECT
-public:
-    Qt40ListNamePicker(QStringList names, int rowHeight, QWidget *parent = nullptr);
-    int cardHeight() const { return m_cardHeight; }
-    QList<PickRow *> rows() const { return m_rows; }
-signals:
-    void chosen(int index);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QList<PickRow *> m_rows;
-    int m_cardHeight;
-};
-
-// A circled build symbol over a text followed by " ...".
-class Qt40PlaceholderPanel : public QWidget {
-    Q_OBJECT
-public:
-    explicit Qt40PlaceholderPanel(QString text, QWidget *parent = nullptr);
-    QString shownText() const { return m_text + QStringLiteral(" ..."); }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QString m_text;
 };
 
 // ---- IR side selector ----

@@ -5,6 +5,7 @@
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
+#include "app/controls/timed_animation.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/families/qt_40/qt40_patch_level.h"
 #include "app/home/device_home_common.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace zyvo::families::qt40 {
 
@@ -76,7 +79,15 @@ QColor homeSceneColour(int scene) {
 
 // ---------------------------------------------------------------- star
 
-StarMarker::StarMarker(QWidget *parent) : QWidget(parent) {
+namespace {
+QColor mixed(const QColor &from, const QColor &to, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t), float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+} // namespace
+
+StarMarker::StarMarker(QWidget *parent) : QWidget(parent), m_fade(new controls::FadingValue(this, kFadeMs, 0.0)) {
     setObjectName(QStringLiteral("sceneModifiedStar"));
     setFixedSize(std::max(20, wi(150)), std::max(14, wi(100)));
 }
@@ -84,8 +95,15 @@ StarMarker::StarMarker(QWidget *parent) : QWidget(parent) {
 void StarMarker::setLit(bool lit) {
     if (lit == m_lit) return;
     m_lit = lit;
+    // A star not on screen yet takes its colour at once; the user sees only changes fade.
+    if (isVisible()) m_fade->setTarget(lit ? 1.0 : 0.0);
+    else m_fade->jumpTo(lit ? 1.0 : 0.0);
     update();
 }
+
+double StarMarker::litAmount() const { return m_fade->value(); }
+
+QColor StarMarker::fillColour() const { return mixed(QColor(Qt::black), kStarCyan, litAmount()); }
 
 void StarMarker::paintEvent(QPaintEvent *) {
     QPainter p(this);
@@ -102,9 +120,9 @@ void StarMarker::paintEvent(QPaintEvent *) {
     }
     star.closeSubpath();
     // Rounded points: the outline drawn with a round join in the same colour.
-    const QColor fill = m_lit ? kStarCyan : QColor(Qt::black);
-    p.setPen(QPen(m_lit ? kStarCyan : QColor(60, 60, 60), std::max(2.0, outer / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(fill);
+    p.setPen(QPen(mixed(QColor(60, 60, 60), kStarCyan, litAmount()), std::max(2.0, outer / 6), Qt::SolidLine, Qt::RoundCap,
+                  Qt::RoundJoin));
+    p.setBrush(fillColour());
     p.drawPath(star);
 }
 

@@ -17,6 +17,7 @@ namespace zyvo::control {
 class Qt40Controller;
 }
 namespace zyvo::controls {
+class FadingValue;
 class TextInputBox;
 }
 
@@ -31,19 +32,25 @@ inline void setByteBlockBytes(codec::ByteBlockField &field, const QByteArray &by
 // The fill of a scene button: S1 green, S2 orange, S3 cyan.
 QColor homeSceneColour(int scene);
 
-// A rounded star; cyan while the current scene has unsaved changes, else black.
+// A rounded star; cyan while the current scene has unsaved changes, else black. A change of colour fades
+// over kFadeMs.
 class StarMarker : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kFadeMs = 250;
     explicit StarMarker(QWidget *parent = nullptr);
     void setLit(bool lit);
     bool isLit() const { return m_lit; }
+    // How far the star has turned cyan: 0 black, 1 cyan.
+    double litAmount() const;
+    QColor fillColour() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
     bool m_lit = false;
+    controls::FadingValue *m_fade = nullptr;
 };
 
 class Qt40HomeTopRows : public QWidget {

@@ -7,6 +7,7 @@
 #include "app/controls/option_picker_popups.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/timed_animation.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -361,20 +362,22 @@ void PanelTapButton::resizeEvent(QResizeEvent *) { m_area->setGeometry(rect()); 
 // ---------------------------------------------------------------- add button
 
 PanelAddButton::PanelAddButton(std::function<void()> onTap, QWidget *parent, int side)
-    : QWidget(parent), m_onTap(std::move(onTap)), m_side(side) {
+    : QWidget(parent), m_onTap(std::move(onTap)), m_side(side), m_fade(new controls::FadingValue(this, kFadeMs, 1.0)) {
     setObjectName(QStringLiteral("panelAddButton"));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
 }
 
 double PanelAddButton::opacity() const { return m_pressed ? 0.8 : m_hovered ? 0.5 : 1.0; }
+double PanelAddButton::shownOpacity() const { return m_fade->value(); }
+void PanelAddButton::follow() { m_fade->setTarget(opacity()); }
 
 QSize PanelAddButton::sizeHint() const { return QSize(std::max(24, wi(m_side)), std::max(24, wi(m_side))); }
 
 void PanelAddButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(opacity());
+    p.setOpacity(shownOpacity());
     const QString picture = controls::resolveFamilyAsset(controls::FamilyKind::qt40, QStringLiteral("plugins/qt_40/assets/image/icon/ic_add.png"));
     if (controls::assetExists(picture)) {
         p.drawPixmap(rect(), controls::assetPixmap(picture, size()));
@@ -393,24 +396,24 @@ void PanelAddButton::paintEvent(QPaintEvent *) {
 void PanelAddButton::mousePressEvent(QMouseEvent *e) {
     if (e->button() != Qt::LeftButton) return;
     m_pressed = true;
-    update();
+    follow();
 }
 
 void PanelAddButton::mouseReleaseEvent(QMouseEvent *e) {
     const bool was = m_pressed;
     m_pressed = false;
-    update();
+    follow();
     if (was && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
 }
 
 void PanelAddButton::enterEvent(QEnterEvent *) {
     m_hovered = true;
-    update();
+    follow();
 }
 
 void PanelAddButton::leaveEvent(QEvent *) {
     m_hovered = false;
-    update();
+    follow();
 }
 
 } // namespace zyvo::families::qt40

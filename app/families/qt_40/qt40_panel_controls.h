@@ -10,6 +10,10 @@
 #include <functional>
 #include <optional>
 
+namespace zyvo::controls {
+class FadingValue;
+}
+
 namespace zyvo::families::qt40 {
 
 // The pager's indicator: one rounded bar per page, the current one white at 40 %. A click on a bar
@@ -150,8 +154,12 @@ private:
 class PanelAddButton : public QWidget {
     Q_OBJECT
 public:
+    // Its face fades between the pressed, hovered and resting opacities over kFadeMs.
+    static constexpr int kFadeMs = 160;
     explicit PanelAddButton(std::function<void()> onTap, QWidget *parent = nullptr, int side = 100);
+    // The opacity the face is heading for, and the one drawn now.
     double opacity() const;
+    double shownOpacity() const;
     QSize sizeHint() const override;
 
 protected:
@@ -162,10 +170,12 @@ protected:
     void leaveEvent(QEvent *) override;
 
 private:
+    void follow();
     std::function<void()> m_onTap;
     int m_side = 100;
     bool m_hovered = false;
     bool m_pressed = false;
+    controls::FadingValue *m_fade = nullptr;
 };
 
 } // namespace zyvo::families::qt40

@@ -11,6 +11,7 @@
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"
+#include "app/families/qt_40/qt40_block_editor_panel.h"
 #include "app/families/qt_40/qt40_home_chain.h"
 #include "app/families/qt_40/qt40_home_dialogs.h"
 #include "app/families/qt_40/qt40_home_ops.h"
@@ -39,6 +40,7 @@ const QString kTitleFolder = QStringLiteral("plugins/qt_40/assets/image/home_tit
 class HeaderDots : public QWidget {
 public:
     explicit HeaderDots(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("blockPageDots")); }
+    int current() const { return m_current; }
     void set(int count, int current) {
         m_count = count;
         m_current = current;
@@ -261,6 +263,16 @@ Qt40SelectedBlockPanel::Qt40SelectedBlockPanel(control::Qt40Controller &controll
         if (m_guard) showQt40IrSelectList(m_controller, homePageValuesOf(m_controller).cabSide() != 1);
     });
     m_response = response;
+    // The cabinet's whole slot list (factory, then user IRs) in one scrolling popup.
+    auto *irList = new QPushButton(QStringLiteral("IR LIST"), this);
+    irList->setObjectName(QStringLiteral("irSelectButton"));
+    irList->setCursor(Qt::PointingHandCursor);
+    irList->setFixedHeight(std::max(24, wi(90)));
+    irList->setStyleSheet(side->styleSheet());
+    connect(irList, &QPushButton::clicked, this, [this] { tapIrSelect(); });
+    m_irSelect = irList;
+    header->addSpacing(wi(20));
+    header->addWidget(irList);
     header->addSpacing(wi(20));
     header->addWidget(response);
     header->addStretch(1);
@@ -355,6 +367,7 @@ void Qt40SelectedBlockPanel::refresh() {
     static_cast<QPushButton *>(m_side)->setText(cabSideLabel(side, stereo));
     m_side->setVisible(kind == Qt40BlockType::cab);
     m_response->setVisible(kind == Qt40BlockType::cab);
+    m_irSelect->setVisible(kind == Qt40BlockType::cab);
 
     // Page dots.
     std::optional<int> cabLoaded;
@@ -369,7 +382,6 @@ void Qt40SelectedBlockPanel::refresh() {
         vertical = kind == Qt40BlockType::eq && paramCount > 0 && item->models[model].params.first().kind == catalog::ParamControlKind::verticalSlider;
     }
     m_pageCount = item ? selectedBlockPageCount(kind, model, paramCount, vertical, cabLoaded) : 1;
-    static_cast<HeaderDots *>(m_dots)->set(m_pageCount, 0);
 
     // The editor, built anew when the selected block's kind and instance change.
     const QString key = item ? QString::number(int(kind)) + QLatin1Char('-') + QString::number(item->instance.value_or(0)) : QString();
@@ -383,7 +395,44 @@ void Qt40SelectedBlockPanel::refresh() {
         m_editor->setParent(m_editorHost);
         m_editorHost->layout()->addWidget(m_editor);
         m_editor->show();
+        if (auto *panel = qobject_cast<BlockEditorPanelQt40 *>(m_editor))
+            connect(panel, &BlockEditorPanelQt40::viewedPageChanged, this, &Qt40SelectedBlockPanel::followEditorPage);
     }
+    followEditorPage();
+}
+
+int Qt40SelectedBlockPanel::currentPage() const { return static_cast<HeaderDots *>(m_dots)->current(); }
+
+void Qt40SelectedBlockPanel::followEditorPage() {
+    const auto *panel = qobject_cast<BlockEditorPanelQt40 *>(m_editor);
+    static_cast<HeaderDots *>(m_dots)->set(m_pageCount, panel ? panel->viewedPage(m_pageCount) : 0);
+}
+
+std::optional<int> Qt40SelectedBlockPanel::shownCabSlot() const {
+    const int side = homePageValuesOf(m_controller).cabSide();
+    const auto bytes = m_controller.cabBlockParamBytes();
+    const int byte = side == 1 ? control::Qt40CabByte::rightSlot : control::Qt40CabByte::leftSlot;
+    if (!bytes || bytes->size() <= byte) return std::nullopt;
+    return int(quint8(bytes->at(byte)));
+}
+
+void Qt40SelectedBlockPanel::tapIrSelect() {
+    if (!m_guard) return;
+    const catalog::ChainBlockItem *item = control::selectedChainItem(m_controller);
+    if (!item || item->type != Qt40BlockType::cab) return;
+    applyCabSlotChoice(showQt40IrSelectPopup(m_controller, shownCabSlot()), homePageValuesOf(m_controller).cabSide());
+}
+
+void Qt40SelectedBlockPanel::applyCabSlotChoice(const controls::DialogFuturePtr &future, int side) {
+    if (!future) return;
+    QPointer<Qt40SelectedBlockPanel> self(this);
+    QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self, side](const QVariant &v) {
+        bool ok = false;
+        const int picked = v.toInt(&ok);
+        if (!self || !self->m_guard || !v.isValid() || !ok) return;
+        self->m_controller.selectCabOrIrSlot(picked, side == 0);
+        self->refresh();
+    });
 }
 
 void Qt40SelectedBlockPanel::tapName() {
@@ -394,17 +443,7 @@ void Qt40SelectedBlockPanel::tapName() {
     QPointer<Qt40SelectedBlockPanel> self(this);
     if (item->type == Qt40BlockType::cab) {
         const int side = homePageValuesOf(m_controller).cabSide();
-        const auto bytes = m_controller.cabBlockParamBytes();
-        const int byte = side == 1 ? control::Qt40CabByte::rightSlot : control::Qt40CabByte::leftSlot;
-        const int current = bytes && bytes->size() > byte ? quint8(bytes->at(byte)) : -1;
-        auto future = showQt40IrPickList(m_name, m_controller, side == 1, current);
-        QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self, side](const QVariant &v) {
-            bool ok = false;
-            const int picked = v.toInt(&ok);
-            if (!self || !self->m_guard || !v.isValid() || !ok) return;
-            self->m_controller.selectCabOrIrSlot(picked, side == 0);
-            self->refresh();
-        });
+        applyCabSlotChoice(showQt40IrPickList(m_name, m_controller, side == 1, shownCabSlot().value_or(-1)), side);
         return;
     }
     if (item->type == Qt40BlockType::bp) {

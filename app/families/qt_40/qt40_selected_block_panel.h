@@ -4,6 +4,7 @@
 // bypass switch, the cabinet's IR side switch, page dots) over the block's parameter editor.
 
 #include "app/catalog/chain_blocks.h"
+#include "app/controls/dialog_layer.h"
 #include "app/frame/enums.h"
 
 #include <QPointer>
@@ -64,16 +65,25 @@ public:
     QWidget *bypassButton() const { return m_bypass; }
     QWidget *sideButton() const { return m_side; }
     QWidget *responseButton() const { return m_response; }
+    QWidget *irSelectButton() const { return m_irSelect; }
     QString sideText() const;
     int pageCount() const { return m_pageCount; }
+    // The dot marked as the page in view: it follows the editor's pages as the user turns or scrolls them.
+    int currentPage() const;
     QWidget *editor() const { return m_editor; }
     QString panelKey() const { return m_key; }
 
     void tapName();
     void tapBypass();
     void tapSide();
+    // The cabinet's IR select popup; the chosen slot goes to the side the header shows.
+    void tapIrSelect();
 
 private:
+    void followEditorPage();
+    std::optional<int> shownCabSlot() const;
+    // A cabinet slot picker's answer goes to the given side.
+    void applyCabSlotChoice(const controls::DialogFuturePtr &future, int side);
     control::Qt40Controller &m_controller;
     QPointer<control::Qt40Controller> m_guard;
     EditorBuilder m_builder;
@@ -82,6 +92,7 @@ private:
     QWidget *m_bypass = nullptr;
     QWidget *m_side = nullptr;
     QWidget *m_response = nullptr;
+    QWidget *m_irSelect = nullptr;
     QWidget *m_dots = nullptr;
     QWidget *m_editorHost = nullptr;
     QWidget *m_editor = nullptr;

@@ -1,13 +1,9 @@
 #pragma once
 
-// Start and update steps that keep small family views in step with the device. The views draw themselves;
-// these objects decide when and with what they change.
+// Start steps that keep small family views in step with the device. The views draw themselves; these
+// decide when and with what they change.
 
-#include "engine/timers.h"
-
-#include <QByteArray>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -15,115 +11,12 @@
 namespace zyvo::control {
 class Qt40Controller;
 }
-namespace zyvo::controls {
-class PositionNotifier;
-}
 
 namespace zyvo::families::qt40 {
-
-// A stepped slider's value: round(v x n) / n (n below 1 passes v unchanged).
-double steppedSliderValue(double value, int steps);
-
-// Follows a slider's value source and hands each value, stepped, to the slider's change callback. Its press
-// animation starts at 0.8 and is read at 0.4.
-class SteppedSliderHook : public QObject {
-    Q_OBJECT
-public:
-    static constexpr double kPressAnimationValue = 0.8;
-    static constexpr double kPressAnimationReadAt = 0.4;
-    SteppedSliderHook(controls::PositionNotifier *source, int steps, std::function<void(double)> onChange,
-                      QObject *parent = nullptr);
-};
-
-// Keeps one byte of the controller's current device struct (byte 8 unless told) and tells the view to redraw
-// only when that byte changes.
-class StructByteWatcher : public QObject {
-    Q_OBJECT
-public:
-    using Source = std::function<QByteArray()>;
-    // Without a source the controller's settings record is read.
-    StructByteWatcher(control::Qt40Controller *controller, std::function<void()> redraw, Source source = {},
-                      int byteIndex = 8, QObject *parent = nullptr);
-    std::optional<int> keptByte() const { return m_kept; }
-    int redraws() const { return m_redraws; }
-    void onControllerChanged();
-
-private:
-    std::optional<int> read() const;
-    QPointer<control::Qt40Controller> m_controller;
-    std::function<void()> m_redraw;
-    Source m_source;
-    int m_index;
-    std::optional<int> m_kept;
-    int m_redraws = 0;
-};
-
-// A selector that, while its auto flag is on, advances its index every 800 ms and wraps after the last
-// option; with the flag off the index is the given one held to 0 .. count - 1.
-class AutoCyclingSelector : public QObject {
-    Q_OBJECT
-public:
-    static constexpr int kStepMs = 800;
-    AutoCyclingSelector(int optionCount, QObject *parent = nullptr);
-    ~AutoCyclingSelector() override;
-    void update(bool autoFlag, int givenIndex);
-    int index() const { return m_index; }
-    bool running() const { return m_timer.isActive(); }
-
-signals:
-    void indexChanged(int index);
-
-private:
-    void tick();
-    int m_count;
-    int m_index = 0;
-    bool m_auto = false;
-    engine::TimerHandle m_timer;
-};
 
 // The row a preset list scrolls to: the controller's 14-bit current preset number (none without a state).
 std::optional<int> presetListScrollTarget(const control::Qt40Controller &controller);
 // After the next frame, hands that row to the list's scroll step (nothing without a current preset).
-void scrollPresetListAfterFrame(control::Qt40Controller &controller, QObject *list, std::function<void(int)> scrollTo);
-
-// The tempo strip's scroll offset for a tempo in unscaled units: 132 x (tempo - 3) + 48 x max(tempo - 1, 0),
-// held to 0 .. maxScroll (after scaling by the given factor).
-double tempoStripOffset(int tempo, double maxScroll, double scale = 1.0);
-// After the first frame reads the tempo; when it is known, scrolls the strip there.
-void scrollTempoStripAfterFrame(QObject *strip, std::function<std::optional<int>()> tempo,
-                                std::function<double()> maxScroll, std::function<void(double)> scrollTo,
-                                double scale = 1.0);
-
-// Cycles frames 0, 1, 2, 3, 0 ... : a 10 ms ticker, stepping when the whole seconds since the last step reach
-// the interval.
-class PictureCycler : public QObject {
-    Q_OBJECT
-public:
-    static constexpr int kTickMs = 10;
-    PictureCycler(int intervalSeconds, std::function<void()> redraw, QObject *parent = nullptr);
-    ~PictureCycler() override;
-    int frame() const { return m_frame; }
-
-private:
-    void tick();
-    int m_interval;
-    std::function<void()> m_redraw;
-    qint64 m_lastStep;
-    int m_frame = 0;
-    engine::TimerHandle m_timer;
-};
-
-// A block switch: when its flag turns on, the controller is asked to switch the block on.
-class BlockSwitchHook {
-public:
-    explicit BlockSwitchHook(control::Qt40Controller *controller, std::optional<int> slot = std::nullopt);
-    void setFlag(bool on);
-    bool flag() const { return m_flag; }
-
-private:
-    QPointer<control::Qt40Controller> m_controller;
-    std::optional<int> m_slot;
-    bool m_flag = false;
-};
+void scrollPresetListAfterFrame(const control::Qt40Controller &controller, QObject *list, std::function<void(int)> scrollTo);
 
 } // namespace zyvo::families::qt40
