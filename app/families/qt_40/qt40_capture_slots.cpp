@@ -6,6 +6,7 @@
 #include "app/frame/service_registry.h"
 #include "app/home/device_home_common.h"
 #include "app/models/captures/capture_slot_flows.h"
+#include "app/models/site_pages/tone_site_entry.h"
 
 #include <QPointer>
 
@@ -25,14 +26,18 @@ models::CaptureSlotUi slotUi(const control::Qt40Controller &c) {
     return ui;
 }
 
-QCoro::Task<void> importInto(QPointer<control::Qt40Controller> controller, int slot) {
+// `file`: a model already on disk (path, name), taken without the picker and sent with its progress.
+QCoro::Task<void> importInto(QPointer<control::Qt40Controller> controller, int slot,
+                             std::optional<models::site::DownloadedModelFile> file = std::nullopt) {
     auto *loader = frame::appServices().find<models::CaptureLoaderClient>();
     if (!controller) co_return;
     if (!loader) {
         controls::showToast(models::captureText(models::CaptureText::notSupported, slotUi(*controller).language) + QLatin1Char('!'));
         co_return;
     }
-    auto loading = models::loadCaptureIntoSlot(*controller, *loader, slot, slotUi(*controller));
+    models::CaptureSlotUi ui = slotUi(*controller);
+    if (file) ui = models::site::downloadedModelSlotUi(std::move(ui), file->path, file->name);
+    auto loading = models::loadCaptureIntoSlot(*controller, *loader, slot, std::move(ui));
     co_await loading;
 }
 
@@ -74,6 +79,13 @@ models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Controller 
 
 controls::DialogFuturePtr openQt40CaptureSlotDialog(control::Qt40Controller &controller) {
     return models::showCaptureSlotDialog(qt40CaptureSlotDialogSpec(controller));
+}
+
+controls::DialogFuturePtr openQt40CaptureSlotDialogForFile(control::Qt40Controller &c, models::site::DownloadedModelFile file) {
+    models::CaptureSlotDialogSpec spec = qt40CaptureSlotDialogSpec(c);
+    QPointer<control::Qt40Controller> controller(&c);
+    spec.onImport = [controller, file](int slot) { importInto(controller, slot, file); };
+    return models::showCaptureSlotDialog(std::move(spec));
 }
 
 } // namespace zyvo::families::qt40

@@ -2,6 +2,7 @@
 
 #include "app/controls/dialog_layer.h"
 #include "app/models/captures/capture_slot_dialog.h"
+#include "app/models/site_pages/tone_site_entry.h"
 
 namespace zyvo::control {
 class Qt40Controller;
@@ -13,5 +14,8 @@ namespace zyvo::families::qt40 {
 // the chosen slot and IMPORT loads a capture file into it, both through the controller's link.
 models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Controller &controller);
 controls::DialogFuturePtr openQt40CaptureSlotDialog(control::Qt40Controller &controller);
+// The same dialog for a model downloaded from the tone site: IMPORT sends that file into the chosen slot.
+controls::DialogFuturePtr openQt40CaptureSlotDialogForFile(control::Qt40Controller &controller,
+                                                           models::site::DownloadedModelFile file);
 
 } // namespace zyvo::families::qt40
