@@ -37,7 +37,7 @@ bool widePanelOpen() {
     return false;
 }
 
-QCoro::Task<std::optional<bool>> handOff(ToneModel model, DownloadResult result, bool forDevice) {
+QCoro::Task<std::optional<bool>> handOff(ToneModel model, DownloadResult result, bool forDevice, QString folder) {
     if (!result.success) co_return std::nullopt;
     if (!forDevice) co_return true;
     std::optional<QByteArray> bytes = result.bytes;
@@ -50,7 +50,7 @@ QCoro::Task<std::optional<bool>> handOff(ToneModel model, DownloadResult result,
         controls::showToast(siteText(QStringLiteral("Connect a device to load the model")));
         co_return false;
     }
-    const std::optional<QString> path = writeModelFileForDevice(model, *bytes, deviceModelFolder());
+    const std::optional<QString> path = writeModelFileForDevice(model, *bytes, folder.isEmpty() ? deviceModelFolder() : folder);
     if (!path) {
         controls::showToast(siteText(QStringLiteral("Failed to load the model into the device")));
         co_return false;
@@ -77,8 +77,9 @@ const ModelDeviceTarget &modelDeviceTarget() { return targetSlot(); }
 
 void openToneSite(ToneSiteEntry entry) {
     if (entry.sendToDevice) setModelDeviceTarget(std::move(entry.sendToDevice));
+    ToneSiteState &state = entry.state ? *entry.state : sharedToneSiteState();
     if (toneSiteLayoutFor(toneSiteWindowSize()) == ToneSiteLayout::wide) {
-        if (!widePanelOpen()) showToneSiteWidePage(sharedToneSiteState());
+        if (!widePanelOpen()) showToneSiteWidePage(state);
         return;
     }
     if (entry.openNarrowPage) {
@@ -89,10 +90,11 @@ void openToneSite(ToneSiteEntry entry) {
     options.tag = QString::fromLatin1(kNarrowDialogTag);
     options.keepSingle = true;
     options.maskColour = QColor(0, 0, 0, 150);
-    controls::showTaggedDialog(new ToneSiteNarrowDialog, options);
+    controls::showTaggedDialog(new ToneSiteNarrowDialog(state), options);
 }
 
-ToneSiteNarrowDialog::ToneSiteNarrowDialog(QWidget *parent) : TaggedDialogView(QString::fromLatin1(kNarrowDialogTag), parent) {
+ToneSiteNarrowDialog::ToneSiteNarrowDialog(ToneSiteState &state, QWidget *parent)
+    : TaggedDialogView(QString::fromLatin1(kNarrowDialogTag), parent) {
     setObjectName(QStringLiteral("toneSiteNarrowDialog"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#toneSiteNarrowDialog { background: #121212; }"));
@@ -110,7 +112,7 @@ ToneSiteNarrowDialog::ToneSiteNarrowDialog(QWidget *parent) : TaggedDialogView(Q
     close->setObjectName(QStringLiteral("closeToneSite"));
     bar->addWidget(close);
     col->addLayout(bar);
-    col->addWidget(new ToneSiteNarrowPage(sharedToneSiteState(), {}, this), 1);
+    col->addWidget(new ToneSiteNarrowPage(state, {}, this), 1);
 }
 
 QString deviceModelFileName(const ToneModel &model) {
@@ -143,9 +145,9 @@ std::optional<QString> writeModelFileForDevice(const ToneModel &model, const QBy
     return path;
 }
 
-void installModelDeviceHandoff() {
-    setDownloadCompletionHandler([](const ToneModel &model, const DownloadResult &result, bool forDevice) {
-        return handOff(model, result, forDevice);
+void installModelDeviceHandoff(QString folder) {
+    setDownloadCompletionHandler([folder](const ToneModel &model, const DownloadResult &result, bool forDevice) {
+        return handOff(model, result, forDevice, folder);
     });
 }
 

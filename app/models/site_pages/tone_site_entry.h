@@ -3,6 +3,7 @@
 #include "app/controls/tagged_dialog.h"
 #include "app/models/captures/capture_slot_flows.h"
 #include "app/models/site/tone_records.h"
+#include "app/models/site/tone_site_state.h"
 #include "app/models/site_pages/site_controls.h"
 
 #include <QByteArray>
@@ -36,6 +37,8 @@ struct ToneSiteEntry {
     // The family's own route for the narrow page; without one the narrow page opens over the window.
     std::function<void()> openNarrowPage;
     ModelDeviceTarget sendToDevice;
+    // The page state the pages show; the run's shared one when none.
+    ToneSiteState *state = nullptr;
 };
 
 // Opens the tone site from a family's entry, wide or narrow by the window; the entry's target receives the
@@ -50,7 +53,7 @@ inline constexpr const char *kNarrowDialogTag = "Tone3000Page";
 class ToneSiteNarrowDialog : public controls::TaggedDialogView {
     Q_OBJECT
 public:
-    explicit ToneSiteNarrowDialog(QWidget *parent = nullptr);
+    explicit ToneSiteNarrowDialog(ToneSiteState &state, QWidget *parent = nullptr);
 };
 
 // A file name for a model that came from the site: its name with anything but letters, digits, blanks,
@@ -62,9 +65,10 @@ std::optional<QString> writeModelFileForDevice(const ToneModel &model, const QBy
 // The cache's folder for the files handed to the capture loader.
 QString deviceModelFolder();
 
-// Hands every model downloaded for the device (or found in the cache) to the current device target, and
-// answers yes to a plain download so its toast follows. Installed once by the app's start.
-void installModelDeviceHandoff();
+// Hands every model downloaded for the device (or found in the cache) to the current device target, its
+// file written into `folder` (the device folder of the cache when empty), and answers yes to a plain
+// download so its toast follows. Installed once by the app's start.
+void installModelDeviceHandoff(QString folder = {});
 
 // The capture slot flow's UI for a downloaded model: the file is the model's (no picker), and the loading
 // overlay shows the transfer's progress with the model's name.
