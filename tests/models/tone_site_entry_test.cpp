@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -303,4 +304,33 @@ TEST_F(ToneSiteEntryWalk, aDownloadedModelsSlotFlowTakesItsFileAndShowsTheTransf
     EXPECT_EQ(panel->percentText().left(2), "75");
     EXPECT_EQ(panel->detailText(), "Plexi");
     testkit::saveScreenshot(host.get(), "models_tone_site_entry_slot_progress");
+}
+
+// The load button starts a download whose dialog covers the row: the row loses the pointer and drops the
+// button while the button's own click is still being handled, so the button must outlive that click.
+TEST_F(ToneSiteEntryWalk, aRowButtonWhoseClickHidesItOutlivesItsOwnClick) {
+    ToneModel m;
+    m.id = 5;
+    m.name = "Plexi";
+    m.modelUrl = "https://site/f/p.nam";
+    ModelRow *row = nullptr;
+    int loads = 0;
+    ModelRowActions actions;
+    actions.loadToDevice = [&](const ToneModel &) {
+        ++loads;
+        row->setPointerOver(false);
+    };
+    row = new ModelRow(*state, m, ModelRowLayout::wide, actions, host.get());
+    row->resize(900, 120);
+    row->show();
+    row->setPointerOver(true);
+    QPointer<QWidget> button = row->findChild<QWidget *>("loadToDevice");
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(button) << "deleted inside its own click";
+    EXPECT_FALSE(row->showsLoadButton());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(button);
+    delete row;
 }

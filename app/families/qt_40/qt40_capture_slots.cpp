@@ -3,7 +3,9 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_capture_name_dialog.h"
+#include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
+#include "app/models/site_pages/tone_site_narrow_page.h"
 #include "app/home/device_home_common.h"
 #include "app/models/captures/capture_slot_flows.h"
 #include "app/models/site_pages/tone_site_entry.h"
@@ -74,11 +76,21 @@ models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Controller 
     spec.importLabel = home::qt40Text(QStringLiteral("Import")).toUpper();
     spec.onDelete = [controller](int slot) { clearSlot(controller, slot); };
     spec.onImport = [controller](int slot) { importInto(controller, slot); };
+    spec.onOpenSite = [controller] { openQt40ToneSite(controller); };
     return spec;
 }
 
 controls::DialogFuturePtr openQt40CaptureSlotDialog(control::Qt40Controller &controller) {
     return models::showCaptureSlotDialog(qt40CaptureSlotDialogSpec(controller));
+}
+
+void openQt40ToneSite(QPointer<control::Qt40Controller> controller) {
+    models::site::ToneSiteEntry entry;
+    entry.openNarrowPage = [] { frame::openRoute(QString::fromLatin1(models::site::kNarrowRouteName)); };
+    entry.sendToDevice = [controller](const models::site::DownloadedModelFile &file) {
+        if (controller) openQt40CaptureSlotDialogForFile(*controller, file);
+    };
+    models::site::openToneSite(std::move(entry));
 }
 
 controls::DialogFuturePtr openQt40CaptureSlotDialogForFile(control::Qt40Controller &c, models::site::DownloadedModelFile file) {

@@ -22,7 +22,6 @@
 #include "app/models/site_pages/tone_site_entry.h"
 #include "app/models/site_pages/tone_site_narrow_page.h"
 #include "app/families/qt_40/qt40_capture_slots.h"
-#include "app/frame/route_helpers.h"
 #include "app/presets/preset_file_routes.h"
 #include "app/presets/preset_pages.h"
 #include "app/settings/display_brightness.h"
@@ -62,17 +61,6 @@ tools::ChainPageParts stompPageParts(control::Qt40Controller *controller) {
     };
     return parts;
 }
-// The tone site from the Cloud tab: its narrow form is the tab's own route; loaded models go to the
-// family's capture slot dialog.
-void openQt40ToneSite(QPointer<control::Qt40Controller> controller) {
-    models::site::ToneSiteEntry entry;
-    entry.openNarrowPage = [] { frame::openRoute(QString::fromLatin1(models::site::kNarrowRouteName)); };
-    entry.sendToDevice = [controller](const models::site::DownloadedModelFile &file) {
-        if (controller) openQt40CaptureSlotDialogForFile(*controller, file);
-    };
-    models::site::openToneSite(std::move(entry));
-}
-
 } // namespace
 
 void registerQt40Pages() {

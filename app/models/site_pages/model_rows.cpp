@@ -1,5 +1,6 @@
 #include "app/models/site_pages/model_rows.h"
 
+#include "app/models/site_pages/live_children.h"
 #include "app/control/device_connection.h"
 #include "app/controls/stepped_animation.h"
 #include "app/frame/service_registry.h"
@@ -332,7 +333,7 @@ void ModelRow::refresh() {
         m_card = new TrainingDetailsCard(*m_model.training, m_scale, m_cardHolder);
         m_cardHolder->layout()->addWidget(m_card);
     } else if (!wantCard && m_card) {
-        delete m_card;
+        retireWidget(m_card);
         m_card = nullptr;
     }
     m_cardHolder->setVisible(m_card != nullptr);
@@ -354,7 +355,7 @@ void ModelRow::rebuildActions() {
     const double s = m_scale;
     if (wantLoad != (m_loadButton != nullptr)) {
         if (m_loadButton) {
-            delete m_loadButton;
+            retireWidget(m_loadButton);
             m_loadButton = nullptr;
         } else {
             QPointer<ModelRow> self(this);
@@ -366,7 +367,7 @@ void ModelRow::rebuildActions() {
         }
     }
     if (!m_iconButton || m_iconButtonIcon != wantIcon) {
-        delete m_iconButton;
+        retireWidget(m_iconButton);
         QPointer<ModelRow> self(this);
         const bool cancel = wantIcon == SiteIcon::close;
         auto *b = new SiteIconButton(

@@ -55,11 +55,22 @@ models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kController &c) {
     };
     spec.onDelete = [controller](int slot) { clearSlot(controller, slot); };
     spec.onImport = [controller](int slot) { importInto(controller, slot); };
+    spec.onOpenSite = [] { openRb7kToneSite(); };
     return spec;
 }
 
 controls::DialogFuturePtr openImageSlotDialog(control::Rb7kController &controller) {
     return models::showCaptureSlotDialog(imageSlotDialogSpec(controller));
+}
+
+void openRb7kToneSite() {
+    models::site::ToneSiteEntry entry;
+    entry.sendToDevice = [](const models::site::DownloadedModelFile &file) {
+        frame::ServiceRegistry *registry = frame::savedFamilyContext(frame::FamilySlot::Second);
+        if (auto *controller = registry ? registry->find<control::Rb7kController>() : nullptr)
+            openImageSlotDialogForFile(*controller, file);
+    };
+    models::site::openToneSite(std::move(entry));
 }
 
 controls::DialogFuturePtr openImageSlotDialogForFile(control::Rb7kController &c, models::site::DownloadedModelFile file) {

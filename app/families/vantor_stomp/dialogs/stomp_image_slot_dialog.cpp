@@ -63,11 +63,22 @@ models::CaptureSlotDialogSpec stompImageSlotDialogSpec(control::StompController 
     spec.selectSlotText = chinese() ? QStringLiteral("请选择要导入的IMAGE") : QStringLiteral("Please select an IMAGE to import");
     spec.onDelete = [controller](int slot) { clearSlot(controller, slot); };
     spec.onImport = [controller](int slot) { importInto(controller, slot); };
+    spec.onOpenSite = [] { openStompToneSite(); };
     return spec;
 }
 
 controls::DialogFuturePtr openStompImageSlotDialog(control::StompController &controller) {
     return models::showCaptureSlotDialog(stompImageSlotDialogSpec(controller));
+}
+
+void openStompToneSite() {
+    models::site::ToneSiteEntry entry;
+    entry.sendToDevice = [](const models::site::DownloadedModelFile &file) {
+        frame::ServiceRegistry *registry = frame::savedFamilyContext(frame::FamilySlot::Third);
+        if (auto *controller = registry ? registry->find<control::StompController>() : nullptr)
+            openStompImageSlotDialogForFile(*controller, file);
+    };
+    models::site::openToneSite(std::move(entry));
 }
 
 controls::DialogFuturePtr openStompImageSlotDialogForFile(control::StompController &c, models::site::DownloadedModelFile file) {
