@@ -288,8 +288,10 @@ TEST_F(ToneSiteEntryWalk, aModelLoadedIntoTheDeviceThatBreaksOffGoesOnWhereItSto
 
 TEST_F(ToneSiteEntryWalk, aDownloadedModelsSlotFlowTakesItsFileAndShowsTheTransfersProgress) {
     QList<int> states;
+    QStringList toasts;
     CaptureSlotUi base;
     base.loadState = [&](int s) { states << s; };
+    base.toast = [&](const QString &t) { toasts << t; };
     CaptureSlotUi ui = downloadedModelSlotUi(base, "/cache/device/Plexi.nam", "Plexi");
     ASSERT_TRUE(ui.pickFile);
     EXPECT_EQ(ui.pickFile(true), "/cache/device/Plexi.nam");
@@ -303,6 +305,8 @@ TEST_F(ToneSiteEntryWalk, aDownloadedModelsSlotFlowTakesItsFileAndShowsTheTransf
     EXPECT_EQ(states, (QList<int>{1}));
     EXPECT_EQ(panel->percentText().left(2), "75");
     EXPECT_EQ(panel->detailText(), "Plexi");
+    ui.toast("/cache/device/Plexi.nam Import complete.");
+    EXPECT_EQ(toasts, (QStringList{"Plexi Import complete."}));
     testkit::saveScreenshot(host.get(), "models_tone_site_entry_slot_progress");
 }
 

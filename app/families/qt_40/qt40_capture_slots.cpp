@@ -95,6 +95,7 @@ void openQt40ToneSite(QPointer<control::Qt40Controller> controller) {
 
 controls::DialogFuturePtr openQt40CaptureSlotDialogForFile(control::Qt40Controller &c, models::site::DownloadedModelFile file) {
     models::CaptureSlotDialogSpec spec = qt40CaptureSlotDialogSpec(c);
+    models::site::forDownloadedModel(spec, file);
     QPointer<control::Qt40Controller> controller(&c);
     spec.onImport = [controller, file](int slot) { importInto(controller, slot, file); };
     return models::showCaptureSlotDialog(std::move(spec));

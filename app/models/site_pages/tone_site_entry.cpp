@@ -153,6 +153,12 @@ void installModelDeviceHandoff(QString folder) {
 
 CaptureSlotUi downloadedModelSlotUi(CaptureSlotUi base, const QString &path, const QString &modelName) {
     base.pickFile = [path](bool) -> std::optional<QString> { return path; };
+    // The flows name the file they took; for a model of the site that is a cache path the user never chose.
+    base.toast = [path, modelName, inner = base.toast](QString text) {
+        text.replace(QDir::toNativeSeparators(QDir::cleanPath(path)), modelName);
+        if (inner) inner(text);
+        else controls::showToast(text);
+    };
     // The panel keeps a guarded pointer only: the flow's copies of the UI keep the state alive.
     auto progress = std::shared_ptr<controls::ProgressState>(new controls::ProgressState, [](controls::ProgressState *s) {
         s->deleteLater();
@@ -166,10 +172,19 @@ CaptureSlotUi downloadedModelSlotUi(CaptureSlotUi base, const QString &path, con
         if (inner) inner(state);
     };
     base.sendProgress = [progress, inner = base.sendProgress](int sent, int total) {
-        if (total > 0) progress->setPercent(int(std::clamp(100.0 * sent / total, 0.0, 100.0) + 0.5));
+        if (total > 0) {
+            progress->setPercent(int(std::clamp(100.0 * sent / total, 0.0, 100.0) + 0.5));
+            // The families that report no load state still show the percentage while the data goes out.
+            if (progress->mode() == 0) progress->setMode(1);
+        }
         if (inner) inner(sent, total);
     };
     return base;
+}
+
+void forDownloadedModel(CaptureSlotDialogSpec &spec, const DownloadedModelFile &file) {
+    spec.title += QStringLiteral(" - ") + file.name;
+    spec.onOpenSite = {};
 }
 
 ToneSiteEntryButton::ToneSiteEntryButton(std::function<void()> onOpen, QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controls/tagged_dialog.h"
+#include "app/models/captures/capture_slot_dialog.h"
 #include "app/models/captures/capture_slot_flows.h"
 #include "app/models/site/tone_records.h"
 #include "app/models/site/tone_site_state.h"
@@ -73,6 +74,10 @@ void installModelDeviceHandoff(QString folder = {});
 // The capture slot flow's UI for a downloaded model: the file is the model's (no picker), and the loading
 // overlay shows the transfer's progress with the model's name.
 CaptureSlotUi downloadedModelSlotUi(CaptureSlotUi base, const QString &path, const QString &modelName);
+
+// A capture slot dialog that takes a downloaded model: its title names the model, and it offers no way back
+// to the site it came from.
+void forDownloadedModel(CaptureSlotDialogSpec &spec, const DownloadedModelFile &file);
 
 // The entry the cloud pages show: the site's logo beside a labelled button.
 class ToneSiteEntryButton : public QWidget {

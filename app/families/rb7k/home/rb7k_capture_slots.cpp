@@ -75,6 +75,7 @@ void openRb7kToneSite() {
 
 controls::DialogFuturePtr openImageSlotDialogForFile(control::Rb7kController &c, models::site::DownloadedModelFile file) {
     models::CaptureSlotDialogSpec spec = imageSlotDialogSpec(c);
+    models::site::forDownloadedModel(spec, file);
     QPointer<control::Rb7kController> controller(&c);
     spec.onImport = [controller, file](int slot) { importInto(controller, slot, file); };
     return models::showCaptureSlotDialog(std::move(spec));

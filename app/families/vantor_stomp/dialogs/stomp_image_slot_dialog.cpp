@@ -83,6 +83,7 @@ void openStompToneSite() {
 
 controls::DialogFuturePtr openStompImageSlotDialogForFile(control::StompController &c, models::site::DownloadedModelFile file) {
     models::CaptureSlotDialogSpec spec = stompImageSlotDialogSpec(c);
+    models::site::forDownloadedModel(spec, file);
     QPointer<control::StompController> controller(&c);
     spec.onImport = [controller, file](int slot) { importInto(controller, slot, file); };
     return models::showCaptureSlotDialog(std::move(spec));
