@@ -202,6 +202,16 @@ TEST_F(ToneSiteEntryWalk, aWideWindowOpensOnePanelAndANarrowOneTheFamilyRouteOrT
     vt.advanceBy(300);
     QApplication::processEvents();
     testkit::saveScreenshot(host.get(), "models_tone_site_entry_narrow_dialog");
+    auto *narrow = dialog->findChild<ToneSiteNarrowPage *>();
+    narrow->openTone(state->results->tones.first());
+    ToneDetailDialog *detail = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        detail = openDialog<ToneDetailDialog>();
+        return detail && detail->rows().size() == 1;
+    })) << "the narrow detail page builds its rows also while no third-family view exists";
+    EXPECT_EQ(detail->tag(), "Tone3000DetailMobile");
+    detail->close();
+    QApplication::processEvents();
     auto *close = dialog->findChild<SiteIconButton *>("closeToneSite");
     ASSERT_TRUE(close);
     close->press();

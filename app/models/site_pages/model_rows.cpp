@@ -115,8 +115,13 @@ ModelRowActions defaultModelRowActions(ToneSiteState &state) {
 
 bool deviceReadyForModels() {
     if (readinessCheck()) return readinessCheck()();
-    // Both lookups answer none rather than fail: no link service, or none with a device, is "not ready".
-    return control::DeviceConnection::deviceLinked(frame::rootRegistry());
+    // A lookup that fails counts as none: the third family's context does not exist while another family
+    // is open, and the rows must still build. The app's own link manager knows every family's device.
+    try {
+        if (control::DeviceConnection::deviceLinked(frame::rootRegistry())) return true;
+    } catch (...) {
+    }
+    return control::DeviceConnection::appDeviceLinked();
 }
 
 void setDeviceReadinessCheck(std::function<bool()> check) { readinessCheck() = std::move(check); }
