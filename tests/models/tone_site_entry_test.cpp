@@ -7,6 +7,7 @@
 #include "app/controls/progress_views.h"
 #include "app/controls/screen_scaler.h"
 #include "app/models/downloads/model_download_flow.h"
+#include "app/frame/preferences.h"
 #include "app/models/site/site_addresses.h"
 #include "app/models/site_pages/model_rows.h"
 #include "app/models/site_pages/tone_detail_page.h"
@@ -347,4 +348,36 @@ TEST_F(ToneSiteEntryWalk, aRowButtonWhoseClickHidesItOutlivesItsOwnClick) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(button);
     delete row;
+}
+
+// The start-up makes the client from the settings: an address there that the site may not be reached at
+// falls back to the default instead of stopping the start; a stand-in on loopback http is reached.
+TEST(ToneSiteSettings, aRejectedAddressFallsBackAndALoopbackStandInIsReached) {
+    struct Case {
+        const char *setting;
+        bool standIn;
+    };
+    const QList<Case> cases = {
+        {"not an address", false},
+        {"http://tone-site.example/rest/v1", false}, // plain http to another host stays refused
+        {"ftp://127.0.0.1/rest/v1", false},
+        {"http://127.0.0.1:8765/rest/v1", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        setAllowLoopbackHttp(false);
+        frame::setStringPref("toneSite.baseUrl", c.setting);
+        std::unique_ptr<ToneSiteClient> client(ToneSiteClient::fromSettings());
+        ASSERT_TRUE(client);
+        if (c.standIn) {
+            EXPECT_EQ(client->config().baseUrl, QString(c.setting) + "/");
+            EXPECT_TRUE(loopbackHttpAllowed());
+        } else {
+            EXPECT_TRUE(client->config().baseUrl.startsWith("https://"));
+            EXPECT_TRUE(client->config().baseUrl.endsWith("/rest/v1/"));
+            EXPECT_FALSE(loopbackHttpAllowed());
+        }
+    }
+    frame::removePref("toneSite.baseUrl");
+    setAllowLoopbackHttp(false);
 }

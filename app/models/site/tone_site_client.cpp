@@ -203,18 +203,20 @@ ToneSiteClient::ToneSiteClient(ToneSiteConfig config, QObject *parent)
 
 ToneSiteClient::~ToneSiteClient() = default;
 
+ToneSiteClient *ToneSiteClient::fromSettings() {
+    ToneSiteConfig config = ToneSiteConfig::fromSettings();
+    try {
+        return new ToneSiteClient(config);
+    } catch (const std::invalid_argument &error) {
+        // A mistyped address in the settings must not stop the start: the site stays at its default.
+        engine::zlog(QStringLiteral("ToneSiteClient error: ") + QString::fromUtf8(error.what()));
+        config.baseUrl = QString::fromLatin1(kDefaultBaseUrl);
+        return new ToneSiteClient(config);
+    }
+}
+
 ToneSiteClient &ToneSiteClient::instance() {
-    static ToneSiteClient *client = [] {
-        ToneSiteConfig config = ToneSiteConfig::fromSettings();
-        try {
-            return new ToneSiteClient(config);
-        } catch (const std::invalid_argument &error) {
-            // A mistyped address in the settings must not stop the start: the site stays at its default.
-            engine::zlog(QStringLiteral("ToneSiteClient error: ") + QString::fromUtf8(error.what()));
-            config.baseUrl = QString::fromLatin1(kDefaultBaseUrl);
-            return new ToneSiteClient(config);
-        }
-    }();
+    static ToneSiteClient *client = fromSettings();
     return *client;
 }
 
