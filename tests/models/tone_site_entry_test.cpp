@@ -363,6 +363,7 @@ TEST(ToneSiteSettings, aRejectedAddressFallsBackAndALoopbackStandInIsReached) {
         {"ftp://127.0.0.1/rest/v1", false},
         {"http://127.0.0.1:8765/rest/v1", true},
     };
+    frame::ensureSettingsLoaded(); // what the app's start does before the client is made
     for (const Case &c : cases) {
         SCOPED_TRACE(c.setting);
         setAllowLoopbackHttp(false);
