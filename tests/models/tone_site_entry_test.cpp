@@ -6,6 +6,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/toasts.h"
 #include "app/models/downloads/model_download_flow.h"
 #include "app/frame/preferences.h"
 #include "app/models/site/site_addresses.h"
@@ -223,7 +224,10 @@ TEST_F(ToneSiteEntryWalk, aModelLoadedIntoTheDeviceThatBreaksOffGoesOnWhereItSto
     QList<DownloadedModelFile> handedOver;
     ToneSiteEntry entry;
     entry.state = state.get();
-    entry.sendToDevice = [&](const DownloadedModelFile &file) { handedOver << file; };
+    entry.sendToDevice = [&](const DownloadedModelFile &file) {
+        handedOver << file;
+        return true;
+    };
     auto searching = state->search();
     openToneSite(entry);
     auto *page = openDialog<ToneSiteWidePage>();
@@ -381,4 +385,28 @@ TEST(ToneSiteSettings, aRejectedAddressFallsBackAndALoopbackStandInIsReached) {
     }
     frame::removePref("toneSite.baseUrl");
     setAllowLoopbackHttp(false);
+}
+
+// A model loaded into the device while no device of the family that opened the site is there says so.
+TEST_F(ToneSiteEntryWalk, aModelForADeviceThatIsNotThereSaysSoInWords) {
+    server.route("GET", kFile, FakeHttpReply::bytes(body));
+    ModelDownloadManager manager;
+    ModelDownloadCache cache(manager, dir.filePath("cache/"));
+    ToneModel m;
+    m.id = 71;
+    m.name = "Plexi A2";
+    m.modelUrl = server.url(kFile).toString();
+    int asked = 0;
+    for (bool withTarget : {true, false}) {
+        SCOPED_TRACE(withTarget);
+        controls::DialogLayer::instance().clearAll();
+        if (withTarget) setModelDeviceTarget([&asked](const DownloadedModelFile &) { return ++asked, false; });
+        else setModelDeviceTarget({});
+        auto run = loadModelToDevice(*state, cache, m);
+        ASSERT_TRUE(spinUntil([&] { return run.isReady(); }));
+        auto *toast = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
+        ASSERT_TRUE(toast);
+        EXPECT_EQ(toast->text(), "Connect a device to load the model");
+    }
+    EXPECT_EQ(asked, 1);
 }

@@ -88,7 +88,9 @@ void openQt40ToneSite(QPointer<control::Qt40Controller> controller) {
     models::site::ToneSiteEntry entry;
     entry.openNarrowPage = [] { frame::openRoute(QString::fromLatin1(models::site::kNarrowRouteName)); };
     entry.sendToDevice = [controller](const models::site::DownloadedModelFile &file) {
-        if (controller) openQt40CaptureSlotDialogForFile(*controller, file);
+        if (!controller) return false;
+        openQt40CaptureSlotDialogForFile(*controller, file);
+        return true;
     };
     models::site::openToneSite(std::move(entry));
 }

@@ -55,7 +55,10 @@ QCoro::Task<std::optional<bool>> handOff(ToneModel model, DownloadResult result,
         controls::showToast(siteText(QStringLiteral("Failed to load the model into the device")));
         co_return false;
     }
-    target(DownloadedModelFile{*path, model.name});
+    if (!target(DownloadedModelFile{*path, model.name})) {
+        controls::showToast(siteText(QStringLiteral("Connect a device to load the model")));
+        co_return false;
+    }
     co_return true;
 }
 

@@ -31,8 +31,8 @@ struct DownloadedModelFile {
 };
 
 // Where a model downloaded "into the device" goes: the capture slot dialog of the family that opened the
-// site, given the model file on disk.
-using ModelDeviceTarget = std::function<void(const DownloadedModelFile &file)>;
+// site, given the model file on disk; false when no device of that family is there to take it.
+using ModelDeviceTarget = std::function<bool(const DownloadedModelFile &file)>;
 
 struct ToneSiteEntry {
     // The family's own route for the narrow page; without one the narrow page opens over the window.

@@ -67,8 +67,10 @@ void openRb7kToneSite() {
     models::site::ToneSiteEntry entry;
     entry.sendToDevice = [](const models::site::DownloadedModelFile &file) {
         frame::ServiceRegistry *registry = frame::savedFamilyContext(frame::FamilySlot::Second);
-        if (auto *controller = registry ? registry->find<control::Rb7kController>() : nullptr)
-            openImageSlotDialogForFile(*controller, file);
+        auto *controller = registry ? registry->find<control::Rb7kController>() : nullptr;
+        if (!controller) return false;
+        openImageSlotDialogForFile(*controller, file);
+        return true;
     };
     models::site::openToneSite(std::move(entry));
 }

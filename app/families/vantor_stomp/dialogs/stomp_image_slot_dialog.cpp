@@ -75,8 +75,10 @@ void openStompToneSite() {
     models::site::ToneSiteEntry entry;
     entry.sendToDevice = [](const models::site::DownloadedModelFile &file) {
         frame::ServiceRegistry *registry = frame::savedFamilyContext(frame::FamilySlot::Third);
-        if (auto *controller = registry ? registry->find<control::StompController>() : nullptr)
-            openStompImageSlotDialogForFile(*controller, file);
+        auto *controller = registry ? registry->find<control::StompController>() : nullptr;
+        if (!controller) return false;
+        openStompImageSlotDialogForFile(*controller, file);
+        return true;
     };
     models::site::openToneSite(std::move(entry));
 }
