@@ -21,6 +21,8 @@ bool DeviceConnection::deviceLinked(frame::ServiceRegistry &registry) {
     return manager && manager->currentLinkDevice().has_value();
 }
 
+bool DeviceConnection::appDeviceLinked() { return links::LinkManager::shared().currentLinkDevice().has_value(); }
+
 links::ConnectionManager *DeviceConnection::manager() const {
     return static_cast<links::ConnectionManager *>(m_manager.data());
 }

@@ -56,6 +56,8 @@ public:
 
     // Whether the registry's link manager has a device linked; false without one (nothing is created).
     static bool deviceLinked(frame::ServiceRegistry &registry);
+    // Whether the app's own link manager has a current device (whichever family shows it).
+    static bool appDeviceLinked();
 
 private:
     links::ConnectionManager *manager() const;

@@ -12,6 +12,8 @@
 #include "app/home/index_page.h"
 #include "app/models/captures/capture_loader_client.h"
 #include "app/models/signin/sign_in_web_page.h"
+#include "app/models/site/tone_site_client.h"
+#include "app/models/site_pages/tone_site_entry.h"
 #include "app/frame/error_zone.h"
 #include "app/frame/first_frame.h"
 #include "app/frame/l10n.h"
@@ -104,6 +106,10 @@ void prepareProcess(engine::Engine &engine) {
             controls::useEngineWebViews();
             models::useAppWebViewForSignIn();
         }
+        // The tone-model site's client is made by the start-up's own step; its address and key are settings.
+        setToneSiteClientFactory([] { models::ToneSiteClient::instance(); });
+        // A model loaded "into the device" from the site goes on to the capture slot dialog that opened it.
+        models::site::installModelDeviceHandoff();
         // The maker's site beside the device list.
         home::setHomeContentView([] { return new cloud::SiteWebView; });
         // The run-long objects are disposed when the application ends, so none leaves a registration behind.

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -209,4 +210,32 @@ TEST_F(CloudHomePageTest, withoutACategoryTreeThePanelSaysSoAndTheFilterStaysShu
     // Nothing to filter by: the dialog does not open.
     openCategoryFilter(*library);
     EXPECT_FALSE(library->categoryFilter);
+}
+
+// A family's tab adds its own entry beside the backup and upload buttons (the QT-40 its way to the
+// tone-model site); without one the header is as before.
+TEST_F(CloudHomePageTest, aFamilysHeaderEntrySitsBeforeTheBackupButton) {
+    CloudHomeHooks hooks;
+    int pressed = 0;
+    hooks.headerEntry = [&pressed](QWidget *parent) -> QWidget * {
+        auto *b = new QPushButton(QStringLiteral("Browse tones"), parent);
+        b->setObjectName(QStringLiteral("familyEntry"));
+        QObject::connect(b, &QPushButton::clicked, [&pressed] { ++pressed; });
+        return b;
+    };
+    page = std::make_unique<CloudHomePage>(*library, CloudHomePage::Layout::page, false, hooks);
+    page->resize(1400, 900);
+    page->show();
+    QApplication::processEvents();
+    auto *entry = page->findChild<QPushButton *>(QStringLiteral("familyEntry"));
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->isVisible());
+    const QPoint entryAt = entry->mapTo(page.get(), QPoint(0, 0));
+    const QPoint backupAt = page->backupButton()->mapTo(page.get(), QPoint(0, 0));
+    EXPECT_LT(entryAt.x() + entry->width(), backupAt.x() + 1);
+    entry->click();
+    EXPECT_EQ(pressed, 1);
+
+    page = std::make_unique<CloudHomePage>(*library, CloudHomePage::Layout::page, false);
+    EXPECT_FALSE(page->findChild<QPushButton *>(QStringLiteral("familyEntry")));
 }

@@ -21,6 +21,7 @@
 #include "app/models/captures/capture_slot_dialog.h"
 #include "app/models/captures/capture_slot_flows.h"
 #include "app/models/captures/capture_slots.h"
+#include "app/models/site_pages/tone_site_entry.h"
 #include "engine/engine.h"
 #include "host/core/imagelib/imagelib_plugin.h"
 #include "tests/support/fake_transport.h"
@@ -437,6 +438,51 @@ TEST(CaptureSlotDialogs, pickModeClosesWithTheChosenSlot) {
     host.settle();
     ASSERT_TRUE(future->isDone());
     EXPECT_EQ(future->result().toInt(), 12);
+}
+
+// Every family's dialog leads to the tone-model site from its title band: the dialog gives the window
+// back to the site; the dialog that takes a model from there names it and offers no way back.
+TEST(CaptureSlotDialogs, eachFamilysDialogOpensTheToneSiteFromItsTitleBand) {
+    DialogHost host;
+    control::Qt40Controller qt40;
+    control::Rb7kController rb7k;
+    control::StompController stomp;
+    const QList<std::pair<const char *, CaptureSlotDialogSpec>> specs = {
+        {"QT-40", families::qt40::qt40CaptureSlotDialogSpec(qt40)},
+        {"ZRB-7K", families::rb7k::imageSlotDialogSpec(rb7k)},
+        {"ZVK", families::vantor_stomp::stompImageSlotDialogSpec(stomp)},
+    };
+    for (auto [family, spec] : specs) {
+        SCOPED_TRACE(family);
+        EXPECT_TRUE(spec.onOpenSite) << "the family leads to the site";
+        int opened = 0;
+        spec.onOpenSite = [&opened] { ++opened; };
+        auto *dialog = host.open(spec);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->siteButton());
+        EXPECT_EQ(dialog->siteButton()->text(), "TONE3000");
+        EXPECT_EQ(dialog->siteButton()->parentWidget()->objectName(), "titleBand");
+        EXPECT_TRUE(dialog->siteButton()->isVisible());
+        if (QString(family) == "ZRB-7K") testkit::saveScreenshot(&host.window, "models_capture_slot_dialog_site_button");
+        click(dialog->siteButton());
+        host.settle();
+        EXPECT_EQ(opened, 1);
+        EXPECT_FALSE(host.window.findChild<CaptureSlotDialog *>()) << "the site takes the dialog's place";
+
+        CaptureSlotDialogSpec forModel = spec;
+        models::site::forDownloadedModel(forModel, {"/cache/device/Plexi.nam", "Plexi"});
+        EXPECT_EQ(forModel.title, "Image - Plexi");
+        dialog = host.open(forModel);
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(dialog->siteButton());
+        click(dialog->cancelButton());
+        host.settle();
+    }
+    CaptureSlotDialogSpec pick = families::qt40::qt40CaptureSlotDialogSpec(qt40);
+    pick.pickMode = true;
+    auto *dialog = host.open(pick);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->siteButton()) << "picking a slot for something else";
 }
 
 TEST(CaptureSlotDialogs, secondFamilyHoldsTwentySlotsInTwoColumnsOfTen) {

@@ -306,6 +306,9 @@ QWidget *CloudHomePage::buildHeader() {
         row->addSpacing(u(30));
         row->addWidget(tabs);
         row->addStretch(1);
+        if (m_hooks.headerEntry) {
+            if (QWidget *entry = m_hooks.headerEntry(header)) row->addWidget(entry, 0, Qt::AlignVCenter);
+        }
         row->addWidget(m_backup);
         row->addWidget(m_upload);
         row->addWidget(m_user, 0, Qt::AlignVCenter);
@@ -480,9 +483,9 @@ void CloudHomePage::refresh() {
     }
 }
 
-QWidget *newCloudTabPage() {
+QWidget *newCloudTabPage(CloudHomeHooks hooks) {
     CloudLibraryController *library = appLibrary();
-    auto *page = new CloudHomePage(*library, CloudHomePage::Layout::page, false);
+    auto *page = new CloudHomePage(*library, CloudHomePage::Layout::page, false, std::move(hooks));
     page->setObjectName(QStringLiteral("CloudHomePage"));
     page->setProperty("routeName", QStringLiteral("cloudPage_qt_40"));
     return page;

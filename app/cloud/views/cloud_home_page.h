@@ -25,6 +25,8 @@ struct CloudHomeHooks {
     std::function<void()> openUpload;        // default: the upload entry on the page's library
     std::function<void()> openCategoryFilter; // default: the category selection over the page
     std::function<void()> back;              // default: the page navigator's pop
+    // A family's own entry beside the backup and upload buttons (none by default).
+    std::function<QWidget *(QWidget *parent)> headerEntry;
 };
 
 // The first page of the tone library: the public and the own-presets tabs, the signed-in user, the backup
@@ -93,6 +95,6 @@ void openCategoryFilter(CloudLibraryController &library);
 // The library's pages join the app: the root route "cloudIndexPage" and the tagged panel "ZyvoCloudPage".
 void installCloudHomePages();
 // The page layout without a back button, as a device family's cloud tab shows it.
-QWidget *newCloudTabPage();
+QWidget *newCloudTabPage(CloudHomeHooks hooks = {});
 
 } // namespace zyvo::cloud

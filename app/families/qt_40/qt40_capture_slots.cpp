@@ -3,10 +3,13 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_capture_name_dialog.h"
+#include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
 #include "app/home/capture_slot_records.h"
+#include "app/models/site_pages/tone_site_narrow_page.h"
 #include "app/home/device_home_common.h"
 #include "app/models/captures/capture_slot_flows.h"
+#include "app/models/site_pages/tone_site_entry.h"
 
 #include <QPointer>
 
@@ -26,14 +29,18 @@ models::CaptureSlotUi slotUi(const control::Qt40Controller &c) {
     return ui;
 }
 
-QCoro::Task<void> importInto(QPointer<control::Qt40Controller> controller, int slot) {
+// `file`: a model already on disk (path, name), taken without the picker and sent with its progress.
+QCoro::Task<void> importInto(QPointer<control::Qt40Controller> controller, int slot,
+                             std::optional<models::site::DownloadedModelFile> file = std::nullopt) {
     auto *loader = frame::appServices().find<models::CaptureLoaderClient>();
     if (!controller) co_return;
     if (!loader) {
         controls::showToast(models::captureText(models::CaptureText::notSupported, slotUi(*controller).language) + QLatin1Char('!'));
         co_return;
     }
-    auto loading = models::loadCaptureIntoSlot(*controller, *loader, slot, slotUi(*controller));
+    models::CaptureSlotUi ui = slotUi(*controller);
+    if (file) ui = models::site::downloadedModelSlotUi(std::move(ui), file->path, file->name);
+    auto loading = models::loadCaptureIntoSlot(*controller, *loader, slot, std::move(ui));
     const bool loaded = co_await loading;
     // The transfer can end before the start-up read fetched the delay-time record; fetch it now.
     if (loaded && controller) home::refreshRecord120Callback(*controller)();
@@ -72,11 +79,31 @@ models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Controller 
     spec.importLabel = home::qt40Text(QStringLiteral("Import")).toUpper();
     spec.onDelete = [controller](int slot) { clearSlot(controller, slot); };
     spec.onImport = [controller](int slot) { importInto(controller, slot); };
+    spec.onOpenSite = [controller] { openQt40ToneSite(controller); };
     return spec;
 }
 
 controls::DialogFuturePtr openQt40CaptureSlotDialog(control::Qt40Controller &controller) {
     return models::showCaptureSlotDialog(qt40CaptureSlotDialogSpec(controller));
+}
+
+void openQt40ToneSite(QPointer<control::Qt40Controller> controller) {
+    models::site::ToneSiteEntry entry;
+    entry.openNarrowPage = [] { frame::openRoute(QString::fromLatin1(models::site::kNarrowRouteName)); };
+    entry.sendToDevice = [controller](const models::site::DownloadedModelFile &file) {
+        if (!controller) return false;
+        openQt40CaptureSlotDialogForFile(*controller, file);
+        return true;
+    };
+    models::site::openToneSite(std::move(entry));
+}
+
+controls::DialogFuturePtr openQt40CaptureSlotDialogForFile(control::Qt40Controller &c, models::site::DownloadedModelFile file) {
+    models::CaptureSlotDialogSpec spec = qt40CaptureSlotDialogSpec(c);
+    models::site::forDownloadedModel(spec, file);
+    QPointer<control::Qt40Controller> controller(&c);
+    spec.onImport = [controller, file](int slot) { importInto(controller, slot, file); };
+    return models::showCaptureSlotDialog(std::move(spec));
 }
 
 } // namespace zyvo::families::qt40

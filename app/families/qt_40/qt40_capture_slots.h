@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/controls/dialog_layer.h"
+#include <QPointer>
 #include "app/models/captures/capture_slot_dialog.h"
+#include "app/models/site_pages/tone_site_entry.h"
 
 namespace zyvo::control {
 class Qt40Controller;
@@ -13,5 +15,11 @@ namespace zyvo::families::qt40 {
 // the chosen slot and IMPORT loads a capture file into it, both through the controller's link.
 models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Controller &controller);
 controls::DialogFuturePtr openQt40CaptureSlotDialog(control::Qt40Controller &controller);
+// The tone site from the family: its narrow form is the Cloud tab's own route; models loaded into the
+// device go to the capture slot dialog.
+void openQt40ToneSite(QPointer<control::Qt40Controller> controller);
+// The same dialog for a model downloaded from the tone site: IMPORT sends that file into the chosen slot.
+controls::DialogFuturePtr openQt40CaptureSlotDialogForFile(control::Qt40Controller &controller,
+                                                           models::site::DownloadedModelFile file);
 
 } // namespace zyvo::families::qt40

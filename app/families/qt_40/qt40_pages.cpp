@@ -19,7 +19,9 @@
 #include "app/frame/service_registry.h"
 #include "app/home/midi_settings_pages.h"
 #include "app/home/waveform_test_page.h"
+#include "app/models/site_pages/tone_site_entry.h"
 #include "app/models/site_pages/tone_site_narrow_page.h"
+#include "app/families/qt_40/qt40_capture_slots.h"
 #include "app/presets/preset_file_routes.h"
 #include "app/presets/preset_pages.h"
 #include "app/settings/display_brightness.h"
@@ -71,7 +73,12 @@ void registerQt40Pages() {
         control::Qt40Controller *controller = c.registry ? c.registry->find<control::Qt40Controller>() : nullptr;
         cloud::cloudLibraryEntry().setUpCloudController(controller);
         registerQt40CloudProvider();
-        return cloud::newCloudTabPage();
+        cloud::CloudHomeHooks hooks;
+        QPointer<control::Qt40Controller> guard(controller);
+        hooks.headerEntry = [guard](QWidget *parent) -> QWidget * {
+            return new models::site::ToneSiteEntryButton([guard] { openQt40ToneSite(guard); }, parent);
+        };
+        return cloud::newCloudTabPage(std::move(hooks));
     });
     setQt40PageBuilder(QStringLiteral("mini_e"), [](const Qt40PageContext &c) -> QWidget * {
         return new Qt40SettingsMenu(c.controller);

@@ -115,6 +115,21 @@ CaptureSlotDialog::CaptureSlotDialog(CaptureSlotDialogSpec spec, QWidget *parent
         QSize(std::max(200, controls::wi(m_spec.designSize.width())), std::max(150, controls::wi(m_spec.designSize.height()))),
         m_spec.title, QStringLiteral("rgba(255,255,255,26)"), std::max(20, controls::wi(m_spec.titleHeight)));
     col->addSpacing(controls::wi(30));
+    // The site's button sits at the band's right end, with as much room on the left so the title stays centred.
+    if (auto *band = findChild<QWidget *>(QStringLiteral("titleBand")); band && m_spec.onOpenSite && !m_spec.pickMode) {
+        auto *bandRow = static_cast<QHBoxLayout *>(band->layout());
+        m_site = captureDialogButton(m_spec.siteLabel, QStringLiteral("siteButton"), kTeal, band);
+        m_site->setFixedHeight(std::max(12, std::min(controls::wi(kButtonHeight), band->height() * 3 / 4)));
+        bandRow->setContentsMargins(controls::wi(40), 0, controls::wi(40), 0);
+        bandRow->insertSpacing(0, m_site->width());
+        bandRow->addWidget(m_site, 0, Qt::AlignVCenter);
+        // The site takes the window's place; the dialog that brings a chosen model opens on its own.
+        connect(m_site, &QAbstractButton::clicked, this, [this] {
+            const auto open = m_spec.onOpenSite;
+            controls::closeTaggedDialog(this);
+            open();
+        });
+    }
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("slotScroll"));

@@ -49,6 +49,10 @@ struct CaptureSlotDialogSpec {
             importLabel = QStringLiteral("IMPORT");
     std::function<void(int slot)> onDelete;
     std::function<void(int slot)> onImport;
+    // A button at the row's start that opens the tone-model site, where models for the slots are found
+    // (none without an action, and none in pick mode).
+    QString siteLabel = QStringLiteral("TONE3000");
+    std::function<void()> onOpenSite;
     // Pick mode: one button, closing the dialog with the chosen slot.
     bool pickMode = false;
     QString pickLabel = QStringLiteral("OK");
@@ -105,6 +109,7 @@ public:
     controls::RoundedTextButton *deleteButton() const { return m_delete; }
     controls::RoundedTextButton *importButton() const { return m_import; }
     controls::RoundedTextButton *pickButton() const { return m_pick; }
+    controls::RoundedTextButton *siteButton() const { return m_site; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
 public slots:
@@ -123,7 +128,8 @@ private:
     QWidget *m_grid = nullptr;
     QGridLayout *m_gridLayout = nullptr;
     QScrollArea *m_scroll = nullptr;
-    controls::RoundedTextButton *m_cancel = nullptr, *m_delete = nullptr, *m_import = nullptr, *m_pick = nullptr;
+    controls::RoundedTextButton *m_cancel = nullptr, *m_delete = nullptr, *m_import = nullptr, *m_pick = nullptr,
+                                 *m_site = nullptr;
 };
 
 // Opens the dialog on the control library's layer (faded in, modal, dimmed mask).

@@ -97,6 +97,13 @@ QCoro::Task<void> finishSlotFlow(links::ProtocolLink &link, bool ble, const Capt
     ui.closeLoading();
 }
 
+// The data transfer's packages, reported to the loading overlay when it shows them.
+links::ProgressCallback transferProgress(const CaptureSlotUi &ui) {
+    links::ProgressCallback progress;
+    if (ui.sendProgress) progress = ui.sendProgress;
+    return progress;
+}
+
 void setLoadState(const CaptureSlotUi &ui, int state) {
     if (ui.loadState) ui.loadState(state);
 }
@@ -256,10 +263,9 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
                             if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
                             storeQt40Slot(controller, slot, record);
                             controller.refreshPresetEditFlags();
-                            links::ProgressCallback progress;
-                            if (ui.sendProgress) progress = ui.sendProgress;
                             auto data = presets::sendDataBlockToDevice(*link, floats(values.first), floats(values.second),
-                                                                       info.imageType, info.type == 2, 0, slot, progress);
+                                                                       info.imageType, info.type == 2, 0, slot,
+                                                                       transferProgress(ui));
                             const bool accepted = co_await data;
                             if (!alive) {
                                 ui.closeLoading();
@@ -398,7 +404,8 @@ QCoro::Task<bool> importCaptureToSlot(control::Rb7kController &controller, Captu
                             updateCaptureSlotEntry(controller, slot, record.get());
                             controller.refreshChainState();
                             auto data = presets::sendDataBlockToDevice(*link, floats(values.first), floats(values.second),
-                                                                       info.imageType, info.type == 2, 0, slot);
+                                                                       info.imageType, info.type == 2, 0, slot,
+                                                                       transferProgress(ui));
                             const bool accepted = co_await data;
                             if (accepted) {
                                 if (record) record->blackBoxData = joinedFloats(values);
@@ -522,7 +529,7 @@ QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompController &controlle
                     // The part byte is the capture's image type, 2 for a capture of type 2, as for every
                     // capture slot of the devices.
                     auto data = presets::sendDataBlockToDevice(*link, floats(values.first), floats(values.second),
-                                                               info.imageType, info.type == 2, 0, slot);
+                                                               info.imageType, info.type == 2, 0, slot, transferProgress(ui));
                     const bool accepted = co_await data;
                     if (accepted) {
                         if (record) {

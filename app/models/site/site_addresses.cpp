@@ -8,13 +8,13 @@ namespace zyvo::models {
 
 namespace {
 std::atomic<bool> g_allowLoopbackHttp{false};
+} // namespace
 
 bool isLoopbackHost(const QString &host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
 }
-} // namespace
 
 void setAllowLoopbackHttp(bool allow) {
     g_allowLoopbackHttp = allow;

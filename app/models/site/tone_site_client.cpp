@@ -3,6 +3,7 @@
 #include "app/frame/reply_wait.h"
 #include "app/frame/preferences.h"
 #include "app/models/site/site_addresses.h"
+#include "engine/logger.h"
 #include "engine/timers.h"
 
 #include <QDesktopServices>
@@ -186,6 +187,10 @@ QString checkedBaseUrl(const QString &baseUrl) {
 ToneSiteConfig ToneSiteConfig::fromSettings() {
     ToneSiteConfig c;
     c.baseUrl = frame::getStringPref(QStringLiteral("toneSite.baseUrl")).value_or(QString::fromLatin1(kDefaultBaseUrl));
+    // A site run on this machine (a developer's stand-in) is reached over plain http; only loopback hosts.
+    const QUrl configured(c.baseUrl);
+    if (configured.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && isLoopbackHost(configured.host()))
+        setAllowLoopbackHttp(true);
     c.apiKey = frame::getStringPref(QStringLiteral("toneSite.apiKey")).value_or(QString());
     setToneSiteWebAddress(frame::getStringPref(QStringLiteral("toneSite.webUrl")).value_or(QString::fromLatin1(kDefaultWebUrl)));
     return c;
@@ -198,8 +203,20 @@ ToneSiteClient::ToneSiteClient(ToneSiteConfig config, QObject *parent)
 
 ToneSiteClient::~ToneSiteClient() = default;
 
+ToneSiteClient *ToneSiteClient::fromSettings() {
+    ToneSiteConfig config = ToneSiteConfig::fromSettings();
+    try {
+        return new ToneSiteClient(config);
+    } catch (const std::invalid_argument &error) {
+        // A mistyped address in the settings must not stop the start: the site stays at its default.
+        engine::zlog(QStringLiteral("ToneSiteClient error: ") + QString::fromUtf8(error.what()));
+        config.baseUrl = QString::fromLatin1(kDefaultBaseUrl);
+        return new ToneSiteClient(config);
+    }
+}
+
 ToneSiteClient &ToneSiteClient::instance() {
-    static ToneSiteClient *client = new ToneSiteClient(ToneSiteConfig::fromSettings());
+    static ToneSiteClient *client = fromSettings();
     return *client;
 }
 

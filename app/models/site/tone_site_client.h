@@ -89,6 +89,9 @@ public:
     ~ToneSiteClient() override;
 
     static ToneSiteClient &instance();
+    // A client on the settings' configuration; an address the settings hold that is not one the site may be
+    // reached at is logged and the default used instead. The caller owns it.
+    static ToneSiteClient *fromSettings();
 
     const ToneSiteConfig &config() const { return m_config; }
 

@@ -18,6 +18,14 @@ T *firstLiveChild(const QWidget *holder, const QString &name = QString()) {
     return nullptr;
 }
 
+// Takes a widget out of sight and deletes it once control is back in the event loop: it may be the button
+// whose click (or the leave that the click's dialog caused) is being handled at this moment.
+inline void retireWidget(QWidget *w) {
+    if (!w) return;
+    w->hide();
+    w->deleteLater();
+}
+
 template <class T>
 QList<T *> liveChildren(const QWidget *holder) {
     QList<T *> out;

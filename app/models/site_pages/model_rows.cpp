@@ -1,5 +1,6 @@
 #include "app/models/site_pages/model_rows.h"
 
+#include "app/models/site_pages/live_children.h"
 #include "app/control/device_connection.h"
 #include "app/controls/stepped_animation.h"
 #include "app/frame/service_registry.h"
@@ -114,8 +115,13 @@ ModelRowActions defaultModelRowActions(ToneSiteState &state) {
 
 bool deviceReadyForModels() {
     if (readinessCheck()) return readinessCheck()();
-    // Both lookups answer none rather than fail: no link service, or none with a device, is "not ready".
-    return control::DeviceConnection::deviceLinked(frame::rootRegistry());
+    // A lookup that fails counts as none: the third family's context does not exist while another family
+    // is open, and the rows must still build. The app's own link manager knows every family's device.
+    try {
+        if (control::DeviceConnection::deviceLinked(frame::rootRegistry())) return true;
+    } catch (...) {
+    }
+    return control::DeviceConnection::appDeviceLinked();
 }
 
 void setDeviceReadinessCheck(std::function<bool()> check) { readinessCheck() = std::move(check); }
@@ -332,7 +338,7 @@ void ModelRow::refresh() {
         m_card = new TrainingDetailsCard(*m_model.training, m_scale, m_cardHolder);
         m_cardHolder->layout()->addWidget(m_card);
     } else if (!wantCard && m_card) {
-        delete m_card;
+        retireWidget(m_card);
         m_card = nullptr;
     }
     m_cardHolder->setVisible(m_card != nullptr);
@@ -354,7 +360,7 @@ void ModelRow::rebuildActions() {
     const double s = m_scale;
     if (wantLoad != (m_loadButton != nullptr)) {
         if (m_loadButton) {
-            delete m_loadButton;
+            retireWidget(m_loadButton);
             m_loadButton = nullptr;
         } else {
             QPointer<ModelRow> self(this);
@@ -366,7 +372,7 @@ void ModelRow::rebuildActions() {
         }
     }
     if (!m_iconButton || m_iconButtonIcon != wantIcon) {
-        delete m_iconButton;
+        retireWidget(m_iconButton);
         QPointer<ModelRow> self(this);
         const bool cancel = wantIcon == SiteIcon::close;
         auto *b = new SiteIconButton(

@@ -1,5 +1,6 @@
 #include "app/models/site_pages/tone_detail_page.h"
 
+#include "app/models/site_pages/live_children.h"
 #include "app/controls/scroll_helpers.h"
 #include "app/controls/stepped_animation.h"
 #include "app/controls/view_helpers.h"
@@ -249,7 +250,7 @@ void ToneDetailDialog::rebuild() {
         m_title->setText(siteText(QStringLiteral("Tone details")));
     }
     m_title->update();
-    delete m_scroll->takeWidget();
+    retireWidget(m_scroll->takeWidget());
     m_scroll->setWidget(content);
     m_scroll->verticalScrollBar()->setValue(scrollAt);
 }

@@ -4,6 +4,7 @@
 #include "app/controls/toasts.h"
 #include "app/frame/service_registry.h"
 #include "app/models/captures/capture_slot_flows.h"
+#include "app/models/site_pages/tone_site_entry.h"
 
 #include <QPointer>
 
@@ -11,7 +12,9 @@ namespace zyvo::families::rb7k {
 
 namespace {
 
-QCoro::Task<void> importInto(QPointer<control::Rb7kController> controller, int slot) {
+// `file`: a model already on disk, taken without the picker and sent with its progress.
+QCoro::Task<void> importInto(QPointer<control::Rb7kController> controller, int slot,
+                             std::optional<models::site::DownloadedModelFile> file = std::nullopt) {
     auto *loader = frame::appServices().find<models::CaptureLoaderClient>();
     if (!controller) co_return;
     if (!loader) {
@@ -19,7 +22,9 @@ QCoro::Task<void> importInto(QPointer<control::Rb7kController> controller, int s
                             QLatin1Char('!'));
         co_return;
     }
-    auto importing = models::importCaptureToSlot(*controller, *loader, slot);
+    models::CaptureSlotUi ui;
+    if (file) ui = models::site::downloadedModelSlotUi(std::move(ui), file->path, file->name);
+    auto importing = models::importCaptureToSlot(*controller, *loader, slot, std::move(ui));
     co_await importing;
 }
 
@@ -50,11 +55,32 @@ models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kController &c) {
     };
     spec.onDelete = [controller](int slot) { clearSlot(controller, slot); };
     spec.onImport = [controller](int slot) { importInto(controller, slot); };
+    spec.onOpenSite = [] { openRb7kToneSite(); };
     return spec;
 }
 
 controls::DialogFuturePtr openImageSlotDialog(control::Rb7kController &controller) {
     return models::showCaptureSlotDialog(imageSlotDialogSpec(controller));
+}
+
+void openRb7kToneSite() {
+    models::site::ToneSiteEntry entry;
+    entry.sendToDevice = [](const models::site::DownloadedModelFile &file) {
+        frame::ServiceRegistry *registry = frame::savedFamilyContext(frame::FamilySlot::Second);
+        auto *controller = registry ? registry->find<control::Rb7kController>() : nullptr;
+        if (!controller) return false;
+        openImageSlotDialogForFile(*controller, file);
+        return true;
+    };
+    models::site::openToneSite(std::move(entry));
+}
+
+controls::DialogFuturePtr openImageSlotDialogForFile(control::Rb7kController &c, models::site::DownloadedModelFile file) {
+    models::CaptureSlotDialogSpec spec = imageSlotDialogSpec(c);
+    models::site::forDownloadedModel(spec, file);
+    QPointer<control::Rb7kController> controller(&c);
+    spec.onImport = [controller, file](int slot) { importInto(controller, slot, file); };
+    return models::showCaptureSlotDialog(std::move(spec));
 }
 
 } // namespace zyvo::families::rb7k

@@ -2,6 +2,7 @@
 
 #include "app/controls/dialog_layer.h"
 #include "app/models/captures/capture_slot_dialog.h"
+#include "app/models/site_pages/tone_site_entry.h"
 
 namespace zyvo::control {
 class Rb7kController;
@@ -15,5 +16,11 @@ constexpr int kRb7kImageSlots = 20;
 // DELETE clears the chosen slot and IMPORT loads a NAM capture into it. The dialog stays open meanwhile.
 models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kController &controller);
 controls::DialogFuturePtr openImageSlotDialog(control::Rb7kController &controller);
+// The tone site from the family (its Cloud tab, the Image dialog); models loaded into the device go to
+// the Image dialog.
+void openRb7kToneSite();
+// The same dialog for a model downloaded from the tone site: IMPORT sends that file into the chosen slot.
+controls::DialogFuturePtr openImageSlotDialogForFile(control::Rb7kController &controller,
+                                                     models::site::DownloadedModelFile file);
 
 } // namespace zyvo::families::rb7k

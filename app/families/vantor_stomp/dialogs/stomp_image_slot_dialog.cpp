@@ -5,6 +5,7 @@
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/frame/service_registry.h"
 #include "app/models/captures/capture_slot_flows.h"
+#include "app/models/site_pages/tone_site_entry.h"
 
 #include <QPointer>
 
@@ -20,14 +21,18 @@ models::CaptureSlotUi slotUi() {
     return ui;
 }
 
-QCoro::Task<void> importInto(QPointer<control::StompController> controller, int slot) {
+// `file`: a model already on disk, taken without the picker and sent with its progress.
+QCoro::Task<void> importInto(QPointer<control::StompController> controller, int slot,
+                             std::optional<models::site::DownloadedModelFile> file = std::nullopt) {
     auto *loader = frame::appServices().find<models::CaptureLoaderClient>();
     if (!controller) co_return;
     if (!loader) {
         controls::showToast(models::captureText(models::CaptureText::notSupported, slotUi().language) + QLatin1Char('!'));
         co_return;
     }
-    auto uploading = models::uploadCaptureToUserAmpSlot(*controller, *loader, slot, slotUi());
+    models::CaptureSlotUi ui = slotUi();
+    if (file) ui = models::site::downloadedModelSlotUi(std::move(ui), file->path, file->name);
+    auto uploading = models::uploadCaptureToUserAmpSlot(*controller, *loader, slot, std::move(ui));
     co_await uploading;
 }
 
@@ -58,11 +63,32 @@ models::CaptureSlotDialogSpec stompImageSlotDialogSpec(control::StompController 
     spec.selectSlotText = chinese() ? QStringLiteral("请选择要导入的IMAGE") : QStringLiteral("Please select an IMAGE to import");
     spec.onDelete = [controller](int slot) { clearSlot(controller, slot); };
     spec.onImport = [controller](int slot) { importInto(controller, slot); };
+    spec.onOpenSite = [] { openStompToneSite(); };
     return spec;
 }
 
 controls::DialogFuturePtr openStompImageSlotDialog(control::StompController &controller) {
     return models::showCaptureSlotDialog(stompImageSlotDialogSpec(controller));
+}
+
+void openStompToneSite() {
+    models::site::ToneSiteEntry entry;
+    entry.sendToDevice = [](const models::site::DownloadedModelFile &file) {
+        frame::ServiceRegistry *registry = frame::savedFamilyContext(frame::FamilySlot::Third);
+        auto *controller = registry ? registry->find<control::StompController>() : nullptr;
+        if (!controller) return false;
+        openStompImageSlotDialogForFile(*controller, file);
+        return true;
+    };
+    models::site::openToneSite(std::move(entry));
+}
+
+controls::DialogFuturePtr openStompImageSlotDialogForFile(control::StompController &c, models::site::DownloadedModelFile file) {
+    models::CaptureSlotDialogSpec spec = stompImageSlotDialogSpec(c);
+    models::site::forDownloadedModel(spec, file);
+    QPointer<control::StompController> controller(&c);
+    spec.onImport = [controller, file](int slot) { importInto(controller, slot, file); };
+    return models::showCaptureSlotDialog(std::move(spec));
 }
 
 } // namespace zyvo::families::vantor_stomp

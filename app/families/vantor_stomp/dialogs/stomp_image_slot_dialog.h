@@ -2,6 +2,7 @@
 
 #include "app/controls/dialog_layer.h"
 #include "app/models/captures/capture_slot_dialog.h"
+#include "app/models/site_pages/tone_site_entry.h"
 
 namespace zyvo::control {
 class StompController;
@@ -13,5 +14,11 @@ namespace zyvo::families::vantor_stomp {
 // DELETE clears the chosen slot and IMPORT loads a capture file into it. The dialog stays open meanwhile.
 models::CaptureSlotDialogSpec stompImageSlotDialogSpec(control::StompController &controller);
 controls::DialogFuturePtr openStompImageSlotDialog(control::StompController &controller);
+// The tone site from the family (its Cloud tab, the Image dialog); models loaded into the device go to
+// the Image dialog.
+void openStompToneSite();
+// The same dialog for a model downloaded from the tone site: IMPORT sends that file into the chosen slot.
+controls::DialogFuturePtr openStompImageSlotDialogForFile(control::StompController &controller,
+                                                          models::site::DownloadedModelFile file);
 
 } // namespace zyvo::families::vantor_stomp
