@@ -7,13 +7,17 @@
 #include "app/families/qt_40/qt40_block_editor_panel.h"
 #include "app/families/qt_40/qt40_home_block_editor.h"
 #include "app/families/qt_40/qt40_home_chain.h"
+#include "app/families/qt_40/qt40_home_ops.h"
 #include "app/families/qt_40/qt40_home_top_rows.h"
 #include "app/families/qt_40/qt40_selected_block_panel.h"
 #include "app/frame/route_helpers.h"
 #include "app/home/app_shell_model.h"
 #include "app/home/home_tool_menu.h"
+#include "engine/tasks.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -59,6 +63,16 @@ home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Controller &control
         Q_UNUSED(opening);
     };
     o.midiList = run(home::Qt40ToolEntry::midiList);
+    // The looper and the tuner are pages of the family's route tree, above the tabs.
+    o.looperPage = [] {
+        auto opening = frame::openRoute(QStringLiteral("loopPage_qt_40"));
+        Q_UNUSED(opening);
+    };
+    o.tuner = [] {
+        auto opening = frame::openRoute(QStringLiteral("tunerPage_qt_40"));
+        Q_UNUSED(opening);
+    };
+    if (hooks.openSettings) o.settings = run(home::Qt40ToolEntry::settings);
     o.context = context;
     return o;
 }
@@ -88,7 +102,7 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home
     m_panel = new Qt40SelectedBlockPanel(controller, [editor](control::Qt40Controller &c) -> QWidget * {
         return editor ? editor(0) : new BlockEditorPanelQt40(c);
     }, column);
-    m_panel->setMinimumHeight(wi(560));
+    // No height of its own: the editor below the header sets it by what it shows, and the page scrolls.
     col->addWidget(m_panel, 1);
     body->setWidget(column);
 
@@ -132,6 +146,13 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home
         if (back) back();
     };
     m_frame = new controls::TitledPage(fc, this);
+    // A tap on the title reads everything from the device again.
+    if (QLabel *title = m_frame->titleLabel()) {
+        title->setObjectName(QStringLiteral("familyHomeTitle"));
+        title->setCursor(Qt::PointingHandCursor);
+        title->setToolTip(QStringLiteral("Reload device data"));
+        title->installEventFilter(this);
+    }
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
@@ -139,6 +160,18 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home
     connect(&controller, &control::FamilyController::changed, this, &Qt40FamilyHomePage::refresh);
     connect(&controller, &control::Qt40Controller::presetListChanged, this, &Qt40FamilyHomePage::refresh);
     refresh();
+}
+
+bool Qt40FamilyHomePage::eventFilter(QObject *watched, QEvent *e) {
+    if (m_frame && watched == m_frame->titleLabel() && e->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (me->button() == Qt::LeftButton && m_frame->titleLabel()->rect().contains(me->position().toPoint())) reloadDeviceData();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void Qt40FamilyHomePage::reloadDeviceData() {
+    if (m_guard) engine::launch(reloadDeviceDataShown(m_guard));
 }
 
 void Qt40FamilyHomePage::refresh() {

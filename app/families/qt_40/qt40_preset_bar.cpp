@@ -421,23 +421,8 @@ void Qt40PresetBar::submitLevel(const QString &entry) {
 }
 
 void Qt40PresetBar::stepTempo(int delta) {
-    if (!m_guard || !m_controller.currentBankPreset()) return;
-    const int low = codec::minimumTempo(m_controller.firmwareAtLeast(QStringLiteral("1.1.1")));
-    bool ok = false;
-    int shown = m_tempo->text().toInt(&ok);
-    if (!ok) shown = low;
-    const int value = std::clamp(shown + delta, low, 240);
-    m_tempo->setText(QString::number(value));
-    control::Qt40Controller *c = &m_controller;
-    QPointer<control::Qt40Controller> guard = m_guard;
-    controls::throttledRun(m_tempoThrottle, [c, guard, value] {
-        if (!guard) return;
-        control::Qt40Controller::BpmOptions o;
-        o.value = value;
-        o.makeGlobal = c->linkMode == 0;
-        o.clearGlobal = c->linkMode == 2;
-        engine::launch(c->setPresetBpm(3, o));
-    }, true);
+    if (!m_guard) return;
+    if (const auto shown = stepTileTempo(m_controller, m_tempo->text(), delta, m_tempoThrottle)) m_tempo->setText(QString::number(*shown));
 }
 
 void Qt40PresetBar::refresh() {
