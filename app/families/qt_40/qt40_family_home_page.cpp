@@ -4,6 +4,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
+#include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_block_editor_panel.h"
 #include "app/families/qt_40/qt40_home_block_editor.h"
 #include "app/families/qt_40/qt40_home_chain.h"
@@ -80,6 +81,11 @@ home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Controller &control
 Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("qt40FamilyHomePage"));
+    // The controller's messages (an empty name, a busy IR transfer, a failed read) and its loading overlay
+    // reach the player through the control library, unless someone already took them.
+    if (!controller.showToastText) controller.showToastText = [](const QString &text) { controls::showToast(text); };
+    if (!controller.showLoadingDialog) controller.showLoadingDialog = [] { controls::showLoading(); };
+    if (!controller.dismissLoadingDialog) controller.dismissLoadingDialog = [] { controls::dismissLoading(); };
     auto *body = new QScrollArea;
     body->setObjectName(QStringLiteral("familyHomeBody"));
     body->setFrameShape(QFrame::NoFrame);

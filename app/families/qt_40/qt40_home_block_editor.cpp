@@ -655,7 +655,12 @@ void Qt40IrSidePanel::rebuild() {
         auto *remove = new Qt40IrTransferButton(Qt40IrTransferButton::Kind::deleteIr, [c, first] {
             if (c) engine::launch(c->delectIR(first));
         }, buttons);
-        remove->setEnabled(!control::isEmptyIrSlotName(m_name));
+        if (control::isEmptyIrSlotName(m_name)) {
+            remove->setEnabled(false);
+            auto *dim = new QGraphicsOpacityEffect(remove);
+            dim->setOpacity(0.35);
+            remove->setGraphicsEffect(dim);
+        }
         bl->addWidget(remove);
         bl->addStretch(1);
         uc->addWidget(buttons);
