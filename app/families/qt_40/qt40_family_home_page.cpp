@@ -121,7 +121,7 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home
     connect(more, &QAbstractButton::clicked, this, [this] { openMoreMenu(); });
     m_more = more;
 
-    // The capture slots are reached from the title bar, beside the more button, as on the device home page.
+    // The capture slots are reached from the title bar, beside the more button.
     auto *capture = new controls::RoundedTextButton(QString(), nullptr);
     capture->setObjectName(QStringLiteral("captureButton"));
     const QPixmap captureIcon = home::homePixmap(QStringLiteral("assets/image/icon/nam/icon_image.png"), QSize(wi(80), wi(80)));
@@ -195,8 +195,8 @@ void Qt40FamilyHomePage::openMoreMenu() {
 
 QWidget *buildQt40FamilyHomePage(control::Qt40Controller &controller) {
     home::HomePageHooks hooks = qt40HomeHooks(controller);
-    // This page's editor set is the home set (its layouts, slider rows, power amp, paged EQ and IR side);
-    // the device home page keeps the first set.
+    // This page's editor set is the home set (its layouts, slider rows, power amp, paged EQ and IR side),
+    // with the first set's forms where the home set has none of its own.
     QPointer<control::Qt40Controller> guard(&controller);
     hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard) : new QWidget; };
     return new Qt40FamilyHomePage(controller, std::move(hooks));

@@ -28,7 +28,7 @@ class Qt40SelectedBlockPanel;
 inline const QString kFamilyMoreMenuTag = QStringLiteral("Qt40FamilyMoreMenu");
 
 // The tool and file actions of the family's home pages (import, export, MIDI list, capture slots,
-// settings tab, the editor panel), shared by both home pages.
+// settings tab, the editor panel).
 home::HomePageHooks qt40HomeHooks(control::Qt40Controller &controller);
 
 // The more menu's entries of the family home page: stomp, CTRL/EXP, loop, tuner, save, save as, import,
