@@ -259,12 +259,12 @@ TEST(Qt40FamilyHomeWalk, theTypedLevelIsSentAsCc100AndTheFieldShowsWhatWasSent) 
     for (const auto &[cc, value] : f.ccs()) EXPECT_NE(cc, 100) << value;
 }
 
-TEST(Qt40FamilyHomeWalk, aWheelStepOnTheFocusedTempoSendsThePresetTempoAndOtherwiseScrollsThePage) {
+TEST(Qt40FamilyHomeWalk, aWheelStepOnTheFocusedTempoSendsThePresetTempoAndOverAnUnfocusedOneNothing) {
     WalkFixture f;
     controls::TextInputBox *tempo = f.home()->topRows()->tempoField();
     ASSERT_NE(tempo, nullptr);
     const int before = f.device.tempo(f.device.presetNumber, f.device.scene);
-    // Not focused: the wheel is the page's.
+    // Not focused: the wheel is left to the page.
     f.wheelOver(tempo->lineEdit(), 1);
     f.settle();
     EXPECT_EQ(f.device.tempo(f.device.presetNumber, f.device.scene), before);
