@@ -53,8 +53,16 @@ namespace {
 using families::qt40::test::kBlockSize;
 using Sent = QList<std::pair<int, int>>;
 
+// The virtual QT-40 that can be told to take no IR write from some point on.
+class WalkQt40 : public testkit::EditableQt40 {
+public:
+    void refuseIrWrites() {
+        onPackagedWrite(87, [](const QByteArray &, const QByteArray &) { return false; });
+    }
+};
+
 // The family's route tree over a controller that has read the virtual QT-40, at the default window size.
-struct WalkFixture : control::test::Qt40DeviceFixtureT<testkit::EditableQt40> {
+struct WalkFixture : control::test::Qt40DeviceFixtureT<WalkQt40> {
     frame::ServiceRegistry registry;
     std::unique_ptr<Qt40RouteHost> host;
     QStringList toasts;
@@ -396,6 +404,41 @@ TEST(Qt40FamilyHomeWalk, aUserIrIsRenamedAndDeletedFromTheIrSideAndTheDevicesSlo
         if (b->kind() == Qt40IrTransferButton::Kind::deleteIr) EXPECT_FALSE(b->isEnabled());
     f.scrollTo(side);
     testkit::saveScreenshot(f.host.get(), QStringLiteral("qt40_family_home_user_ir_deleted"));
+}
+
+TEST(Qt40FamilyHomeWalk, aRenameOrDeleteTheDeviceRefusesIsSaidAndTheSideShowsWhatTheDeviceHolds) {
+    WalkFixture f;
+    const auto cab = findBlockIndex(*f.controller, Qt40BlockType::cab);
+    ASSERT_TRUE(cab);
+    const int slot = control::kQt40FirstUserIrSlot + 3; // 63
+    f.clickTile(*cab);
+    f.controller->selectCabOrIrSlot(slot, true);
+    f.settle();
+    // From here on the device takes no IR write: no name, no samples, no delete.
+    f.device.refuseIrWrites();
+    Qt40IrSidePanel *side = f.editor()->irSidePanel();
+    ASSERT_NE(side, nullptr);
+    ASSERT_NE(side->nameField(), nullptr);
+    f.typeInto(side->nameField(), QStringLiteral("Refused"));
+    f.waitLoadingClosed(1);
+    EXPECT_EQ(f.deviceSlotName(slot), QStringLiteral("Bright 212"));
+    ASSERT_EQ(f.toasts.size(), 1);
+    EXPECT_EQ(f.toasts[0], QStringLiteral("The IR name could not be stored. The device keeps \"Bright 212\"."));
+    side = f.editor()->irSidePanel();
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->nameField()->text(), QStringLiteral("Bright 212"));
+
+    f.toasts.clear();
+    Qt40IrTransferButton *remove = nullptr;
+    for (auto *b : side->transferButtons())
+        if (b->kind() == Qt40IrTransferButton::Kind::deleteIr) remove = b;
+    ASSERT_NE(remove, nullptr);
+    remove->tap();
+    f.waitLoadingClosed(2);
+    EXPECT_EQ(f.deviceSlotName(slot), QStringLiteral("Bright 212"));
+    EXPECT_FALSE(f.device.irSlots[std::size_t(slot)].samples.empty());
+    EXPECT_EQ(f.toasts, QStringList{QStringLiteral("The IR could not be deleted. The device keeps it.")});
+    EXPECT_EQ(f.editor()->irSidePanel()->nameField()->text(), QStringLiteral("Bright 212"));
 }
 
 TEST(Qt40FamilyHomeWalk, aSliderReverbKeepsTheSliderPagesAndADragSendsItsParameter) {

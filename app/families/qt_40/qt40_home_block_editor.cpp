@@ -602,16 +602,23 @@ void Qt40IrSidePanel::rebuild() {
         QPointer<control::TextHolder> heldName(holder);
         // Enter and the focus leaving afterwards send the name once.
         auto lastSent = std::make_shared<QString>();
-        auto rename = [c, first, heldName, lastSent](const QString &text) {
+        auto shown = std::make_shared<QPointer<controls::TextInputBox>>();
+        auto rename = [c, first, heldName, lastSent, shown](const QString &text) {
             if (!c || !heldName) return;
             if (text == *lastSent || text == c->irSlotNameQt40(control::qt40IrSide(*c, first).slot)) return;
             *lastSent = text;
             heldName->setText(text);
-            engine::launch(c->onIRNameSubmitted(first));
+            // Once the device has answered, the field shows the name the slot has, also while it keeps the
+            // focus: the old one after a refusal.
+            engine::launch([](QPointer<control::Qt40Controller> c, bool first, QPointer<control::TextHolder> held,
+                              std::shared_ptr<QPointer<controls::TextInputBox>> shown) -> QCoro::Task<void> {
+                auto renaming = c->onIRNameSubmitted(first);
+                co_await renaming;
+                if (held && *shown && (*shown)->text() != held->text()) (*shown)->setText(held->text());
+            }(c, first, heldName, shown));
         };
         nc.onSubmitted = rename;
         // Leaving the field renames as Enter does.
-        auto shown = std::make_shared<QPointer<controls::TextInputBox>>();
         nc.onFocusChange = [shown, rename, lastSent](bool focused) {
             // Coming back to the field may be to try the same name again.
             if (focused) lastSent->clear();
