@@ -210,6 +210,8 @@ QCoro::Task<bool> Qt40Controller::delectIR(bool leftSide) {
     co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::end);
     if (!alive) co_return deleted;
     if (dismissLoadingDialog) dismissLoadingDialog();
+    // The slot and its name stay as the device holds them; the player is told so.
+    if (!deleted && showToastText) showToastText(QStringLiteral("The IR could not be deleted. The device keeps it."));
     refreshPresetEditFlags();
     notifyUnlessDisposed();
     co_return deleted;
@@ -241,6 +243,7 @@ QCoro::Task<bool> Qt40Controller::onIRNameSubmitted(bool leftSide) {
     if (sent && alive && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
     if (!alive) co_return sent;
     if (dismissLoadingDialog) dismissLoadingDialog();
+    if (!sent && showToastText) showToastText(QStringLiteral("The IR name could not be stored. The device keeps \"%1\".").arg(oldName));
     // Both fields show what the slot is now called (the old name after a refusal).
     refreshCabIrTextFieldQt40(true, std::nullopt, false);
     refreshCabIrTextFieldQt40(false, std::nullopt, false);

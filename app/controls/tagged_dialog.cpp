@@ -72,7 +72,9 @@ CustomSliderOverlayEntry &CustomSliderOverlayEntry::registry() {
 
 void CustomSliderOverlayEntry::add(QWidget *bubble) {
     try {
-        if (bubble) m_entries.insert(bubble);
+        if (!bubble || !m_entries.insert(bubble).second) return;
+        // A bubble that goes with its slider while shown must not stay behind as a dangling entry.
+        QObject::connect(bubble, &QObject::destroyed, bubble, [this, bubble] { m_entries.erase(bubble); });
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("CustomSliderOverlayEntry add error: ") + e.what());
     }

@@ -266,46 +266,12 @@ QCoro::Task<void> runStompToolEntry(control::StompController &controller, StompT
 }
 
 namespace {
-QStringList qt40EntryTexts() {
-    QStringList out;
-    for (auto e : qt40ToolEntries()) out << qt40ToolEntryText(e);
-    return out;
-}
 QStringList stompEntryTexts() {
     QStringList out;
     for (auto e : stompToolEntries()) out << stompToolEntryText(e);
     return out;
 }
 } // namespace
-
-Qt40ToolMenuButton::Qt40ToolMenuButton(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent)
-    : ToolMenuButton(qt40EntryTexts(), [guard = QPointer<control::Qt40Controller>(&controller), hooks](int i, QWidget *context) {
-          if (!guard || i < 0 || i >= qt40ToolEntries().size()) return;
-          runQt40ToolEntry(*guard, qt40ToolEntries()[i], hooks, context);
-      }, parent), m_controller(&controller), m_hooks(std::move(hooks)) {}
-
-void Qt40ToolMenuButton::mouseReleaseEvent(QMouseEvent *e) {
-    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-    QPointer<Qt40ToolMenuButton> self(this);
-    auto run = [self](Qt40ToolEntry entry) {
-        return [self, entry] {
-            if (self && self->m_controller) runQt40ToolEntry(*self->m_controller, entry, self->m_hooks, self);
-        };
-    };
-    MoreMenuOptions o;
-    o.stompPage = run(Qt40ToolEntry::stomp);
-    o.ctrlExpPage = run(Qt40ToolEntry::ctrl);
-    o.looperPage = run(Qt40ToolEntry::loop);
-    o.tuner = run(Qt40ToolEntry::tuner);
-    o.savePreset = run(Qt40ToolEntry::save);
-    o.saveAsPreset = run(Qt40ToolEntry::saveAs);
-    o.importPreset = run(Qt40ToolEntry::importPresets);
-    o.exportPreset = run(Qt40ToolEntry::exportPresets);
-    o.midiList = run(Qt40ToolEntry::midiList);
-    if (m_hooks.openSettings) o.settings = run(Qt40ToolEntry::settings);
-    o.context = this;
-    showMoreMenu(this, MoreMenuVariant::FirstFamily, o, kToolMenuTag);
-}
 
 StompToolMenuButton::StompToolMenuButton(control::StompController &controller, HomePageHooks hooks, QWidget *parent)
     : ToolMenuButton(stompEntryTexts(), [guard = QPointer<control::StompController>(&controller), hooks](int i, QWidget *context) {

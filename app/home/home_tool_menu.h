@@ -62,21 +62,6 @@ private:
     bool m_hovered = false;
 };
 
-// The first family's button over its entries.
-class Qt40ToolMenuButton : public ToolMenuButton {
-    Q_OBJECT
-public:
-    Qt40ToolMenuButton(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent = nullptr);
-
-protected:
-    // Opens the first family's icon-row menu instead of the plain list.
-    void mouseReleaseEvent(QMouseEvent *e) override;
-
-private:
-    QPointer<control::Qt40Controller> m_controller;
-    HomePageHooks m_hooks;
-};
-
 // The third family's button over its entries.
 class StompToolMenuButton : public ToolMenuButton {
     Q_OBJECT

@@ -6,7 +6,6 @@
 #include "app/families/qt_40/qt40_add_block_dialog.h"
 #include "app/families/qt_40/qt40_block_editor_panel.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
-#include "app/families/qt_40/qt40_device_home_page.h"
 #include "app/families/qt_40/qt40_panel_controls.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/screenshot.h"
@@ -181,24 +180,22 @@ TEST(AddBlockDialogView, rowsDimTheTypesThatCannotBeAddedAndAddClosesWithTheChoi
 
 namespace {
 
-// The QT-40 page over a controller that has read the virtual QT-40.
+// The QT-40 chain strip over a controller that has read the virtual QT-40.
 struct PageFixture : control::test::Qt40DeviceFixture {
     WidgetFixture widgets;
-    Qt40DeviceHomePage *page = nullptr;
-    home::ConnectionSnapshot state{true, true, false, false};
+    Qt40ChainStrip *page = nullptr;
 
     void open() {
         const auto ok = readAll();
         ASSERT_TRUE(ok && *ok);
         device.clearRequests();
-        home::HomeConnectionSource s;
-        s.snapshot = [this] { return state; };
-        s.anyDeviceFound = [] { return true; };
-        s.retry = [] {};
         home::HomePageHooks hooks;
         control::Qt40Controller *c = controller.get();
         hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(*c); };
-        page = new Qt40DeviceHomePage(*controller, s, hooks, &widgets.window);
+        // The effect block page's strip, following the controller as its page makes it.
+        page = new Qt40ChainStrip(*controller, hooks, &widgets.window);
+        QObject::connect(controller.get(), &control::FamilyController::changed, page, &Qt40ChainStrip::refresh);
+        page->refresh();
         page->setGeometry(widgets.window.rect());
         widgets.window.show();
         QApplication::processEvents();
@@ -234,7 +231,7 @@ TEST(AddBlockDialogOnTheDevice, anEmptySlotsAddButtonWritesTheChosenBlockToTheDe
     catalog::setPresetBlockBytes(*c.currentBankPreset(), slot, f.device.editBuffer[0].mid(slot * kBlockSize, kBlockSize));
     c.buildChainFromPreset(c.currentBankPreset(), false);
     c.selectChainItem(slot);
-    f.page->chainStrip()->refresh();
+    f.page->refresh();
     f.settle(4);
     PanelAddButton *plus = f.addButton();
     ASSERT_TRUE(plus);
@@ -259,7 +256,7 @@ TEST(AddBlockDialogOnTheDevice, anEmptySlotsAddButtonWritesTheChosenBlockToTheDe
     EXPECT_EQ(c.chain()[slot].type, Qt40BlockType::dly);
     // The slot's new kind brings its own models: the header names the chosen one.
     EXPECT_EQ(c.chain()[slot].models, catalog::dlyModels());
-    EXPECT_EQ(f.page->chainStrip()->headerText(), catalog::dlyModels()[3].name);
+    EXPECT_EQ(f.page->headerText(), catalog::dlyModels()[3].name);
 }
 
 TEST(AddBlockDialogOnTheDevice, closingTheDialogWithoutAddChangesNothing) {
@@ -298,9 +295,9 @@ TEST(AddBlockDialogOnTheDevice, chooseEffectOnAnOccupiedSlotOpensOnItsTypeAndFol
     ASSERT_GE(occupied, 0);
     ASSERT_GE(other, 0);
     c.selectChainItem(occupied);
-    f.page->chainStrip()->refresh();
+    f.page->refresh();
     f.settle(2);
-    f.page->chainStrip()->openTileActions(occupied);
+    f.page->openTileActions(occupied);
     f.settle(2);
     QPushButton *choose = nullptr;
     for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Attach))

@@ -9,7 +9,6 @@
 #include "app/controls/segmented_fader.h"
 #include "app/families/qt_40/qt40_block_editor_panel.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
-#include "app/families/qt_40/qt40_device_home_page.h"
 #include "app/families/qt_40/qt40_panel_controls.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/families/qt40_editor_support.h"
@@ -33,11 +32,10 @@ using families::qt40::test::kBlockSize;
 using families::qt40::test::openChoiceList;
 using families::qt40::test::openTilePicker;
 
-// The QT-40 page over a controller that has read the virtual QT-40, with the block editor under the strip.
+// The QT-40 chain strip over a controller that has read the virtual QT-40, with the block editor under it.
 struct EditorFixture : control::test::Qt40DeviceFixture {
     QWidget window;
-    Qt40DeviceHomePage *page = nullptr;
-    home::ConnectionSnapshot state{true, true, false, false};
+    Qt40ChainStrip *page = nullptr;
 
     EditorFixture() {
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
@@ -58,14 +56,13 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
             ASSERT_TRUE(ok && *ok);
         }
         device.clearRequests();
-        home::HomeConnectionSource s;
-        s.snapshot = [this] { return state; };
-        s.anyDeviceFound = [] { return true; };
-        s.retry = [] {};
         home::HomePageHooks hooks;
         control::Qt40Controller *c = controller.get();
         hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(*c); };
-        page = new Qt40DeviceHomePage(*controller, s, hooks, &window);
+        // The effect block page's strip, following the controller as its page makes it.
+        page = new Qt40ChainStrip(*controller, hooks, &window);
+        QObject::connect(controller.get(), &control::FamilyController::changed, page, &Qt40ChainStrip::refresh);
+        page->refresh();
         page->setGeometry(window.rect());
         window.show();
         QApplication::processEvents();
@@ -84,8 +81,8 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
     BlockEditorPanelQt40 *panel() const {
         // The strip hides a panel it replaced until it is deleted; the shown one is the user's.
         BlockEditorPanelQt40 *shown = nullptr;
-        for (auto *p : page->chainStrip()->findChildren<BlockEditorPanelQt40 *>())
-            if (p->isVisibleTo(page->chainStrip())) shown = p;
+        for (auto *p : page->findChildren<BlockEditorPanelQt40 *>())
+            if (p->isVisibleTo(page)) shown = p;
         return shown;
     }
     QList<std::pair<int, int>> ccs() const {

@@ -569,12 +569,13 @@ TEST(FamilyHomePage, theMoreMenuOffersTheFamilysEntriesAndCtrlTellsTheDevice) {
                                          qt40FamilyMoreMenuOptions(*f.controller, {}, page.moreButton()));
     QStringList labels;
     for (const auto &r : rows) labels << r.label;
-    EXPECT_EQ(labels.size(), 7) << labels.join(", ").toStdString();
+    // Without a settings tab to go to there is no Settings entry.
+    EXPECT_EQ(labels, (QStringList{"Stomp", "CTRL/EXP", "Loop", "Tuner", "Save", "Save As", "Import", "Export", "Midi List"}));
     page.openMoreMenu();
     f.settle(300);
     auto *menu = f.openContent<home::MoreMenuView>(controls::DialogKind::Attach);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->rowCount(), 7);
+    EXPECT_EQ(menu->rowCount(), 9);
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_family_more_menu"));
     controls::DialogLayer::instance().clearAll();
     // CTRL/EXP: extra item 10 = 1 of the current preset.

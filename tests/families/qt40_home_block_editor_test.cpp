@@ -566,8 +566,13 @@ TEST(BlockEditorPanelQt40Home, aUserIrSideShowsTheTransferButtonsWhoseTapsAreGua
     EXPECT_TRUE(side->offer().transferButtons);
     EXPECT_EQ(side->lattice(), nullptr);
     EXPECT_EQ(side->picker(), nullptr);
-    auto buttons = side->transferButtons();
-    ASSERT_EQ(buttons.size(), 2);
+    const auto buttons = side->transferButtons();
+    ASSERT_EQ(buttons.size(), 3);
+    auto button = [&buttons](Qt40IrTransferButton::Kind kind) -> Qt40IrTransferButton * {
+        for (auto *b : buttons)
+            if (b->kind() == kind) return b;
+        return nullptr;
+    };
     QList<bool> imports;
     QList<std::pair<bool, int>> exports;
     f.controller->importIrAction = [&imports](bool first) {
@@ -578,8 +583,9 @@ TEST(BlockEditorPanelQt40Home, aUserIrSideShowsTheTransferButtonsWhoseTapsAreGua
         exports << std::make_pair(first, mic);
         return finished();
     };
-    Qt40IrTransferButton *import = buttons[0]->kind() == Qt40IrTransferButton::Kind::importIr ? buttons[0] : buttons[1];
-    Qt40IrTransferButton *exportButton = import == buttons[0] ? buttons[1] : buttons[0];
+    Qt40IrTransferButton *import = button(Qt40IrTransferButton::Kind::importIr);
+    Qt40IrTransferButton *exportButton = button(Qt40IrTransferButton::Kind::exportIr);
+    ASSERT_TRUE(import && exportButton && button(Qt40IrTransferButton::Kind::deleteIr));
     EXPECT_TRUE(import->label().endsWith(QStringLiteral(" IR")));
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_editor_cab_user_ir"));
     import->tap();

@@ -74,6 +74,9 @@ struct HomeMotionFixture : control::test::Qt40DeviceFixtureT<testkit::EditableQt
     }
     void settle(int ms = 300) {
         vt.advanceBy(ms);
+        // A panel that grows while it builds builds once more at its new size; its new body shows in the
+        // turn after that.
+        QApplication::processEvents();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

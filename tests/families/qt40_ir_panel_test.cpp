@@ -5,7 +5,6 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/ir_slot_dialog.h"
 #include "app/controls/screen_scaler.h"
-#include "app/families/qt_40/qt40_device_home_page.h"
 #include "app/families/qt_40/qt40_ir_panel.h"
 #include "app/home/ir_slot_panel.h"
 #include "app/ir/ir_cache.h"
@@ -465,38 +464,6 @@ TEST(Qt40IrPanel, anEmptyOrUnchangedNameSendsNothing) {
     EXPECT_TRUE(f.device.requests().isEmpty());
 }
 
-TEST(Qt40IrPanel, theHomePageShowsBothPanelsInItsIrRow) {
-    IrFixture f;
-    f.setSides(12, 61);
-    HomePageHooks hooks;
-    hooks.irSlotPanel = [&f](bool left) -> QWidget * { return buildQt40IrSlotPanel(*f.controller, left); };
-    HomeConnectionSource source;
-    source.snapshot = [] { return ConnectionSnapshot{true, true, false, false}; };
-    source.anyDeviceFound = [] { return true; };
-    auto *page = new Qt40DeviceHomePage(*f.controller, source, hooks, &f.window);
-    page->setGeometry(f.window.rect());
-    f.window.show();
-    QApplication::processEvents();
-    auto *left = page->findChild<IrSlotPanel *>(QStringLiteral("irPanelLeft"));
-    auto *right = page->findChild<IrSlotPanel *>(QStringLiteral("irPanelRight"));
-    ASSERT_NE(left, nullptr);
-    ASSERT_NE(right, nullptr);
-    EXPECT_EQ(left->chooser()->field()->text(), QStringLiteral("Factory Cab 13"));
-    EXPECT_EQ(right->chooser()->field()->text(), QStringLiteral("Studio 412"));
-    // The caption names the cabinet block by its instance and says whether it is stereo.
-    auto *caption = page->findChild<QLabel *>(QStringLiteral("irCaption"));
-    ASSERT_NE(caption, nullptr);
-    const int instance = f.controller->chain()[f.cab].instance.value_or(0);
-    EXPECT_EQ(caption->text(), QStringLiteral("IR%1(Stereo)").arg(instance + 1));
-    f.shoot(QStringLiteral("qt40_home_page_ir_area"));
-    f.setSides(12, 61, false);
-    EXPECT_EQ(caption->text(), QStringLiteral("IR%1(Mono)").arg(instance + 1));
-    EXPECT_DOUBLE_EQ(right->shownOpacity(), 0.3);
-}
-
-// Opened before the device has told the IR names, the slot list said nothing at all: an empty box. It
-// shows a "Loading..." row that cannot be chosen, and fills with the slots once the names arrive while it
-// is still open; a row chosen then is the slot of that row.
 TEST(Qt40IrPanel, theSlotListSaysItIsLoadingUntilTheNamesArriveAndThenFillsInPlace) {
     IrFixture f;
     const auto factory = f.controller->cabModelEntriesQt40();

@@ -2,7 +2,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/dialog_layer.h"
 #include "app/families/qt_40/qt40_patch_level.h"
-#include "app/families/qt_40/qt40_preset_bar.h"
+#include "app/families/qt_40/qt40_home_top_rows.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/screenshot.h"
 
@@ -117,7 +117,7 @@ TEST(Qt40PatchLevel, withoutALoadedPresetNothingIsSent) {
     EXPECT_TRUE(f.levelsSent().isEmpty());
 }
 
-TEST(Qt40PatchLevel, theSpeakerOfThePresetBarOpensThePanelOverThePage) {
+TEST(Qt40PatchLevel, theSpeakerOfTheHomePagesLevelBoxOpensThePanelOverThePage) {
     PanelFixture f;
     controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
     controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1000));
@@ -125,15 +125,17 @@ TEST(Qt40PatchLevel, theSpeakerOfThePresetBarOpensThePanelOverThePage) {
     window.resize(1400, 1000);
     auto &layer = controls::DialogLayer::instance();
     layer.setHost(&window);
-    auto *bar = new families::qt40::Qt40PresetBar(*f.controller, {}, &window);
-    bar->setGeometry(0, 0, 1400, 160);
+    auto *rows = new families::qt40::Qt40HomeTopRows(*f.controller, &window);
+    rows->setGeometry(0, 0, 1400, 300);
     window.show();
     QApplication::processEvents();
-    auto *icon = bar->findChild<QLabel *>(QStringLiteral("presetLevelIcon"));
+    QWidget *icon = rows->levelIcon();
     ASSERT_NE(icon, nullptr);
     ASSERT_TRUE(icon->isVisible());
     const QPoint centre = icon->rect().center();
     QTest::mouseClick(icon, Qt::LeftButton, {}, centre);
+    // The press shows for its least time before the tap counts.
+    f.vt.advanceBy(200);
     QApplication::processEvents();
     ASSERT_TRUE(layer.isOpen({controls::DialogKind::Custom}, families::qt40::kQt40PatchLevelDialogTag));
     const auto contents = layer.openContents(controls::DialogKind::Custom);
@@ -142,6 +144,7 @@ TEST(Qt40PatchLevel, theSpeakerOfThePresetBarOpensThePanelOverThePage) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->levelText(), f.controller->levelText.text());
     QTest::mouseClick(icon, Qt::LeftButton, {}, centre);
+    f.vt.advanceBy(200);
     QApplication::processEvents();
     EXPECT_EQ(layer.openContents(controls::DialogKind::Custom).size(), 1) << "one panel at a time";
     f.vt.advanceBy(500);

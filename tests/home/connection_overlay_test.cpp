@@ -1,6 +1,6 @@
 #include "app/control/family_controller.h"
 #include "app/controls/screen_scaler.h"
-#include "app/families/qt_40/qt40_device_home_page.h"
+#include "app/home/connection_overlay.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>

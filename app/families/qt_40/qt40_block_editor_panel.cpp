@@ -147,13 +147,24 @@ void BlockEditorPanelQt40::refresh() {
     const QString key = shapeKey();
     if (key == m_key && m_body) return;
     m_key = key;
+    // The home set's minimum may resize the panel while it builds: that build takes the new size afterwards
+    // instead of replacing the controls under the one being built.
+    m_building = true;
     rebuild();
+    m_building = false;
     emit viewedPageChanged();
 }
 
 void BlockEditorPanelQt40::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
-    refresh();
+    if (!m_building) {
+        refresh();
+        return;
+    }
+    QPointer<BlockEditorPanelQt40> self(this);
+    QMetaObject::invokeMethod(this, [self] {
+        if (self) self->refresh();
+    }, Qt::QueuedConnection);
 }
 
 PanelTapButton *BlockEditorPanelQt40::tapButton() const {
@@ -216,6 +227,7 @@ void BlockEditorPanelQt40::rebuild() {
     m_dots = nullptr;
     m_content = PanelContent::empty;
     m_modelName.clear();
+    if (m_set == PanelSet::home) setMinimumHeight(wi(kHomePanelMinHeight));
     if (!m_guard) return;
 
     const auto *item = control::selectedChainItem(m_controller);
@@ -286,6 +298,9 @@ void BlockEditorPanelQt40::rebuild() {
     if ((kind == Qt40BlockType::eq || kind == Qt40BlockType::rvb) && !params.isEmpty() &&
         params.first().kind == ParamControlKind::verticalSlider) {
         m_content = PanelContent::verticalSliders;
+        // On the family home page the panel grows to the slider pages' height; it is the panel's own
+        // minimum and not its content's, which goes with every rebuild.
+        if (m_set == PanelSet::home) setMinimumHeight(wi(kHomeSliderPagesHeight));
         buildVerticalPages(m_body, *slot, params);
         return;
     }
@@ -551,8 +566,12 @@ void BlockEditorPanelQt40::buildVerticalPages(QWidget *host, int slot, const QLi
     const auto *item = control::selectedChainItem(m_controller);
     const QString unit = panelUnitText(item ? item->type : Qt40BlockType::none, m_modelName);
     const int per = verticalSlidersPerPage(int(params.size()));
-    // The page's height less the value text, the name and the dots.
-    const double faderHeight = std::max(40, height() - wi(170));
+    // The page's height less the value text, the name and the dots. On the family home page the panel takes
+    // its height from its content, so the pages have a set height there: from the panel's own height the
+    // sliders would make the panel taller, and that the sliders again.
+    const int pageHeight = m_set == PanelSet::home ? wi(kHomeSliderPagesHeight) - layout()->contentsMargins().top() - layout()->contentsMargins().bottom()
+                                                   : height();
+    const double faderHeight = std::max(40, pageHeight - wi(170));
     QPointer<control::Qt40Controller> controller(&m_controller);
     QList<QWidget *> pages;
     for (int first = 0; first < params.size(); first += 12) {

@@ -73,6 +73,12 @@ enum class PanelContent { empty, addButton, controlPages, verticalSliders, cabSw
 // The two panel sets over the same controls: the device home page's and the family home page's.
 enum class PanelSet { device, home };
 
+// The family home page's panel takes its height from what it shows, since the page scrolls as a whole
+// (design units): the slider pages, the cabinet's IR side, and every other content at least.
+inline constexpr int kHomeSliderPagesHeight = 720;
+inline constexpr int kHomeIrSideHeight = 1150;
+inline constexpr int kHomePanelMinHeight = 450;
+
 class BlockEditorPanelQt40 : public QWidget {
     Q_OBJECT
 public:
@@ -144,6 +150,7 @@ private:
     QString m_pagedFor;
     int m_page = 0;
     int m_builds = 0;
+    bool m_building = false;
     std::optional<QPoint> m_pressAt;
     // The taps of the delay pages' tempo button; kept while the panel shows delays of any model.
     tools::TapTempoDetector m_taps;

@@ -4,17 +4,22 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
+#include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_block_editor_panel.h"
 #include "app/families/qt_40/qt40_home_block_editor.h"
 #include "app/families/qt_40/qt40_home_chain.h"
+#include "app/families/qt_40/qt40_home_ops.h"
 #include "app/families/qt_40/qt40_home_top_rows.h"
 #include "app/families/qt_40/qt40_selected_block_panel.h"
 #include "app/frame/route_helpers.h"
 #include "app/home/app_shell_model.h"
 #include "app/home/connection_overlay.h"
 #include "app/home/home_tool_menu.h"
+#include "engine/tasks.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -60,6 +65,16 @@ home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Controller &control
         Q_UNUSED(opening);
     };
     o.midiList = run(home::Qt40ToolEntry::midiList);
+    // The looper and the tuner are pages of the family's route tree, above the tabs.
+    o.looperPage = [] {
+        auto opening = frame::openRoute(QStringLiteral("loopPage_qt_40"));
+        Q_UNUSED(opening);
+    };
+    o.tuner = [] {
+        auto opening = frame::openRoute(QStringLiteral("tunerPage_qt_40"));
+        Q_UNUSED(opening);
+    };
+    if (hooks.openSettings) o.settings = run(home::Qt40ToolEntry::settings);
     o.context = context;
     return o;
 }
@@ -67,6 +82,11 @@ home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Controller &control
 Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("qt40FamilyHomePage"));
+    // The controller's messages (an empty name, a busy IR transfer, a failed read) and its loading overlay
+    // reach the player through the control library, unless someone already took them.
+    if (!controller.showToastText) controller.showToastText = [](const QString &text) { controls::showToast(text); };
+    if (!controller.showLoadingDialog) controller.showLoadingDialog = [] { controls::showLoading(); };
+    if (!controller.dismissLoadingDialog) controller.dismissLoadingDialog = [] { controls::dismissLoading(); };
     auto *body = new QScrollArea;
     body->setObjectName(QStringLiteral("familyHomeBody"));
     body->setFrameShape(QFrame::NoFrame);
@@ -89,7 +109,7 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home
     m_panel = new Qt40SelectedBlockPanel(controller, [editor](control::Qt40Controller &c) -> QWidget * {
         return editor ? editor(0) : new BlockEditorPanelQt40(c);
     }, column);
-    m_panel->setMinimumHeight(wi(560));
+    // No height of its own: the editor below the header sets it by what it shows, and the page scrolls.
     col->addWidget(m_panel, 1);
     body->setWidget(column);
 
@@ -102,7 +122,7 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home
     connect(more, &QAbstractButton::clicked, this, [this] { openMoreMenu(); });
     m_more = more;
 
-    // The capture slots are reached from the title bar, beside the more button, as on the device home page.
+    // The capture slots are reached from the title bar, beside the more button.
     auto *capture = new controls::RoundedTextButton(QString(), nullptr);
     capture->setObjectName(QStringLiteral("captureButton"));
     const QPixmap captureIcon = home::homePixmap(QStringLiteral("assets/image/icon/nam/icon_image.png"), QSize(wi(80), wi(80)));
@@ -133,6 +153,13 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home
         if (back) back();
     };
     m_frame = new controls::TitledPage(fc, this);
+    // A tap on the title reads everything from the device again.
+    if (QLabel *title = m_frame->titleLabel()) {
+        title->setObjectName(QStringLiteral("familyHomeTitle"));
+        title->setCursor(Qt::PointingHandCursor);
+        title->setToolTip(QStringLiteral("Reload device data"));
+        title->installEventFilter(this);
+    }
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
@@ -141,6 +168,18 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home
     connect(&controller, &control::Qt40Controller::presetListChanged, this, &Qt40FamilyHomePage::refresh);
     refresh();
     home::installConnectionOverlay(this, home::HomeFamily::qt40);
+}
+
+bool Qt40FamilyHomePage::eventFilter(QObject *watched, QEvent *e) {
+    if (m_frame && watched == m_frame->titleLabel() && e->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (me->button() == Qt::LeftButton && m_frame->titleLabel()->rect().contains(me->position().toPoint())) reloadDeviceData();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void Qt40FamilyHomePage::reloadDeviceData() {
+    if (m_guard) engine::launch(reloadDeviceDataShown(m_guard));
 }
 
 void Qt40FamilyHomePage::refresh() {
@@ -158,8 +197,8 @@ void Qt40FamilyHomePage::openMoreMenu() {
 
 QWidget *buildQt40FamilyHomePage(control::Qt40Controller &controller) {
     home::HomePageHooks hooks = qt40HomeHooks(controller);
-    // This page's editor set is the home set (its layouts, slider rows, power amp, paged EQ and IR side);
-    // the device home page keeps the first set.
+    // This page's editor set is the home set (its layouts, slider rows, power amp, paged EQ and IR side),
+    // with the first set's forms where the home set has none of its own.
     QPointer<control::Qt40Controller> guard(&controller);
     hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard) : new QWidget; };
     return new Qt40FamilyHomePage(controller, std::move(hooks));

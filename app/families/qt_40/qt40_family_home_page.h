@@ -28,11 +28,11 @@ class Qt40SelectedBlockPanel;
 inline const QString kFamilyMoreMenuTag = QStringLiteral("Qt40FamilyMoreMenu");
 
 // The tool and file actions of the family's home pages (import, export, MIDI list, capture slots,
-// settings tab, the editor panel), shared by both home pages.
+// settings tab, the editor panel).
 home::HomePageHooks qt40HomeHooks(control::Qt40Controller &controller);
 
-// The more menu's entries of the family home page: stomp, CTRL/EXP, save, save as, import, export, MIDI.
-// Each closes the menu before it runs.
+// The more menu's entries of the family home page: stomp, CTRL/EXP, loop, tuner, save, save as, import,
+// export, MIDI and settings. Each closes the menu before it runs.
 home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Controller &controller, home::HomePageHooks hooks,
                                                 QWidget *context);
 
@@ -49,6 +49,11 @@ public:
     Qt40HomeChainStrip *chain() const { return m_chain; }
     Qt40SelectedBlockPanel *blockPanel() const { return m_panel; }
     void openMoreMenu();
+    // The title's tap: the start-up read again, behind the loading overlay.
+    void reloadDeviceData();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     control::Qt40Controller &m_controller;

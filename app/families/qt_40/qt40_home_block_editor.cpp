@@ -13,6 +13,7 @@
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/stepped_animation.h"
+#include "app/controls/text_input_box.h"
 #include "app/families/qt_40/qt40_home_ops.h"
 #include "app/families/qt_40/qt40_ir_panel.h"
 #include "app/families/qt_40/qt40_mic_lattice.h"
@@ -22,12 +23,14 @@
 #include "app/frame/helpers.h"
 #include "app/home/device_home_common.h"
 #include "app/home/ir_slot_panel.h"
+#include "engine/tasks.h"
 
 #include <QEasingCurve>
 #include <QGraphicsColorizeEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -304,8 +307,12 @@ int irSideLatticeCell(int position, int listIndex) {
 }
 
 QString irTransferButtonLabel(Qt40IrTransferButton::Kind kind) {
-    return home::qt40Text(kind == Qt40IrTransferButton::Kind::importIr ? QStringLiteral("Import") : QStringLiteral("Export")) +
-           QStringLiteral(" IR");
+    switch (kind) {
+    case Qt40IrTransferButton::Kind::importIr: return home::qt40Text(QStringLiteral("Import")) + QStringLiteral(" IR");
+    case Qt40IrTransferButton::Kind::exportIr: return home::qt40Text(QStringLiteral("Export")) + QStringLiteral(" IR");
+    case Qt40IrTransferButton::Kind::deleteIr: return QStringLiteral("Delete IR");
+    }
+    return {};
 }
 
 namespace {
@@ -332,7 +339,9 @@ protected:
         const QString path = controls::resolveFamilyAsset(
             controls::FamilyKind::qt40, import ? QStringLiteral("plugins/qt_40/assets/image/icon/control_icon_import_1.png")
                                                : QStringLiteral("plugins/qt_40/assets/image/icon/control_icon_export_1.png"));
-        if (controls::assetExists(path)) {
+        if (m_kind == Qt40IrTransferButton::Kind::deleteIr) {
+            home::paintIrIconGlyph(p, icon, home::IrIconButton::Icon::reset, ink);
+        } else if (controls::assetExists(path)) {
             QPixmap pm = controls::assetPixmap(path, icon.size().toSize());
             QPainter tint(&pm);
             tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -369,7 +378,9 @@ private:
 } // namespace
 
 Qt40IrTransferButton::Qt40IrTransferButton(Kind kind, std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_kind(kind) {
-    setObjectName(kind == Kind::importIr ? QStringLiteral("irImportButton") : QStringLiteral("irExportButton"));
+    setObjectName(kind == Kind::importIr ? QStringLiteral("irImportButton")
+                  : kind == Kind::exportIr ? QStringLiteral("irExportButton")
+                                           : QStringLiteral("irDeleteButton"));
     // Wide enough for the label on one line: at the default window size the design's 150 units wrapped
     // "Import IR" and cut its second line off.
     QFont labelFont = font();
@@ -477,6 +488,7 @@ void Qt40IrSidePanel::rebuild() {
     m_lattice = nullptr;
     m_picker = nullptr;
     m_slotTile = nullptr;
+    m_nameField = nullptr;
     m_pan = nullptr;
     std::fill(std::begin(m_sliders), std::end(m_sliders), nullptr);
     std::fill(std::begin(m_valueLabels), std::end(m_valueLabels), nullptr);
@@ -576,7 +588,67 @@ void Qt40IrSidePanel::rebuild() {
         top->addWidget(pickerCell, 0, Qt::AlignTop);
     }
     if (m_offer.transferButtons) {
-        auto *buttons = new QWidget(m_body);
+        // A user IR: its name (typed to rename the slot on the device) over import, export and delete.
+        auto *userCell = new QWidget(m_body);
+        userCell->setObjectName(QStringLiteral("userIrCell"));
+        auto *uc = column(userCell, wi(24));
+        control::TextHolder *holder = first ? &m_controller.cabNameText : &m_controller.irNameText;
+        controls::TextInputBoxConfig nc;
+        nc.bordered = false;
+        nc.background = QColor(0x30, 0x30, 0x30);
+        nc.textAlign = Qt::AlignCenter;
+        nc.textStyle = controls::TextStyle{controls::kFamilyAccent, double(std::max(8, sp(36))), 700};
+        nc.contentInsets = QMargins(wi(16), wi(10), wi(16), wi(10));
+        nc.initialText = holder->text();
+        QPointer<control::TextHolder> heldName(holder);
+        // Enter and the focus leaving afterwards send the name once.
+        auto lastSent = std::make_shared<QString>();
+        auto shown = std::make_shared<QPointer<controls::TextInputBox>>();
+        auto rename = [c, first, heldName, lastSent, shown](const QString &text) {
+            if (!c || !heldName) return;
+            if (text == *lastSent || text == c->irSlotNameQt40(control::qt40IrSide(*c, first).slot)) return;
+            *lastSent = text;
+            heldName->setText(text);
+            // Once the device has answered, the field shows the name the slot has, also while it keeps the
+            // focus: the old one after a refusal.
+            engine::launch([](QPointer<control::Qt40Controller> c, bool first, QPointer<control::TextHolder> held,
+                              std::shared_ptr<QPointer<controls::TextInputBox>> shown) -> QCoro::Task<void> {
+                auto renaming = c->onIRNameSubmitted(first);
+                co_await renaming;
+                if (held && *shown && (*shown)->text() != held->text()) (*shown)->setText(held->text());
+            }(c, first, heldName, shown));
+        };
+        nc.onSubmitted = rename;
+        // Leaving the field renames as Enter does.
+        nc.onFocusChange = [shown, rename, lastSent](bool focused) {
+            // Coming back to the field may be to try the same name again.
+            if (focused) lastSent->clear();
+            else if (*shown) rename((*shown)->text());
+        };
+        m_nameField = new controls::TextInputBox(nc, userCell);
+        *shown = m_nameField;
+        m_nameField->setObjectName(QStringLiteral("irNameField"));
+        m_nameField->setToolTip(QStringLiteral("Type a new name and press Enter to rename this IR on the device"));
+        QPointer<controls::TextInputBox> field(m_nameField);
+        if (QLineEdit *edit = m_nameField->lineEdit()) {
+            QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
+                const QString kept = home::filterIrNameText(t);
+                if (kept == t) return;
+                edit->setText(kept);
+                edit->setCursorPosition(int(kept.size()));
+            });
+        }
+        QObject::connect(holder, &control::TextHolder::changed, m_nameField, [field](const QString &t) {
+            if (field && !field->editorHasFocus() && field->text() != t) field->setText(t);
+        });
+        m_nameField->setMinimumSize(wi(520), std::max(24, wi(90)));
+        auto *nameCaption = textLabel(QStringLiteral("IR NAME"), userCell, 28, kCaptionGrey);
+        nameCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        uc->setSpacing(wi(12));
+        uc->addWidget(nameCaption);
+        uc->addWidget(m_nameField);
+        uc->addSpacing(wi(12));
+        auto *buttons = new QWidget(userCell);
         auto *bl = new QHBoxLayout(buttons);
         bl->setContentsMargins(0, 0, 0, 0);
         bl->setSpacing(wi(40));
@@ -587,7 +659,20 @@ void Qt40IrSidePanel::rebuild() {
             // The microphone choice picks a factory cabinet's response; a user IR takes its own samples.
             if (c) c->exportIRDataActual(first, control::qt40IrSide(*c, first).mic);
         }, buttons));
-        top->addWidget(buttons, 0, Qt::AlignTop);
+        // Delete empties the slot on the device; an empty slot has nothing to delete.
+        auto *remove = new Qt40IrTransferButton(Qt40IrTransferButton::Kind::deleteIr, [c, first] {
+            if (c) engine::launch(c->delectIR(first));
+        }, buttons);
+        if (control::isEmptyIrSlotName(m_name)) {
+            remove->setEnabled(false);
+            auto *dim = new QGraphicsOpacityEffect(remove);
+            dim->setOpacity(0.35);
+            remove->setGraphicsEffect(dim);
+        }
+        bl->addWidget(remove);
+        bl->addStretch(1);
+        uc->addWidget(buttons);
+        top->addWidget(userCell, 0, Qt::AlignTop);
     }
     // LEVEL, LOW CUT and HIGH CUT as level sliders, then the PAN knob.
     auto *levels = new QWidget(m_body);
@@ -732,21 +817,19 @@ bool BlockEditorPanelQt40::buildHomeContent(QWidget *host, Qt40BlockType kind, i
     home->m_layout = homePanelLayout(inner.width() / unit, inner.height() / unit, int(params.size()), m_modelName);
     if (kind == Qt40BlockType::cab) {
         m_content = PanelContent::irSide;
-        // Where the panel is lower than the side's controls need, the side scrolls instead of squeezing them.
-        auto *scroll = new QScrollArea(host);
-        scroll->setObjectName(QStringLiteral("irSideScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *side = new Qt40IrSidePanel(m_controller, control::cabBlockStoredValue(m_controller) != 0);
-        side->setMinimumHeight(std::max(200, wi(1150)));
-        scroll->setWidget(side);
-        scroll->viewport()->setAutoFillBackground(false);
+        // The side takes the height its controls need and the page scrolls as a whole: a box scrolling
+        // inside the scrolling page would show a sliver of it.
+        auto *side = new Qt40IrSidePanel(m_controller, control::cabBlockStoredValue(m_controller) != 0, host);
+        // The side row, the lattice or the IR buttons, the sliders and PAN.
+        side->setMinimumHeight(std::max(200, wi(kHomeIrSideHeight)));
+        const QMargins margins = layout()->contentsMargins();
+        setMinimumHeight(side->minimumHeight() + margins.top() + margins.bottom());
         side->setAutoFillBackground(false);
-        column(host)->addWidget(scroll);
-        reportScrolledPages(scroll);
+        column(host)->addWidget(side);
         return true;
     }
+    // The reverbs drawn as sliders have no form of this set's own: they keep the sliders of the first set.
+    if (kind == Qt40BlockType::rvb && !params.isEmpty() && params.first().kind == ParamControlKind::verticalSlider) return false;
     if (kind == Qt40BlockType::eq && !params.isEmpty() && params.first().kind == ParamControlKind::verticalSlider) {
         m_content = PanelContent::pagedEq;
         // The area is as high as the panel is wide, at most.

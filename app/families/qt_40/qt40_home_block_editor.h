@@ -24,6 +24,7 @@ namespace zyvo::controls {
 class PercentSlider;
 class PressableArea;
 class RotaryKnob;
+class TextInputBox;
 } // namespace zyvo::controls
 
 namespace zyvo::families::qt40 {
@@ -143,11 +144,11 @@ IrSideOffer irSideOffer(int modelByte, int listLength, const QString &name);
 // The lattice cell of a stored position for a list index.
 int irSideLatticeCell(int position, int listIndex);
 
-// The import or export button of a user IR side; taps closer than 300 ms count once.
+// The import, export or delete button of a user IR side; taps closer than 300 ms count once.
 class Qt40IrTransferButton : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { importIr, exportIr };
+    enum class Kind { importIr, exportIr, deleteIr };
     Qt40IrTransferButton(Kind kind, std::function<void()> onTap, QWidget *parent = nullptr);
     Kind kind() const { return m_kind; }
     QString label() const;
@@ -171,6 +172,8 @@ public:
     Qt40MicLattice *lattice() const { return m_lattice; }
     PanelOptionTile *picker() const { return m_picker; }
     PanelOptionTile *slotTile() const { return m_slotTile; }
+    // The user IR's name, typed to rename the slot (none on a factory cabinet).
+    controls::TextInputBox *nameField() const { return m_nameField; }
     QList<Qt40IrTransferButton *> transferButtons() const;
     controls::PercentSlider *slider(int which) const { return m_sliders[which]; } // level, low cut, high cut
     controls::RotaryKnob *panKnob() const { return m_pan; }
@@ -193,6 +196,7 @@ private:
     Qt40MicLattice *m_lattice = nullptr;
     PanelOptionTile *m_picker = nullptr;
     PanelOptionTile *m_slotTile = nullptr;
+    controls::TextInputBox *m_nameField = nullptr;
     controls::PercentSlider *m_sliders[3] = {};
     QLabel *m_valueLabels[4] = {};
     controls::RotaryKnob *m_pan = nullptr;

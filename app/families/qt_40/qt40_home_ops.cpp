@@ -4,11 +4,13 @@
 #include <QPointer>
 
 #include "app/catalog/qt40_preset_record.h"
+#include "app/codec/tool_records.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/toasts.h"
 #include "app/home/device_home_common.h"
 #include "engine/log_levels.h"
 #include "engine/logger.h"
+#include "engine/tasks.h"
 
 #include <cmath>
 
@@ -182,11 +184,48 @@ void stepPresetLevel(control::Qt40Controller &controller, int delta, controls::S
     }, true);
 }
 
-QCoro::Task<void> reloadDeviceData(control::Qt40Controller &controller) {
+void sendTileTempo(control::Qt40Controller &controller, int bpm, controls::SendThrottle &throttle) {
+    control::Qt40Controller *c = &controller;
+    const QPointer<QObject> alive(&controller);
+    controls::throttledRun(throttle, [c, alive, bpm] {
+        if (!alive) return;
+        control::Qt40Controller::BpmOptions o;
+        o.value = bpm;
+        o.makeGlobal = c->linkMode == 0;
+        o.clearGlobal = c->linkMode == 2;
+        engine::launch(c->setPresetBpm(3, o));
+    }, true);
+}
+
+std::optional<int> stepTileTempo(control::Qt40Controller &controller, const QString &shown, int delta,
+                                 controls::SendThrottle &throttle) {
+    if (!controller.currentBankPreset()) return std::nullopt;
+    const int low = codec::minimumTempo(controller.firmwareAtLeast(QStringLiteral("1.1.1")));
+    bool ok = false;
+    int value = shown.toInt(&ok);
+    if (!ok) value = low;
+    value = std::clamp(value + delta, low, 240);
+    sendTileTempo(controller, value, throttle);
+    return value;
+}
+
+QCoro::Task<bool> reloadDeviceData(control::Qt40Controller &controller) {
     controller.resetPresetList();
     engine::zdebug(QStringLiteral("==== "));
     auto reading = controller.runInitialRead();
-    co_await reading;
+    co_return co_await reading;
+}
+
+QCoro::Task<void> reloadDeviceDataShown(QPointer<control::Qt40Controller> controller) {
+    if (!controller || controller->property("reloadingDeviceData").toBool()) co_return;
+    controller->setProperty("reloadingDeviceData", true);
+    if (controller->showLoadingDialog) controller->showLoadingDialog();
+    auto reloading = reloadDeviceData(*controller);
+    const bool read = co_await reloading;
+    if (!controller) co_return;
+    controller->setProperty("reloadingDeviceData", false);
+    if (controller->dismissLoadingDialog) controller->dismissLoadingDialog();
+    if (!read) toast(*controller, QStringLiteral("The device data could not be read again. Check the connection and tap the title to retry."));
 }
 
 void submitPresetNameField(control::Qt40Controller &controller, controls::TextInputBox *field, const QString &entry) {

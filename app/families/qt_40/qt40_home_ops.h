@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -56,8 +57,19 @@ void stepPresetLevel(control::Qt40Controller &controller, int delta, controls::S
 // The level byte as the field shows it: "+5dB", "-3dB".
 QString presetLevelDbText(int dB);
 
-// Empties the stored preset table and runs the start-up read again.
-QCoro::Task<void> reloadDeviceData(control::Qt40Controller &controller);
+// The tempo shown beside the scenes, sent as the preset's tempo (mode 3) through the throttle; the
+// controller's link mode says whether it also becomes or stops being the global tempo.
+void sendTileTempo(control::Qt40Controller &controller, int bpm, controls::SendThrottle &throttle);
+// A wheel step on a tempo field showing `shown`: one beat up or down within the device's range, then sent
+// as above. Returns the tempo now shown (none without a current preset).
+std::optional<int> stepTileTempo(control::Qt40Controller &controller, const QString &shown, int delta,
+                                 controls::SendThrottle &throttle);
+
+// Empties the stored preset table and runs the start-up read again; true when the read came through.
+QCoro::Task<bool> reloadDeviceData(control::Qt40Controller &controller);
+// The same behind the loading overlay, saying so when the device did not answer; a second tap while it
+// runs does nothing.
+QCoro::Task<void> reloadDeviceDataShown(QPointer<control::Qt40Controller> controller);
 
 // The name and tempo fields' submit: once the controller has taken the entry the field shows what the
 // controller holds (the old name after an empty entry, the clamped tempo), also while it keeps the focus.

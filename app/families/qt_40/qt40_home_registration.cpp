@@ -10,9 +10,7 @@
 #include "app/home/midi_chart_page.h"
 #include "app/presets/import_choices.h"
 #include "app/families/qt_40/qt40_block_editor_panel.h"
-#include "app/families/qt_40/qt40_device_home_page.h"
 #include "app/families/qt_40/qt40_family_home_page.h"
-#include "app/families/qt_40/qt40_ir_panel.h"
 
 #include <QPointer>
 
@@ -48,7 +46,7 @@ HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
     };
     hooks.exportPresets = [](QWidget *) { frame::openRoute(QStringLiteral("exportPresetPage_qt_40")); };
     hooks.openMidiList = [](QWidget *) { showMidiChartDialog(); };
-    // The strip rebuilds the panel when the selected kind changes; the panel follows the rest itself.
+    // The family's editor panel; the family home page replaces it with the home set.
     hooks.parameterPanel = [controller](int) -> QWidget * {
         if (!controller) return new QWidget;
         return new BlockEditorPanelQt40(*controller);
@@ -66,9 +64,6 @@ HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
     };
     hooks.saveAsPreset = [controller](QWidget *) {
         if (controller) saveAsThroughSlotDialog(*controller);
-    };
-    hooks.irSlotPanel = [controller](bool left) -> QWidget * {
-        return controller ? buildQt40IrSlotPanel(*controller, left) : nullptr;
     };
     return hooks;
 }

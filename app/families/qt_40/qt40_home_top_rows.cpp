@@ -20,9 +20,11 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <algorithm>
+#include <memory>
 
 namespace zyvo::families::qt40 {
 
@@ -51,6 +53,47 @@ void followText(control::TextHolder &holder, controls::TextInputBox *field) {
         field->setText(t);
     });
     field->setText(holder.text());
+}
+
+// A borderless field that commits its text on Enter and when it loses the focus.
+controls::TextInputBox *committingField(controls::TextInputBoxConfig c, std::function<void(const QString &)> commit, QWidget *parent) {
+    auto shown = std::make_shared<QPointer<controls::TextInputBox>>();
+    c.bordered = false;
+    c.onSubmitted = commit;
+    c.onFocusChange = [shown, commit](bool focused) {
+        if (!focused && *shown) commit((*shown)->text());
+    };
+    auto *field = new controls::TextInputBox(c, parent);
+    *shown = field;
+    return field;
+}
+
+// Wheel steps over a field that has the focus become steps of its value.
+class WheelSteps : public QObject {
+public:
+    WheelSteps(QWidget *watched, std::function<void(int)> onStep, QObject *parent)
+        : QObject(parent), m_watched(watched), m_onStep(std::move(onStep)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() != QEvent::Wheel) return false;
+        auto *field = qobject_cast<controls::TextInputBox *>(m_watched.data());
+        if (!field || !field->editorHasFocus()) return false;
+        const int dy = static_cast<QWheelEvent *>(e)->angleDelta().y();
+        if (dy != 0 && m_onStep) m_onStep(dy > 0 ? 1 : -1);
+        e->accept();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_watched;
+    std::function<void(int)> m_onStep;
+};
+
+void stepOnWheel(controls::TextInputBox *field, QObject *owner, std::function<void(int)> onStep) {
+    auto *filter = new WheelSteps(field, std::move(onStep), owner);
+    field->installEventFilter(filter);
+    if (field->lineEdit()) field->lineEdit()->installEventFilter(filter);
 }
 
 // Our own drawing of two overlapping sheets, for when the copy picture is not packaged.
@@ -153,15 +196,10 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Controller &controller, QWidget *p
     });
     presetRow->addWidget(m_number);
     controls::TextInputBoxConfig nc;
-    nc.bordered = false;
     nc.textAlign = Qt::AlignCenter;
     nc.textStyle = controls::TextStyle{kStarCyan, double(std::max(8, sp(72))), 600};
     nc.contentInsets = QMargins(0, wi(6), 0, wi(6));
-    nc.onSubmitted = [this](const QString &t) { submitName(t); };
-    nc.onFocusChange = [this](bool focused) {
-        if (!focused && m_name) submitName(m_name->text());
-    };
-    m_name = new controls::TextInputBox(nc, this);
+    m_name = committingField(nc, [this](const QString &t) { submitName(t); }, this);
     m_name->setObjectName(QStringLiteral("presetNameField"));
     keepFiltered(m_name->lineEdit(), &home::filterPresetName);
     presetRow->addWidget(m_name, 1);
@@ -177,17 +215,12 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Controller &controller, QWidget *p
     m_bpmLabel->setStyleSheet(QStringLiteral("color:white;font-size:%1px;").arg(std::max(8, sp(48))));
     sceneRow->addWidget(m_bpmLabel);
     controls::TextInputBoxConfig tc;
-    tc.bordered = false;
     tc.textAlign = Qt::AlignCenter;
     tc.keyboardType = controls::KeyboardKind::number;
     tc.background = QColor(Qt::black);
     tc.textStyle = controls::TextStyle{kStarCyan, double(std::max(8, sp(48))), 600};
     tc.contentInsets = QMargins(wi(10), wi(6), wi(10), wi(6));
-    tc.onSubmitted = [this](const QString &t) { submitTempo(t); };
-    tc.onFocusChange = [this](bool focused) {
-        if (!focused && m_tempo) submitTempo(m_tempo->text());
-    };
-    m_tempo = new controls::TextInputBox(tc, this);
+    m_tempo = committingField(tc, [this](const QString &t) { submitTempo(t); }, this);
     m_tempo->setObjectName(QStringLiteral("tempoField"));
     keepFiltered(m_tempo->lineEdit(), &home::filterTempoText);
     {
@@ -221,49 +254,62 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Controller &controller, QWidget *p
     m_copy = copy;
     sceneRow->addWidget(copy);
     sceneRow->addSpacing(wi(60));
-    auto *volumeBody = new QWidget;
-    volumeBody->setObjectName(QStringLiteral("presetVolumeBody"));
-    volumeBody->setStyleSheet(QStringLiteral("QWidget#presetVolumeBody{background:black;border-radius:%1px;}").arg(wi(10)));
-    controls::PressableAreaConfig vc;
-    vc.child = volumeBody;
-    vc.onTap = [this] {
-        if (m_guard) showQt40PatchLevelDialog(m_controller);
-    };
-    m_volume = new controls::PressableArea(vc, this);
+    // The level box: the speaker opens the level slider, the level itself is typed in place.
+    m_volume = new QWidget(this);
     m_volume->setObjectName(QStringLiteral("presetVolumeBox"));
-    m_volume->setCursor(Qt::PointingHandCursor);
+    m_volume->setAttribute(Qt::WA_StyledBackground, true);
+    m_volume->setStyleSheet(QStringLiteral("QWidget#presetVolumeBox{background:black;border-radius:%1px;}").arg(wi(10)));
     m_volume->setFixedHeight(std::max(20, wi(90)));
     {
-        auto *l = new QHBoxLayout(volumeBody);
+        auto *l = new QHBoxLayout(m_volume);
         l->setContentsMargins(wi(24), 0, wi(24), 0);
         l->setSpacing(wi(16));
-        auto *icon = new QLabel(volumeBody);
+        auto *icon = new QLabel;
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         const QPixmap vol = home::homePixmapForWidth(QStringLiteral("assets/image/icon/vol_icon.png"), wi(50));
         if (!vol.isNull()) icon->setPixmap(vol);
-        l->addWidget(icon);
-        m_level = new QLabel(volumeBody);
-        m_level->setObjectName(QStringLiteral("presetLevelText"));
-        m_level->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_level->setStyleSheet(QStringLiteral("color:rgb(%1,%2,%3);font-weight:bold;font-size:%4px;")
-                                   .arg(kLevelCyan.red())
-                                   .arg(kLevelCyan.green())
-                                   .arg(kLevelCyan.blue())
-                                   .arg(std::max(8, sp(44))));
-        l->addWidget(m_level);
+        else icon->setFixedWidth(wi(50));
+        controls::PressableAreaConfig vc;
+        vc.child = icon;
+        vc.onTap = [this] {
+            if (m_guard) showQt40PatchLevelDialog(m_controller);
+        };
+        m_levelIcon = new controls::PressableArea(vc, m_volume);
+        m_levelIcon->setObjectName(QStringLiteral("presetLevelIcon"));
+        m_levelIcon->setCursor(Qt::PointingHandCursor);
+        l->addWidget(m_levelIcon);
+        controls::TextInputBoxConfig lc;
+        lc.textAlign = Qt::AlignCenter;
+        lc.keyboardType = controls::KeyboardKind::number;
+        lc.textStyle = controls::TextStyle{kLevelCyan, double(std::max(8, sp(44))), 700};
+        lc.contentInsets = QMargins(0, wi(6), 0, wi(6));
+        m_level = committingField(lc, [this](const QString &t) { submitLevel(t); }, m_volume);
+        m_level->setObjectName(QStringLiteral("presetLevelField"));
+        keepFiltered(m_level->lineEdit(), &filterLevelText);
         // Room for the widest level text.
         QFont f;
         f.setBold(true);
         f.setPixelSize(std::max(8, sp(44)));
-        m_volume->setFixedWidth(wi(24) * 2 + wi(50) + wi(16) + QFontMetrics(f).horizontalAdvance(QStringLiteral("+12dB")) + 8);
+        m_level->setFixedWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("+12dB")) + 16);
+        l->addWidget(m_level);
     }
+    // A focused field takes the wheel; over an unfocused one the wheel scrolls the page.
+    stepOnWheel(m_level, this, [this](int d) {
+        if (!m_guard) return;
+        stepPresetLevel(m_controller, d, m_levelThrottle);
+        if (m_level->text() != m_controller.levelText.text()) m_level->setText(m_controller.levelText.text());
+    });
+    stepOnWheel(m_tempo, this, [this](int d) {
+        if (!m_guard) return;
+        if (const auto shown = stepTileTempo(m_controller, m_tempo->text(), d, m_tempoThrottle)) m_tempo->setText(QString::number(*shown));
+    });
     sceneRow->addWidget(m_volume);
     sceneRow->addStretch(1);
     col->addLayout(sceneRow);
 
     followText(controller.presetNameText, m_name);
     followText(controller.tempoText, m_tempo);
-    connect(&controller.levelText, &control::TextHolder::changed, this, [this](const QString &t) { m_level->setText(t); });
+    followText(controller.levelText, m_level);
     refresh();
 }
 
@@ -280,6 +326,13 @@ void Qt40HomeTopRows::submitName(const QString &entry) {
 
 void Qt40HomeTopRows::submitTempo(const QString &entry) {
     if (m_guard) submitTempoField(m_controller, m_tempo, entry);
+}
+
+// The field shows what was sent (or the kept level) even while it still has the focus.
+void Qt40HomeTopRows::submitLevel(const QString &entry) {
+    if (!m_guard) return;
+    onPresetMasterSubmitted(m_controller, entry);
+    if (m_guard && m_level->text() != m_controller.levelText.text()) m_level->setText(m_controller.levelText.text());
 }
 
 void Qt40HomeTopRows::refresh() {
@@ -311,7 +364,7 @@ void Qt40HomeTopRows::refresh() {
     }
     effect->setOpacity(third ? 1.0 : 0.2);
     m_volume->setVisible(m_controller.firmwareAtLeast(QStringLiteral("1.1.1")));
-    m_level->setText(m_controller.levelText.text());
+    if (!m_level->editorHasFocus() && m_level->text() != m_controller.levelText.text()) m_level->setText(m_controller.levelText.text());
 }
 
 } // namespace zyvo::families::qt40

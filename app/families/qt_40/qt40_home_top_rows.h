@@ -4,6 +4,7 @@
 // tempo and scene row ("Bpm:" and the tempo, S1/S2/S3, scene copy, the preset level box).
 
 #include "app/codec/fields.h"
+#include "app/controls/send_throttle.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -67,13 +68,16 @@ public:
     QPushButton *sceneButton(int n) const { return m_scenes[n]; }
     QWidget *copyButton() const { return m_copy; }
     QWidget *volumeBox() const { return m_volume; }
-    QLabel *levelLabel() const { return m_level; }
+    // The speaker (opens the level slider) and the typed level.
+    QWidget *levelIcon() const { return m_levelIcon; }
+    controls::TextInputBox *levelField() const { return m_level; }
 
     void tapScene(int n);
 
 private:
     void submitName(const QString &entry);
     void submitTempo(const QString &entry);
+    void submitLevel(const QString &entry);
     control::Qt40Controller &m_controller;
     QPointer<control::Qt40Controller> m_guard;
     StarMarker *m_star = nullptr;
@@ -84,7 +88,9 @@ private:
     QPushButton *m_scenes[3] = {nullptr, nullptr, nullptr};
     QWidget *m_copy = nullptr;
     QWidget *m_volume = nullptr;
-    QLabel *m_level = nullptr;
+    QWidget *m_levelIcon = nullptr;
+    controls::TextInputBox *m_level = nullptr;
+    controls::SendThrottle m_levelThrottle, m_tempoThrottle;
 };
 
 } // namespace zyvo::families::qt40
