@@ -67,46 +67,6 @@ QCoro::Task<void> saveAs(control::Qt40Controller &controller, HomePageHooks hook
 
 } // namespace
 
-const QList<Qt40ToolEntry> &qt40ToolEntries() {
-    static const QList<Qt40ToolEntry> entries{Qt40ToolEntry::stomp, Qt40ToolEntry::ctrl, Qt40ToolEntry::loop,
-                                              Qt40ToolEntry::tuner, Qt40ToolEntry::save, Qt40ToolEntry::saveAs,
-                                              Qt40ToolEntry::importPresets, Qt40ToolEntry::exportPresets,
-                                              Qt40ToolEntry::midiList, Qt40ToolEntry::settings};
-    return entries;
-}
-
-QString qt40ToolEntryText(Qt40ToolEntry e) {
-    switch (e) {
-    case Qt40ToolEntry::stomp: return qt40Text(QStringLiteral("Stomp"));
-    case Qt40ToolEntry::ctrl: return qt40Text(QStringLiteral("CTRL/EXP"));
-    case Qt40ToolEntry::loop: return qt40Text(QStringLiteral("Loop"));
-    case Qt40ToolEntry::tuner: return qt40Text(QStringLiteral("Tuner"));
-    case Qt40ToolEntry::save: return qt40Text(QStringLiteral("Save"));
-    case Qt40ToolEntry::saveAs: return qt40Text(QStringLiteral("Save As"));
-    case Qt40ToolEntry::importPresets: return qt40Text(QStringLiteral("Import"));
-    case Qt40ToolEntry::exportPresets: return qt40Text(QStringLiteral("Export"));
-    case Qt40ToolEntry::midiList: return qt40Text(QStringLiteral("MIDI List"));
-    case Qt40ToolEntry::settings: return qt40Text(QStringLiteral("Settings"));
-    }
-    return {};
-}
-
-QString qt40ToolEntryPicture(Qt40ToolEntry e) {
-    switch (e) {
-    case Qt40ToolEntry::stomp: return QStringLiteral("plugins/qt_40/assets/image/more_ic/more_ic_stomp_2.png");
-    case Qt40ToolEntry::ctrl: return QStringLiteral("plugins/qt_40/assets/image/more_ic/more_ic_ctrl_2.png");
-    case Qt40ToolEntry::loop: return QStringLiteral("plugins/qt_40/assets/image/more_ic/more_ic_loop_2.png");
-    case Qt40ToolEntry::tuner: return QStringLiteral("plugins/qt_40/assets/image/more_ic/more_ic_tuner_2.png");
-    case Qt40ToolEntry::save: return QStringLiteral("assets/image/more_ic/more_ic_save_2.png");
-    case Qt40ToolEntry::saveAs: return QStringLiteral("assets/image/more_ic/more_ic_save_as_1.png");
-    case Qt40ToolEntry::importPresets: return QStringLiteral("assets/image/more_icon/more_icon_export_2.png");
-    case Qt40ToolEntry::exportPresets: return QStringLiteral("assets/image/more_icon/more_icon_import_2.png");
-    case Qt40ToolEntry::midiList: return QStringLiteral("assets/image/more_icon/more_icon_midi_2.png");
-    case Qt40ToolEntry::settings: return QStringLiteral("assets/image/more_icon/more_icon_setting_2.png");
-    }
-    return {};
-}
-
 void runQt40ToolEntry(control::Qt40Controller &controller, Qt40ToolEntry entry, const HomePageHooks &hooks, QWidget *context) {
     const auto family = frame::FamilySlot::First;
     switch (entry) {

@@ -19,11 +19,8 @@ inline const QString kToolMenuTag = QStringLiteral("HomeToolMenu");
 inline const QString kStompDialogTag = QStringLiteral("StompDialog");
 inline const QString kCtrlExpDialogTag = QStringLiteral("CtrlExpDialog");
 
-// The first family's entries in menu order.
+// The first family's menu entries.
 enum class Qt40ToolEntry { stomp, ctrl, loop, tuner, save, saveAs, importPresets, exportPresets, midiList, settings };
-const QList<Qt40ToolEntry> &qt40ToolEntries();
-QString qt40ToolEntryText(Qt40ToolEntry entry);
-QString qt40ToolEntryPicture(Qt40ToolEntry entry);
 
 // Writes the edited preset into preset number n behind the loading overlay and says how it went.
 QCoro::Task<void> saveQt40PresetWithToast(control::Qt40Controller &controller, int n);

@@ -111,15 +111,6 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
     }
 };
 
-QStringList tileLabels(Qt40ChainStrip &strip) {
-    QStringList out;
-    for (int i = 0; i < 16; ++i) {
-        auto *t = strip.tileAt(i);
-        out << (t ? t->look().label : QStringLiteral("?"));
-    }
-    return out;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- rules

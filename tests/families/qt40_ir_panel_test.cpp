@@ -6,6 +6,7 @@
 #include "app/controls/ir_slot_dialog.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_ir_panel.h"
+#include "tests/families/qt40_ir_slot_panel_rig.h"
 #include "app/home/ir_slot_panel.h"
 #include "app/ir/ir_cache.h"
 #include "tests/control/qt40_read_fixture.h"
@@ -75,8 +76,8 @@ struct IrFixture : control::test::Qt40DeviceFixtureT<> {
     void openPanels() {
         auto *row = new QWidget(&window);
         row->setGeometry(0, 0, 1400, 360);
-        left = buildQt40IrSlotPanel(*controller, true, row);
-        right = buildQt40IrSlotPanel(*controller, false, row);
+        left = testkit::buildQt40IrSlotPanel(*controller, true, row);
+        right = testkit::buildQt40IrSlotPanel(*controller, false, row);
         left->setGeometry(0, 0, 698, 360);
         right->setGeometry(702, 0, 698, 360);
         window.show();

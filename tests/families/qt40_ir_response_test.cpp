@@ -1,6 +1,7 @@
 // The first family's IR card and two-column IR list, against the virtual QT-40.
 #include "app/controls/dialog_layer.h"
 #include "app/families/qt_40/qt40_ir_panel.h"
+#include "tests/families/qt40_ir_slot_panel_rig.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/families/qt_40/qt40_ir_response.h"
 #include "app/ir/ir_names.h"
@@ -146,7 +147,7 @@ TEST(Qt40IrResponse, theHeaderNamesTheSelectedIrOrDashes) {
 
 TEST(Qt40IrResponse, theResponseButtonOpensTheCardAndListAndATapChoosesTheSlot) {
     IrFixture f;
-    auto *panel = buildQt40IrSlotPanel(*f.controller, true, &f.host.window);
+    auto *panel = testkit::buildQt40IrSlotPanel(*f.controller, true, &f.host.window);
     panel->setGeometry(0, 0, 700, 360);
     panel->show();
     ASSERT_TRUE(panel->responseButton());

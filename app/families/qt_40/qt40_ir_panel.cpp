@@ -138,11 +138,4 @@ home::IrPanelActions qt40IrPanelActions(control::Qt40Controller &controller, boo
     return a;
 }
 
-home::IrSlotPanel *buildQt40IrSlotPanel(control::Qt40Controller &controller, bool leftSide, QWidget *parent) {
-    const home::IrPanelStyle style = home::irPanelStyleOf(home::IrPanelForm::paged);
-    auto *panel = new home::IrSlotPanel(&controller, qt40IrPanelActions(controller, leftSide), style, parent);
-    panel->setObjectName(leftSide ? QStringLiteral("irPanelLeft") : QStringLiteral("irPanelRight"));
-    return panel;
-}
-
 } // namespace zyvo::families::qt40

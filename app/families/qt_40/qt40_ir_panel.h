@@ -23,6 +23,5 @@ QString qt40CabinetPicture(int slot);
 // What one side shows, read from the controller.
 home::IrSideState qt40IrSideState(control::Qt40Controller &controller, bool leftSide);
 home::IrPanelActions qt40IrPanelActions(control::Qt40Controller &controller, bool leftSide);
-home::IrSlotPanel *buildQt40IrSlotPanel(control::Qt40Controller &controller, bool leftSide, QWidget *parent = nullptr);
 
 } // namespace zyvo::families::qt40
