@@ -113,11 +113,14 @@ protected:
         }
         QFont f = font();
         f.setPixelSize(std::max(8, sp(m_font)));
+        const QRect textBox = rect().adjusted(wi(8), 0, -wi(8), 0);
         p.setFont(f);
         p.setPen(labelColour());
-        const QRect textBox = rect().adjusted(wi(8), 0, -wi(8), 0);
-        // One line: a label longer than its cell ends in an ellipsis rather than running into the next.
-        const QString shown = QFontMetrics(f).elidedText(m_text, Qt::ElideRight, textBox.width());
+        // One line: a label longer than its cell is cut rather than running into the next (in a column cell in
+        // its middle, where names of one kind differ at their ends); the pointer resting on it shows it whole.
+        const Qt::TextElideMode cut = m_kind == Kind::columnCell ? Qt::ElideMiddle : Qt::ElideRight;
+        const QString shown = QFontMetrics(f).elidedText(m_text, cut, textBox.width());
+        setToolTip(shown == m_text ? QString() : m_text);
         p.drawText(textBox, Qt::AlignCenter, shown);
     }
     void mouseReleaseEvent(QMouseEvent *e) override {
@@ -322,7 +325,17 @@ void OptionColumnGrid::build() {
     m_geometry = columnGridGeometry(optionCount(), m_params.width, m_grid.availableHeight);
     const double pad = 20;
     setFixedSize(std::max(1, wi(m_geometry.gridWidth + 2 * pad)), std::max(1, wi(m_geometry.gridHeight + 2 * pad)));
-    const double font = m_geometry.fontSize;
+    // Every cell at one size: the largest, down to three quarters of the grid's own, at which the longest
+    // label fits its cell.
+    double font = m_geometry.fontSize;
+    {
+        int longest = 0;
+        QFont f = this->font();
+        f.setPixelSize(std::max(8, sp(font)));
+        for (int i = 0; i < optionCount(); ++i) longest = std::max(longest, QFontMetrics(f).horizontalAdvance(labelOf(i)));
+        const int room = wi(m_params.width) - 2 * wi(8);
+        if (longest > room && longest > 0) font *= std::max(0.75, double(room) / double(longest));
+    }
     for (int i = 0; i < optionCount(); ++i) {
         auto *cell = new PickerItem(PickerItem::Kind::columnCell, labelOf(i), font, [this, i] { tap(i); }, this);
         cell->setObjectName(QStringLiteral("optionCell%1").arg(i));
