@@ -70,7 +70,7 @@ QList<StompEffectModel> availableModels(const BlockModelSet &set) {
     return out;
 }
 
-std::optional<StompEffectModel> currentModel(const BlockModelSet &set) {
+std::optional<StompEffectModel> currentModelEntryStomp(const BlockModelSet &set) {
     const int p = modelListPosition(set);
     const QList<StompEffectModel> available = availableModels(set);
     if (available.isEmpty() || p < 0 || p >= available.size()) return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<StompEffectModel> currentModel(const BlockModelSet &set) {
 }
 
 std::optional<QString> currentModelEntry(const BlockModelSet &set) {
-    const auto m = currentModel(set);
+    const auto m = currentModelEntryStomp(set);
     if (!m) return std::nullopt;
     return m->name;
 }

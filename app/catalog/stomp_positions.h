@@ -12,7 +12,7 @@ bool isModSecondBank(const StompCatalogSource *source);
 // The set's models that the connected device can use, in list order.
 QList<StompEffectModel> availableModels(const BlockModelSet &set);
 // The set's model at the current position among the available models; none when out of range.
-std::optional<StompEffectModel> currentModel(const BlockModelSet &set);
+std::optional<StompEffectModel> currentModelEntryStomp(const BlockModelSet &set);
 std::optional<QString> currentModelEntry(const BlockModelSet &set);
 
 // The header codes of a user amp slot that choose its knob list.

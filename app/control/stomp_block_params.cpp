@@ -141,7 +141,7 @@ std::optional<catalog::StompModelParam> StompBlockParams::catalogueParam(BlockPa
     catalog::BlockModelSet probe = *set;
     if (const auto model = hasModelByte(*type) ? value({a.slot, StompCcKey::blockModelPosition}) : std::nullopt)
         probe.modelNumber = *model;
-    const auto model = catalog::currentModel(probe);
+    const auto model = catalog::currentModelEntryStomp(probe);
     if (!model) return std::nullopt;
     for (const auto &p : model->params)
         if (int(p.index) + StompCcKey::firstParamPosition == a.param) return p;

@@ -257,7 +257,7 @@ TEST(StompEditorBody, eachBlockShowsTheDevicesValuesAndAnEditReachesTheDevice) {
         body.resize(1000, 420);
         body.show();
         ASSERT_EQ(body.kind(), c.kind);
-        const auto model = catalog::currentModel(*rig.state->setFor(c.type));
+        const auto model = catalog::currentModelEntryStomp(*rig.state->setFor(c.type));
         ASSERT_TRUE(model);
         // The first knob or slider of the model.
         bool edited = false;

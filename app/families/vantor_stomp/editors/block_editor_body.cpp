@@ -335,7 +335,7 @@ QWidget *BlockEditorBody::build() {
 
     catalog::BlockModelSet *set = m_page.state->setFor(m_type);
     const QByteArray bytes = c->presetBlockBytesOrDefault(stompBlockKey(m_type));
-    auto model = set ? catalog::currentModel(*set) : std::nullopt;
+    auto model = set ? catalog::currentModelEntryStomp(*set) : std::nullopt;
     if (!set || !model || bytes.isEmpty()) return empty();
     const int position = catalog::modelListPosition(*set, m_type);
     QList<catalog::StompModelParam> params = model->params;
