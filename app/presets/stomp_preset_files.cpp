@@ -412,7 +412,7 @@ QCoro::Task<void> onStompExportPressed(control::StompController &controller, QLi
 
 // ---------------------------------------------------------------- reading and import
 
-std::optional<StompBundle> stompBundleFromLegacy(const QByteArray &bytes, QString *error) {
+std::optional<StompBundle> importStompPresetV1(const QByteArray &bytes, QString *error) {
     auto refuse = [error](const QString &why) -> std::optional<StompBundle> {
         if (error) *error = why;
         return std::nullopt;
@@ -583,7 +583,7 @@ QCoro::Task<bool> importStompPresetFile(control::StompController &controller, QS
         if (!bundle && !unknownBundleFormatVersion(bytes) && !readGeneralDataFile(bytes)) {
             // Not a bundle at all: it may be a file of the family's first plain layout.
             QString legacyWhy;
-            bundle = stompBundleFromLegacy(bytes, &legacyWhy);
+            bundle = importStompPresetV1(bytes, &legacyWhy);
             if (!bundle) {
                 engine::zlog(QStringLiteral("_importPresetV1 error ") + legacyWhy);
                 auto pausing = engine::timers().sleep(kDamagedTextDelayMs);

@@ -114,8 +114,8 @@ std::optional<StompBundle> readStompBundle(const QByteArray &bytes, QString *err
 // A file of the family's first plain record layout (known by its length) as a current bundle: each old
 // preset a group of three presets, each old IR a user IR of its side, numbered as current bundles number
 // them (60..119 on both sides). None (and why) when the length is no old layout or a record does not
-// convert.
-std::optional<StompBundle> stompBundleFromLegacy(const QByteArray &bytes, QString *error = nullptr);
+// convert. The import of the file then goes on with that bundle as with any current one.
+std::optional<StompBundle> importStompPresetV1(const QByteArray &bytes, QString *error = nullptr);
 
 struct StompImportChoice {
     bool isPreset = true, isLeftIR = true, isRightIR = true, isImage = true;
