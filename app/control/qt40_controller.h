@@ -163,7 +163,7 @@ public:
     void selectCabOrIrSlot(int slot, bool leftSide);
     // Microphone (or pickup) and microphone position of the side.
     void setMicChoiceQt40(int index, bool leftSide);
-    void setMicPositionQt40(int value, bool leftSide);
+    void setIrMicPosition(int value, bool leftSide);
     // Any byte of the IR (cabinet) block, value rounded and clamped to 0..100, sent as byte index + 65.
     void setIrSideByte(int byte, int value);
     // Set for 3.6 s after each change on a side.

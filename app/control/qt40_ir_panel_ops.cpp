@@ -120,7 +120,7 @@ void Qt40Controller::setMicChoiceQt40(int index, bool leftSide) {
     setIrSideByte(Qt40CabByte::onSide(Qt40CabByte::leftMic, leftSide), index);
 }
 
-void Qt40Controller::setMicPositionQt40(int value, bool leftSide) {
+void Qt40Controller::setIrMicPosition(int value, bool leftSide) {
     setIrSideByte(Qt40CabByte::onSide(Qt40CabByte::leftPosition, leftSide), value);
 }
 

@@ -339,9 +339,9 @@ IrControlsRow::IrControlsRow(IrPanelForm form, QWidget *parent) : QWidget(parent
     auto *selCol = new QVBoxLayout(m_selectorColumn);
     selCol->setContentsMargins(single ? 0 : px(80), 0, 0, 0);
     selCol->setSpacing(px(single ? 20 : 40));
-    m_selector = new MicSelectorBox(m_selectorColumn);
+    m_selector = new MicSelector(m_selectorColumn);
     m_selector->setStacked(true);
-    connect(m_selector, &MicSelectorBox::tapped, this, &IrControlsRow::selectorTapped);
+    connect(m_selector, &MicSelector::tapped, this, &IrControlsRow::selectorTapped);
     m_selectorCaption = new QLabel(m_selectorColumn);
     m_selectorCaption->setObjectName(QStringLiteral("irSelectorCaption"));
     m_selectorCaption->setAlignment(Qt::AlignCenter);

@@ -87,7 +87,7 @@ class IrControlsRow : public QWidget {
 public:
     IrControlsRow(IrPanelForm form, QWidget *parent = nullptr);
     void setState(const IrSideState &state);
-    MicSelectorBox *selector() const { return m_selector; }
+    MicSelector *selector() const { return m_selector; }
     QLabel *selectorCaption() const { return m_selectorCaption; }
     QWidget *selectorColumn() const { return m_selectorColumn; }
     CabPositionPicker *positionPicker() const { return m_picker; }
@@ -111,7 +111,7 @@ private:
     IrPanelForm m_form;
     IrSideState m_state;
     QWidget *m_selectorColumn = nullptr;
-    MicSelectorBox *m_selector = nullptr;
+    MicSelector *m_selector = nullptr;
     QLabel *m_selectorCaption = nullptr;
     CabPositionPicker *m_picker = nullptr;
     QList<IrKnob> m_order;

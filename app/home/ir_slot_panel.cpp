@@ -384,35 +384,35 @@ void IrIconButton::mouseReleaseEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit tapped();
 }
 
-// ---------------------------------------------------------------- MicSelectorBox
+// ---------------------------------------------------------------- MicSelector
 
-MicSelectorBox::MicSelectorBox(QWidget *parent) : QWidget(parent) {
+MicSelector::MicSelector(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("irMicSelector"));
     setFixedSize(px(360, 60), px(80, 24));
     setCursor(Qt::PointingHandCursor);
 }
 
-void MicSelectorBox::setStacked(bool on) {
+void MicSelector::setStacked(bool on) {
     m_stacked = on;
     if (on) setFixedSize(px(200, 70), px(140, 56));
     else setFixedSize(px(360, 60), px(80, 24));
     update();
 }
 
-void MicSelectorBox::setState(IrSelectorKind kind, const QStringList &entries, int index) {
+void MicSelector::setState(IrSelectorKind kind, const QStringList &entries, int index) {
     m_kind = kind;
     m_entries = entries;
     m_index = entries.isEmpty() ? 0 : std::clamp(index, 0, int(entries.size()) - 1);
     update();
 }
 
-QString MicSelectorBox::shownName() const {
+QString MicSelector::shownName() const {
     if (m_entries.isEmpty()) return QString();
     const QString &e = m_entries[m_index];
     return m_kind == IrSelectorKind::microphone ? micNameOfPicture(e) : e;
 }
 
-void MicSelectorBox::paintEvent(QPaintEvent *) {
+void MicSelector::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -450,7 +450,7 @@ void MicSelectorBox::paintEvent(QPaintEvent *) {
     p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shownName());
 }
 
-void MicSelectorBox::mouseReleaseEvent(QMouseEvent *e) {
+void MicSelector::mouseReleaseEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit tapped();
 }
 
@@ -815,9 +815,9 @@ QList<IrIconButton *> IrSlotPanel::buttons() const {
     return m_end->current()->findChildren<IrIconButton *>();
 }
 
-MicSelectorBox *IrSlotPanel::selectorBox() const {
+MicSelector *IrSlotPanel::selectorBox() const {
     if (m_controls) return m_state.selector != IrSelectorKind::none ? m_controls->selector() : nullptr;
-    return m_end->current() ? qobject_cast<MicSelectorBox *>(m_end->current()) : nullptr;
+    return m_end->current() ? qobject_cast<MicSelector *>(m_end->current()) : nullptr;
 }
 
 controls::LabelledPreviewKnob *IrSlotPanel::knob(IrKnob which) const { return int(which) < 4 ? m_knobs[int(which)] : nullptr; }
@@ -849,9 +849,9 @@ QWidget *IrSlotPanel::buildButtonGroup() {
 }
 
 QWidget *IrSlotPanel::buildSelector() {
-    auto *box = new MicSelectorBox;
+    auto *box = new MicSelector;
     box->setState(m_state.selector, m_state.selectorEntries, m_state.selectorIndex);
-    connect(box, &MicSelectorBox::tapped, this, &IrSlotPanel::openSelectorList);
+    connect(box, &MicSelector::tapped, this, &IrSlotPanel::openSelectorList);
     return box;
 }
 
@@ -915,7 +915,7 @@ void IrSlotPanel::openResponseList() {
 }
 
 void IrSlotPanel::openSelectorList() {
-    MicSelectorBox *box = selectorBox();
+    MicSelector *box = selectorBox();
     if (!box || m_state.selectorEntries.isEmpty()) return;
     QStringList names;
     for (const QString &e : m_state.selectorEntries) names << (m_state.selector == IrSelectorKind::microphone ? micNameOfPicture(e) : e);

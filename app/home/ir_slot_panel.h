@@ -188,10 +188,10 @@ private:
 void paintIrIconGlyph(QPainter &p, const QRectF &square, IrIconButton::Icon icon, const QColor &colour);
 
 // The microphone (picture and name) or pickup (name) box; a tap opens its list.
-class MicSelectorBox : public QWidget {
+class MicSelector : public QWidget {
     Q_OBJECT
 public:
-    explicit MicSelectorBox(QWidget *parent = nullptr);
+    explicit MicSelector(QWidget *parent = nullptr);
     // The 200 x 140 box of the third and second families: the picture over the name.
     void setStacked(bool on);
     void setState(IrSelectorKind kind, const QStringList &entries, int index);
@@ -288,7 +288,7 @@ public:
     SlotNameChooser *chooser() const { return m_chooser; }
     CrossFadeSlot *headingEnd() const { return m_end; }
     QList<IrIconButton *> buttons() const;
-    MicSelectorBox *selectorBox() const;
+    MicSelector *selectorBox() const;
     MicPositionGrid *grid() const { return m_grid; }
     QStackedWidget *pages() const { return m_pages; }
     QWidget *pageIndicator() const { return m_indicator; }

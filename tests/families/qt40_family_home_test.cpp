@@ -495,7 +495,7 @@ TEST(FamilyHomePage, theCabinetSideSelectorSwitchesMonoAndStereoAndItsSides) {
     EXPECT_EQ(page.blockPanel()->sideText(), cabSideLabel(0, stereo));
     page.blockPanel()->tapSide();
     f.settle(300);
-    auto *selector = f.openContent<IrSideSelector>(controls::DialogKind::Attach);
+    auto *selector = f.openContent<Qt40CabSidePopup>(controls::DialogKind::Attach);
     ASSERT_NE(selector, nullptr);
     // Mono first: the right side cannot be chosen.
     if (stereo) {
@@ -516,10 +516,10 @@ TEST(FamilyHomePage, theCabinetSideSelectorSwitchesMonoAndStereoAndItsSides) {
     selector->tapSide(0);
     f.settle(300);
     EXPECT_TRUE(f.ccs().isEmpty());
-    EXPECT_EQ(f.openContent<IrSideSelector>(controls::DialogKind::Attach), nullptr);
+    EXPECT_EQ(f.openContent<Qt40CabSidePopup>(controls::DialogKind::Attach), nullptr);
     page.blockPanel()->tapSide();
     f.settle(300);
-    selector = f.openContent<IrSideSelector>(controls::DialogKind::Attach);
+    selector = f.openContent<Qt40CabSidePopup>(controls::DialogKind::Attach);
     ASSERT_NE(selector, nullptr);
     selector->tapSide(1);
     f.settle(300);
@@ -528,7 +528,7 @@ TEST(FamilyHomePage, theCabinetSideSelectorSwitchesMonoAndStereoAndItsSides) {
     // Back to mono: the stored side goes back to the left.
     page.blockPanel()->tapSide();
     f.settle(300);
-    selector = f.openContent<IrSideSelector>(controls::DialogKind::Attach);
+    selector = f.openContent<Qt40CabSidePopup>(controls::DialogKind::Attach);
     ASSERT_NE(selector, nullptr);
     selector->toggleMode();
     f.settle(100);
@@ -696,7 +696,7 @@ TEST(FamilyHomeDialogs, theActionMenuEnablesRowsByTheirFlags) {
 TEST(FamilyHomeDialogs, withoutACabinetTheSideSelectorsSwitchDoesNothingAndRightStaysEnabled) {
     testkit::ScopedVirtualTime vt;
     control::Qt40Controller controller;
-    IrSideSelector selector(controller);
+    Qt40CabSidePopup selector(controller);
     EXPECT_TRUE(selector.sideButton(1)->isEnabled());
     EXPECT_FALSE(setCabMonoStereo(controller, 0));
     selector.toggleMode();
@@ -704,7 +704,7 @@ TEST(FamilyHomeDialogs, withoutACabinetTheSideSelectorsSwitchDoesNothingAndRight
     EXPECT_TRUE(selector.sideButton(1)->isEnabled());
     // Without a cabinet the selector reads stereo: the right side may be stored.
     QList<int> chosen;
-    QObject::connect(&selector, &IrSideSelector::chosen, [&chosen](int s) { chosen << s; });
+    QObject::connect(&selector, &Qt40CabSidePopup::chosen, [&chosen](int s) { chosen << s; });
     selector.tapSide(1);
     EXPECT_EQ(chosen, QList<int>{1});
     EXPECT_EQ(homePageValuesOf(controller).storedCabSide(), 1);

@@ -561,7 +561,7 @@ void Qt40IrSidePanel::rebuild() {
     if (m_offer.lattice) {
         const int cell = irSideLatticeCell(side.position, m_offer.listIndex);
         m_lattice = new Qt40MicLattice(m_offer.listIndex, cell, [c, first](int position) {
-            if (c) c->setMicPositionQt40(position, first);
+            if (c) c->setIrMicPosition(position, first);
         }, m_body);
         m_lattice->setMinimumWidth(m_lattice->shape().rows == 1 ? wi(500) : wi(760));
         top->addWidget(m_lattice, 5);

@@ -630,7 +630,7 @@ bool setCabMonoStereo(control::Qt40Controller &controller, int value) {
     return true;
 }
 
-IrSideSelector::IrSideSelector(control::Qt40Controller &controller, QWidget *parent)
+Qt40CabSidePopup::Qt40CabSidePopup(control::Qt40Controller &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller) {
     setObjectName(QStringLiteral("irSideSelector"));
     setFixedWidth(std::max(120, wi(460)));
@@ -668,7 +668,7 @@ IrSideSelector::IrSideSelector(control::Qt40Controller &controller, QWidget *par
     adjustSize();
 }
 
-void IrSideSelector::refresh() {
+void Qt40CabSidePopup::refresh() {
     if (!m_guard) return;
     const auto bytes = m_controller.cabBlockParamBytes();
     // Without a cabinet block the selector reads stereo and its switch does nothing.
@@ -694,7 +694,7 @@ void IrSideSelector::refresh() {
     m_switch->setConfig(c);
 }
 
-void IrSideSelector::tapSide(int side) {
+void Qt40CabSidePopup::tapSide(int side) {
     if (!m_guard) return;
     if (side == 1) {
         const auto bytes = m_controller.cabBlockParamBytes();
@@ -705,7 +705,7 @@ void IrSideSelector::tapSide(int side) {
     emit chosen(side);
 }
 
-void IrSideSelector::toggleMode() {
+void Qt40CabSidePopup::toggleMode() {
     if (!m_guard) return;
     const auto bytes = m_controller.cabBlockParamBytes();
     if (!bytes || bytes->size() <= 2) {
@@ -716,17 +716,17 @@ void IrSideSelector::toggleMode() {
     setCabMonoStereo(m_controller, next);
     // Mono sounds only on the left side.
     if (next == 0) homePageValuesOf(m_controller).storeCabSide(0);
-    QPointer<IrSideSelector> self(this);
+    QPointer<Qt40CabSidePopup> self(this);
     engine::timers().singleShot(0, this, [self] {
         if (self) self->refresh();
     });
 }
 
-void IrSideSelector::paintEvent(QPaintEvent *) { paintCard(this, QColor(0x44, 0x44, 0x44, 250), std::max(6, wi(20))); }
+void Qt40CabSidePopup::paintEvent(QPaintEvent *) { paintCard(this, QColor(0x44, 0x44, 0x44, 250), std::max(6, wi(20))); }
 
 controls::DialogFuturePtr showIrSideSelector(QWidget *anchor, control::Qt40Controller &controller) {
-    auto *selector = new IrSideSelector(controller);
-    QObject::connect(selector, &IrSideSelector::chosen, selector, [](int side) {
+    auto *selector = new Qt40CabSidePopup(controller);
+    QObject::connect(selector, &Qt40CabSidePopup::chosen, selector, [](int side) {
         closeWith(kIrSideSelectorTag, controls::CloseKind::Attach, side);
     });
     return showBelow(anchor, selector, kIrSideSelectorTag);

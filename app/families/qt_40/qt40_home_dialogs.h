@@ -194,10 +194,10 @@ bool setCabMonoStereo(control::Qt40Controller &controller, int value);
 
 // "L-IR" and "R-IR" (disabled in mono) over the Mono/Stereo switch. A side tap stores the side and closes
 // with it; the switch does not close the pop-up.
-class IrSideSelector : public QWidget {
+class Qt40CabSidePopup : public QWidget {
     Q_OBJECT
 public:
-    IrSideSelector(control::Qt40Controller &controller, QWidget *parent = nullptr);
+    Qt40CabSidePopup(control::Qt40Controller &controller, QWidget *parent = nullptr);
     void refresh();
     QWidget *sideButton(int side) const { return m_sides[side]; }
     controls::ToggleSwitch *modeSwitch() const { return m_switch; }

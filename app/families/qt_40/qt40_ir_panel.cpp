@@ -128,7 +128,7 @@ home::IrPanelActions qt40IrPanelActions(control::Qt40Controller &controller, boo
         if (c) c->setMicChoiceQt40(index, leftSide);
     };
     a.setPosition = [c, leftSide](int position) {
-        if (c) c->setMicPositionQt40(position, leftSide);
+        if (c) c->setIrMicPosition(position, leftSide);
     };
     a.setKnob = [c, leftSide](IrKnob knob, int value, bool) {
         static constexpr control::Qt40IrParam params[] = {control::Qt40IrParam::level, control::Qt40IrParam::lowCut,
