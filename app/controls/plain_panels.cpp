@@ -77,14 +77,7 @@ QWidget *makeYesNoPanel(const QString &objectName, const YesNoPanelTexts &texts,
     question->setObjectName(QStringLiteral("unsavedChangesQuestion"));
     question->setAlignment(Qt::AlignCenter);
     layout->addWidget(question);
-    auto *buttons = new QHBoxLayout;
-    auto *no = new QPushButton(texts.no, panel);
-    no->setObjectName(QStringLiteral("answerNo"));
-    auto *yes = new QPushButton(texts.yes, panel);
-    yes->setObjectName(QStringLiteral("answerYes"));
-    buttons->addWidget(no);
-    buttons->addWidget(yes);
-    layout->addLayout(buttons);
+    const auto [no, yes] = addQuestionAnswers(panel, layout, texts.no, texts.yes);
     styleQuestionPanel({panel, question, nullptr, no, yes}, accent);
     QObject::connect(no, &QPushButton::clicked, panel, [answered] { answered(false); });
     QObject::connect(yes, &QPushButton::clicked, panel, [answered] { answered(true); });

@@ -3,6 +3,7 @@
 #include "app/controls/screen_scaler.h"
 
 #include <QLabel>
+#include <QBoxLayout>
 #include <QLayout>
 #include <QPushButton>
 #include <QWidget>
@@ -40,6 +41,19 @@ void styleQuestionPanel(const QuestionPanelParts &parts, QColor accent) {
         b->setStyleSheet(button.arg(main ? accent.name() : QStringLiteral("#3A3C40"), main ? QStringLiteral("black") : QStringLiteral("white")));
         b->setCursor(Qt::PointingHandCursor);
     }
+}
+
+QuestionAnswers addQuestionAnswers(QWidget *panel, QBoxLayout *layout, const QString &plain, const QString &main) {
+    auto *buttons = new QHBoxLayout;
+    QuestionAnswers a;
+    a.plain = new QPushButton(plain, panel);
+    a.plain->setObjectName(QStringLiteral("answerNo"));
+    a.main = new QPushButton(main, panel);
+    a.main->setObjectName(QStringLiteral("answerYes"));
+    buttons->addWidget(a.plain);
+    buttons->addWidget(a.main);
+    layout->addLayout(buttons);
+    return a;
 }
 
 } // namespace zyvo::controls

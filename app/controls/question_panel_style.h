@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -19,5 +21,13 @@ struct QuestionPanelParts {
     QPushButton *mainAnswer = nullptr;
 };
 void styleQuestionPanel(const QuestionPanelParts &parts, QColor accent);
+
+// The answer row under a question: the plain answer ("answerNo") left of the main one ("answerYes"), added
+// to `layout`; answers {plain, main}.
+struct QuestionAnswers {
+    QPushButton *plain = nullptr;
+    QPushButton *main = nullptr;
+};
+QuestionAnswers addQuestionAnswers(QWidget *panel, QBoxLayout *layout, const QString &plain, const QString &main);
 
 } // namespace zyvo::controls

@@ -91,14 +91,7 @@ QCoro::Task<bool> askImportQuestion(ImportQuestion q) {
         lists->addWidget(column(q.deviceColumn, q.deviceItems, panel));
         layout->addLayout(lists);
     }
-    auto *buttons = new QHBoxLayout;
-    auto *no = new QPushButton(q.cancel, panel);
-    no->setObjectName(QStringLiteral("answerNo"));
-    auto *yes = new QPushButton(q.confirm, panel);
-    yes->setObjectName(QStringLiteral("answerYes"));
-    buttons->addWidget(no);
-    buttons->addWidget(yes);
-    layout->addLayout(buttons);
+    const auto [no, yes] = controls::addQuestionAnswers(panel, layout, q.cancel, q.confirm);
     controls::styleQuestionPanel({panel, title, text, no, yes}, QColor(0x74, 0xEC, 0xED));
     QObject::connect(no, &QPushButton::clicked, panel, [tag] {
         controls::DialogLayer::instance().dismiss(tag, false, controls::CloseKind::Custom, false);
