@@ -18,6 +18,9 @@ public:
     }
     bool dismissDialog(const QString &, controls::CloseKind, const QVariant &) override { return false; }
     bool isDialogOpen(const QList<controls::DialogKind> &, const QString &) const override { return false; }
+    void showToast(const QString &) override {}
+    void showLoading(const QString &) override {}
+    void dismissLoading(const QString &) override {}
 
 private:
     static controls::DialogFuturePtr dismissed(QWidget *content) {

@@ -25,6 +25,13 @@ public:
     virtual bool dismissDialog(const QString &tag, controls::CloseKind kind, const QVariant &result = {}) = 0;
     // Whether a dialog of one of the kinds (all kinds when empty) carrying the tag is open.
     virtual bool isDialogOpen(const QList<controls::DialogKind> &kinds, const QString &tag) const = 0;
+
+    // A short message at the foot of the window.
+    virtual void showToast(const QString &text) = 0;
+    // The loading overlay over the page: the untagged one (tag empty), or a tagged one that only its tag
+    // closes. Closing one that is not shown does nothing.
+    virtual void showLoading(const QString &tag = {}) = 0;
+    virtual void dismissLoading(const QString &tag = {}) = 0;
 };
 
 // The installed port. Until one is installed, a quiet one: it shows nothing, frees the content and

@@ -1,5 +1,7 @@
 #include "app/shell/dialog_layer_ui_port.h"
 
+#include "app/controls/toasts.h"
+
 namespace zyvo::shell {
 
 controls::DialogFuturePtr DialogLayerUiPort::showDialog(QWidget *content, const controls::DialogOptions &options) {
@@ -17,6 +19,23 @@ bool DialogLayerUiPort::dismissDialog(const QString &tag, controls::CloseKind ki
 
 bool DialogLayerUiPort::isDialogOpen(const QList<controls::DialogKind> &kinds, const QString &tag) const {
     return controls::DialogLayer::instance().isOpen(kinds, tag);
+}
+
+void DialogLayerUiPort::showToast(const QString &text) { controls::showToast(text); }
+
+void DialogLayerUiPort::showLoading(const QString &tag) {
+    if (tag.isEmpty()) {
+        controls::showLoading();
+        return;
+    }
+    controls::TaggedLoadingOptions options;
+    options.tag = tag;
+    controls::showTaggedLoading(options);
+}
+
+void DialogLayerUiPort::dismissLoading(const QString &tag) {
+    if (tag.isEmpty()) controls::dismissLoading();
+    else controls::dismissTaggedLoading(tag);
 }
 
 void installDialogLayerUiPort() {

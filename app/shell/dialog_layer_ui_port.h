@@ -12,6 +12,9 @@ public:
                                                  const controls::AttachOptions &options) override;
     bool dismissDialog(const QString &tag, controls::CloseKind kind, const QVariant &result = {}) override;
     bool isDialogOpen(const QList<controls::DialogKind> &kinds, const QString &tag) const override;
+    void showToast(const QString &text) override;
+    void showLoading(const QString &tag = {}) override;
+    void dismissLoading(const QString &tag = {}) override;
 };
 
 // Installs the dialog layer's port for the rest of the run (once is enough; again does nothing).

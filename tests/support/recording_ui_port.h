@@ -49,8 +49,15 @@ public:
         return false;
     }
 
+    void showToast(const QString &text) override { toasts << text; }
+    // Loading overlays as "show TAG" / "close TAG" ("" for the untagged one), in order.
+    void showLoading(const QString &tag = {}) override { loadings << "show " + tag; }
+    void dismissLoading(const QString &tag = {}) override { loadings << "close " + tag; }
+
     std::vector<Shown> shown;
     QStringList dismissed;
+    QStringList toasts;
+    QStringList loadings;
 
 private:
     controls::DialogFuturePtr record(QWidget *content, const QString &tag, bool attached) {
