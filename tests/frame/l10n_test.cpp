@@ -6,7 +6,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/virtual_timers.h"
 
-#include <QElapsedTimer>
+#include "tests/support/await_task.h"
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -216,10 +216,7 @@ TEST_F(L10nFixture, aRemoteLoadThatHangsTimesOutWithItsLogLine) {
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_FALSE(load.isReady());
     vt.advanceBy(RemoteTranslations::kTimeoutMs);
-    QElapsedTimer guard;
-    guard.start();
-    while (!load.isReady() && guard.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(load.isReady());
+    ASSERT_TRUE(zyvo::testkit::awaitCondition([&] { return load.isReady(); }));
     EXPECT_FALSE(awaitResult(std::move(load)));
     EXPECT_TRUE(log.contains(QString::fromUtf8("RemoteTranslations.load 超时: ko")));
     server.releaseHanging();

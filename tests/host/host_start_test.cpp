@@ -3,10 +3,10 @@
 #include "host/launch_setup.h"
 #include "host/launcher/launch_screen.h"
 #include "tests/host/child_process.h"
+#include "tests/support/await_task.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -39,12 +39,8 @@ TEST(HostStart, opensTitledWindowWithPluginsAndClosesCleanly) {
         EXPECT_TRUE(plugins.contains(name)) << name;
     }
     // The application logic starts on the event loop: the root view appears once start-up is through.
-    QElapsedTimer guard;
-    guard.start();
     QWidget *root = nullptr;
-    while (!(root = window->findChild<QWidget *>("rootView")) && guard.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    zyvo::testkit::awaitCondition([&] { return (root = window->findChild<QWidget *>("rootView")) != nullptr; });
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(window->centralWidget(), root);
     QApplication::processEvents();
@@ -53,7 +49,7 @@ TEST(HostStart, opensTitledWindowWithPluginsAndClosesCleanly) {
     // Closing the last window ends the event loop with exit code 0.
     QApplication::setQuitOnLastWindowClosed(true);
     QTimer::singleShot(0, window, [window] { window->close(); });
-    QTimer::singleShot(5000, qApp, [] { QApplication::exit(2); }); // guard: never hang the suite
+    QTimer::singleShot(60000, qApp, [] { QApplication::exit(2); }); // guard: never hang the suite
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window->isVisible());
 }
@@ -75,13 +71,11 @@ TEST(HostStart, takesOverAGivenWindowAsItIsAndItsStartPageLooksLikeTheLaunchScre
         ASSERT_NE(session.host(), nullptr);
         EXPECT_EQ(session.host()->mainWindow(), window);
         EXPECT_EQ(session.host()->engine().mainWindow(), window);
-        QElapsedTimer guard;
-        guard.start();
         QWidget *root = nullptr, *splash = nullptr;
-        while (!(root && (splash = root->findChild<QWidget *>("splash"))) && guard.elapsed() < 5000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        zyvo::testkit::awaitCondition([&] {
             root = window->findChild<QWidget *>("rootView");
-        }
+            return root && (splash = root->findChild<QWidget *>("splash"));
+        });
         ASSERT_NE(root, nullptr);
         ASSERT_NE(splash, nullptr);
         EXPECT_EQ(window->centralWidget(), root);

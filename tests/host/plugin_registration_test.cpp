@@ -2,9 +2,9 @@
 #include "engine/engine.h"
 #include "host/core/plugin_registrant.h"
 #include "host/host_application.h"
+#include "tests/support/await_task.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -43,10 +43,7 @@ TEST(PluginRegistration, hostStartAnswersEveryOwnChannelByName) {
     }
     // The start-up goes on on the event loop; it is let run to its end (the root view, then the window's
     // first frame) before the window closes, so nothing of it is left waiting when the test ends.
-    QElapsedTimer guard;
-    guard.start();
-    const auto started = [&] { return app.mainWindow()->findChild<QWidget *>("rootView") && frame::firstFramePainted(); };
-    while (!started() && guard.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    testkit::awaitCondition([&] { return app.mainWindow()->findChild<QWidget *>("rootView") && frame::firstFramePainted(); });
     EXPECT_NE(app.mainWindow()->findChild<QWidget *>("rootView"), nullptr);
     EXPECT_TRUE(frame::firstFramePainted());
     app.mainWindow()->close();

@@ -13,6 +13,16 @@ namespace zyvo::testkit {
 // Runs the event loop until the task has finished (network replies, queued signals), then hands back its
 // result; nothing when it did not finish within the guard. The guard is real time and only a safety net
 // against a hung test: a task that waits on engine::timers() needs the test to advance virtual time.
+// Runs the event loop, sleeping between events, until done() holds; false when it did not within the
+// guard. For what really runs on its own (the host starting its plugins and views, a real file read): the
+// guard is only a safety net, wide enough for a loaded machine and a sanitizer build.
+template <typename F>
+bool awaitCondition(F done, int guardMs = 60000) {
+    QDeadlineTimer guard(guardMs);
+    while (!done() && !guard.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
 template <typename T>
 std::optional<T> awaitTask(QCoro::Task<T> &task, int guardMs = 10000) {
     QDeadlineTimer guard(guardMs);
