@@ -3,6 +3,7 @@
 #include "app/control/rb7k_controller.h"
 #include "app/control/preset_list_read.h"
 #include "app/control/rb7k_ir_side.h"
+#include "app/control/startup_reader.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -39,6 +40,12 @@ frame::ZYVOIMAGETYPEEnum imageTypeOf(int code) {
     case 2: return frame::ZYVOIMAGETYPEEnum::IMAGE_TYPE_StompBox;
     default: return frame::ZYVOIMAGETYPEEnum::none;
     }
+}
+
+QCoro::Task<std::unique_ptr<codec::DrumState>> readDrum(links::ProtocolLink *link) {
+    if (!link) co_return std::unique_ptr<codec::DrumState>();
+    auto reading = links::readDrumRb7k(*link);
+    co_return co_await reading;
 }
 
 } // namespace
@@ -156,63 +163,65 @@ QCoro::Task<frame::OperationResult<>> Rb7kController::runInitialRead() {
 }
 
 QCoro::Task<bool> Rb7kController::initialReadAttempt() {
-    const QPointer<QObject> alive(this);
-    try {
-        if (!isDeviceReady || !isDeviceReady()) co_return false;
-        auto settings = co_await fetchSystemSettings();
-        if (!alive || !settings) co_return false;
-        systemSettings = std::move(settings);
-        storeMidiParams(std::make_unique<codec::ParamIndexMapRb7k>());
-
+    if (!isDeviceReady || !isDeviceReady()) co_return false;
+    // The preset the device shows; none when its number is past the family's presets.
+    std::optional<int> currentNumber;
+    const QList<StartupStep> steps{
+        readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
+                 [this](std::unique_ptr<codec::SystemSettingsRb7k> settings) {
+                     systemSettings = std::move(settings);
+                     storeMidiParams(std::make_unique<codec::ParamIndexMapRb7k>());
+                 }),
         // The version record is where the device names its firmware; a device that does not answer it still
         // opens, and the pages show no firmware.
-        if (!firmwareText) {
-            auto version = readFirmwareText(*this, 1);
-            auto firmware = co_await version;
-            if (!alive) co_return false;
-            firmwareText = std::move(firmware);
-        }
-
-        auto state = co_await fetchDeviceState();
-        if (!alive) co_return false;
-        deviceState = state;
-        if (!m_link) co_return false;
-        auto drumRecord = co_await links::readDrumRb7k(*m_link);
-        if (!alive) co_return false;
-        if (drumRecord) drum = std::move(drumRecord);
-        if (!deviceState) co_return false;
-        const int n = quint8(deviceState->at(1));
-        // A number past the family's presets is not a preset to read.
-        const std::optional<int> currentNumber = n < kPresetTotal ? std::optional<int>(n) : std::nullopt;
-        presetNumber = currentNumber;
-        selectedBlockValue = quint8(deviceState->at(0));
-
-        auto current = co_await fetchCurrentPresetInitScenes();
-        if (!alive) co_return false;
-        applyChainPresetGroup(current);
-        presetReadProgress += 1;
-        refreshChainState();
-        if (!currentChainPreset()) co_return false;
-        refreshChainState();
-
-        if (currentNumber) {
-            auto stored = co_await fetchSinglePreset(*currentNumber);
-            if (!alive) co_return false;
-            if (stored) storePreset(*currentNumber, stored);
-        }
-        co_await readTempo();
-        if (!alive) co_return false;
-        enabledBlockTypes();
-        refreshChainState();
-
-        runBlackBoxInit();
-        runPresetInit(currentNumber);
-        runIrInit();
-        co_return true;
-    } catch (const std::exception &e) {
-        logLine("zyvoInit error: ", errorText(e));
-        co_return false;
-    }
+        readStep(QStringLiteral("getVersion"), [this] { return readFirmwareText(*this, 1); },
+                 [this](std::optional<QString> firmware) { firmwareText = std::move(firmware); })
+            .onlyIf([this] { return !firmwareText; })
+            .tolerated(),
+        readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
+                 [this](std::optional<QByteArray> state) { deviceState = state; }, StartupFill::always)
+            .tolerated(),
+        readStep(QStringLiteral("getDrum"), [this] { return readDrum(m_link); },
+                 [this](std::unique_ptr<codec::DrumState> record) { drum = std::move(record); })
+            .tolerated(),
+        // The drum is asked for before a missing device state ends the read.
+        checkStep(QStringLiteral("getDeviceState"),
+                  [this, &currentNumber] {
+                      if (!m_link || !deviceState) return false;
+                      const int n = quint8(deviceState->at(1));
+                      // A number past the family's presets is not a preset to read.
+                      currentNumber = n < kPresetTotal ? std::optional<int>(n) : std::nullopt;
+                      presetNumber = currentNumber;
+                      selectedBlockValue = quint8(deviceState->at(0));
+                      return true;
+                  }),
+        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetInitScenes(); },
+                 [this](ChainPresetGroupPtr current) {
+                     applyChainPresetGroup(current);
+                     presetReadProgress += 1;
+                     refreshChainState();
+                     if (!currentChainPreset()) return false;
+                     refreshChainState();
+                     return true;
+                 }),
+        readStep(QStringLiteral("getOnePreset"), [this, &currentNumber] { return fetchSinglePreset(*currentNumber); },
+                 [this, &currentNumber](ChainPresetGroupPtr stored) { storePreset(*currentNumber, stored); })
+            .onlyIf([&currentNumber] { return currentNumber.has_value(); })
+            .tolerated(),
+        readStep(QStringLiteral("getBPM"), [this] { return readTempo(); },
+                 [this](bool) {
+                     enabledBlockTypes();
+                     refreshChainState();
+                 },
+                 StartupFill::always)
+            .tolerated(),
+        readStep(QStringLiteral("getBlockMsg"), [this] { return runBlackBoxInit(); }).inBackground(),
+        readStep(QStringLiteral("_zyvoInitPreset"), [this, &currentNumber] { return runPresetInit(currentNumber); })
+            .inBackground(),
+        readStep(QStringLiteral("_irInit"), [this] { return runIrInit(); }).inBackground(),
+    };
+    auto reading = runStartupSteps(steps, this);
+    co_return (co_await reading).ok;
 }
 
 // ---------------------------------------------------------------- background tasks

@@ -2,6 +2,7 @@
 // response curves, its device information reads, the control changes the device sends and the tuner.
 #include "app/control/stomp_controller.h"
 #include "app/control/preset_list_read.h"
+#include "app/control/startup_reader.h"
 
 #include "app/control/device_version.h"
 #include "app/control/factory_reset_reports.h"
@@ -49,6 +50,20 @@ catalog::EffectBlockType blockTypeNamed(const QString &name) {
         {"amp", catalog::EffectBlockType::amp}, {"mod", catalog::EffectBlockType::mod}, {"dly", catalog::EffectBlockType::dly},
         {"rvb", catalog::EffectBlockType::rvb}, {"PL", catalog::EffectBlockType::PL}};
     return map.value(name, catalog::EffectBlockType::none);
+}
+
+// The tempo the device plays, applied to the preset group; false when it did not come.
+QCoro::Task<bool> readAndShowTempo(StompController *self) {
+    const QPointer<QObject> alive(self);
+    auto reading = self->readStateTempo();
+    const auto triple = co_await reading;
+    if (!alive || !triple) co_return false;
+    self->tempo = triple;
+    auto applyTempo = self->setStateTempo(triple->bpm(), false, triple);
+    co_await applyTempo;
+    if (!alive) co_return false;
+    self->refreshPresetState();
+    co_return true;
 }
 
 } // namespace
@@ -205,71 +220,55 @@ QCoro::Task<frame::OperationResult<>> StompController::runInitialRead() {
 }
 
 QCoro::Task<bool> StompController::initialReadAttempt() {
-    const QPointer<QObject> alive(this);
-    try {
-        if (!isDeviceReady || !isDeviceReady()) co_return false;
-        auto settings = co_await fetchSystemSettings();
-        if (!alive || !settings) co_return false;
-        storeSettings(std::move(settings));
-
+    if (!isDeviceReady || !isDeviceReady()) co_return false;
+    // The preset the device shows; none without a device state or past the family's presets.
+    std::optional<int> currentNumber;
+    const QList<StartupStep> steps{
+        readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
+                 [this](std::unique_ptr<codec::SystemSettingsVk5a> settings) { storeSettings(std::move(settings)); }),
         // The version record is the only place the device names its firmware; a device that does not answer
         // it still opens, and the pages show no firmware.
-        if (!firmwareText) {
-            auto version = readFirmwareText(*this, 1);
-            auto firmware = co_await version;
-            if (!alive) co_return false;
-            firmwareText = std::move(firmware);
-        }
-
-        auto params = co_await fetchMidiPara();
-        if (!alive || !params) co_return false;
-        storeMidiParams(std::move(params));
-
-        auto state = co_await fetchDeviceState();
-        if (!alive) co_return false;
-        hasDeviceState = bool(state);
-        if (state) m_selection = std::move(state);
-        else if (!m_selection) m_selection = std::make_unique<StompSelection>();
-
-        auto current = co_await fetchCurrentPresetInitScenes();
-        if (!alive) co_return false;
-        applyDevicePresetGroup(current);
-        presetReadProgress += 1;
-        refreshPresetState();
-
-        std::optional<int> currentNumber;
-        if (hasDeviceState) {
-            const int n = int(m_selection->presetNumber.value());
-            // A number past the family's presets is not a preset to read.
-            if (n >= 0 && n < kPresetTotal) currentNumber = n;
-        }
-        if (currentNumber) {
-            auto stored = co_await fetchStatePreset(*currentNumber);
-            if (!alive) co_return false;
-            if (stored) storePreset(*currentNumber, stored);
-        }
-
-        const auto triple = co_await readStateTempo();
-        if (!alive) co_return false;
-        if (triple) {
-            tempo = triple;
-            auto applyTempo = setStateTempo(triple->bpm(), false, triple);
-            co_await applyTempo;
-            if (!alive) co_return false;
-            refreshPresetState();
-        }
-
-        syncChainWithAppState();
-        refreshPresetState();
-
-        runBlackBoxInit();
-        runPresetInit(currentNumber);
-        runIrInit();
-        co_return true;
-    } catch (const std::exception &e) {
-        logLine("zyvoInit error: ", errorText(e));
-        co_return false;
-    }
+        readStep(QStringLiteral("getVersion"), [this] { return readFirmwareText(*this, 1); },
+                 [this](std::optional<QString> firmware) { firmwareText = std::move(firmware); })
+            .onlyIf([this] { return !firmwareText; })
+            .tolerated(),
+        readStep(QStringLiteral("getMidiPara"), [this] { return fetchMidiPara(); },
+                 [this](std::unique_ptr<codec::MidiParamRecordVk5a> params) { storeMidiParams(std::move(params)); }),
+        readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
+                 [this](std::unique_ptr<StompSelection> state) {
+                     hasDeviceState = bool(state);
+                     if (state) m_selection = std::move(state);
+                     else if (!m_selection) m_selection = std::make_unique<StompSelection>();
+                 },
+                 StartupFill::always)
+            .tolerated(),
+        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetInitScenes(); },
+                 [this, &currentNumber](DevicePresetGroupPtr current) {
+                     applyDevicePresetGroup(current);
+                     presetReadProgress += 1;
+                     refreshPresetState();
+                     const int n = hasDeviceState ? int(m_selection->presetNumber.value()) : -1;
+                     // A number past the family's presets is not a preset to read.
+                     if (n >= 0 && n < kPresetTotal) currentNumber = n;
+                 }),
+        readStep(QStringLiteral("getOnePreset"), [this, &currentNumber] { return fetchStatePreset(*currentNumber); },
+                 [this, &currentNumber](DevicePresetGroupPtr stored) { storePreset(*currentNumber, stored); })
+            .onlyIf([&currentNumber] { return currentNumber.has_value(); })
+            .tolerated(),
+        readStep(QStringLiteral("getBPM"), [this] { return readAndShowTempo(this); },
+                 [this](bool) {
+                     syncChainWithAppState();
+                     refreshPresetState();
+                 },
+                 StartupFill::always)
+            .tolerated(),
+        readStep(QStringLiteral("getBlockMsg"), [this] { return runBlackBoxInit(); }).inBackground(),
+        readStep(QStringLiteral("_zyvoInitPreset"), [this, &currentNumber] { return runPresetInit(currentNumber); })
+            .inBackground(),
+        readStep(QStringLiteral("_irInit"), [this] { return runIrInit(); }).inBackground(),
+    };
+    auto reading = runStartupSteps(steps, this);
+    co_return (co_await reading).ok;
 }
 
 void StompController::storePreset(int n, DevicePresetGroupPtr group) {

@@ -2,6 +2,7 @@
 
 #include "app/frame/l10n.h"
 #include "app/links/link_state.h"
+#include "app/links/task_timeout.h"
 
 #include "app/frame/first_frame.h"
 #include "engine/log_levels.h"
@@ -15,15 +16,6 @@ namespace zyvo::links {
 
 namespace {
 
-template <typename T>
-QCoro::Task<void> settle(QCoro::Task<T> task, std::shared_ptr<OncePromise<T>> promise) {
-    try {
-        promise->complete(co_await std::move(task));
-    } catch (const std::exception &e) {
-        promise->fail(QString::fromUtf8(e.what()));
-    }
-}
-
 QCoro::Task<void> settleVoid(QCoro::Task<void> task, std::shared_ptr<OncePromise<bool>> promise) {
     try {
         co_await std::move(task);
@@ -33,18 +25,8 @@ QCoro::Task<void> settleVoid(QCoro::Task<void> task, std::shared_ptr<OncePromise
     }
 }
 
-// A listener step that never answers is cut after ms: it then counts as `fallback`. An error of the
-// step is thrown to the router.
-template <typename T>
-QCoro::Task<T> withTimeout(QCoro::Task<T> task, int ms, T fallback) {
-    auto promise = std::make_shared<OncePromise<T>>();
-    auto timer = engine::timers().singleShot(ms, [promise, fallback] { promise->complete(fallback); });
-    settle(std::move(task), promise);
-    T result = co_await *promise;
-    timer.cancel();
-    co_return result;
-}
-
+// A listener step that never answers is cut after ms (withTimeout): it then counts as its fallback. An error
+// of the step is thrown to the router.
 QCoro::Task<bool> withTimeoutVoid(QCoro::Task<void> task, int ms) {
     auto promise = std::make_shared<OncePromise<bool>>();
     auto timer = engine::timers().singleShot(ms, [promise] { promise->complete(false); });
