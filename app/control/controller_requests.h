@@ -49,6 +49,28 @@ struct BlackBoxSlotLists {
 QCoro::Task<std::optional<BlackBoxSlotLists>> readBlackBoxSlotLists(links::ProtocolLink &link, int maxCount,
                                                                     QPointer<QObject> alive);
 
+// Both lists into the controller's blackBoxList0 and blackBoxList1; false without a link or a generation
+// record (the lists stay as they were), or once the controller is gone.
+template <class Controller>
+QCoro::Task<bool> readBlackBoxListsInto(Controller *c) {
+    const QPointer<QObject> alive(c);
+    if (!c->link()) co_return false;
+    auto reading = readBlackBoxSlotLists(*c->link(), Controller::kPresetTotal, alive);
+    const auto lists = co_await reading;
+    if (!alive || !lists) co_return false;
+    c->blackBoxList0 = lists->kind0;
+    c->blackBoxList1 = lists->kind1;
+    co_return true;
+}
+
+// How a list read the families leave running ends on an error: "<prefix><error>" into the log, and the
+// device's load marked failed while the controller lives.
+template <class Controller>
+void endListReadOnError(const QPointer<QObject> &alive, Controller *c, const char *prefix, const std::exception &e) {
+    logLine(prefix, errorText(e));
+    if (alive && c->markDeviceLoadFailed) c->markDeviceLoadFailed();
+}
+
 // The outward order of the preset read around the current preset c over `total` presets: pairs of the
 // next lower and next higher number, wrapping, until every other preset was in a pair (the last pair of an
 // even total names one preset twice). `higherFirst` puts the higher number first in each pair.

@@ -156,7 +156,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
     // The preset and scene the device shows, as the current preset's step found them.
     int n = 0;
     int scene = 0;
-    const QList<StartupStep> steps{
+    QList<StartupStep> steps{
         readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
                  [this](std::unique_ptr<codec::SystemSettingsQt40> settings) {
                      if (!firmwareVersion) firmwareVersion = firmwareFromSettings(*settings);
@@ -212,10 +212,8 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
             .retried(1)
             .tolerated()
             .inBackground(),
-        readStep(QStringLiteral("getBlockMsg"), [this] { return runBlackBoxInit(); }).inBackground(),
-        readStep(QStringLiteral("_zyvoInitPreset"), [this, &n] { return runPresetInit(n); }).inBackground(),
-        readStep(QStringLiteral("_irInit"), [this] { return runIrInit(); }).inBackground(),
     };
+    steps << backgroundListReads(this, n);
     auto reading = runStartupSteps(steps, this);
     if (!(co_await reading).ok) co_return false;
 

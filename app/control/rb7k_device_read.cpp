@@ -155,18 +155,14 @@ QCoro::Task<bool> Rb7kController::readTempo() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> Rb7kController::runInitialRead() {
-    auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
-        presetTaskState = 0;
-        irTaskState = 0;
-    });
-    co_return co_await reading;
+    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] { presetTaskState = irTaskState = 0; });
 }
 
 QCoro::Task<bool> Rb7kController::initialReadAttempt() {
     if (!isDeviceReady || !isDeviceReady()) co_return false;
     // The preset the device shows; none when its number is past the family's presets.
     std::optional<int> currentNumber;
-    const QList<StartupStep> steps{
+    QList<StartupStep> steps{
         readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
                  [this](std::unique_ptr<codec::SystemSettingsRb7k> settings) {
                      systemSettings = std::move(settings);
@@ -215,11 +211,8 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
                  },
                  StartupFill::always)
             .tolerated(),
-        readStep(QStringLiteral("getBlockMsg"), [this] { return runBlackBoxInit(); }).inBackground(),
-        readStep(QStringLiteral("_zyvoInitPreset"), [this, &currentNumber] { return runPresetInit(currentNumber); })
-            .inBackground(),
-        readStep(QStringLiteral("_irInit"), [this] { return runIrInit(); }).inBackground(),
     };
+    steps << backgroundListReads(this, currentNumber);
     auto reading = runStartupSteps(steps, this);
     co_return (co_await reading).ok;
 }
@@ -229,11 +222,8 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
 QCoro::Task<void> Rb7kController::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
     try {
-        if (!m_link) co_return;
-        const auto lists = co_await readBlackBoxSlotLists(*m_link, kPresetTotal, alive);
-        if (!alive || !lists) co_return;
-        blackBoxList0 = lists->kind0;
-        blackBoxList1 = lists->kind1;
+        auto reading = readBlackBoxListsInto(this);
+        if (!co_await reading) co_return;
         QList<Rb7kCaptureSlotName> names;
         for (int j = 0; j < blackBoxList0.size(); ++j) {
             const auto &slot = blackBoxList0[j];
@@ -250,8 +240,7 @@ QCoro::Task<void> Rb7kController::runBlackBoxInit() {
         captureSlotNames = names;
         refreshChainState();
     } catch (const std::exception &e) {
-        logLine("getBlockMsg error: ", errorText(e));
-        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
+        endListReadOnError(alive, this, "getBlockMsg error: ", e);
     }
 }
 
@@ -277,8 +266,7 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
         read.finished = [this] { refreshChainState(); };
         co_await readPresetList(std::move(read), c, alive);
     } catch (const std::exception &e) {
-        logLine("_zyvoInitPreset error: ", errorText(e));
-        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
+        endListReadOnError(alive, this, "_zyvoInitPreset error: ", e);
     }
 }
 
@@ -314,8 +302,7 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         irTaskState = 2;
         refreshIrNameField();
     } catch (const std::exception &e) {
-        logLine("_irInit error: ", errorText(e));
-        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
+        endListReadOnError(alive, this, "_irInit error: ", e);
     }
 }
 

@@ -107,6 +107,15 @@ StartupStep readStep(QString name, Request request) {
 // A step without a request: whether what the steps before it filled lets the read go on.
 StartupStep checkStep(QString name, std::function<bool()> holds);
 
+// The list reads a family leaves running once its first screen can show: the captured-model slots, the
+// presets around the current one and the IR slots. `current` is read as the steps start.
+template <class Controller, class Current>
+QList<StartupStep> backgroundListReads(Controller *c, const Current &current) {
+    return {readStep(QStringLiteral("getBlockMsg"), [c] { return c->runBlackBoxInit(); }).inBackground(),
+            readStep(QStringLiteral("_zyvoInitPreset"), [c, &current] { return c->runPresetInit(current); }).inBackground(),
+            readStep(QStringLiteral("_irInit"), [c] { return c->runIrInit(); }).inBackground()};
+}
+
 struct StartupReadResult {
     bool ok = false;
     QString failedStep; // the step that ended the read; empty when it went through

@@ -52,18 +52,23 @@ catalog::EffectBlockType blockTypeNamed(const QString &name) {
     return map.value(name, catalog::EffectBlockType::none);
 }
 
-// The tempo the device plays, applied to the preset group; false when it did not come.
+// The tempo the device plays applied to the preset group, then the chain shown either way; false when the
+// tempo did not come.
 QCoro::Task<bool> readAndShowTempo(StompController *self) {
     const QPointer<QObject> alive(self);
     auto reading = self->readStateTempo();
     const auto triple = co_await reading;
-    if (!alive || !triple) co_return false;
-    self->tempo = triple;
-    auto applyTempo = self->setStateTempo(triple->bpm(), false, triple);
-    co_await applyTempo;
     if (!alive) co_return false;
+    if (triple) {
+        self->tempo = triple;
+        auto applyTempo = self->setStateTempo(triple->bpm(), false, triple);
+        co_await applyTempo;
+        if (!alive) co_return false;
+        self->refreshPresetState();
+    }
+    self->syncChainWithAppState();
     self->refreshPresetState();
-    co_return true;
+    co_return triple.has_value();
 }
 
 } // namespace
@@ -212,18 +217,14 @@ void StompController::syncChainWithAppState() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> StompController::runInitialRead() {
-    auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
-        presetTaskState = 0;
-        irTaskState = 0;
-    });
-    co_return co_await reading;
+    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] { presetTaskState = irTaskState = 0; });
 }
 
 QCoro::Task<bool> StompController::initialReadAttempt() {
     if (!isDeviceReady || !isDeviceReady()) co_return false;
     // The preset the device shows; none without a device state or past the family's presets.
     std::optional<int> currentNumber;
-    const QList<StartupStep> steps{
+    QList<StartupStep> steps{
         readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
                  [this](std::unique_ptr<codec::SystemSettingsVk5a> settings) { storeSettings(std::move(settings)); }),
         // The version record is the only place the device names its firmware; a device that does not answer
@@ -255,18 +256,9 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
                  [this, &currentNumber](DevicePresetGroupPtr stored) { storePreset(*currentNumber, stored); })
             .onlyIf([&currentNumber] { return currentNumber.has_value(); })
             .tolerated(),
-        readStep(QStringLiteral("getBPM"), [this] { return readAndShowTempo(this); },
-                 [this](bool) {
-                     syncChainWithAppState();
-                     refreshPresetState();
-                 },
-                 StartupFill::always)
-            .tolerated(),
-        readStep(QStringLiteral("getBlockMsg"), [this] { return runBlackBoxInit(); }).inBackground(),
-        readStep(QStringLiteral("_zyvoInitPreset"), [this, &currentNumber] { return runPresetInit(currentNumber); })
-            .inBackground(),
-        readStep(QStringLiteral("_irInit"), [this] { return runIrInit(); }).inBackground(),
+        readStep(QStringLiteral("getBPM"), [this] { return readAndShowTempo(this); }).tolerated(),
     };
+    steps << backgroundListReads(this, currentNumber);
     auto reading = runStartupSteps(steps, this);
     co_return (co_await reading).ok;
 }
@@ -282,12 +274,9 @@ void StompController::storePreset(int n, DevicePresetGroupPtr group) {
 QCoro::Task<void> StompController::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
     try {
-        if (!m_link) co_return;
-        const auto lists = co_await readBlackBoxSlotLists(*m_link, kPresetTotal, alive);
         // Without a generation record the device has no capture slots to name.
-        if (!alive || !lists) co_return;
-        blackBoxList0 = lists->kind0;
-        blackBoxList1 = lists->kind1;
+        auto reading = readBlackBoxListsInto(this);
+        if (!co_await reading) co_return;
         if (ampModels.isEmpty()) ampModels = catalog::ampModelTable();
         catalog::BlockModelSet *ampSet = appState ? appState->setFor(catalog::EffectBlockType::amp) : nullptr;
         for (int j = 0; j < blackBoxList0.size(); ++j) {
@@ -310,8 +299,7 @@ QCoro::Task<void> StompController::runBlackBoxInit() {
         }
         refreshPresetState();
     } catch (const std::exception &e) {
-        logLine("getBlockMsg error: ", errorText(e));
-        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
+        endListReadOnError(alive, this, "getBlockMsg error: ", e);
     }
 }
 
@@ -339,8 +327,7 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
         read.finished = [this] { refreshPresetState(); };
         co_await readPresetList(std::move(read), c, alive);
     } catch (const std::exception &e) {
-        logLine("_zyvoInitPreset error: ", errorText(e));
-        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
+        endListReadOnError(alive, this, "_zyvoInitPreset error: ", e);
     }
 }
 
@@ -423,8 +410,7 @@ QCoro::Task<void> StompController::runIrInit() {
         refreshCabIrTextField(true);
         refreshCabIrTextField(false);
     } catch (const std::exception &e) {
-        logLine("_irInit error: ", errorText(e));
-        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
+        endListReadOnError(alive, this, "_irInit error: ", e);
     }
 }
 
