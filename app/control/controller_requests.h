@@ -36,10 +36,25 @@ QCoro::Task<frame::OperationResult<>> runAttemptWithRetry(std::function<QCoro::T
 QCoro::Task<std::optional<QByteArray>> fetchPackagedRecord(links::ProtocolLink *link, QString name, int command,
                                                            QByteArray params);
 
-// The current preset's chain order ("getCurrentPresetLink"): the reply's bytes, nothing on a failed or
-// non-byte reply. The families ask with their own command numbers and patience.
-QCoro::Task<std::optional<QByteArray>> fetchPresetLink(links::ProtocolLink *link, int command, int dir,
-                                                       links::RequestOptions options);
+// The reply's bytes of a named read request: nothing without a link, on a failed or non-byte reply (a
+// failure is answered, not thrown). The families ask with their own command numbers and patience.
+QCoro::Task<std::optional<QByteArray>> fetchReplyBytes(links::ProtocolLink *link, QString name, int command, int dir,
+                                                       links::RequestOptions options = {});
+// The record a read request's reply decodes to; nothing on no reply or one it does not decode.
+template <class Record>
+QCoro::Task<std::unique_ptr<Record>> fetchReplyRecord(links::ProtocolLink *link, QString name, int command, int dir,
+                                                      links::RequestOptions options = {}) {
+    auto reading = fetchReplyBytes(link, std::move(name), command, dir, std::move(options));
+    const auto bytes = co_await reading;
+    auto record = std::make_unique<Record>();
+    if (!bytes || !record->tryFromBytes(*bytes)) co_return std::unique_ptr<Record>();
+    co_return record;
+}
+// The current preset's chain order ("getCurrentPresetLink").
+inline QCoro::Task<std::optional<QByteArray>> fetchPresetLink(links::ProtocolLink *link, int command, int dir,
+                                                              links::RequestOptions options) {
+    return fetchReplyBytes(link, QStringLiteral("getCurrentPresetLink"), command, dir, std::move(options));
+}
 
 // The captured-model slot headers of both kinds, after the generation record; nothing without one. The
 // device's slot counts are held to `maxCount`.

@@ -72,32 +72,17 @@ std::optional<QString> firmwareFromSettings(const codec::SystemSettingsQt40 &s) 
 
 QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> Qt40Controller::fetchSystemSettings() {
     std::unique_ptr<codec::SystemSettingsQt40> none;
-    if (!m_link) co_return none;
-    links::RequestOptions o;
-    o.failAsError = false;
-    const QString name = QStringLiteral("getSystemSet");
-    auto awaited4 = m_link->sendAndWaitReply(name, Qt40Command::systemSettings, Qt40Command::read, o);
-    const QVariantMap reply = co_await awaited4;
-    if (!isByteData(reply)) co_return none;
-    const auto unpacked = codec::tryUnpack7BitBytes(reply.value(QStringLiteral("data")).toByteArray());
-    if (!unpacked) co_return none;
+    auto awaited4 = fetchReplyBytes(m_link, QStringLiteral("getSystemSet"), Qt40Command::systemSettings, Qt40Command::read);
+    const auto reply = co_await awaited4;
+    const auto unpacked = reply ? codec::tryUnpack7BitBytes(*reply) : std::optional<QByteArray>();
     auto s = std::make_unique<codec::SystemSettingsQt40>();
-    if (!s->tryFromBytes(*unpacked)) co_return none;
+    if (!unpacked || !s->tryFromBytes(*unpacked)) co_return none;
     co_return s;
 }
 
 QCoro::Task<std::unique_ptr<Qt40DeviceState>> Qt40Controller::fetchDeviceState() {
-    std::unique_ptr<Qt40DeviceState> none;
-    if (!m_link) co_return none;
-    links::RequestOptions o;
-    o.failAsError = false;
     const QString name = QStringLiteral("getDeviceState");
-    auto awaited5 = m_link->sendAndWaitReply(name, Qt40Command::deviceState, Qt40Command::read, o);
-    const QVariantMap reply = co_await awaited5;
-    if (!isByteData(reply)) co_return none;
-    auto s = std::make_unique<Qt40DeviceState>();
-    if (!s->tryFromBytes(reply.value(QStringLiteral("data")).toByteArray())) co_return none;
-    co_return s;
+    return fetchReplyRecord<Qt40DeviceState>(m_link, name, Qt40Command::deviceState, Qt40Command::read);
 }
 
 QCoro::Task<std::optional<QString>> Qt40Controller::fetchDeviceLanguage() {

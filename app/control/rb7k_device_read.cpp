@@ -113,16 +113,10 @@ QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> Rb7kController::fetchSys
 }
 
 QCoro::Task<std::optional<QByteArray>> Rb7kController::fetchDeviceState() {
-    std::optional<QByteArray> none;
-    if (!m_link) co_return none;
-    links::RequestOptions o;
-    o.failAsError = false;
-    const QString name = QStringLiteral("getDeviceState");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, Rb7kCommand::deviceState, Rb7kCommand::read, o);
-    if (!isByteData(reply)) co_return none;
-    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
-    if (d.size() < 3) co_return none;
-    co_return d.left(3);
+    auto reading = fetchReplyBytes(m_link, QStringLiteral("getDeviceState"), Rb7kCommand::deviceState, Rb7kCommand::read);
+    const auto d = co_await reading;
+    if (!d || d->size() < 3) co_return std::nullopt;
+    co_return d->left(3);
 }
 
 QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchCurrentPresetInitScenes() {
@@ -134,14 +128,10 @@ QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchCurrentPresetInitScenes() 
 
 QCoro::Task<bool> Rb7kController::readTempo() {
     const QPointer<QObject> alive(this);
-    if (!m_link) co_return false;
-    links::RequestOptions o;
-    o.failAsError = false;
-    const QString name = QStringLiteral("getBPM");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, Rb7kCommand::tempo, Rb7kCommand::read, o);
-    if (!alive || !isByteData(reply)) co_return false;
-    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
-    if (d.size() <= 5) co_return false;
+    auto reading = fetchReplyBytes(m_link, QStringLiteral("getBPM"), Rb7kCommand::tempo, Rb7kCommand::read);
+    const auto reply = co_await reading;
+    if (!alive || !reply || reply->size() <= 5) co_return false;
+    const QByteArray &d = *reply;
     const int bpm = quint8(d[0]) * 128 + quint8(d[1]);
     if (auto *p = currentChainPreset()) {
         p->tempoHigh.setValue((bpm >> 7) & 0x7F);

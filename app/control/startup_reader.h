@@ -28,27 +28,11 @@ struct StartupStep {
     bool background = false;
     std::function<bool()> when; // asked when the step is due: a step it rules out is skipped, no failure
 
-    StartupStep tolerated() && {
-        required = false;
-        return std::move(*this);
-    }
-    StartupStep retried(int times, int pauseMs = 0) && {
-        retries = times;
-        retryPauseMs = pauseMs;
-        return std::move(*this);
-    }
-    StartupStep within(int ms) && {
-        timeoutMs = ms;
-        return std::move(*this);
-    }
-    StartupStep inBackground() && {
-        background = true;
-        return std::move(*this);
-    }
-    StartupStep onlyIf(std::function<bool()> condition) && {
-        when = std::move(condition);
-        return std::move(*this);
-    }
+    StartupStep tolerated() && { required = false; return std::move(*this); }
+    StartupStep retried(int times, int pauseMs = 0) && { retries = times; retryPauseMs = pauseMs; return std::move(*this); }
+    StartupStep within(int ms) && { timeoutMs = ms; return std::move(*this); }
+    StartupStep inBackground() && { background = true; return std::move(*this); }
+    StartupStep onlyIf(std::function<bool()> condition) && { when = std::move(condition); return std::move(*this); }
 };
 
 // Whether a step fills from an answer only, or from whatever came, nothing included (the answer still

@@ -149,31 +149,16 @@ QCoro::Task<std::unique_ptr<codec::SystemSettingsVk5a>> StompController::fetchSy
 }
 
 QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> StompController::fetchMidiPara() {
-    std::unique_ptr<codec::MidiParamRecordVk5a> none;
-    if (!m_link) co_return none;
     links::RequestOptions o;
-    o.failAsError = false;
     // The family answers this one in a single message: no packet assembly.
     o.assembleParts = false;
     const QString name = QStringLiteral("getMidiPara");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::midiParams, StompCommand::read, o);
-    if (!isByteData(reply)) co_return none;
-    auto record = std::make_unique<codec::MidiParamRecordVk5a>();
-    if (!record->tryFromBytes(reply.value(QStringLiteral("data")).toByteArray())) co_return none;
-    co_return record;
+    return fetchReplyRecord<codec::MidiParamRecordVk5a>(m_link, name, StompCommand::midiParams, StompCommand::read, o);
 }
 
 QCoro::Task<std::unique_ptr<StompSelection>> StompController::fetchDeviceState() {
-    std::unique_ptr<StompSelection> none;
-    if (!m_link) co_return none;
-    links::RequestOptions o;
-    o.failAsError = false;
     const QString name = QStringLiteral("getDeviceState");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::deviceState, StompCommand::read, o);
-    if (!isByteData(reply)) co_return none;
-    auto s = std::make_unique<StompSelection>();
-    if (!s->tryFromBytes(reply.value(QStringLiteral("data")).toByteArray())) co_return none;
-    co_return s;
+    return fetchReplyRecord<StompSelection>(m_link, name, StompCommand::deviceState, StompCommand::read);
 }
 
 QCoro::Task<DevicePresetGroupPtr> StompController::fetchCurrentPresetInitScenes() {
@@ -193,15 +178,10 @@ QCoro::Task<DevicePresetGroupPtr> StompController::readCurrentScenes(QString nam
 }
 
 QCoro::Task<std::optional<TempoTriple>> StompController::readStateTempo() {
-    std::optional<TempoTriple> none;
-    if (!m_link) co_return none;
-    links::RequestOptions o;
-    o.failAsError = false;
-    const QString name = QStringLiteral("getBPM");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::tempo, StompCommand::read, o);
-    if (!isByteData(reply)) co_return none;
-    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
-    if (d.size() < 3) co_return none;
+    auto reading = fetchReplyBytes(m_link, QStringLiteral("getBPM"), StompCommand::tempo, StompCommand::read);
+    const auto reply = co_await reading;
+    if (!reply || reply->size() < 3) co_return std::nullopt;
+    const QByteArray &d = *reply;
     co_return TempoTriple{quint8(d[0]) & 0x7F, quint8(d[1]) & 0x7F, quint8(d[2])};
 }
 
