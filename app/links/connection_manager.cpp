@@ -16,24 +16,11 @@ namespace zyvo::links {
 
 namespace {
 
-QCoro::Task<void> settleVoid(QCoro::Task<void> task, std::shared_ptr<OncePromise<bool>> promise) {
-    try {
-        co_await std::move(task);
-        promise->complete(true);
-    } catch (const std::exception &e) {
-        promise->fail(QString::fromUtf8(e.what()));
-    }
-}
-
-// A listener step that never answers is cut after ms (withTimeout): it then counts as its fallback. An error
-// of the step is thrown to the router.
-QCoro::Task<bool> withTimeoutVoid(QCoro::Task<void> task, int ms) {
-    auto promise = std::make_shared<OncePromise<bool>>();
-    auto timer = engine::timers().singleShot(ms, [promise] { promise->complete(false); });
-    settleVoid(std::move(task), promise);
-    const bool done = co_await *promise;
-    timer.cancel();
-    co_return done;
+// A listener step that never answers is cut after ms (withTimeout): it then counts as its fallback; an error
+// of the step is thrown to the router. A step that gives nothing says it finished by ending.
+QCoro::Task<bool> finished(QCoro::Task<void> task) {
+    co_await task;
+    co_return true;
 }
 
 QString deviceText(const XDeviceOpt &d) { return d ? d->toString() : QStringLiteral("null"); }
@@ -198,7 +185,7 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
                 co_return;
             }
         }
-        auto bound4 = withTimeoutVoid(l->finish(), kStepTimeoutMs);
+        auto bound4 = withTimeout(finished(l->finish()), kStepTimeoutMs, false);
         co_await bound4;
         if (!alive) co_return;
         if (generation != run) {
