@@ -1,6 +1,7 @@
 #include "app/control/controller_requests.h"
 
 #include "app/control/blackbox_gen.h"
+#include "app/control/startup_reader.h"
 #include "app/ir/cab_tables.h"
 #include "app/links/device_model_requests.h"
 #include "app/links/packaged_transfer.h"
@@ -30,16 +31,8 @@ QCoro::Task<frame::OperationResult<>> runAttemptWithRetry(std::function<QCoro::T
                                                           QPointer<QObject> alive, std::function<void()> beforeFirst) {
     co_await engine::timers().sleep(1000, alive);
     if (beforeFirst) beforeFirst();
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            co_await engine::timers().sleep(1500, alive);
-        }
-        auto trying = attempt();
-        const bool ok = co_await trying;
-        if (ok) co_return frame::OperationResult<>::ok();
-        if (!alive) co_return frame::OperationResult<>::fail();
-    }
-    co_return frame::OperationResult<>::fail();
+    auto reading = runStartupSteps({readStep(QStringLiteral("zyvoInit"), std::move(attempt)).retried(1, 1500)}, alive);
+    co_return (co_await reading).ok ? frame::OperationResult<>::ok() : frame::OperationResult<>::fail();
 }
 
 QCoro::Task<std::optional<QByteArray>> fetchPackagedRecord(links::ProtocolLink *link, QString name, int command,
@@ -54,12 +47,12 @@ QCoro::Task<std::optional<QByteArray>> fetchPackagedRecord(links::ProtocolLink *
     co_return bytes;
 }
 
-QCoro::Task<std::optional<QByteArray>> fetchPresetLink(links::ProtocolLink *link, int command, int dir,
+QCoro::Task<std::optional<QByteArray>> fetchReplyBytes(links::ProtocolLink *link, QString name, int command, int dir,
                                                        links::RequestOptions options) {
     std::optional<QByteArray> none;
     if (!link) co_return none;
     options.failAsError = false;
-    const QVariantMap reply = co_await link->sendAndWaitReply(QStringLiteral("getCurrentPresetLink"), command, dir, options);
+    const QVariantMap reply = co_await link->sendAndWaitReply(name, command, dir, options);
     if (!isByteData(reply)) co_return none;
     co_return reply.value(QStringLiteral("data")).toByteArray();
 }

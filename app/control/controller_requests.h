@@ -36,10 +36,25 @@ QCoro::Task<frame::OperationResult<>> runAttemptWithRetry(std::function<QCoro::T
 QCoro::Task<std::optional<QByteArray>> fetchPackagedRecord(links::ProtocolLink *link, QString name, int command,
                                                            QByteArray params);
 
-// The current preset's chain order ("getCurrentPresetLink"): the reply's bytes, nothing on a failed or
-// non-byte reply. The families ask with their own command numbers and patience.
-QCoro::Task<std::optional<QByteArray>> fetchPresetLink(links::ProtocolLink *link, int command, int dir,
-                                                       links::RequestOptions options);
+// The reply's bytes of a named read request: nothing without a link, on a failed or non-byte reply (a
+// failure is answered, not thrown). The families ask with their own command numbers and patience.
+QCoro::Task<std::optional<QByteArray>> fetchReplyBytes(links::ProtocolLink *link, QString name, int command, int dir,
+                                                       links::RequestOptions options = {});
+// The record a read request's reply decodes to; nothing on no reply or one it does not decode.
+template <class Record>
+QCoro::Task<std::unique_ptr<Record>> fetchReplyRecord(links::ProtocolLink *link, QString name, int command, int dir,
+                                                      links::RequestOptions options = {}) {
+    auto reading = fetchReplyBytes(link, std::move(name), command, dir, std::move(options));
+    const auto bytes = co_await reading;
+    auto record = std::make_unique<Record>();
+    if (!bytes || !record->tryFromBytes(*bytes)) co_return std::unique_ptr<Record>();
+    co_return record;
+}
+// The current preset's chain order ("getCurrentPresetLink").
+inline QCoro::Task<std::optional<QByteArray>> fetchPresetLink(links::ProtocolLink *link, int command, int dir,
+                                                              links::RequestOptions options) {
+    return fetchReplyBytes(link, QStringLiteral("getCurrentPresetLink"), command, dir, std::move(options));
+}
 
 // The captured-model slot headers of both kinds, after the generation record; nothing without one. The
 // device's slot counts are held to `maxCount`.
@@ -48,6 +63,28 @@ struct BlackBoxSlotLists {
 };
 QCoro::Task<std::optional<BlackBoxSlotLists>> readBlackBoxSlotLists(links::ProtocolLink &link, int maxCount,
                                                                     QPointer<QObject> alive);
+
+// Both lists into the controller's blackBoxList0 and blackBoxList1; false without a link or a generation
+// record (the lists stay as they were), or once the controller is gone.
+template <class Controller>
+QCoro::Task<bool> readBlackBoxListsInto(Controller *c) {
+    const QPointer<QObject> alive(c);
+    if (!c->link()) co_return false;
+    auto reading = readBlackBoxSlotLists(*c->link(), Controller::kPresetTotal, alive);
+    const auto lists = co_await reading;
+    if (!alive || !lists) co_return false;
+    c->blackBoxList0 = lists->kind0;
+    c->blackBoxList1 = lists->kind1;
+    co_return true;
+}
+
+// How a list read the families leave running ends on an error: "<prefix><error>" into the log, and the
+// device's load marked failed while the controller lives.
+template <class Controller>
+void endListReadOnError(const QPointer<QObject> &alive, Controller *c, const char *prefix, const std::exception &e) {
+    logLine(prefix, errorText(e));
+    if (alive && c->markDeviceLoadFailed) c->markDeviceLoadFailed();
+}
 
 // The outward order of the preset read around the current preset c over `total` presets: pairs of the
 // next lower and next higher number, wrapping, until every other preset was in a pair (the last pair of an

@@ -24,24 +24,7 @@ std::shared_ptr<Qt40Controller> newQt40Controller(Qt40ControllerOptions options)
     controller->attachToLink(options.link);
     installQt40IrFileActions(*controller);
     // The device's slot synchronising reports: syncing dialog, the named slots read again.
-    Qt40Controller *c = controller.get();
-    SlotSyncHandler::Hooks sync;
-    sync.isBleMidiLink = [c] { return c->isBleMidiLink && c->isBleMidiLink(); };
-    sync.refreshIr = [c](int) -> QCoro::Task<void> {
-        // Runs on copies in its own frame: the closure may be gone after the first suspension.
-        return [](auto c) -> QCoro::Task<void> {
-            auto reading = c->runIrInit();
-            co_await reading;
-        }(c);
-    };
-    sync.refreshImages = [c](int) -> QCoro::Task<void> {
-        // Runs on copies in its own frame: the closure may be gone after the first suspension.
-        return [](auto c) -> QCoro::Task<void> {
-            auto reading = c->runBlackBoxInit();
-            co_await reading;
-        }(c);
-    };
-    (new SlotSyncHandler(SyncTextFamily::First, std::move(sync), c))->attach(options.link);
+    (new SlotSyncHandler(SyncTextFamily::First, listRereadHooks(controller.get()), controller.get()))->attach(options.link);
     if (options.start) {
         auto manager = options.manager ? std::move(options.manager)
                                        : FamilyControllerLinkage::ManagerLookup(FamilyControllerLinkage::rootConnectionManager);

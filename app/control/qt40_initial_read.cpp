@@ -7,6 +7,7 @@
 #include "app/control/controller_requests.h"
 #include "app/control/ir_slot_reader.h"
 #include "app/control/silence_back_off.h"
+#include "app/control/startup_reader.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/codec/byte_utils.h"
 #include "app/ir/ir_cache.h"
@@ -50,6 +51,14 @@ SilenceBackOff silenceBackOff() {
     return {Qt40Controller::kMaxUnansweredReads, Qt40Controller::kBackOffFirstMs, Qt40Controller::kBackOffMaxMs};
 }
 
+// Record 120 where the firmware has one (1.1.1 on): false when it did not come.
+QCoro::Task<bool> loadRecord120(Qt40Controller *self) {
+    const QPointer<QObject> alive(self);
+    auto loading = self->loadRecord120IfSupported();
+    co_await loading;
+    co_return alive && (self->record120 || !self->firmwareAtLeast(QStringLiteral("1.1.1")));
+}
+
 // The firmware version in the first three bytes of the settings record ("1.0.5"), none when unset.
 std::optional<QString> firmwareFromSettings(const codec::SystemSettingsQt40 &s) {
     const QByteArray b = s.toBytes();
@@ -63,32 +72,17 @@ std::optional<QString> firmwareFromSettings(const codec::SystemSettingsQt40 &s) 
 
 QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> Qt40Controller::fetchSystemSettings() {
     std::unique_ptr<codec::SystemSettingsQt40> none;
-    if (!m_link) co_return none;
-    links::RequestOptions o;
-    o.failAsError = false;
-    const QString name = QStringLiteral("getSystemSet");
-    auto awaited4 = m_link->sendAndWaitReply(name, Qt40Command::systemSettings, Qt40Command::read, o);
-    const QVariantMap reply = co_await awaited4;
-    if (!isByteData(reply)) co_return none;
-    const auto unpacked = codec::tryUnpack7BitBytes(reply.value(QStringLiteral("data")).toByteArray());
-    if (!unpacked) co_return none;
+    auto awaited4 = fetchReplyBytes(m_link, QStringLiteral("getSystemSet"), Qt40Command::systemSettings, Qt40Command::read);
+    const auto reply = co_await awaited4;
+    const auto unpacked = reply ? codec::tryUnpack7BitBytes(*reply) : std::optional<QByteArray>();
     auto s = std::make_unique<codec::SystemSettingsQt40>();
-    if (!s->tryFromBytes(*unpacked)) co_return none;
+    if (!unpacked || !s->tryFromBytes(*unpacked)) co_return none;
     co_return s;
 }
 
 QCoro::Task<std::unique_ptr<Qt40DeviceState>> Qt40Controller::fetchDeviceState() {
-    std::unique_ptr<Qt40DeviceState> none;
-    if (!m_link) co_return none;
-    links::RequestOptions o;
-    o.failAsError = false;
     const QString name = QStringLiteral("getDeviceState");
-    auto awaited5 = m_link->sendAndWaitReply(name, Qt40Command::deviceState, Qt40Command::read, o);
-    const QVariantMap reply = co_await awaited5;
-    if (!isByteData(reply)) co_return none;
-    auto s = std::make_unique<Qt40DeviceState>();
-    if (!s->tryFromBytes(reply.value(QStringLiteral("data")).toByteArray())) co_return none;
-    co_return s;
+    return fetchReplyRecord<Qt40DeviceState>(m_link, name, Qt40Command::deviceState, Qt40Command::read);
 }
 
 QCoro::Task<std::optional<QString>> Qt40Controller::fetchDeviceLanguage() {
@@ -134,97 +128,79 @@ QCoro::Task<void> Qt40Controller::loadRecord120IfSupported() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<bool> Qt40Controller::runInitialRead() {
-    const QPointer<QObject> alive(this);
-    co_await engine::timers().sleep(1000, this);
-    presetTaskState = 0;
-    irTaskState = 0;
-    clearPendingSelection();
-    auto firstAttempt = initialReadAttempt();
-    if (co_await firstAttempt) co_return true;
-    if (!alive) co_return false;
-    co_await engine::timers().sleep(1500, this);
-    auto awaited9 = initialReadAttempt();
-    co_return co_await awaited9;
+    auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
+        presetTaskState = 0;
+        irTaskState = 0;
+        clearPendingSelection();
+    });
+    co_return (co_await reading).success;
 }
 
 QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
-    const QPointer<QObject> alive(this);
     if (!isDeviceReady || !isDeviceReady()) co_return false;
-
-    auto awaited10 = fetchSystemSettings();
-    auto settings = co_await awaited10;
-    if (!alive || !settings) co_return false;
-    if (!firmwareVersion) firmwareVersion = firmwareFromSettings(*settings);
-    m_settings = std::move(settings);
-
-    auto awaited11 = fetchDeviceState();
-    auto state = co_await awaited11;
-    if (!alive || !state) co_return false;
-    m_state = std::move(state);
-    if (catalog::qt40CatalogSource() == nullptr) catalog::setQt40CatalogSource(this);
-
-    auto awaited12 = fetchDeviceLanguage();
-    auto language = co_await awaited12;
-    if (!alive) co_return false;
-    if (!language) {
-        co_await engine::timers().sleep(500, this);
-        auto awaited13 = fetchDeviceLanguage();
-        language = co_await awaited13;
-        if (!alive) co_return false;
-    }
-
-    auto awaited14 = fetchCurrentPresetScenes();
-    auto current = co_await awaited14;
-    if (!alive) co_return false;
-    // Settings and state alone are not a read device: without the current preset the page would show "--"
-    // and an empty chain as if they were the device's.
-    if (!current || !current->scenes[0] || !current->scenes[1] || !current->scenes[2]) {
-        logLine("getCurrentPresetInit error: ", QStringLiteral("the current preset did not arrive"));
-        co_return false;
-    }
-    applyPresetGroup(current);
-    bumpPageRevision();
-    showPresetTempoQt40();
-    showPresetLevelDb();
-
-    const int n = m_state->presetNumber14();
-    const int scene = int(m_state->scene.value());
-    if (m_group && scene >= 0 && scene <= 2 && m_group->scenes[scene]) {
-        auto awaited15 = loadPresetSceneExtras(n);
-        co_await awaited15;
-        if (!alive) co_return false;
-        showPresetTempoQt40();
-        showPresetLevelDb();
-        buildChainFromPreset(m_group ? m_group->scenes[scene].get() : nullptr, true);
-        const int slot = int(m_state->blockSlot.value());
-        if (slot >= 0 && slot < m_chain.size()) {
-            m_selectedItemSlot = slot;
-            if (const auto *p = currentBankPreset()) m_selectedModel = quint8(catalog::presetBlockBytes(*p, slot)[2]);
-        }
-        refreshPresetEditFlags();
-    }
-
-    resetPresetList();
-    const QString suffix = QStringLiteral("init");
-    auto awaited16 = fetchPresetScenes(n, 5, suffix);
-    auto stored = co_await awaited16;
-    if (!alive) co_return false;
-    if (stored) storePreset(n, stored);
-
-    record120.reset();
-    auto loadTwice = [](Qt40Controller *self, QPointer<QObject> a) -> QCoro::Task<void> {
-        auto awaited17 = self->loadRecord120IfSupported();
-        co_await awaited17;
-        if (a && !self->record120) {
-            auto again = self->loadRecord120IfSupported();
-            co_await again;
-        }
+    // The preset and scene the device shows, as the current preset's step found them.
+    int n = 0;
+    int scene = 0;
+    QList<StartupStep> steps{
+        readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
+                 [this](std::unique_ptr<codec::SystemSettingsQt40> settings) {
+                     if (!firmwareVersion) firmwareVersion = firmwareFromSettings(*settings);
+                     m_settings = std::move(settings);
+                 }),
+        readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
+                 [this](std::unique_ptr<Qt40DeviceState> state) {
+                     m_state = std::move(state);
+                     if (catalog::qt40CatalogSource() == nullptr) catalog::setQt40CatalogSource(this);
+                 }),
+        readStep(QStringLiteral("getLanguage"), [this] { return fetchDeviceLanguage(); }).retried(1, 500).tolerated(),
+        // Settings and state alone are not a read device: without the current preset the page would show "--"
+        // and an empty chain as if they were the device's.
+        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetScenes(); },
+                 [this, &n, &scene](Qt40PresetGroupPtr current) {
+                     if (!current->scenes[0] || !current->scenes[1] || !current->scenes[2]) return false;
+                     applyPresetGroup(current);
+                     bumpPageRevision();
+                     showPresetTempoQt40();
+                     showPresetLevelDb();
+                     n = m_state->presetNumber14();
+                     scene = int(m_state->scene.value());
+                     return true;
+                 }),
+        readStep(QStringLiteral("presetSceneExtras"), [this, &n] { return loadPresetSceneExtras(n); },
+                 [this, &scene](bool) {
+                     showPresetTempoQt40();
+                     showPresetLevelDb();
+                     buildChainFromPreset(m_group ? m_group->scenes[scene].get() : nullptr, true);
+                     const int slot = int(m_state->blockSlot.value());
+                     if (slot >= 0 && slot < m_chain.size()) {
+                         m_selectedItemSlot = slot;
+                         if (const auto *p = currentBankPreset()) m_selectedModel = quint8(catalog::presetBlockBytes(*p, slot)[2]);
+                     }
+                     refreshPresetEditFlags();
+                     return true;
+                 },
+                 StartupFill::always)
+            .onlyIf([this, &scene] { return m_group && scene >= 0 && scene <= 2 && m_group->scenes[scene]; }),
+        // The list is read anew from here on.
+        readStep(QStringLiteral("getOnePreset"),
+                 [this, &n] {
+                     resetPresetList();
+                     return fetchPresetScenes(n, 5, QStringLiteral("init"));
+                 },
+                 [this, &n](Qt40PresetGroupPtr stored) { storePreset(n, stored); })
+            .tolerated(),
+        readStep(QStringLiteral("readRecord120"),
+                 [this] {
+                     record120.reset();
+                     return loadRecord120(this);
+                 })
+            .retried(1)
+            .tolerated()
+            .inBackground(),
     };
-    loadTwice(this, alive);
-
-    runBlackBoxInit();
-    runPresetInit(n);
-    runIrInit();
+    steps << backgroundListReads(this, n);
+    auto reading = runStartupSteps(steps, this);
+    if (!(co_await reading).ok) co_return false;
 
     m_currentCabBlock.reset();
     const auto *p = currentBankPreset();

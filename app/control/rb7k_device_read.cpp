@@ -3,6 +3,7 @@
 #include "app/control/rb7k_controller.h"
 #include "app/control/preset_list_read.h"
 #include "app/control/rb7k_ir_side.h"
+#include "app/control/startup_reader.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -39,6 +40,12 @@ frame::ZYVOIMAGETYPEEnum imageTypeOf(int code) {
     case 2: return frame::ZYVOIMAGETYPEEnum::IMAGE_TYPE_StompBox;
     default: return frame::ZYVOIMAGETYPEEnum::none;
     }
+}
+
+QCoro::Task<std::unique_ptr<codec::DrumState>> readDrum(links::ProtocolLink *link) {
+    if (!link) co_return std::unique_ptr<codec::DrumState>();
+    auto reading = links::readDrumRb7k(*link);
+    co_return co_await reading;
 }
 
 } // namespace
@@ -106,16 +113,10 @@ QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> Rb7kController::fetchSys
 }
 
 QCoro::Task<std::optional<QByteArray>> Rb7kController::fetchDeviceState() {
-    std::optional<QByteArray> none;
-    if (!m_link) co_return none;
-    links::RequestOptions o;
-    o.failAsError = false;
-    const QString name = QStringLiteral("getDeviceState");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, Rb7kCommand::deviceState, Rb7kCommand::read, o);
-    if (!isByteData(reply)) co_return none;
-    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
-    if (d.size() < 3) co_return none;
-    co_return d.left(3);
+    auto reading = fetchReplyBytes(m_link, QStringLiteral("getDeviceState"), Rb7kCommand::deviceState, Rb7kCommand::read);
+    const auto d = co_await reading;
+    if (!d || d->size() < 3) co_return std::nullopt;
+    co_return d->left(3);
 }
 
 QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchCurrentPresetInitScenes() {
@@ -127,14 +128,10 @@ QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchCurrentPresetInitScenes() 
 
 QCoro::Task<bool> Rb7kController::readTempo() {
     const QPointer<QObject> alive(this);
-    if (!m_link) co_return false;
-    links::RequestOptions o;
-    o.failAsError = false;
-    const QString name = QStringLiteral("getBPM");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, Rb7kCommand::tempo, Rb7kCommand::read, o);
-    if (!alive || !isByteData(reply)) co_return false;
-    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
-    if (d.size() <= 5) co_return false;
+    auto reading = fetchReplyBytes(m_link, QStringLiteral("getBPM"), Rb7kCommand::tempo, Rb7kCommand::read);
+    const auto reply = co_await reading;
+    if (!alive || !reply || reply->size() <= 5) co_return false;
+    const QByteArray &d = *reply;
     const int bpm = quint8(d[0]) * 128 + quint8(d[1]);
     if (auto *p = currentChainPreset()) {
         p->tempoHigh.setValue((bpm >> 7) & 0x7F);
@@ -148,71 +145,66 @@ QCoro::Task<bool> Rb7kController::readTempo() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> Rb7kController::runInitialRead() {
-    auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
-        presetTaskState = 0;
-        irTaskState = 0;
-    });
-    co_return co_await reading;
+    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] { presetTaskState = irTaskState = 0; });
 }
 
 QCoro::Task<bool> Rb7kController::initialReadAttempt() {
-    const QPointer<QObject> alive(this);
-    try {
-        if (!isDeviceReady || !isDeviceReady()) co_return false;
-        auto settings = co_await fetchSystemSettings();
-        if (!alive || !settings) co_return false;
-        systemSettings = std::move(settings);
-        storeMidiParams(std::make_unique<codec::ParamIndexMapRb7k>());
-
+    if (!isDeviceReady || !isDeviceReady()) co_return false;
+    // The preset the device shows; none when its number is past the family's presets.
+    std::optional<int> currentNumber;
+    QList<StartupStep> steps{
+        readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
+                 [this](std::unique_ptr<codec::SystemSettingsRb7k> settings) {
+                     systemSettings = std::move(settings);
+                     storeMidiParams(std::make_unique<codec::ParamIndexMapRb7k>());
+                 }),
         // The version record is where the device names its firmware; a device that does not answer it still
         // opens, and the pages show no firmware.
-        if (!firmwareText) {
-            auto version = readFirmwareText(*this, 1);
-            auto firmware = co_await version;
-            if (!alive) co_return false;
-            firmwareText = std::move(firmware);
-        }
-
-        auto state = co_await fetchDeviceState();
-        if (!alive) co_return false;
-        deviceState = state;
-        if (!m_link) co_return false;
-        auto drumRecord = co_await links::readDrumRb7k(*m_link);
-        if (!alive) co_return false;
-        if (drumRecord) drum = std::move(drumRecord);
-        if (!deviceState) co_return false;
-        const int n = quint8(deviceState->at(1));
-        // A number past the family's presets is not a preset to read.
-        const std::optional<int> currentNumber = n < kPresetTotal ? std::optional<int>(n) : std::nullopt;
-        presetNumber = currentNumber;
-        selectedBlockValue = quint8(deviceState->at(0));
-
-        auto current = co_await fetchCurrentPresetInitScenes();
-        if (!alive) co_return false;
-        applyChainPresetGroup(current);
-        presetReadProgress += 1;
-        refreshChainState();
-        if (!currentChainPreset()) co_return false;
-        refreshChainState();
-
-        if (currentNumber) {
-            auto stored = co_await fetchSinglePreset(*currentNumber);
-            if (!alive) co_return false;
-            if (stored) storePreset(*currentNumber, stored);
-        }
-        co_await readTempo();
-        if (!alive) co_return false;
-        enabledBlockTypes();
-        refreshChainState();
-
-        runBlackBoxInit();
-        runPresetInit(currentNumber);
-        runIrInit();
-        co_return true;
-    } catch (const std::exception &e) {
-        logLine("zyvoInit error: ", errorText(e));
-        co_return false;
-    }
+        readStep(QStringLiteral("getVersion"), [this] { return readFirmwareText(*this, 1); },
+                 [this](std::optional<QString> firmware) { firmwareText = std::move(firmware); })
+            .onlyIf([this] { return !firmwareText; })
+            .tolerated(),
+        readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
+                 [this](std::optional<QByteArray> state) { deviceState = state; }, StartupFill::always)
+            .tolerated(),
+        readStep(QStringLiteral("getDrum"), [this] { return readDrum(m_link); },
+                 [this](std::unique_ptr<codec::DrumState> record) { drum = std::move(record); })
+            .tolerated(),
+        // The drum is asked for before a missing device state ends the read.
+        checkStep(QStringLiteral("getDeviceState"),
+                  [this, &currentNumber] {
+                      if (!m_link || !deviceState) return false;
+                      const int n = quint8(deviceState->at(1));
+                      // A number past the family's presets is not a preset to read.
+                      currentNumber = n < kPresetTotal ? std::optional<int>(n) : std::nullopt;
+                      presetNumber = currentNumber;
+                      selectedBlockValue = quint8(deviceState->at(0));
+                      return true;
+                  }),
+        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetInitScenes(); },
+                 [this](ChainPresetGroupPtr current) {
+                     applyChainPresetGroup(current);
+                     presetReadProgress += 1;
+                     refreshChainState();
+                     if (!currentChainPreset()) return false;
+                     refreshChainState();
+                     return true;
+                 }),
+        readStep(QStringLiteral("getOnePreset"), [this, &currentNumber] { return fetchSinglePreset(*currentNumber); },
+                 [this, &currentNumber](ChainPresetGroupPtr stored) { storePreset(*currentNumber, stored); })
+            .onlyIf([&currentNumber] { return currentNumber.has_value(); })
+            .tolerated(),
+        readStep(QStringLiteral("getBPM"), [this] { return readTempo(); },
+                 [this](bool) {
+                     enabledBlockTypes();
+                     refreshChainState();
+                 },
+                 StartupFill::always)
+            .tolerated(),
+    };
+    steps << backgroundListReads(this, currentNumber);
+    auto reading = runStartupSteps(steps, this);
+    co_return (co_await reading).ok;
 }
 
 // ---------------------------------------------------------------- background tasks
@@ -220,11 +212,8 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
 QCoro::Task<void> Rb7kController::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
     try {
-        if (!m_link) co_return;
-        const auto lists = co_await readBlackBoxSlotLists(*m_link, kPresetTotal, alive);
-        if (!alive || !lists) co_return;
-        blackBoxList0 = lists->kind0;
-        blackBoxList1 = lists->kind1;
+        auto reading = readBlackBoxListsInto(this);
+        if (!co_await reading) co_return;
         QList<Rb7kCaptureSlotName> names;
         for (int j = 0; j < blackBoxList0.size(); ++j) {
             const auto &slot = blackBoxList0[j];
@@ -241,8 +230,7 @@ QCoro::Task<void> Rb7kController::runBlackBoxInit() {
         captureSlotNames = names;
         refreshChainState();
     } catch (const std::exception &e) {
-        logLine("getBlockMsg error: ", errorText(e));
-        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
+        endListReadOnError(alive, this, "getBlockMsg error: ", e);
     }
 }
 
@@ -268,8 +256,7 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
         read.finished = [this] { refreshChainState(); };
         co_await readPresetList(std::move(read), c, alive);
     } catch (const std::exception &e) {
-        logLine("_zyvoInitPreset error: ", errorText(e));
-        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
+        endListReadOnError(alive, this, "_zyvoInitPreset error: ", e);
     }
 }
 
@@ -305,8 +292,7 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         irTaskState = 2;
         refreshIrNameField();
     } catch (const std::exception &e) {
-        logLine("_irInit error: ", errorText(e));
-        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
+        endListReadOnError(alive, this, "_irInit error: ", e);
     }
 }
 

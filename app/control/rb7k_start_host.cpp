@@ -44,24 +44,7 @@ std::shared_ptr<Rb7kController> newRb7kController(Rb7kControllerOptions options)
     }
     controller->attachToLink(options.link);
     // The device's slot synchronising reports: syncing dialog, the named slots read again.
-    Rb7kController *c = controller.get();
-    SlotSyncHandler::Hooks sync;
-    sync.isBleMidiLink = [c] { return c->isBleMidiLink && c->isBleMidiLink(); };
-    sync.refreshIr = [c](int) -> QCoro::Task<void> {
-        // Runs on copies in its own frame: the closure may be gone after the first suspension.
-        return [](auto c) -> QCoro::Task<void> {
-            auto reading = c->runIrInit();
-            co_await reading;
-        }(c);
-    };
-    sync.refreshImages = [c](int) -> QCoro::Task<void> {
-        // Runs on copies in its own frame: the closure may be gone after the first suspension.
-        return [](auto c) -> QCoro::Task<void> {
-            auto reading = c->runBlackBoxInit();
-            co_await reading;
-        }(c);
-    };
-    (new SlotSyncHandler(SyncTextFamily::Second, std::move(sync), c))->attach(options.link);
+    (new SlotSyncHandler(SyncTextFamily::Second, listRereadHooks(controller.get()), controller.get()))->attach(options.link);
     if (options.start) {
         auto manager = options.manager ? std::move(options.manager)
                                        : FamilyControllerLinkage::ManagerLookup(FamilyControllerLinkage::rootConnectionManager);

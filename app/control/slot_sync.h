@@ -74,6 +74,17 @@ private:
     int m_busy = 0;
 };
 
+// The hooks of a family controller whose slot synchronising reports read its IR slots and its captured-model
+// slots again, with the controller's own list reads.
+template <class Controller>
+SlotSyncHandler::Hooks listRereadHooks(Controller *c) {
+    SlotSyncHandler::Hooks sync;
+    sync.isBleMidiLink = [c] { return c->isBleMidiLink && c->isBleMidiLink(); };
+    sync.refreshIr = [c](int) { return c->runIrInit(); };
+    sync.refreshImages = [c](int) { return c->runBlackBoxInit(); };
+    return sync;
+}
+
 // ---- captured-model slot records ----
 // Entry slot index + 50 of the list gets the record's name and kind (nothing without a record or outside the list).
 struct CapturedSlotEntry {

@@ -2,6 +2,7 @@
 // response curves, its device information reads, the control changes the device sends and the tuner.
 #include "app/control/stomp_controller.h"
 #include "app/control/preset_list_read.h"
+#include "app/control/startup_reader.h"
 
 #include "app/control/device_version.h"
 #include "app/control/factory_reset_reports.h"
@@ -49,6 +50,25 @@ catalog::EffectBlockType blockTypeNamed(const QString &name) {
         {"amp", catalog::EffectBlockType::amp}, {"mod", catalog::EffectBlockType::mod}, {"dly", catalog::EffectBlockType::dly},
         {"rvb", catalog::EffectBlockType::rvb}, {"PL", catalog::EffectBlockType::PL}};
     return map.value(name, catalog::EffectBlockType::none);
+}
+
+// The tempo the device plays applied to the preset group, then the chain shown either way; false when the
+// tempo did not come.
+QCoro::Task<bool> readAndShowTempo(StompController *self) {
+    const QPointer<QObject> alive(self);
+    auto reading = self->readStateTempo();
+    const auto triple = co_await reading;
+    if (!alive) co_return false;
+    if (triple) {
+        self->tempo = triple;
+        auto applyTempo = self->setStateTempo(triple->bpm(), false, triple);
+        co_await applyTempo;
+        if (!alive) co_return false;
+        self->refreshPresetState();
+    }
+    self->syncChainWithAppState();
+    self->refreshPresetState();
+    co_return triple.has_value();
 }
 
 } // namespace
@@ -129,31 +149,16 @@ QCoro::Task<std::unique_ptr<codec::SystemSettingsVk5a>> StompController::fetchSy
 }
 
 QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> StompController::fetchMidiPara() {
-    std::unique_ptr<codec::MidiParamRecordVk5a> none;
-    if (!m_link) co_return none;
     links::RequestOptions o;
-    o.failAsError = false;
     // The family answers this one in a single message: no packet assembly.
     o.assembleParts = false;
     const QString name = QStringLiteral("getMidiPara");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::midiParams, StompCommand::read, o);
-    if (!isByteData(reply)) co_return none;
-    auto record = std::make_unique<codec::MidiParamRecordVk5a>();
-    if (!record->tryFromBytes(reply.value(QStringLiteral("data")).toByteArray())) co_return none;
-    co_return record;
+    return fetchReplyRecord<codec::MidiParamRecordVk5a>(m_link, name, StompCommand::midiParams, StompCommand::read, o);
 }
 
 QCoro::Task<std::unique_ptr<StompSelection>> StompController::fetchDeviceState() {
-    std::unique_ptr<StompSelection> none;
-    if (!m_link) co_return none;
-    links::RequestOptions o;
-    o.failAsError = false;
     const QString name = QStringLiteral("getDeviceState");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::deviceState, StompCommand::read, o);
-    if (!isByteData(reply)) co_return none;
-    auto s = std::make_unique<StompSelection>();
-    if (!s->tryFromBytes(reply.value(QStringLiteral("data")).toByteArray())) co_return none;
-    co_return s;
+    return fetchReplyRecord<StompSelection>(m_link, name, StompCommand::deviceState, StompCommand::read);
 }
 
 QCoro::Task<DevicePresetGroupPtr> StompController::fetchCurrentPresetInitScenes() {
@@ -173,15 +178,10 @@ QCoro::Task<DevicePresetGroupPtr> StompController::readCurrentScenes(QString nam
 }
 
 QCoro::Task<std::optional<TempoTriple>> StompController::readStateTempo() {
-    std::optional<TempoTriple> none;
-    if (!m_link) co_return none;
-    links::RequestOptions o;
-    o.failAsError = false;
-    const QString name = QStringLiteral("getBPM");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::tempo, StompCommand::read, o);
-    if (!isByteData(reply)) co_return none;
-    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
-    if (d.size() < 3) co_return none;
+    auto reading = fetchReplyBytes(m_link, QStringLiteral("getBPM"), StompCommand::tempo, StompCommand::read);
+    const auto reply = co_await reading;
+    if (!reply || reply->size() < 3) co_return std::nullopt;
+    const QByteArray &d = *reply;
     co_return TempoTriple{quint8(d[0]) & 0x7F, quint8(d[1]) & 0x7F, quint8(d[2])};
 }
 
@@ -197,79 +197,50 @@ void StompController::syncChainWithAppState() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> StompController::runInitialRead() {
-    auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
-        presetTaskState = 0;
-        irTaskState = 0;
-    });
-    co_return co_await reading;
+    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] { presetTaskState = irTaskState = 0; });
 }
 
 QCoro::Task<bool> StompController::initialReadAttempt() {
-    const QPointer<QObject> alive(this);
-    try {
-        if (!isDeviceReady || !isDeviceReady()) co_return false;
-        auto settings = co_await fetchSystemSettings();
-        if (!alive || !settings) co_return false;
-        storeSettings(std::move(settings));
-
+    if (!isDeviceReady || !isDeviceReady()) co_return false;
+    // The preset the device shows; none without a device state or past the family's presets.
+    std::optional<int> currentNumber;
+    QList<StartupStep> steps{
+        readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
+                 [this](std::unique_ptr<codec::SystemSettingsVk5a> settings) { storeSettings(std::move(settings)); }),
         // The version record is the only place the device names its firmware; a device that does not answer
         // it still opens, and the pages show no firmware.
-        if (!firmwareText) {
-            auto version = readFirmwareText(*this, 1);
-            auto firmware = co_await version;
-            if (!alive) co_return false;
-            firmwareText = std::move(firmware);
-        }
-
-        auto params = co_await fetchMidiPara();
-        if (!alive || !params) co_return false;
-        storeMidiParams(std::move(params));
-
-        auto state = co_await fetchDeviceState();
-        if (!alive) co_return false;
-        hasDeviceState = bool(state);
-        if (state) m_selection = std::move(state);
-        else if (!m_selection) m_selection = std::make_unique<StompSelection>();
-
-        auto current = co_await fetchCurrentPresetInitScenes();
-        if (!alive) co_return false;
-        applyDevicePresetGroup(current);
-        presetReadProgress += 1;
-        refreshPresetState();
-
-        std::optional<int> currentNumber;
-        if (hasDeviceState) {
-            const int n = int(m_selection->presetNumber.value());
-            // A number past the family's presets is not a preset to read.
-            if (n >= 0 && n < kPresetTotal) currentNumber = n;
-        }
-        if (currentNumber) {
-            auto stored = co_await fetchStatePreset(*currentNumber);
-            if (!alive) co_return false;
-            if (stored) storePreset(*currentNumber, stored);
-        }
-
-        const auto triple = co_await readStateTempo();
-        if (!alive) co_return false;
-        if (triple) {
-            tempo = triple;
-            auto applyTempo = setStateTempo(triple->bpm(), false, triple);
-            co_await applyTempo;
-            if (!alive) co_return false;
-            refreshPresetState();
-        }
-
-        syncChainWithAppState();
-        refreshPresetState();
-
-        runBlackBoxInit();
-        runPresetInit(currentNumber);
-        runIrInit();
-        co_return true;
-    } catch (const std::exception &e) {
-        logLine("zyvoInit error: ", errorText(e));
-        co_return false;
-    }
+        readStep(QStringLiteral("getVersion"), [this] { return readFirmwareText(*this, 1); },
+                 [this](std::optional<QString> firmware) { firmwareText = std::move(firmware); })
+            .onlyIf([this] { return !firmwareText; })
+            .tolerated(),
+        readStep(QStringLiteral("getMidiPara"), [this] { return fetchMidiPara(); },
+                 [this](std::unique_ptr<codec::MidiParamRecordVk5a> params) { storeMidiParams(std::move(params)); }),
+        readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
+                 [this](std::unique_ptr<StompSelection> state) {
+                     hasDeviceState = bool(state);
+                     if (state) m_selection = std::move(state);
+                     else if (!m_selection) m_selection = std::make_unique<StompSelection>();
+                 },
+                 StartupFill::always)
+            .tolerated(),
+        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetInitScenes(); },
+                 [this, &currentNumber](DevicePresetGroupPtr current) {
+                     applyDevicePresetGroup(current);
+                     presetReadProgress += 1;
+                     refreshPresetState();
+                     const int n = hasDeviceState ? int(m_selection->presetNumber.value()) : -1;
+                     // A number past the family's presets is not a preset to read.
+                     if (n >= 0 && n < kPresetTotal) currentNumber = n;
+                 }),
+        readStep(QStringLiteral("getOnePreset"), [this, &currentNumber] { return fetchStatePreset(*currentNumber); },
+                 [this, &currentNumber](DevicePresetGroupPtr stored) { storePreset(*currentNumber, stored); })
+            .onlyIf([&currentNumber] { return currentNumber.has_value(); })
+            .tolerated(),
+        readStep(QStringLiteral("getBPM"), [this] { return readAndShowTempo(this); }).tolerated(),
+    };
+    steps << backgroundListReads(this, currentNumber);
+    auto reading = runStartupSteps(steps, this);
+    co_return (co_await reading).ok;
 }
 
 void StompController::storePreset(int n, DevicePresetGroupPtr group) {
@@ -283,12 +254,9 @@ void StompController::storePreset(int n, DevicePresetGroupPtr group) {
 QCoro::Task<void> StompController::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
     try {
-        if (!m_link) co_return;
-        const auto lists = co_await readBlackBoxSlotLists(*m_link, kPresetTotal, alive);
         // Without a generation record the device has no capture slots to name.
-        if (!alive || !lists) co_return;
-        blackBoxList0 = lists->kind0;
-        blackBoxList1 = lists->kind1;
+        auto reading = readBlackBoxListsInto(this);
+        if (!co_await reading) co_return;
         if (ampModels.isEmpty()) ampModels = catalog::ampModelTable();
         catalog::BlockModelSet *ampSet = appState ? appState->setFor(catalog::EffectBlockType::amp) : nullptr;
         for (int j = 0; j < blackBoxList0.size(); ++j) {
@@ -311,8 +279,7 @@ QCoro::Task<void> StompController::runBlackBoxInit() {
         }
         refreshPresetState();
     } catch (const std::exception &e) {
-        logLine("getBlockMsg error: ", errorText(e));
-        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
+        endListReadOnError(alive, this, "getBlockMsg error: ", e);
     }
 }
 
@@ -340,8 +307,7 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
         read.finished = [this] { refreshPresetState(); };
         co_await readPresetList(std::move(read), c, alive);
     } catch (const std::exception &e) {
-        logLine("_zyvoInitPreset error: ", errorText(e));
-        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
+        endListReadOnError(alive, this, "_zyvoInitPreset error: ", e);
     }
 }
 
@@ -424,8 +390,7 @@ QCoro::Task<void> StompController::runIrInit() {
         refreshCabIrTextField(true);
         refreshCabIrTextField(false);
     } catch (const std::exception &e) {
-        logLine("_irInit error: ", errorText(e));
-        if (alive && markDeviceLoadFailed) markDeviceLoadFailed();
+        endListReadOnError(alive, this, "_irInit error: ", e);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/frame/l10n.h"
 #include "app/links/link_state.h"
+#include "app/links/task_timeout.h"
 
 #include "app/frame/first_frame.h"
 #include "engine/log_levels.h"
@@ -15,43 +16,11 @@ namespace zyvo::links {
 
 namespace {
 
-template <typename T>
-QCoro::Task<void> settle(QCoro::Task<T> task, std::shared_ptr<OncePromise<T>> promise) {
-    try {
-        promise->complete(co_await std::move(task));
-    } catch (const std::exception &e) {
-        promise->fail(QString::fromUtf8(e.what()));
-    }
-}
-
-QCoro::Task<void> settleVoid(QCoro::Task<void> task, std::shared_ptr<OncePromise<bool>> promise) {
-    try {
-        co_await std::move(task);
-        promise->complete(true);
-    } catch (const std::exception &e) {
-        promise->fail(QString::fromUtf8(e.what()));
-    }
-}
-
-// A listener step that never answers is cut after ms: it then counts as `fallback`. An error of the
-// step is thrown to the router.
-template <typename T>
-QCoro::Task<T> withTimeout(QCoro::Task<T> task, int ms, T fallback) {
-    auto promise = std::make_shared<OncePromise<T>>();
-    auto timer = engine::timers().singleShot(ms, [promise, fallback] { promise->complete(fallback); });
-    settle(std::move(task), promise);
-    T result = co_await *promise;
-    timer.cancel();
-    co_return result;
-}
-
-QCoro::Task<bool> withTimeoutVoid(QCoro::Task<void> task, int ms) {
-    auto promise = std::make_shared<OncePromise<bool>>();
-    auto timer = engine::timers().singleShot(ms, [promise] { promise->complete(false); });
-    settleVoid(std::move(task), promise);
-    const bool done = co_await *promise;
-    timer.cancel();
-    co_return done;
+// A listener step that never answers is cut after ms (withTimeout): it then counts as its fallback; an error
+// of the step is thrown to the router. A step that gives nothing says it finished by ending.
+QCoro::Task<bool> finished(QCoro::Task<void> task) {
+    co_await task;
+    co_return true;
 }
 
 QString deviceText(const XDeviceOpt &d) { return d ? d->toString() : QStringLiteral("null"); }
@@ -216,7 +185,7 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
                 co_return;
             }
         }
-        auto bound4 = withTimeoutVoid(l->finish(), kStepTimeoutMs);
+        auto bound4 = withTimeout(finished(l->finish()), kStepTimeoutMs, false);
         co_await bound4;
         if (!alive) co_return;
         if (generation != run) {
