@@ -1,7 +1,7 @@
 #include "app/families/rb7k/edit/rb7k_block_param_panel.h"
 
 #include "app/control/rb7k_block_params.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
@@ -582,7 +582,7 @@ BlockParamPanel::BlockParamPanel(control::BlockParamSource &source, Rb7kBlockTyp
     row->addStretch(1);
 }
 
-QWidget *buildBlockParamPanel(control::Rb7kController &controller, control::BlockParamSource &source, Rb7kBlockType type,
+QWidget *buildBlockParamPanel(control::Rb7kCommands &controller, control::BlockParamSource &source, Rb7kBlockType type,
                               tools::TapTempoDetector &taps, QWidget *parent) {
     if (type == Rb7kBlockType::ir) {
         auto *picture = new QLabel(parent);
@@ -615,7 +615,7 @@ QWidget *buildBlockParamPanel(control::Rb7kController &controller, control::Bloc
         parts.powerAmp = [&source, tube](QWidget *p) -> QWidget * { return new Rb7kPowerAmpSection(source, tube, p); };
     }
     if (type == Rb7kBlockType::dly) {
-        QPointer<control::Rb7kController> guard(&controller);
+        QPointer<control::Rb7kCommands> guard(&controller);
         tools::TapTempoDetector *detector = &taps;
         parts.tail = [guard, detector](QWidget *p) -> QWidget * { return guard ? new TapTempoTile(*guard, *detector, p) : nullptr; };
     }

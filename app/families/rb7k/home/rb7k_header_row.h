@@ -8,7 +8,7 @@
 #include <QWidget>
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
 }
 
 namespace zyvo::families::rb7k {
@@ -48,7 +48,7 @@ QPainterPath roundedStarPath(const QRectF &square);
 class Rb7kHeaderRow : public QWidget {
     Q_OBJECT
 public:
-    Rb7kHeaderRow(control::Rb7kController &controller, Rb7kHomeHooks hooks, bool desktop = true, QWidget *parent = nullptr);
+    Rb7kHeaderRow(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, bool desktop = true, QWidget *parent = nullptr);
     QWidget *homeButton() const { return m_home; }
     QWidget *captureButton() const { return m_capture; }
     QWidget *settingsButton() const { return m_settings; }
@@ -64,7 +64,7 @@ private:
     Rb7kStateStar *m_star = nullptr;
 };
 
-Rb7kHeaderRow *buildZrb7kHeaderRow(control::Rb7kController &controller, Rb7kHomeHooks hooks, bool desktop = true,
+Rb7kHeaderRow *buildZrb7kHeaderRow(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, bool desktop = true,
                                    QWidget *parent = nullptr);
 
 } // namespace zyvo::families::rb7k
