@@ -49,6 +49,9 @@ public:
     void setBlockValueAndSend(int value, bool send);
     void toggleSwitchAndSend(bool send = true, std::optional<int> value = std::nullopt);
     void setPresetByteAndSend(int value, bool send = true);
+    // Switches a block of the current preset ("ng" ... "rvb") off when it is on and on when it is off: stored,
+    // sent on the block's on/off number, chain state refreshed. Nothing without the CC map or the block.
+    void toggleBlockOn(const QString &blockName);
     // Stores the level (clamped to 0..100) in the current preset, sends it on the CC map's preset-level number
     // unless told not to, then notifies. Nothing without a preset or a CC map.
     void setPresetLevel(int level, bool send = true);

@@ -49,6 +49,17 @@ bool Rb7kCommands::sendKnobValue(int paramIndex, const QString &blockName, doubl
     return true;
 }
 
+void Rb7kCommands::toggleBlockOn(const QString &blockName) {
+    if (!ccMap) return;
+    auto *block = currentBlockByName(blockName);
+    constexpr int onOff = Rb7kCcKey::blockOnOffPosition;
+    if (!block || block->length() <= onOff) return;
+    const int on = block->byteAt(onOff) == 1 ? 0 : 1;
+    block->setByteAt(onOff, quint8(on));
+    if (const auto numbers = ccMap->block(blockName); numbers && numbers->size() > onOff) sendChainCc(quint8(numbers->at(onOff)), on);
+    refreshChainState();
+}
+
 QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::optional<int> f4, std::optional<int> f5,
                                                      bool send) {
     if (!loopState) co_return false;

@@ -27,11 +27,11 @@ int fieldOf(Rb7kLevelGroup group) {
 
 const QString &ccListOf(Rb7kLevelGroup group) {
     switch (group) {
-    case Rb7kLevelGroup::globalEq: return Rb7kCommands::kSettingsTripleC;
-    case Rb7kLevelGroup::usb: return Rb7kCommands::kSettingsTripleA;
+    case Rb7kLevelGroup::globalEq: return Rb7kStateModel::kSettingsTripleC;
+    case Rb7kLevelGroup::usb: return Rb7kStateModel::kSettingsTripleA;
     case Rb7kLevelGroup::micPod: break;
     }
-    return Rb7kCommands::kSettingsTripleB;
+    return Rb7kStateModel::kSettingsTripleB;
 }
 
 // The pages treat a block that cannot hold the four values they know as absent.

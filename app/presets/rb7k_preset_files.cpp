@@ -76,7 +76,7 @@ QCoro::Task<bool> writeRb7kCopy(QPointer<control::Rb7kCommands> controller, QByt
 } // namespace
 
 QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kCommands &controller, QByteArray preset, int slot) {
-    if (preset.isEmpty() || !controller.link() || slot < 0 || slot >= control::Rb7kCommands::kPresetTotal) co_return false;
+    if (preset.isEmpty() || !controller.link() || slot < 0 || slot >= control::Rb7kStateModel::kPresetTotal) co_return false;
     auto group = control::chainPresetGroupFromBytes(slot, preset);
     QPointer<control::Rb7kCommands> alive = &controller;
     // The slot's old preset stays the editor's until the device has confirmed the new one.
@@ -125,7 +125,7 @@ QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kCommands &co
                                (version ? QString::number(*version) : QStringLiteral("null")) +
                                QStringLiteral(" ,firmwareVersion:") + firmware.value_or(QStringLiteral("null")));
     if (content.presets.size() == 1 && (!choice.presetIndex || *choice.presetIndex < 0 ||
-                                        *choice.presetIndex >= control::Rb7kCommands::kPresetTotal))
+                                        *choice.presetIndex >= control::Rb7kStateModel::kPresetTotal))
         co_return Result::fail(QStringLiteral("Import Preset failed"));
     if (choice.isGlobalSettingData && (content.globalSettings.isEmpty() || !options.sendGlobalSettings))
         co_return Result::fail(QStringLiteral("_importFunc4 system set error"));

@@ -24,23 +24,12 @@ std::optional<QByteArray> blockFieldForType(const control::Rb7kStateModel &contr
 
 bool isBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType type) {
     const auto *record = blockStructForType(controller, type);
-    return record && record->length() > 0 && record->byteAt(0) == 1;
-}
-
-void sendBlockOnCc(control::Rb7kCommands &controller, int on, catalog::Rb7kBlockType type) {
-    const auto numbers = blockFieldForType(controller, type);
-    if (!numbers || numbers->isEmpty()) return;
-    controller.sendChainCc(quint8(numbers->at(0)), on);
+    constexpr int onOff = control::Rb7kCcKey::blockOnOffPosition;
+    return record && record->length() > onOff && record->byteAt(onOff) == 1;
 }
 
 void toggleBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType type) {
-    if (!controller.ccMap) return;
-    auto *record = blockStructForType(controller, type);
-    if (!record || record->length() == 0) return;
-    const int next = record->byteAt(0) == 1 ? 0 : 1;
-    record->setByteAt(0, quint8(next));
-    sendBlockOnCc(controller, next, type);
-    controller.refreshChainState();
+    controller.toggleBlockOn(rb7kBlockRecordName(type));
 }
 
 void onChainChanged(control::Rb7kCommands &controller, bool) { controller.refreshChainState(); }

@@ -31,8 +31,6 @@ std::optional<QByteArray> blockFieldForType(const control::Rb7kStateModel &contr
 
 // Whether the block is on: the first byte of its record is 1.
 bool isBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType type);
-// Sends the on/off value on the type's switch number (nothing without the map).
-void sendBlockOnCc(control::Rb7kCommands &controller, int on, catalog::Rb7kBlockType type);
 // Switches the block off when it is on and on when it is off: stored, sent, chain state refreshed. Nothing
 // before the control-change map is loaded or without the block's record.
 void toggleBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType type);

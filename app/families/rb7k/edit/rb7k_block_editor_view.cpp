@@ -391,7 +391,8 @@ Rb7kBlockEditorView::Key Rb7kBlockEditorView::currentKey() const {
     if (!m_controller) return key;
     key.type = m_editor.selectedBlockType();
     const auto *block = m_controller->currentBlockByName(control::rb7kBlockGroupName(key.type));
-    key.model = block && block->byteSize() >= 2 ? int(quint8(block->byteAt(1))) : -1;
+    constexpr int modelByte = control::Rb7kCcKey::blockModelPosition;
+    key.model = block && block->byteSize() > modelByte ? int(quint8(block->byteAt(modelByte))) : -1;
     if (const auto params = control::rb7kEditorParams(*m_controller, key.type, key.model)) key.params = int(params->size());
     if (key.type == Rb7kBlockType::amp && block && block->byteSize() >= Rb7kPowerAmpSection::kMinRecordSize)
         key.tube = quint8(block->byteAt(Rb7kPowerAmpSection::kTubeByte));

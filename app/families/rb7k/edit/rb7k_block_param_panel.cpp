@@ -592,7 +592,8 @@ QWidget *buildBlockParamPanel(control::Rb7kCommands &controller, control::BlockP
         return picture;
     }
     auto *record = blockStructForType(controller, type);
-    const int model = record && record->length() >= 2 ? int(quint8(record->byteAt(1))) : -1;
+    constexpr int modelByte = control::Rb7kCcKey::blockModelPosition;
+    const int model = record && record->length() > modelByte ? int(quint8(record->byteAt(modelByte))) : -1;
     const auto params = control::rb7kEditorParams(controller, type, model);
     const bool sendReturn = type == Rb7kBlockType::sr;
     // The send/return block has no parameter list of its own: its record alone gives it the Mode choice.
