@@ -65,7 +65,7 @@ QString rb7kSaveAsCellText(const control::Rb7kStateModel *controller, int index)
     return QStringLiteral("P") + frame::padTwoDigits(QString::number(index + 1)) + QLatin1Char(' ') + name;
 }
 
-PresetSaveAsDialog::PresetSaveAsDialog(control::Rb7kCommands &controller, QWidget *parent)
+PresetSaveAsDialog::PresetSaveAsDialog(const control::Rb7kStateModel &controller, QWidget *parent)
     : controls::TaggedDialogView(kRb7kSaveAsDialogTag, parent), m_controller(&controller) {
     setObjectName(QStringLiteral("rb7kPresetSaveAsDialog"));
     setAttribute(Qt::WA_TranslucentBackground);

@@ -32,7 +32,7 @@ class PresetSaveAsDialog : public controls::TaggedDialogView {
 public:
     static constexpr int kCellCount = 99;
 
-    explicit PresetSaveAsDialog(control::Rb7kCommands &controller, QWidget *parent = nullptr);
+    explicit PresetSaveAsDialog(const control::Rb7kStateModel &controller, QWidget *parent = nullptr);
 
     std::optional<int> selectedPreset() const { return m_selected; }
     std::optional<int> rowHeight() const { return m_rowHeight; }
@@ -57,7 +57,7 @@ private:
     void layOutCells();
     void preselectCurrentPreset();
 
-    QPointer<control::Rb7kCommands> m_controller;
+    QPointer<const control::Rb7kStateModel> m_controller;
     std::optional<int> m_selected;
     std::optional<int> m_rowHeight;
     bool m_scrolledToCurrent = false;
