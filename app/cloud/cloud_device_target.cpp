@@ -2,7 +2,8 @@
 
 #include "app/control/product_descriptors.h"
 #include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k_wiring.h"
 #include "app/control/stomp_controller.h"
 #include "app/frame/service_registry.h"
 #include "app/presets/qt40_preset_import.h"
@@ -55,7 +56,7 @@ namespace {
 void logRefusal(const QString &why) { engine::zlog(QStringLiteral("cloud preset import refused: ") + why); }
 } // namespace
 
-Rb7kCloudTarget::Rb7kCloudTarget(control::Rb7kController &controller) : m_controller(&controller) {}
+Rb7kCloudTarget::Rb7kCloudTarget(control::Rb7kCommands &controller) : m_controller(&controller) {}
 
 QCoro::Task<bool> Rb7kCloudTarget::importBundle(QByteArray bytes, bool intoCurrent) {
     if (!m_controller) co_return false;
@@ -130,7 +131,7 @@ CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
     if (found != targets.end()) return found->second.second.get();
     std::unique_ptr<CloudDeviceTarget> made;
     if (auto *qt40 = qobject_cast<control::Qt40Controller *>(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
-    else if (auto *rb7k = qobject_cast<control::Rb7kController *>(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
+    else if (auto *rb7k = qobject_cast<control::Rb7kCommands *>(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
     else if (auto *stomp = qobject_cast<control::StompController *>(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
     if (!made) return nullptr;
     auto &slot = targets[controller];
@@ -151,7 +152,7 @@ CloudDeviceTarget *cloudTargetForModel(const QString &model) {
     }
     if (!found) {
         if (frame::ServiceRegistry *second = frame::savedFamilyContext(frame::FamilySlot::Second)) {
-            auto *c = second->findCreated<control::Rb7kController>();
+            auto *c = control::createdRb7kCommandsIn(*second);
             if (c && presets::kRb7kProductCode == product->code) found = c;
         }
     }

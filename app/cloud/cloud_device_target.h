@@ -9,7 +9,7 @@
 namespace zyvo::control {
 class FamilyController;
 class Qt40Controller;
-class Rb7kController;
+class Rb7kCommands;
 class StompController;
 }
 
@@ -45,13 +45,13 @@ protected:
 // The second family (ZRB-7K), with the IRs and captured models the bundle carries.
 class Rb7kCloudTarget : public BundleCloudTarget {
 public:
-    explicit Rb7kCloudTarget(control::Rb7kController &controller);
+    explicit Rb7kCloudTarget(control::Rb7kCommands &controller);
 
 protected:
     QCoro::Task<bool> importBundle(QByteArray bytes, bool intoCurrent) override;
 
 private:
-    QPointer<control::Rb7kController> m_controller;
+    QPointer<control::Rb7kCommands> m_controller;
 };
 
 // The third family (ZVK-5A, ZVK-5M), by preset group; a bundle of the other model is refused.

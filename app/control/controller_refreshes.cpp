@@ -31,7 +31,7 @@ QCoro::Task<bool> StompController::reloadStatePresetGroup() {
     co_return true;
 }
 
-QCoro::Task<bool> Rb7kController::reloadChainPresetGroup() {
+QCoro::Task<bool> Rb7kCommands::reloadChainPresetGroup() {
     const QPointer<QObject> alive(this);
     auto reading = readSingleCurrentPreset();
     auto group = co_await reading;
@@ -40,7 +40,7 @@ QCoro::Task<bool> Rb7kController::reloadChainPresetGroup() {
     co_return true;
 }
 
-QCoro::Task<bool> Rb7kController::reloadChainPresetAndRefresh() {
+QCoro::Task<bool> Rb7kCommands::reloadChainPresetAndRefresh() {
     const QPointer<QObject> alive(this);
     auto reloading = reloadChainPresetGroup();
     const bool ok = co_await reloading;

@@ -11,14 +11,14 @@
 
 namespace zyvo::control {
 
-class Rb7kController;
+class Rb7kCommands;
 
 // The ZRB-7K block editor: which block of the current preset the parameter view shows and which model it
 // has. It gives the catalogue's block-model operations their view of the controller, so choosing a block
 // or a model on the page goes through one path (store, send on the CC map's numbers, refresh).
 class Rb7kBlockEditor : public catalog::Rb7kBlockEditorHost {
 public:
-    explicit Rb7kBlockEditor(Rb7kController &controller) : m_controller(controller) {}
+    explicit Rb7kBlockEditor(Rb7kCommands &controller) : m_controller(controller) {}
 
     // The editor's copy of the chosen entry; none before a block was chosen.
     const std::optional<catalog::Rb7kBlockEntry> &selectedEntry() const { return m_entry; }
@@ -52,7 +52,7 @@ public:
     void refreshChainState() override;
 
 private:
-    Rb7kController &m_controller;
+    Rb7kCommands &m_controller;
     std::optional<catalog::Rb7kBlockEntry> m_entry;
     codec::Uint8Field m_model{0};
     bool m_modelKnown = false;

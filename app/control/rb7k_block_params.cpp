@@ -99,7 +99,7 @@ QList<Rb7kModelParam> rb7kUserAmpKnobSet(const Rb7kUserAmpCodes &c) {
     return out;
 }
 
-std::optional<int> setPercentByteRb(Rb7kController &controller, double position, bool inverted, bool computeOnly, int index,
+std::optional<int> setPercentByteRb(Rb7kCommands &controller, double position, bool inverted, bool computeOnly, int index,
                                     codec::ByteBlockField *target) {
     if (std::isnan(position)) return std::nullopt;
     if (!computeOnly && (!target || index < 0 || index >= target->byteSize())) return std::nullopt;
@@ -111,7 +111,7 @@ std::optional<int> setPercentByteRb(Rb7kController &controller, double position,
     return percent;
 }
 
-std::optional<QList<Rb7kModelParam>> rb7kEditorParams(const Rb7kController &controller, Rb7kBlockType type, int model) {
+std::optional<QList<Rb7kModelParam>> rb7kEditorParams(const Rb7kStateModel &controller, Rb7kBlockType type, int model) {
     if (model < 0) return std::nullopt;
     if (type == Rb7kBlockType::amp && model >= catalog::kRb7kBuiltInAmpCount) {
         const int slot = model - catalog::kRb7kBuiltInAmpCount;

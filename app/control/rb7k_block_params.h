@@ -14,7 +14,8 @@ class ByteBlockField;
 
 namespace zyvo::control {
 
-class Rb7kController;
+class Rb7kCommands;
+class Rb7kStateModel;
 
 // The record name of a block type in the preset and in the CC map ("ng" .. "rvb"); empty for the others.
 QString rb7kBlockGroupName(catalog::Rb7kBlockType type);
@@ -38,7 +39,7 @@ QList<catalog::Rb7kModelParam> rb7kUserAmpKnobSet(const Rb7kUserAmpCodes &codes)
 // that when inverted. Unless `computeOnly`, the percent also goes into byte `index` of the target and the
 // chain state is refreshed; then a missing target, an index outside it or a position that is not a number
 // gives none and writes nothing.
-std::optional<int> setPercentByteRb(Rb7kController &controller, double position, bool inverted, bool computeOnly = false,
+std::optional<int> setPercentByteRb(Rb7kCommands &controller, double position, bool inverted, bool computeOnly = false,
                                     int index = 0, codec::ByteBlockField *target = nullptr);
 
 // The ir block's filter bytes: high-pass on byte 4 (20 Hz to 1 kHz), low-pass on byte 5 (5 kHz to 20 kHz),
@@ -56,7 +57,7 @@ double rb7kIrLowPassHz(int position);
 // The parameter list the editor shows for a block and model: the catalogue model's list, or for an amp with
 // a model number of 50 and above the knob set of that captured slot; none when there is no such model or
 // slot.
-std::optional<QList<catalog::Rb7kModelParam>> rb7kEditorParams(const Rb7kController &controller, catalog::Rb7kBlockType type,
+std::optional<QList<catalog::Rb7kModelParam>> rb7kEditorParams(const Rb7kStateModel &controller, catalog::Rb7kBlockType type,
                                                                int model);
 
 // The second family's block parameters. The slot is the block type (int(catalog::Rb7kBlockType)), the
@@ -66,7 +67,7 @@ std::optional<QList<catalog::Rb7kModelParam>> rb7kEditorParams(const Rb7kControl
 // the ir block's filter bytes show their frequency in whole hertz.
 class Rb7kBlockParams : public BlockParamSource {
 public:
-    explicit Rb7kBlockParams(Rb7kController &controller) : m_controller(controller) {}
+    explicit Rb7kBlockParams(Rb7kCommands &controller) : m_controller(controller) {}
 
     static BlockParamAddress address(catalog::Rb7kBlockType type, int byte) { return {int(type), byte}; }
     std::optional<catalog::Rb7kModelParam> catalogueParam(BlockParamAddress address) const;
@@ -80,7 +81,7 @@ public:
     bool write(BlockParamAddress address, int value) override;
 
 private:
-    Rb7kController &m_controller;
+    Rb7kCommands &m_controller;
 };
 
 } // namespace zyvo::control

@@ -7,6 +7,7 @@
 #include "app/links/send_queue.h"
 #include "app/control/controller_requests.h"
 #include "app/control/device_requests.h"
+#include "app/control/ui_port.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -42,20 +43,23 @@ ChainPresetGroupPtr chainPresetGroupFromBytes(int number, const std::optional<QB
     return g;
 }
 
-Rb7kController::Rb7kController(QObject *parent) : FamilyController(parent) { presetNameText.setText(QStringLiteral("--")); }
+Rb7kController::Rb7kController(QObject *parent) : Rb7kCommands(parent) {}
 
 Rb7kController::~Rb7kController() {
-    m_refreshTimer.cancel();
-    m_selectTimer.cancel();
     if (m_link) m_link->removeMessageListener(this);
 }
 
-ChainPresetGroup *Rb7kController::storedChainPreset() const {
+Rb7kCommands::~Rb7kCommands() {
+    m_refreshTimer.cancel();
+    m_selectTimer.cancel();
+}
+
+ChainPresetGroup *Rb7kStateModel::storedChainPreset() const {
     if (!presetNumber || *presetNumber < 0 || *presetNumber >= presetList.size()) return nullptr;
     return presetList[*presetNumber].get();
 }
 
-void Rb7kController::applyChainPresetGroup(ChainPresetGroupPtr group) {
+void Rb7kCommands::applyChainPresetGroup(ChainPresetGroupPtr group) {
     m_group = std::move(group);
     const auto *p = currentChainPreset();
     presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
@@ -63,14 +67,14 @@ void Rb7kController::applyChainPresetGroup(ChainPresetGroupPtr group) {
     showChainPresetTempo();
 }
 
-QString Rb7kController::currentIrName() const {
+QString Rb7kStateModel::currentIrName() const {
     const auto *p = currentChainPreset();
     if (!p) return QString();
     const auto entry = irSlotEntry(quint8(p->ir.byteAt(1)));
     return entry ? irSlotDisplayName(entry->storedName()) : QString();
 }
 
-std::optional<IrSlotListEntry> Rb7kController::irSlotEntry(int slot) const {
+std::optional<IrSlotListEntry> Rb7kStateModel::irSlotEntry(int slot) const {
     if (slot < 0) return std::nullopt;
     const bool user = slot >= kFirstUserIrSlot;
     const auto &list = user ? m_userIrEntries : m_irEntries;
@@ -78,7 +82,7 @@ std::optional<IrSlotListEntry> Rb7kController::irSlotEntry(int slot) const {
     return index < list.size() ? list[index] : std::nullopt;
 }
 
-void Rb7kController::markUserIrChanged() {
+void Rb7kCommands::markUserIrChanged() {
     if (!m_userIrChanged) refreshChainState();
     m_userIrChanged = true;
     m_userIrTimer.cancel();
@@ -88,19 +92,19 @@ void Rb7kController::markUserIrChanged() {
     });
 }
 
-void Rb7kController::refreshIrNameField() {
+void Rb7kCommands::refreshIrNameField() {
     irNameText.setText(currentIrName());
     refreshChainModifiedState();
     refreshChainAndNotify();
 }
 
-void Rb7kController::showChainPresetTempo() {
+void Rb7kCommands::showChainPresetTempo() {
     const auto *p = currentChainPreset();
     if (!p) return;
     tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
 }
 
-void Rb7kController::refreshChainModifiedState() {
+void Rb7kCommands::refreshChainModifiedState() {
     const auto *stored = storedChainPreset();
     if (!m_group) return;
     // A preset chosen before the background read reached its stored copy has nothing to differ from yet;
@@ -112,43 +116,43 @@ void Rb7kController::refreshChainModifiedState() {
     m_modified = {!codec::structValueEquals(*m_group->place, *stored->place), true, true};
 }
 
-void Rb7kController::refreshChainAndNotify() {
+void Rb7kCommands::refreshChainAndNotify() {
     refreshChainModifiedState();
     notifyUnlessDisposed();
 }
 
-void Rb7kController::refreshChainState() {
+void Rb7kCommands::refreshChainState() {
     refreshChainModifiedState();
     refreshChainAndNotify();
 }
 
-void Rb7kController::bumpLooperRevisionRb7k() {
+void Rb7kCommands::bumpLooperRevisionRb7k() {
     m_looperRevision = nextRevision(m_looperRevision, kRevisionLimit);
     refreshChainModifiedState();
     refreshChainAndNotify();
 }
 
-void Rb7kController::setLooperStatusRb7k(const LooperStatusUpdate &u) {
+void Rb7kCommands::setLooperStatusRb7k(const LooperStatusUpdate &u) {
     applyLooperUpdate(u);
     bumpLooperRevisionRb7k();
 }
 
-int Rb7kController::cabOrIrIndexOfChain(bool flag) const {
+int Rb7kStateModel::cabOrIrIndexOfChain(bool flag) const {
     const auto *p = currentChainPreset();
     return (p && flag) ? quint8(p->ir.byteAt(2)) : 0;
 }
 
-int Rb7kController::cabOrIrIndexOfEditor(bool flag) const {
+int Rb7kStateModel::cabOrIrIndexOfEditor(bool flag) const {
     const auto *p = currentChainPreset();
     return (p && flag) ? quint8(p->ir.byteAt(1)) : 0;
 }
 
-std::optional<QString> Rb7kController::blockTypeOfCcRb7k(int cc) const {
+std::optional<QString> Rb7kStateModel::blockTypeOfCcRb7k(int cc) const {
     if (!ccMap) return std::nullopt;
     return ccMap->blockOfCc(cc, kRb7kCcOrder);
 }
 
-void Rb7kController::enabledBlockTypes() {
+void Rb7kCommands::enabledBlockTypes() {
     const auto *p = currentChainPreset();
     if (!p || !ccMap) return;
     QList<catalog::Rb7kBlockType> types;
@@ -169,12 +173,12 @@ void Rb7kController::enabledBlockTypes() {
     refreshChainAndNotify();
 }
 
-void Rb7kController::sendChainCc(std::optional<int> cc, int value) {
+void Rb7kCommands::sendChainCc(std::optional<int> cc, int value) {
     if (!cc || !m_link) return;
     m_link->sendControlChangeOnChannel(*cc, value, 1, 0, 5, true);
 }
 
-void Rb7kController::sendProgramChangeRb7k(int program) {
+void Rb7kCommands::sendProgramChangeRb7k(int program) {
     if (!m_link) return;
     QByteArray packet;
     packet.append(char(0xC0));
@@ -184,12 +188,12 @@ void Rb7kController::sendProgramChangeRb7k(int program) {
     m_link->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_0_%1").arg(program), {packet}, 1, o));
 }
 
-void Rb7kController::setBlockValueAndSend(int value, bool send) {
+void Rb7kCommands::setBlockValueAndSend(int value, bool send) {
     if (send && ccMap) sendChainCc(ccMap->single(Rb7kCcKey::blockSelect), value);
     selectedBlockValue = value;
 }
 
-void Rb7kController::toggleSwitchAndSend(bool send, std::optional<int> value) {
+void Rb7kCommands::toggleSwitchAndSend(bool send, std::optional<int> value) {
     if (!ccMap) return;
     if (send) {
         const int negated = switchValue.value_or(0) == 0 ? 1 : 0;
@@ -202,7 +206,7 @@ void Rb7kController::toggleSwitchAndSend(bool send, std::optional<int> value) {
     refreshChainAndNotify();
 }
 
-void Rb7kController::setPresetByteAndSend(int value, bool send) {
+void Rb7kCommands::setPresetByteAndSend(int value, bool send) {
     auto *p = currentChainPreset();
     if (!p || !ccMap) return;
     p->presetValue.setValue(value);
@@ -210,14 +214,14 @@ void Rb7kController::setPresetByteAndSend(int value, bool send) {
     refreshChainAndNotify();
 }
 
-int Rb7kController::presetLevel() const {
+int Rb7kStateModel::presetLevel() const {
     const auto *p = currentChainPreset();
     return p ? int(p->presetValue.value()) : 0;
 }
 
-void Rb7kController::setPresetLevel(int level, bool send) { setPresetByteAndSend(std::clamp(level, 0, 100), send); }
+void Rb7kCommands::setPresetLevel(int level, bool send) { setPresetByteAndSend(std::clamp(level, 0, 100), send); }
 
-QCoro::Task<bool> Rb7kController::reorderBlocksRb7k(int from, int to) {
+QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     const QPointer<QObject> alive(this);
     auto *preset = currentChainPreset();
     if (from == to || !preset || from < 0 || to < 0 || from >= m_chainList.size() || to >= m_chainList.size()) co_return false;
@@ -232,7 +236,7 @@ QCoro::Task<bool> Rb7kController::reorderBlocksRb7k(int from, int to) {
     order = order.leftJustified(preset->chainOrder.length(), '\0', true);
     preset->chainOrder.setData(order);
     refreshChainState();
-    if (showLoading) showLoading();
+    uiPort().showLoading();
     bool ok = false;
     try {
         auto request = requestCurrentPresetLink(*m_link, order);
@@ -259,22 +263,22 @@ QCoro::Task<bool> Rb7kController::reorderBlocksRb7k(int from, int to) {
             else if (p->chainOrder.length() == previous.size()) p->chainOrder.setData(previous);
         }
     }
-    if (dismissLoading) dismissLoading();
+    uiPort().dismissLoading();
     enabledBlockTypes();
     co_return ok;
 }
 
-void Rb7kController::setLooperStateValueB(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
+void Rb7kCommands::setLooperStateValueB(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
     if (!ccMap) return;
-    if (loading && showLoading) showLoading();
+    if (loading) uiPort().showLoading();
     if (store) looperValue = value;
     if (send) sendChainCc(ccMap->single(Rb7kCcKey::looper), sendValue.value_or(value));
-    if (loading && dismissLoading) dismissLoading();
+    if (loading) uiPort().dismissLoading();
     refreshChainModifiedState();
     refreshChainAndNotify();
 }
 
-void Rb7kController::debouncedRefresh() {
+void Rb7kCommands::debouncedRefresh() {
     m_refreshTimer.cancel();
     const QPointer<QObject> alive(this);
     m_refreshTimer = engine::timers().singleShot(160, [this, alive] {

@@ -74,12 +74,12 @@ CcMap rb7kCcMapFrom(const codec::ParamIndexMapRb7k &record) {
     return map;
 }
 
-void Rb7kController::storeMidiParams(std::unique_ptr<codec::ParamIndexMapRb7k> m) {
+void Rb7kStateModel::storeMidiParams(std::unique_ptr<codec::ParamIndexMapRb7k> m) {
     midiParams = std::move(m);
     if (midiParams) ccMap = rb7kCcMapFrom(*midiParams);
 }
 
-void Rb7kController::storePreset(int n, ChainPresetGroupPtr group) {
+void Rb7kStateModel::storePreset(int n, ChainPresetGroupPtr group) {
     if (n < 0) return;
     while (presetList.size() <= n && presetList.size() < kPresetTotal) presetList.append(nullptr);
     if (n < presetList.size()) presetList[n] = std::move(group);
@@ -107,7 +107,7 @@ void Rb7kController::onControlChangeMessage(const links::DeviceMessageEvent &eve
 
 // ---------------------------------------------------------------- request wrappers
 
-QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> Rb7kController::fetchSystemSettings() {
+QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> Rb7kCommands::fetchSystemSettings() {
     if (!m_link) co_return std::unique_ptr<codec::SystemSettingsRb7k>();
     co_return co_await links::readSystemSettings<codec::SystemSettingsRb7k>(*m_link);
 }
@@ -298,7 +298,7 @@ QCoro::Task<void> Rb7kController::runIrInit() {
 
 // ---------------------------------------------------------------- preset selection and readers
 
-QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchSinglePreset(int n) {
+QCoro::Task<ChainPresetGroupPtr> Rb7kCommands::fetchSinglePreset(int n) {
     const QString name = QStringLiteral("getOnePreset-%1").arg(n);
     const QByteArray params = threeBytes(n & 0xFF, (n >> 8) & 0xFF, 0);
     const auto bytes = co_await fetchPackagedRecord(m_link, name, Rb7kCommand::storedPreset, params);
@@ -306,14 +306,14 @@ QCoro::Task<ChainPresetGroupPtr> Rb7kController::fetchSinglePreset(int n) {
     co_return chainPresetGroupFromBytes(n, bytes);
 }
 
-QCoro::Task<ChainPresetGroupPtr> Rb7kController::readSingleCurrentPreset() {
+QCoro::Task<ChainPresetGroupPtr> Rb7kCommands::readSingleCurrentPreset() {
     const QString name = QStringLiteral("getCurrentPreset");
     const QByteArray params = threeBytes(0, 0, 0);
     const auto bytes = co_await fetchPackagedRecord(m_link, name, Rb7kCommand::currentPreset, params);
     co_return chainPresetGroupFromBytes(0, bytes);
 }
 
-QCoro::Task<void> Rb7kController::selectPresetDebounced(int n, bool sendProgram, bool readLater, int delayMs) {
+QCoro::Task<void> Rb7kCommands::selectPresetDebounced(int n, bool sendProgram, bool readLater, int delayMs) {
     const QPointer<QObject> alive(this);
     m_selectTimer.cancel();
     if (sendProgram) sendProgramChangeRb7k(n);
@@ -324,7 +324,7 @@ QCoro::Task<void> Rb7kController::selectPresetDebounced(int n, bool sendProgram,
     if (readLater) {
         m_selectTimer = engine::timers().singleShot(delay, [this, alive] {
             if (!alive) return;
-            auto apply = [](Rb7kController *self, QPointer<QObject> a) -> QCoro::Task<void> {
+            auto apply = [](Rb7kCommands *self, QPointer<QObject> a) -> QCoro::Task<void> {
                 auto group = co_await self->readSingleCurrentPreset();
                 if (!a) co_return;
                 self->applyChainPresetGroup(group);
@@ -342,7 +342,7 @@ QCoro::Task<void> Rb7kController::selectPresetDebounced(int n, bool sendProgram,
     co_return;
 }
 
-QCoro::Task<void> Rb7kController::loadSinglePreset(int n) {
+QCoro::Task<void> Rb7kCommands::loadSinglePreset(int n) {
     const QPointer<QObject> alive(this);
     auto group = co_await fetchSinglePreset(n);
     if (!alive) co_return;
@@ -362,14 +362,14 @@ QCoro::Task<void> Rb7kController::loadSinglePreset(int n) {
     refreshChainState();
 }
 
-QCoro::Task<std::optional<QByteArray>> Rb7kController::readCurrentPresetLink() {
+QCoro::Task<std::optional<QByteArray>> Rb7kCommands::readCurrentPresetLink() {
     links::RequestOptions o;
     o.timeout = 3000;
     o.collapse = false;
     co_return co_await fetchPresetLink(m_link, Rb7kCommand::presetLink, Rb7kCommand::read, o);
 }
 
-QCoro::Task<void> Rb7kController::syncSingleFromLink(bool readLink) {
+QCoro::Task<void> Rb7kCommands::syncSingleFromLink(bool readLink) {
     const QPointer<QObject> alive(this);
     if (readLink) {
         const auto data = co_await readCurrentPresetLink();
@@ -382,7 +382,7 @@ QCoro::Task<void> Rb7kController::syncSingleFromLink(bool readLink) {
 
 // ---------------------------------------------------------------- cabinet response curves
 
-QCoro::Task<std::optional<std::vector<double>>> Rb7kController::loadCabResponseSingle(int index, int model, bool sideA) {
+QCoro::Task<std::optional<std::vector<double>>> Rb7kCommands::loadCabResponseSingle(int index, int model, bool sideA) {
     const std::function<std::optional<QByteArray>(int, int)> reader =
         cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytesDefault(i, m); };
     const CabCurveLoad load = loadCabCurve(sideA ? cabCurveA : cabCurveB, index, model, 50, reader);
@@ -390,7 +390,7 @@ QCoro::Task<std::optional<std::vector<double>>> Rb7kController::loadCabResponseS
     co_return load.shown;
 }
 
-QCoro::Task<void> Rb7kController::refreshCabResponses() {
+QCoro::Task<void> Rb7kCommands::refreshCabResponses() {
     const QPointer<QObject> alive(this);
     auto a = loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
     auto b = loadCabResponseSingle(cabOrIrIndexOfChain(false), cabOrIrIndexOfEditor(false), false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -14,7 +14,7 @@ namespace zyvo::control {
 // The footer of the second family's home page: its tempo and preset-name entries and the preset button work on
 // this state (the page keeps it; its entries show `tempoText` / `nameText`).
 struct Rb7kFooterState {
-    Rb7kController *controller = nullptr;
+    Rb7kCommands *controller = nullptr;
     ChainPresetGroupPtr loadedGroup;
     std::optional<int> currentNumber;
     QString tempoText;

@@ -6,7 +6,7 @@
 #include "app/controls/file_dialogs.h"
 #include "app/frame/service_registry.h"
 #include "app/links/audio_file_plugin_channel.h"
-#include "app/controls/toasts.h"
+#include "app/control/ui_port.h"
 #include "app/ir/ir_cache.h"
 #include "app/ir/ir_transfers.h"
 #include "app/ir/ir_wav_record.h"
@@ -28,19 +28,19 @@ constexpr int kIdleIrTaskState = 2;
 // The device's single IR side reports as the first side of the row pair.
 constexpr char kSideCode = 2;
 
-codec::ByteBlockField *irBlock(const Rb7kController &c) {
+codec::ByteBlockField *irBlock(const Rb7kStateModel &c) {
     auto *p = c.currentChainPreset();
     return p && p->ir.byteSize() > Rb7kIrByte::volume ? &p->ir : nullptr;
 }
 
-std::optional<int> irCc(const Rb7kController &c, int byte) {
+std::optional<int> irCc(const Rb7kStateModel &c, int byte) {
     if (!c.ccMap) return std::nullopt;
     const auto list = c.ccMap->block(QStringLiteral("ir"));
     if (!list || byte < 0 || byte >= list->size()) return std::nullopt;
     return int(quint8(list->at(byte)));
 }
 
-bool writeIrByte(Rb7kController &c, int byte, int value) {
+bool writeIrByte(Rb7kCommands &c, int byte, int value) {
     auto *block = irBlock(c);
     const auto cc = irCc(c, byte);
     if (!block || !cc) return false;
@@ -50,7 +50,7 @@ bool writeIrByte(Rb7kController &c, int byte, int value) {
     return true;
 }
 
-QCoro::Task<std::optional<QString>> cacheFolder(Rb7kController &c) {
+QCoro::Task<std::optional<QString>> cacheFolder(Rb7kCommands &c) {
     if (c.irCacheDirectory) co_return co_await c.irCacheDirectory();
     co_return co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Rb7k).cache);
 }
@@ -64,7 +64,7 @@ QByteArray sideAndIndex(int userIndex) {
 
 } // namespace
 
-Rb7kIrSide rb7kIrSide(const Rb7kController &c) {
+Rb7kIrSide rb7kIrSide(const Rb7kStateModel &c) {
     Rb7kIrSide s;
     const auto *block = irBlock(c);
     s.blockPresent = block != nullptr;
@@ -80,7 +80,7 @@ Rb7kIrSide rb7kIrSide(const Rb7kController &c) {
     return s;
 }
 
-const std::optional<IrSlotListEntry> *rb7kIrSlotEntry(const Rb7kController &c, int slot) {
+const std::optional<IrSlotListEntry> *rb7kIrSlotEntry(const Rb7kStateModel &c, int slot) {
     if (slot < 0) return nullptr;
     if (slot < Rb7kIrByte::firstUserSlot) {
         const auto &factory = c.factoryIrEntries();
@@ -90,35 +90,35 @@ const std::optional<IrSlotListEntry> *rb7kIrSlotEntry(const Rb7kController &c, i
     return index < c.userIrEntries().size() ? &c.userIrEntries()[index] : nullptr;
 }
 
-QString rb7kIrSlotNameOf(const Rb7kController &c, int slot) {
+QString rb7kIrSlotNameOf(const Rb7kStateModel &c, int slot) {
     const auto *entry = rb7kIrSlotEntry(c, slot);
     return entry && *entry ? irSlotDisplayName((*entry)->storedName()) : QString();
 }
 
-int rb7kLastIrSlot(const Rb7kController &c) {
+int rb7kLastIrSlot(const Rb7kStateModel &c) {
     if (!c.userIrEntries().isEmpty()) return Rb7kIrByte::firstUserSlot + int(c.userIrEntries().size()) - 1;
     return int(c.factoryIrEntries().size()) - 1;
 }
 
-bool chooseRb7kIrSlot(Rb7kController &c, int slot) {
+bool chooseRb7kIrSlot(Rb7kCommands &c, int slot) {
     if (slot < 0 || slot > 127) return false;
     if (!writeIrByte(c, Rb7kIrByte::slot, slot)) return false;
     c.refreshIrNameField();
     return true;
 }
 
-bool setRb7kIrMic(Rb7kController &c, int index) { return index >= 0 && writeIrByte(c, Rb7kIrByte::mic, std::min(index, 127)); }
+bool setRb7kIrMic(Rb7kCommands &c, int index) { return index >= 0 && writeIrByte(c, Rb7kIrByte::mic, std::min(index, 127)); }
 
-bool setRb7kIrPosition(Rb7kController &c, int position) {
+bool setRb7kIrPosition(Rb7kCommands &c, int position) {
     return position >= 0 && writeIrByte(c, Rb7kIrByte::position, std::min(position, 127));
 }
 
-bool setRb7kIrKnob(Rb7kController &c, int byte, int value) {
+bool setRb7kIrKnob(Rb7kCommands &c, int byte, int value) {
     if (byte != Rb7kIrByte::highPass && byte != Rb7kIrByte::lowPass && byte != Rb7kIrByte::volume) return false;
     return writeIrByte(c, byte, std::clamp(value, 0, 100));
 }
 
-QCoro::Task<bool> deleteRb7kUserIr(Rb7kController &controller) {
+QCoro::Task<bool> deleteRb7kUserIr(Rb7kCommands &controller) {
     const auto side = rb7kIrSide(controller);
     if (!side.blockPresent) co_return false;
     const int slot = side.slot;
@@ -126,14 +126,14 @@ QCoro::Task<bool> deleteRb7kUserIr(Rb7kController &controller) {
     // Built-in IRs are part of the device; only a user slot is ever deleted.
     if (userIndex < 0 || userIndex >= controller.userIrEntries().size()) co_return false;
     if (controller.irTaskState != kIdleIrTaskState) {
-        controls::showToast(kBusyIrText);
+        uiPort().showToast(kBusyIrText);
         co_return false;
     }
     links::ProtocolLink *link = controller.link();
     if (!link) co_return false;
-    QPointer<Rb7kController> c(&controller);
+    QPointer<Rb7kCommands> c(&controller);
     const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
-    if (controller.showLoading) controller.showLoading();
+    uiPort().showLoading();
     bool deleted = false;
     try {
         co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::start);
@@ -162,12 +162,12 @@ QCoro::Task<bool> deleteRb7kUserIr(Rb7kController &controller) {
     if (!c) co_return deleted;
     co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::end);
     if (!c) co_return deleted;
-    if (c->dismissLoading) c->dismissLoading();
+    uiPort().dismissLoading();
     c->refreshIrNameField();
     co_return deleted;
 }
 
-QCoro::Task<bool> renameRb7kUserIr(Rb7kController &controller) {
+QCoro::Task<bool> renameRb7kUserIr(Rb7kCommands &controller) {
     // The controller's own rename is the one the device takes (its steps are shared with the first family).
     co_return co_await controller.onIRNameSubmitted();
 }
@@ -194,7 +194,7 @@ QCoro::Task<ir::IrSamplesRead> fetchSlotSamples(links::ProtocolLink *link, int s
 
 } // namespace
 
-IrSlotRangeRead rb7kIrSlotRangeRead(Rb7kController &controller, int first, int count, bool factory) {
+IrSlotRangeRead rb7kIrSlotRangeRead(Rb7kCommands &controller, int first, int count, bool factory) {
     links::ProtocolLink *link = controller.link();
     IrSlotRangeRead spec;
     spec.first = first;
@@ -208,9 +208,9 @@ IrSlotRangeRead rb7kIrSlotRangeRead(Rb7kController &controller, int first, int c
     return spec;
 }
 
-QCoro::Task<void> readRb7kUserIrSlots(Rb7kController &controller) {
+QCoro::Task<void> readRb7kUserIrSlots(Rb7kCommands &controller) {
     if (!controller.link()) co_return;
-    QPointer<Rb7kController> c(&controller);
+    QPointer<Rb7kCommands> c(&controller);
     IrSlotRangeRead spec = rb7kIrSlotRangeRead(controller, Rb7kIrByte::firstUserSlot, Rb7kIrByte::userSlotCount, false);
     // A device without user slots answers none: stop asking after a few.
     spec.maxUnanswered = 2;
@@ -227,13 +227,13 @@ namespace {
 
 // One IR host per controller, so that a second import waits for the first.
 struct Rb7kIrHostHolder : QObject {
-    explicit Rb7kIrHostHolder(Rb7kController &c) : QObject(&c), host(std::make_shared<Rb7kIrSlotHost>(c)) {
+    explicit Rb7kIrHostHolder(Rb7kCommands &c) : QObject(&c), host(std::make_shared<Rb7kIrSlotHost>(c)) {
         setObjectName(QStringLiteral("rb7kIrHostHolder"));
     }
     std::shared_ptr<Rb7kIrSlotHost> host;
 };
 
-std::shared_ptr<Rb7kIrSlotHost> irHostOf(Rb7kController &c) {
+std::shared_ptr<Rb7kIrSlotHost> irHostOf(Rb7kCommands &c) {
     auto *holder = c.findChild<Rb7kIrHostHolder *>(QStringLiteral("rb7kIrHostHolder"), Qt::FindDirectChildrenOnly);
     if (!holder) holder = new Rb7kIrHostHolder(c);
     return holder->host;
@@ -243,7 +243,7 @@ QCoro::Task<std::optional<QString>> pickIrWavFile() { co_return controls::pickWa
 
 } // namespace
 
-QCoro::Task<void> loadIRRb7k(Rb7kController &controller) {
+QCoro::Task<void> loadIRRb7k(Rb7kCommands &controller) {
     auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
     if (!plugin) {
         engine::zlog(QStringLiteral("loadIRRb7k error the audio file plugin is not reachable"));
@@ -253,7 +253,7 @@ QCoro::Task<void> loadIRRb7k(Rb7kController &controller) {
     co_await host->importIr(ir::IrSide::Left, *plugin, &pickIrWavFile);
 }
 
-QCoro::Task<void> exportIRDataActualRb7k(Rb7kController &controller) {
+QCoro::Task<void> exportIRDataActualRb7k(Rb7kCommands &controller) {
     auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
     if (!plugin) {
         engine::zlog(QStringLiteral("exportIRDataActualRb7k error the audio file plugin is not reachable"));

@@ -16,7 +16,7 @@ constexpr int kCabIndexByte = 2;
 
 } // namespace
 
-Rb7kIrSlotHost::Rb7kIrSlotHost(Rb7kController &controller) : m_controller(controller) {}
+Rb7kIrSlotHost::Rb7kIrSlotHost(Rb7kCommands &controller) : m_controller(controller) {}
 
 links::ProtocolLink *Rb7kIrSlotHost::deviceLink() const { return m_controller.link(); }
 bool Rb7kIrSlotHost::slotListsRead() const { return m_controller.irTaskState == 2; }
@@ -59,7 +59,7 @@ namespace {
 QCoro::Task<std::optional<QString>> pickIrWavFile() { co_return controls::pickWavFile(); }
 } // namespace
 
-QCoro::Task<ir::IrLoadProgress> importRb7kUserIr(std::shared_ptr<Rb7kIrSlotHost> host, QPointer<Rb7kController> controller,
+QCoro::Task<ir::IrLoadProgress> importRb7kUserIr(std::shared_ptr<Rb7kIrSlotHost> host, QPointer<Rb7kCommands> controller,
                                                  ir::IrFilePicker picker) {
     auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
     if (!host || !controller || !plugin) {
@@ -72,7 +72,7 @@ QCoro::Task<ir::IrLoadProgress> importRb7kUserIr(std::shared_ptr<Rb7kIrSlotHost>
     co_return result;
 }
 
-QCoro::Task<bool> exportRb7kIr(std::shared_ptr<Rb7kIrSlotHost> host, QPointer<Rb7kController> controller) {
+QCoro::Task<bool> exportRb7kIr(std::shared_ptr<Rb7kIrSlotHost> host, QPointer<Rb7kCommands> controller) {
     auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
     if (!host || !controller || !plugin) {
         engine::zlog(QStringLiteral("exportIRDataActual error the audio file plugin is not reachable"));

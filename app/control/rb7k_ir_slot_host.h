@@ -8,9 +8,9 @@
 
 namespace zyvo::control {
 
-class Rb7kController;
+class Rb7kCommands;
 
-// The second family's side of the IR export, over one Rb7kController.
+// The second family's side of the IR export, over one Rb7kCommands.
 //
 // The ZRB-7K holds one IR per preset, chosen by byte 1 of the preset's IR group (byte 2 is the microphone in
 // front of a built-in cabinet): its factory IR slots from 0, its user IR slots from 50. An import goes into
@@ -18,7 +18,7 @@ class Rb7kController;
 // file holds another family's cabinets, not the IRs this device plays.
 class Rb7kIrSlotHost : public ControllerIrSlotHost {
 public:
-    explicit Rb7kIrSlotHost(Rb7kController &controller);
+    explicit Rb7kIrSlotHost(Rb7kCommands &controller);
 
     std::function<bool()> isLinkConnected = [] { return true; };
 
@@ -41,14 +41,14 @@ protected:
     void notifyListeners() override;
 
 private:
-    Rb7kController &m_controller;
+    Rb7kCommands &m_controller;
 };
 
 // The IR panel's buttons: a picked audio file into the current user slot (a factory slot is refused with
 // its toast), which on success marks the user IRs changed; and the current slot saved as a WAV file. Both
 // refuse while the other runs on the same host.
-QCoro::Task<ir::IrLoadProgress> importRb7kUserIr(std::shared_ptr<Rb7kIrSlotHost> host, QPointer<Rb7kController> controller,
+QCoro::Task<ir::IrLoadProgress> importRb7kUserIr(std::shared_ptr<Rb7kIrSlotHost> host, QPointer<Rb7kCommands> controller,
                                                  ir::IrFilePicker picker = {});
-QCoro::Task<bool> exportRb7kIr(std::shared_ptr<Rb7kIrSlotHost> host, QPointer<Rb7kController> controller);
+QCoro::Task<bool> exportRb7kIr(std::shared_ptr<Rb7kIrSlotHost> host, QPointer<Rb7kCommands> controller);
 
 } // namespace zyvo::control

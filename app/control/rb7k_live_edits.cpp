@@ -2,6 +2,7 @@
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_start_host.h"
 #include "app/control/ir_slot_rename.h"
+#include "app/control/ui_port.h"
 #include "app/ir/ir_cache.h"
 #include "app/ir/ir_wav_record.h"
 
@@ -26,12 +27,12 @@ int blockTypeNumber(const QString &name) {
 }
 } // namespace
 
-codec::ByteBlockField *Rb7kController::currentBlockByName(const QString &name) const {
+codec::ByteBlockField *Rb7kStateModel::currentBlockByName(const QString &name) const {
     auto *p = currentChainPreset();
     return p ? p->blockForType(blockTypeNumber(name)) : nullptr;
 }
 
-bool Rb7kController::sendKnobValue(int paramIndex, const QString &blockName, double position, bool rounding,
+bool Rb7kCommands::sendKnobValue(int paramIndex, const QString &blockName, double position, bool rounding,
                                    std::optional<int> cc) {
     if (!cc && ccMap) {
         const auto list = ccMap->block(blockName);
@@ -48,7 +49,18 @@ bool Rb7kController::sendKnobValue(int paramIndex, const QString &blockName, dou
     return true;
 }
 
-QCoro::Task<bool> Rb7kController::setLooperParamsAlt(std::optional<int> f1, std::optional<int> f4, std::optional<int> f5,
+void Rb7kCommands::toggleBlockOn(const QString &blockName) {
+    if (!ccMap) return;
+    auto *block = currentBlockByName(blockName);
+    constexpr int onOff = Rb7kCcKey::blockOnOffPosition;
+    if (!block || block->length() <= onOff) return;
+    const int on = block->byteAt(onOff) == 1 ? 0 : 1;
+    block->setByteAt(onOff, quint8(on));
+    if (const auto numbers = ccMap->block(blockName); numbers && numbers->size() > onOff) sendChainCc(quint8(numbers->at(onOff)), on);
+    refreshChainState();
+}
+
+QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::optional<int> f4, std::optional<int> f5,
                                                      bool send) {
     if (!loopState) co_return false;
     auto &r = *loopState;
@@ -92,7 +104,7 @@ constexpr int kMicPodBlockField = Rb7kSettingsField::micPod;
 constexpr const int *kSingleSettingFields = Rb7kSettingsField::singles;
 } // namespace
 
-bool Rb7kController::setSingleSetting(int entry, int value, bool send) {
+bool Rb7kCommands::setSingleSetting(int entry, int value, bool send) {
     if (!systemSettings || entry < 1 || entry > 4) return false;
     auto *field = dynamic_cast<codec::IntField *>(systemSettings->field(kSingleSettingFields[entry - 1]));
     if (!field) return false;
@@ -231,7 +243,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     co_return matched;
 }
 
-QCoro::Task<bool> Rb7kController::onIRNameSubmitted() {
+QCoro::Task<bool> Rb7kCommands::onIRNameSubmitted() {
     const auto *preset = currentChainPreset();
     if (!preset || m_chainList.isEmpty()) co_return false;
     const int slot = quint8(preset->ir.byteAt(1));
@@ -244,7 +256,7 @@ QCoro::Task<bool> Rb7kController::onIRNameSubmitted() {
         co_return false;
     }
     const QPointer<QObject> alive(this);
-    if (showLoading) showLoading();
+    uiPort().showLoading();
     // The family's one side has the first side's code.
     IrRenameRequest request = irRenameRequest(ir::IrFamily::Rb7k, m_link, isBleMidiLink && isBleMidiLink(), slot, userIndex, 2,
                                               m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
@@ -252,7 +264,7 @@ QCoro::Task<bool> Rb7kController::onIRNameSubmitted() {
     const bool sent = co_await sendIrRename(std::move(request));
     if (!alive) co_return sent;
     if (sent && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
-    if (dismissLoading) dismissLoading();
+    uiPort().dismissLoading();
     // The field shows what the slot is now called (the old name after a refusal).
     refreshIrNameField();
     co_return sent;

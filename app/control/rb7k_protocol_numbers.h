@@ -16,8 +16,9 @@ struct Rb7kCcKey {
     static inline const QString looperField2 = QStringLiteral("looperField2");
     static inline const QString looperField4 = QStringLiteral("looperField4");
     static inline const QString looperField5 = QStringLiteral("looperField5");
-    // Byte position of the on/off byte in every block's list.
+    // Byte positions of the on/off byte and of the model byte in every block's list (and record).
     static constexpr int blockOnOffPosition = 0;
+    static constexpr int blockModelPosition = 1;
 };
 
 struct Rb7kCommand {

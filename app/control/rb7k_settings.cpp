@@ -2,7 +2,7 @@
 
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_protocol_numbers.h"
-#include "app/controls/toasts.h"
+#include "app/control/ui_port.h"
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
@@ -27,11 +27,11 @@ int fieldOf(Rb7kLevelGroup group) {
 
 const QString &ccListOf(Rb7kLevelGroup group) {
     switch (group) {
-    case Rb7kLevelGroup::globalEq: return Rb7kController::kSettingsTripleC;
-    case Rb7kLevelGroup::usb: return Rb7kController::kSettingsTripleA;
+    case Rb7kLevelGroup::globalEq: return Rb7kStateModel::kSettingsTripleC;
+    case Rb7kLevelGroup::usb: return Rb7kStateModel::kSettingsTripleA;
     case Rb7kLevelGroup::micPod: break;
     }
-    return Rb7kController::kSettingsTripleB;
+    return Rb7kStateModel::kSettingsTripleB;
 }
 
 // The pages treat a block that cannot hold the four values they know as absent.
@@ -39,39 +39,39 @@ constexpr int kShortestBlock = 4;
 
 } // namespace
 
-codec::ByteBlockField *rb7kSettingsBlock(const Rb7kController &controller, Rb7kLevelGroup group) {
+codec::ByteBlockField *rb7kSettingsBlock(const Rb7kStateModel &controller, Rb7kLevelGroup group) {
     auto *record = controller.systemSettings.get();
     const int index = fieldOf(group);
     if (!record || index < 0 || index >= record->fieldCount()) return nullptr;
     return dynamic_cast<codec::ByteBlockField *>(record->field(index));
 }
 
-codec::IntField *rb7kSettingsFlagField(const Rb7kController &controller, Rb7kSettingFlag flag) {
+codec::IntField *rb7kSettingsFlagField(const Rb7kStateModel &controller, Rb7kSettingFlag flag) {
     auto *record = controller.systemSettings.get();
     const int index = flag == Rb7kSettingFlag::paraFollow ? Rb7kSettingsField::paraFollow : Rb7kSettingsField::tempoMode;
     if (!record || index >= record->fieldCount()) return nullptr;
     return dynamic_cast<codec::IntField *>(record->field(index));
 }
 
-int rb7kSettingsByte(const Rb7kController &controller, Rb7kLevelGroup group, int index) {
+int rb7kSettingsByte(const Rb7kStateModel &controller, Rb7kLevelGroup group, int index) {
     const auto *block = rb7kSettingsBlock(controller, group);
     if (!block || block->length() < kShortestBlock || index < 0 || index >= block->length()) return 0;
     return block->byteAt(index);
 }
 
-int rb7kSettingsFlag(const Rb7kController &controller, Rb7kSettingFlag flag) {
+int rb7kSettingsFlag(const Rb7kStateModel &controller, Rb7kSettingFlag flag) {
     const auto *field = rb7kSettingsFlagField(controller, flag);
     return field ? int(field->value()) : 0;
 }
 
-std::optional<int> rb7kSettingsCc(const Rb7kController &controller, Rb7kLevelGroup group, int index) {
+std::optional<int> rb7kSettingsCc(const Rb7kStateModel &controller, Rb7kLevelGroup group, int index) {
     if (!controller.ccMap) return std::nullopt;
     const auto list = controller.ccMap->block(ccListOf(group));
     if (!list || index < 0 || index >= list->size()) return std::nullopt;
     return int(quint8(list->at(index)));
 }
 
-bool rb7kSetSettingsLevel(Rb7kController &controller, Rb7kLevelGroup group, int index, int value) {
+bool rb7kSetSettingsLevel(Rb7kCommands &controller, Rb7kLevelGroup group, int index, int value) {
     if (!controller.ccMap) return false;
     auto *block = rb7kSettingsBlock(controller, group);
     if (!block || index < 0 || index >= block->length()) return false;
@@ -82,30 +82,22 @@ bool rb7kSetSettingsLevel(Rb7kController &controller, Rb7kLevelGroup group, int 
     return true;
 }
 
-std::optional<QString> rb7kFirmwareText(const Rb7kController &controller) { return controller.firmwareText; }
+std::optional<QString> rb7kFirmwareText(const Rb7kStateModel &controller) { return controller.firmwareText; }
 
-bool isDeviceLinkReady(const Rb7kController &controller) {
+bool isDeviceLinkReady(const Rb7kCommands &controller) {
     if (!controller.link() || controller.isDisposed()) return false;
     return !controller.isDeviceReady || controller.isDeviceReady();
 }
 
-QCoro::Task<bool> resetAllPresets(Rb7kController &controller) {
+QCoro::Task<bool> resetAllPresets(Rb7kCommands &controller) {
     if (!isDeviceLinkReady(controller)) {
         engine::zlog(QStringLiteral("resetAllPreset: the device link is not ready"));
         co_return false;
     }
-    QPointer<Rb7kController> guard(&controller);
+    QPointer<Rb7kCommands> guard(&controller);
     co_await engine::timers().sleep(300);
     if (!guard || !guard->link()) co_return false;
-    const auto open = [](Rb7kController *c) {
-        if (c && c->showLoading) c->showLoading();
-        else controls::showLoading();
-    };
-    const auto close = [](Rb7kController *c) {
-        if (c && c->dismissLoading) c->dismissLoading();
-        else controls::dismissLoading();
-    };
-    open(guard.data());
+    uiPort().showLoading();
     bool ok = false;
     try {
         links::RequestOptions o;
@@ -118,7 +110,7 @@ QCoro::Task<bool> resetAllPresets(Rb7kController &controller) {
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("resetAllPreset error ") + QString::fromUtf8(e.what()));
     }
-    close(guard.data());
+    uiPort().dismissLoading();
     engine::zlog(QStringLiteral("resetAllPreset ") + (ok ? QStringLiteral("answered") : QStringLiteral("not answered")));
     co_return ok;
 }

@@ -1,5 +1,6 @@
 #include "app/control/rb7k_start_host.h"
 
+#include "app/control/rb7k_controller.h"
 #include "app/control/device_model_selection.h"
 #include "app/control/product_descriptors.h"
 #include "app/frame/service_registry.h"
@@ -22,7 +23,7 @@ QString rb7kDescriptorText() {
     return definition ? definition->name : QString();
 }
 
-Rb7kStartState *rb7kStartState(const Rb7kController &controller) {
+Rb7kStartState *rb7kStartState(const Rb7kStateModel &controller) {
     for (QObject *child : controller.children()) {
         if (auto *state = dynamic_cast<Rb7kStartState *>(child)) return state;
     }

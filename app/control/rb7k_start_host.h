@@ -2,7 +2,7 @@
 
 #include "app/catalog/family_providers.h"
 #include "app/control/family_controller_start.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_state_model.h"
 #include "app/frame/enums.h"
 #include "app/links/device_transports.h"
 
@@ -16,6 +16,7 @@
 
 namespace zyvo::control {
 
+class Rb7kController;
 
 // The transport set a protocol link writes through, from which the second family's start step reads the
 // current device; none when the link is bound to something else (a test transport, say).
@@ -38,7 +39,7 @@ public:
     std::array<int, 4> tunerRecord{0, 0, 0, 0};
     QVariant homePageValue;
 };
-Rb7kStartState *rb7kStartState(const Rb7kController &controller);
+Rb7kStartState *rb7kStartState(const Rb7kStateModel &controller);
 
 struct Rb7kControllerOptions {
     // The home page's argument; the controller keeps it as it came.

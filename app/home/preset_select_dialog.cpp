@@ -1,7 +1,7 @@
 #include "app/home/preset_select_dialog.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/l10n.h"
 #include "app/home/device_home_common.h"
@@ -37,7 +37,7 @@ std::optional<int> presetGridScrollRows(int n) {
     return n / 3 - 3;
 }
 
-PresetSelectDialog::PresetSelectDialog(control::Rb7kController &controller, bool closeOnTap, QWidget *parent)
+PresetSelectDialog::PresetSelectDialog(control::Rb7kCommands &controller, bool closeOnTap, QWidget *parent)
     : TaggedDialogView(kPresetSelectListDialogTag, parent), m_controller(controller), m_guard(&controller),
       m_closeOnTap(closeOnTap) {
     setObjectName(QStringLiteral("presetSelectDialog"));
@@ -203,10 +203,10 @@ bool PresetSelectDialog::eventFilter(QObject *watched, QEvent *event) {
     return TaggedDialogView::eventFilter(watched, event);
 }
 
-QCoro::Task<void> openRb7kPresetSelectDialog(control::Rb7kController &controller, Rb7kUnsavedPresetSteps unsaved) {
+QCoro::Task<void> openRb7kPresetSelectDialog(control::Rb7kCommands &controller, Rb7kUnsavedPresetSteps unsaved) {
     auto &layer = controls::DialogLayer::instance();
     if (layer.isOpen({controls::DialogKind::Custom}, kPresetSelectListDialogTag)) co_return;
-    QPointer<control::Rb7kController> guard(&controller);
+    QPointer<control::Rb7kCommands> guard(&controller);
     controller.refreshChainModifiedState();
     // The family's presets have one place; the record marks the other two as changed always.
     if (controller.presetModified().place0 && unsaved.askToSave) {

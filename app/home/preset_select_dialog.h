@@ -16,7 +16,7 @@ class QScrollArea;
 class QPushButton;
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
 }
 
 namespace zyvo::home {
@@ -30,7 +30,7 @@ std::optional<int> presetGridScrollRows(int currentPreset);
 class PresetSelectDialog : public controls::TaggedDialogView {
     Q_OBJECT
 public:
-    PresetSelectDialog(control::Rb7kController &controller, bool closeOnTap = false, QWidget *parent = nullptr);
+    PresetSelectDialog(control::Rb7kCommands &controller, bool closeOnTap = false, QWidget *parent = nullptr);
 
     int selectedIndex() const { return m_selected; }
     std::optional<double> cellHeight() const { return m_cellHeight; }
@@ -53,8 +53,8 @@ protected:
 private:
     void scrollStep();
     void paintSelection();
-    control::Rb7kController &m_controller;
-    QPointer<control::Rb7kController> m_guard;
+    control::Rb7kCommands &m_controller;
+    QPointer<control::Rb7kCommands> m_guard;
     bool m_closeOnTap;
     int m_selected = 0;
     std::optional<double> m_cellHeight;
@@ -77,6 +77,6 @@ struct Rb7kUnsavedPresetSteps {
 // Shows the dialog under its tag (not a second time while it is open); an integer answer selects that
 // preset on the device. Over a changed preset it first asks whether to save it: yes saves it (a failed
 // save keeps the list closed) and opens the list 200 ms later; no opens the list and sends nothing.
-QCoro::Task<void> openRb7kPresetSelectDialog(control::Rb7kController &controller, Rb7kUnsavedPresetSteps unsaved = {});
+QCoro::Task<void> openRb7kPresetSelectDialog(control::Rb7kCommands &controller, Rb7kUnsavedPresetSteps unsaved = {});
 
 } // namespace zyvo::home

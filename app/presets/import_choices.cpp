@@ -5,7 +5,7 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"
@@ -194,8 +194,8 @@ std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)
 
 // ---------------------------------------------------------------- second family
 
-std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleContent &)> rb7kImportChooser(control::Rb7kController *c) {
-    QPointer<control::Rb7kController> ctl = c;
+std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleContent &)> rb7kImportChooser(control::Rb7kCommands *c) {
+    QPointer<control::Rb7kCommands> ctl = c;
     return [ctl](const Rb7kBundleContent &content) -> QCoro::Task<std::optional<Rb7kImportChoice>> {
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, const Rb7kBundleContent &content) -> QCoro::Task<std::optional<Rb7kImportChoice>> {
@@ -367,8 +367,8 @@ QCoro::Task<bool> writeImportedGlobalSettings(QPointer<Controller> ctl, QByteArr
 
 } // namespace
 
-std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Rb7kController &controller) {
-    QPointer<control::Rb7kController> ctl = &controller;
+std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Rb7kCommands &controller) {
+    QPointer<control::Rb7kCommands> ctl = &controller;
     return [ctl](QByteArray bytes) { return writeImportedGlobalSettings(ctl, bytes); };
 }
 
@@ -387,8 +387,8 @@ QCoro::Task<bool> pickAndImportStompPresetFile(control::StompController &control
     co_return co_await importing;
 }
 
-QCoro::Task<bool> pickAndImportRb7kPresetFile(control::Rb7kController &controller) {
-    QPointer<control::Rb7kController> ctl = &controller;
+QCoro::Task<bool> pickAndImportRb7kPresetFile(control::Rb7kCommands &controller) {
+    QPointer<control::Rb7kCommands> ctl = &controller;
     const auto path = pickFileInLastFolder(QString(), {kRb7kAllPresetSuffix, kRb7kPresetSuffix, kBundleSuffix});
     if (!path || !ctl) co_return false;
     Rb7kImportOptions options;

@@ -2,7 +2,7 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
@@ -311,13 +311,13 @@ SlotPickerConfig stompSlotPickerConfig(control::StompController *controller, boo
     return c;
 }
 
-SlotPickerConfig rb7kSlotPickerConfig(control::Rb7kController *controller, bool pickOnly, std::optional<QString> title) {
+SlotPickerConfig rb7kSlotPickerConfig(control::Rb7kCommands *controller, bool pickOnly, std::optional<QString> title) {
     SlotPickerConfig c;
     c.title = title.value_or(QStringLiteral("Import preset"));
     c.rowCount = controller ? int(controller->presetList.size()) : 0;
     c.labels = SlotLabelKind::P;
     c.action = pickOnly ? SlotPickerConfig::Action::Return : SlotPickerConfig::Action::NoOp;
-    QPointer<control::Rb7kController> ctl = controller;
+    QPointer<control::Rb7kCommands> ctl = controller;
     c.nameOf = [ctl](int row) -> std::optional<QString> {
         if (!ctl || row >= ctl->presetList.size() || !ctl->presetList[row] || !ctl->presetList[row]->place)
             return std::nullopt;
@@ -520,11 +520,11 @@ ExportSelectionConfig stompExportSelectionConfig(control::StompController *contr
     return c;
 }
 
-ExportSelectionConfig rb7kExportSelectionConfig(control::Rb7kController *controller) {
+ExportSelectionConfig rb7kExportSelectionConfig(control::Rb7kCommands *controller) {
     ExportSelectionConfig c;
     c.labels = SlotLabelKind::P;
     c.presetCount = controller ? int(controller->presetList.size()) : 0;
-    QPointer<control::Rb7kController> ctl = controller;
+    QPointer<control::Rb7kCommands> ctl = controller;
     c.emptySelectionToast = rb7kText("请选择您要导出的预设!", "請選擇要導出的預設", "Please select a preset to export.");
     c.nameOf = [ctl](int index) -> std::optional<QString> {
         if (!ctl || index >= ctl->presetList.size() || !ctl->presetList[index] || !ctl->presetList[index]->place)

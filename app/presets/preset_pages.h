@@ -21,7 +21,7 @@ class QScrollArea;
 
 namespace zyvo::control {
 class Qt40Controller;
-class Rb7kController;
+class Rb7kCommands;
 class StompController;
 }
 namespace zyvo::controls {
@@ -133,7 +133,7 @@ bool carriesOwnIr(const std::vector<float> &samples);
 
 // The four pages of the families.
 SlotPickerConfig stompSlotPickerConfig(control::StompController *controller, bool pickOnly);
-SlotPickerConfig rb7kSlotPickerConfig(control::Rb7kController *controller, bool pickOnly,
+SlotPickerConfig rb7kSlotPickerConfig(control::Rb7kCommands *controller, bool pickOnly,
                                       std::optional<QString> title = std::nullopt);
 SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Controller *controller, bool pickOnly,
                                             std::optional<Qt40ImportSource> source);
@@ -201,7 +201,7 @@ private:
 };
 
 ExportSelectionConfig stompExportSelectionConfig(control::StompController *controller);
-ExportSelectionConfig rb7kExportSelectionConfig(control::Rb7kController *controller);
+ExportSelectionConfig rb7kExportSelectionConfig(control::Rb7kCommands *controller);
 
 } // namespace zyvo::presets
 

@@ -1,6 +1,6 @@
 #include "app/presets/rb7k_preset_files.h"
 
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_state_model.h"
 #include "app/frame/l10n.h"
 #include "engine/logger.h"
 
@@ -117,7 +117,7 @@ std::optional<Rb7kBundleContent> readRb7kBundle(const QByteArray &bytes, QString
             if (!decodeInfo(e)) return refused(error, damaged, QStringLiteral("INFO is not UTF-8 JSON"));
         }
     }
-    if (out.presets.size() > control::Rb7kController::kPresetTotal || out.images.size() > 255 ||
+    if (out.presets.size() > control::Rb7kStateModel::kPresetTotal || out.images.size() > 255 ||
         out.leftIrs.size() + out.rightIrs.size() > 2 * kRb7kIrSlots)
         return refused(error, damaged, QStringLiteral("more records than the device holds"));
     return out;

@@ -1,7 +1,7 @@
 #include "app/presets/rb7k_preset_files.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
@@ -36,7 +36,7 @@ constexpr int kFilePauseMs = 200;
 
 using Result = frame::OperationResult<>;
 
-std::optional<QString> firmwareText(const control::Rb7kController &c) { return c.firmwareText; }
+std::optional<QString> firmwareText(const control::Rb7kStateModel &c) { return c.firmwareText; }
 
 std::vector<float> unitImpulseRb7k() {
     std::vector<float> s(codec::kIrSampleCount, 0.0f);
@@ -67,7 +67,7 @@ QString rb7kExportFileName(int slot, const QString &presetName) {
 
 namespace {
 
-QCoro::Task<bool> writeRb7kCopy(QPointer<control::Rb7kController> controller, QByteArray bytes, int slot) {
+QCoro::Task<bool> writeRb7kCopy(QPointer<control::Rb7kCommands> controller, QByteArray bytes, int slot) {
     if (!controller || !controller->link()) co_return false;
     auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, slot, 0, kStoredPresetCommand);
     co_return co_await saving;
@@ -75,10 +75,10 @@ QCoro::Task<bool> writeRb7kCopy(QPointer<control::Rb7kController> controller, QB
 
 } // namespace
 
-QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kController &controller, QByteArray preset, int slot) {
-    if (preset.isEmpty() || !controller.link() || slot < 0 || slot >= control::Rb7kController::kPresetTotal) co_return false;
+QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kCommands &controller, QByteArray preset, int slot) {
+    if (preset.isEmpty() || !controller.link() || slot < 0 || slot >= control::Rb7kStateModel::kPresetTotal) co_return false;
     auto group = control::chainPresetGroupFromBytes(slot, preset);
-    QPointer<control::Rb7kController> alive = &controller;
+    QPointer<control::Rb7kCommands> alive = &controller;
     // The slot's old preset stays the editor's until the device has confirmed the new one.
     control::SlotSavePlan plan;
     plan.slotLabel = rb7kSlotLabel(slot);
@@ -106,13 +106,13 @@ QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kController &controller, QByt
     co_return true;
 }
 
-QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kController &controller, Rb7kImportChoice choice,
+QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kCommands &controller, Rb7kImportChoice choice,
                                                        Rb7kBundleContent content, Rb7kImportOptions options) {
     links::ProtocolLink *link = controller.link();
     const auto firmware = firmwareText(controller);
     if (!choice.isPreset) co_return Result::fail(QString::fromUtf8("无效预设"));
     if (!link) co_return Result::fail(QStringLiteral("Import Preset failed"));
-    QPointer<control::Rb7kController> alive = &controller;
+    QPointer<control::Rb7kCommands> alive = &controller;
     const bool ble = controller.isBleMidiLink();
 
     // Refusals that depend on the file alone come before the first request.
@@ -125,7 +125,7 @@ QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kController &
                                (version ? QString::number(*version) : QStringLiteral("null")) +
                                QStringLiteral(" ,firmwareVersion:") + firmware.value_or(QStringLiteral("null")));
     if (content.presets.size() == 1 && (!choice.presetIndex || *choice.presetIndex < 0 ||
-                                        *choice.presetIndex >= control::Rb7kController::kPresetTotal))
+                                        *choice.presetIndex >= control::Rb7kStateModel::kPresetTotal))
         co_return Result::fail(QStringLiteral("Import Preset failed"));
     if (choice.isGlobalSettingData && (content.globalSettings.isEmpty() || !options.sendGlobalSettings))
         co_return Result::fail(QStringLiteral("_importFunc4 system set error"));
@@ -172,7 +172,7 @@ QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kController &
                 up.weights = rb7kBody(*amp).weights->list();
                 up.weightCount = rb7kUserAmpCount(*amp);
                 UserAmpUploadSink sink;
-                control::Rb7kController *c = &controller;
+                control::Rb7kCommands *c = &controller;
                 sink.storeHeader = [c, alive](int slot, const QByteArray &sent) {
                     if (!alive || slot < 0 || slot >= c->blackBoxList0.size()) return;
                     auto h = std::make_shared<codec::BlackboxInfoT>();
@@ -274,7 +274,7 @@ QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kController &
     co_return result;
 }
 
-QCoro::Task<frame::OperationResult<>> importRb7kPresetFile(control::Rb7kController &controller, QString path,
+QCoro::Task<frame::OperationResult<>> importRb7kPresetFile(control::Rb7kCommands &controller, QString path,
                                                            Rb7kImportOptions options) {
     try {
         if (!hasPresetFileExtension(path, kRb7kAllPresetSuffix, kRb7kPresetSuffix)) {
@@ -319,7 +319,7 @@ QCoro::Task<frame::OperationResult<>> importRb7kPresetFile(control::Rb7kControll
 
 // ---------------------------------------------------------------- export
 
-QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kController &controller, QList<int> slotList,
+QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kCommands &controller, QList<int> slotList,
                                                                bool includeGlobalSettings) {
     Rb7kExportData data;
     QList<int> irSlots, ampModels;
@@ -335,7 +335,7 @@ QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kCont
         const int model = quint8(p.amp.byteAt(kAmpModelByte));
         if (model >= kRb7kFirstCaptureModel && !ampModels.contains(model)) ampModels << model;
     }
-    QPointer<control::Rb7kController> alive = &controller;
+    QPointer<control::Rb7kCommands> alive = &controller;
     for (int slot : irSlots) {
         const auto entries = controller.irSlotEntries();
         if (slot >= entries.size() || !entries[slot]) co_return std::nullopt;
@@ -379,7 +379,7 @@ QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kCont
     co_return data;
 }
 
-std::optional<QString> writeRb7kBundle(const Rb7kExportData &data, const control::Rb7kController &controller,
+std::optional<QString> writeRb7kBundle(const Rb7kExportData &data, const control::Rb7kStateModel &controller,
                                        const QString &folder, const QString &fileName, const QString &kind) {
     for (const auto &amp : data.images) {
         const QByteArray weights = rb7kBody(*amp).weights->toBytes();
@@ -440,7 +440,7 @@ std::optional<QString> writeRb7kBundle(const Rb7kExportData &data, const control
     return path;
 }
 
-QCoro::Task<void> exportRb7kPresets(control::Rb7kController &controller, QList<int> slotList, Rb7kExportOptions options) {
+QCoro::Task<void> exportRb7kPresets(control::Rb7kCommands &controller, QList<int> slotList, Rb7kExportOptions options) {
     if (slotList.isEmpty()) {
         controls::showTopToast(rb7kText("请选择您要导出的预设!", "請選擇要導出的預設", "Please select a preset to export."));
         co_return;
@@ -449,7 +449,7 @@ QCoro::Task<void> exportRb7kPresets(control::Rb7kController &controller, QList<i
         engine::zlog(QString::fromUtf8("预设没加载完成"));
         co_return;
     }
-    QPointer<control::Rb7kController> alive = &controller;
+    QPointer<control::Rb7kCommands> alive = &controller;
     try {
         std::optional<QString> folder = options.folder;
         if (!folder) {
@@ -483,12 +483,12 @@ QCoro::Task<void> exportRb7kPresets(control::Rb7kController &controller, QList<i
     }
 }
 
-QCoro::Task<std::optional<QString>> exportAllRb7kPresets(control::Rb7kController &controller, Rb7kExportOptions options) {
+QCoro::Task<std::optional<QString>> exportAllRb7kPresets(control::Rb7kCommands &controller, Rb7kExportOptions options) {
     if (controller.presetTaskState != 2) {
         engine::zlog(QString::fromUtf8("预设没加载完成"));
         co_return std::nullopt;
     }
-    QPointer<control::Rb7kController> alive = &controller;
+    QPointer<control::Rb7kCommands> alive = &controller;
     std::optional<QString> folder = options.folder;
     if (!folder) {
         auto picking = pickExportFolderQt40();

@@ -17,7 +17,8 @@
 #include <vector>
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
+class Rb7kStateModel;
 }
 
 namespace zyvo::presets {
@@ -86,14 +87,14 @@ struct Rb7kImportOptions {
 
 // Sends the chosen parts: global settings, user amps, left IRs, presets. Every refusal that depends on the
 // file alone is decided before the device hears of the import.
-QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kController &controller, Rb7kImportChoice choice,
+QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kCommands &controller, Rb7kImportChoice choice,
                                                        Rb7kBundleContent content, Rb7kImportOptions options = {});
 // The file flow: extension, existence, size, then the reader and the choice; a refused file toasts why.
-QCoro::Task<frame::OperationResult<>> importRb7kPresetFile(control::Rb7kController &controller, QString path,
+QCoro::Task<frame::OperationResult<>> importRb7kPresetFile(control::Rb7kCommands &controller, QString path,
                                                            Rb7kImportOptions options = {});
 
 // Writes one preset place into a slot (command 11, header [slot lo, slot hi, 0]) and keeps it on the controller.
-QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kController &controller, QByteArray preset, int slot);
+QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kCommands &controller, QByteArray preset, int slot);
 
 // ---- export ----
 struct Rb7kExportData {
@@ -105,10 +106,10 @@ struct Rb7kExportData {
 };
 // The presets of the slotList with the IRs and captured models they use (IR samples the controller does not
 // hold are read from the device); none when a slot is not loaded or an IR cannot be had.
-QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kController &controller, QList<int> slotList,
+QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kCommands &controller, QList<int> slotList,
                                                                bool includeGlobalSettings = false);
 // One bundle file <folder>/<name>.<kind>; its path or none (an empty named user amp toasts and writes nothing).
-std::optional<QString> writeRb7kBundle(const Rb7kExportData &data, const control::Rb7kController &controller,
+std::optional<QString> writeRb7kBundle(const Rb7kExportData &data, const control::Rb7kStateModel &controller,
                                        const QString &folder, const QString &fileName, const QString &kind);
 
 struct Rb7kExportOptions {
@@ -117,9 +118,9 @@ struct Rb7kExportOptions {
     std::function<void()> onAllDone;
 };
 // One file per chosen preset ("P01 Name.zrb7kPreset"), 200 ms apart, then the result toast.
-QCoro::Task<void> exportRb7kPresets(control::Rb7kController &controller, QList<int> slotList, Rb7kExportOptions options = {});
+QCoro::Task<void> exportRb7kPresets(control::Rb7kCommands &controller, QList<int> slotList, Rb7kExportOptions options = {});
 // Every preset in one file "zrb7kAllPreset".
-QCoro::Task<std::optional<QString>> exportAllRb7kPresets(control::Rb7kController &controller,
+QCoro::Task<std::optional<QString>> exportAllRb7kPresets(control::Rb7kCommands &controller,
                                                          Rb7kExportOptions options = {});
 
 } // namespace zyvo::presets

@@ -2,7 +2,7 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/control/reset_connection_watch.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
@@ -78,7 +78,7 @@ QCoro::Task<void> showFactoryResetDialog(control::Qt40Controller &controller) {
     co_await showing;
 }
 
-QCoro::Task<void> showFactoryResetDialog(control::Rb7kController &controller) {
+QCoro::Task<void> showFactoryResetDialog(control::Rb7kCommands &controller) {
     if (!markResetStarted(controller, [&controller] { controller.refreshChainState(); })) co_return;
     auto showing = showResetDialog(controller, rb7kFactoryResetTexts(), rb7kFactoryResetLook());
     co_await showing;
@@ -93,7 +93,7 @@ QCoro::Task<void> showFactoryResetDialog(control::StompController &controller) {
 void onFactoryResetStatus(control::Qt40Controller &controller, const QByteArray &data) {
     onStatus(controller, data, 2, [&controller] { controller.refreshPresetEditFlags(); });
 }
-void onFactoryResetStatus(control::Rb7kController &controller, const QByteArray &data) {
+void onFactoryResetStatus(control::Rb7kCommands &controller, const QByteArray &data) {
     onStatus(controller, data, 0, [&controller] { controller.refreshChainState(); });
 }
 void onFactoryResetStatus(control::StompController &controller, const QByteArray &data) {
@@ -111,7 +111,7 @@ template <class C> void follow(C &controller) {
 } // namespace
 
 void followFactoryResetReports(control::Qt40Controller &controller) { follow(controller); }
-void followFactoryResetReports(control::Rb7kController &controller) { follow(controller); }
+void followFactoryResetReports(control::Rb7kCommands &controller) { follow(controller); }
 void followFactoryResetReports(control::StompController &controller) { follow(controller); }
 
 QCoro::Task<void> closeFactoryResetDialog() {

@@ -3,9 +3,9 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/device_requests.h"
 #include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/control/stomp_controller.h"
-#include "app/controls/toasts.h"
+#include "app/control/ui_port.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -27,14 +27,14 @@ DeviceReplyResult failure(const QString &text) {
     return out;
 }
 
-// The overlay of the controller's dialog layer, or the control library's when the controller has none.
+// The overlay of the controller's dialog layer, or the UI port's when the controller has none.
 template <class C> void openOverlay(C &c, std::function<void()> C::*hook) {
-    if (c.*hook) (c.*hook)();
-    else controls::showLoading();
+    if (hook && c.*hook) (c.*hook)();
+    else control::uiPort().showLoading();
 }
 template <class C> void closeOverlay(C *c, std::function<void()> C::*hook) {
-    if (c && c->*hook) (c->*hook)();
-    else controls::dismissLoading();
+    if (hook && c && c->*hook) (c->*hook)();
+    else control::uiPort().dismissLoading();
 }
 
 // ---- refresh timer: one per controller, kept in a small child object so the last request wins ----
@@ -164,7 +164,7 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Qt40Controller &cont
     co_return co_await sending;
 }
 
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Rb7kController &controller, std::optional<QByteArray> data) {
+QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Rb7kCommands &controller, std::optional<QByteArray> data) {
     if (!data && !controller.systemSettings) co_return failure(QStringLiteral("no system settings"));
     const QByteArray bytes = data ? *data : controller.systemSettings->toBytes();
     auto sending = sendSystemSettingsBytes(controller.link(), bytes);
@@ -187,11 +187,11 @@ void scheduleSystemSettingsRefresh(control::Qt40Controller &controller) {
         [](control::Qt40Controller &c, std::unique_ptr<codec::SystemSettingsQt40> s) { c.setSettings(std::move(s)); });
 }
 
-void scheduleSystemSettingsRefresh(control::Rb7kController &controller) {
+void scheduleSystemSettingsRefresh(control::Rb7kCommands &controller) {
     const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
     restartRefresh(
-        controller, ble, [](control::Rb7kController &c) { return c.fetchSystemSettings(); },
-        [](control::Rb7kController &c, std::unique_ptr<codec::SystemSettingsRb7k> s) { c.systemSettings = std::move(s); });
+        controller, ble, [](control::Rb7kCommands &c) { return c.fetchSystemSettings(); },
+        [](control::Rb7kCommands &c, std::unique_ptr<codec::SystemSettingsRb7k> s) { c.systemSettings = std::move(s); });
 }
 
 void scheduleSystemSettingsRefresh(control::StompController &controller) {
@@ -221,14 +221,13 @@ QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompController &
     co_return co_await running;
 }
 
-QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kController &controller, bool on, codec::IntField *field) {
+QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &controller, bool on, codec::IntField *field) {
     auto *record = controller.systemSettings.get();
     SettingTarget target;
     target.intField = field;
-    auto running = storeAndWrite<control::Rb7kController>(
+    auto running = storeAndWrite<control::Rb7kCommands>(
         controller, record, [&] { return applyTarget(on ? 1 : 0, target); },
-        [](control::Rb7kController &c) { c.notifyUnlessDisposed(); }, &control::Rb7kController::showLoading,
-        &control::Rb7kController::dismissLoading, QStringLiteral("setSystemFlagAndWrite"));
+        [](control::Rb7kCommands &c) { c.notifyUnlessDisposed(); }, nullptr, nullptr, QStringLiteral("setSystemFlagAndWrite"));
     co_return co_await running;
 }
 
@@ -241,17 +240,16 @@ QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompControl
     co_return co_await running;
 }
 
-QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kController &controller, int value, int index,
+QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kCommands &controller, int value, int index,
                                                            codec::ByteBlockField *block) {
     auto *record = controller.systemSettings.get();
     SettingTarget target;
     target.index = index;
     target.byteBlock = block;
     if (!block) co_return SettingWriteResult{};
-    auto running = storeAndWrite<control::Rb7kController>(
+    auto running = storeAndWrite<control::Rb7kCommands>(
         controller, record, [&] { return applyTarget(value, target); },
-        [](control::Rb7kController &c) { c.notifyUnlessDisposed(); }, &control::Rb7kController::showLoading,
-        &control::Rb7kController::dismissLoading, QStringLiteral("applyAndWriteSystemSetting"));
+        [](control::Rb7kCommands &c) { c.notifyUnlessDisposed(); }, nullptr, nullptr, QStringLiteral("applyAndWriteSystemSetting"));
     co_return co_await running;
 }
 

@@ -18,7 +18,7 @@
 namespace zyvo::control {
 class FamilyController;
 class Qt40Controller;
-class Rb7kController;
+class Rb7kCommands;
 class StompController;
 } // namespace zyvo::control
 
@@ -69,7 +69,7 @@ using control::sendSystemSettingsBytes;
 // writes it. Without a record (and no data) nothing is sent and the result is a failure.
 QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Qt40Controller &controller,
                                                    std::optional<QByteArray> data = std::nullopt);
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Rb7kController &controller,
+QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Rb7kCommands &controller,
                                                    std::optional<QByteArray> data = std::nullopt);
 QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompController &controller);
 
@@ -78,7 +78,7 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompController &con
 // Restarts the controller's refresh timer: 500 ms on a BLE-MIDI link, else 160 ms. When it fires the record
 // is read again, stored (a failed read stores none) and the controller's listeners are notified.
 void scheduleSystemSettingsRefresh(control::Qt40Controller &controller);
-void scheduleSystemSettingsRefresh(control::Rb7kController &controller);
+void scheduleSystemSettingsRefresh(control::Rb7kCommands &controller);
 void scheduleSystemSettingsRefresh(control::StompController &controller);
 // Whether a refresh is pending (tests, disposal).
 bool systemSettingsRefreshPending(const control::FamilyController &controller);
@@ -104,11 +104,11 @@ struct SettingWriteResult {
 // Stores 1 for true / 0 for false into the target, notifies, then writes the record behind the loading
 // overlay.
 QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompController &controller, bool on, SettingTarget target);
-QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kController &controller, bool on, codec::IntField *field);
+QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &controller, bool on, codec::IntField *field);
 // Stores the value into the target, notifies, writes the record behind the loading overlay. Nothing happens
 // for a null target.
 QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompController &controller, int value, SettingTarget target);
-QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kController &controller, int value, int index,
+QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kCommands &controller, int value, int index,
                                                            codec::ByteBlockField *block);
 
 // The first family's flat global EQ: the twelve EQ bytes [0, 50 x 7, 100, 50, 0, 0] sent as select and

@@ -1,6 +1,6 @@
 #include "app/tools/drum_machine.h"
 
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 
 #include <algorithm>
 
@@ -33,8 +33,8 @@ QCoro::Task<CommandResult> setDrum(links::ProtocolLink *link, const codec::DrumS
     co_return co_await sending;
 }
 
-QCoro::Task<bool> getDrum(control::Rb7kController &controller) {
-    QPointer<control::Rb7kController> guard(&controller);
+QCoro::Task<bool> getDrum(control::Rb7kCommands &controller) {
+    QPointer<control::Rb7kCommands> guard(&controller);
     if (!controller.link()) {
         controller.drum.reset();
         co_return false;
@@ -47,7 +47,7 @@ QCoro::Task<bool> getDrum(control::Rb7kController &controller) {
     co_return read;
 }
 
-QCoro::Task<bool> setDrumSettings(control::Rb7kController &controller, std::optional<int> mode, bool refresh) {
+QCoro::Task<bool> setDrumSettings(control::Rb7kCommands &controller, std::optional<int> mode, bool refresh) {
     if (!controller.drum) co_return false;
     if (mode) controller.drum->drumMode->setValue(*mode);
     if (refresh) controller.refreshChainAndNotify();
@@ -56,7 +56,7 @@ QCoro::Task<bool> setDrumSettings(control::Rb7kController &controller, std::opti
     co_return result.ok;
 }
 
-QCoro::Task<bool> setDrumValues(control::Rb7kController &controller, DrumValues v) {
+QCoro::Task<bool> setDrumValues(control::Rb7kCommands &controller, DrumValues v) {
     if (!controller.drum) co_return false;
     codec::DrumState &d = *controller.drum;
     const std::pair<std::optional<int>, codec::Uint8Field *> fields[] = {
@@ -80,7 +80,7 @@ std::optional<int> drumReportTempo(const QByteArray &r) {
     return std::nullopt;
 }
 
-std::optional<bool> onDrumReport(control::Rb7kController &controller, const QByteArray &report) {
+std::optional<bool> onDrumReport(control::Rb7kCommands &controller, const QByteArray &report) {
     if (const auto tempo = drumReportTempo(report); tempo && controller.drum) controller.drum->setTempo(*tempo);
     controller.refreshChainAndNotify();
     if (report.size() != 17) return std::nullopt;
@@ -90,12 +90,12 @@ std::optional<bool> onDrumReport(control::Rb7kController &controller, const QByt
     return std::nullopt;
 }
 
-DrumPage::DrumPage(control::Rb7kController &controller) : m_controller(&controller) {}
+DrumPage::DrumPage(control::Rb7kCommands &controller) : m_controller(&controller) {}
 
 DrumPage::~DrumPage() { m_opener.leave(); }
 
 void DrumPage::open() {
-    QPointer<control::Rb7kController> c = m_controller;
+    QPointer<control::Rb7kCommands> c = m_controller;
     control::PageOpener::Step switchOn = [c] {
         if (c && c->drum && c->drum->drumMode->value() == 0) setDrumSettings(*c, 1);
     };

@@ -18,7 +18,7 @@ namespace zyvo::links {
 class ProtocolLink;
 }
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
 }
 
 namespace zyvo::tools {
@@ -37,11 +37,11 @@ QString drumPatternName(int number);
 QCoro::Task<CommandResult> setDrum(links::ProtocolLink *link, const codec::DrumState &record);
 // "getDrum" (25/0) onto the second family's controller: true when a record was read (a failed read keeps no
 // record).
-QCoro::Task<bool> getDrum(control::Rb7kController &controller);
+QCoro::Task<bool> getDrum(control::Rb7kCommands &controller);
 
 // Only while the controller holds a drum record: drumMode set when given, the controller refreshed when
 // asked, the record sent ("setDrum"). True when the device answered.
-QCoro::Task<bool> setDrumSettings(control::Rb7kController &controller, std::optional<int> mode = std::nullopt,
+QCoro::Task<bool> setDrumSettings(control::Rb7kCommands &controller, std::optional<int> mode = std::nullopt,
                                   bool refresh = true);
 
 // The drum page's controls: each given value goes into the record, which is then sent. The levels are held
@@ -49,12 +49,12 @@ QCoro::Task<bool> setDrumSettings(control::Rb7kController &controller, std::opti
 struct DrumValues {
     std::optional<int> play, pattern, level, bass, middle, treble, tempo;
 };
-QCoro::Task<bool> setDrumValues(control::Rb7kController &controller, DrumValues values);
+QCoro::Task<bool> setDrumValues(control::Rb7kCommands &controller, DrumValues values);
 
 // A drum report of the second family's device (the whole message, as it arrived): the tempo it carries goes
 // into the controller's drum record and the controller refreshes. A 17-byte report also says whether the
 // drum dialog should be open: true opens "DrumDialog", false closes it; none leaves it.
-std::optional<bool> onDrumReport(control::Rb7kController &controller, const QByteArray &report);
+std::optional<bool> onDrumReport(control::Rb7kCommands &controller, const QByteArray &report);
 // The tempo of a drum report: bytes 13..14, or bytes 14..15 when that one is above 240; none when neither
 // is a tempo up to 240 (or the report is too short).
 std::optional<int> drumReportTempo(const QByteArray &report);
@@ -64,7 +64,7 @@ std::optional<int> drumReportTempo(const QByteArray &report);
 class DrumPage {
 public:
     static constexpr int kSettleMs = 300;
-    explicit DrumPage(control::Rb7kController &controller);
+    explicit DrumPage(control::Rb7kCommands &controller);
     ~DrumPage();
     const DrumPatternTable &patterns() const { return drumPatternTable(); }
     bool isClosed() const { return m_opener.hasLeft(); }
@@ -72,7 +72,7 @@ public:
     void close();
 
 private:
-    QPointer<control::Rb7kController> m_controller;
+    QPointer<control::Rb7kCommands> m_controller;
     control::PageOpener m_opener;
     tools::ToolViewState m_view;
 };

@@ -1,7 +1,7 @@
 #include "app/tools/looper_commands.h"
 
 #include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/control/stomp_controller.h"
 #include "app/tools/tool_commands.h"
 
@@ -63,8 +63,8 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Contr
     co_return record;
 }
 
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Rb7kController &controller) {
-    QPointer<control::Rb7kController> guard(&controller);
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Rb7kCommands &controller) {
+    QPointer<control::Rb7kCommands> guard(&controller);
     auto reading = getLoop(controller.link());
     auto record = co_await reading;
     if (!guard) co_return record;

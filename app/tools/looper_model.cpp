@@ -2,7 +2,7 @@
 
 #include "app/control/page_openers.h"
 #include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/control/stomp_controller.h"
 #include "app/frame/helpers.h"
 #include "app/tools/screen_disposal.h"
@@ -125,7 +125,7 @@ private:
 
 class Rb7kLooperPort final : public LooperPort {
 public:
-    explicit Rb7kLooperPort(control::Rb7kController &c) : m_c(&c) {}
+    explicit Rb7kLooperPort(control::Rb7kCommands &c) : m_c(&c) {}
     LooperFamily family() const override { return LooperFamily::Second; }
     control::FamilyController *controller() const override { return m_c.data(); }
     int stateNumber() const override { return m_c ? m_c->looperValue.value_or(0) : 0; }
@@ -141,8 +141,8 @@ public:
     }
     void setOption(int field, int value) override {
         if (!m_c) return;
-        QPointer<control::Rb7kController> c = m_c;
-        auto notifyAfter = [](QPointer<control::Rb7kController> c, QCoro::Task<bool> t) -> QCoro::Task<void> {
+        QPointer<control::Rb7kCommands> c = m_c;
+        auto notifyAfter = [](QPointer<control::Rb7kCommands> c, QCoro::Task<bool> t) -> QCoro::Task<void> {
             co_await t;
             if (c) c->notifyUnlessDisposed();
         };
@@ -163,7 +163,7 @@ public:
     }
 
 private:
-    QPointer<control::Rb7kController> m_c;
+    QPointer<control::Rb7kCommands> m_c;
 };
 
 class StompLooperPort final : public LooperPort {
@@ -217,10 +217,10 @@ private:
 } // namespace
 
 std::unique_ptr<LooperPort> makeLooperPort(control::Qt40Controller &c) { return std::make_unique<Qt40LooperPort>(c); }
-std::unique_ptr<LooperPort> makeLooperPort(control::Rb7kController &c) { return std::make_unique<Rb7kLooperPort>(c); }
+std::unique_ptr<LooperPort> makeLooperPort(control::Rb7kCommands &c) { return std::make_unique<Rb7kLooperPort>(c); }
 std::unique_ptr<LooperPort> makeLooperPort(control::StompController &c) { return std::make_unique<StompLooperPort>(c); }
 
-void setLooperLevelRb7k(control::Rb7kController &c, int percent) {
+void setLooperLevelRb7k(control::Rb7kCommands &c, int percent) {
     const std::optional<int> cc = c.ccMap ? c.ccMap->single(QStringLiteral("looperField2")) : std::nullopt;
     if (!cc) return;
     if (c.loopState) {

@@ -17,7 +17,7 @@
 namespace zyvo::control {
 class FamilyController;
 class Qt40Controller;
-class Rb7kController;
+class Rb7kCommands;
 class StompController;
 }
 
@@ -93,12 +93,12 @@ public:
 };
 
 std::unique_ptr<LooperPort> makeLooperPort(control::Qt40Controller &controller);
-std::unique_ptr<LooperPort> makeLooperPort(control::Rb7kController &controller);
+std::unique_ptr<LooperPort> makeLooperPort(control::Rb7kCommands &controller);
 std::unique_ptr<LooperPort> makeLooperPort(control::StompController &controller);
 
 // The second family's level write: stored as the loop record's loopVol (when there is a record) and sent on
 // the loop-volume control change; nothing at all without that control change number.
-void setLooperLevelRb7k(control::Rb7kController &controller, int percent);
+void setLooperLevelRb7k(control::Rb7kCommands &controller, int percent);
 
 // A looper page's life: reads the loop record when it opens, rebuilds, and 300 ms later — unless closed by
 // then — switches the looper on; closing switches it off. Presses, option changes and level changes go to

@@ -3,7 +3,7 @@
 #include "app/control/device_model_selection.h"
 #include "app/control/family_controller.h"
 #include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_wiring.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
@@ -422,7 +422,7 @@ void installLooperDialogBodies() {
         return c ? new LooperPage(makeLooperPort(*c), looperPageStyle(LooperFamily::First)) : nullptr;
     });
     setToolDialogBody(loopDialogTag(), frame::FamilySlot::Second, [](frame::ServiceRegistry &r) -> QWidget * {
-        auto *c = r.find<control::Rb7kController>();
+        auto *c = control::rb7kCommandsIn(r);
         return c ? new LooperPage(makeLooperPort(*c), looperPageStyle(LooperFamily::Second)) : nullptr;
     });
     setToolDialogBody(loopDialogTag(), frame::FamilySlot::Third, [](frame::ServiceRegistry &r) -> QWidget * {

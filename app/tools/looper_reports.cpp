@@ -1,7 +1,7 @@
 #include "app/tools/looper_reports.h"
 
 #include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/tools/drum_machine.h"
 #include "app/tools/looper_commands.h"
 #include "app/tools/tempo_commands.h"
@@ -29,12 +29,12 @@ QCoro::Task<void> onLooperReportQt40(control::Qt40Controller &controller, Looper
     controller.refreshPresetEditFlags();
 }
 
-void onLooperReportRb7k(control::Rb7kController &controller, const QByteArray &report) {
+void onLooperReportRb7k(control::Rb7kCommands &controller, const QByteArray &report) {
     getLooperState(controller); // runs on by itself
     applyToolSwitchReport(loopDialogTag(), frame::FamilySlot::Second, report);
 }
 
-void handleDrumReportRb7k(control::Rb7kController &controller, const QByteArray &report) {
+void handleDrumReportRb7k(control::Rb7kCommands &controller, const QByteArray &report) {
     const auto open = onDrumReport(controller, report);
     if (!open) return;
     if (*open) openToolDialog(drumDialogTag(), frame::FamilySlot::Second);
@@ -53,7 +53,7 @@ void Qt40ToolReports::onReport(const control::DeviceReport &report) {
     else if (report.kind == control::DeviceReportKind::bpm) onTempoReportQt40(*m_controller, report.data);
 }
 
-Rb7kToolReports::Rb7kToolReports(control::Rb7kController &controller)
+Rb7kToolReports::Rb7kToolReports(control::Rb7kCommands &controller)
     : QObject(&controller), m_controller(&controller),
       m_reports(controller, [this](const control::DeviceReport &report) { onReport(report); }) {}
 

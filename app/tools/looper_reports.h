@@ -12,7 +12,7 @@
 
 namespace zyvo::control {
 class Qt40Controller;
-class Rb7kController;
+class Rb7kCommands;
 }
 
 namespace zyvo::tools {
@@ -32,10 +32,10 @@ struct LooperReportView {
 QCoro::Task<void> onLooperReportQt40(control::Qt40Controller &controller, LooperReportView view = {});
 // The second family's looper report: a loop read is started (not awaited) and the report's byte 7 opens
 // (1) or closes (0) "LoopDialog".
-void onLooperReportRb7k(control::Rb7kController &controller, const QByteArray &report);
+void onLooperReportRb7k(control::Rb7kCommands &controller, const QByteArray &report);
 // The second family's drum report (its tempo into the drum record; a 17-byte report opens or closes
 // "DrumDialog").
-void handleDrumReportRb7k(control::Rb7kController &controller, const QByteArray &report);
+void handleDrumReportRb7k(control::Rb7kCommands &controller, const QByteArray &report);
 
 // Listens on a family controller's link for the tool reports and runs the handlers above (the first
 // family's tempo report too). Leaves the link when destroyed or when the controller goes.
@@ -56,13 +56,13 @@ private:
 class Rb7kToolReports : public QObject {
     Q_OBJECT
 public:
-    explicit Rb7kToolReports(control::Rb7kController &controller);
+    explicit Rb7kToolReports(control::Rb7kCommands &controller);
     ~Rb7kToolReports() override;
 
 private:
     void onReport(const control::DeviceReport &report);
 
-    QPointer<control::Rb7kController> m_controller;
+    QPointer<control::Rb7kCommands> m_controller;
     control::DeviceReportSubscription m_reports;
 };
 

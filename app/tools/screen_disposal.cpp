@@ -2,7 +2,7 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/control/stomp_controller.h"
 #include "app/tools/drum_machine.h"
 #include "app/tools/looper_commands.h"
@@ -40,7 +40,7 @@ void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool clo
     if (closeAttachedDialogs) controls::DialogLayer::instance().dismiss({}, false, controls::CloseKind::All);
 }
 
-void disposeSecondFamilyTunerPage(ToolViewState &state, control::Rb7kController *controller) {
+void disposeSecondFamilyTunerPage(ToolViewState &state, control::Rb7kCommands *controller) {
     if (state.disposed) return;
     auto port = controller ? tools::tunerDevice(*controller) : nullptr;
     disposeFirstFamilyTunerView(state, port.get());
@@ -61,7 +61,7 @@ void disposeFirstFamilyLooperView(ToolViewState &state, control::Qt40Controller 
     if (controller) controller->setLooperParams(0, 0);
 }
 
-void disposeSecondFamilyLooperView(ToolViewState &state, control::Rb7kController *controller, bool dialogsFirst) {
+void disposeSecondFamilyLooperView(ToolViewState &state, control::Rb7kCommands *controller, bool dialogsFirst) {
     if (state.disposed) return;
     state.timer.cancel();
     state.timer = {};
@@ -81,7 +81,7 @@ void disposeThirdFamilyLooperView(ToolViewState &state, control::StompController
     if (closeAttached) closeAttachedDialogs();
 }
 
-void disposeSecondFamilyDrumView(ToolViewState &state, control::Rb7kController *controller) {
+void disposeSecondFamilyDrumView(ToolViewState &state, control::Rb7kCommands *controller) {
     if (state.disposed) return;
     closeAttachedDialogs();
     state.disposed = true;

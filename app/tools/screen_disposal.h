@@ -8,7 +8,7 @@
 
 namespace zyvo::control {
 class Qt40Controller;
-class Rb7kController;
+class Rb7kCommands;
 class StompController;
 } // namespace zyvo::control
 
@@ -50,7 +50,7 @@ void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool clo
 // Closing a second-family tuner page: disposed flag, timer, the tuner switched off (updateTunerSettings,
 // no loading overlay), the controller's reading zeroed. A second call or a missing controller does nothing
 // more.
-void disposeSecondFamilyTunerPage(ToolViewState &state, control::Rb7kController *controller);
+void disposeSecondFamilyTunerPage(ToolViewState &state, control::Rb7kCommands *controller);
 // Closing a third-family tuner view: the same with applyTunerSettings; one variant then closes every
 // attached dialog.
 void disposeThirdFamilyTunerView(ToolViewState &state, control::StompController *controller,
@@ -63,7 +63,7 @@ void disposeFirstFamilyLooperView(ToolViewState &state, control::Qt40Controller 
 // Closing a second-family looper view: timer, disposed flag, then every attached dialog closed and the looper
 // switched off (enable 0, the whole loop record sent with "setLoop"); `dialogsFirst` false sends before closing
 // the dialogs. A second call does nothing; a missing controller or loop record sends nothing.
-void disposeSecondFamilyLooperView(ToolViewState &state, control::Rb7kController *controller, bool dialogsFirst = true);
+void disposeSecondFamilyLooperView(ToolViewState &state, control::Rb7kCommands *controller, bool dialogsFirst = true);
 
 // Closing a third-family looper view (or its settings section): timer, disposed flag, the looper switched off
 // (enable 0, the whole loop record sent with "setLoop"), then, for the page variant, every attached dialog
@@ -73,7 +73,7 @@ void disposeThirdFamilyLooperView(ToolViewState &state, control::StompController
 
 // Closing the second family's drum view: every attached dialog closed, disposed flag, then the drum mode off
 // ("setDrum" with drumMode 0, the controller not refreshed). A second call does nothing.
-void disposeSecondFamilyDrumView(ToolViewState &state, control::Rb7kController *controller);
+void disposeSecondFamilyDrumView(ToolViewState &state, control::Rb7kCommands *controller);
 
 // Closing a first-family page that switched global setting 16 on: switches it off (nothing is sent when it
 // is already off). A missing controller means nothing to do.

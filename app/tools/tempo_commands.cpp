@@ -2,7 +2,7 @@
 
 #include "app/codec/tool_records.h"
 #include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 
 #include <QPointer>
 
@@ -41,9 +41,9 @@ QCoro::Task<bool> onTempoReportQt40(control::Qt40Controller &controller, QByteAr
     co_return stored;
 }
 
-QCoro::Task<bool> setBpm(control::Rb7kController &controller, int tempo, std::optional<int> flag, bool send) {
+QCoro::Task<bool> setBpm(control::Rb7kCommands &controller, int tempo, std::optional<int> flag, bool send) {
     if (!controller.currentChainPreset()) co_return false;
-    QPointer<control::Rb7kController> guard(&controller);
+    QPointer<control::Rb7kCommands> guard(&controller);
     if (send) {
         auto sending = setBpmV2(controller.link(), tempo);
         const CommandResult result = co_await sending; // its error passes out, the record untouched
@@ -58,8 +58,8 @@ QCoro::Task<bool> setBpm(control::Rb7kController &controller, int tempo, std::op
     co_return true;
 }
 
-QCoro::Task<bool> readTempoRb7k(control::Rb7kController &controller) {
-    QPointer<control::Rb7kController> guard(&controller);
+QCoro::Task<bool> readTempoRb7k(control::Rb7kCommands &controller) {
+    QPointer<control::Rb7kCommands> guard(&controller);
     auto reading = getBPM(controller.link());
     const CommandResult result = co_await reading;
     if (!guard || !result.ok || result.bytes.size() < 3) co_return false;

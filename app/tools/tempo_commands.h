@@ -9,7 +9,7 @@
 
 namespace zyvo::control {
 class Qt40Controller;
-class Rb7kController;
+class Rb7kCommands;
 }
 
 namespace zyvo::tools {
@@ -30,10 +30,10 @@ QCoro::Task<bool> onTempoReportQt40(control::Qt40Controller &controller, QByteAr
 // missing device throws the request's error, again with nothing changed. Then the tempo bytes are written
 // and the flag set to 1. Without `send` the bytes are written and the flag only when one is given.
 // False without a current preset.
-QCoro::Task<bool> setBpm(control::Rb7kController &controller, int tempo, std::optional<int> flag = std::nullopt,
+QCoro::Task<bool> setBpm(control::Rb7kCommands &controller, int tempo, std::optional<int> flag = std::nullopt,
                          bool send = true);
 // Reads the second family's tempo ("getBPM") into the current preset record (flag = the third reply byte)
 // and shows it. True when a tempo was read.
-QCoro::Task<bool> readTempoRb7k(control::Rb7kController &controller);
+QCoro::Task<bool> readTempoRb7k(control::Rb7kCommands &controller);
 
 } // namespace zyvo::tools

@@ -2,7 +2,7 @@
 
 #include "app/codec/tool_records.h"
 #include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/tools/drum_machine.h"
 #include "app/tools/tempo_commands.h"
 #include "engine/logger.h"
@@ -92,12 +92,12 @@ QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control
     co_return tempo;
 }
 
-QCoro::Task<std::optional<int>> tapTempoRb7k(TapTempoDetector &detector, control::Rb7kController &controller,
+QCoro::Task<std::optional<int>> tapTempoRb7k(TapTempoDetector &detector, control::Rb7kCommands &controller,
                                              double nowSeconds, bool drum) {
     detector.addTap(nowSeconds);
     if (!detector.updateTapInterval()) co_return std::nullopt;
     const int tempo = std::clamp(detector.tapTempo(), 40, 240);
-    QPointer<control::Rb7kController> guard(&controller);
+    QPointer<control::Rb7kCommands> guard(&controller);
     if (drum) {
         if (!controller.drum) co_return std::nullopt;
         controller.drum->setTempo(tempo);

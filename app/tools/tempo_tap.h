@@ -9,7 +9,7 @@
 
 namespace zyvo::control {
 class Qt40Controller;
-class Rb7kController;
+class Rb7kCommands;
 }
 
 namespace zyvo::tools {
@@ -51,7 +51,7 @@ QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control
 // the tempo field, then to the device ("setBpmV2"), whose success alone brings the chain refresh. The tempo
 // sent, or none (no new interval, nothing to write into, or the device did not take it: the preset and the
 // field keep the tapped tempo then).
-QCoro::Task<std::optional<int>> tapTempoRb7k(TapTempoDetector &detector, control::Rb7kController &controller,
+QCoro::Task<std::optional<int>> tapTempoRb7k(TapTempoDetector &detector, control::Rb7kCommands &controller,
                                              double nowSeconds, bool drum = false);
 
 } // namespace zyvo::tools

@@ -1,8 +1,10 @@
 #include "app/tools/tuner_state.h"
 
 #include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k_wiring.h"
 #include "app/control/rb7k_start_host.h"
+#include "app/control/ui_port.h"
 #include "app/control/stomp_controller.h"
 #include "app/control/stomp_controller_start.h"
 #include "app/controls/toasts.h"
@@ -36,7 +38,7 @@ TunerHolder &holder(const QObject &controller) {
     return *new TunerHolder(const_cast<QObject *>(&controller));
 }
 
-std::array<int, 4> &readingArray(const control::Rb7kController &c) {
+std::array<int, 4> &readingArray(const control::Rb7kStateModel &c) {
     if (auto *s = control::rb7kStartState(c)) return s->tunerRecord;
     return holder(c).reading;
 }
@@ -106,24 +108,21 @@ QCoro::Task<CommandResult> setTunerEnabled(control::Qt40Controller &controller, 
 
 // ---------------------------------------------------------------- second family
 
-codec::TunerState *tunerState(const control::Rb7kController &controller) { return holder(controller).record.get(); }
+codec::TunerState *tunerState(const control::Rb7kStateModel &controller) { return holder(controller).record.get(); }
 
-QCoro::Task<void> readTuner(control::Rb7kController &controller) {
-    QPointer<control::Rb7kController> c(&controller);
+QCoro::Task<void> readTuner(control::Rb7kCommands &controller) {
+    QPointer<control::Rb7kCommands> c(&controller);
     auto reading = getTuner(controller.link());
     std::unique_ptr<codec::TunerState> state = co_await reading;
     if (!c) co_return;
     holder(*c).record = std::move(state);
 }
 
-QCoro::Task<CommandResult> updateTunerSettings(control::Rb7kController &controller, TunerUpdate update,
+QCoro::Task<CommandResult> updateTunerSettings(control::Rb7kCommands &controller, TunerUpdate update,
                                                bool showLoading) {
-    QPointer<control::Rb7kController> c(&controller);
+    QPointer<control::Rb7kCommands> c(&controller);
     if (!controller.link()) co_return CommandResult{};
-    if (showLoading) {
-        if (controller.showLoading) controller.showLoading();
-        else controls::showLoading();
-    }
+    if (showLoading) control::uiPort().showLoading();
     codec::TunerState *record = tunerState(controller);
     if (record) {
         if (update.status) record->status->setValue(*update.status);
@@ -133,10 +132,7 @@ QCoro::Task<CommandResult> updateTunerSettings(control::Rb7kController &controll
     }
     auto sending = setTuner(controller.link(), record);
     CommandResult result = co_await sending;
-    if (showLoading) {
-        if (c && c->dismissLoading) c->dismissLoading();
-        else controls::dismissLoading();
-    }
+    if (showLoading) control::uiPort().dismissLoading();
     if (!c) co_return result;
     c->bumpLooperRevisionRb7k();
     co_return result;
@@ -149,21 +145,21 @@ TunerValues tunerValues(const control::Qt40Controller &c) {
     const auto &f = c.tunerRecord;
     return {true, f[0], f[1], f[2], f[3], f[4]};
 }
-TunerValues tunerValues(const control::Rb7kController &c) {
+TunerValues tunerValues(const control::Rb7kStateModel &c) {
     const codec::TunerState *t = tunerState(c);
     return t ? valuesOf(t->toBytes()) : TunerValues{};
 }
 TunerValues tunerValues(const control::StompController &c) { return valuesOf(c.tunerFields); }
 
 TunerReading tunerReading(const control::Qt40Controller &c) { return fromArray(readingArray(c)); }
-TunerReading tunerReading(const control::Rb7kController &c) { return fromArray(readingArray(c)); }
+TunerReading tunerReading(const control::Rb7kStateModel &c) { return fromArray(readingArray(c)); }
 TunerReading tunerReading(const control::StompController &c) { return fromArray(readingArray(c)); }
 
 void setTunerReading(control::Qt40Controller &c, TunerReading r) {
     intoArray(readingArray(c), r);
     c.notifyUnlessDisposed();
 }
-void setTunerReading(control::Rb7kController &c, TunerReading r) {
+void setTunerReading(control::Rb7kCommands &c, TunerReading r) {
     intoArray(readingArray(c), r);
     c.notifyUnlessDisposed();
 }
@@ -172,7 +168,7 @@ void setTunerReading(control::StompController &c, TunerReading r) {
     c.notifyUnlessDisposed();
 }
 void clearTunerReading(control::Qt40Controller &c) { intoArray(readingArray(c), {}); }
-void clearTunerReading(control::Rb7kController &c) { intoArray(readingArray(c), {}); }
+void clearTunerReading(control::Rb7kCommands &c) { intoArray(readingArray(c), {}); }
 void clearTunerReading(control::StompController &c) { intoArray(readingArray(c), {}); }
 
 // ---------------------------------------------------------------- reports
@@ -232,7 +228,7 @@ private:
 
 class Rb7kTuner final : public TunerDevice {
 public:
-    explicit Rb7kTuner(control::Rb7kController &c) : m_c(&c) {}
+    explicit Rb7kTuner(control::Rb7kCommands &c) : m_c(&c) {}
     frame::FamilySlot family() const override { return frame::FamilySlot::Second; }
     control::FamilyController *controller() const override { return m_c; }
     TunerValues values() const override { return m_c ? tunerValues(*m_c) : TunerValues{}; }
@@ -264,7 +260,7 @@ public:
     }
 
 private:
-    QPointer<control::Rb7kController> m_c;
+    QPointer<control::Rb7kCommands> m_c;
 };
 
 class StompTuner final : public TunerDevice {
@@ -299,7 +295,7 @@ private:
 } // namespace
 
 std::unique_ptr<TunerDevice> tunerDevice(control::Qt40Controller &c) { return std::make_unique<Qt40Tuner>(c); }
-std::unique_ptr<TunerDevice> tunerDevice(control::Rb7kController &c) { return std::make_unique<Rb7kTuner>(c); }
+std::unique_ptr<TunerDevice> tunerDevice(control::Rb7kCommands &c) { return std::make_unique<Rb7kTuner>(c); }
 std::unique_ptr<TunerDevice> tunerDevice(control::StompController &c) { return std::make_unique<StompTuner>(c); }
 
 std::unique_ptr<TunerDevice> tunerDeviceFrom(frame::FamilySlot family, frame::ServiceRegistry &registry) {
@@ -308,7 +304,7 @@ std::unique_ptr<TunerDevice> tunerDeviceFrom(frame::FamilySlot family, frame::Se
         if (auto *c = registry.find<control::Qt40Controller>()) return tunerDevice(*c);
         break;
     case frame::FamilySlot::Second:
-        if (auto *c = registry.find<control::Rb7kController>()) return tunerDevice(*c);
+        if (auto *c = control::rb7kCommandsIn(registry)) return tunerDevice(*c);
         break;
     case frame::FamilySlot::Third:
         if (auto *c = registry.find<control::StompController>()) return tunerDevice(*c);

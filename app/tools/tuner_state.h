@@ -19,7 +19,8 @@
 namespace zyvo::control {
 class FamilyController;
 class Qt40Controller;
-class Rb7kController;
+class Rb7kCommands;
+class Rb7kStateModel;
 class StompController;
 } // namespace zyvo::control
 
@@ -57,31 +58,31 @@ QCoro::Task<CommandResult> setTunerEnabled(control::Qt40Controller &controller, 
 bool holdsTunerRecord(const control::Qt40Controller &controller);
 
 // ---- second family ----
-QCoro::Task<void> readTuner(control::Rb7kController &controller);
+QCoro::Task<void> readTuner(control::Rb7kCommands &controller);
 struct TunerUpdate {
     std::optional<int> status, tunerMode, tunerPitch, tunerMute;
 };
 // Only with a device present: the loading overlay when asked, the given fields into the stored record,
 // "setTuner", the overlay closed, the revision bumped and the listeners notified.
-QCoro::Task<CommandResult> updateTunerSettings(control::Rb7kController &controller, TunerUpdate update,
+QCoro::Task<CommandResult> updateTunerSettings(control::Rb7kCommands &controller, TunerUpdate update,
                                                bool showLoading = true);
 // The second family's stored record; null until a read gave one.
-codec::TunerState *tunerState(const control::Rb7kController &controller);
+codec::TunerState *tunerState(const control::Rb7kStateModel &controller);
 
 // ---- every family ----
 TunerValues tunerValues(const control::Qt40Controller &controller);
-TunerValues tunerValues(const control::Rb7kController &controller);
+TunerValues tunerValues(const control::Rb7kStateModel &controller);
 TunerValues tunerValues(const control::StompController &controller);
 TunerReading tunerReading(const control::Qt40Controller &controller);
-TunerReading tunerReading(const control::Rb7kController &controller);
+TunerReading tunerReading(const control::Rb7kStateModel &controller);
 TunerReading tunerReading(const control::StompController &controller);
 // Stores a new reading and notifies the controller's listeners (the tuner pages rebuild).
 void setTunerReading(control::Qt40Controller &controller, TunerReading reading);
-void setTunerReading(control::Rb7kController &controller, TunerReading reading);
+void setTunerReading(control::Rb7kCommands &controller, TunerReading reading);
 void setTunerReading(control::StompController &controller, TunerReading reading);
 // The four values back to 0 (a closing tuner page), without a notification.
 void clearTunerReading(control::Qt40Controller &controller);
-void clearTunerReading(control::Rb7kController &controller);
+void clearTunerReading(control::Rb7kCommands &controller);
 void clearTunerReading(control::StompController &controller);
 
 // The first and second families' tuner reports: byte 7 of the report opens "TunerDialog" (1) or closes it
@@ -117,7 +118,7 @@ public:
 };
 
 std::unique_ptr<TunerDevice> tunerDevice(control::Qt40Controller &controller);
-std::unique_ptr<TunerDevice> tunerDevice(control::Rb7kController &controller);
+std::unique_ptr<TunerDevice> tunerDevice(control::Rb7kCommands &controller);
 std::unique_ptr<TunerDevice> tunerDevice(control::StompController &controller);
 // The family's tuner from its registry's controller; none when the registry has no controller.
 std::unique_ptr<TunerDevice> tunerDeviceFrom(frame::FamilySlot family, frame::ServiceRegistry &registry);

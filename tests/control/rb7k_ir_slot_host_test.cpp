@@ -191,7 +191,7 @@ TEST_F(Rb7kIrHost, aUserIrImportedFromAWavFileReachesItsSlotAndMarksTheUserIrsCh
     device.clearRequests();
     frame::appServices().provideUnowned(&plugin());
     const auto result = run(control::importRb7kUserIr(std::shared_ptr<Rb7kIrSlotHost>(&host, [](Rb7kIrSlotHost *) {}),
-                                                      QPointer<Rb7kController>(&controller), picks(path)));
+                                                      QPointer<control::Rb7kCommands>(&controller), picks(path)));
     frame::appServices().remove<links::AudioFilePluginChannel>();
     ASSERT_EQ(result, std::optional(ir::IrLoadProgress::Done)) << toasts.join('|').toStdString();
     EXPECT_EQ(codec::bytesToText(device.irSlots[51].name), "Bright Room");

@@ -19,6 +19,7 @@
 #include "app/home/ir_slot_panel.h"
 #include "tests/control/control_fixture.h"
 #include "tests/settings/settings_rig.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
@@ -51,8 +52,10 @@ template <class Device, class Controller> struct PanelRig : testkit::SettingsRig
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1100));
         const QString folder = cacheDir.path();
         this->controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
-        this->controller.showLoading = [] {};
-        this->controller.dismissLoading = [this] { ++loadingClosed; };
+        if constexpr (requires(Controller &c) { c.dismissLoading; }) {
+            this->controller.showLoading = [] {};
+            this->controller.dismissLoading = [this] { ++loadingClosed; };
+        }
         this->controller.attachToLink(&this->link);
         window.resize(1400, 1100);
         window.setAutoFillBackground(true);
@@ -118,6 +121,7 @@ void doubleTap(QWidget *w) {
 // ---------------------------------------------------------------- ZRB-7K
 
 struct Rb7kRig : PanelRig<virtual_devices::VirtualRb7k, control::Rb7kController> {
+    testkit::RecordingUiPort ui;
     IrSlotPanel *panel = nullptr;
     static constexpr int kIrOffset = 30; // the ir block's first byte in the preset record
     Rb7kRig() {
@@ -128,6 +132,7 @@ struct Rb7kRig : PanelRig<virtual_devices::VirtualRb7k, control::Rb7kController>
         QApplication::processEvents();
         device.clearRequests();
     }
+    int loadingsClosed() const { return int(ui.loadings.count(QStringLiteral("close "))); }
     int cc(int byte) const { return quint8(controller.ccMap->block(QStringLiteral("ir"))->at(byte)); }
     int deviceIrByte(int byte) {
         settle();
@@ -367,8 +372,8 @@ TEST(Rb7kIrPanel, deletingAUserSlotEmptiesItOnTheDeviceAndInTheCache) {
     r.shoot(QStringLiteral("families_rb7k_ir_panel_user"));
     r.device.clearRequests();
     emit r.panel->buttons().at(2)->tapped();
-    for (int i = 0; i < 100 && r.loadingClosed == 0; ++i) r.settle();
-    ASSERT_EQ(r.loadingClosed, 1);
+    for (int i = 0; i < 100 && r.loadingsClosed() == 0; ++i) r.settle();
+    ASSERT_EQ(r.loadingsClosed(), 1);
     EXPECT_EQ(r.deviceSlotName(51), QStringLiteral("--------"));
     EXPECT_TRUE(r.device.irSlots[51].samples.empty());
     EXPECT_FALSE(QFile::exists(cached));
@@ -396,8 +401,8 @@ TEST(Rb7kIrPanel, renamingAUserSlotRenamesItOnTheDeviceAndRewritesTheCacheFile) 
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("My Room"));
     QTest::keyClick(field, Qt::Key_Return);
-    for (int i = 0; i < 100 && r.loadingClosed == 0; ++i) r.settle();
-    ASSERT_EQ(r.loadingClosed, 1);
+    for (int i = 0; i < 100 && r.loadingsClosed() == 0; ++i) r.settle();
+    ASSERT_EQ(r.loadingsClosed(), 1);
     EXPECT_EQ(r.deviceSlotName(52), QStringLiteral("My Room"));
     EXPECT_FALSE(QFile::exists(oldFile));
     EXPECT_TRUE(QFile::exists(r.cacheFile(52, QStringLiteral("My Room"))));

@@ -6,6 +6,7 @@
 #include "app/settings/system_settings.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
+#include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_qt40.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
@@ -36,8 +37,6 @@ void loadRb7k(Rb7kRig &rig) {
     auto record = testkit::awaitTask(reading);
     ASSERT_TRUE(record && *record);
     rig.controller.systemSettings = std::move(*record);
-    rig.controller.showLoading = [&rig] { ++rig.overlaysShown; };
-    rig.controller.dismissLoading = [&rig] { ++rig.overlaysClosed; };
     rig.device.clearRequests();
 }
 
@@ -157,6 +156,7 @@ TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndPutsTheRecordBack) {
 
 TEST(SystemSettingsEdits, SecondFamilyByteBlockAndFlagEdits) {
     Rb7kRig rig;
+    testkit::RecordingUiPort ui;
     loadRb7k(rig);
     auto *block = blockField(rig.controller.systemSettings.get(), 6);
     ASSERT_NE(block, nullptr);
@@ -173,7 +173,7 @@ TEST(SystemSettingsEdits, SecondFamilyByteBlockAndFlagEdits) {
     auto none = applyAndWriteSystemSetting(rig.controller, 9, 0, nullptr);
     EXPECT_FALSE(testkit::awaitTask(none)->applied);
     EXPECT_EQ(rig.settingsWrites().size(), 2);
-    EXPECT_EQ(rig.overlaysShown, 2);
+    EXPECT_EQ(ui.loadings.count(QStringLiteral("show ")), 2);
 }
 
 TEST(SystemSettingsEdits, AnIndexOutsideTheBlockChangesNothing) {

@@ -1,9 +1,11 @@
 #include "app/control/qt40_controller.h"
 #include "app/tools/screen_disposal.h"
+#include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_start_host.h"
 #include "app/control/stomp_controller_start.h"
 #include "app/controls/dialog_layer.h"
 #include "app/tools/tuner_state.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
@@ -128,8 +130,7 @@ TEST(ScreenDisposal, closingTheSecondFamilysTunerPageSwitchesItOffOnceWithoutOve
     o.link = &rig.link;
     o.start = false;
     auto controller = control::newRb7kController(o);
-    int overlays = 0;
-    controller->showLoading = [&] { ++overlays; };
+    testkit::RecordingUiPort ui;
     rig.device.tuner = hex("0103090100");
     auto read = tools::readTuner(*controller);
     rig.vt.advanceBy(100);
@@ -145,7 +146,7 @@ TEST(ScreenDisposal, closingTheSecondFamilysTunerPageSwitchesItOffOnceWithoutOve
     const auto writes = rig.tunerWrites();
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes[0].payload, hex("0003090100"));
-    EXPECT_EQ(overlays, 0);
+    EXPECT_EQ(ui.loadings.count(QStringLiteral("show ")), 0);
     EXPECT_EQ(tools::tunerReading(*controller), tools::TunerReading{});
 
     tools::ToolViewState none;

@@ -3,6 +3,7 @@
 // The three families' controllers on links to their virtual devices, for the tuner tests.
 
 #include "app/control/qt40_controller.h"
+#include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_start_host.h"
 #include "app/control/stomp_controller_start.h"
 #include "app/tools/tuner_state.h"

@@ -1,6 +1,7 @@
 // The families' tuner operations against the virtual devices.
 #include "app/tools/tuner_state.h"
 
+#include "tests/support/recording_ui_port.h"
 #include "tests/tools/tuner_rigs.h"
 
 #include <QSignalSpy>
@@ -56,9 +57,7 @@ TEST(TunerOperations, firstFamilyWithoutARecordOrDeviceSendsNothing) {
 
 TEST(TunerOperations, secondFamilyUpdateSetsTheGivenFieldsWithTheLoadingOverlayWhenAsked) {
     Rb7kTunerRig rig;
-    int shown = 0, dismissed = 0;
-    rig.controller->showLoading = [&] { ++shown; };
-    rig.controller->dismissLoading = [&] { ++dismissed; };
+    testkit::RecordingUiPort ui;
     rig.deviceTuner() = hex("0001000100");
     // Nothing read yet: no record, nothing sent, the overlay still opens and closes.
     tools::TunerUpdate early;
@@ -81,8 +80,8 @@ TEST(TunerOperations, secondFamilyUpdateSetsTheGivenFieldsWithTheLoadingOverlayW
     auto quiet = rig.run(tools::updateTunerSettings(*rig.controller, off, false));
     ASSERT_TRUE(quiet);
     EXPECT_EQ(tunerTraffic(rig), (Traffic{{0, {}}, {1, hex("00030f0100")}, {1, hex("00030f0100")}}));
-    EXPECT_EQ(shown, 2);
-    EXPECT_EQ(dismissed, 2);
+    EXPECT_EQ(ui.loadings.count(QStringLiteral("show ")), 2);
+    EXPECT_EQ(ui.loadings.count(QStringLiteral("close ")), 2);
     EXPECT_EQ(rig.controller->looperRevision(), 3);
 }
 

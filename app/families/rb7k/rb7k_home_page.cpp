@@ -1,7 +1,8 @@
 #include "app/families/rb7k/rb7k_home_page.h"
 
-#include "app/control/controller_teardown.h"
 #include "app/control/product_descriptors.h"
+#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k_wiring.h"
 #include "app/families/rb7k/rb7k_splash.h"
 #include "app/families/rb7k/shell/rb7k_route_host.h"
 #include "app/settings/factory_reset.h"
@@ -12,7 +13,6 @@ namespace zyvo::families::rb7k {
 
 controls::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget *parent) {
     const control::Rb7kControllerOptions controllerOptions = options.controller;
-    auto controller = control::newRb7kController(std::move(options.controller));
     auto locale = std::make_shared<Rb7kPageLocale>();
     if (!options.startHooks.useEnglishTexts) {
         options.startHooks.useEnglishTexts = [locale]() -> QCoro::Task<void> {
@@ -23,13 +23,15 @@ controls::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget 
             }(locale);
         };
     }
+    auto made = control::newRb7kHomeController(std::move(options.controller), std::move(options.startHooks));
+    const std::shared_ptr<control::Rb7kCommands> controller = made.commands;
     Rb7kRootConfig config;
     config.descriptorText = control::rb7kDescriptorText();
     config.provideController = [controller, locale](frame::ServiceRegistry &registry) {
-        registry.provide<control::Rb7kController>(controller);
+        control::provideRb7kController(registry, controller);
         registry.provide<Rb7kPageLocale>(locale);
     };
-    config.startHost = std::make_shared<control::Rb7kControllerStartHost>(controller, std::move(options.startHooks));
+    config.startHost = made.startHost;
     // The device's tuner reports open and close the tuner dialog while the family is open.
     auto tunerReports = tools::attachTunerReports(frame::FamilySlot::Second, *controller);
     // Its looper and drum reports open and close the looper and drum dialogs (for the controller's life).
@@ -44,7 +46,7 @@ controls::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget 
         if (controllerOptions.manager) peers.manager = controllerOptions.manager();
         peers.hub = controllerOptions.hub;
         control::cancelDeviceManagerRequests(peers.manager);
-        if (auto *c = registry.findCreated<control::Rb7kController>()) control::disposeRb7kController(*c, peers);
+        control::disposeRb7kControllerIn(registry, peers);
     };
     // The family's pages: its route tree, built once when the start screen gives way.
     config.pageBuilder = options.pageBuilder ? std::move(options.pageBuilder)

@@ -3,7 +3,7 @@
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/catalog/stomp_models.h"
 #include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/control/stomp_amp_entries.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/toasts.h"
@@ -62,7 +62,7 @@ CaptureSlotUi withDefaults(CaptureSlotUi ui) {
 QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 // The second family's model list names its capture slots (model entry slot + 50) after their headers.
-void updateCaptureSlotEntry(control::Rb7kController &c, int slot, const codec::BlackboxInfoT *info) {
+void updateCaptureSlotEntry(control::Rb7kCommands &c, int slot, const codec::BlackboxInfoT *info) {
     const int modelIndex = slot + kCaptureModelOffset;
     QList<control::Rb7kCaptureSlotName> names;
     for (const auto &n : c.captureSlotNames) {
@@ -356,7 +356,7 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot
     co_return cleared;
 }
 
-QCoro::Task<bool> importCaptureToSlot(control::Rb7kController &controller, CaptureLoaderClient &loader, int slot,
+QCoro::Task<bool> importCaptureToSlot(control::Rb7kCommands &controller, CaptureLoaderClient &loader, int slot,
                                       CaptureSlotUi given) {
     const CaptureSlotUi ui = withDefaults(std::move(given));
     const CaptureTextLanguage lang = ui.language;
@@ -432,7 +432,7 @@ QCoro::Task<bool> importCaptureToSlot(control::Rb7kController &controller, Captu
     co_return imported;
 }
 
-QCoro::Task<bool> deleteCaptureSlot(control::Rb7kController &controller, int slot, CaptureSlotUi given) {
+QCoro::Task<bool> deleteCaptureSlot(control::Rb7kCommands &controller, int slot, CaptureSlotUi given) {
     const CaptureSlotUi ui = withDefaults(std::move(given));
     const CaptureTextLanguage lang = ui.language;
     ui.showLoading();

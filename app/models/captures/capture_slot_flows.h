@@ -12,7 +12,7 @@
 
 namespace zyvo::control {
 class Qt40Controller;
-class Rb7kController;
+class Rb7kCommands;
 class StompController;
 } // namespace zyvo::control
 
@@ -77,11 +77,11 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot
 // Second family: a NAM (or NAMB) capture file into capture slot `slot`: the header, then the slot entry
 // stored and shown, then the data; status messages to the device (loadSuccess, fail) and always end.
 // True when the data was accepted.
-QCoro::Task<bool> importCaptureToSlot(control::Rb7kController &controller, CaptureLoaderClient &loader, int slot,
+QCoro::Task<bool> importCaptureToSlot(control::Rb7kCommands &controller, CaptureLoaderClient &loader, int slot,
                                       CaptureSlotUi ui = {});
 
 // Second family: deletes capture slot `slot` and reads its header back (start, resetSuccess / fail, end).
-QCoro::Task<bool> deleteCaptureSlot(control::Rb7kController &controller, int slot, CaptureSlotUi ui = {});
+QCoro::Task<bool> deleteCaptureSlot(control::Rb7kCommands &controller, int slot, CaptureSlotUi ui = {});
 
 // Third family: a capture file (NAM, NAMB, image or deep image) into user-amp slot `slot`: picked first,
 // then behind the loading overlay loaded, checked, its header sent and stored in the controller's

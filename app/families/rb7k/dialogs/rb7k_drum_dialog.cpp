@@ -1,6 +1,8 @@
 #include "app/families/rb7k/dialogs/rb7k_drum_dialog.h"
 
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k_wiring.h"
+#include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
@@ -29,7 +31,7 @@ int units(double v) { return std::max(1, controls::wi(v)); }
 
 QString fontPx(double size) { return QStringLiteral(" font-size: %1px;").arg(std::max(11, controls::sp(size))); }
 
-int patternOf(const control::Rb7kController *c) {
+int patternOf(const control::Rb7kStateModel *c) {
     return c && c->drum ? std::clamp(int(c->drum->drumPattern->value()), 0, 99) : 0;
 }
 
@@ -57,7 +59,7 @@ QString drumPatternText(int pattern) { return tools::drumPatternName(std::clamp(
 
 int drumShownTempo(std::optional<int> recordTempo) { return std::clamp(recordTempo.value_or(0), 40, 240); }
 
-Rb7kDrumDialog::Rb7kDrumDialog(control::Rb7kController &controller, QWidget *parent)
+Rb7kDrumDialog::Rb7kDrumDialog(control::Rb7kCommands &controller, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_page(controller) {
     setObjectName(QStringLiteral("rb7kDrumDialog"));
     setMinimumSize(units(1500), units(620));
@@ -222,12 +224,12 @@ void Rb7kDrumDialog::choosePattern(int pattern) {
     tools::DrumValues v;
     v.pattern = pattern;
     // The device takes a moment to load a rhythm: the overlay shows while it does.
-    if (m_controller->showLoading) m_controller->showLoading();
+    control::uiPort().showLoading();
     auto sending = tools::setDrumValues(*m_controller, v);
-    QPointer<control::Rb7kController> controller = m_controller;
-    [](auto sending, QPointer<control::Rb7kController> controller) -> QCoro::Task<void> {
+    QPointer<control::Rb7kCommands> controller = m_controller;
+    [](auto sending, QPointer<control::Rb7kCommands> controller) -> QCoro::Task<void> {
         co_await sending;
-        if (controller && controller->dismissLoading) controller->dismissLoading();
+        control::uiPort().dismissLoading();
     }(std::move(sending), controller);
     refresh();
 }
@@ -264,7 +266,7 @@ namespace {
 // The family's drum dialog is the body of "DrumDialog" for the second family.
 const bool g_drumDialogInstalled = [] {
     tools::setToolDialogBody(tools::drumDialogTag(), frame::FamilySlot::Second, [](frame::ServiceRegistry &r) -> QWidget * {
-        auto *c = r.find<control::Rb7kController>();
+        auto *c = control::rb7kCommandsIn(r);
         return c ? new Rb7kDrumDialog(*c) : nullptr;
     });
     return true;

@@ -14,7 +14,7 @@ class QPushButton;
 class QSlider;
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
 }
 
 namespace zyvo::families::rb7k {
@@ -47,7 +47,7 @@ int drumShownTempo(std::optional<int> recordTempo);
 class Rb7kDrumDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit Rb7kDrumDialog(control::Rb7kController &controller, QWidget *parent = nullptr);
+    explicit Rb7kDrumDialog(control::Rb7kCommands &controller, QWidget *parent = nullptr);
     ~Rb7kDrumDialog() override;
 
     Rb7kFaceButton *onOffSwitch() const { return m_switch; }
@@ -73,7 +73,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    QPointer<control::Rb7kController> m_controller;
+    QPointer<control::Rb7kCommands> m_controller;
     tools::DrumPage m_page;
     tools::TapTempoDetector m_taps;
     Rb7kFaceButton *m_switch = nullptr;

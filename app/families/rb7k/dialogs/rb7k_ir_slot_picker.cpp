@@ -2,7 +2,7 @@
 
 #include "app/control/ir_slot_entry.h"
 #include "app/control/rb7k_block_params.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 
@@ -28,18 +28,18 @@ QString entryName(const std::optional<control::IrSlotListEntry> &entry) {
     return entry ? control::irSlotDisplayName(entry->storedName()) : kNoEntry;
 }
 
-QList<std::optional<control::IrSlotListEntry>> userEntries(const control::Rb7kController &controller) {
+QList<std::optional<control::IrSlotListEntry>> userEntries(const control::Rb7kStateModel &controller) {
     return controller.userIrEntries();
 }
 
-int currentSlotOf(const control::Rb7kController &controller) {
+int currentSlotOf(const control::Rb7kStateModel &controller) {
     const auto *preset = controller.currentChainPreset();
     return preset && preset->ir.length() > control::kRb7kIrSlotByte ? quint8(preset->ir.byteAt(control::kRb7kIrSlotByte)) : 0;
 }
 
 } // namespace
 
-QList<Rb7kIrSlotRow> rb7kIrSlotRows(const control::Rb7kController &controller) {
+QList<Rb7kIrSlotRow> rb7kIrSlotRows(const control::Rb7kStateModel &controller) {
     QList<Rb7kIrSlotRow> rows;
     const auto factory = controller.factoryIrEntries();
     for (int i = 0; i < factory.size(); ++i) {
@@ -52,7 +52,7 @@ QList<Rb7kIrSlotRow> rb7kIrSlotRows(const control::Rb7kController &controller) {
     return rows;
 }
 
-QString rb7kIrSlotHeader(const control::Rb7kController &controller, int slot) {
+QString rb7kIrSlotHeader(const control::Rb7kStateModel &controller, int slot) {
     QString name = kNoEntry;
     if (slot >= 0 && slot < control::kRb7kFirstUserIrSlot) {
         const auto factory = controller.factoryIrEntries();
@@ -67,7 +67,7 @@ QString rb7kIrSlotHeader(const control::Rb7kController &controller, int slot) {
 
 int rb7kIrSlotGridColumns(int rowCount) { return std::max(0, rowCount) / 20 + 1; }
 
-IrSlotPicker::IrSlotPicker(control::Rb7kController &controller, int currentSlot, QWidget *parent)
+IrSlotPicker::IrSlotPicker(control::Rb7kCommands &controller, int currentSlot, QWidget *parent)
     : controls::TaggedDialogView(kRb7kIrSlotPickerTag, parent), m_controller(controller), m_current(currentSlot) {
     setObjectName(QStringLiteral("rb7kIrSlotPicker"));
     auto *column = new QVBoxLayout(this);
@@ -151,9 +151,9 @@ void IrSlotPicker::paintEvent(QPaintEvent *) {
     p.drawRoundedRect(QRectF(rect()), units(32), units(32));
 }
 
-controls::DialogFuturePtr openRb7kIrSlotPicker(control::Rb7kController &controller) {
+controls::DialogFuturePtr openRb7kIrSlotPicker(control::Rb7kCommands &controller) {
     auto *view = new IrSlotPicker(controller, currentSlotOf(controller));
-    QPointer<control::Rb7kController> guard(&controller);
+    QPointer<control::Rb7kCommands> guard(&controller);
     // The before-close check sets the slot the row names, then lets the dialog close.
     view->setBeforeClose([guard](std::optional<int> index, const QVariantMap &) -> std::optional<bool> {
         if (guard && index) {

@@ -10,7 +10,8 @@
 class QLabel;
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
+class Rb7kStateModel;
 }
 
 namespace zyvo::families::rb7k {
@@ -25,9 +26,9 @@ struct Rb7kIrSlotRow {
 };
 // Device rows first ("k + 1. name", k the entry's own slot, 0 without one), then the user rows from slot 50
 // ("U51. name"); a missing entry reads "--------".
-QList<Rb7kIrSlotRow> rb7kIrSlotRows(const control::Rb7kController &controller);
+QList<Rb7kIrSlotRow> rb7kIrSlotRows(const control::Rb7kStateModel &controller);
 // "L-IR: " and the current slot's name (a device row below 50, else user slot slot − 50), or "--------".
-QString rb7kIrSlotHeader(const control::Rb7kController &controller, int slot);
+QString rb7kIrSlotHeader(const control::Rb7kStateModel &controller, int slot);
 // The grid: 19 rows to a column, (row count ÷ 20 + 1) columns, each a sixth of the width.
 int rb7kIrSlotGridColumns(int rowCount);
 
@@ -37,7 +38,7 @@ int rb7kIrSlotGridColumns(int rowCount);
 class IrSlotPicker : public controls::TaggedDialogView {
     Q_OBJECT
 public:
-    IrSlotPicker(control::Rb7kController &controller, int currentSlot, QWidget *parent = nullptr);
+    IrSlotPicker(control::Rb7kCommands &controller, int currentSlot, QWidget *parent = nullptr);
     int currentSlot() const { return m_current; }
     QString headerText() const;
     QWidget *rowFor(int slot) const;
@@ -49,7 +50,7 @@ protected:
 
 private:
     void rebuild();
-    control::Rb7kController &m_controller;
+    control::Rb7kCommands &m_controller;
     int m_current;
     QWidget *m_grid = nullptr;
     QLabel *m_header = nullptr;
@@ -58,6 +59,6 @@ private:
 
 // Opens the dialog over the current slot; a chosen slot goes into the ir block (stored, sent) and the IR
 // name follows.
-controls::DialogFuturePtr openRb7kIrSlotPicker(control::Rb7kController &controller);
+controls::DialogFuturePtr openRb7kIrSlotPicker(control::Rb7kCommands &controller);
 
 } // namespace zyvo::families::rb7k

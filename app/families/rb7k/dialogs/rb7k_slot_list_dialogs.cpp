@@ -3,7 +3,7 @@
 #include "app/control/ir_slot_entry.h"
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_block_params.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/controls/pickers.h"
 #include "app/controls/toasts.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
@@ -31,7 +31,7 @@ controls::DialogOptions listOptions(const QString &tag) {
 
 // The source follows the controller for as long as the dialog lives.
 template <typename Fill>
-controls::PickerSource *followingSource(control::Rb7kController &controller, Fill fill) {
+controls::PickerSource *followingSource(control::Rb7kCommands &controller, Fill fill) {
     auto *source = new controls::PickerSource;
     fill(*source);
     QObject::connect(&controller, &control::FamilyController::changed, source, [source, fill] {
@@ -43,7 +43,7 @@ controls::PickerSource *followingSource(control::Rb7kController &controller, Fil
 
 } // namespace
 
-void fillRb7kIrSlotSource(controls::PickerSource &source, const control::Rb7kController &controller) {
+void fillRb7kIrSlotSource(controls::PickerSource &source, const control::Rb7kStateModel &controller) {
     source.factorySlots.clear();
     source.userSlots.clear();
     for (const auto &entry : controller.factoryIrEntries()) source.factorySlots << slotName(entry);
@@ -55,7 +55,7 @@ void fillRb7kIrSlotSource(controls::PickerSource &source, const control::Rb7kCon
                              : 0;
 }
 
-void fillRb7kEntrySource(controls::PickerSource &source, const control::Rb7kController &controller,
+void fillRb7kEntrySource(controls::PickerSource &source, const control::Rb7kStateModel &controller,
                          catalog::Rb7kBlockType type, std::optional<int> currentModel) {
     QStringList names;
     for (const auto &entry : rb7kModelEntries(controller, type)) names << entry.name;
@@ -63,10 +63,10 @@ void fillRb7kEntrySource(controls::PickerSource &source, const control::Rb7kCont
     source.selectedModelNumber = currentModel.value_or(0);
 }
 
-controls::DialogFuturePtr openRb7kModelChooser(control::Rb7kController &controller, control::Rb7kBlockEditor &editor,
+controls::DialogFuturePtr openRb7kModelChooser(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor,
                                                QObject *context) {
     const auto type = editor.selectedBlockType();
-    QPointer<control::Rb7kController> guard(&controller);
+    QPointer<control::Rb7kCommands> guard(&controller);
     if (type == catalog::Rb7kBlockType::ir) {
         if (controller.irTaskState != 2) {
             controls::showToast(kRb7kIrLoadingToast);

@@ -2,7 +2,7 @@
 
 #include "app/codec/fields.h"
 #include "app/control/rb7k_block_params.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 
 namespace zyvo::families::rb7k {
 
@@ -12,47 +12,36 @@ QString rb7kBlockRecordName(catalog::Rb7kBlockType type) {
     return i >= 0 && i < names.size() ? names[i] : QString();
 }
 
-codec::ByteBlockField *blockStructForType(control::Rb7kController &controller, catalog::Rb7kBlockType type) {
+codec::ByteBlockField *blockStructForType(control::Rb7kCommands &controller, catalog::Rb7kBlockType type) {
     const QString name = rb7kBlockRecordName(type);
     return name.isEmpty() ? nullptr : controller.currentBlockByName(name);
 }
 
-std::optional<QByteArray> blockFieldForType(const control::Rb7kController &controller, catalog::Rb7kBlockType type) {
+std::optional<QByteArray> blockFieldForType(const control::Rb7kStateModel &controller, catalog::Rb7kBlockType type) {
     if (!controller.ccMap) return std::nullopt;
     return controller.ccMap->block(rb7kBlockRecordName(type));
 }
 
-bool isBlockOn(control::Rb7kController &controller, catalog::Rb7kBlockType type) {
+bool isBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType type) {
     const auto *record = blockStructForType(controller, type);
-    return record && record->length() > 0 && record->byteAt(0) == 1;
+    constexpr int onOff = control::Rb7kCcKey::blockOnOffPosition;
+    return record && record->length() > onOff && record->byteAt(onOff) == 1;
 }
 
-void sendBlockOnCc(control::Rb7kController &controller, int on, catalog::Rb7kBlockType type) {
-    const auto numbers = blockFieldForType(controller, type);
-    if (!numbers || numbers->isEmpty()) return;
-    controller.sendChainCc(quint8(numbers->at(0)), on);
+void toggleBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType type) {
+    controller.toggleBlockOn(rb7kBlockRecordName(type));
 }
 
-void toggleBlockOn(control::Rb7kController &controller, catalog::Rb7kBlockType type) {
-    if (!controller.ccMap) return;
-    auto *record = blockStructForType(controller, type);
-    if (!record || record->length() == 0) return;
-    const int next = record->byteAt(0) == 1 ? 0 : 1;
-    record->setByteAt(0, quint8(next));
-    sendBlockOnCc(controller, next, type);
-    controller.refreshChainState();
-}
+void onChainChanged(control::Rb7kCommands &controller, bool) { controller.refreshChainState(); }
 
-void onChainChanged(control::Rb7kController &controller, bool) { controller.refreshChainState(); }
-
-bool isFactoryIrSelected(control::Rb7kController &controller) {
+bool isFactoryIrSelected(control::Rb7kCommands &controller) {
     const auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir);
     const int slot = ir && ir->length() > control::kRb7kIrSlotByte ? ir->byteAt(control::kRb7kIrSlotByte)
                                                                   : control::kRb7kFirstUserIrSlot;
     return slot < control::kRb7kFirstUserIrSlot;
 }
 
-bool setIrBlockByteRb(control::Rb7kController &controller, int value) {
+bool setIrBlockByteRb(control::Rb7kCommands &controller, int value) {
     const auto numbers = blockFieldForType(controller, catalog::Rb7kBlockType::ir);
     constexpr int slotByte = control::kRb7kIrSlotByte;
     if (auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir); ir && ir->length() > slotByte) {
@@ -64,7 +53,7 @@ bool setIrBlockByteRb(control::Rb7kController &controller, int value) {
     return true;
 }
 
-bool setBlockByteAndSendRb(control::Rb7kController &controller, int value, int index, codec::ByteBlockField *target,
+bool setBlockByteAndSendRb(control::Rb7kCommands &controller, int value, int index, codec::ByteBlockField *target,
                            std::optional<int> cc, bool send) {
     if (!cc) {
         const auto selected = controller.selectedBlockValue;
@@ -84,7 +73,7 @@ bool setBlockByteAndSendRb(control::Rb7kController &controller, int value, int i
 
 int presetStructByteLength() { return int(control::ChainPresetRecord().toBytes().size()); }
 
-std::optional<int> tempoFieldSource(const control::Rb7kController &controller) { return controller.tempoOption; }
+std::optional<int> tempoFieldSource(const control::Rb7kStateModel &controller) { return controller.tempoOption; }
 
 frame::OperationResult<> copyPresetBytes(codec::ByteBlockField &target, const QList<int> &values) {
     if (values.size() != target.length()) return frame::OperationResult<>::fail(QStringLiteral("length not match"));

@@ -14,7 +14,8 @@ namespace zyvo::codec {
 class ByteBlockField;
 }
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
+class Rb7kStateModel;
 }
 
 namespace zyvo::families::rb7k {
@@ -23,38 +24,36 @@ namespace zyvo::families::rb7k {
 QString rb7kBlockRecordName(catalog::Rb7kBlockType type);
 
 // The current preset's block record of a type (none without a preset or for a type without a record).
-codec::ByteBlockField *blockStructForType(control::Rb7kController &controller, catalog::Rb7kBlockType type);
+codec::ByteBlockField *blockStructForType(control::Rb7kCommands &controller, catalog::Rb7kBlockType type);
 // The control-change numbers of a type's bytes (byte 0 the on/off switch, byte 2 the value byte 2); none
 // while the controller holds no map.
-std::optional<QByteArray> blockFieldForType(const control::Rb7kController &controller, catalog::Rb7kBlockType type);
+std::optional<QByteArray> blockFieldForType(const control::Rb7kStateModel &controller, catalog::Rb7kBlockType type);
 
 // Whether the block is on: the first byte of its record is 1.
-bool isBlockOn(control::Rb7kController &controller, catalog::Rb7kBlockType type);
-// Sends the on/off value on the type's switch number (nothing without the map).
-void sendBlockOnCc(control::Rb7kController &controller, int on, catalog::Rb7kBlockType type);
+bool isBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType type);
 // Switches the block off when it is on and on when it is off: stored, sent, chain state refreshed. Nothing
 // before the control-change map is loaded or without the block's record.
-void toggleBlockOn(control::Rb7kController &controller, catalog::Rb7kBlockType type);
+void toggleBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType type);
 // A change of the chain that needs no write (a drag that ended where it began).
-void onChainChanged(control::Rb7kController &controller, bool flag);
+void onChainChanged(control::Rb7kCommands &controller, bool flag);
 
 // The IR slot number (the slot byte of the current preset's ir record) is a factory slot (0..49); false without
 // a preset.
-bool isFactoryIrSelected(control::Rb7kController &controller);
+bool isFactoryIrSelected(control::Rb7kCommands &controller);
 // Stores the IR slot in the ir record's slot byte and sends it on that byte's number; false without that
 // number.
-bool setIrBlockByteRb(control::Rb7kController &controller, int value);
+bool setIrBlockByteRb(control::Rb7kCommands &controller, int value);
 
 // Stores a value in byte `index` of a block's record and sends it as one control change: the number is the
 // given one, else byte `index` of the selected block type's list in the CC map. The chain state is refreshed
 // after the store. False (nothing sent) without a number; nothing stored without the record or the byte.
-bool setBlockByteAndSendRb(control::Rb7kController &controller, int value, int index, codec::ByteBlockField *target,
+bool setBlockByteAndSendRb(control::Rb7kCommands &controller, int value, int index, codec::ByteBlockField *target,
                            std::optional<int> cc = std::nullopt, bool send = true);
 
 // The byte count of the family's preset record as it is encoded.
 int presetStructByteLength();
 // The tempo the controller's tempo setting holds (the third byte of its tempo read); none without it.
-std::optional<int> tempoFieldSource(const control::Rb7kController &controller);
+std::optional<int> tempoFieldSource(const control::Rb7kStateModel &controller);
 // Copies byte values into a preset's byte block: a list of another length than the block's fails with
 // "length not match" and leaves the block as it was; values outside 0..255 fail the same way untouched.
 frame::OperationResult<> copyPresetBytes(codec::ByteBlockField &target, const QList<int> &values);

@@ -7,7 +7,7 @@
 #include "app/codec/fields.h"
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_block_params.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/control/rb7k_ir_slot_host.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
@@ -237,7 +237,7 @@ void Rb7kEqBlockPanel::showPage() {
 
 // ---- IR knobs ----
 
-bool rb7kIrShowsMicRow(const control::Rb7kController *controller, std::optional<int> slotByte) {
+bool rb7kIrShowsMicRow(const control::Rb7kStateModel *controller, std::optional<int> slotByte) {
     const int slot = slotByte.value_or(control::kRb7kFirstUserIrSlot);
     if (slot >= control::kRb7kFirstUserIrSlot) return false;
     const auto entries = controller ? controller->irSlotEntries() : QList<std::optional<control::IrSlotListEntry>>{};
@@ -252,7 +252,7 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::share
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(units(30), 0, units(30), 0);
     column->setSpacing(0);
-    const auto *controller = qobject_cast<const control::Rb7kController *>(source.controller());
+    auto *controller = qobject_cast<control::Rb7kCommands *>(source.controller());
     const auto slot = source.value(control::Rb7kBlockParams::address(Rb7kBlockType::ir, control::kRb7kIrSlotByte));
     // A built-in cabinet has a microphone in front of it: which one and where.
     if (rb7kIrShowsMicRow(controller, slot)) {
@@ -298,7 +298,7 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::share
     }
     // A user slot takes an IR from a file and gives its own back as one.
     if (host && slot.value_or(control::kRb7kFirstUserIrSlot) >= control::kRb7kFirstUserIrSlot) {
-        QPointer<control::Rb7kController> c(const_cast<control::Rb7kController *>(controller));
+        QPointer<control::Rb7kCommands> c(controller);
         const QSize box(units(150), units(190));
         m_import = new Rb7kIrFileButton(QStringLiteral("Import IR"), QStringLiteral("assets/image/icon/control_icon_import_1.png"), box,
                                         [host, c] { control::importRb7kUserIr(host, c); }, this);
@@ -313,7 +313,7 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::share
 
 // ---- tap tile ----
 
-TapTempoTile::TapTempoTile(control::Rb7kController &controller, tools::TapTempoDetector &detector, QWidget *parent)
+TapTempoTile::TapTempoTile(control::Rb7kCommands &controller, tools::TapTempoDetector &detector, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_detector(detector) {
     setObjectName(QStringLiteral("rb7kTapTempoTile"));
     auto *column = new QVBoxLayout(this);
@@ -374,7 +374,7 @@ EditorParamPages::EditorParamPages(control::BlockParamSource &source, Rb7kBlockT
 
 // ---- the view ----
 
-Rb7kBlockEditorView::Rb7kBlockEditorView(control::Rb7kController &controller, control::Rb7kBlockEditor &editor, QWidget *parent)
+Rb7kBlockEditorView::Rb7kBlockEditorView(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_editor(editor), m_params(std::make_unique<control::Rb7kBlockParams>(controller)) {
     setObjectName(QStringLiteral("rb7kBlockEditorView"));
     setMinimumHeight(units(560));
@@ -391,7 +391,8 @@ Rb7kBlockEditorView::Key Rb7kBlockEditorView::currentKey() const {
     if (!m_controller) return key;
     key.type = m_editor.selectedBlockType();
     const auto *block = m_controller->currentBlockByName(control::rb7kBlockGroupName(key.type));
-    key.model = block && block->byteSize() >= 2 ? int(quint8(block->byteAt(1))) : -1;
+    constexpr int modelByte = control::Rb7kCcKey::blockModelPosition;
+    key.model = block && block->byteSize() > modelByte ? int(quint8(block->byteAt(modelByte))) : -1;
     if (const auto params = control::rb7kEditorParams(*m_controller, key.type, key.model)) key.params = int(params->size());
     if (key.type == Rb7kBlockType::amp && block && block->byteSize() >= Rb7kPowerAmpSection::kMinRecordSize)
         key.tube = quint8(block->byteAt(Rb7kPowerAmpSection::kTubeByte));
@@ -438,7 +439,7 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
             // Delay times follow the tempo, so every delay page ends with the tap tile.
             std::function<QWidget *(QWidget *)> pageEnd;
             if (key.type == Rb7kBlockType::dly) {
-                QPointer<control::Rb7kController> controller(m_controller);
+                QPointer<control::Rb7kCommands> controller(m_controller);
                 tools::TapTempoDetector *taps = &m_taps;
                 pageEnd = [controller, taps](QWidget *page) -> QWidget * {
                     return controller ? new TapTempoTile(*controller, *taps, page) : new QWidget(page);

@@ -20,7 +20,8 @@ class QSlider;
 namespace zyvo::control {
 class Rb7kBlockEditor;
 class Rb7kBlockParams;
-class Rb7kController;
+class Rb7kCommands;
+class Rb7kStateModel;
 class Rb7kIrSlotHost;
 } // namespace zyvo::control
 namespace zyvo::controls {
@@ -131,11 +132,11 @@ private:
 class TapTempoTile : public QWidget {
     Q_OBJECT
 public:
-    TapTempoTile(control::Rb7kController &controller, tools::TapTempoDetector &detector, QWidget *parent = nullptr);
+    TapTempoTile(control::Rb7kCommands &controller, tools::TapTempoDetector &detector, QWidget *parent = nullptr);
     QPushButton *button() const { return m_button; }
 
 private:
-    QPointer<control::Rb7kController> m_controller;
+    QPointer<control::Rb7kCommands> m_controller;
     tools::TapTempoDetector &m_detector;
     QPushButton *m_button = nullptr;
 };
@@ -143,7 +144,7 @@ private:
 // The ir block's knobs: high-pass and low-pass in hertz and the volume.
 // Whether the IR panel shows its microphone row: only for a built-in slot (a missing byte counts as the first
 // user slot) whose shown entry (the slot held to the list) is not named "--------".
-bool rb7kIrShowsMicRow(const control::Rb7kController *controller, std::optional<int> slotByte);
+bool rb7kIrShowsMicRow(const control::Rb7kStateModel *controller, std::optional<int> slotByte);
 
 class Rb7kIrFileButton;
 class Rb7kMicCarousel;
@@ -191,7 +192,7 @@ private:
 class Rb7kBlockEditorView : public QWidget {
     Q_OBJECT
 public:
-    Rb7kBlockEditorView(control::Rb7kController &controller, control::Rb7kBlockEditor &editor, QWidget *parent = nullptr);
+    Rb7kBlockEditorView(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor, QWidget *parent = nullptr);
     ~Rb7kBlockEditorView() override;
     control::Rb7kBlockParams &params() const { return *m_params; }
     QWidget *content() const { return m_content; }
@@ -207,7 +208,7 @@ private:
     };
     Key currentKey() const;
     void rebuild(const Key &key);
-    QPointer<control::Rb7kController> m_controller;
+    QPointer<control::Rb7kCommands> m_controller;
     control::Rb7kBlockEditor &m_editor;
     std::unique_ptr<control::Rb7kBlockParams> m_params;
     // The IR file flows of the ir block's panel, kept across its rebuilds (an import may outlive one).

@@ -1,7 +1,7 @@
 #include "app/families/rb7k/edit/rb7k_block_param_panel.h"
 
 #include "app/control/rb7k_block_params.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
@@ -582,7 +582,7 @@ BlockParamPanel::BlockParamPanel(control::BlockParamSource &source, Rb7kBlockTyp
     row->addStretch(1);
 }
 
-QWidget *buildBlockParamPanel(control::Rb7kController &controller, control::BlockParamSource &source, Rb7kBlockType type,
+QWidget *buildBlockParamPanel(control::Rb7kCommands &controller, control::BlockParamSource &source, Rb7kBlockType type,
                               tools::TapTempoDetector &taps, QWidget *parent) {
     if (type == Rb7kBlockType::ir) {
         auto *picture = new QLabel(parent);
@@ -592,7 +592,8 @@ QWidget *buildBlockParamPanel(control::Rb7kController &controller, control::Bloc
         return picture;
     }
     auto *record = blockStructForType(controller, type);
-    const int model = record && record->length() >= 2 ? int(quint8(record->byteAt(1))) : -1;
+    constexpr int modelByte = control::Rb7kCcKey::blockModelPosition;
+    const int model = record && record->length() > modelByte ? int(quint8(record->byteAt(modelByte))) : -1;
     const auto params = control::rb7kEditorParams(controller, type, model);
     const bool sendReturn = type == Rb7kBlockType::sr;
     // The send/return block has no parameter list of its own: its record alone gives it the Mode choice.
@@ -615,7 +616,7 @@ QWidget *buildBlockParamPanel(control::Rb7kController &controller, control::Bloc
         parts.powerAmp = [&source, tube](QWidget *p) -> QWidget * { return new Rb7kPowerAmpSection(source, tube, p); };
     }
     if (type == Rb7kBlockType::dly) {
-        QPointer<control::Rb7kController> guard(&controller);
+        QPointer<control::Rb7kCommands> guard(&controller);
         tools::TapTempoDetector *detector = &taps;
         parts.tail = [guard, detector](QWidget *p) -> QWidget * { return guard ? new TapTempoTile(*guard, *detector, p) : nullptr; };
     }

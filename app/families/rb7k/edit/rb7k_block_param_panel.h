@@ -15,7 +15,7 @@ class QLabel;
 class QSlider;
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
 }
 namespace zyvo::tools {
 class LabelledVerticalSwitch;
@@ -213,7 +213,7 @@ private:
 // The one-row panel of a block over the controller: the IR picture for the ir block; nothing without a record
 // or parameters (the send/return block shows its Mode with a record of its own); else the row, with the amp's
 // power-amp section and the delay's tap tile.
-QWidget *buildBlockParamPanel(control::Rb7kController &controller, control::BlockParamSource &source, catalog::Rb7kBlockType type,
+QWidget *buildBlockParamPanel(control::Rb7kCommands &controller, control::BlockParamSource &source, catalog::Rb7kBlockType type,
                               tools::TapTempoDetector &taps, QWidget *parent = nullptr);
 
 } // namespace zyvo::families::rb7k

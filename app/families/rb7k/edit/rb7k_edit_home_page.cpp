@@ -3,7 +3,8 @@
 
 #include "app/control/rb7k_block_editor.h"
 #include "app/families/rb7k/edit/rb7k_block_editor_view.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
+#include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
@@ -42,22 +43,22 @@ namespace {
 
 constexpr int kSettingsTab = 4;
 
-QCoro::Task<void> saveToSlot(QPointer<control::Rb7kController> controller, std::optional<int> slot) {
+QCoro::Task<void> saveToSlot(QPointer<control::Rb7kCommands> controller, std::optional<int> slot) {
     if (!controller || !controller->currentChainPreset()) co_return;
     const int target = slot.value_or(controller->presetNumber.value_or(-1));
     if (target < 0) co_return;
-    if (controller->showLoading) controller->showLoading();
+    control::uiPort().showLoading();
     auto saving = presets::saveRb7kPresetToSlot(*controller, controller->currentChainPreset()->toBytes(), target);
     const bool ok = co_await saving;
     if (!controller) co_return;
-    if (controller->dismissLoading) controller->dismissLoading();
+    control::uiPort().dismissLoading();
     if (!ok) controls::showToast(QStringLiteral("Save failed"));
     controller->refreshChainState();
 }
 
 // The home page's save: a save while the device's presets are still being read would race that read, so it
 // only says so.
-QCoro::Task<void> savePresetIfLoaded(QPointer<control::Rb7kController> controller) {
+QCoro::Task<void> savePresetIfLoaded(QPointer<control::Rb7kCommands> controller) {
     if (!controller || !controller->currentChainPreset()) co_return;
     if (controller->presetTaskState == 1) {
         controls::showToast(QStringLiteral("Preset is loading, please wait!"));
@@ -67,7 +68,7 @@ QCoro::Task<void> savePresetIfLoaded(QPointer<control::Rb7kController> controlle
     co_await saving;
 }
 
-QCoro::Task<void> saveAs(QPointer<control::Rb7kController> controller) {
+QCoro::Task<void> saveAs(QPointer<control::Rb7kCommands> controller) {
     auto picking = pickRb7kSaveAsSlot(controller);
     const std::optional<int> chosen = co_await picking;
     if (!controller || !chosen) co_return;
@@ -75,7 +76,7 @@ QCoro::Task<void> saveAs(QPointer<control::Rb7kController> controller) {
     co_await saving;
 }
 
-QCoro::Task<void> importFile(QPointer<control::Rb7kController> controller) {
+QCoro::Task<void> importFile(QPointer<control::Rb7kCommands> controller) {
     if (!controller) co_return;
     auto importing = presets::pickAndImportRb7kPresetFile(*controller);
     co_await importing;
@@ -101,7 +102,7 @@ QString rb7kSectionIcon(catalog::Rb7kBlockType type) {
     return QStringLiteral("assets/image/home_title_ic/") + name;
 }
 
-QString rb7kModelButtonText(const control::Rb7kController &controller, catalog::Rb7kBlockType type,
+QString rb7kModelButtonText(const control::Rb7kStateModel &controller, catalog::Rb7kBlockType type,
                             const std::optional<QString> &modelName) {
     if (type == catalog::Rb7kBlockType::ir) {
         if (const auto name = rb7kIrSlotName(controller)) return *name;
@@ -110,8 +111,8 @@ QString rb7kModelButtonText(const control::Rb7kController &controller, catalog::
     return *modelName;
 }
 
-Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &c) {
-    QPointer<control::Rb7kController> controller(&c);
+Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kCommands &c) {
+    QPointer<control::Rb7kCommands> controller(&c);
     Rb7kHomeHooks hooks;
     hooks.leaveDevicePage = [](QWidget *) { home::appShellModel().showDeviceListPage(); };
     hooks.openCaptureDialog = [controller](QWidget *) {
@@ -142,10 +143,10 @@ Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &c) {
     return hooks;
 }
 
-EditHomePage::EditHomePage(control::Rb7kController &controller, QWidget *parent)
+EditHomePage::EditHomePage(control::Rb7kCommands &controller, QWidget *parent)
     : EditHomePage(controller, rb7kAppHomeHooks(controller), parent) {}
 
-EditHomePage::EditHomePage(control::Rb7kController &controller, Rb7kHomeHooks hooks, QWidget *parent)
+EditHomePage::EditHomePage(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_editor(std::make_unique<control::Rb7kBlockEditor>(controller)) {
     setObjectName(QStringLiteral("rb7kEditHomePage"));
     setAutoFillBackground(true);

@@ -15,7 +15,8 @@ class QPushButton;
 
 namespace zyvo::control {
 class Rb7kBlockEditor;
-class Rb7kController;
+class Rb7kCommands;
+class Rb7kStateModel;
 } // namespace zyvo::control
 
 namespace zyvo::families::rb7k {
@@ -37,12 +38,12 @@ QString rb7kSectionIcon(catalog::Rb7kBlockType type);
 // The model button's text of the selected block: "--" without a block or model name; for the ir block the user
 // IR entry's name when the slot (the ir record's slot byte) lies inside the user IR list ("" for an empty entry),
 // else the model list's name.
-QString rb7kModelButtonText(const control::Rb7kController &controller, catalog::Rb7kBlockType type,
+QString rb7kModelButtonText(const control::Rb7kStateModel &controller, catalog::Rb7kBlockType type,
                             const std::optional<QString> &modelName);
 
 // The home hooks of the running app: leave to the device list, settings on the family's settings tab, the
 // tool dialogs by tag, the preset files through the family's preset flows.
-Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &controller);
+Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kCommands &controller);
 
 // The family's home page ("/indexEdit"): the header row (home, logos, state star, capture and settings), the
 // chain strip, the selected block's panel with its bypass switch (or, for the IR block, the IR row), and the
@@ -52,8 +53,8 @@ Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kController &controller);
 class EditHomePage : public QWidget {
     Q_OBJECT
 public:
-    explicit EditHomePage(control::Rb7kController &controller, QWidget *parent = nullptr);
-    EditHomePage(control::Rb7kController &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
+    explicit EditHomePage(control::Rb7kCommands &controller, QWidget *parent = nullptr);
+    EditHomePage(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
     ~EditHomePage() override;
 
     QList<Rb7kChainTile *> tiles() const;
@@ -73,7 +74,7 @@ private:
     void rebuild();
     void selectTile(int index);
 
-    QPointer<control::Rb7kController> m_controller;
+    QPointer<control::Rb7kCommands> m_controller;
     std::unique_ptr<control::Rb7kBlockEditor> m_editor;
     Rb7kHeaderRow *m_header = nullptr;
     Rb7kChainStrip *m_strip = nullptr;

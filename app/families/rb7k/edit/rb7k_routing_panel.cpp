@@ -1,6 +1,6 @@
 #include "app/families/rb7k/edit/rb7k_routing_panel.h"
 
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
@@ -103,10 +103,10 @@ void RoutingChoicePanel::choose(int index) {
     if (m_onChoose) m_onChoose(index);
 }
 
-RoutingChoicePanel *buildRoutingChoicePanel(control::Rb7kController &controller, QWidget *parent) {
+RoutingChoicePanel *buildRoutingChoicePanel(control::Rb7kCommands &controller, QWidget *parent) {
     auto *record = blockStructForType(controller, catalog::Rb7kBlockType::rout);
     const std::optional<int> routing = record && record->length() > kRoutingByte ? std::optional<int>(record->byteAt(kRoutingByte)) : std::nullopt;
-    QPointer<control::Rb7kController> guard(&controller);
+    QPointer<control::Rb7kCommands> guard(&controller);
     return new RoutingChoicePanel(
         routing,
         [guard](int index) {

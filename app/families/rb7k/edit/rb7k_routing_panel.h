@@ -6,7 +6,7 @@
 #include <optional>
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
 }
 
 namespace zyvo::families::rb7k {
@@ -40,6 +40,6 @@ private:
 // choice is stored there and sent on byte 1 of the routing type's control-change list. This device's preset
 // has no routing record and its map no routing list, so here both read as none: the panel shows serial and
 // a choice neither stores nor sends.
-RoutingChoicePanel *buildRoutingChoicePanel(control::Rb7kController &controller, QWidget *parent = nullptr);
+RoutingChoicePanel *buildRoutingChoicePanel(control::Rb7kCommands &controller, QWidget *parent = nullptr);
 
 } // namespace zyvo::families::rb7k

@@ -1,7 +1,7 @@
 #include "app/families/rb7k/edit/rb7k_save_as_dialog.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
@@ -55,7 +55,7 @@ int cellFontSize(bool selected) { return std::max(selected ? 12 : 11, controls::
 
 } // namespace
 
-QString rb7kSaveAsCellText(const control::Rb7kController *controller, int index) {
+QString rb7kSaveAsCellText(const control::Rb7kStateModel *controller, int index) {
     QString name = QStringLiteral("------");
     if (controller && index >= 0 && index < controller->presetList.size() && controller->presetList[index] &&
         controller->presetList[index]->place) {
@@ -65,7 +65,7 @@ QString rb7kSaveAsCellText(const control::Rb7kController *controller, int index)
     return QStringLiteral("P") + frame::padTwoDigits(QString::number(index + 1)) + QLatin1Char(' ') + name;
 }
 
-PresetSaveAsDialog::PresetSaveAsDialog(control::Rb7kController &controller, QWidget *parent)
+PresetSaveAsDialog::PresetSaveAsDialog(const control::Rb7kStateModel &controller, QWidget *parent)
     : controls::TaggedDialogView(kRb7kSaveAsDialogTag, parent), m_controller(&controller) {
     setObjectName(QStringLiteral("rb7kPresetSaveAsDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -238,7 +238,7 @@ void PresetSaveAsDialog::paintEvent(QPaintEvent *) {
     p.fillPath(top.intersected(panel), QColor(255, 255, 255, 26));
 }
 
-QCoro::Task<std::optional<int>> pickRb7kSaveAsSlot(QPointer<control::Rb7kController> controller) {
+QCoro::Task<std::optional<int>> pickRb7kSaveAsSlot(QPointer<control::Rb7kCommands> controller) {
     if (!controller) co_return std::nullopt;
     auto *view = new PresetSaveAsDialog(*controller);
     controls::DialogOptions o;

@@ -13,7 +13,8 @@ class QPushButton;
 class QScrollArea;
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
+class Rb7kStateModel;
 }
 
 namespace zyvo::controls {
@@ -31,7 +32,7 @@ class PresetSaveAsDialog : public controls::TaggedDialogView {
 public:
     static constexpr int kCellCount = 99;
 
-    explicit PresetSaveAsDialog(control::Rb7kController &controller, QWidget *parent = nullptr);
+    explicit PresetSaveAsDialog(const control::Rb7kStateModel &controller, QWidget *parent = nullptr);
 
     std::optional<int> selectedPreset() const { return m_selected; }
     std::optional<int> rowHeight() const { return m_rowHeight; }
@@ -56,7 +57,7 @@ private:
     void layOutCells();
     void preselectCurrentPreset();
 
-    QPointer<control::Rb7kController> m_controller;
+    QPointer<const control::Rb7kStateModel> m_controller;
     std::optional<int> m_selected;
     std::optional<int> m_rowHeight;
     bool m_scrolledToCurrent = false;
@@ -70,9 +71,9 @@ private:
 };
 
 // The cell text: "P01 name", or "P01 ------" while the controller holds no preset or name for the slot.
-QString rb7kSaveAsCellText(const control::Rb7kController *controller, int index);
+QString rb7kSaveAsCellText(const control::Rb7kStateModel *controller, int index);
 
 // Shows the dialog with a fade and completes with the chosen preset index, or none when it was cancelled.
-QCoro::Task<std::optional<int>> pickRb7kSaveAsSlot(QPointer<control::Rb7kController> controller);
+QCoro::Task<std::optional<int>> pickRb7kSaveAsSlot(QPointer<control::Rb7kCommands> controller);
 
 } // namespace zyvo::families::rb7k

@@ -3,7 +3,7 @@
 #include "app/catalog/rb7k_models.h"
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_block_params.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
@@ -61,7 +61,7 @@ QString rb7kModelPicture(std::optional<frame::BlackboxInfoEnum> kind, frame::ZYV
     return icon.value_or(QString());
 }
 
-QList<Rb7kModelEntryView> rb7kModelEntries(const control::Rb7kController &controller, catalog::Rb7kBlockType type) {
+QList<Rb7kModelEntryView> rb7kModelEntries(const control::Rb7kStateModel &controller, catalog::Rb7kBlockType type) {
     QList<Rb7kModelEntryView> out;
     if (!controller.modelCatalogue) return out;
     const auto *set = controller.modelCatalogue->setFor(type);
@@ -242,7 +242,7 @@ Rb7kNameDropdownRow *buildNameDropdownRow(std::function<void()> onTap, double wi
 
 // ---- panel ----
 
-Rb7kSelectedBlockPanel::Rb7kSelectedBlockPanel(control::Rb7kController &controller, control::Rb7kBlockEditor &editor, QWidget *parent)
+Rb7kSelectedBlockPanel::Rb7kSelectedBlockPanel(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_editor(editor) {
     setObjectName(QStringLiteral("rb7kSelectedBlockPanel"));
     auto *row = new QHBoxLayout(this);
@@ -317,13 +317,13 @@ void Rb7kSelectedBlockPanel::buildModelPickerPopup() {
     else connect(future.get(), &controls::DialogFuture::finished, this, onClosed);
 }
 
-Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kController &controller, control::Rb7kBlockEditor &editor, QWidget *parent) {
+Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor, QWidget *parent) {
     return new Rb7kSelectedBlockPanel(controller, editor, parent);
 }
 
 // ---- IR row ----
 
-std::optional<QString> rb7kIrSlotName(const control::Rb7kController &controller) {
+std::optional<QString> rb7kIrSlotName(const control::Rb7kStateModel &controller) {
     const auto *preset = controller.currentChainPreset();
     if (!preset || preset->ir.length() <= control::kRb7kIrSlotByte) return std::nullopt;
     const int slot = quint8(preset->ir.byteAt(control::kRb7kIrSlotByte));
@@ -334,7 +334,7 @@ std::optional<QString> rb7kIrSlotName(const control::Rb7kController &controller)
     return entries[index] ? control::irSlotDisplayName(entries[index]->storedName()) : QString();
 }
 
-QStringList rb7kIrSlotChoices(const control::Rb7kController &controller) {
+QStringList rb7kIrSlotChoices(const control::Rb7kStateModel &controller) {
     QStringList out;
     const auto entries = controller.irSlotEntries();
     for (int i = 0; i < entries.size(); ++i)
@@ -342,7 +342,7 @@ QStringList rb7kIrSlotChoices(const control::Rb7kController &controller) {
     return out;
 }
 
-Rb7kIrRow::Rb7kIrRow(control::Rb7kController &controller, QWidget *parent) : QWidget(parent), m_controller(&controller) {
+Rb7kIrRow::Rb7kIrRow(control::Rb7kCommands &controller, QWidget *parent) : QWidget(parent), m_controller(&controller) {
     setObjectName(QStringLiteral("rb7kIrRow"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(units(160), units(10), units(160), units(10));

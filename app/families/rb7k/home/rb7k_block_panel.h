@@ -18,7 +18,8 @@ class QSlider;
 
 namespace zyvo::control {
 class Rb7kBlockEditor;
-class Rb7kController;
+class Rb7kCommands;
+class Rb7kStateModel;
 } // namespace zyvo::control
 
 namespace zyvo::families::rb7k {
@@ -35,7 +36,7 @@ struct Rb7kModelEntryView {
     QString picture;
 };
 // The model list of a block type, with the capture slots' kinds for the amp's user slots.
-QList<Rb7kModelEntryView> rb7kModelEntries(const control::Rb7kController &controller, catalog::Rb7kBlockType type);
+QList<Rb7kModelEntryView> rb7kModelEntries(const control::Rb7kStateModel &controller, catalog::Rb7kBlockType type);
 
 // The carousel of model pictures: 240 units square, the current model's picture (its name where the picture is
 // not packaged), cross-fading over 250 ms when the model changes.
@@ -105,7 +106,7 @@ Rb7kNameDropdownRow *buildNameDropdownRow(std::function<void()> onTap, double wi
 class Rb7kSelectedBlockPanel : public QWidget {
     Q_OBJECT
 public:
-    Rb7kSelectedBlockPanel(control::Rb7kController &controller, control::Rb7kBlockEditor &editor, QWidget *parent = nullptr);
+    Rb7kSelectedBlockPanel(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor, QWidget *parent = nullptr);
     Rb7kModelCarousel *carousel() const { return m_carousel; }
     QLabel *typeLabel() const { return m_type; }
     Rb7kNameDropdownRow *nameBox() const { return m_name; }
@@ -114,7 +115,7 @@ public:
     void refresh();
 
 private:
-    QPointer<control::Rb7kController> m_controller;
+    QPointer<control::Rb7kCommands> m_controller;
     control::Rb7kBlockEditor &m_editor;
     Rb7kModelCarousel *m_carousel = nullptr;
     QWidget *m_emptyCarousel = nullptr;
@@ -122,14 +123,14 @@ private:
     Rb7kNameDropdownRow *m_name = nullptr;
 };
 
-Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kController &controller, control::Rb7kBlockEditor &editor,
+Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor,
                                                 QWidget *parent = nullptr);
 
 // The name of the IR slot the current preset's ir block names (its slot byte) when that slot lies inside the
 // controller's IR slot list ("" for an empty entry); none outside the list or without a preset.
-std::optional<QString> rb7kIrSlotName(const control::Rb7kController &controller);
+std::optional<QString> rb7kIrSlotName(const control::Rb7kStateModel &controller);
 // The IR slot list as the slot box offers it: "1. " and the name for slot 0, and so on ("" names stay empty).
-QStringList rb7kIrSlotChoices(const control::Rb7kController &controller);
+QStringList rb7kIrSlotChoices(const control::Rb7kStateModel &controller);
 
 // The IR row of the home page: the IR slot box (its tap opens the slot list; a chosen slot goes into the ir
 // block and out on its number). For a user slot the box is a name field that renames the slot. The block
@@ -137,13 +138,13 @@ QStringList rb7kIrSlotChoices(const control::Rb7kController &controller);
 class Rb7kIrRow : public QWidget {
     Q_OBJECT
 public:
-    explicit Rb7kIrRow(control::Rb7kController &controller, QWidget *parent = nullptr);
+    explicit Rb7kIrRow(control::Rb7kCommands &controller, QWidget *parent = nullptr);
     Rb7kNameDropdownRow *slotBox() const { return m_slot; }
     void openSlotList();
     void refresh();
 
 private:
-    QPointer<control::Rb7kController> m_controller;
+    QPointer<control::Rb7kCommands> m_controller;
     Rb7kNameDropdownRow *m_slot = nullptr;
 };
 

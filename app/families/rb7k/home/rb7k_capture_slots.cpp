@@ -1,6 +1,7 @@
 #include "app/families/rb7k/home/rb7k_capture_slots.h"
 
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k_wiring.h"
 #include "app/controls/toasts.h"
 #include "app/frame/service_registry.h"
 #include "app/models/captures/capture_slot_flows.h"
@@ -13,7 +14,7 @@ namespace zyvo::families::rb7k {
 namespace {
 
 // `file`: a model already on disk, taken without the picker and sent with its progress.
-QCoro::Task<void> importInto(QPointer<control::Rb7kController> controller, int slot,
+QCoro::Task<void> importInto(QPointer<control::Rb7kCommands> controller, int slot,
                              std::optional<models::site::DownloadedModelFile> file = std::nullopt) {
     auto *loader = frame::appServices().find<models::CaptureLoaderClient>();
     if (!controller) co_return;
@@ -28,7 +29,7 @@ QCoro::Task<void> importInto(QPointer<control::Rb7kController> controller, int s
     co_await importing;
 }
 
-QCoro::Task<void> clearSlot(QPointer<control::Rb7kController> controller, int slot) {
+QCoro::Task<void> clearSlot(QPointer<control::Rb7kCommands> controller, int slot) {
     if (!controller) co_return;
     auto deleting = models::deleteCaptureSlot(*controller, slot);
     co_await deleting;
@@ -36,8 +37,8 @@ QCoro::Task<void> clearSlot(QPointer<control::Rb7kController> controller, int sl
 
 } // namespace
 
-models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kController &c) {
-    QPointer<control::Rb7kController> controller(&c);
+models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kCommands &c) {
+    QPointer<control::Rb7kCommands> controller(&c);
     models::CaptureSlotDialogSpec spec;
     spec.tag = QStringLiteral("ImageSlotDialog");
     spec.columns = 2;
@@ -59,7 +60,7 @@ models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kController &c) {
     return spec;
 }
 
-controls::DialogFuturePtr openImageSlotDialog(control::Rb7kController &controller) {
+controls::DialogFuturePtr openImageSlotDialog(control::Rb7kCommands &controller) {
     return models::showCaptureSlotDialog(imageSlotDialogSpec(controller));
 }
 
@@ -67,7 +68,7 @@ void openRb7kToneSite() {
     models::site::ToneSiteEntry entry;
     entry.sendToDevice = [](const models::site::DownloadedModelFile &file) {
         frame::ServiceRegistry *registry = frame::savedFamilyContext(frame::FamilySlot::Second);
-        auto *controller = registry ? registry->find<control::Rb7kController>() : nullptr;
+        auto *controller = registry ? control::rb7kCommandsIn(*registry) : nullptr;
         if (!controller) return false;
         openImageSlotDialogForFile(*controller, file);
         return true;
@@ -75,10 +76,10 @@ void openRb7kToneSite() {
     models::site::openToneSite(std::move(entry));
 }
 
-controls::DialogFuturePtr openImageSlotDialogForFile(control::Rb7kController &c, models::site::DownloadedModelFile file) {
+controls::DialogFuturePtr openImageSlotDialogForFile(control::Rb7kCommands &c, models::site::DownloadedModelFile file) {
     models::CaptureSlotDialogSpec spec = imageSlotDialogSpec(c);
     models::site::forDownloadedModel(spec, file);
-    QPointer<control::Rb7kController> controller(&c);
+    QPointer<control::Rb7kCommands> controller(&c);
     spec.onImport = [controller, file](int slot) { importInto(controller, slot, file); };
     return models::showCaptureSlotDialog(std::move(spec));
 }

@@ -1,6 +1,6 @@
 #include "app/families/rb7k/home/rb7k_chain_strip.h"
 
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
@@ -21,7 +21,7 @@ constexpr double kStripPadding = 160;
 constexpr double kLineWidth = 4;
 const QColor kCyan(0x74, 0xEC, 0xED);
 
-QCoro::Task<void> reorder(QPointer<control::Rb7kController> controller, int from, int to) {
+QCoro::Task<void> reorder(QPointer<control::Rb7kCommands> controller, int from, int to) {
     if (!controller) co_return;
     auto moving = controller->reorderBlocksRb7k(from, to);
     co_await moving;
@@ -46,7 +46,7 @@ int rb7kDropPlace(double centreX, double padding, double tile, double gap, int c
 
 double Rb7kChainTile::markerSpace() { return controls::h(68); }
 
-Rb7kChainTile::Rb7kChainTile(control::Rb7kController &controller, catalog::Rb7kBlockEntry entry, int index, bool selected,
+Rb7kChainTile::Rb7kChainTile(control::Rb7kCommands &controller, catalog::Rb7kBlockEntry entry, int index, bool selected,
                              std::function<void(int)> select, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_entry(std::move(entry)), m_index(index), m_selected(selected),
       m_select(std::move(select)) {
@@ -130,7 +130,7 @@ private:
 
 } // namespace
 
-Rb7kChainStrip::Rb7kChainStrip(control::Rb7kController &controller, std::function<void(int)> select,
+Rb7kChainStrip::Rb7kChainStrip(control::Rb7kCommands &controller, std::function<void(int)> select,
                                std::function<catalog::Rb7kBlockType()> selectedType, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_select(std::move(select)), m_selectedType(std::move(selectedType)) {
     setObjectName(QStringLiteral("rb7kChainStrip"));

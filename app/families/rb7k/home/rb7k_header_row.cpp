@@ -1,6 +1,6 @@
 #include "app/families/rb7k/home/rb7k_header_row.h"
 
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_state_model.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/home/rb7k_face_button.h"
@@ -59,7 +59,7 @@ QPainterPath roundedStarPath(const QRectF &square) {
 
 // ---- star ----
 
-Rb7kStateStar::Rb7kStateStar(control::FamilyController &controller, QWidget *parent)
+Rb7kStateStar::Rb7kStateStar(const control::FamilyController &controller, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_flags(controller.presetModified()) {
     setObjectName(QStringLiteral("rb7kStateStar"));
     m_lit = m_flags.place0;
@@ -104,7 +104,7 @@ void Rb7kStateStar::paintEvent(QPaintEvent *) {
 
 // ---- row ----
 
-Rb7kHeaderRow::Rb7kHeaderRow(control::Rb7kController &controller, Rb7kHomeHooks hooks, bool desktop, QWidget *parent)
+Rb7kHeaderRow::Rb7kHeaderRow(const control::Rb7kStateModel &controller, Rb7kHomeHooks hooks, bool desktop, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("rb7kHeaderRow"));
     setFixedHeight(units(232));
@@ -180,7 +180,7 @@ Rb7kHeaderRow::Rb7kHeaderRow(control::Rb7kController &controller, Rb7kHomeHooks 
 
 void Rb7kHeaderRow::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), QColor(0x18, 0x18, 0x18)); }
 
-Rb7kHeaderRow *buildZrb7kHeaderRow(control::Rb7kController &controller, Rb7kHomeHooks hooks, bool desktop, QWidget *parent) {
+Rb7kHeaderRow *buildZrb7kHeaderRow(const control::Rb7kStateModel &controller, Rb7kHomeHooks hooks, bool desktop, QWidget *parent) {
     return new Rb7kHeaderRow(controller, std::move(hooks), desktop, parent);
 }
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kStateModel;
 }
 
 namespace zyvo::families::rb7k {
@@ -18,7 +18,7 @@ namespace zyvo::families::rb7k {
 class Rb7kStateStar : public QWidget {
     Q_OBJECT
 public:
-    explicit Rb7kStateStar(control::FamilyController &controller, QWidget *parent = nullptr);
+    explicit Rb7kStateStar(const control::FamilyController &controller, QWidget *parent = nullptr);
     bool lit() const { return m_lit; }
     // How often the star took a new record (a test counts its rebuilds).
     int rebuildCount() const { return m_rebuilds; }
@@ -31,7 +31,7 @@ private:
     void onChanged();
     void stepFade();
 
-    QPointer<control::FamilyController> m_controller;
+    QPointer<const control::FamilyController> m_controller;
     control::PresetModifiedRecord m_flags;
     bool m_lit = false;
     double m_amount = 0; // 0 black .. 1 cyan
@@ -48,7 +48,7 @@ QPainterPath roundedStarPath(const QRectF &square);
 class Rb7kHeaderRow : public QWidget {
     Q_OBJECT
 public:
-    Rb7kHeaderRow(control::Rb7kController &controller, Rb7kHomeHooks hooks, bool desktop = true, QWidget *parent = nullptr);
+    Rb7kHeaderRow(const control::Rb7kStateModel &controller, Rb7kHomeHooks hooks, bool desktop = true, QWidget *parent = nullptr);
     QWidget *homeButton() const { return m_home; }
     QWidget *captureButton() const { return m_capture; }
     QWidget *settingsButton() const { return m_settings; }
@@ -64,7 +64,7 @@ private:
     Rb7kStateStar *m_star = nullptr;
 };
 
-Rb7kHeaderRow *buildZrb7kHeaderRow(control::Rb7kController &controller, Rb7kHomeHooks hooks, bool desktop = true,
+Rb7kHeaderRow *buildZrb7kHeaderRow(const control::Rb7kStateModel &controller, Rb7kHomeHooks hooks, bool desktop = true,
                                    QWidget *parent = nullptr);
 
 } // namespace zyvo::families::rb7k

@@ -1,7 +1,8 @@
 #include "app/families/rb7k/home/rb7k_home_footer.h"
 
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/control/rb7k_footer_entries.h"
+#include "app/control/ui_port.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/small_controls.h"
@@ -39,7 +40,7 @@ QCoro::Task<bool> askToSaveChangedRb7kPreset() {
 }
 
 // Saves the current preset in its own place; true when the device took it.
-QCoro::Task<bool> saveChangedRb7kPreset(QPointer<control::Rb7kController> c) {
+QCoro::Task<bool> saveChangedRb7kPreset(QPointer<control::Rb7kCommands> c) {
     if (!c || !c->currentChainPreset() || !c->presetNumber) co_return false;
     const bool saved = co_await presets::saveRb7kPresetToSlot(*c, c->currentChainPreset()->toBytes(), *c->presetNumber);
     if (c) c->refreshChainState();
@@ -56,7 +57,7 @@ int units(double v) { return std::max(1, controls::wi(v)); }
 // The tempo and name entries over the controller's texts: the commit rules (clamped tempo, the empty-name
 // toast, the name to every record of the group) are the controller side's.
 enum class Entry { Tempo, Name };
-QCoro::Task<void> commitEntry(QPointer<control::Rb7kController> controller, Entry which) {
+QCoro::Task<void> commitEntry(QPointer<control::Rb7kCommands> controller, Entry which) {
     if (!controller) co_return;
     auto state = std::make_shared<control::Rb7kFooterState>();
     state->controller = controller.data();
@@ -68,8 +69,8 @@ QCoro::Task<void> commitEntry(QPointer<control::Rb7kController> controller, Entr
         if (controller) controller->refreshChainState();
     };
     state->showToast = [](const QString &text) { controls::showToast(text); };
-    state->showLoading = controller->showLoading;
-    state->closeLoading = controller->dismissLoading;
+    state->showLoading = [] { control::uiPort().showLoading(); };
+    state->closeLoading = [] { control::uiPort().dismissLoading(); };
     state->languageKey = [] { return rb7kTextsOf().languageKey(); };
     try {
         auto committing = which == Entry::Tempo ? control::commitTempoEntry(*state) : control::commitPresetNameEntry(*state);
@@ -92,7 +93,7 @@ QLabel *whiteLabel(const QString &text, QWidget *parent) {
 
 QString rb7kPresetTileText(int presetNumber) { return QStringLiteral("P") + frame::padTwoDigits(QString::number(presetNumber + 1)); }
 
-Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kController &controller, Rb7kHomeHooks hooks, QWidget *parent)
+Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("rb7kHomeFooter"));
     const QString font = QStringLiteral(" font-size: %1px;").arg(std::max(13, controls::sp(44)));
@@ -201,7 +202,7 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kController &controller, Rb7kHomeHook
         if (!m_controller) return;
         home::Rb7kUnsavedPresetSteps unsaved;
         unsaved.askToSave = &askToSaveChangedRb7kPreset;
-        QPointer<control::Rb7kController> c(m_controller);
+        QPointer<control::Rb7kCommands> c(m_controller);
         unsaved.saveCurrent = [c] { return saveChangedRb7kPreset(c); };
         auto opening = home::openRb7kPresetSelectDialog(*m_controller, std::move(unsaved));
         Q_UNUSED(opening);
@@ -255,7 +256,7 @@ MoreMenu *Rb7kHomeFooter::openMoreMenu() {
 
 void Rb7kHomeFooter::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), QColor(0x26, 0x26, 0x26)); }
 
-Rb7kHomeFooter *buildHomeFooter(control::Rb7kController &controller, Rb7kHomeHooks hooks, QWidget *parent) {
+Rb7kHomeFooter *buildHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent) {
     return new Rb7kHomeFooter(controller, std::move(hooks), parent);
 }
 

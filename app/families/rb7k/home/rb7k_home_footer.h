@@ -12,7 +12,7 @@ class QPushButton;
 class QSlider;
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
 }
 
 namespace zyvo::families::rb7k {
@@ -29,7 +29,7 @@ QString rb7kPresetTileText(int presetNumber);
 class Rb7kHomeFooter : public QWidget {
     Q_OBJECT
 public:
-    Rb7kHomeFooter(control::Rb7kController &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
+    Rb7kHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
     QPushButton *presetTile() const { return m_tile; }
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *tempoField() const { return m_tempo; }
@@ -46,7 +46,7 @@ protected:
 private:
     void refresh();
 
-    QPointer<control::Rb7kController> m_controller;
+    QPointer<control::Rb7kCommands> m_controller;
     Rb7kHomeHooks m_hooks;
     QPushButton *m_tile = nullptr;
     QLineEdit *m_name = nullptr;
@@ -58,6 +58,6 @@ private:
     bool m_refreshing = false;
 };
 
-Rb7kHomeFooter *buildHomeFooter(control::Rb7kController &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
+Rb7kHomeFooter *buildHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
 
 } // namespace zyvo::families::rb7k

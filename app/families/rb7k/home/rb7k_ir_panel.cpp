@@ -2,7 +2,7 @@
 
 #include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
 
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/control/rb7k_ir_side.h"
 #include "app/controls/ir_slot_dialog.h"
 
@@ -23,7 +23,7 @@ const QString kEmptyName = QStringLiteral("--------");
 } // namespace
 
 
-home::IrSideState rb7kIrSideState(control::Rb7kController &c) {
+home::IrSideState rb7kIrSideState(control::Rb7kCommands &c) {
     home::IrSideState s;
     s.caption = QStringLiteral("IR:");
     s.left = true;
@@ -49,8 +49,8 @@ home::IrSideState rb7kIrSideState(control::Rb7kController &c) {
     return s;
 }
 
-home::IrPanelActions rb7kIrPanelActions(control::Rb7kController &controller) {
-    QPointer<control::Rb7kController> c(&controller);
+home::IrPanelActions rb7kIrPanelActions(control::Rb7kCommands &controller) {
+    QPointer<control::Rb7kCommands> c(&controller);
     home::IrPanelActions a;
     a.read = [c] { return c ? rb7kIrSideState(*c) : home::IrSideState{}; };
     a.slotNames = [c] {
@@ -104,7 +104,7 @@ home::IrPanelActions rb7kIrPanelActions(control::Rb7kController &controller) {
     return a;
 }
 
-home::IrSlotPanel *buildRb7kIrSlotPanel(control::Rb7kController &controller, QWidget *parent) {
+home::IrSlotPanel *buildRb7kIrSlotPanel(control::Rb7kCommands &controller, QWidget *parent) {
     const home::IrPanelStyle style = home::irPanelStyleOf(home::IrPanelForm::singleRow);
     auto *panel = new home::IrSlotPanel(&controller, rb7kIrPanelActions(controller), style, parent);
     panel->setObjectName(QStringLiteral("rb7kIrSlotPanel"));

@@ -6,14 +6,14 @@
 #include "app/home/ir_slot_panel.h"
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
 }
 
 namespace zyvo::families::rb7k {
 
 
-home::IrSideState rb7kIrSideState(control::Rb7kController &controller);
-home::IrPanelActions rb7kIrPanelActions(control::Rb7kController &controller);
-home::IrSlotPanel *buildRb7kIrSlotPanel(control::Rb7kController &controller, QWidget *parent = nullptr);
+home::IrSideState rb7kIrSideState(control::Rb7kCommands &controller);
+home::IrPanelActions rb7kIrPanelActions(control::Rb7kCommands &controller);
+home::IrSlotPanel *buildRb7kIrSlotPanel(control::Rb7kCommands &controller, QWidget *parent = nullptr);
 
 } // namespace zyvo::families::rb7k

@@ -1,6 +1,6 @@
 #include "app/families/rb7k/settings/rb7k_settings_pages.h"
 
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/control/rb7k_settings.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
@@ -42,14 +42,14 @@ QLabel *textLabel(const QString &text, QWidget *parent, int size = 42, bool bold
 
 // The whole-record writes: the record is put back by the write helper when the device did not take it;
 // the page then tells the user.
-QCoro::Task<void> writeFlag(QPointer<control::Rb7kController> c, Rb7kSettingFlag flag, bool on) {
+QCoro::Task<void> writeFlag(QPointer<control::Rb7kCommands> c, Rb7kSettingFlag flag, bool on) {
     if (!c) co_return;
     auto writing = settings::setSystemFlagAndWrite(*c, on, control::rb7kSettingsFlagField(*c, flag));
     const settings::SettingWriteResult r = co_await writing;
     if (r.applied && !r.written) showRb7kSettingNotSaved();
 }
 
-QCoro::Task<void> writeUsbByte(QPointer<control::Rb7kController> c, int position, int value) {
+QCoro::Task<void> writeUsbByte(QPointer<control::Rb7kCommands> c, int position, int value) {
     if (!c) co_return;
     auto writing = settings::applyAndWriteSystemSetting(*c, value, position, control::rb7kSettingsBlock(*c, Rb7kLevelGroup::usb));
     const settings::SettingWriteResult r = co_await writing;
@@ -58,7 +58,7 @@ QCoro::Task<void> writeUsbByte(QPointer<control::Rb7kController> c, int position
 
 } // namespace
 
-QCoro::Task<void> confirmResetAllPresets(QPointer<control::Rb7kController> c, QString title) {
+QCoro::Task<void> confirmResetAllPresets(QPointer<control::Rb7kCommands> c, QString title) {
     auto asking = askRb7kConfirm(title, factoryResetMessage());
     const bool yes = co_await asking;
     if (!yes || !c) co_return;
@@ -68,10 +68,10 @@ QCoro::Task<void> confirmResetAllPresets(QPointer<control::Rb7kController> c, QS
 
 // ---------------------------------------------------------------- base
 
-Rb7kSettingsBody::Rb7kSettingsBody(control::Rb7kController *controller, QWidget *parent)
+Rb7kSettingsBody::Rb7kSettingsBody(control::Rb7kCommands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {}
 
-control::Rb7kController *Rb7kSettingsBody::controller() const { return m_controller.data(); }
+control::Rb7kCommands *Rb7kSettingsBody::controller() const { return m_controller.data(); }
 
 void Rb7kSettingsBody::follow() {
     if (m_controller) connect(m_controller, &control::FamilyController::changed, this, [this] { refresh(); });
@@ -80,7 +80,7 @@ void Rb7kSettingsBody::follow() {
 
 // ---------------------------------------------------------------- Global EQ
 
-GlobalEqSettingsPage::GlobalEqSettingsPage(control::Rb7kController *controller, QWidget *parent)
+GlobalEqSettingsPage::GlobalEqSettingsPage(control::Rb7kCommands *controller, QWidget *parent)
     : Rb7kSettingsBody(controller, parent) {
     setObjectName(QStringLiteral("GlobalEqSettingsPage"));
     auto *row = new QHBoxLayout(this);
@@ -123,7 +123,7 @@ void GlobalEqSettingsPage::bandMoved(int band, double fromTop) {
 
 // ---------------------------------------------------------------- Mic&Pod out
 
-MicPodOutPage::MicPodOutPage(control::Rb7kController *controller, QWidget *parent) : Rb7kSettingsBody(controller, parent) {
+MicPodOutPage::MicPodOutPage(control::Rb7kCommands *controller, QWidget *parent) : Rb7kSettingsBody(controller, parent) {
     setObjectName(QStringLiteral("MicPodOutPage"));
     auto *v = new QVBoxLayout(this);
     v->addStretch(2);
@@ -170,7 +170,7 @@ void MicPodOutPage::knobChanged(int index, double position) {
 
 // ---------------------------------------------------------------- Para.Follow and tempo mode
 
-SettingsSwitchPage::SettingsSwitchPage(Kind kind, control::Rb7kController *controller, QWidget *parent)
+SettingsSwitchPage::SettingsSwitchPage(Kind kind, control::Rb7kCommands *controller, QWidget *parent)
     : Rb7kSettingsBody(controller, parent), m_kind(kind) {
     const bool para = kind == Kind::paraFollow;
     setObjectName(para ? QStringLiteral("ParaFollowPage") : QStringLiteral("TempoModePage"));
@@ -248,7 +248,7 @@ QString usbRoutingModeName(int mode) {
     return QStringLiteral("DRY OUT");
 }
 
-UsbSettingsPage::UsbSettingsPage(control::Rb7kController *controller, QWidget *parent) : Rb7kSettingsBody(controller, parent) {
+UsbSettingsPage::UsbSettingsPage(control::Rb7kCommands *controller, QWidget *parent) : Rb7kSettingsBody(controller, parent) {
     setObjectName(QStringLiteral("UsbSettingsPage"));
     auto *row = new QHBoxLayout(this);
     row->addStretch(1);
@@ -349,7 +349,7 @@ QString factoryResetMessage() {
                             QStringLiteral("Would you like to reset all presets to the default settings?"));
 }
 
-FactoryPage::FactoryPage(control::Rb7kController *controller, QWidget *parent, bool withReset)
+FactoryPage::FactoryPage(control::Rb7kCommands *controller, QWidget *parent, bool withReset)
     : Rb7kSettingsBody(controller, parent) {
     setObjectName(QStringLiteral("FactoryPage"));
     auto *v = new QVBoxLayout(this);
@@ -420,7 +420,7 @@ void FactoryPage::refresh() {
 
 // ---------------------------------------------------------------- routes
 
-QWidget *newRb7kSettingsRoutePage(const QString &route, control::Rb7kController *controller) {
+QWidget *newRb7kSettingsRoutePage(const QString &route, control::Rb7kCommands *controller) {
     using Kind = SettingsSwitchPage::Kind;
     if (route == QLatin1String("globalEqPage_rb7k"))
         return newRb7kSettingsFrame(QStringLiteral("Global EQ"), new GlobalEqSettingsPage(controller), route);

@@ -15,7 +15,7 @@
 class QLabel;
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
 }
 namespace zyvo::controls {
 class ToggleSwitch;
@@ -32,13 +32,13 @@ class Rb7kTurnedSelector;
 class Rb7kSettingsBody : public QWidget {
     Q_OBJECT
 public:
-    explicit Rb7kSettingsBody(control::Rb7kController *controller, QWidget *parent = nullptr);
-    control::Rb7kController *controller() const;
+    explicit Rb7kSettingsBody(control::Rb7kCommands *controller, QWidget *parent = nullptr);
+    control::Rb7kCommands *controller() const;
     virtual void refresh() = 0;
 
 protected:
     void follow();
-    QPointer<control::Rb7kController> m_controller;
+    QPointer<control::Rb7kCommands> m_controller;
 };
 
 // Global EQ: three dB sliders over bytes 0..2 of the global EQ block (Bass 80Hz, Middle 500Hz, Treble 4KHz);
@@ -46,7 +46,7 @@ protected:
 class GlobalEqSettingsPage : public Rb7kSettingsBody {
     Q_OBJECT
 public:
-    explicit GlobalEqSettingsPage(control::Rb7kController *controller, QWidget *parent = nullptr);
+    explicit GlobalEqSettingsPage(control::Rb7kCommands *controller, QWidget *parent = nullptr);
     void refresh() override;
     Rb7kDbSlider *slider(int band) const { return m_sliders.at(std::size_t(band)); }
     // A band's slider moved to a fraction from its top.
@@ -60,7 +60,7 @@ private:
 class MicPodOutPage : public Rb7kSettingsBody {
     Q_OBJECT
 public:
-    explicit MicPodOutPage(control::Rb7kController *controller, QWidget *parent = nullptr);
+    explicit MicPodOutPage(control::Rb7kCommands *controller, QWidget *parent = nullptr);
     void refresh() override;
     FamilyKnob *knob(int index) const { return m_knobs.at(std::size_t(index)); }
     void knobChanged(int index, double position);
@@ -75,7 +75,7 @@ class SettingsSwitchPage : public Rb7kSettingsBody {
     Q_OBJECT
 public:
     enum class Kind { paraFollow, tempoMode };
-    SettingsSwitchPage(Kind kind, control::Rb7kController *controller, QWidget *parent = nullptr);
+    SettingsSwitchPage(Kind kind, control::Rb7kCommands *controller, QWidget *parent = nullptr);
     void refresh() override;
     controls::ToggleSwitch *toggle() const { return m_toggle; }
     bool switchValue() const;
@@ -95,7 +95,7 @@ using TempoModePage = SettingsSwitchPage;
 class UsbSettingsPage : public Rb7kSettingsBody {
     Q_OBJECT
 public:
-    explicit UsbSettingsPage(control::Rb7kController *controller, QWidget *parent = nullptr);
+    explicit UsbSettingsPage(control::Rb7kCommands *controller, QWidget *parent = nullptr);
     void refresh() override;
     Rb7kDbSlider *levelSlider(int index) const { return index == 0 ? m_in : m_out; }
     QLabel *levelText(int index) const { return index == 0 ? m_inText : m_outText; }
@@ -122,7 +122,7 @@ class FactoryPage : public Rb7kSettingsBody {
     Q_OBJECT
 public:
     // Without the reset button it is the side view's Factory tab, which only informs.
-    explicit FactoryPage(control::Rb7kController *controller, QWidget *parent = nullptr, bool withReset = true);
+    explicit FactoryPage(control::Rb7kCommands *controller, QWidget *parent = nullptr, bool withReset = true);
     void refresh() override;
     QLabel *modelLine() const { return m_model; }
     QLabel *versionLine() const { return m_version; }
@@ -139,9 +139,9 @@ QString factoryFirmwareLine(const std::optional<QString> &firmware);
 // The factory reset question's message in the app's language.
 QString factoryResetMessage();
 // Asks the reset question under the title (YES/NO) and, on YES only, resets every preset of the device.
-QCoro::Task<void> confirmResetAllPresets(QPointer<control::Rb7kController> controller, QString title);
+QCoro::Task<void> confirmResetAllPresets(QPointer<control::Rb7kCommands> controller, QString title);
 
 // The routed page of a settings route: the page in its titled frame; null for another name.
-QWidget *newRb7kSettingsRoutePage(const QString &route, control::Rb7kController *controller);
+QWidget *newRb7kSettingsRoutePage(const QString &route, control::Rb7kCommands *controller);
 
 } // namespace zyvo::families::rb7k

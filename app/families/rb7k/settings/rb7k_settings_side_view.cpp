@@ -3,7 +3,7 @@
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_commands.h"
 #include "app/families/rb7k/settings/rb7k_settings_menu.h"
 #include "app/families/rb7k/settings/rb7k_settings_pages.h"
 
@@ -80,7 +80,7 @@ QWidget *titledTab(const QString &title, QWidget *body) {
 
 } // namespace
 
-Rb7kSettingsSideView::Rb7kSettingsSideView(control::Rb7kController *controller, QSize room, QWidget *parent)
+Rb7kSettingsSideView::Rb7kSettingsSideView(control::Rb7kCommands *controller, QSize room, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("rb7kSettingsSideView"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -150,7 +150,7 @@ void Rb7kSettingsSideView::paintEvent(QPaintEvent *) {
     p.fillPath(path, QColor(0x1A, 0x1A, 0x1A));
 }
 
-void openRb7kSettingsSideView(control::Rb7kController *controller) {
+void openRb7kSettingsSideView(control::Rb7kCommands *controller) {
     auto &layer = controls::DialogLayer::instance();
     if (layer.isOpen({controls::DialogKind::Custom}, kRb7kSettingsSideViewTag)) return;
     controls::DialogOptions o;

@@ -9,7 +9,7 @@ class QLabel;
 class QStackedWidget;
 
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
 }
 
 namespace zyvo::families::rb7k {
@@ -23,7 +23,7 @@ class Rb7kSettingsSideView : public QWidget {
     Q_OBJECT
 public:
     // `room` is the area the panel is shown over; it takes most of it (at least the design's panel).
-    explicit Rb7kSettingsSideView(control::Rb7kController *controller, QSize room = {}, QWidget *parent = nullptr);
+    explicit Rb7kSettingsSideView(control::Rb7kCommands *controller, QSize room = {}, QWidget *parent = nullptr);
     int currentIndex() const;
     void selectEntry(int index);
     int entryCount() const { return int(m_entries.size()); }
@@ -44,6 +44,6 @@ private:
 };
 
 // Shows the view over the family's page (closed by a tap beside it or by back).
-void openRb7kSettingsSideView(control::Rb7kController *controller);
+void openRb7kSettingsSideView(control::Rb7kCommands *controller);
 
 } // namespace zyvo::families::rb7k

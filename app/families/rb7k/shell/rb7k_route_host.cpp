@@ -1,7 +1,7 @@
 #include "app/families/rb7k/shell/rb7k_route_host.h"
 
 #include "app/catalog/family_providers.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_wiring.h"
 #include "app/frame/service_registry.h"
 
 #include <QMap>
@@ -35,7 +35,12 @@ QWidget *buildPage(const frame::TabRouteEntry &e, const frame::RouteState &state
     Rb7kPageContext context;
     context.route = state;
     context.parameters = parameters;
-    context.readFrom(frame::savedFamilyContext(frame::FamilySlot::Second), e.overTabs);
+    if (auto *registry = frame::savedFamilyContext(frame::FamilySlot::Second)) {
+        // The registry holds the controller under its full type; the pages get its commands.
+        context.controller = control::rb7kCommandsIn(*registry);
+        if (e.overTabs) context.theme = registry->find<catalog::FamilyTheme>();
+        else context.appState = registry->find<catalog::Rb7kCatalogueState>();
+    }
     if (const Rb7kPageBuilder builder = rb7kPageBuilder(e.name)) return builder(context);
     return nullptr;
 }

@@ -12,13 +12,13 @@ class FamilyTheme;
 class Rb7kCatalogueState;
 } // namespace zyvo::catalog
 namespace zyvo::control {
-class Rb7kController;
+class Rb7kCommands;
 }
 
 namespace zyvo::families::rb7k {
 
 // A page of the family's router reads the family's saved root context.
-using Rb7kPageContext = frame::FamilyPageContext<catalog::Rb7kCatalogueState, catalog::FamilyTheme, control::Rb7kController>;
+using Rb7kPageContext = frame::FamilyPageContext<catalog::Rb7kCatalogueState, catalog::FamilyTheme, control::Rb7kCommands>;
 using Rb7kPageBuilder = std::function<QWidget *(const Rb7kPageContext &)>;
 
 // The pages of the family's modules (edit page, settings pages, looper, tuner, preset import and export)

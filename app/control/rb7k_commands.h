@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/control/rb7k_state_model.h"
+
+#include "engine/timers.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+namespace zyvo::control {
+
+// Every change the second family's pages may ask for: sends on the CC map's numbers and the family's
+// request numbers, preset selection and the preset readers, chain, knob, looper and IR name edits, and the
+// refreshes that end them.
+class Rb7kCommands : public Rb7kStateModel {
+    Q_OBJECT
+public:
+    explicit Rb7kCommands(QObject *parent = nullptr) : Rb7kStateModel(parent) {}
+    ~Rb7kCommands() override;
+
+    // What the commands ask of the link they run on (the shell and the tests put their own in).
+    std::function<bool()> isDeviceReady = [] { return true; };
+    std::function<bool()> isBleMidiLink = [] { return false; };
+    std::function<QCoro::Task<std::optional<QString>>()> irCacheDirectory;
+    std::function<std::optional<QByteArray>(int index, int model)> cabBytesReader;
+
+    void markUserIrChanged();
+    // The IR name field submitted (or left): a user slot (50 and up, inside the user list) takes the field's
+    // text as its new name on the device and in the IR cache. A factory slot, an unchanged or empty text
+    // send nothing; the field then shows the slot's name again. Whether the device took the name.
+    QCoro::Task<bool> onIRNameSubmitted();
+
+    void applyChainPresetGroup(ChainPresetGroupPtr group);
+    void refreshIrNameField();
+    void showChainPresetTempo();
+    void refreshChainModifiedState();
+    void refreshChainAndNotify();
+    void refreshChainState();
+    void bumpLooperRevisionRb7k();
+    void setLooperStatusRb7k(const LooperStatusUpdate &u);
+    void enabledBlockTypes();
+    using Rb7kStateModel::setIrEntries;
+    using Rb7kStateModel::storePreset;
+    using Rb7kStateModel::setUserIrEntries;
+
+    void sendChainCc(std::optional<int> cc, int value);
+    void sendProgramChangeRb7k(int program);
+    void setBlockValueAndSend(int value, bool send);
+    void toggleSwitchAndSend(bool send = true, std::optional<int> value = std::nullopt);
+    void setPresetByteAndSend(int value, bool send = true);
+    // Switches a block of the current preset ("ng" ... "rvb") off when it is on and on when it is off: stored,
+    // sent on the block's on/off number, chain state refreshed. Nothing without the CC map or the block.
+    void toggleBlockOn(const QString &blockName);
+    // Stores the level (clamped to 0..100) in the current preset, sends it on the CC map's preset-level number
+    // unless told not to, then notifies. Nothing without a preset or a CC map.
+    void setPresetLevel(int level, bool send = true);
+    // Moves the chain block at `from` to `to`: the new order's block codes, padded with zeros to the order
+    // field's 12 bytes, go into the current preset and to the device with the link-list request, whose reply
+    // (the order the device now plays) is what the chain is rebuilt from. False when nothing moved (same
+    // place, a place outside the chain, no preset, no link) or the device did not answer.
+    QCoro::Task<bool> reorderBlocksRb7k(int from, int to);
+    void setLooperStateValueB(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
+                              bool loading = false);
+    void debouncedRefresh();
+
+    // ---- preset selection, readers ----
+    QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> fetchSystemSettings();
+    QCoro::Task<void> selectPresetDebounced(int n, bool sendProgram = true, bool readLater = true, int delayMs = 0);
+    QCoro::Task<ChainPresetGroupPtr> readSingleCurrentPreset();
+    // "getOnePreset-" + n, scene 0; null when it did not come back.
+    QCoro::Task<ChainPresetGroupPtr> fetchSinglePreset(int n);
+    QCoro::Task<void> loadSinglePreset(int n);
+    QCoro::Task<std::optional<QByteArray>> readCurrentPresetLink();
+    QCoro::Task<void> syncSingleFromLink(bool readLink = true);
+    bool selectTimerPending() const { return m_selectTimer.isActive(); }
+    // Cancels the controller's own timers (its disposal; controller_teardown.h).
+    void cancelOwnTimers();
+
+    // ---- cabinet response curves ----
+    QCoro::Task<std::optional<std::vector<double>>> loadCabResponseSingle(int index, int model, bool sideA);
+    QCoro::Task<void> refreshCabResponses();
+
+    // ---- refreshes ----
+    QCoro::Task<bool> reloadChainPresetGroup();
+    // The same, then the chain state and the chain order from the link's current data (no link read).
+    QCoro::Task<bool> reloadChainPresetAndRefresh();
+
+    // ---- knobs, looper ----
+    // Turns a knob position (0..1) into the parameter byte, stores it and sends it on its CC.
+    bool sendKnobValue(int paramIndex, const QString &blockName, double position, bool rounding = true,
+                       std::optional<int> cc = std::nullopt);
+    QCoro::Task<bool> setLooperParamsAlt(std::optional<int> f1 = std::nullopt, std::optional<int> f4 = std::nullopt,
+                                         std::optional<int> f5 = std::nullopt, bool send = true);
+    // The four single settings setters, entry 1..4: the byte goes into the settings record's single field
+    // (fields 1, 4 Para.Follow, 5 and 9 tempo mode), then, with send, out on the entry's number. False without
+    // the settings record or for another entry.
+    bool setSingleSetting(int entry, int value, bool send = true);
+
+private:
+    engine::TimerHandle m_selectTimer;
+    engine::TimerHandle m_userIrTimer;
+    engine::TimerHandle m_refreshTimer;
+};
+
+} // namespace zyvo::control

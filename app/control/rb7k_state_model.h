@@ -1,0 +1,164 @@
+#pragma once
+
+#include "app/catalog/chain_blocks.h"
+#include "app/catalog/rb7k_models.h"
+#include "app/codec/device_records.h"
+#include "app/codec/fields.h"
+#include "app/codec/int_field.h"
+#include "app/codec/ir_records.h"
+#include "app/codec/struct_node.h"
+#include "app/control/cc_map.h"
+#include "app/control/family_controller.h"
+#include "app/control/ir_slot_entry.h"
+#include "app/control/rb7k_protocol_numbers.h"
+#include "app/frame/enums.h"
+#include "app/ir/cab_tables.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zyvo::control {
+
+
+// The second family's preset (112 bytes): nine block groups, four single bytes, chain order, name.
+class ChainPresetRecord : public codec::StructNode {
+public:
+    ChainPresetRecord() {
+        addFields({&ng, &cmp, &efx, &amp, &ir, &eq, &mod, &dly, &rvb, &presetValue, &carried, &tempoHigh, &tempoLow,
+                   &chainOrder, &name});
+        computeLayout();
+    }
+    static constexpr int kSize = 112;
+    codec::ByteBlockField ng{6}, cmp{6}, efx{8}, amp{10}, ir{8}, eq{14}, mod{6}, dly{8}, rvb{6};
+    codec::Uint8Field presetValue{0}, carried{0}, tempoHigh{0}, tempoLow{0};
+    codec::ByteBlockField chainOrder{12}, name{24};
+    // The block group of a type number (0-7 and 16); null for any other.
+    codec::ByteBlockField *blockForType(int type);
+    QString typeName() const override { return QStringLiteral("ChainPresetRecord"); }
+};
+
+struct ChainPresetGroup {
+    int number = 0;
+    std::unique_ptr<ChainPresetRecord> place;
+};
+using ChainPresetGroupPtr = std::shared_ptr<ChainPresetGroup>;
+ChainPresetGroupPtr chainPresetGroupFromBytes(int number, const std::optional<QByteArray> &bytes);
+
+// The second family's CC map, made locally from its parameter index map: one list per block group in record
+// order (ng, cmp, efx, amp, ir, eq, mod, dly, rvb), the looper, preset, block-select and switch numbers and
+// the settings, tuner and preset lists (the layout table is in cc_map.h).
+CcMap rb7kCcMapFrom(const codec::ParamIndexMapRb7k &record);
+
+// A captured-model slot as the second family's model list shows it (model list entry slot + 50).
+struct Rb7kCaptureSlotName {
+    int modelIndex = 0;
+    QString name;
+    frame::BlackboxInfoEnum kind = frame::BlackboxInfoEnum::NONE;
+    frame::ZYVOIMAGETYPEEnum imageType = frame::ZYVOIMAGETYPEEnum::none;
+};
+
+// What the second family's (ZRB-7K) pages read: the device's presets, chain, IR lists and settings as the
+// controller last read or changed them, with the change signals. Only the commands and the controller
+// change it.
+class Rb7kStateModel : public FamilyController {
+    Q_OBJECT
+public:
+    explicit Rb7kStateModel(QObject *parent = nullptr) : FamilyController(parent) {
+        presetNameText.setText(QStringLiteral("--"));
+    }
+
+    static constexpr int kPresetTotal = 99;
+    static constexpr int kFactoryIrSlots = 20;
+    // The user IR slots asked for after the factory ones (50..59); a device that does not answer the first
+    // leaves the user list empty after one unanswered request.
+    static constexpr int kFirstUserIrSlot = 50, kUserIrSlots = 20;
+    // A user IR was written into a slot: the flag stays set for an hour after the last such write (the
+    // preset files take it as "the device's user IRs changed"), then clears and the pages are told.
+    static constexpr int kUserIrChangedMs = 3600000;
+
+    std::optional<int> presetNumber;
+    std::optional<int> selectedBlockValue;
+    ChainPresetGroup *currentGroup() const { return m_group.get(); }
+    ChainPresetGroupPtr currentGroupShared() const { return m_group; }
+    ChainPresetRecord *currentChainPreset() const { return m_group ? m_group->place.get() : nullptr; }
+    ChainPresetGroup *storedChainPreset() const;
+    QList<ChainPresetGroupPtr> presetList;
+    std::optional<CcMap> ccMap;
+    std::optional<int> switchValue;
+    std::optional<int> looperValue;
+    TextHolder presetNameText, irNameText, tempoText;
+    QList<std::optional<IrSlotListEntry>> irSlotEntries() const { return m_irEntries; }
+    // What the IR pages draw: the factory list, read from slots 0..19.
+    QList<std::optional<IrSlotListEntry>> factoryIrEntries() const { return m_irEntries; }
+    // The user IR slots from slot 50 on (index 0 is slot 50); empty while none were read.
+    const QList<std::optional<IrSlotListEntry>> &userIrEntries() const { return m_userIrEntries; }
+    // The entry of an IR slot number: a factory slot below 50, else user slot (slot − 50); none outside.
+    std::optional<IrSlotListEntry> irSlotEntry(int slot) const;
+    bool userIrChanged() const { return m_userIrChanged; }
+    const QList<catalog::Rb7kBlockEntry> &chainList() const { return m_chainList; }
+    int looperRevision() const { return m_looperRevision; }
+    QString currentIrName() const;
+    int cabOrIrIndexOfChain(bool flag) const;
+    int cabOrIrIndexOfEditor(bool flag) const;
+    std::optional<QString> blockTypeOfCcRb7k(int cc) const;
+    // The current preset's level (its preset value byte); 0 without a preset.
+    int presetLevel() const;
+    // The block group of a block name ("ng" ... "rvb") in the current preset; null for another name.
+    codec::ByteBlockField *currentBlockByName(const QString &name) const;
+
+    // ---- what the initial read found ----
+    std::unique_ptr<codec::SystemSettingsRb7k> systemSettings;
+    // The device's firmware from its version record, as every family reads it; none until it answered.
+    std::optional<QString> firmwareText;
+    std::unique_ptr<codec::ParamIndexMapRb7k> midiParams;
+    std::unique_ptr<codec::DrumState> drum;
+    // The three state bytes: block slot, preset number, one more.
+    std::optional<QByteArray> deviceState;
+    int presetTaskState = 0, irTaskState = 0;
+    int presetReadProgress = 0;
+    std::optional<int> tempoOption; // byte 2 of the "getBPM" reply
+    QList<std::shared_ptr<codec::BlackboxInfoT>> blackBoxList0, blackBoxList1;
+    QList<Rb7kCaptureSlotName> captureSlotNames;
+    // The family's model catalogue whose amp list shows the capture slots; absent without pages.
+    catalog::Rb7kCatalogue *modelCatalogue = nullptr;
+    QList<ir::CabNameRecord> cabNames;
+
+    // ---- cabinet response curves ----
+    std::optional<std::vector<double>> cabCurveA, cabCurveB;
+
+    // ---- looper ----
+    std::optional<std::array<int, 6>> loopState;
+    int looperLevel = 0; // the loop record's loopVol as last read
+
+    // The CC map's lists of the settings bytes and the tuner reading that the device reports: three bytes of
+    // the USB block (A), of the Mic&Pod block (B) and of the global EQ block (C), and the tuner's state, note,
+    // string and deviation (+50). The reading goes into the start state's tuner record, where the family's
+    // tuner pages read it.
+    static inline const QString kSettingsTripleA = QStringLiteral("settingsTripleA");
+    static inline const QString kSettingsTripleB = QStringLiteral("settingsTripleB");
+    static inline const QString kSettingsTripleC = QStringLiteral("settingsTripleC");
+    static inline const QString kTunerQuad = QStringLiteral("tunerQuad");
+    // The numbers of the settings record's four single bytes (fields 1, 4, 5 and 9, in that order), of the
+    // preset's extra fields 1..3 (the three bytes after its extra switch) and of the ir block's bytes (whose
+    // change also refreshes the IR name and the cabinet curves).
+    static inline const QString kSingleSettings = QStringLiteral("singleSettings");
+    static inline const QString kPresetExtras = QStringLiteral("presetExtras");
+    static inline const QString kPresetItemBytes = QStringLiteral("presetItemBytes");
+
+protected:
+    void setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_irEntries = std::move(entries); }
+    void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_userIrEntries = std::move(entries); }
+    void storePreset(int n, ChainPresetGroupPtr group);
+    void storeMidiParams(std::unique_ptr<codec::ParamIndexMapRb7k> m);
+
+    ChainPresetGroupPtr m_group;
+    QList<std::optional<IrSlotListEntry>> m_irEntries;
+    QList<std::optional<IrSlotListEntry>> m_userIrEntries;
+    bool m_userIrChanged = false;
+    QList<catalog::Rb7kBlockEntry> m_chainList;
+    int m_looperRevision = 0;
+};
+
+} // namespace zyvo::control
