@@ -25,10 +25,6 @@ namespace {
 
 QString l10n(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
 
-QLabel *label(const QString &t, const QColor &colour, double size, bool bold, QWidget *parent) {
-    return controls::styledLabel(t, colour, qMax(1, controls::sp(size)), bold, parent);
-}
-
 const QColor kGreyText(0x99, 0x99, 0x99);
 
 } // namespace
@@ -149,10 +145,10 @@ BackupsPageView::BackupsPageView(BackupsPageState &state, QWidget *parent) : QWi
     m_header = backupHeader(state.loading(), this);
     column->addWidget(m_header);
     column->addSpacing(controls::wi(44));
-    m_product = label(productText(), Qt::white, 36, false, this);
+    m_product = controls::scaledLabel(productText(), Qt::white, 36, false, this);
     column->addWidget(m_product);
     column->addSpacing(controls::wi(44));
-    m_count = label(countText(), Qt::white, 36, true, this);
+    m_count = controls::scaledLabel(countText(), Qt::white, 36, true, this);
     column->addWidget(m_count);
     column->addSpacing(controls::wi(24));
     m_grid = new QWidget(this);

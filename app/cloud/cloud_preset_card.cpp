@@ -38,10 +38,6 @@ QColor withAlpha(QColor c, double a) {
     return c;
 }
 
-QLabel *label(const QString &text, const QColor &colour, double designSize, bool bold, QWidget *parent) {
-    return controls::styledLabel(text, colour, qMax(1, controls::sp(designSize)), bold, parent);
-}
-
 // A round picture of the author.
 class AvatarView : public QWidget {
 public:
@@ -390,7 +386,7 @@ void CloudPresetCard::rebuild() {
     // Head row: name, then the author and the date.
     auto *head = new QHBoxLayout;
     head->setSpacing(0);
-    auto *name = label(nameText(), Qt::white, 54, true, body);
+    auto *name = controls::scaledLabel(nameText(), Qt::white, 54, true, body);
     name->setObjectName(QStringLiteral("presetName"));
     name->setMinimumWidth(1);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -400,19 +396,19 @@ void CloudPresetCard::rebuild() {
         head->addWidget(new AvatarView(pictureAddress(m_preset->userAvatar, 50), controls::wi(40), body));
         head->addSpacing(controls::wi(8));
     }
-    auto *author = label(authorText(), kGrey999, 30, false, body);
+    auto *author = controls::scaledLabel(authorText(), kGrey999, 30, false, body);
     author->setObjectName(QStringLiteral("presetAuthor"));
     head->addWidget(author);
     head->addSpacing(controls::wi(8));
-    head->addWidget(label(QStringLiteral("|"), withAlpha(kGrey999, 0.5), 30, false, body));
+    head->addWidget(controls::scaledLabel(QStringLiteral("|"), withAlpha(kGrey999, 0.5), 30, false, body));
     head->addSpacing(controls::wi(8));
-    auto *date = label(m_date, kGrey999, 30, false, body);
+    auto *date = controls::scaledLabel(m_date, kGrey999, 30, false, body);
     date->setObjectName(QStringLiteral("presetDate"));
     head->addWidget(date);
     column->addLayout(head);
     column->addStretch(1);
 
-    auto *description = label(descriptionText(), kGrey666, 32, false, body);
+    auto *description = controls::scaledLabel(descriptionText(), kGrey666, 32, false, body);
     description->setObjectName(QStringLiteral("presetDescription"));
     description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(description);
