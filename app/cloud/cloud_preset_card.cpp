@@ -114,9 +114,7 @@ QColor presetTagColour(int index) { return index % 2 == 0 ? QColor(0xEE, 0xD9, 0
 // ---------------------------------------------------------------- icon button
 
 CardIconButton::CardIconButton(const QString &asset, QSize size, QWidget *parent)
-    : QWidget(parent), m_asset(asset), m_size(size) {
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+    : HoverFadeWidget(1.0, kFadeMs, 6, parent), m_asset(asset), m_size(size) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -148,23 +146,9 @@ QSize CardIconButton::sizeHint() const {
 }
 
 double CardIconButton::targetOpacity() const {
-    if (m_pressed) return 0.6;
-    if (m_hovered) return 0.8;
+    if (pressed()) return 0.6;
+    if (hovered()) return 0.8;
     return 1.0;
-}
-
-void CardIconButton::fadeToTarget() {
-    const double from = m_shown, to = targetOpacity();
-    if (from == to) return;
-    const int generation = ++m_fadeGeneration;
-    QPointer<CardIconButton> self(this);
-    controls::runSteppedAnimation(
-        this, kFadeMs, 6, [self, generation] { return self && self->m_fadeGeneration == generation; },
-        [self, from, to](double t) {
-            if (!self) return;
-            self->m_shown = from + (to - from) * t;
-            self->update();
-        });
 }
 
 void CardIconButton::paintEvent(QPaintEvent *) {
@@ -187,27 +171,6 @@ void CardIconButton::paintEvent(QPaintEvent *) {
         p.drawText(QRect(m_size.width() + m_gap, 0, width() - m_size.width() - m_gap, height()),
                    Qt::AlignVCenter | Qt::AlignLeft, m_text);
     }
-}
-
-void CardIconButton::enterEvent(QEnterEvent *) {
-    m_hovered = true;
-    fadeToTarget();
-}
-void CardIconButton::leaveEvent(QEvent *) {
-    m_hovered = false;
-    m_pressed = false;
-    fadeToTarget();
-}
-void CardIconButton::mousePressEvent(QMouseEvent *e) {
-    if (e->button() != Qt::LeftButton) return;
-    m_pressed = true;
-    fadeToTarget();
-}
-void CardIconButton::mouseReleaseEvent(QMouseEvent *e) {
-    const bool tap = m_pressed && rect().contains(e->position().toPoint());
-    m_pressed = false;
-    fadeToTarget();
-    if (tap && onTap) onTap();
 }
 
 // ---------------------------------------------------------------- card
