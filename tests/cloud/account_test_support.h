@@ -8,8 +8,12 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
+#include <QPalette>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <map>
+#include <memory>
 
 namespace zyvo::cloudtest {
 
@@ -157,5 +161,39 @@ struct RecordedUi {
         };
     }
 };
+
+// A dark window of the app's size with the view centred on it, as the dialog layer shows it.
+class Backdrop : public QWidget {
+public:
+    explicit Backdrop(QWidget *view) {
+        setFixedSize(1090, 855);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(0x20, 0x26, 0x30));
+        setPalette(p);
+        auto *l = new QVBoxLayout(this);
+        l->addWidget(view, 0, Qt::AlignCenter);
+    }
+};
+
+// A form view as the test shows it: a page at the window's size, or a dialog on a backdrop.
+struct ShownForm {
+    std::unique_ptr<QWidget> page;
+    std::unique_ptr<Backdrop> backdrop;
+    QWidget *shown = nullptr;
+};
+inline ShownForm showForm(QWidget *view, bool asPage) {
+    ShownForm f;
+    f.shown = view;
+    if (asPage) {
+        view->resize(1090, 855);
+        f.page.reset(view);
+    } else {
+        f.backdrop = std::make_unique<Backdrop>(view);
+        f.shown = f.backdrop.get();
+    }
+    f.shown->show();
+    return f;
+}
 
 } // namespace zyvo::cloudtest

@@ -28,20 +28,6 @@ using namespace zyvo::cloudtest;
 
 namespace {
 
-// A dark window of the app's size with the view centred on it, as the dialog layer shows it.
-class Backdrop : public QWidget {
-public:
-    explicit Backdrop(QWidget *view) {
-        setFixedSize(1090, 855);
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QColor(0x20, 0x26, 0x30));
-        setPalette(p);
-        auto *l = new QVBoxLayout(this);
-        l->addWidget(view, 0, Qt::AlignCenter);
-    }
-};
-
 class AccountViewsTest : public CloudFixture {
 protected:
     void SetUp() override {
@@ -221,17 +207,8 @@ TEST_F(AccountViewsTest, theRegistrationShapesShowEveryFieldAndRunTheirChecks) {
         const bool page = shape == FormShape::page;
         SCOPED_TRACE(page ? "page" : "dialog");
         QWidget *view = page ? newRegistrationPage(model.get()) : newRegistrationDialog(model.get());
-        std::unique_ptr<QWidget> pageHolder;
-        std::unique_ptr<Backdrop> backdrop;
-        QWidget *shown = view;
-        if (page) {
-            view->resize(1090, 855);
-            pageHolder.reset(view);
-        } else {
-            backdrop = std::make_unique<Backdrop>(view);
-            shown = backdrop.get();
-        }
-        shown->show();
+        const ShownForm held = showForm(view, page);
+        QWidget *shown = held.shown;
         settle();
         auto *form = view->findChild<RegistrationForm *>();
         ASSERT_NE(form, nullptr);
@@ -271,17 +248,8 @@ TEST_F(AccountViewsTest, thePasswordResetShapesShowEveryFieldAndRunTheirChecks) 
         const bool page = shape == FormShape::page;
         SCOPED_TRACE(page ? "page" : "dialog");
         QWidget *view = page ? newPasswordResetPage(model.get()) : newPasswordResetDialog(model.get());
-        std::unique_ptr<QWidget> pageHolder;
-        std::unique_ptr<Backdrop> backdrop;
-        QWidget *shown = view;
-        if (page) {
-            view->resize(1090, 855);
-            pageHolder.reset(view);
-        } else {
-            backdrop = std::make_unique<Backdrop>(view);
-            shown = backdrop.get();
-        }
-        shown->show();
+        const ShownForm held = showForm(view, page);
+        QWidget *shown = held.shown;
         settle();
         auto *form = view->findChild<PasswordResetForm *>();
         ASSERT_NE(form, nullptr);

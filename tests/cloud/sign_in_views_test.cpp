@@ -22,19 +22,6 @@ using namespace zyvo::cloudtest;
 
 namespace {
 
-class Backdrop : public QWidget {
-public:
-    explicit Backdrop(QWidget *view) {
-        setFixedSize(1090, 855);
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QColor(0x20, 0x26, 0x30));
-        setPalette(p);
-        auto *l = new QVBoxLayout(this);
-        l->addWidget(view, 0, Qt::AlignCenter);
-    }
-};
-
 // A provider flow the test finishes when it likes.
 template <typename R>
 struct ScriptedFlow {
