@@ -2,9 +2,11 @@
 
 #include "app/cloud/account_holder.h"
 #include "app/cloud/cloud_dialogs.h"
+#include "app/controls/screen_scaler.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/virtual_timers.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
@@ -195,5 +197,30 @@ inline ShownForm showForm(QWidget *view, bool asPage) {
     f.shown->show();
     return f;
 }
+
+// The ground of an account view test: the app's window size, the recorded UI and an account model
+// over the fake cloud, on virtual time.
+class AccountViewFixture : public CloudFixture {
+protected:
+    void SetUp() override {
+        CloudFixture::SetUp();
+        controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
+        ui.install();
+        model = std::make_unique<cloud::CloudAccountModel>(*services);
+        model->reloadCloudLibrary = [this] { ++reloads; };
+    }
+    void TearDown() override {
+        model.reset();
+        cloud::resetCloudUi();
+        CloudFixture::TearDown();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    testkit::ScopedVirtualTime vt;
+    RecordedUi ui;
+    std::unique_ptr<cloud::CloudAccountModel> model;
+    int reloads = 0; // the cloud library reloaded after a sign-in
+};
 
 } // namespace zyvo::cloudtest

@@ -28,23 +28,8 @@ using namespace zyvo::cloudtest;
 
 namespace {
 
-class AccountViewsTest : public CloudFixture {
+class AccountViewsTest : public AccountViewFixture {
 protected:
-    void SetUp() override {
-        CloudFixture::SetUp();
-        controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
-        ui.install();
-        model = std::make_unique<CloudAccountModel>(*services);
-        model->reloadCloudLibrary = [] {};
-    }
-    void TearDown() override {
-        model.reset();
-        resetCloudUi();
-        CloudFixture::TearDown();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    }
     // A tap on a tap target: press, release, then the 80 ms of the pressed look.
     void tap(QWidget *w) {
         ASSERT_NE(w, nullptr);
@@ -61,9 +46,6 @@ protected:
             EXPECT_GE(l->width() + 1, l->sizeHint().width()) << l->text().toStdString();
         }
     }
-    testkit::ScopedVirtualTime vt;
-    RecordedUi ui;
-    std::unique_ptr<CloudAccountModel> model;
 };
 
 SlideCaptchaData puzzleData() {

@@ -35,16 +35,12 @@ struct ScriptedFlow {
     }
 };
 
-class SignInViewsTest : public CloudFixture {
+class SignInViewsTest : public AccountViewFixture {
 protected:
     void SetUp() override {
-        CloudFixture::SetUp();
-        controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
-        ui.install();
+        AccountViewFixture::SetUp();
         cloudUi().openPrivacyPage = [this] { ++privacyOpened; };
         cloudUi().openTermsPage = [this] { ++termsOpened; };
-        model = std::make_unique<CloudAccountModel>(*services);
-        model->reloadCloudLibrary = [this] { ++reloads; };
         dialog = new LoginDialog(kLoginDialogTag, model.get());
         backdrop = std::make_unique<Backdrop>(dialog);
         backdrop->show();
@@ -52,12 +48,7 @@ protected:
     }
     void TearDown() override {
         backdrop.reset();
-        model.reset();
-        resetCloudUi();
-        CloudFixture::TearDown();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        AccountViewFixture::TearDown();
     }
     void tap(QWidget *w) {
         ASSERT_NE(w, nullptr);
@@ -87,10 +78,7 @@ protected:
         return r;
     }
 
-    testkit::ScopedVirtualTime vt;
-    RecordedUi ui;
-    int privacyOpened = 0, termsOpened = 0, reloads = 0;
-    std::unique_ptr<CloudAccountModel> model;
+    int privacyOpened = 0, termsOpened = 0;
     LoginDialog *dialog = nullptr;
     std::unique_ptr<Backdrop> backdrop;
 };

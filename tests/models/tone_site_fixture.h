@@ -1,13 +1,15 @@
 #pragma once
 
 // The ground of a tone-site page test: a shown host under the dialog layer, the loopback fake server
-// with the site's client and page state over it, on virtual time.
+// with the site's client and page state over it, on virtual time; the site's address opens nowhere
+// but in a count.
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/models/site/site_addresses.h"
 #include "app/models/site/tone_site_client.h"
 #include "app/models/site/tone_site_state.h"
+#include "app/models/site_pages/site_filters.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/virtual_timers.h"
 
@@ -42,8 +44,10 @@ protected:
         c.apiKey = "k";
         client = std::make_unique<ToneSiteClient>(c);
         state = std::make_unique<ToneSiteState>(client.get());
+        setToneSiteOpener([this] { ++siteOpened; });
     }
     void TearDown() override {
+        setToneSiteOpener({});
         server.releaseHanging();
         controls::DialogLayer::instance().clearAll();
         QApplication::processEvents();
@@ -72,6 +76,7 @@ protected:
     testkit::FakeHttpServer server;
     std::unique_ptr<ToneSiteClient> client;
     std::unique_ptr<ToneSiteState> state;
+    int siteOpened = 0; // the site opened in the browser
 
 private:
     QSize m_window;

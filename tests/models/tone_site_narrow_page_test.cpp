@@ -33,14 +33,6 @@ const QString kSearch = QStringLiteral("/rest/v1/rpc/search_tones_a2");
 class NarrowPage : public ToneSiteFixture {
 protected:
     NarrowPage() : ToneSiteFixture(QSize(1000, 1200)) {}
-    void SetUp() override {
-        ToneSiteFixture::SetUp();
-        setToneSiteOpener([this] { ++siteOpened; });
-    }
-    void TearDown() override {
-        setToneSiteOpener({});
-        ToneSiteFixture::TearDown();
-    }
     void dropPage() override { page.reset(); }
     void serveCatalogue(int total, int perPage = 24, qint64 delayMs = 0) {
         server.route("POST", kSearch, [total, perPage, delayMs](const testkit::FakeHttpRequest &r) {
@@ -63,7 +55,6 @@ protected:
         return page.get();
     }
     std::unique_ptr<ToneSiteNarrowPage> page;
-    int siteOpened = 0;
 };
 
 } // namespace

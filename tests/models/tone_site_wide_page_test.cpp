@@ -35,14 +35,6 @@ const QString kSearch = QStringLiteral("/rest/v1/rpc/search_tones_a2");
 class WidePage : public ToneSiteFixture {
 protected:
     WidePage() : ToneSiteFixture(QSize(1280, 900), "#host { background: #303030; }") {}
-    void SetUp() override {
-        ToneSiteFixture::SetUp();
-        setToneSiteOpener([this] { ++siteOpened; });
-    }
-    void TearDown() override {
-        setToneSiteOpener({});
-        ToneSiteFixture::TearDown();
-    }
     // Pages of `perPage` tones out of `total`, or nothing at all for an empty catalogue.
     void serveCatalogue(int total, int perPage = 24, qint64 delayMs = 0) {
         server.route("POST", kSearch, [total, perPage, delayMs](const testkit::FakeHttpRequest &r) {
@@ -63,7 +55,6 @@ protected:
         QApplication::processEvents();
         return page;
     }
-    int siteOpened = 0;
 };
 
 } // namespace
