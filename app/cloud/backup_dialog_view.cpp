@@ -28,10 +28,6 @@ QColor alpha(QColor c, double a) {
     return c;
 }
 
-QLabel *text(const QString &t, const QColor &colour, double size, bool bold, QWidget *parent) {
-    return controls::styledLabel(t, colour, qMax(1, controls::sp(size)), bold, parent);
-}
-
 QString tr(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
 
 // The band on top of the backup screens: icon, title and, while loading, a progress ring.
@@ -46,7 +42,7 @@ public:
                                               QSize(controls::wi(120), controls::wi(100))));
         row->addWidget(icon);
         row->addSpacing(controls::wi(36));
-        row->addWidget(text(tr("Backup"), Qt::white, 72, true, this));
+        row->addWidget(controls::scaledLabel(tr("Backup"), Qt::white, 72, true, this));
         if (loading) {
             row->addSpacing(controls::wi(60));
             ring = new controls::LoadingSpinner(Qt::white, controls::w(60), this);
@@ -117,8 +113,8 @@ BackupDialogView::BackupDialogView(BackupDialogState &state, QWidget *parent) : 
 
     if (const auto &backup = state.backup()) {
         auto *info = new QHBoxLayout;
-        info->addWidget(text(tr("Backup") + QStringLiteral(":"), Qt::white, 48, true, this));
-        m_info = text(infoText(), QColor(0x99, 0x99, 0x99), 36, false, this);
+        info->addWidget(controls::scaledLabel(tr("Backup") + QStringLiteral(":"), Qt::white, 48, true, this));
+        m_info = controls::scaledLabel(infoText(), QColor(0x99, 0x99, 0x99), 36, false, this);
         m_info->setObjectName(QStringLiteral("backupInfo"));
         info->addWidget(m_info);
         if (const auto items = state.presetItems()) {
@@ -128,7 +124,7 @@ BackupDialogView::BackupDialogView(BackupDialogState &state, QWidget *parent) : 
                 names << QStringLiteral("[") + (m.isEmpty() ? item.toString() : m.value(QStringLiteral("name")).toString()) +
                              QStringLiteral("]");
             }
-            auto *presets = text(names.join(QLatin1Char(' ')), QColor(0x99, 0x99, 0x99), 36, false, this);
+            auto *presets = controls::scaledLabel(names.join(QLatin1Char(' ')), QColor(0x99, 0x99, 0x99), 36, false, this);
             presets->setMaximumWidth(controls::wi(300));
             info->addWidget(presets);
         }
@@ -158,10 +154,10 @@ BackupDialogView::BackupDialogView(BackupDialogState &state, QWidget *parent) : 
         row->setCursor(Qt::PointingHandCursor);
         auto *rl = new QHBoxLayout(row);
         rl->setContentsMargins(0, 0, 0, 0);
-        m_globalMark = text(QString(), QColor(0x44, 0xD5, 0xB4), 56, true, row);
+        m_globalMark = controls::scaledLabel(QString(), QColor(0x44, 0xD5, 0xB4), 56, true, row);
         rl->addWidget(m_globalMark);
         rl->addSpacing(controls::wi(20));
-        rl->addWidget(text(tr("Upload global settings"), Qt::white, 44, false, row));
+        rl->addWidget(controls::scaledLabel(tr("Upload global settings"), Qt::white, 44, false, row));
         rl->addStretch(1);
         row->onTap = [this] { tapGlobalSettingRow(); };
         m_globalRow = row;
@@ -206,9 +202,9 @@ QWidget *BackupDialogView::labelledLimitedField(controls::TextInputBox *&box, Te
     col->setSpacing(controls::wi(16));
     auto *line = new QHBoxLayout;
     line->setSpacing(controls::wi(6));
-    if (required) line->addWidget(text(QStringLiteral("*"), QColor(0xE0, 0x40, 0x40), 44, true, field));
-    line->addWidget(text(label, Qt::white, 44, true, field));
-    count = text(QString(), QColor(0x99, 0x99, 0x99), 36, false, field);
+    if (required) line->addWidget(controls::scaledLabel(QStringLiteral("*"), QColor(0xE0, 0x40, 0x40), 44, true, field));
+    line->addWidget(controls::scaledLabel(label, Qt::white, 44, true, field));
+    count = controls::scaledLabel(QString(), QColor(0x99, 0x99, 0x99), 36, false, field);
     count->setMinimumWidth(count->fontMetrics().horizontalAdvance(QStringLiteral("(%1/%1)").arg(limit)) + 2);
     line->addWidget(count);
     line->addStretch(1);

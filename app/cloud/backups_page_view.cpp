@@ -25,19 +25,14 @@ namespace {
 
 QString l10n(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
 
-QLabel *label(const QString &t, const QColor &colour, double size, bool bold, QWidget *parent) {
-    return controls::styledLabel(t, colour, qMax(1, controls::sp(size)), bold, parent);
-}
-
 const QColor kGreyText(0x99, 0x99, 0x99);
 
 } // namespace
 
 // ---------------------------------------------------------------- tile
 
-BackupTile::BackupTile(std::optional<UserBackup> backup, QWidget *parent) : QWidget(parent), m_backup(std::move(backup)) {
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
+BackupTile::BackupTile(std::optional<UserBackup> backup, QWidget *parent)
+    : HoverFadeWidget(0.4, kFadeMs, 10, parent), m_backup(std::move(backup)) {
     if (m_backup) m_age = backupAgeText(m_backup->createdAt).value_or(QString());
 }
 
@@ -48,44 +43,9 @@ QString BackupTile::versionText() const { return m_backup ? frame::formatVersion
 QString BackupTile::ageText() const { return m_age; }
 
 double BackupTile::targetOpacity() const {
-    if (m_pressed) return 1.0;
-    if (m_hovered) return 0.6;
+    if (pressed()) return 1.0;
+    if (hovered()) return 0.6;
     return 0.4;
-}
-
-void BackupTile::fadeToTarget() {
-    const double from = m_shown, to = targetOpacity();
-    if (from == to) return;
-    const int generation = ++m_generation;
-    QPointer<BackupTile> self(this);
-    controls::runSteppedAnimation(
-        this, kFadeMs, 10, [self, generation] { return self && self->m_generation == generation; },
-        [self, from, to](double t) {
-            if (!self) return;
-            self->m_shown = from + (to - from) * t;
-            self->update();
-        });
-}
-
-void BackupTile::enterEvent(QEnterEvent *) {
-    m_hovered = true;
-    fadeToTarget();
-}
-void BackupTile::leaveEvent(QEvent *) {
-    m_hovered = false;
-    m_pressed = false;
-    fadeToTarget();
-}
-void BackupTile::mousePressEvent(QMouseEvent *e) {
-    if (e->button() != Qt::LeftButton) return;
-    m_pressed = true;
-    fadeToTarget();
-}
-void BackupTile::mouseReleaseEvent(QMouseEvent *e) {
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
-    fadeToTarget();
-    if (wasPressed && rect().contains(e->position().toPoint()) && onTap) onTap();
 }
 
 void BackupTile::paintEvent(QPaintEvent *) {
@@ -96,7 +56,7 @@ void BackupTile::paintEvent(QPaintEvent *) {
     QPainterPath card;
     card.addRoundedRect(r, radius, radius);
     QColor grey = QColor::fromRgbF(0.4f, 0.4f, 0.4f);
-    grey.setAlphaF(float(m_shown));
+    grey.setAlphaF(float(currentOpacity()));
     p.fillPath(card, grey);
     QFont f = font();
     if (!m_backup) {
@@ -149,10 +109,10 @@ BackupsPageView::BackupsPageView(BackupsPageState &state, QWidget *parent) : QWi
     m_header = backupHeader(state.loading(), this);
     column->addWidget(m_header);
     column->addSpacing(controls::wi(44));
-    m_product = label(productText(), Qt::white, 36, false, this);
+    m_product = controls::scaledLabel(productText(), Qt::white, 36, false, this);
     column->addWidget(m_product);
     column->addSpacing(controls::wi(44));
-    m_count = label(countText(), Qt::white, 36, true, this);
+    m_count = controls::scaledLabel(countText(), Qt::white, 36, true, this);
     column->addWidget(m_count);
     column->addSpacing(controls::wi(24));
     m_grid = new QWidget(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cloud/hover_fade_widget.h"
 #include "app/cloud/user_backups.h"
 
 #include <QPointer>
@@ -18,7 +19,7 @@ inline const QString kBackupDialogTag = QStringLiteral("ZyvoCloudBackupDialog");
 
 // One tile of the backups grid: a backup (name, version, age) or, without one, the add tile. Its grey
 // background follows hover and press over 300 ms.
-class BackupTile : public QWidget {
+class BackupTile : public HoverFadeWidget {
     Q_OBJECT
 public:
     static constexpr int kFadeMs = 300;
@@ -31,25 +32,14 @@ public:
     // Empty when the version formats as nothing (the line is not shown).
     QString versionText() const;
     QString ageText() const;
-    double targetOpacity() const;
-    double currentOpacity() const { return m_shown; }
-    std::function<void()> onTap;
+    double targetOpacity() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
-    void fadeToTarget();
     std::optional<UserBackup> m_backup;
     QString m_age;
-    bool m_hovered = false;
-    bool m_pressed = false;
-    double m_shown = 0.4;
-    int m_generation = 0;
 };
 
 // The backups page: header band, the product line, "My Backups: (n / 5)" and the grid of tiles (four a

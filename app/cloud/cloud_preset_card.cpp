@@ -38,10 +38,6 @@ QColor withAlpha(QColor c, double a) {
     return c;
 }
 
-QLabel *label(const QString &text, const QColor &colour, double designSize, bool bold, QWidget *parent) {
-    return controls::styledLabel(text, colour, qMax(1, controls::sp(designSize)), bold, parent);
-}
-
 // A round picture of the author.
 class AvatarView : public QWidget {
 public:
@@ -118,9 +114,7 @@ QColor presetTagColour(int index) { return index % 2 == 0 ? QColor(0xEE, 0xD9, 0
 // ---------------------------------------------------------------- icon button
 
 CardIconButton::CardIconButton(const QString &asset, QSize size, QWidget *parent)
-    : QWidget(parent), m_asset(asset), m_size(size) {
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+    : HoverFadeWidget(1.0, kFadeMs, 6, parent), m_asset(asset), m_size(size) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -152,23 +146,9 @@ QSize CardIconButton::sizeHint() const {
 }
 
 double CardIconButton::targetOpacity() const {
-    if (m_pressed) return 0.6;
-    if (m_hovered) return 0.8;
+    if (pressed()) return 0.6;
+    if (hovered()) return 0.8;
     return 1.0;
-}
-
-void CardIconButton::fadeToTarget() {
-    const double from = m_shown, to = targetOpacity();
-    if (from == to) return;
-    const int generation = ++m_fadeGeneration;
-    QPointer<CardIconButton> self(this);
-    controls::runSteppedAnimation(
-        this, kFadeMs, 6, [self, generation] { return self && self->m_fadeGeneration == generation; },
-        [self, from, to](double t) {
-            if (!self) return;
-            self->m_shown = from + (to - from) * t;
-            self->update();
-        });
 }
 
 void CardIconButton::paintEvent(QPaintEvent *) {
@@ -191,27 +171,6 @@ void CardIconButton::paintEvent(QPaintEvent *) {
         p.drawText(QRect(m_size.width() + m_gap, 0, width() - m_size.width() - m_gap, height()),
                    Qt::AlignVCenter | Qt::AlignLeft, m_text);
     }
-}
-
-void CardIconButton::enterEvent(QEnterEvent *) {
-    m_hovered = true;
-    fadeToTarget();
-}
-void CardIconButton::leaveEvent(QEvent *) {
-    m_hovered = false;
-    m_pressed = false;
-    fadeToTarget();
-}
-void CardIconButton::mousePressEvent(QMouseEvent *e) {
-    if (e->button() != Qt::LeftButton) return;
-    m_pressed = true;
-    fadeToTarget();
-}
-void CardIconButton::mouseReleaseEvent(QMouseEvent *e) {
-    const bool tap = m_pressed && rect().contains(e->position().toPoint());
-    m_pressed = false;
-    fadeToTarget();
-    if (tap && onTap) onTap();
 }
 
 // ---------------------------------------------------------------- card
@@ -390,7 +349,7 @@ void CloudPresetCard::rebuild() {
     // Head row: name, then the author and the date.
     auto *head = new QHBoxLayout;
     head->setSpacing(0);
-    auto *name = label(nameText(), Qt::white, 54, true, body);
+    auto *name = controls::scaledLabel(nameText(), Qt::white, 54, true, body);
     name->setObjectName(QStringLiteral("presetName"));
     name->setMinimumWidth(1);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -400,19 +359,19 @@ void CloudPresetCard::rebuild() {
         head->addWidget(new AvatarView(pictureAddress(m_preset->userAvatar, 50), controls::wi(40), body));
         head->addSpacing(controls::wi(8));
     }
-    auto *author = label(authorText(), kGrey999, 30, false, body);
+    auto *author = controls::scaledLabel(authorText(), kGrey999, 30, false, body);
     author->setObjectName(QStringLiteral("presetAuthor"));
     head->addWidget(author);
     head->addSpacing(controls::wi(8));
-    head->addWidget(label(QStringLiteral("|"), withAlpha(kGrey999, 0.5), 30, false, body));
+    head->addWidget(controls::scaledLabel(QStringLiteral("|"), withAlpha(kGrey999, 0.5), 30, false, body));
     head->addSpacing(controls::wi(8));
-    auto *date = label(m_date, kGrey999, 30, false, body);
+    auto *date = controls::scaledLabel(m_date, kGrey999, 30, false, body);
     date->setObjectName(QStringLiteral("presetDate"));
     head->addWidget(date);
     column->addLayout(head);
     column->addStretch(1);
 
-    auto *description = label(descriptionText(), kGrey666, 32, false, body);
+    auto *description = controls::scaledLabel(descriptionText(), kGrey666, 32, false, body);
     description->setObjectName(QStringLiteral("presetDescription"));
     description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(description);

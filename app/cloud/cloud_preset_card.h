@@ -2,6 +2,7 @@
 
 #include "app/cloud/cloud_download_registry.h"
 #include "app/cloud/cloud_preset.h"
+#include "app/cloud/hover_fade_widget.h"
 
 #include <QColor>
 #include <QPointer>
@@ -57,7 +58,7 @@ struct CloudPresetCardConfig {
 };
 
 // A small picture button of the card: its opacity is 0.8 while hovered, 0.6 while pressed.
-class CardIconButton : public QWidget {
+class CardIconButton : public HoverFadeWidget {
     Q_OBJECT
 public:
     CardIconButton(const QString &asset, QSize size, QWidget *parent = nullptr);
@@ -69,18 +70,12 @@ public:
     void setText(const QString &text, const QColor &colour, int pixelSize, int gap);
     QString text() const { return m_text; }
     // The opacity the button is moving to (hover and press), and the one it shows now.
-    double targetOpacity() const;
-    double currentOpacity() const { return m_shown; }
+    double targetOpacity() const override;
     static constexpr int kFadeMs = 150;
     QSize sizeHint() const override;
-    std::function<void()> onTap;
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
     QString m_asset;
@@ -90,10 +85,6 @@ private:
     QColor m_textColour;
     int m_textSize = 0, m_gap = 0;
     double m_base = 1.0;
-    double m_shown = 1.0;
-    int m_fadeGeneration = 0;
-    bool m_hovered = false, m_pressed = false;
-    void fadeToTarget();
 };
 
 // One row of the cloud preset lists: picture, name, author, date, description, tags, counters and the

@@ -23,10 +23,6 @@ namespace {
 
 QString l10n(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
 
-QLabel *label(const QString &t, const QColor &colour, double size, bool bold, QWidget *parent) {
-    return controls::styledLabel(t, colour, qMax(1, controls::sp(size)), bold, parent);
-}
-
 // A label that runs an action when released over it.
 class TapLabel : public QLabel {
 public:
@@ -95,7 +91,7 @@ void CloudPresetDetailDialog::rebuild() {
     column->setContentsMargins(0, 0, 0, controls::wi(60));
     column->setSpacing(0);
     // 1. Title bar.
-    auto *title = label(l10n("Tone details"), Qt::white, 36, true, m_body);
+    auto *title = controls::scaledLabel(l10n("Tone details"), Qt::white, 36, true, m_body);
     title->setAlignment(Qt::AlignCenter);
     title->setFixedHeight(controls::wi(98));
     title->setAutoFillBackground(true);
@@ -113,7 +109,7 @@ void CloudPresetDetailDialog::rebuild() {
                                             QSize(controls::wi(212), controls::wi(212))));
     row->addWidget(avatar);
     row->addSpacing(controls::wi(60));
-    m_author = label(preset.userName.value_or(QStringLiteral("--")), Qt::white, 108, true, author);
+    m_author = controls::scaledLabel(preset.userName.value_or(QStringLiteral("--")), Qt::white, 108, true, author);
     row->addWidget(m_author, 1);
     row->addSpacing(controls::wi(60));
     auto *like = new CardIconButton(isPresetLiked(preset) ? QStringLiteral("assets/cloud/praise_2.svg")
@@ -148,7 +144,7 @@ void CloudPresetDetailDialog::rebuild() {
     picture->setPixmap(controls::assetPixmap(QStringLiteral("assets/cloud/cloud_head_portrait_1.svg"), picture->size()));
     picture->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     if (const auto badge = m_state->firmwareBadgeText()) {
-        m_badge = label(*badge, QColor(0xFF, 0xBF, 0x26), 22, false, picture);
+        m_badge = controls::scaledLabel(*badge, QColor(0xFF, 0xBF, 0x26), 22, false, picture);
         m_badge->setAutoFillBackground(true);
         QPalette bp = m_badge->palette();
         bp.setColor(QPalette::Window, QColor(0, 0, 0, 140));
@@ -160,12 +156,12 @@ void CloudPresetDetailDialog::rebuild() {
     body->addWidget(picture, 0, Qt::AlignTop);
     body->addSpacing(controls::wi(30));
     auto *info = new QVBoxLayout;
-    auto *name = label(preset.name.value_or(QStringLiteral("--")), Qt::white, 54, true, m_body);
+    auto *name = controls::scaledLabel(preset.name.value_or(QStringLiteral("--")), Qt::white, 54, true, m_body);
     name->setWordWrap(true);
     info->addWidget(name);
-    info->addWidget(label(presetDateText(preset.ctime), QColor(0x99, 0x99, 0x99), 30, false, m_body));
+    info->addWidget(controls::scaledLabel(presetDateText(preset.ctime), QColor(0x99, 0x99, 0x99), 30, false, m_body));
     info->addSpacing(controls::wi(20));
-    auto *description = label(preset.describe.value_or(QString()), QColor(0x77, 0x77, 0x77), 36, false, m_body);
+    auto *description = controls::scaledLabel(preset.describe.value_or(QString()), QColor(0x77, 0x77, 0x77), 36, false, m_body);
     description->setWordWrap(true);
     info->addWidget(description);
     if (m_state->showsTagRow()) {
@@ -173,7 +169,7 @@ void CloudPresetDetailDialog::rebuild() {
         auto *tags = new QHBoxLayout;
         for (const auto &[index, text] : m_state->tagChips()) {
             const QColor colour = presetTagColour(index);
-            auto *chip = label(text, colour, 60, false, m_body);
+            auto *chip = controls::scaledLabel(text, colour, 60, false, m_body);
             chip->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: %2px; padding: %3px %4px;")
                                     .arg(colour.name())
                                     .arg(controls::wi(32))
@@ -205,7 +201,7 @@ QWidget *CloudPresetDetailDialog::sceneArea(QWidget *parent) {
         return area;
     }
     if (!m_state->detail()) {
-        box->addWidget(label(l10n("Load failed"), Qt::white, 88, false, area), 0, Qt::AlignHCenter);
+        box->addWidget(controls::scaledLabel(l10n("Load failed"), Qt::white, 88, false, area), 0, Qt::AlignHCenter);
         auto *retry = tapLabel(l10n("Retry"), QColor(0x6F, 0xF5, 0xF0), 30, true, area);
         QFont f = retry->font();
         f.setUnderline(true);
@@ -222,7 +218,7 @@ QWidget *CloudPresetDetailDialog::sceneArea(QWidget *parent) {
     scenes->setSpacing(controls::wi(50));
     for (int n = 1; n <= m_state->sceneColumnCount(); ++n) {
         auto *sceneColumn = new QVBoxLayout;
-        sceneColumn->addWidget(label(sceneTitle(n), Qt::white, 80, true, area));
+        sceneColumn->addWidget(controls::scaledLabel(sceneTitle(n), Qt::white, 80, true, area));
         sceneColumn->addSpacing(controls::wi(40));
         auto *amp = new TapLabel(area);
         amp->setObjectName(QStringLiteral("scenePicture%1").arg(n));
@@ -246,7 +242,7 @@ QWidget *CloudPresetDetailDialog::sceneArea(QWidget *parent) {
         sceneColumn->addWidget(amp);
         sceneColumn->addSpacing(controls::wi(40));
         const QString caption = m_state->ampCaption(n);
-        auto *captionLabel = label(caption, QColor(0x99, 0x99, 0x99), 60, false, area);
+        auto *captionLabel = controls::scaledLabel(caption, QColor(0x99, 0x99, 0x99), 60, false, area);
         sceneColumn->addWidget(captionLabel);
         m_captions << caption;
         scenes->addLayout(sceneColumn);

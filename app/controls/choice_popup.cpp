@@ -3,6 +3,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/styles.h"
 #include "app/controls/tagged_dialog.h"
+#include "app/controls/view_parts.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -77,11 +78,9 @@ ChoiceListView::ChoiceListView(QStringList items, int current, QWidget *parent, 
 
 void ChoiceListView::buildRows() {
     auto *col = static_cast<QVBoxLayout *>(m_body->layout());
-    for (QWidget *r : std::as_const(m_rows)) r->deleteLater();
     m_rows.clear();
-    if (m_placeholder) m_placeholder->deleteLater();
     m_placeholder = nullptr;
-    while (QLayoutItem *item = col->takeAt(0)) delete item;
+    clearLayout(col, false);
     for (int i = 0; i < m_items.size(); ++i) {
         auto *row = new ChoiceRow(m_items[i], i == m_current, [this, i] { emit chosen(i); }, m_body);
         m_rows << row;

@@ -1,8 +1,12 @@
 #include "app/controls/view_parts.h"
 
+#include "app/controls/screen_scaler.h"
+
 #include <QLabel>
 #include <QLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace zyvo::controls {
 
@@ -22,6 +26,17 @@ QLabel *styledLabel(const QString &text, const QColor &colour, int pixelSize, bo
         l->setPalette(p);
     }
     return l;
+}
+
+QLabel *scaledLabel(const QString &text, const QColor &colour, double designSize, bool bold, QWidget *parent, LabelColour how,
+                    int least) {
+    return styledLabel(text, colour, std::max(least, sp(designSize)), bold, parent, how);
+}
+
+QLabel *centred(QLabel *label, bool wrap) {
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(wrap);
+    return label;
 }
 
 void clearLayout(QLayout *layout, bool hideWidgets) {

@@ -3,6 +3,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
+#include "app/controls/view_parts.h"
 #include "app/presets/file_services.h"
 #include "app/record/confirm_dialog.h"
 #include "app/record/record_icons.h"
@@ -19,12 +20,6 @@ namespace zyvo::record {
 
 namespace {
 const QString kProgressTag = QStringLiteral("RecordExportProgress");
-
-QLabel *label(const QString &text, QWidget *parent, const QString &style) {
-    auto *l = new QLabel(text, parent);
-    l->setStyleSheet(style);
-    return l;
-}
 
 QString textButtonStyle(bool enabled) {
     return QStringLiteral("QPushButton{background:%1;color:%2;border-radius:18px;padding:8px 18px;font-weight:bold;}")
@@ -157,8 +152,8 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
     m_back->setFlat(true);
     m_back->setIcon(QIcon(recordIcon(QStringLiteral("back"), 32)));
     connect(m_back, &QPushButton::clicked, this, &TrackEditingPage::backRequested);
-    auto *title = label(recText(QStringLiteral("Track Editing"), QStringLiteral("轨道编辑"), QStringLiteral("軌道編輯")), bar,
-                        QStringLiteral("color:white;font-size:18px;font-weight:bold;"));
+    auto *title = controls::styledLabel(recText(QStringLiteral("Track Editing"), QStringLiteral("轨道编辑"), QStringLiteral("軌道編輯")),
+                                        Qt::white, 18, true, bar);
     title->setObjectName(QStringLiteral("pageTitle"));
     m_save = new QPushButton(bar);
     m_save->setObjectName(QStringLiteral("saveButton"));
@@ -176,8 +171,8 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
     root->addWidget(m_waveform);
 
     auto *times = new QHBoxLayout;
-    m_positionLabel = label(QString(), this, QStringLiteral("color:#74ECED;font-size:30px;font-weight:bold;"));
-    m_durationLabel = label(QString(), this, QStringLiteral("color:#888888;font-size:16px;"));
+    m_positionLabel = controls::styledLabel(QString(), QColor(0x74, 0xEC, 0xED), 30, true, this);
+    m_durationLabel = controls::styledLabel(QString(), QColor(0x88, 0x88, 0x88), 16, false, this);
     times->addStretch();
     times->addWidget(m_positionLabel);
     times->addWidget(m_durationLabel, 0, Qt::AlignBottom);
@@ -188,7 +183,7 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
     auto *levels = new QHBoxLayout;
     auto makeSlider = [this](QLabel *&caption, const QString &text, QSlider *&slider, auto setter) {
         auto *col = new QVBoxLayout;
-        caption = label(text + QLatin1Char(':'), this, QStringLiteral("color:white;font-size:13px;"));
+        caption = controls::styledLabel(text + QLatin1Char(':'), Qt::white, 13, false, this);
         col->addWidget(caption, 0, Qt::AlignHCenter);
         auto *row = new QHBoxLayout;
         slider = new QSlider(Qt::Vertical, this);
@@ -196,7 +191,8 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
         slider->setMinimumHeight(150);
         auto *scale = new QVBoxLayout;
         for (const char *t : {"+12dB", "0dB", "-12dB"}) {
-            auto *l = label(QString::fromLatin1(t), this, QStringLiteral("color:#AAAAAA;font-size:10px;"));
+            auto *l = controls::styledLabel(QString::fromLatin1(t), QColor(0xAA, 0xAA, 0xAA), 10, false, this,
+                                            controls::LabelColour::sheet);
             m_scaleLabels << l;
             scale->addWidget(l);
             if (QByteArray(t) != "-12dB") scale->addStretch();
@@ -266,9 +262,9 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
     auto *statusLayout = new QVBoxLayout(m_statusLayer);
     m_spinner = controls::makeLoadingSpinner({}, m_statusLayer);
     statusLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_statusText = label(recText(QStringLiteral("An unknown error occurred"), QStringLiteral("发生未知错误"),
-                                 QStringLiteral("發生未知錯誤")),
-                         m_statusLayer, QStringLiteral("color:white;font-size:16px;"));
+    m_statusText = controls::styledLabel(recText(QStringLiteral("An unknown error occurred"), QStringLiteral("发生未知错误"),
+                                                 QStringLiteral("發生未知錯誤")),
+                                         Qt::white, 16, false, m_statusLayer);
     statusLayout->addWidget(m_statusText, 0, Qt::AlignCenter);
 
     connect(m_model.get(), &TrackEditingModel::changed, this, &TrackEditingPage::refresh);

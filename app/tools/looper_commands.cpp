@@ -37,6 +37,20 @@ LooperCopies copiesOf(const codec::LoopState *record) {
     return c;
 }
 
+// The second and third families keep the looper's copies in members of the same names.
+template <class Controller>
+QCoro::Task<std::unique_ptr<codec::LoopState>> readLooperInto(Controller &controller) {
+    QPointer<Controller> guard(&controller);
+    auto reading = getLoop(controller.link());
+    auto record = co_await reading;
+    if (!guard) co_return record;
+    const LooperCopies c = copiesOf(record.get());
+    controller.loopState = c.record;
+    controller.looperLevel = c.level;
+    controller.looperValue = c.state;
+    co_return record;
+}
+
 } // namespace
 
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLoop(links::ProtocolLink *link) {
@@ -64,27 +78,11 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Contr
 }
 
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Rb7kCommands &controller) {
-    QPointer<control::Rb7kCommands> guard(&controller);
-    auto reading = getLoop(controller.link());
-    auto record = co_await reading;
-    if (!guard) co_return record;
-    const LooperCopies c = copiesOf(record.get());
-    controller.loopState = c.record;
-    controller.looperLevel = c.level;
-    controller.looperValue = c.state;
-    co_return record;
+    return readLooperInto(controller);
 }
 
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompController &controller) {
-    QPointer<control::StompController> guard(&controller);
-    auto reading = getLoop(controller.link());
-    auto record = co_await reading;
-    if (!guard) co_return record;
-    const LooperCopies c = copiesOf(record.get());
-    controller.loopState = c.record;
-    controller.looperLevel = c.level;
-    controller.looperValue = c.state;
-    co_return record;
+    return readLooperInto(controller);
 }
 
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperStateAndRefresh(control::StompController &controller) {

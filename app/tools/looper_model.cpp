@@ -123,10 +123,11 @@ private:
     QPointer<control::Qt40Controller> m_c;
 };
 
-class Rb7kLooperPort final : public LooperPort {
+// The second and third families keep the looper's copies in members of the same names.
+template <class Controller>
+class SameCopiesLooperPort : public LooperPort {
 public:
-    explicit Rb7kLooperPort(control::Rb7kCommands &c) : m_c(&c) {}
-    LooperFamily family() const override { return LooperFamily::Second; }
+    explicit SameCopiesLooperPort(Controller &c) : m_c(&c) {}
     control::FamilyController *controller() const override { return m_c.data(); }
     int stateNumber() const override { return m_c ? m_c->looperValue.value_or(0) : 0; }
     int level() const override { return m_c ? m_c->looperLevel : 0; }
@@ -136,6 +137,15 @@ public:
         auto reading = getLooperState(*m_c);
         co_await reading;
     }
+
+protected:
+    QPointer<Controller> m_c;
+};
+
+class Rb7kLooperPort final : public SameCopiesLooperPort<control::Rb7kCommands> {
+public:
+    using SameCopiesLooperPort::SameCopiesLooperPort;
+    LooperFamily family() const override { return LooperFamily::Second; }
     void sendState(const LooperAction &a) override {
         if (m_c) m_c->setLooperStateValueB(a.nextState, true, a.store, a.command, a.loading);
     }
@@ -161,24 +171,12 @@ public:
         if (closeAttached) tools::disposeSecondFamilyLooperView(view, m_c.data());
         else if (m_c) m_c->setLooperParamsAlt(0);
     }
-
-private:
-    QPointer<control::Rb7kCommands> m_c;
 };
 
-class StompLooperPort final : public LooperPort {
+class StompLooperPort final : public SameCopiesLooperPort<control::StompController> {
 public:
-    explicit StompLooperPort(control::StompController &c) : m_c(&c) {}
+    using SameCopiesLooperPort::SameCopiesLooperPort;
     LooperFamily family() const override { return LooperFamily::Third; }
-    control::FamilyController *controller() const override { return m_c.data(); }
-    int stateNumber() const override { return m_c ? m_c->looperValue.value_or(0) : 0; }
-    int level() const override { return m_c ? m_c->looperLevel : 0; }
-    std::optional<LoopValues> record() const override { return m_c ? m_c->loopState : std::nullopt; }
-    QCoro::Task<void> readLoop() override {
-        if (!m_c) co_return;
-        auto reading = getLooperState(*m_c);
-        co_await reading;
-    }
     void sendState(const LooperAction &a) override {
         if (m_c) m_c->setLooperStateValueAlt(a.nextState, true, a.store, a.command, a.loading);
     }
@@ -209,9 +207,6 @@ public:
         tools::ToolViewState view;
         tools::disposeThirdFamilyLooperView(view, m_c.data(), closeAttached);
     }
-
-private:
-    QPointer<control::StompController> m_c;
 };
 
 } // namespace

@@ -166,17 +166,8 @@ TunerPage::~TunerPage() { dispose(); }
 void TunerPage::start() {
     TunerDevice *d = m_device.get();
     QPointer<TunerPage> self(this);
-    control::PageOpener::Read read = [d]() -> QCoro::Task<void> {
-        // Runs on copies in its own frame: the closure may be gone after the first suspension.
-        return [](auto d) -> QCoro::Task<void> {
-            if (!d) co_return;
-            auto reading = d->read();
-            co_await reading;
-        }(d);
-    };
-    control::PageOpener::Step switchOn = [d] {
-        if (d) d->setTunerEnabled(1);
-    };
+    control::PageOpener::Read read = tunerReadStep(d);
+    control::PageOpener::Step switchOn = tunerSwitchOnStep(d);
     control::PageOpener::Step rebuild = [self] {
         if (!self) return;
         self->m_ready = true;

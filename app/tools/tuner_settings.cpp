@@ -267,6 +267,23 @@ void TunerOptionSelector::tap() {
     wait(self, future, current);
 }
 
+control::PageOpener::Read tunerReadStep(TunerDevice *device) {
+    return [device]() -> QCoro::Task<void> {
+        // Runs on copies in its own frame: the closure may be gone after the first suspension.
+        return [](TunerDevice *d) -> QCoro::Task<void> {
+            if (!d) co_return;
+            auto reading = d->read();
+            co_await reading;
+        }(device);
+    };
+}
+
+control::PageOpener::Step tunerSwitchOnStep(TunerDevice *device) {
+    return [device] {
+        if (device) device->setTunerEnabled(1);
+    };
+}
+
 // ---------------------------------------------------------------- the third family's section
 
 TunerSettingsPanel::TunerSettingsPanel(std::unique_ptr<TunerDevice> device, QColor accent, QWidget *parent)
@@ -354,17 +371,8 @@ TunerSettingsPanel::TunerSettingsPanel(std::unique_ptr<TunerDevice> device, QCol
 
     // The start routine: read, switch on after the settle time unless closed, then shown as loaded.
     QPointer<TunerSettingsPanel> self(this);
-    control::PageOpener::Read read = [d]() -> QCoro::Task<void> {
-        // Runs on copies in its own frame: the closure may be gone after the first suspension.
-        return [](auto d) -> QCoro::Task<void> {
-            if (!d) co_return;
-            auto reading = d->read();
-            co_await reading;
-        }(d);
-    };
-    control::PageOpener::Step switchOn = [d] {
-        if (d) d->setTunerEnabled(1);
-    };
+    control::PageOpener::Read read = tunerReadStep(d);
+    control::PageOpener::Step switchOn = tunerSwitchOnStep(d);
     control::PageOpener::Step loaded = [self] {
         if (!self) return;
         self->m_loaded = true;

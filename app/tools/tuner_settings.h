@@ -31,6 +31,11 @@ QStringList tunerModeOptions();      // "Chromatic", "Guitar Standard", "Guitar 
 QStringList tunerReferenceOptions(); // "430Hz" .. "450Hz" (21)
 QStringList tunerDisplayOptions();   // "Flowing Display", "Standard Display"
 
+// ---- the opening steps ----
+// The tuner opener's first two steps for a device: read it, then switch its tuner on.
+control::PageOpener::Read tunerReadStep(TunerDevice *device);
+control::PageOpener::Step tunerSwitchOnStep(TunerDevice *device);
+
 // ---- picture tables ----
 // The family's asset rule applied to a path (first family: the resource root; second: withAssetRoot;
 // third: stompAssetPath).

@@ -2,14 +2,20 @@
 
 #include "app/cloud/account_holder.h"
 #include "app/cloud/cloud_dialogs.h"
+#include "app/controls/screen_scaler.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/virtual_timers.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
+#include <QPalette>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <map>
+#include <memory>
 
 namespace zyvo::cloudtest {
 
@@ -156,6 +162,65 @@ struct RecordedUi {
             return captcha ? captcha(d, std::move(a)) : nullptr;
         };
     }
+};
+
+// A dark window of the app's size with the view centred on it, as the dialog layer shows it.
+class Backdrop : public QWidget {
+public:
+    explicit Backdrop(QWidget *view) {
+        setFixedSize(1090, 855);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(0x20, 0x26, 0x30));
+        setPalette(p);
+        auto *l = new QVBoxLayout(this);
+        l->addWidget(view, 0, Qt::AlignCenter);
+    }
+};
+
+// A form view as the test shows it: a page at the window's size, or a dialog on a backdrop.
+struct ShownForm {
+    std::unique_ptr<QWidget> page;
+    std::unique_ptr<Backdrop> backdrop;
+    QWidget *shown = nullptr;
+};
+inline ShownForm showForm(QWidget *view, bool asPage) {
+    ShownForm f;
+    f.shown = view;
+    if (asPage) {
+        view->resize(1090, 855);
+        f.page.reset(view);
+    } else {
+        f.backdrop = std::make_unique<Backdrop>(view);
+        f.shown = f.backdrop.get();
+    }
+    f.shown->show();
+    return f;
+}
+
+// The ground of an account view test: the app's window size, the recorded UI and an account model
+// over the fake cloud, on virtual time.
+class AccountViewFixture : public CloudFixture {
+protected:
+    void SetUp() override {
+        CloudFixture::SetUp();
+        controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
+        ui.install();
+        model = std::make_unique<cloud::CloudAccountModel>(*services);
+        model->reloadCloudLibrary = [this] { ++reloads; };
+    }
+    void TearDown() override {
+        model.reset();
+        cloud::resetCloudUi();
+        CloudFixture::TearDown();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    testkit::ScopedVirtualTime vt;
+    RecordedUi ui;
+    std::unique_ptr<cloud::CloudAccountModel> model;
+    int reloads = 0; // the cloud library reloaded after a sign-in
 };
 
 } // namespace zyvo::cloudtest

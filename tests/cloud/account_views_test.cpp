@@ -28,37 +28,8 @@ using namespace zyvo::cloudtest;
 
 namespace {
 
-// A dark window of the app's size with the view centred on it, as the dialog layer shows it.
-class Backdrop : public QWidget {
-public:
-    explicit Backdrop(QWidget *view) {
-        setFixedSize(1090, 855);
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QColor(0x20, 0x26, 0x30));
-        setPalette(p);
-        auto *l = new QVBoxLayout(this);
-        l->addWidget(view, 0, Qt::AlignCenter);
-    }
-};
-
-class AccountViewsTest : public CloudFixture {
+class AccountViewsTest : public AccountViewFixture {
 protected:
-    void SetUp() override {
-        CloudFixture::SetUp();
-        controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
-        ui.install();
-        model = std::make_unique<CloudAccountModel>(*services);
-        model->reloadCloudLibrary = [] {};
-    }
-    void TearDown() override {
-        model.reset();
-        resetCloudUi();
-        CloudFixture::TearDown();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    }
     // A tap on a tap target: press, release, then the 80 ms of the pressed look.
     void tap(QWidget *w) {
         ASSERT_NE(w, nullptr);
@@ -75,9 +46,6 @@ protected:
             EXPECT_GE(l->width() + 1, l->sizeHint().width()) << l->text().toStdString();
         }
     }
-    testkit::ScopedVirtualTime vt;
-    RecordedUi ui;
-    std::unique_ptr<CloudAccountModel> model;
 };
 
 SlideCaptchaData puzzleData() {
@@ -221,17 +189,8 @@ TEST_F(AccountViewsTest, theRegistrationShapesShowEveryFieldAndRunTheirChecks) {
         const bool page = shape == FormShape::page;
         SCOPED_TRACE(page ? "page" : "dialog");
         QWidget *view = page ? newRegistrationPage(model.get()) : newRegistrationDialog(model.get());
-        std::unique_ptr<QWidget> pageHolder;
-        std::unique_ptr<Backdrop> backdrop;
-        QWidget *shown = view;
-        if (page) {
-            view->resize(1090, 855);
-            pageHolder.reset(view);
-        } else {
-            backdrop = std::make_unique<Backdrop>(view);
-            shown = backdrop.get();
-        }
-        shown->show();
+        const ShownForm held = showForm(view, page);
+        QWidget *shown = held.shown;
         settle();
         auto *form = view->findChild<RegistrationForm *>();
         ASSERT_NE(form, nullptr);
@@ -271,17 +230,8 @@ TEST_F(AccountViewsTest, thePasswordResetShapesShowEveryFieldAndRunTheirChecks) 
         const bool page = shape == FormShape::page;
         SCOPED_TRACE(page ? "page" : "dialog");
         QWidget *view = page ? newPasswordResetPage(model.get()) : newPasswordResetDialog(model.get());
-        std::unique_ptr<QWidget> pageHolder;
-        std::unique_ptr<Backdrop> backdrop;
-        QWidget *shown = view;
-        if (page) {
-            view->resize(1090, 855);
-            pageHolder.reset(view);
-        } else {
-            backdrop = std::make_unique<Backdrop>(view);
-            shown = backdrop.get();
-        }
-        shown->show();
+        const ShownForm held = showForm(view, page);
+        QWidget *shown = held.shown;
         settle();
         auto *form = view->findChild<PasswordResetForm *>();
         ASSERT_NE(form, nullptr);

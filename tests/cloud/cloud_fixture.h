@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cloud/category_tree.h"
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/http_client_core.h"
 #include "app/cloud/secret_store.h"
@@ -73,5 +74,18 @@ protected:
     std::shared_ptr<cloud::FileSecretStore> secrets;
     std::unique_ptr<cloud::CloudServices> services;
 };
+
+// The preset categories the form tests offer: tones (clean, crunch) and genres (rock) under one list.
+inline cloud::CategoryTreeResponse sampleCategoryTree() {
+    using cloud::CategoryNode;
+    CategoryNode clean{3, 10, "Clean", {}, {}, {}, {}};
+    CategoryNode crunch{4, 10, "Crunch", {}, {}, {}, {}};
+    CategoryNode tone{10, 2, "Tone", {}, {}, {}, {clean, crunch}};
+    CategoryNode rock{21, 11, "Rock", {}, {}, {}, {}};
+    CategoryNode genre{11, 2, "Genre", {}, {}, {}, {rock}};
+    CategoryNode list{2, 1, "List", {}, {}, {}, {tone, genre}};
+    CategoryNode root{1, 0, "Preset", "type_preset_parameter", {}, {}, {list}};
+    return cloud::CategoryTreeResponse{{}, true, 1, {root}};
+}
 
 } // namespace zyvo::cloudtest

@@ -39,17 +39,6 @@ using namespace zyvo::cloud;
 
 namespace {
 
-CategoryTreeResponse tree() {
-    CategoryNode clean{3, 10, "Clean", {}, {}, {}, {}};
-    CategoryNode crunch{4, 10, "Crunch", {}, {}, {}, {}};
-    CategoryNode tone{10, 2, "Tone", {}, {}, {}, {clean, crunch}};
-    CategoryNode rock{21, 11, "Rock", {}, {}, {}, {}};
-    CategoryNode genre{11, 2, "Genre", {}, {}, {}, {rock}};
-    CategoryNode list{2, 1, "List", {}, {}, {}, {tone, genre}};
-    CategoryNode root{1, 0, "Preset", "type_preset_parameter", {}, {}, {list}};
-    return CategoryTreeResponse{{}, true, 1, {root}};
-}
-
 QString toastText() {
     auto *t = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
     return t ? t->text() : QString();
@@ -60,7 +49,7 @@ protected:
     void SetUp() override {
         CloudFixture::SetUp();
         library = std::make_unique<CloudLibraryController>(core());
-        library->categoryTree = tree();
+        library->categoryTree = cloudtest::sampleCategoryTree();
         host = std::make_unique<testkit::DialogHostWindow>();
     }
     void TearDown() override {

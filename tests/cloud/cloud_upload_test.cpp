@@ -69,17 +69,6 @@ public:
     int refuseFrom = -1; // the n-th put and later are refused (n counted from 0)
 };
 
-CategoryTreeResponse categoryTree() {
-    CategoryNode clean{3, 10, "Clean", {}, {}, {}, {}};
-    CategoryNode crunch{4, 10, "Crunch", {}, {}, {}, {}};
-    CategoryNode tone{10, 2, "Tone", {}, {}, {}, {clean, crunch}};
-    CategoryNode rock{21, 11, "Rock", {}, {}, {}, {}};
-    CategoryNode genre{11, 2, "Genre", {}, {}, {}, {rock}};
-    CategoryNode list{2, 1, "List", {}, {}, {}, {tone, genre}};
-    CategoryNode root{1, 0, "Preset", "type_preset_parameter", {}, {}, {list}};
-    return CategoryTreeResponse{{}, true, 1, {root}};
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- small rules
@@ -372,7 +361,7 @@ protected:
     void SetUp() override {
         CloudFixture::SetUp();
         library = std::make_unique<CloudLibraryController>(core());
-        library->categoryTree = categoryTree();
+        library->categoryTree = cloudtest::sampleCategoryTree();
     }
     void TearDown() override {
         library.reset();

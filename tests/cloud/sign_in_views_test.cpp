@@ -22,19 +22,6 @@ using namespace zyvo::cloudtest;
 
 namespace {
 
-class Backdrop : public QWidget {
-public:
-    explicit Backdrop(QWidget *view) {
-        setFixedSize(1090, 855);
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QColor(0x20, 0x26, 0x30));
-        setPalette(p);
-        auto *l = new QVBoxLayout(this);
-        l->addWidget(view, 0, Qt::AlignCenter);
-    }
-};
-
 // A provider flow the test finishes when it likes.
 template <typename R>
 struct ScriptedFlow {
@@ -48,16 +35,12 @@ struct ScriptedFlow {
     }
 };
 
-class SignInViewsTest : public CloudFixture {
+class SignInViewsTest : public AccountViewFixture {
 protected:
     void SetUp() override {
-        CloudFixture::SetUp();
-        controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
-        ui.install();
+        AccountViewFixture::SetUp();
         cloudUi().openPrivacyPage = [this] { ++privacyOpened; };
         cloudUi().openTermsPage = [this] { ++termsOpened; };
-        model = std::make_unique<CloudAccountModel>(*services);
-        model->reloadCloudLibrary = [this] { ++reloads; };
         dialog = new LoginDialog(kLoginDialogTag, model.get());
         backdrop = std::make_unique<Backdrop>(dialog);
         backdrop->show();
@@ -65,12 +48,7 @@ protected:
     }
     void TearDown() override {
         backdrop.reset();
-        model.reset();
-        resetCloudUi();
-        CloudFixture::TearDown();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        AccountViewFixture::TearDown();
     }
     void tap(QWidget *w) {
         ASSERT_NE(w, nullptr);
@@ -100,10 +78,7 @@ protected:
         return r;
     }
 
-    testkit::ScopedVirtualTime vt;
-    RecordedUi ui;
-    int privacyOpened = 0, termsOpened = 0, reloads = 0;
-    std::unique_ptr<CloudAccountModel> model;
+    int privacyOpened = 0, termsOpened = 0;
     LoginDialog *dialog = nullptr;
     std::unique_ptr<Backdrop> backdrop;
 };

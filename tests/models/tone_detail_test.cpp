@@ -8,6 +8,7 @@
 #include "app/models/site_pages/model_groups.h"
 #include "app/models/site_pages/model_rows.h"
 #include "app/models/site_pages/tone_detail_page.h"
+#include "tests/models/tone_site_fixture.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -141,43 +142,17 @@ TEST(ToneModelTraining, epochsEsrAndDetailsFollowTheirRules) {
 
 namespace {
 
-class ToneDetail : public ::testing::Test {
+class ToneDetail : public ToneSiteFixture {
 protected:
+    ToneDetail() : ToneSiteFixture(QSize(1280, 900), "#host { background: #202020; }") {}
     void SetUp() override {
-        setAllowLoopbackHttp(true);
-        host = std::make_unique<QWidget>();
-        host->setObjectName("host");
-        host->setStyleSheet("#host { background: #202020; }");
-        host->resize(1280, 900);
-        host->show();
-        controls::DialogLayer::instance().setHost(host.get());
-        controls::ScreenScaler::instance().setWindowSize(QSizeF(1280, 900));
-        ToneSiteConfig c;
-        c.baseUrl = server.baseUrl() + "/rest/v1";
-        c.apiKey = "k";
-        client = std::make_unique<ToneSiteClient>(c);
-        state = std::make_unique<ToneSiteState>(client.get());
+        ToneSiteFixture::SetUp();
         actions.download = [this](const ToneModel &m) { downloads << m.modelKey(); };
         actions.loadToDevice = [this](const ToneModel &m) { loads << m.modelKey(); };
     }
     void TearDown() override {
         setDeviceReadinessCheck({});
-        server.releaseHanging();
-        controls::DialogLayer::instance().clearAll();
-        QApplication::processEvents();
-        controls::DialogLayer::instance().setHost(nullptr);
-        state.reset();
-        setAllowLoopbackHttp(false);
-    }
-    // Waits on the loopback replies, then moves virtual time on (never while a reply is on the wire).
-    bool spinUntil(const std::function<bool()> &done) {
-        return testkit::waitRepliesThenAdvance(server, client.get(), vt.timers, done, 10);
-    }
-    void settle(int ms = 300) {
-        for (int t = 0; t < ms; t += 10) {
-            vt.advanceBy(10);
-            QApplication::processEvents();
-        }
+        ToneSiteFixture::TearDown();
     }
     ToneDetailDialog *openDialog() const {
         for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom))
@@ -198,11 +173,6 @@ protected:
                            {"downloads_count", 1500}, {"favorites_count", 12}, {"tags", QJsonArray{"crunch", "plexi"}},
                            {"makes", QJsonArray{QJsonObject{{"id", 1}, {"name", "Marsh"}}}}, {"models", models}};
     }
-    testkit::ScopedVirtualTime vt;
-    std::unique_ptr<QWidget> host;
-    testkit::FakeHttpServer server;
-    std::unique_ptr<ToneSiteClient> client;
-    std::unique_ptr<ToneSiteState> state;
     ModelRowActions actions;
     QStringList downloads, loads;
 };

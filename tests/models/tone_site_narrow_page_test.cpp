@@ -8,6 +8,7 @@
 #include "app/models/site/site_addresses.h"
 #include "app/models/site_pages/tone_detail_page.h"
 #include "app/models/site_pages/tone_site_narrow_page.h"
+#include "tests/models/tone_site_fixture.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -29,32 +30,10 @@ namespace {
 
 const QString kSearch = QStringLiteral("/rest/v1/rpc/search_tones_a2");
 
-class NarrowPage : public ::testing::Test {
+class NarrowPage : public ToneSiteFixture {
 protected:
-    void SetUp() override {
-        setAllowLoopbackHttp(true);
-        host = std::make_unique<QWidget>();
-        host->resize(1000, 1200);
-        host->show();
-        controls::DialogLayer::instance().setHost(host.get());
-        controls::ScreenScaler::instance().setWindowSize(QSizeF(1000, 1200));
-        ToneSiteConfig c;
-        c.baseUrl = server.baseUrl() + "/rest/v1";
-        c.apiKey = "k";
-        client = std::make_unique<ToneSiteClient>(c);
-        state = std::make_unique<ToneSiteState>(client.get());
-        setToneSiteOpener([this] { ++siteOpened; });
-    }
-    void TearDown() override {
-        setToneSiteOpener({});
-        server.releaseHanging();
-        controls::DialogLayer::instance().clearAll();
-        QApplication::processEvents();
-        controls::DialogLayer::instance().setHost(nullptr);
-        page.reset();
-        state.reset();
-        setAllowLoopbackHttp(false);
-    }
+    NarrowPage() : ToneSiteFixture(QSize(1000, 1200)) {}
+    void dropPage() override { page.reset(); }
     void serveCatalogue(int total, int perPage = 24, qint64 delayMs = 0) {
         server.route("POST", kSearch, [total, perPage, delayMs](const testkit::FakeHttpRequest &r) {
             const int p = r.jsonObject().value("page_number").toInt();
@@ -66,17 +45,6 @@ protected:
             return FakeHttpReply::json(QJsonObject{{"data", rows}, {"total", total}, {"page_size", perPage}}).after(delayMs);
         });
     }
-    // Waits on the loopback replies, then moves virtual time on (never while a reply is on the wire).
-    bool spinUntil(const std::function<bool()> &done) {
-        return testkit::waitRepliesThenAdvance(server, client.get(), vt.timers, done, 10);
-    }
-    bool idle() { return spinUntil([this] { return !state->loading; }); }
-    void settle(int ms = 300) {
-        for (int t = 0; t < ms; t += 10) {
-            vt.advanceBy(10);
-            QApplication::processEvents();
-        }
-    }
     ToneSiteNarrowPage *newPage() {
         page = std::make_unique<ToneSiteNarrowPage>(*state);
         page->setParent(host.get());
@@ -86,13 +54,7 @@ protected:
         QApplication::processEvents();
         return page.get();
     }
-    testkit::ScopedVirtualTime vt;
-    std::unique_ptr<QWidget> host;
-    testkit::FakeHttpServer server;
-    std::unique_ptr<ToneSiteClient> client;
-    std::unique_ptr<ToneSiteState> state;
     std::unique_ptr<ToneSiteNarrowPage> page;
-    int siteOpened = 0;
 };
 
 } // namespace

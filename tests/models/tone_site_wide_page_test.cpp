@@ -7,6 +7,7 @@
 #include "app/models/site/site_addresses.h"
 #include "app/models/site_pages/tone_detail_page.h"
 #include "app/models/site_pages/tone_site_wide_page.h"
+#include "tests/models/tone_site_fixture.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -31,33 +32,9 @@ namespace {
 
 const QString kSearch = QStringLiteral("/rest/v1/rpc/search_tones_a2");
 
-class WidePage : public ::testing::Test {
+class WidePage : public ToneSiteFixture {
 protected:
-    void SetUp() override {
-        setAllowLoopbackHttp(true);
-        host = std::make_unique<QWidget>();
-        host->setObjectName("host");
-        host->setStyleSheet("#host { background: #303030; }");
-        host->resize(1280, 900);
-        host->show();
-        controls::DialogLayer::instance().setHost(host.get());
-        controls::ScreenScaler::instance().setWindowSize(QSizeF(1280, 900));
-        ToneSiteConfig c;
-        c.baseUrl = server.baseUrl() + "/rest/v1";
-        c.apiKey = "k";
-        client = std::make_unique<ToneSiteClient>(c);
-        state = std::make_unique<ToneSiteState>(client.get());
-        setToneSiteOpener([this] { ++siteOpened; });
-    }
-    void TearDown() override {
-        setToneSiteOpener({});
-        server.releaseHanging();
-        controls::DialogLayer::instance().clearAll();
-        QApplication::processEvents();
-        controls::DialogLayer::instance().setHost(nullptr);
-        state.reset();
-        setAllowLoopbackHttp(false);
-    }
+    WidePage() : ToneSiteFixture(QSize(1280, 900), "#host { background: #303030; }") {}
     // Pages of `perPage` tones out of `total`, or nothing at all for an empty catalogue.
     void serveCatalogue(int total, int perPage = 24, qint64 delayMs = 0) {
         server.route("POST", kSearch, [total, perPage, delayMs](const testkit::FakeHttpRequest &r) {
@@ -72,29 +49,12 @@ protected:
             return FakeHttpReply::json(reply).after(delayMs);
         });
     }
-    // Waits on the loopback replies, then moves virtual time on (never while a reply is on the wire).
-    bool spinUntil(const std::function<bool()> &done) {
-        return testkit::waitRepliesThenAdvance(server, client.get(), vt.timers, done, 10);
-    }
-    bool idle() { return spinUntil([this] { return !state->loading; }); }
-    void settle(int ms = 300) {
-        for (int t = 0; t < ms; t += 10) {
-            vt.advanceBy(10);
-            QApplication::processEvents();
-        }
-    }
     ToneSiteWidePage *open() {
         auto *page = new ToneSiteWidePage(*state);
         controls::showTaggedDialog(page);
         QApplication::processEvents();
         return page;
     }
-    testkit::ScopedVirtualTime vt;
-    std::unique_ptr<QWidget> host;
-    testkit::FakeHttpServer server;
-    std::unique_ptr<ToneSiteClient> client;
-    std::unique_ptr<ToneSiteState> state;
-    int siteOpened = 0;
 };
 
 } // namespace

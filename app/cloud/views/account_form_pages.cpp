@@ -106,6 +106,30 @@ QWidget *codeRow(AccountFormField *&code, QWidget *&send, const ShapeLook &look,
     return row;
 }
 
+// The captcha's caption over the code row.
+void addCodeBlock(QVBoxLayout *col, bool page, AccountFormField *&code, QWidget *&send, const ShapeLook &look,
+                  TextController &controller, std::function<void()> onSend) {
+    auto *block = new QVBoxLayout;
+    block->setSpacing(au(28));
+    block->addWidget(accountLabel(accountText("Captcha:"), Qt::white, page ? 84 : 60, true));
+    block->addWidget(codeRow(code, send, look, controller, std::move(onSend)));
+    col->addLayout(block);
+}
+
+AccountFormField *addField(QVBoxLayout *col, AccountFieldVariant variant, TextController &controller, const char *label,
+                           const QString &name, bool password, std::function<void()> toggle) {
+    AccountFieldConfig c;
+    c.controller = &controller;
+    c.label = accountText(label);
+    c.obscured = password;
+    c.withToggle = password;
+    c.onToggle = std::move(toggle);
+    c.objectName = name;
+    auto *f = new AccountFormField(variant, c);
+    col->addWidget(f);
+    return f;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- registration
@@ -122,18 +146,7 @@ RegistrationForm::RegistrationForm(FormShape shape, CloudAccountModel *model, QW
     QPointer<RegistrationForm> self(this);
 
     auto field = [&](TextController &controller, const char *label, const QString &name, bool password,
-                     std::function<void()> toggle) {
-        AccountFieldConfig c;
-        c.controller = &controller;
-        c.label = accountText(label);
-        c.obscured = password;
-        c.withToggle = password;
-        c.onToggle = std::move(toggle);
-        c.objectName = name;
-        auto *f = new AccountFormField(look.variant, c);
-        col->addWidget(f);
-        return f;
-    };
+                     std::function<void()> toggle) { return addField(col, look.variant, controller, label, name, password, std::move(toggle)); };
     m_email = field(m_state->email, "Enter your registered email address:", QStringLiteral("emailField"), false, {});
     m_userName = field(m_state->userName, "User name:", QStringLiteral("userNameField"), false, {});
     m_password = field(m_state->password, "Enter your password:", QStringLiteral("passwordField"), true, [self] {
@@ -142,14 +155,9 @@ RegistrationForm::RegistrationForm(FormShape shape, CloudAccountModel *model, QW
     m_confirmation = field(m_state->confirmation, "Enter your password again:", QStringLiteral("confirmationField"), true, [self] {
         if (self) self->m_state->toggleConfirmationVisible();
     });
-    auto *codeLabel = accountLabel(accountText("Captcha:"), Qt::white, look.variant == AccountFieldVariant::registrationPage ? 84 : 60, true);
-    auto *codeBlock = new QVBoxLayout;
-    codeBlock->setSpacing(au(28));
-    codeBlock->addWidget(codeLabel);
-    codeBlock->addWidget(codeRow(m_code, m_send, look, m_state->code, [self] {
+    addCodeBlock(col, look.variant == AccountFieldVariant::registrationPage, m_code, m_send, look, m_state->code, [self] {
         if (self) self->tapSendCode();
-    }));
-    col->addLayout(codeBlock);
+    });
 
     col->addSpacing(au(look.buttonGap - look.gap));
     m_register = accountButton(accountText("Sign Up"), accent::kTeal, Qt::black, look.buttonWidth, look.buttonHeight,
@@ -207,18 +215,7 @@ PasswordResetForm::PasswordResetForm(FormShape shape, CloudAccountModel *model, 
     col->setSpacing(au(look.gap));
     QPointer<PasswordResetForm> self(this);
     auto field = [&](TextController &controller, const char *label, const QString &name, bool password,
-                     std::function<void()> toggle) {
-        AccountFieldConfig c;
-        c.controller = &controller;
-        c.label = accountText(label);
-        c.obscured = password;
-        c.withToggle = password;
-        c.onToggle = std::move(toggle);
-        c.objectName = name;
-        auto *f = new AccountFormField(look.variant, c);
-        col->addWidget(f);
-        return f;
-    };
+                     std::function<void()> toggle) { return addField(col, look.variant, controller, label, name, password, std::move(toggle)); };
     m_email = field(m_state->email, "Enter your registered email address:", QStringLiteral("emailField"), false, {});
     m_password = field(m_state->password, "Enter your password:", QStringLiteral("passwordField"), true, [self] {
         if (self) self->m_state->togglePasswordVisible();
@@ -226,13 +223,9 @@ PasswordResetForm::PasswordResetForm(FormShape shape, CloudAccountModel *model, 
     m_confirmation = field(m_state->confirmation, "Enter your password again:", QStringLiteral("confirmationField"), true, [self] {
         if (self) self->m_state->toggleConfirmationVisible();
     });
-    auto *codeBlock = new QVBoxLayout;
-    codeBlock->setSpacing(au(28));
-    codeBlock->addWidget(accountLabel(accountText("Captcha:"), Qt::white, look.variant == AccountFieldVariant::resetPage ? 84 : 60, true));
-    codeBlock->addWidget(codeRow(m_code, m_send, look, m_state->code, [self] {
+    addCodeBlock(col, look.variant == AccountFieldVariant::resetPage, m_code, m_send, look, m_state->code, [self] {
         if (self) self->tapSendCode();
-    }));
-    col->addLayout(codeBlock);
+    });
     col->addSpacing(au(look.buttonGap - look.gap));
     m_confirm = accountButton(accountText("Reset Password"), accent::kTeal, Qt::black, look.buttonWidth, look.buttonHeight,
                               look.buttonRadius, look.buttonFont);

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -148,7 +149,36 @@ controls::TextInputBox *accountInput(const VariantLook &look, TextController *co
     return new controls::TextInputBox(c);
 }
 
+class BackArrow : public QWidget {
+public:
+    explicit BackArrow(std::function<void()> onTap) : m_onTap(std::move(onTap)) {
+        setObjectName(QStringLiteral("backArrow"));
+        setFixedSize(au(90), au(90));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(Qt::white, qMax(2, au(8)));
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        const QRectF r = QRectF(rect()).adjusted(width() * 0.3, height() * 0.2, -width() * 0.3, -height() * 0.2);
+        p.drawPolyline(QPolygonF({QPointF(r.right(), r.top()), QPointF(r.left(), r.center().y()), QPointF(r.right(), r.bottom())}));
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        if (rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
 } // namespace
+
+QWidget *newBackArrow(std::function<void()> onTap) { return new BackArrow(std::move(onTap)); }
 
 controls::PressableArea *linkTextButton(const QString &text, std::function<void()> onTap, double fontSize, QColor colour,
                                         double pressedOpacity, double hoverOpacity) {

@@ -37,6 +37,9 @@ inline const QColor kPanel = QColor(0x2A, 0x2A, 0x2A, 245);
 
 QLabel *accountLabel(const QString &text, const QColor &colour, double fontSize, bool bold, QWidget *parent = nullptr);
 
+// The back arrow of the account panel's views: a white chevron; a release over it calls onTap.
+QWidget *newBackArrow(std::function<void()> onTap);
+
 // A tap target that shows a text (accent colour by default), at 60 % and underlined while hovered (the
 // form links choose their own pressed and hovered opacities); a tap closer than 300 ms to the last
 // accepted one is ignored.

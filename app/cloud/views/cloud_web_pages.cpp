@@ -33,10 +33,7 @@ const QColor kWebAccent(0x44, 0xD5, 0xB4);
 
 
 QLabel *text(const QString &t, int size, const QColor &colour, bool bold, QWidget *parent) {
-    auto *l = controls::styledLabel(t, colour, qMax(8, controls::sp(size)), bold, parent, controls::LabelColour::sheet);
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    return l;
+    return controls::centred(controls::scaledLabel(t, colour, size, bold, parent, controls::LabelColour::sheet, 8), true);
 }
 
 // "ZYVO", the message and a Refresh button, centred on black.

@@ -45,34 +45,6 @@ void openCloudFromDevicePage() {
 
 namespace {
 
-// The back arrow of the panel's views.
-class BackArrow : public QWidget {
-public:
-    explicit BackArrow(std::function<void()> onTap) : m_onTap(std::move(onTap)) {
-        setObjectName(QStringLiteral("backArrow"));
-        setFixedSize(au(90), au(90));
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(Qt::white, qMax(2, au(8)));
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
-        const QRectF r = QRectF(rect()).adjusted(width() * 0.3, height() * 0.2, -width() * 0.3, -height() * 0.2);
-        p.drawPolyline(QPolygonF({QPointF(r.right(), r.top()), QPointF(r.left(), r.center().y()), QPointF(r.right(), r.bottom())}));
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override {
-        if (rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
 // The agreement's check box: it shows the flag and leaves the taps to its row.
 class CheckMark : public QWidget {
 public:
@@ -140,7 +112,7 @@ EmailLoginForm::EmailLoginForm(CloudAccountModel *model, QString tag, std::funct
     col->setSpacing(au(50));
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new BackArrow(std::move(onBack)));
+    top->addWidget(newBackArrow(std::move(onBack)));
     top->addStretch(1);
     auto *title = accountLabel(accountText("Sign In"), Qt::white, 96, true);
     title->setObjectName(QStringLiteral("loginTitle"));
@@ -301,7 +273,7 @@ QWidget *LoginPanel::waitingForBrowserView() {
     col->setSpacing(au(50));
     auto *top = new QHBoxLayout;
     QPointer<LoginPanel> self(this);
-    top->addWidget(new BackArrow([self] {
+    top->addWidget(newBackArrow([self] {
         if (self) self->select(LoginView::main);
     }));
     top->addStretch(1);

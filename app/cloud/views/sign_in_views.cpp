@@ -150,33 +150,6 @@ private:
     double m_opacity;
 };
 
-class BackArrowButton : public QWidget {
-public:
-    explicit BackArrowButton(std::function<void()> onTap) : m_onTap(std::move(onTap)) {
-        setObjectName(QStringLiteral("backArrow"));
-        setFixedSize(au(90), au(90));
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(Qt::white, qMax(2, au(8)));
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
-        const QRectF r = QRectF(rect()).adjusted(width() * 0.3, height() * 0.2, -width() * 0.3, -height() * 0.2);
-        p.drawPolyline(QPolygonF({QPointF(r.right(), r.top()), QPointF(r.left(), r.center().y()), QPointF(r.right(), r.bottom())}));
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override {
-        if (rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
 // The top bar of a provider view: white at 10 % with the back arrow and the centred title.
 QWidget *providerTopBar(const QString &title, std::function<void()> onBack) {
     auto *bar = new QWidget;
@@ -187,7 +160,7 @@ QWidget *providerTopBar(const QString &title, std::function<void()> onBack) {
     bar->setPalette(pal);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(au(40), au(20), au(40), au(20));
-    row->addWidget(new BackArrowButton(std::move(onBack)));
+    row->addWidget(newBackArrow(std::move(onBack)));
     row->addStretch(1);
     auto *t = accountLabel(title, Qt::white, 72, true);
     t->setObjectName(QStringLiteral("providerTitle"));

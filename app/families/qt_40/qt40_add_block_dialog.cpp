@@ -5,6 +5,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/view_parts.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/home/device_home_common.h"
 
@@ -274,12 +275,8 @@ void Qt40AddBlockDialog::redraw() {
         setDimmed(b, !addable);
     }
     // The model rows follow the chosen type.
-    for (QPushButton *b : m_modelRows) {
-        b->hide();
-        b->deleteLater();
-    }
     m_modelRows.clear();
-    while (QLayoutItem *item = m_modelColumn->takeAt(0)) delete item;
+    controls::clearLayout(m_modelColumn, true);
     for (int i = 0; i < m_choice.models().size(); ++i) {
         auto *b = new QPushButton(m_choice.models()[i].name, m_modelHost);
         b->setObjectName(QStringLiteral("addBlockModel%1").arg(i));
@@ -305,7 +302,7 @@ void Qt40AddBlockDialog::redraw() {
 
     // The preview: the chosen model's picture above "ADD".
     m_previewColumn->removeWidget(m_add);
-    while (QLayoutItem *item = m_previewColumn->takeAt(0)) delete item;
+    controls::clearLayout(m_previewColumn, false);
     for (QLabel *old : m_preview->findChildren<QLabel *>(QStringLiteral("addBlockPicture"), Qt::FindDirectChildrenOnly)) {
         old->hide();
         old->deleteLater();

@@ -2,6 +2,7 @@
 
 #include "app/controls/loading_view.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/view_parts.h"
 #include "app/home/device_home_common.h"
 #include "app/presets/load_progress_dialog.h"
 
@@ -47,16 +48,8 @@ QString presetLoadStateWord(int state) {
 }
 
 namespace {
-QLabel *label(QWidget *parent, int size, const QColor &colour, bool bold = false) {
-    auto *l = new QLabel(parent);
-    QFont f = l->font();
-    f.setPixelSize(std::max(8, sp(size)));
-    f.setBold(bold);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(colour.name(QColor::HexArgb)));
-    return l;
+QLabel *label(QWidget *parent, int size, const QColor &colour) {
+    return controls::centred(controls::scaledLabel(QString(), colour, size, false, parent, controls::LabelColour::sheet, 8), true);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "app/control/qt40_preset_actions.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/view_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,16 +18,6 @@ namespace zyvo::families::qt40 {
 
 namespace {
 constexpr int kLevelMax = 100;
-
-QLabel *label(const QString &text, int pointSize, bool bold, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(std::max(10, pointSize));
-    f.setBold(bold);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    return l;
-}
 } // namespace
 
 std::optional<int> patchLevelTarget(int current, std::optional<int> value, std::optional<double> tm) {
@@ -43,16 +34,16 @@ Qt40PatchLevelPanel::Qt40PatchLevelPanel(control::Qt40Controller *controller, QW
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 16, 24, 16);
     column->setSpacing(8);
-    auto *title = label(QStringLiteral("Patch Level"), controls::sp(34), true, this);
+    auto *title = controls::scaledLabel(QStringLiteral("Patch Level"), Qt::white, 34, true, this, controls::LabelColour::sheet, 10);
     title->setObjectName(QStringLiteral("patchLevelTitle"));
     column->addWidget(title);
-    m_value = label(QString(), controls::sp(30), false, this);
+    m_value = controls::scaledLabel(QString(), Qt::white, 30, false, this, controls::LabelColour::sheet, 10);
     m_value->setObjectName(QStringLiteral("patchLevelValue"));
     m_value->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_value);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(label(QStringLiteral("-12dB"), controls::sp(26), false, this));
+    row->addWidget(controls::scaledLabel(QStringLiteral("-12dB"), Qt::white, 26, false, this, controls::LabelColour::sheet, 10));
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("patchLevelSlider"));
     m_slider->setRange(0, kLevelMax);
@@ -64,7 +55,7 @@ Qt40PatchLevelPanel::Qt40PatchLevelPanel(control::Qt40Controller *controller, QW
         "QSlider::handle:horizontal { width: 22px; margin: -8px 0; border-radius: 11px; background: #a0ebe6; }"));
     m_slider->installEventFilter(this);
     row->addWidget(m_slider, 1);
-    row->addWidget(label(QStringLiteral("+12dB"), controls::sp(26), false, this));
+    row->addWidget(controls::scaledLabel(QStringLiteral("+12dB"), Qt::white, 26, false, this, controls::LabelColour::sheet, 10));
     column->addLayout(row);
 
     connect(m_slider, &QSlider::valueChanged, this, [this](int v) {

@@ -22,16 +22,6 @@ namespace {
 
 constexpr double kNarrowScale = 1.35;
 
-void clearHolder(QWidget *holder) {
-    controls::clearLayout(holder->layout(), true);
-}
-
-double easeOut(double t) {
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve.valueForProgress(t);
-}
-
 // The thanks dialog's close button: dark grey, lighter under the pointer.
 class ThanksCloseButton : public HoverFillWidget {
 public:
@@ -131,9 +121,7 @@ ToneSiteNarrowPage::ToneSiteNarrowPage(ToneSiteState &state, ModelRowActions row
     auto *header = new QHBoxLayout;
     header->setSpacing(len(28));
     header->addWidget(new SiteLogo(len(56), this));
-    m_countHolder = new QWidget(this);
-    new QHBoxLayout(m_countHolder);
-    m_countHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_countHolder = newHolder(this, true);
     header->addWidget(m_countHolder);
     header->addStretch(1);
     QPointer<ToneSiteNarrowPage> self(this);
@@ -146,16 +134,12 @@ ToneSiteNarrowPage::ToneSiteNarrowPage(ToneSiteState &state, ModelRowActions row
     searchRow->setSpacing(len(32));
     m_search = new ToneSearchField(state, s, this);
     searchRow->addWidget(m_search, 1);
-    m_controlsHolder = new QWidget(this);
-    auto *controlsRow = new QHBoxLayout(m_controlsHolder);
-    controlsRow->setContentsMargins(0, 0, 0, 0);
-    controlsRow->setSpacing(len(24));
+    m_controlsHolder = newHolder(this, true);
+    m_controlsHolder->layout()->setSpacing(len(24));
     searchRow->addWidget(m_controlsHolder);
     col->addLayout(searchRow);
 
-    m_chipsHolder = new QWidget(this);
-    new QVBoxLayout(m_chipsHolder);
-    m_chipsHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chipsHolder = newHolder(this, false);
     col->addWidget(m_chipsHolder);
 
     auto *strip = new QWidget(this);
@@ -170,21 +154,13 @@ ToneSiteNarrowPage::ToneSiteNarrowPage(ToneSiteState &state, ModelRowActions row
     stripLay->addWidget(m_progress);
     col->addWidget(strip);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
-    controls::installDesktopDragScroll(m_scroll);
-    controls::installStyledScrollbar(m_scroll->verticalScrollBar());
+    m_scroll = newResultScroll(this);
     // The list's position lives in the page state, so a new page comes back where the user left it.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_state && !m_building) m_state->savedScrollOffset = value;
     });
     col->addWidget(m_scroll, 1);
-    m_pagerHolder = new QWidget(this);
-    new QVBoxLayout(m_pagerHolder);
-    m_pagerHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_pagerHolder = newHolder(this, false);
     col->addWidget(m_pagerHolder);
 
     connect(&state, &ToneSiteState::changed, this, [this] { rebuild(); });
@@ -241,46 +217,14 @@ void ToneSiteNarrowPage::rebuildBody() {
     col->setContentsMargins(0, len(32), len(12), len(32));
     col->setSpacing(len(20));
     clearHolder(m_pagerHolder);
-    QPointer<ToneSiteState> page(&state);
-    auto retry = [page] {
-        if (page) auto run = page->retrySearch();
-    };
-    if (!state.results) {
-        if (state.loading) {
-            m_view = ToneListView::loading;
-            col->addWidget(new StateMessageView(StateMessageConfig{siteText(QStringLiteral("Loading tones")),
-                                                                   siteText(QStringLiteral("Fetching the latest TONE3000 catalog.")),
-                                                                   SiteIcon::equaliser, std::nullopt, {}, true, s}));
-        } else if (state.errorText) {
-            m_view = ToneListView::failed;
-            col->addWidget(new StateMessageView(StateMessageConfig{siteText(QStringLiteral("Could not load tones")), *state.errorText,
-                                                                   SiteIcon::cloudOff, siteText(QStringLiteral("Try again")), retry, false, s}));
-        } else {
-            m_view = ToneListView::nothing;
-        }
-    } else if (!state.results->tones.isEmpty()) {
-        m_view = ToneListView::list;
-        if (state.errorText) col->addWidget(new ErrorBanner(*state.errorText, retry, s));
-        QPointer<ToneSiteNarrowPage> self(this);
-        for (const ToneSummary &tone : state.results->tones)
-            col->addWidget(new ToneFeatureCard(tone, [self, tone] {
-                if (self) self->openTone(tone);
-            }));
-        if (state.results->totalPages > 1) m_pagerHolder->layout()->addWidget(new TonePager(state, 96, len(16), false));
-    } else {
-        m_view = ToneListView::empty;
-        const bool filtered = state.hasActiveFilters();
-        StateMessageConfig c{siteText(QStringLiteral("No tones found")),
-                             siteText(filtered ? QStringLiteral("Try another keyword or architecture.") : QStringLiteral("The catalog is empty right now.")),
-                             SiteIcon::searchOff, std::nullopt, {}, false, s};
-        if (filtered) {
-            c.actionLabel = siteText(QStringLiteral("Clear filters"));
-            c.action = [page] {
-                if (page) page->resetFilters();
-            };
-        }
-        col->addWidget(new StateMessageView(c));
-    }
+    QPointer<ToneSiteNarrowPage> self(this);
+    m_view = fillToneList(col, state, s, [self](const ToneSummary &tone) {
+        return new ToneFeatureCard(tone, [self, tone] {
+            if (self) self->openTone(tone);
+        });
+    });
+    if (m_view == ToneListView::list && state.results->totalPages > 1)
+        m_pagerHolder->layout()->addWidget(new TonePager(state, 96, len(16), false));
     col->addStretch(1);
     delete m_scroll->takeWidget();
     m_scroll->setWidget(content);
@@ -312,16 +256,7 @@ void ToneSiteNarrowPage::followScroll() {
     m_restorePending = false;
     m_state->savedScrollOffset = 0;
     const quint64 generation = ++m_scrollGeneration;
-    engine::timers().singleShot(0, this, [self, generation] {
-        if (!self || !self->m_scroll->widget()) return;
-        const int from = self->m_scroll->verticalScrollBar()->value();
-        if (from == 0) return;
-        controls::runSteppedAnimation(
-            self, 200, 10, [self, generation] { return self && self->m_scrollGeneration == generation; },
-            [self, from](double t) {
-                if (self) self->m_scroll->verticalScrollBar()->setValue(int(std::round(from * (1.0 - easeOut(t)))));
-            });
-    });
+    easeListToTop(m_scroll, [self, generation] { return self && self->m_scrollGeneration == generation; });
 }
 
 QString ToneSiteNarrowPage::countPillText() const {

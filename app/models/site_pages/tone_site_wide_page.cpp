@@ -21,26 +21,6 @@
 
 namespace zyvo::models::site {
 
-namespace {
-
-void clearHolder(QWidget *holder) {
-    controls::clearLayout(holder->layout(), true);
-}
-
-QHBoxLayout *rowLayout(QWidget *holder) {
-    auto *lay = static_cast<QHBoxLayout *>(holder->layout());
-    return lay;
-}
-
-// The ease-out of the list's return to the top: cubic (0, 0, 0.58, 1).
-double easeOut(double t) {
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve.valueForProgress(t);
-}
-
-} // namespace
-
 ToneSiteWidePage::ToneSiteWidePage(ToneSiteState &state, ModelRowActions rowActions, QWidget *parent)
     : TaggedDialogView(QString(), parent), m_state(&state), m_rowActions(std::move(rowActions)) {
     setObjectName(QStringLiteral("toneSiteWide"));
@@ -62,9 +42,7 @@ ToneSiteWidePage::ToneSiteWidePage(ToneSiteState &state, ModelRowActions rowActi
     auto *logoRow = new QHBoxLayout;
     logoRow->setSpacing(len(18));
     logoRow->addWidget(new SiteLogo(len(44), this));
-    m_countHolder = new QWidget(this);
-    new QHBoxLayout(m_countHolder);
-    m_countHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_countHolder = newHolder(this, true);
     logoRow->addWidget(m_countHolder);
     logoRow->addStretch(1);
     titleCol->addLayout(logoRow);
@@ -79,15 +57,11 @@ ToneSiteWidePage::ToneSiteWidePage(ToneSiteState &state, ModelRowActions rowActi
     header->setSpacing(len(20));
     m_search = new ToneSearchField(state, 1.0, this);
     header->addWidget(m_search, 1);
-    m_headerHolder = new QWidget(this);
-    auto *hh = new QHBoxLayout(m_headerHolder);
-    hh->setContentsMargins(0, 0, 0, 0);
-    hh->setSpacing(len(20));
+    m_headerHolder = newHolder(this, true);
+    m_headerHolder->layout()->setSpacing(len(20));
     header->addWidget(m_headerHolder);
     col->addLayout(header);
-    m_chipsHolder = new QWidget(this);
-    new QVBoxLayout(m_chipsHolder);
-    m_chipsHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chipsHolder = newHolder(this, false);
     col->addWidget(m_chipsHolder);
 
     // Loading band: a thin accent line at its bottom while a search runs.
@@ -103,17 +77,9 @@ ToneSiteWidePage::ToneSiteWidePage(ToneSiteState &state, ModelRowActions rowActi
     band->addWidget(m_loadingLine);
     col->addWidget(m_loadingBand);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
-    controls::installDesktopDragScroll(m_scroll);
-    controls::installStyledScrollbar(m_scroll->verticalScrollBar());
+    m_scroll = newResultScroll(this);
     col->addWidget(m_scroll, 1);
-    m_pagerHolder = new QWidget(this);
-    new QVBoxLayout(m_pagerHolder);
-    m_pagerHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_pagerHolder = newHolder(this, false);
     col->addWidget(m_pagerHolder);
     col->addWidget(new SiteAttribution(1.0, this));
 
@@ -173,12 +139,12 @@ void ToneSiteWidePage::rebuildHeader() {
     QPointer<ToneSiteState> page(&state);
     auto *sort = new SortButton(state.query.sort, !state.loading, [page](ToneSort s) { if (page) page->setSort(s); }, 1.0);
     sort->setFixedWidth(len(380));
-    rowLayout(m_headerHolder)->addWidget(sort);
+    m_headerHolder->layout()->addWidget(sort);
     if (state.hasActiveFilters()) {
         auto *clear = new SiteButton(siteText(QStringLiteral("Clear filters")), [page] { if (page) page->resetFilters(); },
                                      SiteIcon::filterOff, false);
         clear->setObjectName(QStringLiteral("clearFilters"));
-        rowLayout(m_headerHolder)->addWidget(clear);
+        m_headerHolder->layout()->addWidget(clear);
     }
     clearHolder(m_chipsHolder);
     m_chipsHolder->layout()->addWidget(makeFilterChipRow(state, 1.0, len(28), len(48), len(14)));
@@ -194,47 +160,14 @@ void ToneSiteWidePage::rebuildBody() {
     col->setContentsMargins(0, 0, len(12), 0);
     col->setSpacing(len(16));
     clearHolder(m_pagerHolder);
-    QPointer<ToneSiteState> page(&state);
-    auto retry = [page] {
-        if (page) auto run = page->retrySearch();
-    };
-    if (!state.results) {
-        if (state.loading) {
-            m_view = ToneListView::loading;
-            col->addWidget(new StateMessageView(StateMessageConfig{siteText(QStringLiteral("Loading tones")),
-                                                                   siteText(QStringLiteral("Fetching the latest TONE3000 catalog.")),
-                                                                   SiteIcon::equaliser, std::nullopt, {}, true, 1.0}));
-        } else if (state.errorText) {
-            m_view = ToneListView::failed;
-            col->addWidget(new StateMessageView(StateMessageConfig{siteText(QStringLiteral("Could not load tones")), *state.errorText,
-                                                                   SiteIcon::cloudOff, siteText(QStringLiteral("Try again")), retry, false, 1.0}));
-        } else {
-            m_view = ToneListView::nothing;
-        }
-    } else if (!state.results->tones.isEmpty()) {
-        m_view = ToneListView::list;
-        if (state.errorText) col->addWidget(new ErrorBanner(*state.errorText, retry));
-        QPointer<ToneSiteWidePage> self(this);
-        for (const ToneSummary &tone : state.results->tones) {
-            col->addWidget(new ToneListCard(tone, [self, tone] {
-                if (self) self->openTone(tone);
-            }));
-        }
-        if (state.results->totalPages > 1) m_pagerHolder->layout()->addWidget(new TonePager(state, 64, len(10), true));
-    } else {
-        m_view = ToneListView::empty;
-        const bool filtered = state.hasActiveFilters();
-        StateMessageConfig c{siteText(QStringLiteral("No tones found")),
-                             siteText(filtered ? QStringLiteral("Try another keyword or architecture.") : QStringLiteral("The catalog is empty right now.")),
-                             SiteIcon::searchOff, std::nullopt, {}, false, 1.0};
-        if (filtered) {
-            c.actionLabel = siteText(QStringLiteral("Clear filters"));
-            c.action = [page] {
-                if (page) page->resetFilters();
-            };
-        }
-        col->addWidget(new StateMessageView(c));
-    }
+    QPointer<ToneSiteWidePage> self(this);
+    m_view = fillToneList(col, state, 1.0, [self](const ToneSummary &tone) {
+        return new ToneListCard(tone, [self, tone] {
+            if (self) self->openTone(tone);
+        });
+    });
+    if (m_view == ToneListView::list && state.results->totalPages > 1)
+        m_pagerHolder->layout()->addWidget(new TonePager(state, 64, len(10), true));
     col->addStretch(1);
     delete m_scroll->takeWidget();
     m_scroll->setWidget(content);
@@ -261,17 +194,7 @@ void ToneSiteWidePage::followScroll() {
     m_restore.cancel();
     m_state->savedScrollOffset = 0;
     const quint64 generation = ++m_scrollGeneration;
-    engine::timers().singleShot(0, this, [self, generation] {
-        if (!self) return;
-        QScrollBar *bar = self->m_scroll->verticalScrollBar();
-        const int from = bar->value();
-        if (from == 0) return;
-        controls::runSteppedAnimation(
-            self, 200, 10, [self, generation] { return self && self->m_scrollGeneration == generation; },
-            [self, from](double t) {
-                if (self) self->m_scroll->verticalScrollBar()->setValue(int(std::round(from * (1.0 - easeOut(t)))));
-            });
-    });
+    easeListToTop(m_scroll, [self, generation] { return self && self->m_scrollGeneration == generation; });
 }
 
 QString ToneSiteWidePage::countPillText() const {

@@ -5,6 +5,7 @@
 #include "app/models/site_pages/model_rows.h"
 #include "app/models/site_pages/site_filters.h"
 #include "app/models/site_pages/tone_cards.h"
+#include "app/models/site_pages/tone_list_parts.h"
 
 #include <QPointer>
 
@@ -12,9 +13,6 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace zyvo::models::site {
-
-// The body's state as the user sees it.
-enum class ToneListView { loading, nothing, failed, list, empty };
 
 // The wide layout of the tone site: a panel over the window with the title bar, the filters, the
 // loading bar, the result list with its pager and the credits. It keeps no search state of its own.

@@ -7,6 +7,7 @@
 #include "app/control/stomp_ir_edits.h"
 #include "app/controls/param_attach.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/view_parts.h"
 #include "app/families/vantor_stomp/dialogs/option_pickers.h"
 #include "app/families/vantor_stomp/editors/cab_input_panel.h"
 #include "app/families/vantor_stomp/editors/cab_mic_editor.h"
@@ -36,14 +37,9 @@ namespace {
 const QColor kCyan(0x98, 0xE8, 0xE8);
 const QColor kOrange(0xF3, 0x98, 0x00);
 
-QLabel *label(const QString &text, QWidget *parent, int size = 30, int weight = 400, const QString &name = {}) {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignCenter);
-    if (!name.isEmpty()) l->setObjectName(name);
-    l->setStyleSheet(QStringLiteral("color: white; font-size: %1px; font-weight: %2; background: transparent;")
-                         .arg(std::max(6, controls::sp(size)))
-                         .arg(weight));
+QLabel *label(const QString &text, QWidget *parent, int size = 30, bool bold = false, const QString &name = {}) {
+    auto *l = controls::centred(controls::scaledLabel(text, Qt::white, size, bold, parent, controls::LabelColour::sheet, 6));
+    l->setObjectName(name);
     return l;
 }
 
@@ -70,10 +66,10 @@ QWidget *column(QWidget *parent, const QString &title, QWidget *control, const Q
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(controls::wi(8));
-    if (!title.isEmpty()) l->addWidget(label(title, w, 28, 400, QStringLiteral("title")));
+    if (!title.isEmpty()) l->addWidget(label(title, w, 28, false, QStringLiteral("title")));
     control->setParent(w);
     l->addWidget(control, 0, Qt::AlignHCenter);
-    if (!caption.isEmpty()) l->addWidget(label(caption, w, 28, 700, QStringLiteral("caption")));
+    if (!caption.isEmpty()) l->addWidget(label(caption, w, 28, true, QStringLiteral("caption")));
     return w;
 }
 
@@ -565,7 +561,7 @@ QWidget *BlockEditorBody::levelSlider(int byte, int shownPercent, const QString 
         slider->setValue(shownPercent);
     }
     const auto param = m_params.value(byte);
-    auto *value = label(control::trimmedNumber(levelSliderShownValue(shownPercent, param.range)) + QStringLiteral("dB"), nullptr, 28, 400,
+    auto *value = label(control::trimmedNumber(levelSliderShownValue(shownPercent, param.range)) + QStringLiteral("dB"), nullptr, 28, false,
                         QStringLiteral("value"));
     connect(slider, &QSlider::valueChanged, value, [value, param](int v) {
         value->setText(control::trimmedNumber(levelSliderShownValue(v, param.range)) + QStringLiteral("dB"));
@@ -574,17 +570,17 @@ QWidget *BlockEditorBody::levelSlider(int byte, int shownPercent, const QString 
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     // The scale texts keep their lines on every slider, so the sliders of a page stand level.
-    auto *topText = label(top, w, 24, 400, QStringLiteral("scaleTop"));
+    auto *topText = label(top, w, 24, false, QStringLiteral("scaleTop"));
     topText->setFixedHeight(controls::wi(44));
     l->addWidget(topText);
     value->setParent(w);
     l->addWidget(value);
     slider->setParent(w);
     l->addWidget(slider, 0, Qt::AlignHCenter);
-    auto *bottomText = label(bottom, w, 24, 400, QStringLiteral("scaleBottom"));
+    auto *bottomText = label(bottom, w, 24, false, QStringLiteral("scaleBottom"));
     bottomText->setFixedHeight(controls::wi(44));
     l->addWidget(bottomText);
-    l->addWidget(label(text, w, 26, 700, QStringLiteral("caption")));
+    l->addWidget(label(text, w, 26, true, QStringLiteral("caption")));
     w->setObjectName(identity);
     return w;
 }
@@ -612,7 +608,7 @@ QWidget *BlockEditorBody::newPowerAmpPanel(const catalog::StompEffectModel &mode
                                .arg(std::max(6, controls::sp(38))));
     connect(picture, &QPushButton::clicked, this, [this] { openPowerAmpPictures(); });
     auto *chooser = column(box, {}, picture, names[tube]);
-    auto *title = label(QStringLiteral("POWER AMP"), chooser, 30, 700, QStringLiteral("powerAmpTitle"));
+    auto *title = label(QStringLiteral("POWER AMP"), chooser, 30, true, QStringLiteral("powerAmpTitle"));
     chooser->layout()->addWidget(title);
     remember(chooser, kPowerAmpTypeByte);
     row->addStretch(1);

@@ -4,6 +4,7 @@
 #include "app/control/stomp_controller.h"
 #include "app/control/stomp_ir_edits.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/view_parts.h"
 #include "app/families/vantor_stomp/editors/cab_mic_editor.h"
 #include "app/families/vantor_stomp/editors/stomp_block_bytes.h"
 
@@ -23,14 +24,8 @@ namespace {
 const QColor kCyan(0x98, 0xE8, 0xE8);
 constexpr int kUserIrSlots = 60;
 
-QLabel *whiteLabel(const QString &text, QWidget *parent, int size, int weight = 400) {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("color: white; font-size: %1px; font-weight: %2; background: transparent;")
-                         .arg(std::max(6, controls::sp(size)))
-                         .arg(weight));
-    return l;
+QLabel *whiteLabel(const QString &text, QWidget *parent, int size, bool bold = false) {
+    return controls::centred(controls::scaledLabel(text, Qt::white, size, bold, parent, controls::LabelColour::sheet, 6));
 }
 
 } // namespace
@@ -112,7 +107,7 @@ CabInputPanel::CabInputPanel(int side, control::StompController *controller, QWi
         m_chooserView->setObjectName(QStringLiteral("inputChooser"));
         auto *col = new QVBoxLayout(m_chooserView);
         col->setContentsMargins(0, 0, 0, 0);
-        col->addWidget(whiteLabel(m_chooserTitle, m_chooserView, 34, 700));
+        col->addWidget(whiteLabel(m_chooserTitle, m_chooserView, 34, true));
         auto *grid = new QGridLayout;
         const int chosen = byte(B::userSlot);
         m_chooserView->setProperty("current", chosen);
@@ -136,7 +131,7 @@ CabInputPanel::CabInputPanel(int side, control::StompController *controller, QWi
         col->addLayout(grid);
         left->addWidget(m_chooserView);
     } else {
-        auto *label = whiteLabel(name.isEmpty() ? QStringLiteral("--") : name, this, 40, 700);
+        auto *label = whiteLabel(name.isEmpty() ? QStringLiteral("--") : name, this, 40, true);
         label->setObjectName(QStringLiteral("cabName"));
         left->addWidget(label);
     }
@@ -175,7 +170,7 @@ CabInputPanel::CabInputPanel(int side, control::StompController *controller, QWi
         if (sideByte != B::pan) attachResponsePreview(*slider, c, s);
         col->addWidget(value);
         col->addWidget(slider, 0, Qt::AlignHCenter);
-        col->addWidget(whiteLabel(names[k], this, 28, 700));
+        col->addWidget(whiteLabel(names[k], this, 28, true));
         // Every column keeps the unit line so the four sliders stand level.
         col->addWidget(whiteLabel(k == 0 ? QStringLiteral("(dB)") : QString(), this, 24));
         col->addStretch(1);

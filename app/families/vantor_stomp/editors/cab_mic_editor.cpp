@@ -1,5 +1,6 @@
 #include "app/families/vantor_stomp/editors/cab_mic_editor.h"
 #include "app/control/stomp_ir_panel_ops.h"
+#include "app/controls/view_parts.h"
 #include "app/home/ir_response_area.h"
 
 #include "app/catalog/stomp_models.h"
@@ -39,13 +40,8 @@ double tenDigits(double v) { return QString::number(v, 'g', 10).toDouble(); }
 
 int clampIndex(double v) { return std::clamp(int(v), 0, 100); }
 
-QLabel *whiteLabel(const QString &text, QWidget *parent, int size, int weight = 400) {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(QStringLiteral("color: white; font-size: %1px; font-weight: %2; background: transparent;")
-                         .arg(std::max(6, controls::sp(size)))
-                         .arg(weight));
-    return l;
+QLabel *whiteLabel(const QString &text, QWidget *parent, int size, bool bold = false) {
+    return controls::scaledLabel(text, Qt::white, size, bold, parent, controls::LabelColour::sheet, 6);
 }
 
 } // namespace
@@ -342,14 +338,14 @@ QWidget *responsePreviewPanel(control::StompController *c, int side, int width, 
     const int m = controls::wi(40);
     col->setContentsMargins(m, m, m, m);
     col->setSpacing(controls::wi(12));
-    auto *title = whiteLabel(side == 0 ? QStringLiteral("L-IR  Magnitude (dB)") : QStringLiteral("R-IR  Magnitude (dB)"), panel, 30, 700);
+    auto *title = whiteLabel(side == 0 ? QStringLiteral("L-IR  Magnitude (dB)") : QStringLiteral("R-IR  Magnitude (dB)"), panel, 30, true);
     title->setObjectName(QStringLiteral("irPreviewTitle"));
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     col->addWidget(title);
     auto *view = new controls::FrequencyResponseView(c ? previewConfig(*c, side) : controls::FrequencyResponseConfig{}, panel);
     view->setObjectName(QStringLiteral("irPreviewPlot"));
     col->addWidget(view, 1);
-    auto *freq = whiteLabel(QStringLiteral("Frequency (Hz)"), panel, 28, 700);
+    auto *freq = whiteLabel(QStringLiteral("Frequency (Hz)"), panel, 28, true);
     col->addWidget(freq);
     plot = view;
     return panel;
@@ -439,7 +435,7 @@ IrCabPanel::IrCabPanel(int side, control::StompController *controller, QWidget *
         left->addWidget(m_mics);
     }
     if (!m_lattice && !m_mics) {
-        auto *name = whiteLabel(m_modelName.isEmpty() ? QStringLiteral("--") : m_modelName, this, 40, 700);
+        auto *name = whiteLabel(m_modelName.isEmpty() ? QStringLiteral("--") : m_modelName, this, 40, true);
         name->setObjectName(QStringLiteral("cabName"));
         left->addWidget(name, 0, Qt::AlignCenter);
     }
@@ -453,7 +449,7 @@ IrCabPanel::IrCabPanel(int side, control::StompController *controller, QWidget *
     const std::function<QString(double)> labels[4] = {irLevelDbLabel, lowCutLabel, highCutLabel, micPositionLabel};
     for (int k = 0; k < 4; ++k) {
         const int sideByte = B::level + k;
-        auto *name = whiteLabel(names[k], this, 30, 700);
+        auto *name = whiteLabel(names[k], this, 30, true);
         auto *slider = new QSlider(Qt::Horizontal, this);
         slider->setObjectName(QStringLiteral("irSlider%1").arg(sideByte));
         slider->setRange(0, 100);

@@ -6,6 +6,7 @@
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/segmented_fader.h"
+#include "app/controls/view_parts.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/settings/system_settings.h"
 
@@ -25,18 +26,6 @@ namespace {
 
 codec::ByteBlockField *groupOf(const control::StompController *c, int field) {
     return c ? settings::blockField(c->systemSettings.get(), field) : nullptr;
-}
-
-QLabel *label(const QString &text, double size, int weight, const QString &colour, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignCenter);
-    QFont f = l->font();
-    f.setPixelSize(std::max(8, controls::sp(size)));
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    return l;
 }
 
 // The band name under a fader fades in once the column has its width.
@@ -117,7 +106,8 @@ GlobalEqPanel::GlobalEqPanel(control::StompController *controller, bool sectionF
         auto *v = new QVBoxLayout(col);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(controls::wi(30));
-        v->addWidget(label(QString::fromUtf8(kBands[i].caption), 36, 700, QStringLiteral("#BBBBBB"), col));
+        v->addWidget(controls::centred(controls::scaledLabel(QString::fromUtf8(kBands[i].caption), QColor(0xBB, 0xBB, 0xBB), 36, true,
+                                                             col, controls::LabelColour::sheet, 8)));
         controls::VerticalFaderConfig c;
         c.value = eqDbOfPercent(values[std::size_t(i)]);
         c.scaleModes.textMode = QString::fromLatin1(kBands[i].textMode);
@@ -137,7 +127,8 @@ GlobalEqPanel::GlobalEqPanel(control::StompController *controller, bool sectionF
         f->setMinimumWidth(controls::wi(96 + 2 * 170));
         m_faders[std::size_t(i)] = f;
         v->addWidget(f, 1, Qt::AlignHCenter);
-        auto *name = label(QString::fromLatin1(kBands[i].name), 36, 700, QStringLiteral("white"), col);
+        auto *name = controls::centred(
+            controls::scaledLabel(QString::fromLatin1(kBands[i].name), Qt::white, 36, true, col, controls::LabelColour::sheet, 8));
         name->setObjectName(QStringLiteral("bandName"));
         v->addWidget(name);
         fadeIn(name);
@@ -188,7 +179,8 @@ LevelPanel::LevelPanel(control::StompController *controller, QWidget *parent) : 
         k->setObjectName(QStringLiteral("levelKnob%1").arg(i));
         m_knobs[std::size_t(i)] = k;
         v->addWidget(k, 0, Qt::AlignHCenter);
-        auto *caption = label(QString::fromLatin1(names[i]), 40, 700, QStringLiteral("white"), col);
+        auto *caption = controls::centred(
+            controls::scaledLabel(QString::fromLatin1(names[i]), Qt::white, 40, true, col, controls::LabelColour::sheet, 8));
         caption->setObjectName(QStringLiteral("knobCaption"));
         caption->setWordWrap(true);
         caption->setMaximumHeight(caption->fontMetrics().lineSpacing() * 2 + 2);
