@@ -28,7 +28,7 @@ QColor alpha(QColor c, double a) {
     return c;
 }
 
-QString tr(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
+QString localText(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
 
 // The band on top of the backup screens: icon, title and, while loading, a progress ring.
 class BackupHeaderBand : public QWidget {
@@ -42,7 +42,7 @@ public:
                                               QSize(controls::wi(120), controls::wi(100))));
         row->addWidget(icon);
         row->addSpacing(controls::wi(36));
-        row->addWidget(controls::scaledLabel(tr("Backup"), Qt::white, 72, true, this));
+        row->addWidget(controls::scaledLabel(localText("Backup"), Qt::white, 72, true, this));
         if (loading) {
             row->addSpacing(controls::wi(60));
             ring = new controls::LoadingSpinner(Qt::white, controls::w(60), this);
@@ -113,7 +113,7 @@ BackupDialogView::BackupDialogView(BackupDialogState &state, QWidget *parent) : 
 
     if (const auto &backup = state.backup()) {
         auto *info = new QHBoxLayout;
-        info->addWidget(controls::scaledLabel(tr("Backup") + QStringLiteral(":"), Qt::white, 48, true, this));
+        info->addWidget(controls::scaledLabel(localText("Backup") + QStringLiteral(":"), Qt::white, 48, true, this));
         m_info = controls::scaledLabel(infoText(), QColor(0x99, 0x99, 0x99), 36, false, this);
         m_info->setObjectName(QStringLiteral("backupInfo"));
         info->addWidget(m_info);
@@ -143,9 +143,9 @@ BackupDialogView::BackupDialogView(BackupDialogState &state, QWidget *parent) : 
         body->addLayout(info);
     }
 
-    body->addWidget(labelledLimitedField(m_title, state.titleInput, state.titleLength, tr("Title:"), true,
+    body->addWidget(labelledLimitedField(m_title, state.titleInput, state.titleLength, localText("Title:"), true,
                                          BackupDialogState::kTitleLimit, 1, m_titleCount));
-    body->addWidget(labelledLimitedField(m_note, state.noteInput, state.noteLength, tr("Note:"), false,
+    body->addWidget(labelledLimitedField(m_note, state.noteInput, state.noteLength, localText("Note:"), false,
                                          BackupDialogState::kNoteLimit, 8, m_noteCount));
 
     if (add) {
@@ -157,7 +157,7 @@ BackupDialogView::BackupDialogView(BackupDialogState &state, QWidget *parent) : 
         m_globalMark = controls::scaledLabel(QString(), QColor(0x44, 0xD5, 0xB4), 56, true, row);
         rl->addWidget(m_globalMark);
         rl->addSpacing(controls::wi(20));
-        rl->addWidget(controls::scaledLabel(tr("Upload global settings"), Qt::white, 44, false, row));
+        rl->addWidget(controls::scaledLabel(localText("Upload global settings"), Qt::white, 44, false, row));
         rl->addStretch(1);
         row->onTap = [this] { tapGlobalSettingRow(); };
         m_globalRow = row;
@@ -165,7 +165,7 @@ BackupDialogView::BackupDialogView(BackupDialogState &state, QWidget *parent) : 
     }
 
     auto *buttons = new QHBoxLayout;
-    auto *cancel = button(tr("Cancel"), QColor(0x44, 0x44, 0x44), Qt::white, this);
+    auto *cancel = button(localText("Cancel"), QColor(0x44, 0x44, 0x44), Qt::white, this);
     cancel->setObjectName(QStringLiteral("backupCancel"));
     connect(cancel, &QAbstractButton::clicked, this, [this] { tapCancel(); });
     buttons->addWidget(cancel);
@@ -180,7 +180,7 @@ BackupDialogView::BackupDialogView(BackupDialogState &state, QWidget *parent) : 
         buttons->addWidget(m_restore);
     }
     if (add) {
-        m_confirm = button(tr("confirm"), QColor(0x44, 0xD5, 0xB4), QColor(0x22, 0x22, 0x22), this);
+        m_confirm = button(localText("confirm"), QColor(0x44, 0xD5, 0xB4), QColor(0x22, 0x22, 0x22), this);
         m_confirm->setObjectName(QStringLiteral("backupConfirm"));
         connect(m_confirm, &QAbstractButton::clicked, this, [this] { tapConfirm(); });
         buttons->addWidget(m_confirm);
@@ -256,8 +256,8 @@ QString BackupDialogView::restoreText() const {
 QString BackupDialogView::infoText() const {
     const auto &backup = m_state->backup();
     if (!backup) return {};
-    return QStringLiteral(" (") + tr("Version") + QStringLiteral(":") + frame::formatVersionNumber(backup->version) +
-           QStringLiteral("  ") + tr("Updated") + QStringLiteral(":") + backup->updatedAt + QStringLiteral(")");
+    return QStringLiteral(" (") + localText("Version") + QStringLiteral(":") + frame::formatVersionNumber(backup->version) +
+           QStringLiteral("  ") + localText("Updated") + QStringLiteral(":") + backup->updatedAt + QStringLiteral(")");
 }
 
 void BackupDialogView::refresh() {

@@ -33,7 +33,7 @@ namespace {
 
 const QColor kAccent = QColor::fromRgbF(0.176f, 0.957f, 0.945f);
 
-QString tr(const char *key) { return frame::uniqueUiTexts().text(QString::fromUtf8(key)); }
+QString localText(const char *key) { return frame::uniqueUiTexts().text(QString::fromUtf8(key)); }
 
 // The smallest frame the wheel leaves: a few pixels of the picture, whatever its size.
 constexpr int kMinCropSide = 16;
@@ -346,7 +346,7 @@ PictureCropDialog::PictureCropDialog(QByteArray pictureBytes, double ratio, QWid
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(24, 18, 24, 18);
     v->setSpacing(12);
-    m_title = new QLabel(tr("Picture Editor"), this);
+    m_title = new QLabel(localText("Picture Editor"), this);
     m_title->setObjectName(QStringLiteral("pictureEditorTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
@@ -357,11 +357,11 @@ PictureCropDialog::PictureCropDialog(QByteArray pictureBytes, double ratio, QWid
     m_area->setObjectName(QStringLiteral("pictureEditorArea"));
     auto *stack = new QStackedLayout(m_area);
     stack->setStackingMode(QStackedLayout::StackAll);
-    m_wait = new QLabel(tr("Please wait..."), m_area);
+    m_wait = new QLabel(localText("Please wait..."), m_area);
     m_wait->setAlignment(Qt::AlignCenter);
     m_wait->setStyleSheet(QStringLiteral("color: white; background: black;"));
     stack->addWidget(m_wait);
-    m_busyCover = new QLabel(tr("Changes are being applied"), m_area);
+    m_busyCover = new QLabel(localText("Changes are being applied"), m_area);
     m_busyCover->setObjectName(QStringLiteral("pictureEditorBusy"));
     static_cast<QLabel *>(m_busyCover)->setAlignment(Qt::AlignCenter);
     m_busyCover->setStyleSheet(QStringLiteral("color: rgb(45,244,241); background: rgba(0,0,0,61); font-size: 16px;"));
@@ -391,9 +391,9 @@ PictureCropDialog::PictureCropDialog(QByteArray pictureBytes, double ratio, QWid
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(16);
-    m_rotate = barButton(tr("Rotate"), QStringLiteral("crop-rotate-editor-rotate-btn"), this);
-    m_flip = barButton(tr("Flip"), QStringLiteral("crop-rotate-editor-flip-btn"), this);
-    m_done = barButton(tr("Done"), QStringLiteral("crop-rotate-editor-reset-btn"), this);
+    m_rotate = barButton(localText("Rotate"), QStringLiteral("crop-rotate-editor-rotate-btn"), this);
+    m_flip = barButton(localText("Flip"), QStringLiteral("crop-rotate-editor-flip-btn"), this);
+    m_done = barButton(localText("Done"), QStringLiteral("crop-rotate-editor-reset-btn"), this);
     for (QPushButton *b : {m_rotate, m_flip, m_done}) {
         b->setEnabled(false);
         bar->addWidget(b, 1);
@@ -405,7 +405,7 @@ PictureCropDialog::PictureCropDialog(QByteArray pictureBytes, double ratio, QWid
 
     // The picture is decoded once, at its own scale, before the editor exists.
     m_decoded.loadFromData(m_bytes);
-    if (m_decoded.isNull()) m_wait->setText(tr("The picture cannot be read"));
+    if (m_decoded.isNull()) m_wait->setText(localText("The picture cannot be read"));
 }
 
 QSize PictureCropDialog::sizeHint() const { return QSize(900, 680); }

@@ -2,12 +2,14 @@
 #include "app/cloud/cloud_device_hooks.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"
+#include "app/frame/l10n.h"
 #include "tests/support/await_task.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -124,4 +126,20 @@ TEST_F(BackupDialogViewTest, editModeShowsTheBackupReadOnlyWithDeleteAndRestore)
     EXPECT_EQ(restores, 1);
     vt.advanceBy(250);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(BackupDialogViewTest, speaksTheAppsLanguage) {
+    frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"de", "", ""});
+    BackupDialog dialog;
+    BackupDialogState state(dialog, qt40());
+    BackupDialogView view(state);
+    view.show();
+    QApplication::processEvents();
+    QStringList texts;
+    for (auto *label : view.findChildren<QLabel *>()) texts << label->text();
+    for (auto *button : view.findChildren<QAbstractButton *>()) texts << button->text();
+    testkit::saveScreenshot(&view, "cloud_backup_dialog_de");
+    frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"en", "", ""});
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Titel:"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Abbrechen"))) << texts.join('|').toStdString();
 }

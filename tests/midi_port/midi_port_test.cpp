@@ -54,8 +54,10 @@ public:
         qputenv(kMidiApiVariable, "jack");
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         endWithThisProcess(m_process);
-        // A short period keeps each message's way short; 48 kHz as any interface would run.
-        m_process.start(jackd, {QStringLiteral("-n"), m_name, QStringLiteral("-d"), QStringLiteral("dummy"),
+        // A short period keeps each message's way short; 48 kHz as any interface would run. -Z: on a loaded
+        // machine the server would otherwise drop a client it finds too slow, and a dropped client's next
+        // call into the library blocks for good (closing a port at the end of a test hung that way).
+        m_process.start(jackd, {QStringLiteral("-Z"), QStringLiteral("-n"), m_name, QStringLiteral("-d"), QStringLiteral("dummy"),
                                 QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-p"), QStringLiteral("256")});
         if (!m_process.waitForStarted(5000)) {
             *why = QStringLiteral("jackd does not start: ") + m_process.errorString();

@@ -36,7 +36,7 @@ namespace zyvo::cloud {
 
 namespace {
 
-QString tr(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
+QString localText(const char *key) { return frame::l10nOf().text(QString::fromUtf8(key)); }
 int u(double n) { return qMax(1, controls::wi(n)); }
 
 const char *kTeal = "rgb(68, 213, 180)";
@@ -131,7 +131,7 @@ void openCloudBackups(CloudLibraryController &library) {
         controls::DialogLayer::instance().showCustom(page, options);
         return;
     }
-    controls::showToast(tr("Please connect a device first"));
+    controls::showToast(localText("Please connect a device first"));
 }
 
 CloudHomePage::CloudHomePage(CloudLibraryController &library, Layout layout, bool showBack, CloudHomeHooks hooks,
@@ -244,7 +244,7 @@ QWidget *CloudHomePage::buildHeader() {
     auto *tabRow = new QHBoxLayout(tabs);
     tabRow->setContentsMargins(0, 0, 0, 0);
     tabRow->setSpacing(0);
-    const QString titles[2] = {tr("Tone library"), tr("My presets")};
+    const QString titles[2] = {localText("Tone library"), localText("My presets")};
     for (int i = 0; i < 2; ++i) {
         auto *b = new QToolButton(tabs);
         b->setObjectName(QStringLiteral("cloudTab%1").arg(i));
@@ -272,9 +272,9 @@ QWidget *CloudHomePage::buildHeader() {
     m_user->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 
     const int font = qMax(11, controls::sp(panel ? 64 : 40));
-    m_backup = iconTextButton(QStringLiteral(":/assets/cloud/backup_icon.svg"), tr("Backup"), font, header);
+    m_backup = iconTextButton(QStringLiteral(":/assets/cloud/backup_icon.svg"), localText("Backup"), font, header);
     m_backup->setObjectName(QStringLiteral("cloudBackupButton"));
-    m_upload = iconTextButton(QStringLiteral(":/assets/cloud/icon_cloud_upload.svg"), tr("Upload"), font, header);
+    m_upload = iconTextButton(QStringLiteral(":/assets/cloud/icon_cloud_upload.svg"), localText("Upload"), font, header);
     m_upload->setObjectName(QStringLiteral("cloudUploadButton"));
     connect(m_backup, &QToolButton::clicked, this, [this] { if (m_hooks.openBackups) m_hooks.openBackups(); });
     connect(m_upload, &QToolButton::clicked, this, [this] { if (m_hooks.openUpload) m_hooks.openUpload(); });
@@ -354,7 +354,7 @@ QWidget *CloudHomePage::buildToolbar() {
     fieldRow->setContentsMargins(u(16), u(4), u(8), u(4));
     m_search = new QLineEdit(field);
     m_search->setObjectName(QStringLiteral("cloudSearchField"));
-    m_search->setPlaceholderText(tr("Search presets"));
+    m_search->setPlaceholderText(localText("Search presets"));
     m_search->setText(m_library->searchField.text());
     m_search->setStyleSheet(QStringLiteral("QLineEdit { color: white; font-weight: bold; background: transparent; border: none;"
                                            " font-size: %1px; selection-background-color: rgba(152, 232, 232, 102); }")
@@ -391,13 +391,13 @@ QWidget *CloudHomePage::buildToolbar() {
     row->addSpacing(u(20));
     m_filter = new QToolButton(bar);
     m_filter->setObjectName(QStringLiteral("cloudFilterButton"));
-    m_filter->setText(tr("Filter") + QStringLiteral("  \u2261"));
+    m_filter->setText(localText("Filter") + QStringLiteral("  \u2261"));
     m_filter->setCursor(Qt::PointingHandCursor);
     m_filter->setMinimumWidth(u(panel ? 160 : 240));
     connect(m_filter, &QToolButton::clicked, this, [this] { if (m_hooks.openCategoryFilter) m_hooks.openCategoryFilter(); });
     row->addWidget(m_filter);
     row->addSpacing(u(20));
-    const QString texts[4] = {tr("All"), tr("Most downloaded"), tr("Most liked"), tr("My likes")};
+    const QString texts[4] = {localText("All"), localText("Most downloaded"), localText("Most liked"), localText("My likes")};
     for (int i = 0; i < 4; ++i) {
         QToolButton *chip = makeChip(texts[i], i);
         if (panel && longWords) chip->setMaximumWidth(u(i == 0 ? 120 : 260));
@@ -461,7 +461,7 @@ void CloudHomePage::refresh() {
         if (account->userInfo()) name = account->userInfo()->name;
     }
     const bool signedIn = m_library->signedIn();
-    m_user->setText(name.isEmpty() ? (signedIn ? QString() : (panel ? tr("Not signed in") : tr("Log in"))) : name);
+    m_user->setText(name.isEmpty() ? (signedIn ? QString() : (panel ? localText("Not signed in") : localText("Log in"))) : name);
     m_user->setStyleSheet(panel ? QStringLiteral("color: rgba(255,255,255,102); font-weight: bold; font-size: %1px;")
                                       .arg(qMax(12, controls::sp(108)) / 2)
                                 : QStringLiteral("color: rgb(152, 232, 232); background: rgb(34, 34, 34); border-radius: %1px;"
@@ -474,7 +474,7 @@ void CloudHomePage::refresh() {
 
     // Without a tree the filter has nothing to offer: say so rather than leave the button mute.
     if (!m_library->categoryTree || !categoryTagGroups(*m_library->categoryTree)) {
-        m_categoryState->setText(tr("Categories are not available"));
+        m_categoryState->setText(localText("Categories are not available"));
         m_categoryState->show();
         m_filter->setEnabled(false);
     } else {
