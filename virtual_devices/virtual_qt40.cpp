@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace zyvo::virtual_devices {
 
@@ -41,10 +42,16 @@ VirtualQt40::VirtualQt40() {
     static constexpr int kFlatEq[12] = {0, 50, 50, 50, 50, 50, 50, 50, 100, 50, 0, 0};
     for (int i = 0; i < 12; ++i) settings[*settingsRecordOffset(0x10 + i)] = char(kFlatEq[i]);
     for (int i : {0, 2, 4, 6, 8, 10}) settings[*settingsRecordOffset(0x20 + i)] = char(50);
-    presets.resize(kPresetCount);
-    for (int n = 0; n < kPresetCount; ++n) {
-        for (int s = 0; s < kSceneCount; ++s) presets[std::size_t(n)][std::size_t(s)] = makePreset(n, s);
-    }
+    // Every unit leaves the factory with the same presets, and building them walks the model tables, so
+    // they are built once and each device starts from a copy.
+    static const std::vector<Scenes> factoryPresets = [] {
+        std::vector<Scenes> out(kPresetCount);
+        for (int n = 0; n < kPresetCount; ++n) {
+            for (int s = 0; s < kSceneCount; ++s) out[std::size_t(n)][std::size_t(s)] = makePreset(n, s);
+        }
+        return out;
+    }();
+    presets = factoryPresets;
     record120 = QByteArray(12, '\0');
     for (int i = 0; i < 6; ++i) record120[2 * i] = char(100 + 10 * i);
     fillIrSlots(kIrSlotCount, 60);
@@ -222,10 +229,19 @@ std::optional<int> choiceCount(const catalog::ModelParam &p) {
     return std::nullopt;
 }
 
+// The catalogue builds a model list afresh on each call, and the factory presets ask for the same few
+// kinds thousands of times. Only the built-in models are used, which no device information changes.
+const QList<catalog::EffectModel> &factoryModels(catalog::Qt40BlockType kind) {
+    static std::map<catalog::Qt40BlockType, QList<catalog::EffectModel>> known;
+    auto it = known.find(kind);
+    if (it == known.end()) it = known.emplace(kind, catalog::qt40ModelsForBlockType(kind)).first;
+    return it->second;
+}
+
 // A factory block keeps its choosers inside their choices, as a real device's factory presets do: the
 // spread-out test values would otherwise land beyond the option lists.
 void keepChoicesInRange(catalog::Qt40BlockType kind, int model, char *params) {
-    const auto models = catalog::qt40ModelsForBlockType(kind);
+    const auto &models = factoryModels(kind);
     if (model < 0 || model >= models.size()) return;
     for (const auto &p : models[model].params) {
         const int at = int(p.index);
@@ -250,7 +266,7 @@ QByteArray VirtualQt40::makePreset(int n, int sceneIndex) {
         const int at = slot < 7 ? slot : slot - 2;
         if (!turn && at < chain.size()) {
             const auto kind = chain[at];
-            const int models = int(catalog::qt40ModelsForBlockType(kind).size());
+            const int models = int(factoryModels(kind).size());
             b[0] = char(((slot + n) % 4 == 3) ? catalog::kQt40BlockOffByte : catalog::kQt40BlockOnByte);
             b[1] = char(catalog::qt40BlockCode(kind) & 0x1F);
             b[2] = char((n + slot) % std::clamp(models, 1, 5));

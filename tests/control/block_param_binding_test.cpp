@@ -71,10 +71,12 @@ const StompCase kStompCases[] = {
 } // namespace
 
 TEST(BlockParamBinding, thirdFamilyParametersGiveValueRangeTextAndAWriteThatStoresSendsAndNotifies) {
+    // One read serves every row: a row stores the model and the byte it starts from itself.
+    StompParamRig rig;
+    ASSERT_TRUE(rig.read());
     for (const auto &c : kStompCases) {
         SCOPED_TRACE(c.what);
-        StompParamRig rig;
-        ASSERT_TRUE(rig.read());
+        rig.clearWire();
         auto &block = rig.block(c.key);
         if (c.model >= 0) block.setByteAt(control::StompCcKey::blockModelPosition, quint8(c.model));
         block.setByteAt(c.position, quint8(c.stored));

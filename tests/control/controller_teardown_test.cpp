@@ -10,6 +10,7 @@
 #include "app/links/device_events.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/fake_transport.h"
+#include "tests/support/virtual_device_link.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
 #include <gtest/gtest.h>
@@ -38,19 +39,10 @@ struct ManagerOver {
 
 // A family controller running on a link to a virtual stomp device (ZRB-7K or ZVK-5A).
 template <typename Device, typename Controller>
-struct StompRig {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    Device device;
+struct StompRig : testkit::VirtualDeviceLink<Device> {
+    using testkit::VirtualDeviceLink<Device>::link;
     Controller controller;
     StompRig() {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
         controller.setLink(&link);
     }
 };

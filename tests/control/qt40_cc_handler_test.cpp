@@ -131,16 +131,19 @@ TEST(Qt40DeviceCcHandler, eachPairAppliesOnlyWithinItsWindow) {
         {"extra item 97 -> 98", 97, 3, 98, fixed(6),
          [](const CcFixture &f) { return int(quint8(f.controller->currentBankPreset()->extraBytes.byteAt(3))); }, 6, 50},
     };
+    // One read serves every row: each row starts from what the rows before it left and reads its "before"
+    // from there. The late pair goes first, so the value the pair in time then writes is still a change.
+    CcFixture f;
+    ASSERT_TRUE(f.read());
     for (const auto &c : cases) {
         const int window = qt40CcPairing([&] {
                                for (const auto &p : qt40CcPairings())
                                    if (p.setBy == c.firstCc && c.secondCc >= p.readFirst && c.secondCc <= p.readLast) return p.entry;
                                return Qt40CcEntry::extraItem;
                            }()).windowMs;
-        for (int gap : {window - 1, window}) {
+        for (int gap : {window, window - 1}) {
             SCOPED_TRACE(testing::Message() << c.name << ", gap " << gap);
-            CcFixture f;
-            ASSERT_TRUE(f.read());
+            f.device.clearRequests();
             const int before = c.read(f);
             const int value = c.secondValue(f);
             const int expected = c.expected >= 0 ? c.expected : value;
@@ -203,10 +206,11 @@ TEST(Qt40DeviceCcHandler, aPresetPickedOnTheDeviceSelectsBankTimesThreePlusSlotI
 }
 
 TEST(Qt40DeviceCcHandler, aBankAndSlotNamingNoPresetSelectNothing) {
+    // Nothing changes, so one read serves every pair.
+    CcFixture f;
+    ASSERT_TRUE(f.read());
     for (auto [bank, slot] : {std::pair{99, 0}, std::pair{10, 3}, std::pair{127, 127}}) {
         SCOPED_TRACE(testing::Message() << bank << "/" << slot);
-        CcFixture f;
-        ASSERT_TRUE(f.read());
         f.pair(85, slot, 84, bank, 10);
         f.vt.advanceBy(3000);
         EXPECT_EQ(f.controller->presetNumber14(), 0);
@@ -299,10 +303,12 @@ TEST(Qt40DeviceCcHandler, theDevicesLooperStompAndCtrlExpSwitchesOpenAndCloseThe
         {"ctrl/exp dialog", true, {{97, 10, 98, 1}, {97, 10, 98, 0}}, {"show CtrlExpDialog", "close CtrlExpDialog"}},
         {"other looper fields", true, {{88, 1, 89, 1}, {88, 2, 89, 1}, {88, 3, 89, 0}}, {}},
     };
+    // One read serves every case: each ends with its view closed, and a case's views start empty.
+    CcFixture f;
+    ASSERT_TRUE(f.read());
+    const Qt40CcViews unset = f.handler().views;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        CcFixture f;
-        ASSERT_TRUE(f.read());
         ViewRecorder views;
         views.dialogMode = c.dialogMode;
         views.install(f.handler().views);
@@ -312,6 +318,7 @@ TEST(Qt40DeviceCcHandler, theDevicesLooperStompAndCtrlExpSwitchesOpenAndCloseThe
         }
         EXPECT_EQ(views.calls, c.calls);
         EXPECT_TRUE(f.ccs().isEmpty()) << "following the device sends nothing back";
+        f.handler().views = unset;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/control/qt40_controller.h"
 #include "tests/control/control_fixture.h"
-#include "tests/support/fake_transport.h"
+#include "tests/support/virtual_device_link.h"
 #include "virtual_devices/virtual_qt40.h"
 
 #include <QTemporaryDir>
@@ -13,13 +13,10 @@ namespace zyvo::control::test {
 
 // A first-family controller on a link to a virtual QT-40 (or a test's own kind of it), with the IR cache in a temporary folder.
 template <typename Device = virtual_devices::VirtualQt40>
-struct Qt40DeviceFixtureT {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    Device device;
+struct Qt40DeviceFixtureT : testkit::VirtualDeviceLink<Device> {
+    using testkit::VirtualDeviceLink<Device>::vt;
+    using testkit::VirtualDeviceLink<Device>::link;
+    using testkit::VirtualDeviceLink<Device>::device;
     QTemporaryDir cacheDir;
     std::unique_ptr<Qt40Controller> controller = std::make_unique<Qt40Controller>();
     bool connected = true;
@@ -27,13 +24,7 @@ struct Qt40DeviceFixtureT {
     // How each background list read ended, in order.
     QList<Qt40Controller::ListReadReport> reports;
 
-    Qt40DeviceFixtureT() {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
-        wire(*controller);
-    }
+    Qt40DeviceFixtureT() { wire(*controller); }
     void wire(Qt40Controller &c) {
         c.attachToLink(&link);
         c.isLinkConnected = [this] { return connected; };

@@ -8,6 +8,7 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "virtual_devices/virtual_stomp_devices.h"
+#include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QTemporaryDir>
@@ -20,22 +21,12 @@ using virtual_devices::VirtualRequest;
 
 namespace {
 
-struct Rb7kRig {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    virtual_devices::VirtualRb7k device;
+struct Rb7kRig : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
     Rb7kController controller;
     QTemporaryDir cache;
     int loadFailures = 0;
 
     Rb7kRig() {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
         controller.setLink(&link);
         const QString folder = cache.path();
         controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };

@@ -4,6 +4,7 @@
 #include "app/links/device_model_requests.h"
 #include "tests/control/control_fixture.h"
 #include "tests/support/fake_transport.h"
+#include "tests/support/virtual_device_link.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
 #include <gtest/gtest.h>
@@ -74,21 +75,11 @@ TEST(Rb7kLiveEdits, reportedControlChangesApplyThroughTheCcMapWithoutSending) {
 // ---------------------------------------------------------------- reported settings and tuner (virtual ZRB-7K)
 
 namespace {
-struct Rb7kDeviceFixture {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    virtual_devices::VirtualRb7k device;
+struct Rb7kDeviceFixture : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
     Rb7kController c;
     Rb7kStartState *start = nullptr; // what the tuner pages read the reading from
     int notified = 0;
     Rb7kDeviceFixture() {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
         c.attachToLink(&link);
         prepare(c);
         CcMap map = *c.ccMap;

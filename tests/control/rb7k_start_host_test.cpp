@@ -12,6 +12,7 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "virtual_devices/virtual_stomp_devices.h"
+#include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QTemporaryDir>
@@ -23,13 +24,7 @@ using control::Rb7kController;
 
 namespace {
 
-struct StartRig {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    virtual_devices::VirtualRb7k device;
+struct StartRig : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
     links::DeviceEventDispatcher hub;
     QTemporaryDir cache;
     std::shared_ptr<Rb7kController> controller;
@@ -37,10 +32,6 @@ struct StartRig {
     int managerLookups = 0;
 
     explicit StartRig(bool start = false) {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
         control::Rb7kControllerOptions options;
         options.homePageValue = QStringLiteral("ZRB_7K");
         options.link = &link;

@@ -18,6 +18,7 @@
 #include "app/tools/tuner_state.h"
 #include "virtual_devices/virtual_qt40.h"
 #include "virtual_devices/virtual_stomp_devices.h"
+#include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QLabel>
@@ -40,21 +41,13 @@ struct ManagerOver {
 };
 
 template <typename Device>
-struct Rig {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    Device device;
+struct Rig : testkit::VirtualDeviceLink<Device> {
+    using testkit::VirtualDeviceLink<Device>::vt;
+    using testkit::VirtualDeviceLink<Device>::link;
     std::unique_ptr<ManagerOver> m;
     links::DeviceEventDispatcher hub;
     QTemporaryDir cache;
     Rig() {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
         m = std::make_unique<ManagerOver>(link);
     }
     std::function<links::ConnectionManager *()> manager() {

@@ -24,6 +24,7 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 #include "virtual_devices/virtual_qt40.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -92,13 +93,9 @@ struct RootConnection {
 
 // One family's controller and home page over a virtual device, with the router's listener in place.
 template <typename Device>
-struct OverlayRig {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    Device device;
+struct OverlayRig : testkit::VirtualDeviceLink<Device> {
+    using testkit::VirtualDeviceLink<Device>::vt;
+    using testkit::VirtualDeviceLink<Device>::link;
     QTemporaryDir cache;
     RootConnection root{link};
     QWidget window;
@@ -107,10 +104,6 @@ struct OverlayRig {
     OverlayRig() {
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
         window.resize(1090, 855);
         controls::DialogLayer::instance().setHost(&window);
     }

@@ -4,12 +4,8 @@
 #include "app/control/rb7k_controller.h"
 #include "app/families/rb7k/rb7k_home_page.h"
 #include "app/families/rb7k/shell/rb7k_route_host.h"
-#include "app/links/protocol_link.h"
-#include "app/links/send_queue.h"
-#include "tests/support/fake_transport.h"
-#include "tests/support/log_capture.h"
 #include "virtual_devices/virtual_stomp_devices.h"
-#include "tests/support/virtual_timers.h"
+#include "tests/support/virtual_device_link.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -17,23 +13,13 @@
 namespace zyvo::test {
 
 // The family page over the virtual device, opened as the descriptor would open it, after the initial read.
-struct Rb7kFamilyRig {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    virtual_devices::VirtualRb7k device;
+struct Rb7kFamilyRig : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
     links::DeviceEventDispatcher hub;
     QTemporaryDir cache;
     std::unique_ptr<controls::FamilyAppView> root;
     control::Rb7kController *controller = nullptr;
 
     Rb7kFamilyRig() {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
         device.selectPreset(2);
         families::rb7k::Rb7kHomePageOptions options;
         options.controller.link = &link;

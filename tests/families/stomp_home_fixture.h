@@ -6,26 +6,16 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/vantor_stomp/home/chain_grid.h"
-#include "app/links/protocol_link.h"
-#include "app/links/send_queue.h"
-#include "tests/support/fake_transport.h"
-#include "tests/support/log_capture.h"
 #include "virtual_devices/virtual_stomp_devices.h"
-#include "tests/support/virtual_timers.h"
+#include "tests/support/virtual_device_link.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 
 namespace zyvo::test {
 
-struct StompHomeRig {
+struct StompHomeRig : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
     static constexpr int kChainOrderOffset = 114;
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    virtual_devices::VirtualVk5a device;
     std::unique_ptr<catalog::StompCatalogueState> state = catalog::StompCatalogueState::create();
     control::StompController controller;
     QTemporaryDir cache;
@@ -34,10 +24,6 @@ struct StompHomeRig {
     explicit StompHomeRig(int preset = 4) {
         catalog::setStompProductKind(catalog::StompProductKind::ZVK5A);
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
         // The chain order a device reports: seven blocks, then ir, dly, the routing mark 10 and rvb.
         const QByteArray order = QByteArray::fromHex("0001020306050904070a0800");
         for (auto &scenes : device.presets)

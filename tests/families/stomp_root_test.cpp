@@ -19,6 +19,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
+#include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -47,20 +48,10 @@ struct ManagerOver {
 };
 
 // A virtual ZVK-5A on a link, a device manager and a hub of the test's own.
-struct StompRig {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    virtual_devices::VirtualVk5a device;
+struct StompRig : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
     std::unique_ptr<ManagerOver> m;
     links::DeviceEventDispatcher hub;
     StompRig() {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
         m = std::make_unique<ManagerOver>(link);
         catalog::setStompProductKind(catalog::StompProductKind::ZVK5A);
     }

@@ -7,6 +7,7 @@
 #include "tests/links/link_test_util.h"
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_stomp_devices.h"
+#include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,10 @@ using virtual_devices::VirtualRequest;
 namespace {
 
 template <class Device>
-struct StompBench {
-    testkit::ScopedVirtualTime vt;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    Device device;
+struct StompBench : testkit::VirtualDeviceLink<Device> {
+    using testkit::VirtualDeviceLink<Device>::vt;
+    using testkit::VirtualDeviceLink<Device>::link;
 
-    StompBench() {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
-    }
     template <typename T>
     std::optional<T> run(QCoro::Task<T> task) {
         std::optional<T> out;

@@ -13,6 +13,7 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/nam_model_files.h"
 #include "virtual_devices/virtual_stomp_devices.h"
+#include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QCoreApplication>
@@ -85,20 +86,13 @@ struct Ui {
 };
 
 template <typename Device, typename Controller>
-struct Rig {
-    testkit::ScopedVirtualTime vt;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    CaptureSlotDevice<Device> device;
+struct Rig : testkit::VirtualDeviceLink<CaptureSlotDevice<Device>> {
+    using testkit::VirtualDeviceLink<CaptureSlotDevice<Device>>::vt;
+    using testkit::VirtualDeviceLink<CaptureSlotDevice<Device>>::link;
     Controller controller;
     Ui ui;
 
     Rig() {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
         controller.setLink(&link);
         auto names = controller.runBlackBoxInit();
         vt.advanceBy(60000);

@@ -12,6 +12,7 @@
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "virtual_devices/virtual_stomp_devices.h"
+#include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/slot_save_answers.h"
@@ -36,13 +37,7 @@ std::vector<float> ramp(float base) {
     return s;
 }
 
-struct Rb7kFiles {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    virtual_devices::VirtualRb7k device;
+struct Rb7kFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
     control::Rb7kController controller;
     QTemporaryDir cache, out;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
@@ -51,13 +46,9 @@ struct Rb7kFiles {
         window->resize(1090, 855);
         window->show();
         controls::DialogLayer::instance().setHost(window.get());
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
         // Preset P06 plays IR slot 7.
         device.presets[5][0][30 + 1] = char(7);
         device.irSlots[7].samples = ramp(0.75f);
-        device.attach(transport);
         controller.setLink(&link);
         const QString folder = cache.path();
         controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };

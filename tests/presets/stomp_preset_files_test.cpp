@@ -18,6 +18,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
+#include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QDir>
@@ -41,13 +42,7 @@ std::vector<float> ramp(float base) {
     return s;
 }
 
-struct StompFiles {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    virtual_devices::VirtualVk5a device;
+struct StompFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
     control::StompController controller;
     QTemporaryDir cache, out;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
@@ -57,9 +52,6 @@ struct StompFiles {
         window->resize(1090, 855);
         window->show();
         controls::DialogLayer::instance().setHost(window.get());
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
         for (int s = 0; s < 3; ++s) {
             device.presets[kGroup][s][kIrOffset + 2] = char(60);
             device.presets[kGroup][s][kIrOffset + 9] = char(61);
@@ -67,7 +59,6 @@ struct StompFiles {
         }
         device.irSlots[60].samples = ramp(0.5f);
         device.irSlots[61].samples = ramp(-0.25f);
-        device.attach(transport);
         controller.setLink(&link);
         const QString folder = cache.path();
         controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };

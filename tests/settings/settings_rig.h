@@ -3,34 +3,23 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/device_version.h"
 #include "app/links/nep_frame.h"
-#include "app/links/protocol_link.h"
-#include "app/links/send_queue.h"
-#include "tests/support/log_capture.h"
 #include "tests/support/await_task.h"
-#include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_device.h"
-#include "tests/support/virtual_timers.h"
+#include "tests/support/virtual_device_link.h"
 
 #include <QCoro/QCoroTask>
 
 namespace zyvo::testkit {
 
 // A virtual device of any family on a link, a controller of its family using that link, overlay counters.
-template <class Device, class Controller> struct SettingsRig {
-    ScopedVirtualTime vt;
-    LogCapture log;
-    links::SendQueue queue;
-    RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    Device device;
+template <class Device, class Controller> struct SettingsRig : VirtualDeviceLink<Device> {
+    using VirtualDeviceLink<Device>::vt;
+    using VirtualDeviceLink<Device>::link;
+    using VirtualDeviceLink<Device>::device;
     Controller controller;
     int overlaysShown = 0, overlaysClosed = 0, notifications = 0;
 
     SettingsRig() {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
         controller.setLink(&link);
         QObject::connect(&controller, &Controller::changed, [this] { ++notifications; });
     }

@@ -21,7 +21,9 @@ QString saveScreenshot(QWidget *widget, const QString &name) {
         if (!(c.isLetterOrNumber() || c == '_' || c == '-' || c == '.')) c = '_';
     }
     const QString path = screenshotDir() + '/' + safe + ".png";
-    return pixmap.save(path, "PNG") ? path : QString();
+    // The fastest compression that still compresses: the suite saves hundreds of these, and the default
+    // level cost more than drawing them.
+    return pixmap.save(path, "PNG", 80) ? path : QString();
 }
 
 } // namespace zyvo::testkit

@@ -2,6 +2,8 @@
 #include "engine/logger.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,12 @@
 // touches the user's real settings or files.
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Temporary folders go to memory where the system has it: the app syncs every file it replaces, and on
+    // a disk the many small caches a device read writes cost more than the read itself.
+    if (!qEnvironmentVariableIsSet("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+        const QString folder = QStringLiteral("/dev/shm/zyvo-tests");
+        if (QDir().mkpath(folder)) qputenv("TMPDIR", QFile::encodeName(folder));
+    }
     QStandardPaths::setTestModeEnabled(true);
     // As in the editor: the web engine, loaded later by the tests that use it, shares the toolkit's contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

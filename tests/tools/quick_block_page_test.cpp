@@ -14,6 +14,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_stomp_devices.h"
+#include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QLabel>
@@ -36,23 +37,13 @@ QString picturePath(const char *name) {
 }
 
 // A ZVK-5A on a virtual link, its controller holding the device's settings, and the page in a window.
-struct QuickBlockFixture {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    virtual_devices::VirtualVk5a device;
+struct QuickBlockFixture : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
     control::StompController controller;
     QWidget window;
     QuickBlockPage *page = nullptr;
     int overlaysShown = 0, overlaysClosed = 0;
 
     explicit QuickBlockFixture(bool withSettings = true, bool zvk5m = false) {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
         controller.setLink(&link);
         device.settings[kQuickBlockOffset + 0] = 4;  // AMP
         device.settings[kQuickBlockOffset + 1] = 8;  // DLY

@@ -7,6 +7,7 @@
 #include "app/tools/tuner_state.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/fake_transport.h"
+#include "tests/support/virtual_device_link.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
 #include "tests/control/control_fixture.h"
@@ -103,18 +104,8 @@ TEST(ScreenDisposal, closingTheFirstFamilyTunerSendsItsResetOnceToTheVirtualDevi
 
 namespace {
 template <typename Device>
-struct ToolLinkRig {
-    testkit::ScopedVirtualTime vt;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    Device device;
-    ToolLinkRig() {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
-    }
+struct ToolLinkRig : testkit::VirtualDeviceLink<Device> {
+    using testkit::VirtualDeviceLink<Device>::device;
     QList<virtual_devices::VirtualRequest> tunerWrites() const {
         QList<virtual_devices::VirtualRequest> out;
         for (const auto &r : device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 111))

@@ -2,13 +2,9 @@
 
 // A link to a virtual device on virtual time, for the tool commands and the tuner pages.
 
-#include "app/links/protocol_link.h"
-#include "app/links/send_queue.h"
-#include "tests/support/fake_transport.h"
-#include "tests/support/log_capture.h"
 #include "virtual_devices/virtual_qt40.h"
 #include "virtual_devices/virtual_stomp_devices.h"
-#include "tests/support/virtual_timers.h"
+#include "tests/support/virtual_device_link.h"
 
 #include <QCoro/QCoroTask>
 
@@ -17,20 +13,10 @@
 namespace zyvo::tools::test {
 
 template <typename Device>
-struct DeviceRig {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link{&queue};
-    Device device;
+struct DeviceRig : testkit::VirtualDeviceLink<Device> {
+    using testkit::VirtualDeviceLink<Device>::vt;
+    using testkit::VirtualDeviceLink<Device>::device;
 
-    DeviceRig() {
-        link.setVidBytes(links::kDefaultIdentifier);
-        link.bindTransports(&transport);
-        transport.link = &link;
-        device.attach(transport);
-    }
     // Runs a task on virtual time for at most ms; its result, none when it did not finish.
     template <typename T>
     std::optional<T> run(QCoro::Task<T> task, int ms = 10000) {
