@@ -76,7 +76,11 @@ std::span<StructNode *const> NamedStruct::children() const {
 void NamedStruct::computeLayout() {
     if (!isPacked()) return StructNode::computeLayout();
     m_byteSize = int(packedCount()) * packedElementSize();
-    if (m_packed == Packed::Bytes) bindAsRoot();
+    if (m_packed != Packed::Bytes) return;
+    // On its own a byte array is one run of whole bytes: no layout pass over megabytes of it.
+    auto record = std::make_shared<RecordBytes>(this, m_count);
+    if (m_count > 0) record->runs.push_back({0, m_count, 0xFF});
+    moveBytes(record, 0);
 }
 
 void NamedStruct::bindInto(RecordBinder &binder, int at) {
@@ -84,7 +88,7 @@ void NamedStruct::bindInto(RecordBinder &binder, int at) {
     if (m_packed == Packed::Float32) return bindCoded(binder, at);
     if (!binder.visit(this)) return;
     if (binder.claim(at, m_count, nullptr, true)) moveBytes(binder.record(), at);
-    else bindAsRoot(); // the bytes stay in a record of the array's own
+    else computeLayout(); // the bytes stay in a record of the array's own
 }
 
 void NamedStruct::moveBytes(const std::shared_ptr<RecordBytes> &record, int at) {

@@ -6,6 +6,18 @@ namespace zyvo::codec {
 
 namespace {
 std::atomic<std::uint64_t> g_layoutMarks{0};
+
+// How many of the n bytes from p are v, from the start; eight at a time, as byte arrays run to megabytes.
+int sameRun(const std::uint8_t *p, int n, std::uint8_t v) {
+    const std::uint64_t eight = 0x0101010101010101ULL * v;
+    int i = 0;
+    for (std::uint64_t w; i + 8 <= n; i += 8) {
+        std::memcpy(&w, p + i, 8);
+        if (w != eight) break;
+    }
+    while (i < n && p[i] == v) ++i;
+    return i;
+}
 } // namespace
 
 RecordBinder::RecordBinder(const StructNode *root, int size)
@@ -26,35 +38,41 @@ bool RecordBinder::claim(int at, int n, const std::uint8_t *bits, bool whole) {
         cannotCopy();
         return false;
     }
-    for (int i = 0; i < n; ++i) {
-        const std::uint8_t b = whole || !bits ? 0xFF : bits[i];
-        if (m_taken[std::size_t(at + i)] & b) {
-            cannotCopy();
-            return false;
-        }
+    std::uint8_t *taken = m_taken.data() + at;
+    std::uint8_t *owned = m_owned.data() + at;
+    bool clear = true;
+    if (whole || !bits) {
+        clear = sameRun(taken, n, 0) == n;
+    } else {
+        for (int i = 0; i < n; ++i) clear = clear && !(taken[i] & bits[i]);
+    }
+    if (!clear) {
+        cannotCopy();
+        return false;
+    }
+    if (!bits) {
+        std::memset(taken, 0xFF, std::size_t(n));
+        std::memset(owned, 0xFF, std::size_t(n));
+        return true;
     }
     for (int i = 0; i < n; ++i) {
-        m_taken[std::size_t(at + i)] |= whole || !bits ? 0xFF : bits[i];
-        m_owned[std::size_t(at + i)] |= bits ? bits[i] : 0xFF;
+        taken[i] |= whole ? 0xFF : bits[i];
+        owned[i] |= bits[i];
     }
     return true;
 }
 
 void RecordBinder::overwrites(int at, int n) {
     if (!inside(at, n)) return cannotCopy();
-    for (int i = 0; i < n; ++i) {
-        if (m_taken[std::size_t(at + i)]) return cannotCopy();
-    }
+    if (sameRun(m_taken.data() + at, n, 0) != n) cannotCopy();
 }
 
 void RecordBinder::addCoded(StructNode *node, int at, int size) {
     m_record->coded.push_back({node, at});
     if (!inside(at, size)) return cannotCopy();
     // Its bytes stay out of the copy: its own encode writes them into the zero-filled list, as in the walk.
-    for (int i = at; i < at + size; ++i) {
-        if (m_taken[std::size_t(i)]) cannotCopy();
-        m_taken[std::size_t(i)] = 0xFF;
-    }
+    if (sameRun(m_taken.data() + at, size, 0) != size) cannotCopy();
+    if (size > 0) std::memset(m_taken.data() + at, 0xFF, std::size_t(size));
 }
 
 void RecordBinder::finish() {
@@ -62,8 +80,7 @@ void RecordBinder::finish() {
     const int n = int(m_owned.size());
     for (int i = 0; i < n;) {
         const std::uint8_t mask = m_owned[std::size_t(i)];
-        int j = i + 1;
-        while (j < n && m_owned[std::size_t(j)] == mask) ++j;
+        const int j = i + sameRun(m_owned.data() + i, n - i, mask);
         if (mask) runs.push_back({i, j - i, mask});
         i = j;
     }
