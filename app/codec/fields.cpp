@@ -18,40 +18,68 @@ ByteBlockField::ByteBlockField(int length, const QByteArray &data) {
     setLeafSize(length);
 }
 
+const QByteArray &ByteBlockField::data() const {
+    if (m_record && m_seen != m_record->decodes) {
+        // Same length every time: copied into the list's own storage (no allocation unless it is shared).
+        if (byteSize() > 0) std::memcpy(m_data.data(), placed(), std::size_t(byteSize()));
+        m_seen = m_record->decodes;
+    }
+    return m_data;
+}
+
 void ByteBlockField::setData(const QByteArray &data) {
     if (data.size() != byteSize()) throw LengthMismatchError(lengthMismatch(byteSize(), data.size()));
     m_data = data;
+    if (!m_record) return;
+    if (byteSize() > 0) std::memcpy(placed(), m_data.constData(), std::size_t(byteSize()));
+    m_seen = m_record->decodes;
 }
 
 std::uint8_t ByteBlockField::byteAt(int index) const {
     ByteView(m_data).checkRange(index, 1);
-    return std::uint8_t(m_data.at(index));
+    return m_record ? placed()[index] : std::uint8_t(m_data.at(index));
 }
 
 void ByteBlockField::setByteAt(int index, std::uint8_t value) {
     ByteView(m_data).checkRange(index, 1);
+    data();
     m_data[index] = char(value);
+    if (m_record) placed()[index] = value;
+}
+
+void ByteBlockField::bindInto(RecordBinder &binder, int at) {
+    if (!binder.visit(this)) return;
+    data();
+    if (!binder.claim(at, byteSize(), nullptr, true)) return moveToRecord(nullptr, 0);
+    moveToRecord(binder.record(), at);
+    if (byteSize() > 0) std::memcpy(placed(), m_data.constData(), std::size_t(byteSize()));
+    m_seen = m_record->decodes;
 }
 
 void ByteBlockField::readFromBytes(ByteView view, qsizetype base) {
     const int n = byteSize();
     view.checkRange(base, n);
     if (n == 0) return;
-    // Same length every time: copy into the block's own storage (no allocation unless it is shared).
+    if (m_record) {
+        std::memcpy(placed(), view.data() + base, std::size_t(n));
+        ++m_record->decodes;
+        return;
+    }
     std::memcpy(m_data.data(), view.data() + base, std::size_t(n));
 }
 
 void ByteBlockField::writeToBytes(MutableByteView view, qsizetype base) const {
-    const qsizetype n = std::min<qsizetype>(byteSize(), m_data.size());
     view.checkRange(base, byteSize());
-    if (n > 0) std::memcpy(view.data() + base, m_data.constData(), std::size_t(n));
+    const auto *from = m_record ? placed() : reinterpret_cast<const std::uint8_t *>(m_data.constData());
+    if (byteSize() > 0) std::memcpy(view.data() + base, from, std::size_t(byteSize()));
 }
 
 QString ByteBlockField::toString() const {
+    const QByteArray &bytes = data();
     QString s = QStringLiteral("{value:[");
-    for (qsizetype i = 0; i < m_data.size(); ++i) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (i) s += QStringLiteral(", ");
-        s += QString::number(std::uint8_t(m_data.at(i)), 16).rightJustified(2, QLatin1Char('0'));
+        s += QString::number(std::uint8_t(bytes.at(i)), 16).rightJustified(2, QLatin1Char('0'));
     }
     return s + QStringLiteral("]}");
 }

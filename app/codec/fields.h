@@ -12,7 +12,8 @@
 
 namespace zyvo::codec {
 
-// A fixed-length block of raw bytes.
+// A fixed-length block of raw bytes. Inside a record the bytes have their place in the record's bytes;
+// data() hands out a list made from them, brought up to date after each decode.
 class ByteBlockField : public LeafField {
 public:
     explicit ByteBlockField(int length);
@@ -20,7 +21,7 @@ public:
     ByteBlockField(int length, const QByteArray &data);
 
     int length() const { return byteSize(); }
-    const QByteArray &data() const { return m_data; }
+    const QByteArray &data() const;
     // Another length fails with "length not match" and keeps the old data.
     void setData(const QByteArray &data);
     std::uint8_t byteAt(int index) const;
@@ -30,9 +31,15 @@ public:
     void writeToBytes(MutableByteView view, qsizetype base) const override;
     QString toString() const override;
     QString typeName() const override { return QStringLiteral("ByteBlockField"); }
+    void bindInto(RecordBinder &binder, int at) override;
 
 private:
-    QByteArray m_data;
+    // The block's bytes in its record; null outside one.
+    std::uint8_t *placed() const { return m_record ? m_record->bytes.data() + m_at : nullptr; }
+
+    mutable QByteArray m_data;
+    // The record's decode count when m_data was last made equal to the placed bytes.
+    mutable std::uint64_t m_seen = 0;
 };
 
 // A text of at most maxLength characters stored in maxLength bytes (UTF-8, zero-padded).
@@ -49,6 +56,7 @@ public:
     void writeToBytes(MutableByteView view, qsizetype base) const override;
     QString toString() const override { return m_text; }
     QString typeName() const override { return QStringLiteral("FixedTextField"); }
+    void bindInto(RecordBinder &binder, int at) override { bindCoded(binder, at); }
 
 private:
     QString m_text;
@@ -112,6 +120,7 @@ public:
         for (std::size_t i = 0; i < m_list.size(); ++i, p += 4)
             writeUnsigned(p, 4, std::bit_cast<std::uint32_t>(m_list[i]), ByteOrder::Little);
     }
+    void bindInto(RecordBinder &binder, int at) override { bindCoded(binder, at); }
     QString toString() const override {
         QString s = QStringLiteral("{value:[");
         for (std::size_t i = 0; i < m_list.size(); ++i) {

@@ -15,7 +15,7 @@ public:
 
     Kind kind() const { return m_kind; }
     int width() const { return byteSize(); }
-    qint64 value() const { return m_cell ? qint64(*m_cell) : m_value; }
+    qint64 value() const { return m_held ? m_value : decodeAt(m_record->bytes.data() + m_at); }
     // The normalising setter (setIntFieldValue): unsigned fields keep value AND mask, signed fields fold
     // into their range the way the device firmware does (200 in a signed byte is -56).
     void setValue(qint64 v);
@@ -28,18 +28,27 @@ public:
     void writeToBytes(MutableByteView view, qsizetype base) const override;
     QString toString() const override;
     QString typeName() const override;
+    void bindInto(RecordBinder &binder, int at) override;
 
-    // Makes a whole-byte Uint8 field the view of one byte that its record holds (an element of a byte
-    // array): from then on reads, writes and decodes go to that byte, which takes the field's value now.
-    void useRecordByte(quint8 *cell);
-    // Ends that: the field keeps the byte's current value in itself again.
-    void releaseRecordByte();
+    // Puts the field's place at 'at' in record (none: the field keeps its value itself). keepValue carries
+    // the current value over; otherwise the field takes the value the record's bytes hold there.
+    void placeIn(std::shared_ptr<RecordBytes> record, int at, bool keepValue = true);
+
+    ~IntField() override;
 
 private:
-    void setNormalised(qint64 v);
+    bool packsBits() const;
+    qint64 normalised(qint64 v) const;
+    // The bytes a decode reads: a bit field that crosses its container reads the next one too.
+    int extent() const;
+    qint64 decodeAt(const std::uint8_t *p) const;
+    // Writes v at p as the record holds it: a bit field changes only its own bits.
+    void encodeAt(std::uint8_t *p, qint64 v) const;
+    void store(qint64 v);
 
     qint64 m_value = 0;
-    quint8 *m_cell = nullptr;
+    // True while the value is m_value rather than the one in the record's bytes.
+    bool m_held = true;
     quint32 m_mask = 0xFFFFFFFFu;
     qint64 m_signedMax = 0x7FFFFFFF;
     Kind m_kind;
@@ -99,8 +108,9 @@ public:
     void writeToBytes(MutableByteView view, qsizetype base) const override;
     QString toString() const override;
     QString typeName() const override;
+    void bindInto(RecordBinder &binder, int at) override { bindCoded(binder, at); }
 
-    // As IntField::useRecordByte for the values of a float array that its record holds in one block.
+    // Makes the field the view of one value of a float array that its record holds in one block.
     void useRecordValue(double *cell);
     void releaseRecordValue();
 

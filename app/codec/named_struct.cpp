@@ -11,8 +11,8 @@ namespace zyvo::codec {
 std::unique_ptr<NamedStruct> NamedStruct::makeByteArray(int size) {
     auto s = std::make_unique<NamedStruct>();
     s->m_packed = Packed::Bytes;
-    s->m_bytes.assign(std::size_t(std::max(size, 0)), 0);
-    s->m_byteSize = int(s->m_bytes.size());
+    s->m_count = std::max(size, 0);
+    s->computeLayout();
     return s;
 }
 
@@ -33,8 +33,8 @@ StructNode *NamedStruct::packedCell(std::size_t index) const {
             f->useRecordValue(const_cast<double *>(m_floats.data()) + index);
             cell = std::move(f);
         } else {
-            auto b = std::make_unique<Uint8Field>(m_bytes[index]);
-            b->useRecordByte(const_cast<quint8 *>(m_bytes.data()) + index);
+            auto b = std::make_unique<Uint8Field>();
+            b->placeIn(m_record, m_at + int(index), false);
             cell = std::move(b);
         }
         cell->offset = int(index) * packedElementSize();
@@ -74,11 +74,27 @@ std::span<StructNode *const> NamedStruct::children() const {
 }
 
 void NamedStruct::computeLayout() {
-    if (isPacked()) {
-        m_byteSize = int(packedCount()) * packedElementSize();
-        return;
-    }
-    StructNode::computeLayout();
+    if (!isPacked()) return StructNode::computeLayout();
+    m_byteSize = int(packedCount()) * packedElementSize();
+    if (m_packed != Packed::Bytes) return;
+    // On its own a byte array is one run of whole bytes: no layout pass over megabytes of it.
+    auto record = std::make_shared<RecordBytes>(this, m_count);
+    if (m_count > 0) record->runs.push_back({0, m_count, 0xFF});
+    moveBytes(record, 0);
+}
+
+void NamedStruct::bindInto(RecordBinder &binder, int at) {
+    if (m_packed == Packed::None) return StructNode::bindInto(binder, at);
+    if (m_packed == Packed::Float32) return bindCoded(binder, at);
+    if (!binder.visit(this)) return;
+    if (binder.claim(at, m_count, nullptr, true)) moveBytes(binder.record(), at);
+    else computeLayout(); // the bytes stay in a record of the array's own
+}
+
+void NamedStruct::moveBytes(const std::shared_ptr<RecordBytes> &record, int at) {
+    if (m_record && m_count > 0) std::memcpy(record->bytes.data() + at, packedBytes(), std::size_t(m_count));
+    moveToRecord(record, at);
+    for (auto &[index, cell] : m_cells) static_cast<Uint8Field *>(cell.get())->placeIn(record, at + int(index), false);
 }
 
 namespace {
@@ -121,18 +137,18 @@ void NamedStruct::readFromBytes(ByteView view, qsizetype base) {
     if (m_packed == Packed::None) return StructNode::readFromBytes(view, base);
     if (m_packed == Packed::Float32) return readFloats(view, base);
     // As element by element: the bytes that are there are taken, then the first missing one fails.
-    const qsizetype size = qsizetype(m_bytes.size());
+    const qsizetype size = m_count;
     const qsizetype there = std::clamp<qsizetype>(view.size() - base, 0, size);
-    if (there > 0) std::memcpy(m_bytes.data(), view.data() + base, std::size_t(there));
+    if (there > 0) std::memcpy(packedBytes(), view.data() + base, std::size_t(there));
     if (there < size) view.checkRange(base + there, 1);
 }
 
 void NamedStruct::writeToBytes(MutableByteView view, qsizetype base) const {
     if (m_packed == Packed::None) return StructNode::writeToBytes(view, base);
     if (m_packed == Packed::Float32) return writeFloats(view, base);
-    const qsizetype size = qsizetype(m_bytes.size());
+    const qsizetype size = m_count;
     const qsizetype room = std::clamp<qsizetype>(view.size() - base, 0, size);
-    if (room > 0) std::memcpy(view.data() + base, m_bytes.data(), std::size_t(room));
+    if (room > 0) std::memcpy(view.data() + base, packedBytes(), std::size_t(room));
     if (room < size) view.checkRange(base + room, 1);
 }
 
@@ -151,8 +167,8 @@ void NamedStruct::leavePackedForm() {
             if (cell) static_cast<Float32Field *>(cell.get())->releaseRecordValue();
             else cell = std::make_unique<Float32Field>(m_floats[i]);
         } else {
-            if (cell) static_cast<Uint8Field *>(cell.get())->releaseRecordByte();
-            else cell = std::make_unique<Uint8Field>(m_bytes[i]);
+            if (cell) static_cast<Uint8Field *>(cell.get())->placeIn(nullptr, 0);
+            else cell = std::make_unique<Uint8Field>(packedBytes()[i]);
         }
         const QString key = QString::number(i);
         m_keys.append(key);
@@ -161,7 +177,7 @@ void NamedStruct::leavePackedForm() {
         m_owned.push_back(std::move(cell));
     }
     m_cells.clear();
-    m_bytes.clear();
+    m_count = 0;
     m_floats.clear();
     addFields(fields);
     computeLayout();
@@ -215,10 +231,10 @@ QString NamedStruct::toString() const {
         return s + QLatin1Char('}');
     }
     if (m_packed == Packed::Bytes) {
-        for (std::size_t i = 0; i < m_bytes.size(); ++i) {
+        for (int i = 0; i < m_count; ++i) {
             if (i) s += QStringLiteral(", ");
             s += QString::number(i) + QStringLiteral(": {value:") +
-                 QString::number(m_bytes[i], 16).rightJustified(2, QLatin1Char('0')) + QLatin1Char('}');
+                 QString::number(packedBytes()[i], 16).rightJustified(2, QLatin1Char('0')) + QLatin1Char('}');
         }
         return s + QLatin1Char('}');
     }

@@ -56,6 +56,7 @@ public:
     void computeLayout() override;
     void readFromBytes(ByteView view, qsizetype base) override;
     void writeToBytes(MutableByteView view, qsizetype base) const override;
+    void bindInto(RecordBinder &binder, int at) override;
 
     QString typeName() const override { return QStringLiteral("NamedStruct"); }
     QString toString() const override;
@@ -65,7 +66,10 @@ public:
 private:
     enum class Packed { None, Bytes, Float32 };
     bool isPacked() const { return m_packed != Packed::None; }
-    std::size_t packedCount() const { return m_packed == Packed::Float32 ? m_floats.size() : m_bytes.size(); }
+    std::size_t packedCount() const { return m_packed == Packed::Float32 ? m_floats.size() : std::size_t(m_count); }
+    // The bytes of a byte array: its place in the record.
+    std::uint8_t *packedBytes() const { return m_record->bytes.data() + m_at; }
+    void moveBytes(const std::shared_ptr<RecordBytes> &record, int at);
     int packedElementSize() const { return m_packed == Packed::Float32 ? 4 : 1; }
     StructNode *packedCellByKey(const QString &key) const;
     StructNode *packedCell(std::size_t index) const;
@@ -80,7 +84,7 @@ private:
     mutable QStringList m_keys;
 
     Packed m_packed = Packed::None;
-    std::vector<quint8> m_bytes;
+    int m_count = 0;
     std::vector<double> m_floats;
     mutable std::unordered_map<std::size_t, std::unique_ptr<LeafField>> m_cells;
     mutable std::vector<StructNode *> m_allCells;
@@ -97,6 +101,7 @@ public:
     void computeLayout() override {}
     void readFromBytes(ByteView view, qsizetype base) override;
     void writeToBytes(MutableByteView view, qsizetype base) const override;
+    void bindInto(RecordBinder &binder, int at) override { bindCoded(binder, at); }
     QString toString() const override { return m_text; }
     QString typeName() const override { return QStringLiteral("CharArrayField"); }
 

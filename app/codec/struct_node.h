@@ -5,11 +5,71 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace zyvo::codec {
+
+class StructNode;
+
+// The bytes of a record tree, owned by its root and shared with every node under it. Integer fields and
+// byte arrays read and write their value at their place in them, so decoding or encoding the whole record
+// is a copy. Fields whose kind keeps its value in another form (texts, floats, byte blocks) keep it
+// themselves and are decoded and encoded at their place around the copy.
+struct RecordBytes {
+    RecordBytes(const StructNode *r, int size) : root(r), bytes(std::size_t(std::max(size, 0)), 0) {}
+    const StructNode *root;
+    std::vector<std::uint8_t> bytes;
+    // A stretch of bytes in which the fields own the bits of mask (0xFF: a plain copy).
+    struct Run {
+        int at;
+        int length;
+        std::uint8_t mask;
+    };
+    std::vector<Run> runs;
+    struct Coded {
+        StructNode *node;
+        int at;
+    };
+    std::vector<Coded> coded;
+    // False once the tree changed after its layout, or when the copy cannot stand for the walk over the
+    // fields (a field over another's bits, a node registered twice, a field of a kind the copy does not know).
+    bool copyable = true;
+    // Fields whose last value set is one their bytes cannot hold; they keep it until their next decode.
+    int heldValues = 0;
+    // Counts the decodes into the bytes, so that a copy kept of them in another form knows when it is old.
+    std::uint64_t decodes = 0;
+};
+
+// Lays a root's tree out in one new RecordBytes: every node places itself at its offset from the root.
+class RecordBinder {
+public:
+    RecordBinder(const StructNode *root, int size);
+    const std::shared_ptr<RecordBytes> &record() const { return m_record; }
+    // False for a node already placed in this layout.
+    bool visit(StructNode *node);
+    // Takes n bytes from at for a field kept in the record: bits holds the bits it owns (null: all of them);
+    // whole marks a field that writes its bytes whole. False when they lie outside or over bits taken.
+    bool claim(int at, int n, const std::uint8_t *bits, bool whole);
+    // The walk's encode overwrites these bytes after the fields placed so far.
+    void overwrites(int at, int n);
+    // A node that keeps its value itself, decoded and encoded at its place around the copy.
+    void addCoded(StructNode *node, int at, int size);
+    void cannotCopy() { m_record->copyable = false; }
+    // Turns the bits owned into the copy's runs.
+    void finish();
+
+private:
+    bool inside(int at, int n) const { return at >= 0 && n >= 0 && at <= int(m_taken.size()) - n; }
+    std::shared_ptr<RecordBytes> m_record;
+    std::vector<std::uint8_t> m_taken;
+    std::vector<std::uint8_t> m_owned;
+    std::uint64_t m_mark;
+};
 
 // The base of every binary record and field. A record registers its fields (which it owns elsewhere, as
 // members or in an owning list) in encoding order, lays them out once, and then encodes into a new list
@@ -68,12 +128,28 @@ public:
     // The class name, used by debug traces of the struct-path model.
     virtual QString typeName() const { return QStringLiteral("StructNode"); }
 
+    // Places this node and the nodes under it at 'at' in the record the binder lays out.
+    virtual void bindInto(RecordBinder &binder, int at);
+
 protected:
+    // Gives the tree one record of its own, this node its root.
+    void bindAsRoot();
+    // True when this node is the root of its record and the record can be copied as a whole.
+    bool copiesAsWhole() const { return m_record && m_record->root == this && m_record->copyable; }
+    // Points this node at its new record; the old one no longer holds the whole tree it was made for.
+    void moveToRecord(std::shared_ptr<RecordBytes> record, int at);
+    // For the kinds that keep their value themselves and code only their own bytes.
+    void bindCoded(RecordBinder &binder, int at);
+
     int m_byteSize = 0;
     quint32 m_modCount = 0;
+    std::shared_ptr<RecordBytes> m_record;
+    int m_at = 0;
 
 private:
+    friend class RecordBinder;
     std::vector<StructNode *> m_children;
+    std::uint64_t m_bindMark = 0;
 };
 
 // A node that encodes its own bytes (integers, floats, blocks, texts, typed lists).
@@ -82,6 +158,8 @@ public:
     LeafField() : m_self(this) {}
     std::span<StructNode *const> children() const override { return {&m_self, 1}; }
     void computeLayout() override {}
+    // A leaf of a kind the record copy does not know: placed, but its record is walked field by field.
+    void bindInto(RecordBinder &binder, int at) override;
 
 protected:
     void setLeafSize(int size) { m_byteSize = size; }

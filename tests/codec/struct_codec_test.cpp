@@ -264,3 +264,55 @@ TEST(StructRecords, paddedDecodeFillsMissingBytesWithZeros) {
     EXPECT_EQ(b.value(), 2);
     EXPECT_EQ(c.value(), 0);
 }
+
+TEST(StructRecords, aWholeDecodeKeepsOnlyTheBitsTheFieldsOwn) {
+    Uint8Field index(0, 6), on(0, 1);
+    Uint16Field level(0);
+    TestRecord rec({&index, &on, &level});
+    rec.fromBytes(bytes({0xFF, 0x34, 0x12}));
+    EXPECT_EQ(index.value(), 0x3F);
+    EXPECT_EQ(on.value(), 1);
+    EXPECT_EQ(level.value(), 0x1234);
+    EXPECT_EQ(hex(rec.toBytes()), hex(bytes({0x7F, 0x34, 0x12})));
+    on.setValue(0);
+    EXPECT_EQ(index.value(), 0x3F);
+    EXPECT_EQ(hex(rec.toBytes()), hex(bytes({0x3F, 0x34, 0x12})));
+}
+
+TEST(StructRecords, aValueItsBytesCannotHoldStaysUntilTheNextDecode) {
+    Uint8Field a(1);
+    Int8Field b(0);
+    TestRecord rec({&a, &b});
+    b.setValue(-128);
+    EXPECT_EQ(b.value(), 128);
+    EXPECT_EQ(hex(rec.toBytes()), hex(bytes({0x01, 0x80})));
+    rec.fromBytes(bytes({0x02, 0x80}));
+    EXPECT_EQ(a.value(), 2);
+    EXPECT_EQ(b.value(), -128);
+}
+
+TEST(StructRecords, aByteBlockShowsTheBytesOfItsRecordsLastDecode) {
+    Uint8Field head(0);
+    ByteBlockField block(3);
+    TestRecord rec({&head, &block});
+    rec.fromBytes(bytes({9, 1, 2, 3}));
+    EXPECT_EQ(hex(block.data()), hex(bytes({1, 2, 3})));
+    block.setByteAt(1, 7);
+    EXPECT_EQ(block.byteAt(1), 7);
+    EXPECT_EQ(hex(rec.toBytes()), hex(bytes({9, 1, 7, 3})));
+    rec.fromBytes(bytes({9, 4, 5, 6}));
+    EXPECT_EQ(hex(block.data()), hex(bytes({4, 5, 6})));
+}
+
+TEST(StructRecords, fieldsKeepTheirValuesWhenTheirRecordIsGone) {
+    Uint8Field a(0);
+    ByteBlockField block(2);
+    {
+        TestRecord rec({&a, &block});
+        rec.fromBytes(bytes({7, 8, 9}));
+    }
+    EXPECT_EQ(a.value(), 7);
+    EXPECT_EQ(hex(block.data()), hex(bytes({8, 9})));
+    a.setValue(5);
+    EXPECT_EQ(a.value(), 5);
+}
