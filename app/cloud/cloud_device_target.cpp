@@ -3,7 +3,7 @@
 #include "app/control/product_descriptors.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/frame/service_registry.h"
 #include "app/presets/qt40_preset_import.h"
 #include "app/presets/rb7k_preset_files.h"
@@ -98,7 +98,7 @@ QCoro::Task<bool> BundleCloudTarget::importPresetFile(QByteArray bytes) {
     co_return co_await run;
 }
 
-StompCloudTarget::StompCloudTarget(control::StompController &controller) : m_controller(&controller) {}
+StompCloudTarget::StompCloudTarget(control::StompCommands &controller) : m_controller(&controller) {}
 
 QCoro::Task<bool> StompCloudTarget::importBundle(QByteArray bytes, bool intoCurrent) {
     if (!m_controller) co_return false;
@@ -131,7 +131,7 @@ CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
     std::unique_ptr<CloudDeviceTarget> made;
     if (auto *qt40 = qobject_cast<control::Qt40Controller *>(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
     else if (auto *rb7k = qobject_cast<control::Rb7kController *>(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
-    else if (auto *stomp = qobject_cast<control::StompController *>(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
+    else if (auto *stomp = qobject_cast<control::StompCommands *>(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
     if (!made) return nullptr;
     auto &slot = targets[controller];
     slot.first = controller;
@@ -157,7 +157,7 @@ CloudDeviceTarget *cloudTargetForModel(const QString &model) {
     }
     if (!found) {
         if (frame::ServiceRegistry *third = frame::savedFamilyContext(frame::FamilySlot::Third)) {
-            auto *c = third->findCreated<control::StompController>();
+            auto *c = control::findCreatedStompCommands(*third);
             if (c && presets::stompProductCode() == product->code) found = c;
         }
     }

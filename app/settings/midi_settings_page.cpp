@@ -1,6 +1,6 @@
 #include "app/settings/midi_settings_page.h"
 
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
@@ -121,7 +121,7 @@ void ChannelPickerPopup::mouseReleaseEvent(QMouseEvent *e) {
 
 // ---------------------------------------------------------------- values
 
-MidiValues midiValuesOf(const control::StompController &controller) {
+MidiValues midiValuesOf(const control::StompStateModel &controller) {
     MidiValues v;
     const auto *group = blockField(controller.systemSettings.get(), vk5a::kMidi);
     if (!group || group->length() < 3) return v;
@@ -133,7 +133,7 @@ MidiValues midiValuesOf(const control::StompController &controller) {
 
 // ---------------------------------------------------------------- page
 
-MidiSettingsPage::MidiSettingsPage(control::StompController *controller, bool routed, QWidget *parent)
+MidiSettingsPage::MidiSettingsPage(control::StompCommands *controller, bool routed, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_routed(routed) {
     setObjectName(QStringLiteral("MidiSettingsPage"));
     auto *row = new QHBoxLayout(this);
@@ -251,7 +251,7 @@ QCoro::Task<void> MidiSettingsPage::setSwitch(int groupIndex, bool on) {
     co_await writing;
 }
 
-QWidget *newMidiSettingsTab(control::StompController *controller, QWidget *parent) {
+QWidget *newMidiSettingsTab(control::StompCommands *controller, QWidget *parent) {
     auto *w = new SettingsSection(QStringLiteral("MIDI:"), new MidiSettingsPage(controller, false), parent);
     w->setObjectName(QStringLiteral("MidiSettingsTab"));
     return w;
@@ -262,7 +262,7 @@ std::function<void()> &midiChartOpener() {
     return opener;
 }
 
-QWidget *newMidiSettingsRoutePage(control::StompController *controller, QWidget *parent) {
+QWidget *newMidiSettingsRoutePage(control::StompCommands *controller, QWidget *parent) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(controls::wi(80), controls::wi(80), controls::wi(80), controls::wi(80));

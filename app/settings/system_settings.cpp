@@ -4,8 +4,8 @@
 #include "app/control/device_requests.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
-#include "app/control/stomp_controller.h"
-#include "app/controls/toasts.h"
+#include "app/control/stomp_commands.h"
+#include "app/control/ui_port.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -27,14 +27,14 @@ DeviceReplyResult failure(const QString &text) {
     return out;
 }
 
-// The overlay of the controller's dialog layer, or the control library's when the controller has none.
+// The overlay of the controller's dialog layer, or the UI port's when the controller has none.
 template <class C> void openOverlay(C &c, std::function<void()> C::*hook) {
-    if (c.*hook) (c.*hook)();
-    else controls::showLoading();
+    if (hook && c.*hook) (c.*hook)();
+    else control::uiPort().showLoading();
 }
 template <class C> void closeOverlay(C *c, std::function<void()> C::*hook) {
-    if (c && c->*hook) (c->*hook)();
-    else controls::dismissLoading();
+    if (hook && c && c->*hook) (c->*hook)();
+    else control::uiPort().dismissLoading();
 }
 
 // ---- refresh timer: one per controller, kept in a small child object so the last request wins ----
@@ -171,7 +171,7 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Rb7kController &cont
     co_return co_await sending;
 }
 
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompController &controller) {
+QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompCommands &controller) {
     if (!controller.systemSettings) co_return failure(QStringLiteral("no system settings"));
     const QByteArray bytes = controller.systemSettings->toBytes();
     auto sending = sendSystemSettingsBytes(controller.link(), bytes);
@@ -194,11 +194,11 @@ void scheduleSystemSettingsRefresh(control::Rb7kController &controller) {
         [](control::Rb7kController &c, std::unique_ptr<codec::SystemSettingsRb7k> s) { c.systemSettings = std::move(s); });
 }
 
-void scheduleSystemSettingsRefresh(control::StompController &controller) {
+void scheduleSystemSettingsRefresh(control::StompCommands &controller) {
     const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
     restartRefresh(
-        controller, ble, [](control::StompController &c) { return c.fetchSystemSettings(); },
-        [](control::StompController &c, std::unique_ptr<codec::SystemSettingsVk5a> s) { c.storeSettings(std::move(s)); });
+        controller, ble, [](control::StompCommands &c) { return c.fetchSystemSettings(); },
+        [](control::StompCommands &c, std::unique_ptr<codec::SystemSettingsVk5a> s) { c.storeSettings(std::move(s)); });
 }
 
 bool systemSettingsRefreshPending(const control::FamilyController &controller) {
@@ -212,12 +212,11 @@ void cancelSystemSettingsRefresh(control::FamilyController &controller) {
 
 // ---------------------------------------------------------------- edit and write
 
-QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompController &controller, bool on, SettingTarget target) {
+QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompCommands &controller, bool on, SettingTarget target) {
     auto *record = controller.systemSettings.get();
-    auto running = storeAndWrite<control::StompController>(
+    auto running = storeAndWrite<control::StompCommands>(
         controller, record, [&] { return applyTarget(on ? 1 : 0, target); },
-        [](control::StompController &c) { c.refreshAndNotify(); }, &control::StompController::showLoading,
-        &control::StompController::dismissLoading, QStringLiteral("setSystemFlagAndWrite"));
+        [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("setSystemFlagAndWrite"));
     co_return co_await running;
 }
 
@@ -232,12 +231,11 @@ QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kController &c
     co_return co_await running;
 }
 
-QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompController &controller, int value, SettingTarget target) {
+QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompCommands &controller, int value, SettingTarget target) {
     auto *record = controller.systemSettings.get();
-    auto running = storeAndWrite<control::StompController>(
+    auto running = storeAndWrite<control::StompCommands>(
         controller, record, [&] { return applyTarget(value, target); },
-        [](control::StompController &c) { c.refreshAndNotify(); }, &control::StompController::showLoading,
-        &control::StompController::dismissLoading, QStringLiteral("applyAndWriteSystemSetting"));
+        [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("applyAndWriteSystemSetting"));
     co_return co_await running;
 }
 

@@ -3,7 +3,7 @@
 #include "app/control/page_openers.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/frame/helpers.h"
 #include "app/tools/screen_disposal.h"
 
@@ -168,7 +168,7 @@ private:
 
 class StompLooperPort final : public LooperPort {
 public:
-    explicit StompLooperPort(control::StompController &c) : m_c(&c) {}
+    explicit StompLooperPort(control::StompCommands &c) : m_c(&c) {}
     LooperFamily family() const override { return LooperFamily::Third; }
     control::FamilyController *controller() const override { return m_c.data(); }
     int stateNumber() const override { return m_c ? m_c->looperValue.value_or(0) : 0; }
@@ -211,14 +211,14 @@ public:
     }
 
 private:
-    QPointer<control::StompController> m_c;
+    QPointer<control::StompCommands> m_c;
 };
 
 } // namespace
 
 std::unique_ptr<LooperPort> makeLooperPort(control::Qt40Controller &c) { return std::make_unique<Qt40LooperPort>(c); }
 std::unique_ptr<LooperPort> makeLooperPort(control::Rb7kController &c) { return std::make_unique<Rb7kLooperPort>(c); }
-std::unique_ptr<LooperPort> makeLooperPort(control::StompController &c) { return std::make_unique<StompLooperPort>(c); }
+std::unique_ptr<LooperPort> makeLooperPort(control::StompCommands &c) { return std::make_unique<StompLooperPort>(c); }
 
 void setLooperLevelRb7k(control::Rb7kController &c, int percent) {
     const std::optional<int> cc = c.ccMap ? c.ccMap->single(QStringLiteral("looperField2")) : std::nullopt;

@@ -20,7 +20,8 @@ namespace zyvo::control {
 class FamilyController;
 class Qt40Controller;
 class Rb7kController;
-class StompController;
+class StompCommands;
+class StompStateModel;
 } // namespace zyvo::control
 
 namespace zyvo::tools {
@@ -71,18 +72,18 @@ codec::TunerState *tunerState(const control::Rb7kController &controller);
 // ---- every family ----
 TunerValues tunerValues(const control::Qt40Controller &controller);
 TunerValues tunerValues(const control::Rb7kController &controller);
-TunerValues tunerValues(const control::StompController &controller);
+TunerValues tunerValues(const control::StompStateModel &controller);
 TunerReading tunerReading(const control::Qt40Controller &controller);
 TunerReading tunerReading(const control::Rb7kController &controller);
-TunerReading tunerReading(const control::StompController &controller);
+TunerReading tunerReading(const control::StompStateModel &controller);
 // Stores a new reading and notifies the controller's listeners (the tuner pages rebuild).
 void setTunerReading(control::Qt40Controller &controller, TunerReading reading);
 void setTunerReading(control::Rb7kController &controller, TunerReading reading);
-void setTunerReading(control::StompController &controller, TunerReading reading);
+void setTunerReading(control::StompCommands &controller, TunerReading reading);
 // The four values back to 0 (a closing tuner page), without a notification.
 void clearTunerReading(control::Qt40Controller &controller);
 void clearTunerReading(control::Rb7kController &controller);
-void clearTunerReading(control::StompController &controller);
+void clearTunerReading(control::StompCommands &controller);
 
 // The first and second families' tuner reports: byte 7 of the report opens "TunerDialog" (1) or closes it
 // (0). Listens on the controller's link until detached or destroyed.
@@ -118,7 +119,7 @@ public:
 
 std::unique_ptr<TunerDevice> tunerDevice(control::Qt40Controller &controller);
 std::unique_ptr<TunerDevice> tunerDevice(control::Rb7kController &controller);
-std::unique_ptr<TunerDevice> tunerDevice(control::StompController &controller);
+std::unique_ptr<TunerDevice> tunerDevice(control::StompCommands &controller);
 // The family's tuner from its registry's controller; none when the registry has no controller.
 std::unique_ptr<TunerDevice> tunerDeviceFrom(frame::FamilySlot family, frame::ServiceRegistry &registry);
 

@@ -10,6 +10,7 @@
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
 #include "app/home/ir_slot_panel.h"
 #include "tests/families/stomp_home_fixture.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
@@ -427,8 +428,8 @@ TEST(StompHomePage, theSceneCopyButtonCopiesTheCurrentSceneAndWritesThePresetsSc
     StompHomeRig rig(4);
     ASSERT_TRUE(rig.read());
     rig.window.show();
-    QStringList toasts;
-    rig.controller.showToastText = [&](const QString &t) { toasts << t; };
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &toasts = ui.toasts;
     StompHomePage page(rig.refs(), &rig.window);
     page.resize(1090, 855);
     const QByteArray scene0 = rig.controller.currentGroup()->places[0]->toBytes();

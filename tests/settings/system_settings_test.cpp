@@ -6,6 +6,7 @@
 #include "app/settings/system_settings.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
+#include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_qt40.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
@@ -26,8 +27,6 @@ void loadStomp(StompRig &rig) {
     auto record = testkit::awaitTask(reading);
     ASSERT_TRUE(record && *record);
     rig.controller.storeSettings(std::move(*record));
-    rig.controller.showLoading = [&rig] { ++rig.overlaysShown; };
-    rig.controller.dismissLoading = [&rig] { ++rig.overlaysClosed; };
     rig.device.clearRequests();
 }
 
@@ -116,6 +115,7 @@ TEST(SystemSettingsRequests, ARefusedWriteIsAFailure) {
 
 TEST(SystemSettingsEdits, FlagOnTheMidiBlockStoresNotifiesAndWritesBehindTheOverlay) {
     StompRig rig;
+    testkit::RecordingUiPort ui;
     loadStomp(rig);
     const int before = rig.notifications;
     SettingTarget t;
@@ -128,8 +128,8 @@ TEST(SystemSettingsEdits, FlagOnTheMidiBlockStoresNotifiesAndWritesBehindTheOver
     EXPECT_TRUE(r->written);
     EXPECT_EQ(blockByte(rig.controller.systemSettings.get(), vk5a::kMidi, 2), 1);
     EXPECT_GT(rig.notifications, before);
-    EXPECT_EQ(rig.overlaysShown, 1);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(ui.loadings.count("show "), 1);
+    EXPECT_EQ(ui.loadings.count("close "), 1);
     const auto frames = rig.device.requestsOf(Kind::framed, 20);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(frames[0].payload.size(), 39);
@@ -138,6 +138,7 @@ TEST(SystemSettingsEdits, FlagOnTheMidiBlockStoresNotifiesAndWritesBehindTheOver
 
 TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndPutsTheRecordBack) {
     StompRig rig;
+    testkit::RecordingUiPort ui;
     loadStomp(rig);
     const QByteArray before = rig.controller.systemSettings->toBytes();
     rig.device.silence(20);
@@ -150,7 +151,7 @@ TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndPutsTheRecordBack) {
     const auto r = QCoro::waitFor(edit);
     EXPECT_TRUE(r.applied);
     EXPECT_FALSE(r.written);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(ui.loadings.count("close "), 1);
     EXPECT_EQ(rig.controller.systemSettings->toBytes(), before);
     EXPECT_TRUE(rig.log.contains("applyAndWriteSystemSetting error"));
 }

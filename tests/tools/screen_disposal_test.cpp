@@ -1,6 +1,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/tools/screen_disposal.h"
 #include "app/control/rb7k_start_host.h"
+#include "app/control/stomp_controller.h"
 #include "app/control/stomp_controller_start.h"
 #include "app/controls/dialog_layer.h"
 #include "app/tools/tuner_state.h"

@@ -29,12 +29,12 @@ constexpr int kFadeSteps = 8;
 const QString kMarker = QStringLiteral("assets/image/effect/vernier.png");
 const QString kParallelPicture = QStringLiteral("assets/image/effect/parallel.png");
 
-codec::ByteBlockField *blockOf(control::StompController &c, EffectBlockType type) {
+codec::ByteBlockField *blockOf(control::StompCommands &c, EffectBlockType type) {
     auto *p = c.currentPreset();
     return p ? control::blockGroupOf(*p, stompBlockKey(type)) : nullptr;
 }
 
-void refreshRoot(control::StompController *c) {
+void refreshRoot(control::StompCommands *c) {
     if (c) c->refreshPresetState();
 }
 } // namespace
@@ -84,7 +84,7 @@ void applyTwoListChoice(StompPageRefs page, const EffectBlockInfo &item) {
     refreshRoot(page.controller);
 }
 
-void sendBlockByteCc(control::StompController &controller, std::optional<int> cc, int value, codec::ByteBlockField &block,
+void sendBlockByteCc(control::StompCommands &controller, std::optional<int> cc, int value, codec::ByteBlockField &block,
                      int position) {
     controller.sendStateCc(cc, value, 10);
     if (position >= 0 && position < block.byteSize()) block.setByteAt(position, quint8(value));
@@ -110,7 +110,7 @@ void toggleBlockBypass(StompPageRefs page, const EffectBlockInfo &item) {
     refreshRoot(c);
 }
 
-void storePresetLinkBytes(control::StompController &controller, const QByteArray &bytes) {
+void storePresetLinkBytes(control::StompCommands &controller, const QByteArray &bytes) {
     if (!controller.link()) return;
     if (auto *g = controller.currentGroup()) {
         for (auto &place : g->places) {
@@ -136,11 +136,11 @@ QByteArray chainLinkList(const catalog::StompCatalogueState &state, int movedRow
     return out;
 }
 
-QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::StompController &controller, QByteArray linkList) {
+QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::StompCommands &controller, QByteArray linkList) {
     std::optional<QByteArray> none;
     auto *link = controller.link();
     if (!link) co_return none;
-    QPointer<control::StompController> guard(&controller);
+    QPointer<control::StompCommands> guard(&controller);
     auto request = control::requestCurrentPresetLink(*link, linkList);
     const QVariantMap reply = co_await request;
     if (!guard) co_return none;
@@ -158,7 +158,7 @@ bool chainReorderAllowed(int from, int to) {
 QCoro::Task<void> moveChainBlock(StompPageRefs page, int row, int from, int to) {
     if (!page.state) co_return;
     QPointer<catalog::StompCatalogueState> state(page.state);
-    QPointer<control::StompController> controller(page.controller);
+    QPointer<control::StompCommands> controller(page.controller);
     QList<EffectBlockInfo> &list = row == 0 ? state->mainChain : state->extraChain;
     if (from == to || from < 0 || to < 0 || from >= list.size() || to >= list.size()) {
         state->notifyUnlessDisposed();
