@@ -60,6 +60,24 @@ public:
     void setLooperStateValueAlt(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
                                 bool loading = false);
 
+    // ---- the chain, the blocks and the scenes the home page edits ----
+    // The block the page shows: the device's block-select number, the selection's block slot and the block key
+    // (kept when empty).
+    void selectBlockSlot(int code, const QString &blockKey);
+    // Flips the on/off byte of a block of the current preset and sends it on the block's first control number
+    // (queue option 10); false when there is no such block or control number (nothing changed).
+    bool toggleBlockOnOff(const QString &blockKey);
+    // Swaps the routing block between serial and parallel: stored, sent and notified.
+    void toggleRoutParallel();
+    // Sends the reordered chain ("getCurrentPresetLink" with the new link list) and keeps the list as every
+    // scene copy's chain order; the reply's bytes, none without a link or a byte reply.
+    QCoro::Task<std::optional<QByteArray>> sendPresetLink(QByteArray linkList);
+    // Writes one byte of the IR block in every scene copy of the current preset and sends it on the CC map's
+    // number for that byte; false when the map has none (nothing sent).
+    bool setIrBlockByte(int position, int value);
+    // Makes a scene (0..2) current on the device (its scene number) and in the state.
+    void selectScene(int scene);
+
     // ---- tempo ----
     QCoro::Task<bool> setStateTempo(int value, bool send = false, std::optional<TempoTriple> triple = std::nullopt,
                                     std::optional<int> mode = std::nullopt);

@@ -321,8 +321,8 @@ TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
     ASSERT_TRUE(rig.read());
     const int left = rig.ccOf("ir", 2), right = rig.ccOf("ir", 9);
     rig.clearWire();
-    EXPECT_TRUE(applyIrBlockChoiceVk5a(rig.controller, 5, 2));
-    EXPECT_TRUE(applyIrBlockChoiceVk5a(rig.controller, 6, 9));
+    EXPECT_TRUE(rig.controller.setIrBlockByte(2, 5));
+    EXPECT_TRUE(rig.controller.setIrBlockByte(9, 6));
     EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{left, 5}, {right, 6}}));
     for (auto &place : rig.controller.currentGroup()->places) {
         EXPECT_EQ(quint8(place->ir.byteAt(2)), 5);

@@ -174,19 +174,6 @@ void selectBlockModel(StompPageRefs page, int a) {
     page.state->notifyUnlessDisposed();
 }
 
-bool applyIrBlockChoiceVk5a(control::StompCommands &c, int value, int position) {
-    std::optional<int> cc;
-    if (c.ccMap)
-        if (const auto map = c.ccMap->block(QStringLiteral("ir")); map && position >= 0 && position < map->size())
-            cc = quint8(map->at(position));
-    if (auto *g = c.currentGroup()) {
-        for (auto &place : g->places)
-            if (place && position >= 0 && position < place->ir.byteSize()) place->ir.setByteAt(position, quint8(value));
-    }
-    c.sendStateCc(cc, value);
-    return true;
-}
-
 std::unique_ptr<codec::BlockPresetRecord> newStompSceneRecord(const QByteArray &bytes) {
     auto r = control::initBlockPresetStruct();
     r->fromBytesPadded(bytes, codec::BlockPresetRecord::kSize);
@@ -199,21 +186,13 @@ void setSceneNameBytes(codec::BlockPresetRecord &record, const QByteArray &bytes
     record.name.setData(copy);
 }
 
-void selectSceneStomp(control::StompCommands &c, int scene) {
-    if (scene < 0 || scene > 2) return;
-    if (c.ccMap) c.sendStateCc(c.ccMap->single(control::StompCcKey::scene), scene);
-    c.selectStateScene(scene);
-    c.syncChainWithAppState();
-    c.refreshPresetState();
-}
-
 QCoro::Task<bool> copySceneStomp(control::StompCommands &controller, int target) {
     QPointer<control::StompCommands> self(&controller);
     auto *group = controller.currentGroup();
     const int scene = controller.selection() ? int(controller.selection()->scene.value()) : 0;
     if (!group || target < 0 || target > 2 || scene == target || !group->places[scene]) co_return false;
     group->places[target] = newStompSceneRecord(group->places[scene]->toBytes());
-    selectSceneStomp(controller, target);
+    controller.selectScene(target);
     auto pause = engine::timers().sleep(160);
     co_await pause;
     if (!self) co_return false;
@@ -688,7 +667,7 @@ QCoro::Task<void> StompHomePage::tapPresetLabel() {
 }
 
 void StompHomePage::tapScene(int scene) {
-    if (auto *c = m_page.controller) selectSceneStomp(*c, scene);
+    if (auto *c = m_page.controller) c->selectScene(scene);
 }
 
 void StompHomePage::tapModelButton() {
@@ -715,7 +694,7 @@ void StompHomePage::tapModelButton() {
             if (!self || !self->m_page.controller || !v.canConvert<int>() || !v.isValid()) co_return;
             auto &c = *self->m_page.controller;
             const int slot = v.toInt();
-            applyIrBlockChoiceVk5a(c, slot, left ? 2 : 9);
+            c.setIrBlockByte(left ? control::StompBlockPosition::irLeftCab : control::StompBlockPosition::irRightCab, slot);
             if (const auto &after = stompHomeHooks().afterIrSlotChoice) after(c, left, slot);
             c.refreshCabIrTextField(left);
             c.refreshPresetState();

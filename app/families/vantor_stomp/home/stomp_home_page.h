@@ -39,17 +39,11 @@ int modelNumberFromListPosition(int listPosition, catalog::EffectBlockType type)
 // Makes the model at a list position the selected block's model and sends it (byte 1 of the block).
 void selectBlockModel(StompPageRefs page, int listPosition);
 
-// Writes one byte of the IR block in every scene copy of the current preset and sends it; true.
-bool applyIrBlockChoiceVk5a(control::StompCommands &controller, int value, int position);
-
 // A scene record from its bytes.
 std::unique_ptr<codec::BlockPresetRecord> newStompSceneRecord(const QByteArray &bytes);
 // Replaces the name block of a scene record; throws std::invalid_argument("length not match") for bytes
 // of another length.
 void setSceneNameBytes(codec::BlockPresetRecord &record, const QByteArray &bytes);
-
-// Makes a scene current on the device (its scene number) and refreshes the page state.
-void selectSceneStomp(control::StompCommands &controller, int scene);
 
 // Copies the current scene record into the target scene, makes the target current, and 160 ms later writes
 // the preset's three scene records to the device under the loading overlay; toasts the success. True when

@@ -84,7 +84,7 @@ home::IrPanelActions stompIrPanelActions(control::StompCommands &controller, boo
     };
     a.chooseSlot = [c, leftSide](int slot) {
         if (!c || !c->ccMap) return;
-        applyIrBlockChoiceVk5a(*c, slot, StompIrPanelByte::onSide(StompIrPanelByte::leftSlot, leftSide));
+        c->setIrBlockByte(StompIrPanelByte::onSide(StompIrPanelByte::leftSlot, leftSide), slot);
         control::afterStompIrSlotChoice(*c, leftSide, slot);
         c->refreshPresetState();
     };
