@@ -57,6 +57,8 @@ public:
     };
     bool sendParamCc(int value, ParamCc options);
     bool applyBlockCc(codec::ByteBlockField &blockBytes, const QByteArray &ccList, int cc, int value, int offset = 0);
+    // The loop's playback level (0..100): kept and sent on the loop-level control number.
+    void setLooperLevel(int percent);
     void setLooperStateValueAlt(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
                                 bool loading = false);
 

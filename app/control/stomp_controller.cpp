@@ -233,6 +233,17 @@ void StompStateModel::syncSelectedModelIndex() {
     notifyUnlessDisposed();
 }
 
+void StompCommands::setLooperLevel(int percent) {
+    looperLevel = percent;
+    std::optional<int> cc;
+    if (midiParams) {
+        const QByteArray record = midiParams->toBytes();
+        if (record.size() > StompCcKey::loopLevelRecordByte) cc = quint8(record[StompCcKey::loopLevelRecordByte]);
+    }
+    sendStateCc(cc, percent);
+    notifyUnlessDisposed();
+}
+
 void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
     if (loading) uiPort().showLoading();
     if (store) looperValue = value;

@@ -50,6 +50,14 @@ void provideStompController(const std::shared_ptr<frame::ServiceRegistry> &regis
     });
 }
 
+StompCommands *readStompFamilyObjects(frame::ServiceRegistry &registry) {
+    auto *controller = registry.find<StompController>();
+    auto *appState = registry.find<catalog::StompCatalogueState>();
+    if (appState) appState->context = &registry;
+    if (controller && !controller->appState) controller->appState = appState;
+    return controller;
+}
+
 void disposeCreatedStompController(const frame::ServiceRegistry &registry, TeardownPeers peers) {
     if (auto *c = registry.findCreated<StompController>()) disposeStompController(*c, peers);
 }

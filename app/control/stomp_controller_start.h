@@ -43,6 +43,9 @@ std::shared_ptr<StompController> newStompController(StompControllerOptions optio
 // its model tables through the registry's catalogue state), and its disposal when the family closes (only when
 // it was made; a lookup here makes nothing).
 void provideStompController(const std::shared_ptr<frame::ServiceRegistry> &registry, StompControllerOptions options);
+// The family view builder's first reads: the controller, then the app state, which keeps the family context
+// and which the controller reads its model tables through. The controller, none when the registry has none.
+StompCommands *readStompFamilyObjects(frame::ServiceRegistry &registry);
 void disposeCreatedStompController(const frame::ServiceRegistry &registry, TeardownPeers peers);
 
 } // namespace zyvo::control

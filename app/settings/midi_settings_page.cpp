@@ -125,9 +125,9 @@ MidiValues midiValuesOf(const control::StompStateModel &controller) {
     MidiValues v;
     const auto *group = blockField(controller.systemSettings.get(), vk5a::kMidi);
     if (!group || group->length() < 3) return v;
-    v.channel = group->byteAt(0);
-    v.in = group->byteAt(1) == 1;
-    v.out = group->byteAt(2) == 1;
+    v.channel = group->byteAt(control::StompSettingsField::midiChannel);
+    v.in = group->byteAt(control::StompSettingsField::midiIn) == 1;
+    v.out = group->byteAt(control::StompSettingsField::midiOut) == 1;
     return v;
 }
 
@@ -163,16 +163,16 @@ MidiSettingsPage::MidiSettingsPage(control::StompCommands *controller, bool rout
         controls::ToggleSwitchConfig c;
         c.family = controls::FamilyKind::vk5;
         // The row reads OFF/ON: the switch's first (left) position is OFF.
-        c.value = !(groupIndex == 1 ? initial.in : initial.out);
+        c.value = !(groupIndex == control::StompSettingsField::midiIn ? initial.in : initial.out);
         c.onChanged = [this, groupIndex](bool firstPosition) { setSwitch(groupIndex, !firstPosition); };
         sw = new controls::ToggleSwitch(c, box);
-        sw->setObjectName(groupIndex == 1 ? QStringLiteral("midiIn") : QStringLiteral("midiOut"));
+        sw->setObjectName(groupIndex == control::StompSettingsField::midiIn ? QStringLiteral("midiIn") : QStringLiteral("midiOut"));
         h->addWidget(sw);
         h->addWidget(whiteLabel(QStringLiteral("ON"), 36, box));
         return box;
     };
-    row->addWidget(captioned(switchRow(m_in, 1), QStringLiteral("IN"), this));
-    row->addWidget(captioned(switchRow(m_out, 2), QStringLiteral("OUT"), this));
+    row->addWidget(captioned(switchRow(m_in, control::StompSettingsField::midiIn), QStringLiteral("IN"), this));
+    row->addWidget(captioned(switchRow(m_out, control::StompSettingsField::midiOut), QStringLiteral("OUT"), this));
     row->addStretch(1);
 
     rebuild();
@@ -192,7 +192,7 @@ void MidiSettingsPage::rebuild() {
         auto c = controls::ToggleSwitchConfig{};
         c.family = controls::FamilyKind::vk5;
         c.value = !on;
-        const int groupIndex = sw == m_in ? 1 : 2;
+        const int groupIndex = sw == m_in ? control::StompSettingsField::midiIn : control::StompSettingsField::midiOut;
         c.onChanged = [this, groupIndex](bool firstPosition) { setSwitch(groupIndex, !firstPosition); };
         if (sw->shownValue() != c.value) sw->setConfig(c);
     }
@@ -236,7 +236,7 @@ QCoro::Task<void> MidiSettingsPage::openChannelPicker() {
 QCoro::Task<void> MidiSettingsPage::setChannel(int index) {
     if (!m_controller) co_return;
     SettingTarget t;
-    t.index = 0;
+    t.index = control::StompSettingsField::midiChannel;
     t.byteBlock = blockField(m_controller->systemSettings.get(), vk5a::kMidi);
     auto writing = applyAndWriteSystemSetting(*m_controller, index, t);
     co_await writing;

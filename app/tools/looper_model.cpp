@@ -191,16 +191,7 @@ public:
         applyLoopFields(*m_c, u);
     }
     void setLevel(int percent) override {
-        if (!m_c) return;
-        m_c->looperLevel = percent;
-        // The loop-level control change is byte 114 of the device's MIDI parameter record.
-        std::optional<int> cc;
-        if (m_c->midiParams) {
-            const QByteArray map = m_c->midiParams->toBytes();
-            if (map.size() > 114) cc = quint8(map[114]);
-        }
-        m_c->sendStateCc(cc, percent);
-        m_c->notifyUnlessDisposed();
+        if (m_c) m_c->setLooperLevel(percent);
     }
     void enableOnOpen() override {
         if (m_c) applyLoopFields(*m_c, LoopFieldUpdate{1, std::nullopt, std::nullopt});

@@ -55,11 +55,7 @@ controls::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
     view.title = stompDescriptorText(config.variant);
     view.minimumMs = spec.minimumStartScreenMs;
     view.registry = familyObjects(config.controller);
-    // The builder's first reads: the controller, then the app state, which keeps the family context.
-    auto *controller = control::findStompCommands(*view.registry);
-    auto *appState = view.registry->find<catalog::StompCatalogueState>();
-    if (appState) appState->context = view.registry.get();
-    if (controller && !controller->appState) controller->appState = appState;
+    auto *controller = control::readStompFamilyObjects(*view.registry);
     // A factory reset run on the device moves the family's state (this family shows no dialog for it).
     if (controller) settings::followFactoryResetReports(*controller);
 

@@ -66,7 +66,8 @@ QCoro::Task<DeviceCommandResult> sendSwitchPresent(links::ProtocolLink &link, in
     options.failAsError = false;
     DeviceCommandResult result;
     try {
-        auto request = link.sendAndWaitReply(QString::fromLatin1("switchPresent"), 6, 1, options);
+        auto request = link.sendAndWaitReply(QString::fromLatin1("switchPresent"), control::StompCommand::switchPresets,
+                                            control::StompCommand::write, options);
         result.reply = co_await request;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("switchPresent error: ") + QString::fromUtf8(e.what()));

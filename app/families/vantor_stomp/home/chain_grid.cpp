@@ -199,7 +199,8 @@ QSize ChainGrid::sizeHint() const { return {controls::wi(1800), heightForWidth(c
 bool ChainGrid::tileIsOn(int position) const {
     if (!m_page.controller || position < 0 || position >= m_items.size()) return false;
     const QByteArray b = m_page.controller->presetBlockBytesOrDefault(stompBlockKey(m_items[position].type));
-    return !b.isEmpty() && quint8(b[0]) == 1;
+    const int onOff = control::StompCcKey::blockOnOffPosition;
+    return b.size() > onOff && quint8(b[onOff]) == 1;
 }
 
 bool ChainGrid::isSelected(int position) const {
@@ -214,7 +215,8 @@ bool ChainGrid::routingSelected() const {
 bool ChainGrid::routingParallel() const {
     if (!m_page.controller || !m_page.controller->currentPreset()) return false;
     const QByteArray b = m_page.controller->presetBlockBytesOrDefault(QStringLiteral("rout"));
-    return b.size() > 2 && quint8(b[2]) == 1;
+    const int parallel = control::StompBlockPosition::routParallel;
+    return b.size() > parallel && quint8(b[parallel]) == 1;
 }
 
 void ChainGrid::refresh() {
