@@ -1,14 +1,12 @@
 #include "app/control/stomp_controller_start.h"
 
-#include "app/links/protocol_link.h"
-
 #include "app/catalog/stomp_catalogue_state.h"
+#include "app/control/device_model_service.h"
 #include "app/control/stomp_controller.h"
 #include "app/frame/service_registry.h"
-
-#include "app/control/device_model_service.h"
 #include "app/links/device_transports.h"
 #include "app/links/product_registry.h"
+#include "app/links/protocol_link.h"
 
 namespace zyvo::control {
 
