@@ -4,7 +4,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/rb7k_wiring.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/frame/service_registry.h"
 #include "app/presets/qt40_preset_import.h"
 #include "app/presets/rb7k_preset_files.h"
@@ -99,7 +99,7 @@ QCoro::Task<bool> BundleCloudTarget::importPresetFile(QByteArray bytes) {
     co_return co_await run;
 }
 
-StompCloudTarget::StompCloudTarget(control::StompController &controller) : m_controller(&controller) {}
+StompCloudTarget::StompCloudTarget(control::StompCommands &controller) : m_controller(&controller) {}
 
 QCoro::Task<bool> StompCloudTarget::importBundle(QByteArray bytes, bool intoCurrent) {
     if (!m_controller) co_return false;
@@ -132,7 +132,7 @@ CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
     std::unique_ptr<CloudDeviceTarget> made;
     if (auto *qt40 = qobject_cast<control::Qt40Controller *>(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
     else if (auto *rb7k = qobject_cast<control::Rb7kCommands *>(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
-    else if (auto *stomp = qobject_cast<control::StompController *>(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
+    else if (auto *stomp = qobject_cast<control::StompCommands *>(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
     if (!made) return nullptr;
     auto &slot = targets[controller];
     slot.first = controller;
@@ -158,7 +158,7 @@ CloudDeviceTarget *cloudTargetForModel(const QString &model) {
     }
     if (!found) {
         if (frame::ServiceRegistry *third = frame::savedFamilyContext(frame::FamilySlot::Third)) {
-            auto *c = third->findCreated<control::StompController>();
+            auto *c = control::findCreatedStompCommands(*third);
             if (c && presets::stompProductCode() == product->code) found = c;
         }
     }

@@ -10,7 +10,7 @@ namespace zyvo::control {
 class FamilyController;
 class Qt40Controller;
 class Rb7kCommands;
-class StompController;
+class StompCommands;
 }
 
 namespace zyvo::cloud {
@@ -57,13 +57,13 @@ private:
 // The third family (ZVK-5A, ZVK-5M), by preset group; a bundle of the other model is refused.
 class StompCloudTarget : public BundleCloudTarget {
 public:
-    explicit StompCloudTarget(control::StompController &controller);
+    explicit StompCloudTarget(control::StompCommands &controller);
 
 protected:
     QCoro::Task<bool> importBundle(QByteArray bytes, bool intoCurrent) override;
 
 private:
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
 };
 
 // The destination of a family controller (any of the three families), kept while that controller lives.

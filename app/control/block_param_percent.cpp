@@ -13,7 +13,7 @@ std::optional<int> percentOfFraction(double fraction, bool invert) {
     return invert ? 100 - percent : percent;
 }
 
-std::optional<int> setPercentByte(StompController &controller, int index, bool invert, codec::ByteBlockField *field,
+std::optional<int> setPercentByte(StompCommands &controller, int index, bool invert, codec::ByteBlockField *field,
                                   double fraction) {
     if (!field || index < 0 || index >= field->byteSize()) return std::nullopt;
     const auto percent = percentOfFraction(fraction, invert);
@@ -23,7 +23,7 @@ std::optional<int> setPercentByte(StompController &controller, int index, bool i
     return percent;
 }
 
-std::optional<int> setBlockParamPercent(StompController &controller, int index, codec::ByteBlockField *field,
+std::optional<int> setBlockParamPercent(StompCommands &controller, int index, codec::ByteBlockField *field,
                                         double fraction, bool invert) {
     std::optional<int> cc;
     if (const auto table = controller.currentPresetBlockBytes(); table && index >= 0 && index < table->size())

@@ -9,7 +9,7 @@
 
 namespace zyvo::control {
 
-QCoro::Task<bool> StompController::refreshTempoRecord() {
+QCoro::Task<bool> StompCommands::refreshTempoRecord() {
     const QPointer<QObject> alive(this);
     auto reading = readStateTempo();
     const auto triple = co_await reading;
@@ -22,7 +22,7 @@ QCoro::Task<bool> StompController::refreshTempoRecord() {
     co_return true;
 }
 
-QCoro::Task<bool> StompController::reloadStatePresetGroup() {
+QCoro::Task<bool> StompCommands::reloadStatePresetGroup() {
     const QPointer<QObject> alive(this);
     auto reading = readStateCurrentPreset();
     auto group = co_await reading;

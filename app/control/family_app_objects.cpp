@@ -2,6 +2,7 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_ir_side.h"
+#include "app/control/stomp_controller.h"
 #include "app/frame/service_registry.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_transports.h"
@@ -33,7 +34,7 @@ std::shared_ptr<Qt40Controller> newQt40Controller(Qt40ControllerOptions options)
     return controller;
 }
 
-StompController *tryGetStompDeviceModel() {
+StompCommands *tryGetStompDeviceModel() {
     try {
         return frame::rootRegistry().findCreated<StompController>();
     } catch (const frame::LookupError &) {
@@ -41,9 +42,9 @@ StompController *tryGetStompDeviceModel() {
     }
 }
 
-std::optional<QString> stompFirmwareVersion(const StompController &controller) { return controller.firmwareText; }
+std::optional<QString> stompFirmwareVersion(const StompStateModel &controller) { return controller.firmwareText; }
 
-StompReadinessSource::StompReadinessSource(std::shared_ptr<StompController> controller, ManagerLookup manager)
+StompReadinessSource::StompReadinessSource(std::shared_ptr<const StompStateModel> controller, ManagerLookup manager)
     : m_controller(std::move(controller)), m_manager(std::move(manager)) {}
 
 std::optional<QString> StompReadinessSource::firmwareVersion() {

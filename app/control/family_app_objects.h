@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/control/family_controller_start.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/frame/family_splash.h"
 #include "app/links/device_events.h"
 
@@ -27,11 +27,11 @@ std::shared_ptr<Qt40Controller> newQt40Controller(Qt40ControllerOptions options 
 
 // The third family's controller as the open family registered it; none when no third-family view has built one
 // (a controller that is registered but was never read is not created by asking).
-StompController *tryGetStompDeviceModel();
+StompCommands *tryGetStompDeviceModel();
 
 // The firmware version in the first three bytes of the first settings record the controller stored; none while
 // unread or zero.
-std::optional<QString> stompFirmwareVersion(const StompController &controller);
+std::optional<QString> stompFirmwareVersion(const StompStateModel &controller);
 
 // What the third family's start check reads: the controller's firmware and preset data, and the connect router
 // whose device list a failed check empties. It does not keep the controller alive: a check still polling after its
@@ -39,7 +39,7 @@ std::optional<QString> stompFirmwareVersion(const StompController &controller);
 class StompReadinessSource : public frame::FamilyReadinessSource {
 public:
     using ManagerLookup = std::function<links::ConnectionManager *()>;
-    StompReadinessSource(std::shared_ptr<StompController> controller, ManagerLookup manager);
+    StompReadinessSource(std::shared_ptr<const StompStateModel> controller, ManagerLookup manager);
 
     std::optional<QString> firmwareVersion() override;
     // The stored preset list holds the entry of the device's current preset.
@@ -48,7 +48,7 @@ public:
     void clearDeviceList() override;
 
 private:
-    std::weak_ptr<StompController> m_controller;
+    std::weak_ptr<const StompStateModel> m_controller;
     ManagerLookup m_manager;
 };
 

@@ -56,8 +56,8 @@ void PageOpener::openImagePage(Step clearFlag, Step preload, Step rebuild) {
     });
 }
 
-QCoro::Task<void> openTunerPageDeviceState(PageOpener &opener, StompController &controller, PageOpener::Step rebuild) {
-    StompController *c = &controller;
+QCoro::Task<void> openTunerPageDeviceState(PageOpener &opener, StompCommands &controller, PageOpener::Step rebuild) {
+    StompCommands *c = &controller;
     PageOpener::Read read = [c]() -> QCoro::Task<void> {
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto c) -> QCoro::Task<void> {

@@ -9,7 +9,7 @@
 
 namespace zyvo::control {
 
-class StompController;
+class StompCommands;
 
 // What a tuner, tempo or picture page does when its state is created: read the device, then switch the
 // tuner on after a short settle time unless the user has left the page by then. One per page; at most one
@@ -55,6 +55,6 @@ private:
 
 // The third family's tuner page: the tuner state read, then the tuner switched on without a loading
 // dialog.
-QCoro::Task<void> openTunerPageDeviceState(PageOpener &opener, StompController &controller, PageOpener::Step rebuild);
+QCoro::Task<void> openTunerPageDeviceState(PageOpener &opener, StompCommands &controller, PageOpener::Step rebuild);
 
 } // namespace zyvo::control

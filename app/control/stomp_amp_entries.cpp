@@ -7,7 +7,7 @@
 
 namespace zyvo::control {
 
-void setUserAmpModelEntry(StompController &c, int slot, const codec::BlackboxInfoT &info) {
+void setUserAmpModelEntry(StompCommands &c, int slot, const codec::BlackboxInfoT &info) {
     const QString name = codec::bytesToText(info.name.data().left(32));
     const auto kind = info.kind();
     const int index = int(c.ampModels.size()) - catalog::kStompUserAmpSlots + slot;

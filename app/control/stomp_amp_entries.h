@@ -4,10 +4,10 @@
 
 namespace zyvo::control {
 
-class StompController;
+class StompCommands;
 
 // Third family: the amp list entry of a user-amp slot (the list ends with those slots) takes the header's
 // name and kind, in the controller's list and in the app state's amp list.
-void setUserAmpModelEntry(StompController &c, int slot, const codec::BlackboxInfoT &info);
+void setUserAmpModelEntry(StompCommands &c, int slot, const codec::BlackboxInfoT &info);
 
 } // namespace zyvo::control

@@ -9,7 +9,7 @@
 
 namespace zyvo::control {
 
-class StompController;
+class StompCommands;
 
 // The third family's model numbers: where the device numbers differ from the list positions the pages
 // show. On the ZVK-5M the amp list leaves out numbers the ZVK-5A uses, and its effect and second-bank
@@ -40,7 +40,7 @@ bool stompCabHasNoMicPage(int cab);
 // Range and text come from the catalogue parameter of the block's current model where there is one.
 class StompBlockParams : public BlockParamSource {
 public:
-    explicit StompBlockParams(StompController &controller) : m_controller(controller) {}
+    explicit StompBlockParams(StompCommands &controller) : m_controller(controller) {}
 
     static BlockParamAddress address(catalog::EffectBlockType type, int position) { return {int(type), position}; }
     // The position of a model's catalogue parameter in its block.
@@ -55,7 +55,7 @@ public:
     bool write(BlockParamAddress address, int value) override;
 
 private:
-    StompController &m_controller;
+    StompCommands &m_controller;
 };
 
 // The value a level slider shows for a stored percent and the parameter's catalogue range.

@@ -1,6 +1,7 @@
 #include "app/control/stomp_controller.h"
 
 #include "app/codec/record_hash.h"
+#include "app/control/ui_port.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "engine/logger.h"
@@ -50,21 +51,26 @@ codec::ByteBlockField *blockGroupOf(codec::BlockPresetRecord &p, const QString &
     return nullptr;
 }
 
-StompController::StompController(QObject *parent) : FamilyController(parent) { presetNameText.setText(QStringLiteral("--")); }
+StompStateModel::StompStateModel(QObject *parent) : FamilyController(parent) { presetNameText.setText(QStringLiteral("--")); }
 
-codec::BlockPresetRecord *StompController::currentPreset() const {
+StompCommands::StompCommands(QObject *parent) : StompStateModel(parent) {}
+StompCommands::~StompCommands() = default;
+
+StompController::StompController(QObject *parent) : StompCommands(parent) {}
+
+codec::BlockPresetRecord *StompStateModel::currentPreset() const {
     if (!m_group || !m_selection) return nullptr;
     const int s = int(m_selection->scene.value());
     return (s >= 0 && s <= 2) ? m_group->places[s].get() : nullptr;
 }
 
-DevicePresetGroup *StompController::storedCurrentPreset() const {
+DevicePresetGroup *StompStateModel::storedCurrentPreset() const {
     if (!m_selection) return nullptr;
     const int n = int(m_selection->presetNumber.value());
     return n < presetList.size() ? presetList[n].get() : nullptr;
 }
 
-void StompController::applyDevicePresetGroup(DevicePresetGroupPtr group) {
+void StompStateModel::applyDevicePresetGroup(DevicePresetGroupPtr group) {
     m_group = std::move(group);
     const auto *p = currentPreset();
     presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
@@ -73,17 +79,17 @@ void StompController::applyDevicePresetGroup(DevicePresetGroupPtr group) {
     refreshCabIrTextField(true);
 }
 
-int StompController::cabOrIrIndex(bool left) const {
+int StompStateModel::cabOrIrIndex(bool left) const {
     const auto *p = currentPreset();
     return p ? quint8(p->ir.byteAt(left ? 3 : 10)) : 0;
 }
 
-int StompController::cabOrIrIndexB(bool left) const {
+int StompStateModel::cabOrIrIndexB(bool left) const {
     const auto *p = currentPreset();
     return p ? quint8(p->ir.byteAt(left ? 2 : 9)) : 0;
 }
 
-void StompController::refreshCabIrTextField(bool isLeft, bool refresh) {
+void StompStateModel::refreshCabIrTextField(bool isLeft, bool refresh) {
     const int index = cabOrIrIndex(isLeft);
     QString name;
     if (currentPreset()) {
@@ -95,13 +101,13 @@ void StompController::refreshCabIrTextField(bool isLeft, bool refresh) {
     if (refresh) refreshAndNotify();
 }
 
-void StompController::showPresetTempo() {
+void StompStateModel::showPresetTempo() {
     const auto *p = currentPreset();
     if (!p) return;
     tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
 }
 
-void StompController::refreshPresetModifiedState() {
+void StompStateModel::refreshPresetModifiedState() {
     const auto *stored = storedCurrentPreset();
     if (!m_group || !stored) return;
     auto differs = [&](int i) {
@@ -113,32 +119,32 @@ void StompController::refreshPresetModifiedState() {
     m_modified = {differs(0), differs(1), differs(2)};
 }
 
-void StompController::refreshAndNotify() {
+void StompStateModel::refreshAndNotify() {
     refreshPresetModifiedState();
     notifyUnlessDisposed();
 }
 
-void StompController::refreshPresetState() {
+void StompStateModel::refreshPresetState() {
     refreshPresetModifiedState();
     refreshAndNotify();
 }
 
-void StompController::bumpRevision() {
+void StompStateModel::bumpRevision() {
     m_revision = nextRevision(m_revision, kRevisionLimit);
     refreshAndNotify();
 }
 
-void StompController::setLooperStatus(const LooperStatusUpdate &u) {
+void StompStateModel::setLooperStatus(const LooperStatusUpdate &u) {
     applyLooperUpdate(u);
     bumpRevision();
 }
 
-std::optional<QByteArray> StompController::currentPresetBlockBytes(std::optional<QString> type) const {
+std::optional<QByteArray> StompStateModel::currentPresetBlockBytes(std::optional<QString> type) const {
     if (!ccMap) return std::nullopt;
     return ccMap->block(type.value_or(selectedBlockType));
 }
 
-QByteArray StompController::presetBlockBytesOrDefault(std::optional<QString> type) const {
+QByteArray StompStateModel::presetBlockBytesOrDefault(std::optional<QString> type) const {
     codec::BlockPresetRecord *p = currentPreset();
     std::unique_ptr<codec::BlockPresetRecord> empty;
     if (!p) {
@@ -149,12 +155,12 @@ QByteArray StompController::presetBlockBytesOrDefault(std::optional<QString> typ
     return field ? field->data() : QByteArray();
 }
 
-std::optional<QString> StompController::blockTypeOfCc(int cc) const {
+std::optional<QString> StompStateModel::blockTypeOfCc(int cc) const {
     if (!ccMap) return std::nullopt;
     return ccMap->blockOfCc(cc, kStompCcOrder);
 }
 
-int StompController::setIndexedByteOrInt(int value, IndexedWrite t) {
+int StompCommands::setIndexedByteOrInt(int value, IndexedWrite t) {
     if (t.byteStruct) {
         if (t.index >= 0 && t.index < t.byteStruct->byteSize()) t.byteStruct->setByteAt(t.index, quint8(value));
     } else if (t.intField) {
@@ -164,7 +170,7 @@ int StompController::setIndexedByteOrInt(int value, IndexedWrite t) {
     return value;
 }
 
-int StompController::midiChannel() const {
+int StompStateModel::midiChannel() const {
     std::optional<QByteArray> list = midiBytes;
     if (systemSettings)
         list = static_cast<const codec::ByteBlockField *>(systemSettings->field(StompSettingsField::midi))->data();
@@ -174,13 +180,13 @@ int StompController::midiChannel() const {
     return index < StompSettingsField::midiOmni ? index : 0;
 }
 
-void StompController::sendStateCc(std::optional<int> cc, int value, int retries) {
+void StompCommands::sendStateCc(std::optional<int> cc, int value, int retries) {
     (void)retries; // the send queue's own re-send rule applies
     if (!cc || !m_link) return;
     m_link->sendControlChangeOnChannel(*cc, value, 1, midiChannel(), 5, true);
 }
 
-void StompController::sendProgramChange(int program) {
+void StompCommands::sendProgramChange(int program) {
     if (!m_link) return;
     // The same channel as the control changes.
     const int channel = midiChannel();
@@ -192,7 +198,7 @@ void StompController::sendProgramChange(int program) {
     m_link->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_%1_%2").arg(channel).arg(program), {packet}, 1, o));
 }
 
-bool StompController::sendParamCc(int value, ParamCc o) {
+bool StompCommands::sendParamCc(int value, ParamCc o) {
     std::optional<int> cc = o.cc;
     if (!cc) {
         const auto list = currentPresetBlockBytes();
@@ -204,7 +210,7 @@ bool StompController::sendParamCc(int value, ParamCc o) {
     return true;
 }
 
-bool StompController::applyBlockCc(codec::ByteBlockField &blockBytes, const QByteArray &ccList, int cc, int value, int offset) {
+bool StompCommands::applyBlockCc(codec::ByteBlockField &blockBytes, const QByteArray &ccList, int cc, int value, int offset) {
     int last = -1;
     for (int j = 0; j < ccList.size(); ++j) {
         if (quint8(ccList[j]) != cc) continue;
@@ -218,7 +224,7 @@ bool StompController::applyBlockCc(codec::ByteBlockField &blockBytes, const QByt
     return last >= 0;
 }
 
-void StompController::syncSelectedModelIndex() {
+void StompStateModel::syncSelectedModelIndex() {
     const auto list = currentPresetBlockBytes();
     const QByteArray bytes = presetBlockBytesOrDefault();
     if (!list || !currentPreset() || bytes.size() < 2) return;
@@ -227,16 +233,27 @@ void StompController::syncSelectedModelIndex() {
     notifyUnlessDisposed();
 }
 
-void StompController::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
-    if (loading && showLoading) showLoading();
+void StompCommands::setLooperLevel(int percent) {
+    looperLevel = percent;
+    std::optional<int> cc;
+    if (midiParams) {
+        const QByteArray record = midiParams->toBytes();
+        if (record.size() > StompCcKey::loopLevelRecordByte) cc = quint8(record[StompCcKey::loopLevelRecordByte]);
+    }
+    sendStateCc(cc, percent);
+    notifyUnlessDisposed();
+}
+
+void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
+    if (loading) uiPort().showLoading();
     if (store) looperValue = value;
     if (send && ccMap) sendStateCc(ccMap->single(StompCcKey::looper), sendValue.value_or(value));
-    if (loading && dismissLoading) dismissLoading();
+    if (loading) uiPort().dismissLoading();
     refreshPresetModifiedState();
     refreshAndNotify();
 }
 
-std::optional<int> StompController::settingsTempoMode() const {
+std::optional<int> StompStateModel::settingsTempoMode() const {
     if (tempoMode) return tempoMode;
     if (!systemSettings) return std::nullopt;
     const QByteArray bytes = systemSettings->toBytes();
@@ -244,7 +261,7 @@ std::optional<int> StompController::settingsTempoMode() const {
     return int(quint8(bytes[kSettingsTempoModeByte]));
 }
 
-QCoro::Task<bool> StompController::setStateTempo(int value, bool send, std::optional<TempoTriple> triple, std::optional<int> mode) {
+QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::optional<TempoTriple> triple, std::optional<int> mode) {
     const QPointer<QObject> alive(this);
     const std::optional<int> tempoMode = settingsTempoMode();
     if (send && tempo && tempoMode && m_link) {

@@ -1,14 +1,16 @@
 #include "app/control/stomp_controller_start.h"
 
-#include "app/links/protocol_link.h"
-
+#include "app/catalog/stomp_catalogue_state.h"
 #include "app/control/device_model_service.h"
+#include "app/control/stomp_controller.h"
+#include "app/frame/service_registry.h"
 #include "app/links/device_transports.h"
 #include "app/links/product_registry.h"
+#include "app/links/protocol_link.h"
 
 namespace zyvo::control {
 
-StompStartState *stompStartState(const StompController &controller) {
+StompStartState *stompStartState(const StompStateModel &controller) {
     for (QObject *child : controller.children()) {
         if (auto *state = dynamic_cast<StompStartState *>(child)) return state;
     }
@@ -36,5 +38,34 @@ std::shared_ptr<StompController> newStompController(StompControllerOptions optio
     }
     return controller;
 }
+
+void provideStompController(const std::shared_ptr<frame::ServiceRegistry> &registry, StompControllerOptions options) {
+    std::weak_ptr<frame::ServiceRegistry> weak = registry;
+    registry->provideLazy<StompController>([options, weak] {
+        auto controller = newStompController(options);
+        if (auto r = weak.lock()) controller->appState = r->findCreated<catalog::StompCatalogueState>();
+        return controller;
+    });
+}
+
+StompCommands *readStompFamilyObjects(frame::ServiceRegistry &registry) {
+    auto *controller = registry.find<StompController>();
+    auto *appState = registry.find<catalog::StompCatalogueState>();
+    if (appState) appState->context = &registry;
+    if (controller && !controller->appState) controller->appState = appState;
+    return controller;
+}
+
+void disposeCreatedStompController(const frame::ServiceRegistry &registry, TeardownPeers peers) {
+    if (auto *c = registry.findCreated<StompController>()) disposeStompController(*c, peers);
+}
+
+StompCommands *findStompCommands(frame::ServiceRegistry &registry) { return registry.find<StompController>(); }
+
+StompCommands *findCreatedStompCommands(const frame::ServiceRegistry &registry) {
+    return registry.findCreated<StompController>();
+}
+
+StompCommands *appStompCommands() { return frame::appStateOf<StompController>(); }
 
 } // namespace zyvo::control

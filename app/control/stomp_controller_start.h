@@ -1,13 +1,18 @@
 #pragma once
 
+#include "app/control/controller_teardown.h"
 #include "app/control/family_controller_start.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/frame/enums.h"
 
 #include <QObject>
 
 #include <array>
 #include <memory>
+
+namespace zyvo::frame {
+class ServiceRegistry;
+}
 
 namespace zyvo::control {
 
@@ -19,7 +24,7 @@ public:
     frame::TunerDisplay tunerDisplay = frame::TunerDisplay::Tuner_Flowing_Display;
     std::array<int, 4> tunerRecord{0, 0, 0, 0};
 };
-StompStartState *stompStartState(const StompController &controller);
+StompStartState *stompStartState(const StompStateModel &controller);
 
 struct StompControllerOptions {
     // The link the controller reads and writes through; the family's shared link when none is given.
@@ -33,5 +38,14 @@ struct StompControllerOptions {
 // A new third-family controller in its start state (54 empty preset places, "--" as preset name) on its link;
 // then started (see the options).
 std::shared_ptr<StompController> newStompController(StompControllerOptions options = {});
+
+// The family's objects in its registry: the controller, made by newStompController on its first read (it reads
+// its model tables through the registry's catalogue state), and its disposal when the family closes (only when
+// it was made; a lookup here makes nothing).
+void provideStompController(const std::shared_ptr<frame::ServiceRegistry> &registry, StompControllerOptions options);
+// The family view builder's first reads: the controller, then the app state, which keeps the family context
+// and which the controller reads its model tables through. The controller, none when the registry has none.
+StompCommands *readStompFamilyObjects(frame::ServiceRegistry &registry);
+void disposeCreatedStompController(const frame::ServiceRegistry &registry, TeardownPeers peers);
 
 } // namespace zyvo::control

@@ -6,6 +6,7 @@
 
 #include "app/control/device_version.h"
 #include "app/control/factory_reset_reports.h"
+#include "app/control/ui_port.h"
 
 #include "app/catalog/block_model_selection.h"
 #include "app/catalog/stomp_catalogue_state.h"
@@ -132,23 +133,23 @@ void StompController::onProgramChangeMessage(const links::DeviceMessageEvent &ev
 
 // ---------------------------------------------------------------- request wrappers
 
-void StompController::storeSettings(std::unique_ptr<codec::SystemSettingsVk5a> s) {
+void StompStateModel::storeSettings(std::unique_ptr<codec::SystemSettingsVk5a> s) {
     systemSettings = std::move(s);
     if (systemSettings)
         midiBytes = static_cast<codec::ByteBlockField *>(systemSettings->field(StompSettingsField::midi))->data();
 }
 
-void StompController::storeMidiParams(std::unique_ptr<codec::MidiParamRecordVk5a> m) {
+void StompStateModel::storeMidiParams(std::unique_ptr<codec::MidiParamRecordVk5a> m) {
     midiParams = std::move(m);
     if (midiParams) ccMap = stompCcMapFrom(*midiParams);
 }
 
-QCoro::Task<std::unique_ptr<codec::SystemSettingsVk5a>> StompController::fetchSystemSettings() {
+QCoro::Task<std::unique_ptr<codec::SystemSettingsVk5a>> StompCommands::fetchSystemSettings() {
     if (!m_link) co_return std::unique_ptr<codec::SystemSettingsVk5a>();
     co_return co_await links::readSystemSettings<codec::SystemSettingsVk5a>(*m_link);
 }
 
-QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> StompController::fetchMidiPara() {
+QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> StompCommands::fetchMidiPara() {
     links::RequestOptions o;
     // The family answers this one in a single message: no packet assembly.
     o.assembleParts = false;
@@ -156,7 +157,7 @@ QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> StompController::fetchM
     return fetchReplyRecord<codec::MidiParamRecordVk5a>(m_link, name, StompCommand::midiParams, StompCommand::read, o);
 }
 
-QCoro::Task<std::unique_ptr<StompSelection>> StompController::fetchDeviceState() {
+QCoro::Task<std::unique_ptr<StompSelection>> StompCommands::fetchDeviceState() {
     const QString name = QStringLiteral("getDeviceState");
     return fetchReplyRecord<StompSelection>(m_link, name, StompCommand::deviceState, StompCommand::read);
 }
@@ -166,7 +167,7 @@ QCoro::Task<DevicePresetGroupPtr> StompController::fetchCurrentPresetInitScenes(
     co_return co_await reading;
 }
 
-QCoro::Task<DevicePresetGroupPtr> StompController::readCurrentScenes(QString name) {
+QCoro::Task<DevicePresetGroupPtr> StompCommands::readCurrentScenes(QString name) {
     const QPointer<QObject> alive(this);
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int s = 0; s < 3; ++s) {
@@ -177,7 +178,7 @@ QCoro::Task<DevicePresetGroupPtr> StompController::readCurrentScenes(QString nam
     co_return devicePresetGroupFromScenes(0, scenes);
 }
 
-QCoro::Task<std::optional<TempoTriple>> StompController::readStateTempo() {
+QCoro::Task<std::optional<TempoTriple>> StompCommands::readStateTempo() {
     auto reading = fetchReplyBytes(m_link, QStringLiteral("getBPM"), StompCommand::tempo, StompCommand::read);
     const auto reply = co_await reading;
     if (!reply || reply->size() < 3) co_return std::nullopt;
@@ -185,7 +186,7 @@ QCoro::Task<std::optional<TempoTriple>> StompController::readStateTempo() {
     co_return TempoTriple{quint8(d[0]) & 0x7F, quint8(d[1]) & 0x7F, quint8(d[2])};
 }
 
-void StompController::syncChainWithAppState() {
+void StompStateModel::syncChainWithAppState() {
     if (appState) {
         if (const auto *p = currentPreset()) catalog::loadBlockChainOrder(*appState, p->chainOrder.data());
         const int slot = m_selection ? std::clamp(int(m_selection->blockSlot.value()), 0, 100) : 0;
@@ -243,7 +244,7 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
     co_return (co_await reading).ok;
 }
 
-void StompController::storePreset(int n, DevicePresetGroupPtr group) {
+void StompStateModel::storePreset(int n, DevicePresetGroupPtr group) {
     if (n < 0) return;
     while (presetList.size() <= n && presetList.size() < kPresetTotal) presetList.append(nullptr);
     if (n < presetList.size()) presetList[n] = std::move(group);
@@ -311,7 +312,7 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
     }
 }
 
-QCoro::Task<std::optional<IrSlotListEntry>> StompController::fetchIrCrcAndNameAll(int slot) {
+QCoro::Task<std::optional<IrSlotListEntry>> StompCommands::fetchIrCrcAndNameAll(int slot) {
     std::optional<IrSlotListEntry> none;
     if (!m_link) throw std::runtime_error("no connect");
     links::RequestOptions o;
@@ -345,7 +346,7 @@ QCoro::Task<std::optional<IrSlotListEntry>> StompController::fetchIrCrcAndNameAl
 }
 
 QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>>
-StompController::readIrSlotLists() {
+StompCommands::readIrSlotLists() {
     auto makeSpec = [this](int first, bool factory) {
         IrSlotRangeRead spec;
         spec.first = first;
@@ -396,7 +397,7 @@ QCoro::Task<void> StompController::runIrInit() {
 
 // ---------------------------------------------------------------- preset selection and readers
 
-QCoro::Task<DevicePresetGroupPtr> StompController::fetchStatePreset(int n) {
+QCoro::Task<DevicePresetGroupPtr> StompCommands::fetchStatePreset(int n) {
     const QPointer<QObject> alive(this);
     const QString name = QStringLiteral("getOnePreset-%1").arg(n);
     std::vector<QCoro::Task<std::optional<QByteArray>>> reads;
@@ -407,13 +408,13 @@ QCoro::Task<DevicePresetGroupPtr> StompController::fetchStatePreset(int n) {
     co_return devicePresetGroupFromScenes(n, scenes);
 }
 
-QCoro::Task<DevicePresetGroupPtr> StompController::readStateCurrentPreset(bool option) {
+QCoro::Task<DevicePresetGroupPtr> StompCommands::readStateCurrentPreset(bool option) {
     (void)option;
     auto reading = readCurrentScenes(QStringLiteral("getCurrentPreset"));
     co_return co_await reading;
 }
 
-QCoro::Task<void> StompController::selectStatePreset(int n, bool sendProgram, bool readLater, int delayMs) {
+QCoro::Task<void> StompCommands::selectStatePreset(int n, bool sendProgram, bool readLater, int delayMs) {
     const QPointer<QObject> alive(this);
     m_selectTimer.cancel();
     if (sendProgram) sendProgramChange(n);
@@ -427,7 +428,7 @@ QCoro::Task<void> StompController::selectStatePreset(int n, bool sendProgram, bo
     if (readLater) {
         m_selectTimer = engine::timers().singleShot(delay, [this, alive] {
             if (!alive) return;
-            auto apply = [](StompController *self, QPointer<QObject> a) -> QCoro::Task<void> {
+            auto apply = [](StompCommands *self, QPointer<QObject> a) -> QCoro::Task<void> {
                 auto group = co_await self->readStateCurrentPreset();
                 if (!a) co_return;
                 self->applyDevicePresetGroup(group);
@@ -450,7 +451,7 @@ QCoro::Task<void> StompController::selectStatePreset(int n, bool sendProgram, bo
     refreshPresetState();
 }
 
-QCoro::Task<void> StompController::loadStatePreset(int n) {
+QCoro::Task<void> StompCommands::loadStatePreset(int n) {
     const QPointer<QObject> alive(this);
     auto group = co_await fetchStatePreset(n);
     if (!alive) co_return;
@@ -471,7 +472,7 @@ QCoro::Task<void> StompController::loadStatePreset(int n) {
     refreshPresetState();
 }
 
-QCoro::Task<void> StompController::reloadStateCurrentPreset() {
+QCoro::Task<void> StompCommands::reloadStateCurrentPreset() {
     const QPointer<QObject> alive(this);
     auto group = co_await readStateCurrentPreset();
     if (!alive) co_return;
@@ -480,11 +481,11 @@ QCoro::Task<void> StompController::reloadStateCurrentPreset() {
     co_await syncStateFromLink(false);
 }
 
-QCoro::Task<std::optional<QByteArray>> StompController::readCurrentPresetLink() {
+QCoro::Task<std::optional<QByteArray>> StompCommands::readCurrentPresetLink() {
     co_return co_await fetchPresetLink(m_link, StompCommand::presetLink, StompCommand::read, {});
 }
 
-QCoro::Task<void> StompController::syncStateFromLink(bool readLink) {
+QCoro::Task<void> StompCommands::syncStateFromLink(bool readLink) {
     const QPointer<QObject> alive(this);
     if (readLink) {
         const auto data = co_await readCurrentPresetLink();
@@ -500,7 +501,7 @@ QCoro::Task<void> StompController::syncStateFromLink(bool readLink) {
 
 // ---------------------------------------------------------------- cabinet response curves
 
-QCoro::Task<std::optional<std::vector<double>>> StompController::loadCabResponse(int index, int model, bool sideA) {
+QCoro::Task<std::optional<std::vector<double>>> StompCommands::loadCabResponse(int index, int model, bool sideA) {
     const std::function<std::optional<QByteArray>(int, int)> reader =
         cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytes(i, m); };
     const CabCurveLoad load = loadCabCurve(sideA ? cabCurveA : cabCurveB, index, model, 60, reader);
@@ -508,7 +509,7 @@ QCoro::Task<std::optional<std::vector<double>>> StompController::loadCabResponse
     co_return load.shown;
 }
 
-QCoro::Task<void> StompController::refreshCabResponses() {
+QCoro::Task<void> StompCommands::refreshCabResponses() {
     const QPointer<QObject> alive(this);
     auto a = loadCabResponse(cabOrIrIndexB(true), cabOrIrIndex(true), true);
     auto b = loadCabResponse(cabOrIrIndexB(false), cabOrIrIndex(false), false);
@@ -529,13 +530,13 @@ QCoro::Task<void> StompController::onStatePresetEvent(QByteArray message) {
 
 // ---------------------------------------------------------------- device information
 
-void StompController::readStateDeviceInfo() {
+void StompCommands::readStateDeviceInfo() {
     readStateSettingsInfo();
     readStateModelInfo();
     refreshPresetState();
 }
 
-QCoro::Task<void> StompController::readStateModelInfo() {
+QCoro::Task<void> StompCommands::readStateModelInfo() {
     const QPointer<QObject> alive(this);
     if (!appState || !m_link) co_return;
     links::TransferOptions o;
@@ -560,7 +561,7 @@ QCoro::Task<void> StompController::readStateModelInfo() {
     refreshPresetState();
 }
 
-QCoro::Task<std::optional<QByteArray>> StompController::readStateSettingsInfo() {
+QCoro::Task<std::optional<QByteArray>> StompCommands::readStateSettingsInfo() {
     const QPointer<QObject> alive(this);
     std::optional<QByteArray> none;
     if (!m_link) co_return none;
@@ -573,7 +574,7 @@ QCoro::Task<std::optional<QByteArray>> StompController::readStateSettingsInfo() 
     co_return bytes;
 }
 
-void StompController::selectStateScene(int scene) {
+void StompCommands::selectStateScene(int scene) {
     if (!m_selection || scene < 0 || scene > 2) return;
     m_selection->scene.setValue(scene);
     const auto *p = currentPreset();
@@ -654,7 +655,7 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
 
 // ---------------------------------------------------------------- tuner
 
-QCoro::Task<bool> StompController::getTunerState() {
+QCoro::Task<bool> StompCommands::getTunerState() {
     const QPointer<QObject> alive(this);
     if (!m_link) co_return false;
     links::RequestOptions o;
@@ -669,12 +670,12 @@ QCoro::Task<bool> StompController::getTunerState() {
     co_return true;
 }
 
-QCoro::Task<void> StompController::applyTunerSettings(std::optional<int> onOff, std::optional<int> second,
+QCoro::Task<void> StompCommands::applyTunerSettings(std::optional<int> onOff, std::optional<int> second,
                                                       std::optional<int> third, std::optional<int> fourth,
                                                       std::optional<int> fifth, bool showLoadingDialog) {
     const QPointer<QObject> alive(this);
     if (!systemSettings) co_return;
-    if (showLoadingDialog && showLoading) showLoading();
+    if (showLoadingDialog) uiPort().showLoading();
     const std::optional<int> values[5] = {onOff, second, third, fourth, fifth};
     for (int i = 0; i < 5; ++i) {
         if (values[i]) tunerFields[i] = char(quint8(*values[i]));
@@ -687,7 +688,7 @@ QCoro::Task<void> StompController::applyTunerSettings(std::optional<int> onOff, 
         co_await m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::write, o);
         if (!alive) co_return;
     }
-    if (showLoadingDialog && dismissLoading) dismissLoading();
+    if (showLoadingDialog) uiPort().dismissLoading();
     bumpRevision();
 }
 

@@ -44,7 +44,7 @@ QString stompPresetLabel(int number) {
     return (user ? QStringLiteral("U") : QStringLiteral("F")) + QString::number(e / 3 + 1) + letters[e % 3];
 }
 
-QStringList stompPresetListRows(const StompController &controller) {
+QStringList stompPresetListRows(const StompStateModel &controller) {
     QStringList rows;
     for (const auto &group : controller.presetList) {
         const auto *copy = group ? group->places[0].get() : nullptr;
@@ -54,7 +54,7 @@ QStringList stompPresetListRows(const StompController &controller) {
     return rows;
 }
 
-controls::DialogFuturePtr showStompPresetListDialog(const StompController &controller) {
+controls::DialogFuturePtr showStompPresetListDialog(const StompStateModel &controller) {
     const QString tag = kStompPresetListDialogTag;
     const int current = controller.selection() ? int(controller.selection()->presetNumber.value()) : -1;
     QWidget *panel = controls::makeTitledChoicePanel(
@@ -64,7 +64,7 @@ controls::DialogFuturePtr showStompPresetListDialog(const StompController &contr
     return uiPort().showDialog(panel, panelOptions(tag));
 }
 
-QCoro::Task<bool> askToSaveChangedPreset(const StompController &controller) {
+QCoro::Task<bool> askToSaveChangedPreset(const StompStateModel &controller) {
     const QString tag = kUnsavedChangesQuestionTag;
     // YES keeps the edits, so it is the main answer.
     QWidget *panel = controls::makeYesNoPanel(
@@ -82,8 +82,8 @@ QCoro::Task<bool> askToSaveChangedPreset(const StompController &controller) {
     co_return answer.typeId() == QMetaType::Bool && answer.toBool();
 }
 
-QCoro::Task<void> openPresetSelectList(StompController &controller, bool direct, SaveQuestion ask, PresetListDialog dialog) {
-    QPointer<StompController> self(&controller);
+QCoro::Task<void> openPresetSelectList(StompCommands &controller, bool direct, SaveQuestion ask, PresetListDialog dialog) {
+    QPointer<StompCommands> self(&controller);
     if (!direct && controller.selection()) {
         controller.refreshPresetModifiedState();
         const int number = int(controller.selection()->presetNumber.value());

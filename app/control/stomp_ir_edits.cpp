@@ -22,12 +22,12 @@ constexpr int kSideFirstByte[2] = {StompBlockPosition::irLeftCab, StompBlockPosi
 
 int sideOf(int side) { return side == 1 ? 1 : 0; }
 
-bool writeIr(StompController &controller, int position, int value) {
+bool writeIr(StompCommands &controller, int position, int value) {
     StompBlockParams params(controller);
     return params.write(StompBlockParams::address(catalog::EffectBlockType::ir, position), value);
 }
 
-void markEdited(StompController &controller, int side) {
+void markEdited(StompCommands &controller, int side) {
     auto &host = controller.irSlotHost();
     if (sideOf(side) == 0) host.setLeftIrBusy();
     else host.setRightIrBusy();
@@ -37,26 +37,26 @@ void markEdited(StompController &controller, int side) {
 
 int stompIrPosition(int side, int sideByte) { return kSideFirstByte[sideOf(side)] + sideByte; }
 
-int stompIrByte(const StompController &controller, int position) {
+int stompIrByte(const StompStateModel &controller, int position) {
     const auto *preset = controller.currentPreset();
     if (!preset || position < 0 || position >= preset->ir.byteSize()) return 0;
     return quint8(preset->ir.byteAt(position));
 }
 
-bool stompSlotHoldsBuiltInCab(const StompController &controller, int side) {
+bool stompSlotHoldsBuiltInCab(const StompStateModel &controller, int side) {
     // A missing block counts as a user IR (cabinet 60): no lattice, no microphones.
     if (!controller.currentPreset()) return false;
     return stompIrByte(controller, stompIrPosition(side, B::cab)) < B::firstUserCab;
 }
 
-void setStompIrSide(StompController &controller, int side) {
+void setStompIrSide(StompCommands &controller, int side) {
     side = sideOf(side);
     if (controller.irSide == side) return;
     controller.irSide = side;
     controller.refreshPresetState();
 }
 
-std::optional<int> toggleStompIrStereo(StompController &controller) {
+std::optional<int> toggleStompIrStereo(StompCommands &controller) {
     if (!controller.currentPreset()) return std::nullopt;
     const int now = stompIrByte(controller, StompBlockPosition::irStereo);
     const int next = now == 0 ? 1 : 0;
@@ -66,7 +66,7 @@ std::optional<int> toggleStompIrStereo(StompController &controller) {
     return next;
 }
 
-bool setStompIrSideParam(StompController &controller, int side, int sideByte, double sliderValue) {
+bool setStompIrSideParam(StompCommands &controller, int side, int sideByte, double sliderValue) {
     if (sideByte < B::level || sideByte > B::pan || !controller.ccMap || !controller.ccMap->block(QStringLiteral("ir")))
         return false;
     if (!std::isfinite(sliderValue) || !controller.currentPreset()) return false;
@@ -76,29 +76,29 @@ bool setStompIrSideParam(StompController &controller, int side, int sideByte, do
     return writeIr(controller, stompIrPosition(side, sideByte), *percent);
 }
 
-bool setStompIrMicPosition(StompController &controller, int side, int word) {
+bool setStompIrMicPosition(StompCommands &controller, int side, int word) {
     if (!controller.currentPreset() || word < 0 || word > 127) return false;
     return writeIr(controller, stompIrPosition(side, B::micPosition), word);
 }
 
-bool setStompIrSlotChoice(StompController &controller, int side, int slot) {
+bool setStompIrSlotChoice(StompCommands &controller, int side, int slot) {
     if (!controller.currentPreset() || slot < 0 || slot > 127) return false;
     if (!writeIr(controller, stompIrPosition(side, B::userSlot), slot)) return false;
     markEdited(controller, side);
     return true;
 }
 
-int stompIrSideSlot(const StompController &controller, int side) {
+int stompIrSideSlot(const StompStateModel &controller, int side) {
     const int cab = stompIrByte(controller, stompIrPosition(side, B::cab));
     if (cab < B::firstUserCab) return cab;
     const int user = stompIrByte(controller, stompIrPosition(side, B::userSlot));
     return user >= B::firstUserCab ? user : user + B::firstUserCab;
 }
 
-QCoro::Task<bool> exportStompSideIr(StompController &controller, int side) {
+QCoro::Task<bool> exportStompSideIr(StompCommands &controller, int side) {
     auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
     if (!plugin || !controller.currentPreset()) co_return false;
-    QPointer<StompController> guard(&controller);
+    QPointer<StompCommands> guard(&controller);
     ir::IrExportOptions options;
     options.slot = stompIrSideSlot(controller, side);
     auto exporting = controller.irSlotHost().exportIr(sideOf(side) == 0 ? ir::IrSide::Left : ir::IrSide::Right, *plugin,

@@ -6,7 +6,8 @@
 
 namespace zyvo::control {
 
-class StompController;
+class StompCommands;
+class StompStateModel;
 
 // What the IR block's pages change, over the controller's block parameters (the IR block's bytes and the
 // control numbers of its CC list). A side is 0 (left) or 1 (right); each side has seven bytes from its
@@ -28,28 +29,28 @@ struct StompIrSideBytes {
 int stompIrPosition(int side, int sideByte);
 // A byte of the current preset's IR block; 0 while there is none (so a missing cabinet is no built-in one
 // only through stompSlotHoldsBuiltInCab).
-int stompIrByte(const StompController &controller, int position);
+int stompIrByte(const StompStateModel &controller, int position);
 // Whether the side holds a built-in cabinet (its cabinet byte below 60); false without a preset.
-bool stompSlotHoldsBuiltInCab(const StompController &controller, int side);
+bool stompSlotHoldsBuiltInCab(const StompStateModel &controller, int side);
 
 // The side the pages edit: stored and the preset state refreshed only when it changes.
-void setStompIrSide(StompController &controller, int side);
+void setStompIrSide(StompCommands &controller, int side);
 // Flips the IR mode (byte 1: 0 mono, 1 stereo) on the device and in the preset; the new value, or none when
 // there is no preset (then nothing is sent).
-std::optional<int> toggleStompIrStereo(StompController &controller);
+std::optional<int> toggleStompIrStereo(StompCommands &controller);
 
 // LEVEL, LOW CUT, HIGH CUT or PAN of a side (sideByte 3..6) from a slider position 0..100: the side is
 // marked as edited and the percent stored and sent. False when nothing was sent (no CC list, no preset).
-bool setStompIrSideParam(StompController &controller, int side, int sideByte, double sliderValue);
+bool setStompIrSideParam(StompCommands &controller, int side, int sideByte, double sliderValue);
 // The microphone position word (column x 4 + row) of a side.
-bool setStompIrMicPosition(StompController &controller, int side, int word);
+bool setStompIrMicPosition(StompCommands &controller, int side, int word);
 // The user IR slot of a side: sent, stored, the side marked as edited.
-bool setStompIrSlotChoice(StompController &controller, int side, int slot);
+bool setStompIrSlotChoice(StompCommands &controller, int side, int slot);
 
 // The IR slot a side plays: its built-in cabinet, else its user IR slot (60..119).
-int stompIrSideSlot(const StompController &controller, int side);
+int stompIrSideSlot(const StompStateModel &controller, int side);
 // Saves the side's IR as a WAV file where the user chooses (the controller's IR host does the work, over
 // the app's audio-file plugin). False when nothing was written or no plugin is registered.
-QCoro::Task<bool> exportStompSideIr(StompController &controller, int side);
+QCoro::Task<bool> exportStompSideIr(StompCommands &controller, int side);
 
 } // namespace zyvo::control

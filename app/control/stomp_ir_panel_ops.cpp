@@ -6,6 +6,7 @@
 #include "app/control/stomp_controller.h"
 #include "app/control/stomp_ir_edits.h"
 #include "app/control/stomp_ir_slot_host.h"
+#include "app/control/ui_port.h"
 #include "app/controls/file_dialogs.h"
 #include "app/controls/toasts.h"
 #include "app/frame/service_registry.h"
@@ -29,26 +30,26 @@ const QString kEmptySlotName = QStringLiteral("--------");
 const QString kBusyIrText = QStringLiteral("Ir is loading, please wait!");
 constexpr int kIdleIrLoadState = 2;
 
-int byteOf(const StompController &c, int position) { return stompIrByte(c, position); }
+int byteOf(const StompStateModel &c, int position) { return stompIrByte(c, position); }
 
-bool writeIr(StompController &c, int position, int value) {
+bool writeIr(StompCommands &c, int position, int value) {
     if (!c.currentPreset() || !c.ccMap || !c.ccMap->block(QStringLiteral("ir"))) return false;
     StompBlockParams params(c);
     return params.write(StompBlockParams::address(catalog::EffectBlockType::ir, position), value);
 }
 
-void markChanging(StompController &c, bool leftSide) {
+void markChanging(StompCommands &c, bool leftSide) {
     auto &host = c.irSlotHost();
     if (leftSide) host.setLeftIrBusy();
     else host.setRightIrBusy();
 }
 
-QCoro::Task<std::optional<QString>> cacheFolder(StompController &c) {
+QCoro::Task<std::optional<QString>> cacheFolder(StompCommands &c) {
     if (c.irCacheDirectory) co_return co_await c.irCacheDirectory();
     co_return co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Stomp).cache);
 }
 
-std::optional<IrSlotListEntry> *userEntry(StompController &c, int slot, QList<std::optional<IrSlotListEntry>> &users) {
+std::optional<IrSlotListEntry> *userEntry(StompCommands &c, int slot, QList<std::optional<IrSlotListEntry>> &users) {
     const int index = slot - B::firstUserSlot;
     return index >= 0 && index < users.size() ? &users[index] : nullptr;
 }
@@ -62,7 +63,7 @@ ir::IrSide stompHostIrSide(bool leftPanel) {
     return leftPanel ? ir::IrSide::Right : ir::IrSide::Left;
 }
 
-StompIrPanelSide stompIrPanelSide(StompController &c, bool leftSide) {
+StompIrPanelSide stompIrPanelSide(StompCommands &c, bool leftSide) {
     StompIrPanelSide s;
     const auto *p = c.currentPreset();
     s.blockPresent = p && p->ir.byteSize() > B::onSide(B::leftPan, false);
@@ -82,31 +83,31 @@ StompIrPanelSide stompIrPanelSide(StompController &c, bool leftSide) {
     return s;
 }
 
-std::optional<IrSlotListEntry> stompIrSlotEntry(const StompController &c, int slot) {
+std::optional<IrSlotListEntry> stompIrSlotEntry(const StompStateModel &c, int slot) {
     if (slot < 0) return std::nullopt;
     if (slot < B::firstUserSlot) return c.cabModelEntries().value(slot);
     return c.userIrEntries().value(slot - B::firstUserSlot);
 }
 
-QString stompIrSlotNameOf(const StompController &c, int slot) {
+QString stompIrSlotNameOf(const StompStateModel &c, int slot) {
     const auto entry = stompIrSlotEntry(c, slot);
     return entry ? irSlotDisplayName(entry->storedName()) : QString();
 }
 
-int stompLastIrSlot(const StompController &c) {
+int stompLastIrSlot(const StompStateModel &c) {
     const int users = int(c.userIrEntries().size());
     if (users > 0) return B::firstUserSlot + users - 1;
     return int(c.cabModelEntries().size()) - 1;
 }
 
-std::vector<double> stompIrSideSamples(StompController &c, bool leftSide) {
+std::vector<double> stompIrSideSamples(StompCommands &c, bool leftSide) {
     const auto side = stompIrPanelSide(c, leftSide);
     if (const auto entry = stompIrSlotEntry(c, side.slot); entry && !entry->samples.empty()) return entry->samples;
     const auto &curve = leftSide ? c.cabCurveA : c.cabCurveB;
     return curve ? *curve : std::vector<double>{};
 }
 
-bool setStompIrMicChoice(StompController &c, bool leftSide, int index) {
+bool setStompIrMicChoice(StompCommands &c, bool leftSide, int index) {
     if (index < 0) return false;
     const auto side = stompIrPanelSide(c, leftSide);
     if (!writeIr(c, B::onSide(B::leftMic, leftSide), std::min(index, 127))) return false;
@@ -115,19 +116,19 @@ bool setStompIrMicChoice(StompController &c, bool leftSide, int index) {
     return true;
 }
 
-bool setStompIrPanelPosition(StompController &c, bool leftSide, int position) {
+bool setStompIrPanelPosition(StompCommands &c, bool leftSide, int position) {
     if (position < 0 || position > 127) return false;
     return writeIr(c, B::onSide(B::leftPosition, leftSide), position);
 }
 
-bool setStompIrPanelKnob(StompController &c, bool leftSide, int knob, int value) {
+bool setStompIrPanelKnob(StompCommands &c, bool leftSide, int knob, int value) {
     if (knob < 0 || knob > 3) return false;
     if (!c.currentPreset() || !c.ccMap || !c.ccMap->block(QStringLiteral("ir"))) return false;
     markChanging(c, leftSide);
     return writeIr(c, B::onSide(B::leftLevel + knob, leftSide), std::clamp(value, 0, 100));
 }
 
-void afterStompIrSlotChoice(StompController &c, bool leftSide, int slot) {
+void afterStompIrSlotChoice(StompCommands &c, bool leftSide, int slot) {
     c.loadCabResponse(slot, stompIrPanelSide(c, leftSide).mic, leftSide);
     markChanging(c, leftSide);
 }
@@ -136,7 +137,7 @@ namespace {
 QCoro::Task<std::optional<QString>> pickIrWavFile() { co_return controls::pickWavFile(); }
 } // namespace
 
-QCoro::Task<void> importStompSideIr(StompController &controller, bool leftSide) {
+QCoro::Task<void> importStompSideIr(StompCommands &controller, bool leftSide) {
     auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
     if (!plugin) {
         engine::zlog(QStringLiteral("loadIRVantor error the audio file plugin is not reachable"));
@@ -145,7 +146,7 @@ QCoro::Task<void> importStompSideIr(StompController &controller, bool leftSide) 
     co_await controller.irSlotHost().importIr(stompHostIrSide(leftSide), *plugin, &pickIrWavFile);
 }
 
-QCoro::Task<bool> deleteStompUserIr(StompController &controller, bool leftSide) {
+QCoro::Task<bool> deleteStompUserIr(StompCommands &controller, bool leftSide) {
     const auto side = stompIrPanelSide(controller, leftSide);
     if (!side.blockPresent) co_return false;
     const int slot = side.slot;
@@ -158,8 +159,8 @@ QCoro::Task<bool> deleteStompUserIr(StompController &controller, bool leftSide) 
     }
     links::ProtocolLink *link = controller.link();
     if (!link) co_return false;
-    QPointer<StompController> c(&controller);
-    if (controller.showLoading) controller.showLoading();
+    QPointer<StompCommands> c(&controller);
+    uiPort().showLoading();
     bool deleted = false;
     try {
         deleted = co_await ir::deleteIrSlot(*link, userIndex);
@@ -179,14 +180,14 @@ QCoro::Task<bool> deleteStompUserIr(StompController &controller, bool leftSide) 
         deleted = false;
     }
     if (!c) co_return deleted;
-    if (c->dismissLoading) c->dismissLoading();
+    uiPort().dismissLoading();
     c->refreshCabIrTextField(true, false);
     c->refreshCabIrTextField(false, false);
     c->refreshPresetState();
     co_return deleted;
 }
 
-QCoro::Task<bool> renameStompUserIr(StompController &controller, bool leftSide, QString text) {
+QCoro::Task<bool> renameStompUserIr(StompCommands &controller, bool leftSide, QString text) {
     const auto side = stompIrPanelSide(controller, leftSide);
     if (!side.blockPresent) co_return false;
     const int slot = side.slot;
@@ -202,8 +203,8 @@ QCoro::Task<bool> renameStompUserIr(StompController &controller, bool leftSide, 
     renamed.nameBlock = block;
     const QString newName = irSlotDisplayName(renamed.storedName());
 
-    QPointer<StompController> c(&controller);
-    if (controller.showLoading) controller.showLoading();
+    QPointer<StompCommands> c(&controller);
+    uiPort().showLoading();
     bool sent = false;
     try {
         const auto result = co_await ir::setIRCrcAndName(*link, slot, block);
@@ -224,7 +225,7 @@ QCoro::Task<bool> renameStompUserIr(StompController &controller, bool leftSide, 
         sent = false;
     }
     if (!c) co_return sent;
-    if (c->dismissLoading) c->dismissLoading();
+    uiPort().dismissLoading();
     c->refreshCabIrTextField(true, false);
     c->refreshCabIrTextField(false, false);
     c->refreshPresetState();

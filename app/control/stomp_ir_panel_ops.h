@@ -16,7 +16,8 @@
 
 namespace zyvo::control {
 
-class StompController;
+class StompCommands;
+class StompStateModel;
 
 struct StompIrPanelByte {
     static constexpr int stereo = 1;
@@ -38,37 +39,37 @@ struct StompIrPanelSide {
     bool changing = false; // the side's 3.6 s changing flag
 };
 
-StompIrPanelSide stompIrPanelSide(StompController &controller, bool leftSide);
+StompIrPanelSide stompIrPanelSide(StompCommands &controller, bool leftSide);
 // The IR slot host's side whose selected slot is the one the left (or right) panel shows.
 ir::IrSide stompHostIrSide(bool leftPanel);
 // The entry of a slot: the factory cabinets below 60, the user IRs from 60; none outside both lists.
-std::optional<IrSlotListEntry> stompIrSlotEntry(const StompController &controller, int slot);
-QString stompIrSlotNameOf(const StompController &controller, int slot);
+std::optional<IrSlotListEntry> stompIrSlotEntry(const StompStateModel &controller, int slot);
+QString stompIrSlotNameOf(const StompStateModel &controller, int slot);
 // The highest slot the side's list reaches (-1 when empty).
-int stompLastIrSlot(const StompController &controller);
+int stompLastIrSlot(const StompStateModel &controller);
 // What the response plot draws for a side: the slot entry's samples, else the factory response the
 // controller holds for the side, else nothing.
-std::vector<double> stompIrSideSamples(StompController &controller, bool leftSide);
+std::vector<double> stompIrSideSamples(StompCommands &controller, bool leftSide);
 
 // The microphone or pickup of a side: sent on the CC map's number for its byte, stored, the factory
 // response with that microphone loaded and the side marked as changing. False without a preset or map.
-bool setStompIrMicChoice(StompController &controller, bool leftSide, int index);
+bool setStompIrMicChoice(StompCommands &controller, bool leftSide, int index);
 // The microphone position (column x 4 + row) of a side.
-bool setStompIrPanelPosition(StompController &controller, bool leftSide, int position);
+bool setStompIrPanelPosition(StompCommands &controller, bool leftSide, int position);
 // LEVEL (0), LOW CUT (1), HIGH CUT (2) or PAN (3) of a side from a knob value 0..100.
-bool setStompIrPanelKnob(StompController &controller, bool leftSide, int knob, int value);
+bool setStompIrPanelKnob(StompCommands &controller, bool leftSide, int knob, int value);
 // After a slot choice: the side's factory response for its microphone loaded (cleared for a user slot)
 // and the side marked as changing.
-void afterStompIrSlotChoice(StompController &controller, bool leftSide, int slot);
+void afterStompIrSlotChoice(StompCommands &controller, bool leftSide, int slot);
 
 // Imports an audio file as the side's user IR (the controller's IR host, over the audio-file plugin).
-QCoro::Task<void> importStompSideIr(StompController &controller, bool leftSide);
+QCoro::Task<void> importStompSideIr(StompCommands &controller, bool leftSide);
 
 // Deletes the side's user IR on the device ("deleteIR" 22/1 [slot - 60]), then empties the entry and its
 // cache file. Factory slots are never deleted; a busy IR transfer is refused with a toast.
-QCoro::Task<bool> deleteStompUserIr(StompController &controller, bool leftSide);
+QCoro::Task<bool> deleteStompUserIr(StompCommands &controller, bool leftSide);
 // Names the side's user IR (cut to the 32-byte block at a character boundary) with "setIRCrcAndName";
 // once the device took it the entry and its cache file follow. Nothing when the text is the name already.
-QCoro::Task<bool> renameStompUserIr(StompController &controller, bool leftSide, QString text);
+QCoro::Task<bool> renameStompUserIr(StompCommands &controller, bool leftSide, QString text);
 
 } // namespace zyvo::control

@@ -11,12 +11,12 @@ int slotByteOf(ir::IrSide side) { return side == ir::IrSide::Left ? 9 : 2; }
 
 } // namespace
 
-StompIrSlotHost &StompController::irSlotHost() {
+StompIrSlotHost &StompCommands::irSlotHost() {
     if (!m_irHost) m_irHost = std::make_shared<StompIrSlotHost>(*this);
     return *m_irHost;
 }
 
-StompIrSlotHost::StompIrSlotHost(StompController &controller) : m_controller(controller) {}
+StompIrSlotHost::StompIrSlotHost(StompCommands &controller) : m_controller(controller) {}
 
 StompIrSlotHost::~StompIrSlotHost() {
     for (auto &timer : m_busyTimer) timer.cancel();

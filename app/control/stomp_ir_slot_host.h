@@ -5,7 +5,7 @@
 
 namespace zyvo::control {
 
-class StompController;
+class StompCommands;
 
 // The third family's side of the IR import and export, over one StompController.
 //
@@ -18,7 +18,7 @@ public:
     // How long a side stays busy after its IR changed, while the device takes it in.
     static constexpr qint64 kIrBusyMs = 3600;
 
-    explicit StompIrSlotHost(StompController &controller);
+    explicit StompIrSlotHost(StompCommands &controller);
     ~StompIrSlotHost() override;
 
     // The busy flags of both sides: raised when a side's IR changes, lowered 3.6 s after the last change.
@@ -49,7 +49,7 @@ protected:
 private:
     void setIrBusy(int side);
 
-    StompController &m_controller;
+    StompCommands &m_controller;
     bool m_busy[2] = {false, false};
     engine::TimerHandle m_busyTimer[2];
 };

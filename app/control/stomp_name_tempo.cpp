@@ -2,6 +2,7 @@
 #include "app/control/stomp_controller.h"
 
 #include "app/codec/byte_utils.h"
+#include "app/control/ui_port.h"
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
@@ -12,7 +13,7 @@
 
 namespace zyvo::control {
 
-QCoro::Task<bool> StompController::setPresetName(int presetNumber, QByteArray nameCodes) {
+QCoro::Task<bool> StompCommands::setPresetName(int presetNumber, QByteArray nameCodes) {
     if (!m_link) co_return false;
     QByteArray payload;
     payload.append(char(presetNumber & 0x7F));
@@ -30,7 +31,7 @@ QCoro::Task<bool> StompController::setPresetName(int presetNumber, QByteArray na
     co_return false;
 }
 
-QCoro::Task<bool> StompController::submitPresetNameAlt(QString entry) {
+QCoro::Task<bool> StompCommands::submitPresetNameAlt(QString entry) {
     const QPointer<QObject> alive(this);
     auto *p = currentPreset();
     if (!p || !m_selection || !m_group) co_return false;
@@ -43,33 +44,31 @@ QCoro::Task<bool> StompController::submitPresetNameAlt(QString entry) {
     const QByteArray field = nameFieldBytes(entry, 16);
     for (auto &place : m_group->places)
         if (place) place->name.setData(field);
-    if (showLoading) showLoading();
+    uiPort().showLoading();
     QByteArray codes = entry.toUtf8();
     if (codes.size() < 16) codes = codes.leftJustified(16, '\0');
     auto request = setPresetName(int(m_selection->presetNumber.value()), codes);
     const bool ok = co_await request;
     if (!alive) co_return false;
-    if (dismissLoading) dismissLoading();
+    uiPort().dismissLoading();
     if (!ok) {
         for (int i = 0; i < 3; ++i)
             if (m_group && m_group->places[i]) m_group->places[i]->name.setData(before[i]);
-        if (showToastText) showToastText(nameNotStoredText(old));
+        uiPort().showToast(nameNotStoredText(old));
     }
     presetNameText.setText(currentPreset() ? codec::bytesToText(currentPreset()->name.data()) : QStringLiteral("--"));
     refreshPresetState();
     co_return ok;
 }
 
-QCoro::Task<bool> StompController::submitTempoField(QString entry) {
+QCoro::Task<bool> StompCommands::submitTempoField(QString entry) {
     const QPointer<QObject> alive(this);
     auto *p = currentPreset();
     if (!p) co_return false;
     const QString old = QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value()));
     if (entry.trimmed().isEmpty()) {
-        if (showToastText) {
-            const bool zh = chineseTexts && chineseTexts();
-            showToastText(zh ? QString::fromUtf8("输入不能为空!") : QStringLiteral("Failed! No content!"));
-        }
+        const bool zh = chineseTexts && chineseTexts();
+        uiPort().showToast(zh ? QString::fromUtf8("输入不能为空!") : QStringLiteral("Failed! No content!"));
         tempoText.setText(old);
         co_return false;
     }
@@ -83,12 +82,12 @@ QCoro::Task<bool> StompController::submitTempoField(QString entry) {
         notifyUnlessDisposed();
         co_return true;
     }
-    if (showLoading) showLoading();
+    uiPort().showLoading();
     if (!tempo) tempo = TempoTriple::fromBpm(value, settingsTempoMode().value_or(0));
     auto request = setStateTempo(value, true);
     const bool ok = co_await request;
     if (!alive) co_return false;
-    if (dismissLoading) dismissLoading();
+    uiPort().dismissLoading();
     if (ok) refreshPresetState();
     else tempoText.setText(old);
     co_return ok;

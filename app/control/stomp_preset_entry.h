@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/codec/device_records.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 
 namespace zyvo::control {
 

@@ -2,6 +2,7 @@
 
 #include "app/frame/l10n.h"
 #include "app/control/preset_slot_save.h"
+#include "app/control/ui_port.h"
 #include "engine/logger.h"
 
 #include <QPointer>
@@ -11,7 +12,7 @@
 
 namespace zyvo::control {
 
-QString stompText(const StompController &controller, const QString &key) {
+QString stompText(const StompStateModel &controller, const QString &key) {
     const auto module = frame::L10nModule::named(QStringLiteral("ZVK5AL10n"));
     if (!module) return key;
     const bool zh = controller.chineseTexts && controller.chineseTexts();
@@ -20,7 +21,7 @@ QString stompText(const StompController &controller, const QString &key) {
 
 namespace {
 
-QCoro::Task<bool> writeStompCopy(QPointer<StompController> controller, QByteArray bytes, int number, int scene) {
+QCoro::Task<bool> writeStompCopy(QPointer<StompCommands> controller, QByteArray bytes, int number, int scene) {
     if (!controller || !controller->link()) co_return false;
     auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, number, scene, kStompStoredPresetCommand);
     co_return co_await saving;
@@ -33,9 +34,9 @@ QString stompSlotName(int number) {
 
 } // namespace
 
-QCoro::Task<bool> saveStompCopiesToSlot(StompController &controller, int number, std::array<std::optional<QByteArray>, 3> copies,
+QCoro::Task<bool> saveStompCopiesToSlot(StompCommands &controller, int number, std::array<std::optional<QByteArray>, 3> copies,
                                         bool showBusy) {
-    QPointer<StompController> self(&controller);
+    QPointer<StompCommands> self(&controller);
     if (!controller.link() || number < 0 || copies == std::array<std::optional<QByteArray>, 3>{}) co_return false;
     SlotSavePlan plan;
     plan.slotLabel = stompSlotName(number);
@@ -49,8 +50,8 @@ QCoro::Task<bool> saveStompCopiesToSlot(StompController &controller, int number,
     plan.write = [self, number](QByteArray bytes, int scene) { return writeStompCopy(self, bytes, number, scene); };
     plan.busy = [self, showBusy](bool busy) {
         if (!self || !showBusy) return;
-        if (busy && self->showLoading) self->showLoading();
-        if (!busy && self->dismissLoading) self->dismissLoading();
+        if (busy) uiPort().showLoading();
+        if (!busy) uiPort().dismissLoading();
     };
     plan.gone = [self] { return !self; };
     auto saving = saveSlotWhole(std::move(plan));
@@ -78,8 +79,8 @@ QCoro::Task<bool> saveStompCopiesToSlot(StompController &controller, int number,
     co_return end == SlotSaveEnd::saved;
 }
 
-QCoro::Task<bool> saveCurrentStompPreset(StompController &controller, bool showMessage, std::optional<int> target) {
-    QPointer<StompController> self(&controller);
+QCoro::Task<bool> saveCurrentStompPreset(StompCommands &controller, bool showMessage, std::optional<int> target) {
+    QPointer<StompCommands> self(&controller);
     const DevicePresetGroup *group = controller.currentGroup();
     if (!controller.link() || !group || !controller.selection()) co_return false;
     const int number = target.value_or(int(controller.selection()->presetNumber.value()));
@@ -90,7 +91,7 @@ QCoro::Task<bool> saveCurrentStompPreset(StompController &controller, bool showM
     auto saving = saveStompCopiesToSlot(controller, number, copies, true);
     const bool ok = co_await saving;
     if (!self || !ok) co_return false;
-    if (showMessage && self->showToastText) self->showToastText(stompText(*self, QStringLiteral("Preset saved successfully!")));
+    if (showMessage) uiPort().showToast(stompText(*self, QStringLiteral("Preset saved successfully!")));
     co_return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@ constexpr int kStompUserPresetCount = 27;
 inline bool isStompFactoryPreset(int number) { return number >= kStompUserPresetCount; }
 
 // A text of the third family's table, in Chinese when the controller's interface is Chinese.
-QString stompText(const StompController &controller, const QString &key);
+QString stompText(const StompStateModel &controller, const QString &key);
 
 // Saves the current preset in place: every scene copy of the edit buffer goes into the stored preset of the
 // current number under a loading overlay. On success the stored copy takes the saved bytes (the preset no
@@ -28,13 +28,13 @@ QString stompText(const StompController &controller, const QString &key);
 // write the new one again or restore the old one (saveSlotWhole); a slot left as it is is read back. False
 // unless the new preset landed in the end.
 // With a target the copies go into that preset number instead (a factory preset saved into a user slot).
-QCoro::Task<bool> saveCurrentStompPreset(StompController &controller, bool showMessage = true,
+QCoro::Task<bool> saveCurrentStompPreset(StompCommands &controller, bool showMessage = true,
                                          std::optional<int> target = std::nullopt);
 
 // The save under it, for any copies (a preset from a file too): writes them into the stored preset of the
 // number as one whole (saveSlotWhole), keeps them as the stored copy once the device confirmed them all (a
 // missing copy keeps the stored one) and reads the slot back where the user left it as it is.
-QCoro::Task<bool> saveStompCopiesToSlot(StompController &controller, int number, std::array<std::optional<QByteArray>, 3> copies,
+QCoro::Task<bool> saveStompCopiesToSlot(StompCommands &controller, int number, std::array<std::optional<QByteArray>, 3> copies,
                                         bool showBusy);
 
 } // namespace zyvo::control

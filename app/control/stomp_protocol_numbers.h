@@ -20,6 +20,8 @@ struct StompCcKey {
     static constexpr int blockOnOffPosition = 0;
     static constexpr int blockModelPosition = 1;
     static constexpr int firstParamPosition = 2;
+    // The loop-level control number is not in the map's lists: it is this byte of the parameter record.
+    static constexpr int loopLevelRecordByte = 114;
 };
 
 // Byte positions of the blocks whose bytes are not the model's parameters.
@@ -37,6 +39,7 @@ struct StompBlockPosition {
 
 struct StompCommand {
     static constexpr int tempo = 3;              // dir 0 read ("getBPM"), dir 1 write ("setBpmV2")
+    static constexpr int switchPresets = 6;      // dir 1 ("switchPresent"): two user presets swap places
     static constexpr int irCrcAndName = 9;       // dir 0 ("getAllIRCrcAndName")
     static constexpr int storedPreset = 11;      // packaged read of a stored preset scene
     static constexpr int currentPreset = 12;     // packaged read of the current preset scene
@@ -61,6 +64,7 @@ struct StompSettingsField {
     static constexpr int usbRouting = 7; // 4 bytes: rec level, play level, routing byte, unused
     static constexpr int midi = 9;       // 4 bytes: channel index (0..15 = channel 1..16, 16 OMNI), IN, OUT, unused
     static constexpr int midiOmni = 16;
+    static constexpr int midiChannel = 0, midiIn = 1, midiOut = 2; // the MIDI group's bytes
 
     static constexpr int eqBandCount = 4;
     static constexpr int levelPhones = 0;

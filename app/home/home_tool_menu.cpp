@@ -6,6 +6,7 @@
 #include "app/control/qt40_preset_actions.h"
 #include "app/control/stomp_dialogs.h"
 #include "app/control/stomp_preset_save.h"
+#include "app/control/ui_port.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/tagged_dialog.h"
@@ -152,12 +153,9 @@ QString stompToolEntryPicture(StompToolEntry e) {
 
 namespace {
 
-void stompToast(control::StompController &c, const QString &text) {
-    if (c.showToastText) c.showToastText(text);
-    else controls::showToast(text);
-}
+void stompToast(control::StompCommands &, const QString &text) { control::uiPort().showToast(text); }
 
-QCoro::Task<std::optional<int>> chooseStompSlot(control::StompController &controller, const HomePageHooks &hooks, QWidget *context) {
+QCoro::Task<std::optional<int>> chooseStompSlot(control::StompCommands &controller, const HomePageHooks &hooks, QWidget *context) {
     std::optional<int> slot;
     if (hooks.chooseSaveSlot) {
         auto choosing = hooks.chooseSaveSlot(context);
@@ -175,9 +173,9 @@ QCoro::Task<std::optional<int>> chooseStompSlot(control::StompController &contro
 
 } // namespace
 
-QCoro::Task<void> runStompToolEntry(control::StompController &controller, StompToolEntry entry, HomePageHooks hooks,
+QCoro::Task<void> runStompToolEntry(control::StompCommands &controller, StompToolEntry entry, HomePageHooks hooks,
                                     QWidget *context) {
-    QPointer<control::StompController> guard(&controller);
+    QPointer<control::StompCommands> guard(&controller);
     switch (entry) {
     case StompToolEntry::savePreset: {
         if (controller.presetTaskState == 1) {
@@ -233,8 +231,8 @@ QStringList stompEntryTexts() {
 }
 } // namespace
 
-StompToolMenuButton::StompToolMenuButton(control::StompController &controller, HomePageHooks hooks, QWidget *parent)
-    : ToolMenuButton(stompEntryTexts(), [guard = QPointer<control::StompController>(&controller), hooks](int i, QWidget *context) {
+StompToolMenuButton::StompToolMenuButton(control::StompCommands &controller, HomePageHooks hooks, QWidget *parent)
+    : ToolMenuButton(stompEntryTexts(), [guard = QPointer<control::StompCommands>(&controller), hooks](int i, QWidget *context) {
           if (!guard || i < 0 || i >= stompToolEntries().size()) return;
           auto running = runStompToolEntry(*guard, stompToolEntries()[i], hooks, context);
           (void)running;

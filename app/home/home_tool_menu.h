@@ -10,7 +10,7 @@
 
 namespace zyvo::control {
 class Qt40Controller;
-class StompController;
+class StompCommands;
 }
 
 namespace zyvo::home {
@@ -35,7 +35,7 @@ QString stompToolEntryText(StompToolEntry entry);
 QString stompToolEntryPicture(StompToolEntry entry);
 // "Save Preset" refuses while presets or IR data load; a factory preset asks for a user slot first, a user
 // preset is saved in place. "Save As Preset" always asks. The slot chooser answers a user preset number.
-QCoro::Task<void> runStompToolEntry(control::StompController &controller, StompToolEntry entry, HomePageHooks hooks,
+QCoro::Task<void> runStompToolEntry(control::StompCommands &controller, StompToolEntry entry, HomePageHooks hooks,
                                     QWidget *context);
 
 // Three white dots at 40 % in a 200 x 200 unit area; a tap opens the menu of its entries below it, and the
@@ -63,7 +63,7 @@ private:
 class StompToolMenuButton : public ToolMenuButton {
     Q_OBJECT
 public:
-    StompToolMenuButton(control::StompController &controller, HomePageHooks hooks, QWidget *parent = nullptr);
+    StompToolMenuButton(control::StompCommands &controller, HomePageHooks hooks, QWidget *parent = nullptr);
 };
 
 } // namespace zyvo::home

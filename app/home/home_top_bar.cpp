@@ -2,7 +2,7 @@
 
 #include "app/catalog/stomp_models.h"
 #include "app/control/family_app_objects.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/text_input_box.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
@@ -150,7 +150,7 @@ void SceneMarks::paintEvent(QPaintEvent *) {
 
 // ---------------------------------------------------------------- third family bar
 
-StompTopBar::StompTopBar(control::StompController &controller, HomePageHooks hooks, QWidget *parent)
+StompTopBar::StompTopBar(control::StompCommands &controller, HomePageHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("stompTopBar"));
     setFixedHeight(std::max(24, controls::wi(116)));
@@ -193,14 +193,14 @@ StompTopBar::StompTopBar(control::StompController &controller, HomePageHooks hoo
     tc.contentInsets = QMargins(controls::wi(20), controls::wi(20), controls::wi(20), controls::wi(20));
     tc.onSubmitted = [this](const QString &t) {
         if (!m_guard) return;
-        [](control::StompController &c, QString text) -> QCoro::Task<void> {
+        [](control::StompCommands &c, QString text) -> QCoro::Task<void> {
             auto submitting = c.submitTempoField(text);
             co_await submitting;
         }(m_controller, t);
     };
     tc.onFocusChange = [this](bool focused) {
         if (focused || !m_guard || !m_tempo) return;
-        [](control::StompController &c, QString text) -> QCoro::Task<void> {
+        [](control::StompCommands &c, QString text) -> QCoro::Task<void> {
             auto submitting = c.submitTempoField(text);
             co_await submitting;
         }(m_controller, m_tempo->text());

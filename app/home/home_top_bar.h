@@ -13,7 +13,7 @@
 #include <array>
 
 namespace zyvo::control {
-class StompController;
+class StompCommands;
 }
 namespace zyvo::controls {
 class TextInputBox;
@@ -73,7 +73,7 @@ private:
 class StompTopBar : public QWidget {
     Q_OBJECT
 public:
-    StompTopBar(control::StompController &controller, HomePageHooks hooks, QWidget *parent = nullptr);
+    StompTopBar(control::StompCommands &controller, HomePageHooks hooks, QWidget *parent = nullptr);
     void refresh();
     SceneMarks *sceneMarks() const { return m_marks; }
     QString logoPicture() const { return m_logoPicture; }
@@ -84,8 +84,8 @@ public:
     QWidget *captureButton() const { return m_capture; }
 
 private:
-    control::StompController &m_controller;
-    QPointer<control::StompController> m_guard;
+    control::StompCommands &m_controller;
+    QPointer<control::StompCommands> m_guard;
     HomePageHooks m_hooks;
     SceneMarks *m_marks = nullptr;
     QLabel *m_logo = nullptr;

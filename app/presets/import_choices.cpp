@@ -6,7 +6,7 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_commands.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
@@ -135,8 +135,8 @@ QCoro::Task<std::optional<int>> pickImportSlot(SlotPickerConfig config) {
 
 // ---------------------------------------------------------------- third family
 
-std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)> stompImportChooser(control::StompController *c) {
-    QPointer<control::StompController> ctl = c;
+std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)> stompImportChooser(control::StompCommands *c) {
+    QPointer<control::StompCommands> ctl = c;
     return [ctl](const StompBundle &bundle) -> QCoro::Task<std::optional<StompImportChoice>> {
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, const StompBundle &bundle) -> QCoro::Task<std::optional<StompImportChoice>> {
@@ -377,8 +377,8 @@ std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Qt4
     return [ctl](QByteArray bytes) { return writeImportedGlobalSettings(ctl, bytes); };
 }
 
-QCoro::Task<bool> pickAndImportStompPresetFile(control::StompController &controller) {
-    QPointer<control::StompController> ctl = &controller;
+QCoro::Task<bool> pickAndImportStompPresetFile(control::StompCommands &controller) {
+    QPointer<control::StompCommands> ctl = &controller;
     const auto path = pickFileInLastFolder(QString(), {stompPresetSuffix(), stompAllPresetSuffix(), kBundleSuffix});
     if (!path || !ctl) co_return false;
     StompImportOptions options;

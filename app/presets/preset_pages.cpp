@@ -3,7 +3,7 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_commands.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/scroll_helpers.h"
@@ -297,12 +297,12 @@ QCoro::Task<void> ImportSlotPickerPage::directImport() {
     }
 }
 
-SlotPickerConfig stompSlotPickerConfig(control::StompController *controller, bool pickOnly) {
+SlotPickerConfig stompSlotPickerConfig(control::StompCommands *controller, bool pickOnly) {
     SlotPickerConfig c;
     c.title = QStringLiteral("Import preset");
     c.rowCount = 26;
     c.action = pickOnly ? SlotPickerConfig::Action::Return : SlotPickerConfig::Action::NoOp;
-    QPointer<control::StompController> ctl = controller;
+    QPointer<control::StompCommands> ctl = controller;
     c.nameOf = [ctl](int row) -> std::optional<QString> {
         if (!ctl || row >= ctl->presetList.size() || !ctl->presetList[row]) return std::nullopt;
         const auto &place = ctl->presetList[row]->places[0];
@@ -485,10 +485,10 @@ QCoro::Task<void> PresetExportSelectionPage::exportSelection() {
     }
 }
 
-ExportSelectionConfig stompExportSelectionConfig(control::StompController *controller) {
+ExportSelectionConfig stompExportSelectionConfig(control::StompCommands *controller) {
     ExportSelectionConfig c;
     c.presetCount = controller ? int(controller->presetList.size()) : 0;
-    QPointer<control::StompController> ctl = controller;
+    QPointer<control::StompCommands> ctl = controller;
     const bool zh = controller && controller->chineseTexts && controller->chineseTexts();
     c.emptySelectionToast = zh ? QString::fromUtf8("请选择您要导出的预设!") : QStringLiteral("Please select a preset to export.");
     c.nameOf = [ctl](int index) -> std::optional<QString> {

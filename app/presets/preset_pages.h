@@ -22,7 +22,7 @@ class QScrollArea;
 namespace zyvo::control {
 class Qt40Controller;
 class Rb7kCommands;
-class StompController;
+class StompCommands;
 }
 namespace zyvo::controls {
 class RoundedTextButton;
@@ -132,7 +132,7 @@ private:
 bool carriesOwnIr(const std::vector<float> &samples);
 
 // The four pages of the families.
-SlotPickerConfig stompSlotPickerConfig(control::StompController *controller, bool pickOnly);
+SlotPickerConfig stompSlotPickerConfig(control::StompCommands *controller, bool pickOnly);
 SlotPickerConfig rb7kSlotPickerConfig(control::Rb7kCommands *controller, bool pickOnly,
                                       std::optional<QString> title = std::nullopt);
 SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Controller *controller, bool pickOnly,
@@ -200,8 +200,8 @@ private:
     controls::RoundedTextButton *m_button = nullptr;
 };
 
-ExportSelectionConfig stompExportSelectionConfig(control::StompController *controller);
 ExportSelectionConfig rb7kExportSelectionConfig(control::Rb7kCommands *controller);
+ExportSelectionConfig stompExportSelectionConfig(control::StompCommands *controller);
 
 } // namespace zyvo::presets
 

@@ -1,7 +1,7 @@
 #include "app/presets/stomp_preset_files.h"
 
 #include "app/control/product_descriptors.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/presets/qt40_bundle_record.h"
 #include "app/presets/stomp_user_amps.h"
 
@@ -69,7 +69,7 @@ std::optional<StompBundle> readStompBundle(const QByteArray &bytes, QString *err
     for (const QByteArray &b : content->presetBlocks) {
         auto p = std::make_shared<StompBundlePreset>();
         if (b.size() != StompBundlePreset::kSize || !p->tryFromBytes(b) ||
-            p->groupNumber.value() >= quint64(control::StompController::kPresetTotal))
+            p->groupNumber.value() >= quint64(control::StompCommands::kPresetTotal))
             return refuse(stompDamagedFileText(false));
         out.presets.push_back(std::move(p));
     }

@@ -5,7 +5,7 @@
 #include "app/catalog/legacy_stomp_records.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/product_descriptors.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
 #include "app/frame/paths.h"
@@ -39,7 +39,7 @@ constexpr int kRightIrByte = 9;
 constexpr int kFilePauseMs = 200;
 constexpr int kDamagedTextDelayMs = 300;
 
-bool chineseOf(const control::StompController &c) { return c.chineseTexts && c.chineseTexts(); }
+bool chineseOf(const control::StompStateModel &c) { return c.chineseTexts && c.chineseTexts(); }
 QString zhOr(bool zh, const char *chinese, const char *english) {
     return zh ? QString::fromUtf8(chinese) : QString::fromUtf8(english);
 }
@@ -55,7 +55,7 @@ QString exportFailedText(bool zh, const QString &why = {}) {
     return why.isEmpty() ? text : text + QLatin1Char(' ') + why;
 }
 
-std::optional<QString> firmwareText(const control::StompController &c) { return c.firmwareText; }
+std::optional<QString> firmwareText(const control::StompStateModel &c) { return c.firmwareText; }
 
 void addOnce(QList<int> &l, int v) {
     if (!l.contains(v)) l << v;
@@ -66,16 +66,16 @@ QString joined(const QList<int> &l) {
     return QLatin1Char('[') + p.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-int variantOf(const control::StompController &c) {
+int variantOf(const control::StompStateModel &c) {
     return c.selection() ? std::clamp(int(c.selection()->scene.value()), 0, 2) : 0;
 }
 
-const control::DevicePresetGroup *groupAt(const control::StompController &c, int g) {
+const control::DevicePresetGroup *groupAt(const control::StompStateModel &c, int g) {
     if (g < 0 || g >= c.presetList.size()) return nullptr;
     return c.presetList[g].get();
 }
 
-bool groupLoaded(const control::StompController &c, int g) {
+bool groupLoaded(const control::StompStateModel &c, int g) {
     const auto *group = groupAt(c, g);
     return group && group->places[std::size_t(variantOf(c))];
 }
@@ -118,12 +118,12 @@ QString stompExportFileName(int group, const QString &presetName) {
 
 // ---------------------------------------------------------------- export
 
-QCoro::Task<std::optional<std::vector<float>>> downloadStompUserAmp(control::StompController &controller, int slot,
+QCoro::Task<std::optional<std::vector<float>>> downloadStompUserAmp(control::StompCommands &controller, int slot,
                                                                     links::ProgressCallback progress) {
     if (!controller.link() || slot < 0 || slot >= controller.blackBoxList0.size() || !controller.blackBoxList0[slot])
         co_return std::nullopt;
     const bool lastKind = controller.blackBoxList0[slot]->type.value() == 2;
-    QPointer<control::StompController> alive = &controller;
+    QPointer<control::StompCommands> alive = &controller;
     try {
         auto reading = downloadDataBlockFromDevice(*controller.link(), 0, slot, lastKind, kStompUserAmpWeights,
                                                    std::move(progress));
@@ -138,7 +138,7 @@ QCoro::Task<std::optional<std::vector<float>>> downloadStompUserAmp(control::Sto
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompController &controller, QList<int> groups,
+QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompCommands &controller, QList<int> groups,
                                                                  bool singleGroup, StompUserAmpDownload download) {
     QList<int> amps, lefts, rights;
     std::vector<std::shared_ptr<StompBundlePreset>> entries;
@@ -175,10 +175,10 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
     StompExportData record = newStompExportData(singleGroup);
     fillExportFirmwareVersionStomp(record, firmwareText(controller));
     record.presets = std::move(entries);
-    QPointer<control::StompController> alive = &controller;
+    QPointer<control::StompCommands> alive = &controller;
     auto irSlot = [&controller, &alive](int index, bool left) -> QCoro::Task<std::shared_ptr<codec::IrSlot>> {
         // Runs on its own parameters: a coroutine lambda keeps nothing in its closure.
-        return [](control::StompController &controller, QPointer<control::StompController> alive, int index,
+        return [](control::StompCommands &controller, QPointer<control::StompCommands> alive, int index,
                   bool left) -> QCoro::Task<std::shared_ptr<codec::IrSlot>> {
             const auto list = controller.userIrEntries();
             const int at = index - kStompFirstUserIr;
@@ -274,10 +274,10 @@ std::optional<QString> writeStompBundle(const StompExportData &record, const QSt
     return writeGeneralDataFile(spec);
 }
 
-QCoro::Task<void> exportStompPresetsToFiles(control::StompController &controller, QList<int> groups,
+QCoro::Task<void> exportStompPresetsToFiles(control::StompCommands &controller, QList<int> groups,
                                             StompExportOptions options) {
     const bool zh = chineseOf(controller);
-    QPointer<control::StompController> alive = &controller;
+    QPointer<control::StompCommands> alive = &controller;
     auto *state = new controls::ProgressState;
     QPointer<controls::ProgressState> progress = state;
     controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * { return controls::makeProgressPanel(state); });
@@ -347,10 +347,10 @@ QCoro::Task<void> exportStompPresetsToFiles(control::StompController &controller
     if (progress) controls::dismissLoading();
 }
 
-QCoro::Task<std::optional<QString>> exportAllStompPresets(control::StompController &controller,
+QCoro::Task<std::optional<QString>> exportAllStompPresets(control::StompCommands &controller,
                                                           StompExportOptions options) {
     const bool zh = chineseOf(controller);
-    QPointer<control::StompController> alive = &controller;
+    QPointer<control::StompCommands> alive = &controller;
     std::optional<QString> path;
     controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)));
     try {
@@ -387,7 +387,7 @@ QCoro::Task<std::optional<QString>> exportAllStompPresets(control::StompControll
     co_return path;
 }
 
-QCoro::Task<void> onStompExportPressed(control::StompController &controller, QList<int> groups, bool allPresets,
+QCoro::Task<void> onStompExportPressed(control::StompCommands &controller, QList<int> groups, bool allPresets,
                                        StompExportOptions options) {
     const bool zh = chineseOf(controller);
     if (groups.isEmpty()) {
@@ -424,7 +424,7 @@ std::optional<StompBundle> importStompPresetV1(const QByteArray &bytes, QString 
         StompBundle out;
         for (int i = 0; i < legacy->presetCount(); ++i) {
             const auto group = catalog::convertLegacyPresetAt(*legacy, i);
-            if (!group || group->number.value() >= quint64(control::StompController::kPresetTotal))
+            if (!group || group->number.value() >= quint64(control::StompCommands::kPresetTotal))
                 return refuse(QStringLiteral("preset %1 does not convert").arg(i));
             auto entry = std::make_shared<StompBundlePreset>();
             entry->groupNumber.setValue(group->number.value());
@@ -459,7 +459,7 @@ std::optional<StompBundle> importStompPresetV1(const QByteArray &bytes, QString 
 }
 
 
-QCoro::Task<bool> importStompBundle(control::StompController &controller, StompBundle bundle, StompImportChoice choice) {
+QCoro::Task<bool> importStompBundle(control::StompCommands &controller, StompBundle bundle, StompImportChoice choice) {
     const bool zh = chineseOf(controller);
     const auto refuse = [zh] {
         controls::showToast(zhOr(zh, "导入失败", "Import failed."));
@@ -467,11 +467,11 @@ QCoro::Task<bool> importStompBundle(control::StompController &controller, StompB
     };
     links::ProtocolLink *link = controller.link();
     if (!link) co_return refuse();
-    QPointer<control::StompController> alive = &controller;
+    QPointer<control::StompCommands> alive = &controller;
     const int entry = choice.presetIndex.value_or(0);
     if (choice.isPreset && (entry < 0 || entry >= int(bundle.presets.size()))) co_return refuse();
     const int target = choice.isPreset ? choice.targetGroup.value_or(int(bundle.presets[std::size_t(entry)]->groupNumber.value())) : 0;
-    if (choice.isPreset && (target < 0 || target >= control::StompController::kPresetTotal)) co_return refuse();
+    if (choice.isPreset && (target < 0 || target >= control::StompCommands::kPresetTotal)) co_return refuse();
 
     auto *state = new controls::ProgressState;
     QPointer<controls::ProgressState> progress = state;
@@ -498,7 +498,7 @@ QCoro::Task<bool> importStompBundle(control::StompController &controller, StompB
     }
     auto sendIrs = [&controller, &alive, link](std::vector<std::shared_ptr<codec::IrSlot>> irs, bool left) -> QCoro::Task<bool> {
         // Runs on its own parameters: a coroutine lambda keeps nothing in its closure.
-        return [](control::StompController &controller, QPointer<control::StompController> alive,
+        return [](control::StompCommands &controller, QPointer<control::StompCommands> alive,
                   links::ProtocolLink *link, std::vector<std::shared_ptr<codec::IrSlot>> irs,
                   bool left) -> QCoro::Task<bool> {
             for (const auto &slot : irs) {
@@ -564,7 +564,7 @@ QCoro::Task<bool> importStompBundle(control::StompController &controller, StompB
     co_return ok;
 }
 
-QCoro::Task<bool> importStompPresetFile(control::StompController &controller, QString path, StompImportOptions options) {
+QCoro::Task<bool> importStompPresetFile(control::StompCommands &controller, QString path, StompImportOptions options) {
     const bool zh = chineseOf(controller);
     try {
         if (!hasPresetFileExtension(path, stompAllPresetSuffix(), stompPresetSuffix())) {

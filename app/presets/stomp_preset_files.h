@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace zyvo::control {
-class StompController;
+class StompCommands;
 }
 
 #include "app/links/packaged_transfer.h"
@@ -74,12 +74,12 @@ QString stompExportFileName(int group, const QString &presetName);
 using StompUserAmpDownload = std::function<QCoro::Task<std::optional<std::vector<float>>>(int ampSlot)>;
 // The device's own download: user amp `slot`'s values read back over the block transfer (at most 112640)
 // and kept in the controller's user-amp entry; none on failure.
-QCoro::Task<std::optional<std::vector<float>>> downloadStompUserAmp(control::StompController &controller, int slot,
+QCoro::Task<std::optional<std::vector<float>>> downloadStompUserAmp(control::StompCommands &controller, int slot,
                                                                     links::ProgressCallback progress = {});
 
 // The record for the given groups; none when a group or a used IR/amp is missing or could not be fetched.
 // Throws "Error: Ir is loading" for a used left IR slot that is not read yet.
-QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompController &controller, QList<int> groups,
+QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompCommands &controller, QList<int> groups,
                                                                  bool singleGroup = true,
                                                                  StompUserAmpDownload download = {});
 // Writes the record as <folder>/<name>.<kind>; its path or none.
@@ -92,13 +92,13 @@ struct StompExportOptions {
     StompUserAmpDownload download;
 };
 // One file per chosen group, 200 ms apart, then the summary toast.
-QCoro::Task<void> exportStompPresetsToFiles(control::StompController &controller, QList<int> groups,
+QCoro::Task<void> exportStompPresetsToFiles(control::StompCommands &controller, QList<int> groups,
                                             StompExportOptions options = {});
 // Every group in one file.
-QCoro::Task<std::optional<QString>> exportAllStompPresets(control::StompController &controller,
+QCoro::Task<std::optional<QString>> exportAllStompPresets(control::StompCommands &controller,
                                                           StompExportOptions options = {});
 // The export button: checks the choice and the device, then one of the two exports.
-QCoro::Task<void> onStompExportPressed(control::StompController &controller, QList<int> groups, bool allPresets,
+QCoro::Task<void> onStompExportPressed(control::StompCommands &controller, QList<int> groups, bool allPresets,
                                        StompExportOptions options = {});
 
 // ---- reading and import ----
@@ -127,9 +127,9 @@ struct StompImportOptions {
     // preset goes to its own group.
     std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)> choose;
 };
-QCoro::Task<bool> importStompBundle(control::StompController &controller, StompBundle bundle, StompImportChoice choice);
+QCoro::Task<bool> importStompBundle(control::StompCommands &controller, StompBundle bundle, StompImportChoice choice);
 // The picked-file flow: extension, existence, size, check value, product; refusals toast and send nothing.
-QCoro::Task<bool> importStompPresetFile(control::StompController &controller, QString path, StompImportOptions options = {});
+QCoro::Task<bool> importStompPresetFile(control::StompCommands &controller, QString path, StompImportOptions options = {});
 
 QString stompInvalidFileText(bool chinese);
 QString stompDamagedFileText(bool chinese);

@@ -2,14 +2,14 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/control/stomp_amp_entries.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/toasts.h"
 #include "engine/logger.h"
 
 namespace zyvo::presets {
 
-UserAmpUploadSink stompUserAmpSink(control::StompController &controller, bool chinese) {
-    control::StompController *c = &controller;
+UserAmpUploadSink stompUserAmpSink(control::StompCommands &controller, bool chinese) {
+    control::StompCommands *c = &controller;
     UserAmpUploadSink sink;
     sink.chinese = chinese;
     sink.storeHeader = [c](int slot, const QByteArray &sent) {
@@ -29,7 +29,7 @@ UserAmpUploadSink stompUserAmpSink(control::StompController &controller, bool ch
     return sink;
 }
 
-QCoro::Task<bool> sendStompUserAmpsToDevice(control::StompController &controller,
+QCoro::Task<bool> sendStompUserAmpsToDevice(control::StompCommands &controller,
                                             const std::vector<const codec::BlackboxData *> &records, bool chinese) {
     links::ProtocolLink *link = controller.link();
     if (!link) co_return false;

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace zyvo::control {
-class StompController;
+class StompCommands;
 }
 
 namespace zyvo::presets {
@@ -31,11 +31,11 @@ UserAmpUpload stompUserAmpUpload(const codec::BlackboxData &amp);
 // (a slot outside the table is sent but not stored), the amp list's entry for the slot takes the header's
 // name and kind, the joined weights become the stored header's data, listeners hear of it through the
 // preset state refresh, and toasts go to the app's toast.
-UserAmpUploadSink stompUserAmpSink(control::StompController &controller, bool chinese = false);
+UserAmpUploadSink stompUserAmpSink(control::StompCommands &controller, bool chinese = false);
 
 // The third family's user-amp upload through the controller's link; false without a link or on the first
 // failed transfer.
-QCoro::Task<bool> sendStompUserAmpsToDevice(control::StompController &controller,
+QCoro::Task<bool> sendStompUserAmpsToDevice(control::StompCommands &controller,
                                             const std::vector<const codec::BlackboxData *> &records,
                                             bool chinese = false);
 

@@ -1,7 +1,7 @@
 #include "app/settings/display_brightness.h"
 
 #include "app/control/qt40_controller.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
 #include "app/frame/helpers.h"
@@ -68,7 +68,7 @@ void DisplayLevelsLogic::onTap(int slider, double x, double width, double margin
 
 // ---------------------------------------------------------------- third family
 
-StompDisplayLevels::StompDisplayLevels(control::StompController *controller, QObject *parent)
+StompDisplayLevels::StompDisplayLevels(control::StompCommands *controller, QObject *parent)
     : DisplayLevelsLogic(parent), m_controller(controller) {
     for (int s = 0; s < 2; ++s) position[s].setValue(double(storedLevel(s)) / kDisplayLevelSteps[s]);
     rebuild();
@@ -282,7 +282,7 @@ QString qt40DisplayIcon(int slider) {
 }
 
 namespace {
-DisplayLevelsPanel *stompPanel(control::StompController *controller) {
+DisplayLevelsPanel *stompPanel(control::StompCommands *controller) {
     return new DisplayLevelsPanel(new StompDisplayLevels(controller), stompDisplayIcon(0), stompDisplayIcon(1));
 }
 DisplayLevelsPanel *qt40Panel(control::Qt40Controller *controller, bool clamp) {
@@ -290,13 +290,13 @@ DisplayLevelsPanel *qt40Panel(control::Qt40Controller *controller, bool clamp) {
 }
 } // namespace
 
-QWidget *newDisplaySettingDialogWidget(control::StompController *controller, QWidget *parent) {
+QWidget *newDisplaySettingDialogWidget(control::StompCommands *controller, QWidget *parent) {
     auto *w = new SettingsSection(QStringLiteral("Display:"), stompPanel(controller), parent);
     w->setObjectName(QStringLiteral("DisplaySettingDialogWidget"));
     return w;
 }
 
-QWidget *newDisplaySettingPage(control::StompController *controller, QWidget *parent) {
+QWidget *newDisplaySettingPage(control::StompCommands *controller, QWidget *parent) {
     controls::TitledPageConfig c;
     c.title = QStringLiteral("Display");
     c.body = padded(stompPanel(controller));

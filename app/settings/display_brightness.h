@@ -15,7 +15,7 @@
 
 namespace zyvo::control {
 class Qt40Controller;
-class StompController;
+class StompCommands;
 } // namespace zyvo::control
 
 namespace zyvo::settings {
@@ -54,7 +54,7 @@ signals:
 class StompDisplayLevels : public DisplayLevelsLogic {
     Q_OBJECT
 public:
-    explicit StompDisplayLevels(control::StompController *controller, QObject *parent = nullptr);
+    explicit StompDisplayLevels(control::StompCommands *controller, QObject *parent = nullptr);
     ~StompDisplayLevels() override;
     int storedLevel(int slider) const;
     double buildValue(int slider) const { return m_build[slider]; }
@@ -67,7 +67,7 @@ private:
     void rebuild();
     void applyDeviceLevels();
     void store(int slider, double position);
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     std::array<double, 2> m_build{};
     std::array<int, 2> m_labelLevel{};
 };
@@ -120,8 +120,8 @@ private:
 // The four forms. Third family: the "Display:" section of the settings dialog and the routed page
 // "displayPage_vk5a" (title "Display"). First family: the section titled with the localised display
 // label and ":", and the page "brightPage_qt_40" titled with the localised brightness label.
-QWidget *newDisplaySettingDialogWidget(control::StompController *controller, QWidget *parent = nullptr);
-QWidget *newDisplaySettingPage(control::StompController *controller, QWidget *parent = nullptr);
+QWidget *newDisplaySettingDialogWidget(control::StompCommands *controller, QWidget *parent = nullptr);
+QWidget *newDisplaySettingPage(control::StompCommands *controller, QWidget *parent = nullptr);
 QWidget *newBrightnessSettingWidget(control::Qt40Controller *controller, QWidget *parent = nullptr);
 QWidget *newBrightnessSettingPage(control::Qt40Controller *controller, QWidget *parent = nullptr);
 

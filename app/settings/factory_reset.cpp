@@ -3,7 +3,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/control/reset_connection_watch.h"
 #include "app/control/rb7k_commands.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_helpers.h"
@@ -84,7 +84,7 @@ QCoro::Task<void> showFactoryResetDialog(control::Rb7kCommands &controller) {
     co_await showing;
 }
 
-QCoro::Task<void> showFactoryResetDialog(control::StompController &controller) {
+QCoro::Task<void> showFactoryResetDialog(control::StompCommands &controller) {
     // The third family shows nothing: its pages follow the state.
     markResetStarted(controller, [&controller] { controller.refreshPresetState(); });
     co_return;
@@ -96,7 +96,7 @@ void onFactoryResetStatus(control::Qt40Controller &controller, const QByteArray 
 void onFactoryResetStatus(control::Rb7kCommands &controller, const QByteArray &data) {
     onStatus(controller, data, 0, [&controller] { controller.refreshChainState(); });
 }
-void onFactoryResetStatus(control::StompController &controller, const QByteArray &data) {
+void onFactoryResetStatus(control::StompCommands &controller, const QByteArray &data) {
     onStatus(controller, data, 2, [&controller] { controller.refreshPresetState(); });
 }
 
@@ -112,7 +112,7 @@ template <class C> void follow(C &controller) {
 
 void followFactoryResetReports(control::Qt40Controller &controller) { follow(controller); }
 void followFactoryResetReports(control::Rb7kCommands &controller) { follow(controller); }
-void followFactoryResetReports(control::StompController &controller) { follow(controller); }
+void followFactoryResetReports(control::StompCommands &controller) { follow(controller); }
 
 QCoro::Task<void> closeFactoryResetDialog() {
     if (isFactoryResetDialogOpen())

@@ -4,7 +4,8 @@
 #include "app/catalog/stomp_models.h"
 #include "app/catalog/stomp_positions.h"
 #include "app/control/device_requests.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
+#include "app/control/ui_port.h"
 #include "app/controls/toasts.h"
 #include "engine/log_levels.h"
 #include "engine/logger.h"
@@ -21,14 +22,8 @@ using catalog::EffectBlockType;
 
 namespace {
 
-void openOverlay(control::StompController &c) {
-    if (c.showLoading) c.showLoading();
-    else controls::showLoading();
-}
-void closeOverlay(control::StompController *c) {
-    if (c && c->dismissLoading) c->dismissLoading();
-    else controls::dismissLoading();
-}
+void openOverlay(control::StompCommands &) { control::uiPort().showLoading(); }
+void closeOverlay(control::StompCommands *) { control::uiPort().dismissLoading(); }
 
 void setParamBlock(ExpAssignmentRecord &rec, int param, int minimum, int maximum) {
     if (rec.paramBlock()->length() != 3) throw std::length_error("length not match");
@@ -39,7 +34,7 @@ void setParamBlock(ExpAssignmentRecord &rec, int param, int minimum, int maximum
     rec.paramBlock()->setData(b);
 }
 
-QList<catalog::AssignableModel> *modelListFor(control::StompController &controller, const ExpAssignmentRecord *rec) {
+QList<catalog::AssignableModel> *modelListFor(control::StompCommands &controller, const ExpAssignmentRecord *rec) {
     if (!controller.systemSettings || !controller.appState) return nullptr;
     int index = 0;
     if (rec) index = int(rec->blockIndex()->value());
@@ -104,11 +99,11 @@ EffectBlockType blockTypeByLabel(const QString &label) {
 
 // ---------------------------------------------------------------- footswitch block
 
-int footswitchByte(const control::StompController &controller, int index) {
+int footswitchByte(const control::StompStateModel &controller, int index) {
     return blockByte(controller.systemSettings.get(), vk5a::kFootswitch, index);
 }
 
-QCoro::Task<SettingWriteResult> setFootswitchByte(control::StompController &controller, int index, int value) {
+QCoro::Task<SettingWriteResult> setFootswitchByte(control::StompCommands &controller, int index, int value) {
     SettingTarget t;
     t.index = index;
     t.byteBlock = blockField(controller.systemSettings.get(), vk5a::kFootswitch);
@@ -117,7 +112,7 @@ QCoro::Task<SettingWriteResult> setFootswitchByte(control::StompController &cont
     co_return co_await writing;
 }
 
-QCoro::Task<SettingWriteResult> setIoMode(control::StompController &controller, bool on) {
+QCoro::Task<SettingWriteResult> setIoMode(control::StompCommands &controller, bool on) {
     SettingTarget t;
     t.intField = intField(controller.systemSettings.get(), vk5a::kIoMode);
     // Without a record the write still runs: nothing is stored or sent, the overlay shows the tap was taken.
@@ -134,14 +129,14 @@ ExpAssignmentRecord::ExpAssignmentRecord() {
     computeLayout();
 }
 
-std::unique_ptr<ExpAssignmentRecord> expAssignmentOf(const control::StompController &controller) {
+std::unique_ptr<ExpAssignmentRecord> expAssignmentOf(const control::StompStateModel &controller) {
     if (!controller.settingsInfo) return nullptr;
     auto rec = std::make_unique<ExpAssignmentRecord>();
     if (!rec->tryFromBytes(*controller.settingsInfo)) return nullptr;
     return rec;
 }
 
-void storeExpAssignment(control::StompController &controller, const ExpAssignmentRecord &record) {
+void storeExpAssignment(control::StompCommands &controller, const ExpAssignmentRecord &record) {
     QByteArray bytes = record.toBytes();
     // Bytes past the record that the device sent along are kept as they were.
     if (controller.settingsInfo && controller.settingsInfo->size() > bytes.size())
@@ -149,7 +144,7 @@ void storeExpAssignment(control::StompController &controller, const ExpAssignmen
     controller.settingsInfo = bytes;
 }
 
-ExpJackState expJackState(const control::StompController &controller) {
+ExpJackState expJackState(const control::StompStateModel &controller) {
     const int v = controller.modelInfo ? controller.modelInfo->first : 0;
     return v == 1 ? ExpJackState::dualFootswitch : v == 2 ? ExpJackState::expressionPedal : ExpJackState::none;
 }
@@ -206,12 +201,12 @@ QCoro::Task<bool> sendExpAssignment(links::ProtocolLink *link, const ExpAssignme
     co_return co_await sending;
 }
 
-QList<catalog::AssignableModel> *modelListForExpBlock(control::StompController &controller) {
+QList<catalog::AssignableModel> *modelListForExpBlock(control::StompCommands &controller) {
     const auto rec = expAssignmentOf(controller);
     return modelListFor(controller, rec.get());
 }
 
-EffectBlockType expAssignedBlockType(const control::StompController &controller) {
+EffectBlockType expAssignedBlockType(const control::StompStateModel &controller) {
     const auto rec = expAssignmentOf(controller);
     int index = rec ? int(rec->blockIndex()->value()) : footswitchByte(controller, fsExpBlock);
     return blockTypeByLabel(labelAt(expRecordBlockLabels(), std::min(index, 8)));
@@ -228,7 +223,7 @@ std::optional<PresetBlockModel> presetBlockModel(const catalog::StompCatalogueSt
     return PresetBlockModel{*entry, catalog::modelListPosition(*set, type)};
 }
 
-QCoro::Task<bool> setFs(control::StompController &controller, FsChange change) {
+QCoro::Task<bool> setFs(control::StompCommands &controller, FsChange change) {
     auto rec = expAssignmentOf(controller);
     if (!rec) co_return false;
     if (change.blockIndex) rec->blockIndex()->setValue(*change.blockIndex);
@@ -236,7 +231,7 @@ QCoro::Task<bool> setFs(control::StompController &controller, FsChange change) {
     if (!list) co_return false;
     const EffectBlockType type = change.blockType.value_or(blockTypeByLabel(
         labelAt(expRecordBlockLabels(), std::min(int(rec->blockIndex()->value()), 8))));
-    QPointer<control::StompController> guard(&controller);
+    QPointer<control::StompCommands> guard(&controller);
     openOverlay(controller);
     bool taken = false;
     try {
@@ -282,10 +277,10 @@ QCoro::Task<bool> setFs(control::StompController &controller, FsChange change) {
     co_return taken;
 }
 
-QCoro::Task<bool> clearExpAssignment(control::StompController &controller) {
+QCoro::Task<bool> clearExpAssignment(control::StompCommands &controller) {
     auto rec = expAssignmentOf(controller);
     if (!rec) co_return false;
-    QPointer<control::StompController> guard(&controller);
+    QPointer<control::StompCommands> guard(&controller);
     openOverlay(controller);
     bool taken = false;
     try {
@@ -302,8 +297,8 @@ QCoro::Task<bool> clearExpAssignment(control::StompController &controller) {
     co_return taken;
 }
 
-QCoro::Task<bool> pickExpBlock(control::StompController &controller, int expBlockIndex) {
-    QPointer<control::StompController> guard(&controller);
+QCoro::Task<bool> pickExpBlock(control::StompCommands &controller, int expBlockIndex) {
+    QPointer<control::StompCommands> guard(&controller);
     openOverlay(controller);
     bool taken = false;
     if (expBlockIndex <= 0 || expBlockIndex >= expBlockLabels().size()) {
@@ -331,8 +326,8 @@ QCoro::Task<bool> pickExpBlock(control::StompController &controller, int expBloc
     co_return taken;
 }
 
-QCoro::Task<void> openFootswitchSection(control::StompController &controller) {
-    QPointer<control::StompController> guard(&controller);
+QCoro::Task<void> openFootswitchSection(control::StompCommands &controller) {
+    QPointer<control::StompCommands> guard(&controller);
     if (controller.appState) catalog::buildAssignableParamTable(*controller.appState);
     auto assignment = controller.readStateSettingsInfo();
     auto status = controller.readStateModelInfo();

@@ -19,6 +19,10 @@
 #include <memory>
 #include <optional>
 
+namespace zyvo::control {
+class StompStateModel;
+}
+
 namespace zyvo::settings {
 
 // ---- labels and colours (the index is the stored value) ----
@@ -44,11 +48,11 @@ enum FootswitchByte { fsMode = 0, fsStomp1 = 1, fsStomp2 = 2, fsStomp3 = 3, fsTi
 enum class FootswitchMode { preset = 0, scene = 1, stomp = 2 };
 
 // Byte i of the footswitch block, 0 without a record.
-int footswitchByte(const control::StompController &controller, int index);
+int footswitchByte(const control::StompStateModel &controller, int index);
 // Stores the value at byte `index` and writes the whole record behind the overlay. Nothing without a record.
-QCoro::Task<SettingWriteResult> setFootswitchByte(control::StompController &controller, int index, int value);
+QCoro::Task<SettingWriteResult> setFootswitchByte(control::StompCommands &controller, int index, int value);
 // The I/O mode switch: 1 for on, 0 for off in settings field 7.
-QCoro::Task<SettingWriteResult> setIoMode(control::StompController &controller, bool on);
+QCoro::Task<SettingWriteResult> setIoMode(control::StompCommands &controller, bool on);
 
 // ---- EXP assignment record (5 bytes) ----
 
@@ -65,12 +69,12 @@ public:
 
 // The controller's record (kept as the bytes of its last read); none before a read or for a reply shorter
 // than the record.
-std::unique_ptr<ExpAssignmentRecord> expAssignmentOf(const control::StompController &controller);
-void storeExpAssignment(control::StompController &controller, const ExpAssignmentRecord &record);
+std::unique_ptr<ExpAssignmentRecord> expAssignmentOf(const control::StompStateModel &controller);
+void storeExpAssignment(control::StompCommands &controller, const ExpAssignmentRecord &record);
 
 // Jack state of the EXP/CTRL status record: 0 nothing, 1 dual footswitch, 2 expression pedal.
 enum class ExpJackState { none = 0, dualFootswitch = 1, expressionPedal = 2 };
-ExpJackState expJackState(const control::StompController &controller);
+ExpJackState expJackState(const control::StompStateModel &controller);
 
 // ---- model numbers and list positions ----
 
@@ -93,8 +97,8 @@ QCoro::Task<bool> sendExpAssignment(links::ProtocolLink *link, const ExpAssignme
 
 // The block list of the assigned block type in the app state's assignable table; null without a record,
 // a state or a list.
-QList<catalog::AssignableModel> *modelListForExpBlock(control::StompController &controller);
-catalog::EffectBlockType expAssignedBlockType(const control::StompController &controller);
+QList<catalog::AssignableModel> *modelListForExpBlock(control::StompCommands &controller);
+catalog::EffectBlockType expAssignedBlockType(const control::StompStateModel &controller);
 
 struct PresetBlockModel {
     QString entry;
@@ -115,14 +119,14 @@ struct FsChange {
 };
 // Changes the EXP assignment and sends it behind the overlay; true when the device took it (the preset
 // state is then refreshed). Nothing without a record or a model list for the block.
-QCoro::Task<bool> setFs(control::StompController &controller, FsChange change);
+QCoro::Task<bool> setFs(control::StompCommands &controller, FsChange change);
 // Block 0 and the parameter block 0, 0, 0, sent behind the overlay.
-QCoro::Task<bool> clearExpAssignment(control::StompController &controller);
+QCoro::Task<bool> clearExpAssignment(control::StompCommands &controller);
 // The pedal's block tile: "--" clears, another block takes the current preset's model of that block.
-QCoro::Task<bool> pickExpBlock(control::StompController &controller, int expBlockIndex);
+QCoro::Task<bool> pickExpBlock(control::StompCommands &controller, int expBlockIndex);
 
 // Opening a footswitch section: the assignable table is rebuilt, then the EXP assignment and EXP/CTRL
 // status records are read together.
-QCoro::Task<void> openFootswitchSection(control::StompController &controller);
+QCoro::Task<void> openFootswitchSection(control::StompCommands &controller);
 
 } // namespace zyvo::settings

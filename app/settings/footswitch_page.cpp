@@ -2,7 +2,8 @@
 
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/catalog/stomp_models.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
+#include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/option_picker_popups.h"
 #include "app/controls/screen_scaler.h"
@@ -106,7 +107,7 @@ bool acceptsRangeText(const QString &t) {
 
 int wheelStep(int value, int angleDelta) { return std::clamp(value + (angleDelta > 0 ? 1 : -1), 0, 100); }
 
-FootswitchPageState footswitchPageState(control::StompController &controller) {
+FootswitchPageState footswitchPageState(control::StompCommands &controller) {
     FootswitchPageState s;
     const auto *fs = blockField(controller.systemSettings.get(), vk5a::kFootswitch);
     if (fs && fs->length() >= 6)
@@ -142,7 +143,7 @@ FootswitchPageState footswitchPageState(control::StompController &controller) {
 
 // ---------------------------------------------------------------- page
 
-FootswitchSettingsPage::FootswitchSettingsPage(control::StompController *controller, bool routed, QWidget *parent)
+FootswitchSettingsPage::FootswitchSettingsPage(control::StompCommands *controller, bool routed, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_routed(routed) {
     setObjectName(QStringLiteral("FootswitchSettingsPage"));
     auto *v = new QVBoxLayout(this);
@@ -524,25 +525,25 @@ void FootswitchSettingsPage::wheelRange(int field, int angleDelta) {
 QCoro::Task<void> FootswitchSettingsPage::sendRange() {
     QPointer<FootswitchSettingsPage> self(this);
     if (!m_controller || !m_min || !m_max) co_return;
-    QPointer<control::StompController> controller = m_controller;
+    QPointer<control::StompCommands> controller = m_controller;
     FsChange change;
     change.blockType = m_state.pedalType;
     change.minimum = m_min->text().toInt();
     change.maximum = m_max->text().toInt();
-    if (controller->showLoading) controller->showLoading();
+    control::uiPort().showLoading();
     auto setting = setFs(*controller, change);
     co_await setting;
     co_await engine::timers().sleep(kSettleMs);
-    if (controller && controller->dismissLoading) controller->dismissLoading();
+    control::uiPort().dismissLoading();
 }
 
-QWidget *newFootswitchSettingsTab(control::StompController *controller, QWidget *parent) {
+QWidget *newFootswitchSettingsTab(control::StompCommands *controller, QWidget *parent) {
     auto *w = new SettingsSection(QStringLiteral("FS:"), new FootswitchSettingsPage(controller, false), parent);
     w->setObjectName(QStringLiteral("FootswitchSettingsTab"));
     return w;
 }
 
-QWidget *newFootswitchSettingsRoutePage(control::StompController *controller, QWidget *parent) {
+QWidget *newFootswitchSettingsRoutePage(control::StompCommands *controller, QWidget *parent) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(controls::wi(120), 0, controls::wi(60), 0);

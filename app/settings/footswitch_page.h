@@ -21,7 +21,7 @@ class QLineEdit;
 class QVBoxLayout;
 
 namespace zyvo::control {
-class StompController;
+class StompCommands;
 }
 
 namespace zyvo::settings {
@@ -44,7 +44,7 @@ struct FootswitchPageState {
     bool userSlot = false;   // a user or captured amp slot: no EXP parameters
     bool humNoise = false;
 };
-FootswitchPageState footswitchPageState(control::StompController &controller);
+FootswitchPageState footswitchPageState(control::StompCommands &controller);
 
 // The range fields' rule: digits only, at most 100; an empty text is taken.
 bool acceptsRangeText(const QString &text);
@@ -55,7 +55,7 @@ class FootswitchSettingsPage : public QWidget {
     Q_OBJECT
 public:
     // The dialog form is titled "FS:"; the routed form has no title and dims the window behind the model list.
-    FootswitchSettingsPage(control::StompController *controller, bool routed, QWidget *parent = nullptr);
+    FootswitchSettingsPage(control::StompCommands *controller, bool routed, QWidget *parent = nullptr);
     ~FootswitchSettingsPage() override;
 
     const FootswitchPageState &state() const { return m_state; }
@@ -86,7 +86,7 @@ private:
     void fillRangeFieldsAfterFrame();
     QCoro::Task<void> sendRange();
     QCoro::Task<std::optional<int>> pickFrom(QWidget *target, QStringList items, int current);
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     bool m_routed = false;
     FootswitchPageState m_state;
     QVBoxLayout *m_expArea = nullptr;
@@ -101,7 +101,7 @@ private:
     engine::TimerHandle m_wheelTimer, m_fillTimer;
 };
 
-QWidget *newFootswitchSettingsTab(control::StompController *controller, QWidget *parent = nullptr);
-QWidget *newFootswitchSettingsRoutePage(control::StompController *controller, QWidget *parent = nullptr);
+QWidget *newFootswitchSettingsTab(control::StompCommands *controller, QWidget *parent = nullptr);
+QWidget *newFootswitchSettingsRoutePage(control::StompCommands *controller, QWidget *parent = nullptr);
 
 } // namespace zyvo::settings

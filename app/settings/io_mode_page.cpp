@@ -1,6 +1,6 @@
 #include "app/settings/io_mode_page.h"
 
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
@@ -28,11 +28,11 @@ QLabel *sideLabel(const QString &text, QWidget *parent) {
     return l;
 }
 
-bool switchOn(const control::StompController *c) { return !c || intValue(c->systemSettings.get(), vk5a::kIoMode) == 0; }
+bool switchOn(const control::StompStateModel *c) { return !c || intValue(c->systemSettings.get(), vk5a::kIoMode) == 0; }
 
 } // namespace
 
-IoModePage::IoModePage(control::StompController *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
+IoModePage::IoModePage(control::StompCommands *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("IoModePage"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -68,13 +68,13 @@ void IoModePage::rebuild() {
     m_switch->setConfig(c);
 }
 
-QWidget *newIoModeSettingsTab(control::StompController *controller, QWidget *parent) {
+QWidget *newIoModeSettingsTab(control::StompCommands *controller, QWidget *parent) {
     auto *w = new SettingsSection(QStringLiteral("I/O Mode:"), new IoModePage(controller), parent);
     w->setObjectName(QStringLiteral("IoModeSettingsTab"));
     return w;
 }
 
-QWidget *newIoModeRoutePage(control::StompController *controller, QWidget *parent) {
+QWidget *newIoModeRoutePage(control::StompCommands *controller, QWidget *parent) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->addStretch(1);

@@ -9,7 +9,7 @@ namespace zyvo::controls {
 class ToggleSwitch;
 }
 namespace zyvo::control {
-class StompController;
+class StompCommands;
 }
 
 namespace zyvo::settings {
@@ -17,18 +17,18 @@ namespace zyvo::settings {
 class IoModePage : public QWidget {
     Q_OBJECT
 public:
-    explicit IoModePage(control::StompController *controller, QWidget *parent = nullptr);
+    explicit IoModePage(control::StompCommands *controller, QWidget *parent = nullptr);
     // On while the stored value is 0 (also without a record).
     controls::ToggleSwitch *modeSwitch() const { return m_switch; }
 
 private:
     void rebuild();
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     controls::ToggleSwitch *m_switch = nullptr;
 };
 
 // The "I/O Mode:" section of the settings dialog and the page "ioModePage_vk5a" titled "I/O Mode".
-QWidget *newIoModeSettingsTab(control::StompController *controller, QWidget *parent = nullptr);
-QWidget *newIoModeRoutePage(control::StompController *controller, QWidget *parent = nullptr);
+QWidget *newIoModeSettingsTab(control::StompCommands *controller, QWidget *parent = nullptr);
+QWidget *newIoModeRoutePage(control::StompCommands *controller, QWidget *parent = nullptr);
 
 } // namespace zyvo::settings

@@ -1,6 +1,6 @@
 #include "app/settings/midi_settings_page.h"
 
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
@@ -121,19 +121,19 @@ void ChannelPickerPopup::mouseReleaseEvent(QMouseEvent *e) {
 
 // ---------------------------------------------------------------- values
 
-MidiValues midiValuesOf(const control::StompController &controller) {
+MidiValues midiValuesOf(const control::StompStateModel &controller) {
     MidiValues v;
     const auto *group = blockField(controller.systemSettings.get(), vk5a::kMidi);
     if (!group || group->length() < 3) return v;
-    v.channel = group->byteAt(0);
-    v.in = group->byteAt(1) == 1;
-    v.out = group->byteAt(2) == 1;
+    v.channel = group->byteAt(control::StompSettingsField::midiChannel);
+    v.in = group->byteAt(control::StompSettingsField::midiIn) == 1;
+    v.out = group->byteAt(control::StompSettingsField::midiOut) == 1;
     return v;
 }
 
 // ---------------------------------------------------------------- page
 
-MidiSettingsPage::MidiSettingsPage(control::StompController *controller, bool routed, QWidget *parent)
+MidiSettingsPage::MidiSettingsPage(control::StompCommands *controller, bool routed, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_routed(routed) {
     setObjectName(QStringLiteral("MidiSettingsPage"));
     auto *row = new QHBoxLayout(this);
@@ -163,16 +163,16 @@ MidiSettingsPage::MidiSettingsPage(control::StompController *controller, bool ro
         controls::ToggleSwitchConfig c;
         c.family = controls::FamilyKind::vk5;
         // The row reads OFF/ON: the switch's first (left) position is OFF.
-        c.value = !(groupIndex == 1 ? initial.in : initial.out);
+        c.value = !(groupIndex == control::StompSettingsField::midiIn ? initial.in : initial.out);
         c.onChanged = [this, groupIndex](bool firstPosition) { setSwitch(groupIndex, !firstPosition); };
         sw = new controls::ToggleSwitch(c, box);
-        sw->setObjectName(groupIndex == 1 ? QStringLiteral("midiIn") : QStringLiteral("midiOut"));
+        sw->setObjectName(groupIndex == control::StompSettingsField::midiIn ? QStringLiteral("midiIn") : QStringLiteral("midiOut"));
         h->addWidget(sw);
         h->addWidget(whiteLabel(QStringLiteral("ON"), 36, box));
         return box;
     };
-    row->addWidget(captioned(switchRow(m_in, 1), QStringLiteral("IN"), this));
-    row->addWidget(captioned(switchRow(m_out, 2), QStringLiteral("OUT"), this));
+    row->addWidget(captioned(switchRow(m_in, control::StompSettingsField::midiIn), QStringLiteral("IN"), this));
+    row->addWidget(captioned(switchRow(m_out, control::StompSettingsField::midiOut), QStringLiteral("OUT"), this));
     row->addStretch(1);
 
     rebuild();
@@ -192,7 +192,7 @@ void MidiSettingsPage::rebuild() {
         auto c = controls::ToggleSwitchConfig{};
         c.family = controls::FamilyKind::vk5;
         c.value = !on;
-        const int groupIndex = sw == m_in ? 1 : 2;
+        const int groupIndex = sw == m_in ? control::StompSettingsField::midiIn : control::StompSettingsField::midiOut;
         c.onChanged = [this, groupIndex](bool firstPosition) { setSwitch(groupIndex, !firstPosition); };
         if (sw->shownValue() != c.value) sw->setConfig(c);
     }
@@ -236,7 +236,7 @@ QCoro::Task<void> MidiSettingsPage::openChannelPicker() {
 QCoro::Task<void> MidiSettingsPage::setChannel(int index) {
     if (!m_controller) co_return;
     SettingTarget t;
-    t.index = 0;
+    t.index = control::StompSettingsField::midiChannel;
     t.byteBlock = blockField(m_controller->systemSettings.get(), vk5a::kMidi);
     auto writing = applyAndWriteSystemSetting(*m_controller, index, t);
     co_await writing;
@@ -251,7 +251,7 @@ QCoro::Task<void> MidiSettingsPage::setSwitch(int groupIndex, bool on) {
     co_await writing;
 }
 
-QWidget *newMidiSettingsTab(control::StompController *controller, QWidget *parent) {
+QWidget *newMidiSettingsTab(control::StompCommands *controller, QWidget *parent) {
     auto *w = new SettingsSection(QStringLiteral("MIDI:"), new MidiSettingsPage(controller, false), parent);
     w->setObjectName(QStringLiteral("MidiSettingsTab"));
     return w;
@@ -262,7 +262,7 @@ std::function<void()> &midiChartOpener() {
     return opener;
 }
 
-QWidget *newMidiSettingsRoutePage(control::StompController *controller, QWidget *parent) {
+QWidget *newMidiSettingsRoutePage(control::StompCommands *controller, QWidget *parent) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(controls::wi(80), controls::wi(80), controls::wi(80), controls::wi(80));

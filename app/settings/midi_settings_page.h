@@ -20,7 +20,8 @@ namespace zyvo::controls {
 class ToggleSwitch;
 }
 namespace zyvo::control {
-class StompController;
+class StompCommands;
+class StompStateModel;
 }
 
 namespace zyvo::settings {
@@ -59,13 +60,13 @@ struct MidiValues {
     bool out = false;
 };
 // The values the page shows: channel 0, both off when there is no record or the group is short.
-MidiValues midiValuesOf(const control::StompController &controller);
+MidiValues midiValuesOf(const control::StompStateModel &controller);
 
 class MidiSettingsPage : public QWidget {
     Q_OBJECT
 public:
     // The tab form titles its section "MIDI:"; the routed form is titled "Midi" by its frame.
-    MidiSettingsPage(control::StompController *controller, bool routed, QWidget *parent = nullptr);
+    MidiSettingsPage(control::StompCommands *controller, bool routed, QWidget *parent = nullptr);
     QWidget *channelBox() const { return m_channelBox; }
     QLabel *channelLabel() const { return m_channelText; }
     controls::ToggleSwitch *inSwitch() const { return m_in; }
@@ -79,7 +80,7 @@ protected:
 
 private:
     void rebuild();
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     bool m_routed = false;
     QStringList m_labels = midiChannelLabels();
     QWidget *m_channelBox = nullptr;
@@ -92,7 +93,7 @@ private:
 // page shows no button.
 std::function<void()> &midiChartOpener();
 
-QWidget *newMidiSettingsTab(control::StompController *controller, QWidget *parent = nullptr);
-QWidget *newMidiSettingsRoutePage(control::StompController *controller, QWidget *parent = nullptr);
+QWidget *newMidiSettingsTab(control::StompCommands *controller, QWidget *parent = nullptr);
+QWidget *newMidiSettingsRoutePage(control::StompCommands *controller, QWidget *parent = nullptr);
 
 } // namespace zyvo::settings

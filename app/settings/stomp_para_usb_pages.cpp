@@ -3,7 +3,7 @@
 #include "app/catalog/stomp_models.h"
 #include "app/codec/fields.h"
 #include "app/control/family_app_objects.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/control/stomp_protocol_numbers.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
@@ -44,7 +44,7 @@ QLabel *textLabel(const QString &text, double size, int weight, const QString &c
     return l;
 }
 
-codec::ByteBlockField *usbGroup(const control::StompController *c) {
+codec::ByteBlockField *usbGroup(const control::StompStateModel *c) {
     return c ? blockField(c->systemSettings.get(), StompSettingsField::usbRouting) : nullptr;
 }
 
@@ -82,7 +82,7 @@ QWidget *thirdsRow(const QString &labelText, QWidget *control, QWidget *parent) 
 
 // ================================================================ PARA and TAP
 
-ParaValues paraValuesOf(const control::StompController *controller) {
+ParaValues paraValuesOf(const control::StompStateModel *controller) {
     ParaValues v;
     if (!controller || !controller->systemSettings) return v;
     v.para = intValue(controller->systemSettings.get(), StompSettingsField::para) == 1;
@@ -92,7 +92,7 @@ ParaValues paraValuesOf(const control::StompController *controller) {
 
 QStringList tapTargetLabels() { return {QStringLiteral("Preset"), QStringLiteral("Scene"), QStringLiteral("Global")}; }
 
-ParaSettingsPage::ParaSettingsPage(control::StompController *controller, QWidget *parent)
+ParaSettingsPage::ParaSettingsPage(control::StompCommands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("ParaSettingsPage"));
     auto *v = new QVBoxLayout(this);
@@ -226,13 +226,13 @@ QCoro::Task<void> ParaSettingsPage::setTap(int target) {
     co_await writing;
 }
 
-QWidget *newParaSettingsTab(control::StompController *controller, QWidget *parent) {
+QWidget *newParaSettingsTab(control::StompCommands *controller, QWidget *parent) {
     auto *w = new SettingsSection(QStringLiteral("PARA:"), new ParaSettingsPage(controller), parent);
     w->setObjectName(QStringLiteral("ParaSettingsTab"));
     return w;
 }
 
-QWidget *newParaRoutePage(control::StompController *controller, QWidget *parent) {
+QWidget *newParaRoutePage(control::StompCommands *controller, QWidget *parent) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(controls::wi(80), controls::wi(80), controls::wi(80), controls::wi(80));
@@ -242,7 +242,7 @@ QWidget *newParaRoutePage(control::StompController *controller, QWidget *parent)
 
 // ================================================================ USB routing
 
-UsbRoutingValues usbRoutingValuesOf(const control::StompController *controller) {
+UsbRoutingValues usbRoutingValuesOf(const control::StompStateModel *controller) {
     UsbRoutingValues v;
     const auto *g = usbGroup(controller);
     if (!g || g->length() < 4) return v;
@@ -278,7 +278,7 @@ QString usbModeName(int mode) {
     }
 }
 
-UsbRoutingPage::UsbRoutingPage(control::StompController *controller, QWidget *parent)
+UsbRoutingPage::UsbRoutingPage(control::StompCommands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("UsbRoutingPage"));
     auto *row = new QHBoxLayout(this);
@@ -436,13 +436,13 @@ QCoro::Task<void> UsbRoutingPage::setLoopback(bool on) {
     co_await writing;
 }
 
-QWidget *newUsbRoutingSettingsTab(control::StompController *controller, QWidget *parent) {
+QWidget *newUsbRoutingSettingsTab(control::StompCommands *controller, QWidget *parent) {
     auto *w = new SettingsSection(QStringLiteral("USB Routing:"), new UsbRoutingPage(controller), parent);
     w->setObjectName(QStringLiteral("UsbRoutingSettingsTab"));
     return w;
 }
 
-QWidget *newUsbRoutingRoutePage(control::StompController *controller, QWidget *parent) {
+QWidget *newUsbRoutingRoutePage(control::StompCommands *controller, QWidget *parent) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(controls::wi(80), controls::wi(100), controls::wi(80), controls::wi(100));
@@ -459,7 +459,7 @@ QString stompFirmwareLine(const std::optional<QString> &firmware) {
     return QStringLiteral("Firmware: v") + text;
 }
 
-StompOtherPage::StompOtherPage(control::StompController *controller, QWidget *parent)
+StompOtherPage::StompOtherPage(control::StompCommands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("StompOtherPage"));
     auto *v = new QVBoxLayout(this);
@@ -485,7 +485,7 @@ void StompOtherPage::rebuild() {
     m_firmware->setText(stompFirmwareLine(m_controller ? control::stompFirmwareVersion(*m_controller) : std::nullopt));
 }
 
-QWidget *newStompOtherRoutePage(control::StompController *controller, QWidget *parent) {
+QWidget *newStompOtherRoutePage(control::StompCommands *controller, QWidget *parent) {
     auto *body = new StompOtherPage(controller);
     auto *page = routedFrame(QStringLiteral("Other"), body, QStringLiteral("otherPage_vk5a"), parent);
     return page;

@@ -20,7 +20,8 @@ class VerticalFader;
 class ToggleSwitch;
 } // namespace zyvo::controls
 namespace zyvo::control {
-class StompController;
+class StompCommands;
+class StompStateModel;
 }
 
 namespace zyvo::settings {
@@ -31,14 +32,14 @@ struct ParaValues {
     bool para = false; // byte 16 is 1
     int tap = 0;       // byte 17, as stored
 };
-ParaValues paraValuesOf(const control::StompController *controller);
+ParaValues paraValuesOf(const control::StompStateModel *controller);
 // "Preset", "Scene", "Global".
 QStringList tapTargetLabels();
 
 class ParaSettingsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ParaSettingsPage(control::StompController *controller, QWidget *parent = nullptr);
+    explicit ParaSettingsPage(control::StompCommands *controller, QWidget *parent = nullptr);
     controls::ToggleSwitch *paraSwitch() const { return m_switch; }
     QWidget *tapRow(int target) const { return m_tapRows.value(target); }
     // The row shown in the accent colour with the marker; none when byte 17 holds no known target.
@@ -51,7 +52,7 @@ protected:
 
 private:
     void rebuild();
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     controls::ToggleSwitch *m_switch = nullptr;
     QList<QWidget *> m_tapRows;
     QList<QLabel *> m_tapTexts;
@@ -68,7 +69,7 @@ struct UsbRoutingValues {
     bool loopback = false; // high four bits of the routing byte
     bool loaded = false;   // the group holds its four bytes
 };
-UsbRoutingValues usbRoutingValuesOf(const control::StompController *controller);
+UsbRoutingValues usbRoutingValuesOf(const control::StompStateModel *controller);
 // "+" above zero, the dB value rounded to a whole number, "dB": 75 -> "+6dB", 50 -> "0dB", 0 -> "-12dB".
 QString usbLevelText(int level);
 // The level a slider position (0 = the +12 dB end) stores: round((1 - p) x 100) clamped to 0..100.
@@ -80,7 +81,7 @@ QString usbModeName(int mode);
 class UsbRoutingPage : public QWidget {
     Q_OBJECT
 public:
-    explicit UsbRoutingPage(control::StompController *controller, QWidget *parent = nullptr);
+    explicit UsbRoutingPage(control::StompCommands *controller, QWidget *parent = nullptr);
     controls::VerticalFader *levelFader(int index) const { return index == 0 ? m_rec : m_play; }
     QLabel *levelText(int index) const { return index == 0 ? m_recText : m_playText; }
     controls::IndexSelector *modeSelector() const { return m_selector; }
@@ -93,7 +94,7 @@ public:
 
 private:
     void rebuild();
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     controls::VerticalFader *m_rec = nullptr;
     controls::VerticalFader *m_play = nullptr;
     QLabel *m_recText = nullptr;
@@ -112,23 +113,23 @@ QString stompFirmwareLine(const std::optional<QString> &firmware);
 class StompOtherPage : public QWidget {
     Q_OBJECT
 public:
-    explicit StompOtherPage(control::StompController *controller, QWidget *parent = nullptr);
+    explicit StompOtherPage(control::StompCommands *controller, QWidget *parent = nullptr);
     QLabel *versionLabel() const { return m_version; }
     QLabel *firmwareLabel() const { return m_firmware; }
 
 private:
     void rebuild();
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     QLabel *m_version = nullptr;
     QLabel *m_firmware = nullptr;
 };
 
 // The sections of the settings dialog ("PARA:", "USB Routing:") and the routed pages ("PARA", "USB Routing",
 // "Other").
-QWidget *newParaSettingsTab(control::StompController *controller, QWidget *parent = nullptr);
-QWidget *newParaRoutePage(control::StompController *controller, QWidget *parent = nullptr);
-QWidget *newUsbRoutingSettingsTab(control::StompController *controller, QWidget *parent = nullptr);
-QWidget *newUsbRoutingRoutePage(control::StompController *controller, QWidget *parent = nullptr);
-QWidget *newStompOtherRoutePage(control::StompController *controller, QWidget *parent = nullptr);
+QWidget *newParaSettingsTab(control::StompCommands *controller, QWidget *parent = nullptr);
+QWidget *newParaRoutePage(control::StompCommands *controller, QWidget *parent = nullptr);
+QWidget *newUsbRoutingSettingsTab(control::StompCommands *controller, QWidget *parent = nullptr);
+QWidget *newUsbRoutingRoutePage(control::StompCommands *controller, QWidget *parent = nullptr);
+QWidget *newStompOtherRoutePage(control::StompCommands *controller, QWidget *parent = nullptr);
 
 } // namespace zyvo::settings

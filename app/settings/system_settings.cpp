@@ -4,7 +4,7 @@
 #include "app/control/device_requests.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_commands.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/control/ui_port.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
@@ -171,7 +171,7 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Rb7kCommands &contro
     co_return co_await sending;
 }
 
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompController &controller) {
+QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompCommands &controller) {
     if (!controller.systemSettings) co_return failure(QStringLiteral("no system settings"));
     const QByteArray bytes = controller.systemSettings->toBytes();
     auto sending = sendSystemSettingsBytes(controller.link(), bytes);
@@ -194,11 +194,11 @@ void scheduleSystemSettingsRefresh(control::Rb7kCommands &controller) {
         [](control::Rb7kCommands &c, std::unique_ptr<codec::SystemSettingsRb7k> s) { c.systemSettings = std::move(s); });
 }
 
-void scheduleSystemSettingsRefresh(control::StompController &controller) {
+void scheduleSystemSettingsRefresh(control::StompCommands &controller) {
     const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
     restartRefresh(
-        controller, ble, [](control::StompController &c) { return c.fetchSystemSettings(); },
-        [](control::StompController &c, std::unique_ptr<codec::SystemSettingsVk5a> s) { c.storeSettings(std::move(s)); });
+        controller, ble, [](control::StompCommands &c) { return c.fetchSystemSettings(); },
+        [](control::StompCommands &c, std::unique_ptr<codec::SystemSettingsVk5a> s) { c.storeSettings(std::move(s)); });
 }
 
 bool systemSettingsRefreshPending(const control::FamilyController &controller) {
@@ -212,12 +212,11 @@ void cancelSystemSettingsRefresh(control::FamilyController &controller) {
 
 // ---------------------------------------------------------------- edit and write
 
-QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompController &controller, bool on, SettingTarget target) {
+QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompCommands &controller, bool on, SettingTarget target) {
     auto *record = controller.systemSettings.get();
-    auto running = storeAndWrite<control::StompController>(
+    auto running = storeAndWrite<control::StompCommands>(
         controller, record, [&] { return applyTarget(on ? 1 : 0, target); },
-        [](control::StompController &c) { c.refreshAndNotify(); }, &control::StompController::showLoading,
-        &control::StompController::dismissLoading, QStringLiteral("setSystemFlagAndWrite"));
+        [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("setSystemFlagAndWrite"));
     co_return co_await running;
 }
 
@@ -231,12 +230,11 @@ QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &con
     co_return co_await running;
 }
 
-QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompController &controller, int value, SettingTarget target) {
+QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompCommands &controller, int value, SettingTarget target) {
     auto *record = controller.systemSettings.get();
-    auto running = storeAndWrite<control::StompController>(
+    auto running = storeAndWrite<control::StompCommands>(
         controller, record, [&] { return applyTarget(value, target); },
-        [](control::StompController &c) { c.refreshAndNotify(); }, &control::StompController::showLoading,
-        &control::StompController::dismissLoading, QStringLiteral("applyAndWriteSystemSetting"));
+        [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("applyAndWriteSystemSetting"));
     co_return co_await running;
 }
 

@@ -19,7 +19,7 @@ namespace zyvo::control {
 class FamilyController;
 class Qt40Controller;
 class Rb7kCommands;
-class StompController;
+class StompCommands;
 } // namespace zyvo::control
 
 namespace zyvo::settings {
@@ -71,7 +71,7 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Qt40Controller &cont
                                                    std::optional<QByteArray> data = std::nullopt);
 QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Rb7kCommands &controller,
                                                    std::optional<QByteArray> data = std::nullopt);
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompController &controller);
+QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompCommands &controller);
 
 // ---- debounced re-read ----
 
@@ -79,7 +79,7 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompController &con
 // is read again, stored (a failed read stores none) and the controller's listeners are notified.
 void scheduleSystemSettingsRefresh(control::Qt40Controller &controller);
 void scheduleSystemSettingsRefresh(control::Rb7kCommands &controller);
-void scheduleSystemSettingsRefresh(control::StompController &controller);
+void scheduleSystemSettingsRefresh(control::StompCommands &controller);
 // Whether a refresh is pending (tests, disposal).
 bool systemSettingsRefreshPending(const control::FamilyController &controller);
 void cancelSystemSettingsRefresh(control::FamilyController &controller);
@@ -103,11 +103,11 @@ struct SettingWriteResult {
 
 // Stores 1 for true / 0 for false into the target, notifies, then writes the record behind the loading
 // overlay.
-QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompController &controller, bool on, SettingTarget target);
 QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &controller, bool on, codec::IntField *field);
+QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompCommands &controller, bool on, SettingTarget target);
 // Stores the value into the target, notifies, writes the record behind the loading overlay. Nothing happens
 // for a null target.
-QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompController &controller, int value, SettingTarget target);
+QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompCommands &controller, int value, SettingTarget target);
 QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kCommands &controller, int value, int index,
                                                            codec::ByteBlockField *block);
 

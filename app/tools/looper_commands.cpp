@@ -2,7 +2,7 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_commands.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/tools/tool_commands.h"
 
 #include <QPointer>
@@ -81,19 +81,19 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Rb7kComma
     return readLooperInto(controller);
 }
 
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompController &controller) {
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompCommands &controller) {
     return readLooperInto(controller);
 }
 
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperStateAndRefresh(control::StompController &controller) {
-    QPointer<control::StompController> guard(&controller);
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperStateAndRefresh(control::StompCommands &controller) {
+    QPointer<control::StompCommands> guard(&controller);
     auto reading = getLooperState(controller);
     auto record = co_await reading;
     if (guard) controller.refreshPresetState();
     co_return record;
 }
 
-QCoro::Task<bool> applyLoopFields(control::StompController &controller, LoopFieldUpdate u) {
+QCoro::Task<bool> applyLoopFields(control::StompCommands &controller, LoopFieldUpdate u) {
     if (!controller.loopState) co_return false;
     auto &r = *controller.loopState;
     r[2] = controller.looperValue.value_or(0);

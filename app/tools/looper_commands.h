@@ -14,7 +14,7 @@ class ProtocolLink;
 namespace zyvo::control {
 class Qt40Controller;
 class Rb7kCommands;
-class StompController;
+class StompCommands;
 }
 
 namespace zyvo::tools {
@@ -34,9 +34,9 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link
 // the looper level and its loopState as the looper state number (both 0 without a record). Gives the record.
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Controller &controller);
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Rb7kCommands &controller);
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompController &controller);
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompCommands &controller);
 // The third family's variant that refreshes the current preset state after the read.
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperStateAndRefresh(control::StompController &controller);
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperStateAndRefresh(control::StompCommands &controller);
 
 // The third family's loop-field write: stores each given value into the controller's loop record and sends
 // the whole record with "setLoop". Nothing without a record. True when the device answered.
@@ -45,6 +45,6 @@ struct LoopFieldUpdate {
     std::optional<int> recordMode; // loopArnr
     std::optional<int> position;
 };
-QCoro::Task<bool> applyLoopFields(control::StompController &controller, LoopFieldUpdate update);
+QCoro::Task<bool> applyLoopFields(control::StompCommands &controller, LoopFieldUpdate update);
 
 } // namespace zyvo::tools

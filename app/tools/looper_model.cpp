@@ -3,7 +3,7 @@
 #include "app/control/page_openers.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_commands.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/frame/helpers.h"
 #include "app/tools/screen_disposal.h"
 
@@ -173,7 +173,7 @@ public:
     }
 };
 
-class StompLooperPort final : public SameCopiesLooperPort<control::StompController> {
+class StompLooperPort final : public SameCopiesLooperPort<control::StompCommands> {
 public:
     using SameCopiesLooperPort::SameCopiesLooperPort;
     LooperFamily family() const override { return LooperFamily::Third; }
@@ -189,16 +189,7 @@ public:
         applyLoopFields(*m_c, u);
     }
     void setLevel(int percent) override {
-        if (!m_c) return;
-        m_c->looperLevel = percent;
-        // The loop-level control change is byte 114 of the device's MIDI parameter record.
-        std::optional<int> cc;
-        if (m_c->midiParams) {
-            const QByteArray map = m_c->midiParams->toBytes();
-            if (map.size() > 114) cc = quint8(map[114]);
-        }
-        m_c->sendStateCc(cc, percent);
-        m_c->notifyUnlessDisposed();
+        if (m_c) m_c->setLooperLevel(percent);
     }
     void enableOnOpen() override {
         if (m_c) applyLoopFields(*m_c, LoopFieldUpdate{1, std::nullopt, std::nullopt});
@@ -213,7 +204,7 @@ public:
 
 std::unique_ptr<LooperPort> makeLooperPort(control::Qt40Controller &c) { return std::make_unique<Qt40LooperPort>(c); }
 std::unique_ptr<LooperPort> makeLooperPort(control::Rb7kCommands &c) { return std::make_unique<Rb7kLooperPort>(c); }
-std::unique_ptr<LooperPort> makeLooperPort(control::StompController &c) { return std::make_unique<StompLooperPort>(c); }
+std::unique_ptr<LooperPort> makeLooperPort(control::StompCommands &c) { return std::make_unique<StompLooperPort>(c); }
 
 void setLooperLevelRb7k(control::Rb7kCommands &c, int percent) {
     const std::optional<int> cc = c.ccMap ? c.ccMap->single(QStringLiteral("looperField2")) : std::nullopt;

@@ -18,7 +18,7 @@ namespace zyvo::control {
 class FamilyController;
 class Qt40Controller;
 class Rb7kCommands;
-class StompController;
+class StompCommands;
 }
 
 namespace zyvo::tools {
@@ -94,7 +94,7 @@ public:
 
 std::unique_ptr<LooperPort> makeLooperPort(control::Qt40Controller &controller);
 std::unique_ptr<LooperPort> makeLooperPort(control::Rb7kCommands &controller);
-std::unique_ptr<LooperPort> makeLooperPort(control::StompController &controller);
+std::unique_ptr<LooperPort> makeLooperPort(control::StompCommands &controller);
 
 // The second family's level write: stored as the loop record's loopVol (when there is a record) and sent on
 // the loop-volume control change; nothing at all without that control change number.

@@ -4,7 +4,7 @@
 #include "app/control/family_controller.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_wiring.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/titled_page.h"
@@ -394,7 +394,7 @@ void LooperPage::hideEvent(QHideEvent *e) {
     m_session->setPaused(true);
 }
 
-LooperSection::LooperSection(control::StompController &controller, QWidget *parent)
+LooperSection::LooperSection(control::StompCommands &controller, QWidget *parent)
     : QWidget(parent), m_session(std::make_unique<LooperSession>(makeLooperPort(controller), false)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -426,7 +426,7 @@ void installLooperDialogBodies() {
         return c ? new LooperPage(makeLooperPort(*c), looperPageStyle(LooperFamily::Second)) : nullptr;
     });
     setToolDialogBody(loopDialogTag(), frame::FamilySlot::Third, [](frame::ServiceRegistry &r) -> QWidget * {
-        auto *c = r.find<control::StompController>();
+        auto *c = control::findStompCommands(r);
         return c ? new LooperPage(makeLooperPort(*c), looperPageStyle(LooperFamily::Third)) : nullptr;
     });
 }
@@ -443,7 +443,7 @@ const bool kBodiesInstalled = (installLooperDialogBodies(), true);
 
 } // namespace
 
-QWidget *newStompLooperPage(control::StompController *controller) {
+QWidget *newStompLooperPage(control::StompCommands *controller) {
     if (!controller) return nullptr;
     return new LooperPage(makeLooperPort(*controller), looperPageStyle(LooperFamily::Third, connectedProductIsZvk5m()));
 }

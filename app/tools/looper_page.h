@@ -146,7 +146,7 @@ private:
 class LooperSection : public QWidget {
     Q_OBJECT
 public:
-    explicit LooperSection(control::StompController &controller, QWidget *parent = nullptr);
+    explicit LooperSection(control::StompCommands &controller, QWidget *parent = nullptr);
     ~LooperSection() override;
     LooperSession &session() const { return *m_session; }
     LooperControls *controls() const { return m_controls; }
@@ -162,6 +162,6 @@ private:
 void installLooperDialogBodies();
 
 // The third family's looper page, opened over its tab bar; nothing without a controller.
-QWidget *newStompLooperPage(control::StompController *controller);
+QWidget *newStompLooperPage(control::StompCommands *controller);
 
 } // namespace zyvo::tools

@@ -1,7 +1,7 @@
 #include "app/tools/quick_block_page.h"
 
 #include "app/control/device_model_selection.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/styles.h"
@@ -182,8 +182,8 @@ void QuickBlockCell::mouseReleaseEvent(QMouseEvent *e) {
 
 // ---- page ----
 
-QuickBlockPage::QuickBlockPage(control::StompController *controller, QuickBlockPageHooks hooks, QWidget *parent)
-    : QWidget(parent), m_controller(controller ? controller : frame::appStateOf<control::StompController>()),
+QuickBlockPage::QuickBlockPage(control::StompCommands *controller, QuickBlockPageHooks hooks, QWidget *parent)
+    : QWidget(parent), m_controller(controller ? controller : control::appStompCommands()),
       m_hooks(std::move(hooks)) {
     const bool zvk5m = m_hooks.isZvk5m ? m_hooks.isZvk5m() : currentProductIsZvk5m();
     m_backPicture = quickBlockBackPicture(zvk5m);
@@ -230,7 +230,7 @@ void QuickBlockPage::refresh() {
 }
 
 void QuickBlockPage::onCellPick(int slot, int value) {
-    control::StompController *controller = m_controller ? m_controller.data() : frame::appStateOf<control::StompController>();
+    control::StompCommands *controller = m_controller ? m_controller.data() : control::appStompCommands();
     if (!controller) return;
     setQuickBlockSlot(*controller, slot, value);
 }

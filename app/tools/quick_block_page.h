@@ -13,7 +13,7 @@
 #include <functional>
 
 namespace zyvo::control {
-class StompController;
+class StompCommands;
 }
 namespace zyvo::controls {
 class TitledPage;
@@ -97,7 +97,7 @@ class QuickBlockPage : public QWidget {
     Q_OBJECT
 public:
     // Without a controller the family's registered one is looked up.
-    explicit QuickBlockPage(control::StompController *controller = nullptr, QuickBlockPageHooks hooks = {},
+    explicit QuickBlockPage(control::StompCommands *controller = nullptr, QuickBlockPageHooks hooks = {},
                             QWidget *parent = nullptr);
     std::array<int, kQuickBlockSlotCount> slotValues() const;
     QuickBlockCell *cell(int slot) const { return m_cells.at(std::size_t(slot)); }
@@ -109,7 +109,7 @@ public slots:
 
 private:
     void onCellPick(int slot, int value);
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     QuickBlockPageHooks m_hooks;
     controls::TitledPage *m_frame = nullptr;
     std::array<QuickBlockCell *, kQuickBlockSlotCount> m_cells{};

@@ -4,7 +4,8 @@
 #include "app/codec/fields.h"
 #include "app/control/controller_requests.h"
 #include "app/control/device_requests.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
+#include "app/control/ui_port.h"
 #include "app/controls/toasts.h"
 #include "engine/logger.h"
 
@@ -27,14 +28,8 @@ QString choicePicture(int value) {
     return QStringLiteral("assets/image/settings/quick_block/quick_block_%1.png").arg(QLatin1String(kChoiceNames[value]));
 }
 
-void showOverlay(control::StompController &c) {
-    if (c.showLoading) c.showLoading();
-    else controls::showLoading();
-}
-void closeOverlay(control::StompController &c) {
-    if (c.dismissLoading) c.dismissLoading();
-    else controls::dismissLoading();
-}
+void showOverlay(control::StompCommands &) { control::uiPort().showLoading(); }
+void closeOverlay(control::StompCommands &) { control::uiPort().dismissLoading(); }
 } // namespace
 
 QList<QuickBlockChoice> quickBlockChoices() {
@@ -60,7 +55,7 @@ std::array<int, kQuickBlockSlotCount> quickBlockSlotValues(const QByteArray &blo
     return values;
 }
 
-QCoro::Task<SystemSettingsSendResult> sendSystemSettings(control::StompController &controller) {
+QCoro::Task<SystemSettingsSendResult> sendSystemSettings(control::StompCommands &controller) {
     SystemSettingsSendResult out;
     if (!controller.systemSettings || !controller.link()) co_return out;
     try {
@@ -76,11 +71,11 @@ QCoro::Task<SystemSettingsSendResult> sendSystemSettings(control::StompControlle
     co_return out;
 }
 
-QCoro::Task<void> setQuickBlockSlot(control::StompController &controller, int slot, int value) {
+QCoro::Task<void> setQuickBlockSlot(control::StompCommands &controller, int slot, int value) {
     auto *field = quickBlockField(controller.systemSettings.get());
     if (!field || slot < 0 || slot >= kQuickBlockSlotCount || slot >= field->length()) co_return;
     field->setByteAt(slot, std::uint8_t(value));
-    QPointer<control::StompController> guard(&controller);
+    QPointer<control::StompCommands> guard(&controller);
     showOverlay(controller);
     auto sending = sendSystemSettings(controller);
     co_await sending;

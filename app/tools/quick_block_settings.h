@@ -13,7 +13,7 @@ namespace zyvo::codec {
 class SystemSettingsVk5a;
 }
 namespace zyvo::control {
-class StompController;
+class StompCommands;
 }
 
 namespace zyvo::tools {
@@ -50,11 +50,11 @@ struct SystemSettingsSendResult {
 // Writes the controller's whole settings record to the device: the record's bytes in 7-bit form as the
 // request "getSystemSet", command 20, sub-command 1. Not ok without a record or link, or when the reply
 // carries no bytes (a time-out or no device); never throws.
-QCoro::Task<SystemSettingsSendResult> sendSystemSettings(control::StompController &controller);
+QCoro::Task<SystemSettingsSendResult> sendSystemSettings(control::StompCommands &controller);
 
 // Stores a slot's new value in the settings record and sends the record behind the loading overlay, then
 // bumps the controller's revision so its pages show it. Nothing happens without a settings record or for
 // a slot outside 0 to 3; the send's outcome is not reported.
-QCoro::Task<void> setQuickBlockSlot(control::StompController &controller, int slot, int value);
+QCoro::Task<void> setQuickBlockSlot(control::StompCommands &controller, int slot, int value);
 
 } // namespace zyvo::tools

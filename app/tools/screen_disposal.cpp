@@ -3,7 +3,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/control/rb7k_commands.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/tools/drum_machine.h"
 #include "app/tools/looper_commands.h"
 #include "app/tools/tuner_state.h"
@@ -46,7 +46,7 @@ void disposeSecondFamilyTunerPage(ToolViewState &state, control::Rb7kCommands *c
     disposeFirstFamilyTunerView(state, port.get());
 }
 
-void disposeThirdFamilyTunerView(ToolViewState &state, control::StompController *controller, bool closeAttachedDialogs) {
+void disposeThirdFamilyTunerView(ToolViewState &state, control::StompCommands *controller, bool closeAttachedDialogs) {
     if (state.disposed) return;
     auto port = controller ? tools::tunerDevice(*controller) : nullptr;
     disposeFirstFamilyTunerView(state, port.get(), closeAttachedDialogs);
@@ -72,7 +72,7 @@ void disposeSecondFamilyLooperView(ToolViewState &state, control::Rb7kCommands *
     if (!dialogsFirst) closeAttachedDialogs();
 }
 
-void disposeThirdFamilyLooperView(ToolViewState &state, control::StompController *controller, bool closeAttached) {
+void disposeThirdFamilyLooperView(ToolViewState &state, control::StompCommands *controller, bool closeAttached) {
     if (state.disposed) return;
     state.timer.cancel();
     state.timer = {};

@@ -9,7 +9,7 @@
 namespace zyvo::control {
 class Qt40Controller;
 class Rb7kCommands;
-class StompController;
+class StompCommands;
 } // namespace zyvo::control
 
 namespace zyvo::tools {
@@ -53,7 +53,7 @@ void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool clo
 void disposeSecondFamilyTunerPage(ToolViewState &state, control::Rb7kCommands *controller);
 // Closing a third-family tuner view: the same with applyTunerSettings; one variant then closes every
 // attached dialog.
-void disposeThirdFamilyTunerView(ToolViewState &state, control::StompController *controller,
+void disposeThirdFamilyTunerView(ToolViewState &state, control::StompCommands *controller,
                                  bool closeAttachedDialogs = false);
 
 // Closing a first-family looper view: timer, disposed flag, every attached dialog closed, then the loop state 0
@@ -68,7 +68,7 @@ void disposeSecondFamilyLooperView(ToolViewState &state, control::Rb7kCommands *
 // Closing a third-family looper view (or its settings section): timer, disposed flag, the looper switched off
 // (enable 0, the whole loop record sent with "setLoop"), then, for the page variant, every attached dialog
 // closed. A second call does nothing.
-void disposeThirdFamilyLooperView(ToolViewState &state, control::StompController *controller,
+void disposeThirdFamilyLooperView(ToolViewState &state, control::StompCommands *controller,
                                   bool closeAttachedDialogs = false);
 
 // Closing the second family's drum view: every attached dialog closed, disposed flag, then the drum mode off

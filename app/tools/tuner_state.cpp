@@ -5,7 +5,7 @@
 #include "app/control/rb7k_wiring.h"
 #include "app/control/rb7k_start_host.h"
 #include "app/control/ui_port.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/control/stomp_controller_start.h"
 #include "app/controls/toasts.h"
 #include "app/tools/tool_dialogs.h"
@@ -42,7 +42,7 @@ std::array<int, 4> &readingArray(const control::Rb7kStateModel &c) {
     if (auto *s = control::rb7kStartState(c)) return s->tunerRecord;
     return holder(c).reading;
 }
-std::array<int, 4> &readingArray(const control::StompController &c) {
+std::array<int, 4> &readingArray(const control::StompStateModel &c) {
     if (auto *s = control::stompStartState(c)) return s->tunerRecord;
     return holder(c).reading;
 }
@@ -149,11 +149,11 @@ TunerValues tunerValues(const control::Rb7kStateModel &c) {
     const codec::TunerState *t = tunerState(c);
     return t ? valuesOf(t->toBytes()) : TunerValues{};
 }
-TunerValues tunerValues(const control::StompController &c) { return valuesOf(c.tunerFields); }
+TunerValues tunerValues(const control::StompStateModel &c) { return valuesOf(c.tunerFields); }
 
 TunerReading tunerReading(const control::Qt40Controller &c) { return fromArray(readingArray(c)); }
 TunerReading tunerReading(const control::Rb7kStateModel &c) { return fromArray(readingArray(c)); }
-TunerReading tunerReading(const control::StompController &c) { return fromArray(readingArray(c)); }
+TunerReading tunerReading(const control::StompStateModel &c) { return fromArray(readingArray(c)); }
 
 void setTunerReading(control::Qt40Controller &c, TunerReading r) {
     intoArray(readingArray(c), r);
@@ -163,13 +163,13 @@ void setTunerReading(control::Rb7kCommands &c, TunerReading r) {
     intoArray(readingArray(c), r);
     c.notifyUnlessDisposed();
 }
-void setTunerReading(control::StompController &c, TunerReading r) {
+void setTunerReading(control::StompCommands &c, TunerReading r) {
     intoArray(readingArray(c), r);
     c.notifyUnlessDisposed();
 }
 void clearTunerReading(control::Qt40Controller &c) { intoArray(readingArray(c), {}); }
 void clearTunerReading(control::Rb7kCommands &c) { intoArray(readingArray(c), {}); }
-void clearTunerReading(control::StompController &c) { intoArray(readingArray(c), {}); }
+void clearTunerReading(control::StompCommands &c) { intoArray(readingArray(c), {}); }
 
 // ---------------------------------------------------------------- reports
 
@@ -265,7 +265,7 @@ private:
 
 class StompTuner final : public TunerDevice {
 public:
-    explicit StompTuner(control::StompController &c) : m_c(&c) {}
+    explicit StompTuner(control::StompCommands &c) : m_c(&c) {}
     frame::FamilySlot family() const override { return frame::FamilySlot::Third; }
     control::FamilyController *controller() const override { return m_c; }
     TunerValues values() const override { return m_c ? tunerValues(*m_c) : TunerValues{}; }
@@ -289,14 +289,14 @@ public:
     }
 
 private:
-    QPointer<control::StompController> m_c;
+    QPointer<control::StompCommands> m_c;
 };
 
 } // namespace
 
 std::unique_ptr<TunerDevice> tunerDevice(control::Qt40Controller &c) { return std::make_unique<Qt40Tuner>(c); }
 std::unique_ptr<TunerDevice> tunerDevice(control::Rb7kCommands &c) { return std::make_unique<Rb7kTuner>(c); }
-std::unique_ptr<TunerDevice> tunerDevice(control::StompController &c) { return std::make_unique<StompTuner>(c); }
+std::unique_ptr<TunerDevice> tunerDevice(control::StompCommands &c) { return std::make_unique<StompTuner>(c); }
 
 std::unique_ptr<TunerDevice> tunerDeviceFrom(frame::FamilySlot family, frame::ServiceRegistry &registry) {
     switch (family) {
@@ -307,7 +307,7 @@ std::unique_ptr<TunerDevice> tunerDeviceFrom(frame::FamilySlot family, frame::Se
         if (auto *c = control::rb7kCommandsIn(registry)) return tunerDevice(*c);
         break;
     case frame::FamilySlot::Third:
-        if (auto *c = registry.find<control::StompController>()) return tunerDevice(*c);
+        if (auto *c = control::findStompCommands(registry)) return tunerDevice(*c);
         break;
     }
     return nullptr;

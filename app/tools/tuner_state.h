@@ -21,7 +21,8 @@ class FamilyController;
 class Qt40Controller;
 class Rb7kCommands;
 class Rb7kStateModel;
-class StompController;
+class StompCommands;
+class StompStateModel;
 } // namespace zyvo::control
 
 namespace zyvo::tools {
@@ -72,18 +73,18 @@ codec::TunerState *tunerState(const control::Rb7kStateModel &controller);
 // ---- every family ----
 TunerValues tunerValues(const control::Qt40Controller &controller);
 TunerValues tunerValues(const control::Rb7kStateModel &controller);
-TunerValues tunerValues(const control::StompController &controller);
+TunerValues tunerValues(const control::StompStateModel &controller);
 TunerReading tunerReading(const control::Qt40Controller &controller);
 TunerReading tunerReading(const control::Rb7kStateModel &controller);
-TunerReading tunerReading(const control::StompController &controller);
+TunerReading tunerReading(const control::StompStateModel &controller);
 // Stores a new reading and notifies the controller's listeners (the tuner pages rebuild).
 void setTunerReading(control::Qt40Controller &controller, TunerReading reading);
 void setTunerReading(control::Rb7kCommands &controller, TunerReading reading);
-void setTunerReading(control::StompController &controller, TunerReading reading);
+void setTunerReading(control::StompCommands &controller, TunerReading reading);
 // The four values back to 0 (a closing tuner page), without a notification.
 void clearTunerReading(control::Qt40Controller &controller);
 void clearTunerReading(control::Rb7kCommands &controller);
-void clearTunerReading(control::StompController &controller);
+void clearTunerReading(control::StompCommands &controller);
 
 // The first and second families' tuner reports: byte 7 of the report opens "TunerDialog" (1) or closes it
 // (0). Listens on the controller's link until detached or destroyed.
@@ -119,7 +120,7 @@ public:
 
 std::unique_ptr<TunerDevice> tunerDevice(control::Qt40Controller &controller);
 std::unique_ptr<TunerDevice> tunerDevice(control::Rb7kCommands &controller);
-std::unique_ptr<TunerDevice> tunerDevice(control::StompController &controller);
+std::unique_ptr<TunerDevice> tunerDevice(control::StompCommands &controller);
 // The family's tuner from its registry's controller; none when the registry has no controller.
 std::unique_ptr<TunerDevice> tunerDeviceFrom(frame::FamilySlot family, frame::ServiceRegistry &registry);
 

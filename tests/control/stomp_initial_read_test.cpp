@@ -8,6 +8,7 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "virtual_devices/virtual_stomp_devices.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 
@@ -370,9 +371,7 @@ TEST(StompTuner, applyingNoValuesStillSendsTheFiveFieldsAndNothingHappensBeforeS
         EXPECT_TRUE(bare.device.requestsOf(VirtualRequest::Kind::framed, 111).isEmpty());
     }
     SelectRig rig;
-    int shown = 0, closed = 0;
-    rig.controller.showLoading = [&] { ++shown; };
-    rig.controller.dismissLoading = [&] { ++closed; };
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     const int revision = rig.controller.revision();
     auto t1 = rig.controller.applyTunerSettings(std::nullopt, 40, std::nullopt, 1, 2);
     rig.vt.advanceBy(3000);
@@ -383,8 +382,8 @@ TEST(StompTuner, applyingNoValuesStillSendsTheFiveFieldsAndNothingHappensBeforeS
     EXPECT_EQ(sets[0].payload, QByteArray::fromHex("0028000102"));
     EXPECT_EQ(sets[1].payload, QByteArray::fromHex("0028000102"));
     EXPECT_EQ(rig.device.tuner, QByteArray::fromHex("0028000102"));
-    EXPECT_EQ(shown, 2);
-    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(ui.loadings.count("show "), 2);
+    EXPECT_EQ(ui.loadings.count("close "), 2);
     EXPECT_EQ(rig.controller.revision(), revision + 2);
 }
 

@@ -3,6 +3,7 @@
 #include "app/control/stomp_controller.h"
 #include "tests/control/control_fixture.h"
 #include "tests/support/fake_transport.h"
+#include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ struct StompEntryFixtureT {
     links::ProtocolLink link{&queue};
     Device device;
     StompController c;
-    QStringList toasts;
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &toasts = ui.toasts;
     StompEntryFixtureT() {
         link.setVidBytes(links::kDefaultIdentifier);
         link.bindTransports(&transport);
@@ -41,7 +43,6 @@ struct StompEntryFixtureT {
         c.selection()->presetNumber.setValue(4);
         c.applyDevicePresetGroup(devicePresetGroupFromScenes(4, {device.presets[4][0], device.presets[4][1], device.presets[4][2]}));
         c.tempoMode = 0;
-        c.showToastText = [this](const QString &t) { toasts << t; };
     }
     std::optional<bool> run(QCoro::Task<bool> task) {
         std::optional<bool> out;

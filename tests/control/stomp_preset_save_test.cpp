@@ -4,6 +4,7 @@
 #include "app/control/stomp_preset_save.h"
 #include "app/controls/choice_popup.h"
 #include "tests/control/control_fixture.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/slot_save_answers.h"
@@ -30,8 +31,9 @@ struct StompSaveFixture {
     links::ProtocolLink link{&queue};
     virtual_devices::VirtualVk5a device;
     StompController c;
-    QStringList toasts;
-    QStringList loading;
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &toasts = ui.toasts;
+    QStringList &loading = ui.loadings;
     explicit StompSaveFixture(int current = 4) {
         link.setVidBytes(links::kDefaultIdentifier);
         link.bindTransports(&transport);
@@ -44,9 +46,6 @@ struct StompSaveFixture {
         c.selection()->presetNumber.setValue(current);
         c.applyDevicePresetGroup(storedGroup(current));
         c.refreshPresetModifiedState();
-        c.showToastText = [this](const QString &t) { toasts << t; };
-        c.showLoading = [this] { loading << "show"; };
-        c.dismissLoading = [this] { loading << "close"; };
     }
     DevicePresetGroupPtr storedGroup(int n) const {
         return devicePresetGroupFromScenes(n, {device.presets[n][0], device.presets[n][1], device.presets[n][2]});
@@ -132,7 +131,7 @@ TEST(StompPresetSave, theCurrentPresetIsStoredInPlaceSceneBySceneAndNoLongerCoun
     EXPECT_EQ(f.storedAmpByte(4, 1, 3), 77);
     EXPECT_FALSE(f.modified());
     EXPECT_EQ(f.toasts, QStringList{"Preset saved successfully!"});
-    EXPECT_EQ(f.loading, (QStringList{"show", "close"}));
+    EXPECT_EQ(f.loading, (QStringList{"show ", "close "}));
 }
 
 TEST(StompPresetSave, theSuccessMessageFollowsTheInterfaceLanguageAndCanBeLeftOut) {
@@ -161,7 +160,7 @@ TEST(StompPresetSave, aSaveTheDeviceRefusesIsReportedAsFailureAndThePresetStaysC
     EXPECT_EQ(f.device.presets[4][1], before);
     EXPECT_TRUE(f.modified());
     EXPECT_TRUE(f.toasts.isEmpty());
-    EXPECT_EQ(f.loading, (QStringList{"show", "close"})); // the overlay never stays up
+    EXPECT_EQ(f.loading, (QStringList{"show ", "close "})); // the overlay never stays up
     EXPECT_TRUE(f.log.contains("saveCurrentStompPreset: the device did not take preset 4"));
     ASSERT_EQ(answers.asked().size(), 1);
     EXPECT_EQ(answers.asked()[0], control::slotSaveFailedText(QStringLiteral("U2B"), false, true));

@@ -152,6 +152,7 @@ struct Rb7kRig : PanelRig<virtual_devices::VirtualRb7k, control::Rb7kController>
 // ---------------------------------------------------------------- ZVK-5A
 
 struct StompRig : PanelRig<virtual_devices::VirtualVk5a, control::StompController> {
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     IrSlotPanel *left = nullptr;
     IrSlotPanel *right = nullptr;
     static constexpr int kIrOffset = 81;
@@ -165,6 +166,7 @@ struct StompRig : PanelRig<virtual_devices::VirtualVk5a, control::StompControlle
         QApplication::processEvents();
         device.clearRequests();
     }
+    int loadingsClosed() const { return int(ui.loadings.count(QStringLiteral("close "))); }
     int cc(int byte) const { return quint8(controller.ccMap->block(QStringLiteral("ir"))->at(byte)); }
     int deviceIrByte(int byte) {
         settle();
@@ -509,8 +511,8 @@ TEST(StompIrPanel, deletingAndRenamingAUserSlotChangeTheDeviceAndTheCache) {
     const QString cached = r.cacheFile(61, QStringLiteral("Studio 412"));
     ASSERT_TRUE(QFile::exists(cached)) << cached.toStdString();
     emit r.left->buttons().at(2)->tapped();
-    for (int i = 0; i < 100 && r.loadingClosed == 0; ++i) r.settle();
-    ASSERT_EQ(r.loadingClosed, 1);
+    for (int i = 0; i < 100 && r.loadingsClosed() == 0; ++i) r.settle();
+    ASSERT_EQ(r.loadingsClosed(), 1);
     EXPECT_EQ(r.deviceSlotName(61), QStringLiteral("--------"));
     EXPECT_FALSE(QFile::exists(cached));
     EXPECT_EQ(r.left->chooser()->field()->text(), QStringLiteral("--------"));
@@ -522,8 +524,8 @@ TEST(StompIrPanel, deletingAndRenamingAUserSlotChangeTheDeviceAndTheCache) {
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("Big Room"));
     QTest::keyClick(field, Qt::Key_Return);
-    for (int i = 0; i < 100 && r.loadingClosed == 1; ++i) r.settle();
-    ASSERT_EQ(r.loadingClosed, 2);
+    for (int i = 0; i < 100 && r.loadingsClosed() == 1; ++i) r.settle();
+    ASSERT_EQ(r.loadingsClosed(), 2);
     EXPECT_EQ(r.deviceSlotName(62), QStringLiteral("Big Room"));
     EXPECT_FALSE(QFile::exists(oldFile));
     EXPECT_TRUE(QFile::exists(r.cacheFile(62, QStringLiteral("Big Room"))));

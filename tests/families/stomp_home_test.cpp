@@ -10,6 +10,7 @@
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
 #include "app/home/ir_slot_panel.h"
 #include "tests/families/stomp_home_fixture.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
@@ -320,8 +321,8 @@ TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
     ASSERT_TRUE(rig.read());
     const int left = rig.ccOf("ir", 2), right = rig.ccOf("ir", 9);
     rig.clearWire();
-    EXPECT_TRUE(applyIrBlockChoiceVk5a(rig.controller, 5, 2));
-    EXPECT_TRUE(applyIrBlockChoiceVk5a(rig.controller, 6, 9));
+    EXPECT_TRUE(rig.controller.setIrBlockByte(2, 5));
+    EXPECT_TRUE(rig.controller.setIrBlockByte(9, 6));
     EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{left, 5}, {right, 6}}));
     for (auto &place : rig.controller.currentGroup()->places) {
         EXPECT_EQ(quint8(place->ir.byteAt(2)), 5);
@@ -427,8 +428,8 @@ TEST(StompHomePage, theSceneCopyButtonCopiesTheCurrentSceneAndWritesThePresetsSc
     StompHomeRig rig(4);
     ASSERT_TRUE(rig.read());
     rig.window.show();
-    QStringList toasts;
-    rig.controller.showToastText = [&](const QString &t) { toasts << t; };
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &toasts = ui.toasts;
     StompHomePage page(rig.refs(), &rig.window);
     page.resize(1090, 855);
     const QByteArray scene0 = rig.controller.currentGroup()->places[0]->toBytes();

@@ -4,6 +4,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/toasts.h"
 #include "tests/families/stomp_home_fixture.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 
 #include <QLabel>
@@ -76,8 +77,8 @@ TEST(StompPresetSaveAs, theMoreMenusSaveAsStoresTheEditedPresetIntoTheChosenSlot
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     rig.window.show();
-    QStringList toasts;
-    rig.controller.showToastText = [&](const QString &t) { toasts << t; };
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &toasts = ui.toasts;
     StompHomePage page(rig.refs(), &rig.window);
     page.resize(rig.window.size());
     page.show();

@@ -17,6 +17,7 @@
 #include "app/settings/system_settings.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
@@ -35,6 +36,7 @@ using controls::DialogLayer;
 namespace {
 
 struct PageRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::StompController> {
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     QWidget window;
     QWidget *form = nullptr;
 
@@ -46,8 +48,6 @@ struct PageRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Sto
             controller.storeSettings(std::move(*testkit::awaitTask(reading)));
             readFirmware();
         }
-        controller.showLoading = [this] { ++overlaysShown; };
-        controller.dismissLoading = [this] { ++overlaysClosed; };
         device.clearRequests();
         window.resize(1090, 855);
         auto *l = new QVBoxLayout(&window);
@@ -200,7 +200,7 @@ TEST(StompSettingsMenu, opensOnFsAndEveryEntryShowsAPage) {
     EXPECT_EQ(entries[8].label, "PARA");
     QStringList built;
     auto saved = SettingsMenuDialog::pageFactory();
-    SettingsMenuDialog::pageFactory() = [&built](int i, control::StompController *c) -> QWidget * {
+    SettingsMenuDialog::pageFactory() = [&built](int i, control::StompCommands *c) -> QWidget * {
         built << settingsMenuEntries()[i].label;
         if (i == 0 || i == 1) return new QLabel(settingsMenuEntries()[i].label); // the live tuner and looper stay off
         return buildSettingsMenuPage(i, c);
@@ -234,7 +234,7 @@ TEST(StompSettingsMenu, theHomePageSettingsEntryOpensTheDialogAndItsCloseButtonL
     PageRig rig(nullptr);
     ASSERT_TRUE(stompHomeHooks().openSettingsMenu);
     auto saved = SettingsMenuDialog::pageFactory();
-    SettingsMenuDialog::pageFactory() = [](int, control::StompController *) -> QWidget * { return new QLabel("page"); };
+    SettingsMenuDialog::pageFactory() = [](int, control::StompCommands *) -> QWidget * { return new QLabel("page"); };
     stompHomeHooks().openSettingsMenu(StompPageRefs{nullptr, &rig.controller});
     QCoreApplication::processEvents();
     EXPECT_TRUE(DialogLayer::instance().isOpen({DialogKind::Custom}, QString::fromLatin1(SettingsMenuDialog::kTag)));

@@ -2,6 +2,7 @@
 #include "app/home/home_tool_menu.h"
 #include "tests/control/control_fixture.h"
 #include "tests/support/fake_transport.h"
+#include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
 #include "app/controls/dialog_layer.h"
@@ -25,7 +26,8 @@ struct StompMenuFixture {
     links::ProtocolLink link{&queue};
     virtual_devices::VirtualVk5a device;
     control::StompController c;
-    QStringList toasts;
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &toasts = ui.toasts;
     int chooserAsked = 0;
     std::optional<int> chooserAnswer;
     HomePageHooks hooks;
@@ -41,7 +43,6 @@ struct StompMenuFixture {
         device.selectPreset(current);
         c.selection()->presetNumber.setValue(current);
         c.applyDevicePresetGroup(group(current));
-        c.showToastText = [this](const QString &t) { toasts << t; };
         hooks.chooseSaveSlot = [this](QWidget *) -> QCoro::Task<std::optional<int>> {
             ++chooserAsked;
             co_return chooserAnswer;

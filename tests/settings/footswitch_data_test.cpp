@@ -4,6 +4,7 @@
 #include "app/settings/footswitch_data.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
+#include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,11 @@ using Kind = virtual_devices::VirtualRequest::Kind;
 namespace {
 
 struct FsRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::StompController> {
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     std::unique_ptr<catalog::StompCatalogueState> state = catalog::StompCatalogueState::create();
 
     explicit FsRig(bool withSettings = true) {
         controller.appState = state.get();
-        controller.showLoading = [this] { ++overlaysShown; };
-        controller.dismissLoading = [this] { ++overlaysClosed; };
         if (withSettings) {
             auto reading = controller.fetchSystemSettings();
             auto record = testkit::awaitTask(reading);
@@ -109,8 +109,8 @@ TEST(FootswitchBlock, ModeAndFootswitchPicksWriteTheWholeRecord) {
     const auto writes = rig.settingsWrites();
     ASSERT_EQ(writes.size(), 4);
     EXPECT_EQ(writes.last(), rig.controller.systemSettings->toBytes());
-    EXPECT_EQ(rig.overlaysShown, 4);
-    EXPECT_EQ(rig.overlaysClosed, 4);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 4);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 4);
 
     auto io = setIoMode(rig.controller, true);
     EXPECT_TRUE(testkit::awaitTask(io)->written);
@@ -123,7 +123,7 @@ TEST(FootswitchBlock, WithoutASettingsRecordNothingIsSent) {
     auto writing = setFootswitchByte(rig.controller, fsMode, 1);
     EXPECT_FALSE(testkit::awaitTask(writing)->applied);
     EXPECT_TRUE(rig.settingsWrites().isEmpty());
-    EXPECT_EQ(rig.overlaysShown, 0);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 0);
 }
 
 TEST(ExpAssignment, OpeningReadsBothRecordsAndKeepsTheAssignment) {
@@ -156,7 +156,7 @@ TEST(ExpAssignment, AShortAssignmentReplyGivesNoRecordAndSetFsDoesNothing) {
     change.minimum = 10;
     auto setting = setFs(rig.controller, change);
     EXPECT_FALSE(*testkit::awaitTask(setting));
-    EXPECT_EQ(rig.overlaysShown, 0);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 0);
     EXPECT_TRUE(rig.device.requestsOf(Kind::packagedWrite, 14).isEmpty());
 }
 
@@ -170,7 +170,7 @@ TEST(ExpAssignment, PickingNoBlockSendsBlockZeroWithAnEmptyRange) {
     ASSERT_EQ(rig.expWrites().size(), 1);
     EXPECT_EQ(rig.expWrites()[0], QByteArray::fromHex("0005000000"));
     EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("0005000000"));
-    EXPECT_EQ(rig.overlaysShown, rig.overlaysClosed);
+    EXPECT_EQ(rig.ui.loadings.count("show "), rig.ui.loadings.count("close "));
 }
 
 TEST(ExpAssignment, ParameterAndRangeEditsKeepTheOtherValuesAndRememberThemOnTheModel) {
@@ -195,8 +195,8 @@ TEST(ExpAssignment, ParameterAndRangeEditsKeepTheOtherValuesAndRememberThemOnThe
     EXPECT_EQ((*list)[3].third, 4);
     EXPECT_EQ((*list)[3].second, 50);
     EXPECT_EQ((*list)[3].first, 60);
-    EXPECT_EQ(rig.overlaysShown, 2);
-    EXPECT_EQ(rig.overlaysClosed, 2);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 2);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 2);
 }
 
 TEST(ExpAssignment, ChoosingAModelTakesItsRememberedRangeAndAUserSlotTheFullRange) {
@@ -234,8 +234,8 @@ TEST(ExpAssignment, ARefusedWriteClosesTheOverlayAndDoesNotRefresh) {
     auto a = setFs(rig.controller, range);
     ASSERT_TRUE(rig.runFor(a, 60000));
     EXPECT_FALSE(QCoro::waitFor(a));
-    EXPECT_EQ(rig.overlaysShown, 1);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 1);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 1);
     EXPECT_EQ(rig.notifications, before);
     EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("0403021464"));
 }

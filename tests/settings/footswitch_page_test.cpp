@@ -6,6 +6,7 @@
 #include "app/settings/footswitch_page.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
@@ -27,6 +28,7 @@ using Kind = virtual_devices::VirtualRequest::Kind;
 namespace {
 
 struct PageRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::StompController> {
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     std::unique_ptr<catalog::StompCatalogueState> state = catalog::StompCatalogueState::create();
     QWidget window;
     QWidget *form = nullptr;
@@ -39,8 +41,6 @@ struct PageRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Sto
         controller.appState = state.get();
         auto reading = controller.fetchSystemSettings();
         controller.storeSettings(std::move(*testkit::awaitTask(reading)));
-        controller.showLoading = [this] { ++overlaysShown; };
-        controller.dismissLoading = [this] { ++overlaysClosed; };
         window.resize(1090, 855);
         auto *l = new QVBoxLayout(&window);
         l->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +188,7 @@ TEST(FootswitchSettingsPage, ARangeCommitHoldsTheMaximumAtTheMinimum) {
     EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("0403013232"));
     EXPECT_EQ(rig.page->minField()->text(), "50");
     EXPECT_EQ(rig.page->maxField()->text(), "50");
-    EXPECT_EQ(rig.overlaysShown, rig.overlaysClosed);
+    EXPECT_EQ(rig.ui.loadings.count("show "), rig.ui.loadings.count("close "));
 
     // An empty field is refilled and nothing is sent.
     rig.device.clearRequests();

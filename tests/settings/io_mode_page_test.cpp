@@ -3,6 +3,7 @@
 #include "app/settings/io_mode_page.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
@@ -15,6 +16,7 @@ using namespace zyvo::settings;
 
 namespace {
 struct IoRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::StompController> {
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     QWidget window;
     IoModePage *page = nullptr;
     IoRig(std::optional<int> stored, bool routed = false) {
@@ -23,8 +25,6 @@ struct IoRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Stomp
             auto reading = controller.fetchSystemSettings();
             controller.storeSettings(std::move(*testkit::awaitTask(reading)));
         }
-        controller.showLoading = [this] { ++overlaysShown; };
-        controller.dismissLoading = [this] { ++overlaysClosed; };
         device.clearRequests();
         window.resize(1090, 855);
         auto *l = new QVBoxLayout(&window);
@@ -55,8 +55,8 @@ TEST(IoModePage, AStoredOneShowsOffAndTurningOnWritesZero) {
     rig.page->modeSwitch()->tap();
     rig.settle();
     EXPECT_EQ(quint8(rig.device.settings[18]), 1);
-    EXPECT_EQ(rig.overlaysShown, 2);
-    EXPECT_EQ(rig.overlaysClosed, 2);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 2);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 2);
     testkit::saveScreenshot(&rig.window, "settings_io_mode_tab_vk5a");
 }
 
@@ -66,7 +66,7 @@ TEST(IoModePage, WithoutARecordTheSwitchShowsOnAndAToggleOnlyFlashesTheOverlay) 
     rig.page->modeSwitch()->tap();
     rig.settle();
     EXPECT_TRUE(rig.settingsWrites().isEmpty());
-    EXPECT_EQ(rig.overlaysShown, 1);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 1);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 1);
     testkit::saveScreenshot(&rig.window, "settings_io_mode_page_vk5a");
 }

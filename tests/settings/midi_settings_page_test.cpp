@@ -5,6 +5,7 @@
 #include "app/settings/system_settings.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
@@ -22,6 +23,7 @@ using controls::DialogLayer;
 namespace {
 
 struct MidiRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::StompController> {
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     QWidget window;
     QWidget *form = nullptr;
     MidiSettingsPage *page = nullptr;
@@ -32,8 +34,6 @@ struct MidiRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Sto
             auto reading = controller.fetchSystemSettings();
             controller.storeSettings(std::move(*testkit::awaitTask(reading)));
         }
-        controller.showLoading = [this] { ++overlaysShown; };
-        controller.dismissLoading = [this] { ++overlaysClosed; };
         device.clearRequests();
         window.resize(1090, 855);
         auto *l = new QVBoxLayout(&window);
@@ -94,8 +94,8 @@ TEST(MidiSettingsPage, WithoutARecordTheDefaultsShowAndASwitchSendsNothing) {
     rig.page->inSwitch()->tap();
     rig.settle();
     EXPECT_TRUE(rig.settingsWrites().isEmpty());
-    EXPECT_EQ(rig.overlaysShown, 1);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 1);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 1);
 }
 
 TEST(MidiSettingsPage, TurningInOnShowsItAtOnceAndWritesTheWholeRecord) {
@@ -104,10 +104,10 @@ TEST(MidiSettingsPage, TurningInOnShowsItAtOnceAndWritesTheWholeRecord) {
     rig.page->inSwitch()->tap();
     QCoreApplication::processEvents();
     EXPECT_TRUE(rig.inOn());
-    EXPECT_EQ(rig.overlaysShown, 1);
-    EXPECT_EQ(rig.overlaysClosed, 0); // the reply is still on its way
+    EXPECT_EQ(rig.ui.loadings.count("show "), 1);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 0); // the reply is still on its way
     rig.settle(400);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 1);
     const auto writes = rig.settingsWrites();
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes[0].size(), 34);

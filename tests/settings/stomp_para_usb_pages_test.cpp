@@ -7,6 +7,7 @@
 #include "app/settings/stomp_para_usb_pages.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
@@ -23,6 +24,7 @@ using controls::DialogLayer;
 namespace {
 
 struct StompRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::StompController> {
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     QWidget window;
     QWidget *form = nullptr;
 
@@ -35,8 +37,6 @@ struct StompRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::St
             controller.storeSettings(std::move(*testkit::awaitTask(reading)));
             readFirmware();
         }
-        controller.showLoading = [this] { ++overlaysShown; };
-        controller.dismissLoading = [this] { ++overlaysClosed; };
         device.clearRequests();
         window.resize(1090, 855);
         auto *l = new QVBoxLayout(&window);
@@ -100,8 +100,8 @@ TEST(StompParaPage, movingTheSwitchToOnStoresOneAndSendsTheWholeRecordBehindTheO
     EXPECT_EQ(rig.lastWrite().size(), 34);
     EXPECT_EQ(quint8(rig.lastWrite()[16]), 1);
     EXPECT_EQ(quint8(rig.device.settings[16]), 1);
-    EXPECT_EQ(rig.overlaysShown, 1);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 1);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 1);
     EXPECT_FALSE(page->paraSwitch()->shownValue());
     page->paraSwitch()->tap();
     rig.settle();
@@ -204,8 +204,8 @@ TEST(StompUsbRouting, modeAndLoopbackWritesStoreTheWholeRoutingByte) {
     page->loopbackSwitch()->tap();
     rig.settle();
     EXPECT_EQ(quint8(rig.device.settings[21]), 0x11);
-    EXPECT_EQ(rig.overlaysShown, 4);
-    EXPECT_EQ(rig.overlaysClosed, 4);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 4);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 4);
     EXPECT_EQ(quint8(rig.device.settings[22]), 0) << "the fourth byte is left alone";
 }
 
@@ -219,7 +219,7 @@ TEST(StompUsbRouting, everyReportedLevelPositionWritesTheRecordWithoutTheOverlay
     ASSERT_EQ(writes.size(), 2);
     EXPECT_EQ(quint8(writes[0][19]), 75);
     EXPECT_EQ(quint8(writes[1][20]), 0);
-    EXPECT_EQ(rig.overlaysShown, 0);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 0);
     EXPECT_EQ(page->levelText(0)->text(), "+6dB");
 }
 
@@ -233,7 +233,7 @@ TEST(StompUsbRouting, withoutARecordItShowsDefaultsAndTheWritesSendNothing) {
     page->modeSelector()->select(1);
     rig.settle();
     EXPECT_TRUE(rig.settingsWrites().isEmpty());
-    EXPECT_EQ(rig.overlaysShown, 0) << "a mode write without a group shows no overlay";
+    EXPECT_EQ(rig.ui.loadings.count("show "), 0) << "a mode write without a group shows no overlay";
 }
 
 // ---------------------------------------------------------------- Other

@@ -27,8 +27,6 @@ void loadStomp(StompRig &rig) {
     auto record = testkit::awaitTask(reading);
     ASSERT_TRUE(record && *record);
     rig.controller.storeSettings(std::move(*record));
-    rig.controller.showLoading = [&rig] { ++rig.overlaysShown; };
-    rig.controller.dismissLoading = [&rig] { ++rig.overlaysClosed; };
     rig.device.clearRequests();
 }
 
@@ -115,6 +113,7 @@ TEST(SystemSettingsRequests, ARefusedWriteIsAFailure) {
 
 TEST(SystemSettingsEdits, FlagOnTheMidiBlockStoresNotifiesAndWritesBehindTheOverlay) {
     StompRig rig;
+    testkit::RecordingUiPort ui;
     loadStomp(rig);
     const int before = rig.notifications;
     SettingTarget t;
@@ -127,8 +126,8 @@ TEST(SystemSettingsEdits, FlagOnTheMidiBlockStoresNotifiesAndWritesBehindTheOver
     EXPECT_TRUE(r->written);
     EXPECT_EQ(blockByte(rig.controller.systemSettings.get(), vk5a::kMidi, 2), 1);
     EXPECT_GT(rig.notifications, before);
-    EXPECT_EQ(rig.overlaysShown, 1);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(ui.loadings.count("show "), 1);
+    EXPECT_EQ(ui.loadings.count("close "), 1);
     const auto frames = rig.device.requestsOf(Kind::framed, 20);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(frames[0].payload.size(), 39);
@@ -137,6 +136,7 @@ TEST(SystemSettingsEdits, FlagOnTheMidiBlockStoresNotifiesAndWritesBehindTheOver
 
 TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndPutsTheRecordBack) {
     StompRig rig;
+    testkit::RecordingUiPort ui;
     loadStomp(rig);
     const QByteArray before = rig.controller.systemSettings->toBytes();
     rig.device.silence(20);
@@ -149,7 +149,7 @@ TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndPutsTheRecordBack) {
     const auto r = QCoro::waitFor(edit);
     EXPECT_TRUE(r.applied);
     EXPECT_FALSE(r.written);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(ui.loadings.count("close "), 1);
     EXPECT_EQ(rig.controller.systemSettings->toBytes(), before);
     EXPECT_TRUE(rig.log.contains("applyAndWriteSystemSetting error"));
 }

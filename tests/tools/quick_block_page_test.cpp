@@ -11,6 +11,7 @@
 #include "app/tools/quick_block_page.h"
 #include "tests/controls/input_helpers.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -41,7 +42,7 @@ struct QuickBlockFixture : testkit::VirtualDeviceLink<virtual_devices::VirtualVk
     control::StompController controller;
     QWidget window;
     QuickBlockPage *page = nullptr;
-    int overlaysShown = 0, overlaysClosed = 0;
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
 
     explicit QuickBlockFixture(bool withSettings = true, bool zvk5m = false) {
         controller.setLink(&link);
@@ -53,8 +54,6 @@ struct QuickBlockFixture : testkit::VirtualDeviceLink<virtual_devices::VirtualVk
             controller.systemSettings = std::make_unique<codec::SystemSettingsVk5a>();
             EXPECT_TRUE(controller.systemSettings->tryFromBytes(device.settings));
         }
-        controller.showLoading = [this] { ++overlaysShown; };
-        controller.dismissLoading = [this] { ++overlaysClosed; };
         window.resize(1090, 855);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -173,8 +172,8 @@ TEST(QuickBlockPage, APickIsStoredSentWholeBehindTheOverlayAndShown) {
     EXPECT_EQ(writes[0].payload, codec::pack7BitBytes(f.controller.systemSettings->toBytes())) << "the whole record";
     EXPECT_EQ(quint8(f.device.settings[kQuickBlockOffset + 1]), 7) << "the device took the new record";
     EXPECT_EQ(quint8(f.device.settings[kQuickBlockOffset + 0]), 4) << "the other slots are kept";
-    EXPECT_EQ(f.overlaysShown, 1);
-    EXPECT_EQ(f.overlaysClosed, 1);
+    EXPECT_EQ(f.ui.loadings.count("show "), 1);
+    EXPECT_EQ(f.ui.loadings.count("close "), 1);
     EXPECT_EQ(f.controller.revision(), 1);
     EXPECT_EQ(f.pictures(), (QStringList{picturePath("AMP"), picturePath("EQ"), picturePath("add"), picturePath("SR")}));
     testkit::saveScreenshot(&f.window, "tools_quick_block_after_pick");
@@ -196,7 +195,7 @@ TEST(QuickBlockPage, ClosingThePickerWithoutAPickSendsNothing) {
     DialogLayer::instance().dismiss(kQuickBlockPickerTag, false, controls::CloseKind::Attach);
     f.vt.advanceBy(2000);
     EXPECT_TRUE(f.settingsWrites().isEmpty());
-    EXPECT_EQ(f.overlaysShown, 0);
+    EXPECT_EQ(f.ui.loadings.count("show "), 0);
     // A picker answer that is not a whole number is ignored as well.
     ASSERT_NE(f.tapSlot(2), nullptr);
     DialogLayer::instance().dismiss(kQuickBlockPickerTag, false, controls::CloseKind::Attach,
@@ -215,7 +214,7 @@ TEST(QuickBlockPage, WithoutASettingsRecordAllSlotsAreEmptyAndAPickChangesNothin
     f.tapChoice(picker, 9);
     f.vt.advanceBy(2000);
     EXPECT_TRUE(f.settingsWrites().isEmpty());
-    EXPECT_EQ(f.overlaysShown, 0);
+    EXPECT_EQ(f.ui.loadings.count("show "), 0);
     EXPECT_EQ(f.controller.revision(), 0);
     EXPECT_EQ(f.pictures(), QStringList(4, picturePath("add")));
 }
@@ -227,10 +226,10 @@ TEST(QuickBlockPage, AFailedSendClosesTheOverlayAndKeepsTheNewValueShown) {
     ASSERT_NE(picker, nullptr);
     f.tapChoice(picker, 1); // NG
     f.vt.advanceBy(500);
-    EXPECT_EQ(f.overlaysShown, 1);
-    EXPECT_EQ(f.overlaysClosed, 0) << "still waiting for the device";
+    EXPECT_EQ(f.ui.loadings.count("show "), 1);
+    EXPECT_EQ(f.ui.loadings.count("close "), 0) << "still waiting for the device";
     f.vt.advanceBy(10000);
-    EXPECT_EQ(f.overlaysClosed, 1);
+    EXPECT_EQ(f.ui.loadings.count("close "), 1);
     EXPECT_EQ(f.pictures()[3], picturePath("NG"));
     EXPECT_EQ(DialogLayer::instance().currentToast(), nullptr) << "nothing is reported on this page";
 }

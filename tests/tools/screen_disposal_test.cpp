@@ -2,6 +2,7 @@
 #include "app/tools/screen_disposal.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_start_host.h"
+#include "app/control/stomp_controller.h"
 #include "app/control/stomp_controller_start.h"
 #include "app/controls/dialog_layer.h"
 #include "app/tools/tuner_state.h"

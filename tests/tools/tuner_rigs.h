@@ -5,6 +5,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_start_host.h"
+#include "app/control/stomp_controller.h"
 #include "app/control/stomp_controller_start.h"
 #include "app/tools/tuner_state.h"
 #include "tests/tools/tool_rig.h"

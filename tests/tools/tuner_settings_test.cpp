@@ -4,6 +4,7 @@
 #include "app/tools/tuner_settings.h"
 #include "app/tools/tuner_widgets.h"
 
+#include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "tests/tools/tuner_rigs.h"
 
@@ -24,12 +25,10 @@ void pump() { QCoreApplication::processEvents(); }
 struct PanelRig : StompTunerRig {
     QWidget host;
     tools::TunerSettingsPanel *panel = nullptr;
-    int overlays = 0;
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     explicit PanelRig(const char *tuner = "0000000000", int readDelayMs = 0) {
         deviceTuner() = hex(tuner);
         if (readDelayMs > 0) device.delayReplies(virtual_devices::RequestMatch{111, 0}, readDelayMs);
-        controller->showLoading = [this] { ++overlays; };
-        controller->dismissLoading = [] {};
         host.resize(800, 1400);
         host.show();
         controls::DialogLayer::instance().setHost(&host);
@@ -60,7 +59,7 @@ TEST(TunerSettingsPanel, coveredUntilTheReadEndsThenSwitchesTheTunerOnWithoutOve
     const auto traffic = tunerTraffic(rig);
     ASSERT_EQ(traffic.size(), 2);
     EXPECT_EQ(traffic[1], (std::pair<int, QByteArray>{1, hex("0101040000")}));
-    EXPECT_EQ(rig.overlays, 0);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 0);
 }
 
 TEST(TunerSettingsPanel, closedBeforeTheSettleTimeNeverSwitchesOn) {
@@ -91,7 +90,7 @@ TEST(TunerSettingsPanel, flatButtonByModeAndItsThreeTaps) {
     rig.vt.advanceBy(300);
     pump();
     EXPECT_EQ(rig.controller->tunerFields.at(1), 3);
-    EXPECT_EQ(rig.overlays, 1);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 1);
     EXPECT_EQ(rig.panel->modeSelector()->shownText(), QStringLiteral("Bass"));
     EXPECT_TRUE(rig.panel->flatButton()->picture().endsWith(QStringLiteral("/flat.png")));
     EXPECT_DOUBLE_EQ(rig.panel->flatButton()->opacity(), 0.4);

@@ -30,13 +30,7 @@ std::shared_ptr<frame::ServiceRegistry> familyObjects(const control::StompContro
             registry->provideLazy<catalog::StompCatalogueState>(
                 [] { return std::shared_ptr<catalog::StompCatalogueState>(catalog::newStompCatalogue()); });
         } else if (provider == QLatin1String("controller")) {
-            std::weak_ptr<frame::ServiceRegistry> weak = registry;
-            registry->provideLazy<control::StompController>([options, weak] {
-                auto controller = control::newStompController(options);
-                // The controller reads its model tables through the pages' app state.
-                if (auto r = weak.lock()) controller->appState = r->findCreated<catalog::StompCatalogueState>();
-                return controller;
-            });
+            control::provideStompController(registry, options);
         } else if (provider == QLatin1String("theme")) {
             registry->provideLazy<catalog::FamilyTheme>(
                 [] { return std::shared_ptr<catalog::FamilyTheme>(catalog::newStompTheme()); });
@@ -61,11 +55,7 @@ controls::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
     view.title = stompDescriptorText(config.variant);
     view.minimumMs = spec.minimumStartScreenMs;
     view.registry = familyObjects(config.controller);
-    // The builder's first reads: the controller, then the app state, which keeps the family context.
-    auto *controller = view.registry->find<control::StompController>();
-    auto *appState = view.registry->find<catalog::StompCatalogueState>();
-    if (appState) appState->context = view.registry.get();
-    if (controller && !controller->appState) controller->appState = appState;
+    auto *controller = control::readStompFamilyObjects(*view.registry);
     // A factory reset run on the device moves the family's state (this family shows no dialog for it).
     if (controller) settings::followFactoryResetReports(*controller);
 
@@ -73,7 +63,7 @@ controls::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
     if (config.check) {
         view.check = config.check;
     } else {
-        std::shared_ptr<control::StompController> owned(view.registry, controller);
+        std::shared_ptr<const control::StompStateModel> owned(view.registry, controller);
         const control::StompControllerOptions options = config.controller;
         auto source = std::make_shared<control::StompReadinessSource>(
             owned, [options] { return managerOf(options); });
@@ -125,7 +115,7 @@ controls::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
         if (options.manager) peers.manager = options.manager();
         peers.hub = options.hub;
         control::cancelDeviceManagerRequests(peers.manager);
-        if (auto *c = registry->findCreated<control::StompController>()) control::disposeStompController(*c, peers);
+        control::disposeCreatedStompController(*registry, peers);
         if (auto *s = registry->findCreated<catalog::StompCatalogueState>()) control::disposeStompAppState(*s, peers.manager);
     };
     return view;

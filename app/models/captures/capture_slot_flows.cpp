@@ -5,7 +5,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_amp_entries.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/toasts.h"
 #include "app/frame/enums.h"
 #include "app/links/device_model_requests.h"
@@ -471,7 +471,7 @@ QCoro::Task<bool> deleteCaptureSlot(control::Rb7kCommands &controller, int slot,
     co_return deleted;
 }
 
-QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompController &controller, CaptureLoaderClient &loader,
+QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompCommands &controller, CaptureLoaderClient &loader,
                                              int slot, CaptureSlotUi given) {
     const CaptureSlotUi ui = withDefaults(std::move(given));
     const CaptureTextLanguage lang = ui.language;
@@ -554,7 +554,7 @@ QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompController &controlle
     co_return uploaded;
 }
 
-QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> readUserAmpSlotInfo(control::StompController &controller, int slot) {
+QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> readUserAmpSlotInfo(control::StompCommands &controller, int slot) {
     std::shared_ptr<codec::BlackboxInfoT> none;
     if (!controller.link() || slot < 0 || slot > 255) co_return none;
     auto read = links::getBlackboxInfo(*controller.link(), 0, slot);
@@ -562,7 +562,7 @@ QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> readUserAmpSlotInfo(control::
     co_return info;
 }
 
-QCoro::Task<bool> deleteUserAmpSlot(control::StompController &controller, int slot, CaptureSlotUi given) {
+QCoro::Task<bool> deleteUserAmpSlot(control::StompCommands &controller, int slot, CaptureSlotUi given) {
     const CaptureSlotUi ui = withDefaults(std::move(given));
     const CaptureTextLanguage lang = ui.language;
     ui.showLoading();

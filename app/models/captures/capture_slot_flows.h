@@ -13,7 +13,7 @@
 namespace zyvo::control {
 class Qt40Controller;
 class Rb7kCommands;
-class StompController;
+class StompCommands;
 } // namespace zyvo::control
 
 namespace zyvo::models {
@@ -86,14 +86,14 @@ QCoro::Task<bool> deleteCaptureSlot(control::Rb7kCommands &controller, int slot,
 // Third family: a capture file (NAM, NAMB, image or deep image) into user-amp slot `slot`: picked first,
 // then behind the loading overlay loaded, checked, its header sent and stored in the controller's
 // user-amp list and amp entry, then its data sent; the toasts name the file. True once the data is accepted.
-QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompController &controller, CaptureLoaderClient &loader,
+QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompCommands &controller, CaptureLoaderClient &loader,
                                              int slot, CaptureSlotUi ui = {});
 
 // Third family: the header of user-amp slot `slot` read from the device, or none.
-QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> readUserAmpSlotInfo(control::StompController &controller, int slot);
+QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> readUserAmpSlotInfo(control::StompCommands &controller, int slot);
 
 // Third family: deletes user-amp slot `slot`, reads its header back and names the amp entry after it; no
 // status messages.
-QCoro::Task<bool> deleteUserAmpSlot(control::StompController &controller, int slot, CaptureSlotUi ui = {});
+QCoro::Task<bool> deleteUserAmpSlot(control::StompCommands &controller, int slot, CaptureSlotUi ui = {});
 
 } // namespace zyvo::models

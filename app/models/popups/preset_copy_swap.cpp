@@ -20,7 +20,7 @@ namespace zyvo::models {
 
 namespace {
 
-int indexOfNumber(const control::StompController &c, int number) {
+int indexOfNumber(const control::StompStateModel &c, int number) {
     for (int i = 0; i < c.presetList.size(); ++i)
         if (c.presetList[i] && c.presetList[i]->number == number) return i;
     return -1;
@@ -66,7 +66,8 @@ QCoro::Task<DeviceCommandResult> sendSwitchPresent(links::ProtocolLink &link, in
     options.failAsError = false;
     DeviceCommandResult result;
     try {
-        auto request = link.sendAndWaitReply(QString::fromLatin1("switchPresent"), 6, 1, options);
+        auto request = link.sendAndWaitReply(QString::fromLatin1("switchPresent"), control::StompCommand::switchPresets,
+                                            control::StompCommand::write, options);
         result.reply = co_await request;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("switchPresent error: ") + QString::fromUtf8(e.what()));
@@ -78,7 +79,7 @@ QCoro::Task<DeviceCommandResult> sendSwitchPresent(links::ProtocolLink &link, in
     co_return result;
 }
 
-QCoro::Task<DeviceCommandResult> swapUserPresets(control::StompController &controller, int source, int destination) {
+QCoro::Task<DeviceCommandResult> swapUserPresets(control::StompCommands &controller, int source, int destination) {
     const int si = indexOfNumber(controller, source);
     const int di = indexOfNumber(controller, destination);
     if (si < 0 || di < 0 || !controller.link()) co_return DeviceCommandResult{};
@@ -87,7 +88,7 @@ QCoro::Task<DeviceCommandResult> swapUserPresets(control::StompController &contr
     auto destinationCopy = copyGroup(*controller.presetList[di], source);
     controller.presetList[si] = destinationCopy;
     controller.presetList[di] = sourceCopy;
-    QPointer<control::StompController> guard(&controller);
+    QPointer<control::StompCommands> guard(&controller);
     auto send = sendSwitchPresent(*controller.link(), source, destination);
     DeviceCommandResult result = co_await send;
     if (!result.ok || !guard) co_return result;
@@ -100,10 +101,10 @@ QCoro::Task<DeviceCommandResult> swapUserPresets(control::StompController &contr
     co_return result;
 }
 
-QCoro::Task<bool> saveStompPresetToSlot(control::StompController &controller, control::DevicePresetGroupPtr source, int destination) {
+QCoro::Task<bool> saveStompPresetToSlot(control::StompCommands &controller, control::DevicePresetGroupPtr source, int destination) {
     if (!source || !controller.link()) co_return false;
     auto copy = copyGroup(*source, destination);
-    QPointer<control::StompController> guard(&controller);
+    QPointer<control::StompCommands> guard(&controller);
     for (int scene = 0; scene < 3; ++scene) {
         if (!copy->places[scene]) continue;
         const QByteArray bytes = copy->places[scene]->toBytes();
@@ -153,10 +154,10 @@ CopySwapUi defaultCopySwapUi() {
     return ui;
 }
 
-QCoro::Task<void> presetCopySwapDialog(control::StompController *controller, QWidget *target, control::DevicePresetGroupPtr destination,
+QCoro::Task<void> presetCopySwapDialog(control::StompCommands *controller, QWidget *target, control::DevicePresetGroupPtr destination,
                                        control::DevicePresetGroupPtr source, CopySwapUi ui) {
     if (!controller || !destination || !source) co_return;
-    QPointer<control::StompController> guard(controller);
+    QPointer<control::StompCommands> guard(controller);
     auto choosing = ui.choose(target, userPresetLabel(*source), userPresetLabel(*destination));
     const std::optional<QString> choice = co_await choosing;
     if (!choice || !guard) co_return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/links/protocol_link.h"
 
 #include <QByteArray>
@@ -30,10 +30,10 @@ QCoro::Task<DeviceCommandResult> sendSwitchPresent(links::ProtocolLink &link, in
 
 // Swaps the two user presets in the controller's list (before the device answers; kept when it refuses),
 // asks the device to swap them and, when it did, reads the current preset back and refreshes.
-QCoro::Task<DeviceCommandResult> swapUserPresets(control::StompController &controller, int source, int destination);
+QCoro::Task<DeviceCommandResult> swapUserPresets(control::StompCommands &controller, int source, int destination);
 
 // Writes the three scenes of the source group into the destination preset and keeps the copy in the list.
-QCoro::Task<bool> saveStompPresetToSlot(control::StompController &controller, control::DevicePresetGroupPtr source,
+QCoro::Task<bool> saveStompPresetToSlot(control::StompCommands &controller, control::DevicePresetGroupPtr source,
                                         int destination);
 
 // What the dialog shows: the popup that answers "copy", "Swap" or nothing, and the loading overlay.
@@ -45,7 +45,7 @@ struct CopySwapUi {
 CopySwapUi defaultCopySwapUi();
 
 // Offers copying or swapping the source user preset onto the destination; does nothing without both.
-QCoro::Task<void> presetCopySwapDialog(control::StompController *controller, QWidget *target,
+QCoro::Task<void> presetCopySwapDialog(control::StompCommands *controller, QWidget *target,
                                        control::DevicePresetGroupPtr destination, control::DevicePresetGroupPtr source,
                                        CopySwapUi ui = defaultCopySwapUi());
 

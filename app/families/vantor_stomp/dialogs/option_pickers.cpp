@@ -1,6 +1,6 @@
 #include "app/families/vantor_stomp/dialogs/option_pickers.h"
 
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/control/stomp_ir_edits.h"
 #include "app/control/stomp_protocol_numbers.h"
 #include "app/controls/frosted_panel.h"
@@ -328,7 +328,7 @@ controls::DialogFuturePtr showStompPictureGridPicker(const PictureGridConfig &co
 
 // ---------------------------------------------------------------- IR side dialog
 
-IrSideDialog::IrSideDialog(control::StompController *controller, double width, std::function<void()> onChanged, QWidget *parent)
+IrSideDialog::IrSideDialog(control::StompCommands *controller, double width, std::function<void()> onChanged, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_onChanged(std::move(onChanged)), m_width(width) {
     setObjectName(QStringLiteral("irSideDialog"));
     auto *content = new QWidget;

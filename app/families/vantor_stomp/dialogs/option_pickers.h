@@ -136,7 +136,7 @@ class IrSideDialog : public QWidget {
     Q_OBJECT
 public:
     // `onChanged` rebuilds the dialog's host (the page that opened it) while it is still there.
-    IrSideDialog(control::StompController *controller, double width, std::function<void()> onChanged = {},
+    IrSideDialog(control::StompCommands *controller, double width, std::function<void()> onChanged = {},
                  QWidget *parent = nullptr);
     controls::RoundedTextButton *leftButton() const { return m_left; }
     controls::RoundedTextButton *rightButton() const { return m_right; }
@@ -148,7 +148,7 @@ public:
     void rebuild();
 
 private:
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     std::function<void()> m_onChanged;
     controls::RoundedTextButton *m_left = nullptr;
     controls::RoundedTextButton *m_right = nullptr;

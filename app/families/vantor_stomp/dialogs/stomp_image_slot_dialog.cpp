@@ -1,6 +1,6 @@
 #include "app/families/vantor_stomp/dialogs/stomp_image_slot_dialog.h"
 
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/toasts.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/frame/service_registry.h"
@@ -22,7 +22,7 @@ models::CaptureSlotUi slotUi() {
 }
 
 // `file`: a model already on disk, taken without the picker and sent with its progress.
-QCoro::Task<void> importInto(QPointer<control::StompController> controller, int slot,
+QCoro::Task<void> importInto(QPointer<control::StompCommands> controller, int slot,
                              std::optional<models::site::DownloadedModelFile> file = std::nullopt) {
     auto *loader = frame::appServices().find<models::CaptureLoaderClient>();
     if (!controller) co_return;
@@ -36,7 +36,7 @@ QCoro::Task<void> importInto(QPointer<control::StompController> controller, int 
     co_await uploading;
 }
 
-QCoro::Task<void> clearSlot(QPointer<control::StompController> controller, int slot) {
+QCoro::Task<void> clearSlot(QPointer<control::StompCommands> controller, int slot) {
     if (!controller) co_return;
     auto deleting = models::deleteUserAmpSlot(*controller, slot, slotUi());
     co_await deleting;
@@ -44,8 +44,8 @@ QCoro::Task<void> clearSlot(QPointer<control::StompController> controller, int s
 
 } // namespace
 
-models::CaptureSlotDialogSpec stompImageSlotDialogSpec(control::StompController &c) {
-    QPointer<control::StompController> controller(&c);
+models::CaptureSlotDialogSpec stompImageSlotDialogSpec(control::StompCommands &c) {
+    QPointer<control::StompCommands> controller(&c);
     models::CaptureSlotDialogSpec spec;
     spec.tag = QStringLiteral("StompImageSlotDialog");
     spec.columns = 3;
@@ -67,7 +67,7 @@ models::CaptureSlotDialogSpec stompImageSlotDialogSpec(control::StompController 
     return spec;
 }
 
-controls::DialogFuturePtr openStompImageSlotDialog(control::StompController &controller) {
+controls::DialogFuturePtr openStompImageSlotDialog(control::StompCommands &controller) {
     return models::showCaptureSlotDialog(stompImageSlotDialogSpec(controller));
 }
 
@@ -75,7 +75,7 @@ void openStompToneSite() {
     models::site::ToneSiteEntry entry;
     entry.sendToDevice = [](const models::site::DownloadedModelFile &file) {
         frame::ServiceRegistry *registry = frame::savedFamilyContext(frame::FamilySlot::Third);
-        auto *controller = registry ? registry->find<control::StompController>() : nullptr;
+        auto *controller = registry ? control::findStompCommands(*registry) : nullptr;
         if (!controller) return false;
         openStompImageSlotDialogForFile(*controller, file);
         return true;
@@ -83,10 +83,10 @@ void openStompToneSite() {
     models::site::openToneSite(std::move(entry));
 }
 
-controls::DialogFuturePtr openStompImageSlotDialogForFile(control::StompController &c, models::site::DownloadedModelFile file) {
+controls::DialogFuturePtr openStompImageSlotDialogForFile(control::StompCommands &c, models::site::DownloadedModelFile file) {
     models::CaptureSlotDialogSpec spec = stompImageSlotDialogSpec(c);
     models::site::forDownloadedModel(spec, file);
-    QPointer<control::StompController> controller(&c);
+    QPointer<control::StompCommands> controller(&c);
     spec.onImport = [controller, file](int slot) { importInto(controller, slot, file); };
     return models::showCaptureSlotDialog(std::move(spec));
 }

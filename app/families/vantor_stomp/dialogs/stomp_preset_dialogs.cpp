@@ -35,9 +35,9 @@ QString recordName(const control::DevicePresetGroup *group, int place) {
     return codec::bytesToText(group->places[place]->name.data());
 }
 
-int currentPlace(const control::StompController &c) { return c.selection() ? int(c.selection()->scene.value()) : 0; }
+int currentPlace(const control::StompStateModel &c) { return c.selection() ? int(c.selection()->scene.value()) : 0; }
 
-const control::DevicePresetGroup *entry(const control::StompController &c, int n) {
+const control::DevicePresetGroup *entry(const control::StompStateModel &c, int n) {
     return n >= 0 && n < c.presetList.size() ? c.presetList[n].get() : nullptr;
 }
 
@@ -136,17 +136,17 @@ void styleTile(QLabel *tile, bool selected) {
 
 // ---------------------------------------------------------------- labels and device operations
 
-QString stompUserSlotLabel(const control::StompController &c, int slot) {
+QString stompUserSlotLabel(const control::StompStateModel &c, int slot) {
     return QStringLiteral("U") + bankAndLetter(slot) + QStringLiteral(" ") + recordName(entry(c, slot), currentPlace(c));
 }
 
-QString stompFactorySlotLabel(const control::StompController &c, int j) {
+QString stompFactorySlotLabel(const control::StompStateModel &c, int j) {
     return QStringLiteral("F") + bankAndLetter(j - kUserSlots) + QStringLiteral(" ") + recordName(entry(c, j), currentPlace(c));
 }
 
 // ---------------------------------------------------------------- save as
 
-PresetSaveAsDialog::PresetSaveAsDialog(control::StompController &controller, std::optional<QString> titleOverride,
+PresetSaveAsDialog::PresetSaveAsDialog(control::StompCommands &controller, std::optional<QString> titleOverride,
                                        std::optional<QString> confirmLabelOverride, std::optional<frame::L10nTexts> texts,
                                        QWidget *parent)
     : controls::TaggedDialogView(kPresetSaveAsDialogTag, parent), m_controller(&controller) {
@@ -232,7 +232,7 @@ void PresetSaveAsDialog::confirm() {
 
 void PresetSaveAsDialog::cancel() { controls::closeTaggedDialog(this); }
 
-controls::DialogFuturePtr showPresetSaveAsDialog(control::StompController &controller, std::optional<QString> titleOverride,
+controls::DialogFuturePtr showPresetSaveAsDialog(control::StompCommands &controller, std::optional<QString> titleOverride,
                                                  std::optional<QString> confirmLabelOverride,
                                                  std::optional<frame::L10nTexts> texts) {
     auto *view = new PresetSaveAsDialog(controller, std::move(titleOverride), std::move(confirmLabelOverride), std::move(texts));
@@ -317,7 +317,7 @@ models::CopySwapUi stompCopySwapUi() {
 
 // ---------------------------------------------------------------- select, copy and swap
 
-PresetSelectDialog::PresetSelectDialog(control::StompController &controller, QWidget *parent)
+PresetSelectDialog::PresetSelectDialog(control::StompCommands &controller, QWidget *parent)
     : controls::TaggedDialogView(kPresetSelectDialogTag, parent), m_controller(&controller) {
     setObjectName(QStringLiteral("PresetSelectDialog"));
     setFixedSize(controls::wi(stompSize(4100, 3700)) / 2, controls::wi(stompSize(2200, 2000)) / 2);
@@ -500,7 +500,7 @@ bool PresetSelectDialog::eventFilter(QObject *watched, QEvent *event) {
     }
 }
 
-controls::DialogFuturePtr showPresetSelectDialog(control::StompController &controller) {
+controls::DialogFuturePtr showPresetSelectDialog(control::StompCommands &controller) {
     auto *view = new PresetSelectDialog(controller);
     controls::DialogOptions o;
     o.tag = kPresetSelectDialogTag;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/tagged_dialog.h"
 #include "app/frame/l10n.h"
@@ -26,14 +26,14 @@ inline const QString kPresetSelectDialogTag = QStringLiteral("PresetSelectListDi
 inline const QString kPresetCopySwapPromptTag = QStringLiteral("PresetCopySwapPrompt");
 
 // "U1A Lead" for user slot n (the name of the entry's record at the current record index, "------" without one).
-QString stompUserSlotLabel(const control::StompController &controller, int slot);
+QString stompUserSlotLabel(const control::StompStateModel &controller, int slot);
 // "F1A Clean" for the factory entry j (27 and above).
-QString stompFactorySlotLabel(const control::StompController &controller, int entry);
+QString stompFactorySlotLabel(const control::StompStateModel &controller, int entry);
 // The user-preset slot chooser of "save as": 27 tiles, one selectable; completes with the slot or none.
 class PresetSaveAsDialog : public controls::TaggedDialogView {
     Q_OBJECT
 public:
-    PresetSaveAsDialog(control::StompController &controller, std::optional<QString> titleOverride = std::nullopt,
+    PresetSaveAsDialog(control::StompCommands &controller, std::optional<QString> titleOverride = std::nullopt,
                        std::optional<QString> confirmLabelOverride = std::nullopt,
                        std::optional<frame::L10nTexts> texts = std::nullopt, QWidget *parent = nullptr);
     std::optional<int> selectedSlot() const { return m_selected; }
@@ -55,7 +55,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     bool m_chinese = false;
     std::optional<int> m_selected;
     QLabel *m_title = nullptr;
@@ -64,7 +64,7 @@ private:
     controls::RoundedTextButton *m_cancel = nullptr;
     controls::RoundedTextButton *m_confirm = nullptr;
 };
-controls::DialogFuturePtr showPresetSaveAsDialog(control::StompController &controller,
+controls::DialogFuturePtr showPresetSaveAsDialog(control::StompCommands &controller,
                                                  std::optional<QString> titleOverride = std::nullopt,
                                                  std::optional<QString> confirmLabelOverride = std::nullopt,
                                                  std::optional<frame::L10nTexts> texts = std::nullopt);
@@ -97,7 +97,7 @@ models::CopySwapUi stompCopySwapUi();
 class PresetSelectDialog : public controls::TaggedDialogView {
     Q_OBJECT
 public:
-    explicit PresetSelectDialog(control::StompController &controller, QWidget *parent = nullptr);
+    explicit PresetSelectDialog(control::StompCommands &controller, QWidget *parent = nullptr);
     int selectedSlot() const { return m_selected; }
     int factoryTileCount() const;
     QWidget *userTile(int slot) const { return m_userTiles.value(slot); }
@@ -125,7 +125,7 @@ protected:
 private:
     QWidget *makeTile(int number, bool user, QWidget *parent);
 
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     int m_selected = 0;
     QList<PresetDragItem> m_items;
     QList<QWidget *> m_userTiles;
@@ -138,6 +138,6 @@ private:
     int m_dragOver = -1;
     QPoint m_pressAt;
 };
-controls::DialogFuturePtr showPresetSelectDialog(control::StompController &controller);
+controls::DialogFuturePtr showPresetSelectDialog(control::StompCommands &controller);
 
 } // namespace zyvo::families::vantor_stomp

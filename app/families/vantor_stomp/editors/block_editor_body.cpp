@@ -94,7 +94,7 @@ QWidget *choiceRow(QWidget *parent, const QStringList &options, int current, std
 
 // ---------------------------------------------------------------- bindings
 
-StompBlockBindings::StompBlockBindings(control::StompController *controller, QObject *owner)
+StompBlockBindings::StompBlockBindings(control::StompCommands *controller, QObject *owner)
     : m_controller(controller), m_owner(owner) {}
 
 StompBlockBindings::~StompBlockBindings() {
@@ -720,7 +720,7 @@ QWidget *BlockEditorBody::newEqSliderPanel(const catalog::StompEffectModel &mode
         row->addStretch(1);
         pageWidgets << page;
     }
-    QPointer<control::StompController> c(m_page.controller);
+    QPointer<control::StompCommands> c(m_page.controller);
     m_pages = new PagedControls(pageWidgets, [c] {
         if (c) c->refreshPresetState();
     });

@@ -26,7 +26,7 @@ namespace zyvo::families::vantor_stomp {
 // of the editors goes through them (the controller stores, sends on the block's control number, notifies).
 class StompBlockBindings {
 public:
-    StompBlockBindings(control::StompController *controller, QObject *owner);
+    StompBlockBindings(control::StompCommands *controller, QObject *owner);
     ~StompBlockBindings();
     control::BlockParamBinding *binding(catalog::EffectBlockType type, int byte);
     // The stored byte, or the default bytes' while the preset has none.
@@ -36,7 +36,7 @@ public:
     void writeChoice(catalog::EffectBlockType type, int byte, int value);
 
 private:
-    control::StompController *m_controller;
+    control::StompCommands *m_controller;
     QObject *m_owner;
     std::unique_ptr<control::StompBlockParams> m_params;
     QMap<int, control::BlockParamBinding *> m_bindings;

@@ -1,7 +1,7 @@
 #include "app/families/vantor_stomp/editors/cab_input_panel.h"
 
 #include "app/control/stomp_block_params.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/control/stomp_ir_edits.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_parts.h"
@@ -81,7 +81,7 @@ void RepeatButton::mouseReleaseEvent(QMouseEvent *e) {
 
 // ---------------------------------------------------------------- panel
 
-CabInputPanel::CabInputPanel(int side, control::StompController *controller, QWidget *parent)
+CabInputPanel::CabInputPanel(int side, control::StompCommands *controller, QWidget *parent)
     : QWidget(parent), m_side(side == 1 ? 1 : 0), m_controller(controller) {
     setObjectName(QStringLiteral("cabInputPanel"));
     auto *outer = new QHBoxLayout(this);
@@ -92,7 +92,7 @@ CabInputPanel::CabInputPanel(int side, control::StompController *controller, QWi
     const bool builtIn = control::stompSlotHoldsBuiltInCab(*controller, m_side);
     const int cab = controller->currentPreset() ? byte(B::cab) : B::firstUserCab;
     const QString name = stompCabName(*controller, cab);
-    QPointer<control::StompController> c(controller);
+    QPointer<control::StompCommands> c(controller);
     const int s = m_side;
 
     auto *left = new QVBoxLayout;

@@ -42,7 +42,7 @@ private:
 class CabInputPanel : public QWidget {
     Q_OBJECT
 public:
-    CabInputPanel(int side, control::StompController *controller, QWidget *parent = nullptr);
+    CabInputPanel(int side, control::StompCommands *controller, QWidget *parent = nullptr);
     InputChooser chooser() const { return m_chooser; }
     QWidget *chooserView() const { return m_chooserView; }
     QString chooserTitle() const { return m_chooserTitle; }
@@ -55,7 +55,7 @@ public:
 
 private:
     int m_side;
-    control::StompController *m_controller;
+    control::StompCommands *m_controller;
     InputChooser m_chooser = InputChooser::None;
     QWidget *m_chooserView = nullptr;
     QString m_chooserTitle;

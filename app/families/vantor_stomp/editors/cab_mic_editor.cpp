@@ -6,7 +6,7 @@
 #include "app/catalog/stomp_models.h"
 #include "app/control/ir_slot_entry.h"
 #include "app/control/stomp_block_params.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/control/stomp_ir_edits.h"
 #include "app/control/stomp_ir_slot_host.h"
 #include "app/controls/frequency_response_view.h"
@@ -132,7 +132,7 @@ bool micChoiceShown(bool builtIn, const QString &modelName, int cab) {
     return builtIn && modelName != QLatin1String("--------") && cab >= 27 && cab <= 46;
 }
 
-QString stompCabName(const control::StompController &controller, int cab) {
+QString stompCabName(const control::StompStateModel &controller, int cab) {
     const auto factory = controller.cabModelEntries();
     const auto user = controller.userIrEntries();
     std::optional<control::IrSlotListEntry> entry;
@@ -313,7 +313,7 @@ namespace {
 // The side's response as the cabinet sliders leave it: the slot's samples (or the factory response the
 // controller holds for the side) with the side's cuts and level. The preview computes on its own: on the
 // side's shared refresh timer its first load would put off the page's own plot of that side.
-controls::FrequencyResponseConfig previewConfig(control::StompController &c, int side) {
+controls::FrequencyResponseConfig previewConfig(control::StompCommands &c, int side) {
     const auto read = [&](int sideByte) { return control::stompIrByte(c, control::stompIrPosition(side, sideByte)); };
     controls::FrequencyResponseConfig config;
     const auto samples = control::stompIrSideSamples(c, side == 0);
@@ -326,7 +326,7 @@ controls::FrequencyResponseConfig previewConfig(control::StompController &c, int
 }
 
 // The large response shown while a slider is dragged: the plot with its axis titles on a dark panel.
-QWidget *responsePreviewPanel(control::StompController *c, int side, int width, int height,
+QWidget *responsePreviewPanel(control::StompCommands *c, int side, int width, int height,
                               QPointer<controls::FrequencyResponseView> &plot) {
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("irResponsePreview"));
@@ -353,7 +353,7 @@ QWidget *responsePreviewPanel(control::StompController *c, int side, int width, 
 
 } // namespace
 
-void attachResponsePreview(QSlider &slider, QPointer<control::StompController> controller, int side) {
+void attachResponsePreview(QSlider &slider, QPointer<control::StompCommands> controller, int side) {
     auto plot = std::make_shared<QPointer<controls::FrequencyResponseView>>();
     controls::SliderChartPreview::Hooks hooks;
     hooks.previewView = [controller, side, plot](int width, int height) {
@@ -373,7 +373,7 @@ void attachResponsePreview(QSlider &slider, QPointer<control::StompController> c
     QObject::connect(s, &QSlider::sliderReleased, preview, [preview, s] { preview->dragEnd(s->value() / 100.0); });
 }
 
-IrCabPanel::IrCabPanel(int side, control::StompController *controller, QWidget *parent)
+IrCabPanel::IrCabPanel(int side, control::StompCommands *controller, QWidget *parent)
     : QWidget(parent), m_side(side == 1 ? 1 : 0), m_controller(controller) {
     setObjectName(QStringLiteral("irCabPanel"));
     auto *outer = new QHBoxLayout(this);
@@ -392,7 +392,7 @@ IrCabPanel::IrCabPanel(int side, control::StompController *controller, QWidget *
     if (!builtIn) {
         // A user IR: the side's import is at hand on its page.
         auto *import = new home::IrImportButton(this);
-        QPointer<control::StompController> c(controller);
+        QPointer<control::StompCommands> c(controller);
         const bool leftSide = m_side == 0;
         connect(import, &home::IrImportButton::tapped, this, [c, leftSide] {
             if (c) control::importStompSideIr(*c, leftSide);
@@ -400,7 +400,7 @@ IrCabPanel::IrCabPanel(int side, control::StompController *controller, QWidget *
         left->addWidget(import, 0, Qt::AlignLeft);
     }
     if (latticeShown(builtIn, cab)) {
-        QPointer<control::StompController> c(controller);
+        QPointer<control::StompCommands> c(controller);
         const int s = m_side;
         m_lattice = new MicPositionLattice(latticeCellOfWord(position, cab), cab, [c, s](int word) {
             if (!c) return;
@@ -425,7 +425,7 @@ IrCabPanel::IrCabPanel(int side, control::StompController *controller, QWidget *
                                  .arg(i == chosen ? QStringLiteral("black") : QStringLiteral("white"))
                                  .arg(i == chosen ? kCyan.name() : QStringLiteral("#2A2A2A"))
                                  .arg(std::max(6, controls::sp(26))));
-            QPointer<control::StompController> c(controller);
+            QPointer<control::StompCommands> c(controller);
             const int s = m_side;
             connect(b, &QPushButton::clicked, this, [c, s, i] {
                 if (c) control::setStompIrSlotChoice(*c, s, i);
@@ -459,7 +459,7 @@ IrCabPanel::IrCabPanel(int side, control::StompController *controller, QWidget *
         auto *value = whiteLabel(labels[k](slider->value()), this, 30);
         value->setObjectName(QStringLiteral("irValue%1").arg(sideByte));
         value->setMinimumWidth(controls::wi(140));
-        QPointer<control::StompController> c(controller);
+        QPointer<control::StompCommands> c(controller);
         const int s = m_side;
         const auto label = labels[k];
         connect(slider, &QSlider::valueChanged, this, [c, s, sideByte, value, label](int v) {
@@ -485,7 +485,7 @@ IrCabPanel::IrCabPanel(int side, control::StompController *controller, QWidget *
     m_edited->setObjectName(QStringLiteral("sideEditedMark"));
     m_edited->setStyleSheet(m_edited->styleSheet() + QStringLiteral("color: #F39800;"));
     right->addWidget(m_edited, 0, Qt::AlignHCenter);
-    QPointer<control::StompController> c(controller);
+    QPointer<control::StompCommands> c(controller);
     const int s = m_side;
     m_export = new ExportIrButton([c, s] {
         if (c) control::exportStompSideIr(*c, s);

@@ -88,7 +88,7 @@ private:
 class IrCabPanel : public QWidget {
     Q_OBJECT
 public:
-    IrCabPanel(int side, control::StompController *controller, QWidget *parent = nullptr);
+    IrCabPanel(int side, control::StompCommands *controller, QWidget *parent = nullptr);
     MicPositionLattice *lattice() const { return m_lattice; }
     QWidget *micChoice() const { return m_mics; }
     QSlider *slider(int sideByte) const;
@@ -99,7 +99,7 @@ public:
 
 private:
     int m_side;
-    control::StompController *m_controller;
+    control::StompCommands *m_controller;
     MicPositionLattice *m_lattice = nullptr;
     QWidget *m_mics = nullptr;
     ExportIrButton *m_export = nullptr;
@@ -112,9 +112,9 @@ private:
 // While LEVEL, LOW CUT or HIGH CUT is dragged the side's response is shown large over the page
 // ("ChartsPreviewDialog"), following the slider; a release closes it.
 constexpr int kResponsePreviewHeight = 760; // design units
-void attachResponsePreview(QSlider &slider, QPointer<control::StompController> controller, int side);
+void attachResponsePreview(QSlider &slider, QPointer<control::StompCommands> controller, int side);
 
 // The cabinet's name for a cabinet number: the built-in list below 60, else the user IR list; "" when none.
-QString stompCabName(const control::StompController &controller, int cab);
+QString stompCabName(const control::StompStateModel &controller, int cab);
 
 } // namespace zyvo::families::vantor_stomp

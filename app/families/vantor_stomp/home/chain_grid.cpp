@@ -1,7 +1,5 @@
 #include "app/families/vantor_stomp/home/chain_grid.h"
 
-#include "app/control/controller_requests.h"
-#include "app/control/device_requests.h"
 #include "app/controls/assets.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/controls/screen_scaler.h"
@@ -29,12 +27,7 @@ constexpr int kFadeSteps = 8;
 const QString kMarker = QStringLiteral("assets/image/effect/vernier.png");
 const QString kParallelPicture = QStringLiteral("assets/image/effect/parallel.png");
 
-codec::ByteBlockField *blockOf(control::StompController &c, EffectBlockType type) {
-    auto *p = c.currentPreset();
-    return p ? control::blockGroupOf(*p, stompBlockKey(type)) : nullptr;
-}
-
-void refreshRoot(control::StompController *c) {
+void refreshRoot(control::StompCommands *c) {
     if (c) c->refreshPresetState();
 }
 } // namespace
@@ -71,12 +64,7 @@ void applyTwoListChoice(StompPageRefs page, const EffectBlockInfo &item) {
     auto &state = *page.state;
     state.selectedEntry = catalog::copyEffectBlockInfo(item);
     const int code = chainSelectionCode(state, item);
-    if (auto *c = page.controller) {
-        if (c->ccMap) c->sendStateCc(c->ccMap->single(QStringLiteral("blockSelect")), code);
-        if (auto *s = c->selection()) s->blockSlot.setValue(code);
-        const QString key = stompBlockKey(item.type);
-        if (!key.isEmpty()) c->selectedBlockType = key;
-    }
+    if (auto *c = page.controller) c->selectBlockSlot(code, stompBlockKey(item.type));
     state.selectedSlot = code;
     catalog::blockFieldByIndex(state, item.type);
     if (auto *c = page.controller) c->syncSelectedModelIndex();
@@ -84,42 +72,14 @@ void applyTwoListChoice(StompPageRefs page, const EffectBlockInfo &item) {
     refreshRoot(page.controller);
 }
 
-void sendBlockByteCc(control::StompController &controller, std::optional<int> cc, int value, codec::ByteBlockField &block,
-                     int position) {
-    controller.sendStateCc(cc, value, 10);
-    if (position >= 0 && position < block.byteSize()) block.setByteAt(position, quint8(value));
-}
-
 void toggleBlockBypass(StompPageRefs page, const EffectBlockInfo &item) {
     auto *c = page.controller;
     if (!c || !c->currentPreset()) return;
     if (item.type == EffectBlockType::rout) {
-        auto *rout = blockOf(*c, EffectBlockType::rout);
-        if (!rout || rout->byteSize() < 3) return;
-        const int now = quint8(rout->byteAt(2));
-        std::optional<int> cc;
-        if (c->ccMap)
-            if (const auto list = c->ccMap->block(QStringLiteral("rout")); list && list->size() > 2) cc = quint8(list->at(2));
-        c->sendParamCc(1 - (now == 1 ? 1 : 0), {2, nullptr, cc, rout});
+        c->toggleRoutParallel();
         return;
     }
-    auto *block = blockOf(*c, item.type);
-    const auto list = c->ccMap ? c->ccMap->block(stompBlockKey(item.type)) : std::nullopt;
-    if (!block || block->byteSize() < 1 || !list || list->isEmpty()) return;
-    sendBlockByteCc(*c, quint8(list->at(0)), 1 - (quint8(block->byteAt(0)) == 1 ? 1 : 0), *block, 0);
-    refreshRoot(c);
-}
-
-void storePresetLinkBytes(control::StompController &controller, const QByteArray &bytes) {
-    if (!controller.link()) return;
-    if (auto *g = controller.currentGroup()) {
-        for (auto &place : g->places) {
-            if (!place) continue;
-            // The field keeps its length; the link bytes fill it from the start.
-            place->chainOrder.setData(bytes.leftJustified(place->chainOrder.length(), '\0', true));
-        }
-    }
-    controller.refreshPresetState();
+    if (c->toggleBlockOnOff(stompBlockKey(item.type))) refreshRoot(c);
 }
 
 QByteArray chainLinkList(const catalog::StompCatalogueState &state, int movedRow) {
@@ -136,20 +96,6 @@ QByteArray chainLinkList(const catalog::StompCatalogueState &state, int movedRow
     return out;
 }
 
-QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::StompController &controller, QByteArray linkList) {
-    std::optional<QByteArray> none;
-    auto *link = controller.link();
-    if (!link) co_return none;
-    QPointer<control::StompController> guard(&controller);
-    auto request = control::requestCurrentPresetLink(*link, linkList);
-    const QVariantMap reply = co_await request;
-    if (!guard) co_return none;
-    storePresetLinkBytes(controller, linkList);
-    if (!control::isByteData(reply)) co_return none;
-    const QByteArray data = reply.value(QStringLiteral("data")).toByteArray();
-    co_return data;
-}
-
 bool chainReorderAllowed(int from, int to) {
     if (from < 0 || to < 0 || from > 9 || to > 9 || to == kFirstRow) return false;
     return (from < kFirstRow) == (to < kFirstRow);
@@ -158,7 +104,7 @@ bool chainReorderAllowed(int from, int to) {
 QCoro::Task<void> moveChainBlock(StompPageRefs page, int row, int from, int to) {
     if (!page.state) co_return;
     QPointer<catalog::StompCatalogueState> state(page.state);
-    QPointer<control::StompController> controller(page.controller);
+    QPointer<control::StompCommands> controller(page.controller);
     QList<EffectBlockInfo> &list = row == 0 ? state->mainChain : state->extraChain;
     if (from == to || from < 0 || to < 0 || from >= list.size() || to >= list.size()) {
         state->notifyUnlessDisposed();
@@ -170,7 +116,7 @@ QCoro::Task<void> moveChainBlock(StompPageRefs page, int row, int from, int to) 
     state->notifyUnlessDisposed();
     const QByteArray linkList = chainLinkList(*state, row);
     if (controller && !linkList.isEmpty()) {
-        auto sending = fetchCurrentPresetLink(*controller, linkList);
+        auto sending = controller->sendPresetLink(linkList);
         co_await sending;
     }
     if (!state) co_return;
@@ -253,7 +199,8 @@ QSize ChainGrid::sizeHint() const { return {controls::wi(1800), heightForWidth(c
 bool ChainGrid::tileIsOn(int position) const {
     if (!m_page.controller || position < 0 || position >= m_items.size()) return false;
     const QByteArray b = m_page.controller->presetBlockBytesOrDefault(stompBlockKey(m_items[position].type));
-    return !b.isEmpty() && quint8(b[0]) == 1;
+    const int onOff = control::StompCcKey::blockOnOffPosition;
+    return b.size() > onOff && quint8(b[onOff]) == 1;
 }
 
 bool ChainGrid::isSelected(int position) const {
@@ -268,7 +215,8 @@ bool ChainGrid::routingSelected() const {
 bool ChainGrid::routingParallel() const {
     if (!m_page.controller || !m_page.controller->currentPreset()) return false;
     const QByteArray b = m_page.controller->presetBlockBytesOrDefault(QStringLiteral("rout"));
-    return b.size() > 2 && quint8(b[2]) == 1;
+    const int parallel = control::StompBlockPosition::routParallel;
+    return b.size() > parallel && quint8(b[parallel]) == 1;
 }
 
 void ChainGrid::refresh() {

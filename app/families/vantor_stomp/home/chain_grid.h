@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/catalog/stomp_catalogue_state.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -20,7 +20,7 @@ QString stompBlockKey(catalog::EffectBlockType type);
 // rows and the selected block) and the device-state controller. Either may be missing.
 struct StompPageRefs {
     catalog::StompCatalogueState *state = nullptr;
-    control::StompController *controller = nullptr;
+    control::StompCommands *controller = nullptr;
 };
 
 // The code a chain item selects on the device: its place in the first row, else 7 + its place in the
@@ -31,17 +31,9 @@ int chainSelectionCode(const catalog::StompCatalogueState &state, const catalog:
 void applyTwoListChoice(StompPageRefs page, const catalog::EffectBlockInfo &item);
 // Switches the block on or off (the routing block: serial and parallel swap).
 void toggleBlockBypass(StompPageRefs page, const catalog::EffectBlockInfo &item);
-// Sends the control change (queue option 10) and writes the value into byte `position` of the block.
-void sendBlockByteCc(control::StompController &controller, std::optional<int> cc, int value,
-                     codec::ByteBlockField &block, int position);
-// Keeps the link bytes as the current preset's chain order (every scene copy) and refreshes.
-void storePresetLinkBytes(control::StompController &controller, const QByteArray &bytes);
 // The link list after a move: the first row's codes, the second row's first and second, 10, its third,
 // then 0 (and one more 0 for a move in the second row). Empty unless the second row holds three blocks.
 QByteArray chainLinkList(const catalog::StompCatalogueState &state, int movedRow);
-// Sends "getCurrentPresetLink" with the link list, keeps the list on the current preset and answers the
-// reply's bytes (none without a link or a byte reply).
-QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::StompController &controller, QByteArray linkList);
 // Moves a block within one row (0 the first, 1 the second), sends the new order, selects the moved block.
 QCoro::Task<void> moveChainBlock(StompPageRefs page, int row, int from, int to);
 // Whether a drag from one grid position onto another may reorder: same row, and never onto position 7.

@@ -10,6 +10,7 @@
 #include "app/control/stomp_ir_edits.h"
 #include "app/control/stomp_ir_panel_ops.h"
 #include "app/control/stomp_preset_save.h"
+#include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/controls/choice_popup.h"
@@ -173,19 +174,6 @@ void selectBlockModel(StompPageRefs page, int a) {
     page.state->notifyUnlessDisposed();
 }
 
-bool applyIrBlockChoiceVk5a(control::StompController &c, int value, int position) {
-    std::optional<int> cc;
-    if (c.ccMap)
-        if (const auto map = c.ccMap->block(QStringLiteral("ir")); map && position >= 0 && position < map->size())
-            cc = quint8(map->at(position));
-    if (auto *g = c.currentGroup()) {
-        for (auto &place : g->places)
-            if (place && position >= 0 && position < place->ir.byteSize()) place->ir.setByteAt(position, quint8(value));
-    }
-    c.sendStateCc(cc, value);
-    return true;
-}
-
 std::unique_ptr<codec::BlockPresetRecord> newStompSceneRecord(const QByteArray &bytes) {
     auto r = control::initBlockPresetStruct();
     r->fromBytesPadded(bytes, codec::BlockPresetRecord::kSize);
@@ -198,21 +186,13 @@ void setSceneNameBytes(codec::BlockPresetRecord &record, const QByteArray &bytes
     record.name.setData(copy);
 }
 
-void selectSceneStomp(control::StompController &c, int scene) {
-    if (scene < 0 || scene > 2) return;
-    if (c.ccMap) c.sendStateCc(c.ccMap->single(control::StompCcKey::scene), scene);
-    c.selectStateScene(scene);
-    c.syncChainWithAppState();
-    c.refreshPresetState();
-}
-
-QCoro::Task<bool> copySceneStomp(control::StompController &controller, int target) {
-    QPointer<control::StompController> self(&controller);
+QCoro::Task<bool> copySceneStomp(control::StompCommands &controller, int target) {
+    QPointer<control::StompCommands> self(&controller);
     auto *group = controller.currentGroup();
     const int scene = controller.selection() ? int(controller.selection()->scene.value()) : 0;
     if (!group || target < 0 || target > 2 || scene == target || !group->places[scene]) co_return false;
     group->places[target] = newStompSceneRecord(group->places[scene]->toBytes());
-    selectSceneStomp(controller, target);
+    controller.selectScene(target);
     auto pause = engine::timers().sleep(160);
     co_await pause;
     if (!self) co_return false;
@@ -223,14 +203,13 @@ QCoro::Task<bool> copySceneStomp(control::StompController &controller, int targe
     if (ok) {
         const bool zh = self->chineseTexts && self->chineseTexts();
         const QString text = zh ? QString::fromUtf8("复制Scence成功!") : QStringLiteral("Scene copied successfully!");
-        if (self->showToastText) self->showToastText(text);
-        else controls::showToast(text);
+        control::uiPort().showToast(text);
     }
     self->refreshPresetState();
     co_return ok;
 }
 
-int stompEditorPageCount(control::StompController *c, catalog::StompCatalogueState *state, int irSide) {
+int stompEditorPageCount(control::StompCommands *c, catalog::StompCatalogueState *state, int irSide) {
     if (!state || !state->selectedEntry) return 1;
     const EffectBlockType type = state->selectedEntry->type;
     if (type == EffectBlockType::ir) {
@@ -678,17 +657,17 @@ bool StompHomePage::eventFilter(QObject *watched, QEvent *event) {
 }
 
 QCoro::Task<void> StompHomePage::tapPresetLabel() {
-    QPointer<control::StompController> c(m_page.controller);
+    QPointer<control::StompCommands> c(m_page.controller);
     if (!c || !c->currentPreset()) co_return;
     // A factory preset opens the list at once; a changed user preset is offered for saving first.
-    auto opening = control::openPresetSelectList(*c, false, {}, [](control::StompController &controller) {
+    auto opening = control::openPresetSelectList(*c, false, {}, [](control::StompCommands &controller) {
         return showPresetSelectDialog(controller);
     });
     co_await opening;
 }
 
 void StompHomePage::tapScene(int scene) {
-    if (auto *c = m_page.controller) selectSceneStomp(*c, scene);
+    if (auto *c = m_page.controller) c->selectScene(scene);
 }
 
 void StompHomePage::tapModelButton() {
@@ -715,7 +694,7 @@ void StompHomePage::tapModelButton() {
             if (!self || !self->m_page.controller || !v.canConvert<int>() || !v.isValid()) co_return;
             auto &c = *self->m_page.controller;
             const int slot = v.toInt();
-            applyIrBlockChoiceVk5a(c, slot, left ? 2 : 9);
+            c.setIrBlockByte(left ? control::StompBlockPosition::irLeftCab : control::StompBlockPosition::irRightCab, slot);
             if (const auto &after = stompHomeHooks().afterIrSlotChoice) after(c, left, slot);
             c.refreshCabIrTextField(left);
             c.refreshPresetState();
@@ -764,16 +743,15 @@ void StompHomePage::tapCopyButton() {
 }
 
 namespace {
-void showSaveFailed(control::StompController &controller) {
+void showSaveFailed(control::StompCommands &controller) {
     const QString text = control::writeFailedText(QStringLiteral("Saving the preset"),
                                                   QStringLiteral("what it held, or the scenes it took before the failure"));
-    if (controller.showToastText) controller.showToastText(text);
-    else controls::showToast(text);
+    control::uiPort().showToast(text);
 }
 } // namespace
 
-QCoro::Task<bool> saveStompPresetAs(control::StompController &controller) {
-    QPointer<control::StompController> self(&controller);
+QCoro::Task<bool> saveStompPresetAs(control::StompCommands &controller) {
+    QPointer<control::StompCommands> self(&controller);
     auto future = showPresetSaveAsDialog(controller);
     auto waiting = controls::waitDialog(future);
     const QVariant answer = co_await waiting;
@@ -786,14 +764,14 @@ QCoro::Task<bool> saveStompPresetAs(control::StompController &controller) {
     co_return saved;
 }
 
-QCoro::Task<bool> saveStompPresetFromMenu(control::StompController &controller) {
+QCoro::Task<bool> saveStompPresetFromMenu(control::StompCommands &controller) {
     // A factory preset cannot be written over: it is saved into a user slot the player picks.
     if (!controller.selection()) co_return false;
     if (control::isStompFactoryPreset(int(controller.selection()->presetNumber.value()))) {
         auto saving = saveStompPresetAs(controller);
         co_return co_await saving;
     }
-    QPointer<control::StompController> self(&controller);
+    QPointer<control::StompCommands> self(&controller);
     auto saving = control::saveCurrentStompPreset(controller, true);
     const bool saved = co_await saving;
     if (!saved && self) showSaveFailed(*self);

@@ -39,26 +39,20 @@ int modelNumberFromListPosition(int listPosition, catalog::EffectBlockType type)
 // Makes the model at a list position the selected block's model and sends it (byte 1 of the block).
 void selectBlockModel(StompPageRefs page, int listPosition);
 
-// Writes one byte of the IR block in every scene copy of the current preset and sends it; true.
-bool applyIrBlockChoiceVk5a(control::StompController &controller, int value, int position);
-
 // A scene record from its bytes.
 std::unique_ptr<codec::BlockPresetRecord> newStompSceneRecord(const QByteArray &bytes);
 // Replaces the name block of a scene record; throws std::invalid_argument("length not match") for bytes
 // of another length.
 void setSceneNameBytes(codec::BlockPresetRecord &record, const QByteArray &bytes);
 
-// Makes a scene current on the device (its scene number) and refreshes the page state.
-void selectSceneStomp(control::StompController &controller, int scene);
-
 // Copies the current scene record into the target scene, makes the target current, and 160 ms later writes
 // the preset's three scene records to the device under the loading overlay; toasts the success. True when
 // the device took them.
-QCoro::Task<bool> copySceneStomp(control::StompController &controller, int target);
+QCoro::Task<bool> copySceneStomp(control::StompCommands &controller, int target);
 
 // Editor pages of the selected block: 2 for the amp models with a power amp page and the built-in IR
 // cabinets (except 47 and 48), else 1.
-int stompEditorPageCount(control::StompController *controller, catalog::StompCatalogueState *state, int irSide);
+int stompEditorPageCount(control::StompCommands *controller, catalog::StompCatalogueState *state, int irSide);
 
 // Tempo field rule: empty or a whole number 0..240 is taken; above 240 becomes "240" (cursor at its end);
 // anything else is refused and the old text stays.
@@ -82,14 +76,14 @@ struct StompHomeHooks {
     std::function<QWidget *(StompPageRefs page, catalog::EffectBlockType type, int editorPage)> editorBuilder;
     // Copies the current scene into the target scene (selects it, sends the scenes, toasts); default
     // copySceneStomp.
-    std::function<QCoro::Task<void>(control::StompController &controller, int target)> copyScene;
+    std::function<QCoro::Task<void>(control::StompCommands &controller, int target)> copyScene;
     // The IR side dialog, opened from the IR switch button (anchored to it).
     std::function<void(QWidget *anchor, StompPageRefs page)> openIrSideDialog;
     // The "more" menu's settings entry and the preset export.
     std::function<void(StompPageRefs page)> openSettingsMenu;
     std::function<void(StompPageRefs page)> openPresetExport;
     // After an IR slot was applied to a side: stores the side's slot and refreshes its IR data.
-    std::function<void(control::StompController &controller, bool left, int slot)> afterIrSlotChoice;
+    std::function<void(control::StompCommands &controller, bool left, int slot)> afterIrSlotChoice;
 };
 void setStompHomeHooks(StompHomeHooks hooks);
 StompHomeHooks &stompHomeHooks();
@@ -101,9 +95,9 @@ StompHomeHooks &stompHomeHooks();
 QStringList stompMoreMenuTexts();
 // Save As: the user-slot dialog, then every scene of the edited preset into the chosen slot. False when the
 // dialog is cancelled or the device did not take the preset.
-QCoro::Task<bool> saveStompPresetAs(control::StompController &controller);
+QCoro::Task<bool> saveStompPresetAs(control::StompCommands &controller);
 // Save: in place for a user preset, through Save As for a factory one.
-QCoro::Task<bool> saveStompPresetFromMenu(control::StompController &controller);
+QCoro::Task<bool> saveStompPresetFromMenu(control::StompCommands &controller);
 
 class StompHomePage : public QWidget {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "app/families/vantor_stomp/home/stomp_ir_panel.h"
 
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/control/stomp_ir_edits.h"
 #include "app/control/stomp_ir_panel_ops.h"
 #include "app/control/stomp_ir_slot_host.h"
@@ -34,7 +34,7 @@ IrSelectorKind stompIrSelectorKind(int slot, bool named) {
 
 bool stompIrHasGrid(int slot, bool named) { return slot == 59 || (slot >= 0 && slot < StompIrPanelByte::firstUserSlot && named); }
 
-home::IrSideState stompIrSideState(control::StompController &c, bool leftSide) {
+home::IrSideState stompIrSideState(control::StompCommands &c, bool leftSide) {
     home::IrSideState s;
     s.caption = leftSide ? QStringLiteral("L-IR:") : QStringLiteral("R-IR:");
     s.left = leftSide;
@@ -68,8 +68,8 @@ home::IrSideState stompIrSideState(control::StompController &c, bool leftSide) {
     return s;
 }
 
-home::IrPanelActions stompIrPanelActions(control::StompController &controller, bool leftSide) {
-    QPointer<control::StompController> c(&controller);
+home::IrPanelActions stompIrPanelActions(control::StompCommands &controller, bool leftSide) {
+    QPointer<control::StompCommands> c(&controller);
     home::IrPanelActions a;
     a.read = [c, leftSide] { return c ? stompIrSideState(*c, leftSide) : home::IrSideState{}; };
     a.slotNames = [c] {
@@ -84,7 +84,7 @@ home::IrPanelActions stompIrPanelActions(control::StompController &controller, b
     };
     a.chooseSlot = [c, leftSide](int slot) {
         if (!c || !c->ccMap) return;
-        applyIrBlockChoiceVk5a(*c, slot, StompIrPanelByte::onSide(StompIrPanelByte::leftSlot, leftSide));
+        c->setIrBlockByte(StompIrPanelByte::onSide(StompIrPanelByte::leftSlot, leftSide), slot);
         control::afterStompIrSlotChoice(*c, leftSide, slot);
         c->refreshPresetState();
     };
@@ -112,14 +112,14 @@ home::IrPanelActions stompIrPanelActions(control::StompController &controller, b
     return a;
 }
 
-home::IrSlotPanel *buildStompIrSlotPanel(control::StompController &controller, bool leftSide, QWidget *parent) {
+home::IrSlotPanel *buildStompIrSlotPanel(control::StompCommands &controller, bool leftSide, QWidget *parent) {
     const home::IrPanelStyle style = home::irPanelStyleOf(home::IrPanelForm::responseArea);
     auto *panel = new home::IrSlotPanel(&controller, stompIrPanelActions(controller, leftSide), style, parent);
     panel->setObjectName(leftSide ? QStringLiteral("stompIrPanelLeft") : QStringLiteral("stompIrPanelRight"));
     return panel;
 }
 
-QWidget *buildStompIrArea(control::StompController &controller, QWidget *parent) {
+QWidget *buildStompIrArea(control::StompCommands &controller, QWidget *parent) {
     auto *area = new QWidget(parent);
     area->setObjectName(QStringLiteral("stompIrArea"));
     area->setAutoFillBackground(true);

@@ -6,7 +6,7 @@
 #include "app/home/ir_slot_panel.h"
 
 namespace zyvo::control {
-class StompController;
+class StompCommands;
 }
 
 namespace zyvo::families::vantor_stomp {
@@ -16,10 +16,10 @@ home::IrSelectorKind stompIrSelectorKind(int slot, bool named);
 // Whether a slot has the position grid in its upper area (a named factory slot, and slot 59 always).
 bool stompIrHasGrid(int slot, bool named);
 
-home::IrSideState stompIrSideState(control::StompController &controller, bool leftSide);
-home::IrPanelActions stompIrPanelActions(control::StompController &controller, bool leftSide);
-home::IrSlotPanel *buildStompIrSlotPanel(control::StompController &controller, bool leftSide, QWidget *parent = nullptr);
+home::IrSideState stompIrSideState(control::StompCommands &controller, bool leftSide);
+home::IrPanelActions stompIrPanelActions(control::StompCommands &controller, bool leftSide);
+home::IrSlotPanel *buildStompIrSlotPanel(control::StompCommands &controller, bool leftSide, QWidget *parent = nullptr);
 // The two panels side by side with a 4-unit black gap: the IR area of the family's device page.
-QWidget *buildStompIrArea(control::StompController &controller, QWidget *parent = nullptr);
+QWidget *buildStompIrArea(control::StompCommands &controller, QWidget *parent = nullptr);
 
 } // namespace zyvo::families::vantor_stomp

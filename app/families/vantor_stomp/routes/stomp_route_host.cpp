@@ -2,7 +2,7 @@
 
 #include "app/catalog/family_providers.h"
 #include "app/catalog/stomp_catalogue_state.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/frame/service_registry.h"
 
 #include <QMap>
@@ -86,7 +86,12 @@ QWidget *buildPage(const StompRouteEntry &e, const frame::RouteState &state, con
     StompPageContext context;
     context.route = state;
     context.parameters = parameters;
-    context.readFrom(familyRegistry(), e.overTabs);
+    // The registry keeps the family's whole controller; a page gets its commands (read first, as before the
+    // other objects).
+    frame::ServiceRegistry *registry = familyRegistry();
+    control::StompCommands *controller = registry ? control::findStompCommands(*registry) : nullptr;
+    context.readFrom(registry, e.overTabs);
+    context.controller = controller;
     if (const StompPageBuilder builder = stompPageBuilder(e.name)) return builder(context);
     return nullptr;
 }

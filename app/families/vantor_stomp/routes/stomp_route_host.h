@@ -16,13 +16,13 @@ class FamilyTheme;
 class StompCatalogueState;
 } // namespace zyvo::catalog
 namespace zyvo::control {
-class StompController;
+class StompCommands;
 }
 
 namespace zyvo::families::vantor_stomp {
 
 // A page of the family router reads the third family's registry.
-using StompPageContext = frame::FamilyPageContext<catalog::StompCatalogueState, catalog::FamilyTheme, control::StompController>;
+using StompPageContext = frame::FamilyPageContext<catalog::StompCatalogueState, catalog::FamilyTheme, control::StompCommands>;
 using StompPageBuilder = std::function<QWidget *(const StompPageContext &)>;
 
 // The pages the family's own modules provide (home page, settings pages, looper, tuner, preset import and

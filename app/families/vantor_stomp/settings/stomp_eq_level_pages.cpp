@@ -1,7 +1,7 @@
 #include "app/families/vantor_stomp/settings/stomp_eq_level_pages.h"
 
 #include "app/codec/fields.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/control/stomp_protocol_numbers.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
@@ -24,7 +24,7 @@ using control::StompSettingsField;
 
 namespace {
 
-codec::ByteBlockField *groupOf(const control::StompController *c, int field) {
+codec::ByteBlockField *groupOf(const control::StompStateModel *c, int field) {
     return c ? settings::blockField(c->systemSettings.get(), field) : nullptr;
 }
 
@@ -65,7 +65,7 @@ bool setPercentByte(codec::ByteBlockField *block, int index, double position, bo
     return true;
 }
 
-bool setPercentByteAndNotify(control::StompController &controller, int index, codec::ByteBlockField *block,
+bool setPercentByteAndNotify(control::StompCommands &controller, int index, codec::ByteBlockField *block,
                              double position, bool inverted) {
     const bool written = setPercentByte(block, index, position, inverted);
     controller.refreshPresetState();
@@ -75,7 +75,7 @@ bool setPercentByteAndNotify(control::StompController &controller, int index, co
 
 double eqDbOfPercent(int raw) { return raw * 24.0 / 100.0 - 12.0; }
 
-std::array<int, 4> globalEqPercents(const control::StompController *controller) {
+std::array<int, 4> globalEqPercents(const control::StompStateModel *controller) {
     std::array<int, 4> out{};
     const auto *g = groupOf(controller, StompSettingsField::globalEq);
     if (!g || g->length() < StompSettingsField::eqBandCount) return out;
@@ -83,7 +83,7 @@ std::array<int, 4> globalEqPercents(const control::StompController *controller) 
     return out;
 }
 
-std::array<int, 2> levelPercents(const control::StompController *controller) {
+std::array<int, 2> levelPercents(const control::StompStateModel *controller) {
     std::array<int, 2> out{};
     const auto *g = groupOf(controller, StompSettingsField::level);
     if (!g || g->length() < 3) return out;
@@ -94,7 +94,7 @@ std::array<int, 2> levelPercents(const control::StompController *controller) {
 
 // ---------------------------------------------------------------- global EQ
 
-GlobalEqPanel::GlobalEqPanel(control::StompController *controller, bool sectionForm, QWidget *parent)
+GlobalEqPanel::GlobalEqPanel(control::StompCommands *controller, bool sectionForm, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("GlobalEqPanel"));
     auto *row = new QHBoxLayout(this);
@@ -156,7 +156,7 @@ void GlobalEqPanel::rebuild() {
 
 // ---------------------------------------------------------------- levels
 
-LevelPanel::LevelPanel(control::StompController *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
+LevelPanel::LevelPanel(control::StompCommands *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("LevelPanel"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -219,13 +219,13 @@ QWidget *padded(QWidget *panel, int top) {
 }
 } // namespace
 
-QWidget *newGlobalEqRoutePage(control::StompController *controller) {
+QWidget *newGlobalEqRoutePage(control::StompCommands *controller) {
     auto *page = new StompSettingsPageFrame(QStringLiteral("Global EQ (IN)"), padded(new GlobalEqPanel(controller, false), 120));
     page->setObjectName(QStringLiteral("globalEqPage_vk5a"));
     return page;
 }
 
-QWidget *newLevelRoutePage(control::StompController *controller) {
+QWidget *newLevelRoutePage(control::StompCommands *controller) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->addStretch(1);
@@ -236,13 +236,13 @@ QWidget *newLevelRoutePage(control::StompController *controller) {
     return page;
 }
 
-QWidget *newGlobalEqSection(control::StompController *controller) {
+QWidget *newGlobalEqSection(control::StompCommands *controller) {
     auto *w = new StompTitledSection(QStringLiteral("Global EQ:"), padded(new GlobalEqPanel(controller, true), 40));
     w->setObjectName(QStringLiteral("GlobalEqSection"));
     return w;
 }
 
-QWidget *newLevelSection(control::StompController *controller) {
+QWidget *newLevelSection(control::StompCommands *controller) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->addStretch(1);

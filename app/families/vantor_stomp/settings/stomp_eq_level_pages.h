@@ -17,7 +17,8 @@ class RotaryKnob;
 class VerticalFader;
 } // namespace zyvo::controls
 namespace zyvo::control {
-class StompController;
+class StompCommands;
+class StompStateModel;
 }
 
 namespace zyvo::families::vantor_stomp {
@@ -29,48 +30,48 @@ int percentOfPosition(double position, bool inverted);
 bool setPercentByte(codec::ByteBlockField *block, int index, double position, bool inverted = true);
 // setPercentByte, then the preset-state refresh and, when a byte was stored, the whole settings record to
 // the device (not awaited: the next move writes again).
-bool setPercentByteAndNotify(control::StompController &controller, int index, codec::ByteBlockField *block,
+bool setPercentByteAndNotify(control::StompCommands &controller, int index, codec::ByteBlockField *block,
                              double position, bool inverted = true);
 
 // A stored percent as dB: raw x 24 / 100 - 12.
 double eqDbOfPercent(int raw);
 // Trim, BASS, MIDDLE, TREBLE; all 0 unless the group holds four bytes.
-std::array<int, 4> globalEqPercents(const control::StompController *controller);
+std::array<int, 4> globalEqPercents(const control::StompStateModel *controller);
 // PHONES, OUTPUT LEVEL; both 0 unless the group holds three bytes.
-std::array<int, 2> levelPercents(const control::StompController *controller);
+std::array<int, 2> levelPercents(const control::StompStateModel *controller);
 
 class GlobalEqPanel : public QWidget {
     Q_OBJECT
 public:
     // The section form carries "-12dB" / "+12dB" at the trim fader's ends.
-    GlobalEqPanel(control::StompController *controller, bool sectionForm, QWidget *parent = nullptr);
+    GlobalEqPanel(control::StompCommands *controller, bool sectionForm, QWidget *parent = nullptr);
     controls::VerticalFader *fader(int index) const { return m_faders.at(std::size_t(index)); }
     // What a fader reports, position measured from the top.
     void faderMoved(int index, double positionFromTop);
 
 private:
     void rebuild();
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     std::array<controls::VerticalFader *, 4> m_faders{};
 };
 
 class LevelPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit LevelPanel(control::StompController *controller, QWidget *parent = nullptr);
+    explicit LevelPanel(control::StompCommands *controller, QWidget *parent = nullptr);
     controls::RotaryKnob *knob(int index) const { return m_knobs.at(std::size_t(index)); }
     void knobTurned(int index, double position);
 
 private:
     void rebuild();
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     std::array<controls::RotaryKnob *, 2> m_knobs{};
 };
 
 // The routed pages "Global EQ (IN)" and "Level", and their titled sections "Global EQ:" and "Level:".
-QWidget *newGlobalEqRoutePage(control::StompController *controller);
-QWidget *newLevelRoutePage(control::StompController *controller);
-QWidget *newGlobalEqSection(control::StompController *controller);
-QWidget *newLevelSection(control::StompController *controller);
+QWidget *newGlobalEqRoutePage(control::StompCommands *controller);
+QWidget *newLevelRoutePage(control::StompCommands *controller);
+QWidget *newGlobalEqSection(control::StompCommands *controller);
+QWidget *newLevelSection(control::StompCommands *controller);
 
 } // namespace zyvo::families::vantor_stomp

@@ -1,7 +1,7 @@
 #include "app/families/vantor_stomp/settings/stomp_settings_menu.h"
 
 #include "app/control/family_app_objects.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
@@ -145,7 +145,7 @@ QString factoryFirmwareLine(const std::optional<QString> &firmware) {
     return QStringLiteral("Firmware: v") + text;
 }
 
-FactoryInfoPage::FactoryInfoPage(control::StompController *controller, QWidget *parent)
+FactoryInfoPage::FactoryInfoPage(control::StompCommands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("FactoryInfoPage"));
     auto *v = new QVBoxLayout(this);
@@ -197,7 +197,7 @@ void FactoryInfoPage::rebuild() {
 
 // ---------------------------------------------------------------- the pages
 
-QWidget *buildSettingsMenuPage(int index, control::StompController *controller) {
+QWidget *buildSettingsMenuPage(int index, control::StompCommands *controller) {
     switch (index) {
     // The tuner, looper and display panels carry their own section titles.
     case 0:
@@ -225,14 +225,14 @@ QWidget *buildSettingsMenuPage(int index, control::StompController *controller) 
     }
 }
 
-std::function<QWidget *(int, control::StompController *)> &SettingsMenuDialog::pageFactory() {
-    static std::function<QWidget *(int, control::StompController *)> f = buildSettingsMenuPage;
+std::function<QWidget *(int, control::StompCommands *)> &SettingsMenuDialog::pageFactory() {
+    static std::function<QWidget *(int, control::StompCommands *)> f = buildSettingsMenuPage;
     return f;
 }
 
 // ---------------------------------------------------------------- the dialog
 
-SettingsMenuDialog::SettingsMenuDialog(control::StompController *controller, QWidget *parent)
+SettingsMenuDialog::SettingsMenuDialog(control::StompCommands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QString::fromLatin1(kTag));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -340,7 +340,7 @@ void SettingsMenuDialog::paintEvent(QPaintEvent *) {
     p.restore();
 }
 
-void buildSettingsMenuDialog(control::StompController *controller) {
+void buildSettingsMenuDialog(control::StompCommands *controller) {
     auto &layer = controls::DialogLayer::instance();
     controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
     controls::DialogOptions o;

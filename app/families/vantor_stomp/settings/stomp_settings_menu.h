@@ -13,7 +13,7 @@
 class QLabel;
 
 namespace zyvo::control {
-class StompController;
+class StompCommands;
 }
 
 namespace zyvo::families::vantor_stomp {
@@ -35,7 +35,7 @@ QString factoryFirmwareLine(const std::optional<QString> &firmware);
 class FactoryInfoPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FactoryInfoPage(control::StompController *controller, QWidget *parent = nullptr);
+    explicit FactoryInfoPage(control::StompCommands *controller, QWidget *parent = nullptr);
     static QString pageLabel() { return QStringLiteral("Factory:"); }
     QLabel *modelLabel() const { return m_model; }
     QLabel *versionLabel() const { return m_version; }
@@ -43,7 +43,7 @@ public:
 
 private:
     void rebuild();
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     QLabel *m_model = nullptr;
     QLabel *m_version = nullptr;
     QLabel *m_firmware = nullptr;
@@ -55,14 +55,14 @@ class SettingsMenuDialog : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char *kTag = "SettingsMenuDialog";
-    explicit SettingsMenuDialog(control::StompController *controller, QWidget *parent = nullptr);
+    explicit SettingsMenuDialog(control::StompCommands *controller, QWidget *parent = nullptr);
     int selectedEntry() const { return m_selected; }
     void selectEntry(int index);
     QWidget *entryRow(int index) const { return m_rows.value(index); }
     QWidget *currentPage() const { return m_page; }
     QWidget *closeButton() const { return m_close; }
     // The page of an entry as the dialog hosts it; replaceable by tests.
-    static std::function<QWidget *(int index, control::StompController *controller)> &pageFactory();
+    static std::function<QWidget *(int index, control::StompCommands *controller)> &pageFactory();
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -70,7 +70,7 @@ protected:
 
 private:
     void layoutBody();
-    QPointer<control::StompController> m_controller;
+    QPointer<control::StompCommands> m_controller;
     QWidget *m_titleBar = nullptr;
     QWidget *m_body = nullptr;
     QWidget *m_menu = nullptr;
@@ -82,8 +82,8 @@ private:
 };
 
 // The page of entry i built for the dialog (the family's settings sections).
-QWidget *buildSettingsMenuPage(int index, control::StompController *controller);
+QWidget *buildSettingsMenuPage(int index, control::StompCommands *controller);
 // Shows the dialog over the main window (tag "SettingsMenuDialog", one at a time).
-void buildSettingsMenuDialog(control::StompController *controller);
+void buildSettingsMenuDialog(control::StompCommands *controller);
 
 } // namespace zyvo::families::vantor_stomp
