@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -13,8 +14,11 @@
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Temporary folders go to memory where the system has it: the app syncs every file it replaces, and on
-    // a disk the many small caches a device read writes cost more than the read itself.
-    if (!qEnvironmentVariableIsSet("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+    // a disk the many small caches a device read writes cost more than the read itself. A small memory
+    // folder (containers often give 64 MB) would fail the tests that write large files: then the disk.
+    const QStorageInfo shm(QStringLiteral("/dev/shm"));
+    if (!qEnvironmentVariableIsSet("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable() && shm.isValid() &&
+        shm.bytesAvailable() > (qint64(2) << 30)) {
         const QString folder = QStringLiteral("/dev/shm/zyvo-tests");
         if (QDir().mkpath(folder)) qputenv("TMPDIR", QFile::encodeName(folder));
     }
