@@ -6,6 +6,7 @@
 #include "app/control/qt40_preset_actions.h"
 #include "app/control/stomp_dialogs.h"
 #include "app/control/stomp_preset_save.h"
+#include "app/control/ui_port.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/tagged_dialog.h"
@@ -24,10 +25,7 @@ namespace zyvo::home {
 
 namespace {
 
-void toast(control::Qt40Controller &c, const QString &text) {
-    if (c.showToastText) c.showToastText(text);
-    else controls::showToast(text);
-}
+void toast(control::Qt40Controller &, const QString &text) { control::uiPort().showToast(text); }
 
 } // namespace
 
@@ -35,11 +33,11 @@ QCoro::Task<void> saveQt40PresetWithToast(control::Qt40Controller &controller, i
     const QPointer<QObject> alive(&controller);
     auto *group = controller.currentGroup();
     if (!group) co_return;
-    if (controller.showLoadingDialog) controller.showLoadingDialog();
+    control::uiPort().showLoading();
     auto writing = control::saveQt40PresetToSlot(controller, group, n);
     const bool ok = co_await writing;
     if (!alive) co_return;
-    if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+    control::uiPort().dismissLoading();
     toast(controller, qt40Text(ok ? QStringLiteral("Preset saved successfully!") : QStringLiteral("Save failed")));
 }
 

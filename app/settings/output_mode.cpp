@@ -1,6 +1,7 @@
 #include "app/settings/output_mode.h"
 
 #include "app/control/qt40_controller.h"
+#include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/section_views.h"
@@ -35,14 +36,6 @@ QString qt40Text(const char *key) {
     return texts ? texts->text(k) : k;
 }
 
-void openOverlay(control::Qt40Controller *c) {
-    if (c && c->showLoadingDialog) c->showLoadingDialog();
-    else controls::showLoading();
-}
-void closeOverlay(control::Qt40Controller *c) {
-    if (c && c->dismissLoadingDialog) c->dismissLoadingDialog();
-    else controls::dismissLoading();
-}
 
 // The picture keeps the option's 348:149 shape at the width it is given.
 class AspectPicture : public QWidget {
@@ -219,7 +212,7 @@ void OutputModeSettings::tapRow(int index) {
         rebuild();
         return;
     }
-    openOverlay(m_controller);
+    control::uiPort().showLoading();
     try {
         m_selected = index;
         m_expanded = index;
@@ -232,7 +225,7 @@ void OutputModeSettings::tapRow(int index) {
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("_OutputModeSettingDialogWidgetState error ") + QString::fromUtf8(e.what()));
     }
-    closeOverlay(m_controller);
+    control::uiPort().dismissLoading();
 }
 
 namespace {

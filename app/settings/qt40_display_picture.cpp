@@ -1,3 +1,4 @@
+#include "app/control/ui_port.h"
 #include "app/settings/qt40_display_picture.h"
 
 #include "app/controls/file_dialogs.h"
@@ -294,13 +295,13 @@ void Qt40DisplayPicturePanel::refresh() {
 void Qt40DisplayPicturePanel::tapTile(int row, int option) {
     if (!m_controller) return;
     QPointer<control::Qt40Controller> c = m_controller;
-    if (c->showLoadingDialog) c->showLoadingDialog();
+    control::uiPort().showLoading();
     try {
         sendQt40Setting(c, kQt40General, row == 0 ? kLayoutByte : kPictureByte, option);
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("setDisplayChoice error ") + QString::fromUtf8(e.what()));
     }
-    if (c && c->dismissLoadingDialog) c->dismissLoadingDialog();
+    control::uiPort().dismissLoading();
 }
 
 QCoro::Task<bool> Qt40DisplayPicturePanel::startUpload() {

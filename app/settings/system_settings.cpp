@@ -5,6 +5,7 @@
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
+#include "app/control/ui_port.h"
 #include "app/controls/toasts.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
@@ -260,7 +261,7 @@ QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kControll
 QCoro::Task<void> resetGlobalSetting(control::Qt40Controller &controller) {
     using G = control::Qt40Controller::GlobalSetting;
     QPointer<control::Qt40Controller> guard(&controller);
-    openOverlay(controller, &control::Qt40Controller::showLoadingDialog);
+    control::uiPort().showLoading();
     try {
         for (int j = 0; j < 12; ++j) {
             if (!guard) break;
@@ -271,7 +272,7 @@ QCoro::Task<void> resetGlobalSetting(control::Qt40Controller &controller) {
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("resetGlobalSetting error ") + QString::fromUtf8(e.what()));
     }
-    closeOverlay(guard.data(), &control::Qt40Controller::dismissLoadingDialog);
+    control::uiPort().dismissLoading();
 }
 
 } // namespace zyvo::settings

@@ -11,9 +11,11 @@
 namespace zyvo::testkit {
 
 // Stands in for the screen while installed: each dialog a flow shows is kept open, with its tag, until
-// the flow (or the test, through dismissDialog) closes it with an answer.
+// the flow (or the test, through dismissDialog) closes it with an answer. Built with KeepDialogs, it
+// records only the toasts and loading overlays and hands the dialogs on to the port installed before it.
 class RecordingUiPort final : public control::UiPort {
 public:
+    struct KeepDialogs {};
     struct Shown {
         QString tag;
         bool attached = false;
@@ -22,17 +24,21 @@ public:
     };
 
     RecordingUiPort() { control::setUiPort(this); }
+    explicit RecordingUiPort(KeepDialogs) : m_keepDialogs(true) { control::setUiPort(this); }
     ~RecordingUiPort() override { control::setUiPort(m_previous); }
     RecordingUiPort(const RecordingUiPort &) = delete;
     RecordingUiPort &operator=(const RecordingUiPort &) = delete;
 
     controls::DialogFuturePtr showDialog(QWidget *content, const controls::DialogOptions &options) override {
+        if (m_keepDialogs) return m_previous->showDialog(content, options);
         return record(content, options.tag, false);
     }
-    controls::DialogFuturePtr showAttachedDialog(QWidget *, QWidget *content, const controls::AttachOptions &options) override {
+    controls::DialogFuturePtr showAttachedDialog(QWidget *target, QWidget *content, const controls::AttachOptions &options) override {
+        if (m_keepDialogs) return m_previous->showAttachedDialog(target, content, options);
         return record(content, options.tag, true);
     }
-    bool dismissDialog(const QString &tag, controls::CloseKind, const QVariant &result = {}) override {
+    bool dismissDialog(const QString &tag, controls::CloseKind kind, const QVariant &result = {}) override {
+        if (m_keepDialogs) return m_previous->dismissDialog(tag, kind, result);
         bool closed = false;
         for (auto &s : shown) {
             if (s.tag != tag || s.future->isDone()) continue;
@@ -42,7 +48,8 @@ public:
         dismissed << tag;
         return closed;
     }
-    bool isDialogOpen(const QList<controls::DialogKind> &, const QString &tag) const override {
+    bool isDialogOpen(const QList<controls::DialogKind> &kinds, const QString &tag) const override {
+        if (m_keepDialogs) return m_previous->isDialogOpen(kinds, tag);
         for (const auto &s : shown) {
             if (s.tag == tag && !s.future->isDone()) return true;
         }
@@ -66,6 +73,7 @@ private:
         return future;
     }
     control::UiPort *m_previous = &control::uiPort();
+    bool m_keepDialogs = false;
 };
 
 } // namespace zyvo::testkit

@@ -82,11 +82,6 @@ home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Controller &control
 Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("qt40FamilyHomePage"));
-    // The controller's messages (an empty name, a busy IR transfer, a failed read) and its loading overlay
-    // reach the player through the control library, unless someone already took them.
-    if (!controller.showToastText) controller.showToastText = [](const QString &text) { controls::showToast(text); };
-    if (!controller.showLoadingDialog) controller.showLoadingDialog = [] { controls::showLoading(); };
-    if (!controller.dismissLoadingDialog) controller.dismissLoadingDialog = [] { controls::dismissLoading(); };
     auto *body = new QScrollArea;
     body->setObjectName(QStringLiteral("familyHomeBody"));
     body->setFrameShape(QFrame::NoFrame);

@@ -736,8 +736,8 @@ controls::DialogFuturePtr showIrSideSelector(QWidget *anchor, control::Qt40Contr
 
 void registerQt40HomeDialogs() {
     control::Qt40DialogViews views;
-    views.presetList = [](const control::Qt40Controller &c, const QString &, const QString &tag) {
-        return showQt40PresetSelectPopup(c, tag);
+    views.presetList = [](const control::Qt40StateModel &c, const QString &, const QString &tag) {
+        return showQt40PresetSelectPopup(static_cast<const control::Qt40Controller &>(c), tag);
     };
     views.sceneCopy = [](QWidget *context, int current, bool third) { return showQt40SceneCopyDialog(context, current, third); };
     views.chainLayout = [](QWidget *context, int layoutCount) { return showQt40ChainLayoutPicker(context, layoutCount); };

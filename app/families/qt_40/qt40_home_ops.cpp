@@ -6,6 +6,7 @@
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/tool_records.h"
 #include "app/control/qt40_controller.h"
+#include "app/control/ui_port.h"
 #include "app/controls/toasts.h"
 #include "app/home/device_home_common.h"
 #include "engine/log_levels.h"
@@ -28,10 +29,7 @@ public:
     BlockClipboard clipboard;
 };
 
-void toast(control::Qt40Controller &c, const QString &text) {
-    if (c.showToastText) c.showToastText(text);
-    else controls::showToast(text);
-}
+void toast(control::Qt40Controller &, const QString &text) { control::uiPort().showToast(text); }
 
 } // namespace
 
@@ -110,13 +108,13 @@ void setBlockModel(control::Qt40Controller &controller, int model) {
 }
 
 void resetEffectValue(control::Qt40Controller &controller) {
-    if (controller.showLoadingDialog) controller.showLoadingDialog();
+    control::uiPort().showLoading();
     try {
         if (controller.hasDeviceState()) controller.sendControlChange(99, int(controller.deviceState()->blockSlot.value()), false);
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("resetEffectValue error ") + QString::fromUtf8(e.what()));
     }
-    if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+    control::uiPort().dismissLoading();
 }
 
 QString presetLevelDbText(int dB) {
@@ -152,7 +150,7 @@ void onPresetMasterSubmitted(control::Qt40Controller &controller, const QString 
             // No number: the device keeps its level and the field shows it again.
             toast(controller, qt40Text(QStringLiteral("This field cannot be empty.")));
             controller.showPresetLevelDb();
-            if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+            control::uiPort().dismissLoading();
             return;
         }
         dB = std::clamp(dB, -12.0, 12.0);
@@ -166,7 +164,7 @@ void onPresetMasterSubmitted(control::Qt40Controller &controller, const QString 
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("onPresetMasterSubmitted error ") + QString::fromUtf8(e.what()));
     }
-    if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+    control::uiPort().dismissLoading();
 }
 
 void stepPresetLevel(control::Qt40Controller &controller, int delta, controls::SendThrottle &throttle) {
@@ -219,12 +217,12 @@ QCoro::Task<bool> reloadDeviceData(control::Qt40Controller &controller) {
 QCoro::Task<void> reloadDeviceDataShown(QPointer<control::Qt40Controller> controller) {
     if (!controller || controller->property("reloadingDeviceData").toBool()) co_return;
     controller->setProperty("reloadingDeviceData", true);
-    if (controller->showLoadingDialog) controller->showLoadingDialog();
+    control::uiPort().showLoading();
     auto reloading = reloadDeviceData(*controller);
     const bool read = co_await reloading;
     if (!controller) co_return;
     controller->setProperty("reloadingDeviceData", false);
-    if (controller->dismissLoadingDialog) controller->dismissLoadingDialog();
+    control::uiPort().dismissLoading();
     if (!read) toast(*controller, QStringLiteral("The device data could not be read again. Check the connection and tap the title to retry."));
 }
 

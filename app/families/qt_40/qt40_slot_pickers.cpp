@@ -3,6 +3,7 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_preset_actions.h"
+#include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/frosted_panel.h"
@@ -459,8 +460,8 @@ QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPoin
         dialog->setBusy(false);
         co_return;
     }
-    std::function<void(const QString &)> toast = hooks.toast ? hooks.toast : controller->showToastText;
-    if (!toast) toast = [](const QString &t) { controls::showToast(t); };
+    std::function<void(const QString &)> toast = hooks.toast;
+    if (!toast) toast = [](const QString &t) { control::uiPort().showToast(t); };
     // What is saved is the preset as it stood when the user confirmed, whatever the device picks meanwhile.
     const control::Qt40PresetGroupPtr edited = control::copyPresetGroup(*controller->currentGroup());
     // A slot that holds a preset is only written over once the user said so.
@@ -540,9 +541,9 @@ QCoro::Task<void> saveCurrentWithWarning(control::Qt40Controller &controller, Qt
 namespace zyvo::families::qt40 {
 
 void useQt40PresetScenePicker() {
-    control::setQt40PresetScenePicker([](control::Qt40Controller &controller, int sceneCount)
+    control::setQt40PresetScenePicker([](control::Qt40Commands &controller, int sceneCount)
                                           -> QCoro::Task<std::optional<std::pair<int, int>>> {
-        auto future = showQt40SlotPicker(qt40PresetScenePickerConfig(controller, sceneCount));
+        auto future = showQt40SlotPicker(qt40PresetScenePickerConfig(static_cast<control::Qt40Controller &>(controller), sceneCount));
         auto waiting = controls::waitDialog(future);
         const QVariant answer = co_await waiting;
         co_return presetSceneFromResult(answer);
