@@ -134,7 +134,7 @@ void registerQt40Pages() {
     setQt40PageBuilder(QStringLiteral("outputModePage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         return c.controller ? settings::newOutputModePage(c.controller) : nullptr;
     });
-    using SettingsPageMaker = QWidget *(*)(control::Qt40Controller *, QWidget *);
+    using SettingsPageMaker = QWidget *(*)(control::Qt40Commands *, QWidget *);
     for (const auto &[route, make] : {std::pair<const char *, SettingsPageMaker>{"inputTrimPage_qt_40", &settings::newQt40InputTrimPage},
                                       {"globalEqPage_qt_40", &settings::newQt40GlobalEqPage},
                                       {"displayPage_qt_40", &settings::newQt40DisplayPage},
