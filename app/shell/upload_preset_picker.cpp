@@ -1,7 +1,8 @@
 #include "app/shell/upload_preset_picker.h"
 
 #include "app/cloud/upload_content_reader.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
+#include "app/control/qt40_wiring.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/tagged_dialog.h"
 #include "app/frame/l10n.h"
@@ -34,11 +35,11 @@ protected:
 
 } // namespace
 
-QCoro::Task<QVariant> pickUploadPreset(QPointer<control::Qt40Controller> controller, QString confirmText) {
+QCoro::Task<QVariant> pickUploadPreset(QPointer<control::Qt40Commands> controller, QString confirmText) {
     if (!controller) co_return QVariant();
     auto *view = new PickPanel(kUploadPresetPickTag);
     view->setObjectName(kUploadPresetPickTag);
-    auto host = std::make_shared<tools::Qt40PresetExportHost>(controller.data());
+    auto host = std::make_shared<tools::Qt40PresetExportHost>(control::wholeQt40Controller(controller.data()));
     tools::PresetSelectionHooks hooks;
     hooks.chooseFor = view;
     hooks.confirmText = confirmText;
@@ -46,7 +47,7 @@ QCoro::Task<QVariant> pickUploadPreset(QPointer<control::Qt40Controller> control
     hooks.singleChoice = true;
     // Not the export page's title: nothing is exported here.
     hooks.title = frame::l10nOf().text(QStringLiteral("Choose the preset to share"));
-    auto *page = new tools::PresetSelectionPage(controller.data(), *host, hooks, view);
+    auto *page = new tools::PresetSelectionPage(control::wholeQt40Controller(controller.data()), *host, hooks, view);
     // The host the page checks readiness with lives as long as the page.
     QObject::connect(page, &QObject::destroyed, [host]() mutable { host.reset(); });
     auto *fill = new QVBoxLayout(view);
@@ -67,7 +68,7 @@ QCoro::Task<QVariant> pickUploadPreset(QPointer<control::Qt40Controller> control
 
 void installUploadPresetPicker() {
     cloud::setUploadPresetPicker([](control::Qt40Controller *controller, QString confirmText) {
-        return pickUploadPreset(QPointer<control::Qt40Controller>(controller), std::move(confirmText));
+        return pickUploadPreset(QPointer<control::Qt40Commands>(control::qt40CommandsOf(controller)), std::move(confirmText));
     });
 }
 

@@ -6,7 +6,8 @@
 #include "app/cloud/cloud_entry.h"
 #include "app/cloud/views/cloud_home_page.h"
 #include "app/families/qt_40/qt40_cloud_provider.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
+#include "app/control/qt40_wiring.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/families/qt_40/qt40_home_block_editor.h"
 #include "app/families/qt_40/qt40_preset_grid_pages.h"
@@ -49,9 +50,9 @@ namespace zyvo::families::qt40 {
 
 namespace {
 // The effect block page's column: the chain strip of the home page (select, switch and change blocks).
-tools::ChainPageParts stompPageParts(control::Qt40Controller *controller) {
+tools::ChainPageParts stompPageParts(control::Qt40Commands *controller) {
     tools::ChainPageParts parts;
-    QPointer<control::Qt40Controller> guard(controller);
+    QPointer<control::Qt40Commands> guard(controller);
     parts.chainView = [guard]() -> QWidget * {
         if (!guard) return nullptr;
         // Under the strip, the family's own editor of the selected block.
@@ -70,11 +71,11 @@ void registerQt40Pages() {
     });
     // The cloud tab's root is the library's home page; opening it tells the library which device it serves.
     setQt40PageBuilder(QStringLiteral("mini_d"), [](const Qt40PageContext &c) -> QWidget * {
-        control::Qt40Controller *controller = c.registry ? c.registry->find<control::Qt40Controller>() : nullptr;
+        control::Qt40Commands *controller = c.registry ? control::findQt40Commands(*c.registry) : nullptr;
         cloud::cloudLibraryEntry().setUpCloudController(controller);
         registerQt40CloudProvider();
         cloud::CloudHomeHooks hooks;
-        QPointer<control::Qt40Controller> guard(controller);
+        QPointer<control::Qt40Commands> guard(controller);
         hooks.headerEntry = [guard](QWidget *parent) -> QWidget * {
             return new models::site::ToneSiteEntryButton([guard] { openQt40ToneSite(guard); }, parent);
         };
@@ -88,11 +89,11 @@ void registerQt40Pages() {
     });
     setQt40PageBuilder(QStringLiteral("loopPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
-        return new tools::LooperPage(tools::makeLooperPort(*c.controller),
+        return new tools::LooperPage(tools::makeLooperPort(control::wholeQt40Controller(*c.controller)),
                                      tools::looperPageStyle(tools::LooperFamily::First));
     });
     setQt40PageBuilder(QStringLiteral("stompPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
-        auto *page = new tools::ChainPageFrame(c.controller, c.theme, stompPageParts(c.controller));
+        auto *page = new tools::ChainPageFrame(control::wholeQt40Controller(c.controller), c.theme, stompPageParts(c.controller));
         page->setProperty("isAuto", c.isAuto);
         return page;
     });
@@ -100,9 +101,9 @@ void registerQt40Pages() {
     // effect block page as its route, over the page it was opened on.
     tools::setToolDialogBody(QStringLiteral("StompDialog"), frame::FamilySlot::First,
                              [](frame::ServiceRegistry &r) -> QWidget * {
-                                 auto *controller = r.find<control::Qt40Controller>();
+                                 auto *controller = control::findQt40Commands(r);
                                  if (!controller) return nullptr;
-                                 auto *page = new tools::ChainPageFrame(controller, r.find<catalog::FamilyTheme>(),
+                                 auto *page = new tools::ChainPageFrame(control::wholeQt40Controller(controller), r.find<catalog::FamilyTheme>(),
                                                                         stompPageParts(controller));
                                  page->setProperty("isAuto", false);
                                  page->setMinimumSize(900, 700);
@@ -116,7 +117,7 @@ void registerQt40Pages() {
     // The preset export page: the slot grid, several presets at once, written to files.
     setQt40PageBuilder(QStringLiteral("exportPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
-        return new Qt40ExportGridPage(c.controller, std::make_shared<tools::Qt40PresetExportHost>(c.controller));
+        return new Qt40ExportGridPage(c.controller, std::make_shared<tools::Qt40PresetExportHost>(control::wholeQt40Controller(c.controller)));
     });
     setQt40PageBuilder(QStringLiteral("test_qt_40"), [](const Qt40PageContext &) -> QWidget * {
         return new home::WaveformTestPage;
@@ -126,13 +127,13 @@ void registerQt40Pages() {
         return site.builder ? site.builder(c.route) : nullptr;
     });
     setQt40PageBuilder(QStringLiteral("brightPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
-        return c.controller ? settings::newBrightnessSettingPage(c.controller) : nullptr;
+        return c.controller ? settings::newBrightnessSettingPage(control::wholeQt40Controller(c.controller)) : nullptr;
     });
     setQt40PageBuilder(QStringLiteral("midiPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         return c.controller ? home::midiSettingsPage(c.controller) : nullptr;
     });
     setQt40PageBuilder(QStringLiteral("outputModePage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
-        return c.controller ? settings::newOutputModePage(c.controller) : nullptr;
+        return c.controller ? settings::newOutputModePage(control::wholeQt40Controller(c.controller)) : nullptr;
     });
     using SettingsPageMaker = QWidget *(*)(control::Qt40Controller *, QWidget *);
     for (const auto &[route, make] : {std::pair<const char *, SettingsPageMaker>{"inputTrimPage_qt_40", &settings::newQt40InputTrimPage},
@@ -143,13 +144,13 @@ void registerQt40Pages() {
                                       {"otherPage_qt_40", &settings::newQt40OtherSettingsPage}}) {
         const SettingsPageMaker maker = make;
         setQt40PageBuilder(QString::fromLatin1(route), [maker](const Qt40PageContext &c) -> QWidget * {
-            return c.controller ? maker(c.controller, nullptr) : nullptr;
+            return c.controller ? maker(control::wholeQt40Controller(c.controller), nullptr) : nullptr;
         });
     }
     // Save as: the slot picker of the family's presets; its answer is the slot the current preset goes to.
     setQt40PageBuilder(QStringLiteral("saveAsPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
-        return presets::newRoutedImportSlotPage(presets::qt40ToastSlotPickerConfig(c.controller));
+        return presets::newRoutedImportSlotPage(presets::qt40ToastSlotPickerConfig(control::wholeQt40Controller(c.controller)));
     });
     setQt40PageBuilder(QStringLiteral("importPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
@@ -157,7 +158,7 @@ void registerQt40Pages() {
         // picks a slot.
         std::optional<presets::Qt40ImportSource> source;
         if (c.importData.canConvert<presets::Qt40ImportSource>()) source = c.importData.value<presets::Qt40ImportSource>();
-        return new Qt40ImportGridPage(c.controller, presets::qt40ImportSlotPickerConfig(c.controller, c.isOnlyResult || !source,
+        return new Qt40ImportGridPage(c.controller, presets::qt40ImportSlotPickerConfig(control::wholeQt40Controller(c.controller), c.isOnlyResult || !source,
                                                                                        std::move(source)));
     });
 }

@@ -1,6 +1,7 @@
 #include "app/families/qt_40/qt40_settings_dialog.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
+#include "app/control/qt40_wiring.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_parts.h"
@@ -31,20 +32,20 @@ namespace {
 
 QString text(const QString &key) { return settings::qt40SettingText(key); }
 
-QWidget *pageFor(const QString &page, control::Qt40Controller *c) {
-    if (page == QLatin1String("inputTrimPage_qt_40")) return settings::newQt40InputTrimTab(c);
-    if (page == QLatin1String("outputModePage_qt_40")) return settings::newOutputModeSettingDialogWidget(c);
-    if (page == QLatin1String("globalEqPage_qt_40")) return settings::newQt40GlobalEqTab(c);
-    if (page == QLatin1String("expPage_qt_40")) return settings::newQt40ExpTab(c);
-    if (page == QLatin1String("displayPage_qt_40")) return settings::newQt40DisplayTab(c);
-    if (page == QLatin1String("brightPage_qt_40")) return settings::newBrightnessSettingWidget(c);
-    if (page == QLatin1String("paraPage_qt_40")) return settings::newQt40ParaTab(c);
-    if (page == QLatin1String("consolePage_qt_40")) return settings::newQt40ConsoleTab(c);
+QWidget *pageFor(const QString &page, control::Qt40Commands *c) {
+    if (page == QLatin1String("inputTrimPage_qt_40")) return settings::newQt40InputTrimTab(control::wholeQt40Controller(c));
+    if (page == QLatin1String("outputModePage_qt_40")) return settings::newOutputModeSettingDialogWidget(control::wholeQt40Controller(c));
+    if (page == QLatin1String("globalEqPage_qt_40")) return settings::newQt40GlobalEqTab(control::wholeQt40Controller(c));
+    if (page == QLatin1String("expPage_qt_40")) return settings::newQt40ExpTab(control::wholeQt40Controller(c));
+    if (page == QLatin1String("displayPage_qt_40")) return settings::newQt40DisplayTab(control::wholeQt40Controller(c));
+    if (page == QLatin1String("brightPage_qt_40")) return settings::newBrightnessSettingWidget(control::wholeQt40Controller(c));
+    if (page == QLatin1String("paraPage_qt_40")) return settings::newQt40ParaTab(control::wholeQt40Controller(c));
+    if (page == QLatin1String("consolePage_qt_40")) return settings::newQt40ConsoleTab(control::wholeQt40Controller(c));
     if (page == QLatin1String("midiPage_qt_40")) {
         const home::SettingsTabPage tab = home::midiSettingsTab(c);
         return new settings::SettingsSection(tab.title, tab.body, nullptr, true);
     }
-    if (page == QLatin1String("otherPage_qt_40")) return settings::newQt40OtherSettingsTab(c);
+    if (page == QLatin1String("otherPage_qt_40")) return settings::newQt40OtherSettingsTab(control::wholeQt40Controller(c));
     return new QWidget;
 }
 
@@ -118,7 +119,7 @@ std::vector<Qt40SettingsDialogEntry> qt40SettingsDialogEntries(bool firmware111)
 
 int qt40SettingsDialogLabelSize(const QString &languageCode) { return languageCode == QLatin1String("ru") ? 26 : 29; }
 
-Qt40SettingsDialog::Qt40SettingsDialog(control::Qt40Controller *controller, QWidget *parent)
+Qt40SettingsDialog::Qt40SettingsDialog(control::Qt40Commands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QString::fromLatin1(kTag));
     setAttribute(Qt::WA_StyledBackground, false);
@@ -230,7 +231,7 @@ void Qt40SettingsDialog::refresh() {
     build();
 }
 
-void openQt40SettingsDialog(control::Qt40Controller *controller) {
+void openQt40SettingsDialog(control::Qt40Commands *controller) {
     controls::DialogOptions o;
     o.tag = QString::fromLatin1(Qt40SettingsDialog::kTag);
     o.keepSingle = true;
