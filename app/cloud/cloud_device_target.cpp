@@ -2,7 +2,7 @@
 
 #include "app/control/product_descriptors.h"
 #include "app/control/qt40_commands.h"
-#include "app/control/qt40_registry.h"
+#include "app/control/qt40_wiring.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "app/frame/service_registry.h"
@@ -147,7 +147,7 @@ CloudDeviceTarget *cloudTargetForModel(const QString &model) {
     // Each open family with its controller and the product code that controller plays.
     control::FamilyController *found = nullptr;
     if (frame::ServiceRegistry *first = frame::savedFamilyContext(frame::FamilySlot::First)) {
-        auto *c = control::createdQt40CommandsIn(*first);
+        auto *c = control::findCreatedQt40Commands(*first);
         if (c && control::qt40Descriptor().definition && control::qt40Descriptor().definition->code == product->code) found = c;
     }
     if (!found) {

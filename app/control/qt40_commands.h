@@ -12,8 +12,6 @@ namespace zyvo::control {
 class Qt40Commands : public Qt40StateModel {
     Q_OBJECT
 public:
-    using Qt40StateModel::Qt40StateModel;
-
     // State changes a page makes once it has written or read something itself.
     using Qt40StateModel::applyPresetGroup;
     using Qt40StateModel::buildChainFromPreset;
@@ -154,12 +152,18 @@ public:
     QCoro::Task<bool> setModuleInfo(QByteArray nameCodes);
     QCoro::Task<bool> submitTempoFieldQt40(QString entry);
 
+    // The title's tap: the preset list is forgotten and the start-up read runs again; true when it read.
+    QCoro::Task<bool> reloadDeviceData();
+
     // ---- scene copy ----
     QCoro::Task<bool> copySceneToScene(int target);
     QCoro::Task<bool> copySceneToPreset(int preset, int scene);
     QCoro::Task<bool> sendCurrentPresetGroup();
 
 protected:
+    using Qt40StateModel::Qt40StateModel;
+    // The controller's start-up read, which a reload runs again.
+    virtual QCoro::Task<bool> runStartUpRead() = 0;
     bool presetListBudgetSpent() const;
     void restartExtrasTimer(int m, bool withTarget);
 };

@@ -6,6 +6,7 @@
 #include "app/codec/record_hash.h"
 #include "app/frame/version.h"
 #include "app/links/protocol_link.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QPointer>
@@ -548,6 +549,13 @@ catalog::Qt40DeviceInfo Qt40StateModel::qt40DeviceInfo() const {
     }
     info.userAmpCount = int(blackBoxList0.size());
     return info;
+}
+
+QCoro::Task<bool> Qt40Commands::reloadDeviceData() {
+    resetPresetList();
+    engine::zdebug(QStringLiteral("==== "));
+    auto reading = runStartUpRead();
+    co_return co_await reading;
 }
 
 // ---------------------------------------------------------------- black-box update messages

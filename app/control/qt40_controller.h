@@ -110,6 +110,9 @@ public:
     QCoro::Task<std::optional<QByteArray>> readFamilyInfoAndSettings();
     QCoro::Task<void> readFamilyModelInfo();
 
+protected:
+    QCoro::Task<bool> runStartUpRead() override { return runInitialRead(); }
+
 private:
     void applyCurrentPresetFromList();
     void reportListRead(ListReadReport report);

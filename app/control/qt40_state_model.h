@@ -88,8 +88,6 @@ public:
     static constexpr int kTaskFailed = 3;
     static constexpr int kTaskPartial = 4;
 
-    explicit Qt40StateModel(QObject *parent = nullptr);
-
     // ---- state ----
     Qt40DeviceState *deviceState() const { return m_state.get(); }
     bool hasDeviceState() const { return bool(m_state); }
@@ -220,6 +218,8 @@ signals:
     void presetListChanged();
 
 protected:
+    // Only the controller is built; the model and the commands are the views pages get of it.
+    explicit Qt40StateModel(QObject *parent = nullptr);
     void setDeviceState(std::unique_ptr<Qt40DeviceState> state) { m_state = std::move(state); }
     void resetPresetList();
     void storePreset(int n, Qt40PresetGroupPtr group);

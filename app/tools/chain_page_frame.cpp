@@ -5,7 +5,7 @@
 
 #include "app/catalog/family_providers.h"
 #include "app/control/qt40_commands.h"
-#include "app/control/qt40_registry.h"
+#include "app/control/qt40_wiring.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
 #include "app/frame/l10n.h"
@@ -50,7 +50,7 @@ ChainPageFrame::ChainPageFrame(control::Qt40Commands *controller, catalog::Famil
     if (!m_controller || !theme) {
         try {
             frame::ServiceRegistry &registry = frame::activeRegistry();
-            if (!m_controller) m_controller = control::qt40CommandsIn(registry);
+            if (!m_controller) m_controller = control::findQt40Commands(registry);
             if (!theme) theme = registry.find<catalog::FamilyTheme>();
         } catch (const frame::LookupError &) {
         }

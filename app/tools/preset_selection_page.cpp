@@ -2,7 +2,7 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_commands.h"
-#include "app/control/qt40_registry.h"
+#include "app/control/qt40_wiring.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/scroll_helpers.h"
@@ -183,7 +183,7 @@ PresetSelectionPage::PresetSelectionPage(const control::Qt40StateModel *controll
     : QWidget(parent), m_controller(controller), m_host(exportHost), m_hooks(std::move(hooks)) {
     if (!m_controller) {
         try {
-            m_controller = control::qt40CommandsIn(frame::activeRegistry());
+            m_controller = control::findQt40Commands(frame::activeRegistry());
         } catch (const frame::LookupError &) {
         }
     }

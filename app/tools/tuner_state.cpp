@@ -1,7 +1,7 @@
 #include "app/tools/tuner_state.h"
 
 #include "app/control/qt40_commands.h"
-#include "app/control/qt40_registry.h"
+#include "app/control/qt40_wiring.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_start_host.h"
 #include "app/control/stomp_controller.h"
@@ -306,7 +306,7 @@ std::unique_ptr<TunerDevice> tunerDevice(control::StompController &c) { return s
 std::unique_ptr<TunerDevice> tunerDeviceFrom(frame::FamilySlot family, frame::ServiceRegistry &registry) {
     switch (family) {
     case frame::FamilySlot::First:
-        if (auto *c = control::qt40CommandsIn(registry)) return tunerDevice(*c);
+        if (auto *c = control::findQt40Commands(registry)) return tunerDevice(*c);
         break;
     case frame::FamilySlot::Second:
         if (auto *c = registry.find<control::Rb7kController>()) return tunerDevice(*c);
