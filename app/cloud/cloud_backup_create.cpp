@@ -5,7 +5,7 @@
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/object_storage_upload.h"
 #include "app/cloud/user_backups.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
 #include "app/frame/paths.h"
@@ -96,15 +96,15 @@ bool isSafeFileKey(const QString &key) {
 
 void fillHooks(BackupFlowHooks &hooks) {
     if (!hooks.exportBackup) {
-        hooks.exportBackup = [](control::Qt40Controller &c, bool withGlobal) { return exportBackupBundleQt40(c, withGlobal); };
+        hooks.exportBackup = [](control::Qt40Commands &c, bool withGlobal) { return exportBackupBundleQt40(c, withGlobal); };
     }
     if (!hooks.uploads) hooks.uploads = &cloudServices().uploads();
     if (!hooks.showLoading) hooks.showLoading = [] { controls::showLoading(); };
     if (!hooks.hideLoading) hooks.hideLoading = [] { controls::dismissLoading(); };
     if (!hooks.toast) hooks.toast = [](QString text) { controls::showToast(text); };
     if (!hooks.importBundle) {
-        hooks.importBundle = [](control::Qt40Controller &c, QByteArray bundle) -> QCoro::Task<bool> {
-            return [](QPointer<control::Qt40Controller> ctl, QByteArray bytes) -> QCoro::Task<bool> {
+        hooks.importBundle = [](control::Qt40Commands &c, QByteArray bundle) -> QCoro::Task<bool> {
+            return [](QPointer<control::Qt40Commands> ctl, QByteArray bytes) -> QCoro::Task<bool> {
                 if (!ctl) co_return false;
                 presets::Qt40ImportOptions options;
                 options.fileName = QString::fromUtf8("backup");
@@ -113,7 +113,7 @@ void fillHooks(BackupFlowHooks &hooks) {
                 auto importing = presets::importQt40PresetBytes(*ctl, std::move(bytes), std::move(options));
                 const auto result = co_await importing;
                 co_return result.success;
-            }(QPointer<control::Qt40Controller>(&c), std::move(bundle));
+            }(QPointer<control::Qt40Commands>(&c), std::move(bundle));
         };
     }
 }
@@ -231,9 +231,9 @@ QCoro::Task<ReplyMap> postBackupCreate(HttpClientCore &core, QString fileHash, Q
     co_return reply;
 }
 
-QCoro::Task<std::optional<QString>> exportBackupBundleQt40(control::Qt40Controller &controller, bool withGlobalSettings,
+QCoro::Task<std::optional<QString>> exportBackupBundleQt40(control::Qt40Commands &controller, bool withGlobalSettings,
                                                            QString fileName) {
-    QPointer<control::Qt40Controller> ctl(&controller);
+    QPointer<control::Qt40Commands> ctl(&controller);
     QList<int> all;
     for (int n = 0; n < int(controller.presetList().size()); ++n)
         if (controller.presetList()[std::size_t(n)]) all << n;
@@ -269,7 +269,7 @@ QCoro::Task<std::optional<QString>> exportBackupBundleQt40(control::Qt40Controll
 QCoro::Task<bool> backupSelectConfirm(CloudLibraryController &library, QVariantMap answer, BackupFlowHooks hooks) {
     fillHooks(hooks);
     QPointer<CloudLibraryController> guard(&library);
-    auto *qt40 = qobject_cast<control::Qt40Controller *>(library.deviceContext());
+    auto *qt40 = qobject_cast<control::Qt40Commands *>(library.deviceContext());
     const auto detail = library.productDetail();
     if (!qt40 || !detail || !detail->firmwareVersion || detail->productModel.isEmpty() || detail->userPresetTotal <= 0) {
         hooks.toast(l10n("Please connect a device first"));
@@ -289,7 +289,7 @@ QCoro::Task<bool> backupSelectConfirm(CloudLibraryController &library, QVariantM
         co_return false;
     }
     const bool withGlobal = answer.value(QString::fromUtf8("isUploadGlobalSetting")).toBool();
-    QPointer<control::Qt40Controller> device(qt40);
+    QPointer<control::Qt40Commands> device(qt40);
     // Reading every preset off the device takes many seconds: the overlay says that work is under way.
     std::optional<QString> path;
     {
@@ -366,7 +366,7 @@ QCoro::Task<bool> backupSelectConfirm(CloudLibraryController &library, QVariantM
 QCoro::Task<bool> restoreCloudBackup(CloudLibraryController &library, UserBackup backup, BackupFlowHooks hooks) {
     fillHooks(hooks);
     QPointer<CloudLibraryController> guard(&library);
-    QPointer<control::Qt40Controller> device(qobject_cast<control::Qt40Controller *>(library.deviceContext()));
+    QPointer<control::Qt40Commands> device(qobject_cast<control::Qt40Commands *>(library.deviceContext()));
     if (!device) {
         hooks.toast(l10n("Please connect a device first"));
         co_return false;

@@ -15,7 +15,7 @@
 #include <optional>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
 }
 
 namespace zyvo::cloud {
@@ -57,20 +57,20 @@ QCoro::Task<ReplyMap> postBackupCreate(HttpClientCore &core, QString fileHash, Q
 // What the create and restore flows use of their neighbours; the defaults are the app's.
 struct BackupFlowHooks {
     // The device's all-presets bundle of kind backup written into the backup collection folder; its path.
-    std::function<QCoro::Task<std::optional<QString>>(control::Qt40Controller &, bool withGlobalSettings)> exportBackup;
+    std::function<QCoro::Task<std::optional<QString>>(control::Qt40Commands &, bool withGlobalSettings)> exportBackup;
     UploadService *uploads = nullptr; // default: the app's cloud services
     std::function<void()> showLoading;
     std::function<void()> hideLoading;
     std::function<void(QString)> toast;
     qint64 overlayDelayMs = 250;
     // Restore: the bundle bytes into the device (default: the preset-file import with the user's choice).
-    std::function<QCoro::Task<bool>(control::Qt40Controller &, QByteArray bundle)> importBundle;
+    std::function<QCoro::Task<bool>(control::Qt40Commands &, QByteArray bundle)> importBundle;
 };
 
 // The all-presets bundle of kind backup, with or without the global settings, written as
 // "<collection folder>/<name>.qt40AllPreset"; its path, or none when the device's presets could not be
 // gathered or written.
-QCoro::Task<std::optional<QString>> exportBackupBundleQt40(control::Qt40Controller &controller, bool withGlobalSettings,
+QCoro::Task<std::optional<QString>> exportBackupBundleQt40(control::Qt40Commands &controller, bool withGlobalSettings,
                                                            QString fileName = QStringLiteral("backup"));
 
 // The add dialog's confirm: checks the device, the title and the five-backup limit, exports the bundle,

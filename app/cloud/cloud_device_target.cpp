@@ -1,7 +1,8 @@
 #include "app/cloud/cloud_device_target.h"
 
 #include "app/control/product_descriptors.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
+#include "app/control/qt40_wiring.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/rb7k_wiring.h"
 #include "app/control/stomp_commands.h"
@@ -15,15 +16,15 @@
 
 namespace zyvo::cloud {
 
-Qt40CloudTarget::Qt40CloudTarget(control::Qt40Controller &controller) : m_controller(&controller) {}
+Qt40CloudTarget::Qt40CloudTarget(control::Qt40Commands &controller) : m_controller(&controller) {}
 
-control::Qt40Controller *Qt40CloudTarget::controller() const { return m_controller; }
+control::Qt40Commands *Qt40CloudTarget::controller() const { return m_controller; }
 
 QCoro::Task<bool> Qt40CloudTarget::intoCurrentPreset(QByteArray bytes, QString name) {
     if (!m_controller) co_return false;
     presets::Qt40ImportOptions options;
     options.fileName = name;
-    QPointer<control::Qt40Controller> controller(m_controller);
+    QPointer<control::Qt40Commands> controller(m_controller);
     // A shared preset replaces the one the player has in front of them, never a slot they cannot see.
     options.chooseSlot = [controller](int suggested) -> QCoro::Task<std::optional<int>> {
         if (!controller) co_return std::nullopt;
@@ -130,7 +131,7 @@ CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
     auto found = targets.find(controller);
     if (found != targets.end()) return found->second.second.get();
     std::unique_ptr<CloudDeviceTarget> made;
-    if (auto *qt40 = qobject_cast<control::Qt40Controller *>(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
+    if (auto *qt40 = qobject_cast<control::Qt40Commands *>(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
     else if (auto *rb7k = qobject_cast<control::Rb7kCommands *>(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
     else if (auto *stomp = qobject_cast<control::StompCommands *>(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
     if (!made) return nullptr;
@@ -147,7 +148,7 @@ CloudDeviceTarget *cloudTargetForModel(const QString &model) {
     // Each open family with its controller and the product code that controller plays.
     control::FamilyController *found = nullptr;
     if (frame::ServiceRegistry *first = frame::savedFamilyContext(frame::FamilySlot::First)) {
-        auto *c = first->findCreated<control::Qt40Controller>();
+        auto *c = control::findCreatedQt40Commands(*first);
         if (c && control::qt40Descriptor().definition && control::qt40Descriptor().definition->code == product->code) found = c;
     }
     if (!found) {

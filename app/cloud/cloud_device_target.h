@@ -8,7 +8,7 @@
 
 namespace zyvo::control {
 class FamilyController;
-class Qt40Controller;
+class Qt40Commands;
 class Rb7kCommands;
 class StompCommands;
 }
@@ -19,15 +19,15 @@ namespace zyvo::cloud {
 // device shows now, a preset file goes through the family's file import (its own checks first).
 class Qt40CloudTarget : public CloudDeviceTarget {
 public:
-    explicit Qt40CloudTarget(control::Qt40Controller &controller);
+    explicit Qt40CloudTarget(control::Qt40Commands &controller);
     QCoro::Task<bool> importPreset(QByteArray bytes, QString name) override;
     QCoro::Task<bool> storePreset(QByteArray bytes, QString name) override;
     QCoro::Task<bool> importPresetFile(QByteArray bytes) override;
-    control::Qt40Controller *controller() const;
+    control::Qt40Commands *controller() const;
 
 private:
     QCoro::Task<bool> intoCurrentPreset(QByteArray bytes, QString name);
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
 };
 
 // A family whose shared presets are preset bundles: a preset (taken or freshly stored) goes into the preset

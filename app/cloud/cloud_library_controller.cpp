@@ -3,7 +3,7 @@
 #include "app/cloud/cloud_preset_actions.h"
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/http_client_core.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_state_model.h"
 #include "app/controls/family_app_view.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/service_registry.h"
@@ -119,7 +119,7 @@ CloudLibraryController::~CloudLibraryController() = default;
 std::optional<control::PresetFileInfo> CloudLibraryController::productDetail() const {
     if (productDetailSource) return productDetailSource();
     if (!m_deviceContext) return std::nullopt;
-    auto *qt40 = qobject_cast<control::Qt40Controller *>(m_deviceContext.data());
+    auto *qt40 = qobject_cast<const control::Qt40StateModel *>(m_deviceContext.data());
     if (!qt40) return std::nullopt;
     return control::qt40PresetFileInfo(qt40->link() != nullptr, qt40->firmwareVersion);
 }

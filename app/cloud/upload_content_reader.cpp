@@ -6,7 +6,7 @@
 #include "app/codec/byte_utils.h"
 #include "app/codec/ir_records.h"
 #include "app/control/qt40_block_queries.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
 #include "app/frame/enums.h"
@@ -29,7 +29,7 @@ namespace {
 // The icon the first family shows for every captured (user) amplifier.
 const QString kUserAmpIcon = QStringLiteral("assets/image/icon/nam/icon_image.png");
 
-const codec::BlackboxInfoT *userAmpSlot(const control::Qt40Controller &controller, int model) {
+const codec::BlackboxInfoT *userAmpSlot(const control::Qt40StateModel &controller, int model) {
     const int at = model - control::kQt40UserAmpModelBase;
     if (at < 0 || at >= controller.blackBoxList0.size()) return nullptr;
     return controller.blackBoxList0[at].get();
@@ -70,7 +70,7 @@ QString capitalizeWords(const QString &text) {
     return words.join(QLatin1Char(' '));
 }
 
-std::optional<QString> ampNameForModel(const control::Qt40Controller &controller, int model,
+std::optional<QString> ampNameForModel(const control::Qt40StateModel &controller, int model,
                                        const std::function<void(const std::optional<QString> &)> &icon) {
     const int cut = control::qt40AmpListCut(controller);
     if (model <= cut) {
@@ -90,7 +90,7 @@ std::optional<QString> ampNameForModel(const control::Qt40Controller &controller
     return codec::blackboxSlotName(*slot);
 }
 
-std::optional<QString> ampTypeForModel(const control::Qt40Controller &controller, int model) {
+std::optional<QString> ampTypeForModel(const control::Qt40StateModel &controller, int model) {
     if (model <= control::qt40AmpListCut(controller)) return std::nullopt;
     if (controller.blackBoxList0.isEmpty()) return std::nullopt;
     const codec::BlackboxInfoT *slot = userAmpSlot(controller, model);
@@ -98,7 +98,7 @@ std::optional<QString> ampTypeForModel(const control::Qt40Controller &controller
     return frame::blackboxKindText(slot->kind());
 }
 
-std::optional<UploadScene> uploadSceneFromBlocks(const control::Qt40Controller &controller, const QByteArray &blockArea,
+std::optional<UploadScene> uploadSceneFromBlocks(const control::Qt40StateModel &controller, const QByteArray &blockArea,
                                                  int layoutMode) {
     UploadScene scene;
     scene.chain.chainType = chainTypeOfLayout(layoutMode);
@@ -125,14 +125,14 @@ std::optional<UploadScene> uploadSceneFromBlocks(const control::Qt40Controller &
     return scene;
 }
 
-bool qt40DeviceDataReady(const control::Qt40Controller &controller) {
+bool qt40DeviceDataReady(const control::Qt40StateModel &controller) {
     return controller.irTaskState == 2 && controller.blackBoxTaskState == 2;
 }
 
-QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control::Qt40Controller *controllerIn,
+QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control::Qt40Commands *controllerIn,
                                                                         QVariantMap options,
                                                                         UploadReaderHooks hooks) {
-    QPointer<control::Qt40Controller> controller(controllerIn);
+    QPointer<control::Qt40Commands> controller(controllerIn);
     QPointer<controls::ProgressState> progressState;
     const auto closeProgress = [&progressState] {
         if (progressState) controls::dismissLoading();
@@ -276,7 +276,7 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
 QCoro::Task<std::optional<PresetDetailModel>> readUploadPresetContent(CloudLibraryController *library, bool probe,
                                                                       UploadReaderHooks hooks) {
     if (!library) co_return std::nullopt;
-    auto *qt40 = qobject_cast<control::Qt40Controller *>(library->deviceContext());
+    auto *qt40 = qobject_cast<control::Qt40Commands *>(library->deviceContext());
     if (!qt40) co_return std::nullopt;
     QVariantMap options;
     if (probe) options.insert(kProbeLengthOption, true);
@@ -286,7 +286,7 @@ QCoro::Task<std::optional<PresetDetailModel>> readUploadPresetContent(CloudLibra
 
 QCoro::Task<std::optional<PresetDetailModel>> readPickedPresetContent(CloudLibraryController *library,
                                                                       UploadReaderHooks hooks) {
-    auto *qt40 = library ? qobject_cast<control::Qt40Controller *>(library->deviceContext()) : nullptr;
+    auto *qt40 = library ? qobject_cast<control::Qt40Commands *>(library->deviceContext()) : nullptr;
     if (!qt40) {
         if (hooks.onProblem) hooks.onProblem(text("Connect a QT-40 to share one of its presets."));
         co_return std::nullopt;

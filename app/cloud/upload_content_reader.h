@@ -13,7 +13,8 @@
 #include <vector>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::cloud {
@@ -35,9 +36,9 @@ QString capitalizeWords(const QString &text);
 // The amplifier behind a model number of the first family: built-in models up to the list's cut, user
 // amplifiers (capture slots) from model 98 on. The name lookup hands the icon path (or none) to `icon`.
 // Nothing when the number names a user amplifier while the device reports none.
-std::optional<QString> ampNameForModel(const control::Qt40Controller &controller, int model,
+std::optional<QString> ampNameForModel(const control::Qt40StateModel &controller, int model,
                                        const std::function<void(const std::optional<QString> &)> &icon = {});
-std::optional<QString> ampTypeForModel(const control::Qt40Controller &controller, int model);
+std::optional<QString> ampTypeForModel(const control::Qt40StateModel &controller, int model);
 
 // One scene of a preset as its upload describes it: the 16 block labels and data and the amplifier.
 struct UploadScene {
@@ -46,17 +47,17 @@ struct UploadScene {
 };
 // From the scene's 288-byte block area and its chain layout mode; nothing when the amplifier block names a
 // model the name lookup does not know (the whole preset is then not shareable).
-std::optional<UploadScene> uploadSceneFromBlocks(const control::Qt40Controller &controller, const QByteArray &blockArea,
+std::optional<UploadScene> uploadSceneFromBlocks(const control::Qt40StateModel &controller, const QByteArray &blockArea,
                                                  int layoutMode);
 
 // The device's IR list and its capture-slot list have both been read to their end.
-bool qt40DeviceDataReady(const control::Qt40Controller &controller);
+bool qt40DeviceDataReady(const control::Qt40StateModel &controller);
 
 // What the reader uses of the app around it; each has a working default.
 struct UploadReaderHooks {
     // The user's pick of a preset (the preset selection's answer: a map whose "indexList" names the
     // presets). Default: none offered, so a pick gives no preset.
-    std::function<QCoro::Task<QVariant>(control::Qt40Controller *controller, QString confirmText)> selectPreset;
+    std::function<QCoro::Task<QVariant>(control::Qt40Commands *controller, QString confirmText)> selectPreset;
     // Fetches a user amplifier's model data the controller does not hold yet.
     std::function<QCoro::Task<std::optional<std::vector<float>>>(int ampSlot)> downloadAmp;
     // Where the bundle file is built for the read; default the cloud collection folder.
@@ -69,7 +70,7 @@ struct UploadReaderHooks {
 
 // The app's preset pick for "isSelectPreset" when the reader's hooks bring none: the first family's preset
 // selection in its choose-only form, set up by the app shell (the cloud folder cannot build it).
-using UploadPresetPicker = std::function<QCoro::Task<QVariant>(control::Qt40Controller *controller, QString confirmText)>;
+using UploadPresetPicker = std::function<QCoro::Task<QVariant>(control::Qt40Commands *controller, QString confirmText)>;
 void setUploadPresetPicker(UploadPresetPicker picker);
 bool hasUploadPresetPicker();
 // The pick's confirm text: the first family's localised confirm word in capitalised words, "CONFIRM" when
@@ -79,7 +80,7 @@ QString uploadPickConfirmText();
 // Reads one preset of the first-family device into the upload content: the current preset, or one the
 // user picks ("isSelectPreset"); in probe mode ("isGetProbablyLength") the encoded export record of the
 // real size, without reading any IR or model data from the device. Nothing on any failure (logged).
-QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control::Qt40Controller *controller,
+QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control::Qt40Commands *controller,
                                                                         QVariantMap options,
                                                                         UploadReaderHooks hooks = {});
 

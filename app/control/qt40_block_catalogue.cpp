@@ -49,7 +49,7 @@ QString blockDisplayLabel(const QString &key) {
     return key;
 }
 
-bool followSelectedBlock(BlockTile &tile, const Qt40Controller &controller, bool bleMidiLink) {
+bool followSelectedBlock(BlockTile &tile, const Qt40StateModel &controller, bool bleMidiLink) {
     if (bleMidiLink) return false;
     const auto slot = controller.selectedItemSlot();
     const catalog::ChainBlockItem *item =

@@ -11,7 +11,7 @@
 
 namespace zyvo::control {
 
-class Qt40Controller;
+class Qt40StateModel;
 
 // One entry of the first family's block picker.
 struct BlockCatalogueEntry {
@@ -40,7 +40,7 @@ struct BlockTile {
 };
 // Runs on every controller change; over a BLE-MIDI link of the BLE transport the tile keeps its block.
 // True when the tile changed (and was rebuilt).
-bool followSelectedBlock(BlockTile &tile, const Qt40Controller &controller, bool bleMidiLink);
+bool followSelectedBlock(BlockTile &tile, const Qt40StateModel &controller, bool bleMidiLink);
 
 // ---- first-frame steps of the list pages ----
 // The selection a preset multi-select list opens with (indices 0..count); over BLE only the current preset.

@@ -7,7 +7,7 @@
 
 namespace zyvo::control {
 
-class Qt40Controller;
+class Qt40Commands;
 
 // The first family's block parameters. The slot is the chain slot (0..15) of the current preset, the
 // parameter index n the block's parameter n (block byte Qt40BlockByte::firstParam + n, control change
@@ -16,7 +16,7 @@ class Qt40Controller;
 // at most 127) and the text the point it stands for, or the option label of a chooser.
 class Qt40BlockParams : public BlockParamSource {
 public:
-    explicit Qt40BlockParams(Qt40Controller &controller) : m_controller(controller) {}
+    explicit Qt40BlockParams(Qt40Commands &controller) : m_controller(controller) {}
 
     std::optional<catalog::ModelParam> catalogueParam(BlockParamAddress address) const;
 
@@ -27,7 +27,7 @@ public:
     bool write(BlockParamAddress address, int value) override;
 
 private:
-    Qt40Controller &m_controller;
+    Qt40Commands &m_controller;
 };
 
 } // namespace zyvo::control

@@ -13,27 +13,27 @@ namespace zyvo::control {
 
 using catalog::Qt40BlockType;
 
-int qt40AmpListCut(const Qt40Controller &controller) {
+int qt40AmpListCut(const Qt40StateModel &controller) {
     const bool newFirmware = frame::versionAtLeast(controller.firmwareVersion, QStringLiteral("1.0.5"));
     // Only the bare locale "zh" counts: a script or country part (traditional Chinese) is another language.
     const bool chinese = controller.deviceLanguage && *controller.deviceLanguage == QLatin1String("zh");
     return newFirmware && !chinese ? kQt40AmpCutFull : kQt40AmpCutShort;
 }
 
-const catalog::ChainBlockItem *selectedChainItem(const Qt40Controller &controller) {
+const catalog::ChainBlockItem *selectedChainItem(const Qt40StateModel &controller) {
     const auto slot = controller.selectedItemSlot();
     if (!slot || *slot < 0 || *slot >= controller.chain().size()) return nullptr;
     return &controller.chain()[*slot];
 }
 
-std::optional<int> selectedBlockSlot(const Qt40Controller &controller) {
+std::optional<int> selectedBlockSlot(const Qt40StateModel &controller) {
     if (!controller.hasDeviceState()) return std::nullopt;
     const int slot = int(controller.deviceState()->blockSlot.value());
     if (slot < 0 || slot >= catalog::kQt40BlockCount) return std::nullopt;
     return slot;
 }
 
-std::optional<QList<catalog::EffectModel>> modelChoicesForBlock(const Qt40Controller &controller,
+std::optional<QList<catalog::EffectModel>> modelChoicesForBlock(const Qt40StateModel &controller,
                                                                 std::optional<Qt40BlockType> kind) {
     const catalog::ChainBlockItem *item = selectedChainItem(controller);
     if (!kind && !item) return std::nullopt;
@@ -66,7 +66,7 @@ QList<int> blockValueBytes(const catalog::Qt40PresetRecord &preset, int slot) {
     return out;
 }
 
-std::optional<SelectedBlockInfo> selectedBlockInfo(const Qt40Controller &controller) {
+std::optional<SelectedBlockInfo> selectedBlockInfo(const Qt40StateModel &controller) {
     const auto slot = selectedBlockSlot(controller);
     const auto *preset = controller.currentBankPreset();
     if (!slot || !preset) return std::nullopt;
@@ -122,7 +122,7 @@ QList<catalog::ModelParam> userAmpModelParamsQt40(const codec::BlackboxInfoT &he
     return out;
 }
 
-const codec::BlackboxInfoT *userAmpHeaderForModel(const Qt40Controller &controller, int model) {
+const codec::BlackboxInfoT *userAmpHeaderForModel(const Qt40StateModel &controller, int model) {
     if (model < qt40AmpListCut(controller) + 1) return nullptr;
     const int position = model - kQt40UserAmpModelBase;
     const auto &headers = controller.blackBoxList0;
@@ -130,12 +130,12 @@ const codec::BlackboxInfoT *userAmpHeaderForModel(const Qt40Controller &controll
     return headers[position].get();
 }
 
-int countBlocksOfType(const Qt40Controller &controller, Qt40BlockType kind) {
+int countBlocksOfType(const Qt40StateModel &controller, Qt40BlockType kind) {
     return int(std::count_if(controller.chain().begin(), controller.chain().end(),
                              [kind](const catalog::ChainBlockItem &item) { return item.type == kind; }));
 }
 
-int nextFreeBlockInstanceQt40(const Qt40Controller &controller, Qt40BlockType kind) {
+int nextFreeBlockInstanceQt40(const Qt40StateModel &controller, Qt40BlockType kind) {
     if (kind == Qt40BlockType::bp) return 0;
     const int limit = catalog::qt40BlockSecondValue(kind);
     if (countBlocksOfType(controller, kind) >= limit) return -1;
@@ -147,7 +147,7 @@ int nextFreeBlockInstanceQt40(const Qt40Controller &controller, Qt40BlockType ki
     return -1;
 }
 
-std::optional<DelayTimes> delayTimesOfInstance(const Qt40Controller &controller, int instance) {
+std::optional<DelayTimes> delayTimesOfInstance(const Qt40StateModel &controller, int instance) {
     if (instance < 0 || instance > 2 || !controller.record120) return std::nullopt;
     const QByteArray &r = *controller.record120;
     const int at = instance * 4;
@@ -157,7 +157,7 @@ std::optional<DelayTimes> delayTimesOfInstance(const Qt40Controller &controller,
     return DelayTimes{word(at), word(at + 2)};
 }
 
-std::optional<int> currentSceneIndex(const Qt40Controller &controller) {
+std::optional<int> currentSceneIndex(const Qt40StateModel &controller) {
     if (!controller.hasDeviceState()) return std::nullopt;
     return int(controller.deviceState()->scene.value());
 }
@@ -168,7 +168,7 @@ std::unique_ptr<codec::Preset288Record> legacyPresetStructCopy(const catalog::Qt
     return copy;
 }
 
-int minimumTempoQt40(const Qt40Controller &controller) {
+int minimumTempoQt40(const Qt40StateModel &controller) {
     return frame::versionAtLeast(controller.firmwareVersion, QStringLiteral("1.1.1")) ? 30 : 40;
 }
 

@@ -1,10 +1,12 @@
 #include "app/control/qt40_controller.h"
+#include "app/control/ui_port.h"
 #include "app/control/qt40_cc_handler.h"
 #include "app/control/qt40_record120_refresh.h"
 
 #include "app/codec/record_hash.h"
 #include "app/frame/version.h"
 #include "app/links/protocol_link.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QPointer>
@@ -75,9 +77,12 @@ void setBlockByte(Qt40PresetRecord &preset, int n, int offset, int value) {
 
 // ---------------------------------------------------------------- controller
 
-Qt40Controller::Qt40Controller(QObject *parent) : FamilyController(parent) {
+Qt40StateModel::Qt40StateModel(QObject *parent) : FamilyController(parent) {
     presetNameText.setText(QStringLiteral("--"));
     m_presets.resize(kPresetTotal);
+}
+
+Qt40Controller::Qt40Controller(QObject *parent) : Qt40Commands(parent) {
     m_ccHandler = std::make_unique<Qt40DeviceCcHandler>(*this);
     wireRecord120Refresh(*this);
 }
@@ -88,49 +93,49 @@ Qt40Controller::~Qt40Controller() {
     if (catalog::qt40CatalogSource() == this) catalog::setQt40CatalogSource(nullptr);
 }
 
-bool Qt40Controller::firmwareAtLeast(const QString &version) const { return frame::versionAtLeast(firmwareVersion, version); }
+bool Qt40StateModel::firmwareAtLeast(const QString &version) const { return frame::versionAtLeast(firmwareVersion, version); }
 
-Qt40PresetRecord *Qt40Controller::currentBankPreset() const {
+Qt40PresetRecord *Qt40StateModel::currentBankPreset() const {
     if (!m_group || !m_state) return nullptr;
     const int s = int(m_state->scene.value());
     if (s < 0 || s > 2) return nullptr;
     return m_group->scenes[s].get();
 }
 
-Qt40PresetGroup *Qt40Controller::presetAtNumber14(int n) const {
+Qt40PresetGroup *Qt40StateModel::presetAtNumber14(int n) const {
     if (n < 0 || n >= int(m_presets.size())) return nullptr;
     return m_presets[n].get();
 }
 
-void Qt40Controller::resetPresetList() {
+void Qt40StateModel::resetPresetList() {
     m_presets.assign(kPresetTotal, nullptr);
     emit presetListChanged();
 }
 
-void Qt40Controller::storePreset(int n, Qt40PresetGroupPtr group) {
+void Qt40StateModel::storePreset(int n, Qt40PresetGroupPtr group) {
     if (n < 0 || n >= int(m_presets.size())) return;
     m_presets[n] = std::move(group);
     emit presetListChanged();
 }
 
-void Qt40Controller::bumpChainRevision() {
+void Qt40StateModel::bumpChainRevision() {
     m_chainRevision = nextRevision(m_chainRevision, kChainRevisionLimit);
     refreshPresetEditFlags();
 }
-void Qt40Controller::bumpLooperRevisionQt40() {
+void Qt40StateModel::bumpLooperRevisionQt40() {
     m_looperRevision = nextRevision(m_looperRevision, kRevisionLimit);
     refreshPresetEditFlags();
 }
-void Qt40Controller::bumpPageRevision() {
+void Qt40StateModel::bumpPageRevision() {
     ++m_pageRevision;
     refreshPresetEditFlags();
 }
-void Qt40Controller::setLooperStatusQt40(const LooperStatusUpdate &u) {
+void Qt40StateModel::setLooperStatusQt40(const LooperStatusUpdate &u) {
     applyLooperUpdate(u);
     bumpLooperRevisionQt40();
 }
 
-void Qt40Controller::refreshPresetModifiedStateQt40() {
+void Qt40StateModel::refreshPresetModifiedStateQt40() {
     const auto n = presetNumber14();
     if (!m_group || !n) return;
     const Qt40PresetGroup *stored = presetAtNumber14(*n);
@@ -144,19 +149,19 @@ void Qt40Controller::refreshPresetModifiedStateQt40() {
     m_modified = {differs(0), differs(1), differs(2)};
 }
 
-void Qt40Controller::refreshPresetEditFlags() {
+void Qt40StateModel::refreshPresetEditFlags() {
     refreshPresetModifiedStateQt40();
     notifyUnlessDisposed();
 }
 
-void Qt40Controller::showPresetTempoQt40() {
+void Qt40StateModel::showPresetTempoQt40() {
     if (!firmwareAtLeast(QStringLiteral("1.0.5"))) return;
     const auto *p = currentBankPreset();
     if (!p) return;
     tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
 }
 
-void Qt40Controller::showPresetLevelDb() {
+void Qt40StateModel::showPresetLevelDb() {
     if (!firmwareAtLeast(QStringLiteral("1.1.1"))) return;
     const auto *p = currentBankPreset();
     if (!p) return;
@@ -166,7 +171,7 @@ void Qt40Controller::showPresetLevelDb() {
     refreshPresetEditFlags();
 }
 
-void Qt40Controller::applyPresetGroup(Qt40PresetGroupPtr group) {
+void Qt40StateModel::applyPresetGroup(Qt40PresetGroupPtr group) {
     m_group = std::move(group);
     const auto *p = currentBankPreset();
     presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
@@ -176,7 +181,7 @@ void Qt40Controller::applyPresetGroup(Qt40PresetGroupPtr group) {
     buildChainFromPreset(p, true);
 }
 
-void Qt40Controller::clearPendingSelection() {
+void Qt40StateModel::clearPendingSelection() {
     if (!m_pendingSelection) return;
     m_pendingSelection.reset();
     refreshPresetEditFlags();
@@ -184,7 +189,7 @@ void Qt40Controller::clearPendingSelection() {
 
 // ---------------------------------------------------------------- chain
 
-void Qt40Controller::buildChainFromPreset(const Qt40PresetRecord *preset, bool useDefaultModels) {
+void Qt40StateModel::buildChainFromPreset(const Qt40PresetRecord *preset, bool useDefaultModels) {
     if (!preset) return;
     const int mode = int(preset->layoutMode.value());
     if (mode == 0) m_layoutValue = 3;
@@ -260,7 +265,7 @@ void Qt40Controller::buildChainFromPreset(const Qt40PresetRecord *preset, bool u
     bumpChainRevision();
 }
 
-std::optional<int> Qt40Controller::findCabBlockIndex() {
+std::optional<int> Qt40StateModel::findCabBlockIndex() const {
     QList<int> cabs;
     for (int i = 0; i < m_chain.size(); ++i) {
         if (m_chain[i].type == Qt40BlockType::cab) cabs << i;
@@ -276,20 +281,20 @@ std::optional<int> Qt40Controller::findCabBlockIndex() {
     return cabs.first();
 }
 
-std::optional<QByteArray> Qt40Controller::cabBlockParamBytes() {
+std::optional<QByteArray> Qt40StateModel::cabBlockParamBytes() const {
     const auto slot = findCabBlockIndex();
     const auto *p = currentBankPreset();
     if (!slot || !p) return std::nullopt;
     return catalog::presetBlockBytes(*p, *slot);
 }
 
-int Qt40Controller::cabIrSlotIndex(bool isCab, std::optional<QByteArray> blockBytes) {
+int Qt40StateModel::cabIrSlotIndex(bool isCab, std::optional<QByteArray> blockBytes) const {
     const auto b = blockBytes ? blockBytes : cabBlockParamBytes();
     if (!b || b->size() < 11) return 0;
     return quint8(b->at(isCab ? 3 : 10));
 }
 
-QString Qt40Controller::cabOrIrName(bool isCab, std::optional<int> blockIndex) {
+QString Qt40StateModel::cabOrIrName(bool isCab, std::optional<int> blockIndex) const {
     std::optional<QByteArray> bytes;
     if (blockIndex) {
         if (const auto *p = currentBankPreset(); p && *blockIndex >= 0 && *blockIndex < 16) bytes = catalog::presetBlockBytes(*p, *blockIndex);
@@ -301,31 +306,31 @@ QString Qt40Controller::cabOrIrName(bool isCab, std::optional<int> blockIndex) {
     return irSlotNameQt40(cabIrSlotIndex(isCab, bytes));
 }
 
-void Qt40Controller::refreshCabIrTextFieldQt40(bool isCab, std::optional<QString> name, bool refresh) {
+void Qt40StateModel::refreshCabIrTextFieldQt40(bool isCab, std::optional<QString> name, bool refresh) {
     (isCab ? cabNameText : irNameText).setText(name ? *name : cabOrIrName(isCab));
     if (refresh) refreshPresetEditFlags();
 }
 
-void Qt40Controller::setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
+void Qt40StateModel::setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
     m_cabEntries = std::move(factory);
     m_userIrEntries = std::move(user);
 }
 
 // ---------------------------------------------------------------- control changes
 
-void Qt40Controller::sendControlChange(std::optional<int> cc, int value, bool coalesce) {
+void Qt40Commands::sendControlChange(std::optional<int> cc, int value, bool coalesce) {
     if (!cc || !m_link) return;
     m_link->sendControlChangeOnChannel(*cc, value, kCcTimeoutMs, kChannel, 5, coalesce);
 }
 
-void Qt40Controller::selectBlockSlot(std::optional<int> slot) {
+void Qt40Commands::selectBlockSlot(std::optional<int> slot) {
     if (!slot && m_state) slot = int(m_state->blockSlot.value());
     if (!slot) return;
     sendControlChange(Qt40Cc::selectBlockSlot, *slot);
     m_lastBlockSelection = std::make_pair(engine::timers().now(), *slot);
 }
 
-void Qt40Controller::setGlobalSwitch(bool on, bool send) {
+void Qt40Commands::setGlobalSwitch(bool on, bool send) {
     if (m_globalSwitch == on) return;
     m_globalSwitch = on;
     if (!send) return;
@@ -333,7 +338,7 @@ void Qt40Controller::setGlobalSwitch(bool on, bool send) {
     sendControlChange(Qt40Cc::globalSwitchValue, on ? 1 : 0, false);
 }
 
-void Qt40Controller::setPresetExtraParam(int item, int value, bool send) {
+void Qt40Commands::setPresetExtraParam(int item, int value, bool send) {
     auto *p = currentBankPreset();
     if (!p) return;
     if (item >= 0 && item <= 9) {
@@ -350,14 +355,14 @@ void Qt40Controller::setPresetExtraParam(int item, int value, bool send) {
     sendControlChange(Qt40Cc::presetExtraValue, value, false);
 }
 
-bool Qt40Controller::checkSettingsReady() const {
+bool Qt40StateModel::checkSettingsReady() const {
     // A settings record exists only once its bytes were decoded, so a present record is a read one.
     return true;
 }
 
 // ---------------------------------------------------------------- scenes and tempo
 
-void Qt40Controller::selectScene(int scene, bool send) {
+void Qt40Commands::selectScene(int scene, bool send) {
     if (m_state && int(m_state->scene.value()) == scene) return;
     if (m_state) m_state->scene.setValue(scene);
     const Qt40PresetRecord *copy = (m_group && scene >= 0 && scene <= 2) ? m_group->scenes[scene].get() : nullptr;
@@ -371,7 +376,7 @@ void Qt40Controller::selectScene(int scene, bool send) {
     if (send) sendControlChange(Qt40Cc::scene, scene);
 }
 
-void Qt40Controller::selectChainItem(int slot, bool send, std::function<void()> callback, bool changed) {
+void Qt40Commands::selectChainItem(int slot, bool send, std::function<void()> callback, bool changed) {
     const std::optional<int> current = m_state ? std::optional<int>(int(m_state->blockSlot.value())) : std::nullopt;
     const auto *p = currentBankPreset();
     if (m_state && p && current && *current >= 0 && *current < 16) {
@@ -399,7 +404,7 @@ void Qt40Controller::selectChainItem(int slot, bool send, std::function<void()> 
     }
 }
 
-QCoro::Task<std::optional<std::array<TempoTriple, 3>>> Qt40Controller::readSceneTempos(std::optional<int> preset) {
+QCoro::Task<std::optional<std::array<TempoTriple, 3>>> Qt40Commands::readSceneTempos(std::optional<int> preset) {
     using Result = std::optional<std::array<TempoTriple, 3>>;
     if (!m_state || !m_link) co_return Result();
     QByteArray payload;
@@ -430,7 +435,7 @@ QCoro::Task<std::optional<std::array<TempoTriple, 3>>> Qt40Controller::readScene
     co_return out;
 }
 
-QCoro::Task<bool> Qt40Controller::loadPresetSceneExtras(std::optional<int> preset, Qt40PresetGroupPtr into) {
+QCoro::Task<bool> Qt40Commands::loadPresetSceneExtras(std::optional<int> preset, Qt40PresetGroupPtr into) {
     if (!firmwareAtLeast(QStringLiteral("1.0.5"))) co_return false;
     Qt40PresetGroupPtr target = into ? into : m_group;
     if (!target) co_return false;
@@ -450,7 +455,7 @@ QCoro::Task<bool> Qt40Controller::loadPresetSceneExtras(std::optional<int> prese
     co_return true;
 }
 
-QCoro::Task<bool> Qt40Controller::setPresetBpm(std::optional<int> option, BpmOptions o) {
+QCoro::Task<bool> Qt40Commands::setPresetBpm(std::optional<int> option, BpmOptions o) {
     if (!option || !currentBankPreset()) co_return false;
     if (o.value && o.send) {
         if (!m_link) co_return false;
@@ -508,7 +513,7 @@ QCoro::Task<bool> Qt40Controller::setPresetBpm(std::optional<int> option, BpmOpt
 
 // ---------------------------------------------------------------- defaults, user amps
 
-void Qt40Controller::fillDefaultPresetsQt40() {
+void Qt40Commands::fillDefaultPresetsQt40() {
     if (!m_state) m_state = std::make_unique<Qt40DeviceState>();
     if (presetAtNumber14(m_state->presetNumber14())) return;
     m_group = newDefaultPresetGroupQt40();
@@ -524,7 +529,7 @@ void Qt40Controller::fillDefaultPresetsQt40() {
     notifyUnlessDisposed();
 }
 
-void Qt40Controller::renameUserAmpSlot(int index, const codec::BlackboxInfoT &slot) {
+void Qt40Commands::renameUserAmpSlot(int index, const codec::BlackboxInfoT &slot) {
     if (index < 0 || index >= 30) return;
     if (m_ampEntries.isEmpty()) m_ampEntries = catalog::qt40AmpModels();
     const int pos = int(m_ampEntries.size()) + index - 30;
@@ -535,7 +540,7 @@ void Qt40Controller::renameUserAmpSlot(int index, const codec::BlackboxInfoT &sl
     notifyUnlessDisposed();
 }
 
-catalog::Qt40DeviceInfo Qt40Controller::qt40DeviceInfo() const {
+catalog::Qt40DeviceInfo Qt40StateModel::qt40DeviceInfo() const {
     catalog::Qt40DeviceInfo info;
     info.firmwareVersion = firmwareVersion;
     info.deviceLanguage = deviceLanguage;
@@ -544,6 +549,13 @@ catalog::Qt40DeviceInfo Qt40Controller::qt40DeviceInfo() const {
     }
     info.userAmpCount = int(blackBoxList0.size());
     return info;
+}
+
+QCoro::Task<bool> Qt40Commands::reloadDeviceData() {
+    resetPresetList();
+    engine::zdebug(QStringLiteral("==== "));
+    auto reading = runStartUpRead();
+    co_return co_await reading;
 }
 
 // ---------------------------------------------------------------- black-box update messages
@@ -557,7 +569,7 @@ void Qt40Controller::handleBlackBoxProgress(const QByteArray &payload) {
     const int code = quint8(payload[2]);
     const int sub = payload.size() > 3 ? quint8(payload[3]) : -1;
     auto dismissUnlessBusy = [this] {
-        if (disconnectJobs == 0 && dismissTaggedLoading) dismissTaggedLoading(QStringLiteral("loading2"));
+        if (disconnectJobs == 0) uiPort().dismissLoading(QStringLiteral("loading2"));
     };
     if (code == 10) {
         if (!showUpdateMessage) return;
@@ -570,7 +582,7 @@ void Qt40Controller::handleBlackBoxProgress(const QByteArray &payload) {
                         auto job = self->disconnectAndReset();
                         co_await job;
                     }
-                    if (a && self->dismissTaggedLoading) self->dismissTaggedLoading(QStringLiteral("loading2"));
+                    if (a) uiPort().dismissLoading(QStringLiteral("loading2"));
                 };
                 if (alive) run(this, alive);
             });

@@ -1,4 +1,5 @@
 #include "app/control/qt40_dialogs.h"
+#include "app/control/qt40_controller.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_preset_actions.h"
@@ -51,7 +52,7 @@ Qt40DialogViews &dialogViews() {
 void setQt40DialogViews(Qt40DialogViews views) { dialogViews() = std::move(views); }
 const Qt40DialogViews &qt40DialogViews() { return dialogViews(); }
 
-QStringList qt40PresetListRows(const Qt40Controller &controller) {
+QStringList qt40PresetListRows(const Qt40StateModel &controller) {
     QStringList rows;
     for (const auto &group : controller.presetList()) {
         const auto *copy = group ? group->scenes[0].get() : nullptr;
@@ -61,7 +62,7 @@ QStringList qt40PresetListRows(const Qt40Controller &controller) {
     return rows;
 }
 
-controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &controller, const QString &title,
+controls::DialogFuturePtr showQt40PresetListDialog(const Qt40StateModel &controller, const QString &title,
                                                    const QString &tag) {
     if (dialogViews().presetList) return dialogViews().presetList(controller, title, tag);
     QWidget *panel = controls::makeTitledChoicePanel(
@@ -77,7 +78,7 @@ controls::DialogFuturePtr showQt40PresetListDialog(const Qt40Controller &control
     return uiPort().showDialog(panel, options);
 }
 
-controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Qt40Controller::ListReadReport &report) {
+controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Qt40ListReadReport &report) {
     const QString tag = kQt40ListReadDialogTag + QString::number(int(report.list));
     Qt40Controller *c = &controller;
     const QPointer<QObject> alive(&controller);
@@ -95,7 +96,7 @@ controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Q
     return uiPort().showDialog(panel, options);
 }
 
-QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int target) {
+QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Commands &controller, int target) {
     const QPointer<QObject> alive(&controller);
     const std::optional<int> leaving = controller.presetNumber14();
     // Knob edits change the edit buffer without refreshing the flags: compare afresh.
@@ -114,24 +115,21 @@ QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Controller &controller, int tar
     // the slot the question named would destroy that slot's preset.
     if (controller.presetNumber14() != leaving || !controller.currentGroup()) co_return false;
     const Qt40PresetGroupPtr edited = copyPresetGroup(*controller.currentGroup());
-    if (controller.showLoadingDialog) controller.showLoadingDialog();
-    else controls::showLoading();
+    uiPort().showLoading();
     auto saving = saveQt40PresetToSlot(controller, edited.get(), *leaving);
     const bool ok = co_await saving;
     if (!alive) {
-        controls::dismissLoading();
+        uiPort().dismissLoading();
         co_return false;
     }
-    if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
-    else controls::dismissLoading();
+    uiPort().dismissLoading();
     const QString text = appText(ok ? QStringLiteral("Preset saved successfully!") : QStringLiteral("Save failed"));
-    if (controller.showToastText) controller.showToastText(text);
-    else controls::showToast(text);
+    uiPort().showToast(text);
     // A save the device refused keeps the user where the edits are: leaving now would drop them.
     co_return ok;
 }
 
-QCoro::Task<void> openPresetSelectListQt40(Qt40Controller &controller) {
+QCoro::Task<void> openPresetSelectListQt40(Qt40Commands &controller) {
     const QPointer<QObject> alive(&controller);
     auto future = showQt40PresetListDialog(controller, QStringLiteral("Presets"));
     auto waiting = controls::waitDialog(future);
@@ -160,7 +158,7 @@ PresetScenePicker &presetScenePicker() {
 
 void setQt40PresetScenePicker(PresetScenePicker picker) { presetScenePicker() = std::move(picker); }
 
-QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *context, bool thirdSceneEnabled) {
+QCoro::Task<void> showSceneCopyPopup(Qt40Commands &controller, QWidget *context, bool thirdSceneEnabled) {
     const QPointer<QObject> alive(&controller);
     const int sceneCount = thirdSceneEnabled ? 3 : 2;
     const int current = controller.deviceState() ? int(controller.deviceState()->scene.value()) : -1;
@@ -222,7 +220,7 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Controller &controller, QWidget *contex
     co_await copying;
 }
 
-QCoro::Task<void> showChainLayoutPopup(Qt40Controller &controller, QWidget *context, QStringList layoutNames) {
+QCoro::Task<void> showChainLayoutPopup(Qt40Commands &controller, QWidget *context, QStringList layoutNames) {
     const QPointer<QObject> alive(&controller);
     auto future = dialogViews().chainLayout
                       ? dialogViews().chainLayout(context, controller.layoutValue())
@@ -259,7 +257,7 @@ EffectModelPicker controlLibraryModelPicker(std::optional<int> selectedModel, in
     };
 }
 
-QCoro::Task<bool> pickAndAddEffect(Qt40Controller &controller, std::optional<int> slot,
+QCoro::Task<bool> pickAndAddEffect(Qt40Commands &controller, std::optional<int> slot,
                                    std::optional<catalog::ChainBlockItem> item, std::optional<catalog::Qt40BlockType> type,
                                    std::optional<int> effectIndex, EffectModelPicker picker, int ampListCut) {
     const QPointer<QObject> alive(&controller);
@@ -284,13 +282,13 @@ QCoro::Task<bool> pickAndAddEffect(Qt40Controller &controller, std::optional<int
     auto picking = picker(*item);
     const std::optional<PickedEffect> picked = co_await picking;
     if (!picked || !alive) co_return false;
-    const int index = Qt40Controller::adjustedEffectIndex(picked->effectIndex, ampListCut);
+    const int index = Qt40Commands::adjustedEffectIndex(picked->effectIndex, ampListCut);
     auto adding = controller.onAddEffect(*slot, picked->type, item->type, item->instance, index);
     const bool added = co_await adding;
     co_return added;
 }
 
-QCoro::Task<void> showEffectOperationPopup(Qt40Controller &controller, int slot, catalog::ChainBlockItem item,
+QCoro::Task<void> showEffectOperationPopup(Qt40Commands &controller, int slot, catalog::ChainBlockItem item,
                                            QWidget *context, EffectModelPicker picker, int ampListCut) {
     const QPointer<QObject> alive(&controller);
     const QStringList rows{QStringLiteral("Clear"), QStringLiteral("Change")};

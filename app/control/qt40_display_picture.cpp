@@ -6,7 +6,7 @@
 
 namespace zyvo::control {
 
-std::optional<int> Qt40Controller::globalSettingByte(GlobalSetting option, int itemIndex) const {
+std::optional<int> Qt40StateModel::globalSettingByte(GlobalSetting option, int itemIndex) const {
     if (!m_settings) return std::nullopt;
     const auto at = globalSettingOffset(option, itemIndex);
     if (!at) return std::nullopt;
@@ -15,7 +15,7 @@ std::optional<int> Qt40Controller::globalSettingByte(GlobalSetting option, int i
     return int(block->byteAt(at->second));
 }
 
-QCoro::Task<bool> Qt40Controller::sendDisplayPicture(QByteArray frame, std::function<void(int, int)> onProgress) {
+QCoro::Task<bool> Qt40Commands::sendDisplayPicture(QByteArray frame, std::function<void(int, int)> onProgress) {
     if (!m_link || frame.isEmpty()) co_return false;
     links::TransferOptions o;
     o.timeout = kDisplayPictureTimeoutMs;

@@ -1,5 +1,6 @@
 // The first family's initial read, its IR slot lists and its preset selection and loading.
 #include "app/control/qt40_controller.h"
+#include "app/control/ui_port.h"
 #include "app/control/factory_reset_reports.h"
 #include "app/control/qt40_cc_handler.h"
 
@@ -70,7 +71,7 @@ std::optional<QString> firmwareFromSettings(const codec::SystemSettingsQt40 &s) 
 
 // ---------------------------------------------------------------- request wrappers
 
-QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> Qt40Controller::fetchSystemSettings() {
+QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> Qt40Commands::fetchSystemSettings() {
     std::unique_ptr<codec::SystemSettingsQt40> none;
     auto awaited4 = fetchReplyBytes(m_link, QStringLiteral("getSystemSet"), Qt40Command::systemSettings, Qt40Command::read);
     const auto reply = co_await awaited4;
@@ -113,7 +114,7 @@ QCoro::Task<std::optional<BlackBoxGenRecord>> Qt40Controller::fetchBlackBoxGen()
     co_return co_await reading;
 }
 
-QCoro::Task<void> Qt40Controller::loadRecord120IfSupported() {
+QCoro::Task<void> Qt40Commands::loadRecord120IfSupported() {
     if (!m_link || !firmwareAtLeast(QStringLiteral("1.1.1"))) co_return;
     const QPointer<QObject> alive(this);
     links::TransferOptions o;
@@ -291,7 +292,7 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
     }
 }
 
-bool Qt40Controller::presetListBudgetSpent() const {
+bool Qt40Commands::presetListBudgetSpent() const {
     return m_presetListBudget && (engine::timers().now() >= m_presetListBudget->endsAt ||
                                   m_presetSceneReads >= m_presetListBudget->readsEnd);
 }
@@ -392,7 +393,7 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
     }
 }
 
-QList<int> Qt40Controller::missingPresets() const {
+QList<int> Qt40StateModel::missingPresets() const {
     QList<int> out;
     for (int i = 0; i < kPresetTotal; ++i) {
         if (i >= int(m_presets.size()) || !m_presets[std::size_t(i)]) out << i;
@@ -523,7 +524,7 @@ QCoro::Task<bool> Qt40Controller::runIrInitBody() {
 }
 
 QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>>
-Qt40Controller::readIrSlotLists() {
+Qt40Commands::readIrSlotLists() {
     using List = QList<std::optional<IrSlotListEntry>>;
     if (!isLinkConnected()) co_return std::make_pair(List(), List());
     auto factoryTask = readIrSlots(0, 60, true);
@@ -533,7 +534,7 @@ Qt40Controller::readIrSlotLists() {
     co_return std::make_pair(factory, user);
 }
 
-QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Controller::readIrSlots(int first, int count, bool factory) {
+QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Commands::readIrSlots(int first, int count, bool factory) {
     using List = QList<std::optional<IrSlotListEntry>>;
     if (!m_link) co_return List();
     links::ProtocolLink *link = m_link;
@@ -576,7 +577,7 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Controller::readIrSlots(i
 
 // ---------------------------------------------------------------- preset selection and loading
 
-QCoro::Task<std::optional<QByteArray>> Qt40Controller::fetchOneScene(QString name, int command, QByteArray params, int timeout) {
+QCoro::Task<std::optional<QByteArray>> Qt40Commands::fetchOneScene(QString name, int command, QByteArray params, int timeout) {
     std::optional<QByteArray> none;
     if (!m_link) co_return none;
     links::TransferOptions o;
@@ -589,7 +590,7 @@ QCoro::Task<std::optional<QByteArray>> Qt40Controller::fetchOneScene(QString nam
     co_return bytes;
 }
 
-QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchPresetScenes(int n, int retries, QString suffix) {
+QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::fetchPresetScenes(int n, int retries, QString suffix) {
     (void)retries;
     const QPointer<QObject> alive(this);
     std::array<std::optional<QByteArray>, 3> scenes;
@@ -610,7 +611,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchPresetScenes(int n, int ret
     co_return Qt40PresetGroupPtr();
 }
 
-QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchCurrentPresetScenes(QString name, int retries) {
+QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::fetchCurrentPresetScenes(QString name, int retries) {
     (void)retries;
     std::array<std::optional<QByteArray>, 3> scenes;
     const QString requestName = name.isEmpty() ? QStringLiteral("getCurrentPresetInit") : name;
@@ -621,7 +622,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::fetchCurrentPresetScenes(QString
     co_return presetGroupFromScenes(0, scenes);
 }
 
-QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::refreshCurrentPreset(bool option, bool onlyRequested, bool merge,
+QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::refreshCurrentPreset(bool option, bool onlyRequested, bool merge,
                                                                       std::optional<int> scene) {
     (void)option;
     const QPointer<QObject> alive(this);
@@ -646,7 +647,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Controller::refreshCurrentPreset(bool option
     co_return reading;
 }
 
-void Qt40Controller::restartExtrasTimer(int m, bool withTarget) {
+void Qt40Commands::restartExtrasTimer(int m, bool withTarget) {
     m_extrasTimer.cancel();
     const QPointer<QObject> alive(this);
     m_extrasTimer = engine::timers().singleShot(160, [this, alive, m, withTarget] {
@@ -655,7 +656,7 @@ void Qt40Controller::restartExtrasTimer(int m, bool withTarget) {
     });
 }
 
-QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, bool awaitExtras) {
+QCoro::Task<void> Qt40Commands::setPresetIndex(int n, bool send, bool reload, bool awaitExtras) {
     const QPointer<QObject> alive(this);
     bool runReload = reload;
     if (presetNumber14() != n) {
@@ -705,16 +706,16 @@ QCoro::Task<void> Qt40Controller::setPresetIndex(int n, bool send, bool reload, 
     }
 }
 
-QCoro::Task<void> Qt40Controller::reloadPreset(int n, bool force, bool applyWhenCurrent) {
+QCoro::Task<void> Qt40Commands::reloadPreset(int n, bool force, bool applyWhenCurrent) {
     const QPointer<QObject> alive(this);
     const QString tag = QStringLiteral("loading3");
     const auto current = presetNumber14();
     if (current && presetAtNumber14(*current) && !force) {
-        if (dismissTaggedLoading) dismissTaggedLoading(tag);
+        uiPort().dismissLoading(tag);
         co_return;
     }
     co_await engine::timers().sleep(1000, this);
-    if (showTaggedLoading) showTaggedLoading(tag);
+    uiPort().showLoading(tag);
     ++m_busy;
     try {
         co_await engine::timers().sleep(3000, this);
@@ -735,11 +736,11 @@ QCoro::Task<void> Qt40Controller::reloadPreset(int n, bool force, bool applyWhen
     --m_busy;
     if (m_busy <= 0) {
         m_busy = 0;
-        if (dismissTaggedLoading) dismissTaggedLoading(tag);
+        uiPort().dismissLoading(tag);
     }
 }
 
-QCoro::Task<void> Qt40Controller::fetchPresetToStore(int n, bool applyWhenCurrent) {
+QCoro::Task<void> Qt40Commands::fetchPresetToStore(int n, bool applyWhenCurrent) {
     const QPointer<QObject> alive(this);
     auto awaited38 = fetchPresetScenes(n, 6);
     auto record = co_await awaited38;

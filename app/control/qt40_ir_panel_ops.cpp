@@ -1,4 +1,5 @@
 #include "app/control/qt40_controller.h"
+#include "app/control/ui_port.h"
 #include "app/control/qt40_ir_side.h"
 
 #include "app/control/ir_slot_reader.h"
@@ -42,21 +43,21 @@ QString localised(const QString &key) {
 
 } // namespace
 
-const std::optional<IrSlotListEntry> *Qt40Controller::irSlotListEntry(int slot) const {
+const std::optional<IrSlotListEntry> *Qt40StateModel::irSlotListEntry(int slot) const {
     if (slot < 0) return nullptr;
     if (slot < Qt40CabByte::firstUserSlot) return slot < m_cabEntries.size() ? &m_cabEntries[slot] : nullptr;
     const int index = slot - Qt40CabByte::firstUserSlot;
     return index < m_userIrEntries.size() ? &m_userIrEntries[index] : nullptr;
 }
 
-QCoro::Task<bool> Qt40Controller::requestIrCurveQt40(int slot) {
+QCoro::Task<bool> Qt40Commands::requestIrCurveQt40(int slot) {
     const auto *entry = irSlotListEntry(slot);
     if (!entry || !*entry) co_return false;
     if (!(*entry)->samples.empty()) co_return true;
     if (isEmptyIrSlotName(irSlotDisplayName((*entry)->storedName()))) co_return false;
     if (!m_link || m_curveReads.contains(slot)) co_return false;
     m_curveReads << slot;
-    QPointer<Qt40Controller> self(this);
+    QPointer<QObject> self(this);
     auto reading = ir::readIrSamples(*m_link, ir::IrFamily::Qt40, slot, ir::IrProgress{});
     const ir::IrSamplesRead read = co_await reading;
     if (!self) co_return false;
@@ -74,18 +75,18 @@ QCoro::Task<bool> Qt40Controller::requestIrCurveQt40(int slot) {
     co_return true;
 }
 
-QString Qt40Controller::irSlotNameQt40(int slot) const {
+QString Qt40StateModel::irSlotNameQt40(int slot) const {
     const auto *entry = irSlotListEntry(slot);
     return entry && *entry ? irSlotDisplayName((*entry)->storedName()) : QString();
 }
 
-std::optional<int> Qt40Controller::cabByteQt40(int byte) {
+std::optional<int> Qt40StateModel::cabByteQt40(int byte) const {
     const auto bytes = cabBlockParamBytes();
     if (!bytes || byte < 0 || byte >= bytes->size()) return std::nullopt;
     return int(quint8(bytes->at(byte)));
 }
 
-void Qt40Controller::setIrSideByte(int byte, int value) {
+void Qt40Commands::setIrSideByte(int byte, int value) {
     const auto cab = findCabBlockIndex();
     auto *p = currentBankPreset();
     if (!cab || !p || byte < Qt40BlockByte::firstParam || byte > Qt40CabByte::rightPan) return;
@@ -99,7 +100,7 @@ void Qt40Controller::setIrSideByte(int byte, int value) {
     notifyUnlessDisposed();
 }
 
-void Qt40Controller::selectCabOrIrSlot(int slot, bool leftSide) {
+void Qt40Commands::selectCabOrIrSlot(int slot, bool leftSide) {
     if (slot < 0) return;
     const auto cab = findCabBlockIndex();
     auto *p = currentBankPreset();
@@ -116,22 +117,22 @@ void Qt40Controller::selectCabOrIrSlot(int slot, bool leftSide) {
     notifyUnlessDisposed();
 }
 
-void Qt40Controller::setMicChoiceQt40(int index, bool leftSide) {
+void Qt40Commands::setMicChoiceQt40(int index, bool leftSide) {
     setIrSideByte(Qt40CabByte::onSide(Qt40CabByte::leftMic, leftSide), index);
 }
 
-void Qt40Controller::setIrMicPosition(int value, bool leftSide) {
+void Qt40Commands::setIrMicPosition(int value, bool leftSide) {
     setIrSideByte(Qt40CabByte::onSide(Qt40CabByte::leftPosition, leftSide), value);
 }
 
-void Qt40Controller::setStoredIrSide(int side) {
+void Qt40Commands::setStoredIrSide(int side) {
     side = side == 1 ? 1 : 0;
     if (side == m_storedIrSide) return;
     m_storedIrSide = side;
     notifyUnlessDisposed();
 }
 
-int cabBlockStoredValue(Qt40Controller &controller) {
+int cabBlockStoredValue(Qt40Commands &controller) {
     const auto stereo = controller.cabByteQt40(Qt40CabByte::stereo);
     if (!stereo) return controller.storedIrSide();
     // A mono block has only the first IR; the choice of the second would point at a side that is silent.
@@ -145,7 +146,7 @@ int cabBlockStoredValue(Qt40Controller &controller) {
     return controller.storedIrSide();
 }
 
-void Qt40Controller::raiseCabListFlag() {
+void Qt40StateModel::raiseCabListFlag() {
     m_cabListChanging = true;
     m_cabListTimer.cancel();
     m_cabListTimer = engine::timers().singleShot(kIrChangingMs, this, [this] {
@@ -154,7 +155,7 @@ void Qt40Controller::raiseCabListFlag() {
     });
 }
 
-void Qt40Controller::raiseIrListFlag() {
+void Qt40StateModel::raiseIrListFlag() {
     m_irListChanging = true;
     m_irListTimer.cancel();
     m_irListTimer = engine::timers().singleShot(kIrChangingMs, this, [this] {
@@ -163,21 +164,21 @@ void Qt40Controller::raiseIrListFlag() {
     });
 }
 
-QCoro::Task<bool> Qt40Controller::delectIR(bool leftSide) {
+QCoro::Task<bool> Qt40Commands::delectIR(bool leftSide) {
     if (!cabBlockParamBytes()) co_return false;
     const int slot = cabIrSlotIndex(leftSide);
     const int userIndex = slot - Qt40CabByte::firstUserSlot;
     // Factory cabinets are part of the device; only a user slot is ever deleted.
     if (userIndex < 0 || userIndex >= m_userIrEntries.size()) co_return false;
     if (irLoadState() != kIdleIrLoadState) {
-        if (showToastText) showToastText(kBusyIrText);
+        uiPort().showToast(kBusyIrText);
         co_return false;
     }
     if (!m_link) co_return false;
     const QPointer<QObject> alive(this);
     links::ProtocolLink *link = m_link;
     const bool ble = isBleMidiLink && isBleMidiLink();
-    if (showLoadingDialog) showLoadingDialog();
+    uiPort().showLoading();
     bool deleted = false;
     try {
         co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::start);
@@ -209,15 +210,15 @@ QCoro::Task<bool> Qt40Controller::delectIR(bool leftSide) {
     if (!alive) co_return false;
     co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule, links::SpecCmdSendStatus::end);
     if (!alive) co_return deleted;
-    if (dismissLoadingDialog) dismissLoadingDialog();
+    uiPort().dismissLoading();
     // The slot and its name stay as the device holds them; the player is told so.
-    if (!deleted && showToastText) showToastText(QStringLiteral("The IR could not be deleted. The device keeps it."));
+    if (!deleted) uiPort().showToast(QStringLiteral("The IR could not be deleted. The device keeps it."));
     refreshPresetEditFlags();
     notifyUnlessDisposed();
     co_return deleted;
 }
 
-QCoro::Task<bool> Qt40Controller::onIRNameSubmitted(bool leftSide) {
+QCoro::Task<bool> Qt40Commands::onIRNameSubmitted(bool leftSide) {
     if (!currentBankPreset() || m_chain.isEmpty() || !cabBlockParamBytes()) co_return false;
     const int slot = cabIrSlotIndex(leftSide);
     TextHolder &field = leftSide ? cabNameText : irNameText;
@@ -225,7 +226,7 @@ QCoro::Task<bool> Qt40Controller::onIRNameSubmitted(bool leftSide) {
     const QString oldName = irSlotNameQt40(slot);
     if (text == oldName) co_return false;
     if (text.isEmpty()) {
-        if (showToastText) showToastText(localised(QStringLiteral("Name cannot be empty")));
+        uiPort().showToast(localised(QStringLiteral("Name cannot be empty")));
         refreshCabIrTextFieldQt40(true, std::nullopt, false);
         refreshCabIrTextFieldQt40(false, std::nullopt, false);
         notifyUnlessDisposed();
@@ -234,7 +235,7 @@ QCoro::Task<bool> Qt40Controller::onIRNameSubmitted(bool leftSide) {
     const int userIndex = slot - Qt40CabByte::firstUserSlot;
     if (userIndex < 0 || userIndex >= m_userIrEntries.size() || !m_link) co_return false;
     const QPointer<QObject> alive(this);
-    if (showLoadingDialog) showLoadingDialog();
+    uiPort().showLoading();
     // The slot's name field holds 32 bytes; a longer name keeps its first whole characters.
     IrRenameRequest request = irRenameRequest(ir::IrFamily::Qt40, m_link, isBleMidiLink && isBleMidiLink(), slot, userIndex, sideCode(leftSide),
                                               m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
@@ -242,8 +243,8 @@ QCoro::Task<bool> Qt40Controller::onIRNameSubmitted(bool leftSide) {
     const bool sent = co_await sendIrRename(std::move(request));
     if (sent && alive && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
     if (!alive) co_return sent;
-    if (dismissLoadingDialog) dismissLoadingDialog();
-    if (!sent && showToastText) showToastText(QStringLiteral("The IR name could not be stored. The device keeps \"%1\".").arg(oldName));
+    uiPort().dismissLoading();
+    if (!sent) uiPort().showToast(QStringLiteral("The IR name could not be stored. The device keeps \"%1\".").arg(oldName));
     // Both fields show what the slot is now called (the old name after a refusal).
     refreshCabIrTextFieldQt40(true, std::nullopt, false);
     refreshCabIrTextFieldQt40(false, std::nullopt, false);
@@ -252,7 +253,7 @@ QCoro::Task<bool> Qt40Controller::onIRNameSubmitted(bool leftSide) {
     co_return sent;
 }
 
-QCoro::Task<void> Qt40Controller::loadIR(bool leftSide) {
+QCoro::Task<void> Qt40Commands::loadIR(bool leftSide) {
     if (!importIrAction) {
         engine::zlog(QStringLiteral("loadIR error the audio file plugin is not reachable"));
         co_return;
@@ -261,7 +262,7 @@ QCoro::Task<void> Qt40Controller::loadIR(bool leftSide) {
     co_await run;
 }
 
-QCoro::Task<void> Qt40Controller::exportIRDataActual(bool leftSide, int micIndex) {
+QCoro::Task<void> Qt40Commands::exportIRDataActual(bool leftSide, int micIndex) {
     if (!exportIrAction) {
         engine::zlog(QStringLiteral("exportIRDataActual error the audio file plugin is not reachable"));
         co_return;
@@ -272,7 +273,7 @@ QCoro::Task<void> Qt40Controller::exportIRDataActual(bool leftSide, int micIndex
 
 // ---------------------------------------------------------------- the panels' view of a side
 
-Qt40IrSide qt40IrSide(Qt40Controller &c, bool leftSide) {
+Qt40IrSide qt40IrSide(const Qt40StateModel &c, bool leftSide) {
     Qt40IrSide s;
     const auto bytes = c.cabBlockParamBytes();
     s.blockPresent = bytes && bytes->size() > Qt40CabByte::rightPan;
@@ -290,13 +291,13 @@ Qt40IrSide qt40IrSide(Qt40Controller &c, bool leftSide) {
     return s;
 }
 
-void setQt40IrParam(Qt40Controller &c, Qt40IrParam param, bool leftSide, int value) {
+void setQt40IrParam(Qt40Commands &c, Qt40IrParam param, bool leftSide, int value) {
     static constexpr int leftBytes[] = {Qt40CabByte::leftLevel, Qt40CabByte::leftLowCut, Qt40CabByte::leftHighCut,
                                         Qt40CabByte::leftPan};
     c.setIrSideByte(Qt40CabByte::onSide(leftBytes[int(param)], leftSide), value);
 }
 
-std::optional<QString> qt40IrCaption(Qt40Controller &c) {
+std::optional<QString> qt40IrCaption(const Qt40StateModel &c) {
     const auto cab = c.findCabBlockIndex();
     const auto bytes = c.cabBlockParamBytes();
     if (!cab || !bytes || bytes->size() <= Qt40CabByte::stereo) return std::nullopt;

@@ -13,6 +13,8 @@
 namespace zyvo::control {
 
 class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 
 // Slots below this are factory cabinets, from it on user IRs (both sides).
 inline constexpr int kQt40FirstUserIrSlot = Qt40CabByte::firstUserSlot;
@@ -29,17 +31,17 @@ struct Qt40IrSide {
 
 enum class Qt40IrParam { level, lowCut, highCut, pan };
 
-Qt40IrSide qt40IrSide(Qt40Controller &controller, bool leftSide);
+Qt40IrSide qt40IrSide(const Qt40StateModel &controller, bool leftSide);
 // Rounds and clamps to 0..100, stores the byte, sends it and notifies (nothing without a cabinet block).
-void setQt40IrParam(Qt40Controller &controller, Qt40IrParam param, bool leftSide, int value);
+void setQt40IrParam(Qt40Commands &controller, Qt40IrParam param, bool leftSide, int value);
 
 // The IR side the cabinet panel shows: the stored side, set back to the first side (and 0 returned) while
 // the chain's cabinet block is mono; the stored value unchanged while the chain has no cabinet block.
-int cabBlockStoredValue(Qt40Controller &controller);
+int cabBlockStoredValue(Qt40Commands &controller);
 
 // The caption over the two panels: the localised "IR", the cabinet block's instance + 1 and "(Mono)" or
 // "(Stereo)"; none while the chain has no cabinet block.
-std::optional<QString> qt40IrCaption(Qt40Controller &controller);
+std::optional<QString> qt40IrCaption(const Qt40StateModel &controller);
 
 // Gives the controller its IR import and export (the side's user slot from a picked WAV file, the side's IR
 // saved as a WAV file) over the audio-file plugin of the application, and the IR transfer state they keep.

@@ -1,6 +1,7 @@
 // The first family's live edits: global settings, block parameters and on/off, chain edits, looper and tuner,
 // preset name and tempo, scene copies.
 #include "app/control/qt40_controller.h"
+#include "app/control/ui_port.h"
 
 #include "app/catalog/qt40_defaults.h"
 #include "app/catalog/qt40_models.h"
@@ -74,19 +75,19 @@ QString l10nText(const char *key) {
 
 // ---------------------------------------------------------------- global settings
 
-int Qt40Controller::globalSettingAddress(GlobalSetting option, int itemIndex) {
+int Qt40StateModel::globalSettingAddress(GlobalSetting option, int itemIndex) {
     const SettingRow r = rowOf(option);
     return r.address >= 0 ? r.address : r.base + (itemIndex & 0x0F);
 }
 
-std::optional<std::pair<int, int>> Qt40Controller::globalSettingOffset(GlobalSetting option, int itemIndex) {
+std::optional<std::pair<int, int>> Qt40StateModel::globalSettingOffset(GlobalSetting option, int itemIndex) {
     const SettingRow r = rowOf(option);
     const int index = r.fixedIndex >= 0 ? r.fixedIndex : itemIndex;
     if (index < 0 || index >= r.blockSize) return std::nullopt;
     return std::make_pair(r.blockField, index);
 }
 
-QList<int> Qt40Controller::midiSettingBytes() const {
+QList<int> Qt40StateModel::midiSettingBytes() const {
     QList<int> out;
     if (!m_settings) return out;
     const QByteArray block = m_settings->fieldAs<codec::ByteBlockField>(kF)->data();
@@ -94,7 +95,7 @@ QList<int> Qt40Controller::midiSettingBytes() const {
     return out;
 }
 
-void Qt40Controller::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int value, bool selectOnly, bool send) {
+void Qt40Commands::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int value, bool selectOnly, bool send) {
     const SettingRow row = rowOf(option);
     const auto offset = globalSettingOffset(option, itemIndex);
     auto mirror = [&] {
@@ -154,7 +155,7 @@ void Qt40Controller::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, i
 
 // ---------------------------------------------------------------- block parameters and on/off
 
-void Qt40Controller::setBlockParam(int n, int value, std::optional<int> slot, bool send) {
+void Qt40Commands::setBlockParam(int n, int value, std::optional<int> slot, bool send) {
     if (!slot && m_state) slot = int(m_state->blockSlot.value());
     auto *p = currentBankPreset();
     if (send && m_lastBlockSelection && slot) {
@@ -170,7 +171,7 @@ void Qt40Controller::setBlockParam(int n, int value, std::optional<int> slot, bo
     }
 }
 
-void Qt40Controller::setCurrentBlockModel(int model) {
+void Qt40Commands::setCurrentBlockModel(int model) {
     auto *p = currentBankPreset();
     if (!m_state || !p) return;
     const int slot = int(m_state->blockSlot.value());
@@ -180,7 +181,7 @@ void Qt40Controller::setCurrentBlockModel(int model) {
     notifyUnlessDisposed();
 }
 
-void Qt40Controller::setBlockEnabled(int state, std::optional<int> slot, bool send) {
+void Qt40Commands::setBlockEnabled(int state, std::optional<int> slot, bool send) {
     if (!slot && m_state) slot = int(m_state->blockSlot.value());
     auto *p = currentBankPreset();
     if (!slot || !p || *slot < 0 || *slot >= catalog::kQt40BlockCount) return;
@@ -205,27 +206,27 @@ QCoro::Task<void> Qt40Controller::applyReportedBlockEnabled(int slot, int state)
     setBlockEnabled(state, slot, false);
 }
 
-QCoro::Task<void> Qt40Controller::setChainIndex(int layout) {
+QCoro::Task<void> Qt40Commands::setChainIndex(int layout) {
     const QPointer<QObject> alive(this);
     auto *p = currentBankPreset();
     if (!p) co_return;
     p->layoutMode.setValue(layout);
     notifyUnlessDisposed();
     sendControlChange(Qt40Cc::chainLayout, layout, false);
-    if (showLoadingDialog) showLoadingDialog();
+    uiPort().showLoading();
     co_await engine::timers().sleep(1000, this);
     const int scene = m_state ? int(m_state->scene.value()) : 0;
     auto reading = refreshCurrentPreset(true, false, true, scene);
     co_await reading;
     if (!alive) co_return;
     if (m_state) selectChainItem(int(m_state->blockSlot.value()), false);
-    if (dismissLoadingDialog) dismissLoadingDialog();
+    uiPort().dismissLoading();
     if (!isBleMidiLink()) sendControlChange(Qt40Cc::chainLayout, layout, false);
 }
 
 // ---------------------------------------------------------------- effect chain edits
 
-int Qt40Controller::nextFreeBlockInstance(Qt40BlockType type) const {
+int Qt40StateModel::nextFreeBlockInstance(Qt40BlockType type) const {
     const auto *p = currentBankPreset();
     const int limit = std::clamp(catalog::qt40BlockSecondValue(type), 0, 4);
     QList<int> used;
@@ -241,11 +242,11 @@ int Qt40Controller::nextFreeBlockInstance(Qt40BlockType type) const {
     return -1;
 }
 
-int Qt40Controller::adjustedEffectIndex(int effectIndex, int ampListCut) {
+int Qt40StateModel::adjustedEffectIndex(int effectIndex, int ampListCut) {
     return ampListCut < effectIndex ? effectIndex + 97 - ampListCut : effectIndex;
 }
 
-QCoro::Task<bool> Qt40Controller::onAddEffect(int slot, Qt40BlockType type, std::optional<Qt40BlockType> itemType,
+QCoro::Task<bool> Qt40Commands::onAddEffect(int slot, Qt40BlockType type, std::optional<Qt40BlockType> itemType,
                                              std::optional<int> itemInstance, int effectIndex) {
     const QPointer<QObject> alive(this);
     auto *p = currentBankPreset();
@@ -281,7 +282,7 @@ QCoro::Task<bool> Qt40Controller::onAddEffect(int slot, Qt40BlockType type, std:
         if (!alive) co_return false;
         if (!sent) {
             m_group = before;
-            if (showToastText) showToastText(writeFailedText(QStringLiteral("Changing the block"), QStringLiteral("the block it had")));
+            uiPort().showToast(writeFailedText(QStringLiteral("Changing the block"), QStringLiteral("the block it had")));
         }
         buildChainFromPreset(currentBankPreset(), false);
         // The rebuild keeps each tile's model list; the written slot may now hold another kind.
@@ -294,18 +295,18 @@ QCoro::Task<bool> Qt40Controller::onAddEffect(int slot, Qt40BlockType type, std:
     }
 }
 
-QByteArray Qt40Controller::presetCopyBytes(const catalog::Qt40PresetRecord &copy) const {
+QByteArray Qt40Commands::presetCopyBytes(const catalog::Qt40PresetRecord &copy) const {
     const QByteArray bytes = copy.toBytes();
     return firmwareAtLeast(QStringLiteral("1.1.1")) ? bytes : bytes.left(342);
 }
 
-QByteArray Qt40Controller::presetCopyBytesFor(const catalog::Qt40PresetRecord &copy, const std::optional<QString> &firmware) {
+QByteArray Qt40Commands::presetCopyBytesFor(const catalog::Qt40PresetRecord &copy, const std::optional<QString> &firmware) {
     const QByteArray bytes = copy.toBytes();
     if (!firmware || frame::versionAtLeast(*firmware, QStringLiteral("1.1.1"))) return bytes;
     return bytes.left(342);
 }
 
-QCoro::Task<bool> Qt40Controller::writePresetCopiesToSlot(std::optional<QString> firmware, Qt40PresetGroupPtr group,
+QCoro::Task<bool> Qt40Commands::writePresetCopiesToSlot(std::optional<QString> firmware, Qt40PresetGroupPtr group,
                                                           bool pause, int presetNumber) {
     const QPointer<QObject> alive(this);
     if (!group || !m_link) co_return false;
@@ -326,7 +327,7 @@ QCoro::Task<bool> Qt40Controller::writePresetCopiesToSlot(std::optional<QString>
     co_return ok;
 }
 
-QCoro::Task<bool> Qt40Controller::writePresetCopy(QByteArray bytes, int command, int presetNumber, int scene) {
+QCoro::Task<bool> Qt40Commands::writePresetCopy(QByteArray bytes, int command, int presetNumber, int scene) {
     if (!m_link) co_return false;
     QByteArray params;
     params.append(char(presetNumber & 0xFF));
@@ -338,7 +339,7 @@ QCoro::Task<bool> Qt40Controller::writePresetCopy(QByteArray bytes, int command,
     co_return co_await sending;
 }
 
-QCoro::Task<bool> Qt40Controller::writePresetCopies(Qt40PresetGroupPtr group, int presetNumber, std::optional<QByteArray> data,
+QCoro::Task<bool> Qt40Commands::writePresetCopies(Qt40PresetGroupPtr group, int presetNumber, std::optional<QByteArray> data,
                                                     std::optional<int> scene, int command) {
     const QPointer<QObject> alive(this);
     if (!group) co_return false;
@@ -358,18 +359,18 @@ QCoro::Task<bool> Qt40Controller::writePresetCopies(Qt40PresetGroupPtr group, in
     co_return ok;
 }
 
-QCoro::Task<bool> Qt40Controller::sendPresetGroupToDevice(int command) {
+QCoro::Task<bool> Qt40Commands::sendPresetGroupToDevice(int command) {
     const auto n = presetNumber14();
     if (!n || !m_group) co_return false;
-    if (showLoadingDialog) showLoadingDialog();
+    uiPort().showLoading();
     const int scene = m_state ? int(m_state->scene.value()) : 0;
     auto writing = writePresetCopies(m_group, *n, std::nullopt, scene, command);
     const bool ok = co_await writing;
-    if (dismissLoadingDialog) dismissLoadingDialog();
+    uiPort().dismissLoading();
     co_return ok;
 }
 
-QCoro::Task<bool> Qt40Controller::reorderChainBlocks(QList<catalog::ChainBlockItem> newOrder, std::optional<int> slotForEmpty) {
+QCoro::Task<bool> Qt40Commands::reorderChainBlocks(QList<catalog::ChainBlockItem> newOrder, std::optional<int> slotForEmpty) {
     const QPointer<QObject> alive(this);
     auto *p = currentBankPreset();
     if (!p || !m_state) co_return false;
@@ -389,7 +390,7 @@ QCoro::Task<bool> Qt40Controller::reorderChainBlocks(QList<catalog::ChainBlockIt
     if (!alive) co_return false;
     if (!sent) {
         m_group = before;
-        if (showToastText) showToastText(writeFailedText(QStringLiteral("Moving the block"), QStringLiteral("the chain as it was")));
+        uiPort().showToast(writeFailedText(QStringLiteral("Moving the block"), QStringLiteral("the chain as it was")));
     }
     const auto selected = m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()
                               ? std::optional<catalog::ChainBlockItem>(m_chain[*m_selectedItemSlot])
@@ -411,7 +412,7 @@ QCoro::Task<bool> Qt40Controller::reorderChainBlocks(QList<catalog::ChainBlockIt
 
 // ---------------------------------------------------------------- looper and tuner
 
-void Qt40Controller::setLooperParams(std::optional<int> index, std::optional<int> f1, std::optional<int> f2,
+void Qt40Commands::setLooperParams(std::optional<int> index, std::optional<int> f1, std::optional<int> f2,
                                      std::optional<int> f4, std::optional<int> f6, bool send) {
     if (!loopState || !index) return;
     auto &r = *loopState;
@@ -446,25 +447,25 @@ void Qt40Controller::setLooperParams(std::optional<int> index, std::optional<int
     }
 }
 
-void Qt40Controller::setLooperStateValue(int state, bool send, bool store, std::optional<int> sendValue, bool showLoading) {
-    if (showLoading && showLoadingDialog) showLoadingDialog();
+void Qt40Commands::setLooperStateValue(int state, bool send, bool store, std::optional<int> sendValue, bool showLoading) {
+    if (showLoading) uiPort().showLoading();
     if (store) looperStateNumber = state;
     if (send) {
         sendControlChange(Qt40Cc::looperCode, Qt40Cc::looperStateCode, false);
         sendControlChange(Qt40Cc::looperValue, sendValue.value_or(state), false);
     }
-    if (showLoading && dismissLoadingDialog) dismissLoadingDialog();
+    if (showLoading) uiPort().dismissLoading();
     notifyUnlessDisposed();
 }
 
-QCoro::Task<bool> Qt40Controller::setTunerParams2(TunerFields f, bool showLoading, bool send) {
+QCoro::Task<bool> Qt40Commands::setTunerParams2(TunerFields f, bool showLoading, bool send) {
     const QPointer<QObject> alive(this);
     if (!m_settings) {
-        if (dismissLoadingDialog) dismissLoadingDialog();
+        uiPort().dismissLoading();
         co_return false;
     }
-    const bool shown = showLoading && send && showLoadingDialog;
-    if (shown) showLoadingDialog();
+    const bool shown = showLoading && send;
+    if (shown) uiPort().showLoading();
     std::optional<std::pair<int, int>> codeValue;
     if (f.f1) tunerRecord[0] = *f.f1;
     if (f.f2) {
@@ -494,13 +495,13 @@ QCoro::Task<bool> Qt40Controller::setTunerParams2(TunerFields f, bool showLoadin
         }
     }
     bumpLooperRevisionQt40();
-    if (shown && dismissLoadingDialog) dismissLoadingDialog();
+    if (shown) uiPort().dismissLoading();
     co_return ok;
 }
 
 // ---------------------------------------------------------------- preset name and tempo
 
-QCoro::Task<bool> Qt40Controller::setModuleInfo(QByteArray nameCodes) {
+QCoro::Task<bool> Qt40Commands::setModuleInfo(QByteArray nameCodes) {
     if (!m_link) co_return false;
     QByteArray payload;
     payload.append(char(24));
@@ -511,14 +512,14 @@ QCoro::Task<bool> Qt40Controller::setModuleInfo(QByteArray nameCodes) {
     co_return true;
 }
 
-QCoro::Task<bool> Qt40Controller::submitPresetName(QString entry) {
+QCoro::Task<bool> Qt40Commands::submitPresetName(QString entry) {
     const QPointer<QObject> alive(this);
     auto *p = currentBankPreset();
     if (!m_group || !p) co_return false;
     const QString old = codec::bytesToText(p->name.data());
     if (entry == old) co_return false;
     if (entry.trimmed().isEmpty()) {
-        if (showToastText) showToastText(l10nText("Name cannot be empty"));
+        uiPort().showToast(l10nText("Name cannot be empty"));
         presetNameText.setText(old);
         co_return false;
     }
@@ -531,30 +532,30 @@ QCoro::Task<bool> Qt40Controller::submitPresetName(QString entry) {
         if (copy) copy->name.setData(field);
     }
     presetNameText.setText(codec::bytesToText(field));
-    if (showLoadingDialog) showLoadingDialog();
+    uiPort().showLoading();
     auto request = setModuleInfo(codes);
     const bool ok = co_await request;
     if (!alive) co_return false;
-    if (dismissLoadingDialog) dismissLoadingDialog();
+    uiPort().dismissLoading();
     if (!ok) {
         // Nothing went out (no link): the page keeps the name the unit has.
         for (auto &copy : m_group->scenes) {
             if (copy) copy->name.setData(nameFieldBytes(old, 24));
         }
         presetNameText.setText(old);
-        if (showToastText) showToastText(nameNotStoredText(old));
+        uiPort().showToast(nameNotStoredText(old));
     }
     notifyUnlessDisposed();
     co_return ok;
 }
 
-QCoro::Task<bool> Qt40Controller::submitTempoFieldQt40(QString entry) {
+QCoro::Task<bool> Qt40Commands::submitTempoFieldQt40(QString entry) {
     const QPointer<QObject> alive(this);
     auto *p = currentBankPreset();
     if (!p || !m_state) co_return false;
     const QString old = QString::number(catalog::presetTempo(*p));
     if (entry.trimmed().isEmpty()) {
-        if (showToastText) showToastText(l10nText("This field cannot be empty."));
+        uiPort().showToast(l10nText("This field cannot be empty."));
         tempoText.setText(old);
         co_return false;
     }
@@ -569,7 +570,7 @@ QCoro::Task<bool> Qt40Controller::submitTempoFieldQt40(QString entry) {
         co_return true;
     }
     tempoText.setText(text);
-    if (showLoadingDialog) showLoadingDialog();
+    uiPort().showLoading();
     BpmOptions o;
     o.value = value;
     o.makeGlobal = linkMode == 0;
@@ -577,25 +578,25 @@ QCoro::Task<bool> Qt40Controller::submitTempoFieldQt40(QString entry) {
     auto request = setPresetBpm(3, o);
     const bool ok = co_await request;
     if (!alive) co_return false;
-    if (dismissLoadingDialog) dismissLoadingDialog();
+    uiPort().dismissLoading();
     if (!ok) tempoText.setText(old);
     co_return ok;
 }
 
 // ---------------------------------------------------------------- scene copy
 
-QCoro::Task<bool> Qt40Controller::sendCurrentPresetGroup() {
+QCoro::Task<bool> Qt40Commands::sendCurrentPresetGroup() {
     const auto n = presetNumber14();
     if (!n || !m_group) co_return false;
-    if (showLoadingDialog) showLoadingDialog();
+    uiPort().showLoading();
     auto writing = writePresetCopies(m_group, *n);
     const bool ok = co_await writing;
-    if (dismissLoadingDialog) dismissLoadingDialog();
-    if (ok && showToastText) showToastText(l10nText("Saved"));
+    uiPort().dismissLoading();
+    if (ok) uiPort().showToast(l10nText("Saved"));
     co_return ok;
 }
 
-QCoro::Task<bool> Qt40Controller::copySceneToScene(int target) {
+QCoro::Task<bool> Qt40Commands::copySceneToScene(int target) {
     const QPointer<QObject> alive(this);
     const int scene = m_state ? int(m_state->scene.value()) : 0;
     if (!m_group || target < 0 || target > 2 || scene < 0 || scene > 2 || !m_group->scenes[scene]) co_return false;
@@ -609,12 +610,12 @@ QCoro::Task<bool> Qt40Controller::copySceneToScene(int target) {
     co_return ok;
 }
 
-QCoro::Task<bool> Qt40Controller::copySceneToPreset(int preset, int scene) {
+QCoro::Task<bool> Qt40Commands::copySceneToPreset(int preset, int scene) {
     const QPointer<QObject> alive(this);
     const int current = m_state ? int(m_state->scene.value()) : 0;
     if (!m_group || scene < 0 || scene > 2 || current < 0 || current > 2 || !m_group->scenes[current]) co_return false;
     auto snapshot = catalog::copyPresetStruct(*m_group->scenes[current]);
-    if (showLoadingDialog) showLoadingDialog();
+    uiPort().showLoading();
     auto selecting = setPresetIndex(preset, false);
     co_await selecting;
     if (!alive) co_return false;
@@ -635,7 +636,7 @@ QCoro::Task<bool> Qt40Controller::copySceneToPreset(int preset, int scene) {
     buildChainFromPreset(currentBankPreset(), false);
     if (m_state) selectChainItem(int(m_state->blockSlot.value()), false);
     notifyUnlessDisposed();
-    if (dismissLoadingDialog) dismissLoadingDialog();
+    uiPort().dismissLoading();
     co_return ok;
 }
 

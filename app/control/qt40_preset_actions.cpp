@@ -4,7 +4,7 @@
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_ir_side.h"
-#include "app/controls/toasts.h"
+#include "app/control/ui_port.h"
 #include "engine/log_levels.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
@@ -20,7 +20,7 @@ namespace zyvo::control {
 namespace {
 
 // One scene copy through the preset-data command, with the pause the device wants between scenes.
-QCoro::Task<bool> writeCopyAndPause(Qt40Controller *controller, QPointer<QObject> alive, QByteArray bytes, int slot,
+QCoro::Task<bool> writeCopyAndPause(Qt40Commands *controller, QPointer<QObject> alive, QByteArray bytes, int slot,
                                     int scene) {
     if (!alive) co_return false;
     auto writing = controller->writePresetCopy(bytes, kPresetSlotSaveCommand, slot, scene);
@@ -33,8 +33,8 @@ QCoro::Task<bool> writeCopyAndPause(Qt40Controller *controller, QPointer<QObject
 
 } // namespace
 
-QCoro::Task<bool> saveQt40PresetToSlot(Qt40Controller &controller, const catalog::Qt40PresetGroup *group, int slot) {
-    if (!group || slot < 0 || slot >= Qt40Controller::kPresetTotal || !controller.link()) co_return false;
+QCoro::Task<bool> saveQt40PresetToSlot(Qt40Commands &controller, const catalog::Qt40PresetGroup *group, int slot) {
+    if (!group || slot < 0 || slot >= Qt40Commands::kPresetTotal || !controller.link()) co_return false;
     const QPointer<QObject> alive(&controller);
     auto copy = copyPresetGroup(*group);
     copy->index = slot;
@@ -44,11 +44,11 @@ QCoro::Task<bool> saveQt40PresetToSlot(Qt40Controller &controller, const catalog
     const catalog::Qt40PresetGroup *held = controller.presetAtNumber14(slot);
     if (held && held->scenes[0] && held->scenes[1] && held->scenes[2]) plan.old.emplace();
     for (int s = 0; s < 3; ++s) {
-        if (plan.old) plan.old->append(Qt40Controller::presetCopyBytesFor(*held->scenes[s], controller.firmwareVersion));
-        plan.fresh << (copy->scenes[s] ? Qt40Controller::presetCopyBytesFor(*copy->scenes[s], controller.firmwareVersion)
+        if (plan.old) plan.old->append(Qt40Commands::presetCopyBytesFor(*held->scenes[s], controller.firmwareVersion));
+        plan.fresh << (copy->scenes[s] ? Qt40Commands::presetCopyBytesFor(*copy->scenes[s], controller.firmwareVersion)
                                        : QByteArray());
     }
-    Qt40Controller *c = &controller;
+    Qt40Commands *c = &controller;
     plan.write = [c, alive, slot](QByteArray bytes, int scene) { return writeCopyAndPause(c, alive, bytes, slot, scene); };
     plan.gone = [alive] { return !alive; };
     auto saving = saveSlotWhole(std::move(plan));
@@ -69,7 +69,7 @@ QCoro::Task<bool> saveQt40PresetToSlot(Qt40Controller &controller, const catalog
     co_return false;
 }
 
-QCoro::Task<void> rereadSlotQt40(Qt40Controller &controller, int slot, bool showIfCurrent) {
+QCoro::Task<void> rereadSlotQt40(Qt40Commands &controller, int slot, bool showIfCurrent) {
     const QPointer<QObject> alive(&controller);
     auto reading = controller.fetchPresetScenes(slot);
     auto onDevice = co_await reading;
@@ -78,7 +78,7 @@ QCoro::Task<void> rereadSlotQt40(Qt40Controller &controller, int slot, bool show
     if (showIfCurrent && onDevice && controller.presetNumber14() == slot) controller.applyPresetGroup(copyPresetGroup(*onDevice));
 }
 
-Qt40GroupIrSlots qt40GroupIrSlots(const Qt40Controller &, const catalog::Qt40PresetGroup &group) {
+Qt40GroupIrSlots qt40GroupIrSlots(const Qt40StateModel &, const catalog::Qt40PresetGroup &group) {
     Qt40GroupIrSlots out;
     const auto *preset = group.scenes[0].get();
     if (!preset) return out;
@@ -93,7 +93,7 @@ Qt40GroupIrSlots qt40GroupIrSlots(const Qt40Controller &, const catalog::Qt40Pre
     return out;
 }
 
-bool qt40SlotCarriesOwnIr(const Qt40Controller &controller, int slot) {
+bool qt40SlotCarriesOwnIr(const Qt40StateModel &controller, int slot) {
     const auto *entry = controller.irSlotListEntry(slot);
     if (!entry || !*entry) return false;
     const auto &samples = (*entry)->samples;
@@ -104,7 +104,7 @@ bool qt40SlotCarriesOwnIr(const Qt40Controller &controller, int slot) {
     return !unit;
 }
 
-void setPresetLevel(Qt40Controller &controller, std::optional<int> level) {
+void setPresetLevel(Qt40Commands &controller, std::optional<int> level) {
     if (!level) return;
     const int l = std::clamp(*level, 0, 100);
     if (auto *p = controller.currentBankPreset()) p->level.setValue(l);
@@ -130,7 +130,7 @@ QVariant ctrlExpEffectChoice(int blockType, int signalPath) {
 
 QVariant ctrlExpIndexChoice(int index) { return QVariantMap{{QStringLiteral("index"), index}}; }
 
-bool applyCtrlExpAssignment(Qt40Controller &controller, int type, int kind, const QVariant &result) {
+bool applyCtrlExpAssignment(Qt40Commands &controller, int type, int kind, const QVariant &result) {
     bool written = false;
     try {
         const auto item = ctrlExpExtraItem(type, kind);
@@ -150,16 +150,9 @@ bool applyCtrlExpAssignment(Qt40Controller &controller, int type, int kind, cons
                 // The effect choice is written under the loading overlay; it closes once the item is out,
                 // also when the write threw.
                 struct Overlay {
-                    Qt40Controller &c;
-                    explicit Overlay(Qt40Controller &controller) : c(controller) {
-                        if (c.showLoadingDialog) c.showLoadingDialog();
-                        else controls::showLoading();
-                    }
-                    ~Overlay() {
-                        if (c.dismissLoadingDialog) c.dismissLoadingDialog();
-                        else controls::dismissLoading();
-                    }
-                } overlay{controller};
+                    Overlay() { uiPort().showLoading(); }
+                    ~Overlay() { uiPort().dismissLoading(); }
+                } overlay;
                 controller.setPresetExtraParam(*item, ctrlExpEffectValue(*blockType, *path));
                 written = true;
             }

@@ -1,16 +1,16 @@
 #include "app/home/capture_slot_records.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 
 #include <QPointer>
 
 namespace zyvo::home {
 
-std::function<void()> refreshRecord120Callback(control::Qt40Controller &controller) {
-    QPointer<control::Qt40Controller> guard(&controller);
+std::function<void()> refreshRecord120Callback(control::Qt40Commands &controller) {
+    QPointer<control::Qt40Commands> guard(&controller);
     return [guard] {
         if (!guard || guard->record120) return;
-        [](QPointer<control::Qt40Controller> c) -> QCoro::Task<void> {
+        [](QPointer<control::Qt40Commands> c) -> QCoro::Task<void> {
             if (!c) co_return;
             auto loading = c->loadRecord120IfSupported();
             co_await loading;

@@ -6,12 +6,13 @@
 #include <functional>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::home {
 
 // Runs `loadRecord120IfSupported` when the controller's copy of record 120 is still empty; nothing otherwise.
-std::function<void()> refreshRecord120Callback(control::Qt40Controller &controller);
+std::function<void()> refreshRecord120Callback(control::Qt40Commands &controller);
 
 } // namespace zyvo::home

@@ -14,7 +14,8 @@
 
 namespace zyvo::control {
 class DeviceConnection;
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::home {

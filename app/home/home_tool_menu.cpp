@@ -1,7 +1,7 @@
 #include "app/home/home_tool_menu.h"
 #include "app/home/more_menu.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_preset_actions.h"
 #include "app/control/stomp_dialogs.h"
@@ -25,28 +25,25 @@ namespace zyvo::home {
 
 namespace {
 
-void toast(control::Qt40Controller &c, const QString &text) {
-    if (c.showToastText) c.showToastText(text);
-    else controls::showToast(text);
-}
+void toast(control::Qt40Commands &, const QString &text) { control::uiPort().showToast(text); }
 
 } // namespace
 
-QCoro::Task<void> saveQt40PresetWithToast(control::Qt40Controller &controller, int n) {
+QCoro::Task<void> saveQt40PresetWithToast(control::Qt40Commands &controller, int n) {
     const QPointer<QObject> alive(&controller);
     auto *group = controller.currentGroup();
     if (!group) co_return;
-    if (controller.showLoadingDialog) controller.showLoadingDialog();
+    control::uiPort().showLoading();
     auto writing = control::saveQt40PresetToSlot(controller, group, n);
     const bool ok = co_await writing;
     if (!alive) co_return;
-    if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+    control::uiPort().dismissLoading();
     toast(controller, qt40Text(ok ? QStringLiteral("Preset saved successfully!") : QStringLiteral("Save failed")));
 }
 
 namespace {
 
-QCoro::Task<void> saveAs(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *context) {
+QCoro::Task<void> saveAs(control::Qt40Commands &controller, HomePageHooks hooks, QWidget *context) {
     const QPointer<QObject> alive(&controller);
     std::optional<int> slot;
     if (hooks.chooseSaveSlot) {
@@ -68,7 +65,7 @@ QCoro::Task<void> saveAs(control::Qt40Controller &controller, HomePageHooks hook
 
 } // namespace
 
-void runQt40ToolEntry(control::Qt40Controller &controller, Qt40ToolEntry entry, const HomePageHooks &hooks, QWidget *context) {
+void runQt40ToolEntry(control::Qt40Commands &controller, Qt40ToolEntry entry, const HomePageHooks &hooks, QWidget *context) {
     const auto family = frame::FamilySlot::First;
     switch (entry) {
     case Qt40ToolEntry::stomp: tools::openToolDialog(kStompDialogTag, family); break;
@@ -89,7 +86,7 @@ void runQt40ToolEntry(control::Qt40Controller &controller, Qt40ToolEntry entry, 
             toast(controller, qt40Text(QStringLiteral("Please select a preset to overwrite.")));
             break;
         }
-        [](control::Qt40Controller &c, int number) -> QCoro::Task<void> {
+        [](control::Qt40Commands &c, int number) -> QCoro::Task<void> {
             auto saving = saveQt40PresetWithToast(c, number);
             co_await saving;
         }(controller, *n);
@@ -100,7 +97,7 @@ void runQt40ToolEntry(control::Qt40Controller &controller, Qt40ToolEntry entry, 
             hooks.saveAsPreset(context);
             break;
         }
-        [](control::Qt40Controller &c, HomePageHooks h, QWidget *ctx) -> QCoro::Task<void> {
+        [](control::Qt40Commands &c, HomePageHooks h, QWidget *ctx) -> QCoro::Task<void> {
             auto running = saveAs(c, std::move(h), ctx);
             co_await running;
         }(controller, hooks, context);

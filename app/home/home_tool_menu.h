@@ -9,7 +9,8 @@
 #include <QWidget>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 class StompCommands;
 }
 
@@ -23,10 +24,10 @@ inline const QString kCtrlExpDialogTag = QStringLiteral("CtrlExpDialog");
 enum class Qt40ToolEntry { stomp, ctrl, loop, tuner, save, saveAs, importPresets, exportPresets, midiList, settings };
 
 // Writes the edited preset into preset number n behind the loading overlay and says how it went.
-QCoro::Task<void> saveQt40PresetWithToast(control::Qt40Controller &controller, int n);
+QCoro::Task<void> saveQt40PresetWithToast(control::Qt40Commands &controller, int n);
 
 // Runs one entry as the menu does after closing itself.
-void runQt40ToolEntry(control::Qt40Controller &controller, Qt40ToolEntry entry, const HomePageHooks &hooks, QWidget *context);
+void runQt40ToolEntry(control::Qt40Commands &controller, Qt40ToolEntry entry, const HomePageHooks &hooks, QWidget *context);
 
 // The third family's entries in menu order (fixed English texts; no fades, no tags).
 enum class StompToolEntry { savePreset, saveAsPreset, importPreset, exportPreset, midiList, settings };

@@ -1,6 +1,6 @@
 #include "app/home/midi_settings_pages.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/catalog/family_providers.h"
@@ -22,7 +22,7 @@ namespace zyvo::home {
 
 namespace {
 
-using G = control::Qt40Controller::GlobalSetting;
+using G = control::Qt40Commands::GlobalSetting;
 constexpr const char *kPickerTag = "MidiChannelPicker";
 const QColor kAccent = controls::kFamilyAccent;
 
@@ -94,7 +94,7 @@ const QStringList &programChangeRangeLabels() {
     return labels;
 }
 
-MidiSettingsView::MidiSettingsView(control::Qt40Controller *controller, Layout layout, QWidget *parent)
+MidiSettingsView::MidiSettingsView(control::Qt40Commands *controller, Layout layout, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_layout(layout) {
     setObjectName(layout == Layout::Tab ? QStringLiteral("midiSettingsTab") : QStringLiteral("midiSettingsPage"));
     const bool tab = layout == Layout::Tab;
@@ -171,7 +171,7 @@ MidiSettingsView::MidiSettingsView(control::Qt40Controller *controller, Layout l
 }
 
 namespace {
-int byteOf(const control::Qt40Controller *c, int index) {
+int byteOf(const control::Qt40StateModel *c, int index) {
     if (!c) return 0;
     const QList<int> bytes = c->midiSettingBytes();
     return index < bytes.size() ? bytes[index] : 0;
@@ -274,12 +274,12 @@ void MidiSettingsView::openChannelPicker() {
     });
 }
 
-SettingsTabPage midiSettingsTab(control::Qt40Controller *controller) {
+SettingsTabPage midiSettingsTab(control::Qt40Commands *controller) {
     return {qt40Text(QStringLiteral("MIDI Setting")) + QStringLiteral(":"),
             new MidiSettingsView(controller, MidiSettingsView::Layout::Tab)};
 }
 
-QWidget *midiSettingsPage(control::Qt40Controller *controller) {
+QWidget *midiSettingsPage(control::Qt40Commands *controller) {
     const QString title = qt40Text(QStringLiteral("MIDI Setting"));
     const QString picture = controls::resolveFamilyAsset(controls::FamilyKind::qt40,
                                                          QStringLiteral("plugins/qt_40/assets/image/icon/back_picture.png"));

@@ -6,7 +6,8 @@
 #include <QWidget>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 class QLabel;
@@ -36,7 +37,7 @@ class MidiSettingsView : public QWidget {
     Q_OBJECT
 public:
     enum class Layout { Tab, Page };
-    MidiSettingsView(control::Qt40Controller *controller, Layout layout, QWidget *parent = nullptr);
+    MidiSettingsView(control::Qt40Commands *controller, Layout layout, QWidget *parent = nullptr);
 
     Layout layoutKind() const { return m_layout; }
     QString channelText() const;
@@ -66,7 +67,7 @@ public slots:
 private:
     void send(int option, int value);
 
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     Layout m_layout;
     QWidget *m_content = nullptr;
     QWidget *m_channelBox = nullptr;
@@ -76,8 +77,8 @@ private:
 };
 
 // The tab of the family's settings tab view: the localised MIDI-settings title followed by ":".
-SettingsTabPage midiSettingsTab(control::Qt40Controller *controller);
+SettingsTabPage midiSettingsTab(control::Qt40Commands *controller);
 // The full page of the route "midiPage_qt_40": the title without ":" above the controls.
-QWidget *midiSettingsPage(control::Qt40Controller *controller);
+QWidget *midiSettingsPage(control::Qt40Commands *controller);
 
 } // namespace zyvo::home

@@ -4,7 +4,7 @@
 #include "app/controls/ir_cover_dialog.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_commands.h"
 #include "app/controls/dialog_layer.h"
@@ -273,8 +273,8 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
 
 // ---------------------------------------------------------------- first family
 
-std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &)> qt40ImportChooser(control::Qt40Controller *c) {
-    QPointer<control::Qt40Controller> ctl = c;
+std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &)> qt40ImportChooser(control::Qt40Commands *c) {
+    QPointer<control::Qt40Commands> ctl = c;
     return [ctl](const Qt40Bundle &bundle) -> QCoro::Task<std::optional<Qt40ImportSelection>> {
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, const Qt40Bundle &bundle) -> QCoro::Task<std::optional<Qt40ImportSelection>> {
@@ -372,8 +372,8 @@ std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Rb7
     return [ctl](QByteArray bytes) { return writeImportedGlobalSettings(ctl, bytes); };
 }
 
-std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Qt40Controller &controller) {
-    QPointer<control::Qt40Controller> ctl = &controller;
+std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Qt40Commands &controller) {
+    QPointer<control::Qt40Commands> ctl = &controller;
     return [ctl](QByteArray bytes) { return writeImportedGlobalSettings(ctl, bytes); };
 }
 
@@ -399,8 +399,8 @@ QCoro::Task<bool> pickAndImportRb7kPresetFile(control::Rb7kCommands &controller)
     co_return result.success;
 }
 
-QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Controller &controller, Qt40SlotChooser chooseSlot) {
-    QPointer<control::Qt40Controller> ctl = &controller;
+QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Commands &controller, Qt40SlotChooser chooseSlot) {
+    QPointer<control::Qt40Commands> ctl = &controller;
     const auto path = pickFileInLastFolder(QString(), {kQt40AllPresetSuffix, kQt40PresetSuffix, kBundleSuffix});
     if (!path || !ctl) co_return false;
     Qt40ImportOptions options;

@@ -32,18 +32,18 @@ QCoro::Task<std::optional<int>> pickImportSlot(SlotPickerConfig config);
 // The families' import choices: the overwrite questions and the slot picker, as the importers ask for them.
 std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleContent &)> rb7kImportChooser(control::Rb7kCommands *c);
 std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)> stompImportChooser(control::StompCommands *c);
-std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &)> qt40ImportChooser(control::Qt40Controller *c);
+std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &)> qt40ImportChooser(control::Qt40Commands *c);
 
 // The import buttons: the file picker (in the folder used last, the family's suffixes), then the import with
 // the family's choices. False when nothing was imported.
 // What the import buttons give the importers for a file's settings chunk: the whole settings record written
 // to the device (true when it was taken), then read back.
 std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Rb7kCommands &controller);
-std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Qt40Controller &controller);
+std::function<QCoro::Task<bool>(QByteArray)> importedSettingsWriter(control::Qt40Commands &controller);
 QCoro::Task<bool> pickAndImportRb7kPresetFile(control::Rb7kCommands &controller);
 QCoro::Task<bool> pickAndImportStompPresetFile(control::StompCommands &controller);
 // The first family may bring its own chooser of a single preset's target slot (none: the slot list page).
 using Qt40SlotChooser = std::function<QCoro::Task<std::optional<int>>(int suggestedSlot)>;
-QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Controller &controller, Qt40SlotChooser chooseSlot = {});
+QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Commands &controller, Qt40SlotChooser chooseSlot = {});
 
 } // namespace zyvo::presets

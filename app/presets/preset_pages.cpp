@@ -1,7 +1,7 @@
 #include "app/presets/preset_pages.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_commands.h"
 #include "app/controls/rounded_text_button.h"
@@ -327,8 +327,8 @@ SlotPickerConfig rb7kSlotPickerConfig(control::Rb7kCommands *controller, bool pi
 }
 
 namespace {
-std::function<std::optional<QString>(int)> qt40Names(control::Qt40Controller *controller, bool currentScene) {
-    QPointer<control::Qt40Controller> ctl = controller;
+std::function<std::optional<QString>(int)> qt40Names(const control::Qt40StateModel *controller, bool currentScene) {
+    QPointer<const control::Qt40StateModel> ctl = controller;
     return [ctl, currentScene](int row) -> std::optional<QString> {
         if (!ctl || row >= int(ctl->presetList().size()) || !ctl->presetList()[std::size_t(row)]) return std::nullopt;
         const int scene = currentScene && ctl->deviceState() ? std::clamp(int(ctl->deviceState()->scene.value()), 0, 2) : 0;
@@ -338,7 +338,7 @@ std::function<std::optional<QString>(int)> qt40Names(control::Qt40Controller *co
 }
 } // namespace
 
-SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Controller *controller, bool pickOnly,
+SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Commands *controller, bool pickOnly,
                                             std::optional<Qt40ImportSource> source) {
     SlotPickerConfig c;
     c.title = appText(QStringLiteral("Import preset"));
@@ -348,7 +348,7 @@ SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Controller *controller,
     c.nameOf = qt40Names(controller, false);
     c.importedToast = appText(QStringLiteral("Import successful"));
     c.source = std::move(source);
-    QPointer<control::Qt40Controller> ctl = controller;
+    QPointer<control::Qt40Commands> ctl = controller;
     auto preset = c.source ? c.source->preset : nullptr;
     c.importInto = [ctl, preset](int slot) -> QCoro::Task<bool> {
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
@@ -361,11 +361,11 @@ SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Controller *controller,
     return c;
 }
 
-SlotPickerConfig qt40ToastSlotPickerConfig(control::Qt40Controller *controller) {
+SlotPickerConfig qt40ToastSlotPickerConfig(const control::Qt40StateModel *controller) {
     SlotPickerConfig c;
     c.title = appText(QStringLiteral("Select Preset"));
     c.buttonLabel = appText(QStringLiteral("CONFIRM"));
-    c.rowCount = control::Qt40Controller::kPresetTotal;
+    c.rowCount = control::Qt40StateModel::kPresetTotal;
     c.accent = kQt40ToastPickerAccent;
     c.action = SlotPickerConfig::Action::ToastOrReturn;
     c.nameOf = qt40Names(controller, true);

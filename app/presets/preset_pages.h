@@ -20,7 +20,8 @@
 class QScrollArea;
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 class Rb7kCommands;
 class StompCommands;
 }
@@ -135,9 +136,9 @@ bool carriesOwnIr(const std::vector<float> &samples);
 SlotPickerConfig stompSlotPickerConfig(control::StompCommands *controller, bool pickOnly);
 SlotPickerConfig rb7kSlotPickerConfig(control::Rb7kCommands *controller, bool pickOnly,
                                       std::optional<QString> title = std::nullopt);
-SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Controller *controller, bool pickOnly,
+SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Commands *controller, bool pickOnly,
                                             std::optional<Qt40ImportSource> source);
-SlotPickerConfig qt40ToastSlotPickerConfig(control::Qt40Controller *controller);
+SlotPickerConfig qt40ToastSlotPickerConfig(const control::Qt40StateModel *controller);
 
 // ---------------------------------------------------------------- export selection
 

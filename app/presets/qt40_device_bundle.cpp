@@ -1,6 +1,6 @@
 #include "app/presets/qt40_device_bundle.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 
@@ -14,7 +14,7 @@ constexpr int kPresetLinkAttempts = 2;
 
 } // namespace
 
-QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::Qt40Controller &controller) {
+QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::Qt40Commands &controller) {
     std::optional<QByteArray> none;
     links::ProtocolLink *link = controller.link();
     if (!link) co_return none;
@@ -41,12 +41,12 @@ QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::Qt40Contr
     co_return none;
 }
 
-void fillFirmwareVersionQt40(PresetExportDataQt40 &record, const control::Qt40Controller &controller) {
+void fillFirmwareVersionQt40(PresetExportDataQt40 &record, const control::Qt40StateModel &controller) {
     fillFirmwareVersionQt40(record, controller.firmwareVersion);
 }
 
 std::unique_ptr<PresetExportDataQt40> newPresetExportDataQt40(int userAmpCount, int leftIrCount, int rightIrCount,
-                                                              int capacity, const control::Qt40Controller &controller) {
+                                                              int capacity, const control::Qt40StateModel &controller) {
     return newPresetExportDataQt40(userAmpCount, leftIrCount, rightIrCount, capacity, controller.firmwareVersion);
 }
 

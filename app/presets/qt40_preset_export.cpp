@@ -4,7 +4,7 @@
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/progress_texts.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
@@ -47,7 +47,7 @@ QString joined(const QList<int> &list) {
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-const catalog::Qt40PresetGroup *presetAt(const control::Qt40Controller &c, int n) {
+const catalog::Qt40PresetGroup *presetAt(const control::Qt40StateModel &c, int n) {
     const auto &list = c.presetList();
     if (n < 0 || n >= int(list.size())) return nullptr;
     return list[std::size_t(n)].get();
@@ -84,7 +84,7 @@ int progressValue(int done, int total) {
 }
 
 // One IR slot of the record from the controller's user IR list (downloading samples it does not hold).
-QCoro::Task<std::unique_ptr<codec::IrSlot>> buildIrSlot(control::Qt40Controller &controller, int index, bool left,
+QCoro::Task<std::unique_ptr<codec::IrSlot>> buildIrSlot(control::Qt40Commands &controller, int index, bool left,
                                                         bool withoutSamples, Qt40ExportProgress progress, int done,
                                                         int total) {
     const auto entries = controller.userIrEntriesQt40();
@@ -128,7 +128,7 @@ QString qt40ExportFileName(int presetIndex, const QString &presetName) {
     return qt40SlotLabel(presetIndex) + QLatin1Char(' ') + (name.isEmpty() ? QStringLiteral("------") : name);
 }
 
-Qt40UsedItems qt40UsedItems(const control::Qt40Controller &controller, const QList<int> &presetIndexes) {
+Qt40UsedItems qt40UsedItems(const control::Qt40StateModel &controller, const QList<int> &presetIndexes) {
     Qt40UsedItems all;
     for (int n : presetIndexes)
         if (const auto *group = presetAt(controller, n)) collectFromPreset(*group, all);
@@ -142,7 +142,7 @@ Qt40UsedItems qt40UsedItems(const control::Qt40Controller &controller, const QLi
     return user;
 }
 
-QCoro::Task<std::optional<std::vector<float>>> downloadQt40UserAmp(control::Qt40Controller &controller, int slot) {
+QCoro::Task<std::optional<std::vector<float>>> downloadQt40UserAmp(control::Qt40Commands &controller, int slot) {
     if (!controller.link() || slot < 0 || slot >= controller.blackBoxList0.size() || !controller.blackBoxList0[slot])
         co_return std::nullopt;
     const std::shared_ptr<codec::BlackboxInfoT> header = controller.blackBoxList0[slot];
@@ -160,7 +160,7 @@ QCoro::Task<std::optional<std::vector<float>>> downloadQt40UserAmp(control::Qt40
     co_return std::nullopt;
 }
 
-QCoro::Task<std::unique_ptr<PresetExportDataQt40>> buildExportDataQt40(control::Qt40Controller &controller,
+QCoro::Task<std::unique_ptr<PresetExportDataQt40>> buildExportDataQt40(control::Qt40Commands &controller,
                                                                        QList<int> presetIndexes,
                                                                        Qt40ExportProgress progress,
                                                                        bool withoutSamples, bool singlePreset,
@@ -254,7 +254,7 @@ QCoro::Task<std::unique_ptr<PresetExportDataQt40>> buildExportDataQt40(control::
     co_return record;
 }
 
-std::optional<Qt40BundleChunks> qt40BundleChunks(PresetExportDataQt40 &record, const control::Qt40Controller &controller,
+std::optional<Qt40BundleChunks> qt40BundleChunks(PresetExportDataQt40 &record, const control::Qt40StateModel &controller,
                                                  const Qt40BundleWriteOptions &options) {
     Qt40BundleChunks out;
     for (int i = 0; i < record.presets->count(); ++i) out.presets << record.presets->at(i)->toBytes();
@@ -305,7 +305,7 @@ std::optional<Qt40BundleChunks> qt40BundleChunks(PresetExportDataQt40 &record, c
     return out;
 }
 
-std::optional<QString> writePresetBundleQt40(PresetExportDataQt40 &record, const control::Qt40Controller &controller,
+std::optional<QString> writePresetBundleQt40(PresetExportDataQt40 &record, const control::Qt40StateModel &controller,
                                              const QString &folder, const QString &fileName, const QString &kind,
                                              const Qt40BundleWriteOptions &options) {
     auto chunks = qt40BundleChunks(record, controller, options);
@@ -340,7 +340,7 @@ QCoro::Task<std::optional<QString>> pickExportFolderQt40() {
     co_return folder;
 }
 
-QCoro::Task<void> exportPresetsQt40(control::Qt40Controller &controller, QList<int> presetIndexes,
+QCoro::Task<void> exportPresetsQt40(control::Qt40Commands &controller, QList<int> presetIndexes,
                                     Qt40ExportOptions options) {
     if (options.singleFile && presetIndexes.size() >= 2) co_return;
     QPointer<controls::ProgressState> state;

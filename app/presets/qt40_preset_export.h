@@ -14,7 +14,8 @@
 #include <vector>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::presets {
@@ -41,18 +42,18 @@ struct Qt40ExportProgress {
 using Qt40UserAmpDownload = std::function<QCoro::Task<std::optional<std::vector<float>>>(int ampSlot)>;
 // The device's own download: user amp `slot` (0-based)'s values read back over the block transfer (at
 // most 112640) and kept in the controller's user-amp entry; none on failure.
-QCoro::Task<std::optional<std::vector<float>>> downloadQt40UserAmp(control::Qt40Controller &controller, int slot);
+QCoro::Task<std::optional<std::vector<float>>> downloadQt40UserAmp(control::Qt40Commands &controller, int slot);
 
 // The amp, left-IR and right-IR indexes a set of presets uses (first use first, no repeats), user
 // items only (IR slots from 60, amps from 98).
 struct Qt40UsedItems {
     QList<int> amps, leftIrs, rightIrs;
 };
-Qt40UsedItems qt40UsedItems(const control::Qt40Controller &controller, const QList<int> &presetIndexes);
+Qt40UsedItems qt40UsedItems(const control::Qt40StateModel &controller, const QList<int> &presetIndexes);
 
 // One bundle record for the given presets; null when a preset, IR or user amp is missing or could not be
 // fetched. Throws "Error: Ir is loading" when a used user IR slot has not been read yet.
-QCoro::Task<std::unique_ptr<PresetExportDataQt40>> buildExportDataQt40(control::Qt40Controller &controller,
+QCoro::Task<std::unique_ptr<PresetExportDataQt40>> buildExportDataQt40(control::Qt40Commands &controller,
                                                                        QList<int> presetIndexes,
                                                                        Qt40ExportProgress progress,
                                                                        bool withoutSamples, bool singlePreset,
@@ -70,10 +71,10 @@ struct Qt40BundleChunks {
     std::optional<QList<QByteArray>> globalSettings;
     InfoMap info;
 };
-std::optional<Qt40BundleChunks> qt40BundleChunks(PresetExportDataQt40 &record, const control::Qt40Controller &controller,
+std::optional<Qt40BundleChunks> qt40BundleChunks(PresetExportDataQt40 &record, const control::Qt40StateModel &controller,
                                                  const Qt40BundleWriteOptions &options);
 // Writes one bundle file <folder>/<file name>.<kind>; its path, or none when the export failed.
-std::optional<QString> writePresetBundleQt40(PresetExportDataQt40 &record, const control::Qt40Controller &controller,
+std::optional<QString> writePresetBundleQt40(PresetExportDataQt40 &record, const control::Qt40StateModel &controller,
                                              const QString &folder, const QString &fileName,
                                              const QString &kind = kQt40PresetSuffix,
                                              const Qt40BundleWriteOptions &options = {});
@@ -91,7 +92,7 @@ struct Qt40ExportOptions {
     Qt40UserAmpDownload downloadAmp;
 };
 // One file per preset, in the given order, then the summary toast.
-QCoro::Task<void> exportPresetsQt40(control::Qt40Controller &controller, QList<int> presetIndexes,
+QCoro::Task<void> exportPresetsQt40(control::Qt40Commands &controller, QList<int> presetIndexes,
                                     Qt40ExportOptions options = {});
 
 // The export folder: the remembered folder when it still exists as the picker's start; the choice is

@@ -2,7 +2,7 @@
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/qt40_preset_actions.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
@@ -42,7 +42,7 @@ QString qt40ImportHeadline() {
 namespace {
 
 // One scene copy into a stored slot, for as long as the controller is there.
-QCoro::Task<bool> writeStoredCopy(control::Qt40Controller *controller, QPointer<QObject> alive, QByteArray bytes,
+QCoro::Task<bool> writeStoredCopy(control::Qt40Commands *controller, QPointer<QObject> alive, QByteArray bytes,
                                   int slot, int scene) {
     if (!alive || !controller->link()) co_return false;
     auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, slot, scene, kStoredPresetCommand);
@@ -51,9 +51,9 @@ QCoro::Task<bool> writeStoredCopy(control::Qt40Controller *controller, QPointer<
 
 } // namespace
 
-QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std::shared_ptr<Qt40BundlePreset> preset,
+QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Commands &controller, std::shared_ptr<Qt40BundlePreset> preset,
                                        int slot, bool showBusy) {
-    if (!preset || !controller.link() || slot < 0 || slot >= control::Qt40Controller::kPresetTotal) co_return false;
+    if (!preset || !controller.link() || slot < 0 || slot >= control::Qt40StateModel::kPresetTotal) co_return false;
     const QPointer<QObject> alive(&controller);
     const auto &list = controller.presetList();
     const catalog::Qt40PresetGroup *held = slot < int(list.size()) ? list[std::size_t(slot)].get() : nullptr;
@@ -65,12 +65,12 @@ QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std:
     if (held && held->scenes[0] && held->scenes[1] && held->scenes[2]) plan.old.emplace();
     for (int s = 0; s < 3; ++s) {
         auto &scene = group->scenes[std::size_t(s)];
-        if (plan.old) plan.old->append(control::Qt40Controller::presetCopyBytesFor(*scene, controller.firmwareVersion));
+        if (plan.old) plan.old->append(control::Qt40Commands::presetCopyBytesFor(*scene, controller.firmwareVersion));
         if (!scene) scene = catalog::presetRecordFromBytes(control::qt40DefaultPresetBytes());
         scene->blocks.setData(preset->body(s).data());
-        plan.fresh << control::Qt40Controller::presetCopyBytesFor(*scene, controller.firmwareVersion);
+        plan.fresh << control::Qt40Commands::presetCopyBytesFor(*scene, controller.firmwareVersion);
     }
-    control::Qt40Controller *c = &controller;
+    control::Qt40Commands *c = &controller;
     plan.write = [c, alive, slot](QByteArray bytes, int scene) { return writeStoredCopy(c, alive, bytes, slot, scene); };
     plan.busy = [showBusy](bool busy) {
         if (!showBusy) return;
@@ -93,7 +93,7 @@ QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std:
     co_return false;
 }
 
-QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &controller, Qt40Bundle bundle,
+QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Commands &controller, Qt40Bundle bundle,
                                                        Qt40ImportSelection selection, Qt40ImportOptions options) {
     using Result = frame::OperationResult<>;
     links::ProtocolLink *link = controller.link();
@@ -117,7 +117,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
     for (std::size_t i = 0; i < bundle.presets.size(); ++i) {
         const int target = int(i) < selection.presetIndex.size() ? selection.presetIndex[int(i)]
                                                                  : int(bundle.presets[i]->presetIndex.value());
-        if (target < 0 || target >= control::Qt40Controller::kPresetTotal)
+        if (target < 0 || target >= control::Qt40StateModel::kPresetTotal)
             co_return Result::fail(QStringLiteral("Import Preset failed"));
         targets << target;
     }
@@ -164,7 +164,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
                 uploads.push_back(std::move(up));
             }
             UserAmpUploadSink sink;
-            control::Qt40Controller *c = &controller;
+            control::Qt40Commands *c = &controller;
             sink.storeHeader = [c, alive](int slot, const QByteArray &sent) {
                 if (!alive || slot < 0 || slot >= c->blackBoxList0.size()) return;
                 auto header = std::make_shared<codec::BlackboxInfoT>();
@@ -192,7 +192,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
         auto sendIrs = [&](std::vector<std::shared_ptr<codec::IrSlot>> irs, bool left, QString label,
                            QString failure) -> QCoro::Task<bool> {
             using Report = std::function<void(const QString &)>;
-            return [](links::ProtocolLink *link, control::Qt40Controller &controller, QPointer<QObject> alive,
+            return [](links::ProtocolLink *link, control::Qt40Commands &controller, QPointer<QObject> alive,
                       std::vector<std::shared_ptr<codec::IrSlot>> irs, bool left, QString progressText, QString failure,
                       Report advance, Report fail, Report showStep) -> QCoro::Task<bool> {
                 for (const auto &slot : irs) {
@@ -270,7 +270,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &
     co_return result;
 }
 
-controls::IrCoverSettings qt40PresetIrCoverSettings(const control::Qt40Controller &controller, const Qt40Bundle &bundle) {
+controls::IrCoverSettings qt40PresetIrCoverSettings(const control::Qt40StateModel &controller, const Qt40Bundle &bundle) {
     controls::IrCoverSettings s;
     s.title = QStringLiteral("Overwrite IR");
     s.tag = QStringLiteral("PresetIrCoverDialog");
@@ -303,7 +303,7 @@ controls::IrCoverSettings qt40PresetIrCoverSettings(const control::Qt40Controlle
     return s;
 }
 
-QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Controller &controller, QByteArray bytes,
+QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Commands &controller, QByteArray bytes,
                                                             Qt40ImportOptions options) {
     using Result = frame::OperationResult<>;
     try {
@@ -350,7 +350,7 @@ QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Control
     }
 }
 
-QCoro::Task<frame::OperationResult<>> importQt40PresetFile(control::Qt40Controller &controller, QString path,
+QCoro::Task<frame::OperationResult<>> importQt40PresetFile(control::Qt40Commands &controller, QString path,
                                                            Qt40ImportOptions options) {
     using Result = frame::OperationResult<>;
     if (!hasPresetFileExtension(path, kQt40AllPresetSuffix, kQt40PresetSuffix)) {

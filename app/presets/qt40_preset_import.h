@@ -18,7 +18,8 @@
 #include <vector>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::presets {
@@ -73,27 +74,27 @@ struct Qt40ImportOptions {
 };
 
 // Sends the chosen parts of a checked bundle: global settings, user amps, left IRs, right IRs, presets.
-QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Controller &controller, Qt40Bundle bundle,
+QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Commands &controller, Qt40Bundle bundle,
                                                        Qt40ImportSelection selection, Qt40ImportOptions options = {});
 
 // The file flow: extension, size, check value, product and ranges are tested before anything is sent;
 // a refused file gives a failure whose message is shown as a toast.
-QCoro::Task<frame::OperationResult<>> importQt40PresetFile(control::Qt40Controller &controller, QString path,
+QCoro::Task<frame::OperationResult<>> importQt40PresetFile(control::Qt40Commands &controller, QString path,
                                                            Qt40ImportOptions options = {});
 // The same from bytes already read (a cloud bundle).
-QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Controller &controller, QByteArray bytes,
+QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Commands &controller, QByteArray bytes,
                                                             Qt40ImportOptions options = {});
 
 // Writes a bundle preset into a preset number: the three bodies replace the block areas of the preset held
 // there (its name, tempo and level stay), the device stores the three scenes, the controller keeps the
 // result. False without a preset, without a link or when the device refuses; when it took only some of the
 // scenes, the controller keeps the preset as read back from the device (nothing when that read fails too).
-QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Controller &controller, std::shared_ptr<Qt40BundlePreset> preset,
+QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Commands &controller, std::shared_ptr<Qt40BundlePreset> preset,
                                        int slot, bool showBusy = true);
 
 // The question a single-preset bundle asks before its IRs go into user slots: a position is offered when one
 // of its IRs would replace a different IR of the slot's own; the rows name the bundle's IR and the slot's.
-controls::IrCoverSettings qt40PresetIrCoverSettings(const control::Qt40Controller &controller, const Qt40Bundle &bundle);
+controls::IrCoverSettings qt40PresetIrCoverSettings(const control::Qt40StateModel &controller, const Qt40Bundle &bundle);
 
 // The toast texts of a refused file.
 QString invalidPresetFileText();

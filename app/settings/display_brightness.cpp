@@ -1,6 +1,6 @@
 #include "app/settings/display_brightness.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/stomp_commands.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
@@ -138,7 +138,7 @@ void StompDisplayLevels::onTapReleased(int slider) {
 
 // ---------------------------------------------------------------- first family
 
-Qt40DisplayLevels::Qt40DisplayLevels(control::Qt40Controller *controller, bool clampPositions, QObject *parent)
+Qt40DisplayLevels::Qt40DisplayLevels(control::Qt40Commands *controller, bool clampPositions, QObject *parent)
     : DisplayLevelsLogic(parent), m_controller(controller), m_clamp(clampPositions) {
     for (int s = 0; s < 2; ++s) {
         m_lastUser[s] = storedLevel(s);
@@ -194,7 +194,7 @@ void Qt40DisplayLevels::applyDeviceLevels() {
 
 void Qt40DisplayLevels::send(int slider, int level, bool selectOnly) {
     if (!m_controller) return;
-    using G = control::Qt40Controller::GlobalSetting;
+    using G = control::Qt40StateModel::GlobalSetting;
     // The dispatcher notifies after each half of the pair; the page takes device values only once the
     // pair is out, so its own select does not pull the thumb back.
     const QSignalBlocker block(m_controller.data());
@@ -285,7 +285,7 @@ namespace {
 DisplayLevelsPanel *stompPanel(control::StompCommands *controller) {
     return new DisplayLevelsPanel(new StompDisplayLevels(controller), stompDisplayIcon(0), stompDisplayIcon(1));
 }
-DisplayLevelsPanel *qt40Panel(control::Qt40Controller *controller, bool clamp) {
+DisplayLevelsPanel *qt40Panel(control::Qt40Commands *controller, bool clamp) {
     return new DisplayLevelsPanel(new Qt40DisplayLevels(controller, clamp), qt40DisplayIcon(0), qt40DisplayIcon(1));
 }
 } // namespace
@@ -308,13 +308,13 @@ QWidget *newDisplaySettingPage(control::StompCommands *controller, QWidget *pare
     return page;
 }
 
-QWidget *newBrightnessSettingWidget(control::Qt40Controller *controller, QWidget *parent) {
+QWidget *newBrightnessSettingWidget(control::Qt40Commands *controller, QWidget *parent) {
     auto *w = new SettingsSection(qt40Text("Display") + QLatin1Char(':'), qt40Panel(controller, false), parent);
     w->setObjectName(QStringLiteral("BrightnessSettingWidget"));
     return w;
 }
 
-QWidget *newBrightnessSettingPage(control::Qt40Controller *controller, QWidget *parent) {
+QWidget *newBrightnessSettingPage(control::Qt40Commands *controller, QWidget *parent) {
     controls::TitledPageConfig c;
     c.title = qt40Text("Brightness");
     c.body = padded(qt40Panel(controller, true));

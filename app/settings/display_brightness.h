@@ -14,7 +14,7 @@
 #include <array>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
 class StompCommands;
 } // namespace zyvo::control
 
@@ -78,7 +78,7 @@ private:
 class Qt40DisplayLevels : public DisplayLevelsLogic {
     Q_OBJECT
 public:
-    Qt40DisplayLevels(control::Qt40Controller *controller, bool clampPositions, QObject *parent = nullptr);
+    Qt40DisplayLevels(control::Qt40Commands *controller, bool clampPositions, QObject *parent = nullptr);
     ~Qt40DisplayLevels() override;
     int storedLevel(int slider) const;
     int lastUserLevel(int slider) const { return m_lastUser[slider]; }
@@ -96,7 +96,7 @@ private:
     void applyDeviceLevels();
     void send(int slider, int level, bool selectOnly);
     static int levelOf(int slider, double position);
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     bool m_clamp = false;
     std::array<int, 2> m_lastUser{};
     std::array<bool, 2> m_touched{}, m_dragging{};
@@ -122,8 +122,8 @@ private:
 // label and ":", and the page "brightPage_qt_40" titled with the localised brightness label.
 QWidget *newDisplaySettingDialogWidget(control::StompCommands *controller, QWidget *parent = nullptr);
 QWidget *newDisplaySettingPage(control::StompCommands *controller, QWidget *parent = nullptr);
-QWidget *newBrightnessSettingWidget(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newBrightnessSettingPage(control::Qt40Controller *controller, QWidget *parent = nullptr);
+QWidget *newBrightnessSettingWidget(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newBrightnessSettingPage(control::Qt40Commands *controller, QWidget *parent = nullptr);
 
 // Asset paths of the sliders' icons.
 QString stompDisplayIcon(int slider);

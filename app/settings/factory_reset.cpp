@@ -1,6 +1,6 @@
 #include "app/settings/factory_reset.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/reset_connection_watch.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_commands.h"
@@ -72,7 +72,7 @@ bool isFactoryResetDialogOpen() {
                                                     kFactoryResetDialogTag);
 }
 
-QCoro::Task<void> showFactoryResetDialog(control::Qt40Controller &controller) {
+QCoro::Task<void> showFactoryResetDialog(control::Qt40Commands &controller) {
     if (!markResetStarted(controller, [&controller] { controller.refreshPresetEditFlags(); })) co_return;
     auto showing = showResetDialog(controller, qt40FactoryResetTexts(), qt40FactoryResetLook());
     co_await showing;
@@ -90,7 +90,7 @@ QCoro::Task<void> showFactoryResetDialog(control::StompCommands &controller) {
     co_return;
 }
 
-void onFactoryResetStatus(control::Qt40Controller &controller, const QByteArray &data) {
+void onFactoryResetStatus(control::Qt40Commands &controller, const QByteArray &data) {
     onStatus(controller, data, 2, [&controller] { controller.refreshPresetEditFlags(); });
 }
 void onFactoryResetStatus(control::Rb7kCommands &controller, const QByteArray &data) {
@@ -110,7 +110,7 @@ template <class C> void follow(C &controller) {
 }
 } // namespace
 
-void followFactoryResetReports(control::Qt40Controller &controller) { follow(controller); }
+void followFactoryResetReports(control::Qt40Commands &controller) { follow(controller); }
 void followFactoryResetReports(control::Rb7kCommands &controller) { follow(controller); }
 void followFactoryResetReports(control::StompCommands &controller) { follow(controller); }
 

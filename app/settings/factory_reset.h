@@ -18,7 +18,7 @@
 
 namespace zyvo::control {
 class FamilyController;
-class Qt40Controller;
+class Qt40Commands;
 class Rb7kCommands;
 class StompCommands;
 } // namespace zyvo::control
@@ -34,18 +34,18 @@ bool isFactoryResetDialogOpen();
 
 // The reset has started: unless the dialog is open already, the state becomes 1, the family refresh runs
 // and (first and second family) the dialog is shown; completes when the dialog closes.
-QCoro::Task<void> showFactoryResetDialog(control::Qt40Controller &controller);
+QCoro::Task<void> showFactoryResetDialog(control::Qt40Commands &controller);
 QCoro::Task<void> showFactoryResetDialog(control::Rb7kCommands &controller);
 QCoro::Task<void> showFactoryResetDialog(control::StompCommands &controller);
 
 // The controllers' status handler: byte 2 of the report's data (byte 0 for the second family); 0 starts
 // the dialog, 2 marks the reset finished, other values and short data change nothing.
-void onFactoryResetStatus(control::Qt40Controller &controller, const QByteArray &data);
+void onFactoryResetStatus(control::Qt40Commands &controller, const QByteArray &data);
 void onFactoryResetStatus(control::Rb7kCommands &controller, const QByteArray &data);
 void onFactoryResetStatus(control::StompCommands &controller, const QByteArray &data);
 
 // The family view follows the reset its controller reports (for as long as the controller lives).
-void followFactoryResetReports(control::Qt40Controller &controller);
+void followFactoryResetReports(control::Qt40Commands &controller);
 void followFactoryResetReports(control::Rb7kCommands &controller);
 void followFactoryResetReports(control::StompCommands &controller);
 

@@ -1,13 +1,13 @@
 #include "app/settings/firmware_version.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 
 #include <QPointer>
 
 namespace zyvo::settings {
 
-QCoro::Task<bool> requestFirmwareVersion(control::Qt40Controller &controller) {
-    QPointer<control::Qt40Controller> guard(&controller);
+QCoro::Task<bool> requestFirmwareVersion(control::Qt40Commands &controller) {
+    QPointer<control::Qt40Commands> guard(&controller);
     auto reading = control::readFirmwareText(controller, 5);
     const auto firmware = co_await reading;
     if (!guard || !firmware) co_return false;

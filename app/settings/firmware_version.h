@@ -8,7 +8,7 @@
 #include <QCoro/QCoroTask>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
 }
 
 namespace zyvo::settings {
@@ -21,6 +21,6 @@ using control::versionRequestPacket;
 
 // Up to five tries 200 ms apart: stores the firmware text in the controller when the device text is not
 // empty and the firmware text is a version; false after the fifth failed try.
-QCoro::Task<bool> requestFirmwareVersion(control::Qt40Controller &controller);
+QCoro::Task<bool> requestFirmwareVersion(control::Qt40Commands &controller);
 
 } // namespace zyvo::settings

@@ -1,6 +1,7 @@
 #include "app/settings/output_mode.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
+#include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/section_views.h"
@@ -35,14 +36,6 @@ QString qt40Text(const char *key) {
     return texts ? texts->text(k) : k;
 }
 
-void openOverlay(control::Qt40Controller *c) {
-    if (c && c->showLoadingDialog) c->showLoadingDialog();
-    else controls::showLoading();
-}
-void closeOverlay(control::Qt40Controller *c) {
-    if (c && c->dismissLoadingDialog) c->dismissLoadingDialog();
-    else controls::dismissLoading();
-}
 
 // The picture keeps the option's 348:149 shape at the width it is given.
 class AspectPicture : public QWidget {
@@ -88,7 +81,7 @@ const QList<OutputModeOption> &outputModeOptions() {
     return options;
 }
 
-std::optional<int> storedOutputMode(const control::Qt40Controller &controller) {
+std::optional<int> storedOutputMode(const control::Qt40StateModel &controller) {
     const auto *general = blockField(controller.settings(), qt40::kGeneral);
     if (!general || general->length() <= kOutputModeByte) return std::nullopt;
     return general->byteAt(kOutputModeByte);
@@ -180,7 +173,7 @@ bool OutputModeRow::eventFilter(QObject *watched, QEvent *event) {
 
 // ---------------------------------------------------------------- list
 
-OutputModeSettings::OutputModeSettings(control::Qt40Controller *controller, QWidget *parent)
+OutputModeSettings::OutputModeSettings(control::Qt40Commands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("OutputModeSettings"));
     auto *v = new QVBoxLayout(this);
@@ -219,20 +212,20 @@ void OutputModeSettings::tapRow(int index) {
         rebuild();
         return;
     }
-    openOverlay(m_controller);
+    control::uiPort().showLoading();
     try {
         m_selected = index;
         m_expanded = index;
         rebuild();
         if (m_controller) {
-            using G = control::Qt40Controller::GlobalSetting;
+            using G = control::Qt40StateModel::GlobalSetting;
             m_controller->sendGlobalSettingsCc(0, G::outputModeOption, index, true);
             m_controller->sendGlobalSettingsCc(0, G::outputModeOption, index);
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("_OutputModeSettingDialogWidgetState error ") + QString::fromUtf8(e.what()));
     }
-    closeOverlay(m_controller);
+    control::uiPort().dismissLoading();
 }
 
 namespace {
@@ -246,13 +239,13 @@ QWidget *scrolled(QWidget *content) {
 }
 } // namespace
 
-QWidget *newOutputModeSettingDialogWidget(control::Qt40Controller *controller, QWidget *parent) {
+QWidget *newOutputModeSettingDialogWidget(control::Qt40Commands *controller, QWidget *parent) {
     auto *w = new SettingsSection(qt40Text("Output Mode") + QLatin1Char(':'), scrolled(new OutputModeSettings(controller)), parent, true);
     w->setObjectName(QStringLiteral("OutputModeSettingDialogWidget"));
     return w;
 }
 
-QWidget *newOutputModePage(control::Qt40Controller *controller, QWidget *parent) {
+QWidget *newOutputModePage(control::Qt40Commands *controller, QWidget *parent) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(controls::wi(60), controls::wi(40), controls::wi(60), 0);

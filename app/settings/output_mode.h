@@ -18,7 +18,8 @@ namespace zyvo::controls {
 class CollapsibleSection;
 }
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::settings {
@@ -30,7 +31,7 @@ struct OutputModeOption {
 // In device order; the value sent is the index.
 const QList<OutputModeOption> &outputModeOptions();
 // Byte 8 of the general block; none without a record.
-std::optional<int> storedOutputMode(const control::Qt40Controller &controller);
+std::optional<int> storedOutputMode(const control::Qt40StateModel &controller);
 
 // The arrow of a row header: half a turn over 250 ms while its row is open.
 class TurningArrow : public QWidget {
@@ -79,7 +80,7 @@ private:
 class OutputModeSettings : public QWidget {
     Q_OBJECT
 public:
-    explicit OutputModeSettings(control::Qt40Controller *controller, QWidget *parent = nullptr);
+    explicit OutputModeSettings(control::Qt40Commands *controller, QWidget *parent = nullptr);
     std::optional<int> selectedMode() const { return m_selected; }
     std::optional<int> expandedRow() const { return m_expanded; }
     OutputModeRow *row(int i) const { return m_rows.value(i); }
@@ -88,13 +89,13 @@ public:
 private:
     void rebuild();
     void onControllerChanged();
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     std::optional<int> m_selected, m_expanded;
     QList<OutputModeRow *> m_rows;
 };
 
 // The second tab of the first family's settings view ("<label>:") and the page "outputModePage_qt_40".
-QWidget *newOutputModeSettingDialogWidget(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newOutputModePage(control::Qt40Controller *controller, QWidget *parent = nullptr);
+QWidget *newOutputModeSettingDialogWidget(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newOutputModePage(control::Qt40Commands *controller, QWidget *parent = nullptr);
 
 } // namespace zyvo::settings

@@ -1,3 +1,4 @@
+#include "app/control/ui_port.h"
 #include "app/settings/qt40_display_picture.h"
 
 #include "app/controls/file_dialogs.h"
@@ -183,7 +184,7 @@ DisplayUploadHooks defaultDisplayUploadHooks(QWidget *context) {
     return h;
 }
 
-QCoro::Task<bool> uploadDisplayPicture(QPointer<control::Qt40Controller> controller, DisplayUploadHooks hooks) {
+QCoro::Task<bool> uploadDisplayPicture(QPointer<control::Qt40Commands> controller, DisplayUploadHooks hooks) {
     auto tell = [&hooks](const QString &text) {
         if (hooks.showMessage) hooks.showMessage(text);
     };
@@ -228,7 +229,7 @@ QCoro::Task<bool> uploadDisplayPicture(QPointer<control::Qt40Controller> control
 
 // ---------------------------------------------------------------- panel
 
-Qt40DisplayPicturePanel::Qt40DisplayPicturePanel(control::Qt40Controller *controller, QWidget *parent)
+Qt40DisplayPicturePanel::Qt40DisplayPicturePanel(control::Qt40Commands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("Qt40DisplayPicturePanel"));
     auto *v = new QVBoxLayout(this);
@@ -293,14 +294,14 @@ void Qt40DisplayPicturePanel::refresh() {
 
 void Qt40DisplayPicturePanel::tapTile(int row, int option) {
     if (!m_controller) return;
-    QPointer<control::Qt40Controller> c = m_controller;
-    if (c->showLoadingDialog) c->showLoadingDialog();
+    QPointer<control::Qt40Commands> c = m_controller;
+    control::uiPort().showLoading();
     try {
         sendQt40Setting(c, kQt40General, row == 0 ? kLayoutByte : kPictureByte, option);
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("setDisplayChoice error ") + QString::fromUtf8(e.what()));
     }
-    if (c && c->dismissLoadingDialog) c->dismissLoadingDialog();
+    control::uiPort().dismissLoading();
 }
 
 QCoro::Task<bool> Qt40DisplayPicturePanel::startUpload() {
@@ -333,11 +334,11 @@ QCoro::Task<bool> Qt40DisplayPicturePanel::startUpload() {
     co_return ok;
 }
 
-QWidget *newQt40DisplayPage(control::Qt40Controller *controller, QWidget *parent) {
+QWidget *newQt40DisplayPage(control::Qt40Commands *controller, QWidget *parent) {
     return newQt40SettingsPage(t("Display"), new Qt40DisplayPicturePanel(controller), QStringLiteral("displayPage_qt_40"), parent);
 }
 
-QWidget *newQt40DisplayTab(control::Qt40Controller *controller, QWidget *parent) {
+QWidget *newQt40DisplayTab(control::Qt40Commands *controller, QWidget *parent) {
     return newQt40SettingsTab(t("Display"), new Qt40DisplayPicturePanel(controller), QStringLiteral("DisplayPictureSettingWidget"),
                               parent);
 }

@@ -4,7 +4,7 @@
 // and the upload of a picture of the user's own (picked, cropped to the display's proportion, converted to
 // the display frame and sent as one packaged write with its progress shown).
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 
 #include <QDialog>
 #include <QImage>
@@ -62,12 +62,12 @@ DisplayUploadHooks defaultDisplayUploadHooks(QWidget *context);
 
 // The upload: pick, read, crop, convert, send. An unreadable file or picture tells the user and sends
 // nothing; true when the device took the whole frame.
-QCoro::Task<bool> uploadDisplayPicture(QPointer<control::Qt40Controller> controller, DisplayUploadHooks hooks);
+QCoro::Task<bool> uploadDisplayPicture(QPointer<control::Qt40Commands> controller, DisplayUploadHooks hooks);
 
 class Qt40DisplayPicturePanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40DisplayPicturePanel(control::Qt40Controller *controller, QWidget *parent = nullptr);
+    explicit Qt40DisplayPicturePanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
     // Tile (row 0 layout, row 1 picture; option 0 or 1).
     QWidget *tile(int row, int option) const { return m_tiles[std::size_t(row * 2 + option)]; }
     bool tileSelected(int row, int option) const;
@@ -81,7 +81,7 @@ public:
     void refresh();
 
 private:
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     std::array<QWidget *, 4> m_tiles{};
     controls::RoundedTextButton *m_upload = nullptr;
     QProgressBar *m_progress = nullptr;
@@ -91,7 +91,7 @@ private:
     bool m_uploading = false;
 };
 
-QWidget *newQt40DisplayPage(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newQt40DisplayTab(control::Qt40Controller *controller, QWidget *parent = nullptr);
+QWidget *newQt40DisplayPage(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newQt40DisplayTab(control::Qt40Commands *controller, QWidget *parent = nullptr);
 
 } // namespace zyvo::settings

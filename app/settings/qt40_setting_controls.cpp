@@ -21,12 +21,12 @@
 
 namespace zyvo::settings {
 
-int qt40SettingByte(const control::Qt40Controller *controller, Qt40Setting option, int index) {
+int qt40SettingByte(const control::Qt40StateModel *controller, Qt40Setting option, int index) {
     if (!controller) return 0;
     return controller->globalSettingByte(option, index).value_or(0);
 }
 
-void sendQt40Setting(control::Qt40Controller *controller, Qt40Setting option, int index, int value) {
+void sendQt40Setting(control::Qt40Commands *controller, Qt40Setting option, int index, int value) {
     if (!controller) return;
     controller->sendGlobalSettingsCc(index, option, value, true);
     controller->sendGlobalSettingsCc(index, option, value);

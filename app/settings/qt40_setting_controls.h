@@ -3,7 +3,7 @@
 // The small controls the first family's settings pages share: the vertical fader strip, the headed
 // two-way switch, the on/off button, the setting row with a switch between two texts, and the page frames.
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/send_throttle.h"
 
 #include <QPointer>
@@ -22,7 +22,7 @@ class ToggleSwitch;
 
 namespace zyvo::settings {
 
-using Qt40Setting = control::Qt40Controller::GlobalSetting;
+using Qt40Setting = control::Qt40StateModel::GlobalSetting;
 
 // The setting groups of the first family as the controller names them.
 inline constexpr Qt40Setting kQt40InputTrim = Qt40Setting::inputByte;
@@ -32,9 +32,9 @@ inline constexpr Qt40Setting kQt40General = Qt40Setting::systemByteE;
 inline constexpr Qt40Setting kQt40Exp = Qt40Setting::settingsByte80;
 
 // A byte of the controller's settings, 0 while none are held.
-int qt40SettingByte(const control::Qt40Controller *controller, Qt40Setting option, int index);
+int qt40SettingByte(const control::Qt40StateModel *controller, Qt40Setting option, int index);
 // The pair every first-family setting goes out as: the select-only call, then the value call.
-void sendQt40Setting(control::Qt40Controller *controller, Qt40Setting option, int index, int value);
+void sendQt40Setting(control::Qt40Commands *controller, Qt40Setting option, int index, int value);
 
 // The localised text of a first-family key (the key itself where the table has none).
 QString qt40SettingText(const QString &key);

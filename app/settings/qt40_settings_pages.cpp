@@ -57,7 +57,7 @@ QString sliderStyle() {
 }
 
 // The controller's notifications refresh a panel for as long as both live.
-template <class Panel> void followController(Panel *panel, control::Qt40Controller *controller) {
+template <class Panel> void followController(Panel *panel, control::Qt40Commands *controller) {
     if (controller) QObject::connect(controller, &control::FamilyController::changed, panel, &Panel::refresh);
 }
 
@@ -72,7 +72,7 @@ QLabel *spacerText(const char *text, QWidget *parent) {
 
 // ---------------------------------------------------------------- global EQ
 
-Qt40GlobalEqPanel::Qt40GlobalEqPanel(control::Qt40Controller *controller, QWidget *parent)
+Qt40GlobalEqPanel::Qt40GlobalEqPanel(control::Qt40Commands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("Qt40GlobalEqPanel"));
     auto *v = new QVBoxLayout(this);
@@ -80,7 +80,7 @@ Qt40GlobalEqPanel::Qt40GlobalEqPanel(control::Qt40Controller *controller, QWidge
     auto *row = new QHBoxLayout;
     row->setSpacing(controls::wi(12));
     static const char *const kBands[] = {"100", "200", "500", "1.2K", "2.6K", "6.4K", "10K"};
-    QPointer<control::Qt40Controller> c = controller;
+    QPointer<control::Qt40Commands> c = controller;
     auto filterColumn = [&](int index, bool lpf) {
         auto *col = new QVBoxLayout;
         auto *button = newOnOffButton(QString(), this);
@@ -201,10 +201,10 @@ protected:
 };
 } // namespace
 
-Qt40ConsolePanel::Qt40ConsolePanel(control::Qt40Controller *controller, QWidget *parent)
+Qt40ConsolePanel::Qt40ConsolePanel(control::Qt40Commands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("Qt40ConsolePanel"));
-    QPointer<control::Qt40Controller> c = controller;
+    QPointer<control::Qt40Commands> c = controller;
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(controls::wi(30));
@@ -317,10 +317,10 @@ void Qt40ConsolePanel::refresh() {
 
 // ---------------------------------------------------------------- input trim
 
-Qt40InputTrimPanel::Qt40InputTrimPanel(control::Qt40Controller *controller, QWidget *parent)
+Qt40InputTrimPanel::Qt40InputTrimPanel(control::Qt40Commands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("Qt40InputTrimPanel"));
-    QPointer<control::Qt40Controller> c = controller;
+    QPointer<control::Qt40Commands> c = controller;
     auto *grid = new QVBoxLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(controls::wi(20));
@@ -398,9 +398,9 @@ bool Qt40InputTrimPanel::eventFilter(QObject *watched, QEvent *event) {
 
 // ---------------------------------------------------------------- EXP
 
-Qt40ExpPanel::Qt40ExpPanel(control::Qt40Controller *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
+Qt40ExpPanel::Qt40ExpPanel(control::Qt40Commands *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("Qt40ExpPanel"));
-    QPointer<control::Qt40Controller> c = controller;
+    QPointer<control::Qt40Commands> c = controller;
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     auto *first = whiteText(t("Exp Independent W Patch"), this, 30);
@@ -450,10 +450,10 @@ const OtherRow kOtherRows[5] = {
 };
 } // namespace
 
-Qt40OtherSettingsPanel::Qt40OtherSettingsPanel(control::Qt40Controller *controller, QWidget *parent)
+Qt40OtherSettingsPanel::Qt40OtherSettingsPanel(control::Qt40Commands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("Qt40OtherSettingsPanel"));
-    QPointer<control::Qt40Controller> c = controller;
+    QPointer<control::Qt40Commands> c = controller;
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -574,7 +574,7 @@ QWidget *Qt40OtherSettingsPanel::openLanguageList() {
 
 namespace {
 // The request stores the text it reads without telling anyone; the page shows it once the request is over.
-QCoro::Task<void> askFirmwareThenRefresh(QPointer<Qt40OtherSettingsPanel> panel, QPointer<control::Qt40Controller> controller) {
+QCoro::Task<void> askFirmwareThenRefresh(QPointer<Qt40OtherSettingsPanel> panel, QPointer<control::Qt40Commands> controller) {
     if (!controller) co_return;
     auto asking = requestFirmwareVersion(*controller);
     co_await asking;
@@ -632,9 +632,9 @@ protected:
 };
 } // namespace
 
-Qt40ParaPanel::Qt40ParaPanel(control::Qt40Controller *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
+Qt40ParaPanel::Qt40ParaPanel(control::Qt40Commands *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("Qt40ParaPanel"));
-    QPointer<control::Qt40Controller> c = controller;
+    QPointer<control::Qt40Commands> c = controller;
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(controls::wi(40));
@@ -665,41 +665,41 @@ void Qt40ParaPanel::refresh() {
 
 // ---------------------------------------------------------------- forms
 
-QWidget *newQt40GlobalEqPage(control::Qt40Controller *c, QWidget *parent) {
+QWidget *newQt40GlobalEqPage(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsPage(t("Global Eq"), new Qt40GlobalEqPanel(c), QStringLiteral("globalEqPage_qt_40"), parent);
 }
-QWidget *newQt40ConsolePage(control::Qt40Controller *c, QWidget *parent) {
+QWidget *newQt40ConsolePage(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsPage(t("Console"), new Qt40ConsolePanel(c), QStringLiteral("consolePage_qt_40"), parent);
 }
-QWidget *newQt40InputTrimPage(control::Qt40Controller *c, QWidget *parent) {
+QWidget *newQt40InputTrimPage(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsPage(t("Input Trim"), new Qt40InputTrimPanel(c), QStringLiteral("inputTrimPage_qt_40"), parent);
 }
-QWidget *newQt40ExpPage(control::Qt40Controller *c, QWidget *parent) {
+QWidget *newQt40ExpPage(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsPage(t("Exp Setup"), new Qt40ExpPanel(c), QStringLiteral("expPage_qt_40"), parent);
 }
-QWidget *newQt40OtherSettingsPage(control::Qt40Controller *c, QWidget *parent) {
+QWidget *newQt40OtherSettingsPage(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsPage(t("Other"), new Qt40OtherSettingsPanel(c), QStringLiteral("otherPage_qt_40"), parent);
 }
-QWidget *newQt40ParaPage(control::Qt40Controller *c, QWidget *parent) {
+QWidget *newQt40ParaPage(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsPage(t("Parameter"), new Qt40ParaPanel(c), QStringLiteral("paraPage_qt_40"), parent);
 }
 
-QWidget *newQt40GlobalEqTab(control::Qt40Controller *c, QWidget *parent) {
+QWidget *newQt40GlobalEqTab(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsTab(t("Global Eq"), new Qt40GlobalEqPanel(c), QStringLiteral("GlobalEqSettingWidget"), parent);
 }
-QWidget *newQt40ConsoleTab(control::Qt40Controller *c, QWidget *parent) {
+QWidget *newQt40ConsoleTab(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsTab(t("Console"), new Qt40ConsolePanel(c), QStringLiteral("ConsoleSettingWidget"), parent);
 }
-QWidget *newQt40InputTrimTab(control::Qt40Controller *c, QWidget *parent) {
+QWidget *newQt40InputTrimTab(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsTab(t("Input Trim"), new Qt40InputTrimPanel(c), QStringLiteral("InputTrimSettingWidget"), parent);
 }
-QWidget *newQt40ExpTab(control::Qt40Controller *c, QWidget *parent) {
+QWidget *newQt40ExpTab(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsTab(t("Exp Setup"), new Qt40ExpPanel(c), QStringLiteral("ExpSettingWidget"), parent);
 }
-QWidget *newQt40OtherSettingsTab(control::Qt40Controller *c, QWidget *parent) {
+QWidget *newQt40OtherSettingsTab(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsTab(t("Other"), new Qt40OtherSettingsPanel(c), QStringLiteral("OtherSettingWidget"), parent);
 }
-QWidget *newQt40ParaTab(control::Qt40Controller *c, QWidget *parent) {
+QWidget *newQt40ParaTab(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsTab(t("Parameter"), new Qt40ParaPanel(c), QStringLiteral("ParaSettingWidget"), parent);
 }
 

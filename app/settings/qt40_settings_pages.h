@@ -5,7 +5,7 @@
 // whenever the controller notifies and sends every change as the controller's select-and-value pair.
 // Each has a routed page form (family frame, back control) and a tab form for the settings dialog.
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,14 +32,14 @@ class Qt40GlobalEqPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kFaderCount = 10; // HPF, seven bands, LPF, LEVEL
-    explicit Qt40GlobalEqPanel(control::Qt40Controller *controller, QWidget *parent = nullptr);
+    explicit Qt40GlobalEqPanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
     SettingsFader *fader(int i) const { return m_faders[std::size_t(i)]; }
     controls::RoundedTextButton *filterButton(bool lpf) const { return lpf ? m_lpfButton : m_hpfButton; }
     QWidget *resetButton() const { return m_reset; }
     void refresh();
 
 private:
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     std::array<SettingsFader *, kFaderCount> m_faders{};
     controls::RoundedTextButton *m_hpfButton = nullptr, *m_lpfButton = nullptr;
     QWidget *m_reset = nullptr;
@@ -49,7 +49,7 @@ private:
 class Qt40ConsolePanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40ConsolePanel(control::Qt40Controller *controller, QWidget *parent = nullptr);
+    explicit Qt40ConsolePanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
     SettingsFader *fader(int strip) const { return m_faders[std::size_t(strip)]; }
     controls::RoundedTextButton *muteButton(int strip) const { return m_mutes[std::size_t(strip)]; }
     LabelledSwitch *usbModeSwitch() const { return m_usbMode; }
@@ -61,7 +61,7 @@ public:
     void refresh();
 
 private:
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     std::array<SettingsFader *, 5> m_faders{};
     std::array<controls::RoundedTextButton *, 5> m_mutes{};
     LabelledSwitch *m_usbMode = nullptr, *m_usbPair = nullptr, *m_third = nullptr;
@@ -74,7 +74,7 @@ private:
 class Qt40InputTrimPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40InputTrimPanel(control::Qt40Controller *controller, QWidget *parent = nullptr);
+    explicit Qt40InputTrimPanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
     QSlider *slider(int input) const { return m_sliders[std::size_t(input)]; }
     QLabel *valueLabel(int input) const { return m_values[std::size_t(input)]; }
     QWidget *row(int input) const { return m_rows[std::size_t(input)]; }
@@ -86,7 +86,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     std::array<QSlider *, 6> m_sliders{};
     std::array<QLabel *, 6> m_values{};
     std::array<QWidget *, 6> m_rows{};
@@ -96,12 +96,12 @@ private:
 class Qt40ExpPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40ExpPanel(control::Qt40Controller *controller, QWidget *parent = nullptr);
+    explicit Qt40ExpPanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
     LabelledSwitch *expSwitch() const { return m_switch; }
     void refresh();
 
 private:
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     LabelledSwitch *m_switch = nullptr;
 };
 
@@ -109,7 +109,7 @@ private:
 class Qt40OtherSettingsPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40OtherSettingsPanel(control::Qt40Controller *controller, QWidget *parent = nullptr);
+    explicit Qt40OtherSettingsPanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
     SettingsSwitchRow *row(int i) const { return m_rows[std::size_t(i)]; }
     controls::RoundedTextButton *languageButton() const { return m_language; }
     QStringList versionLines() const;
@@ -125,7 +125,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     std::array<SettingsSwitchRow *, 5> m_rows{};
     controls::RoundedTextButton *m_language = nullptr;
     QWidget *m_version = nullptr;
@@ -136,33 +136,33 @@ private:
 class Qt40ParaPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40ParaPanel(control::Qt40Controller *controller, QWidget *parent = nullptr);
+    explicit Qt40ParaPanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
     LabelledSwitch *firstSwitch() const { return m_first; }
     SettingsSwitchRow *secondRow() const { return m_second; }
     bool showsSecondSwitch() const;
     void refresh();
 
 private:
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     LabelledSwitch *m_first = nullptr;
     SettingsSwitchRow *m_second = nullptr;
 };
 
 // The routed pages ("globalEqPage_qt_40", "consolePage_qt_40", "inputTrimPage_qt_40", "otherPage_qt_40",
 // "paraPage_qt_40") and the EXP page of the settings dialog.
-QWidget *newQt40GlobalEqPage(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newQt40ConsolePage(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newQt40InputTrimPage(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newQt40ExpPage(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newQt40OtherSettingsPage(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newQt40ParaPage(control::Qt40Controller *controller, QWidget *parent = nullptr);
+QWidget *newQt40GlobalEqPage(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newQt40ConsolePage(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newQt40InputTrimPage(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newQt40ExpPage(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newQt40OtherSettingsPage(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newQt40ParaPage(control::Qt40Commands *controller, QWidget *parent = nullptr);
 
 // The same panels as tabs of the settings dialog.
-QWidget *newQt40GlobalEqTab(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newQt40ConsoleTab(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newQt40InputTrimTab(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newQt40ExpTab(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newQt40OtherSettingsTab(control::Qt40Controller *controller, QWidget *parent = nullptr);
-QWidget *newQt40ParaTab(control::Qt40Controller *controller, QWidget *parent = nullptr);
+QWidget *newQt40GlobalEqTab(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newQt40ConsoleTab(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newQt40InputTrimTab(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newQt40ExpTab(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newQt40OtherSettingsTab(control::Qt40Commands *controller, QWidget *parent = nullptr);
+QWidget *newQt40ParaTab(control::Qt40Commands *controller, QWidget *parent = nullptr);
 
 } // namespace zyvo::settings

@@ -2,7 +2,7 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/control/device_requests.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_commands.h"
 #include "app/control/ui_port.h"
@@ -157,7 +157,7 @@ int intValue(const codec::OwningRecord *record, int field) {
 
 // ---------------------------------------------------------------- requests
 
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Qt40Controller &controller, std::optional<QByteArray> data) {
+QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Qt40Commands &controller, std::optional<QByteArray> data) {
     if (!data && !controller.settings()) co_return failure(QStringLiteral("no system settings"));
     const QByteArray bytes = data ? *data : controller.settings()->toBytes();
     auto sending = sendSystemSettingsBytes(controller.link(), bytes);
@@ -180,11 +180,11 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompCommands &contr
 
 // ---------------------------------------------------------------- refresh
 
-void scheduleSystemSettingsRefresh(control::Qt40Controller &controller) {
+void scheduleSystemSettingsRefresh(control::Qt40Commands &controller) {
     const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
     restartRefresh(
-        controller, ble, [](control::Qt40Controller &c) { return c.fetchSystemSettings(); },
-        [](control::Qt40Controller &c, std::unique_ptr<codec::SystemSettingsQt40> s) { c.setSettings(std::move(s)); });
+        controller, ble, [](control::Qt40Commands &c) { return c.fetchSystemSettings(); },
+        [](control::Qt40Commands &c, std::unique_ptr<codec::SystemSettingsQt40> s) { c.setSettings(std::move(s)); });
 }
 
 void scheduleSystemSettingsRefresh(control::Rb7kCommands &controller) {
@@ -253,10 +253,10 @@ QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kCommands
 
 // ---------------------------------------------------------------- first family EQ reset
 
-QCoro::Task<void> resetGlobalSetting(control::Qt40Controller &controller) {
-    using G = control::Qt40Controller::GlobalSetting;
-    QPointer<control::Qt40Controller> guard(&controller);
-    openOverlay(controller, &control::Qt40Controller::showLoadingDialog);
+QCoro::Task<void> resetGlobalSetting(control::Qt40Commands &controller) {
+    using G = control::Qt40StateModel::GlobalSetting;
+    QPointer<control::Qt40Commands> guard(&controller);
+    control::uiPort().showLoading();
     try {
         for (int j = 0; j < 12; ++j) {
             if (!guard) break;
@@ -267,7 +267,7 @@ QCoro::Task<void> resetGlobalSetting(control::Qt40Controller &controller) {
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("resetGlobalSetting error ") + QString::fromUtf8(e.what()));
     }
-    closeOverlay(guard.data(), &control::Qt40Controller::dismissLoadingDialog);
+    control::uiPort().dismissLoading();
 }
 
 } // namespace zyvo::settings

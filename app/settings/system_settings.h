@@ -17,7 +17,7 @@
 
 namespace zyvo::control {
 class FamilyController;
-class Qt40Controller;
+class Qt40Commands;
 class Rb7kCommands;
 class StompCommands;
 } // namespace zyvo::control
@@ -67,7 +67,7 @@ using control::sendSystemSettingsBytes;
 
 // Encodes the controller's current record (or sends `data` as it is, for the preset-bundle importers) and
 // writes it. Without a record (and no data) nothing is sent and the result is a failure.
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Qt40Controller &controller,
+QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Qt40Commands &controller,
                                                    std::optional<QByteArray> data = std::nullopt);
 QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Rb7kCommands &controller,
                                                    std::optional<QByteArray> data = std::nullopt);
@@ -77,7 +77,7 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompCommands &contr
 
 // Restarts the controller's refresh timer: 500 ms on a BLE-MIDI link, else 160 ms. When it fires the record
 // is read again, stored (a failed read stores none) and the controller's listeners are notified.
-void scheduleSystemSettingsRefresh(control::Qt40Controller &controller);
+void scheduleSystemSettingsRefresh(control::Qt40Commands &controller);
 void scheduleSystemSettingsRefresh(control::Rb7kCommands &controller);
 void scheduleSystemSettingsRefresh(control::StompCommands &controller);
 // Whether a refresh is pending (tests, disposal).
@@ -114,6 +114,6 @@ QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kCommands
 // The first family's flat global EQ: the twelve EQ bytes [0, 50 x 7, 100, 50, 0, 0] sent as select and
 // value control changes 100 ms apart, behind the loading overlay.
 inline constexpr int kFlatGlobalEq[12] = {0, 50, 50, 50, 50, 50, 50, 50, 100, 50, 0, 0};
-QCoro::Task<void> resetGlobalSetting(control::Qt40Controller &controller);
+QCoro::Task<void> resetGlobalSetting(control::Qt40Commands &controller);
 
 } // namespace zyvo::settings

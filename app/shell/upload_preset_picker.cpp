@@ -1,7 +1,7 @@
 #include "app/shell/upload_preset_picker.h"
 
 #include "app/cloud/upload_content_reader.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/tagged_dialog.h"
 #include "app/frame/l10n.h"
@@ -34,7 +34,7 @@ protected:
 
 } // namespace
 
-QCoro::Task<QVariant> pickUploadPreset(QPointer<control::Qt40Controller> controller, QString confirmText) {
+QCoro::Task<QVariant> pickUploadPreset(QPointer<control::Qt40Commands> controller, QString confirmText) {
     if (!controller) co_return QVariant();
     auto *view = new PickPanel(kUploadPresetPickTag);
     view->setObjectName(kUploadPresetPickTag);
@@ -66,8 +66,8 @@ QCoro::Task<QVariant> pickUploadPreset(QPointer<control::Qt40Controller> control
 }
 
 void installUploadPresetPicker() {
-    cloud::setUploadPresetPicker([](control::Qt40Controller *controller, QString confirmText) {
-        return pickUploadPreset(QPointer<control::Qt40Controller>(controller), std::move(confirmText));
+    cloud::setUploadPresetPicker([](control::Qt40Commands *controller, QString confirmText) {
+        return pickUploadPreset(QPointer<control::Qt40Commands>(controller), std::move(confirmText));
     });
 }
 

@@ -10,7 +10,7 @@
 #include <QCoro/QCoroTask>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
 }
 
 namespace zyvo::shell {
@@ -19,7 +19,7 @@ inline const QString kUploadPresetPickTag = QStringLiteral("UploadPresetSelectio
 
 // Shows the selection with the device's current preset chosen; answers {"indexList", "isSelectAll",
 // "itemList"} on confirm, nothing when closed.
-QCoro::Task<QVariant> pickUploadPreset(QPointer<control::Qt40Controller> controller, QString confirmText);
+QCoro::Task<QVariant> pickUploadPreset(QPointer<control::Qt40Commands> controller, QString confirmText);
 // Hands the pick to the cloud upload.
 void installUploadPresetPicker();
 

@@ -4,7 +4,8 @@
 #include "app/tools/screen_disposal.h"
 
 #include "app/catalog/family_providers.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
+#include "app/control/qt40_wiring.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
 #include "app/frame/l10n.h"
@@ -42,14 +43,14 @@ QWidget *chainPageBottomBar(const ChainPageParts &parts) {
     return bar;
 }
 
-ChainPageFrame::ChainPageFrame(control::Qt40Controller *controller, catalog::FamilyTheme *theme, ChainPageParts parts,
+ChainPageFrame::ChainPageFrame(control::Qt40Commands *controller, catalog::FamilyTheme *theme, ChainPageParts parts,
                                QWidget *parent)
     : QWidget(parent), m_controller(controller), m_parts(std::move(parts)) {
     // Without them given, the first family's own controller and theme are taken from its registry.
     if (!m_controller || !theme) {
         try {
             frame::ServiceRegistry &registry = frame::activeRegistry();
-            if (!m_controller) m_controller = registry.find<control::Qt40Controller>();
+            if (!m_controller) m_controller = control::findQt40Commands(registry);
             if (!theme) theme = registry.find<catalog::FamilyTheme>();
         } catch (const frame::LookupError &) {
         }

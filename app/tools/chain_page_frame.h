@@ -11,7 +11,8 @@ namespace zyvo::catalog {
 class FamilyTheme;
 }
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 namespace zyvo::controls {
 class TitledPage;
@@ -29,7 +30,7 @@ struct ChainPageParts {
     std::function<QWidget *()> header;
     std::function<QWidget *()> selector;
     // The number the selector shows from the controller; the selector is built again when it changes.
-    std::function<int(const control::Qt40Controller &)> selectorNumber;
+    std::function<int(const control::Qt40StateModel &)> selectorNumber;
     std::function<QWidget *()> chainView;
     // The bottom bar, given the space to keep under its button.
     std::function<QWidget *(double bottomSpacing)> bottomBar;
@@ -52,7 +53,7 @@ public:
 
     // The device's stomp mode (global switch 16) is on while the page is open: switched on when it opens
     // (nothing is sent when the device opened the page itself and so is on already) and off when it goes.
-    ChainPageFrame(control::Qt40Controller *controller, catalog::FamilyTheme *theme, ChainPageParts parts,
+    ChainPageFrame(control::Qt40Commands *controller, catalog::FamilyTheme *theme, ChainPageParts parts,
                    QWidget *parent = nullptr);
     ~ChainPageFrame() override;
 
@@ -72,7 +73,7 @@ public slots:
 private:
     void onControllerChanged();
     QWidget *buildSelector();
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     ChainPageParts m_parts;
     controls::TitledPage *m_frame = nullptr;
     QWidget *m_column = nullptr;

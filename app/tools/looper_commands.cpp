@@ -1,6 +1,6 @@
 #include "app/tools/looper_commands.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_commands.h"
 #include "app/tools/tool_commands.h"
@@ -65,7 +65,7 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link
     co_return decodeToolRecord<codec::LoopState>(result);
 }
 
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Controller &controller) {
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Commands &controller) {
     const QPointer<QObject> alive(&controller);
     auto reading = getLoop(controller.link());
     auto record = co_await reading;

@@ -12,7 +12,7 @@ namespace zyvo::links {
 class ProtocolLink;
 }
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
 class Rb7kCommands;
 class StompCommands;
 }
@@ -32,7 +32,7 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link
 
 // Reads the loop record onto the family controller: the record (none after a failed read), its loopVol as
 // the looper level and its loopState as the looper state number (both 0 without a record). Gives the record.
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Controller &controller);
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Commands &controller);
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Rb7kCommands &controller);
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompCommands &controller);
 // The third family's variant that refreshes the current preset state after the read.

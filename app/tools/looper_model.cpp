@@ -1,7 +1,7 @@
 #include "app/tools/looper_model.h"
 
 #include "app/control/page_openers.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_commands.h"
 #include "app/frame/helpers.h"
@@ -83,7 +83,7 @@ namespace {
 
 class Qt40LooperPort final : public LooperPort {
 public:
-    explicit Qt40LooperPort(control::Qt40Controller &c) : m_c(&c) {}
+    explicit Qt40LooperPort(control::Qt40Commands &c) : m_c(&c) {}
     LooperFamily family() const override { return LooperFamily::First; }
     control::FamilyController *controller() const override { return m_c.data(); }
     int stateNumber() const override { return m_c ? m_c->looperStateNumber.value_or(0) : 0; }
@@ -120,7 +120,7 @@ public:
     }
 
 private:
-    QPointer<control::Qt40Controller> m_c;
+    QPointer<control::Qt40Commands> m_c;
 };
 
 // The second and third families keep the looper's copies in members of the same names.
@@ -202,7 +202,7 @@ public:
 
 } // namespace
 
-std::unique_ptr<LooperPort> makeLooperPort(control::Qt40Controller &c) { return std::make_unique<Qt40LooperPort>(c); }
+std::unique_ptr<LooperPort> makeLooperPort(control::Qt40Commands &c) { return std::make_unique<Qt40LooperPort>(c); }
 std::unique_ptr<LooperPort> makeLooperPort(control::Rb7kCommands &c) { return std::make_unique<Rb7kLooperPort>(c); }
 std::unique_ptr<LooperPort> makeLooperPort(control::StompCommands &c) { return std::make_unique<StompLooperPort>(c); }
 

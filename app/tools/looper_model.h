@@ -16,7 +16,7 @@
 
 namespace zyvo::control {
 class FamilyController;
-class Qt40Controller;
+class Qt40Commands;
 class Rb7kCommands;
 class StompCommands;
 }
@@ -92,7 +92,7 @@ public:
     virtual void disableOnClose(bool closeAttachedPopups) = 0;
 };
 
-std::unique_ptr<LooperPort> makeLooperPort(control::Qt40Controller &controller);
+std::unique_ptr<LooperPort> makeLooperPort(control::Qt40Commands &controller);
 std::unique_ptr<LooperPort> makeLooperPort(control::Rb7kCommands &controller);
 std::unique_ptr<LooperPort> makeLooperPort(control::StompCommands &controller);
 

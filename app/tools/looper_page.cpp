@@ -2,7 +2,7 @@
 
 #include "app/control/device_model_selection.h"
 #include "app/control/family_controller.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_wiring.h"
 #include "app/control/rb7k_wiring.h"
 #include "app/control/stomp_commands.h"
 #include "app/controls/assets.h"
@@ -418,7 +418,7 @@ void LooperSection::close() { m_session->close(); }
 
 void installLooperDialogBodies() {
     setToolDialogBody(loopDialogTag(), frame::FamilySlot::First, [](frame::ServiceRegistry &r) -> QWidget * {
-        auto *c = r.find<control::Qt40Controller>();
+        auto *c = control::findQt40Commands(r);
         return c ? new LooperPage(makeLooperPort(*c), looperPageStyle(LooperFamily::First)) : nullptr;
     });
     setToolDialogBody(loopDialogTag(), frame::FamilySlot::Second, [](frame::ServiceRegistry &r) -> QWidget * {

@@ -1,6 +1,6 @@
 #include "app/tools/looper_reports.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/rb7k_commands.h"
 #include "app/tools/drum_machine.h"
 #include "app/tools/looper_commands.h"
@@ -11,7 +11,7 @@
 
 namespace zyvo::tools {
 
-QCoro::Task<void> onLooperReportQt40(control::Qt40Controller &controller, LooperReportView view) {
+QCoro::Task<void> onLooperReportQt40(control::Qt40Commands &controller, LooperReportView view) {
     const QPointer<QObject> alive(&controller);
     auto reading = getLooperState(controller);
     const auto record = co_await reading;
@@ -41,7 +41,7 @@ void handleDrumReportRb7k(control::Rb7kCommands &controller, const QByteArray &r
     else closeToolDialog(drumDialogTag());
 }
 
-Qt40ToolReports::Qt40ToolReports(control::Qt40Controller &controller, LooperReportView view)
+Qt40ToolReports::Qt40ToolReports(control::Qt40Commands &controller, LooperReportView view)
     : QObject(&controller), m_controller(&controller), m_view(std::move(view)),
       m_reports(controller, [this](const control::DeviceReport &report) { onReport(report); }) {}
 

@@ -11,7 +11,7 @@
 #include <functional>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
 class Rb7kCommands;
 }
 
@@ -29,7 +29,7 @@ struct LooperReportView {
 
 // The first family's looper report: the loop record is read; enable 1 shows the looper (never a second
 // "LoopDialog"), enable 0 closes it; then the preset-edit flags are recomputed.
-QCoro::Task<void> onLooperReportQt40(control::Qt40Controller &controller, LooperReportView view = {});
+QCoro::Task<void> onLooperReportQt40(control::Qt40Commands &controller, LooperReportView view = {});
 // The second family's looper report: a loop read is started (not awaited) and the report's byte 7 opens
 // (1) or closes (0) "LoopDialog".
 void onLooperReportRb7k(control::Rb7kCommands &controller, const QByteArray &report);
@@ -42,13 +42,13 @@ void handleDrumReportRb7k(control::Rb7kCommands &controller, const QByteArray &r
 class Qt40ToolReports : public QObject {
     Q_OBJECT
 public:
-    explicit Qt40ToolReports(control::Qt40Controller &controller, LooperReportView view = {});
+    explicit Qt40ToolReports(control::Qt40Commands &controller, LooperReportView view = {});
     ~Qt40ToolReports() override;
 
 private:
     void onReport(const control::DeviceReport &report);
 
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     LooperReportView m_view;
     control::DeviceReportSubscription m_reports;
 };

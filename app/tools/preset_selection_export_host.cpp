@@ -1,6 +1,6 @@
 #include "app/tools/preset_selection_export_host.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/frame/l10n.h"
 #include "app/tools/qt40_preset_file_hooks.h"
 #include "engine/logger.h"
@@ -17,7 +17,7 @@ QString qt40Text(const QString &key) {
     return texts ? texts->text(key) : key;
 }
 
-const catalog::Qt40PresetRecord *currentSceneCopy(const control::Qt40Controller &c, int number) {
+const catalog::Qt40PresetRecord *currentSceneCopy(const control::Qt40StateModel &c, int number) {
     const auto &list = c.presetList();
     if (number < 0 || number >= int(list.size()) || !list[std::size_t(number)]) return nullptr;
     const int scene = c.deviceState() ? std::clamp(int(c.deviceState()->scene.value()), 0, 2) : 0;
@@ -25,11 +25,11 @@ const catalog::Qt40PresetRecord *currentSceneCopy(const control::Qt40Controller 
 }
 } // namespace
 
-bool qt40ExportReady(const control::Qt40Controller &controller) {
+bool qt40ExportReady(const control::Qt40StateModel &controller) {
     return controller.irTaskState == kDone && controller.blackBoxTaskState == kDone;
 }
 
-Qt40PresetExportHost::Qt40PresetExportHost(control::Qt40Controller *controller, FileHooks hooks)
+Qt40PresetExportHost::Qt40PresetExportHost(control::Qt40Commands *controller, FileHooks hooks)
     : m_controller(controller), m_hooks(std::move(hooks)) {
     // What the caller leaves unset is the first family's own preset-file export.
     FileHooks files = qt40PresetFileHooks(controller);

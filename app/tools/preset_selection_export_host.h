@@ -7,14 +7,15 @@
 #include <functional>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::tools {
 
 // Whether the first-family controller may export: its two readiness values (the IR slot read and the
 // captured-model slot read) both stand at 2, done.
-bool qt40ExportReady(const control::Qt40Controller &controller);
+bool qt40ExportReady(const control::Qt40StateModel &controller);
 
 // The export side the preset selection page works against, over the first-family controller: readiness
 // and preset data come from the controller; writing the files is the preset-file service's, handed in as
@@ -29,7 +30,7 @@ public:
         std::function<QWidget *(controls::PresetExportProgress *)> progressView;
     };
 
-    explicit Qt40PresetExportHost(control::Qt40Controller *controller, FileHooks hooks = {});
+    explicit Qt40PresetExportHost(control::Qt40Commands *controller, FileHooks hooks = {});
 
     // The preset store holds the preset with a copy for the device's current scene.
     bool presetReady(int number) const override;
@@ -48,7 +49,7 @@ public:
     QString allExportDoneText() const override;
 
 private:
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     FileHooks m_hooks;
 };
 

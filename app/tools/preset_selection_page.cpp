@@ -1,7 +1,8 @@
 #include "app/tools/preset_selection_page.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
+#include "app/control/qt40_wiring.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/scroll_helpers.h"
@@ -39,7 +40,7 @@ QString qt40Text(const QString &key, const QString &fallback) {
     return texts ? texts->text(key) : fallback;
 }
 
-QString presetNameAt(const control::Qt40Controller *c, int index) {
+QString presetNameAt(const control::Qt40StateModel *c, int index) {
     if (!c || index < 0 || index >= int(c->presetList().size())) return {};
     const auto &group = c->presetList()[std::size_t(index)];
     const auto *copy = group ? group->scenes[0].get() : nullptr;
@@ -177,12 +178,12 @@ void SelectAllRow::mouseReleaseEvent(QMouseEvent *e) {
 
 // ---- page ----
 
-PresetSelectionPage::PresetSelectionPage(control::Qt40Controller *controller, controls::PresetExportHost &exportHost,
+PresetSelectionPage::PresetSelectionPage(const control::Qt40StateModel *controller, controls::PresetExportHost &exportHost,
                                          PresetSelectionHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_host(exportHost), m_hooks(std::move(hooks)) {
     if (!m_controller) {
         try {
-            m_controller = frame::activeRegistry().find<control::Qt40Controller>();
+            m_controller = control::findQt40Commands(frame::activeRegistry());
         } catch (const frame::LookupError &) {
         }
     }
@@ -225,7 +226,7 @@ PresetSelectionPage::PresetSelectionPage(control::Qt40Controller *controller, co
     }
     if (m_controller) {
         connect(m_controller, &control::FamilyController::changed, this, &PresetSelectionPage::refresh);
-        connect(m_controller, &control::Qt40Controller::presetListChanged, this, &PresetSelectionPage::refresh);
+        connect(m_controller, &control::Qt40StateModel::presetListChanged, this, &PresetSelectionPage::refresh);
     }
 }
 

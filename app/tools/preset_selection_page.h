@@ -13,7 +13,7 @@ class QLabel;
 class QScrollArea;
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40StateModel;
 }
 namespace zyvo::controls {
 class RoundedTextButton;
@@ -104,7 +104,7 @@ class PresetSelectionPage : public QWidget {
     Q_OBJECT
 public:
     // Without a controller the family's registered one is looked up.
-    PresetSelectionPage(control::Qt40Controller *controller, controls::PresetExportHost &exportHost,
+    PresetSelectionPage(const control::Qt40StateModel *controller, controls::PresetExportHost &exportHost,
                         PresetSelectionHooks hooks = {}, QWidget *parent = nullptr);
 
     controls::PresetListState &state() { return m_state; }
@@ -129,7 +129,7 @@ private:
     bool bleMidi() const;
     QWidget *buildList();
     QWidget *buildBottomPart();
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<const control::Qt40StateModel> m_controller;
     controls::PresetExportHost &m_host;
     PresetSelectionHooks m_hooks;
     controls::PresetListState m_state;

@@ -1,14 +1,14 @@
 #include "app/tools/qt40_preset_file_hooks.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/presets/qt40_preset_export.h"
 
 #include <memory>
 
 namespace zyvo::tools {
 
-Qt40PresetExportHost::FileHooks qt40PresetFileHooks(control::Qt40Controller *controller) {
-    QPointer<control::Qt40Controller> c = controller;
+Qt40PresetExportHost::FileHooks qt40PresetFileHooks(control::Qt40Commands *controller) {
+    QPointer<control::Qt40Commands> c = controller;
     // The all-presets record lives between the build and the write of one export.
     auto built = std::make_shared<std::unique_ptr<presets::PresetExportDataQt40>>();
     Qt40PresetExportHost::FileHooks hooks;

@@ -1,6 +1,6 @@
 #include "app/tools/screen_disposal.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_commands.h"
@@ -52,7 +52,7 @@ void disposeThirdFamilyTunerView(ToolViewState &state, control::StompCommands *c
     disposeFirstFamilyTunerView(state, port.get(), closeAttachedDialogs);
 }
 
-void disposeFirstFamilyLooperView(ToolViewState &state, control::Qt40Controller *controller) {
+void disposeFirstFamilyLooperView(ToolViewState &state, control::Qt40Commands *controller) {
     if (state.disposed) return;
     state.timer.cancel();
     state.timer = {};
@@ -90,12 +90,12 @@ void disposeSecondFamilyDrumView(ToolViewState &state, control::Rb7kCommands *co
     if (controller) tools::setDrumSettings(*controller, 0, false);
 }
 
-void disposeGlobalSwitchPage(control::Qt40Controller *controller) {
+void disposeGlobalSwitchPage(control::Qt40Commands *controller) {
     if (!controller) return;
     controller->setGlobalSwitch(false);
 }
 
-void disposeCtrlExpDialog(control::Qt40Controller *controller) {
+void disposeCtrlExpDialog(control::Qt40Commands *controller) {
     auto &layer = controls::DialogLayer::instance();
     const QString tag = QStringLiteral("_CtrlExpAttachDialog");
     if (layer.isOpen({controls::DialogKind::Custom, controls::DialogKind::Attach}, tag))

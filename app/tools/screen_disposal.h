@@ -7,7 +7,7 @@
 #include <optional>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
 class Rb7kCommands;
 class StompCommands;
 } // namespace zyvo::control
@@ -35,12 +35,12 @@ public:
 // reading cleared.
 class Qt40TunerPort : public TunerPort {
 public:
-    explicit Qt40TunerPort(control::Qt40Controller &controller) : m_controller(controller) {}
+    explicit Qt40TunerPort(control::Qt40Commands &controller) : m_controller(controller) {}
     void setTunerEnabled(int on) override;
     void resetTunerReading() override;
 
 private:
-    control::Qt40Controller &m_controller;
+    control::Qt40Commands &m_controller;
 };
 
 // Closing a first-family tuner view: disposed flag, timer, held value, tuner off once, reading zeroed;
@@ -58,7 +58,7 @@ void disposeThirdFamilyTunerView(ToolViewState &state, control::StompCommands *c
 
 // Closing a first-family looper view: timer, disposed flag, every attached dialog closed, then the loop state 0
 // with field index 0 (control change 88 = 0, then 89 = 0). A second call does nothing.
-void disposeFirstFamilyLooperView(ToolViewState &state, control::Qt40Controller *controller);
+void disposeFirstFamilyLooperView(ToolViewState &state, control::Qt40Commands *controller);
 
 // Closing a second-family looper view: timer, disposed flag, then every attached dialog closed and the looper
 // switched off (enable 0, the whole loop record sent with "setLoop"); `dialogsFirst` false sends before closing
@@ -77,10 +77,10 @@ void disposeSecondFamilyDrumView(ToolViewState &state, control::Rb7kCommands *co
 
 // Closing a first-family page that switched global setting 16 on: switches it off (nothing is sent when it
 // is already off). A missing controller means nothing to do.
-void disposeGlobalSwitchPage(control::Qt40Controller *controller);
+void disposeGlobalSwitchPage(control::Qt40Commands *controller);
 
 // Closing the CTRL/EXP assignment dialog: its attached dialog "_CtrlExpAttachDialog" closes when shown,
 // then preset extra item 10 goes back to 0 (control change 97 = 10, 98 = 0; nothing when it is 0 already).
-void disposeCtrlExpDialog(control::Qt40Controller *controller);
+void disposeCtrlExpDialog(control::Qt40Commands *controller);
 
 } // namespace zyvo::tools

@@ -1,26 +1,26 @@
 #include "app/tools/tempo_commands.h"
 
 #include "app/codec/tool_records.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/rb7k_commands.h"
 
 #include <QPointer>
 
 namespace zyvo::tools {
 
-std::optional<int> getBpmValue(const control::Qt40Controller &controller) {
+std::optional<int> getBpmValue(const control::Qt40StateModel &controller) {
     const auto t = controller.globalTempo();
     if (!t) return std::nullopt;
     return codec::tempoFromBytes(t->high, t->low);
 }
 
-QCoro::Task<bool> onTempoReportQt40(control::Qt40Controller &controller, QByteArray data) {
+QCoro::Task<bool> onTempoReportQt40(control::Qt40Commands &controller, QByteArray data) {
     if (data.size() < 4 || !controller.settings()) co_return false;
     const QPointer<QObject> alive(&controller);
     const control::TempoTriple triple{quint8(data[0]) & 0x7F, quint8(data[1]) & 0x7F, quint8(data[2])};
     const QByteArray settings = controller.settings()->toBytes();
     const int linkSetting = settings.size() > 12 ? quint8(settings[12]) : -1;
-    control::Qt40Controller::BpmOptions o;
+    control::Qt40Commands::BpmOptions o;
     o.send = false;
     o.triple = triple;
     bool stored = false;

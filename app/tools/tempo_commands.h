@@ -8,7 +8,8 @@
 #include <optional>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 class Rb7kCommands;
 }
 
@@ -18,12 +19,12 @@ using control::getBPM;
 using control::setBpmV2;
 
 // The first family's tempo from its tempo struct (high << 7 | low); none without one.
-std::optional<int> getBpmValue(const control::Qt40Controller &controller);
+std::optional<int> getBpmValue(const control::Qt40StateModel &controller);
 // The tempo the first family's device reports on its own (data: tempo high, tempo low, tempo mode, ...): kept
 // in the current preset without sending — for all three scenes when the mode is not 0, else for the current
 // scene only — then shown. Reports shorter than 4 bytes, or before the settings are read, are ignored.
 // True when the report was taken.
-QCoro::Task<bool> onTempoReportQt40(control::Qt40Controller &controller, QByteArray data);
+QCoro::Task<bool> onTempoReportQt40(control::Qt40Commands &controller, QByteArray data);
 
 // The second family's tempo into the current preset record. With `send` it goes to the device first
 // ("setBpmV2"); a device that answers without bytes gives false and nothing is changed, a time-out or a

@@ -1,7 +1,7 @@
 #include "app/tools/tempo_tap.h"
 
 #include "app/codec/tool_records.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/rb7k_commands.h"
 #include "app/tools/drum_machine.h"
 #include "app/tools/tempo_commands.h"
@@ -63,7 +63,7 @@ double tapClockSeconds() {
     return double(ms) / 1000.0;
 }
 
-QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control::Qt40Controller &controller,
+QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control::Qt40Commands &controller,
                                              double nowSeconds) {
     detector.addTap(nowSeconds);
     if (!detector.updateTapInterval()) co_return std::nullopt;
@@ -75,7 +75,7 @@ QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control
         const QByteArray bytes = s->toBytes();
         if (bytes.size() > 12) linkSetting = quint8(bytes[12]);
     }
-    control::Qt40Controller::BpmOptions o;
+    control::Qt40Commands::BpmOptions o;
     o.value = tempo;
     o.makeGlobal = linkSetting == 0;
     o.clearGlobal = linkSetting == 1;

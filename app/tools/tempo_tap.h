@@ -8,7 +8,7 @@
 #include <optional>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
 class Rb7kCommands;
 }
 
@@ -44,7 +44,7 @@ double tapClockSeconds();
 
 // A tap of the first family's tempo button: on a new interval the tempo, held to the firmware's range, goes
 // into the current preset ("setBpmV2") and its text into the tempo field. The tempo sent, or none.
-QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control::Qt40Controller &controller,
+QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control::Qt40Commands &controller,
                                              double nowSeconds);
 // A tap of the second family's tempo control. With `drum` the tempo goes into the drum record and is sent
 // with it ("setDrum"); without (and only with the CC map and a current preset), into the current preset and

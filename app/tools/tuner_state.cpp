@@ -1,6 +1,7 @@
 #include "app/tools/tuner_state.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
+#include "app/control/qt40_wiring.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/rb7k_wiring.h"
 #include "app/control/rb7k_start_host.h"
@@ -46,7 +47,7 @@ std::array<int, 4> &readingArray(const control::StompStateModel &c) {
     if (auto *s = control::stompStartState(c)) return s->tunerRecord;
     return holder(c).reading;
 }
-std::array<int, 4> &readingArray(const control::Qt40Controller &c) { return holder(c).reading; }
+std::array<int, 4> &readingArray(const control::Qt40StateModel &c) { return holder(c).reading; }
 
 TunerReading fromArray(const std::array<int, 4> &a) { return {a[0], a[1], a[2], a[3]}; }
 void intoArray(std::array<int, 4> &a, const TunerReading &r) { a = {r.state, r.note, r.stringNumber, r.cents}; }
@@ -77,10 +78,10 @@ std::unique_ptr<codec::TunerState> recordOf(const std::array<int, 5> &fields) {
 
 // ---------------------------------------------------------------- first family
 
-bool holdsTunerRecord(const control::Qt40Controller &controller) { return holder(controller).firstFamilyHeld; }
+bool holdsTunerRecord(const control::Qt40StateModel &controller) { return holder(controller).firstFamilyHeld; }
 
-QCoro::Task<void> readTuner(control::Qt40Controller &controller) {
-    QPointer<control::Qt40Controller> c(&controller);
+QCoro::Task<void> readTuner(control::Qt40Commands &controller) {
+    QPointer<control::Qt40Commands> c(&controller);
     auto reading = getTuner(controller.link());
     std::unique_ptr<codec::TunerState> state = co_await reading;
     if (!c) co_return;
@@ -91,8 +92,8 @@ QCoro::Task<void> readTuner(control::Qt40Controller &controller) {
     }
 }
 
-QCoro::Task<CommandResult> setTunerEnabled(control::Qt40Controller &controller, int value) {
-    QPointer<control::Qt40Controller> c(&controller);
+QCoro::Task<CommandResult> setTunerEnabled(control::Qt40Commands &controller, int value) {
+    QPointer<control::Qt40Commands> c(&controller);
     if (!controller.link() || !controller.isLinkConnected()) co_return CommandResult{};
     CommandResult result;
     if (holder(controller).firstFamilyHeld) {
@@ -140,7 +141,7 @@ QCoro::Task<CommandResult> updateTunerSettings(control::Rb7kCommands &controller
 
 // ---------------------------------------------------------------- values and readings
 
-TunerValues tunerValues(const control::Qt40Controller &c) {
+TunerValues tunerValues(const control::Qt40StateModel &c) {
     if (!holdsTunerRecord(c)) return {};
     const auto &f = c.tunerRecord;
     return {true, f[0], f[1], f[2], f[3], f[4]};
@@ -151,11 +152,11 @@ TunerValues tunerValues(const control::Rb7kStateModel &c) {
 }
 TunerValues tunerValues(const control::StompStateModel &c) { return valuesOf(c.tunerFields); }
 
-TunerReading tunerReading(const control::Qt40Controller &c) { return fromArray(readingArray(c)); }
+TunerReading tunerReading(const control::Qt40StateModel &c) { return fromArray(readingArray(c)); }
 TunerReading tunerReading(const control::Rb7kStateModel &c) { return fromArray(readingArray(c)); }
 TunerReading tunerReading(const control::StompStateModel &c) { return fromArray(readingArray(c)); }
 
-void setTunerReading(control::Qt40Controller &c, TunerReading r) {
+void setTunerReading(control::Qt40Commands &c, TunerReading r) {
     intoArray(readingArray(c), r);
     c.notifyUnlessDisposed();
 }
@@ -167,7 +168,7 @@ void setTunerReading(control::StompCommands &c, TunerReading r) {
     intoArray(readingArray(c), r);
     c.notifyUnlessDisposed();
 }
-void clearTunerReading(control::Qt40Controller &c) { intoArray(readingArray(c), {}); }
+void clearTunerReading(control::Qt40Commands &c) { intoArray(readingArray(c), {}); }
 void clearTunerReading(control::Rb7kCommands &c) { intoArray(readingArray(c), {}); }
 void clearTunerReading(control::StompCommands &c) { intoArray(readingArray(c), {}); }
 
@@ -193,7 +194,7 @@ namespace {
 
 class Qt40Tuner final : public TunerDevice {
 public:
-    explicit Qt40Tuner(control::Qt40Controller &c) : m_c(&c) {}
+    explicit Qt40Tuner(control::Qt40Commands &c) : m_c(&c) {}
     frame::FamilySlot family() const override { return frame::FamilySlot::First; }
     control::FamilyController *controller() const override { return m_c; }
     TunerValues values() const override { return m_c ? tunerValues(*m_c) : TunerValues{}; }
@@ -211,7 +212,7 @@ public:
     }
     void changeSetting(TunerField field, int value) override {
         if (!m_c) return;
-        control::Qt40Controller::TunerFields f;
+        control::Qt40Commands::TunerFields f;
         switch (field) {
         case TunerField::status: f.f1 = value; break;
         case TunerField::tunerMode: f.f2 = value; break;
@@ -223,7 +224,7 @@ public:
     }
 
 private:
-    QPointer<control::Qt40Controller> m_c;
+    QPointer<control::Qt40Commands> m_c;
 };
 
 class Rb7kTuner final : public TunerDevice {
@@ -294,14 +295,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<TunerDevice> tunerDevice(control::Qt40Controller &c) { return std::make_unique<Qt40Tuner>(c); }
+std::unique_ptr<TunerDevice> tunerDevice(control::Qt40Commands &c) { return std::make_unique<Qt40Tuner>(c); }
 std::unique_ptr<TunerDevice> tunerDevice(control::Rb7kCommands &c) { return std::make_unique<Rb7kTuner>(c); }
 std::unique_ptr<TunerDevice> tunerDevice(control::StompCommands &c) { return std::make_unique<StompTuner>(c); }
 
 std::unique_ptr<TunerDevice> tunerDeviceFrom(frame::FamilySlot family, frame::ServiceRegistry &registry) {
     switch (family) {
     case frame::FamilySlot::First:
-        if (auto *c = registry.find<control::Qt40Controller>()) return tunerDevice(*c);
+        if (auto *c = control::findQt40Commands(registry)) return tunerDevice(*c);
         break;
     case frame::FamilySlot::Second:
         if (auto *c = control::rb7kCommandsIn(registry)) return tunerDevice(*c);

@@ -18,7 +18,8 @@
 
 namespace zyvo::control {
 class FamilyController;
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 class Rb7kCommands;
 class Rb7kStateModel;
 class StompCommands;
@@ -52,11 +53,11 @@ enum class TunerField { status, tunerMode, tunerPitch, tunerMute, xmode };
 // ---- first family ----
 // Sends "getTuner" and keeps the result as the controller's record (none after a failed read: the record's
 // fields stay as they were but nothing is sent from them until a read succeeds).
-QCoro::Task<void> readTuner(control::Qt40Controller &controller);
+QCoro::Task<void> readTuner(control::Qt40Commands &controller);
 // Only with a device present: the record's on/off field set to value, "setTuner" with the record, the
 // controller's revision bumped and its listeners notified. Without a record nothing is sent (ok false).
-QCoro::Task<CommandResult> setTunerEnabled(control::Qt40Controller &controller, int value);
-bool holdsTunerRecord(const control::Qt40Controller &controller);
+QCoro::Task<CommandResult> setTunerEnabled(control::Qt40Commands &controller, int value);
+bool holdsTunerRecord(const control::Qt40StateModel &controller);
 
 // ---- second family ----
 QCoro::Task<void> readTuner(control::Rb7kCommands &controller);
@@ -71,18 +72,18 @@ QCoro::Task<CommandResult> updateTunerSettings(control::Rb7kCommands &controller
 codec::TunerState *tunerState(const control::Rb7kStateModel &controller);
 
 // ---- every family ----
-TunerValues tunerValues(const control::Qt40Controller &controller);
+TunerValues tunerValues(const control::Qt40StateModel &controller);
 TunerValues tunerValues(const control::Rb7kStateModel &controller);
 TunerValues tunerValues(const control::StompStateModel &controller);
-TunerReading tunerReading(const control::Qt40Controller &controller);
+TunerReading tunerReading(const control::Qt40StateModel &controller);
 TunerReading tunerReading(const control::Rb7kStateModel &controller);
 TunerReading tunerReading(const control::StompStateModel &controller);
 // Stores a new reading and notifies the controller's listeners (the tuner pages rebuild).
-void setTunerReading(control::Qt40Controller &controller, TunerReading reading);
+void setTunerReading(control::Qt40Commands &controller, TunerReading reading);
 void setTunerReading(control::Rb7kCommands &controller, TunerReading reading);
 void setTunerReading(control::StompCommands &controller, TunerReading reading);
 // The four values back to 0 (a closing tuner page), without a notification.
-void clearTunerReading(control::Qt40Controller &controller);
+void clearTunerReading(control::Qt40Commands &controller);
 void clearTunerReading(control::Rb7kCommands &controller);
 void clearTunerReading(control::StompCommands &controller);
 
@@ -118,7 +119,7 @@ public:
     virtual void changeSetting(TunerField field, int value) = 0;
 };
 
-std::unique_ptr<TunerDevice> tunerDevice(control::Qt40Controller &controller);
+std::unique_ptr<TunerDevice> tunerDevice(control::Qt40Commands &controller);
 std::unique_ptr<TunerDevice> tunerDevice(control::Rb7kCommands &controller);
 std::unique_ptr<TunerDevice> tunerDevice(control::StompCommands &controller);
 // The family's tuner from its registry's controller; none when the registry has no controller.

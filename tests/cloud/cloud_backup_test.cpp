@@ -202,12 +202,12 @@ TEST_F(BackupCloudTest, aBackupOfOneQt40RestoredIntoAFreshOneGivesTheSamePresetB
     library->setDeviceContext(b.controller.get());
     BackupFlowHooks h = hooks();
     // The preset-file import with the user's choice of everything in the bundle.
-    h.importBundle = [](control::Qt40Controller &c, QByteArray bundle) -> QCoro::Task<bool> {
+    h.importBundle = [](control::Qt40Commands &c, QByteArray bundle) -> QCoro::Task<bool> {
         presets::Qt40ImportOptions options;
         options.choose = [](const presets::Qt40Bundle &) -> QCoro::Task<std::optional<presets::Qt40ImportSelection>> {
             co_return presets::Qt40ImportSelection{};
         };
-        return [](control::Qt40Controller *c, QByteArray bytes, presets::Qt40ImportOptions o) -> QCoro::Task<bool> {
+        return [](control::Qt40Commands *c, QByteArray bytes, presets::Qt40ImportOptions o) -> QCoro::Task<bool> {
             auto importing = presets::importQt40PresetBytes(*c, std::move(bytes), std::move(o));
             const auto result = co_await importing;
             co_return result.success;
@@ -251,7 +251,7 @@ protected:
     BackupFlowHooks fileHooks() {
         BackupFlowHooks h = hooks();
         const QString path = bundlePath;
-        h.exportBackup = [this, path](control::Qt40Controller &, bool withGlobal) {
+        h.exportBackup = [this, path](control::Qt40Commands &, bool withGlobal) {
             exported << withGlobal;
             return writtenFile(path);
         };
@@ -300,7 +300,7 @@ TEST_F(BackupRulesTest, refusalsBeforeTheUploadSayWhy) {
         toasts.clear();
         exported.clear();
         BackupFlowHooks h = fileHooks();
-        if (c.exportFails) h.exportBackup = [this](control::Qt40Controller &, bool g) { exported << g; return noFile(); };
+        if (c.exportFails) h.exportBackup = [this](control::Qt40Commands &, bool g) { exported << g; return noFile(); };
         const auto created = drive(vt, backupSelectConfirm(*library, c.answer, h));
         EXPECT_EQ(created, std::optional<bool>(false)) << c.what;
         EXPECT_EQ(toasts, QStringList{c.toast}) << c.what;
@@ -407,7 +407,7 @@ TEST_F(BackupRulesTest, aCachedArchiveThatDoesNotUnpackIsFetchedAgainAndOnlyAWho
     backup.fileKey = key;
     QList<QByteArray> imported;
     BackupFlowHooks h = hooks();
-    h.importBundle = [&imported](control::Qt40Controller &, QByteArray bundle) -> QCoro::Task<bool> {
+    h.importBundle = [&imported](control::Qt40Commands &, QByteArray bundle) -> QCoro::Task<bool> {
         imported << bundle;
         return [](bool ok) -> QCoro::Task<bool> { co_return ok; }(true);
     };

@@ -246,7 +246,7 @@ TEST(CloudUploadReader, aPickedPresetIsReadAndACancelledOrEmptyPickGivesNothing)
     for (const auto &[answer, expected] : cases) {
         UploadReaderHooks h = f.hooks();
         QString asked;
-        h.selectPreset = [answer, &asked](control::Qt40Controller *, QString confirm) -> QCoro::Task<QVariant> {
+        h.selectPreset = [answer, &asked](control::Qt40Commands *, QString confirm) -> QCoro::Task<QVariant> {
             asked = confirm;
             co_return answer;
         };
@@ -263,7 +263,7 @@ TEST(CloudUploadReader, withoutAPickOfItsOwnTheReaderAsksTheAppsPresetPicker) {
     name.append(QByteArray(24 - name.size(), '\0'));
     scene->name.setData(name);
     QString asked;
-    setUploadPresetPicker([&asked](control::Qt40Controller *, QString confirm) -> QCoro::Task<QVariant> {
+    setUploadPresetPicker([&asked](control::Qt40Commands *, QString confirm) -> QCoro::Task<QVariant> {
         asked = confirm;
         co_return QVariantMap{{"indexList", QVariantList{9}}};
     });

@@ -6,6 +6,7 @@
 #include "app/control/stomp_controller.h"
 #include "app/links/product_registry.h"
 #include "tests/control/control_fixture.h"
+#include "tests/support/recording_ui_port.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -590,21 +591,25 @@ TEST(ProgressTexts, percentagesAreClampedWholeNumbers) {
 // ---------------------------------------------------------------- black-box update messages
 
 TEST(BlackBoxMessages, messagesOfTheOtherProtocolAreIgnoredAndBusyJobsKeepTheDialog) {
+    zyvo::testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     Qt40Controller c;
     QStringList calls;
     c.protocolFlag = true;
-    c.dismissTaggedLoading = [&calls](const QString &tag) { calls << "dismiss:" + tag; };
     c.showUpdateMessage = [&calls](std::function<void()> confirm) { calls << (confirm ? "message+action" : "message"); };
     c.handleBlackBoxProgress(hex("5A000B00"));
     EXPECT_TRUE(calls.isEmpty());
     c.disconnectJobs = 1;
     c.handleBlackBoxProgress(hex("5B000B00"));
     EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(ui.loadings.isEmpty());
     c.disconnectJobs = 0;
     c.handleBlackBoxProgress(hex("5B000B00"));
+    EXPECT_EQ(ui.loadings, (QStringList{"close loading2"}));
+    EXPECT_TRUE(calls.isEmpty());
     c.handleBlackBoxProgress(hex("5B000A02"));
     c.handleBlackBoxProgress(hex("5B000A01"));
-    EXPECT_EQ(calls, (QStringList{"dismiss:loading2", "message+action", "message"}));
+    EXPECT_EQ(calls, (QStringList{"message+action", "message"}));
+    EXPECT_EQ(ui.loadings, (QStringList{"close loading2"}));
     EXPECT_TRUE(c.busyMessageOpen);
 }
 

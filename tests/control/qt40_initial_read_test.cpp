@@ -6,6 +6,7 @@
 #include "app/controls/dialog_layer.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/recording_ui_port.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -346,9 +347,8 @@ TEST(Qt40PresetSelection, anUnstoredPresetIsReloadedUnderTheLoadingDialog) {
     Qt40DeviceFixture f;
     f.device.setFirmware(1, 0, 4);
     ASSERT_TRUE(f.readAll());
-    QStringList dialogs;
-    f.controller->showTaggedLoading = [&dialogs](const QString &t) { dialogs << "show " + t; };
-    f.controller->dismissTaggedLoading = [&dialogs](const QString &t) { dialogs << "close " + t; };
+    zyvo::testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &dialogs = ui.loadings;
     f.controller->storePreset(20, nullptr);
     f.device.setPresetName(20, "Renamed");
     f.device.clearRequests();

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/support/recording_ui_port.h"
 
 #include <gtest/gtest.h>
 
@@ -45,14 +46,10 @@ public:
 };
 
 struct EditFixture : zyvo::control::test::Qt40DeviceFixtureT<WritableQt40> {
-    QStringList dialogs;
-    QStringList toasts;
-    EditFixture() {
-        auto &c = *controller;
-        c.showLoadingDialog = [this] { dialogs << "show"; };
-        c.dismissLoadingDialog = [this] { dialogs << "close"; };
-        c.showToastText = [this](const QString &t) { toasts << t; };
-    }
+    zyvo::testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    // The untagged loading overlay as it opened and closed.
+    QStringList &dialogs = ui.loadings;
+    QStringList &toasts = ui.toasts;
     bool read() {
         const auto ok = readAll();
         device.clearRequests();
@@ -223,7 +220,7 @@ TEST(Qt40BlockEdits, theChainLayoutIsSentTwiceOverUsbAndOnceOverBle) {
         f.controller->isBleMidiLink = [ble] { return ble; };
         EXPECT_TRUE(f.runVoid(f.controller->setChainIndex(2), 5000));
         EXPECT_EQ(f.device.controlChanges(94).size(), ble ? 1 : 2);
-        EXPECT_EQ(f.dialogs, (QStringList{"show", "close"}));
+        EXPECT_EQ(f.dialogs, (QStringList{"show ", "close "}));
     }
 }
 
@@ -249,7 +246,7 @@ TEST(Qt40ChainEdits, addingAnEffectWritesItsRecordAndTheSceneOverTheTransfer) {
     ASSERT_FALSE(writes.isEmpty());
     EXPECT_EQ(writes[0].params.left(3), QByteArray::fromHex("0000") + char(f.device.scene));
     EXPECT_EQ(catalog::presetBlockBytes(*f.device.editScene(f.device.scene), slot), block);
-    EXPECT_EQ(f.dialogs, (QStringList{"show", "close"}));
+    EXPECT_EQ(f.dialogs, (QStringList{"show ", "close "}));
 }
 
 TEST(Qt40ChainEdits, clearingWritesABypassRecordAndNoFreeInstanceRefusesTheAdd) {
@@ -305,8 +302,8 @@ TEST(Qt40ChainEdits, aReorderKeepsEveryRecordAndSendsCommand13) {
 TEST(Qt40ChainEdits, aReorderLandsInTheVirtualDevicesEditBuffer) {
     zyvo::control::test::Qt40ReadDeviceFixture f;
     auto &c = *f.controller;
-    QStringList toasts;
-    c.showToastText = [&](const QString &t) { toasts << t; };
+    zyvo::testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &toasts = ui.toasts;
     QList<catalog::ChainBlockItem> order = c.chain();
     std::swap(order[2], order[4]);
     const QByteArray b2 = catalog::presetBlockBytes(*c.currentBankPreset(), 2);
@@ -503,7 +500,7 @@ TEST(Qt40NameAndTempo, theNameIsNotWaitedForSinceTheUnitAnswersItInNoMatchableFo
     auto &c = *f.controller;
     // Well inside one reply time-out: the overlay is up and down again and nothing timed out.
     EXPECT_EQ(f.run(c.submitPresetName("Lead Tone"), 100), true);
-    EXPECT_EQ(f.dialogs, (QStringList{"show", "close"}));
+    EXPECT_EQ(f.dialogs, (QStringList{"show ", "close "}));
     f.vt.advanceBy(5000);
     EXPECT_EQ(f.device.requestsOf(Kind::framed, 99).size(), 1) << "sent once, never re-sent";
     EXPECT_FALSE(f.log.contains("setModuleInfo error"));

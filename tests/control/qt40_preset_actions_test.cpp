@@ -2,6 +2,7 @@
 // the store into a user slot.
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_preset_actions.h"
+#include "app/control/ui_port.h"
 #include "tests/control/qt40_read_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,34 @@ namespace {
 
 struct ActionsFixture : test::Qt40ReadDeviceFixture {
     void settle() { vt.advanceBy(100); }
+};
+
+// Notes when the loading overlay opens and closes, stamped with what the test reads at that moment; the
+// rest goes to the port it stands in front of.
+class OverlayProbe final : public UiPort {
+public:
+    explicit OverlayProbe(std::function<QString()> stamp) : m_stamp(std::move(stamp)) { setUiPort(this); }
+    ~OverlayProbe() override { setUiPort(&m_behind); }
+    controls::DialogFuturePtr showDialog(QWidget *content, const controls::DialogOptions &o) override {
+        return m_behind.showDialog(content, o);
+    }
+    controls::DialogFuturePtr showAttachedDialog(QWidget *target, QWidget *content, const controls::AttachOptions &o) override {
+        return m_behind.showAttachedDialog(target, content, o);
+    }
+    bool dismissDialog(const QString &tag, controls::CloseKind kind, const QVariant &result) override {
+        return m_behind.dismissDialog(tag, kind, result);
+    }
+    bool isDialogOpen(const QList<controls::DialogKind> &kinds, const QString &tag) const override {
+        return m_behind.isDialogOpen(kinds, tag);
+    }
+    void showToast(const QString &text) override { m_behind.showToast(text); }
+    void showLoading(const QString &) override { overlay << "show@" + m_stamp(); }
+    void dismissLoading(const QString &) override { overlay << "close@" + m_stamp(); }
+    QStringList overlay;
+
+private:
+    std::function<QString()> m_stamp;
+    UiPort &m_behind = uiPort();
 };
 
 } // namespace
@@ -58,13 +87,10 @@ TEST(Qt40PresetActions, eachCtrlExpButtonWritesItsItemFromTheAttachDialogsAnswer
         ActionsFixture f;
         f.log.clear();
         // When the overlay opens and closes, counted in control changes the device had taken by then.
-        QStringList overlay;
-        f.controller->showLoadingDialog = [&] { overlay << QStringLiteral("show@%1").arg(f.ccs().size()); };
-        f.controller->dismissLoadingDialog = [&] { overlay << QStringLiteral("close@%1").arg(f.ccs().size()); };
+        OverlayProbe probe([&f] { return QString::number(f.ccs().size()); });
+        const QStringList &overlay = probe.overlay;
         const bool written = applyCtrlExpAssignment(*f.controller, c.type, c.kind, c.answer);
         f.settle();
-        f.controller->showLoadingDialog = nullptr;
-        f.controller->dismissLoadingDialog = nullptr;
         EXPECT_EQ(written, c.item.has_value()) << c.type << "/" << c.kind;
         const bool effect = c.item && c.kind != 2;
         // The overlay opens before anything is sent and closes once the write has been handed to the link.

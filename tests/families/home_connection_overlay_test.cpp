@@ -26,6 +26,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
+#include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_qt40.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
@@ -147,13 +148,12 @@ const QString kQt40Failure = QStringLiteral("Failed to load the Control panel...
 const QString kFailure = QStringLiteral("Failed to load the Control panel.");
 
 struct Qt40Rig : OverlayRig<virtual_devices::VirtualQt40> {
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     control::Qt40Controller controller;
     Qt40Rig() {
         controller.attachToLink(&link);
         const QString dir = cache.path();
         controller.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
-        controller.showLoadingDialog = [] {};
-        controller.dismissLoadingDialog = [] {};
         // The first family's controller answers the router's steps itself.
         root.manager.setListener(&controller);
         show(new families::qt40::Qt40FamilyHomePage(controller, {}));

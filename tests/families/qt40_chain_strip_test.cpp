@@ -22,6 +22,7 @@
 #include "tests/families/qt40_editable_device.h"
 #include "tests/families/qt40_editor_support.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/recording_ui_port.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -48,8 +49,8 @@ using testkit::EditableQt40;
 struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
     QWidget window;
     Qt40ChainStrip *page = nullptr;
-    QStringList toasts;
-    QStringList loading;
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &toasts = ui.toasts;
     HomePageHooks hooks;
     // These tests drive the flows' plain lists; the family's designed dialogs have tests of their own.
     control::Qt40DialogViews familyViews = control::qt40DialogViews();
@@ -58,9 +59,6 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         control::setQt40DialogViews({});
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1100));
-        controller->showToastText = [this](const QString &t) { toasts << t; };
-        controller->showLoadingDialog = [this] { loading << "show"; };
-        controller->dismissLoadingDialog = [this] { loading << "close"; };
         window.resize(1400, 1100);
         controls::DialogLayer::instance().setHost(&window);
         if (readFirst) {
@@ -79,9 +77,6 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         // The page and its hooks go while the fixture they report into is still whole.
         qDeleteAll(window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
         page = nullptr;
-        controller->showToastText = nullptr;
-        controller->showLoadingDialog = nullptr;
-        controller->dismissLoadingDialog = nullptr;
         control::setQt40DialogViews(familyViews);
     }
     Qt40ChainStrip &open() {

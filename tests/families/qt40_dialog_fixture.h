@@ -4,6 +4,7 @@
 #include "app/controls/dialog_layer.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/dialog_host.h"
+#include "tests/support/recording_ui_port.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -15,10 +16,8 @@ namespace zyvo::families::qt40::test {
 // the unit took).
 struct Qt40DialogFixture : control::test::Qt40ReadDeviceFixture {
     testkit::DialogHostWindow host;
-    QStringList toasts;
-
-    Qt40DialogFixture() { controller->showToastText = [this](const QString &t) { toasts << t; }; }
-    ~Qt40DialogFixture() { controller->showToastText = nullptr; }
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &toasts = ui.toasts;
 
     template <typename T>
     T *open() const {

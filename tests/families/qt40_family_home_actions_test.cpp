@@ -30,6 +30,7 @@
 #include "tests/families/qt40_editable_device.h"
 #include "tests/families/qt40_editor_support.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/recording_ui_port.h"
 
 #include <QApplication>
 #include <QFile>
@@ -65,17 +66,15 @@ public:
 struct WalkFixture : control::test::Qt40DeviceFixtureT<WalkQt40> {
     frame::ServiceRegistry registry;
     std::unique_ptr<Qt40RouteHost> host;
-    QStringList toasts;
-    int loadingShown = 0;
-    int loadingClosed = 0;
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &toasts = ui.toasts;
+    int loadingShown() const { return int(ui.loadings.count("show ")); }
+    int loadingClosed() const { return int(ui.loadings.count("close ")); }
 
     WalkFixture() {
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
         device.setFirmware(1, 1, 1);
-        controller->showToastText = [this](const QString &t) { toasts << t; };
-        controller->showLoadingDialog = [this] { ++loadingShown; };
-        controller->dismissLoadingDialog = [this] { ++loadingClosed; };
         read();
         registry.provideUnowned<control::Qt40Controller>(controller.get());
         registry.provide<catalog::FamilyTheme>(std::make_shared<catalog::FamilyTheme>());
@@ -90,9 +89,6 @@ struct WalkFixture : control::test::Qt40DeviceFixtureT<WalkQt40> {
         controls::DialogLayer::instance().clearAll();
         controls::DialogLayer::instance().setHost(nullptr);
         host.reset();
-        controller->showToastText = nullptr;
-        controller->showLoadingDialog = nullptr;
-        controller->dismissLoadingDialog = nullptr;
     }
     void read() {
         const auto ok = readAll();
@@ -172,7 +168,7 @@ struct WalkFixture : control::test::Qt40DeviceFixtureT<WalkQt40> {
     int deviceCabByte(int cab, int byte) const { return quint8(device.editBuffer[std::size_t(device.scene)].at(kBlockSize * cab + byte)); }
     // Until the loading overlay has closed `count` times in all.
     void waitLoadingClosed(int count) {
-        for (int i = 0; i < 400 && loadingClosed < count; ++i) {
+        for (int i = 0; i < 400 && loadingClosed() < count; ++i) {
             vt.advanceBy(50);
             QApplication::processEvents();
         }
@@ -223,8 +219,8 @@ TEST(Qt40FamilyHomeWalk, theTitlesTapReadsTheDeviceAgainBehindTheLoadingOverlay)
     f.waitLoadingClosed(1);
     for (int i = 0; i < 600 && f.controller->runningBackgroundTasks > 0; ++i) f.vt.advanceBy(1000);
     f.settle();
-    EXPECT_EQ(f.loadingShown, 1);
-    EXPECT_EQ(f.loadingClosed, 1);
+    EXPECT_EQ(f.loadingShown(), 1);
+    EXPECT_EQ(f.loadingClosed(), 1);
     EXPECT_FALSE(f.device.requests().isEmpty());
     EXPECT_EQ(f.controller->presetNameText.text(), QStringLiteral("Changed"));
     EXPECT_EQ(f.home()->topRows()->nameField()->text(), QStringLiteral("Changed"));
@@ -235,7 +231,7 @@ TEST(Qt40FamilyHomeWalk, theTitlesTapReadsTheDeviceAgainBehindTheLoadingOverlay)
     QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
     f.waitLoadingClosed(2);
     for (int i = 0; i < 10; ++i) f.settle(1000);
-    EXPECT_EQ(f.loadingClosed, 2);
+    EXPECT_EQ(f.loadingClosed(), 2);
     ASSERT_EQ(f.toasts.size(), 1);
     EXPECT_TRUE(f.toasts[0].contains(QStringLiteral("could not be read"))) << f.toasts[0].toStdString();
 }
@@ -375,7 +371,7 @@ TEST(Qt40FamilyHomeWalk, aUserIrIsRenamedAndDeletedFromTheIrSideAndTheDevicesSlo
     f.waitLoadingClosed(1);
     f.home()->topRows()->nameField()->lineEdit()->setFocus();
     f.settle();
-    EXPECT_EQ(f.loadingClosed, 1);
+    EXPECT_EQ(f.loadingClosed(), 1);
     EXPECT_EQ(f.deviceSlotName(slot), QStringLiteral("My Room"));
     EXPECT_EQ(f.controller->irSlotNameQt40(slot), QStringLiteral("My Room"));
     EXPECT_FALSE(QFile::exists(oldFile));
@@ -393,7 +389,7 @@ TEST(Qt40FamilyHomeWalk, aUserIrIsRenamedAndDeletedFromTheIrSideAndTheDevicesSlo
     EXPECT_TRUE(remove->isEnabled());
     remove->tap();
     f.waitLoadingClosed(2);
-    EXPECT_EQ(f.loadingClosed, 2);
+    EXPECT_EQ(f.loadingClosed(), 2);
     EXPECT_EQ(f.deviceSlotName(slot), QStringLiteral("--------"));
     EXPECT_TRUE(f.device.irSlots[std::size_t(slot)].samples.empty());
     EXPECT_EQ(f.deviceSlotName(slot + 1), QStringLiteral("Bright 212"));

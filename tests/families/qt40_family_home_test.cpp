@@ -23,6 +23,7 @@
 #include "tests/families/qt40_editable_device.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/see_through.h"
+#include "tests/support/recording_ui_port.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,14 +46,12 @@ using testkit::EditableQt40;
 struct FamilyHomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
     QWidget window;
     Qt40FamilyHomePage *page = nullptr;
-    QStringList toasts;
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &toasts = ui.toasts;
 
     explicit FamilyHomeFixture(bool readFirst = true) {
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1100));
-        controller->showToastText = [this](const QString &t) { toasts << t; };
-        controller->showLoadingDialog = [] {};
-        controller->dismissLoadingDialog = [] {};
         window.resize(1400, 1100);
         controls::DialogLayer::instance().setHost(&window);
         if (readFirst) {
@@ -68,9 +67,6 @@ struct FamilyHomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         controls::DialogLayer::instance().setHost(nullptr);
         qDeleteAll(window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
         page = nullptr;
-        controller->showToastText = nullptr;
-        controller->showLoadingDialog = nullptr;
-        controller->dismissLoadingDialog = nullptr;
     }
     Qt40FamilyHomePage &open(home::HomePageHooks hooks = {}) {
         page = new Qt40FamilyHomePage(*controller, std::move(hooks), &window);

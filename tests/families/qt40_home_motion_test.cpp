@@ -21,6 +21,7 @@
 #include "tests/families/qt40_editable_device.h"
 #include "tests/families/qt40_editor_support.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/recording_ui_port.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -40,13 +41,11 @@ namespace {
 struct HomeMotionFixture : control::test::Qt40DeviceFixtureT<testkit::EditableQt40> {
     QWidget window;
     Qt40FamilyHomePage *page = nullptr;
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
 
     HomeMotionFixture() {
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1100));
-        controller->showToastText = [](const QString &) {};
-        controller->showLoadingDialog = [] {};
-        controller->dismissLoadingDialog = [] {};
         window.resize(1400, 1100);
         controls::DialogLayer::instance().setHost(&window);
     }
@@ -56,9 +55,6 @@ struct HomeMotionFixture : control::test::Qt40DeviceFixtureT<testkit::EditableQt
         controls::DialogLayer::instance().clearAll();
         controls::DialogLayer::instance().setHost(nullptr);
         qDeleteAll(window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
-        controller->showToastText = nullptr;
-        controller->showLoadingDialog = nullptr;
-        controller->dismissLoadingDialog = nullptr;
     }
     void putBlock(int slot, Qt40BlockType kind, int model) { test::putBlock(device.editBuffer, slot, kind, model); }
     // Reads the device and opens the page as the Edit tab builds it.

@@ -11,6 +11,7 @@
 #include "app/ir/ir_cache.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/recording_ui_port.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,16 +36,14 @@ struct IrFixture : control::test::Qt40DeviceFixtureT<> {
     QWidget window;
     IrSlotPanel *left = nullptr;
     IrSlotPanel *right = nullptr;
-    QStringList toasts;
-    int loadingClosed = 0;
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    QStringList &toasts = ui.toasts;
+    int loadingClosed() const { return int(ui.loadings.count("close ")); }
     int cab = -1;
 
     IrFixture() {
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1100));
-        controller->showToastText = [this](const QString &t) { toasts << t; };
-        controller->showLoadingDialog = [] {};
-        controller->dismissLoadingDialog = [this] { ++loadingClosed; };
         window.resize(1400, 1100);
         // The panels stand on the home page's dark page colour; a greyed panel lets it through.
         window.setAutoFillBackground(true);
@@ -412,12 +411,12 @@ TEST(Qt40IrPanel, renamingAUserSlotRenamesItOnTheDeviceAndRewritesTheCacheFile) 
     QTest::keyClick(field, Qt::Key_Return);
     QApplication::processEvents();
     const qint64 submittedAt = f.vt.now();
-    for (int i = 0; i < 400 && f.loadingClosed == 0; ++i) {
+    for (int i = 0; i < 400 && f.loadingClosed() == 0; ++i) {
         f.vt.advanceBy(50);
         QApplication::processEvents();
     }
     // The device answers the slot commands around the name, so no step waits out a time-out.
-    EXPECT_EQ(f.loadingClosed, 1);
+    EXPECT_EQ(f.loadingClosed(), 1);
     EXPECT_LT(f.vt.now() - submittedAt, 1000);
     EXPECT_EQ(f.deviceSlotName(62), QStringLiteral("My Room"));
     EXPECT_FALSE(QFile::exists(oldFile));

@@ -105,7 +105,7 @@ Qt40SlotPickerDialog *startImportOfExportedPreset4(GridFixture &f, std::optional
     controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), QString()));
     if (!f.runVoid(presets::exportPresetsQt40(*f.controller, QList<int>{4}, options), 60000)) return nullptr;
     controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), f.out.path() + "/U2B Preset 005.qt40Preset"));
-    QPointer<control::Qt40Controller> ctl(f.controller.get());
+    QPointer<control::Qt40Commands> ctl(f.controller.get());
     running.emplace(keepResult(presets::pickAndImportQt40PresetFile(*f.controller, [ctl](int suggested) {
                                    return chooseQt40ImportSlot(ctl, suggested);
                                }),

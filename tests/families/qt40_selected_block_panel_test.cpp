@@ -24,7 +24,7 @@ TEST(Qt40SelectedBlockPanel, theModelsPictureAppearsOnceTheChainIsReadAfterThePa
     control::test::Qt40DeviceFixtureT<> f;
     controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
     controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
-    Qt40SelectedBlockPanel panel(*f.controller, [](control::Qt40Controller &) { return new QWidget; });
+    Qt40SelectedBlockPanel panel(*f.controller, [](control::Qt40Commands &) { return new QWidget; });
     // On the home page's dark colour, as the user sees it.
     panel.setAutoFillBackground(true);
     QPalette pal = panel.palette();
@@ -74,7 +74,7 @@ TEST(Qt40SelectedBlockPanel, theCabinetsNameButtonShowsTheSlotNumberUntilTheIrNa
     const auto factory = f.controller->cabModelEntriesQt40();
     const auto user = f.controller->userIrEntriesQt40();
     f.controller->setIrLists({}, {});
-    Qt40SelectedBlockPanel panel(*f.controller, [](control::Qt40Controller &) { return new QWidget; });
+    Qt40SelectedBlockPanel panel(*f.controller, [](control::Qt40Commands &) { return new QWidget; });
     panel.refresh();
     const int slot = control::qt40IrSide(*f.controller, true).slot;
     EXPECT_EQ(panel.nameText(), home::irSlotNumberText(slot));

@@ -137,7 +137,7 @@ TEST(Qt40SlotPickers, aRefusedSaveSaysSoAndKeepsTheDialogOpen) {
     testkit::ScriptedSlotSaveAnswers answers; // the user leaves the slot as it is
     f.device.silence(12); // the device answers no package of the write
     const QString before = f.device.presetName(9);
-    auto saving = saveAsThroughSlotDialog(*f.controller, Qt40SaveHooks{[](control::Qt40Controller &, int) -> QCoro::Task<bool> {
+    auto saving = saveAsThroughSlotDialog(*f.controller, Qt40SaveHooks{[](control::Qt40Commands &, int) -> QCoro::Task<bool> {
                                               co_return true;
                                           }});
     QApplication::processEvents();
@@ -160,7 +160,7 @@ TEST(Qt40SlotPickers, theIrCheckRunsAfter300MsAndNamesOnlySlotsWithTheirOwnIr) {
     if (!irs.any()) GTEST_SKIP() << "the virtual device's current preset has no cabinet block";
     QList<std::tuple<int, int, int>> opened;
     Qt40SaveHooks hooks;
-    hooks.confirmOverwrite = [](control::Qt40Controller &, int) -> QCoro::Task<bool> { co_return true; };
+    hooks.confirmOverwrite = [](control::Qt40Commands &, int) -> QCoro::Task<bool> { co_return true; };
     hooks.openIrCover = [&opened](int slot, int l, int r) { opened << std::make_tuple(slot, l, r); };
     auto saving = saveAsThroughSlotDialog(*f.controller, hooks);
     QApplication::processEvents();

@@ -4,6 +4,7 @@
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_qt40.h"
 
 #include <QLabel>
@@ -19,6 +20,7 @@ using Kind = virtual_devices::VirtualRequest::Kind;
 namespace {
 
 struct OutputRig : testkit::SettingsRig<virtual_devices::VirtualQt40, control::Qt40Controller> {
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     QWidget window;
     QWidget *form = nullptr;
     OutputModeSettings *list = nullptr;
@@ -29,8 +31,6 @@ struct OutputRig : testkit::SettingsRig<virtual_devices::VirtualQt40, control::Q
             auto reading = controller.fetchSystemSettings();
             controller.setSettings(std::move(*testkit::awaitTask(reading)));
         }
-        controller.showLoadingDialog = [this] { ++overlaysShown; };
-        controller.dismissLoadingDialog = [this] { ++overlaysClosed; };
         device.clearRequests();
         window.resize(1090, 855);
         auto *l = new QVBoxLayout(&window);
@@ -76,8 +76,8 @@ TEST(OutputModeSettings, TappingTheSelectedClosedRowOpensItAndSendsTheModeAgain)
     EXPECT_TRUE(rig.list->row(5)->isExpanded());
     EXPECT_DOUBLE_EQ(rig.list->row(5)->arrow()->turn(), 1);
     EXPECT_EQ(rig.sent(), (QList<QPair<int, int>>{{86, 56}, {87, 5}}));
-    EXPECT_EQ(rig.overlaysShown, 1);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 1);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 1);
     rig.vt.advanceBy(300);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -10,6 +10,7 @@
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_qt40.h"
 
 #include <QLabel>
@@ -32,6 +33,7 @@ namespace {
 constexpr int kTrimAt = 1, kEqAt = 8, kConsoleAt = 20, kGeneralAt = 35;
 
 struct PageRig : testkit::SettingsRig<virtual_devices::VirtualQt40, control::Qt40Controller> {
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     QWidget window;
     QWidget *form = nullptr;
 
@@ -42,8 +44,6 @@ struct PageRig : testkit::SettingsRig<virtual_devices::VirtualQt40, control::Qt4
             auto reading = controller.fetchSystemSettings();
             controller.setSettings(std::move(*testkit::awaitTask(reading)));
         }
-        controller.showLoadingDialog = [this] { ++overlaysShown; };
-        controller.dismissLoadingDialog = [this] { ++overlaysClosed; };
         device.clearRequests();
         window.resize(1090, 855);
         QPalette dark = window.palette();
@@ -135,11 +135,11 @@ TEST(Qt40GlobalEqPage, TheResetWritesTheFlatValues100msApartBehindTheOverlay) {
     auto *eq = rig.show<Qt40GlobalEqPanel>(newQt40GlobalEqPage(&rig.controller));
     ASSERT_TRUE(eq);
     QTest::mouseClick(eq->resetButton(), Qt::LeftButton);
-    EXPECT_EQ(rig.overlaysShown, 1);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 1);
     rig.vt.advanceBy(550);
-    EXPECT_EQ(rig.overlaysClosed, 0); // still writing
+    EXPECT_EQ(rig.ui.loadings.count("close "), 0); // still writing
     rig.vt.advanceBy(1000);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 1);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(rig.at(kEqAt + i), kFlatGlobalEq[i]) << i;
     EXPECT_EQ(eq->fader(0)->shownText(), "20.0Hz");
     EXPECT_EQ(eq->fader(4)->shownText(), "0dB");
@@ -339,8 +339,8 @@ TEST(Qt40DisplayPage, TilesMarkTheDevicesChoicesAndATapSendsUnderTheOverlay) {
 
     QTest::mouseClick(display->tile(1, 1), Qt::LeftButton);
     EXPECT_EQ(rig.sent(), (Pairs{{86, 49}, {87, 1}}));
-    EXPECT_EQ(rig.overlaysShown, 1);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(rig.ui.loadings.count("show "), 1);
+    EXPECT_EQ(rig.ui.loadings.count("close "), 1);
     EXPECT_TRUE(display->tileSelected(1, 1));
     QTest::mouseClick(display->tile(0, 1), Qt::LeftButton); // already chosen: sent again
     EXPECT_EQ(rig.sent(), (Pairs{{86, 48}, {87, 1}}));

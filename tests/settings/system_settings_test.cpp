@@ -243,14 +243,13 @@ TEST(SystemSettingsEq, ResetSendsTheFlatEqPairs100MsApartAndStoresThem) {
     auto record = testkit::awaitTask(reading);
     ASSERT_TRUE(record && *record);
     rig.controller.setSettings(std::move(*record));
-    rig.controller.showLoadingDialog = [&rig] { ++rig.overlaysShown; };
-    rig.controller.dismissLoadingDialog = [&rig] { ++rig.overlaysClosed; };
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     rig.device.clearRequests();
 
     auto reset = resetGlobalSetting(rig.controller);
     ASSERT_TRUE(rig.runFor(reset, 3000, 5));
-    EXPECT_EQ(rig.overlaysShown, 1);
-    EXPECT_EQ(rig.overlaysClosed, 1);
+    EXPECT_EQ(ui.loadings.count("show "), 1);
+    EXPECT_EQ(ui.loadings.count("close "), 1);
     const auto *eq = blockField(rig.controller.settings(), qt40::kGlobalEq);
     ASSERT_NE(eq, nullptr);
     QList<int> stored;

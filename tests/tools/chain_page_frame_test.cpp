@@ -100,7 +100,7 @@ TEST(ChainPageFrame, AThemeChangeRebuildsTheColumnAndTheSelectorFollowsItsNumber
     ChainPageParts parts;
     parts.header = [&] { return standIn("header", 40, &built); };
     parts.selector = [&] { return standIn(QString("selector %1").arg(selected), 40, &built); };
-    parts.selectorNumber = [&](const control::Qt40Controller &) { return selected; };
+    parts.selectorNumber = [&](const control::Qt40StateModel &) { return selected; };
     ChainPageFrame page(&controller, &theme, parts);
     page.resize(800, 600);
     page.show();

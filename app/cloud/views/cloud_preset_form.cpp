@@ -9,7 +9,7 @@
 #include "app/cloud/preset_upload_action.h"
 #include "app/cloud/upload_content_reader.h"
 #include "app/cloud/views/login_dialog.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_state_model.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/file_dialogs.h"
@@ -910,7 +910,7 @@ QCoro::Task<void> openCloudUpload(CloudLibraryController *library, CloudPresetPt
     if (!hooks.probe) hooks.probe = [lib] { return readUploadPresetContent(lib.data(), true); };
     if (!hooks.deviceDataReady) {
         hooks.deviceDataReady = [lib] {
-            auto *qt40 = lib ? qobject_cast<control::Qt40Controller *>(lib->deviceContext()) : nullptr;
+            auto *qt40 = lib ? qobject_cast<const control::Qt40StateModel *>(lib->deviceContext()) : nullptr;
             return qt40 && qt40DeviceDataReady(*qt40);
         };
     }

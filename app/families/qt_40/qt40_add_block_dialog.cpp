@@ -2,7 +2,7 @@
 
 #include "app/catalog/qt40_models.h"
 #include "app/control/qt40_block_queries.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_parts.h"
@@ -161,11 +161,11 @@ QStringList AddBlockDialogState::previewPictures() const {
     return {*icon};
 }
 
-AddBlockDialogState addBlockChoiceFor(const control::Qt40Controller &controller, const catalog::ChainBlockItem &item) {
+AddBlockDialogState addBlockChoiceFor(const control::Qt40StateModel &controller, const catalog::ChainBlockItem &item) {
     const auto info = controller.qt40DeviceInfo();
     const QString label = item.type == Qt40BlockType::bp ? control::blockDisplayLabel(QStringLiteral("add"))
                                                          : control::blockDisplayLabel(catalog::qt40BlockLabel(item.type));
-    const control::Qt40Controller *c = &controller;
+    const control::Qt40StateModel *c = &controller;
     return AddBlockDialogState(control::qt40BlockCatalogue(label, info), item.type,
                           [c](Qt40BlockType type) { return control::nextFreeBlockInstanceQt40(*c, type); });
 }
@@ -361,7 +361,7 @@ void Qt40AddBlockDialog::redraw() {
 
 namespace {
 
-QCoro::Task<std::optional<control::PickedEffect>> runAddBlockDialog(QPointer<const control::Qt40Controller> guard,
+QCoro::Task<std::optional<control::PickedEffect>> runAddBlockDialog(QPointer<const control::Qt40StateModel> guard,
                                                                      catalog::ChainBlockItem item) {
     if (!guard) co_return std::nullopt;
     auto *view = new Qt40AddBlockDialog(addBlockChoiceFor(*guard, item));
@@ -390,14 +390,14 @@ QCoro::Task<std::optional<control::PickedEffect>> runAddBlockDialog(QPointer<con
     picked.effectIndex = map.value(QStringLiteral("effectIndex")).toInt();
     // Captured amps follow the built-in ones; the device numbers them from 98.
     if (picked.type == Qt40BlockType::amp)
-        picked.effectIndex = control::Qt40Controller::adjustedEffectIndex(picked.effectIndex, ampCut);
+        picked.effectIndex = control::Qt40Commands::adjustedEffectIndex(picked.effectIndex, ampCut);
     co_return picked;
 }
 
 } // namespace
 
-control::EffectModelPicker addBlockDialogPicker(const control::Qt40Controller &controller) {
-    QPointer<const control::Qt40Controller> guard(&controller);
+control::EffectModelPicker addBlockDialogPicker(const control::Qt40StateModel &controller) {
+    QPointer<const control::Qt40StateModel> guard(&controller);
     return [guard](catalog::ChainBlockItem item) { return runAddBlockDialog(guard, std::move(item)); };
 }
 

@@ -18,7 +18,8 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {
@@ -64,7 +65,7 @@ private:
 };
 
 // The dialog over a chain slot's item; the slot's own type is chosen when it holds a block.
-AddBlockDialogState addBlockChoiceFor(const control::Qt40Controller &controller, const catalog::ChainBlockItem &item);
+AddBlockDialogState addBlockChoiceFor(const control::Qt40StateModel &controller, const catalog::ChainBlockItem &item);
 
 class Qt40AddBlockDialog : public controls::TaggedDialogView {
     Q_OBJECT
@@ -95,6 +96,6 @@ private:
 
 // Shows the dialog for a chain item and answers the chosen type and model number (user amps at 98 on);
 // none when it was closed without "ADD".
-control::EffectModelPicker addBlockDialogPicker(const control::Qt40Controller &controller);
+control::EffectModelPicker addBlockDialogPicker(const control::Qt40StateModel &controller);
 
 } // namespace zyvo::families::qt40

@@ -3,7 +3,7 @@
 #include "app/catalog/qt40_models.h"
 #include "app/control/block_param_binding.h"
 #include "app/control/qt40_block_queries.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
@@ -108,10 +108,10 @@ using namespace panel_builders;
 
 // ---------------------------------------------------------------- panel
 
-BlockEditorPanelQt40::BlockEditorPanelQt40(control::Qt40Controller &controller, QWidget *parent)
+BlockEditorPanelQt40::BlockEditorPanelQt40(control::Qt40Commands &controller, QWidget *parent)
     : BlockEditorPanelQt40(controller, PanelSet::device, parent) {}
 
-BlockEditorPanelQt40::BlockEditorPanelQt40(control::Qt40Controller &controller, PanelSet set, QWidget *parent)
+BlockEditorPanelQt40::BlockEditorPanelQt40(control::Qt40Commands &controller, PanelSet set, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_set(set), m_guard(&controller), m_params(controller) {
     setObjectName(QStringLiteral("blockEditorPanel"));
     auto *l = new QVBoxLayout(this);
@@ -243,7 +243,7 @@ void BlockEditorPanelQt40::rebuild() {
     if (kind == Qt40BlockType::bp) {
         m_content = PanelContent::addButton;
         auto *l = column(m_body);
-        QPointer<control::Qt40Controller> controller(&m_controller);
+        QPointer<control::Qt40Commands> controller(&m_controller);
         const int place = *slot;
         l->addWidget(new PanelAddButton([controller, place] {
                          if (controller)
@@ -330,7 +330,7 @@ void BlockEditorPanelQt40::buildControlPages(QWidget *host, int slot, int model,
         }
         // Delay times follow the tempo, so every delay page carries the tempo button.
         if (kind == Qt40BlockType::dly) {
-            QPointer<control::Qt40Controller> controller(&m_controller);
+            QPointer<control::Qt40Commands> controller(&m_controller);
             auto *tap = new PanelTapButton(home::qt40Text(QStringLiteral("Tap")), [this, controller] {
                 if (controller) tools::tapTempoQt40(m_taps, *controller, tools::tapClockSeconds());
             }, page);
@@ -364,7 +364,7 @@ QWidget *BlockEditorPanelQt40::buildKnob(QWidget *parent, int slot, int n, const
     controls::attachParam(*knob, controls::paramPortOf(*binding));
     // The end of a turn tells the device which block the values belong to.
     controls::RotaryKnobConfig bound = knob->config();
-    QPointer<control::Qt40Controller> controller(&m_controller);
+    QPointer<control::Qt40Commands> controller(&m_controller);
     bound.onChangeEnd = [controller, slot](double) {
         if (controller) controller->selectBlockSlot(slot);
     };
@@ -400,7 +400,7 @@ QWidget *BlockEditorPanelQt40::buildParamControl(QWidget *parent, int slot, cons
     const int n = int(p.index);
     const double unitPx = controls::ScreenScaler::instance().w(1.0);
     const double side = std::clamp(std::min(g.controlWidth * unitPx, height() * 0.55), 24.0, 400.0);
-    QPointer<control::Qt40Controller> controller(&m_controller);
+    QPointer<control::Qt40Commands> controller(&m_controller);
     auto selectThenWrite = [controller, slot](control::BlockParamBinding *binding, int value) {
         if (!controller) return;
         controller->selectBlockSlot(slot);
@@ -537,7 +537,7 @@ QWidget *BlockEditorPanelQt40::buildPowerAmpPage(QWidget *parent, int slot, cons
     auto *binding = new control::BlockParamBinding(m_params, {slot, 8}, selector);
     const QStringList captions{QStringLiteral("EL84"), QStringLiteral("EL34"), QStringLiteral("6V6"), QStringLiteral("6L6"),
                                QStringLiteral("SOLID STATE")};
-    QPointer<control::Qt40Controller> controller(&m_controller);
+    QPointer<control::Qt40Commands> controller(&m_controller);
     auto *tile = new PanelOptionTile(captions, kindByte, [controller, binding, slot](int index) {
         if (!controller) return;
         controller->selectBlockSlot(slot);
@@ -572,7 +572,7 @@ void BlockEditorPanelQt40::buildVerticalPages(QWidget *host, int slot, const QLi
     const int pageHeight = m_set == PanelSet::home ? wi(kHomeSliderPagesHeight) - layout()->contentsMargins().top() - layout()->contentsMargins().bottom()
                                                    : height();
     const double faderHeight = std::max(40, pageHeight - wi(170));
-    QPointer<control::Qt40Controller> controller(&m_controller);
+    QPointer<control::Qt40Commands> controller(&m_controller);
     QList<QWidget *> pages;
     for (int first = 0; first < params.size(); first += 12) {
         auto *page = new QWidget;
@@ -610,7 +610,7 @@ void BlockEditorPanelQt40::buildCabSwitch(QWidget *host, int model) {
     // The switch reads inverted: Mono (model 0) sits at its left end.
     c.value = model == 0;
     c.height = 80;
-    QPointer<control::Qt40Controller> controller(&m_controller);
+    QPointer<control::Qt40Commands> controller(&m_controller);
     c.onChanged = [controller](bool left) {
         if (controller) setBlockModel(*controller, left ? 0 : 1);
     };
@@ -629,7 +629,7 @@ void BlockEditorPanelQt40::buildSendReturn(QWidget *host, int slot, const QList<
     row->setContentsMargins(0, 0, 0, wi(76));
     row->addStretch(1);
     const int mode = values.size() > 1 ? values[1] : 0;
-    QPointer<control::Qt40Controller> controller(&m_controller);
+    QPointer<control::Qt40Commands> controller(&m_controller);
     auto *modeHolder = new QWidget(host);
     auto *modeBinding = new control::BlockParamBinding(m_params, {slot, 0}, modeHolder);
     PanelVerticalSwitch *sw = nullptr;

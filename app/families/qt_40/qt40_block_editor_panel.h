@@ -20,7 +20,8 @@ class QScrollArea;
 class QStackedWidget;
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {
@@ -82,7 +83,7 @@ inline constexpr int kHomePanelMinHeight = 450;
 class BlockEditorPanelQt40 : public QWidget {
     Q_OBJECT
 public:
-    explicit BlockEditorPanelQt40(control::Qt40Controller &controller, QWidget *parent = nullptr);
+    explicit BlockEditorPanelQt40(control::Qt40Commands &controller, QWidget *parent = nullptr);
     ~BlockEditorPanelQt40() override;
     PanelSet panelSet() const { return m_set; }
 
@@ -109,9 +110,9 @@ signals:
     void viewedPageChanged();
 
 protected:
-    BlockEditorPanelQt40(control::Qt40Controller &controller, PanelSet set, QWidget *parent);
+    BlockEditorPanelQt40(control::Qt40Commands &controller, PanelSet set, QWidget *parent);
     void resizeEvent(QResizeEvent *) override;
-    control::Qt40Controller &controller() const { return m_controller; }
+    control::Qt40Commands &controller() const { return m_controller; }
     control::Qt40BlockParams &params() { return m_params; }
     QWidget *body() const { return m_body; }
     void mousePressEvent(QMouseEvent *) override;
@@ -137,9 +138,9 @@ private:
     // A scrolled column whose position the header's dots follow.
     void reportScrolledPages(QScrollArea *scroll);
 
-    control::Qt40Controller &m_controller;
+    control::Qt40Commands &m_controller;
     PanelSet m_set = PanelSet::device;
-    QPointer<control::Qt40Controller> m_guard;
+    QPointer<control::Qt40Commands> m_guard;
     control::Qt40BlockParams m_params;
     QWidget *m_body = nullptr;
     QStackedWidget *m_pager = nullptr;

@@ -1,6 +1,6 @@
 #include "app/families/qt_40/qt40_capture_slots.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_capture_name_dialog.h"
 #include "app/frame/route_helpers.h"
@@ -17,9 +17,9 @@ namespace zyvo::families::qt40 {
 
 namespace {
 
-bool chinese(const control::Qt40Controller &c) { return c.deviceLanguage == QStringLiteral("zh"); }
+bool chinese(const control::Qt40StateModel &c) { return c.deviceLanguage == QStringLiteral("zh"); }
 
-models::CaptureSlotUi slotUi(const control::Qt40Controller &c) {
+models::CaptureSlotUi slotUi(const control::Qt40StateModel &c) {
     models::CaptureSlotUi ui;
     ui.language = chinese(c) ? models::CaptureTextLanguage::SimplifiedChinese : models::CaptureTextLanguage::English;
     // The loading overlay dims the page to 70 % black while the slot is written.
@@ -30,7 +30,7 @@ models::CaptureSlotUi slotUi(const control::Qt40Controller &c) {
 }
 
 // `file`: a model already on disk (path, name), taken without the picker and sent with its progress.
-QCoro::Task<void> importInto(QPointer<control::Qt40Controller> controller, int slot,
+QCoro::Task<void> importInto(QPointer<control::Qt40Commands> controller, int slot,
                              std::optional<models::site::DownloadedModelFile> file = std::nullopt) {
     auto *loader = frame::appServices().find<models::CaptureLoaderClient>();
     if (!controller) co_return;
@@ -46,7 +46,7 @@ QCoro::Task<void> importInto(QPointer<control::Qt40Controller> controller, int s
     if (loaded && controller) home::refreshRecord120Callback(*controller)();
 }
 
-QCoro::Task<void> clearSlot(QPointer<control::Qt40Controller> controller, int slot) {
+QCoro::Task<void> clearSlot(QPointer<control::Qt40Commands> controller, int slot) {
     if (!controller) co_return;
     auto clearing = models::resetCaptureSlot(*controller, slot, slotUi(*controller));
     co_await clearing;
@@ -54,8 +54,8 @@ QCoro::Task<void> clearSlot(QPointer<control::Qt40Controller> controller, int sl
 
 } // namespace
 
-models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Controller &c) {
-    QPointer<control::Qt40Controller> controller(&c);
+models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Commands &c) {
+    QPointer<control::Qt40Commands> controller(&c);
     models::CaptureSlotDialogSpec spec;
     spec.tag = QStringLiteral("BlackboxSlotDialog");
     spec.columns = 10;
@@ -83,11 +83,11 @@ models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Controller 
     return spec;
 }
 
-controls::DialogFuturePtr openQt40CaptureSlotDialog(control::Qt40Controller &controller) {
+controls::DialogFuturePtr openQt40CaptureSlotDialog(control::Qt40Commands &controller) {
     return models::showCaptureSlotDialog(qt40CaptureSlotDialogSpec(controller));
 }
 
-void openQt40ToneSite(QPointer<control::Qt40Controller> controller) {
+void openQt40ToneSite(QPointer<control::Qt40Commands> controller) {
     models::site::ToneSiteEntry entry;
     entry.openNarrowPage = [] { frame::openRoute(QString::fromLatin1(models::site::kNarrowRouteName)); };
     entry.sendToDevice = [controller](const models::site::DownloadedModelFile &file) {
@@ -98,10 +98,10 @@ void openQt40ToneSite(QPointer<control::Qt40Controller> controller) {
     models::site::openToneSite(std::move(entry));
 }
 
-controls::DialogFuturePtr openQt40CaptureSlotDialogForFile(control::Qt40Controller &c, models::site::DownloadedModelFile file) {
+controls::DialogFuturePtr openQt40CaptureSlotDialogForFile(control::Qt40Commands &c, models::site::DownloadedModelFile file) {
     models::CaptureSlotDialogSpec spec = qt40CaptureSlotDialogSpec(c);
     models::site::forDownloadedModel(spec, file);
-    QPointer<control::Qt40Controller> controller(&c);
+    QPointer<control::Qt40Commands> controller(&c);
     spec.onImport = [controller, file](int slot) { importInto(controller, slot, file); };
     return models::showCaptureSlotDialog(std::move(spec));
 }

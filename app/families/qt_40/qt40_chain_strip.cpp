@@ -4,7 +4,7 @@
 #include "app/families/qt_40/qt40_numbered_list_picker.h"
 
 #include "app/catalog/qt40_preset_record.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
@@ -89,7 +89,7 @@ QString chainTileIcon(const catalog::ChainBlockItem &item, std::optional<int> mo
     return icon;
 }
 
-std::optional<int> dividerModeOf(const control::Qt40Controller &controller) {
+std::optional<int> dividerModeOf(const control::Qt40StateModel &controller) {
     const auto *p = controller.currentBankPreset();
     if (!p) return std::nullopt;
     for (int i = 0; i < controller.chain().size(); ++i) {
@@ -98,7 +98,7 @@ std::optional<int> dividerModeOf(const control::Qt40Controller &controller) {
     return std::nullopt;
 }
 
-QString chainStripKey(const control::Qt40Controller &controller) {
+QString chainStripKey(const control::Qt40StateModel &controller) {
     const std::optional<int> selected =
         controller.hasDeviceState() ? std::optional<int>(int(controller.deviceState()->blockSlot.value())) : std::nullopt;
     QString key = QString::number(controller.chainRevision()) + QLatin1Char('/') + QString::number(controller.layoutValue()) +
@@ -109,10 +109,10 @@ QString chainStripKey(const control::Qt40Controller &controller) {
     return key;
 }
 
-void tapChainTile(control::Qt40Controller &controller, int slot) {
+void tapChainTile(control::Qt40Commands &controller, int slot) {
     if (!controller.currentBankPreset() || slot < 0 || slot >= controller.chain().size()) return;
     const auto item = controller.chain()[slot];
-    QPointer<control::Qt40Controller> c(&controller);
+    QPointer<control::Qt40Commands> c(&controller);
     controller.selectChainItem(slot, true, [c, item, slot] {
         if (!c || item.type == Qt40BlockType::mix || item.type == Qt40BlockType::div || item.type == Qt40BlockType::bp) return;
         c->setBlockEnabled(item.on ? 0 : 1, slot);
@@ -245,7 +245,7 @@ void ChainTile::paintEvent(QPaintEvent *) {
 
 // ---------------------------------------------------------------- strip
 
-Qt40ChainStrip::Qt40ChainStrip(control::Qt40Controller &controller, HomePageHooks hooks, QWidget *parent)
+Qt40ChainStrip::Qt40ChainStrip(control::Qt40Commands &controller, HomePageHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_hooks(std::move(hooks)), m_guard(&controller) {
     setObjectName(QStringLiteral("chainStrip"));
     auto *column = new QVBoxLayout(this);

@@ -13,7 +13,8 @@
 #include <optional>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 namespace zyvo::controls {
 class FadingValue;
@@ -35,12 +36,12 @@ QString chainTileIcon(const catalog::ChainBlockItem &item, std::optional<int> di
 QColor chainTileColour(catalog::Qt40BlockType type);
 // What a strip's tiles are built from (chain revision, layout, selected slot, divider mode, each tile's key
 // and on state): the row is rebuilt only when it changes.
-QString chainStripKey(const control::Qt40Controller &controller);
+QString chainStripKey(const control::Qt40StateModel &controller);
 // A tap on a tile: the slot is selected on the device; a tap on the selected tile switches its block on or
 // off, except on the divider, the mixer and an empty place.
-void tapChainTile(control::Qt40Controller &controller, int slot);
+void tapChainTile(control::Qt40Commands &controller, int slot);
 // Byte 3 of the divider block; none without a divider.
-std::optional<int> dividerModeOf(const control::Qt40Controller &controller);
+std::optional<int> dividerModeOf(const control::Qt40StateModel &controller);
 
 // One drawn tile: picture (or a drawn stand-in when the picture is missing), label, selection marker.
 class ChainTile : public QWidget {
@@ -97,7 +98,7 @@ private:
 class Qt40ChainStrip : public QWidget {
     Q_OBJECT
 public:
-    Qt40ChainStrip(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *parent = nullptr);
+    Qt40ChainStrip(control::Qt40Commands &controller, home::HomePageHooks hooks, QWidget *parent = nullptr);
     // Takes the controller's chain, selection and layout; the row is rebuilt only when they changed.
     void refresh();
 
@@ -119,9 +120,9 @@ private:
     QWidget *buildTile(const catalog::ChainBlockItem &item, int slot);
     ChainTile::Look lookFor(const catalog::ChainBlockItem &item, int slot) const;
     void rebuildHeader();
-    control::Qt40Controller &m_controller;
+    control::Qt40Commands &m_controller;
     home::HomePageHooks m_hooks;
-    QPointer<control::Qt40Controller> m_guard;
+    QPointer<control::Qt40Commands> m_guard;
     ChainBlockRow *m_row = nullptr;
     QWidget *m_layoutButton = nullptr;
     QWidget *m_header = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/catalog/chain_blocks.h"
 #include "app/control/qt40_preset_actions.h"
+#include "app/control/qt40_wiring.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/service_registry.h"
@@ -143,7 +144,7 @@ void CtrlExpAttachDialog::restyle() {
     paint(m_indexes, m_index);
 }
 
-QCoro::Task<void> chooseCtrlExpAssignment(QPointer<control::Qt40Controller> controller, QPointer<QWidget> anchor,
+QCoro::Task<void> chooseCtrlExpAssignment(QPointer<control::Qt40Commands> controller, QPointer<QWidget> anchor,
                                           CtrlExpSlot slot) {
     auto *preset = controller ? controller->currentBankPreset() : nullptr;
     if (!preset || !anchor) co_return;
@@ -162,7 +163,7 @@ QCoro::Task<void> chooseCtrlExpAssignment(QPointer<control::Qt40Controller> cont
 
 // ---------------------------------------------------------------- panel
 
-Qt40CtrlExpPanel::Qt40CtrlExpPanel(control::Qt40Controller &controller, QWidget *parent)
+Qt40CtrlExpPanel::Qt40CtrlExpPanel(control::Qt40Commands &controller, QWidget *parent)
     : QWidget(parent), m_controller(&controller) {
     setObjectName(QStringLiteral("qt40CtrlExpPanel"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -218,7 +219,7 @@ void Qt40CtrlExpPanel::refresh() {
 namespace {
 const bool g_ctrlExpRegistered = (tools::setToolDialogBody(QStringLiteral("CtrlExpDialog"), frame::FamilySlot::First,
                                                            [](frame::ServiceRegistry &r) -> QWidget * {
-                                                               auto *controller = r.find<control::Qt40Controller>();
+                                                               auto *controller = control::findQt40Commands(r);
                                                                return controller ? new Qt40CtrlExpPanel(*controller) : nullptr;
                                                            }),
                                   true);

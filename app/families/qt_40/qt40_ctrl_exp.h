@@ -3,7 +3,7 @@
 // The first family's CTRL/EXP dialog: what each CTRL and EXP assignment of the current preset drives, and
 // the attach dialog that changes one.
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/tagged_dialog.h"
 
 #include <QList>
@@ -61,21 +61,21 @@ private:
 
 // Opens the attach dialog above the control for an assignment and writes what it answers (nothing when the
 // preset has no current value or the dialog was closed).
-QCoro::Task<void> chooseCtrlExpAssignment(QPointer<control::Qt40Controller> controller, QPointer<QWidget> anchor,
+QCoro::Task<void> chooseCtrlExpAssignment(QPointer<control::Qt40Commands> controller, QPointer<QWidget> anchor,
                                           CtrlExpSlot slot);
 
 // The dialog body: one row per assignment with its current value and a button that opens the attach dialog.
 class Qt40CtrlExpPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40CtrlExpPanel(control::Qt40Controller &controller, QWidget *parent = nullptr);
+    explicit Qt40CtrlExpPanel(control::Qt40Commands &controller, QWidget *parent = nullptr);
     ~Qt40CtrlExpPanel() override;
     QString valueText(int row) const;
     QAbstractButton *changeButton(int row) const { return m_buttons.value(row); }
     void refresh();
 
 private:
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     QList<QLabel *> m_values;
     QList<QAbstractButton *> m_buttons;
 };

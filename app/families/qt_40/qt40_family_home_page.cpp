@@ -1,6 +1,6 @@
 #include "app/families/qt_40/qt40_family_home_page.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
@@ -42,8 +42,8 @@ QCoro::Task<std::optional<int>> saveAsSlotFromPage(QWidget *) {
 
 } // namespace
 
-home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *context) {
-    QPointer<control::Qt40Controller> guard(&controller);
+home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Commands &controller, home::HomePageHooks hooks, QWidget *context) {
+    QPointer<control::Qt40Commands> guard(&controller);
     QPointer<QWidget> where(context);
     hooks.chooseSaveSlot = &saveAsSlotFromPage;
     auto run = [guard, hooks, where](home::Qt40ToolEntry entry) {
@@ -79,14 +79,9 @@ home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Controller &control
     return o;
 }
 
-Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *parent)
+Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, home::HomePageHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("qt40FamilyHomePage"));
-    // The controller's messages (an empty name, a busy IR transfer, a failed read) and its loading overlay
-    // reach the player through the control library, unless someone already took them.
-    if (!controller.showToastText) controller.showToastText = [](const QString &text) { controls::showToast(text); };
-    if (!controller.showLoadingDialog) controller.showLoadingDialog = [] { controls::showLoading(); };
-    if (!controller.dismissLoadingDialog) controller.dismissLoadingDialog = [] { controls::dismissLoading(); };
     auto *body = new QScrollArea;
     body->setObjectName(QStringLiteral("familyHomeBody"));
     body->setFrameShape(QFrame::NoFrame);
@@ -106,7 +101,7 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home
     col->addWidget(m_chain);
     col->addSpacing(wi(40));
     const auto editor = m_hooks.parameterPanel;
-    m_panel = new Qt40SelectedBlockPanel(controller, [editor](control::Qt40Controller &c) -> QWidget * {
+    m_panel = new Qt40SelectedBlockPanel(controller, [editor](control::Qt40Commands &c) -> QWidget * {
         return editor ? editor(0) : new BlockEditorPanelQt40(c);
     }, column);
     // No height of its own: the editor below the header sets it by what it shows, and the page scrolls.
@@ -165,7 +160,7 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Controller &controller, home
     outer->addWidget(m_frame);
 
     connect(&controller, &control::FamilyController::changed, this, &Qt40FamilyHomePage::refresh);
-    connect(&controller, &control::Qt40Controller::presetListChanged, this, &Qt40FamilyHomePage::refresh);
+    connect(&controller, &control::Qt40Commands::presetListChanged, this, &Qt40FamilyHomePage::refresh);
     refresh();
     home::installConnectionOverlay(this, home::HomeFamily::qt40);
 }
@@ -195,11 +190,11 @@ void Qt40FamilyHomePage::openMoreMenu() {
                        kFamilyMoreMenuTag);
 }
 
-QWidget *buildQt40FamilyHomePage(control::Qt40Controller &controller) {
+QWidget *buildQt40FamilyHomePage(control::Qt40Commands &controller) {
     home::HomePageHooks hooks = qt40HomeHooks(controller);
     // This page's editor set is the home set (its layouts, slider rows, power amp, paged EQ and IR side),
     // with the first set's forms where the home set has none of its own.
-    QPointer<control::Qt40Controller> guard(&controller);
+    QPointer<control::Qt40Commands> guard(&controller);
     hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard) : new QWidget; };
     return new Qt40FamilyHomePage(controller, std::move(hooks));
 }

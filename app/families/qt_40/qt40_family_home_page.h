@@ -12,7 +12,8 @@
 class QScrollArea;
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 namespace zyvo::controls {
 class RoundedTextButton;
@@ -29,17 +30,17 @@ inline const QString kFamilyMoreMenuTag = QStringLiteral("Qt40FamilyMoreMenu");
 
 // The tool and file actions of the family's home pages (import, export, MIDI list, capture slots,
 // settings tab, the editor panel).
-home::HomePageHooks qt40HomeHooks(control::Qt40Controller &controller);
+home::HomePageHooks qt40HomeHooks(control::Qt40Commands &controller);
 
 // The more menu's entries of the family home page: stomp, CTRL/EXP, loop, tuner, save, save as, import,
 // export, MIDI and settings. Each closes the menu before it runs.
-home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Controller &controller, home::HomePageHooks hooks,
+home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Commands &controller, home::HomePageHooks hooks,
                                                 QWidget *context);
 
 class Qt40FamilyHomePage : public QWidget {
     Q_OBJECT
 public:
-    Qt40FamilyHomePage(control::Qt40Controller &controller, home::HomePageHooks hooks, QWidget *parent = nullptr);
+    Qt40FamilyHomePage(control::Qt40Commands &controller, home::HomePageHooks hooks, QWidget *parent = nullptr);
     void refresh();
 
     controls::TitledPage *frame() const { return m_frame; }
@@ -56,8 +57,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    control::Qt40Controller &m_controller;
-    QPointer<control::Qt40Controller> m_guard;
+    control::Qt40Commands &m_controller;
+    QPointer<control::Qt40Commands> m_guard;
     home::HomePageHooks m_hooks;
     controls::TitledPage *m_frame = nullptr;
     QWidget *m_more = nullptr;
@@ -67,6 +68,6 @@ private:
     Qt40SelectedBlockPanel *m_panel = nullptr;
 };
 
-QWidget *buildQt40FamilyHomePage(control::Qt40Controller &controller);
+QWidget *buildQt40FamilyHomePage(control::Qt40Commands &controller);
 
 } // namespace zyvo::families::qt40

@@ -4,7 +4,7 @@
 #include "app/control/block_param_binding.h"
 #include "app/control/qt40_block_params.h"
 #include "app/control/qt40_block_queries.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
@@ -201,7 +201,7 @@ void EqPageArrow::mouseReleaseEvent(QMouseEvent *e) {
     if (m_on && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit tapped();
 }
 
-Qt40PagedEq::Qt40PagedEq(control::Qt40BlockParams &params, QPointer<control::Qt40Controller> controller, int slot,
+Qt40PagedEq::Qt40PagedEq(control::Qt40BlockParams &params, QPointer<control::Qt40Commands> controller, int slot,
                          QList<catalog::ModelParam> bands, double height, int startPage, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("pagedEq"));
@@ -413,7 +413,7 @@ void Qt40IrTransferButton::tap() {
 namespace {
 
 // The side's list of IR models: the factory cabinets, then the user IRs behind slot 60.
-int irSideListLength(const control::Qt40Controller &c) {
+int irSideListLength(const control::Qt40StateModel &c) {
     const int users = int(c.userIrEntriesQt40().size());
     return users > 0 ? control::kQt40FirstUserIrSlot + users : int(c.cabModelEntriesQt40().size());
 }
@@ -433,7 +433,7 @@ QLabel *captionPair(QWidget *parent, const QString &title, const QString &unit, 
 
 } // namespace
 
-Qt40IrSidePanel::Qt40IrSidePanel(control::Qt40Controller &controller, bool secondSide, QWidget *parent)
+Qt40IrSidePanel::Qt40IrSidePanel(control::Qt40Commands &controller, bool secondSide, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller), m_second(secondSide) {
     setObjectName(secondSide ? QStringLiteral("irSidePanelSecond") : QStringLiteral("irSidePanelFirst"));
     auto *l = new QVBoxLayout(this);
@@ -498,7 +498,7 @@ void Qt40IrSidePanel::rebuild() {
     const int length = irSideListLength(m_controller);
     m_offer = irSideOffer(side.slot, length, m_controller.irSlotNameQt40(std::min(side.slot, length - 1)));
     m_name = m_offer.listIndex >= 0 ? m_controller.irSlotNameQt40(m_offer.listIndex) : QString();
-    QPointer<control::Qt40Controller> c(&m_controller);
+    QPointer<control::Qt40Commands> c(&m_controller);
 
     auto *col = column(m_body, wi(30));
     // The side row: mono or stereo, and which IR of a stereo block is edited.
@@ -611,7 +611,7 @@ void Qt40IrSidePanel::rebuild() {
             heldName->setText(text);
             // Once the device has answered, the field shows the name the slot has, also while it keeps the
             // focus: the old one after a refusal.
-            engine::launch([](QPointer<control::Qt40Controller> c, bool first, QPointer<control::TextHolder> held,
+            engine::launch([](QPointer<control::Qt40Commands> c, bool first, QPointer<control::TextHolder> held,
                               std::shared_ptr<QPointer<controls::TextInputBox>> shown) -> QCoro::Task<void> {
                 auto renaming = c->onIRNameSubmitted(first);
                 co_await renaming;
@@ -746,7 +746,7 @@ void Qt40IrSidePanel::showValues() {
         sc.inactiveColour = kDimmed;
         sc.value = values[k];
         const control::Qt40IrParam param = k == 0 ? control::Qt40IrParam::level : k == 1 ? control::Qt40IrParam::lowCut : control::Qt40IrParam::highCut;
-        QPointer<control::Qt40Controller> c(&m_controller);
+        QPointer<control::Qt40Commands> c(&m_controller);
         const bool first = !m_second;
         auto write = [c, param, first](double v) {
             if (c) control::setQt40IrParam(*c, param, first, frame::fractionToPercent(v / 100.0));
@@ -781,7 +781,7 @@ void Qt40IrSidePanel::showValues() {
 
 // ---------------------------------------------------------------- the panel set
 
-BlockEditorPanelQt40Home::BlockEditorPanelQt40Home(control::Qt40Controller &controller, QWidget *parent)
+BlockEditorPanelQt40Home::BlockEditorPanelQt40Home(control::Qt40Commands &controller, QWidget *parent)
     : BlockEditorPanelQt40(controller, PanelSet::home, parent) {
     setObjectName(QStringLiteral("blockEditorPanelHome"));
     layout()->setContentsMargins(wi(60), wi(40), wi(60), wi(40));
@@ -881,7 +881,7 @@ void BlockEditorPanelQt40::buildKnobRows(QWidget *host, int slot, int model, con
     auto *col = new QVBoxLayout(list);
     col->setContentsMargins(wi(30), 0, wi(30), 0);
     col->setSpacing(wi(numbers.gap));
-    QPointer<control::Qt40Controller> controller(&m_controller);
+    QPointer<control::Qt40Commands> controller(&m_controller);
     for (int first = 0; first < params.size(); first += numbers.perRow) {
         auto *rowWidget = new QWidget(list);
         rowWidget->setObjectName(QStringLiteral("knobRow"));

@@ -18,7 +18,8 @@ class QLabel;
 
 namespace zyvo::control {
 class Qt40BlockParams;
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 } // namespace zyvo::control
 namespace zyvo::controls {
 class PercentSlider;
@@ -104,7 +105,7 @@ class Qt40PagedEq : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kPageEaseMs = 300;
-    Qt40PagedEq(control::Qt40BlockParams &params, QPointer<control::Qt40Controller> controller, int slot,
+    Qt40PagedEq(control::Qt40BlockParams &params, QPointer<control::Qt40Commands> controller, int slot,
                 QList<catalog::ModelParam> bands, double height, int startPage = 0, QWidget *parent = nullptr);
     int pageCount() const { return int(m_pages.size()); }
     int currentPage() const { return m_current; }
@@ -165,7 +166,7 @@ QString irTransferButtonLabel(Qt40IrTransferButton::Kind kind);
 class Qt40IrSidePanel : public QWidget {
     Q_OBJECT
 public:
-    Qt40IrSidePanel(control::Qt40Controller &controller, bool secondSide, QWidget *parent = nullptr);
+    Qt40IrSidePanel(control::Qt40Commands &controller, bool secondSide, QWidget *parent = nullptr);
     bool secondSide() const { return m_second; }
     const IrSideOffer &offer() const { return m_offer; }
     QString slotName() const { return m_name; }
@@ -185,8 +186,8 @@ private:
     QString shapeKey() const;
     void rebuild();
     void showValues();
-    control::Qt40Controller &m_controller;
-    QPointer<control::Qt40Controller> m_guard;
+    control::Qt40Commands &m_controller;
+    QPointer<control::Qt40Commands> m_guard;
     bool m_second;
     QString m_key;
     IrSideOffer m_offer;
@@ -207,7 +208,7 @@ private:
 class BlockEditorPanelQt40Home : public BlockEditorPanelQt40 {
     Q_OBJECT
 public:
-    explicit BlockEditorPanelQt40Home(control::Qt40Controller &controller, QWidget *parent = nullptr);
+    explicit BlockEditorPanelQt40Home(control::Qt40Commands &controller, QWidget *parent = nullptr);
     Qt40PagedEq *pagedEq() const;
     Qt40IrSidePanel *irSidePanel() const;
     Qt40PowerAmpSection *powerAmpSection() const;

@@ -1,7 +1,7 @@
 #include "app/families/qt_40/qt40_home_chain.h"
 
 #include "app/catalog/qt40_preset_record.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
@@ -31,7 +31,7 @@ namespace {
 
 // ---------------------------------------------------------------- page values
 
-Qt40HomePageValues::Qt40HomePageValues(control::Qt40Controller &controller) : QObject(&controller), m_controller(controller) {
+Qt40HomePageValues::Qt40HomePageValues(control::Qt40Commands &controller) : QObject(&controller), m_controller(controller) {
     setObjectName(QStringLiteral("qt40HomePageValues"));
 }
 
@@ -71,7 +71,7 @@ bool Qt40HomePageValues::storeCabSide(int side) {
     return true;
 }
 
-Qt40HomePageValues &homePageValuesOf(control::Qt40Controller &controller) {
+Qt40HomePageValues &homePageValuesOf(control::Qt40Commands &controller) {
     auto *v = controller.findChild<Qt40HomePageValues *>(QStringLiteral("qt40HomePageValues"), Qt::FindDirectChildrenOnly);
     if (!v) v = new Qt40HomePageValues(controller);
     return *v;
@@ -85,11 +85,11 @@ std::optional<int> findBlockIndex(const QList<catalog::ChainBlockItem> &list, Qt
     return std::nullopt;
 }
 
-std::optional<int> findBlockIndex(const control::Qt40Controller &controller, Qt40BlockType kind, int instance) {
+std::optional<int> findBlockIndex(const control::Qt40StateModel &controller, Qt40BlockType kind, int instance) {
     return findBlockIndex(controller.chain(), kind, instance);
 }
 
-std::optional<QByteArray> dividerBlockBytes(const control::Qt40Controller &controller) {
+std::optional<QByteArray> dividerBlockBytes(const control::Qt40StateModel &controller) {
     const auto *p = controller.currentBankPreset();
     const auto at = findBlockIndex(controller, Qt40BlockType::div);
     if (!p || !at || *at >= catalog::kQt40BlockCount) return std::nullopt;
@@ -119,7 +119,7 @@ int stripScrollFor(double offset, double visible, int maxScroll) {
     return std::clamp(qRound(maxScroll * offset / (1.0 - visible)), 0, maxScroll);
 }
 
-bool chainTileGreyed(const control::Qt40Controller &controller, int slot) {
+bool chainTileGreyed(const control::Qt40StateModel &controller, int slot) {
     const auto divider = dividerBlockBytes(controller);
     if (!divider || divider->size() < 4) return false;
     const auto d = findBlockIndex(controller, Qt40BlockType::div);
@@ -127,7 +127,7 @@ bool chainTileGreyed(const control::Qt40Controller &controller, int slot) {
     return tileOutsideSoundingPath(d, m, int(quint8(divider->at(3))), slot);
 }
 
-ChainTile::Look homeTileLook(const control::Qt40Controller &controller, const catalog::ChainBlockItem &item, int slot,
+ChainTile::Look homeTileLook(const control::Qt40StateModel &controller, const catalog::ChainBlockItem &item, int slot,
                              bool withSelection) {
     const auto divider = dividerBlockBytes(controller);
     const std::optional<int> mode = divider && divider->size() > 3 ? std::optional<int>(quint8(divider->at(3))) : std::nullopt;
@@ -145,7 +145,7 @@ ChainTile::Look homeTileLook(const control::Qt40Controller &controller, const ca
 
 // ---------------------------------------------------------------- strip
 
-Qt40HomeChainStrip::Qt40HomeChainStrip(control::Qt40Controller &controller, QWidget *parent)
+Qt40HomeChainStrip::Qt40HomeChainStrip(control::Qt40Commands &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller) {
     setObjectName(QStringLiteral("homeChainStrip"));
     auto *column = new QVBoxLayout(this);
@@ -303,7 +303,7 @@ void Qt40HomeChainStrip::refresh() {
 
 // ---------------------------------------------------------------- minimap
 
-Qt40Minimap::Qt40Minimap(control::Qt40Controller &controller, Qt40HomeChainStrip &strip, QWidget *parent)
+Qt40Minimap::Qt40Minimap(control::Qt40Commands &controller, Qt40HomeChainStrip &strip, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller), m_strip(strip) {
     setObjectName(QStringLiteral("chainMinimap"));
     setCursor(Qt::OpenHandCursor);

@@ -17,7 +17,8 @@
 class QLabel;
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {
@@ -31,7 +32,7 @@ class ChainBlockRow;
 class Qt40HomePageValues : public QObject {
     Q_OBJECT
 public:
-    explicit Qt40HomePageValues(control::Qt40Controller &controller);
+    explicit Qt40HomePageValues(control::Qt40Commands &controller);
     double visibleFraction() const { return m_visible; }
     double offsetFraction() const { return m_offset; }
     bool minimapDrag() const { return m_minimapDrag; }
@@ -46,18 +47,18 @@ public:
 
 private:
     void notify();
-    control::Qt40Controller &m_controller;
+    control::Qt40Commands &m_controller;
     double m_visible = 1, m_offset = 0;
     bool m_minimapDrag = false;
     int m_cabSide = 0;
 };
-Qt40HomePageValues &homePageValuesOf(control::Qt40Controller &controller);
+Qt40HomePageValues &homePageValuesOf(control::Qt40Commands &controller);
 
 // Position of the first item of the kind with that instance; none when none matches.
 std::optional<int> findBlockIndex(const QList<catalog::ChainBlockItem> &list, catalog::Qt40BlockType kind, int instance = 0);
-std::optional<int> findBlockIndex(const control::Qt40Controller &controller, catalog::Qt40BlockType kind, int instance = 0);
+std::optional<int> findBlockIndex(const control::Qt40StateModel &controller, catalog::Qt40BlockType kind, int instance = 0);
 // The 18 bytes of the current preset's divider block; none without a divider or a current preset.
-std::optional<QByteArray> dividerBlockBytes(const control::Qt40Controller &controller);
+std::optional<QByteArray> dividerBlockBytes(const control::Qt40StateModel &controller);
 // A tile item for an edited copy of the chain: the same block, its own model list.
 catalog::ChainBlockItem copyChainBlockItem(const catalog::ChainBlockItem &item);
 
@@ -71,9 +72,9 @@ int stripScrollFor(double offset, double visible, int maxScroll);
 
 // Whether a tile lies outside the sounding path, read off the chain itself (the divider's mode byte and the
 // positions of divider and mixer).
-bool chainTileGreyed(const control::Qt40Controller &controller, int slot);
+bool chainTileGreyed(const control::Qt40StateModel &controller, int slot);
 // One tile's look on the home strip (selection mark only when `withSelection`).
-ChainTile::Look homeTileLook(const control::Qt40Controller &controller, const catalog::ChainBlockItem &item, int slot,
+ChainTile::Look homeTileLook(const control::Qt40StateModel &controller, const catalog::ChainBlockItem &item, int slot,
                              bool withSelection);
 
 class Qt40Minimap;
@@ -81,7 +82,7 @@ class Qt40Minimap;
 class Qt40HomeChainStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40HomeChainStrip(control::Qt40Controller &controller, QWidget *parent = nullptr);
+    explicit Qt40HomeChainStrip(control::Qt40Commands &controller, QWidget *parent = nullptr);
     void refresh();
 
     QWidget *layoutPicture() const { return m_picture; }
@@ -104,8 +105,8 @@ private:
     QWidget *buildTile(const catalog::ChainBlockItem &item, int slot);
     // The strip's part in view and its offset, from its scroll bar (not while the minimap is dragged).
     void syncScrollMetrics();
-    control::Qt40Controller &m_controller;
-    QPointer<control::Qt40Controller> m_guard;
+    control::Qt40Commands &m_controller;
+    QPointer<control::Qt40Commands> m_guard;
     QWidget *m_picture = nullptr;
     QLabel *m_pictureLabel = nullptr;
     Qt40Minimap *m_minimap = nullptr;
@@ -119,7 +120,7 @@ private:
 class Qt40Minimap : public QWidget {
     Q_OBJECT
 public:
-    Qt40Minimap(control::Qt40Controller &controller, Qt40HomeChainStrip &strip, QWidget *parent = nullptr);
+    Qt40Minimap(control::Qt40Commands &controller, Qt40HomeChainStrip &strip, QWidget *parent = nullptr);
     QRectF windowRect() const;
     void dragWindowBy(double dx);
     void startDrag();
@@ -132,8 +133,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
-    control::Qt40Controller &m_controller;
-    QPointer<control::Qt40Controller> m_guard;
+    control::Qt40Commands &m_controller;
+    QPointer<control::Qt40Commands> m_guard;
     Qt40HomeChainStrip &m_strip;
     std::optional<double> m_lastX;
 };

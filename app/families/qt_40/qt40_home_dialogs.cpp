@@ -1,7 +1,7 @@
 #include "app/families/qt_40/qt40_home_dialogs.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/family_controls.h"
@@ -239,7 +239,7 @@ QString presetSelectLabel(bool factory, int d) {
     return (factory ? QStringLiteral("F") : QStringLiteral("U")) + QString::number(d / 3 + 1) + letters[d % 3];
 }
 
-QList<Qt40SelectPanel::Section> presetSelectSections(const control::Qt40Controller &controller) {
+QList<Qt40SelectPanel::Section> presetSelectSections(const control::Qt40StateModel &controller) {
     Qt40SelectPanel::Section factory{QStringLiteral("Facotry Preset"), {}, {}};
     Qt40SelectPanel::Section user{QStringLiteral("User Preset"), {}, {}};
     const auto &list = controller.presetList();
@@ -253,7 +253,7 @@ QList<Qt40SelectPanel::Section> presetSelectSections(const control::Qt40Controll
     return {factory, user};
 }
 
-QList<Qt40SelectPanel::Section> irSelectSections(const control::Qt40Controller &controller) {
+QList<Qt40SelectPanel::Section> irSelectSections(const control::Qt40StateModel &controller) {
     Qt40SelectPanel::Section factory{{}, {}, {}};
     Qt40SelectPanel::Section user{QStringLiteral("User IR"), {}, QStringLiteral("Waiting...")};
     const int factoryCount = int(controller.cabModelEntriesQt40().size());
@@ -293,7 +293,7 @@ std::function<void(int)> scrollStepOf(Qt40SelectPanel *panel) {
 }
 } // namespace
 
-controls::DialogFuturePtr showQt40PresetSelectPopup(const control::Qt40Controller &controller, const QString &tag) {
+controls::DialogFuturePtr showQt40PresetSelectPopup(const control::Qt40StateModel &controller, const QString &tag) {
     auto *panel = newSelectPanel(presetSelectSections(controller), controller.presetNumber14(), tag);
     auto future = showCentred(panel, tag);
     // Opens with the current preset in sight.
@@ -301,7 +301,7 @@ controls::DialogFuturePtr showQt40PresetSelectPopup(const control::Qt40Controlle
     return future;
 }
 
-controls::DialogFuturePtr showQt40IrSelectPopup(const control::Qt40Controller &controller, std::optional<int> selectedSlot,
+controls::DialogFuturePtr showQt40IrSelectPopup(const control::Qt40StateModel &controller, std::optional<int> selectedSlot,
                                                 const QString &tag) {
     auto *panel = newSelectPanel(irSelectSections(controller), selectedSlot, tag);
     auto future = showCentred(panel, tag);
@@ -383,14 +383,14 @@ controls::DialogFuturePtr showQt40ModelPickList(QWidget *anchor, const QStringLi
     return showBelow(anchor, panel, kModelPickListTag, QColor(0, 0, 0, 60));
 }
 
-QStringList irPickFactoryRows(const control::Qt40Controller &controller) {
+QStringList irPickFactoryRows(const control::Qt40StateModel &controller) {
     QStringList rows;
     const int n = int(controller.cabModelEntriesQt40().size());
     for (int i = 0; i < n; ++i) rows << QString::number(i + 1) + QStringLiteral(". ") + controller.irSlotNameQt40(i);
     return rows;
 }
 
-QStringList irPickUserRows(const control::Qt40Controller &controller) {
+QStringList irPickUserRows(const control::Qt40StateModel &controller) {
     QStringList rows;
     const int factory = int(controller.cabModelEntriesQt40().size());
     const int n = int(controller.userIrEntriesQt40().size());
@@ -399,7 +399,7 @@ QStringList irPickUserRows(const control::Qt40Controller &controller) {
     return rows;
 }
 
-controls::DialogFuturePtr showQt40IrPickList(QWidget *anchor, const control::Qt40Controller &controller, bool right, int selectedSlot) {
+controls::DialogFuturePtr showQt40IrPickList(QWidget *anchor, const control::Qt40StateModel &controller, bool right, int selectedSlot) {
     auto *panel = new DropPanel;
     panel->setObjectName(right ? QStringLiteral("irPickListRight") : QStringLiteral("irPickListLeft"));
     auto *layout = new QHBoxLayout(panel);
@@ -618,7 +618,7 @@ void Qt40ActionMenu::paintEvent(QPaintEvent *) { paintCard(this, QColor(32, 32, 
 
 // ---------------------------------------------------------------- IR side selector
 
-bool setCabMonoStereo(control::Qt40Controller &controller, int value) {
+bool setCabMonoStereo(control::Qt40Commands &controller, int value) {
     const auto cab = controller.findCabBlockIndex();
     auto *p = controller.currentBankPreset();
     if (!cab || !p) return false;
@@ -630,7 +630,7 @@ bool setCabMonoStereo(control::Qt40Controller &controller, int value) {
     return true;
 }
 
-Qt40CabSidePopup::Qt40CabSidePopup(control::Qt40Controller &controller, QWidget *parent)
+Qt40CabSidePopup::Qt40CabSidePopup(control::Qt40Commands &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller) {
     setObjectName(QStringLiteral("irSideSelector"));
     setFixedWidth(std::max(120, wi(460)));
@@ -724,7 +724,7 @@ void Qt40CabSidePopup::toggleMode() {
 
 void Qt40CabSidePopup::paintEvent(QPaintEvent *) { paintCard(this, QColor(0x44, 0x44, 0x44, 250), std::max(6, wi(20))); }
 
-controls::DialogFuturePtr showIrSideSelector(QWidget *anchor, control::Qt40Controller &controller) {
+controls::DialogFuturePtr showIrSideSelector(QWidget *anchor, control::Qt40Commands &controller) {
     auto *selector = new Qt40CabSidePopup(controller);
     QObject::connect(selector, &Qt40CabSidePopup::chosen, selector, [](int side) {
         closeWith(kIrSideSelectorTag, controls::CloseKind::Attach, side);
@@ -736,8 +736,8 @@ controls::DialogFuturePtr showIrSideSelector(QWidget *anchor, control::Qt40Contr
 
 void registerQt40HomeDialogs() {
     control::Qt40DialogViews views;
-    views.presetList = [](const control::Qt40Controller &c, const QString &, const QString &tag) {
-        return showQt40PresetSelectPopup(c, tag);
+    views.presetList = [](const control::Qt40StateModel &c, const QString &, const QString &tag) {
+        return showQt40PresetSelectPopup(static_cast<const control::Qt40StateModel &>(c), tag);
     };
     views.sceneCopy = [](QWidget *context, int current, bool third) { return showQt40SceneCopyDialog(context, current, third); };
     views.chainLayout = [](QWidget *context, int layoutCount) { return showQt40ChainLayoutPicker(context, layoutCount); };

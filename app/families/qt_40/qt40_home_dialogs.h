@@ -20,7 +20,8 @@
 class QScrollArea;
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 namespace zyvo::controls {
 class ToggleSwitch;
@@ -110,14 +111,14 @@ private:
 QString presetSelectLabel(bool factory, int d);
 // The sections: "Facotry Preset" (list entries 27 and on) then "User Preset" (entries 0..26); each row
 // answers the preset number it stands for.
-QList<Qt40SelectPanel::Section> presetSelectSections(const control::Qt40Controller &controller);
+QList<Qt40SelectPanel::Section> presetSelectSections(const control::Qt40StateModel &controller);
 // The factory IR slots, then "User IR" with the user slots from 61 ("Waiting..." while none is known).
-QList<Qt40SelectPanel::Section> irSelectSections(const control::Qt40Controller &controller);
+QList<Qt40SelectPanel::Section> irSelectSections(const control::Qt40StateModel &controller);
 // Shown in the middle of the window, a third of its width wide; the future completes with the preset number.
-controls::DialogFuturePtr showQt40PresetSelectPopup(const control::Qt40Controller &controller,
+controls::DialogFuturePtr showQt40PresetSelectPopup(const control::Qt40StateModel &controller,
                                                     const QString &tag = kPresetSelectPopupTag);
 // The same for the IR slots; completes with the slot number.
-controls::DialogFuturePtr showQt40IrSelectPopup(const control::Qt40Controller &controller, std::optional<int> selectedSlot,
+controls::DialogFuturePtr showQt40IrSelectPopup(const control::Qt40StateModel &controller, std::optional<int> selectedSlot,
                                                 const QString &tag = kIrSelectPopupTag);
 
 // ---- model and IR pick lists ----
@@ -126,11 +127,11 @@ controls::DialogFuturePtr showQt40IrSelectPopup(const control::Qt40Controller &c
 controls::DialogFuturePtr showQt40ModelPickList(QWidget *anchor, const QStringList &names, int current);
 // The factory IRs ("n. name") beside the user IRs ("U61. name" ...), selection by slot number; completes with
 // the tapped slot. `right` picks the right side's user list (the device keeps one user list for both).
-controls::DialogFuturePtr showQt40IrPickList(QWidget *anchor, const control::Qt40Controller &controller, bool right,
+controls::DialogFuturePtr showQt40IrPickList(QWidget *anchor, const control::Qt40StateModel &controller, bool right,
                                              int selectedSlot);
 // The two columns' texts.
-QStringList irPickFactoryRows(const control::Qt40Controller &controller);
-QStringList irPickUserRows(const control::Qt40Controller &controller);
+QStringList irPickFactoryRows(const control::Qt40StateModel &controller);
+QStringList irPickUserRows(const control::Qt40StateModel &controller);
 
 // ---- scene copy ----
 
@@ -190,14 +191,14 @@ private:
 
 // Writes the cabinet's mono (0) or stereo (1) byte: the block is selected on the device again, the byte is
 // stored and sent with the model control change, and the edit flags are refreshed. False without a cabinet.
-bool setCabMonoStereo(control::Qt40Controller &controller, int value);
+bool setCabMonoStereo(control::Qt40Commands &controller, int value);
 
 // "L-IR" and "R-IR" (disabled in mono) over the Mono/Stereo switch. A side tap stores the side and closes
 // with it; the switch does not close the pop-up.
 class Qt40CabSidePopup : public QWidget {
     Q_OBJECT
 public:
-    Qt40CabSidePopup(control::Qt40Controller &controller, QWidget *parent = nullptr);
+    Qt40CabSidePopup(control::Qt40Commands &controller, QWidget *parent = nullptr);
     void refresh();
     QWidget *sideButton(int side) const { return m_sides[side]; }
     controls::ToggleSwitch *modeSwitch() const { return m_switch; }
@@ -210,13 +211,13 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    control::Qt40Controller &m_controller;
-    QPointer<control::Qt40Controller> m_guard;
+    control::Qt40Commands &m_controller;
+    QPointer<control::Qt40Commands> m_guard;
     QWidget *m_sides[2] = {nullptr, nullptr};
     QWidget *m_switchRow = nullptr;
     controls::ToggleSwitch *m_switch = nullptr;
 };
-controls::DialogFuturePtr showIrSideSelector(QWidget *anchor, control::Qt40Controller &controller);
+controls::DialogFuturePtr showIrSideSelector(QWidget *anchor, control::Qt40Commands &controller);
 
 // Hands the controller's flows the designed dialogs (preset list, scene copy, chain layout, block
 // operation); done once when the library loads.

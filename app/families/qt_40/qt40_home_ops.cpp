@@ -5,7 +5,8 @@
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/tool_records.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
+#include "app/control/ui_port.h"
 #include "app/controls/toasts.h"
 #include "app/home/device_home_common.h"
 #include "engine/log_levels.h"
@@ -28,30 +29,27 @@ public:
     BlockClipboard clipboard;
 };
 
-void toast(control::Qt40Controller &c, const QString &text) {
-    if (c.showToastText) c.showToastText(text);
-    else controls::showToast(text);
-}
+void toast(control::Qt40Commands &, const QString &text) { control::uiPort().showToast(text); }
 
 } // namespace
 
-BlockClipboard &blockClipboardOf(control::Qt40Controller &controller) {
+BlockClipboard &blockClipboardOf(control::Qt40Commands &controller) {
     auto *holder = controller.findChild<ClipboardHolder *>(QStringLiteral("homeBlockClipboard"), Qt::FindDirectChildrenOnly);
     if (!holder) holder = new ClipboardHolder(&controller);
     return holder->clipboard;
 }
 
-int countBlocksOfType(const control::Qt40Controller &controller, Qt40BlockType type) {
+int countBlocksOfType(const control::Qt40StateModel &controller, Qt40BlockType type) {
     int n = 0;
     for (const auto &item : controller.chain()) n += item.type == type ? 1 : 0;
     return n;
 }
 
-bool mayAddBlockOfType(const control::Qt40Controller &controller, Qt40BlockType type) {
+bool mayAddBlockOfType(const control::Qt40StateModel &controller, Qt40BlockType type) {
     return countBlocksOfType(controller, type) < std::clamp(catalog::qt40BlockSecondValue(type), 0, 4);
 }
 
-bool copyChainBlock(control::Qt40Controller &controller, const catalog::ChainBlockItem &item, int slot) {
+bool copyChainBlock(control::Qt40Commands &controller, const catalog::ChainBlockItem &item, int slot) {
     auto *p = controller.currentBankPreset();
     if (!p || !controller.hasDeviceState() || slot < 0 || slot >= catalog::kQt40BlockCount) return false;
     auto &clip = blockClipboardOf(controller);
@@ -64,7 +62,7 @@ bool copyChainBlock(control::Qt40Controller &controller, const catalog::ChainBlo
     return true;
 }
 
-QCoro::Task<bool> pasteEffect(control::Qt40Controller &controller, int slot, catalog::ChainBlockItem item) {
+QCoro::Task<bool> pasteEffect(control::Qt40Commands &controller, int slot, catalog::ChainBlockItem item) {
     auto &clip = blockClipboardOf(controller);
     auto *p = controller.currentBankPreset();
     if (!clip.filled() || !p || slot < 0 || slot >= catalog::kQt40BlockCount || clip.bytes.size() < catalog::kQt40BlockSize)
@@ -97,7 +95,7 @@ QCoro::Task<bool> pasteEffect(control::Qt40Controller &controller, int slot, cat
     }
 }
 
-void setBlockModel(control::Qt40Controller &controller, int model) {
+void setBlockModel(control::Qt40Commands &controller, int model) {
     auto *p = controller.currentBankPreset();
     if (!p || !controller.hasDeviceState() || model < 0 || model > 127) return;
     const int slot = int(controller.deviceState()->blockSlot.value());
@@ -109,14 +107,14 @@ void setBlockModel(control::Qt40Controller &controller, int model) {
     controller.sendControlChange(67, model, false);
 }
 
-void resetEffectValue(control::Qt40Controller &controller) {
-    if (controller.showLoadingDialog) controller.showLoadingDialog();
+void resetEffectValue(control::Qt40Commands &controller) {
+    control::uiPort().showLoading();
     try {
         if (controller.hasDeviceState()) controller.sendControlChange(99, int(controller.deviceState()->blockSlot.value()), false);
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("resetEffectValue error ") + QString::fromUtf8(e.what()));
     }
-    if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+    control::uiPort().dismissLoading();
 }
 
 QString presetLevelDbText(int dB) {
@@ -141,7 +139,7 @@ QString filterLevelText(const QString &text) {
     return sign + digits + (unit ? QStringLiteral("dB") : QString());
 }
 
-void onPresetMasterSubmitted(control::Qt40Controller &controller, const QString &entry) {
+void onPresetMasterSubmitted(control::Qt40Commands &controller, const QString &entry) {
     try {
         QString t = entry;
         t.remove(QLatin1Char('+'));
@@ -152,7 +150,7 @@ void onPresetMasterSubmitted(control::Qt40Controller &controller, const QString 
             // No number: the device keeps its level and the field shows it again.
             toast(controller, qt40Text(QStringLiteral("This field cannot be empty.")));
             controller.showPresetLevelDb();
-            if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+            control::uiPort().dismissLoading();
             return;
         }
         dB = std::clamp(dB, -12.0, 12.0);
@@ -166,10 +164,10 @@ void onPresetMasterSubmitted(control::Qt40Controller &controller, const QString 
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("onPresetMasterSubmitted error ") + QString::fromUtf8(e.what()));
     }
-    if (controller.dismissLoadingDialog) controller.dismissLoadingDialog();
+    control::uiPort().dismissLoading();
 }
 
-void stepPresetLevel(control::Qt40Controller &controller, int delta, controls::SendThrottle &throttle) {
+void stepPresetLevel(control::Qt40Commands &controller, int delta, controls::SendThrottle &throttle) {
     auto *p = controller.currentBankPreset();
     if (!p) return;
     const int level = std::clamp(int(p->level.value()) + delta, 0, 100);
@@ -177,19 +175,19 @@ void stepPresetLevel(control::Qt40Controller &controller, int delta, controls::S
     p->level.setValue(level);
     controller.showPresetLevelDb();
     controller.refreshPresetEditFlags();
-    control::Qt40Controller *c = &controller;
+    control::Qt40Commands *c = &controller;
     const QPointer<QObject> alive(&controller);
     controls::throttledRun(throttle, [c, alive, level] {
         if (alive) c->sendControlChange(100, level, false);
     }, true);
 }
 
-void sendTileTempo(control::Qt40Controller &controller, int bpm, controls::SendThrottle &throttle) {
-    control::Qt40Controller *c = &controller;
+void sendTileTempo(control::Qt40Commands &controller, int bpm, controls::SendThrottle &throttle) {
+    control::Qt40Commands *c = &controller;
     const QPointer<QObject> alive(&controller);
     controls::throttledRun(throttle, [c, alive, bpm] {
         if (!alive) return;
-        control::Qt40Controller::BpmOptions o;
+        control::Qt40Commands::BpmOptions o;
         o.value = bpm;
         o.makeGlobal = c->linkMode == 0;
         o.clearGlobal = c->linkMode == 2;
@@ -197,7 +195,7 @@ void sendTileTempo(control::Qt40Controller &controller, int bpm, controls::SendT
     }, true);
 }
 
-std::optional<int> stepTileTempo(control::Qt40Controller &controller, const QString &shown, int delta,
+std::optional<int> stepTileTempo(control::Qt40Commands &controller, const QString &shown, int delta,
                                  controls::SendThrottle &throttle) {
     if (!controller.currentBankPreset()) return std::nullopt;
     const int low = codec::minimumTempo(controller.firmwareAtLeast(QStringLiteral("1.1.1")));
@@ -209,48 +207,41 @@ std::optional<int> stepTileTempo(control::Qt40Controller &controller, const QStr
     return value;
 }
 
-QCoro::Task<bool> reloadDeviceData(control::Qt40Controller &controller) {
-    controller.resetPresetList();
-    engine::zdebug(QStringLiteral("==== "));
-    auto reading = controller.runInitialRead();
-    co_return co_await reading;
-}
-
-QCoro::Task<void> reloadDeviceDataShown(QPointer<control::Qt40Controller> controller) {
+QCoro::Task<void> reloadDeviceDataShown(QPointer<control::Qt40Commands> controller) {
     if (!controller || controller->property("reloadingDeviceData").toBool()) co_return;
     controller->setProperty("reloadingDeviceData", true);
-    if (controller->showLoadingDialog) controller->showLoadingDialog();
-    auto reloading = reloadDeviceData(*controller);
+    control::uiPort().showLoading();
+    auto reloading = controller->reloadDeviceData();
     const bool read = co_await reloading;
     if (!controller) co_return;
     controller->setProperty("reloadingDeviceData", false);
-    if (controller->dismissLoadingDialog) controller->dismissLoadingDialog();
+    control::uiPort().dismissLoading();
     if (!read) toast(*controller, QStringLiteral("The device data could not be read again. Check the connection and tap the title to retry."));
 }
 
-void submitPresetNameField(control::Qt40Controller &controller, controls::TextInputBox *field, const QString &entry) {
-    [](QPointer<control::Qt40Controller> c, QPointer<controls::TextInputBox> f, QString text) -> QCoro::Task<void> {
+void submitPresetNameField(control::Qt40Commands &controller, controls::TextInputBox *field, const QString &entry) {
+    [](QPointer<control::Qt40Commands> c, QPointer<controls::TextInputBox> f, QString text) -> QCoro::Task<void> {
         if (!c) co_return;
         auto submitting = c->submitPresetName(text);
         co_await submitting;
         if (!c || !f) co_return;
         const QString held = c->presetNameText.text();
         if (f->text() != held) f->setText(held);
-    }(QPointer<control::Qt40Controller>(&controller), QPointer<controls::TextInputBox>(field), entry);
+    }(QPointer<control::Qt40Commands>(&controller), QPointer<controls::TextInputBox>(field), entry);
 }
 
-void submitTempoField(control::Qt40Controller &controller, controls::TextInputBox *field, const QString &entry) {
-    [](QPointer<control::Qt40Controller> c, QPointer<controls::TextInputBox> f, QString text) -> QCoro::Task<void> {
+void submitTempoField(control::Qt40Commands &controller, controls::TextInputBox *field, const QString &entry) {
+    [](QPointer<control::Qt40Commands> c, QPointer<controls::TextInputBox> f, QString text) -> QCoro::Task<void> {
         if (!c) co_return;
         auto submitting = c->submitTempoFieldQt40(text);
         co_await submitting;
         if (!c || !f) co_return;
         const QString held = c->tempoText.text();
         if (!held.isEmpty() && f->text() != held) f->setText(held);
-    }(QPointer<control::Qt40Controller>(&controller), QPointer<controls::TextInputBox>(field), entry);
+    }(QPointer<control::Qt40Commands>(&controller), QPointer<controls::TextInputBox>(field), entry);
 }
 
-bool isThirdSceneEnabled(const control::Qt40Controller &controller) {
+bool isThirdSceneEnabled(const control::Qt40StateModel &controller) {
     const auto *s = controller.settings();
     if (!s) return false;
     const QByteArray b = s->toBytes();

@@ -1,5 +1,5 @@
 #include "app/cloud/views/login_dialog.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/families/qt_40/qt40_capture_slots.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"
@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kQt40SettingsTab = 4;
 
-QCoro::Task<void> importPresetFile(QPointer<control::Qt40Controller> controller) {
+QCoro::Task<void> importPresetFile(QPointer<control::Qt40Commands> controller) {
     if (!controller) co_return;
     // A single preset's target slot is chosen in the slot grid.
     auto importing = presets::pickAndImportQt40PresetFile(*controller, [controller](int suggested) {
@@ -35,11 +35,11 @@ QCoro::Task<void> importPresetFile(QPointer<control::Qt40Controller> controller)
 
 // The tool menu's entries lead to the family's own flows and pages. Settings shows the family's settings
 // tab, which holds the settings pages.
-HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
+HomePageHooks qt40HomeHooks(control::Qt40Commands &c) {
     HomePageHooks hooks;
     hooks.showDeviceListPage = [] { appShellModel().showDeviceListPage(); };
     hooks.openCloudPage = [](QWidget *) { cloud::openCloudFromDevicePage(); };
-    QPointer<control::Qt40Controller> controller(&c);
+    QPointer<control::Qt40Commands> controller(&c);
     hooks.importPresets = [controller](QWidget *) { importPresetFile(controller); };
     hooks.openCaptureImageDialog = [controller](QWidget *) {
         if (controller) openQt40CaptureSlotDialog(*controller);
@@ -70,7 +70,7 @@ HomePageHooks qt40HomeHooks(control::Qt40Controller &c) {
 
 namespace {
 // The edit tab's root, as the family's route tree names it: the family's own home page.
-const bool g_registered = (families::qt40::setQt40HomePageBuilder([](control::Qt40Controller &c) {
+const bool g_registered = (families::qt40::setQt40HomePageBuilder([](control::Qt40Commands &c) {
                                return buildQt40FamilyHomePage(c);
                            }),
                            true);

@@ -1,6 +1,6 @@
 #include "app/families/qt_40/qt40_home_top_rows.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
@@ -171,7 +171,7 @@ void StarMarker::paintEvent(QPaintEvent *) {
 
 // ---------------------------------------------------------------- rows
 
-Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Controller &controller, QWidget *parent)
+Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Commands &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller) {
     setObjectName(QStringLiteral("homeTopRows"));
     auto *col = new QVBoxLayout(this);

@@ -15,7 +15,8 @@ class QLabel;
 class QPushButton;
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 namespace zyvo::controls {
 class FadingValue;
@@ -57,7 +58,7 @@ private:
 class Qt40HomeTopRows : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40HomeTopRows(control::Qt40Controller &controller, QWidget *parent = nullptr);
+    explicit Qt40HomeTopRows(control::Qt40Commands &controller, QWidget *parent = nullptr);
     void refresh();
 
     StarMarker *star() const { return m_star; }
@@ -78,8 +79,8 @@ private:
     void submitName(const QString &entry);
     void submitTempo(const QString &entry);
     void submitLevel(const QString &entry);
-    control::Qt40Controller &m_controller;
-    QPointer<control::Qt40Controller> m_guard;
+    control::Qt40Commands &m_controller;
+    QPointer<control::Qt40Commands> m_guard;
     StarMarker *m_star = nullptr;
     QPushButton *m_number = nullptr;
     controls::TextInputBox *m_name = nullptr;

@@ -1,7 +1,7 @@
 #include "app/families/qt_40/qt40_ir_panel.h"
 #include "app/families/qt_40/qt40_ir_response.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/ir_slot_dialog.h"
 #include "app/home/device_home_common.h"
@@ -53,7 +53,7 @@ QString qt40CabinetPicture(int slot) {
     return QStringLiteral("assets/image/ir/ir_back.png");
 }
 
-home::IrSideState qt40IrSideState(control::Qt40Controller &c, bool leftSide) {
+home::IrSideState qt40IrSideState(control::Qt40Commands &c, bool leftSide) {
     home::IrSideState s;
     s.caption = leftSide ? QStringLiteral("L-IR:") : QStringLiteral("R-IR:");
     const control::Qt40IrSide side = control::qt40IrSide(c, leftSide);
@@ -83,8 +83,8 @@ home::IrSideState qt40IrSideState(control::Qt40Controller &c, bool leftSide) {
     return s;
 }
 
-home::IrPanelActions qt40IrPanelActions(control::Qt40Controller &controller, bool leftSide) {
-    QPointer<control::Qt40Controller> c(&controller);
+home::IrPanelActions qt40IrPanelActions(control::Qt40Commands &controller, bool leftSide) {
+    QPointer<control::Qt40Commands> c(&controller);
     home::IrPanelActions a;
     a.read = [c, leftSide] { return c ? qt40IrSideState(*c, leftSide) : home::IrSideState{}; };
     a.slotNames = [c] {

@@ -5,7 +5,8 @@
 #include "app/home/ir_slot_panel.h"
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {
@@ -21,7 +22,7 @@ bool qt40OneRowGrid(int slot);
 QString qt40CabinetPicture(int slot);
 
 // What one side shows, read from the controller.
-home::IrSideState qt40IrSideState(control::Qt40Controller &controller, bool leftSide);
-home::IrPanelActions qt40IrPanelActions(control::Qt40Controller &controller, bool leftSide);
+home::IrSideState qt40IrSideState(control::Qt40Commands &controller, bool leftSide);
+home::IrPanelActions qt40IrPanelActions(control::Qt40Commands &controller, bool leftSide);
 
 } // namespace zyvo::families::qt40

@@ -25,7 +25,7 @@ constexpr int kFactoryIrs = control::kQt40FirstUserIrSlot;
 const QColor kHighlight(0xFF, 0xB3, 0x2E);
 const QString kNoName = QStringLiteral("------");
 
-QString slotName(const control::Qt40Controller &controller, int slot) {
+QString slotName(const control::Qt40StateModel &controller, int slot) {
     const QString name = controller.irSlotNameQt40(slot);
     return name.isEmpty() || control::isEmptyIrSlotName(name) ? QString() : name;
 }
@@ -39,7 +39,7 @@ controls::ResponseAxisConfig qt40IrPlotAxes() {
     return a;
 }
 
-controls::FrequencyResponseConfig qt40IrPlotInput(control::Qt40Controller &controller, bool rightSide) {
+controls::FrequencyResponseConfig qt40IrPlotInput(control::Qt40Commands &controller, bool rightSide) {
     controls::FrequencyResponseConfig c;
     c.axisConfig = qt40IrPlotAxes();
     c.side = QStringLiteral("left");
@@ -54,7 +54,7 @@ controls::FrequencyResponseConfig qt40IrPlotInput(control::Qt40Controller &contr
     return c;
 }
 
-std::optional<int> qt40IrPlotSlot(control::Qt40Controller &controller, bool rightSide) {
+std::optional<int> qt40IrPlotSlot(control::Qt40Commands &controller, bool rightSide) {
     const control::Qt40IrSide side = control::qt40IrSide(controller, !rightSide);
     const int count = controller.irSlotCountQt40();
     if (!side.blockPresent || count <= 0) return std::nullopt;
@@ -64,7 +64,7 @@ std::optional<int> qt40IrPlotSlot(control::Qt40Controller &controller, bool righ
 namespace {
 // A list opened on an IR whose curve was never read asks the device for it, then redraws after the next
 // frame unless the list was closed meanwhile.
-QCoro::Task<void> loadMissingCurve(QPointer<Qt40IrSelectList> list, QPointer<control::Qt40Controller> controller,
+QCoro::Task<void> loadMissingCurve(QPointer<Qt40IrSelectList> list, QPointer<control::Qt40Commands> controller,
                                    int slot, bool rightSide) {
     auto request = controller->requestIrCurveQt40(slot);
     const bool got = co_await request;
@@ -75,7 +75,7 @@ QCoro::Task<void> loadMissingCurve(QPointer<Qt40IrSelectList> list, QPointer<con
 }
 } // namespace
 
-QString qt40IrListHeader(const control::Qt40Controller &controller, Qt40IrListMode mode, int selected) {
+QString qt40IrListHeader(const control::Qt40StateModel &controller, Qt40IrListMode mode, int selected) {
     if (mode == Qt40IrListMode::ir) return QStringLiteral("IR");
     const QString name = selected >= 0 ? slotName(controller, selected) : QString();
     return (mode == Qt40IrListMode::leftIr ? QStringLiteral("L-IR: ") : QStringLiteral("R-IR: ")) + (name.isEmpty() ? kNoName : name);
@@ -142,7 +142,7 @@ void Qt40IrResponseCard::paintEvent(QPaintEvent *) {
 
 // ---------------------------------------------------------------- list
 
-Qt40IrSelectList::Qt40IrSelectList(control::Qt40Controller &controller, Qt40IrListMode mode, int selected, QWidget *parent)
+Qt40IrSelectList::Qt40IrSelectList(control::Qt40Commands &controller, Qt40IrListMode mode, int selected, QWidget *parent)
     : TaggedDialogView(kQt40IrSelectListTag, parent), m_controller(&controller), m_mode(mode), m_selected(selected) {
     setObjectName(QStringLiteral("qt40IrSelectList"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -157,7 +157,7 @@ Qt40IrSelectList::Qt40IrSelectList(control::Qt40Controller &controller, Qt40IrLi
     m_card = new Qt40IrResponseCard(plotInput, this);
     outer->addWidget(m_card, 5);
     if (const auto slot = qt40IrPlotSlot(controller, right); slot && plotInput.irSamples.isEmpty())
-        loadMissingCurve(QPointer<Qt40IrSelectList>(this), QPointer<control::Qt40Controller>(&controller), *slot, right);
+        loadMissingCurve(QPointer<Qt40IrSelectList>(this), QPointer<control::Qt40Commands>(&controller), *slot, right);
 
     auto *listColumn = new QVBoxLayout;
     listColumn->setSpacing(wi(12));
@@ -261,7 +261,7 @@ void Qt40IrSelectList::tapRow(int column, int row) {
     controls::closeDialogWithResult(QPointer<TaggedDialogView>(this), m_selected, m_selected, true);
 }
 
-controls::DialogFuturePtr showQt40IrSelectList(control::Qt40Controller &controller, bool leftSide) {
+controls::DialogFuturePtr showQt40IrSelectList(control::Qt40Commands &controller, bool leftSide) {
     const control::Qt40IrSide side = control::qt40IrSide(controller, leftSide);
     auto *view = new Qt40IrSelectList(controller, leftSide ? Qt40IrListMode::leftIr : Qt40IrListMode::rightIr,
                                       side.blockPresent ? side.slot : -1);

@@ -3,7 +3,7 @@
 // The IR card of the first family: the magnitude response of the IR the preset's cabinet block uses, and
 // the two-column list (factory IRs, user IRs) to pick another one, side by side in one dialog.
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/frequency_response_view.h"
 #include "app/controls/tagged_dialog.h"
 
@@ -25,13 +25,13 @@ controls::ResponseAxisConfig qt40IrPlotAxes();
 
 // What the plot draws for the cabinet block of the current preset: the samples of the side's current IR
 // (the slot index held to the last entry of the lists) and the side's level, low cut and high cut.
-controls::FrequencyResponseConfig qt40IrPlotInput(control::Qt40Controller &controller, bool rightSide);
+controls::FrequencyResponseConfig qt40IrPlotInput(control::Qt40Commands &controller, bool rightSide);
 // The slot whose curve the plot draws (held to the last entry of the lists); none without a cabinet block.
-std::optional<int> qt40IrPlotSlot(control::Qt40Controller &controller, bool rightSide);
+std::optional<int> qt40IrPlotSlot(control::Qt40Commands &controller, bool rightSide);
 
 // The list's heading: "IR", or "L-IR: " / "R-IR: " and the selected IR's name ("------" without one).
 enum class Qt40IrListMode { ir, leftIr, rightIr };
-QString qt40IrListHeader(const control::Qt40Controller &controller, Qt40IrListMode mode, int selected);
+QString qt40IrListHeader(const control::Qt40StateModel &controller, Qt40IrListMode mode, int selected);
 // A factory row ("n. name") and a user row ("Un. name"), numbered from 1 and 61.
 QString qt40FactoryIrRow(int row, const QString &name);
 QString qt40UserIrRow(int row, const QString &name);
@@ -54,7 +54,7 @@ private:
 class Qt40IrSelectList : public controls::TaggedDialogView {
     Q_OBJECT
 public:
-    Qt40IrSelectList(control::Qt40Controller &controller, Qt40IrListMode mode, int selected, QWidget *parent = nullptr);
+    Qt40IrSelectList(control::Qt40Commands &controller, Qt40IrListMode mode, int selected, QWidget *parent = nullptr);
     int selected() const { return m_selected; }
     QString headerText() const;
     // The row buttons: column 0 the factory IRs, column 1 the user IRs.
@@ -65,7 +65,7 @@ public:
 
 private:
     void restyle();
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     Qt40IrListMode m_mode;
     int m_selected;
     QLabel *m_header = nullptr;
@@ -74,6 +74,6 @@ private:
 };
 
 // Opens the list for a side of the cabinet block; completes with the chosen slot number (none: closed).
-controls::DialogFuturePtr showQt40IrSelectList(control::Qt40Controller &controller, bool leftSide);
+controls::DialogFuturePtr showQt40IrSelectList(control::Qt40Commands &controller, bool leftSide);
 
 } // namespace zyvo::families::qt40

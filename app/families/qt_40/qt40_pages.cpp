@@ -6,7 +6,8 @@
 #include "app/cloud/cloud_entry.h"
 #include "app/cloud/views/cloud_home_page.h"
 #include "app/families/qt_40/qt40_cloud_provider.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
+#include "app/control/qt40_wiring.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/families/qt_40/qt40_home_block_editor.h"
 #include "app/families/qt_40/qt40_preset_grid_pages.h"
@@ -49,9 +50,9 @@ namespace zyvo::families::qt40 {
 
 namespace {
 // The effect block page's column: the chain strip of the home page (select, switch and change blocks).
-tools::ChainPageParts stompPageParts(control::Qt40Controller *controller) {
+tools::ChainPageParts stompPageParts(control::Qt40Commands *controller) {
     tools::ChainPageParts parts;
-    QPointer<control::Qt40Controller> guard(controller);
+    QPointer<control::Qt40Commands> guard(controller);
     parts.chainView = [guard]() -> QWidget * {
         if (!guard) return nullptr;
         // Under the strip, the family's own editor of the selected block.
@@ -70,11 +71,11 @@ void registerQt40Pages() {
     });
     // The cloud tab's root is the library's home page; opening it tells the library which device it serves.
     setQt40PageBuilder(QStringLiteral("mini_d"), [](const Qt40PageContext &c) -> QWidget * {
-        control::Qt40Controller *controller = c.registry ? c.registry->find<control::Qt40Controller>() : nullptr;
+        control::Qt40Commands *controller = c.registry ? control::findQt40Commands(*c.registry) : nullptr;
         cloud::cloudLibraryEntry().setUpCloudController(controller);
         registerQt40CloudProvider();
         cloud::CloudHomeHooks hooks;
-        QPointer<control::Qt40Controller> guard(controller);
+        QPointer<control::Qt40Commands> guard(controller);
         hooks.headerEntry = [guard](QWidget *parent) -> QWidget * {
             return new models::site::ToneSiteEntryButton([guard] { openQt40ToneSite(guard); }, parent);
         };
@@ -100,7 +101,7 @@ void registerQt40Pages() {
     // effect block page as its route, over the page it was opened on.
     tools::setToolDialogBody(QStringLiteral("StompDialog"), frame::FamilySlot::First,
                              [](frame::ServiceRegistry &r) -> QWidget * {
-                                 auto *controller = r.find<control::Qt40Controller>();
+                                 auto *controller = control::findQt40Commands(r);
                                  if (!controller) return nullptr;
                                  auto *page = new tools::ChainPageFrame(controller, r.find<catalog::FamilyTheme>(),
                                                                         stompPageParts(controller));
@@ -134,7 +135,7 @@ void registerQt40Pages() {
     setQt40PageBuilder(QStringLiteral("outputModePage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         return c.controller ? settings::newOutputModePage(c.controller) : nullptr;
     });
-    using SettingsPageMaker = QWidget *(*)(control::Qt40Controller *, QWidget *);
+    using SettingsPageMaker = QWidget *(*)(control::Qt40Commands *, QWidget *);
     for (const auto &[route, make] : {std::pair<const char *, SettingsPageMaker>{"inputTrimPage_qt_40", &settings::newQt40InputTrimPage},
                                       {"globalEqPage_qt_40", &settings::newQt40GlobalEqPage},
                                       {"displayPage_qt_40", &settings::newQt40DisplayPage},

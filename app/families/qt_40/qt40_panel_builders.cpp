@@ -1,7 +1,7 @@
 #include "app/families/qt_40/qt40_panel_builders.h"
 
 #include "app/control/qt40_block_params.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/param_attach.h"
@@ -60,7 +60,7 @@ QWidget *twoCaptionSwitch(QWidget *parent, QString top, QString bottom, int valu
     return cell;
 }
 
-QWidget *verticalSliderCell(QWidget *parent, control::Qt40BlockParams &params, QPointer<control::Qt40Controller> controller,
+QWidget *verticalSliderCell(QWidget *parent, control::Qt40BlockParams &params, QPointer<control::Qt40Commands> controller,
                             int slot, int n, const QString &name, std::function<double(int)> shown, const QString &unit,
                             const VerticalCellForm &form, double height) {
     auto *cell = new QWidget(parent);
@@ -120,7 +120,7 @@ QWidget *verticalSliderCell(QWidget *parent, control::Qt40BlockParams &params, Q
         bound.onChangeEnd = [endWrite, controller, slot](double v, double pos) {
             // The write makes the fader take its configuration again, which replaces this very function:
             // nothing of it is read after the write.
-            const QPointer<control::Qt40Controller> target = controller;
+            const QPointer<control::Qt40Commands> target = controller;
             const int place = slot;
             const auto write = endWrite;
             engine::timers().singleShot(0, target.data(), [target, place] {

@@ -18,7 +18,8 @@ class QWidget;
 
 namespace zyvo::control {
 class Qt40BlockParams;
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 } // namespace zyvo::control
 
 namespace zyvo::families::qt40 {
@@ -56,7 +57,7 @@ struct VerticalCellForm {
     QString thumbImage;
 };
 
-QWidget *verticalSliderCell(QWidget *parent, control::Qt40BlockParams &params, QPointer<control::Qt40Controller> controller,
+QWidget *verticalSliderCell(QWidget *parent, control::Qt40BlockParams &params, QPointer<control::Qt40Commands> controller,
                             int slot, int n, const QString &name, std::function<double(int)> shown, const QString &unit,
                             const VerticalCellForm &form, double height);
 

@@ -1,6 +1,6 @@
 #include "app/families/qt_40/qt40_patch_level.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/qt40_preset_actions.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
@@ -26,7 +26,7 @@ std::optional<int> patchLevelTarget(int current, std::optional<int> value, std::
     return std::nullopt;
 }
 
-Qt40PatchLevelPanel::Qt40PatchLevelPanel(control::Qt40Controller *controller, QWidget *parent)
+Qt40PatchLevelPanel::Qt40PatchLevelPanel(control::Qt40Commands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("qt40PatchLevelPanel"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -117,7 +117,7 @@ bool Qt40PatchLevelPanel::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void showQt40PatchLevelDialog(control::Qt40Controller &controller) {
+void showQt40PatchLevelDialog(control::Qt40Commands &controller) {
     auto *panel = new Qt40PatchLevelPanel(&controller);
     panel->setFixedWidth(std::max(560, controls::wi(900)));
     controls::DialogOptions options;

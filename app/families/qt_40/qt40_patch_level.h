@@ -15,7 +15,8 @@ class QLabel;
 class QSlider;
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {
@@ -27,7 +28,7 @@ std::optional<int> patchLevelTarget(int current, std::optional<int> value, std::
 class Qt40PatchLevelPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40PatchLevelPanel(control::Qt40Controller *controller, QWidget *parent = nullptr);
+    explicit Qt40PatchLevelPanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
 
     // A new raw level (value) or a wheel delta (tm), through the throttle; nothing without a loaded preset.
     void setPatchLevel(std::optional<int> value, std::optional<double> tm = std::nullopt);
@@ -43,7 +44,7 @@ private:
     // Stores the level, shows it and sends it.
     void applyLevel(int level);
 
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     controls::SendThrottle m_throttle;
     QLabel *m_value = nullptr;
     QSlider *m_slider = nullptr;
@@ -52,6 +53,6 @@ private:
 
 inline const QString kQt40PatchLevelDialogTag = QStringLiteral("Qt40PatchLevelDialog");
 // The panel in a dialog over the page (a tap outside closes it).
-void showQt40PatchLevelDialog(control::Qt40Controller &controller);
+void showQt40PatchLevelDialog(control::Qt40Commands &controller);
 
 } // namespace zyvo::families::qt40

@@ -28,7 +28,7 @@ using controls::wi;
 
 namespace {
 
-constexpr int kExportCells = control::Qt40Controller::kPresetTotal;
+constexpr int kExportCells = control::Qt40Commands::kPresetTotal;
 constexpr int kCloseDelayMs = 250;
 constexpr int kIrCheckDelayMs = 300;
 
@@ -43,8 +43,8 @@ QString selectAllText() {
     return text == QLatin1String("selectAll") ? QStringLiteral("Select All") : text;
 }
 
-std::function<std::optional<QString>(int)> namesOf(control::Qt40Controller *controller) {
-    QPointer<control::Qt40Controller> c(controller);
+std::function<std::optional<QString>(int)> namesOf(control::Qt40Commands *controller) {
+    QPointer<control::Qt40Commands> c(controller);
     return [c](int index) -> std::optional<QString> { return c ? qt40SlotPresetName(*c, index) : std::nullopt; };
 }
 
@@ -123,7 +123,7 @@ void Qt40PresetGridFrame::setExtraRow(QWidget *row) {
 
 // ---------------------------------------------------------------- export
 
-Qt40ExportGridPage::Qt40ExportGridPage(control::Qt40Controller *controller, std::shared_ptr<controls::PresetExportHost> host,
+Qt40ExportGridPage::Qt40ExportGridPage(control::Qt40Commands *controller, std::shared_ptr<controls::PresetExportHost> host,
                                        Qt40ExportGridHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_host(std::move(host)), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("qt40ExportGridPage"));
@@ -147,7 +147,7 @@ Qt40ExportGridPage::Qt40ExportGridPage(control::Qt40Controller *controller, std:
     };
     if (m_controller) {
         connect(m_controller, &control::FamilyController::changed, this, &Qt40ExportGridPage::refresh);
-        connect(m_controller, &control::Qt40Controller::presetListChanged, this, &Qt40ExportGridPage::refresh);
+        connect(m_controller, &control::Qt40Commands::presetListChanged, this, &Qt40ExportGridPage::refresh);
         // The page opens with the device's current preset chosen and, past the first banks, its bank as the
         // fourth row in view.
         const std::optional<int> current = m_controller->presetNumber14();
@@ -221,7 +221,7 @@ void Qt40ExportGridPage::refresh() {
 
 // ---------------------------------------------------------------- import
 
-Qt40ImportGridPage::Qt40ImportGridPage(control::Qt40Controller *controller, presets::SlotPickerConfig config,
+Qt40ImportGridPage::Qt40ImportGridPage(control::Qt40Commands *controller, presets::SlotPickerConfig config,
                                        Qt40ImportGridHooks hooks, QWidget *parent)
     : QWidget(parent), m_config(std::move(config)), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("qt40ImportGridPage"));
@@ -318,7 +318,7 @@ QCoro::Task<void> Qt40ImportGridPage::directImport(QPointer<Qt40ImportGridPage> 
 
 // ---------------------------------------------------------------- the file import's slot
 
-QCoro::Task<std::optional<int>> chooseQt40ImportSlot(QPointer<control::Qt40Controller> controller, int suggested) {
+QCoro::Task<std::optional<int>> chooseQt40ImportSlot(QPointer<control::Qt40Commands> controller, int suggested) {
     if (!controller) co_return std::nullopt;
     Qt40SlotPickerConfig config = qt40SlotDialogConfig(*controller, home::qt40Text(QStringLiteral("Import preset")));
     config.iconPath = kQt40ImportPageIcon;
@@ -330,7 +330,7 @@ QCoro::Task<std::optional<int>> chooseQt40ImportSlot(QPointer<control::Qt40Contr
     bool ok = false;
     const int slot = answer.toInt(&ok);
     if (!answer.isValid() || answer.typeId() == QMetaType::Bool || !ok || slot < 0 ||
-        slot >= control::Qt40Controller::kPresetTotal)
+        slot >= control::Qt40Commands::kPresetTotal)
         co_return std::nullopt;
     co_return slot;
 }

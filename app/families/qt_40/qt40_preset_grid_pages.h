@@ -5,7 +5,7 @@
 // action button. The export page chooses the presets that go to files (several at once, or all of them); the
 // import page chooses the slot a preset read from a file is written into.
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/preset_export_actions.h"
 #include "app/families/qt_40/qt40_slot_pickers.h"
 #include "app/presets/preset_pages.h"
@@ -65,7 +65,7 @@ struct Qt40ExportGridHooks {
 class Qt40ExportGridPage : public QWidget {
     Q_OBJECT
 public:
-    Qt40ExportGridPage(control::Qt40Controller *controller, std::shared_ptr<controls::PresetExportHost> host,
+    Qt40ExportGridPage(control::Qt40Commands *controller, std::shared_ptr<controls::PresetExportHost> host,
                        Qt40ExportGridHooks hooks = {}, QWidget *parent = nullptr);
     const controls::PresetListState &state() const { return *m_state; }
     Qt40PresetGridFrame *frame() const { return m_frame; }
@@ -83,7 +83,7 @@ public slots:
 
 private:
     bool oneAtATime() const;
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     std::shared_ptr<controls::PresetExportHost> m_host;
     Qt40ExportGridHooks m_hooks;
     std::shared_ptr<controls::PresetListState> m_state = std::make_shared<controls::PresetListState>();
@@ -105,7 +105,7 @@ struct Qt40ImportGridHooks {
 class Qt40ImportGridPage : public QWidget {
     Q_OBJECT
 public:
-    Qt40ImportGridPage(control::Qt40Controller *controller, presets::SlotPickerConfig config, Qt40ImportGridHooks hooks = {},
+    Qt40ImportGridPage(control::Qt40Commands *controller, presets::SlotPickerConfig config, Qt40ImportGridHooks hooks = {},
                        QWidget *parent = nullptr);
     Qt40PresetGridFrame *frame() const { return m_frame; }
     Qt40SlotGrid *grid() const { return m_frame->grid(); }
@@ -126,6 +126,6 @@ private:
 
 // The slot dialog as the chooser of a single-preset file's target slot: opened on the slot the preset came
 // from; none when the user cancelled.
-QCoro::Task<std::optional<int>> chooseQt40ImportSlot(QPointer<control::Qt40Controller> controller, int suggested);
+QCoro::Task<std::optional<int>> chooseQt40ImportSlot(QPointer<control::Qt40Commands> controller, int suggested);
 
 } // namespace zyvo::families::qt40

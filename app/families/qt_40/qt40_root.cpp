@@ -5,7 +5,8 @@
 #include "app/control/product_descriptors.h"
 #include "app/control/qt40_cc_handler.h"
 #include "app/control/qt40_connection_watch.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
+#include "app/control/qt40_wiring.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/families/qt_40/qt40_slot_pickers.h"
@@ -34,12 +35,12 @@ QCoro::Task<std::optional<frame::ReadinessRecord>> qt40StartCheck(std::weak_ptr<
     hooks.fitWindow = [sized] { return fitQt40Window(sized); };
     hooks.deviceKnown = [registry] {
         auto r = registry.lock();
-        auto *c = r ? r->findCreated<control::Qt40Controller>() : nullptr;
+        auto *c = r ? control::findCreatedQt40Commands(*r) : nullptr;
         return c && c->link() != nullptr;
     };
     hooks.isBleMidi = [registry] {
         auto r = registry.lock();
-        auto *c = r ? r->findCreated<control::Qt40Controller>() : nullptr;
+        auto *c = r ? control::findCreatedQt40Commands(*r) : nullptr;
         return c && c->isBleMidiLink && c->isBleMidiLink();
     };
     auto running = runQt40StartUp(std::move(hooks));
@@ -49,13 +50,13 @@ QCoro::Task<std::optional<frame::ReadinessRecord>> qt40StartCheck(std::weak_ptr<
 }
 } // namespace
 
-void wireQt40CcViews(control::Qt40Controller &controller, bool dialogMode) {
-    auto &views = controller.deviceCcHandler().views;
+void wireQt40CcViews(control::Qt40Commands &controller, bool dialogMode) {
+    auto &views = control::qt40CcViewsOf(controller);
     views.dialogMode = [dialogMode] { return dialogMode; };
     views.isDialogShown = [](const QString &tag) { return tools::isToolDialogOpen(tag); };
     views.showDialog = [](const QString &tag) { tools::openToolDialog(tag, frame::FamilySlot::First); };
     views.closeDialog = [](const QString &tag) { return tools::closeToolDialog(tag); };
-    QPointer<control::Qt40Controller> guarded(&controller);
+    QPointer<control::Qt40Commands> guarded(&controller);
     views.setTunerField = [guarded](int field, int value) {
         if (!guarded) return;
         tools::TunerReading r = tools::tunerReading(*guarded);
@@ -79,7 +80,7 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
 
     auto registry = std::make_shared<frame::ServiceRegistry>();
     const control::Qt40ControllerOptions options = config.controller;
-    registry->provideLazy<control::Qt40Controller>([options] { return control::newQt40Controller(options); });
+    control::provideQt40Controller(*registry, options);
     registry->provideLazy<catalog::FamilyTheme>([] { return std::make_shared<catalog::FamilyTheme>(); });
     auto watchManager = config.controller.manager;
     registry->provideLazy<control::Qt40ConnectionWatch>([watchManager] {
@@ -107,10 +108,10 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     // The view's first read: the controller exists (and starts) as soon as the family is open, and so does
     // the watch that offers USB when a device turns up there.
     registry->find<control::Qt40ConnectionWatch>();
-    registry->find<control::Qt40Controller>();
+    control::findQt40Commands(*registry);
     // The device's tuner reports open and close the tuner dialog while the family is open.
     std::shared_ptr<tools::TunerReportListener> tunerReports;
-    if (auto *c = registry->find<control::Qt40Controller>()) {
+    if (auto *c = control::findQt40Commands(*registry)) {
         tunerReports = tools::attachTunerReports(frame::FamilySlot::First, *c);
         // Its looper and tempo reports: the looper dialog and the preset's tempo follow the device (the
         // listener lives as long as the controller).
@@ -133,7 +134,7 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
         if (options.manager) peers.manager = options.manager();
         peers.hub = options.hub;
         control::cancelDeviceManagerRequests(peers.manager);
-        if (auto *c = r->findCreated<control::Qt40Controller>()) control::disposeQt40Controller(*c, peers);
+        control::disposeCreatedQt40Controller(*r, peers);
     };
     auto *root = new controls::FamilyAppView(std::move(view), parent);
     root->setObjectName(QStringLiteral("qt40Root"));

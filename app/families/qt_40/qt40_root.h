@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace zyvo::control {
+class Qt40Commands;
+}
+
 namespace zyvo::families::qt40 {
 
 struct Qt40RootConfig {
@@ -25,10 +29,10 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config = {}, QWidget *pare
 
 // Hands the views the device's own control changes open and close to the controller's handler: the tool
 // dialogs (in dialog mode) and the live tuner reading.
-void wireQt40CcViews(control::Qt40Controller &controller, bool dialogMode);
+void wireQt40CcViews(control::Qt40Commands &controller, bool dialogMode);
 
 // The family's home page over its controller, used when a root is built without its own page builder.
-using Qt40HomePageBuilder = std::function<QWidget *(control::Qt40Controller &)>;
+using Qt40HomePageBuilder = std::function<QWidget *(control::Qt40Commands &)>;
 void setQt40HomePageBuilder(Qt40HomePageBuilder builder);
 Qt40HomePageBuilder qt40HomePageBuilder();
 

@@ -1,7 +1,8 @@
 #include "app/families/qt_40/qt40_route_host.h"
 
 #include "app/catalog/family_providers.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
+#include "app/control/qt40_wiring.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
@@ -263,7 +264,7 @@ QWidget *Qt40RouteHost::buildPage(const Qt40RouteEntry &entry, const frame::Rout
         context.route = state;
         context.registry = m_registry;
         if (entry.shared != S::None && m_registry) {
-            context.controller = m_registry->find<control::Qt40Controller>();
+            context.controller = control::findQt40Commands(*m_registry);
             if (entry.shared == S::Theme) context.theme = m_registry->find<catalog::FamilyTheme>();
         }
         if (entry.shared == S::AppState) context.appState = frame::appServices().find<frame::RootAppState>();

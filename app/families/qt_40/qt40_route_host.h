@@ -21,7 +21,8 @@ namespace zyvo::catalog {
 class FamilyTheme;
 }
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 namespace zyvo::frame {
 class RootAppState;
@@ -54,7 +55,7 @@ const Qt40RouteEntry *qt40Route(const QString &name);
 struct Qt40PageContext {
     frame::RouteState route;
     frame::ServiceRegistry *registry = nullptr;
-    control::Qt40Controller *controller = nullptr;
+    control::Qt40Commands *controller = nullptr;
     frame::RootAppState *appState = nullptr; // tab frame, settings tab root, test and settings pages
     catalog::FamilyTheme *theme = nullptr;    // edit tab root and the pages over the tab frame
     bool isAuto = false;                      // "stompPage_qt_40"

@@ -6,7 +6,7 @@
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/ir_records.h"
 #include "app/control/qt40_block_queries.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/screen_scaler.h"
@@ -166,9 +166,8 @@ QString selectedBlockName(const SelectedBlockNameInput &in) {
     return QStringLiteral("--");
 }
 
-QString cabBlockName(const control::Qt40Controller &controller, int side) {
-    auto &c = const_cast<control::Qt40Controller &>(controller);
-    const auto bytes = c.cabBlockParamBytes();
+QString cabBlockName(const control::Qt40StateModel &controller, int side) {
+    const auto bytes = controller.cabBlockParamBytes();
     const int count = controller.irSlotCountQt40();
     if (!bytes || count <= 0) return {};
     const int byte = side == 1 ? control::Qt40CabByte::rightSlot : control::Qt40CabByte::leftSlot;
@@ -203,7 +202,7 @@ QString blockTitleIcon(Qt40BlockType kind) {
 
 // ---------------------------------------------------------------- panel
 
-Qt40SelectedBlockPanel::Qt40SelectedBlockPanel(control::Qt40Controller &controller, EditorBuilder editor, QWidget *parent)
+Qt40SelectedBlockPanel::Qt40SelectedBlockPanel(control::Qt40Commands &controller, EditorBuilder editor, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller), m_builder(std::move(editor)) {
     setObjectName(QStringLiteral("selectedBlockPanel"));
     auto *col = new QVBoxLayout(this);

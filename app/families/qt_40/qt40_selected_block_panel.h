@@ -17,7 +17,8 @@
 class QLabel;
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {
@@ -46,7 +47,7 @@ struct SelectedBlockNameInput {
 QString selectedBlockName(const SelectedBlockNameInput &in);
 // The cabinet's name: the entry of the slot the shown side has loaded, a slot past the end showing the last
 // entry; "" without entries.
-QString cabBlockName(const control::Qt40Controller &controller, int side);
+QString cabBlockName(const control::Qt40StateModel &controller, int side);
 // "L-IR" or "R-IR", then "(m)" for a mono cabinet or "(s)" for a stereo one.
 QString cabSideLabel(int side, bool stereo);
 // The title icon by kind.
@@ -56,8 +57,8 @@ class Qt40SelectedBlockPanel : public QWidget {
     Q_OBJECT
 public:
     // The editor below the header is built by `editor` for the controller (the family's parameter panel).
-    using EditorBuilder = std::function<QWidget *(control::Qt40Controller &)>;
-    Qt40SelectedBlockPanel(control::Qt40Controller &controller, EditorBuilder editor, QWidget *parent = nullptr);
+    using EditorBuilder = std::function<QWidget *(control::Qt40Commands &)>;
+    Qt40SelectedBlockPanel(control::Qt40Commands &controller, EditorBuilder editor, QWidget *parent = nullptr);
     void refresh();
 
     QString nameText() const;
@@ -84,8 +85,8 @@ private:
     std::optional<int> shownCabSlot() const;
     // A cabinet slot picker's answer goes to the given side.
     void applyCabSlotChoice(const controls::DialogFuturePtr &future, int side);
-    control::Qt40Controller &m_controller;
-    QPointer<control::Qt40Controller> m_guard;
+    control::Qt40Commands &m_controller;
+    QPointer<control::Qt40Commands> m_guard;
     EditorBuilder m_builder;
     QLabel *m_icon = nullptr;
     QWidget *m_name = nullptr;

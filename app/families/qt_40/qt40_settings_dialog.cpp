@@ -1,6 +1,6 @@
 #include "app/families/qt_40/qt40_settings_dialog.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_parts.h"
@@ -31,7 +31,7 @@ namespace {
 
 QString text(const QString &key) { return settings::qt40SettingText(key); }
 
-QWidget *pageFor(const QString &page, control::Qt40Controller *c) {
+QWidget *pageFor(const QString &page, control::Qt40Commands *c) {
     if (page == QLatin1String("inputTrimPage_qt_40")) return settings::newQt40InputTrimTab(c);
     if (page == QLatin1String("outputModePage_qt_40")) return settings::newOutputModeSettingDialogWidget(c);
     if (page == QLatin1String("globalEqPage_qt_40")) return settings::newQt40GlobalEqTab(c);
@@ -118,7 +118,7 @@ std::vector<Qt40SettingsDialogEntry> qt40SettingsDialogEntries(bool firmware111)
 
 int qt40SettingsDialogLabelSize(const QString &languageCode) { return languageCode == QLatin1String("ru") ? 26 : 29; }
 
-Qt40SettingsDialog::Qt40SettingsDialog(control::Qt40Controller *controller, QWidget *parent)
+Qt40SettingsDialog::Qt40SettingsDialog(control::Qt40Commands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QString::fromLatin1(kTag));
     setAttribute(Qt::WA_StyledBackground, false);
@@ -230,7 +230,7 @@ void Qt40SettingsDialog::refresh() {
     build();
 }
 
-void openQt40SettingsDialog(control::Qt40Controller *controller) {
+void openQt40SettingsDialog(control::Qt40Commands *controller) {
     controls::DialogOptions o;
     o.tag = QString::fromLatin1(Qt40SettingsDialog::kTag);
     o.keepSingle = true;

@@ -14,7 +14,8 @@ class QLabel;
 class QStackedWidget;
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {
@@ -34,7 +35,7 @@ class Qt40SettingsDialog : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char *kTag = "Qt40SettingsDialog";
-    explicit Qt40SettingsDialog(control::Qt40Controller *controller, QWidget *parent = nullptr);
+    explicit Qt40SettingsDialog(control::Qt40Commands *controller, QWidget *parent = nullptr);
     int entryCount() const { return int(m_entries.size()); }
     QStringList entryPages() const;
     QWidget *entryButton(int i) const { return m_buttons[std::size_t(i)]; }
@@ -50,7 +51,7 @@ protected:
 
 private:
     void build();
-    QPointer<control::Qt40Controller> m_controller;
+    QPointer<control::Qt40Commands> m_controller;
     std::vector<Qt40SettingsDialogEntry> m_entries;
     std::vector<QWidget *> m_buttons;
     QWidget *m_strip = nullptr;
@@ -60,6 +61,6 @@ private:
 };
 
 // Opens the dialog over the main window (one at a time).
-void openQt40SettingsDialog(control::Qt40Controller *controller);
+void openQt40SettingsDialog(control::Qt40Commands *controller);
 
 } // namespace zyvo::families::qt40

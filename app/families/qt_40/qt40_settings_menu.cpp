@@ -1,12 +1,13 @@
 #include "app/families/qt_40/qt40_settings_menu.h"
 
 #include "app/codec/device_records.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_parts.h"
 #include "app/frame/l10n.h"
 #include "app/frame/route_helpers.h"
+#include "app/frame/service_registry.h"
 #include "app/families/qt_40/qt40_settings_dialog.h"
 
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ namespace zyvo::families::qt40 {
 
 namespace {
 
-using G = control::Qt40Controller::GlobalSetting;
+using G = control::Qt40Commands::GlobalSetting;
 constexpr int kSwitchItem = 2;
 const char *kArrowIcon = "plugins/qt_40/assets/image/icon/control_icon_back_2.png";
 
@@ -57,15 +58,15 @@ std::vector<Qt40SettingsMenuEntry> qt40SettingsMenuEntries(bool firmware111) {
     return out;
 }
 
-bool qt40SettingsSwitchOn(const control::Qt40Controller *controller) {
+bool qt40SettingsSwitchOn(const control::Qt40StateModel *controller) {
     if (!controller || !controller->settings()) return false;
-    const auto at = control::Qt40Controller::globalSettingOffset(G::displayOptionA, kSwitchItem);
+    const auto at = control::Qt40Commands::globalSettingOffset(G::displayOptionA, kSwitchItem);
     if (!at) return false;
     const auto *block = controller->settings()->fieldAs<codec::ByteBlockField>(at->first);
     return block && block->data().size() > at->second && block->byteAt(at->second) == 1;
 }
 
-void setQt40SettingsSwitch(control::Qt40Controller &controller, bool on) {
+void setQt40SettingsSwitch(control::Qt40Commands &controller, bool on) {
     controller.sendGlobalSettingsCc(kSwitchItem, G::displayOptionA, 0, true);
     controller.sendGlobalSettingsCc(kSwitchItem, G::displayOptionA, on ? 1 : 0);
 }
@@ -119,7 +120,7 @@ void Qt40SettingsMenuRow::paintEvent(QPaintEvent *) {
     }
 }
 
-Qt40SettingsMenu::Qt40SettingsMenu(control::Qt40Controller *controller, QWidget *parent)
+Qt40SettingsMenu::Qt40SettingsMenu(control::Qt40Commands *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("qt40SettingsMenu"));
     setAttribute(Qt::WA_StyledBackground);
@@ -146,7 +147,7 @@ Qt40SettingsMenu::Qt40SettingsMenu(control::Qt40Controller *controller, QWidget 
     QFont gf = allSettings->font();
     gf.setPixelSize(controls::sp(56));
     allSettings->setFont(gf);
-    QPointer<control::Qt40Controller> dialogController = m_controller;
+    QPointer<control::Qt40Commands> dialogController = m_controller;
     connect(allSettings, &QPushButton::clicked, this, [dialogController] {
         if (dialogController) openQt40SettingsDialog(dialogController);
     });
@@ -165,7 +166,7 @@ Qt40SettingsMenu::Qt40SettingsMenu(control::Qt40Controller *controller, QWidget 
     m_body->setStyleSheet(QStringLiteral("#qt40SettingsBody { background: black; }"));
     scroll->setWidget(m_body);
     new QVBoxLayout(m_body);
-    if (m_controller) connect(m_controller, &control::Qt40Controller::changed, this, &Qt40SettingsMenu::rebuild);
+    if (m_controller) connect(m_controller, &control::Qt40Commands::changed, this, &Qt40SettingsMenu::rebuild);
     rebuild();
 }
 
@@ -211,7 +212,7 @@ void Qt40SettingsMenu::rebuild() {
             row->addWidget(greyLabel("ON", trailing));
             controls::ToggleSwitchConfig config;
             config.value = on;
-            QPointer<control::Qt40Controller> c = m_controller;
+            QPointer<control::Qt40Commands> c = m_controller;
             config.onChanged = [c](bool value) {
                 if (c) setQt40SettingsSwitch(*c, value);
             };

@@ -8,7 +8,8 @@
 #include <vector>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
+class Qt40StateModel;
 }
 namespace zyvo::controls {
 class ToggleSwitch;
@@ -28,9 +29,9 @@ struct Qt40SettingsMenuEntry {
 std::vector<Qt40SettingsMenuEntry> qt40SettingsMenuEntries(bool firmware111);
 
 // The switch row's state: item 2 of the device's other-settings bytes is 1 (off while none are loaded).
-bool qt40SettingsSwitchOn(const control::Qt40Controller *controller);
+bool qt40SettingsSwitchOn(const control::Qt40StateModel *controller);
 // Sends the switch row's change: the request-only call for item 2, then 1 (turn on) or 0 (turn off).
-void setQt40SettingsSwitch(control::Qt40Controller &controller, bool on);
+void setQt40SettingsSwitch(control::Qt40Commands &controller, bool on);
 
 // A menu row: white label, back arrow turned to the right unless told not to, optional trailing view and a
 // dark divider line under it; pressed it is washed white at 20 %.
@@ -57,14 +58,14 @@ private:
 class Qt40SettingsMenu : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40SettingsMenu(control::Qt40Controller *controller, QWidget *parent = nullptr);
+    explicit Qt40SettingsMenu(control::Qt40Commands *controller, QWidget *parent = nullptr);
     const std::vector<Qt40SettingsMenuRow *> &rows() const { return m_rows; }
     Qt40SettingsMenuRow *row(const QString &labelKey) const;
     controls::ToggleSwitch *switchControl() const { return m_switch; }
     void rebuild();
 
 private:
-    control::Qt40Controller *m_controller;
+    control::Qt40Commands *m_controller;
     QWidget *m_body = nullptr;
     std::vector<Qt40SettingsMenuRow *> m_rows;
     controls::ToggleSwitch *m_switch = nullptr;

@@ -3,6 +3,7 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_preset_actions.h"
+#include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/frosted_panel.h"
@@ -43,7 +44,7 @@ QString qt40SlotCellText(int index, const std::optional<QString> &name) {
     return presets::slotRowLabel(presets::SlotLabelKind::U, index) + QLatin1Char(' ') + shown;
 }
 
-std::optional<QString> qt40SlotPresetName(const control::Qt40Controller &controller, int index) {
+std::optional<QString> qt40SlotPresetName(const control::Qt40StateModel &controller, int index) {
     const auto &list = controller.presetList();
     if (index < 0 || index >= int(list.size()) || !list[std::size_t(index)]) return std::nullopt;
     const auto &first = list[std::size_t(index)]->scenes[0];
@@ -185,7 +186,7 @@ std::optional<std::pair<int, int>> presetSceneFromResult(const QVariant &result)
     bool a = false, b = false;
     const int slot = map.value(QStringLiteral("preset")).toInt(&a);
     const int scene = map.value(QStringLiteral("sence")).toInt(&b);
-    if (!a || !b || slot < 0 || slot >= control::Qt40Controller::kPresetTotal || scene < 0 || scene > 2) return std::nullopt;
+    if (!a || !b || slot < 0 || slot >= control::Qt40Commands::kPresetTotal || scene < 0 || scene > 2) return std::nullopt;
     return std::pair{slot, scene};
 }
 
@@ -378,12 +379,12 @@ controls::DialogFuturePtr showQt40SlotPicker(Qt40SlotPickerConfig config) {
 }
 
 namespace {
-std::function<std::optional<QString>(int)> namesOf(control::Qt40Controller &controller) {
-    QPointer<control::Qt40Controller> c(&controller);
+std::function<std::optional<QString>(int)> namesOf(control::Qt40Commands &controller) {
+    QPointer<control::Qt40Commands> c(&controller);
     return [c](int index) -> std::optional<QString> { return c ? qt40SlotPresetName(*c, index) : std::nullopt; };
 }
 
-Qt40SlotPickerConfig memberConfig(control::Qt40Controller &controller, Qt40SlotPickerMember member, QString tag, QString title,
+Qt40SlotPickerConfig memberConfig(control::Qt40Commands &controller, Qt40SlotPickerMember member, QString tag, QString title,
                                   QString icon) {
     Qt40SlotPickerConfig c;
     c.member = member;
@@ -396,7 +397,7 @@ Qt40SlotPickerConfig memberConfig(control::Qt40Controller &controller, Qt40SlotP
 const QString kExportIcon = QStringLiteral("assets/image/more_icon/more_icon_export_2.png");
 } // namespace
 
-Qt40SlotPickerConfig qt40SaveSlotDialogConfig(control::Qt40Controller &controller) {
+Qt40SlotPickerConfig qt40SaveSlotDialogConfig(control::Qt40Commands &controller) {
     Qt40SlotPickerConfig c = memberConfig(controller, Qt40SlotPickerMember::save, kQt40SaveSlotDialogTag,
                                           home::qt40Text(QStringLiteral("Save As")),
                                           QStringLiteral("assets/image/controlIcon/save_icon_1.png"));
@@ -404,14 +405,14 @@ Qt40SlotPickerConfig qt40SaveSlotDialogConfig(control::Qt40Controller &controlle
     return c;
 }
 
-Qt40SlotPickerConfig qt40SlotDialogConfig(control::Qt40Controller &controller, QString title) {
+Qt40SlotPickerConfig qt40SlotDialogConfig(control::Qt40Commands &controller, QString title) {
     return memberConfig(controller, Qt40SlotPickerMember::slot, kQt40SlotDialogTag, std::move(title), kExportIcon);
 }
 
-Qt40SlotPickerConfig qt40PresetScenePickerConfig(control::Qt40Controller &controller, int sceneCount) {
+Qt40SlotPickerConfig qt40PresetScenePickerConfig(control::Qt40Commands &controller, int sceneCount) {
     Qt40SlotPickerConfig c = memberConfig(controller, Qt40SlotPickerMember::presetScene, kQt40PresetScenePickerTag,
                                           home::qt40Text(QStringLiteral("Copy to preset")), kExportIcon);
-    QPointer<control::Qt40Controller> ctl(&controller);
+    QPointer<control::Qt40Commands> ctl(&controller);
     // The scene being copied is not a target of itself, and a scene the device has switched off is none.
     c.sceneAllowed = [ctl, sceneCount](int slot, int scene) {
         if (scene >= sceneCount) return false;
@@ -423,7 +424,7 @@ Qt40SlotPickerConfig qt40PresetScenePickerConfig(control::Qt40Controller &contro
 
 // ---------------------------------------------------------------- saving
 
-controls::OverwriteDialogSettings qt40SaveOverwriteSettings(const control::Qt40Controller &controller, int slot) {
+controls::OverwriteDialogSettings qt40SaveOverwriteSettings(const control::Qt40StateModel &controller, int slot) {
     controls::OverwriteDialogSettings s;
     s.title = home::qt40Text(QStringLiteral("Overwrite"));
     s.message = home::qt40Text(QStringLiteral("The preset in this slot will be overwritten."));
@@ -443,7 +444,7 @@ controls::OverwriteDialogSettings qt40SaveOverwriteSettings(const control::Qt40C
 }
 
 namespace {
-QCoro::Task<bool> askOverwrite(control::Qt40Controller &controller, int slot) {
+QCoro::Task<bool> askOverwrite(control::Qt40Commands &controller, int slot) {
     auto future = controls::showOverwriteDialog(qt40SaveOverwriteSettings(controller, slot));
     auto waiting = controls::waitDialog(future);
     const QVariant answer = co_await waiting;
@@ -451,7 +452,7 @@ QCoro::Task<bool> askOverwrite(control::Qt40Controller &controller, int slot) {
 }
 } // namespace
 
-QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPointer<control::Qt40Controller> controller,
+QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPointer<control::Qt40Commands> controller,
                                     int slot, Qt40SaveHooks hooks) {
     if (!dialog || dialog->busy()) co_return;
     dialog->setBusy(true);
@@ -459,8 +460,8 @@ QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPoin
         dialog->setBusy(false);
         co_return;
     }
-    std::function<void(const QString &)> toast = hooks.toast ? hooks.toast : controller->showToastText;
-    if (!toast) toast = [](const QString &t) { controls::showToast(t); };
+    std::function<void(const QString &)> toast = hooks.toast;
+    if (!toast) toast = [](const QString &t) { control::uiPort().showToast(t); };
     // What is saved is the preset as it stood when the user confirmed, whatever the device picks meanwhile.
     const control::Qt40PresetGroupPtr edited = control::copyPresetGroup(*controller->currentGroup());
     // A slot that holds a preset is only written over once the user said so.
@@ -498,9 +499,9 @@ QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPoin
     co_await closing;
 }
 
-QCoro::Task<void> saveAsThroughSlotDialog(control::Qt40Controller &controller, Qt40SaveHooks hooks) {
+QCoro::Task<void> saveAsThroughSlotDialog(control::Qt40Commands &controller, Qt40SaveHooks hooks) {
     auto config = qt40SaveSlotDialogConfig(controller);
-    QPointer<control::Qt40Controller> ctl(&controller);
+    QPointer<control::Qt40Commands> ctl(&controller);
     config.selected = controller.presetNumber14();
     config.save = [ctl, hooks](Qt40SlotPickerDialog &dialog, int slot) {
         runQt40SaveAction(QPointer<Qt40SlotPickerDialog>(&dialog), ctl, slot, hooks);
@@ -510,8 +511,8 @@ QCoro::Task<void> saveAsThroughSlotDialog(control::Qt40Controller &controller, Q
     co_await waiting;
 }
 
-QCoro::Task<void> saveCurrentWithWarning(control::Qt40Controller &controller, Qt40SaveHooks hooks) {
-    QPointer<control::Qt40Controller> ctl(&controller);
+QCoro::Task<void> saveCurrentWithWarning(control::Qt40Commands &controller, Qt40SaveHooks hooks) {
+    QPointer<control::Qt40Commands> ctl(&controller);
     const auto n = controller.presetNumber14();
     if (!n || !controller.presetAtNumber14(*n) || !controller.currentGroup()) {
         const QString text = home::qt40Text(QStringLiteral("Please select a preset to overwrite."));
@@ -540,7 +541,7 @@ QCoro::Task<void> saveCurrentWithWarning(control::Qt40Controller &controller, Qt
 namespace zyvo::families::qt40 {
 
 void useQt40PresetScenePicker() {
-    control::setQt40PresetScenePicker([](control::Qt40Controller &controller, int sceneCount)
+    control::setQt40PresetScenePicker([](control::Qt40Commands &controller, int sceneCount)
                                           -> QCoro::Task<std::optional<std::pair<int, int>>> {
         auto future = showQt40SlotPicker(qt40PresetScenePickerConfig(controller, sceneCount));
         auto waiting = controls::waitDialog(future);

@@ -5,7 +5,7 @@
 // mode, writes the edited preset into) a slot, the slot dialog only picks one, and the preset-and-scene
 // picker picks a slot and then one of its scenes.
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/controls/overwrite_dialogs.h"
 #include "app/controls/tagged_dialog.h"
 
@@ -43,7 +43,7 @@ inline const QColor kQt40SlotCancelColour(0x33, 0x33, 0x33);
 // "U" + bank + A..C, a blank and the name; "------" for a slot without a preset or a name.
 QString qt40SlotCellText(int index, const std::optional<QString> &name);
 // The name the controller's stored preset at the slot carries (its first scene); none without one.
-std::optional<QString> qt40SlotPresetName(const control::Qt40Controller &controller, int index);
+std::optional<QString> qt40SlotPresetName(const control::Qt40StateModel &controller, int index);
 
 // Cell size for the space the grid is given: three columns less the 20-unit margin, nine rows.
 QSizeF qt40SlotCellSize(QSizeF available, double margin);
@@ -96,7 +96,7 @@ struct Qt40SlotPickerConfig {
     QString title;
     QString iconPath;
     std::optional<QString> confirmLabel; // the opener's label in place of the member's own
-    int count = control::Qt40Controller::kPresetTotal;
+    int count = control::Qt40Commands::kPresetTotal;
     std::function<std::optional<QString>(int)> nameOf;
     std::optional<int> selected;
     // Preset-and-scene picker: whether a scene of a slot can be chosen (none: every one).
@@ -150,9 +150,9 @@ controls::RoundedTextButton *qt40SlotPickerButton(const QString &label, QColor t
 controls::DialogFuturePtr showQt40SlotPicker(Qt40SlotPickerConfig config);
 
 // The members as the family opens them.
-Qt40SlotPickerConfig qt40SaveSlotDialogConfig(control::Qt40Controller &controller);
-Qt40SlotPickerConfig qt40SlotDialogConfig(control::Qt40Controller &controller, QString title);
-Qt40SlotPickerConfig qt40PresetScenePickerConfig(control::Qt40Controller &controller, int sceneCount);
+Qt40SlotPickerConfig qt40SaveSlotDialogConfig(control::Qt40Commands &controller);
+Qt40SlotPickerConfig qt40SlotDialogConfig(control::Qt40Commands &controller, QString title);
+Qt40SlotPickerConfig qt40PresetScenePickerConfig(control::Qt40Commands &controller, int sceneCount);
 
 // Makes "copy to another preset" of the scene copy pop-up choose its target in the preset-and-scene picker
 // (the family does so when it opens).
@@ -162,7 +162,7 @@ void useQt40PresetScenePicker();
 
 struct Qt40SaveHooks {
     // Asked before a slot that holds a preset is written over: true to go on (none: the overwrite dialog).
-    std::function<QCoro::Task<bool>(control::Qt40Controller &, int slot)> confirmOverwrite;
+    std::function<QCoro::Task<bool>(control::Qt40Commands &, int slot)> confirmOverwrite;
     // The dialog the IR check opens for the saved group's IR slots that hold an IR of their own (none: the
     // check opens nothing).
     std::function<void(int slot, int leftIrSlot, int rightIrSlot)> openIrCover;
@@ -170,17 +170,17 @@ struct Qt40SaveHooks {
 };
 
 // The overwrite dialog's one row for a save: the edited preset onto the slot's preset (cyan: in use).
-controls::OverwriteDialogSettings qt40SaveOverwriteSettings(const control::Qt40Controller &controller, int slot);
+controls::OverwriteDialogSettings qt40SaveOverwriteSettings(const control::Qt40StateModel &controller, int slot);
 
 // The saving mode's confirmation: busy guard, the overwrite question for a used slot, the write, the IR
 // check 300 ms later (busy until then) when the group names IR slots, the saved toast and the close with
 // true after 250 ms. A refused write clears busy, says so and leaves the dialog open.
-QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPointer<control::Qt40Controller> controller,
+QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPointer<control::Qt40Commands> controller,
                                     int slot, Qt40SaveHooks hooks);
 
 // The tool menu's "Save As": the save dialog in its saving mode; completes when it has closed.
-QCoro::Task<void> saveAsThroughSlotDialog(control::Qt40Controller &controller, Qt40SaveHooks hooks = {});
+QCoro::Task<void> saveAsThroughSlotDialog(control::Qt40Commands &controller, Qt40SaveHooks hooks = {});
 // The tool menu's "Save": a preset with edits asks the save warning first; the write goes to the current slot.
-QCoro::Task<void> saveCurrentWithWarning(control::Qt40Controller &controller, Qt40SaveHooks hooks = {});
+QCoro::Task<void> saveCurrentWithWarning(control::Qt40Commands &controller, Qt40SaveHooks hooks = {});
 
 } // namespace zyvo::families::qt40

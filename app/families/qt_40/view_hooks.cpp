@@ -1,13 +1,13 @@
 #include "app/families/qt_40/view_hooks.h"
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "engine/timers.h"
 
 namespace zyvo::families::qt40 {
 
-std::optional<int> presetListScrollTarget(const control::Qt40Controller &controller) { return controller.presetNumber14(); }
+std::optional<int> presetListScrollTarget(const control::Qt40StateModel &controller) { return controller.presetNumber14(); }
 
-void scrollPresetListAfterFrame(const control::Qt40Controller &controller, QObject *list, std::function<void(int)> scrollTo) {
+void scrollPresetListAfterFrame(const control::Qt40StateModel &controller, QObject *list, std::function<void(int)> scrollTo) {
     const auto target = presetListScrollTarget(controller);
     if (!target || !scrollTo) return;
     const int row = *target;

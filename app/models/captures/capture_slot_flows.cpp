@@ -2,7 +2,7 @@
 
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/catalog/stomp_models.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40_commands.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_amp_entries.h"
 #include "app/control/stomp_commands.h"
@@ -110,7 +110,7 @@ void setLoadState(const CaptureSlotUi &ui, int state) {
 
 // The first family's slot table follows the device's slot count; a slot the device did not list yet (but
 // one of its 30) gets its place when it is written.
-void storeQt40Slot(control::Qt40Controller &c, int slot, std::shared_ptr<codec::BlackboxInfoT> record) {
+void storeQt40Slot(control::Qt40Commands &c, int slot, std::shared_ptr<codec::BlackboxInfoT> record) {
     if (slot < 0 || slot >= kQt40CaptureSlots) return;
     while (c.blackBoxList0.size() <= slot) c.blackBoxList0.append(nullptr);
     c.blackBoxList0[slot] = record;
@@ -174,7 +174,7 @@ std::optional<QString> pickCaptureFile(bool namOnly, bool noDeepImage) {
     return path;
 }
 
-QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, CaptureLoaderClient &loader, int slot,
+QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Commands &controller, CaptureLoaderClient &loader, int slot,
                                       CaptureSlotUi given) {
     using K = frame::BlackboxInfoEnum;
     const CaptureSlotUi ui = withDefaults(std::move(given));
@@ -307,7 +307,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, Captu
     co_return loaded;
 }
 
-QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot, CaptureSlotUi given) {
+QCoro::Task<bool> resetCaptureSlot(control::Qt40Commands &controller, int slot, CaptureSlotUi given) {
     const CaptureSlotUi ui = withDefaults(std::move(given));
     const CaptureTextLanguage lang = ui.language;
     ui.showLoading();

@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace zyvo::control {
-class Qt40Controller;
+class Qt40Commands;
 class Rb7kCommands;
 class StompCommands;
 } // namespace zyvo::control
@@ -68,11 +68,11 @@ std::optional<QString> pickCaptureFile(bool namOnly = false, bool noDeepImage = 
 // needs firmware 1.1.1), named by the user (askName), its header sent and stored in the controller's slot
 // table, then its data sent.
 // True once the data was accepted.
-QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Controller &controller, CaptureLoaderClient &loader, int slot,
+QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Commands &controller, CaptureLoaderClient &loader, int slot,
                                       CaptureSlotUi ui = {});
 
 // First family: clears capture slot `slot` and reads its header back (start, resetSuccess / fail, end).
-QCoro::Task<bool> resetCaptureSlot(control::Qt40Controller &controller, int slot, CaptureSlotUi ui = {});
+QCoro::Task<bool> resetCaptureSlot(control::Qt40Commands &controller, int slot, CaptureSlotUi ui = {});
 
 // Second family: a NAM (or NAMB) capture file into capture slot `slot`: the header, then the slot entry
 // stored and shown, then the data; status messages to the device (loadSuccess, fail) and always end.

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "app/control/qt40_protocol_numbers.h"
+#include "app/control/qt40_state_model.h"
+
+#include <QCoro/QCoroTask>
+
+namespace zyvo::control {
+
+// Every write a QT-40 page may start: control changes with the family's named numbers, selections,
+// preset and scene writes, renames, tempo, looper and tuner, and the IR panels' operations.
+class Qt40Commands : public Qt40StateModel {
+    Q_OBJECT
+public:
+    // State changes a page makes once it has written or read something itself.
+    using Qt40StateModel::applyPresetGroup;
+    using Qt40StateModel::buildChainFromPreset;
+    using Qt40StateModel::bumpChainRevision;
+    using Qt40StateModel::bumpLooperRevisionQt40;
+    using Qt40StateModel::refreshPresetEditFlags;
+    using Qt40StateModel::refreshPresetModifiedStateQt40;
+    using Qt40StateModel::resetPresetList;
+    using Qt40StateModel::setIrLists;
+    using Qt40StateModel::setSettings;
+    using Qt40StateModel::showPresetLevelDb;
+    using Qt40StateModel::showPresetTempoQt40;
+    using Qt40StateModel::storePreset;
+
+    // ---- the home page's IR panels (left side = the cab byte, right side = the IR byte) ----
+    // The response curve of a named slot that has none (a BLE-MIDI link reads no curves, a failed read
+    // keeps none): read from the device and stored in the slot's entry. True when the entry has a curve
+    // afterwards. An empty slot is never asked for, and a slot is asked for once at a time.
+    QCoro::Task<bool> requestIrCurveQt40(int slot);
+    // Writes the slot byte of the side and sends it (byte index + 65), refreshes the side's name and raises
+    // its changing flag.
+    void selectCabOrIrSlot(int slot, bool leftSide);
+    // Microphone (or pickup) and microphone position of the side.
+    void setMicChoiceQt40(int index, bool leftSide);
+    void setIrMicPosition(int value, bool leftSide);
+    // Any byte of the IR (cabinet) block, value rounded and clamped to 0..100, sent as byte index + 65.
+    void setIrSideByte(int byte, int value);
+    void setStoredIrSide(int side);
+    // The reset button: deletes the side's user IR on the device and in the controller's list. False when
+    // nothing was deleted (a factory slot, a busy IR transfer, a refused request).
+    QCoro::Task<bool> delectIR(bool leftSide);
+    // The name field was submitted or left: renames the side's user IR on the device and in the cache.
+    QCoro::Task<bool> onIRNameSubmitted(bool leftSide);
+    // Import and export of the side's IR; set by whoever can reach the audio file plugin (none: a toast).
+    std::function<QCoro::Task<void>(bool leftSide)> importIrAction;
+    std::function<QCoro::Task<void>(bool leftSide, int micIndex)> exportIrAction;
+    QCoro::Task<void> loadIR(bool leftSide);
+    QCoro::Task<void> exportIRDataActual(bool leftSide, int micIndex);
+    // ---- IR slot lists ----
+    // A background list read that gets no answer backs off before its next request (doubling from the first
+    // wait to the longest) and stops after this many unanswered reads in a row.
+    static constexpr int kMaxUnansweredReads = 4;
+    static constexpr int kBackOffFirstMs = 500;
+    static constexpr int kBackOffMaxMs = 8000;
+    QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>> readIrSlotLists();
+    QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlots(int first, int count, bool factory);
+    // Where the family's IR samples are cached; tests point it at a temporary folder.
+    std::function<QCoro::Task<std::optional<QString>>()> irCacheDirectory;
+
+    // ---- control-change writes ----
+    // Channel 15, 10 ms after the packet; nothing without a control number or link.
+    void sendControlChange(std::optional<int> cc, int value, bool coalesce = true);
+    void selectBlockSlot(std::optional<int> slot = std::nullopt);
+    void setGlobalSwitch(bool on, bool send = true);
+    void setPresetExtraParam(int item, int value, bool send = true);
+
+    // ---- scenes and tempo ----
+    void selectScene(int scene, bool send = true);
+    void selectChainItem(int slot, bool send = true, std::function<void()> callback = {}, bool changed = false);
+    QCoro::Task<std::optional<std::array<TempoTriple, 3>>> readSceneTempos(std::optional<int> preset);
+    QCoro::Task<bool> loadPresetSceneExtras(std::optional<int> preset, Qt40PresetGroupPtr into = nullptr);
+    struct BpmOptions {
+        std::optional<int> value;
+        bool send = true;
+        std::optional<TempoTriple> triple;
+        Qt40PresetGroupPtr record;
+        std::optional<int> scene;
+        bool makeGlobal = false;
+        bool clearGlobal = false;
+        bool clearAllowed = true;
+    };
+    QCoro::Task<bool> setPresetBpm(std::optional<int> option, BpmOptions options);
+
+    // ---- default presets, user amp names ----
+    void fillDefaultPresetsQt40();
+    void renameUserAmpSlot(int index, const codec::BlackboxInfoT &slot);
+
+    // ---- reads a page asks for again ----
+    QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> fetchSystemSettings();
+    QCoro::Task<void> loadRecord120IfSupported();
+
+    // ---- preset selection and loading ----
+    QCoro::Task<void> setPresetIndex(int n, bool send = true, bool reload = false, bool awaitExtras = false);
+    QCoro::Task<void> reloadPreset(int n, bool force, bool applyWhenCurrent = true);
+    QCoro::Task<void> fetchPresetToStore(int n, bool applyWhenCurrent);
+    QCoro::Task<Qt40PresetGroupPtr> fetchPresetScenes(int n, int retries = 5, QString suffix = QString());
+    QCoro::Task<Qt40PresetGroupPtr> fetchCurrentPresetScenes(QString name = QString(), int retries = 5);
+    QCoro::Task<std::optional<QByteArray>> fetchOneScene(QString name, int command, QByteArray params, int timeout);
+    QCoro::Task<Qt40PresetGroupPtr> refreshCurrentPreset(bool option = true, bool onlyRequested = false, bool merge = false,
+                                                         std::optional<int> scene = std::nullopt);
+
+    // ---- global settings ----
+    void sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int value, bool selectOnly = false, bool send = true);
+    // Sends a display frame (the custom picture of the device's display) as one packaged write; true when
+    // the device took every package. Nothing is sent without a link. Progress is (package, package count).
+    static constexpr int kDisplayPictureTimeoutMs = 6000;
+    QCoro::Task<bool> sendDisplayPicture(QByteArray frame, std::function<void(int, int)> onProgress = {});
+    void setPendingRecord(std::optional<QVariant> record) {
+        pendingRecord = std::move(record);
+        pendingItems.clear();
+    }
+
+    // ---- block parameters and on/off ----
+    void setBlockParam(int n, int value, std::optional<int> slot = std::nullopt, bool send = true);
+    void setCurrentBlockModel(int model);
+    void setBlockEnabled(int state, std::optional<int> slot = std::nullopt, bool send = true);
+    QCoro::Task<void> setChainIndex(int layout);
+
+    // ---- effect chain edits ----
+    QCoro::Task<bool> onAddEffect(int slot, catalog::Qt40BlockType type, std::optional<catalog::Qt40BlockType> itemType,
+                                  std::optional<int> itemInstance, int effectIndex);
+    QCoro::Task<bool> sendPresetGroupToDevice(int command = Qt40Command::currentPreset);
+    QCoro::Task<bool> writePresetCopies(Qt40PresetGroupPtr group, int presetNumber, std::optional<QByteArray> data = std::nullopt,
+                                        std::optional<int> scene = std::nullopt, int command = Qt40Command::currentPreset);
+    QCoro::Task<bool> writePresetCopy(QByteArray bytes, int command, int presetNumber, int scene);
+    // The bytes a scene copy is written with: the 342-byte older layout below firmware 1.1.1.
+    QByteArray presetCopyBytes(const catalog::Qt40PresetRecord &copy) const;
+    // The same for a given firmware; no firmware counts as new enough for the current layout.
+    static QByteArray presetCopyBytesFor(const catalog::Qt40PresetRecord &copy, const std::optional<QString> &firmware);
+    // Stores the three scene copies of a group into a preset number, one after another (100 ms apart with
+    // pause); false at the first copy the device refuses (the copies after it are not sent).
+    QCoro::Task<bool> writePresetCopiesToSlot(std::optional<QString> firmware, Qt40PresetGroupPtr group, bool pause,
+                                              int presetNumber);
+    QCoro::Task<bool> reorderChainBlocks(QList<catalog::ChainBlockItem> newOrder, std::optional<int> slotForEmpty = std::nullopt);
+
+    // ---- looper and tuner ----
+    void setLooperParams(std::optional<int> index, std::optional<int> f1 = std::nullopt, std::optional<int> f2 = std::nullopt,
+                         std::optional<int> f4 = std::nullopt, std::optional<int> f6 = std::nullopt, bool send = true);
+    void setLooperStateValue(int state, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
+                             bool showLoading = false);
+    struct TunerFields {
+        std::optional<int> f1, f2, f3, f4, f5;
+    };
+    QCoro::Task<bool> setTunerParams2(TunerFields fields, bool showLoading = true, bool send = true);
+
+    // ---- preset name and tempo ----
+    QCoro::Task<bool> submitPresetName(QString entry);
+    QCoro::Task<bool> setModuleInfo(QByteArray nameCodes);
+    QCoro::Task<bool> submitTempoFieldQt40(QString entry);
+
+    // The title's tap: the preset list is forgotten and the start-up read runs again; true when it read.
+    QCoro::Task<bool> reloadDeviceData();
+
+    // ---- scene copy ----
+    QCoro::Task<bool> copySceneToScene(int target);
+    QCoro::Task<bool> copySceneToPreset(int preset, int scene);
+    QCoro::Task<bool> sendCurrentPresetGroup();
+
+protected:
+    using Qt40StateModel::Qt40StateModel;
+    // The controller's start-up read, which a reload runs again.
+    virtual QCoro::Task<bool> runStartUpRead() = 0;
+    bool presetListBudgetSpent() const;
+    void restartExtrasTimer(int m, bool withTarget);
+};
+
+} // namespace zyvo::control

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/control/controller_teardown.h"
+#include "app/control/family_app_objects.h"
+
+namespace zyvo::frame {
+class ServiceRegistry;
+}
+
+namespace zyvo::control {
+
+class Qt40Commands;
+class Qt40Controller;
+class Qt40StateModel;
+struct Qt40CcViews;
+
+// What a family view does with its first-family controller, without the controller's whole header: the
+// registry creates it (started, on its link) when first read, pages find it as the commands they use, the
+// device's own control changes reach the views the page hands over, and closing the view disposes it.
+void provideQt40Controller(frame::ServiceRegistry &registry, Qt40ControllerOptions options);
+// Creates the controller when it is not yet.
+Qt40Commands *findQt40Commands(frame::ServiceRegistry &registry);
+// None while nothing has read the controller.
+Qt40Commands *findCreatedQt40Commands(const frame::ServiceRegistry &registry);
+// The controller itself, for the few listeners that still take it whole.
+Qt40Controller *findQt40Controller(frame::ServiceRegistry &registry);
+// The same object seen whole or as commands, where a page hands it to a part that still takes it whole
+// (or gets it from one).
+Qt40Controller *wholeQt40Controller(Qt40Commands *commands);
+Qt40Controller &wholeQt40Controller(Qt40Commands &commands);
+const Qt40Controller &wholeQt40Controller(const Qt40StateModel &model);
+Qt40Commands *qt40CommandsOf(Qt40Controller *controller);
+Qt40CcViews &qt40CcViewsOf(Qt40Commands &controller);
+void disposeCreatedQt40Controller(const frame::ServiceRegistry &registry, TeardownPeers peers);
+
+} // namespace zyvo::control
