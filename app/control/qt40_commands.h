@@ -117,6 +117,16 @@ public:
     // ---- block parameters and on/off ----
     void setBlockParam(int n, int value, std::optional<int> slot = std::nullopt, bool send = true);
     void setCurrentBlockModel(int model);
+    // The selected block's model byte (0..127), the chain's selection following it, sent when it changed.
+    void setSelectedBlockModel(int model);
+    // Sends the selected block's parameters back to its model's defaults, under the loading overlay.
+    void resetSelectedBlock();
+    // A copied block's bytes into a slot, on the type's lowest free instance and in the place's on/off
+    // state, then the preset to the device. Whether the device took it; none when nothing was written.
+    QCoro::Task<std::optional<bool>> pasteBlock(int slot, catalog::Qt40BlockType type, QByteArray bytes, int model, bool on);
+    // The current scene copy's level byte (false without one), and the level sent on its own.
+    bool storePresetLevel(int level);
+    void sendPresetLevel(int level);
     void setBlockEnabled(int state, std::optional<int> slot = std::nullopt, bool send = true);
     QCoro::Task<void> setChainIndex(int layout);
 

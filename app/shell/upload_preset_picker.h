@@ -11,7 +11,6 @@
 
 namespace zyvo::control {
 class Qt40Commands;
-class Qt40StateModel;
 }
 
 namespace zyvo::shell {

@@ -42,10 +42,6 @@ bool copyChainBlock(control::Qt40Commands &controller, const catalog::ChainBlock
 // Writes the clipboard's block into the place (a free instance of its kind, the place's on state), sends
 // the preset and empties the clipboard; false when nothing was pasted.
 QCoro::Task<bool> pasteEffect(control::Qt40Commands &controller, int slot, catalog::ChainBlockItem item);
-// The selected block takes the model number (byte 2) and the device is told with CC 67.
-void setBlockModel(control::Qt40Commands &controller, int model);
-// The device resets the selected block's parameters (CC 99 = the selected slot) under the loading dialog.
-void resetEffectValue(control::Qt40Commands &controller);
 
 // What the level field keeps while typing: a leading sign, digits up to 12 (more becomes 12) and a trailing
 // "dB"; anything else is dropped.
