@@ -17,6 +17,8 @@
 
 #include <QPointer>
 
+#include <cmath>
+
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
 // finishes without suspending.
 
@@ -238,6 +240,14 @@ bool Qt40Commands::storePresetLevel(int level) {
 }
 
 void Qt40Commands::sendPresetLevel(int level) { sendControlChange(Qt40Cc::presetLevel, level, false); }
+
+void Qt40Commands::setPresetLevelDb(double dB) {
+    dB = std::clamp(dB, -12.0, 12.0);
+    const int level = int(std::floor((dB + 12) / 24 * 100));
+    if (storePresetLevel(level)) sendPresetLevel(level);
+    levelText.setText(presetLevelDbText(int(dB)));
+    refreshPresetEditFlags();
+}
 
 void Qt40Commands::setBlockEnabled(int state, std::optional<int> slot, bool send) {
     if (!slot && m_state) slot = int(m_state->blockSlot.value());

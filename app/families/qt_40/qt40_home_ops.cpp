@@ -74,10 +74,6 @@ QCoro::Task<bool> pasteEffect(control::Qt40Commands &controller, int slot, catal
     co_return *sent;
 }
 
-QString presetLevelDbText(int dB) {
-    return (dB >= 0 ? QStringLiteral("+") : QString()) + QString::number(dB) + QStringLiteral("dB");
-}
-
 QString filterLevelText(const QString &text) {
     const QString t = text.trimmed();
     QString sign;
@@ -110,11 +106,7 @@ void onPresetMasterSubmitted(control::Qt40Commands &controller, const QString &e
             control::uiPort().dismissLoading();
             return;
         }
-        dB = std::clamp(dB, -12.0, 12.0);
-        const int level = int(std::floor((dB + 12) / 24 * 100));
-        if (controller.storePresetLevel(level)) controller.sendPresetLevel(level);
-        controller.levelText.setText(presetLevelDbText(int(dB)));
-        controller.refreshPresetEditFlags();
+        controller.setPresetLevelDb(dB);
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("onPresetMasterSubmitted error ") + QString::fromUtf8(e.what()));
     }

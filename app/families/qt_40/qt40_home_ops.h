@@ -51,8 +51,6 @@ QString filterLevelText(const QString &text);
 void onPresetMasterSubmitted(control::Qt40Commands &controller, const QString &entry);
 // A wheel step on the level box: the level byte moves by one within 0..100 and is sent through the throttle.
 void stepPresetLevel(control::Qt40Commands &controller, int delta, controls::SendThrottle &throttle);
-// The level byte as the field shows it: "+5dB", "-3dB".
-QString presetLevelDbText(int dB);
 
 // The tempo shown beside the scenes, sent as the preset's tempo (mode 3) through the throttle; the
 // controller's link mode says whether it also becomes or stops being the global tempo.
