@@ -4,6 +4,10 @@
 
 namespace zyvo::control {
 
+QString presetLevelDbText(int dB) {
+    return (dB >= 0 ? QStringLiteral("+") : QString()) + QString::number(dB) + QStringLiteral("dB");
+}
+
 QString presetLevelText(int raw) {
     const int v = int(std::floor(double(raw) / 4.0 - 12.0));
     QString text = QString::number(v) + QStringLiteral("dB");

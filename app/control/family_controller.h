@@ -113,6 +113,8 @@ protected:
 // Level text of the first family: floor(raw / 4 - 12) dB, clamped to -12..12, "+" before 0 and up,
 // "+0dB" shown as "0dB".
 QString presetLevelText(int raw);
+// A level in dB as the field shows it: "+5dB", "+0dB", "-3dB".
+QString presetLevelDbText(int dB);
 
 // The text a stored IR or cab name is shown with.
 QString irSlotDisplayName(const QString &storedName);

@@ -37,6 +37,8 @@ public:
     // Microphone (or pickup) and microphone position of the side.
     void setMicChoiceQt40(int index, bool leftSide);
     void setIrMicPosition(int value, bool leftSide);
+    // The cabinet block's mono (0) or stereo (1) byte, the block selected first; false without one.
+    bool setCabStereo(int value);
     // Any byte of the IR (cabinet) block, value rounded and clamped to 0..100, sent as byte index + 65.
     void setIrSideByte(int byte, int value);
     void setStoredIrSide(int side);
@@ -117,6 +119,18 @@ public:
     // ---- block parameters and on/off ----
     void setBlockParam(int n, int value, std::optional<int> slot = std::nullopt, bool send = true);
     void setCurrentBlockModel(int model);
+    // The selected block's model byte (0..127), the chain's selection following it, sent when it changed.
+    void setSelectedBlockModel(int model);
+    // Sends the selected block's parameters back to its model's defaults, under the loading overlay.
+    void resetSelectedBlock();
+    // A copied block's bytes into a slot, on the type's lowest free instance and in the place's on/off
+    // state, then the preset to the device. Whether the device took it; none when nothing was written.
+    QCoro::Task<std::optional<bool>> pasteBlock(int slot, catalog::Qt40BlockType type, QByteArray bytes, int model, bool on);
+    // The current scene copy's level byte (false without one), and the level sent on its own.
+    bool storePresetLevel(int level);
+    void sendPresetLevel(int level);
+    // The level field's entry (clamped to -12..12 dB) into the level byte, sent, and shown as entered.
+    void setPresetLevelDb(double dB);
     void setBlockEnabled(int state, std::optional<int> slot = std::nullopt, bool send = true);
     QCoro::Task<void> setChainIndex(int layout);
 

@@ -281,6 +281,17 @@ std::optional<int> Qt40StateModel::findCabBlockIndex() const {
     return cabs.first();
 }
 
+std::optional<QByteArray> Qt40StateModel::currentBlockBytes(int slot) const {
+    const auto *p = currentBankPreset();
+    if (!p || slot < 0 || slot >= catalog::kQt40BlockCount) return std::nullopt;
+    return catalog::presetBlockBytes(*p, slot);
+}
+
+std::optional<int> Qt40StateModel::presetLevel() const {
+    const auto *p = currentBankPreset();
+    return p ? std::optional<int>(int(p->level.value())) : std::nullopt;
+}
+
 std::optional<QByteArray> Qt40StateModel::cabBlockParamBytes() const {
     const auto slot = findCabBlockIndex();
     const auto *p = currentBankPreset();

@@ -50,8 +50,7 @@ public:
     void handleBlackBoxProgress(const QByteArray &payload);
 
     // ---- initial read (first family) ----
-    // How the read sees the link: device readiness, connection and link kind (Qt40StateModel); the page
-    // sets them.
+    // The read sees the link through the state model's readiness, connection and link-kind functions.
     std::function<void()> markDeviceLoadFailed;
     QCoro::Task<bool> runInitialRead();
     QCoro::Task<bool> initialReadAttempt();

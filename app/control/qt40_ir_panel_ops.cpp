@@ -86,6 +86,19 @@ std::optional<int> Qt40StateModel::cabByteQt40(int byte) const {
     return int(quint8(bytes->at(byte)));
 }
 
+bool Qt40Commands::setCabStereo(int value) {
+    const auto cab = findCabBlockIndex();
+    auto *p = currentBankPreset();
+    if (!cab || !p) return false;
+    selectBlockSlot(*cab);
+    // The cabinet block's stereo byte is its model byte, so it goes out as the model's control change.
+    setBlockByte(*p, *cab, Qt40CabByte::stereo, value);
+    sendControlChange(Qt40Cc::blockModel, value);
+    refreshPresetEditFlags();
+    notifyUnlessDisposed();
+    return true;
+}
+
 void Qt40Commands::setIrSideByte(int byte, int value) {
     const auto cab = findCabBlockIndex();
     auto *p = currentBankPreset();

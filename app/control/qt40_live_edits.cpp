@@ -11,10 +11,13 @@
 #include "app/links/device_model_requests.h"
 #include "app/links/packaged_transfer.h"
 #include "app/links/protocol_link.h"
+#include "app/control/controller_requests.h"
 #include "app/control/preset_slot_save.h"
 #include "engine/logger.h"
 
 #include <QPointer>
+
+#include <cmath>
 
 // Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
 // finishes without suspending.
@@ -179,6 +182,71 @@ void Qt40Commands::setCurrentBlockModel(int model) {
     setBlockByte(*p, slot, Qt40BlockByte::model, model);
     buildChainFromPreset(p, false);
     notifyUnlessDisposed();
+}
+
+void Qt40Commands::setSelectedBlockModel(int model) {
+    auto *p = currentBankPreset();
+    if (!p || !m_state || model < 0 || model > 127) return;
+    const int slot = int(m_state->blockSlot.value());
+    if (slot < 0 || slot >= catalog::kQt40BlockCount) return;
+    if (quint8(catalog::presetBlockBytes(*p, slot)[Qt40BlockByte::model]) == model) return;
+    setCurrentBlockModel(model);
+    // The page's selected model follows the new byte.
+    selectChainItem(slot, false, {}, true);
+    sendControlChange(Qt40Cc::blockModel, model, false);
+}
+
+void Qt40Commands::resetSelectedBlock() {
+    uiPort().showLoading();
+    try {
+        if (m_state) sendControlChange(Qt40Cc::resetBlock, int(m_state->blockSlot.value()), false);
+    } catch (const std::exception &e) {
+        logLine("resetEffectValue error ", errorText(e));
+    }
+    uiPort().dismissLoading();
+}
+
+QCoro::Task<std::optional<bool>> Qt40Commands::pasteBlock(int slot, Qt40BlockType type, QByteArray bytes, int model, bool on) {
+    auto *p = currentBankPreset();
+    if (!p || slot < 0 || slot >= catalog::kQt40BlockCount || bytes.size() < catalog::kQt40BlockSize) co_return std::nullopt;
+    try {
+        const int instance = nextFreeBlockInstance(type);
+        if (instance < 0) co_return std::nullopt;
+        bytes = bytes.left(catalog::kQt40BlockSize);
+        // The device's own on/off bytes, so the chain reads the pasted block back in the place's state.
+        bytes[Qt40BlockByte::onOff] = char(catalog::qt40BlockOnOffByte(on));
+        bytes[Qt40BlockByte::typeCode] = char(catalog::qt40BlockCode(type) | (instance << 5));
+        bytes[Qt40BlockByte::model] = char(model);
+        catalog::setPresetBlockBytes(*p, slot, bytes);
+        const QPointer<QObject> alive(this);
+        auto sending = sendPresetGroupToDevice();
+        const bool sent = co_await sending;
+        if (!alive) co_return std::nullopt;
+        buildChainFromPreset(currentBankPreset(), false);
+        bumpChainRevision();
+        if (m_state) selectChainItem(int(m_state->blockSlot.value()), false, {}, true);
+        co_return sent;
+    } catch (const std::exception &e) {
+        logLine("pasteEffect error: ", errorText(e));
+        co_return std::nullopt;
+    }
+}
+
+bool Qt40Commands::storePresetLevel(int level) {
+    auto *p = currentBankPreset();
+    if (!p) return false;
+    p->level.setValue(level);
+    return true;
+}
+
+void Qt40Commands::sendPresetLevel(int level) { sendControlChange(Qt40Cc::presetLevel, level, false); }
+
+void Qt40Commands::setPresetLevelDb(double dB) {
+    dB = std::clamp(dB, -12.0, 12.0);
+    const int level = int(std::floor((dB + 12) / 24 * 100));
+    if (storePresetLevel(level)) sendPresetLevel(level);
+    levelText.setText(presetLevelDbText(int(dB)));
+    refreshPresetEditFlags();
 }
 
 void Qt40Commands::setBlockEnabled(int state, std::optional<int> slot, bool send) {

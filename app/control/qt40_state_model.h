@@ -125,6 +125,9 @@ public:
     std::optional<int> selectedItemSlot() const { return m_selectedItemSlot; }
     std::optional<int> selectedModel() const { return m_selectedModel; }
     std::optional<int> currentCabBlock() const { return m_currentCabBlock; }
+    // The current scene copy's bytes of a block slot and its level byte; none without a current preset.
+    std::optional<QByteArray> currentBlockBytes(int slot) const;
+    std::optional<int> presetLevel() const;
     // The lowest free instance of a block type in the current preset, -1 when every one is used.
     int nextFreeBlockInstance(catalog::Qt40BlockType type) const;
     // The picker's index: indexes behind the amp list cut continue at 97.

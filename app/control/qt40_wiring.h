@@ -22,14 +22,6 @@ void provideQt40Controller(frame::ServiceRegistry &registry, Qt40ControllerOptio
 Qt40Commands *findQt40Commands(frame::ServiceRegistry &registry);
 // None while nothing has read the controller.
 Qt40Commands *findCreatedQt40Commands(const frame::ServiceRegistry &registry);
-// The controller itself, for the few listeners that still take it whole.
-Qt40Controller *findQt40Controller(frame::ServiceRegistry &registry);
-// The same object seen whole or as commands, where a page hands it to a part that still takes it whole
-// (or gets it from one).
-Qt40Controller *wholeQt40Controller(Qt40Commands *commands);
-Qt40Controller &wholeQt40Controller(Qt40Commands &commands);
-const Qt40Controller &wholeQt40Controller(const Qt40StateModel &model);
-Qt40Commands *qt40CommandsOf(Qt40Controller *controller);
 Qt40CcViews &qt40CcViewsOf(Qt40Commands &controller);
 void disposeCreatedQt40Controller(const frame::ServiceRegistry &registry, TeardownPeers peers);
 

@@ -7,7 +7,6 @@
 
 namespace zyvo::control {
 class Qt40Commands;
-class Qt40StateModel;
 }
 
 namespace zyvo::home {

@@ -14,8 +14,6 @@
 
 namespace zyvo::control {
 class DeviceConnection;
-class Qt40Commands;
-class Qt40StateModel;
 }
 
 namespace zyvo::home {

@@ -10,7 +10,6 @@
 
 namespace zyvo::control {
 class Qt40Commands;
-class Qt40StateModel;
 class StompCommands;
 }
 

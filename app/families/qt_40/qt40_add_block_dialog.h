@@ -18,7 +18,6 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace zyvo::control {
-class Qt40Commands;
 class Qt40StateModel;
 }
 

@@ -612,7 +612,7 @@ void BlockEditorPanelQt40::buildCabSwitch(QWidget *host, int model) {
     c.height = 80;
     QPointer<control::Qt40Commands> controller(&m_controller);
     c.onChanged = [controller](bool left) {
-        if (controller) setBlockModel(*controller, left ? 0 : 1);
+        if (controller) controller->setSelectedBlockModel(left ? 0 : 1);
     };
     auto *sw = new controls::ToggleSwitch(c, host);
     sw->setObjectName(QStringLiteral("cabMonoStereo"));

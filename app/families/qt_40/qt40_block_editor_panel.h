@@ -21,7 +21,6 @@ class QStackedWidget;
 
 namespace zyvo::control {
 class Qt40Commands;
-class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {

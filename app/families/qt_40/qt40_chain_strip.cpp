@@ -4,6 +4,7 @@
 #include "app/families/qt_40/qt40_numbered_list_picker.h"
 
 #include "app/catalog/qt40_preset_record.h"
+#include "app/control/qt40_block_queries.h"
 #include "app/control/qt40_commands.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/controls/assets.h"
@@ -302,7 +303,7 @@ Qt40ChainStrip::Qt40ChainStrip(control::Qt40Commands &controller, HomePageHooks 
     reset->setCursor(Qt::PointingHandCursor);
     reset->setStyleSheet(QStringLiteral("QPushButton{background:#333;color:white;border-radius:8px;padding:6px 14px;}"));
     connect(reset, &QPushButton::clicked, this, [this] {
-        if (m_guard) resetEffectValue(m_controller);
+        if (m_guard) m_controller.resetSelectedBlock();
     });
     m_reset = reset;
     auto *selectedHost = new QWidget(this);
@@ -434,7 +435,7 @@ void Qt40ChainStrip::openAmpModelPopup() {
         bool ok = false;
         const int j = v.toInt(&ok);
         if (!ok || j < 0) return;
-        setBlockModel(self->m_controller, j < cut ? j : j - cut + 98);
+        self->m_controller.setSelectedBlockModel(j < cut ? j : j - cut + control::kQt40UserAmpModelBase);
         self->refresh();
     });
 }

@@ -13,7 +13,6 @@ class QScrollArea;
 
 namespace zyvo::control {
 class Qt40Commands;
-class Qt40StateModel;
 }
 namespace zyvo::controls {
 class RoundedTextButton;

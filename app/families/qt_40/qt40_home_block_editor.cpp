@@ -512,7 +512,7 @@ void Qt40IrSidePanel::rebuild() {
     stereo.caption = QStringLiteral("STEREO");
     stereo.width = 120;
     stereo.onChanged = [c](bool on) {
-        if (c) setBlockModel(*c, on ? 1 : 0);
+        if (c) c->setSelectedBlockModel(on ? 1 : 0);
     };
     auto *stereoSwitch = new PanelLabelledSwitch(stereo, m_sideChooser);
     stereoSwitch->setObjectName(QStringLiteral("irStereoSwitch"));

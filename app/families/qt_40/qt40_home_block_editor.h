@@ -19,7 +19,6 @@ class QLabel;
 namespace zyvo::control {
 class Qt40BlockParams;
 class Qt40Commands;
-class Qt40StateModel;
 } // namespace zyvo::control
 namespace zyvo::controls {
 class PercentSlider;

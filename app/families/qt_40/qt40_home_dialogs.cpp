@@ -618,17 +618,7 @@ void Qt40ActionMenu::paintEvent(QPaintEvent *) { paintCard(this, QColor(32, 32, 
 
 // ---------------------------------------------------------------- IR side selector
 
-bool setCabMonoStereo(control::Qt40Commands &controller, int value) {
-    const auto cab = controller.findCabBlockIndex();
-    auto *p = controller.currentBankPreset();
-    if (!cab || !p) return false;
-    controller.selectBlockSlot(*cab);
-    control::setBlockByte(*p, *cab, control::Qt40CabByte::stereo, value);
-    controller.sendControlChange(control::Qt40Cc::blockModel, value);
-    controller.refreshPresetEditFlags();
-    controller.notifyUnlessDisposed();
-    return true;
-}
+bool setCabMonoStereo(control::Qt40Commands &controller, int value) { return controller.setCabStereo(value); }
 
 Qt40CabSidePopup::Qt40CabSidePopup(control::Qt40Commands &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller) {

@@ -50,12 +50,12 @@ bool mayAddBlockOfType(const control::Qt40StateModel &controller, Qt40BlockType 
 }
 
 bool copyChainBlock(control::Qt40Commands &controller, const catalog::ChainBlockItem &item, int slot) {
-    auto *p = controller.currentBankPreset();
-    if (!p || !controller.hasDeviceState() || slot < 0 || slot >= catalog::kQt40BlockCount) return false;
+    const auto bytes = controller.currentBlockBytes(slot);
+    if (!bytes || !controller.hasDeviceState()) return false;
     auto &clip = blockClipboardOf(controller);
     clip.item = item;
-    clip.bytes = catalog::presetBlockBytes(*p, slot);
-    clip.model = quint8(clip.bytes[2]);
+    clip.bytes = *bytes;
+    clip.model = quint8(clip.bytes[control::Qt40BlockByte::model]);
     const QString what = catalog::qt40BlockDisplayName(item.type) + QLatin1Char(' ') + QString::number(item.instance.value_or(0) + 1);
     toast(controller, qt40Text(QStringLiteral("Copy {0} Success!")).replace(QStringLiteral("{0}"), what));
     controller.refreshPresetEditFlags();
@@ -63,62 +63,15 @@ bool copyChainBlock(control::Qt40Commands &controller, const catalog::ChainBlock
 }
 
 QCoro::Task<bool> pasteEffect(control::Qt40Commands &controller, int slot, catalog::ChainBlockItem item) {
-    auto &clip = blockClipboardOf(controller);
-    auto *p = controller.currentBankPreset();
-    if (!clip.filled() || !p || slot < 0 || slot >= catalog::kQt40BlockCount || clip.bytes.size() < catalog::kQt40BlockSize)
-        co_return false;
-    try {
-        const Qt40BlockType type = clip.item->type;
-        const int instance = controller.nextFreeBlockInstance(type);
-        if (instance < 0) co_return false;
-        QByteArray bytes = clip.bytes.left(catalog::kQt40BlockSize);
-        // The device's own on/off bytes, so the chain reads the pasted block back in the place's state.
-        bytes[0] = char(catalog::qt40BlockOnOffByte(item.on));
-        bytes[1] = char(catalog::qt40BlockCode(type) | (instance << 5));
-        bytes[2] = char(clip.model);
-        catalog::setPresetBlockBytes(*p, slot, bytes);
-        const QPointer<QObject> alive(&controller);
-        auto sending = controller.sendPresetGroupToDevice();
-        const bool sent = co_await sending;
-        if (!alive) co_return false;
-        auto *after = controller.currentBankPreset();
-        controller.buildChainFromPreset(after, false);
-        controller.bumpChainRevision();
-        if (controller.hasDeviceState())
-            controller.selectChainItem(int(controller.deviceState()->blockSlot.value()), false, {}, true);
-        blockClipboardOf(controller).clear();
-        controller.refreshPresetEditFlags();
-        co_return sent;
-    } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("pasteEffect error: ") + QString::fromUtf8(e.what()));
-        co_return false;
-    }
-}
-
-void setBlockModel(control::Qt40Commands &controller, int model) {
-    auto *p = controller.currentBankPreset();
-    if (!p || !controller.hasDeviceState() || model < 0 || model > 127) return;
-    const int slot = int(controller.deviceState()->blockSlot.value());
-    if (slot < 0 || slot >= catalog::kQt40BlockCount) return;
-    if (quint8(catalog::presetBlockBytes(*p, slot)[2]) == model) return;
-    controller.setCurrentBlockModel(model);
-    // The page's selected model follows the new byte.
-    controller.selectChainItem(slot, false, {}, true);
-    controller.sendControlChange(67, model, false);
-}
-
-void resetEffectValue(control::Qt40Commands &controller) {
-    control::uiPort().showLoading();
-    try {
-        if (controller.hasDeviceState()) controller.sendControlChange(99, int(controller.deviceState()->blockSlot.value()), false);
-    } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("resetEffectValue error ") + QString::fromUtf8(e.what()));
-    }
-    control::uiPort().dismissLoading();
-}
-
-QString presetLevelDbText(int dB) {
-    return (dB >= 0 ? QStringLiteral("+") : QString()) + QString::number(dB) + QStringLiteral("dB");
+    const auto &clip = blockClipboardOf(controller);
+    if (!clip.filled()) co_return false;
+    const QPointer<QObject> alive(&controller);
+    auto pasting = controller.pasteBlock(slot, clip.item->type, clip.bytes, clip.model, item.on);
+    const std::optional<bool> sent = co_await pasting;
+    if (!sent || !alive) co_return false;
+    blockClipboardOf(controller).clear();
+    controller.refreshPresetEditFlags();
+    co_return *sent;
 }
 
 QString filterLevelText(const QString &text) {
@@ -153,14 +106,7 @@ void onPresetMasterSubmitted(control::Qt40Commands &controller, const QString &e
             control::uiPort().dismissLoading();
             return;
         }
-        dB = std::clamp(dB, -12.0, 12.0);
-        const int level = int(std::floor((dB + 12) / 24 * 100));
-        if (auto *p = controller.currentBankPreset()) {
-            p->level.setValue(level);
-            controller.sendControlChange(100, level, false);
-        }
-        controller.levelText.setText(presetLevelDbText(int(dB)));
-        controller.refreshPresetEditFlags();
+        controller.setPresetLevelDb(dB);
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("onPresetMasterSubmitted error ") + QString::fromUtf8(e.what()));
     }
@@ -168,17 +114,17 @@ void onPresetMasterSubmitted(control::Qt40Commands &controller, const QString &e
 }
 
 void stepPresetLevel(control::Qt40Commands &controller, int delta, controls::SendThrottle &throttle) {
-    auto *p = controller.currentBankPreset();
-    if (!p) return;
-    const int level = std::clamp(int(p->level.value()) + delta, 0, 100);
-    if (level == int(p->level.value())) return;
-    p->level.setValue(level);
+    const auto held = controller.presetLevel();
+    if (!held) return;
+    const int level = std::clamp(*held + delta, 0, 100);
+    if (level == *held) return;
+    controller.storePresetLevel(level);
     controller.showPresetLevelDb();
     controller.refreshPresetEditFlags();
     control::Qt40Commands *c = &controller;
     const QPointer<QObject> alive(&controller);
     controls::throttledRun(throttle, [c, alive, level] {
-        if (alive) c->sendControlChange(100, level, false);
+        if (alive) c->sendPresetLevel(level);
     }, true);
 }
 

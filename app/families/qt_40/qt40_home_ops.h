@@ -42,10 +42,6 @@ bool copyChainBlock(control::Qt40Commands &controller, const catalog::ChainBlock
 // Writes the clipboard's block into the place (a free instance of its kind, the place's on state), sends
 // the preset and empties the clipboard; false when nothing was pasted.
 QCoro::Task<bool> pasteEffect(control::Qt40Commands &controller, int slot, catalog::ChainBlockItem item);
-// The selected block takes the model number (byte 2) and the device is told with CC 67.
-void setBlockModel(control::Qt40Commands &controller, int model);
-// The device resets the selected block's parameters (CC 99 = the selected slot) under the loading dialog.
-void resetEffectValue(control::Qt40Commands &controller);
 
 // What the level field keeps while typing: a leading sign, digits up to 12 (more becomes 12) and a trailing
 // "dB"; anything else is dropped.
@@ -55,8 +51,6 @@ QString filterLevelText(const QString &text);
 void onPresetMasterSubmitted(control::Qt40Commands &controller, const QString &entry);
 // A wheel step on the level box: the level byte moves by one within 0..100 and is sent through the throttle.
 void stepPresetLevel(control::Qt40Commands &controller, int delta, controls::SendThrottle &throttle);
-// The level byte as the field shows it: "+5dB", "-3dB".
-QString presetLevelDbText(int dB);
 
 // The tempo shown beside the scenes, sent as the preset's tempo (mode 3) through the throttle; the
 // controller's link mode says whether it also becomes or stops being the global tempo.

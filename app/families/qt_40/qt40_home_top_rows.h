@@ -16,7 +16,6 @@ class QPushButton;
 
 namespace zyvo::control {
 class Qt40Commands;
-class Qt40StateModel;
 }
 namespace zyvo::controls {
 class FadingValue;

@@ -6,7 +6,6 @@
 
 namespace zyvo::control {
 class Qt40Commands;
-class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {

@@ -16,7 +16,6 @@ class QSlider;
 
 namespace zyvo::control {
 class Qt40Commands;
-class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {

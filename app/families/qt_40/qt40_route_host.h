@@ -22,7 +22,6 @@ class FamilyTheme;
 }
 namespace zyvo::control {
 class Qt40Commands;
-class Qt40StateModel;
 }
 namespace zyvo::frame {
 class RootAppState;

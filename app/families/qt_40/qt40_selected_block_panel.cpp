@@ -465,7 +465,7 @@ void Qt40SelectedBlockPanel::tapName() {
         bool ok = false;
         const int j = v.toInt(&ok);
         if (!self || !self->m_guard || !v.isValid() || !ok || j < 0) return;
-        setBlockModel(self->m_controller, j < cut ? j : j - cut + control::kQt40UserAmpModelBase);
+        self->m_controller.setSelectedBlockModel(j < cut ? j : j - cut + control::kQt40UserAmpModelBase);
         self->refresh();
     });
 }

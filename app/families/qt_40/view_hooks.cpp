@@ -1,6 +1,6 @@
 #include "app/families/qt_40/view_hooks.h"
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40_state_model.h"
 #include "engine/timers.h"
 
 namespace zyvo::families::qt40 {

@@ -9,7 +9,6 @@
 #include <optional>
 
 namespace zyvo::control {
-class Qt40Commands;
 class Qt40StateModel;
 }
 
