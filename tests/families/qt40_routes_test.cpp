@@ -287,10 +287,12 @@ TEST(Qt40SettingsMenu, aRowOpensItsPageInTheSettingsTabOnceAndTheSwitchSendsTheR
     rig.host->back();
     pump();
 
+    // The switch is the EXP pedal's setting and says so.
+    EXPECT_EQ(menu->row("switch")->label(), "Exp Independent W Patch");
     rig.device.clearRequests();
     menu->row("switch")->click();
     rig.vt.advanceBy(100);
-    EXPECT_EQ(rig.ccs(), (QList<std::pair<int, int>>{{86, 50}, {87, 1}}));
+    EXPECT_EQ(rig.ccs(), (QList<std::pair<int, int>>{{86, 80}, {87, 1}}));
     EXPECT_TRUE(families::qt40::qt40SettingsSwitchOn(rig.controller.get()));
     pump();
     ASSERT_TRUE(menu->switchControl());
@@ -298,7 +300,7 @@ TEST(Qt40SettingsMenu, aRowOpensItsPageInTheSettingsTabOnceAndTheSwitchSendsTheR
     rig.device.clearRequests();
     menu->row("switch")->click();
     rig.vt.advanceBy(100);
-    EXPECT_EQ(rig.ccs(), (QList<std::pair<int, int>>{{86, 50}, {87, 0}}));
+    EXPECT_EQ(rig.ccs(), (QList<std::pair<int, int>>{{86, 80}, {87, 0}}));
     EXPECT_FALSE(families::qt40::qt40SettingsSwitchOn(rig.controller.get()));
 }
 

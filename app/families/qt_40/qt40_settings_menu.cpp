@@ -21,7 +21,10 @@ namespace zyvo::families::qt40 {
 namespace {
 
 using G = control::Qt40Commands::GlobalSetting;
+// The menu's switch is the EXP pedal's own setting (the record's last block, byte 2, address 80): the
+// same byte the EXP page switches, so the row carries that page's words.
 constexpr int kSwitchItem = 2;
+const char *kSwitchLabel = "Exp Independent W Patch";
 const char *kArrowIcon = "plugins/qt_40/assets/image/icon/control_icon_back_2.png";
 
 QString familyText(const QString &key) {
@@ -60,15 +63,15 @@ std::vector<Qt40SettingsMenuEntry> qt40SettingsMenuEntries(bool firmware111) {
 
 bool qt40SettingsSwitchOn(const control::Qt40StateModel *controller) {
     if (!controller || !controller->settings()) return false;
-    const auto at = control::Qt40Commands::globalSettingOffset(G::displayOptionA, kSwitchItem);
+    const auto at = control::Qt40Commands::globalSettingOffset(G::settingsByte80, kSwitchItem);
     if (!at) return false;
     const auto *block = controller->settings()->fieldAs<codec::ByteBlockField>(at->first);
     return block && block->data().size() > at->second && block->byteAt(at->second) == 1;
 }
 
 void setQt40SettingsSwitch(control::Qt40Commands &controller, bool on) {
-    controller.sendGlobalSettingsCc(kSwitchItem, G::displayOptionA, 0, true);
-    controller.sendGlobalSettingsCc(kSwitchItem, G::displayOptionA, on ? 1 : 0);
+    controller.sendGlobalSettingsCc(kSwitchItem, G::settingsByte80, 0, true);
+    controller.sendGlobalSettingsCc(kSwitchItem, G::settingsByte80, on ? 1 : 0);
 }
 
 Qt40SettingsMenuRow::Qt40SettingsMenuRow(const QString &label, std::function<void()> onTap, bool divider, bool arrow,
@@ -220,7 +223,7 @@ void Qt40SettingsMenu::rebuild() {
             m_switch->setObjectName(QStringLiteral("qt40SettingsSwitch"));
             row->addWidget(m_switch);
             row->addWidget(greyLabel("OFF", trailing));
-            r = new Qt40SettingsMenuRow(QString(), [c, on] {
+            r = new Qt40SettingsMenuRow(familyText(QString::fromLatin1(kSwitchLabel)), [c, on] {
                 if (c) setQt40SettingsSwitch(*c, !on);
             }, entry.dividerBelow, false, trailing);
             r->setProperty("labelKey", QStringLiteral("switch"));
