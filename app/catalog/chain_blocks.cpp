@@ -66,8 +66,6 @@ Qt40BlockType qt40BlockTypeForCode(int code) {
     return Qt40BlockType::none;
 }
 
-bool qt40IsEffectCode(int code) { return code >= 0 && code <= 13; }
-
 void initChainBlock(ChainBlockItem &item, Qt40BlockType type, const ChainBlockOptions &o) {
     item.models = {};
     item.type = type;
@@ -132,15 +130,6 @@ const QList<ChainBlockItem> &qt40BlockEntries() {
 }
 
 QString qt40AddTileIcon() { return QStringLiteral("plugins/qt_40/assets/image/icon/ic_add.png"); }
-
-const QList<Rb7kBlockType> &allRb7kBlockTypes() {
-    static const QList<Rb7kBlockType> all = [] {
-        QList<Rb7kBlockType> l;
-        for (const auto &r : kRb7kRows) l.append(r.type);
-        return l;
-    }();
-    return all;
-}
 
 QString rb7kBlockLabel(Rb7kBlockType type) { return QString::fromLatin1(kRb7kRows[static_cast<int>(type)].label); }
 int rb7kBlockCode(Rb7kBlockType type) { return kRb7kRows[static_cast<int>(type)].code; }

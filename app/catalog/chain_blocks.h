@@ -24,8 +24,6 @@ int qt40BlockCode(Qt40BlockType type);
 int qt40BlockSecondValue(Qt40BlockType type);
 // First member with the code; none when no member has it.
 Qt40BlockType qt40BlockTypeForCode(int code);
-// Codes above 13 are tiles that are not effects; they carry no instance number on screen.
-bool qt40IsEffectCode(int code);
 
 // One tile of the first family's effect chain.
 struct ChainBlockItem {
@@ -75,7 +73,6 @@ QString qt40AddTileIcon();
 
 enum class Rb7kBlockType { ng, cmp, efx, amp, ir, eq, mod, dly, rvb, xloop, xDrum, rout, PL, sr, none };
 
-const QList<Rb7kBlockType> &allRb7kBlockTypes();
 QString rb7kBlockLabel(Rb7kBlockType type);
 int rb7kBlockCode(Rb7kBlockType type);
 // Walks the members in order; -99 therefore always gives rout, an unknown code none.

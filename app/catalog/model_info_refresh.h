@@ -22,7 +22,6 @@ public:
         m_pending = engine::timers().singleShot(kDelayMs, [this] { m_read(); });
     }
     void cancel() { m_pending.cancel(); }
-    bool isPending() const { return m_pending.isActive(); }
 
 private:
     std::function<void()> m_read;

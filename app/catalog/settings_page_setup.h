@@ -111,7 +111,6 @@ public:
     ~Carousel() override { m_timer.cancel(); }
     int index() const { return m_index; }
     void setAutoPlay(bool on);
-    bool autoPlay() const { return m_autoPlay; }
 signals:
     void indexChanged(int index);
 
@@ -126,8 +125,7 @@ private:
     engine::TimerHandle m_timer;
 };
 
-// Expanding section: a 200 ms ease-in-out (0.42, 0, 0.58, 1) opening; value 1 open, 0 closed.
-constexpr int kExpandDurationMs = 200;
+// The expanding section's ease-in-out opening curve (0.42, 0, 0.58, 1); value 1 open, 0 closed.
 double easeInOut(double t);
 
 } // namespace zyvo::catalog

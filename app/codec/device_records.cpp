@@ -293,24 +293,9 @@ PresetBundleRecord::PresetBundleRecord(int nPresets, const RecordFactory &preset
     relayout();
 }
 
-void PresetBundleRecord::setPresets(int count, const RecordFactory &f) {
-    presets = std::make_unique<StructArray>(count, f);
-    presetCount.setValue(count);
-    relayout();
-}
-void PresetBundleRecord::setLeftIrs(int count, const RecordFactory &f) {
-    leftIrs = std::make_unique<StructArray>(count, f);
-    leftIrCount.setValue(count);
-    relayout();
-}
 void PresetBundleRecord::setRightIrs(int count, const RecordFactory &f) {
     rightIrs = std::make_unique<StructArray>(count, f);
     rightIrCount.setValue(count);
-    relayout();
-}
-void PresetBundleRecord::setUserAmps(int count, const RecordFactory &f) {
-    userAmps = std::make_unique<StructArray>(count, f);
-    userAmpCount.setValue(count);
     relayout();
 }
 

@@ -213,11 +213,8 @@ public:
     std::unique_ptr<StructArray> presets, leftIrs, rightIrs, userAmps;
     ByteBlockField trailer{32};
 
-    // Replaces one array (and its count field) and rebuilds.
-    void setPresets(int count, const RecordFactory &f);
-    void setLeftIrs(int count, const RecordFactory &f);
+    // Replaces the right IR array (and its count field) and rebuilds.
     void setRightIrs(int count, const RecordFactory &f);
-    void setUserAmps(int count, const RecordFactory &f);
     void relayout() override;
     void fromBytes(ByteView data) override; // decode, rebuild, decode again
     QString typeName() const override { return QStringLiteral("PresetBundleRecord"); }

@@ -26,8 +26,6 @@ public:
     // The same for size little-endian Float32 values: one block of doubles (what a Float32Field holds)
     // that a decode fills in one pass, with Float32Field elements made on request as views of their value.
     static std::unique_ptr<NamedStruct> makeFloat32Array(int size);
-    bool isByteArray() const { return m_packed == Packed::Bytes; }
-    bool isFloat32Array() const { return m_packed == Packed::Float32; }
 
     // Appends the child in encoding order under key (a key given twice keeps the newest node by name).
     StructNode *addChild(const QString &key, std::unique_ptr<StructNode> child);

@@ -132,14 +132,6 @@ std::vector<ProductDataEntry *> PropertyRegistry::recordsWithDataPrefix(const QS
     return out;
 }
 
-std::vector<ProductDataEntry *> PropertyRegistry::recordsWithPathPrefix(const QString &prefix) const {
-    std::vector<ProductDataEntry *> out;
-    for (const auto &r : m_order) {
-        if (r->path.startsWith(prefix)) out.push_back(r.get());
-    }
-    return out;
-}
-
 std::vector<ProductDataEntry *> PropertyRegistry::recordsWithNotify(const QString &key) const {
     std::vector<ProductDataEntry *> out;
     for (const auto &r : m_order) {

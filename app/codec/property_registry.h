@@ -62,7 +62,6 @@ public:
     int size() const { return int(m_order.size()); }
     ProductDataEntry *record(const QString &path) const;
     std::vector<ProductDataEntry *> recordsWithDataPrefix(const QString &prefix) const;
-    std::vector<ProductDataEntry *> recordsWithPathPrefix(const QString &prefix) const;
     std::vector<ProductDataEntry *> recordsWithNotify(const QString &key) const;
     ProductDataEntry *firstWithNotify(const QString &key) const;
     ProductDataEntry *indexChild(const ProductDataEntry &record) const;

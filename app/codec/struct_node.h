@@ -88,7 +88,6 @@ public:
     // Bits of a bit field; 0 or less means whole bytes.
     int bitLength = -1;
 
-    bool isBitField() const { return bitLength > 0; }
     int byteSize() const { return m_byteSize; }
 
     // The fields in encoding order; a leaf's list holds exactly the leaf.

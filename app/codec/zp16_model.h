@@ -37,7 +37,6 @@ public:
 
     StructPathModel &link() const { return *m_link; }
     int generation() const { return m_generation; }
-    void bumpGeneration() { ++m_generation; }
     int batchDepth() const { return m_batchDepth; }
     bool presetsLoaded() const { return m_presetsLoaded; }
     int lastLoadedIndex() const { return m_tmpIndex; }
@@ -68,7 +67,6 @@ private:
     int m_generation = 0;
     int m_batchDepth = 0;
     bool m_presetsLoaded = false;
-    bool m_secondState = false;
     int m_tmpIndex = kCurrentPreset;
     std::optional<QByteArray> m_tmpSnapshot, m_curSnapshot;
     std::optional<qint64> m_pendingChange;

@@ -24,7 +24,6 @@ bool Qt40ConnectionWatch::onDeviceListDiff(const links::DeviceListDiff &diff) {
     if (!current || m_manager->usbDevices.isEmpty()) return true;
     // Already on USB there is nothing to switch to.
     if (current->type == links::XDeviceType::usbMidi) return true;
-    ++m_offers;
     m_offer();
     return true;
 }

@@ -24,7 +24,6 @@ public:
     Qt40ConnectionWatch(links::ConnectionManager *manager, Offer offer, QObject *parent = nullptr);
     ~Qt40ConnectionWatch() override;
     bool isWatching() const { return m_listenerId != 0; }
-    int offersMade() const { return m_offers; }
     // One change of the USB device list; answers true so that the manager's other listeners hear it too.
     bool onDeviceListDiff(const links::DeviceListDiff &diff);
 
@@ -32,7 +31,6 @@ private:
     QPointer<links::ConnectionManager> m_manager;
     Offer m_offer;
     int m_listenerId = 0;
-    int m_offers = 0;
 };
 
 } // namespace zyvo::control

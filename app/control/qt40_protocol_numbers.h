@@ -42,7 +42,6 @@ struct Qt40Cc {
     static constexpr int blockParamCount = lastBlockParam - firstBlockParam + 1;
 
     static constexpr int blockParam(int n) { return firstBlockParam + n; }
-    static constexpr bool isBlockParam(int cc) { return cc >= firstBlockParam && cc <= lastBlockParam; }
 };
 
 // Byte offsets in one 18-byte block record of a preset.
@@ -66,12 +65,6 @@ struct Qt40CabByte {
     static constexpr int onSide(int leftByte, bool left) { return left ? leftByte : leftByte + sideStride; }
     static constexpr int controlChange(int byte) { return Qt40Cc::blockParam(byte - Qt40BlockByte::firstParam); }
     static constexpr int firstUserSlot = 60;
-};
-
-// The IR slot requests of command 87 besides the name (6) and sample transfers: deleting a user slot.
-struct Qt40IrRequest {
-    static constexpr int command = 87;
-    static constexpr int deleteSlot = 12;
 };
 
 // The looper field a looperCode names: the loop record's field number less one.

@@ -108,9 +108,7 @@ public:
     TextHolder presetNameText, presetNumberText, levelText, tempoText, cabNameText, irNameText;
     int chainRevision() const { return m_chainRevision; }
     int looperRevision() const { return m_looperRevision; }
-    int pageRevision() const { return m_pageRevision; }
     QString cabOrIrName(bool isCab, std::optional<int> blockIndex = std::nullopt) const;
-    std::optional<int> pendingSelection() const { return m_pendingSelection; }
 
     // ---- effect chain ----
     const QList<catalog::ChainBlockItem> &chain() const { return m_chain; }
@@ -124,7 +122,6 @@ public:
     // The page's selected tile (slot) and its block model byte.
     std::optional<int> selectedItemSlot() const { return m_selectedItemSlot; }
     std::optional<int> selectedModel() const { return m_selectedModel; }
-    std::optional<int> currentCabBlock() const { return m_currentCabBlock; }
     // The current scene copy's bytes of a block slot and its level byte; none without a current preset.
     std::optional<QByteArray> currentBlockBytes(int slot) const;
     std::optional<int> presetLevel() const;

@@ -38,7 +38,6 @@ public:
     void remove(ControllerListener *listener) { m_listeners.removeAll(listener); }
     int size() const { return int(m_listeners.size()); }
     void forwardFirst(const QVariant &v) { forward([&](ControllerListener *l) { l->onFirst(v); }); }
-    void forwardSecond(const QVariant &v) { forward([&](ControllerListener *l) { l->onSecond(v); }); }
     void forwardThird(const QVariant &v) { forward([&](ControllerListener *l) { l->onThird(v); }); }
     void forwardFourth() { forward([](ControllerListener *l) { l->onFourth(); }); }
 

@@ -95,7 +95,6 @@ public:
     void scheduleAutoSend();
     QCoro::Task<void> autoSendCurrent();
     bool canAutoSend() const;
-    bool autoSendPending() const { return m_debounce.isActive(); }
     bool retryPending() const { return m_retry.isActive(); }
 
 signals:

@@ -42,12 +42,4 @@ bool isMacOS() {
 #endif
 }
 
-bool isWindows() {
-#if defined(Q_OS_WIN)
-    return true;
-#else
-    return false;
-#endif
-}
-
 } // namespace zyvo::frame

@@ -60,6 +60,5 @@ std::optional<QString> appBuildNumber();
 // The platform test used by start-up and the window set-up.
 bool isDesktopPlatform();
 bool isMacOS();
-bool isWindows();
 
 } // namespace zyvo::frame

@@ -39,15 +39,6 @@ std::optional<ZyvoProductType> productTypeParent(ZyvoProductType type) {
     }
 }
 
-QString deviceTypeText(XDeviceType type) {
-    switch (type) {
-    case XDeviceType::bleMidi: return QStringLiteral("BLE MIDI");
-    case XDeviceType::outerMidi: return QStringLiteral("MIDI");
-    case XDeviceType::usbMidi: return QStringLiteral("USB MIDI");
-    }
-    return {};
-}
-
 QString blackboxKindText(BlackboxInfoEnum kind) {
     switch (kind) {
     case BlackboxInfoEnum::NAM: return QStringLiteral("NAM");
@@ -61,18 +52,6 @@ QString blackboxKindText(BlackboxInfoEnum kind) {
     return {};
 }
 
-QString ffmpegTransformFilter(FFmpegTransforEnum t) {
-    switch (t) {
-    case FFmpegTransforEnum::rotateTo0: return QString();
-    case FFmpegTransforEnum::rotateTo90: return QStringLiteral("transpose=1");
-    case FFmpegTransforEnum::rotateTo180: return QStringLiteral("transpose=2,transpose=2");
-    case FFmpegTransforEnum::rotateTo270: return QStringLiteral("transpose=2");
-    case FFmpegTransforEnum::hflip: return QStringLiteral("hflip");
-    case FFmpegTransforEnum::vflip: return QStringLiteral("vflip");
-    }
-    return {};
-}
-
 FFmpegTransforEnum ffmpegRotationForChoice(int choice) {
     switch (choice) {
     case 1: return FFmpegTransforEnum::rotateTo90;
@@ -82,40 +61,11 @@ FFmpegTransforEnum ffmpegRotationForChoice(int choice) {
     }
 }
 
-QString presetOrderByText(PresetOrderBy order) {
-    return order == PresetOrderBy::download ? QStringLiteral("download") : QStringLiteral("like_count");
-}
-
-QString cloudBackupTypeText(ZyvoCloudBackupType type) {
-    return type == ZyvoCloudBackupType::allPreset ? QStringLiteral("all") : QStringLiteral("single");
-}
-
-QString gearQueryValue(Gear g) {
-    static const std::array<const char *, 7> v{"amp", "full-rig", "pedal", "outboard", "ir", "space", "experimental"};
-    return QString::fromLatin1(v[std::size_t(g)]);
-}
 QString gearLabel(Gear g) {
     static const std::array<const char *, 7> v{"Amp", "Amp + Cab", "Pedal", "Outboard", "Cab", "Space",
                                                "Experimental"};
     return QString::fromLatin1(v[std::size_t(g)]);
 }
-QString toneFormatQueryValue(ToneFormat f) {
-    static const std::array<const char *, 5> v{"nam", "ir", "aida-x", "aa-snapshot", "proteus"};
-    return QString::fromLatin1(v[std::size_t(f)]);
-}
-QString toneFormatLabel(ToneFormat f) {
-    static const std::array<const char *, 5> v{"NAM", "IR", "AIDA-X", "AA Snapshot", "Proteus"};
-    return QString::fromLatin1(v[std::size_t(f)]);
-}
-QString toneSortQueryValue(ToneSort s) {
-    static const std::array<const char *, 5> v{"best-match", "newest", "oldest", "trending", "downloads-all-time"};
-    return QString::fromLatin1(v[std::size_t(s)]);
-}
-QString toneSortLabel(ToneSort s) {
-    static const std::array<const char *, 5> v{"Best Match", "Newest", "Oldest", "Trending", "Downloads (All Time)"};
-    return QString::fromLatin1(v[std::size_t(s)]);
-}
-
 ToneSort defaultToneSort(bool hasSearchText) { return hasSearchText ? ToneSort::bestMatch : ToneSort::trending; }
 
 std::optional<ToneSort> toneSortToStore(ToneSort chosen, bool hasSearchText) {
@@ -125,16 +75,6 @@ std::optional<ToneSort> toneSortToStore(ToneSort chosen, bool hasSearchText) {
 
 ToneSort effectiveToneSort(std::optional<ToneSort> stored, bool hasSearchText) {
     return stored.value_or(defaultToneSort(hasSearchText));
-}
-
-QString txtEnglish(Txt key) {
-    switch (key) {
-    case Txt::language: return QStringLiteral("Language");
-    case Txt::appUpdate: return QStringLiteral("App update");
-    case Txt::alreadyLatest: return QStringLiteral("Already up to date");
-    case Txt::updateNow: return QStringLiteral("Update now");
-    }
-    return {};
 }
 
 } // namespace zyvo::frame

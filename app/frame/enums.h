@@ -254,25 +254,15 @@ template <> struct EnumMeta<Txt> {
 QString productTypeKey(ZyvoProductType type);    // "product_" + member name
 QString productTypeLabel(ZyvoProductType type);  // "Amplifiers", "Pianos & Keyboards", ...
 std::optional<ZyvoProductType> productTypeParent(ZyvoProductType type); // none for the top level
-QString deviceTypeText(XDeviceType type);
 QString blackboxKindText(BlackboxInfoEnum kind);
-QString ffmpegTransformFilter(FFmpegTransforEnum t);
 // A rotation choice 1, 2, 3 turns by 90, 180, 270 degrees; anything else leaves the picture as it is.
 FFmpegTransforEnum ffmpegRotationForChoice(int choice);
-QString presetOrderByText(PresetOrderBy order);
-QString cloudBackupTypeText(ZyvoCloudBackupType type);
-// The tone-model site's query value and display label of a filter or sort order.
-QString gearQueryValue(Gear g);
+// The tone-model site's display label of a gear filter.
 QString gearLabel(Gear g);
-QString toneFormatQueryValue(ToneFormat f);
-QString toneFormatLabel(ToneFormat f);
-QString toneSortQueryValue(ToneSort s);
-QString toneSortLabel(ToneSort s);
 // A search with text sorts by best match, one without by trending; a chosen order equal to that default
 // is not stored.
 ToneSort defaultToneSort(bool hasSearchText);
 std::optional<ToneSort> toneSortToStore(ToneSort chosen, bool hasSearchText);
 ToneSort effectiveToneSort(std::optional<ToneSort> stored, bool hasSearchText);
-QString txtEnglish(Txt key);
 
 } // namespace zyvo::frame

@@ -272,7 +272,6 @@ L10nTexts appTexts() { return required(QStringLiteral("QT40L10n")); }
 std::optional<L10nTexts> appTextsOrNull() { return orNull(QStringLiteral("QT40L10n")); }
 L10nTexts requireL10n() { return required(QStringLiteral("ZRB7KL10n")); }
 std::optional<L10nTexts> lookupL10n() { return orNull(QStringLiteral("ZRB7KL10n")); }
-L10nTexts otgTexts() { return required(QStringLiteral("OtgL10n")); }
 
 // ---- the saved locale -----------------------------------------------------------------------------------
 

@@ -27,7 +27,6 @@ public:
 
     QString moduleName() const;
     QString languageKey() const { return m_language; } // "de", "en", ..., "zh", "zh_Hant"
-    QString localeName() const { return m_language; }
     QString className() const;                          // module name + "De", "En", ..., "Zh", "ZhHant"
     bool isSimplifiedChinese() const { return m_language == QLatin1String("zh"); }
     bool isTraditionalChinese() const { return m_language == QLatin1String("zh_Hant"); }
@@ -112,7 +111,6 @@ L10nTexts appTexts();                     // QT40L10n; throws UnsupportedLocaleE
 std::optional<L10nTexts> appTextsOrNull();
 L10nTexts requireL10n();                  // ZRB7KL10n; throws when absent
 std::optional<L10nTexts> lookupL10n();    // ZRB7KL10n or none
-L10nTexts otgTexts();                     // OtgL10n; throws when absent
 
 // The saved locale under "zyvo_locale" (JSON; the older "zh_Hant" form is still read).
 std::optional<AppLocale> readSavedLocale();

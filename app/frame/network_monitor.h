@@ -57,7 +57,6 @@ public:
     bool hasNetwork() const { return m_hasNetwork; }
     bool started() const { return m_started; }
     bool probing() const { return m_probing; }
-    const QStringList &lastConnectivity() const { return m_lastConnectivity; }
 
     // Once per run: reads the current link kinds, follows their changes, evaluates.
     void start(std::shared_ptr<ConnectivitySource> source);

@@ -125,8 +125,6 @@ int SavedPresetList::addStateListener(StateListener listener) {
     return id;
 }
 
-void SavedPresetList::removeStateListener(int id) { m_listeners.erase(id); }
-
 SavedPresetEntryPtr SavedPresetList::find(const QString &key) const {
     auto it = m_byKey.find(key);
     return it == m_byKey.end() ? nullptr : it->second;

@@ -64,7 +64,6 @@ public:
     // Adds (or returns) the entry of a key, for the download code.
     SavedPresetEntryPtr entryFor(const QString &key);
     int addStateListener(StateListener listener);
-    void removeStateListener(int id);
 
     const std::vector<SavedPresetEntryPtr> &entries() const { return m_entries; }
     SavedPresetEntryPtr find(const QString &key) const;

@@ -49,7 +49,6 @@ public:
         if (member && std::find(m_members.begin(), m_members.end(), member) == m_members.end())
             m_members.push_back(member);
     }
-    void removeMember(DeviceMessageListener *member) { std::erase(m_members, member); }
     void onControlChangeMessage(const DeviceMessageEvent &e) override {
         for (auto *m : std::vector(m_members)) m->onControlChangeMessage(e);
     }

@@ -211,11 +211,6 @@ QCoro::Task<std::unique_ptr<Record>> readRecord(ProtocolLink &link, QString name
 }
 } // namespace
 
-QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> readMidiParamVk5a(ProtocolLink &link) {
-    auto bound6 = readRecord<codec::MidiParamRecordVk5a>(link, QStringLiteral("getMidiPara"), 15);
-    co_return co_await bound6;
-}
-
 QCoro::Task<std::unique_ptr<codec::DrumState>> readDrumRb7k(ProtocolLink &link) {
     auto bound7 = readRecord<codec::DrumState>(link, QStringLiteral("getDrum"), 25);
     co_return co_await bound7;

@@ -65,8 +65,7 @@ QCoro::Task<void> sendSlotCommand(ProtocolLink &link, bool bleMidiDevice, SpecCm
 // "getSystemSet" (command 20, sub-code 0): the reply unpacked from 7-bit form into the family's settings
 // record; nothing when the request fails, carries no bytes or is too short for the record.
 template <class Settings> QCoro::Task<std::unique_ptr<Settings>> readSystemSettings(ProtocolLink &link);
-// "getMidiPara" (command 15) of the third family; "getDrum" (command 25) of the second.
-QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> readMidiParamVk5a(ProtocolLink &link);
+// "getDrum" (command 25) of the second family.
 QCoro::Task<std::unique_ptr<codec::DrumState>> readDrumRb7k(ProtocolLink &link);
 // Command 120 (a packaged read), only from firmware 1.1.1 on; a reply under 2 bytes gives nothing.
 QCoro::Task<std::unique_ptr<codec::DelayTimeRecord>> readDelayTime(ProtocolLink &link, bool firmwareAtLeast111);

@@ -229,10 +229,6 @@ int ProtocolLink::addModelEventListener(ModelEventListener listener) {
     return id;
 }
 
-void ProtocolLink::removeModelEventListener(int id) {
-    std::erase_if(m_modelListeners, [id](const auto &p) { return p.first == id; });
-}
-
 void ProtocolLink::postModelEvent(const QString &event, const XDeviceSendResult &payload) {
     const auto copy = m_modelListeners;
     for (const auto &[id, l] : copy) l(event, payload);

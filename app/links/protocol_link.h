@@ -44,7 +44,6 @@ void completeRequestNotConnected(const QString &name, const CompleterPtr &comple
 // the one transport set.
 class ProtocolLink {
 public:
-    using LinkKindHandler = std::function<void(const QByteArray &message, XDeviceType kind)>;
     using ModelEventListener = std::function<void(const QString &event, const XDeviceSendResult &payload)>;
 
     explicit ProtocolLink(SendQueue *queue = nullptr, TransportState *transports = nullptr);
@@ -58,7 +57,6 @@ public:
 
     const QByteArray &vidBytes() const { return m_vidBytes; }
     void setVidBytes(const QByteArray &bytes) { m_vidBytes = bytes; }
-    MultipartState &multipartState() { return m_parts; }
 
     // ---- requests ----
     NEPStruct buildRequestFrame(int command, int dir, const QByteArray &payload = {}) const;
@@ -102,7 +100,6 @@ public:
 
     // Events of the link's device model ("midiDataChanged", "midiCCDataChanged").
     int addModelEventListener(ModelEventListener listener);
-    void removeModelEventListener(int id);
     void postModelEvent(const QString &event, const XDeviceSendResult &payload = {});
 
 private:

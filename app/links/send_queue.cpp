@@ -361,7 +361,6 @@ QCoro::Task<void> SendQueue::runSendQueue() {
     }
     m_running = true;
     m_runMutex.unlock();
-    ++m_runDepth;
 
     while (!m_order.empty()) {
         // Most takes have no namesakes to collapse and need no lock: they are done without a frame of
@@ -450,7 +449,6 @@ QCoro::Task<void> SendQueue::runSendQueue() {
         }
     }
 
-    --m_runDepth;
     const bool relocked = co_await m_runMutex.lock();
     if (!relocked) co_return;
     m_running = false;

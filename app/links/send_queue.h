@@ -110,7 +110,6 @@ public:
     QList<SendItemPtr> items() const;
     bool isRunning() const { return m_running; }
     int currentPriority() const { return m_currentPriority; }
-    int runDepth() const { return m_runDepth; }
 
     // Pieces of the runner, public for the link layer and its tests.
     SendItemPtr nextSendItemByPriority();
@@ -196,7 +195,6 @@ private:
     bool m_running = false;
     bool m_closing = false; // set first thing in the destructor
     int m_currentPriority = 5;
-    int m_runDepth = 0;
     std::shared_ptr<OncePromise<bool>> m_pendingWait;
     engine::TimerHandle m_pendingTimer;
     DeviceProbe m_hasDevice;
