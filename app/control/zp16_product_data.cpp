@@ -284,7 +284,6 @@ QCoro::Task<void> Zp16ProductDataController::autoSendCurrent() {
     if (ok) {
         m_retry.cancel();
         const QByteArray confirmed = tmp->toBytes();
-        lastConfirmedBytes = confirmed;
         if (confirmed != bytes) scheduleAutoSend();
     } else {
         // The next try must send again even though nothing changed since this one.

@@ -80,7 +80,7 @@ public:
     int busyCount = 0;
     bool sending = false;
     int selectedPosition = kCurrentPosition;
-    std::optional<QByteArray> lastSentBytes, lastConfirmedBytes;
+    std::optional<QByteArray> lastSentBytes;
 
     // Where the assets come from (the app's resources by default); empty text when missing.
     std::function<QByteArray(const QString &asset)> readAsset;
