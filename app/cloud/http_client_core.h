@@ -134,9 +134,6 @@ public:
     ReplyMap normalise(const QUrl &address, const RawExchange &exchange, bool refreshable);
     static QString errorMessageOf(const RawExchange &exchange);
 
-    // The cache folders, prepared 100 ms after construction.
-    CacheFolders &cacheFolders() { return m_cacheFolders; }
-
     // True when the stored token may go to this address.
     bool tokenAllowedFor(const QUrl &address) const;
 

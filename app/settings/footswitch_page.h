@@ -66,7 +66,6 @@ public:
     QLineEdit *minField() const { return m_min; }
     QLineEdit *maxField() const { return m_max; }
     QWidget *typeButton() const { return m_typeButton; }
-    int editMarker() const { return m_editMarker; }
     bool wheelPending() const { return m_wheelTimer.isActive(); }
 
     QCoro::Task<void> chooseMode(int mode);

@@ -39,7 +39,6 @@ public:
     QStringList releaseNotes() const;
     QWidget *updateButton() const { return m_updateButton; }
     QWidget *laterButton() const { return m_laterButton; }
-    QWidget *historyLink() const { return m_historyLink; }
     QWidget *downloadLink() const { return m_downloadLink; }
     void pressUpdate();
     void pressLater();

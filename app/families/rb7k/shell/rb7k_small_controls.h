@@ -75,7 +75,6 @@ class PictureCycleSwitch : public QWidget {
 public:
     PictureCycleSwitch(PictureCycleState *state, QSize box, QWidget *parent = nullptr);
     PictureCycleState *state() const { return m_state; }
-    void setTapEnabled(bool enabled) { m_tapEnabled = enabled; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
