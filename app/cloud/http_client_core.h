@@ -146,7 +146,6 @@ private:
     CloudEndpoints m_endpoints;
     std::shared_ptr<UserRecordStore> m_store;
     QPointer<QNetworkAccessManager> m_transport;
-    bool m_ownsTransport = false;
     QString m_cloudApiBase;
     QString m_accountServiceBase;
     UserRecord m_user;

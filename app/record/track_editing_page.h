@@ -63,7 +63,6 @@ private:
     QWidget *m_statusLayer = nullptr;
     QLabel *m_statusText = nullptr;
     QWidget *m_spinner = nullptr;
-    QList<QLabel *> m_scaleLabels;
     bool m_started = false;
     bool m_refreshing = false;
 };

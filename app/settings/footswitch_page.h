@@ -95,7 +95,6 @@ private:
     QLineEdit *m_min = nullptr;
     QLineEdit *m_max = nullptr;
     QWidget *m_typeButton = nullptr;
-    int m_editMarker = 0;
     int m_shownMin = 0, m_shownMax = 100;
     engine::TimerHandle m_wheelTimer, m_fillTimer;
 };

@@ -52,7 +52,6 @@ private:
     QLabel *m_versionLine = nullptr;
     QWidget *m_updateButton = nullptr;
     QWidget *m_laterButton = nullptr;
-    QWidget *m_historyLink = nullptr;
     QWidget *m_downloadLink = nullptr;
 };
 

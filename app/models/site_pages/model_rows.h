@@ -114,7 +114,6 @@ private:
     QWidget *m_iconButton = nullptr;
     SiteIcon m_iconButtonIcon = SiteIcon::none;
     QWidget *m_expand = nullptr;
-    SiteIconView *m_chevron = nullptr;
     QWidget *m_cardHolder = nullptr;
     TrainingDetailsCard *m_card = nullptr;
     QStringList m_chips;

@@ -82,7 +82,6 @@ protected:
 
 private:
     PictureCycleState *m_state;
-    bool m_tapEnabled = true;
 };
 
 // The family's tap button (the delay tile's and the drum's): a square accent mark with its caption whose
