@@ -78,10 +78,6 @@ void setAppUpdatePageBuilder(AppUpdatePageBuilder builder) {
     }
 }
 
-bool hasAppUpdatePageBuilder() {
-    return bool(pageBuilder());
-}
-
 QCoro::Task<bool> openUpdateDialogFromButton(VersionService &service) {
     try {
         auto &state = cloud::appUpdateState();

@@ -38,7 +38,6 @@ using AppUpdatePageBuilder =
     std::function<QWidget *(const VersionCheckReply &reply, bool firstFlag, bool secondFlag, const QString &text)>;
 // Registers the app-update page and makes it what the header button and the settings row open.
 void setAppUpdatePageBuilder(AppUpdatePageBuilder builder);
-bool hasAppUpdatePageBuilder();
 
 // The tap action of the header's update button and the settings dialog's update row: a fresh version
 // check, then the app-update page with the reply (both page flags set, an empty text). True when the page

@@ -81,10 +81,6 @@ public:
     QCoro::Task<void> closeBackupDialogLater();
     std::function<void()> close;
 
-    // The two length listeners (what the disposal removes).
-    const QMetaObject::Connection &titleListener() const { return m_titleListener; }
-    const QMetaObject::Connection &noteListener() const { return m_noteListener; }
-
 private:
     friend void disposeBackupDialogState(BackupDialogState &state);
     BackupDialog m_dialog;

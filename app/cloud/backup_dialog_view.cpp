@@ -111,7 +111,7 @@ BackupDialogView::BackupDialogView(BackupDialogState &state, QWidget *parent) : 
     body->setSpacing(controls::wi(40));
     col->addLayout(body);
 
-    if (const auto &backup = state.backup()) {
+    if (state.backup()) {
         auto *info = new QHBoxLayout;
         info->addWidget(controls::scaledLabel(localText("Backup") + QStringLiteral(":"), Qt::white, 48, true, this));
         m_info = controls::scaledLabel(infoText(), QColor(0x99, 0x99, 0x99), 36, false, this);

@@ -27,7 +27,6 @@ public:
     explicit BackupTile(std::optional<UserBackup> backup, QWidget *parent = nullptr);
 
     const std::optional<UserBackup> &backup() const { return m_backup; }
-    bool isAddTile() const { return !m_backup; }
     QString nameText() const;
     // Empty when the version formats as nothing (the line is not shown).
     QString versionText() const;

@@ -56,7 +56,6 @@ public:
 
     CloudLibraryController &library() const { return *m_library; }
     void setLibrary(CloudLibraryController &library);
-    ServerInfoMonitor &serverInfo() { return m_serverInfo; }
     bool serviceAvailable() const { return m_serverInfo.serviceAvailable(); }
     CloudEntryHooks &hooks() { return m_hooks; }
 

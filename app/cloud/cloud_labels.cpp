@@ -37,10 +37,6 @@ QString newLabelId() {
 
 QString labelIdText(const LabelItemModel &label) { return label.id.isNull() ? QString() : label.id.toString(); }
 
-QVariantMap labelToMap(const LabelItemModel &label) {
-    return {{QStringLiteral("label"), label.label}, {QStringLiteral("id"), labelIdText(label)}};
-}
-
 QString labelToJsonText(const LabelItemModel &label) {
     QJsonObject o;
     o.insert(QStringLiteral("label"), label.label);

@@ -19,7 +19,6 @@ constexpr int kOwnLabelLimit = 6;
 QString newLabelId();
 
 QString labelIdText(const LabelItemModel &label);
-QVariantMap labelToMap(const LabelItemModel &label);
 QString labelToJsonText(const LabelItemModel &label);
 // label = "label" (a text); id = "id" when present and not null, else a new id.
 LabelItemModel labelFromMap(const QVariantMap &map);

@@ -153,9 +153,6 @@ public:
     CloudPresetListController &publicList();
     CloudPresetListController &ownList();
     CloudPresetListController &favoritesList();
-    CloudPresetListController *publicListIfCreated() const { return m_public; }
-    CloudPresetListController *ownListIfCreated() const { return m_own; }
-    CloudPresetListController *favoritesListIfCreated() const { return m_favorites; }
 
     // The page loads of the two list controllers and of the favourites list.
     QCoro::Task<CloudPresetPage> loadPublicPresetPage(ListRefreshOptions options);

@@ -164,19 +164,4 @@ JsonBody CloudModelFilter::toMap() const {
     return JsonBody{{"c_model", code}};
 }
 
-QString cloudListStateName(CloudListState state) {
-    switch (state) {
-    case CloudListState::refreshingFirst: return QStringLiteral("refreshingFirst");
-    case CloudListState::refreshing: return QStringLiteral("refreshing");
-    case CloudListState::refreshSuccess: return QStringLiteral("refreshSuccess");
-    case CloudListState::refreshError: return QStringLiteral("refreshError");
-    case CloudListState::refreshingErrorNodata: return QStringLiteral("refreshingErrorNodata");
-    case CloudListState::refreshFirstNoData: return QStringLiteral("refreshFirstNoData");
-    case CloudListState::loading: return QStringLiteral("loading");
-    case CloudListState::loadSuccess: return QStringLiteral("loadSuccess");
-    case CloudListState::loadError: return QStringLiteral("loadError");
-    }
-    return {};
-}
-
 } // namespace zyvo::cloud

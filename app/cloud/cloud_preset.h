@@ -97,7 +97,6 @@ struct CloudModelFilter {
 
 // State of a paged list; the screens pick their placeholder and indicator from it.
 using CloudListState = controls::ListLoadState;
-QString cloudListStateName(CloudListState state);
 
 // How a list is refreshed. The library reads only `reset`; the other three travel with it.
 struct ListRefreshOptions {

@@ -24,8 +24,6 @@ class CloudLibraryController;
 
 inline const QString kCloudUploadTag = QStringLiteral("ZyvoCloudUpload");
 inline const QString kCloudPresetUploadRoute = QStringLiteral("cloudPresetUpload");
-// A picture chosen in the form is kept as bytes under this stand-in path.
-inline const QString kChosenPicturePath = QStringLiteral("file path");
 
 // What the form is opened with (route arguments of the page form, the same for the dialog).
 struct CloudPresetFormArgs {

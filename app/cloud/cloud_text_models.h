@@ -70,8 +70,6 @@ public:
     }
     // Empty text, no selection.
     void clear() { setText({}); }
-    int selectionStart() const { return m_selectionStart; }
-    int selectionEnd() const { return m_selectionEnd; }
     bool isDisposed() const { return m_disposed; }
     void dispose() {
         m_disposed = true;

@@ -65,7 +65,6 @@ HttpClientCore::HttpClientCore(CloudEndpoints endpoints, std::shared_ptr<UserRec
       m_cloudApiBase(m_endpoints.cloudApiBase()), m_accountServiceBase(m_endpoints.accountServiceBase()) {
     if (!m_transport) {
         m_transport = new QNetworkAccessManager(this);
-        m_ownsTransport = true;
     }
     loadStoredUserRecords();
     engine::timers().singleShot(100, this, [this] {

@@ -134,9 +134,6 @@ public:
     ReplyMap normalise(const QUrl &address, const RawExchange &exchange, bool refreshable);
     static QString errorMessageOf(const RawExchange &exchange);
 
-    // The cache folders, prepared 100 ms after construction.
-    CacheFolders &cacheFolders() { return m_cacheFolders; }
-
     // True when the stored token may go to this address.
     bool tokenAllowedFor(const QUrl &address) const;
 
@@ -149,7 +146,6 @@ private:
     CloudEndpoints m_endpoints;
     std::shared_ptr<UserRecordStore> m_store;
     QPointer<QNetworkAccessManager> m_transport;
-    bool m_ownsTransport = false;
     QString m_cloudApiBase;
     QString m_accountServiceBase;
     UserRecord m_user;

@@ -353,11 +353,6 @@ showDetail(CloudPresetPtr preset, CloudLibraryController &library, bool ownList,
 
 } // namespace
 
-CloudPresetDetailDialog *openPresetDetailDialog(CloudPresetPtr preset, CloudLibraryController &library, bool ownList,
-                                                CloudDownloadTaskPtr download, CloudCardActions actions) {
-    return showDetail(std::move(preset), library, ownList, std::move(download), std::move(actions)).first;
-}
-
 QCoro::Task<void> showPresetDetailDialog(CloudPresetPtr preset, CloudLibraryController &library, bool ownList,
                                          CloudDownloadTaskPtr download, CloudCardActions actions) {
     auto shown = showDetail(std::move(preset), library, ownList, std::move(download), std::move(actions));

@@ -55,10 +55,6 @@ private:
     QWidget *m_load = nullptr;
 };
 
-// Shows the dialog tagged "ZyvoCloudPresetDetail" and starts the content fetch; the dialog closes itself
-// after a delete or an edit that went through.
-CloudPresetDetailDialog *openPresetDetailDialog(CloudPresetPtr preset, CloudLibraryController &library, bool ownList,
-                                                CloudDownloadTaskPtr download, CloudCardActions actions);
 // The same, finishing when the dialog closes (what the list views wait for).
 QCoro::Task<void> showPresetDetailDialog(CloudPresetPtr preset, CloudLibraryController &library, bool ownList,
                                          CloudDownloadTaskPtr download, CloudCardActions actions);

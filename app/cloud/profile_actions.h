@@ -21,7 +21,6 @@ inline const QString kProfileRoute = QStringLiteral("cloudUserInfo");
 inline const QString kAccountSecurityRoute = QStringLiteral("cloudUserAccountSecurity");
 inline const QString kNameEditDialogTag = QStringLiteral("ZyvoNameEdit");
 inline const QString kCommentEditDialogTag = QStringLiteral("ZyvoCommentEdit");
-inline const QString kTextWarningDialogTag = QStringLiteral("TextWarningDialog");
 
 // What the profile page and its dialogs use of their surroundings; the defaults are the app's.
 struct ProfileHooks {

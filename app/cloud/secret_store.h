@@ -63,9 +63,6 @@ public:
     QCoro::Task<bool> write(QString key, QByteArray value) override;
     QCoro::Task<bool> remove(QString key) override;
 
-    // False once the keyring was found unusable (or when it is known beforehand that there is none).
-    bool keyringUsable() const { return m_usable; }
-
     // Whether the user agreed to keep secrets in the fallback file when there is no keyring; asked at most
     // once per run, the first time a secret has to be kept without a keyring. Unset: not agreed.
     using FileConsent = std::function<QCoro::Task<bool>()>;

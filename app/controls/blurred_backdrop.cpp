@@ -31,12 +31,6 @@ void BlurredBackdrop::setBehind(QWidget *behind) {
     invalidate();
 }
 
-void BlurredBackdrop::setSigma(double sigma) {
-    if (sigma == m_sigma) return;
-    m_sigma = sigma;
-    invalidate();
-}
-
 void BlurredBackdrop::invalidate() {
     // Whatever the view behind reports while it is being copied is the copy itself.
     if (m_copying) return;

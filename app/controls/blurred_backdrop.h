@@ -21,7 +21,6 @@ public:
     void setBehind(QWidget *behind);
     QWidget *behind() const { return m_behind; }
     double sigma() const { return m_sigma; }
-    void setSigma(double sigma);
     QColor tint() const { return m_tint; }
 
     // The next paint takes a fresh copy.

@@ -36,7 +36,6 @@ public:
     void setConfig(DragReorderWrapConfig config);
     // The private overlay entry: replaced only when the layout record changes.
     int overlayGeneration() const { return m_generation; }
-    bool isDragActive() const { return m_dragFrom >= 0; }
     int tileAt(QPoint p) const;
     // Pointer routing of a tile's drag source: ignored while a drag of that tile runs.
     bool beginDrag(int index);

@@ -48,7 +48,6 @@ public:
     bool pagesShown() const { return m_page != nullptr; }
     QWidget *page() const { return m_page; }
     QString splashMessage() const;
-    std::shared_ptr<frame::FitTarget> fitTarget() const { return m_fit; }
     frame::ServiceRegistry *registry() const { return m_config.registry.get(); }
 
     // Unlocks the window's aspect ratio, closes a "FactoryResetDialog" (forced), then every dialog, the

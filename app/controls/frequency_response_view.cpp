@@ -184,12 +184,6 @@ QStringList FrequencyResponseView::frequencyLabelTexts() const {
     return out;
 }
 
-QStringList FrequencyResponseView::levelLabelTexts() const {
-    QStringList out;
-    for (const auto &l : buildLevelLabels(m_config.axisConfig, plotRect().height())) out << l.name;
-    return out;
-}
-
 void FrequencyResponseView::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -69,7 +69,6 @@ public:
     const FrequencyResponseConfig &config() const { return m_config; }
     QRect plotRect() const;
     QStringList frequencyLabelTexts() const;
-    QStringList levelLabelTexts() const;
     QSize sizeHint() const override;
 
 protected:

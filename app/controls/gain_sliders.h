@@ -26,7 +26,6 @@ class HorizontalSliderBase : public QWidget {
 public:
     HorizontalSliderBase(double min, double max, QWidget *parent = nullptr);
     double shownValue() const { return m_shown; }
-    double thumbDiameter() const { return m_thumb; }
     QRectF trackRect() const;
     QPointF thumbCentre() const;
 
@@ -65,7 +64,6 @@ public:
     explicit PercentSlider(PercentSliderConfig config, QWidget *parent = nullptr);
     void setConfig(PercentSliderConfig config);
     double shownValue() const;
-    QWidget *valueTextWidget() const { return m_valueText; }
     QWidget *slider() const;
     int lastValueTextInput() const { return m_lastTextInput; }
 

@@ -144,7 +144,6 @@ class ScrollNudgeModel : public QObject {
 public:
     static constexpr qint64 kAnimateMs = 300;
     explicit ScrollNudgeModel(QObject *inner = nullptr, QObject *parent = nullptr);
-    void setInner(QObject *inner) { m_inner = inner; }
     double lastOffset() const { return m_offset; }
     bool scrolling() const { return m_scrolling; }
 

@@ -16,7 +16,6 @@ class LoadingSpinner : public QWidget {
 public:
     explicit LoadingSpinner(QColor colour = Qt::white, double diameter = 0, QWidget *parent = nullptr);
     QSize sizeHint() const override;
-    double angleDegrees() const { return m_angle; }
     static constexpr int kTurnMs = 1200;
 
 protected:

@@ -27,7 +27,6 @@ namespace zyvo::controls {
 inline const QString kPictureCropDialogTag = QStringLiteral("PictureCropDialog");
 // The crop proportions (width : height) of the two callers' kinds.
 constexpr double kSquareCropRatio = 1.0;
-constexpr double kDevicePictureCropRatio = 854.0 / 480.0;
 // Longest side an edited picture is written with.
 constexpr int kPictureOutputMaxSide = 2000;
 // Start-up wait after the first frame and the wait between capture attempts.
@@ -59,7 +58,6 @@ public:
     PictureCropEditor(QImage picture, double ratio, QWidget *parent = nullptr);
 
     const QImage &picture() const { return m_picture; } // turned and mirrored
-    QSize decodedSize() const { return m_decodedSize; }  // as picked
     int quarterTurns() const { return m_turns; }
     bool flipped() const { return m_flipped; }
     double ratio() const { return m_ratio; }

@@ -51,7 +51,6 @@ public:
     RefreshListShows shows() const { return refreshListShows(m_state); }
     QWidget *currentView() const;
     QScrollArea *scrollArea() const { return m_scroll; }
-    QString indicatorText() const { return m_indicator; }
     // The gestures: a pull at the top by `distance` pixels released; the list scrolled to its end.
     void pullReleased(int distance);
     void reachedEnd();

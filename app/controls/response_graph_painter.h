@@ -46,7 +46,6 @@ QPainterPath smoothPath(const QVector<QPointF> &points);
 // A grey log-frequency grid with a curve combining a spectrum, two stored curve rows and a level offset.
 struct ResponseGraphPainter {
     static constexpr double kHalfRate = 24000;
-    static constexpr int kTransformSize = 0x4000;
     static constexpr int kBins = 8192;
 
     QVector<double> spectrum; // interleaved re, im of 8192 bins

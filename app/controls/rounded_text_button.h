@@ -32,7 +32,6 @@ public:
     void setLabelStyle(const TextStyle &s);
     void setDisabledLabelStyle(const TextStyle &s);
     TextStyle labelStyle() const { return m_label; }
-    TextStyle disabledLabelStyle() const { return m_disabledLabel; }
     TextStyle currentLabelStyle() const { return isEnabled() ? m_label : m_disabledLabel; }
     void setStyleRecord(const RoundedButtonStyle &s);
     const RoundedButtonStyle &styleRecord() const { return m_style; }
@@ -43,7 +42,6 @@ public:
     void setChild(QWidget *child);
     QWidget *child() const { return m_child; }
     void setIconPixmap(const QPixmap &pm, int width);
-    void setLongPress(std::function<void()> fn) { m_longPress = std::move(fn); }
     // Opacity of the label while pressed and while hovered (1 = unchanged).
     void setPressedOpacity(double pressed, double hovered);
 

@@ -19,7 +19,6 @@ public:
     static constexpr qint64 kPressedLookMs = 80;
     explicit PressableBuilderState(QWidget *control = nullptr, std::function<void()> rebuild = {});
     bool pressed() const { return m_pressed; }
-    std::optional<qint64> lastTapDown() const { return m_lastTapDown; }
     void tapDown();
     void clearPressedLook();
     QCoro::Task<void> showPressedLookDelayed();

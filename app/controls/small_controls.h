@@ -49,7 +49,6 @@ public:
     explicit FadingIndexedStack(std::vector<QWidget *> children, int index = 0, int durationMs = 200, QWidget *parent = nullptr);
     void setIndex(int index);
     int shownIndex() const { return m_shown; }
-    int targetIndex() const { return m_target; }
     double visibleAmount() const { return m_visible; }
 
 protected:

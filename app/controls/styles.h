@@ -8,7 +8,6 @@ namespace zyvo::controls {
 // The app's dark theme.
 namespace theme {
 inline const QColor kBackground = QColor(0, 0, 0);
-inline const QColor kBar = QColor(13, 13, 13);
 inline const QColor kAccent = QColor(116, 236, 237);
 inline const QColor kTrack = QColor(0, 0, 0, 0x8A);
 inline const QColor kGrey = QColor(153, 153, 153);

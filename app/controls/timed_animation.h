@@ -26,7 +26,6 @@ public:
 
     int duration() const { return m_duration; }
     void setDuration(int ms) { m_duration = ms; }
-    const QEasingCurve &easingCurve() const { return m_curve; }
     void setEasingCurve(const QEasingCurve &curve) { m_curve = curve; }
 
     // Starts from `from` (reported at once) towards `to`; a running animation is replaced. A duration of
@@ -41,10 +40,7 @@ public:
 
     bool isRunning() const { return m_running; }
     double value() const { return m_value; }
-    double startValue() const { return m_from; }
     double endValue() const { return m_to; }
-    // How far along the time is, 0 to 1 (before easing).
-    double timeProgress() const { return m_timeProgress; }
 
 signals:
     void valueChanged(double value);

@@ -30,8 +30,6 @@ public:
     bool hasOnPosition() const { return bool(m_onPosition); }
     // Stored by the timeline, each only when it changed.
     void setWidths(double second, double first, double laneAndSecond);
-    double secondWidth() const { return m_secondWidth; }
-    double firstWidth() const { return m_firstWidth; }
     QScrollBar *upper() const { return m_upper; }
     QScrollBar *lower() const { return m_lower; }
     // The alignment the page reads: lower offset minus upper offset, in ms at 30 units per second.

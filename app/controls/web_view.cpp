@@ -124,7 +124,6 @@ private:
 } // namespace
 
 void setWebViewFactory(WebViewFactory factory) { factorySlot() = std::move(factory); }
-bool hasWebViewFactory() { return bool(factorySlot()); }
 
 WebView *createQuietWebView(QWidget *parent) { return new QuietWebView(parent); }
 

@@ -76,7 +76,6 @@ private:
 using WebViewFactory = std::function<WebView *(QWidget *parent)>;
 // The factory every in-app web page uses; none until the app (or a test) installs the engine's.
 void setWebViewFactory(WebViewFactory factory);
-bool hasWebViewFactory();
 // A new web view: the installed factory's, else a quiet dark view that keeps the address and loads nothing
 // (views built where no engine is wanted, such as most view tests).
 WebView *createWebView(QWidget *parent = nullptr);

@@ -136,18 +136,6 @@ QString stompToolEntryText(StompToolEntry e) {
     return {};
 }
 
-QString stompToolEntryPicture(StompToolEntry e) {
-    switch (e) {
-    case StompToolEntry::savePreset: return QStringLiteral("assets/image/more_icon/more_ic_save_2.png");
-    case StompToolEntry::saveAsPreset: return QStringLiteral("assets/image/more_icon/more_icon_save_2.png");
-    case StompToolEntry::importPreset: return QStringLiteral("assets/image/more_icon/more_icon_export_2.png");
-    case StompToolEntry::exportPreset: return QStringLiteral("assets/image/more_icon/more_icon_import_2.png");
-    case StompToolEntry::midiList: return QStringLiteral("assets/image/more_icon/more_icon_midi_2.png");
-    case StompToolEntry::settings: return QStringLiteral("assets/image/more_icon/more_icon_setting_2.png");
-    }
-    return {};
-}
-
 namespace {
 
 void stompToast(control::StompCommands &, const QString &text) { control::uiPort().showToast(text); }

@@ -32,7 +32,6 @@ void runQt40ToolEntry(control::Qt40Commands &controller, Qt40ToolEntry entry, co
 enum class StompToolEntry { savePreset, saveAsPreset, importPreset, exportPreset, midiList, settings };
 const QList<StompToolEntry> &stompToolEntries();
 QString stompToolEntryText(StompToolEntry entry);
-QString stompToolEntryPicture(StompToolEntry entry);
 // "Save Preset" refuses while presets or IR data load; a factory preset asks for a user slot first, a user
 // preset is saved in place. "Save As Preset" always asks. The slot chooser answers a user preset number.
 QCoro::Task<void> runStompToolEntry(control::StompCommands &controller, StompToolEntry entry, HomePageHooks hooks,

@@ -89,7 +89,6 @@ public:
     void setState(const IrSideState &state);
     MicSelector *selector() const { return m_selector; }
     QLabel *selectorCaption() const { return m_selectorCaption; }
-    QWidget *selectorColumn() const { return m_selectorColumn; }
     CabPositionPicker *positionPicker() const { return m_picker; }
     QWidget *knob(IrKnob which) const;
     QList<IrKnob> knobs() const { return m_order; }
@@ -129,7 +128,6 @@ public:
     static constexpr int kFadeMs = 150;
     explicit IrImportButton(QWidget *parent = nullptr);
     void setDisabledLook(bool disabled);
-    bool disabledLook() const { return m_disabled; }
     // The opacity the button shows once its change has run.
     double targetOpacity() const;
     double shownOpacity() const { return m_opacity; }

@@ -296,7 +296,6 @@ public:
     // Third family: the upper area and the empty space that stands for it over BLE-MIDI; third and second
     // family: the selector and knobs row.
     IrResponseArea *responseArea() const { return m_upper; }
-    QWidget *upperSpace() const { return m_upperSpace; }
     IrControlsRow *controlsRow() const { return m_controls; }
     double shownOpacity() const { return m_opacity; }
     // Opens the side's slot list (the arrow's action).

@@ -38,7 +38,6 @@ public:
     enum class Layout { Tab, Page };
     MidiSettingsView(control::Qt40Commands *controller, Layout layout, QWidget *parent = nullptr);
 
-    Layout layoutKind() const { return m_layout; }
     QString channelText() const;
     bool firstSwitchOn() const;
     bool secondSwitchOn() const;

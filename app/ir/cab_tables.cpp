@@ -129,7 +129,6 @@ struct SplitResult {
 } // namespace
 
 const QList<std::vector<float>> &irBandLowRecords() { return lowRecords(); }
-const QList<std::vector<float>> &irBandHighRecords() { return highRecords(); }
 
 namespace {
 SplitResult readAndSplitBandFiles() {

@@ -73,7 +73,6 @@ QList<std::vector<float>> splitIrBandFile(const QByteArray &bytes);
 // the tables as they were.
 QCoro::Task<void> loadIrBandTables();
 const QList<std::vector<float>> &irBandLowRecords();
-const QList<std::vector<float>> &irBandHighRecords();
 // Awaits the load, then flattens both tables into the holder (made when missing).
 QCoro::Task<void> initIrBandTables(std::optional<IrBandTables> &holder);
 

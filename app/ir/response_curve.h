@@ -31,7 +31,6 @@ public:
 
     void setSamples(std::vector<double> samples) { m_samples = std::move(samples); }
     const std::vector<double> &samples() const { return m_samples; }
-    const std::vector<double> &shownSamples() const { return m_shownSamples; }
     const std::vector<double> &curve() const { return m_curve; }
     int computations() const { return m_computations; }
 

@@ -73,10 +73,8 @@ public:
     QSlider *playbackLevelSlider() const { return m_playbackSlider; }
     QLabel *addRemoveLabel() const { return m_addRemoveLabel; }
     TurningIconButton *playButton() const { return m_play; }
-    TurningIconButton *addRemoveButton() const { return m_addRemove; }
     TurningIconButton *switchButton() const { return m_switch; }
     RecordButton *recordButton() const { return m_record; }
-    QPushButton *musicBar() const { return m_musicBar; }
     QString musicTitleText() const;
 
 signals:

@@ -50,14 +50,6 @@ struct SessionAwaiter {
 
 } // namespace
 
-QString MediaSession::commandText() const {
-    QStringList parts;
-    for (const QString &a : m_arguments) {
-        parts << (a.contains(QLatin1Char(' ')) || a.isEmpty() ? QLatin1Char('"') + a + QLatin1Char('"') : a);
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
 void MediaSession::cancel() {
     if (!m_ended && m_cancel) m_cancel();
 }

@@ -24,8 +24,6 @@ public:
     qint64 id() const { return m_id; }
     MediaTool tool() const { return m_tool; }
     const QStringList &arguments() const { return m_arguments; }
-    // The arguments as one readable text (for logs only; the engine never gets this text).
-    QString commandText() const;
     std::optional<int> returnCode() const { return m_returnCode; }
     QString logs() const { return m_logs; }
     bool hasEnded() const { return m_ended; }

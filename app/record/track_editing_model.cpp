@@ -41,18 +41,6 @@ QString savingFailedText() { return recText(q("Saving failed!"), q("保存失败
 
 } // namespace
 
-QString videoEditOpName(VideoEditOp op) {
-    switch (op) {
-    case VideoEditOp::rotateTo0: return q("rotateTo0");
-    case VideoEditOp::rotateTo90: return q("rotateTo90");
-    case VideoEditOp::rotateTo180: return q("rotateTo180");
-    case VideoEditOp::rotateTo270: return q("rotateTo270");
-    case VideoEditOp::hflip: return q("hflip");
-    case VideoEditOp::vflip: return q("vflip");
-    }
-    return {};
-}
-
 QString videoEditOpFilter(VideoEditOp op) {
     switch (op) {
     case VideoEditOp::rotateTo0: return q("null"); // the pass-through filter

@@ -27,7 +27,6 @@ struct TrackEditingArgs {
 };
 
 enum class VideoEditOp { rotateTo0, rotateTo90, rotateTo180, rotateTo270, hflip, vflip };
-QString videoEditOpName(VideoEditOp op);
 // The filter each operation stands for in the export.
 QString videoEditOpFilter(VideoEditOp op);
 // The edit list after one more operation (two equal flips cancel, a later rotation replaces an earlier one).

@@ -193,7 +193,6 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
         for (const char *t : {"+12dB", "0dB", "-12dB"}) {
             auto *l = controls::styledLabel(QString::fromLatin1(t), QColor(0xAA, 0xAA, 0xAA), 10, false, this,
                                             controls::LabelColour::sheet);
-            m_scaleLabels << l;
             scale->addWidget(l);
             if (QByteArray(t) != "-12dB") scale->addStretch();
         }

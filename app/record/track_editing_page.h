@@ -30,12 +30,8 @@ public:
     TrackWaveformView *waveformView() const { return m_waveform; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *playButton() const { return m_play; }
-    QPushButton *defaultButton() const { return m_default; }
-    QPushButton *previewButton() const { return m_preview; }
     QSlider *recSlider() const { return m_recSlider; }
-    QSlider *playbackSlider() const { return m_playbackSlider; }
     QLabel *positionLabel() const { return m_positionLabel; }
-    QLabel *durationLabel() const { return m_durationLabel; }
     QLabel *statusText() const { return m_statusText; }
     QWidget *statusLayer() const { return m_statusLayer; }
     // Whether the play button shows the play picture (else the pause picture).
@@ -67,7 +63,6 @@ private:
     QWidget *m_statusLayer = nullptr;
     QLabel *m_statusText = nullptr;
     QWidget *m_spinner = nullptr;
-    QList<QLabel *> m_scaleLabels;
     bool m_started = false;
     bool m_refreshing = false;
 };

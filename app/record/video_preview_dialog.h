@@ -49,7 +49,6 @@ public:
     QPushButton *closeButton() const { return m_closeButton; }
     // The rectangle the (untransformed) video is drawn into.
     QRectF videoRect() const;
-    double playMarkOpacity() const { return m_markOpacity; }
 
     std::function<void()> onClose; // the dialog layer's dismissal; set by openVideoPreviewDialog
 

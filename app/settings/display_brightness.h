@@ -57,7 +57,6 @@ public:
     explicit StompDisplayLevels(control::StompCommands *controller, QObject *parent = nullptr);
     ~StompDisplayLevels() override;
     int storedLevel(int slider) const;
-    double buildValue(int slider) const { return m_build[slider]; }
     QString labelText(int slider) const override;
     void onChanged(int slider, double rounded) override;
     void onTapReleased(int slider) override;
@@ -81,7 +80,6 @@ public:
     Qt40DisplayLevels(control::Qt40Commands *controller, bool clampPositions, QObject *parent = nullptr);
     ~Qt40DisplayLevels() override;
     int storedLevel(int slider) const;
-    int lastUserLevel(int slider) const { return m_lastUser[slider]; }
     bool touched(int slider) const { return m_touched[slider]; }
     bool dragging(int slider) const { return m_dragging[slider]; }
     QString labelText(int slider) const override;

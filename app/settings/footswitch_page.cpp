@@ -362,7 +362,6 @@ bool FootswitchSettingsPage::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     if (event->type() == QEvent::FocusIn && (watched == m_min || watched == m_max)) {
-        m_editMarker = watched == m_min ? 0 : 1;
         return false;
     }
     if (event->type() == QEvent::FocusOut && (watched == m_min || watched == m_max)) {

@@ -66,7 +66,6 @@ public:
     QLineEdit *minField() const { return m_min; }
     QLineEdit *maxField() const { return m_max; }
     QWidget *typeButton() const { return m_typeButton; }
-    int editMarker() const { return m_editMarker; }
     bool wheelPending() const { return m_wheelTimer.isActive(); }
 
     QCoro::Task<void> chooseMode(int mode);
@@ -96,7 +95,6 @@ private:
     QLineEdit *m_min = nullptr;
     QLineEdit *m_max = nullptr;
     QWidget *m_typeButton = nullptr;
-    int m_editMarker = 0;
     int m_shownMin = 0, m_shownMax = 100;
     engine::TimerHandle m_wheelTimer, m_fillTimer;
 };

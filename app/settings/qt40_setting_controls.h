@@ -106,7 +106,6 @@ public:
     void setOn(bool on);
     bool isOn() const;
     controls::ToggleSwitch *toggle() const { return m_switch; }
-    QLabel *headingLabel() const { return m_heading; }
 
 private:
     QLabel *m_heading = nullptr;

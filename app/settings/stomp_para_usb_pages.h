@@ -82,7 +82,6 @@ class UsbRoutingPage : public QWidget {
     Q_OBJECT
 public:
     explicit UsbRoutingPage(control::StompCommands *controller, QWidget *parent = nullptr);
-    controls::VerticalFader *levelFader(int index) const { return index == 0 ? m_rec : m_play; }
     QLabel *levelText(int index) const { return index == 0 ? m_recText : m_playText; }
     controls::IndexSelector *modeSelector() const { return m_selector; }
     QLabel *modeName() const { return m_modeName; }

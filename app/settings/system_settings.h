@@ -29,14 +29,10 @@ using codec::DeviceReplyResult;
 // ---- field positions of the records (index among the record's fields) ----
 
 namespace vk5a {
-constexpr int kLevels = 0;            // 4 bytes, one percent each
 constexpr int kDisplayBrightness = 2; // 0..10
 constexpr int kFootswitch = 3;        // 8 bytes: mode, stomp 1..3, TIP, RING, EXP block, unused
 constexpr int kPara = 4;              // 1 on / 0 off
-constexpr int kTapMode = 5;           // 0 Preset, 1 Scene, 2 Global
 constexpr int kIoMode = 6;
-constexpr int kUsbRouting = 7;   // 4 bytes
-constexpr int kQuickBlock = 8;   // 4 bytes
 constexpr int kMidi = 9;         // 4 bytes: channel index (16 = OMNI), IN, OUT, unused
 constexpr int kCtrlIconLevel = 10; // 0..4
 } // namespace vk5a

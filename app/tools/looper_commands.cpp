@@ -85,14 +85,6 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompComm
     return readLooperInto(controller);
 }
 
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperStateAndRefresh(control::StompCommands &controller) {
-    QPointer<control::StompCommands> guard(&controller);
-    auto reading = getLooperState(controller);
-    auto record = co_await reading;
-    if (guard) controller.refreshPresetState();
-    co_return record;
-}
-
 QCoro::Task<bool> applyLoopFields(control::StompCommands &controller, LoopFieldUpdate u) {
     if (!controller.loopState) co_return false;
     auto &r = *controller.loopState;

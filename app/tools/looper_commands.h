@@ -35,8 +35,6 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Commands &controller);
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Rb7kCommands &controller);
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompCommands &controller);
-// The third family's variant that refreshes the current preset state after the read.
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperStateAndRefresh(control::StompCommands &controller);
 
 // The third family's loop-field write: stores each given value into the controller's loop record and sends
 // the whole record with "setLoop". Nothing without a record. True when the device answered.

@@ -234,8 +234,6 @@ void LooperSession::setPaused(bool paused) {
 
 LooperSession::~LooperSession() { close(); }
 
-bool LooperSession::enablePending() const { return m_opener->opener.stepPending(); }
-
 QCoro::Task<void> LooperSession::open(std::function<void()> rebuild) {
     const QPointer<QObject> alive(m_waits);
     LooperPort *port = m_port.get();

@@ -119,7 +119,6 @@ public:
     QCoro::Task<void> open(std::function<void()> rebuild = {});
     void close();
     bool isClosed() const { return m_closed; }
-    bool enablePending() const;
     // The first family's keep-on poll (null for the others); a paused page sends nothing on its looks.
     LooperKeepOnPoll *poll() const { return m_poll.get(); }
     void setPaused(bool paused);

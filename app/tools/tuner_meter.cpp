@@ -76,7 +76,6 @@ void FlowingTunerMeter::scheduleTick() {
 
 void FlowingTunerMeter::tick() {
     const qint64 now = engine::timers().now();
-    m_lastTick = now;
     if (!m_stepTimeSet) {
         m_lastStep = now;
         m_stepTimeSet = true;

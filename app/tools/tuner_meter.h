@@ -63,7 +63,6 @@ private:
     int m_frame = 0;
     bool m_stepTimeSet = false;
     qint64 m_lastStep = 0;
-    qint64 m_lastTick = 0;
     int m_redraws = 0;
     engine::TimerHandle m_ticker;
 };

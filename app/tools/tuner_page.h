@@ -45,7 +45,6 @@ public:
     bool isClosed() const { return m_opener.hasLeft(); }
     bool startPending() const { return m_opener.stepPending(); }
     bool isReady() const { return m_ready; }
-    int modeIndex() const { return m_modeIndex; }
     double deviation() const { return m_deviation; }
     const TunerPictures &pictures() const { return m_pictures; }
 

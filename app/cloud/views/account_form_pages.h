@@ -31,7 +31,6 @@ public:
     AccountFormField *codeField() const { return m_code; }
     QWidget *sendCodeButton() const { return m_send; }
     controls::RoundedTextButton *registerButton() const { return m_register; }
-    QWidget *logInLink() const { return m_link; }
     void tapSendCode();
     void tapRegister();
     void tapLogIn();

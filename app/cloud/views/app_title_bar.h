@@ -104,7 +104,6 @@ public:
     static constexpr double kHeight = 116;
     explicit AppTitleBar(QWidget *parent = nullptr);
     LanguageMenuButton *languageButton() const { return m_language; }
-    QWidget *updateNotice() const { return m_update; }
 
 protected:
     void paintEvent(QPaintEvent *) override;

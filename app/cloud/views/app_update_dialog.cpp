@@ -182,7 +182,6 @@ AppUpdateDialog::AppUpdateDialog(std::optional<AppRelease> release, QWidget *par
     const QString released = updateDialogText(QStringLiteral("Release Date"));
 
     auto *history = link(updateDialogText(QStringLiteral("Version History")), this);
-    m_historyLink = history;
     connect(history, &QPushButton::clicked, this, [this] { pressHistory(); });
 
     if (!m_update) {

@@ -39,7 +39,6 @@ public:
     QStringList releaseNotes() const;
     QWidget *updateButton() const { return m_updateButton; }
     QWidget *laterButton() const { return m_laterButton; }
-    QWidget *historyLink() const { return m_historyLink; }
     QWidget *downloadLink() const { return m_downloadLink; }
     void pressUpdate();
     void pressLater();
@@ -53,7 +52,6 @@ private:
     QLabel *m_versionLine = nullptr;
     QWidget *m_updateButton = nullptr;
     QWidget *m_laterButton = nullptr;
-    QWidget *m_historyLink = nullptr;
     QWidget *m_downloadLink = nullptr;
 };
 

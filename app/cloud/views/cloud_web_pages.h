@@ -55,7 +55,6 @@ public:
     bool showsProgressBar() const;
     QWidget *errorLayer() const { return m_errorLayer; }
     QWidget *backButton() const { return m_back; }
-    QWidget *forwardButton() const { return m_forward; }
     // The back/forward bar (its blurred backdrop).
     controls::BlurredBackdrop *navigationBar() const { return m_nav; }
     // A page reports a change before the engine has drawn it, and an animated page reports every frame: the bar

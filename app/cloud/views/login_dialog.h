@@ -66,8 +66,6 @@ public:
     CloudAccountModel *model() const;
     // The panel's closing action after a provider sign-in: the dialog with its tag closes.
     void closeAfterSignIn();
-    // What the waiting views say once their sign-in ended without a user (empty while it runs).
-    QString waitFailure() const { return m_waitFailure; }
 
 private:
     void rebuild();

@@ -49,7 +49,6 @@ public:
     ProfileInfoRow(const QString &label, std::function<void()> onEdit, const QString &value,
                    std::optional<double> boxHeight = std::nullopt, QWidget *parent = nullptr);
     ElidedTextView *valueView() const { return m_value; }
-    controls::PressableArea *pencil() const { return m_pencil; }
     QWidget *box() const { return m_box; }
 
 private:

@@ -195,8 +195,6 @@ SlideCaptchaPuzzle::SlideCaptchaPuzzle(SlideCaptchaData data, Action onCaptchaAc
 
 CaptchaGeometry SlideCaptchaPuzzle::geometry() const { return captchaGeometry(m_data); }
 
-QWidget *SlideCaptchaPuzzle::thumbTrack() const { return m_track; }
-
 double SlideCaptchaPuzzle::thumbTravelPixels() const {
     const CaptchaGeometry g = geometry();
     const double trackPx = m_track && m_track->width() > 1 ? m_track->width() : au(g.trackLength);

@@ -26,7 +26,6 @@ public:
     const SlideCaptchaSlider &slider() const { return m_slider; }
     CaptchaGeometry geometry() const;
     double shakeOffset() const { return m_shake; }
-    QWidget *thumbTrack() const;
     QWidget *refreshControl() const { return m_refresh; }
     // The drag steps (the thumb's mouse events drive them); x is the pointer's global x in logical pixels.
     void dragStart(double globalX);

@@ -84,7 +84,6 @@ class BlockEditorPanelQt40 : public QWidget {
 public:
     explicit BlockEditorPanelQt40(control::Qt40Commands &controller, QWidget *parent = nullptr);
     ~BlockEditorPanelQt40() override;
-    PanelSet panelSet() const { return m_set; }
 
     // Rebuilds the controls when the selected block, its model or the panel's size changed; the bound
     // controls follow value changes themselves.

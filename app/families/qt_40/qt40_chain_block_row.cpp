@@ -253,8 +253,6 @@ void ChainBlockRow::showEvent(QShowEvent *) {
 void ChainBlockRow::reportScrollMetrics() {
     if (m_config.fixed || m_config.compact || !m_scroll) return;
     const double vw = m_scroll->viewport()->width(), cw = contentWidth();
-    m_lastViewport = vw;
-    m_lastContent = cw;
     if (m_config.onScrollMetrics && cw > 0) m_config.onScrollMetrics(vw / cw, scrollOffset() / cw);
 }
 

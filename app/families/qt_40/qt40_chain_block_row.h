@@ -97,7 +97,6 @@ private:
     bool m_autoScroll = false;
     engine::TimerHandle m_autoTimer;
     quint64 m_autoGen = 0;
-    std::optional<double> m_lastViewport, m_lastContent;
 };
 
 } // namespace zyvo::families::qt40

@@ -84,7 +84,6 @@ class EqPageArrow : public QWidget {
     Q_OBJECT
 public:
     EqPageArrow(bool right, QWidget *parent = nullptr);
-    bool pointsRight() const { return m_right; }
     bool isOn() const { return m_on; }
     void setOn(bool on);
     QSize sizeHint() const override;
@@ -177,7 +176,6 @@ public:
     QList<Qt40IrTransferButton *> transferButtons() const;
     controls::PercentSlider *slider(int which) const { return m_sliders[which]; } // level, low cut, high cut
     controls::RotaryKnob *panKnob() const { return m_pan; }
-    QWidget *sideChooser() const { return m_sideChooser; }
     QLabel *valueLabel(int which) const { return m_valueLabels[which]; }
     void refresh();
 

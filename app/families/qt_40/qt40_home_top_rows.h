@@ -66,7 +66,6 @@ public:
     QLabel *bpmLabel() const { return m_bpmLabel; }
     controls::TextInputBox *tempoField() const { return m_tempo; }
     QPushButton *sceneButton(int n) const { return m_scenes[n]; }
-    QWidget *copyButton() const { return m_copy; }
     QWidget *volumeBox() const { return m_volume; }
     // The speaker (opens the level slider) and the typed level.
     QWidget *levelIcon() const { return m_levelIcon; }

@@ -344,8 +344,6 @@ PanelTapButton::PanelTapButton(QString label, std::function<void()> onTap, QWidg
     setFixedSize(sizeHint());
 }
 
-bool PanelTapButton::pressedLook() const { return static_cast<controls::PressableArea *>(m_area)->isPressed(); }
-
 void PanelTapButton::tap() {
     auto *area = static_cast<controls::PressableArea *>(m_area);
     area->pointerDown();

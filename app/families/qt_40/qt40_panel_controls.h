@@ -135,8 +135,6 @@ class PanelTapButton : public QWidget {
 public:
     PanelTapButton(QString label, std::function<void()> onTap, QWidget *parent = nullptr);
     QString label() const { return m_label; }
-    // Whether the face is drawn pressed (the wide glow).
-    bool pressedLook() const;
     // A tap as the mouse makes it: press, then release inside.
     void tap();
     QSize sizeHint() const override;

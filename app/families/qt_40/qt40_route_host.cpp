@@ -179,12 +179,6 @@ const std::vector<Qt40RouteEntry> &qt40RouteTable() {
     return table;
 }
 
-const Qt40RouteEntry *qt40Route(const QString &name) {
-    for (const auto &e : qt40RouteTable())
-        if (e.name == name) return &e;
-    return nullptr;
-}
-
 void setQt40PageBuilder(const QString &routeName, Qt40PageBuilder builder) { builders()[routeName] = std::move(builder); }
 Qt40PageBuilder qt40PageBuilder(const QString &routeName) { return builders().value(routeName); }
 void setQt40TabFrameBuilder(Qt40TabFrameBuilder builder) { tabFrameSlot() = std::move(builder); }

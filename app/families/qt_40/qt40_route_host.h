@@ -47,7 +47,6 @@ struct Qt40RouteEntry {
 
 // The five tabs in order, then every named route below them, as the family's screens open them by name.
 const std::vector<Qt40RouteEntry> &qt40RouteTable();
-const Qt40RouteEntry *qt40Route(const QString &name);
 
 // What a page builder gets. The shared objects come from the family registry saved at start-up (looked up
 // without listening); absent ones are null.

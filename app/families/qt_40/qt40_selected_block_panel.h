@@ -72,7 +72,6 @@ public:
     // The dot marked as the page in view: it follows the editor's pages as the user turns or scrolls them.
     int currentPage() const;
     QWidget *editor() const { return m_editor; }
-    QString panelKey() const { return m_key; }
 
     void tapName();
     void tapBypass();

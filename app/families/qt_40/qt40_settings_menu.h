@@ -41,8 +41,6 @@ public:
     Qt40SettingsMenuRow(const QString &label, std::function<void()> onTap, bool divider, bool arrow = true,
                         QWidget *trailing = nullptr, double height = 260, QWidget *parent = nullptr);
     QString label() const { return m_label; }
-    bool hasDivider() const { return m_divider; }
-    bool hasArrow() const { return m_arrow; }
 
 protected:
     void paintEvent(QPaintEvent *) override;

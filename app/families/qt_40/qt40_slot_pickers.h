@@ -33,7 +33,6 @@ namespace zyvo::families::qt40 {
 inline const QString kQt40SaveSlotDialogTag = QStringLiteral("Qt40SaveSlotDialog");
 inline const QString kQt40SlotDialogTag = QStringLiteral("Qt40SlotDialog");
 inline const QString kQt40PresetScenePickerTag = QStringLiteral("Qt40PresetScenePicker");
-inline const QString kPresetIrCoverDialogTag = QStringLiteral("PresetIrCoverDialog");
 
 inline const QColor kQt40SlotSelectedColour(111, 245, 240);
 inline const QColor kQt40SlotColour(187, 187, 187);

@@ -167,16 +167,6 @@ QString label(ToneSort s) {
         if (r.s == s) return QString::fromLatin1(r.label);
     return {};
 }
-QList<Gear> allGears() {
-    QList<Gear> l;
-    for (const auto &r : kGears) l << r.g;
-    return l;
-}
-QList<ToneFormat> allFormats() {
-    QList<ToneFormat> l;
-    for (const auto &r : kFormats) l << r.f;
-    return l;
-}
 QList<ToneSort> allSorts() {
     QList<ToneSort> l;
     for (const auto &r : kSorts) l << r.s;

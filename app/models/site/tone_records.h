@@ -25,8 +25,6 @@ QString label(Gear g);
 QString label(ToneFormat f);
 // The English labels of the sort menu (the screens localise them).
 QString label(ToneSort s);
-QList<Gear> allGears();
-QList<ToneFormat> allFormats();
 QList<ToneSort> allSorts();
 std::optional<Gear> gearFromWire(const Json &v);
 std::optional<ToneFormat> formatFromWire(const Json &v);

@@ -259,7 +259,6 @@ ModelRow::ModelRow(ToneSiteState &state, ToneModel model, ModelRowLayout layout,
         auto *toggle = new ExpandToggle([self] { if (self) self->pressExpand(); }, len(56, s), this);
         toggle->setObjectName(QStringLiteral("expand"));
         m_expand = toggle;
-        m_chevron = toggle->chevron;
         row->addWidget(toggle, 0, Qt::AlignVCenter);
     }
     m_cardHolder = new QWidget(this);

@@ -43,8 +43,6 @@ public:
     TrainingDetailsCard(const ModelTraining &training, double scale, QWidget *parent = nullptr);
     Status status() const { return m_status; }
     QString statusText() const { return m_statusText; }
-    // None when the bar is indeterminate; absent bar (no epochs) reads as none too, see hasEpochs.
-    std::optional<double> barValue() const { return m_bar; }
     bool hasEpochs() const { return m_hasEpochs; }
     QString epochsText() const { return m_epochs; }
     QStringList pillTexts() const { return m_pills; }
@@ -116,7 +114,6 @@ private:
     QWidget *m_iconButton = nullptr;
     SiteIcon m_iconButtonIcon = SiteIcon::none;
     QWidget *m_expand = nullptr;
-    SiteIconView *m_chevron = nullptr;
     QWidget *m_cardHolder = nullptr;
     TrainingDetailsCard *m_card = nullptr;
     QStringList m_chips;

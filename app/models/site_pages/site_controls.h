@@ -56,7 +56,6 @@ public:
     explicit HoverFillWidget(QWidget *parent = nullptr);
     bool isHovered() const { return m_hovered; }
     bool isPressedDown() const { return m_pressed; }
-    QColor currentFill() const { return m_fill; }
     // Sets the hover state as the pointer would.
     void setHovered(bool on);
 
@@ -197,7 +196,6 @@ public:
                 QWidget *parent = nullptr);
     // The pill texts as shown (prefix and item).
     QStringList pillTexts() const;
-    bool isEmptySection() const { return m_items.isEmpty(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

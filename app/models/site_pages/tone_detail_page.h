@@ -34,7 +34,6 @@ public:
     bool showsToggle() const;
     QString toggleText() const;
     void toggle();
-    ElidedLabel *textView() const { return m_text; }
 
 protected:
     void resizeEvent(QResizeEvent *) override;

@@ -85,7 +85,6 @@ public:
     explicit Rb7kMicPositionSelector(control::BlockParamBinding *binding, QWidget *parent = nullptr);
     std::optional<int> marker() const;
     QString shownName() const;
-    double nameOpacity() const { return m_nameOpacity; }
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -30,7 +30,6 @@ class Rb7kHomeFooter : public QWidget {
     Q_OBJECT
 public:
     Rb7kHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
-    QPushButton *presetTile() const { return m_tile; }
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *tempoField() const { return m_tempo; }
     QSlider *levelSlider() const { return m_level; }

@@ -124,7 +124,7 @@ void PictureCycleSwitch::paintEvent(QPaintEvent *) {
 }
 
 void PictureCycleSwitch::mouseReleaseEvent(QMouseEvent *e) {
-    if (e->button() == Qt::LeftButton && m_tapEnabled && m_state && rect().contains(e->position().toPoint())) m_state->tap();
+    if (e->button() == Qt::LeftButton && m_state && rect().contains(e->position().toPoint())) m_state->tap();
 }
 
 void PictureCycleState::tap() {

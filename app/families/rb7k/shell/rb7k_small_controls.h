@@ -75,7 +75,6 @@ class PictureCycleSwitch : public QWidget {
 public:
     PictureCycleSwitch(PictureCycleState *state, QSize box, QWidget *parent = nullptr);
     PictureCycleState *state() const { return m_state; }
-    void setTapEnabled(bool enabled) { m_tapEnabled = enabled; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -83,7 +82,6 @@ protected:
 
 private:
     PictureCycleState *m_state;
-    bool m_tapEnabled = true;
 };
 
 // The family's tap button (the delay tile's and the drum's): a square accent mark with its caption whose

@@ -126,10 +126,6 @@ controls::DialogFuturePtr showStompListPicker(const ListPickerConfig &config);
 controls::DialogFuturePtr showStompTextGridPicker(const QStringList &options, const QString &currentValue, double width);
 controls::DialogFuturePtr showStompPictureGridPicker(const PictureGridConfig &config);
 
-// The results of the copy-or-swap chooser's two buttons.
-inline const QString kCopyResult = QStringLiteral("copy");
-inline const QString kSwapResult = QStringLiteral("Swap");
-
 // The IR side dialog: "L-IR", "R-IR" (only while the IR mode is not mono) and the Mono / Stereo toggle.
 // The side is stored in the controller at once; the mode goes to the device at each toggle.
 class IrSideDialog : public QWidget {
@@ -138,7 +134,6 @@ public:
     // `onChanged` rebuilds the dialog's host (the page that opened it) while it is still there.
     IrSideDialog(control::StompCommands *controller, double width, std::function<void()> onChanged = {},
                  QWidget *parent = nullptr);
-    controls::RoundedTextButton *leftButton() const { return m_left; }
     controls::RoundedTextButton *rightButton() const { return m_right; }
     ParamToggle *modeToggle() const { return m_toggle; }
     // None while there is no current preset.

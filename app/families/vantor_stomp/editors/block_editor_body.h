@@ -146,7 +146,6 @@ private:
     int m_savedPage = 0;
     QMap<int, QWidget *> m_byByte;
     QMap<int, catalog::StompModelParam> m_params;
-    bool m_writing = false;
 };
 
 // The editor builder the home page uses for this family's blocks.

@@ -44,12 +44,10 @@ class CabInputPanel : public QWidget {
 public:
     CabInputPanel(int side, control::StompCommands *controller, QWidget *parent = nullptr);
     InputChooser chooser() const { return m_chooser; }
-    QWidget *chooserView() const { return m_chooserView; }
     QString chooserTitle() const { return m_chooserTitle; }
     QStringList chooserCaptions() const { return m_captions; }
     MicPositionLattice *positionSelector() const { return m_positions; }
     QSlider *slider(int sideByte) const;
-    RepeatButton *previousButton() const { return m_prev; }
     RepeatButton *nextButton() const { return m_next; }
     void choose(int index);
 

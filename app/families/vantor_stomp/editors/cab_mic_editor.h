@@ -90,11 +90,9 @@ class IrCabPanel : public QWidget {
 public:
     IrCabPanel(int side, control::StompCommands *controller, QWidget *parent = nullptr);
     MicPositionLattice *lattice() const { return m_lattice; }
-    QWidget *micChoice() const { return m_mics; }
     QSlider *slider(int sideByte) const;
     QLabel *valueLabel(int sideByte) const;
     ExportIrButton *exportButton() const { return m_export; }
-    QLabel *editedMark() const { return m_edited; }
     QString modelName() const { return m_modelName; }
 
 private:

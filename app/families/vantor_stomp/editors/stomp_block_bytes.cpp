@@ -67,16 +67,11 @@ QStringList inputSocket2Pictures() {
     return {QStringLiteral("assets/image/inputSocket/input_socket2_1.png"),
             QStringLiteral("assets/image/inputSocket/input_socket2_2.png")};
 }
-QString inputSocket2Caption() { return QStringLiteral("assets/image/inputSocket/input_socket2_text_1.png"); }
 
 QStringList inputSocket4Pictures() {
     QStringList out;
     for (int n : {3, 1, 4, 2, 8, 6, 7, 5}) out << QStringLiteral("assets/image/inputSocket/input_socket4_%1.png").arg(n);
     return out;
-}
-QString inputSocket4Caption(const QString &modelName) {
-    return modelName == QLatin1String("TWEEDY") ? QStringLiteral("assets/image/inputSocket/input_socket4_text_2.png")
-                                                : QStringLiteral("assets/image/inputSocket/input_socket4_text.png");
 }
 
 QStringList fourWayOptions() { return {QStringLiteral("CRY"), QStringLiteral("VX"), QStringLiteral("FULL"), QStringLiteral("TALK")}; }

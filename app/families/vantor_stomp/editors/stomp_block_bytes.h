@@ -51,9 +51,7 @@ constexpr int kRoutingByte = 2;
 
 // Input sockets: the two-socket and four-socket pictures in chooser order and the caption picture.
 QStringList inputSocket2Pictures();
-QString inputSocket2Caption();
 QStringList inputSocket4Pictures();
-QString inputSocket4Caption(const QString &modelName);
 // The four-way chooser's options.
 QStringList fourWayOptions();
 

@@ -495,10 +495,6 @@ bool StompHomePage::lampLit(int scene) const {
     auto *lamp = static_cast<SceneLamp *>(m_lamps.value(scene));
     return lamp && lamp->lit();
 }
-QColor StompHomePage::lampColour(int scene) const {
-    auto *lamp = static_cast<SceneLamp *>(m_lamps.value(scene));
-    return lamp ? lamp->colour() : QColor();
-}
 
 void StompHomePage::setIrSide(int side) {
     m_irSide = side == 1 ? 1 : 0;

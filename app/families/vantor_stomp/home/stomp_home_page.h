@@ -121,10 +121,7 @@ public:
     QWidget *editor() const { return m_editor; }
     // The two IR slot panels under the editor (none without a controller).
     QWidget *irArea() const { return m_irArea; }
-    int editorPageCount() const { return m_pageCount; }
-    QList<QPushButton *> editorTabs() const { return m_tabs; }
     bool lampLit(int scene) const;
-    QColor lampColour(int scene) const;
 
     // 0 the left IR, 1 the right.
     int irSide() const { return m_irSide; }
