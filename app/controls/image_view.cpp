@@ -73,6 +73,14 @@ ImageView::ImageView(ImageViewConfig config, QWidget *parent) : QWidget(parent),
     fetch();
 }
 
+ImageView::~ImageView() {
+    if (!m_reply) return;
+    // Not a finished picture for a view being destroyed: the reply's handlers go first, then the reply.
+    m_reply->disconnect(this);
+    m_reply->abort();
+    delete m_reply.data();
+}
+
 QSize ImageView::sizeHint() const {
     return QSize(m_config.width ? int(*m_config.width) : 100, m_config.height ? int(*m_config.height) : 100);
 }
@@ -89,6 +97,7 @@ void ImageView::fetch() {
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     req.setTransferTimeout(15000);
     QNetworkReply *reply = nam()->get(req);
+    m_reply = reply;
     QPointer<ImageView> self(this);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 got, qint64) {
         if (got > kMaxImageBytes) reply->abort();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QWidget>
 
@@ -36,6 +37,8 @@ public:
     static constexpr int kRetries = 3;
     static constexpr int kRetryDelayMs = 100;
     explicit ImageView(ImageViewConfig config, QWidget *parent = nullptr);
+    // A view that goes while its picture downloads ends the download with it.
+    ~ImageView() override;
     ImageLoadState state() const { return m_state; }
     int attempts() const { return m_attempts; }
     QSize sizeHint() const override;
@@ -55,6 +58,7 @@ private:
     QImage m_image;
     int m_attempts = 0;
     QPointer<QWidget> m_child;
+    QPointer<QNetworkReply> m_reply;
 };
 
 } // namespace zyvo::controls
