@@ -1,7 +1,7 @@
 #include "app/control/connection_link_page_model.h"
 
 #include "app/control/device_model_service.h"
-#include "app/controls/toasts.h"
+#include "app/control/ui_port.h"
 #include "app/frame/service_registry.h"
 
 #include <algorithm>
@@ -126,7 +126,7 @@ void ConnectionLinkPageModel::afterDeviceConnect(bool connected, const links::XD
     if (!connected) return;
     const auto match = m_registry.matchProductForDevice(device);
     if (!match || !match->product) {
-        controls::showToast(QStringLiteral("No matching product found"));
+        uiPort().showToast(QStringLiteral("No matching product found"));
         return;
     }
     const links::ProductPtr product = match->product;

@@ -387,7 +387,7 @@ QCoro::Task<bool> Qt40Commands::writePresetCopiesToSlot(std::optional<QString> f
         if (!alive || !m_link) co_return false;
         if (!ok) co_return false;
         if (pause) {
-            auto waiting = engine::timers().sleep(100);
+            auto waiting = engine::timers().sleep(100, this);
             co_await waiting;
             if (!alive || !m_link) co_return false;
         }

@@ -280,9 +280,7 @@ void Rb7kCommands::setLooperStateValueB(int value, bool send, bool store, std::o
 
 void Rb7kCommands::debouncedRefresh() {
     m_refreshTimer.cancel();
-    const QPointer<QObject> alive(this);
-    m_refreshTimer = engine::timers().singleShot(160, [this, alive] {
-        if (!alive) return;
+    m_refreshTimer = engine::timers().singleShot(160, this, [this] {
         refreshChainModifiedState();
         refreshChainAndNotify();
     });

@@ -322,8 +322,7 @@ QCoro::Task<void> Rb7kCommands::selectPresetDebounced(int n, bool sendProgram, b
     int delay = delayMs;
     if (isBleMidiLink && isBleMidiLink()) delay += 360;
     if (readLater) {
-        m_selectTimer = engine::timers().singleShot(delay, [this, alive] {
-            if (!alive) return;
+        m_selectTimer = engine::timers().singleShot(delay, this, [this, alive] {
             auto apply = [](Rb7kCommands *self, QPointer<QObject> a) -> QCoro::Task<void> {
                 auto group = co_await self->readSingleCurrentPreset();
                 if (!a) co_return;
@@ -335,9 +334,7 @@ QCoro::Task<void> Rb7kCommands::selectPresetDebounced(int n, bool sendProgram, b
     }
     enabledBlockTypes();
     // Not cancelled by a later selection.
-    engine::timers().singleShot(400, [this, alive] {
-        if (alive) refreshCabResponses();
-    });
+    engine::timers().singleShot(400, this, [this] { refreshCabResponses(); });
     refreshChainState();
     co_return;
 }

@@ -95,7 +95,7 @@ QCoro::Task<bool> resetAllPresets(Rb7kCommands &controller) {
         co_return false;
     }
     QPointer<Rb7kCommands> guard(&controller);
-    co_await engine::timers().sleep(300);
+    co_await engine::timers().sleep(300, &controller);
     if (!guard || !guard->link()) co_return false;
     uiPort().showLoading();
     bool ok = false;

@@ -426,8 +426,7 @@ QCoro::Task<void> StompCommands::selectStatePreset(int n, bool sendProgram, bool
     int delay = delayMs;
     if (isBleMidiLink && isBleMidiLink()) delay += 360;
     if (readLater) {
-        m_selectTimer = engine::timers().singleShot(delay, [this, alive] {
-            if (!alive) return;
+        m_selectTimer = engine::timers().singleShot(delay, this, [this, alive] {
             auto apply = [](StompCommands *self, QPointer<QObject> a) -> QCoro::Task<void> {
                 auto group = co_await self->readStateCurrentPreset();
                 if (!a) co_return;
@@ -445,9 +444,7 @@ QCoro::Task<void> StompCommands::selectStatePreset(int n, bool sendProgram, bool
         if (!alive) co_return;
     }
     // Not cancelled by a later selection: every selection redraws the curves once.
-    engine::timers().singleShot(400, [this, alive] {
-        if (alive) refreshCabResponses();
-    });
+    engine::timers().singleShot(400, this, [this] { refreshCabResponses(); });
     refreshPresetState();
 }
 

@@ -95,7 +95,7 @@ QCoro::Task<void> openPresetSelectList(StompCommands &controller, bool direct, S
                 auto saving = saveCurrentStompPreset(*self, true);
                 const bool saved = co_await saving;
                 if (!self || !saved) co_return;
-                auto pause = engine::timers().sleep(200);
+                auto pause = engine::timers().sleep(200, &controller);
                 co_await pause;
                 if (!self) co_return;
             }

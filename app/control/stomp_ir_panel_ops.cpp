@@ -8,7 +8,6 @@
 #include "app/control/stomp_ir_slot_host.h"
 #include "app/control/ui_port.h"
 #include "app/controls/file_dialogs.h"
-#include "app/controls/toasts.h"
 #include "app/frame/service_registry.h"
 #include "app/links/audio_file_plugin_channel.h"
 #include "app/ir/ir_cache.h"
@@ -154,7 +153,7 @@ QCoro::Task<bool> deleteStompUserIr(StompCommands &controller, bool leftSide) {
     // Factory cabinets are part of the device; only a user slot is ever deleted.
     if (userIndex < 0 || userIndex >= controller.userIrEntries().size()) co_return false;
     if (controller.irSlotHost().irLoadState() != kIdleIrLoadState) {
-        controls::showToast(kBusyIrText);
+        uiPort().showToast(kBusyIrText);
         co_return false;
     }
     links::ProtocolLink *link = controller.link();

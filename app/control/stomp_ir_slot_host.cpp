@@ -42,7 +42,7 @@ void StompIrSlotHost::setIrBusy(int side) {
     if (!m_busy[side]) m_controller.refreshPresetState();
     m_busy[side] = true;
     m_busyTimer[side].cancel();
-    m_busyTimer[side] = engine::timers().singleShot(kIrBusyMs, [this, side] {
+    m_busyTimer[side] = engine::timers().singleShot(kIrBusyMs, &m_controller, [this, side] {
         m_busy[side] = false;
         m_controller.refreshPresetState();
     });
