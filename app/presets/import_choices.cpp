@@ -7,13 +7,13 @@
 #include "app/control/qt40_commands.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_commands.h"
+#include "app/control/system_settings_write.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
 #include "app/presets/file_services.h"
 #include "app/presets/qt40_transfer_lists.h"
 #include "app/presets/stomp_user_amps.h"
-#include "app/settings/system_settings.h"
 #include "engine/timers.h"
 
 #include <QHBoxLayout>
@@ -359,9 +359,9 @@ namespace {
 template <class Controller>
 QCoro::Task<bool> writeImportedGlobalSettings(QPointer<Controller> ctl, QByteArray bytes) {
     if (!ctl) co_return false;
-    auto writing = settings::writeSystemSettings(*ctl, bytes);
+    auto writing = control::writeSystemSettings(*ctl, bytes);
     const codec::DeviceReplyResult result = co_await writing;
-    if (result.ok && ctl) settings::scheduleSystemSettingsRefresh(*ctl);
+    if (result.ok && ctl) control::scheduleSystemSettingsRefresh(*ctl);
     co_return result.ok;
 }
 
