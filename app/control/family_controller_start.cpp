@@ -118,7 +118,7 @@ FamilyControllerLinkage *startRb7kControllerLinkage(Rb7kController &controller, 
     auto *linkage = new FamilyControllerLinkage(
         controller, [c] { return c->runInitialRead(); },
         [c] {
-            if (c->cabNames.isEmpty()) ir::loadCabNameTableRb7k(c->cabNames);
+            if (c->cabNames().isEmpty()) ir::loadCabNameTableRb7k(c->cabNamesForLoad());
         },
         hub, manager);
     controller.markDeviceLoadFailed = loadFailureMark(std::move(manager));

@@ -45,6 +45,11 @@ ChainPresetGroupPtr chainPresetGroupFromBytes(int number, const std::optional<QB
 
 Rb7kController::Rb7kController(QObject *parent) : Rb7kCommands(parent) {}
 
+void Rb7kController::prepareForPages(catalog::Rb7kCatalogue *catalogue) {
+    m_presetList = QList<ChainPresetGroupPtr>(kPresetTotal);
+    m_modelCatalogue = catalogue;
+}
+
 Rb7kController::~Rb7kController() {
     if (m_link) m_link->removeMessageListener(this);
 }
@@ -54,21 +59,21 @@ Rb7kCommands::~Rb7kCommands() {
     m_selectTimer.cancel();
 }
 
-ChainPresetGroup *Rb7kStateModel::storedChainPreset() const {
-    if (!presetNumber || *presetNumber < 0 || *presetNumber >= presetList.size()) return nullptr;
-    return presetList[*presetNumber].get();
+const ChainPresetGroup *Rb7kStateModel::storedChainPreset() const {
+    if (!m_presetNumber || *m_presetNumber < 0 || *m_presetNumber >= m_presetList.size()) return nullptr;
+    return m_presetList[*m_presetNumber].get();
 }
 
 void Rb7kCommands::applyChainPresetGroup(ChainPresetGroupPtr group) {
     m_group = std::move(group);
-    const auto *p = currentChainPreset();
-    presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    const auto *p = editablePreset();
+    m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
     refreshIrNameField();
     showChainPresetTempo();
 }
 
 QString Rb7kStateModel::currentIrName() const {
-    const auto *p = currentChainPreset();
+    const auto *p = editablePreset();
     if (!p) return QString();
     const auto entry = irSlotEntry(quint8(p->ir.byteAt(1)));
     return entry ? irSlotDisplayName(entry->storedName()) : QString();
@@ -93,15 +98,15 @@ void Rb7kCommands::markUserIrChanged() {
 }
 
 void Rb7kCommands::refreshIrNameField() {
-    irNameText.setText(currentIrName());
+    m_irNameText.setText(currentIrName());
     refreshChainModifiedState();
     refreshChainAndNotify();
 }
 
 void Rb7kCommands::showChainPresetTempo() {
-    const auto *p = currentChainPreset();
+    const auto *p = editablePreset();
     if (!p) return;
-    tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
+    m_tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
 }
 
 void Rb7kCommands::refreshChainModifiedState() {
@@ -138,23 +143,23 @@ void Rb7kCommands::setLooperStatusRb7k(const LooperStatusUpdate &u) {
 }
 
 int Rb7kStateModel::cabOrIrIndexOfChain(bool flag) const {
-    const auto *p = currentChainPreset();
+    const auto *p = editablePreset();
     return (p && flag) ? quint8(p->ir.byteAt(2)) : 0;
 }
 
 int Rb7kStateModel::cabOrIrIndexOfEditor(bool flag) const {
-    const auto *p = currentChainPreset();
+    const auto *p = editablePreset();
     return (p && flag) ? quint8(p->ir.byteAt(1)) : 0;
 }
 
 std::optional<QString> Rb7kStateModel::blockTypeOfCcRb7k(int cc) const {
-    if (!ccMap) return std::nullopt;
-    return ccMap->blockOfCc(cc, kRb7kCcOrder);
+    if (!m_ccMap) return std::nullopt;
+    return m_ccMap->blockOfCc(cc, kRb7kCcOrder);
 }
 
 void Rb7kCommands::enabledBlockTypes() {
-    const auto *p = currentChainPreset();
-    if (!p || !ccMap) return;
+    const auto *p = editablePreset();
+    if (!p || !m_ccMap) return;
     QList<catalog::Rb7kBlockType> types;
     const QByteArray order = p->chainOrder.data();
     for (char c : order) {
@@ -189,33 +194,33 @@ void Rb7kCommands::sendProgramChangeRb7k(int program) {
 }
 
 void Rb7kCommands::setBlockValueAndSend(int value, bool send) {
-    if (send && ccMap) sendChainCc(ccMap->single(Rb7kCcKey::blockSelect), value);
-    selectedBlockValue = value;
+    if (send && m_ccMap) sendChainCc(m_ccMap->single(Rb7kCcKey::blockSelect), value);
+    m_selectedBlockValue = value;
 }
 
 void Rb7kCommands::toggleSwitchAndSend(bool send, std::optional<int> value) {
-    if (!ccMap) return;
+    if (!m_ccMap) return;
     if (send) {
-        const int negated = switchValue.value_or(0) == 0 ? 1 : 0;
-        sendChainCc(ccMap->single(Rb7kCcKey::switchToggle), negated);
-        switchValue = negated;
+        const int negated = m_switchValue.value_or(0) == 0 ? 1 : 0;
+        sendChainCc(m_ccMap->single(Rb7kCcKey::switchToggle), negated);
+        m_switchValue = negated;
     } else {
-        switchValue = value;
+        m_switchValue = value;
         refreshChainAndNotify();
     }
     refreshChainAndNotify();
 }
 
 void Rb7kCommands::setPresetByteAndSend(int value, bool send) {
-    auto *p = currentChainPreset();
-    if (!p || !ccMap) return;
+    auto *p = editablePreset();
+    if (!p || !m_ccMap) return;
     p->presetValue.setValue(value);
-    if (send) sendChainCc(ccMap->single(Rb7kCcKey::presetValue), value);
+    if (send) sendChainCc(m_ccMap->single(Rb7kCcKey::presetValue), value);
     refreshChainAndNotify();
 }
 
 int Rb7kStateModel::presetLevel() const {
-    const auto *p = currentChainPreset();
+    const auto *p = editablePreset();
     return p ? int(p->presetValue.value()) : 0;
 }
 
@@ -223,7 +228,7 @@ void Rb7kCommands::setPresetLevel(int level, bool send) { setPresetByteAndSend(s
 
 QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     const QPointer<QObject> alive(this);
-    auto *preset = currentChainPreset();
+    auto *preset = editablePreset();
     if (from == to || !preset || from < 0 || to < 0 || from >= m_chainList.size() || to >= m_chainList.size()) co_return false;
     if (!m_link) co_return false;
     const QByteArray previous = preset->chainOrder.data();
@@ -245,7 +250,7 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
         // The device answers with the order it now plays; that, not our guess, is what the strip shows.
         if (isByteData(reply)) {
             const QByteArray played = reply.value(QStringLiteral("data")).toByteArray();
-            if (auto *p = currentChainPreset(); p && !played.isEmpty())
+            if (auto *p = editablePreset(); p && !played.isEmpty())
                 p->chainOrder.setData(played.leftJustified(p->chainOrder.length(), '\0', true));
             ok = true;
         }
@@ -258,7 +263,7 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     if (!ok) {
         const auto played = co_await readCurrentPresetLink();
         if (!alive) co_return false;
-        if (auto *p = currentChainPreset()) {
+        if (auto *p = editablePreset()) {
             if (played && !played->isEmpty()) p->chainOrder.setData(played->leftJustified(p->chainOrder.length(), '\0', true));
             else if (p->chainOrder.length() == previous.size()) p->chainOrder.setData(previous);
         }
@@ -269,10 +274,10 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
 }
 
 void Rb7kCommands::setLooperStateValueB(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
-    if (!ccMap) return;
+    if (!m_ccMap) return;
     if (loading) uiPort().showLoading();
-    if (store) looperValue = value;
-    if (send) sendChainCc(ccMap->single(Rb7kCcKey::looper), sendValue.value_or(value));
+    if (store) m_looperValue = value;
+    if (send) sendChainCc(m_ccMap->single(Rb7kCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
     refreshChainModifiedState();
     refreshChainAndNotify();

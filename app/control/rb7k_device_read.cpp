@@ -75,14 +75,14 @@ CcMap rb7kCcMapFrom(const codec::ParamIndexMapRb7k &record) {
 }
 
 void Rb7kStateModel::storeMidiParams(std::unique_ptr<codec::ParamIndexMapRb7k> m) {
-    midiParams = std::move(m);
-    if (midiParams) ccMap = rb7kCcMapFrom(*midiParams);
+    m_midiParams = std::move(m);
+    if (m_midiParams) m_ccMap = rb7kCcMapFrom(*m_midiParams);
 }
 
 void Rb7kStateModel::storePreset(int n, ChainPresetGroupPtr group) {
     if (n < 0) return;
-    while (presetList.size() <= n && presetList.size() < kPresetTotal) presetList.append(nullptr);
-    if (n < presetList.size()) presetList[n] = std::move(group);
+    while (m_presetList.size() <= n && m_presetList.size() < kPresetTotal) m_presetList.append(nullptr);
+    if (n < m_presetList.size()) m_presetList[n] = std::move(group);
 }
 
 // ---------------------------------------------------------------- the link
@@ -133,11 +133,11 @@ QCoro::Task<bool> Rb7kController::readTempo() {
     if (!alive || !reply || reply->size() <= 5) co_return false;
     const QByteArray &d = *reply;
     const int bpm = quint8(d[0]) * 128 + quint8(d[1]);
-    if (auto *p = currentChainPreset()) {
+    if (auto *p = editablePreset()) {
         p->tempoHigh.setValue((bpm >> 7) & 0x7F);
         p->tempoLow.setValue(bpm & 0x7F);
     }
-    tempoOption = quint8(d[2]);
+    m_tempoOption = quint8(d[2]);
     showChainPresetTempo();
     co_return true;
 }
@@ -145,7 +145,7 @@ QCoro::Task<bool> Rb7kController::readTempo() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> Rb7kController::runInitialRead() {
-    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] { presetTaskState = irTaskState = 0; });
+    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] { m_presetTaskState = m_irTaskState = 0; });
 }
 
 QCoro::Task<bool> Rb7kController::initialReadAttempt() {
@@ -155,38 +155,38 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
     QList<StartupStep> steps{
         readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
                  [this](std::unique_ptr<codec::SystemSettingsRb7k> settings) {
-                     systemSettings = std::move(settings);
+                     m_systemSettings = std::move(settings);
                      storeMidiParams(std::make_unique<codec::ParamIndexMapRb7k>());
                  }),
         // The version record is where the device names its firmware; a device that does not answer it still
         // opens, and the pages show no firmware.
         readStep(QStringLiteral("getVersion"), [this] { return readFirmwareText(*this, 1); },
-                 [this](std::optional<QString> firmware) { firmwareText = std::move(firmware); })
-            .onlyIf([this] { return !firmwareText; })
+                 [this](std::optional<QString> firmware) { m_firmwareText = std::move(firmware); })
+            .onlyIf([this] { return !m_firmwareText; })
             .tolerated(),
         readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
-                 [this](std::optional<QByteArray> state) { deviceState = state; }, StartupFill::always)
+                 [this](std::optional<QByteArray> state) { m_deviceState = state; }, StartupFill::always)
             .tolerated(),
         readStep(QStringLiteral("getDrum"), [this] { return readDrum(m_link); },
-                 [this](std::unique_ptr<codec::DrumState> record) { drum = std::move(record); })
+                 [this](std::unique_ptr<codec::DrumState> record) { m_drum = std::move(record); })
             .tolerated(),
         // The drum is asked for before a missing device state ends the read.
         checkStep(QStringLiteral("getDeviceState"),
                   [this, &currentNumber] {
-                      if (!m_link || !deviceState) return false;
-                      const int n = quint8(deviceState->at(1));
+                      if (!m_link || !m_deviceState) return false;
+                      const int n = quint8(m_deviceState->at(1));
                       // A number past the family's presets is not a preset to read.
                       currentNumber = n < kPresetTotal ? std::optional<int>(n) : std::nullopt;
-                      presetNumber = currentNumber;
-                      selectedBlockValue = quint8(deviceState->at(0));
+                      m_presetNumber = currentNumber;
+                      m_selectedBlockValue = quint8(m_deviceState->at(0));
                       return true;
                   }),
         readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetInitScenes(); },
                  [this](ChainPresetGroupPtr current) {
                      applyChainPresetGroup(current);
-                     presetReadProgress += 1;
+                     m_presetReadProgress += 1;
                      refreshChainState();
-                     if (!currentChainPreset()) return false;
+                     if (!editablePreset()) return false;
                      refreshChainState();
                      return true;
                  }),
@@ -212,11 +212,11 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
 QCoro::Task<void> Rb7kController::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
     try {
-        auto reading = readBlackBoxListsInto(this);
+        auto reading = readBlackBoxListsInto(this, m_blackBoxList0, m_blackBoxList1);
         if (!co_await reading) co_return;
         QList<Rb7kCaptureSlotName> names;
-        for (int j = 0; j < blackBoxList0.size(); ++j) {
-            const auto &slot = blackBoxList0[j];
+        for (int j = 0; j < m_blackBoxList0.size(); ++j) {
+            const auto &slot = m_blackBoxList0[j];
             if (!slot) continue;
             Rb7kCaptureSlotName entry;
             entry.modelIndex = j + 50;
@@ -224,10 +224,10 @@ QCoro::Task<void> Rb7kController::runBlackBoxInit() {
             entry.kind = slot->kind();
             entry.imageType = imageTypeOf(int(slot->imageType.value()));
             names << entry;
-            if (modelCatalogue && entry.modelIndex < modelCatalogue->amp.models.size())
-                modelCatalogue->amp.models[entry.modelIndex].name = entry.name;
+            if (m_modelCatalogue && entry.modelIndex < m_modelCatalogue->amp.models.size())
+                m_modelCatalogue->amp.models[entry.modelIndex].name = entry.name;
         }
-        captureSlotNames = names;
+        m_captureSlotNames = names;
         refreshChainState();
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "getBlockMsg error: ", e);
@@ -237,20 +237,20 @@ QCoro::Task<void> Rb7kController::runBlackBoxInit() {
 QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
     const QPointer<QObject> alive(this);
     try {
-        PresetListRead<ChainPresetGroupPtr> read{presetList, presetTaskState, presetReadProgress};
+        PresetListRead<ChainPresetGroupPtr> read{m_presetList, m_presetTaskState, m_presetReadProgress};
         read.total = kPresetTotal;
         // Groups of five up to the last preset; the last group is short (95..98).
         read.batch = 5;
         read.higherFirst = true;
         read.fetch = [this](int n) { return fetchSinglePreset(n); };
         read.store = [this](int n, ChainPresetGroupPtr g) { storePreset(n, std::move(g)); };
-        read.shown = [this] { return presetNumber; };
+        read.shown = [this] { return m_presetNumber; };
         read.othersRead = [this] {
             refreshChainModifiedState();
             refreshChainAndNotify();
         };
         read.shownRead = [this] {
-            applyChainPresetGroup(copyChainGroup(storedChainPreset(), *presetNumber));
+            applyChainPresetGroup(copyChainGroup(storedChainPreset(), *m_presetNumber));
             refreshChainState();
         };
         read.finished = [this] { refreshChainState(); };
@@ -262,11 +262,11 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
 
 QCoro::Task<void> Rb7kController::runIrInit() {
     const QPointer<QObject> alive(this);
-    irTaskState = 1;
+    m_irTaskState = 1;
     try {
         if (m_irEntries.isEmpty()) {
             if (prepareIrNames) prepareIrNames();
-            else if (cabNames.isEmpty()) ir::loadCabNameTableRb7k(cabNames);
+            else if (m_cabNames.isEmpty()) ir::loadCabNameTableRb7k(m_cabNames);
         }
         IrSlotRangeRead spec = rb7kIrSlotRangeRead(*this, 0, kFactoryIrSlots, true);
         spec.alive = this;
@@ -289,7 +289,7 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         // empty rows.
         if (std::all_of(user.cbegin(), user.cend(), [](const auto &e) { return !e.has_value(); })) user.clear();
         setUserIrEntries(user);
-        irTaskState = 2;
+        m_irTaskState = 2;
         refreshIrNameField();
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "_irInit error: ", e);
@@ -317,7 +317,7 @@ QCoro::Task<void> Rb7kCommands::selectPresetDebounced(int n, bool sendProgram, b
     const QPointer<QObject> alive(this);
     m_selectTimer.cancel();
     if (sendProgram) sendProgramChangeRb7k(n);
-    presetNumber = n;
+    m_presetNumber = n;
     applyChainPresetGroup(copyChainGroup(storedChainPreset(), n));
     int delay = delayMs;
     if (isBleMidiLink && isBleMidiLink()) delay += 360;
@@ -348,10 +348,10 @@ QCoro::Task<void> Rb7kCommands::loadSinglePreset(int n) {
         if (!alive || !group) co_return;
     }
     storePreset(n, group);
-    if (presetNumber == n) {
+    if (m_presetNumber == n) {
         applyChainPresetGroup(copyChainGroup(group.get(), n));
     } else {
-        presetNumber = n;
+        m_presetNumber = n;
         applyChainPresetGroup(copyChainGroup(group.get(), n));
         co_await syncSingleFromLink(false);
         if (!alive) co_return;
@@ -382,7 +382,7 @@ QCoro::Task<void> Rb7kCommands::syncSingleFromLink(bool readLink) {
 QCoro::Task<std::optional<std::vector<double>>> Rb7kCommands::loadCabResponseSingle(int index, int model, bool sideA) {
     const std::function<std::optional<QByteArray>(int, int)> reader =
         cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytesDefault(i, m); };
-    const CabCurveLoad load = loadCabCurve(sideA ? cabCurveA : cabCurveB, index, model, 50, reader);
+    const CabCurveLoad load = loadCabCurve(sideA ? m_cabCurveA : m_cabCurveB, index, model, 50, reader);
     if (load.changed) notifyUnlessDisposed();
     co_return load.shown;
 }
@@ -398,7 +398,7 @@ QCoro::Task<void> Rb7kCommands::refreshCabResponses() {
 
 QCoro::Task<void> Rb7kController::onSinglePresetEvent(QByteArray message) {
     const QPointer<QObject> alive(this);
-    if (!deviceState || message.size() < 2) co_return;
+    if (!m_deviceState || message.size() < 2) co_return;
     auto bound1 = selectPresetDebounced(quint8(message[1]), false);
     co_await bound1;
     if (!alive) co_return;

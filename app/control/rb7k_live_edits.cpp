@@ -27,20 +27,22 @@ int blockTypeNumber(const QString &name) {
 }
 } // namespace
 
-codec::ByteBlockField *Rb7kStateModel::currentBlockByName(const QString &name) const {
-    auto *p = currentChainPreset();
+codec::ByteBlockField *Rb7kStateModel::editableBlock(const QString &name) const {
+    auto *p = editablePreset();
     return p ? p->blockForType(blockTypeNumber(name)) : nullptr;
 }
 
+const codec::ByteBlockField *Rb7kStateModel::currentBlockByName(const QString &name) const { return editableBlock(name); }
+
 bool Rb7kCommands::sendKnobValue(int paramIndex, const QString &blockName, double position, bool rounding,
                                    std::optional<int> cc) {
-    if (!cc && ccMap) {
-        const auto list = ccMap->block(blockName);
+    if (!cc && m_ccMap) {
+        const auto list = m_ccMap->block(blockName);
         if (list && paramIndex >= 0 && paramIndex < list->size()) cc = quint8(list->at(paramIndex));
     }
     const double clamped = std::clamp(position, 0.0, 1.0);
     const int value = rounding ? links::sliderToPercentByte(clamped) : int(std::floor(clamped * 100.0));
-    if (auto *block = currentBlockByName(blockName); block && paramIndex >= 0 && paramIndex < block->byteSize()) {
+    if (auto *block = editableBlock(blockName); block && paramIndex >= 0 && paramIndex < block->byteSize()) {
         block->setByteAt(paramIndex, quint8(value));
         refreshChainAndNotify();
     }
@@ -50,22 +52,22 @@ bool Rb7kCommands::sendKnobValue(int paramIndex, const QString &blockName, doubl
 }
 
 void Rb7kCommands::toggleBlockOn(const QString &blockName) {
-    if (!ccMap) return;
-    auto *block = currentBlockByName(blockName);
+    if (!m_ccMap) return;
+    auto *block = editableBlock(blockName);
     constexpr int onOff = Rb7kCcKey::blockOnOffPosition;
     if (!block || block->length() <= onOff) return;
     const int on = block->byteAt(onOff) == 1 ? 0 : 1;
     block->setByteAt(onOff, quint8(on));
-    if (const auto numbers = ccMap->block(blockName); numbers && numbers->size() > onOff) sendChainCc(quint8(numbers->at(onOff)), on);
+    if (const auto numbers = m_ccMap->block(blockName); numbers && numbers->size() > onOff) sendChainCc(quint8(numbers->at(onOff)), on);
     refreshChainState();
 }
 
 QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::optional<int> f4, std::optional<int> f5,
                                                      bool send) {
-    if (!loopState) co_return false;
-    auto &r = *loopState;
-    r[2] = looperValue.value_or(0);
-    r[1] = looperLevel;
+    if (!m_loopState) co_return false;
+    auto &r = *m_loopState;
+    r[2] = m_looperValue.value_or(0);
+    r[1] = m_looperLevel;
     if (f1) r[0] = *f1;
     if (!f4 && !f5) {
         if (!m_link) co_return false;
@@ -84,12 +86,12 @@ QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::o
     if (f5) {
         r[4] = *f5;
         value = *f5;
-        if (ccMap) cc = ccMap->single(Rb7kCcKey::looperField5);
+        if (m_ccMap) cc = m_ccMap->single(Rb7kCcKey::looperField5);
     }
     if (f4) {
         r[3] = *f4;
         value = *f4;
-        if (ccMap) cc = ccMap->single(Rb7kCcKey::looperField4);
+        if (m_ccMap) cc = m_ccMap->single(Rb7kCcKey::looperField4);
     }
     if (send) sendChainCc(cc, value);
     co_return true;
@@ -105,12 +107,12 @@ constexpr const int *kSingleSettingFields = Rb7kSettingsField::singles;
 } // namespace
 
 bool Rb7kCommands::setSingleSetting(int entry, int value, bool send) {
-    if (!systemSettings || entry < 1 || entry > 4) return false;
-    auto *field = dynamic_cast<codec::IntField *>(systemSettings->field(kSingleSettingFields[entry - 1]));
+    if (!m_systemSettings || entry < 1 || entry > 4) return false;
+    auto *field = dynamic_cast<codec::IntField *>(m_systemSettings->field(kSingleSettingFields[entry - 1]));
     if (!field) return false;
     field->setValue(value);
-    if (send && ccMap) {
-        if (const auto list = ccMap->block(kSingleSettings); list && entry <= list->size())
+    if (send && m_ccMap) {
+        if (const auto list = m_ccMap->block(kSingleSettings); list && entry <= list->size())
             sendChainCc(quint8(list->at(entry - 1)), value);
     }
     refreshChainAndNotify();
@@ -119,11 +121,11 @@ bool Rb7kCommands::setSingleSetting(int entry, int value, bool send) {
 
 QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     const QPointer<QObject> alive(this);
-    if (message.size() < 3 || !ccMap) co_return false;
+    if (message.size() < 3 || !m_ccMap) co_return false;
     const int cc = quint8(message[1]);
     const int value = quint8(message[2]);
     // A copy: the steps below may await, and the map may be replaced meanwhile.
-    const CcMap map = *ccMap;
+    const CcMap map = *m_ccMap;
     // Positions j of a list whose number is the reported one (at most `limit` of them).
     const auto positionsOf = [&map, cc](const QString &name, int limit) {
         QList<int> found;
@@ -137,8 +139,8 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
 
     // Settings the device changed itself: byte j of the settings block the list stands for.
     const auto applySettingsTriple = [&](const QString &name, int fieldIndex) {
-        if (!systemSettings) return;
-        auto *block = dynamic_cast<codec::ByteBlockField *>(systemSettings->field(fieldIndex));
+        if (!m_systemSettings) return;
+        auto *block = dynamic_cast<codec::ByteBlockField *>(m_systemSettings->field(fieldIndex));
         if (!block) return;
         bool changed = false;
         for (int j : positionsOf(name, 3)) {
@@ -153,7 +155,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     };
     applySettingsTriple(kSettingsTripleA, kUsbBlockField);
     for (int j : positionsOf(kSingleSettings, 4)) matched = setSingleSetting(j + 1, value, false) || matched;
-    if (auto *p = currentChainPreset()) {
+    if (auto *p = editablePreset()) {
         // The preset's extra fields 1..3 follow its extra switch; the last two carry the tempo.
         codec::Uint8Field *extras[] = {&p->carried, &p->tempoHigh, &p->tempoLow};
         const QList<int> hits = positionsOf(kPresetExtras, 3);
@@ -167,9 +169,9 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     applySettingsTriple(kSettingsTripleB, kMicPodBlockField);
     applySettingsTriple(kSettingsTripleC, kGlobalEqBlockField);
 
-    if (map.single(Rb7kCcKey::looperField2) == cc && loopState) {
-        (*loopState)[1] = value;
-        looperLevel = value;
+    if (map.single(Rb7kCcKey::looperField2) == cc && m_loopState) {
+        (*m_loopState)[1] = value;
+        m_looperLevel = value;
         refreshChainAndNotify();
         matched = true;
     }
@@ -202,7 +204,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
         }
     }
 
-    if (map.single(Rb7kCcKey::presetValue) == cc && currentChainPreset()) {
+    if (map.single(Rb7kCcKey::presetValue) == cc && editablePreset()) {
         setPresetByteAndSend(value, false);
         matched = true;
     }
@@ -213,7 +215,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     }
 
     // The ir block's bytes: the user IR slot and the cabinet decide the IR name and both curves.
-    if (auto *p = currentChainPreset()) {
+    if (auto *p = editablePreset()) {
         const QList<int> hits = positionsOf(kPresetItemBytes, p->ir.byteSize());
         for (int j : hits) {
             p->ir.setByteAt(j, quint8(value));
@@ -231,7 +233,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     // The block whose parameter row holds the number takes the value at that parameter.
     if (const auto name = blockTypeOfCcRb7k(cc)) {
         const auto list = map.block(*name);
-        auto *block = currentBlockByName(*name);
+        auto *block = editableBlock(*name);
         if (list && block) {
             for (int j = 0; j < list->size() && j < block->byteSize(); ++j) {
                 if (quint8(list->at(j)) == cc) block->setByteAt(j, quint8(value));
@@ -244,10 +246,10 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
 }
 
 QCoro::Task<bool> Rb7kCommands::onIRNameSubmitted() {
-    const auto *preset = currentChainPreset();
+    const auto *preset = editablePreset();
     if (!preset || m_chainList.isEmpty()) co_return false;
     const int slot = quint8(preset->ir.byteAt(1));
-    const QString text = irNameText.text();
+    const QString text = m_irNameText.text();
     const QString oldName = currentIrName();
     const int userIndex = slot - kFirstUserIrSlot;
     // An emptied field would leave the slot without a name: it gets its name back instead.

@@ -59,6 +59,12 @@ public:
     bool applyBlockCc(codec::ByteBlockField &blockBytes, const QByteArray &ccList, int cc, int value, int offset = 0);
     // The loop's playback level (0..100): kept and sent on the loop-level control number.
     void setLooperLevel(int percent);
+    // The loop record as the device last reported it, its level and its state.
+    void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
+        loopState = record;
+        looperLevel = level;
+        looperValue = state;
+    }
     void setLooperStateValueAlt(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
                                 bool loading = false);
 

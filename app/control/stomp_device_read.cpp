@@ -256,7 +256,7 @@ QCoro::Task<void> StompController::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
     try {
         // Without a generation record the device has no capture slots to name.
-        auto reading = readBlackBoxListsInto(this);
+        auto reading = readBlackBoxListsInto(this, blackBoxList0, blackBoxList1);
         if (!co_await reading) co_return;
         if (ampModels.isEmpty()) ampModels = catalog::ampModelTable();
         catalog::BlockModelSet *ampSet = appState ? appState->setFor(catalog::EffectBlockType::amp) : nullptr;

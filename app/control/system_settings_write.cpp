@@ -64,8 +64,8 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(Qt40Commands &controller, std
 }
 
 QCoro::Task<DeviceReplyResult> writeSystemSettings(Rb7kCommands &controller, std::optional<QByteArray> data) {
-    if (!data && !controller.systemSettings) co_return failure(QStringLiteral("no system settings"));
-    const QByteArray bytes = data ? *data : controller.systemSettings->toBytes();
+    if (!data && !controller.systemSettings()) co_return failure(QStringLiteral("no system settings"));
+    const QByteArray bytes = data ? *data : controller.systemSettings()->toBytes();
     auto sending = sendSystemSettingsBytes(controller.link(), bytes);
     co_return co_await sending;
 }
@@ -88,7 +88,7 @@ void scheduleSystemSettingsRefresh(Rb7kCommands &controller) {
     const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
     restartRefresh(
         controller, ble, [](Rb7kCommands &c) { return c.fetchSystemSettings(); },
-        [](Rb7kCommands &c, std::unique_ptr<codec::SystemSettingsRb7k> s) { c.systemSettings = std::move(s); });
+        [](Rb7kCommands &c, std::unique_ptr<codec::SystemSettingsRb7k> s) { c.storeSystemSettings(std::move(s)); });
 }
 
 void scheduleSystemSettingsRefresh(StompCommands &controller) {

@@ -200,7 +200,7 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, const Rb7kBundleContent &content) -> QCoro::Task<std::optional<Rb7kImportChoice>> {
             if (!ctl) co_return std::nullopt;
-            if (ctl->presetTaskState != 2) {
+            if (ctl->presetTaskState() != 2) {
                 controls::showToast(rb7kText("数据加载中请稍后", "數據加載中 請稍候", "Please wait while data is loading") +
                                     QStringLiteral("."));
                 co_return std::nullopt;
@@ -222,8 +222,8 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
                 for (const auto &a : content.images) {
                     const int slot = rb7kUserAmpSlot(*a);
                     q.fileItems << codec::bytesToText(a->info.name.data().left(32));
-                    if (slot >= ctl->blackBoxList0.size() || !ctl->blackBoxList0[slot]) allFound = false;
-                    q.deviceItems << ampName(ctl->blackBoxList0, slot);
+                    if (slot >= ctl->blackBoxList0().size() || !ctl->blackBoxList0()[slot]) allFound = false;
+                    q.deviceItems << ampName(ctl->blackBoxList0(), slot);
                 }
                 if (allFound) {
                     auto asking = askImportQuestion(q);

@@ -85,7 +85,7 @@ QCoro::Task<SettingWriteResult> storeAndWrite(C &controller, R *record, std::fun
     if (!guard) co_return out;
     if (!out.written) {
         engine::zlog(name + QStringLiteral(" error ") + kRequestName + QStringLiteral(" not taken"));
-        if (restoreIfUnchanged(controller.systemSettings.get(), snap)) notify(controller);
+        if (restoreIfUnchanged(record, snap)) notify(controller);
     }
     co_return out;
 }
@@ -126,7 +126,7 @@ QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompCommands &co
 }
 
 QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &controller, bool on, codec::IntField *field) {
-    auto *record = controller.systemSettings.get();
+    auto *record = controller.settingsForEdit();
     SettingTarget target;
     target.intField = field;
     auto running = storeAndWrite<control::Rb7kCommands>(
@@ -145,7 +145,7 @@ QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompCommand
 
 QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kCommands &controller, int value, int index,
                                                            codec::ByteBlockField *block) {
-    auto *record = controller.systemSettings.get();
+    auto *record = controller.settingsForEdit();
     SettingTarget target;
     target.index = index;
     target.byteBlock = block;

@@ -37,7 +37,7 @@ LooperCopies copiesOf(const codec::LoopState *record) {
     return c;
 }
 
-// The second and third families keep the looper's copies in members of the same names.
+// The second and third families keep the looper's copies through commands of the same names.
 template <class Controller>
 QCoro::Task<std::unique_ptr<codec::LoopState>> readLooperInto(Controller &controller) {
     QPointer<Controller> guard(&controller);
@@ -45,9 +45,7 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> readLooperInto(Controller &contro
     auto record = co_await reading;
     if (!guard) co_return record;
     const LooperCopies c = copiesOf(record.get());
-    controller.loopState = c.record;
-    controller.looperLevel = c.level;
-    controller.looperValue = c.state;
+    controller.storeLoopRecord(c.record, c.level, c.state);
     co_return record;
 }
 

@@ -6,6 +6,7 @@
 #include "app/control/stomp_controller.h"
 #include "app/links/product_registry.h"
 #include "tests/control/control_fixture.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/recording_ui_port.h"
 
 #include <QJsonDocument>
@@ -411,7 +412,7 @@ TEST(ControlChanges, secondFamilySwitchSendsTheNegationOnChannelZero) {
     c.toggleSwitchAndSend(); // no CC map: nothing
     CcMap map;
     map.singles["switch"] = 30;
-    c.ccMap = map;
+    testkit::Rb7kStateSeam::ccMap(c) = map;
     c.toggleSwitchAndSend();
     c.toggleSwitchAndSend();
     c.sendProgramChangeRb7k(130);

@@ -139,7 +139,7 @@ TEST(Rb7kRefreshes, thePresetGroupIsReadAgainAndApplied) {
     auto w = wrap(&c, &ok);
     vt.advanceBy(10000);
     EXPECT_EQ(ok, true);
-    EXPECT_EQ(c.presetNameText.text(), "Reloaded");
+    EXPECT_EQ(c.presetNameText().text(), "Reloaded");
 }
 
 TEST(StompNameAndTempo, theTempoModeFollowsTheSettingsTapTargetOnceTheSettingsAreRead) {

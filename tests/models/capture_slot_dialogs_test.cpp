@@ -24,6 +24,7 @@
 #include "app/models/site_pages/tone_site_entry.h"
 #include "engine/engine.h"
 #include "host/core/imagelib/imagelib_plugin.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/nam_model_files.h"
 #include "tests/support/screenshot.h"
@@ -488,8 +489,8 @@ TEST(CaptureSlotDialogs, eachFamilysDialogOpensTheToneSiteFromItsTitleBand) {
 TEST(CaptureSlotDialogs, secondFamilyHoldsTwentySlotsInTwoColumnsOfTen) {
     DialogHost host;
     control::Rb7kController controller;
-    controller.blackBoxList0 = {record("Clean"), nullptr};
-    for (int i = 2; i < 20; ++i) controller.blackBoxList0 << (i == 19 ? record("Last") : nullptr);
+    testkit::Rb7kStateSeam::blackBoxList0(controller) = {record("Clean"), nullptr};
+    for (int i = 2; i < 20; ++i) testkit::Rb7kStateSeam::blackBoxList0(controller) << (i == 19 ? record("Last") : nullptr);
     auto *dialog = host.open(families::rb7k::imageSlotDialogSpec(controller));
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->cellCount(), 20);

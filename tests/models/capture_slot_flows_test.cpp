@@ -145,7 +145,7 @@ protected:
 } // namespace
 
 TEST_F(CaptureImport, secondFamilyImportStoresTheHeaderShowsTheSlotAndSendsTheData) {
-    ASSERT_GE(rig.controller.blackBoxList0.size(), 4);
+    ASSERT_GE(rig.controller.blackBoxList0().size(), 4);
     rig.ui.pick = modelFile("Crunch.NAM");
     ASSERT_EQ(rig.run(importCaptureToSlot(rig.controller, *loader, 3, rig.ui.ui()), native), std::optional(true));
 
@@ -154,12 +154,12 @@ TEST_F(CaptureImport, secondFamilyImportStoresTheHeaderShowsTheSlotAndSendsTheDa
     EXPECT_EQ(rig.device.dataBytes[3].size(), 2048 * 4);
     EXPECT_EQ(rig.device.statuses, (QList<QByteArray>{status(17, hex("0003")), status(11)}));
     // The controller's list and the model list's slot entry (slot + 50) show it.
-    ASSERT_TRUE(rig.controller.blackBoxList0[3]);
-    EXPECT_EQ(rig.controller.blackBoxList0[3]->slotName(), "Crunch");
-    ASSERT_TRUE(rig.controller.blackBoxList0[3]->blackBoxData);
-    EXPECT_EQ(rig.controller.blackBoxList0[3]->blackBoxData->size(), std::size_t(2048));
+    ASSERT_TRUE(rig.controller.blackBoxList0()[3]);
+    EXPECT_EQ(rig.controller.blackBoxList0()[3]->slotName(), "Crunch");
+    ASSERT_TRUE(rig.controller.blackBoxList0()[3]->blackBoxData);
+    EXPECT_EQ(rig.controller.blackBoxList0()[3]->blackBoxData->size(), std::size_t(2048));
     bool shown = false;
-    for (const auto &n : rig.controller.captureSlotNames) shown = shown || (n.modelIndex == 53 && n.name == "Crunch");
+    for (const auto &n : rig.controller.captureSlotNames()) shown = shown || (n.modelIndex == 53 && n.name == "Crunch");
     EXPECT_TRUE(shown);
     EXPECT_EQ(rig.ui.toasts, QStringList{"Crunch Import complete."});
     EXPECT_EQ(rig.ui.shown, 1);
@@ -202,25 +202,25 @@ TEST_F(CaptureImport, secondFamilyImportRefusalsEndWithTheEndStatusAndTheirToast
     }
     EXPECT_EQ(rig.ui.shown, rig.ui.closed) << "the overlay closes on every path";
     // A refused data transfer keeps the header the device took (stored in the list before the data).
-    ASSERT_TRUE(rig.controller.blackBoxList0[1]);
-    EXPECT_EQ(rig.controller.blackBoxList0[1]->slotName(), "Lead");
+    ASSERT_TRUE(rig.controller.blackBoxList0()[1]);
+    EXPECT_EQ(rig.controller.blackBoxList0()[1]->slotName(), "Lead");
 }
 
 TEST(CaptureDelete, secondFamilyDeleteReadsTheSlotBackWithStartResetAndEnd) {
     Rb7kRig rig;
-    ASSERT_EQ(rig.controller.blackBoxList0[2]->slotName(), "Capture A3");
+    ASSERT_EQ(rig.controller.blackBoxList0()[2]->slotName(), "Capture A3");
     ASSERT_EQ(rig.run(deleteCaptureSlot(rig.controller, 2, rig.ui.ui())), std::optional(true));
     EXPECT_EQ(rig.device.deleted, QList<int>{2});
-    EXPECT_EQ(rig.controller.blackBoxList0[2]->slotName(), "--");
+    EXPECT_EQ(rig.controller.blackBoxList0()[2]->slotName(), "--");
     EXPECT_EQ(rig.device.statuses, (QList<QByteArray>{status(10), status(18, hex("0002")), status(11)}));
     EXPECT_EQ(rig.ui.toasts, QStringList{"The Image file has been deleted.!"});
 
     // Beyond the list: the command goes out, the list is untouched, the success toast shows.
-    const auto before = rig.controller.blackBoxList0.size();
+    const auto before = rig.controller.blackBoxList0().size();
     rig.ui.toasts.clear();
     ASSERT_EQ(rig.run(deleteCaptureSlot(rig.controller, 40, rig.ui.ui())), std::optional(true));
     EXPECT_EQ(rig.device.deleted.last(), 40);
-    EXPECT_EQ(rig.controller.blackBoxList0.size(), before);
+    EXPECT_EQ(rig.controller.blackBoxList0().size(), before);
     EXPECT_EQ(rig.ui.toasts, QStringList{"The Image file has been deleted.!"});
 
     // Refused: the list keeps the slot.
@@ -229,7 +229,7 @@ TEST(CaptureDelete, secondFamilyDeleteReadsTheSlotBackWithStartResetAndEnd) {
     rig.ui.toasts.clear();
     ASSERT_EQ(rig.run(deleteCaptureSlot(rig.controller, 0, rig.ui.ui(CaptureTextLanguage::TraditionalChinese))),
               std::optional(false));
-    EXPECT_EQ(rig.controller.blackBoxList0[0]->slotName(), "Capture A1");
+    EXPECT_EQ(rig.controller.blackBoxList0()[0]->slotName(), "Capture A1");
     EXPECT_EQ(rig.ui.toasts, QStringList{QString::fromUtf8("刪除失敗！!")});
     EXPECT_EQ(rig.device.statuses, (QList<QByteArray>{status(10), status(11)}));
     EXPECT_EQ(rig.ui.shown, 3);

@@ -5,6 +5,7 @@
 #include "app/control/stomp_controller.h"
 #include "app/settings/system_settings.h"
 #include "tests/settings/settings_rig.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/await_task.h"
 #include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_qt40.h"
@@ -34,7 +35,7 @@ void loadRb7k(Rb7kRig &rig) {
     auto reading = rig.controller.fetchSystemSettings();
     auto record = testkit::awaitTask(reading);
     ASSERT_TRUE(record && *record);
-    rig.controller.systemSettings = std::move(*record);
+    testkit::Rb7kStateSeam::systemSettings(rig.controller) = std::move(*record);
     rig.device.clearRequests();
 }
 
@@ -158,13 +159,13 @@ TEST(SystemSettingsEdits, SecondFamilyByteBlockAndFlagEdits) {
     Rb7kRig rig;
     testkit::RecordingUiPort ui;
     loadRb7k(rig);
-    auto *block = blockField(rig.controller.systemSettings.get(), 6);
+    auto *block = blockField(rig.controller.systemSettings(), 6);
     ASSERT_NE(block, nullptr);
     auto edit = applyAndWriteSystemSetting(rig.controller, 9, 3, block);
     EXPECT_TRUE(testkit::awaitTask(edit)->written);
     EXPECT_EQ(quint8(rig.device.settings[13 + 3]), 9);
 
-    auto flag = setSystemFlagAndWrite(rig.controller, true, intField(rig.controller.systemSettings.get(), rb7k::kParaFollow));
+    auto flag = setSystemFlagAndWrite(rig.controller, true, intField(rig.controller.systemSettings(), rb7k::kParaFollow));
     EXPECT_TRUE(testkit::awaitTask(flag)->written);
     EXPECT_EQ(quint8(rig.device.settings[9]), 1);
     EXPECT_EQ(rig.settingsWrites().size(), 2);
@@ -219,7 +220,7 @@ TEST(SystemSettingsRefresh, AFailedOrShortReReadStoresNone) {
     scheduleSystemSettingsRefresh(rig.controller);
     rig.vt.advanceBy(160);
     EXPECT_EQ(rig.settingsReads(), 1);
-    EXPECT_FALSE(rig.controller.systemSettings);
+    EXPECT_FALSE(rig.controller.systemSettings());
 
     Qt40Rig qt;
     qt.device.silence(20);
