@@ -31,24 +31,4 @@ QCoro::Task<bool> StompCommands::reloadStatePresetGroup() {
     co_return true;
 }
 
-QCoro::Task<bool> Rb7kCommands::reloadChainPresetGroup() {
-    const QPointer<QObject> alive(this);
-    auto reading = readSingleCurrentPreset();
-    auto group = co_await reading;
-    if (!alive || !group) co_return false;
-    applyChainPresetGroup(group);
-    co_return true;
-}
-
-QCoro::Task<bool> Rb7kCommands::reloadChainPresetAndRefresh() {
-    const QPointer<QObject> alive(this);
-    auto reloading = reloadChainPresetGroup();
-    const bool ok = co_await reloading;
-    if (!alive) co_return false;
-    refreshChainState();
-    auto syncing = syncSingleFromLink(false);
-    co_await syncing;
-    co_return ok;
-}
-
 } // namespace zyvo::control

@@ -49,6 +49,8 @@ struct ChainPresetGroup {
 };
 using ChainPresetGroupPtr = std::shared_ptr<ChainPresetGroup>;
 ChainPresetGroupPtr chainPresetGroupFromBytes(int number, const std::optional<QByteArray> &bytes);
+// A group numbered `number` holding a copy of g's record (none when g has none).
+ChainPresetGroupPtr copyChainPresetGroup(const ChainPresetGroup *g, int number);
 
 // The second family's CC map, made locally from its parameter index map: one list per block group in record
 // order (ng, cmp, efx, amp, ir, eq, mod, dly, rvb), the looper, preset, block-select and switch numbers and
