@@ -14,7 +14,7 @@ QCoro::Task<bool> StompCommands::refreshTempoRecord() {
     auto reading = readStateTempo();
     const auto triple = co_await reading;
     if (!alive || !triple) co_return false;
-    tempo = triple;
+    m_tempo = triple;
     auto applying = setStateTempo(triple->bpm(), false, triple);
     co_await applying;
     if (!alive) co_return false;

@@ -51,7 +51,7 @@ codec::ByteBlockField *blockGroupOf(codec::BlockPresetRecord &p, const QString &
     return nullptr;
 }
 
-StompStateModel::StompStateModel(QObject *parent) : FamilyController(parent) { presetNameText.setText(QStringLiteral("--")); }
+StompStateModel::StompStateModel(QObject *parent) : FamilyController(parent) { m_presetNameText.setText(QStringLiteral("--")); }
 
 StompCommands::StompCommands(QObject *parent) : StompStateModel(parent) {}
 StompCommands::~StompCommands() = default;
@@ -67,13 +67,13 @@ codec::BlockPresetRecord *StompStateModel::currentPreset() const {
 DevicePresetGroup *StompStateModel::storedCurrentPreset() const {
     if (!m_selection) return nullptr;
     const int n = int(m_selection->presetNumber.value());
-    return n < presetList.size() ? presetList[n].get() : nullptr;
+    return n < m_presetList.size() ? m_presetList[n].get() : nullptr;
 }
 
 void StompStateModel::applyDevicePresetGroup(DevicePresetGroupPtr group) {
     m_group = std::move(group);
     const auto *p = currentPreset();
-    presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
     showPresetTempo();
     refreshCabIrTextField(false);
     refreshCabIrTextField(true);
@@ -97,14 +97,14 @@ void StompStateModel::refreshCabIrTextField(bool isLeft, bool refresh) {
         else if (index >= 60 && index - 60 < m_userIrEntries.size() && m_userIrEntries[index - 60])
             name = irSlotDisplayName(m_userIrEntries[index - 60]->storedName());
     }
-    (isLeft ? leftCabText : rightCabText).setText(name);
+    (isLeft ? m_leftCabText : m_rightCabText).setText(name);
     if (refresh) refreshAndNotify();
 }
 
 void StompStateModel::showPresetTempo() {
     const auto *p = currentPreset();
     if (!p) return;
-    tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
+    m_tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
 }
 
 void StompStateModel::refreshPresetModifiedState() {
@@ -140,8 +140,8 @@ void StompStateModel::setLooperStatus(const LooperStatusUpdate &u) {
 }
 
 std::optional<QByteArray> StompStateModel::currentPresetBlockBytes(std::optional<QString> type) const {
-    if (!ccMap) return std::nullopt;
-    return ccMap->block(type.value_or(selectedBlockType));
+    if (!m_ccMap) return std::nullopt;
+    return m_ccMap->block(type.value_or(m_selectedBlockType));
 }
 
 QByteArray StompStateModel::presetBlockBytesOrDefault(std::optional<QString> type) const {
@@ -151,13 +151,13 @@ QByteArray StompStateModel::presetBlockBytesOrDefault(std::optional<QString> typ
         empty = initBlockPresetStruct();
         p = empty.get();
     }
-    const auto *field = blockGroupOf(*p, type.value_or(selectedBlockType));
+    const auto *field = blockGroupOf(*p, type.value_or(m_selectedBlockType));
     return field ? field->data() : QByteArray();
 }
 
 std::optional<QString> StompStateModel::blockTypeOfCc(int cc) const {
-    if (!ccMap) return std::nullopt;
-    return ccMap->blockOfCc(cc, kStompCcOrder);
+    if (!m_ccMap) return std::nullopt;
+    return m_ccMap->blockOfCc(cc, kStompCcOrder);
 }
 
 int StompCommands::setIndexedByteOrInt(int value, IndexedWrite t) {
@@ -171,9 +171,9 @@ int StompCommands::setIndexedByteOrInt(int value, IndexedWrite t) {
 }
 
 int StompStateModel::midiChannel() const {
-    std::optional<QByteArray> list = midiBytes;
-    if (systemSettings)
-        list = static_cast<const codec::ByteBlockField *>(systemSettings->field(StompSettingsField::midi))->data();
+    std::optional<QByteArray> list = m_midiBytes;
+    if (m_systemSettings)
+        list = static_cast<const codec::ByteBlockField *>(m_systemSettings->field(StompSettingsField::midi))->data();
     if (!list || list->size() < 3) return 0;
     // The settings hold the receive channel as an index (0 is channel 1); an OMNI device takes any channel.
     const int index = quint8(list->at(0));
@@ -228,16 +228,16 @@ void StompStateModel::syncSelectedModelIndex() {
     const auto list = currentPresetBlockBytes();
     const QByteArray bytes = presetBlockBytesOrDefault();
     if (!list || !currentPreset() || bytes.size() < 2) return;
-    selectedModel = quint8(bytes[1]);
+    m_selectedModel = quint8(bytes[1]);
     refreshPresetModifiedState();
     notifyUnlessDisposed();
 }
 
 void StompCommands::setLooperLevel(int percent) {
-    looperLevel = percent;
+    m_looperLevel = percent;
     std::optional<int> cc;
-    if (midiParams) {
-        const QByteArray record = midiParams->toBytes();
+    if (m_midiParams) {
+        const QByteArray record = m_midiParams->toBytes();
         if (record.size() > StompCcKey::loopLevelRecordByte) cc = quint8(record[StompCcKey::loopLevelRecordByte]);
     }
     sendStateCc(cc, percent);
@@ -246,17 +246,17 @@ void StompCommands::setLooperLevel(int percent) {
 
 void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
     if (loading) uiPort().showLoading();
-    if (store) looperValue = value;
-    if (send && ccMap) sendStateCc(ccMap->single(StompCcKey::looper), sendValue.value_or(value));
+    if (store) m_looperValue = value;
+    if (send && m_ccMap) sendStateCc(m_ccMap->single(StompCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
     refreshPresetModifiedState();
     refreshAndNotify();
 }
 
 std::optional<int> StompStateModel::settingsTempoMode() const {
-    if (tempoMode) return tempoMode;
-    if (!systemSettings) return std::nullopt;
-    const QByteArray bytes = systemSettings->toBytes();
+    if (m_tempoMode) return m_tempoMode;
+    if (!m_systemSettings) return std::nullopt;
+    const QByteArray bytes = m_systemSettings->toBytes();
     if (bytes.size() <= kSettingsTempoModeByte) return std::nullopt;
     return int(quint8(bytes[kSettingsTempoModeByte]));
 }
@@ -264,7 +264,7 @@ std::optional<int> StompStateModel::settingsTempoMode() const {
 QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::optional<TempoTriple> triple, std::optional<int> mode) {
     const QPointer<QObject> alive(this);
     const std::optional<int> tempoMode = settingsTempoMode();
-    if (send && tempo && tempoMode && m_link) {
+    if (send && m_tempo && tempoMode && m_link) {
         QByteArray payload;
         payload.append(char((value >> 7) & 0x7F));
         payload.append(char(value & 0x7F));
@@ -281,10 +281,10 @@ QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::option
             engine::zlog(QStringLiteral("setBpmV2 error ") + QString::fromUtf8(e.what()));
         }
         if (!alive || !ok) co_return false;
-        tempo = TempoTriple::fromBpm(value, *tempoMode);
-        triple = tempo;
+        m_tempo = TempoTriple::fromBpm(value, *tempoMode);
+        triple = m_tempo;
     }
-    if (triple) lastTempo = triple;
+    if (triple) m_lastTempo = triple;
     const std::optional<int> m = mode ? mode : tempoMode;
     if (!triple || !m) co_return false;
     auto write = [&](codec::BlockPresetRecord *p) {

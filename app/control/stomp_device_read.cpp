@@ -61,7 +61,7 @@ QCoro::Task<bool> readAndShowTempo(StompController *self) {
     const auto triple = co_await reading;
     if (!alive) co_return false;
     if (triple) {
-        self->tempo = triple;
+        self->storeTempoRecord(triple);
         auto applyTempo = self->setStateTempo(triple->bpm(), false, triple);
         co_await applyTempo;
         if (!alive) co_return false;
@@ -134,14 +134,14 @@ void StompController::onProgramChangeMessage(const links::DeviceMessageEvent &ev
 // ---------------------------------------------------------------- request wrappers
 
 void StompStateModel::storeSettings(std::unique_ptr<codec::SystemSettingsVk5a> s) {
-    systemSettings = std::move(s);
-    if (systemSettings)
-        midiBytes = static_cast<codec::ByteBlockField *>(systemSettings->field(StompSettingsField::midi))->data();
+    m_systemSettings = std::move(s);
+    if (m_systemSettings)
+        m_midiBytes = static_cast<codec::ByteBlockField *>(m_systemSettings->field(StompSettingsField::midi))->data();
 }
 
 void StompStateModel::storeMidiParams(std::unique_ptr<codec::MidiParamRecordVk5a> m) {
-    midiParams = std::move(m);
-    if (midiParams) ccMap = stompCcMapFrom(*midiParams);
+    m_midiParams = std::move(m);
+    if (m_midiParams) m_ccMap = stompCcMapFrom(*m_midiParams);
 }
 
 QCoro::Task<std::unique_ptr<codec::SystemSettingsVk5a>> StompCommands::fetchSystemSettings() {
@@ -187,10 +187,10 @@ QCoro::Task<std::optional<TempoTriple>> StompCommands::readStateTempo() {
 }
 
 void StompStateModel::syncChainWithAppState() {
-    if (appState) {
-        if (const auto *p = currentPreset()) catalog::loadBlockChainOrder(*appState, p->chainOrder.data());
+    if (m_appState) {
+        if (const auto *p = currentPreset()) catalog::loadBlockChainOrder(*m_appState, p->chainOrder.data());
         const int slot = m_selection ? std::clamp(int(m_selection->blockSlot.value()), 0, 100) : 0;
-        catalog::selectChainSlot(*appState, slot);
+        catalog::selectChainSlot(*m_appState, slot);
     }
     syncSelectedModelIndex();
 }
@@ -198,7 +198,7 @@ void StompStateModel::syncChainWithAppState() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> StompController::runInitialRead() {
-    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] { presetTaskState = irTaskState = 0; });
+    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] { m_presetTaskState = m_irTaskState = 0; });
 }
 
 QCoro::Task<bool> StompController::initialReadAttempt() {
@@ -211,14 +211,14 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
         // The version record is the only place the device names its firmware; a device that does not answer
         // it still opens, and the pages show no firmware.
         readStep(QStringLiteral("getVersion"), [this] { return readFirmwareText(*this, 1); },
-                 [this](std::optional<QString> firmware) { firmwareText = std::move(firmware); })
-            .onlyIf([this] { return !firmwareText; })
+                 [this](std::optional<QString> firmware) { m_firmwareText = std::move(firmware); })
+            .onlyIf([this] { return !m_firmwareText; })
             .tolerated(),
         readStep(QStringLiteral("getMidiPara"), [this] { return fetchMidiPara(); },
                  [this](std::unique_ptr<codec::MidiParamRecordVk5a> params) { storeMidiParams(std::move(params)); }),
         readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
                  [this](std::unique_ptr<StompSelection> state) {
-                     hasDeviceState = bool(state);
+                     m_hasDeviceState = bool(state);
                      if (state) m_selection = std::move(state);
                      else if (!m_selection) m_selection = std::make_unique<StompSelection>();
                  },
@@ -227,9 +227,9 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
         readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetInitScenes(); },
                  [this, &currentNumber](DevicePresetGroupPtr current) {
                      applyDevicePresetGroup(current);
-                     presetReadProgress += 1;
+                     m_presetReadProgress += 1;
                      refreshPresetState();
-                     const int n = hasDeviceState ? int(m_selection->presetNumber.value()) : -1;
+                     const int n = m_hasDeviceState ? int(m_selection->presetNumber.value()) : -1;
                      // A number past the family's presets is not a preset to read.
                      if (n >= 0 && n < kPresetTotal) currentNumber = n;
                  }),
@@ -246,8 +246,8 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
 
 void StompStateModel::storePreset(int n, DevicePresetGroupPtr group) {
     if (n < 0) return;
-    while (presetList.size() <= n && presetList.size() < kPresetTotal) presetList.append(nullptr);
-    if (n < presetList.size()) presetList[n] = std::move(group);
+    while (m_presetList.size() <= n && m_presetList.size() < kPresetTotal) m_presetList.append(nullptr);
+    if (n < m_presetList.size()) m_presetList[n] = std::move(group);
 }
 
 // ---------------------------------------------------------------- background tasks
@@ -256,19 +256,19 @@ QCoro::Task<void> StompController::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
     try {
         // Without a generation record the device has no capture slots to name.
-        auto reading = readBlackBoxListsInto(this, blackBoxList0, blackBoxList1);
+        auto reading = readBlackBoxListsInto(this, m_blackBoxList0, m_blackBoxList1);
         if (!co_await reading) co_return;
-        if (ampModels.isEmpty()) ampModels = catalog::ampModelTable();
-        catalog::BlockModelSet *ampSet = appState ? appState->setFor(catalog::EffectBlockType::amp) : nullptr;
-        for (int j = 0; j < blackBoxList0.size(); ++j) {
-            const auto &slot = blackBoxList0[j];
+        if (m_ampModels.isEmpty()) m_ampModels = catalog::ampModelTable();
+        catalog::BlockModelSet *ampSet = m_appState ? m_appState->setFor(catalog::EffectBlockType::amp) : nullptr;
+        for (int j = 0; j < m_blackBoxList0.size(); ++j) {
+            const auto &slot = m_blackBoxList0[j];
             if (!slot) continue;
             const QString name = codec::bytesToText(slot->name.data().left(32));
             const auto kind = slot->kind();
-            const int index = int(ampModels.size()) - catalog::kStompUserAmpSlots + j;
-            if (index >= 0 && index < ampModels.size()) {
-                ampModels[index].name = name;
-                ampModels[index].contentKind = kind;
+            const int index = int(m_ampModels.size()) - catalog::kStompUserAmpSlots + j;
+            if (index >= 0 && index < m_ampModels.size()) {
+                m_ampModels[index].name = name;
+                m_ampModels[index].contentKind = kind;
             }
             if (ampSet) {
                 const int at = int(ampSet->models.size()) - catalog::kStompUserAmpSlots + j;
@@ -287,14 +287,14 @@ QCoro::Task<void> StompController::runBlackBoxInit() {
 QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
     const QPointer<QObject> alive(this);
     try {
-        PresetListRead<DevicePresetGroupPtr> read{presetList, presetTaskState, presetReadProgress};
+        PresetListRead<DevicePresetGroupPtr> read{m_presetList, m_presetTaskState, m_presetReadProgress};
         read.total = kPresetTotal;
         read.batch = 3;
         read.higherFirst = false;
         read.fetch = [this](int n) { return fetchStatePreset(n); };
         read.store = [this](int n, DevicePresetGroupPtr g) { storePreset(n, std::move(g)); };
         read.shown = [this]() -> std::optional<int> {
-            if (!hasDeviceState || !m_selection) return std::nullopt;
+            if (!m_hasDeviceState || !m_selection) return std::nullopt;
             return int(m_selection->presetNumber.value());
         };
         read.othersRead = [this] {
@@ -377,9 +377,9 @@ StompCommands::readIrSlotLists() {
 
 QCoro::Task<void> StompController::runIrInit() {
     const QPointer<QObject> alive(this);
-    irTaskState = 1;
+    m_irTaskState = 1;
     try {
-        if (cabNames.isEmpty()) ir::loadCabNameTable(cabNames);
+        if (m_cabNames.isEmpty()) ir::loadCabNameTable(m_cabNames);
         auto lists = co_await readIrSlotLists();
         if (!alive) co_return;
         if (lists.first.isEmpty() || lists.second.isEmpty()) {
@@ -387,7 +387,7 @@ QCoro::Task<void> StompController::runIrInit() {
             if (!alive) co_return;
         }
         setIrLists(lists.first, lists.second);
-        irTaskState = 2;
+        m_irTaskState = 2;
         refreshCabIrTextField(true);
         refreshCabIrTextField(false);
     } catch (const std::exception &e) {
@@ -437,8 +437,8 @@ QCoro::Task<void> StompCommands::selectStatePreset(int n, bool sendProgram, bool
         });
     }
     syncChainWithAppState();
-    if (const auto mode = settingsTempoMode(); mode && *mode == 2 && lastTempo) {
-        const TempoTriple triple = *lastTempo;
+    if (const auto mode = settingsTempoMode(); mode && *mode == 2 && m_lastTempo) {
+        const TempoTriple triple = *m_lastTempo;
         auto applyTempo = setStateTempo(triple.bpm(), false, triple);
         co_await applyTempo;
         if (!alive) co_return;
@@ -501,7 +501,7 @@ QCoro::Task<void> StompCommands::syncStateFromLink(bool readLink) {
 QCoro::Task<std::optional<std::vector<double>>> StompCommands::loadCabResponse(int index, int model, bool sideA) {
     const std::function<std::optional<QByteArray>(int, int)> reader =
         cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytes(i, m); };
-    const CabCurveLoad load = loadCabCurve(sideA ? cabCurveA : cabCurveB, index, model, 60, reader);
+    const CabCurveLoad load = loadCabCurve(sideA ? m_cabCurveA : m_cabCurveB, index, model, 60, reader);
     if (load.changed) refreshPresetState();
     co_return load.shown;
 }
@@ -535,15 +535,15 @@ void StompCommands::readStateDeviceInfo() {
 
 QCoro::Task<void> StompCommands::readStateModelInfo() {
     const QPointer<QObject> alive(this);
-    if (!appState || !m_link) co_return;
+    if (!m_appState || !m_link) co_return;
     links::TransferOptions o;
     o.params = QByteArray(1, char(5));
     const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, StompCommand::deviceInfo, o);
-    if (!alive || !appState) co_return;
+    if (!alive || !m_appState) co_return;
     const QMap<QString, int> noCounts;
     auto info = decodeModelInfo(bytes, noCounts);
     if (!info) co_return;
-    modelInfo = info;
+    m_modelInfo = info;
     struct Apply {
         const char *kind;
         int count; // -1: the array's own count
@@ -553,7 +553,7 @@ QCoro::Task<void> StompCommands::readStateModelInfo() {
         const QString kind = QString::fromLatin1(a.kind);
         const QList<QByteArray> items = info->items.value(kind);
         const std::optional<int> count = a.count < 0 ? std::optional<int>(int(items.size())) : std::optional<int>(a.count);
-        catalog::applyModelAssignBank(*appState, items, blockTypeNamed(kind), count);
+        catalog::applyModelAssignBank(*m_appState, items, blockTypeNamed(kind), count);
     }
     refreshPresetState();
 }
@@ -566,7 +566,7 @@ QCoro::Task<std::optional<QByteArray>> StompCommands::readStateSettingsInfo() {
     o.params = QByteArray(1, char(4));
     const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, StompCommand::deviceInfo, o);
     if (!alive || bytes.isEmpty()) co_return none;
-    settingsInfo = bytes;
+    m_settingsInfo = bytes;
     refreshPresetState();
     co_return bytes;
 }
@@ -575,7 +575,7 @@ void StompCommands::selectStateScene(int scene) {
     if (!m_selection || scene < 0 || scene > 2) return;
     m_selection->scene.setValue(scene);
     const auto *p = currentPreset();
-    presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
     showPresetTempo();
     refreshCabIrTextField(false, false);
     refreshCabIrTextField(true, false);
@@ -583,13 +583,13 @@ void StompCommands::selectStateScene(int scene) {
 
 QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
     const QPointer<QObject> alive(this);
-    if (!ccMap || message.size() < 3) co_return;
+    if (!m_ccMap || message.size() < 3) co_return;
     const int cc = quint8(message[1]);
     const int v = quint8(message[2]);
-    const CcMap map = *ccMap;
+    const CcMap map = *m_ccMap;
 
     if (map.single(StompCcKey::mode) == cc) {
-        modeValue = v;
+        m_modeValue = v;
         refreshPresetState();
     }
     if (map.single(StompCcKey::looper) == cc) {
@@ -612,7 +612,7 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
         refreshPresetState();
     }
     if (map.single(StompCcKey::blockSelect) == cc) {
-        if (appState) catalog::selectChainSlot(*appState, v);
+        if (m_appState) catalog::selectChainSlot(*m_appState, v);
         syncSelectedModelIndex();
         refreshPresetState();
     }
@@ -662,7 +662,7 @@ QCoro::Task<bool> StompCommands::getTunerState() {
     if (!alive || !isByteData(reply)) co_return false;
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() < 5) co_return false;
-    tunerFields = d.left(5);
+    m_tunerFields = d.left(5);
     bumpRevision();
     co_return true;
 }
@@ -671,16 +671,16 @@ QCoro::Task<void> StompCommands::applyTunerSettings(std::optional<int> onOff, st
                                                       std::optional<int> third, std::optional<int> fourth,
                                                       std::optional<int> fifth, bool showLoadingDialog) {
     const QPointer<QObject> alive(this);
-    if (!systemSettings) co_return;
+    if (!m_systemSettings) co_return;
     if (showLoadingDialog) uiPort().showLoading();
     const std::optional<int> values[5] = {onOff, second, third, fourth, fifth};
     for (int i = 0; i < 5; ++i) {
-        if (values[i]) tunerFields[i] = char(quint8(*values[i]));
+        if (values[i]) m_tunerFields[i] = char(quint8(*values[i]));
     }
     if (m_link) {
         links::RequestOptions o;
         o.failAsError = false;
-        o.payload = tunerFields;
+        o.payload = m_tunerFields;
         const QString name = QStringLiteral("setTuner");
         co_await m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::write, o);
         if (!alive) co_return;

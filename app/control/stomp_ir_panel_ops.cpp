@@ -32,7 +32,7 @@ constexpr int kIdleIrLoadState = 2;
 int byteOf(const StompStateModel &c, int position) { return stompIrByte(c, position); }
 
 bool writeIr(StompCommands &c, int position, int value) {
-    if (!c.currentPreset() || !c.ccMap || !c.ccMap->block(QStringLiteral("ir"))) return false;
+    if (!c.currentPreset() || !c.ccMap() || !c.ccMap()->block(QStringLiteral("ir"))) return false;
     StompBlockParams params(c);
     return params.write(StompBlockParams::address(catalog::EffectBlockType::ir, position), value);
 }
@@ -102,7 +102,7 @@ int stompLastIrSlot(const StompStateModel &c) {
 std::vector<double> stompIrSideSamples(StompCommands &c, bool leftSide) {
     const auto side = stompIrPanelSide(c, leftSide);
     if (const auto entry = stompIrSlotEntry(c, side.slot); entry && !entry->samples.empty()) return entry->samples;
-    const auto &curve = leftSide ? c.cabCurveA : c.cabCurveB;
+    const auto &curve = leftSide ? c.cabCurveA() : c.cabCurveB();
     return curve ? *curve : std::vector<double>{};
 }
 
@@ -122,7 +122,7 @@ bool setStompIrPanelPosition(StompCommands &c, bool leftSide, int position) {
 
 bool setStompIrPanelKnob(StompCommands &c, bool leftSide, int knob, int value) {
     if (knob < 0 || knob > 3) return false;
-    if (!c.currentPreset() || !c.ccMap || !c.ccMap->block(QStringLiteral("ir"))) return false;
+    if (!c.currentPreset() || !c.ccMap() || !c.ccMap()->block(QStringLiteral("ir"))) return false;
     markChanging(c, leftSide);
     return writeIr(c, B::onSide(B::leftLevel + knob, leftSide), std::clamp(value, 0, 100));
 }

@@ -23,7 +23,7 @@ StompIrSlotHost::~StompIrSlotHost() {
 }
 
 links::ProtocolLink *StompIrSlotHost::deviceLink() const { return m_controller.link(); }
-bool StompIrSlotHost::slotListsRead() const { return m_controller.irTaskState == 2; }
+bool StompIrSlotHost::slotListsRead() const { return m_controller.irTaskState() == 2; }
 StompIrSlotHost::SlotList StompIrSlotHost::factoryList() const { return m_controller.cabModelEntries(); }
 StompIrSlotHost::SlotList StompIrSlotHost::userList() const { return m_controller.userIrEntries(); }
 void StompIrSlotHost::storeLists(SlotList factory, SlotList user) { m_controller.setIrLists(std::move(factory), std::move(user)); }

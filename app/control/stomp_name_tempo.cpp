@@ -56,7 +56,7 @@ QCoro::Task<bool> StompCommands::submitPresetNameAlt(QString entry) {
             if (m_group && m_group->places[i]) m_group->places[i]->name.setData(before[i]);
         uiPort().showToast(nameNotStoredText(old));
     }
-    presetNameText.setText(currentPreset() ? codec::bytesToText(currentPreset()->name.data()) : QStringLiteral("--"));
+    m_presetNameText.setText(currentPreset() ? codec::bytesToText(currentPreset()->name.data()) : QStringLiteral("--"));
     refreshPresetState();
     co_return ok;
 }
@@ -67,9 +67,9 @@ QCoro::Task<bool> StompCommands::submitTempoField(QString entry) {
     if (!p) co_return false;
     const QString old = QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value()));
     if (entry.trimmed().isEmpty()) {
-        const bool zh = chineseTexts && chineseTexts();
+        const bool zh = chineseTextsInUse();
         uiPort().showToast(zh ? QString::fromUtf8("输入不能为空!") : QStringLiteral("Failed! No content!"));
-        tempoText.setText(old);
+        m_tempoText.setText(old);
         co_return false;
     }
     bool parsed = false;
@@ -77,19 +77,19 @@ QCoro::Task<bool> StompCommands::submitTempoField(QString entry) {
     if (!parsed) value = 0;
     value = std::clamp(value, 40, 240);
     const QString text = QString::number(value);
-    tempoText.setText(text);
+    m_tempoText.setText(text);
     if (text == old) {
         notifyUnlessDisposed();
         co_return true;
     }
     uiPort().showLoading();
-    if (!tempo) tempo = TempoTriple::fromBpm(value, settingsTempoMode().value_or(0));
+    if (!m_tempo) m_tempo = TempoTriple::fromBpm(value, settingsTempoMode().value_or(0));
     auto request = setStateTempo(value, true);
     const bool ok = co_await request;
     if (!alive) co_return false;
     uiPort().dismissLoading();
     if (ok) refreshPresetState();
-    else tempoText.setText(old);
+    else m_tempoText.setText(old);
     co_return ok;
 }
 

@@ -12,15 +12,15 @@
 namespace zyvo::control {
 
 void StompCommands::selectBlockSlot(int code, const QString &blockKey) {
-    if (ccMap) sendStateCc(ccMap->single(StompCcKey::blockSelect), code);
+    if (m_ccMap) sendStateCc(m_ccMap->single(StompCcKey::blockSelect), code);
     if (m_selection) m_selection->blockSlot.setValue(code);
-    if (!blockKey.isEmpty()) selectedBlockType = blockKey;
+    if (!blockKey.isEmpty()) m_selectedBlockType = blockKey;
 }
 
 bool StompCommands::toggleBlockOnOff(const QString &blockKey) {
     auto *p = currentPreset();
     auto *block = p ? blockGroupOf(*p, blockKey) : nullptr;
-    const auto list = ccMap ? ccMap->block(blockKey) : std::nullopt;
+    const auto list = m_ccMap ? m_ccMap->block(blockKey) : std::nullopt;
     const int position = StompCcKey::blockOnOffPosition;
     if (!block || block->byteSize() <= position || !list || list->size() <= position) return false;
     const int value = quint8(block->byteAt(position)) == 1 ? 0 : 1;
@@ -36,8 +36,8 @@ void StompCommands::toggleRoutParallel() {
     const int position = StompBlockPosition::routParallel;
     if (!rout || rout->byteSize() <= position) return;
     std::optional<int> cc;
-    if (ccMap)
-        if (const auto list = ccMap->block(key); list && list->size() > position) cc = quint8(list->at(position));
+    if (m_ccMap)
+        if (const auto list = m_ccMap->block(key); list && list->size() > position) cc = quint8(list->at(position));
     sendParamCc(quint8(rout->byteAt(position)) == 1 ? 0 : 1, {position, nullptr, cc, rout});
 }
 
@@ -64,8 +64,8 @@ QCoro::Task<std::optional<QByteArray>> StompCommands::sendPresetLink(QByteArray 
 
 bool StompCommands::setIrBlockByte(int position, int value) {
     std::optional<int> cc;
-    if (ccMap)
-        if (const auto map = ccMap->block(QStringLiteral("ir")); map && position >= 0 && position < map->size())
+    if (m_ccMap)
+        if (const auto map = m_ccMap->block(QStringLiteral("ir")); map && position >= 0 && position < map->size())
             cc = quint8(map->at(position));
     if (m_group) {
         for (auto &place : m_group->places)
@@ -77,7 +77,7 @@ bool StompCommands::setIrBlockByte(int position, int value) {
 
 void StompCommands::selectScene(int scene) {
     if (scene < 0 || scene > 2) return;
-    if (ccMap) sendStateCc(ccMap->single(StompCcKey::scene), scene);
+    if (m_ccMap) sendStateCc(m_ccMap->single(StompCcKey::scene), scene);
     selectStateScene(scene);
     syncChainWithAppState();
     refreshPresetState();

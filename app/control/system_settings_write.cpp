@@ -71,8 +71,8 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(Rb7kCommands &controller, std
 }
 
 QCoro::Task<DeviceReplyResult> writeSystemSettings(StompCommands &controller) {
-    if (!controller.systemSettings) co_return failure(QStringLiteral("no system settings"));
-    const QByteArray bytes = controller.systemSettings->toBytes();
+    if (!controller.systemSettings()) co_return failure(QStringLiteral("no system settings"));
+    const QByteArray bytes = controller.systemSettings()->toBytes();
     auto sending = sendSystemSettingsBytes(controller.link(), bytes);
     co_return co_await sending;
 }

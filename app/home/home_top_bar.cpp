@@ -237,10 +237,10 @@ StompTopBar::StompTopBar(control::StompCommands &controller, HomePageHooks hooks
     }
     row->addWidget(maker);
 
-    connect(&controller.tempoText, &control::TextHolder::changed, m_tempo, [this](const QString &t) {
+    connect(&controller.tempoText(), &control::TextHolder::changed, m_tempo, [this](const QString &t) {
         if (!m_tempo->editorHasFocus() && m_tempo->text() != t) m_tempo->setText(t);
     });
-    m_tempo->setText(controller.tempoText.text());
+    m_tempo->setText(controller.tempoText().text());
     refresh();
 }
 

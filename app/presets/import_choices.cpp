@@ -141,7 +141,7 @@ std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, const StompBundle &bundle) -> QCoro::Task<std::optional<StompImportChoice>> {
             if (!ctl) co_return std::nullopt;
-            const bool zh = ctl->chineseTexts && ctl->chineseTexts();
+            const bool zh = ctl->chineseTextsInUse();
             StompImportChoice choice;
             const QString warning = zhOr(zh, "注意", "Warning");
             const QString confirm = zhOr(zh, "确认", "comfirm");
@@ -153,7 +153,7 @@ std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)
                                  confirm, cancel, QStringLiteral("Image"), QStringLiteral("Device")};
                 for (const auto &a : bundle.userAmps) {
                     q.fileItems << codec::bytesToText(a->info.name.data().left(32));
-                    q.deviceItems << ampName(ctl->blackBoxList0, stompUserAmpSlot(*a));
+                    q.deviceItems << ampName(ctl->blackBoxList0(), stompUserAmpSlot(*a));
                 }
                 auto asking = askImportQuestion(q);
                 choice.isImage = co_await asking;

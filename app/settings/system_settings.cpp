@@ -118,7 +118,7 @@ int intValue(const codec::OwningRecord *record, int field) {
 // ---------------------------------------------------------------- edit and write
 
 QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompCommands &controller, bool on, SettingTarget target) {
-    auto *record = controller.systemSettings.get();
+    auto *record = controller.settingsForEdit();
     auto running = storeAndWrite<control::StompCommands>(
         controller, record, [&] { return applyTarget(on ? 1 : 0, target); },
         [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("setSystemFlagAndWrite"));
@@ -136,7 +136,7 @@ QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &con
 }
 
 QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompCommands &controller, int value, SettingTarget target) {
-    auto *record = controller.systemSettings.get();
+    auto *record = controller.settingsForEdit();
     auto running = storeAndWrite<control::StompCommands>(
         controller, record, [&] { return applyTarget(value, target); },
         [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("applyAndWriteSystemSetting"));

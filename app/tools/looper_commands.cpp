@@ -84,18 +84,22 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompComm
 }
 
 QCoro::Task<bool> applyLoopFields(control::StompCommands &controller, LoopFieldUpdate u) {
-    if (!controller.loopState) co_return false;
-    auto &r = *controller.loopState;
-    r[2] = controller.looperValue.value_or(0);
-    r[1] = controller.looperLevel;
+    if (!controller.loopState()) co_return false;
+    auto r = *controller.loopState();
+    r[2] = controller.looperValue().value_or(0);
+    r[1] = controller.looperLevel();
     if (u.enable) r[0] = *u.enable;
     if (u.recordMode) r[3] = *u.recordMode;
     if (u.position) r[5] = *u.position;
     const auto record = loopStateOf(r);
-    controller.notifyUnlessDisposed();
+    QPointer<control::StompCommands> guard(&controller);
     auto sending = sendToolCommand(controller.link(), QStringLiteral("setLoop"), 24, 1, record->toBytes());
     const CommandResult result = co_await sending;
-    co_return result.ok;
+    // The loop record changes once the device took it.
+    if (!result.ok || !guard) co_return false;
+    controller.storeLoopRecord(r, controller.looperLevel(), controller.looperValue());
+    controller.notifyUnlessDisposed();
+    co_return true;
 }
 
 } // namespace zyvo::tools

@@ -133,7 +133,7 @@ LooperCopiesShown looperCopiesOf(const control::Rb7kStateModel &c) {
     return {c.looperValue().value_or(0), c.looperLevel(), c.loopState()};
 }
 LooperCopiesShown looperCopiesOf(const control::StompStateModel &c) {
-    return {c.looperValue.value_or(0), c.looperLevel, c.loopState};
+    return {c.looperValue().value_or(0), c.looperLevel(), c.loopState()};
 }
 
 template <class Controller>

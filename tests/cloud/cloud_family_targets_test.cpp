@@ -41,7 +41,7 @@ namespace {
 
 // Both background reads (presets, IR lists) of a family's controller have finished.
 bool readsDone(const control::Rb7kStateModel &c) { return c.presetTaskState() == 2 && c.irTaskState() == 2; }
-bool readsDone(const control::StompStateModel &c) { return c.presetTaskState == 2 && c.irTaskState == 2; }
+bool readsDone(const control::StompStateModel &c) { return c.presetTaskState() == 2 && c.irTaskState() == 2; }
 
 // The longest virtual timer a wait lets run out by itself (the actions' pauses, the device's pacing).
 constexpr qint64 kShortWaitMs = 1000;

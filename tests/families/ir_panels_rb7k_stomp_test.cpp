@@ -43,7 +43,7 @@ using namespace zyvo::home;
 namespace {
 
 int irTaskStateOf(const control::Rb7kStateModel &c) { return c.irTaskState(); }
-int irTaskStateOf(const control::StompStateModel &c) { return c.irTaskState; }
+int irTaskStateOf(const control::StompStateModel &c) { return c.irTaskState(); }
 
 template <class Device, class Controller> struct PanelRig : testkit::SettingsRig<Device, Controller> {
     using Base = testkit::SettingsRig<Device, Controller>;
@@ -171,7 +171,7 @@ struct StompRig : PanelRig<virtual_devices::VirtualVk5a, control::StompControlle
         device.clearRequests();
     }
     int loadingsClosed() const { return int(ui.loadings.count(QStringLiteral("close "))); }
-    int cc(int byte) const { return quint8(controller.ccMap->block(QStringLiteral("ir"))->at(byte)); }
+    int cc(int byte) const { return quint8(controller.ccMap()->block(QStringLiteral("ir"))->at(byte)); }
     int deviceIrByte(int byte) {
         settle();
         return quint8(device.editBuffer[std::size_t(device.scene)].at(kIrOffset + byte));

@@ -4,6 +4,7 @@
 #include "app/controls/text_input_box.h"
 #include "app/home/home_top_bar.h"
 #include "tests/control/control_fixture.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -38,9 +39,9 @@ struct StompBarFixture {
         c.setSelection(std::make_unique<control::StompSelection>());
         c.selection()->presetNumber.setValue(4);
         c.applyDevicePresetGroup(control::devicePresetGroupFromScenes(4, {device.presets[4][0], device.presets[4][1], device.presets[4][2]}));
-        c.tempoMode = 0;
+        testkit::StompStateSeam::tempoMode(c) = 0;
         if (firmware)
-            c.firmwareText = QStringLiteral("%1.%2.%3").arg((*firmware)[0]).arg((*firmware)[1]).arg((*firmware)[2]);
+            testkit::StompStateSeam::firmwareText(c) = QStringLiteral("%1.%2.%3").arg((*firmware)[0]).arg((*firmware)[1]).arg((*firmware)[2]);
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 200));
         window.resize(1400, 120);
@@ -99,5 +100,5 @@ TEST(StompTopBar, typingAndSubmittingTheTempo) {
     const auto writes = f.device.requestsOf(Kind::framed, 3);
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes[0].payload, QByteArray::fromHex("017000")); // 240, tempo mode 0
-    EXPECT_EQ(f.c.tempoText.text(), QStringLiteral("240"));
+    EXPECT_EQ(f.c.tempoText().text(), QStringLiteral("240"));
 }

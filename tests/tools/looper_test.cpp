@@ -16,6 +16,7 @@
 #include "app/tools/looper_poll.h"
 #include "app/tools/looper_reports.h"
 #include "app/tools/tool_dialogs.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/rb7k_state_seam.h"
 #include "tests/support/screenshot.h"
 #include "tests/tools/tool_rig.h"
@@ -411,7 +412,7 @@ TEST(LooperDisposal, theSecondAndThirdFamiliesLooperViewsSwitchOffOnce) {
     StompRig stomp;
     tools::ToolViewState none;
     tools::disposeThirdFamilyLooperView(none, &stomp.controller, true); // no record: nothing to send
-    stomp.controller.loopState = tools::LoopValues{1, 0, 0, 0, 0, 1};
+    testkit::StompStateSeam::loopState(stomp.controller) = tools::LoopValues{1, 0, 0, 0, 0, 1};
     tools::ToolViewState third;
     tools::disposeThirdFamilyLooperView(third, &stomp.controller);
     tools::disposeThirdFamilyLooperView(third, &stomp.controller);

@@ -522,8 +522,8 @@ QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompCommands &controller,
                 } else {
                     auto record = std::make_shared<codec::BlackboxInfoT>();
                     if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
-                    if (record && slot >= 0 && slot < controller.blackBoxList0.size()) {
-                        controller.blackBoxList0[slot] = record;
+                    if (record && slot >= 0 && slot < controller.blackBoxList0().size()) {
+                        controller.storeBlackBoxSlot(slot, record);
                         control::setUserAmpModelEntry(controller, slot, *record);
                     }
                     // The part byte is the capture's image type, 2 for a capture of type 2, as for every
@@ -576,10 +576,10 @@ QCoro::Task<bool> deleteUserAmpSlot(control::StompCommands &controller, int slot
         auto request = sendCaptureSlotDelete(*link, slot);
         const bool accepted = co_await request;
         if (accepted) {
-            if (slot >= 0 && slot < controller.blackBoxList0.size()) {
+            if (slot >= 0 && slot < controller.blackBoxList0().size()) {
                 auto read = readUserAmpSlotInfo(controller, slot);
                 auto info = co_await read;
-                controller.blackBoxList0[slot] = info;
+                controller.storeBlackBoxSlot(slot, info);
                 if (info) control::setUserAmpModelEntry(controller, slot, *info);
             }
             controller.refreshPresetState();
