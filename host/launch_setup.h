@@ -30,7 +30,8 @@ inline bool wantsVersion(int argc, char **argv) {
 }
 
 // "zyvo-audio 1.0.0": the project's version, set by the build.
-inline QByteArray versionText() { return QByteArrayLiteral("zyvo-audio " ZYVO_VERSION "\n"); }
+// The same words as the log's start line: "v", the version, "+" and the build number.
+inline QByteArray versionText() { return QByteArrayLiteral("zyvo-audio v" ZYVO_VERSION "\n"); }
 
 // What must be in place before the QApplication exists.
 inline void prepareBeforeApplication() {

@@ -81,6 +81,8 @@ QCoro::Task<bool> writeIrWavFile(IrSlotHost &host, links::AudioFilePluginChannel
         written = co_await plugin.exportAudioToWaveFormat(block, *path) == 0;
     }
     if (showUi) {
+        // The outcome is said by the toast; the overlay ends with the file step, on success and failure.
+        host.showProgress(written ? IrLoadProgress::Done : IrLoadProgress::Failed);
         host.closeProgress();
         if (path) host.showToast(irExportToast(host.textLanguage(), fileName, written, host.family()));
     }
@@ -103,15 +105,24 @@ QCoro::Task<bool> exportIRDataActual(IrSlotHost &host, IrSide side, links::Audio
         if (!options.allowEmptyName && (name.isEmpty() || name == QLatin1String("--------"))) co_return false;
         const QString fileName = name + QString::fromLatin1(".wav");
 
+        // The overlay of the read belongs to this export: whichever way the export ends, it goes with it.
+        bool overlayOpen = false;
+        auto closeOverlay = [&] {
+            if (overlayOpen) host.closeProgress();
+            overlayOpen = false;
+        };
         std::optional<std::vector<double>> samples;
         if (isDeviceSlot(host.family(), *slot)) {
-            if (options.showUi) host.showProgress(IrLoadProgress::Sending);
+            if (options.showUi) {
+                host.showProgress(IrLoadProgress::Sending);
+                overlayOpen = true;
+            }
             auto bound1 = readIrSamples(host.link(), host.family(), *slot, options.onProgress);
             IrSamplesRead read = co_await bound1;
             if (!read.success) {
                 if (options.showUi) {
                     host.showProgress(IrLoadProgress::Failed);
-                    host.closeProgress();
+                    closeOverlay();
                     if (options.convert) host.showToast(irExportToast(host.textLanguage(), name, false, host.family()));
                 }
                 co_return false;
@@ -122,11 +133,15 @@ QCoro::Task<bool> exportIRDataActual(IrSlotHost &host, IrSide side, links::Audio
             if (!samples) co_return false;
         }
         co_await engine::timers().sleep(300);
-        if (!options.convert) co_return true;
+        if (!options.convert) {
+            closeOverlay();
+            co_return true;
+        }
         samples->resize(2048, 0.0);
         normalizeIrForExport(*samples);
+        // The file step shows (and closes) the overlay itself; the read's overlay must not outlive it.
+        overlayOpen = false;
         const bool written = co_await writeIrWavFile(host, plugin, samples, fileName, options.showUi);
-        if (options.showUi) host.showProgress(written ? IrLoadProgress::Done : IrLoadProgress::Failed);
         co_return written;
     } catch (const std::exception &e) {
         zlog(QString::fromLatin1("exportIRDataActual error: ") + QString::fromUtf8(e.what()));
