@@ -12,6 +12,7 @@
 #include "app/presets/file_services.h"
 #include "app/control/preset_slot_save.h"
 #include "app/presets/qt40_preset_export.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -308,7 +309,9 @@ QCoro::Task<frame::OperationResult<>> importRb7kPresetFile(control::Rb7kCommands
         }
         auto importing = importRb7kBundle(controller, choice, std::move(*content), std::move(options));
         Result result = co_await importing;
-        engine::zlog(QStringLiteral("importFunc ") + (result.success ? QStringLiteral("true") : result.message.value_or(QString())));
+        // A success is a developer's crumb; a failure is for the log a user sends.
+        if (result.success) engine::zdebug(QStringLiteral("importFunc true"));
+        else engine::zlog(QStringLiteral("importFunc ") + result.message.value_or(QString()));
         if (!result.success && result.message) controls::showToast(*result.message);
         co_return result;
     } catch (const std::exception &e) {
