@@ -9,6 +9,8 @@
 #include "engine/logger.h"
 #include "engine/timers.h"
 
+#include <QDir>
+
 namespace zyvo::ir {
 
 using engine::zlog;
@@ -34,7 +36,19 @@ catalog::CabModelKind cabKindOf(IrFamily family) {
 }
 } // namespace
 
-QString irExportToast(IrTextLanguage language, const QString &name, bool success, IrFamily family) {
+QString irExportToast(IrTextLanguage language, const QString &name, bool success, IrFamily family,
+                      const QString &writtenPath) {
+    if (family == IrFamily::Stomp && success) {
+        // The third family's words, and under them where the file went: the save dialog is gone by now.
+        QString text = QString::fromLatin1("IR [") + name;
+        switch (language) {
+        case IrTextLanguage::SimplifiedChinese: text += QString::fromUtf8("] 导出"); break;
+        case IrTextLanguage::TraditionalChinese: text += QString::fromUtf8("] 導出"); break;
+        case IrTextLanguage::English: text += QString::fromLatin1("] exported."); break;
+        }
+        if (!writtenPath.isEmpty()) text += QLatin1Char('\n') + QDir::toNativeSeparators(writtenPath);
+        return text;
+    }
     if (family == IrFamily::Rb7k && success) {
         const QString head = QString::fromLatin1("IR [") + name;
         switch (language) {
@@ -84,7 +98,7 @@ QCoro::Task<bool> writeIrWavFile(IrSlotHost &host, links::AudioFilePluginChannel
         // The outcome is said by the toast; the overlay ends with the file step, on success and failure.
         host.showProgress(written ? IrLoadProgress::Done : IrLoadProgress::Failed);
         host.closeProgress();
-        if (path) host.showToast(irExportToast(host.textLanguage(), fileName, written, host.family()));
+        if (path) host.showToast(irExportToast(host.textLanguage(), fileName, written, host.family(), *path));
     }
     co_return written;
 }
