@@ -478,9 +478,11 @@ QCoro::Task<void> exportRb7kPresets(control::Rb7kCommands &controller, QList<int
             if (!alive) co_return;
         }
         if (options.onAllDone) options.onAllDone();
-        controls::showToast(rb7kText("导出", "導出", "Export") + QStringLiteral(" (") + rb7kText("成功", "成功", "Success") +
-                            QString::number(successes) + QLatin1Char(',') + rb7kText("失败", "失敗", "Failure") +
-                            QString::number(failures) + QStringLiteral(")!"));
+        // A preset export ends with the words the other families use for it: "Complete! (2 Success, 0 Failure)!".
+        controls::showToast(rb7kText("导出完成", "完成！", "Complete!") + QStringLiteral(" (") + QString::number(successes) +
+                            QLatin1Char(' ') + rb7kText("成功", "成功", "Success") + QStringLiteral(", ") +
+                            QString::number(failures) + QLatin1Char(' ') + rb7kText("失败", "失敗", "Failure") +
+                            QStringLiteral(")!"));
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("exportPreset error ") + QString::fromUtf8(e.what()));
     }

@@ -68,6 +68,7 @@ public:
     SceneLamp(int scene, QWidget *parent) : QWidget(parent), m_scene(scene) {
         setObjectName(QStringLiteral("sceneLamp%1").arg(scene));
         setFixedSize(controls::wi(90), controls::wi(90));
+        setAccessibleName(QStringLiteral("S%1").arg(scene + 1));
         m_colour = QColor(255, 255, 255, 51);
     }
     void setLit(bool lit) {
@@ -101,7 +102,15 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(m_colour);
         const int d = std::min(width(), height()) * 2 / 3;
-        p.drawEllipse(QRect((width() - d) / 2, (height() - d) / 2, d, d));
+        const QRect disc((width() - d) / 2, (height() - d) / 2, d, d);
+        p.drawEllipse(disc);
+        // The scene's name in the lamp says what it stands for: "S2" lit means scene 2 has unsaved edits.
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(std::max(7, d * 2 / 5));
+        p.setFont(f);
+        p.setPen(m_lit ? QColor(0, 0, 0, 200) : QColor(255, 255, 255, 110));
+        p.drawText(disc, Qt::AlignCenter, QStringLiteral("S%1").arg(m_scene + 1));
     }
 
 private:
