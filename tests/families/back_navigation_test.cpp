@@ -22,6 +22,9 @@
 #include "tests/support/screenshot.h"
 #include "tests/tools/tuner_rigs.h"
 
+#include "app/controls/network_needed_page.h"
+#include "app/controls/rounded_text_button.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -349,7 +352,16 @@ TEST(BackNavigation, noFamilyOffersTheEmptyMenuTab) {
         EXPECT_EQ(rig.host->findChild<QAbstractButton *>(QStringLiteral("qt40Tab2")), nullptr);
         QTest::mouseClick(rig.host->findChild<QAbstractButton *>(QStringLiteral("qt40Tab3")), Qt::LeftButton);
         EXPECT_EQ(rig.host->currentIndex(), 3) << "a button still opens its own tab";
-        testkit::saveScreenshot(rig.host.get(), "families_tabs_qt40");
+        rig.underTest().settle();
+        // Offline, the QT-40's Cloud tab says what the other families' say, with their retry.
+        auto *cloud = rig.host->findChild<controls::NetworkNeededPage *>();
+        ASSERT_NE(cloud, nullptr);
+        EXPECT_TRUE(cloud->isVisible());
+        EXPECT_TRUE(cloud->showsNotice()) << "no check has found the network in a test";
+        EXPECT_EQ(cloud->messageText(), "Please check your network connection.");
+        EXPECT_TRUE(cloud->retryButton()->isVisible());
+        EXPECT_GT(cloud->height(), 100) << "the notice has the tab's room";
+        testkit::saveScreenshot(cloud, "families_tabs_qt40_cloud_offline");
     }
     {
         test::Rb7kFamilyRig rig;
