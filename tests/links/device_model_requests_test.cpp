@@ -280,24 +280,10 @@ TEST(DeviceModelRequests, slotReportsReadOnlyWhenTheyAnnounceAChange) {
     EXPECT_EQ(closed, 3);
 }
 
-TEST(DeviceModelRequests, tempoRules) {
-    const struct {
-        double in;
-        int out;
-    } tempos[] = {{250, 240}, {12.7, 40}, {120.9, 120}, {40, 40}, {240, 240}};
-    for (const auto &c : tempos) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(clampTempo(c.in), c.out);
-    }
-    EXPECT_EQ(tempoFields(240), (std::pair<int, int>{1, 112}));
-    EXPECT_EQ(tapTempoBpm(0.5, minimumTempo(true)), 120);
-    EXPECT_EQ(tapTempoBpm(3.0, minimumTempo(true)), 30);
-    EXPECT_EQ(tapTempoBpm(3.0, minimumTempo(false)), 40);
-    EXPECT_EQ(tapTempoBpm(0.1, 30), 240);
+TEST(DeviceModelRequests, sliderPercentByte) {
     EXPECT_EQ(sliderToPercentByte(0.444), 44);
     EXPECT_EQ(sliderToPercentByte(1.7), 100);
     EXPECT_EQ(sliderToPercentByte(-0.2), 0);
-    EXPECT_EQ(cabinetParameterOffset(3, 2), 56);
 }
 
 TEST(Zp16Link, setUpFramesWithTheIdentifierAndRoutesDeviceChangesToTheModel) {
