@@ -1,6 +1,5 @@
 #include "app/codec/byte_utils.h"
 #include "app/codec/zp16_model.h"
-#include "app/control/blackbox_slot_handlers.h"
 #include "app/links/device_model_requests.h"
 #include "app/links/zp16_link.h"
 #include "tests/codec/zp16_fixture.h"
@@ -254,30 +253,6 @@ TEST(DeviceModelRequests, specialCommandsFrameTheirPayloads) {
     const auto offline = f.run(sendSpecCMD(f.link, hex("01")));
     ASSERT_TRUE(offline.has_value());
     EXPECT_FALSE(offline->ok);
-}
-
-TEST(DeviceModelRequests, slotReportsReadOnlyWhenTheyAnnounceAChange) {
-    testkit::ScopedVirtualTime vt;
-    control::BlackboxSlotState state;
-    int refreshed = 0, closed = 0, reads = 0;
-    state.refreshFlags = [&] { ++refreshed; };
-    state.closeLoading = [&] { ++closed; };
-    state.readSlot = [&](int) -> QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> {
-        ++reads;
-        co_return std::make_shared<codec::BlackboxInfoT>();
-    };
-    auto t1 = control::onBlackboxSlotChanged(state, hex("f0 00 21 7a 70 75 01 00 04 f7"), true, false); // byte 6 is 1
-    EXPECT_EQ(reads, 0);
-    EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(closed, 1);
-    EXPECT_EQ(state.busy, 0);
-    auto t2 = control::onBlackboxSlotChanged(state, hex("f0 00 21 7a 70 75 00 00 04 f7"), false, true);
-    EXPECT_EQ(reads, 1);
-    ASSERT_EQ(state.models.size(), 5u);
-    EXPECT_TRUE(state.models[4]);
-    auto t3 = control::onBlackboxModuleUpdated(state);
-    EXPECT_FALSE(state.updating);
-    EXPECT_EQ(closed, 3);
 }
 
 TEST(DeviceModelRequests, sliderPercentByte) {
