@@ -3,6 +3,7 @@
 #include "app/control/preset_slot_save.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_preset_actions.h"
+#include "tests/support/slot_save_answers.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/pickers.h"
 #include "tests/support/screenshot.h"
@@ -658,9 +659,11 @@ TEST(Qt40PresetSlotSave, aRefusedCopyStopsTheSaveAndReportsAFailure) {
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
     f.device.refuse = true;
+    testkit::ScriptedSlotSaveAnswers answers; // the user leaves the slot as the device has it
     auto group = copyPresetGroup(*c.currentGroup());
     EXPECT_EQ(f.run(saveQt40PresetToSlot(c, group.get(), 5), 20000), false);
     EXPECT_EQ(storedCopies(f.device).keys(), (QList<int>{0}));
+    EXPECT_EQ(answers.asked().size(), 1);
 }
 
 TEST(Qt40PresetSlotSave, aNumberOrSceneTheHeaderCannotNameIsRefusedBeforeSending) {
