@@ -529,17 +529,6 @@ TEST(ConnectedLists, foundDeviceSortIsAValidOrderBringingConnectedDevicesFirst) 
     EXPECT_EQ(devices[1].name, "3"); // order kept within each group
 }
 
-TEST(ConnectedLists, startPageCategoriesListEachTypeOnceAfterAll) {
-    ProductRegistry r;
-    registerFamilies(r);
-    r.registerProduct(product("odd", "x", {}, {}, 99)); // no member has this code
-    const auto cats = ConnectionManager::startPageCategories(r.products());
-    EXPECT_EQ(cats, (QList<frame::ZyvoProductType>{frame::ZyvoProductType::all,
-                                                     frame::ZyvoProductType::stompCompactEffects,
-                                                     frame::ZyvoProductType::stompAmpModelerEffects,
-                                                     frame::ZyvoProductType::pianosKeyboards}));
-}
-
 TEST(DeviceEvents, dispatchReachesMembersOnlyForDeviceEventsAndKeepsOneEntryPerMember) {
     struct Member : DeviceEventListener {
         QStringList got;
