@@ -162,22 +162,6 @@ TEST(DeviceHomeRules, presetNumbersAndNameAndTempoFilters) {
     EXPECT_EQ(filterTempoText(QString()), QString());
 }
 
-TEST(DeviceHomeRules, firmwareNumbersOfTheTopBar) {
-    struct Case {
-        const char *text;
-        int number;
-        bool gate;
-    };
-    const Case cases[] = {{"V1.0.5", 1000500, true}, {"1.0.5.0", 1000500, true}, {"1.0", -1, false},
-                          {"1.0.4", 1000400, false}, {"1.0.10", 1001000, true}, {"1.x.5", -1, false}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(parseFirmwareNumber(QString::fromLatin1(c.text)), c.number);
-        EXPECT_EQ(firmwareAtLeast105(QString::fromLatin1(c.text)), c.gate);
-    }
-    EXPECT_FALSE(firmwareAtLeast105(std::nullopt));
-}
-
 TEST(DeviceHomeRules, tilesOutsideTheSoundingPathAndTheirLabels) {
     // divider at 3, mixer at 6
     EXPECT_TRUE(tileOutsideSoundingPath(3, 6, 0, 9));

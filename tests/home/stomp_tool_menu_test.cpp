@@ -3,6 +3,7 @@
 #include "tests/control/control_fixture.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/recording_ui_port.h"
+#include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
 #include "app/controls/dialog_layer.h"
@@ -125,7 +126,8 @@ TEST(StompToolMenu, theButtonsMenuRunsTheChosenEntry) {
     auto &layer = controls::DialogLayer::instance();
     ASSERT_TRUE(layer.isOpen({controls::DialogKind::Attach}, kToolMenuTag));
     auto *menu = layer.openContents(controls::DialogKind::Attach).last();
-    EXPECT_EQ(menu->findChildren<QPushButton *>().size(), 6);
+    // The short menu: no settings row while the page cannot open the settings.
+    EXPECT_EQ(menu->findChildren<QPushButton *>().size(), 5);
     auto *save = menu->findChild<QPushButton *>(QStringLiteral("toolMenuEntry0"));
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->text(), QStringLiteral("Save Preset"));
@@ -134,6 +136,34 @@ TEST(StompToolMenu, theButtonsMenuRunsTheChosenEntry) {
     f.vt.advanceBy(10000);
     EXPECT_FALSE(layer.isOpen({controls::DialogKind::Attach}, kToolMenuTag));
     EXPECT_EQ(f.writtenNumbers(), (QList<int>{3, 3, 3}));
+    layer.clearAll();
+    layer.setHost(nullptr);
+}
+
+TEST(StompToolMenu, theSettingsRowShowsWhenThePageCanOpenTheSettings) {
+    StompMenuFixture f(3);
+    int opened = 0;
+    f.hooks.openSettings = [&](QWidget *) { ++opened; };
+    QWidget window;
+    window.resize(900, 700);
+    controls::DialogLayer::instance().setHost(&window);
+    auto *button = new StompToolMenuButton(f.c, f.hooks, &window);
+    button->move(600, 20);
+    window.show();
+    QApplication::processEvents();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    auto &layer = controls::DialogLayer::instance();
+    auto *menu = layer.openContents(controls::DialogKind::Attach).last();
+    QStringList texts;
+    for (int i = 0; i < 6; ++i)
+        if (auto *b = menu->findChild<QPushButton *>(QStringLiteral("toolMenuEntry%1").arg(i))) texts << b->text();
+    EXPECT_EQ(texts, (QStringList{"Save Preset", "Save As Preset", "Import Preset", "Export Preset", "Midi List", "Settings"}));
+    testkit::saveScreenshot(&window, QStringLiteral("stomp_tool_menu_short"));
+    QTest::mouseClick(menu->findChild<QPushButton *>(QStringLiteral("toolMenuEntry5")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(layer.isOpen({controls::DialogKind::Attach}, kToolMenuTag));
     layer.clearAll();
     layer.setHost(nullptr);
 }
