@@ -235,6 +235,7 @@ TEST(Qt40ChainStripPage, theAmpHeadingSelectsTheAmplifierBlock) {
     EXPECT_FALSE(heading->icon().isNull());
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_chain_strip_amp_heading"));
     // Pressed twice: it selects the block and never switches it.
+    const QString headerBefore = f.strip().headerText();
     const bool wasOn = f.controller->chain()[*amp].on;
     for (int i = 0; i < 2; ++i) {
         QTest::mouseClick(heading, Qt::LeftButton);
@@ -242,6 +243,7 @@ TEST(Qt40ChainStripPage, theAmpHeadingSelectsTheAmplifierBlock) {
     }
     EXPECT_EQ(int(f.controller->deviceState()->blockSlot.value()), *amp);
     EXPECT_TRUE(f.strip().tileAt(*amp)->look().selected);
+    EXPECT_NE(f.strip().headerText(), headerBefore) << "the header shows the amplifier's model";
     EXPECT_EQ(f.controller->chain()[*amp].on, wasOn);
     for (const auto &cc : f.ccs()) EXPECT_NE(cc.first, 64) << "no block was switched";
 }

@@ -584,7 +584,11 @@ void Qt40ChainStrip::rebuildHeader() {
 
 void Qt40ChainStrip::selectAmpBlock() {
     if (!m_guard || !m_controller.currentBankPreset()) return;
-    if (const auto slot = findBlockIndex(m_controller, Qt40BlockType::amp)) m_controller.selectChainItem(*slot, true);
+    const auto slot = findBlockIndex(m_controller, Qt40BlockType::amp);
+    if (!slot) return;
+    m_controller.selectChainItem(*slot, true);
+    // As after a tile tap: the marker and the header follow the selection at once.
+    refresh();
 }
 
 } // namespace zyvo::families::qt40
