@@ -9,6 +9,10 @@
 // process start to that paint and the peak memory then; for a virtual device also the time until its
 // connect is logged as done, the peak memory then, and the web engine's helper processes running by then.
 // All runs share one fresh home folder.
+// ZYVO_STARTUP_QUIT="100,350,1000" adds, for each of those delays after start, `runs` runs of zyvo-audio
+// (and of the bare window) in which every window is closed then as a user would, and prints the median
+// and the slowest time from that close to the end of the process (the network as the machine has it:
+// run it without a reachable name server for the offline figures).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,6 +116,53 @@ Sample runChild(const QString &program, const QStringList &args, const QString &
     return s;
 }
 
+// Milliseconds from the probe's close of every window, quitAfterMs after start, to the end of the
+// process; -1 when the process did not get there.
+double quitRun(const QString &program, const QStringList &args, const QString &probe, const QString &home,
+               int quitAfterMs) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), probe);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("ZYVO_PROBE_KEEP_RUNNING"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ZYVO_PROBE_QUIT_AFTER_MS"), QString::number(quitAfterMs));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, args);
+    QByteArray out;
+    double quitAt = -1;
+    while (quitAt < 0 && clock.elapsed() < 60000 && child.state() != QProcess::NotRunning) {
+        child.waitForReadyRead(5);
+        out += child.readAllStandardOutput();
+        child.readAllStandardError();
+        if (out.contains("quit\n")) quitAt = double(clock.nsecsElapsed()) / 1e6;
+    }
+    if (quitAt < 0) {
+        child.kill();
+        child.waitForFinished(5000);
+        return -1;
+    }
+    // Drained as it runs, so that a full pipe does not hold the process up.
+    while (child.state() != QProcess::NotRunning && clock.elapsed() < quitAt + 60000) {
+        child.waitForFinished(5);
+        child.readAllStandardOutput();
+        child.readAllStandardError();
+    }
+    const double endedAt = double(clock.nsecsElapsed()) / 1e6;
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished(5000);
+        return -1;
+    }
+    return endedAt - quitAt;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return -1;
     std::sort(v.begin(), v.end());
@@ -191,5 +242,20 @@ int main(int argc, char **argv) {
                                           chosen[i]->device));
     }
     for (std::size_t i = 0; i < chosen.size(); ++i) printRow(chosen[i]->name.c_str(), samples[i], chosen[i]->device);
+    for (const QString &delay : qEnvironmentVariable("ZYVO_STARTUP_QUIT").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int ms = delay.toInt();
+        std::vector<double> bareExit, exit;
+        for (int r = 0; r < runs; ++r) {
+            const double b = quitRun(bare, {}, probe, home.path(), ms);
+            const double z = quitRun(zyvo, {}, probe, home.path(), ms);
+            if (b >= 0) bareExit.push_back(b);
+            if (z >= 0) exit.push_back(z);
+        }
+        const auto slowest = [](const std::vector<double> &v) { return v.empty() ? -1.0 : *std::max_element(v.begin(), v.end()); };
+        std::printf("quit %5d ms after start: zyvo-audio exits in median %7.1f ms, slowest %7.1f ms (%zu of %d runs); "
+                    "bare window median %6.1f ms, slowest %6.1f ms\n",
+                    ms, median(exit), slowest(exit), exit.size(), runs, median(bareExit), slowest(bareExit));
+        std::fflush(stdout);
+    }
     return 0;
 }
