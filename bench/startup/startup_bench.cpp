@@ -220,6 +220,9 @@ int main(int argc, char **argv) {
     QStringList editors{zyvo};
     if (argc > 3) editors << QString::fromLocal8Bit(argv[3]);
     std::vector<Mode> modes = {{"bare Qt Widgets window", bare, {}, {}, false}};
+    // The start page (the launcher's, then the editor's, both "splash"), before the device list it hands
+    // over to once its hold has run.
+    modes.push_back({"zyvo-audio start page", zyvo, {}, QStringLiteral("splash"), false});
     for (int e = 0; e < editors.size(); ++e) {
         const char *tag = e == 0 ? "" : " (2nd)";
         const auto name = [&](const char *what) { return std::string(what) + tag; };
@@ -242,6 +245,27 @@ int main(int argc, char **argv) {
                                           chosen[i]->device));
     }
     for (std::size_t i = 0; i < chosen.size(); ++i) printRow(chosen[i]->name.c_str(), samples[i], chosen[i]->device);
+    // The first screen in proportion to the bare window: the start page's paint, and the device list's
+    // paint beyond the start page's hold (300 ms, StartPage::kHandOverMs).
+    const auto medianPaint = [&](const std::string &name) {
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            if (chosen[i]->name != name) continue;
+            std::vector<double> v;
+            for (const Sample &x : samples[i])
+                if (x.paintMs >= 0) v.push_back(x.paintMs);
+            return median(v);
+        }
+        return -1.0;
+    };
+    constexpr double kHoldMs = 300;
+    const double bareMs = medianPaint("bare Qt Widgets window");
+    const double startMs = medianPaint("zyvo-audio start page"), listMs = medianPaint("zyvo-audio device list");
+    if (bareMs > 0 && startMs > 0)
+        std::printf("start page painted at %.1f ms: %.2fx the bare window's first paint\n", startMs, startMs / bareMs);
+    if (bareMs > 0 && listMs > 0)
+        std::printf("device list painted at %.1f ms: the hold (%.0f ms) plus %.1f ms, %.2fx the bare window's first "
+                    "paint\n",
+                    listMs, kHoldMs, listMs - kHoldMs, (listMs - kHoldMs) / bareMs);
     for (const QString &delay : qEnvironmentVariable("ZYVO_STARTUP_QUIT").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int ms = delay.toInt();
         std::vector<double> bareExit, exit;
