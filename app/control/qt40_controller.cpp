@@ -246,7 +246,17 @@ void Qt40StateModel::buildChainFromPreset(const Qt40PresetRecord *preset, bool u
         }
         ChainBlockItem tile;
         catalog::initChainBlock(tile, type, o);
-        tile.models = keepModels ? m_chain[n].models : catalog::qt40ModelsForBlockType(type);
+        // The models a block already had (user amp names filled in) go with the block, not with its place:
+        // after a reorder another block stands at n.
+        const ChainBlockItem *before = nullptr;
+        if (keepModels) {
+            for (const auto &old : m_chain)
+                if (old.type == type && old.instance == tile.instance) {
+                    before = &old;
+                    break;
+                }
+        }
+        tile.models = before ? before->models : catalog::qt40ModelsForBlockType(type);
         tiles.append(std::move(tile));
     }
     m_chain = std::move(tiles);
@@ -567,57 +577,6 @@ QCoro::Task<bool> Qt40Commands::reloadDeviceData() {
     engine::zdebug(QStringLiteral("==== "));
     auto reading = runStartUpRead();
     co_return co_await reading;
-}
-
-// ---------------------------------------------------------------- black-box update messages
-
-void Qt40Controller::handleBlackBoxProgress(const QByteArray &payload) {
-    if (payload.isEmpty()) return;
-    const int first = quint8(payload[0]);
-    if (first != (protocolFlag ? 0x5B : 0x5A)) return;
-    if (payload.size() > 1 && blackBoxProgressHandler) blackBoxProgressHandler(quint8(payload[1]), payload);
-    if (payload.size() < 3) return;
-    const int code = quint8(payload[2]);
-    const int sub = payload.size() > 3 ? quint8(payload[3]) : -1;
-    auto dismissUnlessBusy = [this] {
-        if (disconnectJobs == 0) uiPort().dismissLoading(QStringLiteral("loading2"));
-    };
-    if (code == 10) {
-        if (!showUpdateMessage) return;
-        if (sub == 2) {
-            busyMessageOpen = true;
-            const QPointer<QObject> alive(this);
-            showUpdateMessage([this, alive] {
-                auto run = [](Qt40Controller *self, QPointer<QObject> a) -> QCoro::Task<void> {
-                    if (self->disconnectAndReset) {
-                        auto job = self->disconnectAndReset();
-                        co_await job;
-                    }
-                    if (a) uiPort().dismissLoading(QStringLiteral("loading2"));
-                };
-                if (alive) run(this, alive);
-            });
-        } else {
-            showUpdateMessage({});
-        }
-    } else if (code == 22) {
-        auto run = [](Qt40Controller *self, QPointer<QObject> a) -> QCoro::Task<void> {
-            ++self->disconnectJobs;
-            try {
-                if (self->disconnectAndReset) {
-                    auto job = self->disconnectAndReset();
-                    co_await job;
-                }
-            } catch (const std::exception &e) {
-                engine::zlog(QStringLiteral("_blackBoxModuleUpdate error ") + QString::fromUtf8(e.what()));
-            }
-            if (a) --self->disconnectJobs;
-        };
-        run(this, this);
-    } else if (code == 11 || code == 21) {
-        busyMessageOpen = false;
-        dismissUnlessBusy();
-    }
 }
 
 } // namespace zyvo::control
