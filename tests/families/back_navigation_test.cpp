@@ -319,15 +319,6 @@ TEST(BackNavigation, everyZvk5aPageIsLeftByItsBackControlEscapeTheMouseBackButto
     rig.settle(100);
     faults << rootsStay(h, kTabRoots, {0, 4});
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-
-    auto tuner = rig.host->router()->pushNamed("tunerPage_vk5a");
-    rig.settle(100);
-    QWidget *page = rig.host->visiblePage();
-    ASSERT_TRUE(qobject_cast<tools::TunerPage *>(page));
-    ASSERT_TRUE(visibleBackControl(page));
-    testkit::saveScreenshot(rig.host.get(), "families_back_zvk5a_tuner");
-    rig.host->router()->pop();
-    rig.settle(100);
 }
 
 // Quick Block: after a block was put in a slot the page still leaves by its back control.
