@@ -240,18 +240,20 @@ TEST(StompSettingsMenu, theTunerAndLoopEntriesAreTheLiveTunerAndLooperOverTheCon
     SettingsMenuDialog dialog(&rig.controller, &rig.window);
     dialog.resize(1300, 1178);
     dialog.show();
-    QTest::mouseClick(dialog.entryRow(0), Qt::LeftButton);
-    rig.settle(400);
-    ASSERT_TRUE(dialog.currentPage());
-    EXPECT_TRUE(dialog.currentPage()->findChild<tools::TunerSettingsPanel *>() ||
-                qobject_cast<tools::TunerSettingsPanel *>(dialog.currentPage()));
-    testkit::saveScreenshot(&dialog, "stomp_settings_menu_tuner");
-    QTest::mouseClick(dialog.entryRow(1), Qt::LeftButton);
-    rig.settle(400);
-    ASSERT_TRUE(dialog.currentPage());
-    EXPECT_TRUE(dialog.currentPage()->findChild<tools::LooperSection *>() ||
-                qobject_cast<tools::LooperSection *>(dialog.currentPage()));
-    testkit::saveScreenshot(&dialog, "stomp_settings_menu_loop");
+    const auto tunerShown = [](QWidget *p) { return p->findChild<tools::TunerSettingsPanel *>() || qobject_cast<tools::TunerSettingsPanel *>(p); };
+    const auto looperShown = [](QWidget *p) { return p->findChild<tools::LooperSection *>() || qobject_cast<tools::LooperSection *>(p); };
+    const struct {
+        int entry;
+        std::function<bool(QWidget *)> shows;
+        const char *screenshot;
+    } cases[] = {{0, tunerShown, "stomp_settings_menu_tuner"}, {1, looperShown, "stomp_settings_menu_loop"}};
+    for (const auto &c : cases) {
+        QTest::mouseClick(dialog.entryRow(c.entry), Qt::LeftButton);
+        rig.settle(400);
+        ASSERT_TRUE(dialog.currentPage()) << c.entry;
+        EXPECT_TRUE(c.shows(dialog.currentPage())) << c.entry;
+        testkit::saveScreenshot(&dialog, c.screenshot);
+    }
     SettingsMenuDialog::pageFactory() = saved;
 }
 
