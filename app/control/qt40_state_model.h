@@ -197,6 +197,8 @@ public:
     // the block).
     static int globalSettingAddress(GlobalSetting option, int itemIndex);
     static std::optional<std::pair<int, int>> globalSettingOffset(GlobalSetting option, int itemIndex);
+    // Whether selecting the option already mirrors its value into the stored settings.
+    static bool globalSettingSelectMirrors(GlobalSetting option);
     // The stored byte of an option's item; none while no settings are held or outside the block.
     std::optional<int> globalSettingByte(GlobalSetting option, int itemIndex) const;
     std::optional<QVariant> pendingRecord;
