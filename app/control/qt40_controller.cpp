@@ -18,7 +18,8 @@ namespace zyvo::control {
 
 // ---------------------------------------------------------------- controller
 
-Qt40Controller::Qt40Controller(QObject *parent) : Qt40Commands(parent) {
+Qt40Controller::Qt40Controller(QObject *parent)
+    : Qt40StateModel(parent), m_commands(*this, [this] { return runInitialRead(); }, this) {
     m_ccHandler = std::make_unique<Qt40DeviceCcHandler>(*this);
     wireRecord120Refresh(*this);
 }

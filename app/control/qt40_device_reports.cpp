@@ -46,64 +46,64 @@ void Qt40Controller::applyReportedSetting(int address, int value) {
 }
 
 QCoro::Task<void> Qt40Controller::onDevicePresetChanged(QByteArray message) {
-    if (suppressDevicePresetChange || message.size() < 3) co_return;
+    if (m_suppressDevicePresetChange || message.size() < 3) co_return;
     const QPointer<QObject> alive(this);
     const int n = quint8(message[0]) * 128 + quint8(message[2]);
-    auto awaited40 = setPresetIndex(n, false);
+    auto awaited40 = m_commands.setPresetIndex(n, false);
     co_await awaited40;
     if (!alive) co_return;
     refreshPresetEditFlags();
-    auto awaited41 = reloadPreset(n, true, false);
+    auto awaited41 = m_commands.reloadPreset(n, true, false);
     co_await awaited41;
     if (!alive || !m_state) co_return;
     if (m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()) {
         const auto selectedType = m_chain[*m_selectedItemSlot].type;
         const auto selectedModel = m_selectedModel;
-        const auto *p = currentBankPreset();
+        const auto *p = editableBankPreset();
         for (int i = 0; i < m_chain.size(); ++i) {
             const std::optional<int> model = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, i)[2])) : std::nullopt;
             if (m_chain[i].type == selectedType && model == selectedModel) {
-                selectChainItem(i, true, {}, true);
+                m_commands.selectChainItem(i, true, {}, true);
                 co_return;
             }
         }
     }
-    selectChainItem(int(m_state->blockSlot.value()), true, {}, false);
+    m_commands.selectChainItem(int(m_state->blockSlot.value()), true, {}, false);
 }
 
 QCoro::Task<void> Qt40Controller::onDeviceSceneDataChanged(QByteArray message) {
     const QPointer<QObject> alive(this);
     const std::optional<int> r = message.size() > 4 ? std::optional<int>(quint8(message[4])) : std::nullopt;
-    const auto *p = currentBankPreset();
+    const auto *p = editableBankPreset();
     const int slot = m_state ? int(m_state->blockSlot.value()) : 0;
     const std::optional<int> selectedByte = p ? std::optional<int>(int(p->layoutMode.value())) : std::nullopt;
     const std::optional<int> model = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, slot)[2])) : std::nullopt;
     if (!isBleMidiLink()) {
-        auto awaited42 = refreshCurrentPreset();
+        auto awaited42 = m_commands.refreshCurrentPreset();
         auto reading = co_await awaited42;
         if (!alive) co_return;
         applyPresetGroup(reading);
         refreshPresetEditFlags();
     } else {
         const int scene = (!r || *r > 2) ? (m_state ? int(m_state->scene.value()) : 0) : *r;
-        auto awaited43 = refreshCurrentPreset(true, false, true, scene);
+        auto awaited43 = m_commands.refreshCurrentPreset(true, false, true, scene);
         co_await awaited43;
         if (!alive) co_return;
         refreshPresetEditFlags();
     }
-    const auto *after = currentBankPreset();
+    const auto *after = editableBankPreset();
     const std::optional<int> selectedAfter = after ? std::optional<int>(int(after->layoutMode.value())) : std::nullopt;
     const std::optional<int> modelAfter = after ? std::optional<int>(quint8(catalog::presetBlockBytes(*after, slot)[2])) : std::nullopt;
-    if (selectedAfter != selectedByte || modelAfter != model) selectChainItem(slot, true, {}, false);
+    if (selectedAfter != selectedByte || modelAfter != model) m_commands.selectChainItem(slot, true, {}, false);
 }
 
 QCoro::Task<void> Qt40Controller::applyReportedBlockEnabled(int slot, int state) {
     const QPointer<QObject> alive(this);
-    const auto *p = currentBankPreset();
+    const auto *p = editableBankPreset();
     if (!(p && slot >= 0 && slot < 16 && blockTypeCodeOf(*p, slot) == 10)) {
         co_await engine::timers().sleep(100, this);
     }
-    setBlockEnabled(state, slot, false);
+    m_commands.setBlockEnabled(state, slot, false);
 }
 
 } // namespace zyvo::control

@@ -49,15 +49,15 @@ QCoro::Task<bool> readWithOneRetry(Qt40Controller *self, std::function<QCoro::Ta
 
 // A device that stops answering a list read: 0.5 s, 1 s, 2 s, 4 s pauses, and four unanswered in a row end it.
 SilenceBackOff silenceBackOff() {
-    return {Qt40Controller::kMaxUnansweredReads, Qt40Controller::kBackOffFirstMs, Qt40Controller::kBackOffMaxMs};
+    return {Qt40Commands::kMaxUnansweredReads, Qt40Commands::kBackOffFirstMs, Qt40Commands::kBackOffMaxMs};
 }
 
 // Record 120 where the firmware has one (1.1.1 on): false when it did not come.
 QCoro::Task<bool> loadRecord120(Qt40Controller *self) {
     const QPointer<QObject> alive(self);
-    auto loading = self->loadRecord120IfSupported();
+    auto loading = self->commands().loadRecord120IfSupported();
     co_await loading;
-    co_return alive && (self->record120 || !self->firmwareAtLeast(QStringLiteral("1.1.1")));
+    co_return alive && (self->record120() || !self->firmwareAtLeast(QStringLiteral("1.1.1")));
 }
 
 // The firmware version in the first three bytes of the settings record ("1.0.5"), none when unset.
@@ -94,7 +94,7 @@ QCoro::Task<std::optional<QString>> Qt40Controller::fetchDeviceLanguage() {
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() <= 5) co_return none;
     const QString language = d[4] != 0 ? QStringLiteral("zh") : QStringLiteral("en");
-    deviceLanguage = language;
+    m_deviceLanguage = language;
     co_return language;
 }
 
@@ -108,22 +108,22 @@ QCoro::Task<std::optional<BlackBoxGenRecord>> Qt40Controller::fetchBlackBoxGen()
 
 QCoro::Task<bool> Qt40Controller::runInitialRead() {
     auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
-        presetTaskState = 0;
-        irTaskState = 0;
+        m_presetTaskState = 0;
+        m_irTaskState = 0;
         clearPendingSelection();
     });
     co_return (co_await reading).success;
 }
 
 QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
-    if (!isDeviceReady || !isDeviceReady()) co_return false;
+    if (!isDeviceReady()) co_return false;
     // The preset and scene the device shows, as the current preset's step found them.
     int n = 0;
     int scene = 0;
     QList<StartupStep> steps{
-        readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
+        readStep(QStringLiteral("getSystemSet"), [this] { return m_commands.fetchSystemSettings(); },
                  [this](std::unique_ptr<codec::SystemSettingsQt40> settings) {
-                     if (!firmwareVersion) firmwareVersion = firmwareFromSettings(*settings);
+                     if (!m_firmwareVersion) m_firmwareVersion = firmwareFromSettings(*settings);
                      m_settings = std::move(settings);
                  }),
         readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
@@ -134,7 +134,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
         readStep(QStringLiteral("getLanguage"), [this] { return fetchDeviceLanguage(); }).retried(1, 500).tolerated(),
         // Settings and state alone are not a read device: without the current preset the page would show "--"
         // and an empty chain as if they were the device's.
-        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetScenes(); },
+        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return m_commands.fetchCurrentPresetScenes(); },
                  [this, &n, &scene](Qt40PresetGroupPtr current) {
                      if (!current->scenes[0] || !current->scenes[1] || !current->scenes[2]) return false;
                      applyPresetGroup(current);
@@ -145,7 +145,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
                      scene = int(m_state->scene.value());
                      return true;
                  }),
-        readStep(QStringLiteral("presetSceneExtras"), [this, &n] { return loadPresetSceneExtras(n); },
+        readStep(QStringLiteral("presetSceneExtras"), [this, &n] { return m_commands.loadPresetSceneExtras(n); },
                  [this, &scene](bool) {
                      showPresetTempoQt40();
                      showPresetLevelDb();
@@ -153,7 +153,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
                      const int slot = int(m_state->blockSlot.value());
                      if (slot >= 0 && slot < m_chain.size()) {
                          m_selectedItemSlot = slot;
-                         if (const auto *p = currentBankPreset()) m_selectedModel = quint8(catalog::presetBlockBytes(*p, slot)[2]);
+                         if (const auto *p = editableBankPreset()) m_selectedModel = quint8(catalog::presetBlockBytes(*p, slot)[2]);
                      }
                      refreshPresetEditFlags();
                      return true;
@@ -164,13 +164,13 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
         readStep(QStringLiteral("getOnePreset"),
                  [this, &n] {
                      resetPresetList();
-                     return fetchPresetScenes(n, 5, QStringLiteral("init"));
+                     return m_commands.fetchPresetScenes(n, 5, QStringLiteral("init"));
                  },
                  [this, &n](Qt40PresetGroupPtr stored) { storePreset(n, stored); })
             .tolerated(),
         readStep(QStringLiteral("readRecord120"),
                  [this] {
-                     record120.reset();
+                     m_record120.reset();
                      return loadRecord120(this);
                  })
             .retried(1)
@@ -182,7 +182,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
     if (!(co_await reading).ok) co_return false;
 
     m_currentCabBlock.reset();
-    const auto *p = currentBankPreset();
+    const auto *p = editableBankPreset();
     const int slot = int(m_state->blockSlot.value());
     if (p && slot >= 0 && slot < m_chain.size() && m_chain[slot].type == catalog::Qt40BlockType::cab) {
         m_currentCabBlock = quint8(catalog::presetBlockBytes(*p, slot)[3]);
@@ -202,27 +202,27 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
 
 QCoro::Task<void> Qt40Controller::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
-    ++runningBackgroundTasks;
+    ++m_runningBackgroundTasks;
     auto reading = readWithOneRetry(this, [this] { return runBlackBoxInitBody(); }, [this] { return isLinkConnected(); });
     const bool ok = co_await reading;
     if (!alive) co_return;
-    if (!ok) blackBoxTaskState = kTaskFailed;
-    reportListRead({ListReadReport::List::blackBox, blackBoxTaskState,
-                    blackBoxTaskState == kTaskPartial ? m_missingBlackBoxSlots : QList<int>()});
-    --runningBackgroundTasks;
+    if (!ok) m_blackBoxTaskState = kTaskFailed;
+    reportListRead({ListReadReport::List::blackBox, m_blackBoxTaskState,
+                    m_blackBoxTaskState == kTaskPartial ? m_missingBlackBoxSlots : QList<int>()});
+    --m_runningBackgroundTasks;
 }
 
 QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
     const QPointer<QObject> alive(this);
-    blackBoxTaskState = 1;
+    m_blackBoxTaskState = 1;
     try {
         auto awaited20 = fetchBlackBoxGen();
         const auto gen = co_await awaited20;
         if (!alive || !gen) co_return false;
         const int a0 = gen->count0();
         const int a1 = gen->count1();
-        blackBoxCount0 = a0;
-        blackBoxCount1 = a1;
+        m_blackBoxCount0 = a0;
+        m_blackBoxCount1 = a1;
         SilenceBackOff silence = silenceBackOff();
         QList<int> missing; // slots counted over both kinds, kind 0 first
         for (int kind = 0; kind < 2; ++kind) {
@@ -247,24 +247,24 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
                 }
                 co_await engine::timers().sleep(silence.pauseMs(), this);
             }
-            (kind == 0 ? blackBoxList0 : blackBoxList1) = list;
+            (kind == 0 ? m_blackBoxList0 : m_blackBoxList1) = list;
         }
         m_missingBlackBoxSlots = missing;
         if (m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()) {
             auto &models = m_chain[*m_selectedItemSlot].models;
-            const int k = (firmwareAtLeast(QStringLiteral("1.0.5")) && deviceLanguage != QStringLiteral("zh")) ? 71 : 69;
+            const int k = (firmwareAtLeast(QStringLiteral("1.0.5")) && m_deviceLanguage != QStringLiteral("zh")) ? 71 : 69;
             for (int j = k + 1; j < models.size(); ++j) {
                 const int place = j - k - 1;
-                if (place < 0 || place >= blackBoxList0.size()) continue;
-                const auto &slot = blackBoxList0[place];
+                if (place < 0 || place >= m_blackBoxList0.size()) continue;
+                const auto &slot = m_blackBoxList0[place];
                 models[j].name = slot ? codec::bytesToText(slot->name.data().left(32)) : QStringLiteral("--");
             }
         }
-        blackBoxTaskState = missing.isEmpty() ? 2 : kTaskPartial;
+        m_blackBoxTaskState = missing.isEmpty() ? 2 : kTaskPartial;
         refreshPresetEditFlags();
         co_return true;
     } catch (const std::exception &e) {
-        if (alive) blackBoxTaskState = 3;
+        if (alive) m_blackBoxTaskState = 3;
         logLine("getBlockMsg error: ", errorText(e));
         co_return false;
     }
@@ -272,25 +272,25 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
 
 QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
     const QPointer<QObject> alive(this);
-    ++runningBackgroundTasks;
+    ++m_runningBackgroundTasks;
     m_presetListBudget = ListBudget{engine::timers().now() + kPresetListBudgetMs, m_presetSceneReads + kPresetListBudgetReads};
     auto reading = readWithOneRetry(this, [this, current] { return runPresetInitBody(current); },
-                                    [this] { return !presetListBudgetSpent(); });
+                                    [this] { return !m_commands.presetListBudgetSpent(); });
     co_await reading;
     if (!alive) co_return;
-    if (presetListBudgetSpent()) {
+    if (m_commands.presetListBudgetSpent()) {
         logLine("_zyvoInitPreset: ", QStringLiteral("read budget spent, %1 presets not read").arg(missingPresets().size()));
     }
     m_presetListBudget.reset();
-    reportListRead({ListReadReport::List::presets, presetTaskState, missingPresets()});
-    --runningBackgroundTasks;
+    reportListRead({ListReadReport::List::presets, m_presetTaskState, missingPresets()});
+    --m_runningBackgroundTasks;
 }
 
 QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
     const QPointer<QObject> alive(this);
     if (c < 0 || c >= kPresetTotal) c = 0;
-    presetTaskState = 1;
-    presetReadProgress = 0;
+    m_presetTaskState = 1;
+    m_presetReadProgress = 0;
     try {
         bool lost = false;
         SilenceBackOff silence = silenceBackOff();
@@ -298,8 +298,8 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         // One preset the list does not hold yet.
         const auto readMissing = [](Qt40Controller *self, int n, QString suffix, SilenceBackOff *silence) -> QCoro::Task<bool> {
             const QPointer<QObject> alive(self);
-            if (self->m_presets[n] || silence->gaveUp() || self->presetListBudgetSpent()) co_return true;
-            auto reading = self->fetchPresetScenes(n, 5, suffix);
+            if (self->m_presets[n] || silence->gaveUp() || self->commands().presetListBudgetSpent()) co_return true;
+            auto reading = self->commands().fetchPresetScenes(n, 5, suffix);
             auto got = co_await reading;
             if (!alive) co_return false;
             if (got) {
@@ -321,7 +321,7 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         }
         int below = c - 1 < 0 ? kPresetTotal - 1 : c - 1;
         int above = c + 1 >= kPresetTotal ? 0 : c + 1;
-        for (int j = 1; !lost && j <= kPresetTotal - 1 && !silence.gaveUp() && !presetListBudgetSpent(); j += 0) {
+        for (int j = 1; !lost && j <= kPresetTotal - 1 && !silence.gaveUp() && !m_commands.presetListBudgetSpent(); j += 0) {
             if (!isLinkConnected()) {
                 lost = true;
                 break;
@@ -339,7 +339,7 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
                 break;
             }
             j += 2;
-            presetReadProgress = j;
+            m_presetReadProgress = j;
             const auto n = presetNumber14();
             if (n == below || n == above) applyCurrentPresetFromList();
             else {
@@ -356,12 +356,12 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         // made since, which are newer: it is kept as it stands.
         emit presetListChanged();
         const auto missing = missingPresets();
-        presetTaskState = lost || missing.size() == kPresetTotal ? kTaskFailed : missing.isEmpty() ? 2 : kTaskPartial;
+        m_presetTaskState = lost || missing.size() == kPresetTotal ? kTaskFailed : missing.isEmpty() ? 2 : kTaskPartial;
         refreshPresetEditFlags();
-        co_return presetTaskState == 2;
+        co_return m_presetTaskState == 2;
     } catch (const std::exception &e) {
         logLine("_zyvoInitPreset error: ", errorText(e));
-        presetTaskState = kTaskFailed;
+        m_presetTaskState = kTaskFailed;
         co_return false;
     }
 }
@@ -370,9 +370,9 @@ void Qt40Controller::applyCurrentPresetFromList() {
     if (!m_state) return;
     const int n = m_state->presetNumber14();
     m_state->setPresetNumber14(n);
-    if (!currentBankPreset() && presetAtNumber14(n)) applyPresetGroup(copyPresetGroup(*presetAtNumber14(n)));
-    selectScene(0, false);
-    selectChainItem(int(m_state->blockSlot.value()), false, {}, false);
+    if (!editableBankPreset() && editablePresetAt(n)) applyPresetGroup(copyPresetGroup(*editablePresetAt(n)));
+    m_commands.selectScene(0, false);
+    m_commands.selectChainItem(int(m_state->blockSlot.value()), false, {}, false);
     refreshPresetEditFlags();
 }
 
@@ -440,28 +440,28 @@ QCoro::Task<void> Qt40Controller::retryListRead(ListReadReport::List list) {
 
 QCoro::Task<void> Qt40Controller::runIrInit() {
     const QPointer<QObject> alive(this);
-    ++runningBackgroundTasks;
+    ++m_runningBackgroundTasks;
     auto reading = readWithOneRetry(this, [this] { return runIrInitBody(); }, [] { return true; });
     co_await reading;
     if (!alive) co_return;
-    reportListRead({ListReadReport::List::irSlots, irTaskState, irTaskState == 2 ? QList<int>() : m_missingIrSlots});
-    --runningBackgroundTasks;
+    reportListRead({ListReadReport::List::irSlots, m_irTaskState, m_irTaskState == 2 ? QList<int>() : m_missingIrSlots});
+    --m_runningBackgroundTasks;
 }
 
 QCoro::Task<bool> Qt40Controller::runIrInitBody() {
     using List = QList<std::optional<IrSlotListEntry>>;
     const QPointer<QObject> alive(this);
-    irTaskState = 1;
+    m_irTaskState = 1;
     // A list of empty places is no more read than an empty list.
     const auto nothingRead = [](const List &list) {
         return std::none_of(list.begin(), list.end(), [](const auto &e) { return e.has_value(); });
     };
     try {
-        auto awaited28 = readIrSlotLists();
+        auto awaited28 = m_commands.readIrSlotLists();
         auto lists = co_await awaited28;
         if (!alive) co_return false;
         if (nothingRead(lists.first) || nothingRead(lists.second)) {
-            auto awaited29 = readIrSlotLists();
+            auto awaited29 = m_commands.readIrSlotLists();
             lists = co_await awaited29;
             if (!alive) co_return false;
         }
@@ -473,17 +473,17 @@ QCoro::Task<bool> Qt40Controller::runIrInitBody() {
         }
         if (!isLinkConnected() || lists.first.isEmpty() || lists.second.isEmpty() ||
             (nothingRead(lists.first) && nothingRead(lists.second))) {
-            irTaskState = kTaskFailed;
+            m_irTaskState = kTaskFailed;
             co_return false;
         }
         setIrLists(lists.first, lists.second);
-        irTaskState = m_missingIrSlots.isEmpty() ? 2 : kTaskPartial;
+        m_irTaskState = m_missingIrSlots.isEmpty() ? 2 : kTaskPartial;
         refreshCabIrTextFieldQt40(true);
         refreshCabIrTextFieldQt40(false);
-        co_return irTaskState == 2;
+        co_return m_irTaskState == 2;
     } catch (const std::exception &e) {
         logLine("_irInit error: ", errorText(e));
-        if (alive) irTaskState = kTaskFailed;
+        if (alive) m_irTaskState = kTaskFailed;
         co_return false;
     }
 }

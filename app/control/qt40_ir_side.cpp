@@ -19,7 +19,6 @@
 #include "engine/timers.h"
 
 #include <QPointer>
-#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -37,18 +36,10 @@ QString localised(const QString &key) {
 
 } // namespace
 
-int cabBlockStoredValue(Qt40Commands &controller) {
-    const auto stereo = controller.cabByteQt40(Qt40CabByte::stereo);
-    if (!stereo) return controller.storedIrSide();
+int cabBlockStoredValue(const Qt40StateModel &controller) {
     // A mono block has only the first IR; the choice of the second would point at a side that is silent.
-    if (*stereo == 0) {
-        if (controller.storedIrSide() != 0) {
-            const QSignalBlocker quiet(&controller);
-            controller.setStoredIrSide(0);
-        }
-        return 0;
-    }
-    return controller.storedIrSide();
+    const auto stereo = controller.cabByteQt40(Qt40CabByte::stereo);
+    return stereo && *stereo == 0 ? 0 : controller.storedIrSide();
 }
 
 // ---------------------------------------------------------------- the panels' view of a side
@@ -117,13 +108,13 @@ void installQt40IrFileActions(Qt40Controller &controller) {
     auto host = std::make_shared<Qt40IrSlotHost>(controller);
     QPointer<Qt40Controller> c(&controller);
     // The export picks a factory cabinet's response by the side's microphone byte itself.
-    controller.importIrAction = [c, host](bool leftSide) { return runQt40IrImport(c, host, leftSide); };
-    controller.exportIrAction = [c, host](bool leftSide, int) { return runQt40IrExport(c, host, leftSide); };
+    controller.commands().importIrAction = [c, host](bool leftSide) { return runQt40IrImport(c, host, leftSide); };
+    controller.commands().exportIrAction = [c, host](bool leftSide, int) { return runQt40IrExport(c, host, leftSide); };
     // A delete or rename waits while an import runs.
-    controller.irLoadState = [weak = std::weak_ptr<Qt40IrSlotHost>(host)] {
+    controller.setIrLoadStateSource([weak = std::weak_ptr<Qt40IrSlotHost>(host)] {
         const auto h = weak.lock();
         return h ? h->irLoadState() : kIdleIrLoadState;
-    };
+    });
 }
 
 } // namespace zyvo::control

@@ -114,20 +114,22 @@ void setBlockByte(Qt40PresetRecord &preset, int n, int offset, int value) {
 }
 
 Qt40StateModel::Qt40StateModel(QObject *parent) : FamilyController(parent) {
-    presetNameText.setText(QStringLiteral("--"));
+    m_presetNameText.setText(QStringLiteral("--"));
     m_presets.resize(kPresetTotal);
 }
 
-bool Qt40StateModel::firmwareAtLeast(const QString &version) const { return frame::versionAtLeast(firmwareVersion, version); }
+bool Qt40StateModel::firmwareAtLeast(const QString &version) const { return frame::versionAtLeast(m_firmwareVersion, version); }
 
-Qt40PresetRecord *Qt40StateModel::currentBankPreset() const {
+Qt40PresetRecord *Qt40StateModel::editableBankPreset() const {
     if (!m_group || !m_state) return nullptr;
     const int s = int(m_state->scene.value());
     if (s < 0 || s > 2) return nullptr;
     return m_group->scenes[s].get();
 }
 
-Qt40PresetGroup *Qt40StateModel::presetAtNumber14(int n) const {
+const Qt40PresetGroup *Qt40StateModel::presetAtNumber14(int n) const { return editablePresetAt(n); }
+
+Qt40PresetGroup *Qt40StateModel::editablePresetAt(int n) const {
     if (n < 0 || n >= int(m_presets.size())) return nullptr;
     return m_presets[n].get();
 }
@@ -186,7 +188,7 @@ void Qt40StateModel::showPresetTempoQt40() {
     if (!firmwareAtLeast(QStringLiteral("1.0.5"))) return;
     const auto *p = currentBankPreset();
     if (!p) return;
-    tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
+    m_tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
 }
 
 void Qt40StateModel::showPresetLevelDb() {
@@ -195,15 +197,15 @@ void Qt40StateModel::showPresetLevelDb() {
     if (!p) return;
     const QString text = presetLevelText(int(p->level.value()));
     if (text.isEmpty()) return;
-    levelText.setText(text);
+    m_levelText.setText(text);
     refreshPresetEditFlags();
 }
 
 void Qt40StateModel::applyPresetGroup(Qt40PresetGroupPtr group) {
     m_group = std::move(group);
     const auto *p = currentBankPreset();
-    presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
-    if (const auto n = presetNumber14()) presetNumberText.setText(QString::number(*n + 1));
+    m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    if (const auto n = presetNumber14()) m_presetNumberText.setText(QString::number(*n + 1));
     showPresetTempoQt40();
     showPresetLevelDb();
     buildChainFromPreset(p, true);
@@ -344,7 +346,7 @@ QString Qt40StateModel::cabOrIrName(bool isCab, std::optional<int> blockIndex) c
 }
 
 void Qt40StateModel::refreshCabIrTextFieldQt40(bool isCab, std::optional<QString> name, bool refresh) {
-    (isCab ? cabNameText : irNameText).setText(name ? *name : cabOrIrName(isCab));
+    (isCab ? m_cabNameText : m_irNameText).setText(name ? *name : cabOrIrName(isCab));
     if (refresh) refreshPresetEditFlags();
 }
 
@@ -360,12 +362,12 @@ bool Qt40StateModel::checkSettingsReady() const {
 
 catalog::Qt40DeviceInfo Qt40StateModel::qt40DeviceInfo() const {
     catalog::Qt40DeviceInfo info;
-    info.firmwareVersion = firmwareVersion;
-    info.deviceLanguage = deviceLanguage;
-    for (const auto &slot : blackBoxList0) {
+    info.firmwareVersion = m_firmwareVersion;
+    info.deviceLanguage = m_deviceLanguage;
+    for (const auto &slot : m_blackBoxList0) {
         info.userAmpSlots << (slot ? std::optional<QByteArray>(slot->name.data()) : std::nullopt);
     }
-    info.userAmpCount = int(blackBoxList0.size());
+    info.userAmpCount = int(m_blackBoxList0.size());
     return info;
 }
 

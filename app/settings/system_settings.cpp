@@ -46,6 +46,10 @@ public:
     engine::TimerHandle handle;
 };
 
+// The QT-40 commands' family-neutral part carries the timer and the notification.
+control::FamilyController &familyOf(control::FamilyController &c) { return c; }
+control::FamilyController &familyOf(control::Qt40Commands &c) { return c.familyPart(); }
+
 RefreshTimer *refreshTimerOf(const control::FamilyController &c, bool create) {
     auto *t = c.findChild<RefreshTimer *>(RefreshTimer::objectNameText(), Qt::FindDirectChildrenOnly);
     if (!t && create) t = new RefreshTimer(const_cast<control::FamilyController *>(&c));
@@ -54,7 +58,7 @@ RefreshTimer *refreshTimerOf(const control::FamilyController &c, bool create) {
 
 template <class C, class Read, class Store>
 void restartRefresh(C &controller, bool ble, Read read, Store store) {
-    auto *timer = refreshTimerOf(controller, true);
+    auto *timer = refreshTimerOf(familyOf(controller), true);
     timer->handle.cancel();
     QPointer<C> guard(&controller);
     timer->handle = engine::timers().singleShot(ble ? 500 : 160, timer, [guard, read, store]() {
@@ -64,7 +68,7 @@ void restartRefresh(C &controller, bool ble, Read read, Store store) {
             auto record = co_await reading;
             if (!g) co_return;
             st(*g, std::move(record));
-            g->notifyUnlessDisposed();
+            familyOf(*g).notifyUnlessDisposed();
         }(guard, read, store);
     });
 }
@@ -158,9 +162,9 @@ int intValue(const codec::OwningRecord *record, int field) {
 // ---------------------------------------------------------------- requests
 
 QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Qt40Commands &controller, std::optional<QByteArray> data) {
-    if (!data && !controller.settings()) co_return failure(QStringLiteral("no system settings"));
-    const QByteArray bytes = data ? *data : controller.settings()->toBytes();
-    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
+    if (!data && !controller.model().settings()) co_return failure(QStringLiteral("no system settings"));
+    const QByteArray bytes = data ? *data : controller.model().settings()->toBytes();
+    auto sending = sendSystemSettingsBytes(controller.model().link(), bytes);
     co_return co_await sending;
 }
 
@@ -181,10 +185,10 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompCommands &contr
 // ---------------------------------------------------------------- refresh
 
 void scheduleSystemSettingsRefresh(control::Qt40Commands &controller) {
-    const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
+    const bool ble = controller.model().isBleMidiLink() && controller.model().isBleMidiLink();
     restartRefresh(
         controller, ble, [](control::Qt40Commands &c) { return c.fetchSystemSettings(); },
-        [](control::Qt40Commands &c, std::unique_ptr<codec::SystemSettingsQt40> s) { c.setSettings(std::move(s)); });
+        [](control::Qt40Commands &c, std::unique_ptr<codec::SystemSettingsQt40> s) { c.storeSystemSettings(std::move(s)); });
 }
 
 void scheduleSystemSettingsRefresh(control::Rb7kCommands &controller) {

@@ -1,4 +1,5 @@
 #include "app/catalog/qt40_models.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_block_queries.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/choice_popup.h"
@@ -58,9 +59,9 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
         device.clearRequests();
         home::HomePageHooks hooks;
         control::Qt40Controller *c = controller.get();
-        hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(*c); };
+        hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(c->commands()); };
         // The effect block page's strip, following the controller as its page makes it.
-        page = new Qt40ChainStrip(*controller, hooks, &window);
+        page = new Qt40ChainStrip(controller->commands(), hooks, &window);
         QObject::connect(controller.get(), &control::FamilyController::changed, page, &Qt40ChainStrip::refresh);
         page->refresh();
         page->setGeometry(window.rect());
@@ -68,7 +69,7 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
         QApplication::processEvents();
     }
     void select(int slot) {
-        controller->selectChainItem(slot);
+        controller->commands().selectChainItem(slot);
         settle();
         device.clearRequests();
     }
@@ -244,8 +245,8 @@ TEST(BlockEditorPanelQt40, moreThanEightControlsPageWithTheDots) {
     f.putBlock(3, Qt40BlockType::amp, control::kQt40UserAmpModelBase);
     const auto ok = f.readAll();
     ASSERT_TRUE(ok && *ok);
-    ASSERT_FALSE(f.controller->blackBoxList0.isEmpty());
-    auto &header = *f.controller->blackBoxList0[0];
+    ASSERT_FALSE(f.controller->blackBoxList0().isEmpty());
+    auto &header = *f.controller->blackBoxList0()[0];
     header.type.setValue(2), header.imageType.setValue(0), header.preAmpEQ.setValue(4), header.powerAmpEQ.setValue(1);
     f.open(false);
     f.select(3);
@@ -446,7 +447,7 @@ TEST(BlockEditorPanelQt40, delayKnobsAndAnEmptyPlace) {
     EXPECT_EQ(main->text(), QStringLiteral("100ms"));
     EXPECT_EQ(f.panel()->findChild<QLabel *>(QStringLiteral("rightTimeText")), nullptr);
     // A new record from the device shows at once.
-    f.controller->record120 = QByteArray::fromHex("f401000000000000");
+    control::Qt40StateSeam::setRecord120(*f.controller, QByteArray::fromHex("f401000000000000"));
     emit f.controller->changed();
     EXPECT_EQ(main->text(), QStringLiteral("500ms"));
     f.select(12);
@@ -503,7 +504,7 @@ TEST(BlockEditorPanelQt40, theDelayPagesTapButtonSetsTheTempoAndTheTimeFollows) 
     f.settle();
     f.settle();
     EXPECT_EQ(f.device.tempo(f.device.presetNumber, 0), 60);
-    EXPECT_EQ(f.controller->tempoText.text(), QStringLiteral("60"));
+    EXPECT_EQ(f.controller->tempoText().text(), QStringLiteral("60"));
     main = f.panel()->findChild<QLabel *>(QStringLiteral("mainTimeText"));
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->text(), QStringLiteral("1000ms"));
