@@ -42,7 +42,7 @@ namespace {
 
 const QString kBusyIrText = QStringLiteral("Ir is loading, please wait!");
 constexpr int kIdleIrLoadState = 2;
-// The device needs the selection again after a while; the same gap as the parameter writes use.
+// The device forgets which block was selected after a while.
 constexpr qint64 kReselectAfterMs = 900;
 
 // The first side of the row pair reports as 2, the second as 0.
@@ -136,6 +136,13 @@ void Qt40Commands::selectBlockSlot(std::optional<int> slot) {
     if (!slot) return;
     sendControlChange(Qt40Cc::selectBlockSlot, *slot);
     m_model.m_lastBlockSelection = std::make_pair(engine::timers().now(), *slot);
+}
+
+// The one rule for writing a block's bytes: the device takes a value for its selected block, so the block is
+// selected first when it is another one or the last selection is older than the device keeps it.
+void Qt40Commands::selectBlockFor(int slot) {
+    const auto &last = m_model.m_lastBlockSelection;
+    if (!last || last->second != slot || std::abs(engine::timers().now() - last->first) > kReselectAfterMs) selectBlockSlot(slot);
 }
 
 void Qt40Commands::setGlobalSwitch(bool on, bool send) {
@@ -669,11 +676,8 @@ void Qt40Commands::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int
 void Qt40Commands::setBlockParam(int n, int value, std::optional<int> slot, bool send) {
     if (!slot && m_model.m_state) slot = int(m_model.m_state->blockSlot.value());
     auto *p = m_model.editableBankPreset();
-    if (send && m_model.m_lastBlockSelection && slot) {
-        const qint64 elapsed = std::abs(engine::timers().now() - m_model.m_lastBlockSelection->first);
-        if (elapsed > 900 || m_model.m_lastBlockSelection->second != *slot) selectBlockSlot(*slot);
-    }
     if (!slot || !p || *slot < 0 || *slot >= catalog::kQt40BlockCount) return;
+    if (send) selectBlockFor(*slot);
     if (catalog::qt40BlockTypeForCode(blockTypeCodeOf(*p, *slot)) == Qt40BlockType::div && n == 0) m_model.bumpChainRevision();
     setBlockByte(*p, *slot, Qt40BlockByte::firstParam + n, value);
     if (send) {
@@ -1226,9 +1230,7 @@ void Qt40Commands::setIrSideByte(int byte, int value) {
     if (!cab || !p || byte < Qt40BlockByte::firstParam || byte > Qt40CabByte::rightPan) return;
     const int v = std::clamp(value, 0, 100);
     // The control change sets the device's selected block, so the cabinet block must be the selected one.
-    const qint64 now = engine::timers().now();
-    if (!m_model.m_lastBlockSelection || m_model.m_lastBlockSelection->second != *cab || std::abs(now - m_model.m_lastBlockSelection->first) > kReselectAfterMs)
-        selectBlockSlot(*cab);
+    selectBlockFor(*cab);
     setBlockByte(*p, *cab, byte, v);
     sendControlChange(Qt40CabByte::controlChange(byte), v);
     m_model.notifyUnlessDisposed();
@@ -1239,9 +1241,7 @@ void Qt40Commands::selectCabOrIrSlot(int slot, bool leftSide) {
     const auto cab = m_model.findCabBlockIndex();
     auto *p = m_model.editableBankPreset();
     if (!cab || !p) return;
-    const qint64 now = engine::timers().now();
-    if (!m_model.m_lastBlockSelection || m_model.m_lastBlockSelection->second != *cab || std::abs(now - m_model.m_lastBlockSelection->first) > kReselectAfterMs)
-        selectBlockSlot(*cab);
+    selectBlockFor(*cab);
     const int byte = Qt40CabByte::onSide(Qt40CabByte::leftSlot, leftSide);
     setBlockByte(*p, *cab, byte, slot);
     sendControlChange(Qt40CabByte::controlChange(byte), slot);

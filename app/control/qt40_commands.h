@@ -193,6 +193,7 @@ public:
     bool presetListBudgetSpent() const;
 
 private:
+    void selectBlockFor(int slot);
     void restartExtrasTimer(int m, bool withTarget);
     Qt40StateModel &m_model;
     std::function<QCoro::Task<bool>()> m_startUpRead;

@@ -109,6 +109,14 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
 
 catalog::EffectModel modelOf(Qt40BlockType kind, int model) { return catalog::qt40ModelsForBlockType(kind).value(model); }
 
+// The block the device had selected when the first value of a control change went out (-1: none).
+int blockSelectedBefore(const QList<std::pair<int, int>> &sent, int cc) {
+    const auto firstValue = std::find_if(sent.begin(), sent.end(), [cc](const auto &s) { return s.first == cc; });
+    const auto lastSelect = std::find_if(std::make_reverse_iterator(firstValue), sent.rend(),
+                                         [](const auto &s) { return s.first == control::Qt40Cc::selectBlockSlot; });
+    return lastSelect == sent.rend() ? -1 : lastSelect->second;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- rules
@@ -220,8 +228,8 @@ TEST(BlockEditorPanelQt40, turningAKnobSendsItsParameterAndTheDeviceHoldsTheByte
     const auto sent = f.ccs();
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_TRUE(sent.contains(std::make_pair(control::Qt40Cc::blockParam(n), now)));
-    // The turn ends by naming the edited block.
-    EXPECT_EQ(sent.last(), std::make_pair(control::Qt40Cc::selectBlockSlot, 3));
+    // The values go to the edited block: the device has it selected when the first one goes out.
+    EXPECT_EQ(blockSelectedBefore(sent, control::Qt40Cc::blockParam(n)), 3);
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_block_editor_amp"));
 }
 
@@ -328,7 +336,7 @@ TEST(BlockEditorPanelQt40, eqSlidersShowDecibelsAndADragSendsTheInvertedPercentT
     auto sent = f.ccs();
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_TRUE(sent.contains(std::make_pair(control::Qt40Cc::blockParam(n), 100)));
-    EXPECT_EQ(sent.last(), std::make_pair(control::Qt40Cc::selectBlockSlot, 5));
+    EXPECT_EQ(blockSelectedBefore(sent, control::Qt40Cc::blockParam(n)), 5);
     f.device.clearRequests();
     fader->pressAt(100000); // to the bottom
     f.vt.advanceBy(300);
@@ -360,7 +368,7 @@ TEST(BlockEditorPanelQt40, volumeSlidersOnAControlPageShowTheirRangeWithoutAUnit
     f.settle();
     EXPECT_EQ(f.deviceByte(6, 0), 0);
     EXPECT_TRUE(f.ccs().contains(std::make_pair(control::Qt40Cc::blockParam(0), 0)));
-    EXPECT_EQ(f.ccs().last(), std::make_pair(control::Qt40Cc::selectBlockSlot, 6));
+    EXPECT_EQ(blockSelectedBefore(f.ccs(), control::Qt40Cc::blockParam(0)), 6);
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_block_editor_volume"));
 }
 

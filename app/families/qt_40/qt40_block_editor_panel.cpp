@@ -362,13 +362,6 @@ QWidget *BlockEditorPanelQt40::buildKnob(QWidget *parent, int slot, int n, const
     auto *knob = new controls::RotaryKnob(c, cell);
     knob->setObjectName(QStringLiteral("paramKnob"));
     controls::attachParam(*knob, controls::paramPortOf(*binding));
-    // The end of a turn tells the device which block the values belong to.
-    controls::RotaryKnobConfig bound = knob->config();
-    QPointer<control::Qt40Commands> controller(&m_controller);
-    bound.onChangeEnd = [controller, slot](double) {
-        if (controller) controller->selectBlockSlot(slot);
-    };
-    knob->setConfig(std::move(bound));
     col->addWidget(knob, 0, Qt::AlignHCenter);
     auto *label = textLabel(name, cell, 32);
     label->setObjectName(QStringLiteral("paramName"));
@@ -380,6 +373,7 @@ QWidget *BlockEditorPanelQt40::buildKnob(QWidget *parent, int slot, int n, const
         // The times follow the device's delay-time record of this delay instance; the right time only
         // means something on the stereo delay.
         const bool stereo = m_modelName == QStringLiteral("STEREO DELAY");
+        QPointer<control::Qt40Commands> controller(&m_controller);
         auto show = [controller, readout, role, stereo] {
             if (!controller) return;
             const auto *item = control::selectedChainItem(controller->model());
@@ -401,10 +395,8 @@ QWidget *BlockEditorPanelQt40::buildParamControl(QWidget *parent, int slot, cons
     const double unitPx = controls::ScreenScaler::instance().w(1.0);
     const double side = std::clamp(std::min(g.controlWidth * unitPx, height() * 0.55), 24.0, 400.0);
     QPointer<control::Qt40Commands> controller(&m_controller);
-    auto selectThenWrite = [controller, slot](control::BlockParamBinding *binding, int value) {
-        if (!controller) return;
-        controller->selectBlockSlot(slot);
-        binding->write(value);
+    auto selectThenWrite = [controller](control::BlockParamBinding *binding, int value) {
+        if (controller) binding->write(value);
     };
     const auto *item = control::selectedChainItem(m_controller.model());
     const bool delay = item && item->type == Qt40BlockType::dly;
@@ -538,10 +530,8 @@ QWidget *BlockEditorPanelQt40::buildPowerAmpPage(QWidget *parent, int slot, cons
     const QStringList captions{QStringLiteral("EL84"), QStringLiteral("EL34"), QStringLiteral("6V6"), QStringLiteral("6L6"),
                                QStringLiteral("SOLID STATE")};
     QPointer<control::Qt40Commands> controller(&m_controller);
-    auto *tile = new PanelOptionTile(captions, kindByte, [controller, binding, slot](int index) {
-        if (!controller) return;
-        controller->selectBlockSlot(slot);
-        binding->write(index);
+    auto *tile = new PanelOptionTile(captions, kindByte, [controller, binding](int index) {
+        if (controller) binding->write(index);
     }, selector);
     tile->setObjectName(QStringLiteral("powerAmpSelector"));
     tile->setPictures({QStringLiteral("assets/image/model_icon/amp/more/EL84.png"), QStringLiteral("assets/image/model_icon/amp/more/EL34.png"),
@@ -634,10 +624,8 @@ void BlockEditorPanelQt40::buildSendReturn(QWidget *host, int slot, const QList<
     auto *modeBinding = new control::BlockParamBinding(m_params, {slot, 0}, modeHolder);
     PanelVerticalSwitch *sw = nullptr;
     column(modeHolder)->addWidget(twoCaptionSwitch(modeHolder, QStringLiteral("BRANCH"), QStringLiteral("SERIAL"), mode,
-                                                   [controller, modeBinding, slot](int v) {
-                                                       if (!controller) return;
-                                                       controller->selectBlockSlot(slot);
-                                                       modeBinding->write(v);
+                                                   [controller, modeBinding](int v) {
+                                                       if (controller) modeBinding->write(v);
                                                    },
                                                    m_modelName, QString(), &sw));
     modeHolder->setObjectName(QStringLiteral("sendReturnMode"));
