@@ -857,27 +857,6 @@ QByteArray Qt40Commands::presetCopyBytesFor(const catalog::Qt40PresetRecord &cop
     return bytes.left(342);
 }
 
-QCoro::Task<bool> Qt40Commands::writePresetCopiesToSlot(std::optional<QString> firmware, Qt40PresetGroupPtr group,
-                                                          bool pause, int presetNumber) {
-    const QPointer<QObject> alive(this);
-    if (!group || !m_model.m_link) co_return false;
-    bool ok = false;
-    for (int s = 0; s < 3; ++s) {
-        if (!group->scenes[s]) continue;
-        const QByteArray bytes = presetCopyBytesFor(*group->scenes[s], firmware);
-        auto saving = control::savePresetCopyToSlot(*m_model.m_link, bytes, presetNumber, s);
-        ok = co_await saving;
-        if (!alive || !m_model.m_link) co_return false;
-        if (!ok) co_return false;
-        if (pause) {
-            auto waiting = engine::timers().sleep(100);
-            co_await waiting;
-            if (!alive || !m_model.m_link) co_return false;
-        }
-    }
-    co_return ok;
-}
-
 QCoro::Task<bool> Qt40Commands::writePresetCopy(QByteArray bytes, int command, int presetNumber, int scene) {
     if (!m_model.m_link) co_return false;
     QByteArray params;
@@ -1130,13 +1109,27 @@ QCoro::Task<bool> Qt40Commands::submitTempoFieldQt40(QString entry) {
     co_return ok;
 }
 
+namespace {
+// The loading overlay of a scene copy: closed however the copy ends, also when it throws or its controller
+// goes during one of its waits.
+class SceneCopyLoading {
+public:
+    SceneCopyLoading() { uiPort().showLoading(); }
+    ~SceneCopyLoading() { uiPort().dismissLoading(); }
+    SceneCopyLoading(const SceneCopyLoading &) = delete;
+    SceneCopyLoading &operator=(const SceneCopyLoading &) = delete;
+};
+} // namespace
+
 QCoro::Task<bool> Qt40Commands::sendCurrentPresetGroup() {
     const auto n = m_model.presetNumber14();
     if (!n || !m_model.m_group) co_return false;
-    uiPort().showLoading();
-    auto writing = writePresetCopies(m_model.m_group, *n);
-    const bool ok = co_await writing;
-    uiPort().dismissLoading();
+    bool ok = false;
+    {
+        SceneCopyLoading loading;
+        auto writing = writePresetCopies(m_model.m_group, *n);
+        ok = co_await writing;
+    }
     if (ok) uiPort().showToast(l10nText("Saved"));
     co_return ok;
 }
@@ -1160,7 +1153,7 @@ QCoro::Task<bool> Qt40Commands::copySceneToPreset(int preset, int scene) {
     const int current = m_model.m_state ? int(m_model.m_state->scene.value()) : 0;
     if (!m_model.m_group || scene < 0 || scene > 2 || current < 0 || current > 2 || !m_model.m_group->scenes[current]) co_return false;
     auto snapshot = catalog::copyPresetStruct(*m_model.m_group->scenes[current]);
-    uiPort().showLoading();
+    SceneCopyLoading loading;
     auto selecting = setPresetIndex(preset, false);
     co_await selecting;
     if (!alive) co_return false;
@@ -1181,7 +1174,6 @@ QCoro::Task<bool> Qt40Commands::copySceneToPreset(int preset, int scene) {
     m_model.buildChainFromPreset(m_model.editableBankPreset(), false);
     if (m_model.m_state) selectChainItem(int(m_model.m_state->blockSlot.value()), false);
     m_model.notifyUnlessDisposed();
-    uiPort().dismissLoading();
     co_return ok;
 }
 
@@ -1259,11 +1251,11 @@ void Qt40Commands::setIrMicPosition(int value, bool leftSide) {
     setIrSideByte(Qt40CabByte::onSide(Qt40CabByte::leftPosition, leftSide), value);
 }
 
-void Qt40Commands::setStoredIrSide(int side) {
+void Qt40Commands::setStoredIrSide(int side, bool notify) {
     side = side == 1 ? 1 : 0;
     if (side == m_model.m_storedIrSide) return;
     m_model.m_storedIrSide = side;
-    m_model.notifyUnlessDisposed();
+    if (notify) m_model.notifyUnlessDisposed();
 }
 
 QCoro::Task<bool> Qt40Commands::delectIR(bool leftSide) {

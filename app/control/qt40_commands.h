@@ -39,7 +39,9 @@ public:
     bool setCabStereo(int value);
     // Any byte of the IR (cabinet) block, value rounded and clamped to 0..100, sent as byte index + 65.
     void setIrSideByte(int byte, int value);
-    void setStoredIrSide(int side);
+    // Notifies when the side changed, unless told not to (a list that shows a side's curve says which side
+    // it shows before it asks for the curve, and redraws by itself).
+    void setStoredIrSide(int side, bool notify = true);
     // The reset button: deletes the side's user IR on the device and in the controller's list. False when
     // nothing was deleted (a factory slot, a busy IR transfer, a refused request).
     QCoro::Task<bool> delectIR(bool leftSide);
@@ -140,10 +142,6 @@ public:
     QByteArray presetCopyBytes(const catalog::Qt40PresetRecord &copy) const;
     // The same for a given firmware; no firmware counts as new enough for the current layout.
     static QByteArray presetCopyBytesFor(const catalog::Qt40PresetRecord &copy, const std::optional<QString> &firmware);
-    // Stores the three scene copies of a group into a preset number, one after another (100 ms apart with
-    // pause); false at the first copy the device refuses (the copies after it are not sent).
-    QCoro::Task<bool> writePresetCopiesToSlot(std::optional<QString> firmware, Qt40PresetGroupPtr group, bool pause,
-                                              int presetNumber);
     QCoro::Task<bool> reorderChainBlocks(QList<catalog::ChainBlockItem> newOrder, std::optional<int> slotForEmpty = std::nullopt);
 
     // ---- looper and tuner ----

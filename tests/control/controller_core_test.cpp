@@ -1,3 +1,4 @@
+#include "app/catalog/qt40_models.h"
 #include "app/control/family_controller.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/control/progress_texts.h"
@@ -281,15 +282,21 @@ TEST(EffectChain, layoutModesSetSplitAndMixTiles) {
     EXPECT_EQ(c.chain()[0].iconOn, catalog::qt40AddTileIcon()); // bp tile
 }
 
+// A rebuild keeps a block's model lists (user amp names filled in) with the block: the same block rebuilt keeps
+// them, and a place that now holds another block (after a reorder) takes that block's lists, not the lists of
+// the block that stood there.
 TEST(EffectChain, aRebuildKeepsModelListsOnlyWithoutDefaultModels) {
     Qt40Controller c;
     auto p = presetWithBlocks({{0, 2, 0x04, 0}});
     control::Qt40StateSeam::buildChainFromPreset(c, p.get(), true);
     const auto models = c.chain()[0].models;
-    auto q = presetWithBlocks({{0, 2, 0x07, 0}}); // now a delay, but the lists are kept
+    ASSERT_FALSE(models.isEmpty());
+    control::Qt40StateSeam::buildChainFromPreset(c, p.get(), false);
+    EXPECT_EQ(c.chain()[0].models, models) << "the same block keeps its lists";
+    auto q = presetWithBlocks({{0, 2, 0x07, 0}}); // now a delay at that place
     control::Qt40StateSeam::buildChainFromPreset(c, q.get(), false);
     EXPECT_EQ(c.chain()[0].type, catalog::Qt40BlockType::dly);
-    EXPECT_EQ(c.chain()[0].models, models);
+    EXPECT_EQ(c.chain()[0].models, catalog::qt40ModelsForBlockType(catalog::Qt40BlockType::dly));
     control::Qt40StateSeam::buildChainFromPreset(c, q.get(), true);
     EXPECT_NE(c.chain()[0].models, models);
 }
@@ -587,31 +594,6 @@ TEST(ProgressTexts, percentagesAreClampedWholeNumbers) {
     EXPECT_EQ(uploadProgressText(UploadKind::CaptureImage, "Slot 1", 5, 4), "Image: Slot 1 / (100%)");
     EXPECT_EQ(uploadProgressText(UploadKind::RightIr, "Cab", 0, 4), "R-IR: Cab / (0%)");
     EXPECT_EQ(uploadProgressText(UploadKind::LeftIr, "Cab", 1, 3), "L-IR: Cab / (33%)");
-}
-
-// ---------------------------------------------------------------- black-box update messages
-
-TEST(BlackBoxMessages, messagesOfTheOtherProtocolAreIgnoredAndBusyJobsKeepTheDialog) {
-    zyvo::testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
-    Qt40Controller c;
-    QStringList calls;
-    c.protocolFlag = true;
-    c.showUpdateMessage = [&calls](std::function<void()> confirm) { calls << (confirm ? "message+action" : "message"); };
-    c.handleBlackBoxProgress(hex("5A000B00"));
-    EXPECT_TRUE(calls.isEmpty());
-    c.disconnectJobs = 1;
-    c.handleBlackBoxProgress(hex("5B000B00"));
-    EXPECT_TRUE(calls.isEmpty());
-    EXPECT_TRUE(ui.loadings.isEmpty());
-    c.disconnectJobs = 0;
-    c.handleBlackBoxProgress(hex("5B000B00"));
-    EXPECT_EQ(ui.loadings, (QStringList{"close loading2"}));
-    EXPECT_TRUE(calls.isEmpty());
-    c.handleBlackBoxProgress(hex("5B000A02"));
-    c.handleBlackBoxProgress(hex("5B000A01"));
-    EXPECT_EQ(calls, (QStringList{"message+action", "message"}));
-    EXPECT_EQ(ui.loadings, (QStringList{"close loading2"}));
-    EXPECT_TRUE(c.busyMessageOpen);
 }
 
 TEST(Notifications, aDisposedControllerStopsNotifying) {

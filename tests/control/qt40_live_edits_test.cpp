@@ -4,6 +4,7 @@
 #include "app/control/preset_slot_save.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_preset_actions.h"
+#include "tests/support/slot_save_answers.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/pickers.h"
 #include "tests/support/screenshot.h"
@@ -300,6 +301,36 @@ TEST(Qt40ChainEdits, aReorderKeepsEveryRecordAndSendsCommand13) {
     EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite, 12).isEmpty());
 }
 
+// The chain's tiles keep their model lists by place: after a reorder the amp had another block's models, and
+// the page showed its kind's "AMP" picture instead of its model's. Each block takes its own models along.
+TEST(Qt40ChainEdits, aReorderedBlockKeepsItsOwnModelList) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    QList<catalog::ChainBlockItem> order = c.chain();
+    int a = -1, b = -1;
+    for (int i = 0; i < order.size(); ++i) {
+        const auto t = order[i].type;
+        if (t == catalog::Qt40BlockType::div || t == catalog::Qt40BlockType::mix || t == catalog::Qt40BlockType::bp ||
+            t == catalog::Qt40BlockType::empty || t == catalog::Qt40BlockType::none)
+            continue;
+        if (a < 0) a = i;
+        else if (order[i].type != order[a].type) {
+            b = i;
+            break;
+        }
+    }
+    ASSERT_GE(b, 0);
+    std::swap(order[a], order[b]);
+    ASSERT_EQ(f.run(c.commands().reorderChainBlocks(order), 20000), true);
+    for (const auto &tile : c.chain()) {
+        if (tile.models.isEmpty()) continue;
+        const auto own = catalog::qt40ModelsForBlockType(tile.type);
+        ASSERT_FALSE(own.isEmpty());
+        EXPECT_EQ(tile.models.first().name, own.first().name) << tile.name.value_or(QString()).toStdString();
+    }
+}
+
 TEST(Qt40ChainEdits, aReorderLandsInTheVirtualDevicesEditBuffer) {
     zyvo::control::test::Qt40ReadDeviceFixture f;
     auto &c = *f.controller;
@@ -570,6 +601,19 @@ TEST(Qt40SceneCopy, aSceneCopiedToAnotherPresetKeepsTheTargetsName) {
     EXPECT_EQ(writes[0].params.left(3), QByteArray::fromHex("090001"));
 }
 
+TEST(Qt40SceneCopy, theLoadingOverlayClosesWhenTheControllerGoesDuringTheCopy) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    {
+        auto copying = f.controller->commands().copySceneToPreset(9, 1);
+        f.vt.advanceBy(50); // inside the 160 ms pause after the preset change
+        ASSERT_EQ(f.dialogs, QStringList{"show "});
+        f.controller.reset();
+        f.vt.advanceBy(30000);
+    }
+    EXPECT_EQ(f.dialogs, (QStringList{"show ", "close "}));
+}
+
 // ---------------------------------------------------------------- changes made on the device
 
 TEST(Qt40DeviceChanges, parametersScenesOnOffAndSettingsReportedByTheDeviceReachTheState) {
@@ -638,12 +682,13 @@ TEST(Qt40PresetSlotSave, eachSceneCopyGoesToThePresetNumberInTurnWithItsLayout) 
         EditFixture f;
         ASSERT_TRUE(f.read());
         auto &c = *f.controller;
+        control::Qt40StateSeam::setFirmwareVersion(c, k.firmware);
         auto group = copyPresetGroup(*c.currentGroup());
-        ASSERT_EQ(f.run(c.commands().writePresetCopiesToSlot(k.firmware, group, true, 300), 20000), true);
+        ASSERT_EQ(f.run(saveQt40PresetToSlot(c.commands(), group.get(), 290), 20000), true);
         const auto copies = storedCopies(f.device);
         ASSERT_EQ(copies.keys(), (QList<int>{0, 1, 2}));
         for (int s = 0; s < 3; ++s) {
-            EXPECT_EQ(copies[s].header, QByteArray::fromHex("2c01") + char(s));
+            EXPECT_EQ(copies[s].header, QByteArray::fromHex("2201") + char(s));
             EXPECT_EQ(copies[s].total, k.size);
             EXPECT_EQ(f.device.editBuffer[std::size_t(s)].left(k.size), group->scenes[s]->toBytes().left(k.size));
         }
@@ -658,9 +703,11 @@ TEST(Qt40PresetSlotSave, aRefusedCopyStopsTheSaveAndReportsAFailure) {
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
     f.device.refuse = true;
+    testkit::ScriptedSlotSaveAnswers answers; // the user leaves the slot as the device has it
     auto group = copyPresetGroup(*c.currentGroup());
-    EXPECT_EQ(f.run(c.commands().writePresetCopiesToSlot(std::nullopt, group, false, 5), 20000), false);
+    EXPECT_EQ(f.run(saveQt40PresetToSlot(c.commands(), group.get(), 5), 20000), false);
     EXPECT_EQ(storedCopies(f.device).keys(), (QList<int>{0}));
+    EXPECT_EQ(answers.asked().size(), 1);
 }
 
 TEST(Qt40PresetSlotSave, aNumberOrSceneTheHeaderCannotNameIsRefusedBeforeSending) {

@@ -318,6 +318,17 @@ TEST(AddBlockDialogOnTheDevice, chooseEffectOnAnOccupiedSlotOpensOnItsTypeAndFol
     emit c.changed();
     QApplication::processEvents();
     EXPECT_EQ(dialog->choice().currentType(), c.chain()[other].type);
+
+    // Over BLE-MIDI the dialog keeps its block.
+    c.setBleMidiLinkSource([] { return true; });
+    c.commands().selectChainItem(occupied, false);
+    emit c.changed();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->choice().currentType(), c.chain()[other].type);
+    c.setBleMidiLinkSource([] { return false; });
+    emit c.changed();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->choice().currentType(), Qt40BlockType::dly);
     controls::DialogLayer::instance().dismiss(kAddBlockDialogTag);
     f.settle(2);
 }

@@ -4,6 +4,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/device_home_common.h"
+#include "app/home/ir_response_area.h"
 #include "engine/timers.h"
 
 #include <QHBoxLayout>
@@ -66,6 +67,8 @@ namespace {
 // frame unless the list was closed meanwhile.
 QCoro::Task<void> loadMissingCurve(QPointer<Qt40IrSelectList> list, QPointer<control::Qt40Commands> controller,
                                    int slot, bool rightSide) {
+    // The controller learns which side the list shows before the curve is read.
+    controller->setStoredIrSide(rightSide ? 1 : 0, false);
     auto request = controller->requestIrCurveQt40(slot);
     const bool got = co_await request;
     if (!got || !list || !controller) co_return;
@@ -119,6 +122,7 @@ Qt40IrResponseCard::Qt40IrResponseCard(controls::FrequencyResponseConfig input, 
     auto *column = new QVBoxLayout;
     column->setSpacing(wi(6));
     m_plot = new controls::FrequencyResponseView(std::move(input), this);
+    home::loadCutCurvesFor(m_plot);
     m_plot->setMinimumSize(std::max(220, wi(760)), std::max(160, wi(480)));
     column->addWidget(m_plot, 2);
     auto *horizontal = new QLabel(QStringLiteral("Frequency (Hz)"), this);
