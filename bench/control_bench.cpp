@@ -26,7 +26,7 @@ struct Qt40Rig {
         device.attach(transport);
         controller.attachToLink(&link);
         const QString dir = cache.path();
-        controller.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+        controller.commands().irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
     }
     testkit::ScopedVirtualTime vt;
     links::SendQueue queue;
@@ -51,7 +51,7 @@ static void BM_Qt40InitialReadOnVirtualTime(benchmark::State &state) {
         };
         auto task = wrap(&c, &result);
         // Step in small increments so the finishing time is measured to the millisecond range.
-        while (!(result && c.runningBackgroundTasks == 0) && rig.vt.now() < 3600 * 1000) rig.vt.advanceBy(5);
+        while (!(result && c.runningBackgroundTasks() == 0) && rig.vt.now() < 3600 * 1000) rig.vt.advanceBy(5);
         simulatedMs = double(rig.vt.now());
         int slotsWithSamples = 0;
         for (const auto &list : {c.cabModelEntriesQt40(), c.userIrEntriesQt40()})
@@ -76,7 +76,7 @@ static void BM_Qt40IrSlotListRead(benchmark::State &state) {
         Qt40Rig rig;
         std::optional<int> read;
         auto wrap = [](control::Qt40Controller *c, int n, std::optional<int> *out) -> QCoro::Task<void> {
-            auto reading = c->readIrSlots(0, n, true);
+            auto reading = c->commands().readIrSlots(0, n, true);
             const auto list = co_await reading;
             int filled = 0;
             for (const auto &e : list) filled += e ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "app/cloud/object_storage_upload.h"
 #include "app/cloud/user_backups.h"
 #include "app/control/qt40_commands.h"
+#include "app/control/qt40_wiring.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
 #include "app/frame/paths.h"
@@ -235,8 +236,8 @@ QCoro::Task<std::optional<QString>> exportBackupBundleQt40(control::Qt40Commands
                                                            QString fileName) {
     QPointer<control::Qt40Commands> ctl(&controller);
     QList<int> all;
-    for (int n = 0; n < int(controller.presetList().size()); ++n)
-        if (controller.presetList()[std::size_t(n)]) all << n;
+    for (int n = 0; n < int(controller.model().presetList().size()); ++n)
+        if (controller.model().presetList()[std::size_t(n)]) all << n;
     if (all.isEmpty()) co_return std::nullopt;
     std::unique_ptr<presets::PresetExportDataQt40> record;
     try {
@@ -249,12 +250,12 @@ QCoro::Task<std::optional<QString>> exportBackupBundleQt40(control::Qt40Commands
     if (!record || !ctl) co_return std::nullopt;
     presets::Qt40BundleWriteOptions write;
     write.includeGlobalSettings = withGlobalSettings;
-    const auto chunks = presets::qt40BundleChunks(*record, *ctl, write);
+    const auto chunks = presets::qt40BundleChunks(*record, ctl->model(), write);
     if (!chunks) co_return std::nullopt;
     presets::GeneralDataFileSpec spec;
     spec.folder = presets::cloudCollectionFolder();
     spec.fileName = fileName;
-    spec.firmwareVersion = ctl->firmwareVersion;
+    spec.firmwareVersion = ctl->model().firmwareVersion();
     spec.presetBlocks = chunks->presets;
     spec.irBlocks = chunks->irs;
     spec.imageBlocks = chunks->images;
@@ -269,7 +270,7 @@ QCoro::Task<std::optional<QString>> exportBackupBundleQt40(control::Qt40Commands
 QCoro::Task<bool> backupSelectConfirm(CloudLibraryController &library, QVariantMap answer, BackupFlowHooks hooks) {
     fillHooks(hooks);
     QPointer<CloudLibraryController> guard(&library);
-    auto *qt40 = qobject_cast<control::Qt40Commands *>(library.deviceContext());
+    auto *qt40 = control::qt40CommandsOf(library.deviceContext());
     const auto detail = library.productDetail();
     if (!qt40 || !detail || !detail->firmwareVersion || detail->productModel.isEmpty() || detail->userPresetTotal <= 0) {
         hooks.toast(l10n("Please connect a device first"));
@@ -366,7 +367,7 @@ QCoro::Task<bool> backupSelectConfirm(CloudLibraryController &library, QVariantM
 QCoro::Task<bool> restoreCloudBackup(CloudLibraryController &library, UserBackup backup, BackupFlowHooks hooks) {
     fillHooks(hooks);
     QPointer<CloudLibraryController> guard(&library);
-    QPointer<control::Qt40Commands> device(qobject_cast<control::Qt40Commands *>(library.deviceContext()));
+    QPointer<control::Qt40Commands> device(control::qt40CommandsOf(library.deviceContext()));
     if (!device) {
         hooks.toast(l10n("Please connect a device first"));
         co_return false;

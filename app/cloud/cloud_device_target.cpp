@@ -28,7 +28,7 @@ QCoro::Task<bool> Qt40CloudTarget::intoCurrentPreset(QByteArray bytes, QString n
     // A shared preset replaces the one the player has in front of them, never a slot they cannot see.
     options.chooseSlot = [controller](int suggested) -> QCoro::Task<std::optional<int>> {
         if (!controller) co_return std::nullopt;
-        co_return controller->presetNumber14().value_or(suggested);
+        co_return controller->model().presetNumber14().value_or(suggested);
     };
     auto run = presets::importQt40PresetBytes(*m_controller, bytes, options);
     const frame::OperationResult<> result = co_await run;
@@ -131,7 +131,7 @@ CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
     auto found = targets.find(controller);
     if (found != targets.end()) return found->second.second.get();
     std::unique_ptr<CloudDeviceTarget> made;
-    if (auto *qt40 = qobject_cast<control::Qt40Commands *>(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
+    if (auto *qt40 = control::qt40CommandsOf(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
     else if (auto *rb7k = qobject_cast<control::Rb7kCommands *>(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
     else if (auto *stomp = qobject_cast<control::StompCommands *>(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
     if (!made) return nullptr;
@@ -149,7 +149,7 @@ CloudDeviceTarget *cloudTargetForModel(const QString &model) {
     control::FamilyController *found = nullptr;
     if (frame::ServiceRegistry *first = frame::savedFamilyContext(frame::FamilySlot::First)) {
         auto *c = control::findCreatedQt40Commands(*first);
-        if (c && control::qt40Descriptor().definition && control::qt40Descriptor().definition->code == product->code) found = c;
+        if (c && control::qt40Descriptor().definition && control::qt40Descriptor().definition->code == product->code) found = &c->familyPart();
     }
     if (!found) {
         if (frame::ServiceRegistry *second = frame::savedFamilyContext(frame::FamilySlot::Second)) {

@@ -6,6 +6,7 @@
 #include "app/codec/byte_utils.h"
 #include "app/codec/ir_records.h"
 #include "app/control/qt40_block_queries.h"
+#include "app/control/qt40_wiring.h"
 #include "app/control/qt40_commands.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
@@ -31,8 +32,8 @@ const QString kUserAmpIcon = QStringLiteral("assets/image/icon/nam/icon_image.pn
 
 const codec::BlackboxInfoT *userAmpSlot(const control::Qt40StateModel &controller, int model) {
     const int at = model - control::kQt40UserAmpModelBase;
-    if (at < 0 || at >= controller.blackBoxList0.size()) return nullptr;
-    return controller.blackBoxList0[at].get();
+    if (at < 0 || at >= controller.blackBoxList0().size()) return nullptr;
+    return controller.blackBoxList0()[at].get();
 }
 
 std::optional<ChainLinkType> chainTypeOfLayout(int mode) {
@@ -80,7 +81,7 @@ std::optional<QString> ampNameForModel(const control::Qt40StateModel &controller
         if (icon) icon(entry.icon);
         return entry.name;
     }
-    if (controller.blackBoxList0.isEmpty()) return std::nullopt;
+    if (controller.blackBoxList0().isEmpty()) return std::nullopt;
     const codec::BlackboxInfoT *slot = userAmpSlot(controller, model);
     if (!slot) {
         if (icon) icon(std::nullopt);
@@ -92,7 +93,7 @@ std::optional<QString> ampNameForModel(const control::Qt40StateModel &controller
 
 std::optional<QString> ampTypeForModel(const control::Qt40StateModel &controller, int model) {
     if (model <= control::qt40AmpListCut(controller)) return std::nullopt;
-    if (controller.blackBoxList0.isEmpty()) return std::nullopt;
+    if (controller.blackBoxList0().isEmpty()) return std::nullopt;
     const codec::BlackboxInfoT *slot = userAmpSlot(controller, model);
     if (!slot) return std::nullopt;
     return frame::blackboxKindText(slot->kind());
@@ -126,7 +127,7 @@ std::optional<UploadScene> uploadSceneFromBlocks(const control::Qt40StateModel &
 }
 
 bool qt40DeviceDataReady(const control::Qt40StateModel &controller) {
-    return controller.irTaskState == 2 && controller.blackBoxTaskState == 2;
+    return controller.irTaskState() == 2 && controller.blackBoxTaskState() == 2;
 }
 
 QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control::Qt40Commands *controllerIn,
@@ -155,10 +156,10 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
                     number = indexes.front().toInt();
             }
         } else {
-            number = controller->presetNumber14();
+            number = controller->model().presetNumber14();
         }
         if (!number || !controller) co_return std::nullopt;
-        const auto &presets = controller->presetList();
+        const auto &presets = controller->model().presetList();
         if (*number < 0 || *number >= int(presets.size()) || !presets[std::size_t(*number)]) {
             problem("The preset has not been read from the device yet, so it cannot be shared.");
             co_return std::nullopt;
@@ -166,7 +167,7 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
         // The scenes' amplifiers are named before anything is read: a captured amp the device has not
         // reported makes the preset unshareable, and saying so beats reading IRs for nothing.
         for (const auto &scene : presets[std::size_t(*number)]->scenes) {
-            if (scene && !uploadSceneFromBlocks(*controller, scene->blocks.data(), int(scene->layoutMode.value()))) {
+            if (scene && !uploadSceneFromBlocks(controller->model(), scene->blocks.data(), int(scene->layoutMode.value()))) {
                 problem("This preset uses a captured amp that the device has not reported, so it cannot be shared.");
                 co_return std::nullopt;
             }
@@ -196,11 +197,11 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
             if (controller) {
                 // Which data was missing: a captured amp's model data, or an IR's samples.
                 QString missingAmp;
-                for (int model : presets::qt40UsedItems(*controller, QList<int>{*number}).amps) {
+                for (int model : presets::qt40UsedItems(controller->model(), QList<int>{*number}).amps) {
                     const int at = model - control::kQt40UserAmpModelBase;
-                    if (at >= 0 && at < controller->blackBoxList0.size() && controller->blackBoxList0[at] &&
-                        !controller->blackBoxList0[at]->blackBoxData) {
-                        missingAmp = codec::blackboxSlotName(*controller->blackBoxList0[at]);
+                    if (at >= 0 && at < controller->model().blackBoxList0().size() && controller->model().blackBoxList0()[at] &&
+                        !controller->model().blackBoxList0()[at]->blackBoxData) {
+                        missingAmp = codec::blackboxSlotName(*controller->model().blackBoxList0()[at]);
                         break;
                     }
                 }
@@ -215,7 +216,7 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
         }
 
         // The names and layout modes are the device's scene records; the record carries their block areas.
-        const catalog::Qt40PresetGroup *group = controller->presetList()[std::size_t(*number)].get();
+        const catalog::Qt40PresetGroup *group = controller->model().presetList()[std::size_t(*number)].get();
         if (!group || !group->scenes[0]) {
             closeProgress();
             co_return std::nullopt;
@@ -227,7 +228,7 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
         for (int s = 0; s < kUploadSceneCount; ++s) {
             const auto &scene = group->scenes[std::size_t(s)];
             if (!scene) continue;
-            const auto reading = uploadSceneFromBlocks(*controller, scene->blocks.data(), int(scene->layoutMode.value()));
+            const auto reading = uploadSceneFromBlocks(controller->model(), scene->blocks.data(), int(scene->layoutMode.value()));
             if (!reading) {
                 closeProgress();
                 co_return std::nullopt;
@@ -247,7 +248,7 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
         presets::Qt40BundleWriteOptions write;
         write.inCache = true;
         write.onHas3rdPartyIR = [&notice](bool has) { notice = has; };
-        const auto path = presets::writePresetBundleQt40(*record, *controller, folder, content.presetName,
+        const auto path = presets::writePresetBundleQt40(*record, controller->model(), folder, content.presetName,
                                                          presets::kQt40PresetSuffix, write);
         closeProgress();
         if (!path) {
@@ -276,7 +277,7 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
 QCoro::Task<std::optional<PresetDetailModel>> readUploadPresetContent(CloudLibraryController *library, bool probe,
                                                                       UploadReaderHooks hooks) {
     if (!library) co_return std::nullopt;
-    auto *qt40 = qobject_cast<control::Qt40Commands *>(library->deviceContext());
+    auto *qt40 = control::qt40CommandsOf(library->deviceContext());
     if (!qt40) co_return std::nullopt;
     QVariantMap options;
     if (probe) options.insert(kProbeLengthOption, true);
@@ -286,7 +287,7 @@ QCoro::Task<std::optional<PresetDetailModel>> readUploadPresetContent(CloudLibra
 
 QCoro::Task<std::optional<PresetDetailModel>> readPickedPresetContent(CloudLibraryController *library,
                                                                       UploadReaderHooks hooks) {
-    auto *qt40 = library ? qobject_cast<control::Qt40Commands *>(library->deviceContext()) : nullptr;
+    auto *qt40 = library ? control::qt40CommandsOf(library->deviceContext()) : nullptr;
     if (!qt40) {
         if (hooks.onProblem) hooks.onProblem(text("Connect a QT-40 to share one of its presets."));
         co_return std::nullopt;

@@ -21,7 +21,7 @@ namespace zyvo::control {
 
 namespace {
 
-void silence(TextHolder &holder) { QObject::disconnect(&holder, &TextHolder::changed, nullptr, nullptr); }
+void silence(const TextHolder &holder) { QObject::disconnect(&holder, &TextHolder::changed, nullptr, nullptr); }
 
 void leaveHubAndDispose(FamilyController &controller, const TeardownPeers &peers) {
     // The linkage of a second or third family controller stands in the hub's first list for it.
@@ -43,8 +43,8 @@ TeardownPeers appTeardownPeers() {
 }
 
 void disposeQt40Controller(Qt40Controller &c, TeardownPeers peers) {
-    c.setPendingRecord(std::nullopt);
-    for (TextHolder *t : {&c.presetNameText, &c.presetNumberText, &c.levelText, &c.tempoText, &c.cabNameText, &c.irNameText})
+    c.commands().setPendingRecord(std::nullopt);
+    for (const TextHolder *t : {&c.presetNameText(), &c.presetNumberText(), &c.levelText(), &c.tempoText(), &c.cabNameText(), &c.irNameText()})
         silence(*t);
     if (peers.manager) {
         control::releaseManagerListener(*peers.manager, &c);

@@ -20,16 +20,16 @@ bool validAddress(BlockParamAddress a) {
 
 } // namespace
 
-FamilyController *Qt40BlockParams::controller() const { return &m_controller; }
+FamilyController *Qt40BlockParams::controller() const { return &m_controller.familyPart(); }
 
 std::optional<catalog::ModelParam> Qt40BlockParams::catalogueParam(BlockParamAddress a) const {
-    auto *p = m_controller.currentBankPreset();
+    auto *p = m_controller.model().currentBankPreset();
     if (!p || !validAddress(a)) return std::nullopt;
     const auto type = catalog::qt40BlockTypeForCode(blockTypeCodeOf(*p, a.slot));
     const int model = quint8(catalog::presetBlockBytes(*p, a.slot)[Qt40BlockByte::model]);
     // A user-amp slot's parameters come from the header the device reported for it.
     if (type == catalog::Qt40BlockType::amp) {
-        if (const auto *header = userAmpHeaderForModel(m_controller, model)) {
+        if (const auto *header = userAmpHeaderForModel(m_controller.model(), model)) {
             for (const auto &param : userAmpModelParamsQt40(*header))
                 if (int(param.index) == a.param) return param;
             return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<catalog::ModelParam> Qt40BlockParams::catalogueParam(BlockParamAdd
 }
 
 std::optional<int> Qt40BlockParams::value(BlockParamAddress a) const {
-    auto *p = m_controller.currentBankPreset();
+    auto *p = m_controller.model().currentBankPreset();
     if (!p || !validAddress(a)) return std::nullopt;
     return int(quint8(catalog::presetBlockBytes(*p, a.slot)[Qt40BlockByte::firstParam + a.param]));
 }
@@ -65,10 +65,10 @@ QString Qt40BlockParams::text(BlockParamAddress a, int value) const {
 }
 
 bool Qt40BlockParams::write(BlockParamAddress a, int value) {
-    if (!m_controller.currentBankPreset() || !validAddress(a)) return false;
+    if (!m_controller.model().currentBankPreset() || !validAddress(a)) return false;
     // The controller re-selects a slot only after an earlier selection; a first write must not land on
     // whatever block the device has selected.
-    if (!m_controller.lastBlockSelection()) m_controller.selectBlockSlot(a.slot);
+    if (!m_controller.model().lastBlockSelection()) m_controller.selectBlockSlot(a.slot);
     m_controller.setBlockParam(a.param, value, a.slot, true);
     return true;
 }

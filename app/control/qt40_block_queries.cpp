@@ -14,9 +14,9 @@ namespace zyvo::control {
 using catalog::Qt40BlockType;
 
 int qt40AmpListCut(const Qt40StateModel &controller) {
-    const bool newFirmware = frame::versionAtLeast(controller.firmwareVersion, QStringLiteral("1.0.5"));
+    const bool newFirmware = frame::versionAtLeast(controller.firmwareVersion(), QStringLiteral("1.0.5"));
     // Only the bare locale "zh" counts: a script or country part (traditional Chinese) is another language.
-    const bool chinese = controller.deviceLanguage && *controller.deviceLanguage == QLatin1String("zh");
+    const bool chinese = controller.deviceLanguage() && *controller.deviceLanguage() == QLatin1String("zh");
     return newFirmware && !chinese ? kQt40AmpCutFull : kQt40AmpCutShort;
 }
 
@@ -45,7 +45,7 @@ std::optional<QList<catalog::EffectModel>> modelChoicesForBlock(const Qt40StateM
     if (type != Qt40BlockType::amp) return base;
 
     const int userSlots = controller.qt40DeviceInfo().userAmpCount;
-    if (frame::versionAtLeast(controller.firmwareVersion, QStringLiteral("1.0.5"))) {
+    if (frame::versionAtLeast(controller.firmwareVersion(), QStringLiteral("1.0.5"))) {
         const int cut = qt40AmpListCut(controller);
         return base.mid(0, std::max(0, cut + 1 + userSlots));
     }
@@ -125,7 +125,7 @@ QList<catalog::ModelParam> userAmpModelParamsQt40(const codec::BlackboxInfoT &he
 const codec::BlackboxInfoT *userAmpHeaderForModel(const Qt40StateModel &controller, int model) {
     if (model < qt40AmpListCut(controller) + 1) return nullptr;
     const int position = model - kQt40UserAmpModelBase;
-    const auto &headers = controller.blackBoxList0;
+    const auto &headers = controller.blackBoxList0();
     if (position < 0 || position >= headers.size()) return nullptr;
     return headers[position].get();
 }
@@ -148,8 +148,8 @@ int nextFreeBlockInstanceQt40(const Qt40StateModel &controller, Qt40BlockType ki
 }
 
 std::optional<DelayTimes> delayTimesOfInstance(const Qt40StateModel &controller, int instance) {
-    if (instance < 0 || instance > 2 || !controller.record120) return std::nullopt;
-    const QByteArray &r = *controller.record120;
+    if (instance < 0 || instance > 2 || !controller.record120()) return std::nullopt;
+    const QByteArray &r = *controller.record120();
     const int at = instance * 4;
     // A short record leaves the instances it does not reach without times.
     if (r.size() < at + 4) return std::nullopt;
@@ -169,7 +169,7 @@ std::unique_ptr<codec::Preset288Record> legacyPresetStructCopy(const catalog::Qt
 }
 
 int minimumTempoQt40(const Qt40StateModel &controller) {
-    return frame::versionAtLeast(controller.firmwareVersion, QStringLiteral("1.1.1")) ? 30 : 40;
+    return frame::versionAtLeast(controller.firmwareVersion(), QStringLiteral("1.1.1")) ? 30 : 40;
 }
 
 } // namespace zyvo::control

@@ -118,13 +118,13 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
     const int v = quint8(message[2]);
     const auto stamped = std::make_pair(now, message);
 
-    if (n == Qt40Cc::blockModel) c.setCurrentBlockModel(v);
+    if (n == Qt40Cc::blockModel) c.commands().setCurrentBlockModel(v);
 
     if (n >= Qt40Cc::firstBlockParam && n <= Qt40Cc::presetBank) {
         if (const auto slot = valueWithin(E::blockParams, now)) {
             const int param = n - Qt40Cc::firstBlockParam;
             // A block record holds 15 parameters; the numbers past them would land in the next block.
-            if (param < Qt40Cc::blockParamCount) c.setBlockParam(param, v, *slot, false);
+            if (param < Qt40Cc::blockParamCount) c.commands().setBlockParam(param, v, *slot, false);
         }
         const auto current = c.hasDeviceState() ? std::optional<int>(int(c.deviceState()->blockSlot.value())) : std::nullopt;
         if (current && *current >= 0 && *current < c.chain().size() &&
@@ -151,30 +151,30 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
             const int number = bank * 3 + slot;
             // A slot outside A..C or a number past the last preset names no preset: nothing is selected.
             if (slot <= 2 && number < Qt40Controller::kPresetTotal) {
-                auto selecting = c.setPresetIndex(number, false, !bankLast);
+                auto selecting = c.commands().setPresetIndex(number, false, !bankLast);
                 co_await selecting;
                 if (!alive) co_return false;
-                if (c.hasDeviceState()) c.selectChainItem(int(c.deviceState()->blockSlot.value()), bankLast, {}, true);
-                c.selectScene(0, false);
+                if (c.hasDeviceState()) c.commands().selectChainItem(int(c.deviceState()->blockSlot.value()), bankLast, {}, true);
+                c.commands().selectScene(0, false);
             }
         }
     }
 
     switch (n) {
     case Qt40Cc::scene:
-        if (v <= 2) c.selectScene(v, false);
+        if (v <= 2) c.commands().selectScene(v, false);
         break;
     case Qt40Cc::presetLevel:
-        if (auto *p = c.currentBankPreset()) p->level.setValue(v);
+        if (auto *p = c.editableBankPreset()) p->level.setValue(v);
         c.showPresetLevelDb();
         break;
     case Qt40Cc::reportedBlockModel:
         if (const auto slot = valueWithin(E::blockModel, now)) {
             if (*slot >= catalog::kQt40BlockCount) break;
-            auto *p = c.currentBankPreset();
+            auto *p = c.editableBankPreset();
             if (p) setBlockByte(*p, *slot, Qt40BlockByte::model, v);
             c.buildChainFromPreset(p);
-            c.selectChainItem(*slot, false, {}, true);
+            c.commands().selectChainItem(*slot, false, {}, true);
         }
         break;
     case Qt40Cc::selectBlockSlot:
@@ -192,7 +192,7 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
         }
         break;
     case Qt40Cc::selectChainItem:
-        c.selectChainItem(v, false);
+        c.commands().selectChainItem(v, false);
         break;
     case Qt40Cc::settingsAddress: entry(E::setting) = stamped; break;
     case Qt40Cc::tunerCode: entry(E::tuner) = stamped; break;
@@ -201,14 +201,14 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
             if (*field <= 3) {
                 if (views.setTunerField) views.setTunerField(*field, v);
             } else if (*field <= 7) {
-                Qt40Controller::TunerFields f;
+                Qt40Commands::TunerFields f;
                 switch (*field) {
                 case Qt40TunerCode::field4: f.f4 = v; break;
                 case Qt40TunerCode::field2: f.f2 = v; break;
                 case Qt40TunerCode::field5: f.f5 = v; break;
                 default: f.f3 = v; break;
                 }
-                auto storing = c.setTunerParams2(f, false, false);
+                auto storing = c.commands().setTunerParams2(f, false, false);
                 co_await storing;
                 if (!alive) co_return false;
             } else {
@@ -230,14 +230,14 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
     case Qt40Cc::presetExtraValue:
         if (const auto item = valueWithin(E::extraItem, now)) {
             if (*item == Qt40Cc::ctrlExpItem) {
-                c.setPresetExtraParam(Qt40Cc::ctrlExpItem, v ? 1 : 0, false);
+                c.commands().setPresetExtraParam(Qt40Cc::ctrlExpItem, v ? 1 : 0, false);
                 if (v) {
                     if (views.showDialog) views.showDialog(kQt40CtrlExpDialogTag);
                 } else {
                     closeDialog(kQt40CtrlExpDialogTag);
                 }
             } else if (*item < Qt40Cc::ctrlExpItem) {
-                c.setPresetExtraParam(*item, v, false);
+                c.commands().setPresetExtraParam(*item, v, false);
             }
         }
         break;
@@ -245,7 +245,7 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
     case Qt40Cc::globalSwitchValue:
         if (const auto item = valueWithin(E::onOffItem, now)) {
             if (*item < 16) {
-                if (auto *p = c.currentBankPreset()) p->switchItems.setByteAt(*item, quint8(v));
+                if (auto *p = c.editableBankPreset()) p->switchItems.setByteAt(*item, quint8(v));
             } else {
                 applyStompSwitch(v);
             }
@@ -259,17 +259,17 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
 void Qt40DeviceCcHandler::applySetting(int code, int value) {
     const auto setting = settingOfCode(code);
     if (!setting) return;
-    m_controller.sendGlobalSettingsCc(setting->second, setting->first, value, false, false);
+    m_controller.commands().sendGlobalSettingsCc(setting->second, setting->first, value, false, false);
 }
 
 void Qt40DeviceCcHandler::applyLooper(int field, int value) {
     Qt40Controller &c = m_controller;
     switch (field) {
-    case Qt40LooperCode::state: c.setLooperStateValue(value, false, true, std::nullopt, false); return;
-    case Qt40LooperCode::field1: c.setLooperParams(field, value, std::nullopt, std::nullopt, std::nullopt, false); break;
-    case Qt40LooperCode::field2: c.setLooperParams(field, std::nullopt, value, std::nullopt, std::nullopt, false); return;
-    case Qt40LooperCode::field4: c.setLooperParams(field, std::nullopt, std::nullopt, value, std::nullopt, false); return;
-    case Qt40LooperCode::field6: c.setLooperParams(field, std::nullopt, std::nullopt, std::nullopt, value, false); return;
+    case Qt40LooperCode::state: c.commands().setLooperStateValue(value, false, true, std::nullopt, false); return;
+    case Qt40LooperCode::field1: c.commands().setLooperParams(field, value, std::nullopt, std::nullopt, std::nullopt, false); break;
+    case Qt40LooperCode::field2: c.commands().setLooperParams(field, std::nullopt, value, std::nullopt, std::nullopt, false); return;
+    case Qt40LooperCode::field4: c.commands().setLooperParams(field, std::nullopt, std::nullopt, value, std::nullopt, false); return;
+    case Qt40LooperCode::field6: c.commands().setLooperParams(field, std::nullopt, std::nullopt, std::nullopt, value, false); return;
     default: return;
     }
     // The first field is the looper's own switch: the looper view follows it. The loop page that switched
@@ -288,7 +288,7 @@ void Qt40DeviceCcHandler::applyLooper(int field, int value) {
 }
 
 void Qt40DeviceCcHandler::applyStompSwitch(int value) {
-    m_controller.setGlobalSwitch(value > 0, false);
+    m_controller.commands().setGlobalSwitch(value > 0, false);
     if (value == 1) {
         if (dialogMode()) {
             if (!dialogShown(kQt40StompDialogTag) && views.showDialog) views.showDialog(kQt40StompDialogTag);

@@ -9,22 +9,20 @@ namespace zyvo::control {
 
 // Every write a QT-40 page may start: control changes with the family's named numbers, selections,
 // preset and scene writes, renames, tempo, looper and tuner, and the IR panels' operations.
-class Qt40Commands : public Qt40StateModel {
+class Qt40Commands : public QObject {
     Q_OBJECT
 public:
-    // State changes a page makes once it has written or read something itself.
-    using Qt40StateModel::applyPresetGroup;
-    using Qt40StateModel::buildChainFromPreset;
-    using Qt40StateModel::bumpChainRevision;
-    using Qt40StateModel::bumpLooperRevisionQt40;
-    using Qt40StateModel::refreshPresetEditFlags;
-    using Qt40StateModel::refreshPresetModifiedStateQt40;
-    using Qt40StateModel::resetPresetList;
-    using Qt40StateModel::setIrLists;
-    using Qt40StateModel::setSettings;
-    using Qt40StateModel::showPresetLevelDb;
-    using Qt40StateModel::showPresetTempoQt40;
-    using Qt40StateModel::storePreset;
+    // The commands write to the device and, once it has confirmed a write, into the model; the start-up
+    // read is the controller's, which a reload runs again.
+    Qt40Commands(Qt40StateModel &model, std::function<QCoro::Task<bool>()> startUpRead, QObject *parent = nullptr);
+    const Qt40StateModel &model() const { return m_model; }
+    // The family-neutral part of the model (the link and the change notification) that the tools shared by
+    // every family take; it holds none of the QT-40 state.
+    FamilyController &familyPart() { return m_model; }
+
+    using GlobalSetting = Qt40StateModel::GlobalSetting;
+    static constexpr int kChannel = Qt40StateModel::kChannel;
+    static constexpr int kCcTimeoutMs = Qt40StateModel::kCcTimeoutMs;
 
     // ---- the home page's IR panels (left side = the cab byte, right side = the IR byte) ----
     // The response curve of a named slot that has none (a BLE-MIDI link reads no curves, a failed read
@@ -48,7 +46,7 @@ public:
     // nothing was deleted (a factory slot, a busy IR transfer, a refused request).
     QCoro::Task<bool> delectIR(bool leftSide);
     // The name field was submitted or left: renames the side's user IR on the device and in the cache.
-    QCoro::Task<bool> onIRNameSubmitted(bool leftSide);
+    QCoro::Task<bool> onIRNameSubmitted(bool leftSide, QString entry);
     // Import and export of the side's IR; set by whoever can reach the audio file plugin (none: a toast).
     std::function<QCoro::Task<void>(bool leftSide)> importIrAction;
     std::function<QCoro::Task<void>(bool leftSide, int micIndex)> exportIrAction;
@@ -113,10 +111,7 @@ public:
     // the device took every package. Nothing is sent without a link. Progress is (package, package count).
     static constexpr int kDisplayPictureTimeoutMs = 6000;
     QCoro::Task<bool> sendDisplayPicture(QByteArray frame, std::function<void(int, int)> onProgress = {});
-    void setPendingRecord(std::optional<QVariant> record) {
-        pendingRecord = std::move(record);
-        pendingItems.clear();
-    }
+    void setPendingRecord(std::optional<QVariant> record);
 
     // ---- block parameters and on/off ----
     void setBlockParam(int n, int value, std::optional<int> slot = std::nullopt, bool send = true);
@@ -164,6 +159,27 @@ public:
     QCoro::Task<bool> setModuleInfo(QByteArray nameCodes);
     QCoro::Task<bool> submitTempoFieldQt40(QString entry);
 
+    // ---- what a page read or wrote itself, once the device has answered ----
+    // Each stores the device's answer in the model and notifies; none of them is called with a value the
+    // device did not give or confirm.
+    void storeFirmwareVersion(QString version);
+    void storeSystemSettings(std::unique_ptr<codec::SystemSettingsQt40> settings);
+    void storeCurrentPresetLink(QByteArray bytes);
+    void storeLooperState(std::optional<std::array<int, 6>> record, int level, int state);
+    void storeTunerRecord(std::array<int, 5> record);
+    void storeUserAmpHeader(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
+    void storeUserIrEntries(QList<std::optional<IrSlotListEntry>> entries);
+    // A preset the device holds in a slot (saved or read back), shown as well when it is the current one.
+    void storeConfirmedPreset(int slot, Qt40PresetGroupPtr group, bool applyWhenCurrent = true);
+    // The tempo the device took for the current preset.
+    void showConfirmedTempo(int bpm);
+    // The device's factory reset as its reports tell it (factory_reset_reports.h).
+    void setFactoryResetState(int state);
+    // The looper and tuner pages rebuild with what the model holds.
+    void refreshLooperState();
+    // What the pages derive from the held preset (modified places, tempo and level texts), again.
+    void refreshPresetState();
+
     // The title's tap: the preset list is forgotten and the start-up read runs again; true when it read.
     QCoro::Task<bool> reloadDeviceData();
 
@@ -172,12 +188,16 @@ public:
     QCoro::Task<bool> copySceneToPreset(int preset, int scene);
     QCoro::Task<bool> sendCurrentPresetGroup();
 
-protected:
-    using Qt40StateModel::Qt40StateModel;
-    // The controller's start-up read, which a reload runs again.
-    virtual QCoro::Task<bool> runStartUpRead() = 0;
     bool presetListBudgetSpent() const;
+
+private:
+    void selectBlockFor(int slot);
     void restartExtrasTimer(int m, bool withTarget);
+    Qt40StateModel &m_model;
+    std::function<QCoro::Task<bool>()> m_startUpRead;
 };
+
+// The model a page's commands write; none without commands.
+inline const Qt40StateModel *modelOf(const Qt40Commands *commands) { return commands ? &commands->model() : nullptr; }
 
 } // namespace zyvo::control

@@ -18,7 +18,7 @@ class Qt40DeviceCcHandler;
 // The first family (QT-40) controller: the start-up reads, the device's own reports as a link listener,
 // the connect router's steps and the wiring only control and the shell use. Pages see it through
 // Qt40StateModel (reading) and Qt40Commands (writing).
-class Qt40Controller : public Qt40Commands,
+class Qt40Controller : public Qt40StateModel,
                        public catalog::Qt40CatalogSource,
                        public links::DeviceMessageListener,
                        public links::ConnectionListener {
@@ -27,15 +27,9 @@ public:
     explicit Qt40Controller(QObject *parent = nullptr);
     ~Qt40Controller() override;
 
-    // State changes the controller's own parts and tests make directly.
-    using Qt40StateModel::bumpPageRevision;
-    using Qt40StateModel::clearPendingSelection;
-    using Qt40StateModel::raiseCabListFlag;
-    using Qt40StateModel::raiseIrListFlag;
-    using Qt40StateModel::refreshCabIrTextFieldQt40;
-    using Qt40StateModel::setDeviceState;
-    using Qt40StateModel::setLooperStatusQt40;
-    using Qt40StateModel::setPendingSelection;
+    // The writes pages make; they hold this model by reference.
+    Qt40Commands &commands() { return m_commands; }
+    const Qt40Commands &commands() const { return m_commands; }
 
     // ---- catalogue source ----
     catalog::Qt40DeviceInfo qt40DeviceInfo() const override { return Qt40StateModel::qt40DeviceInfo(); }
@@ -100,13 +94,13 @@ public:
     QCoro::Task<std::optional<QByteArray>> readFamilyInfoAndSettings();
     QCoro::Task<void> readFamilyModelInfo();
 
-protected:
-    QCoro::Task<bool> runStartUpRead() override { return runInitialRead(); }
-
 private:
     void applyCurrentPresetFromList();
     void reportListRead(ListReadReport report);
     std::unique_ptr<Qt40DeviceCcHandler> m_ccHandler;
+    // Last, so it goes first (and leaves its parent, this controller, before the controller's QObject part
+    // would delete it).
+    Qt40Commands m_commands;
 };
 
 } // namespace zyvo::control

@@ -30,13 +30,13 @@ QCoro::Task<std::optional<QByteArray>> Qt40Controller::readFamilyInfoAndSettings
     const QByteArray info = co_await reading;
     if (!alive) co_return none;
     if (info.size() > 1) {
-        modelInfoSecond = quint8(info[1]);
+        m_modelInfoSecond = quint8(info[1]);
         refreshPresetEditFlags();
     }
     auto settingsReading = readInfo(m_link, 4);
     const QByteArray settings = co_await settingsReading;
     if (!alive || settings.isEmpty()) co_return none;
-    settingsInfo = settings;
+    m_settingsInfo = settings;
     refreshPresetEditFlags();
     co_return settings;
 }
@@ -48,7 +48,7 @@ QCoro::Task<void> Qt40Controller::readFamilyModelInfo() {
         const QByteArray bytes = co_await reading;
         if (!alive) co_return;
         // Short replies keep what was read before.
-        if (bytes.size() >= 6) modelInfoBytes = bytes;
+        if (bytes.size() >= 6) m_modelInfoBytes = bytes;
     }
     refreshPresetEditFlags();
 }

@@ -98,11 +98,11 @@ controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Q
 
 QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Commands &controller, int target) {
     const QPointer<QObject> alive(&controller);
-    const std::optional<int> leaving = controller.presetNumber14();
+    const std::optional<int> leaving = controller.model().presetNumber14();
     // Knob edits change the edit buffer without refreshing the flags: compare afresh.
-    controller.refreshPresetModifiedStateQt40();
-    const PresetModifiedRecord &edits = controller.presetModified();
-    if (!leaving || *leaving == target || !controller.currentGroup() || !(edits.place0 || edits.place1 || edits.place2))
+    controller.refreshPresetState();
+    const PresetModifiedRecord &edits = controller.model().presetModified();
+    if (!leaving || *leaving == target || !controller.model().currentGroup() || !(edits.place0 || edits.place1 || edits.place2))
         co_return true;
     auto future = controls::showSaveWarningDialog();
     auto waiting = controls::waitDialog(future);
@@ -115,8 +115,8 @@ QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Commands &controller, int targe
     if (!answer.toBool()) co_return bool(alive);
     // The unit switched by itself meanwhile: the edit buffer now holds another preset, and writing it over
     // the slot the question named would destroy that slot's preset.
-    if (controller.presetNumber14() != leaving || !controller.currentGroup()) co_return false;
-    const Qt40PresetGroupPtr edited = copyPresetGroup(*controller.currentGroup());
+    if (controller.model().presetNumber14() != leaving || !controller.model().currentGroup()) co_return false;
+    const Qt40PresetGroupPtr edited = copyPresetGroup(*controller.model().currentGroup());
     uiPort().showLoading();
     auto saving = saveQt40PresetToSlot(controller, edited.get(), *leaving);
     const bool ok = co_await saving;
@@ -133,7 +133,7 @@ QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Commands &controller, int targe
 
 QCoro::Task<void> openPresetSelectListQt40(Qt40Commands &controller) {
     const QPointer<QObject> alive(&controller);
-    auto future = showQt40PresetListDialog(controller, QStringLiteral("Presets"));
+    auto future = showQt40PresetListDialog(controller.model(), QStringLiteral("Presets"));
     auto waiting = controls::waitDialog(future);
     const QVariant result = co_await waiting;
     const auto preset = intResult(result);
@@ -163,7 +163,7 @@ void setQt40PresetScenePicker(PresetScenePicker picker) { presetScenePicker() = 
 QCoro::Task<void> showSceneCopyPopup(Qt40Commands &controller, QWidget *context, bool thirdSceneEnabled) {
     const QPointer<QObject> alive(&controller);
     const int sceneCount = thirdSceneEnabled ? 3 : 2;
-    const int current = controller.deviceState() ? int(controller.deviceState()->scene.value()) : -1;
+    const int current = controller.model().deviceState() ? int(controller.model().deviceState()->scene.value()) : -1;
     QStringList rows;
     QList<int> targets;
     for (int s = 0; s < sceneCount; ++s) {
@@ -205,7 +205,7 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Commands &controller, QWidget *context,
         co_return;
     }
     // The target: a preset from the list, then one of its scenes.
-    auto presetFuture = showQt40PresetListDialog(controller, QStringLiteral("Copy to preset"),
+    auto presetFuture = showQt40PresetListDialog(controller.model(), QStringLiteral("Copy to preset"),
                                                  QStringLiteral("Qt40SceneCopyTargetDialog"));
     auto presetWaiting = controls::waitDialog(presetFuture);
     const QVariant presetResult = co_await presetWaiting;
@@ -225,7 +225,7 @@ QCoro::Task<void> showSceneCopyPopup(Qt40Commands &controller, QWidget *context,
 QCoro::Task<void> showChainLayoutPopup(Qt40Commands &controller, QWidget *context, QStringList layoutNames) {
     const QPointer<QObject> alive(&controller);
     auto future = dialogViews().chainLayout
-                      ? dialogViews().chainLayout(context, controller.layoutValue())
+                      ? dialogViews().chainLayout(context, controller.model().layoutValue())
                       : showRowsAttached(context, layoutNames, -1, kQt40ChainLayoutPopupTag, QColor(0, 0, 0, 117), {0, 1});
     auto waiting = controls::waitDialog(future);
     const QVariant result = co_await waiting;
@@ -263,10 +263,10 @@ QCoro::Task<bool> pickAndAddEffect(Qt40Commands &controller, std::optional<int> 
                                    std::optional<catalog::ChainBlockItem> item, std::optional<catalog::Qt40BlockType> type,
                                    std::optional<int> effectIndex, EffectModelPicker picker, int ampListCut) {
     const QPointer<QObject> alive(&controller);
-    if (!slot && controller.deviceState()) slot = int(controller.deviceState()->blockSlot.value());
+    if (!slot && controller.model().deviceState()) slot = int(controller.model().deviceState()->blockSlot.value());
     if (!item) {
-        const auto selected = controller.selectedItemSlot();
-        if (selected && *selected >= 0 && *selected < controller.chain().size()) item = controller.chain()[*selected];
+        const auto selected = controller.model().selectedItemSlot();
+        if (selected && *selected >= 0 && *selected < controller.model().chain().size()) item = controller.model().chain()[*selected];
     }
     if (!slot || !item) co_return false;
     if (type) {
@@ -276,7 +276,7 @@ QCoro::Task<bool> pickAndAddEffect(Qt40Commands &controller, std::optional<int> 
     }
     if (!picker) {
         std::optional<int> current;
-        const auto *preset = controller.currentBankPreset();
+        const auto *preset = controller.model().currentBankPreset();
         if (preset && *slot >= 0 && *slot < catalog::kQt40BlockCount)
             current = quint8(catalog::presetBlockBytes(*preset, *slot).at(2));
         picker = controlLibraryModelPicker(current, ampListCut);
@@ -284,7 +284,7 @@ QCoro::Task<bool> pickAndAddEffect(Qt40Commands &controller, std::optional<int> 
     auto picking = picker(*item);
     const std::optional<PickedEffect> picked = co_await picking;
     if (!picked || !alive) co_return false;
-    const int index = Qt40Commands::adjustedEffectIndex(picked->effectIndex, ampListCut);
+    const int index = Qt40StateModel::adjustedEffectIndex(picked->effectIndex, ampListCut);
     auto adding = controller.onAddEffect(*slot, picked->type, item->type, item->instance, index);
     const bool added = co_await adding;
     co_return added;

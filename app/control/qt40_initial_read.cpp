@@ -1,4 +1,4 @@
-// The first family's initial read, its IR slot lists and its preset selection and loading.
+// The first family's start-up read: device state, settings, the background list reads and how they ended.
 #include "app/control/qt40_controller.h"
 #include "app/control/ui_port.h"
 #include "app/control/factory_reset_reports.h"
@@ -49,15 +49,15 @@ QCoro::Task<bool> readWithOneRetry(Qt40Controller *self, std::function<QCoro::Ta
 
 // A device that stops answering a list read: 0.5 s, 1 s, 2 s, 4 s pauses, and four unanswered in a row end it.
 SilenceBackOff silenceBackOff() {
-    return {Qt40Controller::kMaxUnansweredReads, Qt40Controller::kBackOffFirstMs, Qt40Controller::kBackOffMaxMs};
+    return {Qt40Commands::kMaxUnansweredReads, Qt40Commands::kBackOffFirstMs, Qt40Commands::kBackOffMaxMs};
 }
 
 // Record 120 where the firmware has one (1.1.1 on): false when it did not come.
 QCoro::Task<bool> loadRecord120(Qt40Controller *self) {
     const QPointer<QObject> alive(self);
-    auto loading = self->loadRecord120IfSupported();
+    auto loading = self->commands().loadRecord120IfSupported();
     co_await loading;
-    co_return alive && (self->record120 || !self->firmwareAtLeast(QStringLiteral("1.1.1")));
+    co_return alive && (self->record120() || !self->firmwareAtLeast(QStringLiteral("1.1.1")));
 }
 
 // The firmware version in the first three bytes of the settings record ("1.0.5"), none when unset.
@@ -70,16 +70,6 @@ std::optional<QString> firmwareFromSettings(const codec::SystemSettingsQt40 &s) 
 } // namespace
 
 // ---------------------------------------------------------------- request wrappers
-
-QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> Qt40Commands::fetchSystemSettings() {
-    std::unique_ptr<codec::SystemSettingsQt40> none;
-    auto awaited4 = fetchReplyBytes(m_link, QStringLiteral("getSystemSet"), Qt40Command::systemSettings, Qt40Command::read);
-    const auto reply = co_await awaited4;
-    const auto unpacked = reply ? codec::tryUnpack7BitBytes(*reply) : std::optional<QByteArray>();
-    auto s = std::make_unique<codec::SystemSettingsQt40>();
-    if (!unpacked || !s->tryFromBytes(*unpacked)) co_return none;
-    co_return s;
-}
 
 QCoro::Task<std::unique_ptr<Qt40DeviceState>> Qt40Controller::fetchDeviceState() {
     const QString name = QStringLiteral("getDeviceState");
@@ -104,7 +94,7 @@ QCoro::Task<std::optional<QString>> Qt40Controller::fetchDeviceLanguage() {
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() <= 5) co_return none;
     const QString language = d[4] != 0 ? QStringLiteral("zh") : QStringLiteral("en");
-    deviceLanguage = language;
+    m_deviceLanguage = language;
     co_return language;
 }
 
@@ -114,38 +104,26 @@ QCoro::Task<std::optional<BlackBoxGenRecord>> Qt40Controller::fetchBlackBoxGen()
     co_return co_await reading;
 }
 
-QCoro::Task<void> Qt40Commands::loadRecord120IfSupported() {
-    if (!m_link || !firmwareAtLeast(QStringLiteral("1.1.1"))) co_return;
-    const QPointer<QObject> alive(this);
-    links::TransferOptions o;
-    o.name = QStringLiteral("readRecord120");
-    auto awaited8 = links::requestDeviceBytes(*m_link, Qt40Command::record120, o);
-    const QByteArray bytes = co_await awaited8;
-    if (!alive || bytes.size() < 4) co_return;
-    record120 = bytes;
-    notifyUnlessDisposed();
-}
-
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<bool> Qt40Controller::runInitialRead() {
     auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
-        presetTaskState = 0;
-        irTaskState = 0;
+        m_presetTaskState = 0;
+        m_irTaskState = 0;
         clearPendingSelection();
     });
     co_return (co_await reading).success;
 }
 
 QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
-    if (!isDeviceReady || !isDeviceReady()) co_return false;
+    if (!isDeviceReady()) co_return false;
     // The preset and scene the device shows, as the current preset's step found them.
     int n = 0;
     int scene = 0;
     QList<StartupStep> steps{
-        readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
+        readStep(QStringLiteral("getSystemSet"), [this] { return m_commands.fetchSystemSettings(); },
                  [this](std::unique_ptr<codec::SystemSettingsQt40> settings) {
-                     if (!firmwareVersion) firmwareVersion = firmwareFromSettings(*settings);
+                     if (!m_firmwareVersion) m_firmwareVersion = firmwareFromSettings(*settings);
                      m_settings = std::move(settings);
                  }),
         readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
@@ -156,7 +134,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
         readStep(QStringLiteral("getLanguage"), [this] { return fetchDeviceLanguage(); }).retried(1, 500).tolerated(),
         // Settings and state alone are not a read device: without the current preset the page would show "--"
         // and an empty chain as if they were the device's.
-        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetScenes(); },
+        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return m_commands.fetchCurrentPresetScenes(); },
                  [this, &n, &scene](Qt40PresetGroupPtr current) {
                      if (!current->scenes[0] || !current->scenes[1] || !current->scenes[2]) return false;
                      applyPresetGroup(current);
@@ -167,7 +145,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
                      scene = int(m_state->scene.value());
                      return true;
                  }),
-        readStep(QStringLiteral("presetSceneExtras"), [this, &n] { return loadPresetSceneExtras(n); },
+        readStep(QStringLiteral("presetSceneExtras"), [this, &n] { return m_commands.loadPresetSceneExtras(n); },
                  [this, &scene](bool) {
                      showPresetTempoQt40();
                      showPresetLevelDb();
@@ -175,7 +153,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
                      const int slot = int(m_state->blockSlot.value());
                      if (slot >= 0 && slot < m_chain.size()) {
                          m_selectedItemSlot = slot;
-                         if (const auto *p = currentBankPreset()) m_selectedModel = quint8(catalog::presetBlockBytes(*p, slot)[2]);
+                         if (const auto *p = editableBankPreset()) m_selectedModel = quint8(catalog::presetBlockBytes(*p, slot)[2]);
                      }
                      refreshPresetEditFlags();
                      return true;
@@ -186,13 +164,13 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
         readStep(QStringLiteral("getOnePreset"),
                  [this, &n] {
                      resetPresetList();
-                     return fetchPresetScenes(n, 5, QStringLiteral("init"));
+                     return m_commands.fetchPresetScenes(n, 5, QStringLiteral("init"));
                  },
                  [this, &n](Qt40PresetGroupPtr stored) { storePreset(n, stored); })
             .tolerated(),
         readStep(QStringLiteral("readRecord120"),
                  [this] {
-                     record120.reset();
+                     m_record120.reset();
                      return loadRecord120(this);
                  })
             .retried(1)
@@ -204,7 +182,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
     if (!(co_await reading).ok) co_return false;
 
     m_currentCabBlock.reset();
-    const auto *p = currentBankPreset();
+    const auto *p = editableBankPreset();
     const int slot = int(m_state->blockSlot.value());
     if (p && slot >= 0 && slot < m_chain.size() && m_chain[slot].type == catalog::Qt40BlockType::cab) {
         m_currentCabBlock = quint8(catalog::presetBlockBytes(*p, slot)[3]);
@@ -224,27 +202,27 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
 
 QCoro::Task<void> Qt40Controller::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
-    ++runningBackgroundTasks;
+    ++m_runningBackgroundTasks;
     auto reading = readWithOneRetry(this, [this] { return runBlackBoxInitBody(); }, [this] { return isLinkConnected(); });
     const bool ok = co_await reading;
     if (!alive) co_return;
-    if (!ok) blackBoxTaskState = kTaskFailed;
-    reportListRead({ListReadReport::List::blackBox, blackBoxTaskState,
-                    blackBoxTaskState == kTaskPartial ? m_missingBlackBoxSlots : QList<int>()});
-    --runningBackgroundTasks;
+    if (!ok) m_blackBoxTaskState = kTaskFailed;
+    reportListRead({ListReadReport::List::blackBox, m_blackBoxTaskState,
+                    m_blackBoxTaskState == kTaskPartial ? m_missingBlackBoxSlots : QList<int>()});
+    --m_runningBackgroundTasks;
 }
 
 QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
     const QPointer<QObject> alive(this);
-    blackBoxTaskState = 1;
+    m_blackBoxTaskState = 1;
     try {
         auto awaited20 = fetchBlackBoxGen();
         const auto gen = co_await awaited20;
         if (!alive || !gen) co_return false;
         const int a0 = gen->count0();
         const int a1 = gen->count1();
-        blackBoxCount0 = a0;
-        blackBoxCount1 = a1;
+        m_blackBoxCount0 = a0;
+        m_blackBoxCount1 = a1;
         SilenceBackOff silence = silenceBackOff();
         QList<int> missing; // slots counted over both kinds, kind 0 first
         for (int kind = 0; kind < 2; ++kind) {
@@ -269,55 +247,50 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
                 }
                 co_await engine::timers().sleep(silence.pauseMs(), this);
             }
-            (kind == 0 ? blackBoxList0 : blackBoxList1) = list;
+            (kind == 0 ? m_blackBoxList0 : m_blackBoxList1) = list;
         }
         m_missingBlackBoxSlots = missing;
         if (m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()) {
             auto &models = m_chain[*m_selectedItemSlot].models;
-            const int k = (firmwareAtLeast(QStringLiteral("1.0.5")) && deviceLanguage != QStringLiteral("zh")) ? 71 : 69;
+            const int k = (firmwareAtLeast(QStringLiteral("1.0.5")) && m_deviceLanguage != QStringLiteral("zh")) ? 71 : 69;
             for (int j = k + 1; j < models.size(); ++j) {
                 const int place = j - k - 1;
-                if (place < 0 || place >= blackBoxList0.size()) continue;
-                const auto &slot = blackBoxList0[place];
+                if (place < 0 || place >= m_blackBoxList0.size()) continue;
+                const auto &slot = m_blackBoxList0[place];
                 models[j].name = slot ? codec::bytesToText(slot->name.data().left(32)) : QStringLiteral("--");
             }
         }
-        blackBoxTaskState = missing.isEmpty() ? 2 : kTaskPartial;
+        m_blackBoxTaskState = missing.isEmpty() ? 2 : kTaskPartial;
         refreshPresetEditFlags();
         co_return true;
     } catch (const std::exception &e) {
-        if (alive) blackBoxTaskState = 3;
+        if (alive) m_blackBoxTaskState = 3;
         logLine("getBlockMsg error: ", errorText(e));
         co_return false;
     }
 }
 
-bool Qt40Commands::presetListBudgetSpent() const {
-    return m_presetListBudget && (engine::timers().now() >= m_presetListBudget->endsAt ||
-                                  m_presetSceneReads >= m_presetListBudget->readsEnd);
-}
-
 QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
     const QPointer<QObject> alive(this);
-    ++runningBackgroundTasks;
+    ++m_runningBackgroundTasks;
     m_presetListBudget = ListBudget{engine::timers().now() + kPresetListBudgetMs, m_presetSceneReads + kPresetListBudgetReads};
     auto reading = readWithOneRetry(this, [this, current] { return runPresetInitBody(current); },
-                                    [this] { return !presetListBudgetSpent(); });
+                                    [this] { return !m_commands.presetListBudgetSpent(); });
     co_await reading;
     if (!alive) co_return;
-    if (presetListBudgetSpent()) {
+    if (m_commands.presetListBudgetSpent()) {
         logLine("_zyvoInitPreset: ", QStringLiteral("read budget spent, %1 presets not read").arg(missingPresets().size()));
     }
     m_presetListBudget.reset();
-    reportListRead({ListReadReport::List::presets, presetTaskState, missingPresets()});
-    --runningBackgroundTasks;
+    reportListRead({ListReadReport::List::presets, m_presetTaskState, missingPresets()});
+    --m_runningBackgroundTasks;
 }
 
 QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
     const QPointer<QObject> alive(this);
     if (c < 0 || c >= kPresetTotal) c = 0;
-    presetTaskState = 1;
-    presetReadProgress = 0;
+    m_presetTaskState = 1;
+    m_presetReadProgress = 0;
     try {
         bool lost = false;
         SilenceBackOff silence = silenceBackOff();
@@ -325,8 +298,8 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         // One preset the list does not hold yet.
         const auto readMissing = [](Qt40Controller *self, int n, QString suffix, SilenceBackOff *silence) -> QCoro::Task<bool> {
             const QPointer<QObject> alive(self);
-            if (self->m_presets[n] || silence->gaveUp() || self->presetListBudgetSpent()) co_return true;
-            auto reading = self->fetchPresetScenes(n, 5, suffix);
+            if (self->m_presets[n] || silence->gaveUp() || self->commands().presetListBudgetSpent()) co_return true;
+            auto reading = self->commands().fetchPresetScenes(n, 5, suffix);
             auto got = co_await reading;
             if (!alive) co_return false;
             if (got) {
@@ -348,7 +321,7 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         }
         int below = c - 1 < 0 ? kPresetTotal - 1 : c - 1;
         int above = c + 1 >= kPresetTotal ? 0 : c + 1;
-        for (int j = 1; !lost && j <= kPresetTotal - 1 && !silence.gaveUp() && !presetListBudgetSpent(); j += 0) {
+        for (int j = 1; !lost && j <= kPresetTotal - 1 && !silence.gaveUp() && !m_commands.presetListBudgetSpent(); j += 0) {
             if (!isLinkConnected()) {
                 lost = true;
                 break;
@@ -366,7 +339,7 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
                 break;
             }
             j += 2;
-            presetReadProgress = j;
+            m_presetReadProgress = j;
             const auto n = presetNumber14();
             if (n == below || n == above) applyCurrentPresetFromList();
             else {
@@ -383,31 +356,23 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         // made since, which are newer: it is kept as it stands.
         emit presetListChanged();
         const auto missing = missingPresets();
-        presetTaskState = lost || missing.size() == kPresetTotal ? kTaskFailed : missing.isEmpty() ? 2 : kTaskPartial;
+        m_presetTaskState = lost || missing.size() == kPresetTotal ? kTaskFailed : missing.isEmpty() ? 2 : kTaskPartial;
         refreshPresetEditFlags();
-        co_return presetTaskState == 2;
+        co_return m_presetTaskState == 2;
     } catch (const std::exception &e) {
         logLine("_zyvoInitPreset error: ", errorText(e));
-        presetTaskState = kTaskFailed;
+        m_presetTaskState = kTaskFailed;
         co_return false;
     }
-}
-
-QList<int> Qt40StateModel::missingPresets() const {
-    QList<int> out;
-    for (int i = 0; i < kPresetTotal; ++i) {
-        if (i >= int(m_presets.size()) || !m_presets[std::size_t(i)]) out << i;
-    }
-    return out;
 }
 
 void Qt40Controller::applyCurrentPresetFromList() {
     if (!m_state) return;
     const int n = m_state->presetNumber14();
     m_state->setPresetNumber14(n);
-    if (!currentBankPreset() && presetAtNumber14(n)) applyPresetGroup(copyPresetGroup(*presetAtNumber14(n)));
-    selectScene(0, false);
-    selectChainItem(int(m_state->blockSlot.value()), false, {}, false);
+    if (!editableBankPreset() && editablePresetAt(n)) applyPresetGroup(copyPresetGroup(*editablePresetAt(n)));
+    m_commands.selectScene(0, false);
+    m_commands.selectChainItem(int(m_state->blockSlot.value()), false, {}, false);
     refreshPresetEditFlags();
 }
 
@@ -475,28 +440,28 @@ QCoro::Task<void> Qt40Controller::retryListRead(ListReadReport::List list) {
 
 QCoro::Task<void> Qt40Controller::runIrInit() {
     const QPointer<QObject> alive(this);
-    ++runningBackgroundTasks;
+    ++m_runningBackgroundTasks;
     auto reading = readWithOneRetry(this, [this] { return runIrInitBody(); }, [] { return true; });
     co_await reading;
     if (!alive) co_return;
-    reportListRead({ListReadReport::List::irSlots, irTaskState, irTaskState == 2 ? QList<int>() : m_missingIrSlots});
-    --runningBackgroundTasks;
+    reportListRead({ListReadReport::List::irSlots, m_irTaskState, m_irTaskState == 2 ? QList<int>() : m_missingIrSlots});
+    --m_runningBackgroundTasks;
 }
 
 QCoro::Task<bool> Qt40Controller::runIrInitBody() {
     using List = QList<std::optional<IrSlotListEntry>>;
     const QPointer<QObject> alive(this);
-    irTaskState = 1;
+    m_irTaskState = 1;
     // A list of empty places is no more read than an empty list.
     const auto nothingRead = [](const List &list) {
         return std::none_of(list.begin(), list.end(), [](const auto &e) { return e.has_value(); });
     };
     try {
-        auto awaited28 = readIrSlotLists();
+        auto awaited28 = m_commands.readIrSlotLists();
         auto lists = co_await awaited28;
         if (!alive) co_return false;
         if (nothingRead(lists.first) || nothingRead(lists.second)) {
-            auto awaited29 = readIrSlotLists();
+            auto awaited29 = m_commands.readIrSlotLists();
             lists = co_await awaited29;
             if (!alive) co_return false;
         }
@@ -508,280 +473,22 @@ QCoro::Task<bool> Qt40Controller::runIrInitBody() {
         }
         if (!isLinkConnected() || lists.first.isEmpty() || lists.second.isEmpty() ||
             (nothingRead(lists.first) && nothingRead(lists.second))) {
-            irTaskState = kTaskFailed;
+            m_irTaskState = kTaskFailed;
             co_return false;
         }
         setIrLists(lists.first, lists.second);
-        irTaskState = m_missingIrSlots.isEmpty() ? 2 : kTaskPartial;
+        m_irTaskState = m_missingIrSlots.isEmpty() ? 2 : kTaskPartial;
         refreshCabIrTextFieldQt40(true);
         refreshCabIrTextFieldQt40(false);
-        co_return irTaskState == 2;
+        co_return m_irTaskState == 2;
     } catch (const std::exception &e) {
         logLine("_irInit error: ", errorText(e));
-        if (alive) irTaskState = kTaskFailed;
+        if (alive) m_irTaskState = kTaskFailed;
         co_return false;
     }
 }
 
-QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>>
-Qt40Commands::readIrSlotLists() {
-    using List = QList<std::optional<IrSlotListEntry>>;
-    if (!isLinkConnected()) co_return std::make_pair(List(), List());
-    auto factoryTask = readIrSlots(0, 60, true);
-    auto userTask = readIrSlots(60, 60, false);
-    List factory = co_await factoryTask;
-    List user = co_await userTask;
-    co_return std::make_pair(factory, user);
-}
-
-QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Commands::readIrSlots(int first, int count, bool factory) {
-    using List = QList<std::optional<IrSlotListEntry>>;
-    if (!m_link) co_return List();
-    links::ProtocolLink *link = m_link;
-    IrSlotRangeRead spec;
-    spec.first = first;
-    spec.count = count;
-    spec.factory = factory;
-    spec.family = ir::IrFamily::Qt40;
-    spec.fetchCrcAndName = [link](int slot) -> QCoro::Task<std::optional<IrSlotListEntry>> {
-        // Runs on copies in its own frame: the closure may be gone after the first suspension.
-        return [](auto link, int slot) -> QCoro::Task<std::optional<IrSlotListEntry>> {
-            auto reading = ir::readIrCrcAndName(*link, slot);
-            auto record = co_await reading;
-            if (!record) co_return std::optional<IrSlotListEntry>();
-            IrSlotListEntry e;
-            e.slot = slot;
-            e.crc = quint32(record->crc.value());
-            e.nameBlock = record->name.data();
-            co_return e;
-        }(link, slot);
-    };
-    spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
-        // Runs on copies in its own frame: the closure may be gone after the first suspension.
-        return [](auto link, int slot) -> QCoro::Task<ir::IrSamplesRead> {
-            const ir::IrProgress noProgress;
-            auto reading = ir::readIrSamples(*link, ir::IrFamily::Qt40, slot, noProgress);
-            co_return co_await reading;
-        }(link, slot);
-    };
-    spec.isConnected = isLinkConnected;
-    spec.bleMidi = isBleMidiLink && isBleMidiLink();
-    spec.cacheDirectory = irCacheDirectory;
-    spec.maxUnanswered = kMaxUnansweredReads;
-    spec.backOffFirstMs = kBackOffFirstMs;
-    spec.backOffMaxMs = kBackOffMaxMs;
-    spec.alive = this;
-    auto reading = readIrSlotRange(spec);
-    co_return co_await reading;
-}
-
-// ---------------------------------------------------------------- preset selection and loading
-
-QCoro::Task<std::optional<QByteArray>> Qt40Commands::fetchOneScene(QString name, int command, QByteArray params, int timeout) {
-    std::optional<QByteArray> none;
-    if (!m_link) co_return none;
-    links::TransferOptions o;
-    o.params = params;
-    o.timeout = timeout;
-    o.name = name;
-    auto awaited32 = links::requestDeviceBytes(*m_link, command, o);
-    const QByteArray bytes = co_await awaited32;
-    if (bytes.size() < 6) co_return none;
-    co_return bytes;
-}
-
-QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::fetchPresetScenes(int n, int retries, QString suffix) {
-    (void)retries;
-    const QPointer<QObject> alive(this);
-    std::array<std::optional<QByteArray>, 3> scenes;
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<QCoro::Task<std::optional<QByteArray>>> tasks;
-        for (int s = 0; s < 3; ++s) {
-            const QString name = QStringLiteral("getOnePreset-%1-%2-%3").arg(s).arg(n).arg(suffix);
-            ++m_presetSceneReads;
-            tasks.push_back(fetchOneScene(name, Qt40Command::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s), 10000));
-        }
-        for (int s = 0; s < 3; ++s) {
-            auto r = co_await tasks[s];
-            if (r) scenes[s] = r;
-        }
-        if (!alive) co_return Qt40PresetGroupPtr();
-        if (scenes[0] && scenes[1] && scenes[2]) co_return presetGroupFromScenes(n, scenes);
-    }
-    co_return Qt40PresetGroupPtr();
-}
-
-QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::fetchCurrentPresetScenes(QString name, int retries) {
-    (void)retries;
-    std::array<std::optional<QByteArray>, 3> scenes;
-    const QString requestName = name.isEmpty() ? QStringLiteral("getCurrentPresetInit") : name;
-    for (int s = 0; s < 3; ++s) {
-        auto read = fetchOneScene(requestName, Qt40Command::currentPreset, threeBytes(0, 0, s), 3000);
-        scenes[s] = co_await read;
-    }
-    co_return presetGroupFromScenes(0, scenes);
-}
-
-QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::refreshCurrentPreset(bool option, bool onlyRequested, bool merge,
-                                                                      std::optional<int> scene) {
-    (void)option;
-    const QPointer<QObject> alive(this);
-    std::array<std::optional<QByteArray>, 3> scenes;
-    const int currentScene = m_state ? int(m_state->scene.value()) : 0;
-    for (int j = 0; j < 3; ++j) {
-        if (onlyRequested && scene != j) continue;
-        if (!onlyRequested && scene && j != currentScene) continue;
-        const QString name = scene ? QStringLiteral("getCurrentPreset_sence_%1").arg(*scene) : QStringLiteral("getCurrentPreset");
-        auto awaited33 = fetchOneScene(name, Qt40Command::currentPreset, threeBytes(0, 0, j), 3000);
-        scenes[j] = co_await awaited33;
-        if (!alive) co_return Qt40PresetGroupPtr();
-    }
-    auto reading = presetGroupFromScenes(0, scenes);
-    if (merge && m_group) {
-        auto copy = copyPresetGroup(*m_group);
-        const int place = scene.value_or(currentScene);
-        if (place >= 0 && place <= 2 && reading->scenes[place]) copy->scenes[place] = catalog::copyPresetStruct(*reading->scenes[place]);
-        applyPresetGroup(copy);
-        refreshPresetEditFlags();
-    }
-    co_return reading;
-}
-
-void Qt40Commands::restartExtrasTimer(int m, bool withTarget) {
-    m_extrasTimer.cancel();
-    const QPointer<QObject> alive(this);
-    m_extrasTimer = engine::timers().singleShot(160, this, [this, alive, m, withTarget] {
-        if (!alive || presetNumber14() != m) return;
-        loadPresetSceneExtras(m, withTarget ? m_group : nullptr);
-    });
-}
-
-QCoro::Task<void> Qt40Commands::setPresetIndex(int n, bool send, bool reload, bool awaitExtras) {
-    const QPointer<QObject> alive(this);
-    bool runReload = reload;
-    if (presetNumber14() != n) {
-        try {
-            if (!m_state) m_state = std::make_unique<Qt40DeviceState>();
-            m_state->setPresetNumber14(n);
-            Qt40PresetGroupPtr record;
-            if (const auto *stored = presetAtNumber14(n)) record = copyPresetGroup(*stored);
-            const int scene = int(m_state->scene.value());
-            std::optional<TempoTriple> triple = m_globalTempo;
-            if (!triple && record && scene >= 0 && scene <= 2 && record->scenes[scene]) {
-                const auto &copy = *record->scenes[scene];
-                triple = TempoTriple{int(copy.tempoHigh.value()), int(copy.tempoLow.value()), int(copy.tempoOption.value())};
-            }
-            if (triple) {
-                BpmOptions o;
-                o.send = false;
-                o.triple = triple;
-                o.record = record;
-                auto awaited34 = setPresetBpm(triple->option, o);
-                co_await awaited34;
-                if (!alive) co_return;
-            }
-            applyPresetGroup(record);
-            refreshPresetEditFlags();
-            const int m = n;
-            if (send) {
-                sendControlChange(Qt40Cc::presetBank, n / 3);
-                sendControlChange(Qt40Cc::presetInBank, n % 3);
-                runReload = true;
-            }
-            if (awaitExtras) {
-                co_await engine::timers().sleep(160, this);
-                auto awaited35 = loadPresetSceneExtras(m, send ? nullptr : record);
-                co_await awaited35;
-                if (!alive) co_return;
-            } else {
-                restartExtrasTimer(m, !send);
-            }
-        } catch (const std::exception &e) {
-            logLine("setPresetIndex error ", errorText(e));
-        }
-    }
-    if (runReload) {
-        auto reloading = reloadPreset(n, false, true);
-        co_await reloading;
-    }
-}
-
-QCoro::Task<void> Qt40Commands::reloadPreset(int n, bool force, bool applyWhenCurrent) {
-    const QPointer<QObject> alive(this);
-    const QString tag = QStringLiteral("loading3");
-    const auto current = presetNumber14();
-    if (current && presetAtNumber14(*current) && !force) {
-        uiPort().dismissLoading(tag);
-        co_return;
-    }
-    co_await engine::timers().sleep(1000, this);
-    uiPort().showLoading(tag);
-    ++m_busy;
-    try {
-        co_await engine::timers().sleep(3000, this);
-        auto awaited36 = fetchPresetToStore(n, applyWhenCurrent);
-        co_await awaited36;
-        if (!alive) co_return;
-        const QString name = QStringLiteral("setPresetIndex_getCurrentPresetInit");
-        auto awaited37 = fetchCurrentPresetScenes(name, 7);
-        auto group = co_await awaited37;
-        if (!alive) co_return;
-        applyPresetGroup(group);
-        if (m_state) selectChainItem(int(m_state->blockSlot.value()), false);
-        selectScene(m_state ? int(m_state->scene.value()) : 0, false);
-        bumpPageRevision();
-    } catch (const std::exception &e) {
-        logLine("setPresetIndex error ", errorText(e));
-    }
-    --m_busy;
-    if (m_busy <= 0) {
-        m_busy = 0;
-        uiPort().dismissLoading(tag);
-    }
-}
-
-QCoro::Task<void> Qt40Commands::fetchPresetToStore(int n, bool applyWhenCurrent) {
-    const QPointer<QObject> alive(this);
-    auto awaited38 = fetchPresetScenes(n, 6);
-    auto record = co_await awaited38;
-    if (!alive) co_return;
-    if (record) {
-        storePreset(n, record);
-        if (presetNumber14() == n && applyWhenCurrent) applyPresetGroup(copyPresetGroup(*record));
-    }
-    refreshPresetEditFlags();
-}
-
-void Qt40Controller::attachToLink(links::ProtocolLink *link) {
-    if (m_link) m_link->removeMessageListener(this);
-    setLink(link);
-    if (link) link->addMessageListener(this);
-}
-
-void Qt40Controller::onSpecialCommandMessage(const links::DeviceMessageEvent &event) {
-    forwardFactoryResetReport(*this, frame::FamilySlot::First, event);
-}
-
-void Qt40Controller::onControlChangeMessage(const links::DeviceMessageEvent &event) {
-    const QByteArray &m = event.message;
-    if (m.size() < 3 || (quint8(m[0]) & 0x0F) != kChannel) return;
-    m_ccHandler->handleDeviceControlChange(m);
-}
-
-void Qt40Controller::applyReportedSetting(int address, int value) {
-    if (!m_settings) return;
-    const int block = (address >> 4) & 0x07;
-    int index = address & 0x0F;
-    // Block G is addressed only by its byte 2 (address 80).
-    if (block == 5) {
-        if (index != 0) return;
-        index = 2;
-    }
-    static const int kSizes[] = {7, 12, 15, 15, 6, 3};
-    if (block > 5 || index >= kSizes[block]) return;
-    m_settings->fieldAs<codec::ByteBlockField>(block + 1)->setByteAt(index, quint8(value & 0x7F));
-    notifyUnlessDisposed();
-}
+// ---------------------------------------------------------------- the connect router's steps
 
 QCoro::Task<void> Qt40Controller::prepare() { co_return; }
 
@@ -796,57 +503,5 @@ QCoro::Task<frame::OperationResult<>> Qt40Controller::confirm() {
 }
 
 QCoro::Task<void> Qt40Controller::finish() { co_return; }
-
-QCoro::Task<void> Qt40Controller::onDevicePresetChanged(QByteArray message) {
-    if (suppressDevicePresetChange || message.size() < 3) co_return;
-    const QPointer<QObject> alive(this);
-    const int n = quint8(message[0]) * 128 + quint8(message[2]);
-    auto awaited40 = setPresetIndex(n, false);
-    co_await awaited40;
-    if (!alive) co_return;
-    refreshPresetEditFlags();
-    auto awaited41 = reloadPreset(n, true, false);
-    co_await awaited41;
-    if (!alive || !m_state) co_return;
-    if (m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()) {
-        const auto selectedType = m_chain[*m_selectedItemSlot].type;
-        const auto selectedModel = m_selectedModel;
-        const auto *p = currentBankPreset();
-        for (int i = 0; i < m_chain.size(); ++i) {
-            const std::optional<int> model = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, i)[2])) : std::nullopt;
-            if (m_chain[i].type == selectedType && model == selectedModel) {
-                selectChainItem(i, true, {}, true);
-                co_return;
-            }
-        }
-    }
-    selectChainItem(int(m_state->blockSlot.value()), true, {}, false);
-}
-
-QCoro::Task<void> Qt40Controller::onDeviceSceneDataChanged(QByteArray message) {
-    const QPointer<QObject> alive(this);
-    const std::optional<int> r = message.size() > 4 ? std::optional<int>(quint8(message[4])) : std::nullopt;
-    const auto *p = currentBankPreset();
-    const int slot = m_state ? int(m_state->blockSlot.value()) : 0;
-    const std::optional<int> selectedByte = p ? std::optional<int>(int(p->layoutMode.value())) : std::nullopt;
-    const std::optional<int> model = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, slot)[2])) : std::nullopt;
-    if (!isBleMidiLink()) {
-        auto awaited42 = refreshCurrentPreset();
-        auto reading = co_await awaited42;
-        if (!alive) co_return;
-        applyPresetGroup(reading);
-        refreshPresetEditFlags();
-    } else {
-        const int scene = (!r || *r > 2) ? (m_state ? int(m_state->scene.value()) : 0) : *r;
-        auto awaited43 = refreshCurrentPreset(true, false, true, scene);
-        co_await awaited43;
-        if (!alive) co_return;
-        refreshPresetEditFlags();
-    }
-    const auto *after = currentBankPreset();
-    const std::optional<int> selectedAfter = after ? std::optional<int>(int(after->layoutMode.value())) : std::nullopt;
-    const std::optional<int> modelAfter = after ? std::optional<int>(quint8(catalog::presetBlockBytes(*after, slot)[2])) : std::nullopt;
-    if (selectedAfter != selectedByte || modelAfter != model) selectChainItem(slot, true, {}, false);
-}
 
 } // namespace zyvo::control

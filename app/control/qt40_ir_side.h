@@ -37,7 +37,7 @@ void setQt40IrParam(Qt40Commands &controller, Qt40IrParam param, bool leftSide, 
 
 // The IR side the cabinet panel shows: the stored side, set back to the first side (and 0 returned) while
 // the chain's cabinet block is mono; the stored value unchanged while the chain has no cabinet block.
-int cabBlockStoredValue(Qt40Commands &controller);
+int cabBlockStoredValue(const Qt40StateModel &controller);
 
 // Gives the controller its IR import and export (the side's user slot from a picked WAV file, the side's IR
 // saved as a WAV file) over the audio-file plugin of the application, and the IR transfer state they keep.

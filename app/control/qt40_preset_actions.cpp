@@ -34,18 +34,18 @@ QCoro::Task<bool> writeCopyAndPause(Qt40Commands *controller, QPointer<QObject> 
 } // namespace
 
 QCoro::Task<bool> saveQt40PresetToSlot(Qt40Commands &controller, const catalog::Qt40PresetGroup *group, int slot) {
-    if (!group || slot < 0 || slot >= Qt40Commands::kPresetTotal || !controller.link()) co_return false;
+    if (!group || slot < 0 || slot >= Qt40StateModel::kPresetTotal || !controller.model().link()) co_return false;
     const QPointer<QObject> alive(&controller);
     auto copy = copyPresetGroup(*group);
     copy->index = slot;
     // The slot's old preset stays the editor's until the device has confirmed every scene of the new one.
     SlotSavePlan plan;
     plan.slotLabel = bankSlotLabel(slot);
-    const catalog::Qt40PresetGroup *held = controller.presetAtNumber14(slot);
+    const catalog::Qt40PresetGroup *held = controller.model().presetAtNumber14(slot);
     if (held && held->scenes[0] && held->scenes[1] && held->scenes[2]) plan.old.emplace();
     for (int s = 0; s < 3; ++s) {
-        if (plan.old) plan.old->append(Qt40Commands::presetCopyBytesFor(*held->scenes[s], controller.firmwareVersion));
-        plan.fresh << (copy->scenes[s] ? Qt40Commands::presetCopyBytesFor(*copy->scenes[s], controller.firmwareVersion)
+        if (plan.old) plan.old->append(Qt40Commands::presetCopyBytesFor(*held->scenes[s], controller.model().firmwareVersion()));
+        plan.fresh << (copy->scenes[s] ? Qt40Commands::presetCopyBytesFor(*copy->scenes[s], controller.model().firmwareVersion())
                                        : QByteArray());
     }
     Qt40Commands *c = &controller;
@@ -55,8 +55,7 @@ QCoro::Task<bool> saveQt40PresetToSlot(Qt40Commands &controller, const catalog::
     const SlotSaveEnd end = co_await saving;
     if (!alive) co_return false;
     if (end == SlotSaveEnd::saved) {
-        controller.storePreset(slot, copyPresetGroup(*copy));
-        controller.refreshPresetEditFlags();
+        controller.storeConfirmedPreset(slot, copyPresetGroup(*copy), false);
         co_return true;
     }
     if (end == SlotSaveEnd::left) {
@@ -64,7 +63,7 @@ QCoro::Task<bool> saveQt40PresetToSlot(Qt40Commands &controller, const catalog::
         // The edits in the editor stay: only the stored copy follows the device.
         auto reading = rereadSlotQt40(controller, slot, false);
         co_await reading;
-        if (!!alive) controller.refreshPresetEditFlags();
+        if (!!alive) controller.refreshPresetState();
     }
     co_return false;
 }
@@ -74,8 +73,7 @@ QCoro::Task<void> rereadSlotQt40(Qt40Commands &controller, int slot, bool showIf
     auto reading = controller.fetchPresetScenes(slot);
     auto onDevice = co_await reading;
     if (!alive) co_return;
-    controller.storePreset(slot, onDevice);
-    if (showIfCurrent && onDevice && controller.presetNumber14() == slot) controller.applyPresetGroup(copyPresetGroup(*onDevice));
+    controller.storeConfirmedPreset(slot, onDevice, showIfCurrent);
 }
 
 Qt40GroupIrSlots qt40GroupIrSlots(const Qt40StateModel &, const catalog::Qt40PresetGroup &group) {
@@ -107,9 +105,9 @@ bool qt40SlotCarriesOwnIr(const Qt40StateModel &controller, int slot) {
 void setPresetLevel(Qt40Commands &controller, std::optional<int> level) {
     if (!level) return;
     const int l = std::clamp(*level, 0, 100);
-    if (auto *p = controller.currentBankPreset()) p->level.setValue(l);
-    controller.showPresetLevelDb();
-    controller.sendControlChange(Qt40Cc::presetLevel, l, false);
+    controller.storePresetLevel(l);
+    controller.refreshPresetState();
+    controller.sendPresetLevel(l);
 }
 
 std::optional<int> ctrlExpExtraItem(int type, int kind) {

@@ -9,7 +9,7 @@ namespace zyvo::control {
 Qt40Record120Refresh::Qt40Record120Refresh(Qt40Controller &controller) : QObject(&controller) {
     QPointer<Qt40Controller> owner(&controller);
     throttle.action = [owner] {
-        if (owner) owner->loadRecord120IfSupported();
+        if (owner) owner->commands().loadRecord120IfSupported();
     };
 }
 
@@ -26,10 +26,10 @@ void triggerRecord120Refresh(Qt40Controller &controller, const QVariant &event) 
 
 void wireRecord120Refresh(Qt40Controller &controller) {
     QPointer<Qt40Controller> owner(&controller);
-    QObject::connect(&controller.tempoText, &TextHolder::changed, &controller, [owner](const QString &text) {
+    QObject::connect(&controller.tempoText(), &TextHolder::changed, &controller, [owner](const QString &text) {
         // Until a record is held the initial read fetches it itself (emptied, then read up to twice), so the
         // tempo it shows on the way is no event.
-        if (!owner || !owner->record120) return;
+        if (!owner || !owner->record120()) return;
         triggerRecord120Refresh(*owner, text.isEmpty() ? QVariant() : QVariant(text));
     });
 }

@@ -4,11 +4,10 @@
 #include "app/catalog/qt40_models.h"
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/device_records.h"
-#include "app/codec/int_field.h"
 #include "app/codec/ir_records.h"
-#include "app/codec/struct_node.h"
 #include "app/control/family_controller.h"
 #include "app/control/ir_slot_entry.h"
+#include "app/control/qt40_device_records.h"
 #include "engine/timers.h"
 
 #include <QList>
@@ -23,26 +22,6 @@
 
 namespace zyvo::control {
 
-// The first family's device state as the device reports it (command 21): block slot, preset number in
-// two 7-bit halves, scene.
-class Qt40DeviceState : public codec::StructNode {
-public:
-    Qt40DeviceState() {
-        addFields({&blockSlot, &presetLow, &presetHigh, &scene});
-        computeLayout();
-    }
-    codec::Uint8Field blockSlot{0};
-    codec::Uint8Field presetLow{0};
-    codec::Uint8Field presetHigh{0};
-    codec::Uint8Field scene{0};
-    int presetNumber14() const { return int(presetHigh.value() & 0x7F) << 7 | int(presetLow.value() & 0x7F); }
-    void setPresetNumber14(int n) {
-        presetLow.setValue(n & 0x7F);
-        presetHigh.setValue((n >> 7) & 0x7F);
-    }
-    QString typeName() const override { return QStringLiteral("Qt40DeviceState"); }
-};
-
 using Qt40PresetGroupPtr = std::shared_ptr<catalog::Qt40PresetGroup>;
 // A separate group whose places are decoded from the given one's bytes.
 Qt40PresetGroupPtr copyPresetGroup(const catalog::Qt40PresetGroup &group);
@@ -56,26 +35,10 @@ Qt40PresetGroupPtr newDefaultPresetGroupQt40();
 int blockTypeCodeOf(const catalog::Qt40PresetRecord &preset, int n);
 void setBlockByte(catalog::Qt40PresetRecord &preset, int n, int offset, int value);
 
-struct BlackBoxGenRecord {
-    QByteArray header;
-    QByteArray block24;
-    QByteArray block8;
-    int tail = 0;
-    int count0() const { return block8.size() > 0 ? quint8(block8[0]) : 0; }
-    int count1() const { return block8.size() > 1 ? quint8(block8[1]) : 0; }
-};
-
-// How a background list read ended, with what it could not read (preset numbers or IR slots).
-struct Qt40ListReadReport {
-    enum class List { blackBox, presets, irSlots };
-    List list = List::presets;
-    int state = 2;
-    QList<int> missing;
-};
-
 // What the first family (QT-40) holds of its device: the device state, the edit buffer and the stored
 // presets, the effect chain built from the preset bytes, the IR lists and the texts the pages show. Pages
-// read it; only the commands and the controller change it.
+// read it through its const getters; only the start-up reader, the device's own reports and the commands'
+// confirmed writes change it (the classes named friends below, all in this folder).
 class Qt40StateModel : public FamilyController {
     Q_OBJECT
 public:
@@ -89,23 +52,28 @@ public:
     static constexpr int kTaskPartial = 4;
 
     // ---- state ----
-    Qt40DeviceState *deviceState() const { return m_state.get(); }
+    const Qt40DeviceState *deviceState() const { return m_state.get(); }
     bool hasDeviceState() const { return bool(m_state); }
     std::optional<int> presetNumber14() const { return m_state ? std::optional<int>(m_state->presetNumber14()) : std::nullopt; }
-    catalog::Qt40PresetGroup *currentGroup() const { return m_group.get(); }
+    const catalog::Qt40PresetGroup *currentGroup() const { return m_group.get(); }
     // Expires when the controller is destroyed (operations that outlive a dialog check it).
-    catalog::Qt40PresetRecord *currentBankPreset() const;
-    catalog::Qt40PresetGroup *presetAtNumber14(int n) const;
+    const catalog::Qt40PresetRecord *currentBankPreset() const { return editableBankPreset(); }
+    const catalog::Qt40PresetGroup *presetAtNumber14(int n) const;
     const std::vector<Qt40PresetGroupPtr> &presetList() const { return m_presets; }
-    codec::SystemSettingsQt40 *settings() const { return m_settings.get(); }
-    std::optional<QString> firmwareVersion;
-    std::optional<QString> deviceLanguage;
+    const codec::SystemSettingsQt40 *settings() const { return m_settings.get(); }
+    const std::optional<QString> &firmwareVersion() const { return m_firmwareVersion; }
+    const std::optional<QString> &deviceLanguage() const { return m_deviceLanguage; }
     bool firmwareAtLeast(const QString &version) const;
     // What the block catalogue needs of the device (firmware, language, the user amp slots).
     catalog::Qt40DeviceInfo qt40DeviceInfo() const;
 
     // ---- texts ----
-    TextHolder presetNameText, presetNumberText, levelText, tempoText, cabNameText, irNameText;
+    const TextHolder &presetNameText() const { return m_presetNameText; }
+    const TextHolder &presetNumberText() const { return m_presetNumberText; }
+    const TextHolder &levelText() const { return m_levelText; }
+    const TextHolder &tempoText() const { return m_tempoText; }
+    const TextHolder &cabNameText() const { return m_cabNameText; }
+    const TextHolder &irNameText() const { return m_irNameText; }
     int chainRevision() const { return m_chainRevision; }
     int looperRevision() const { return m_looperRevision; }
     QString cabOrIrName(bool isCab, std::optional<int> blockIndex = std::nullopt) const;
@@ -144,10 +112,10 @@ public:
     bool cabListChanging() const { return m_cabListChanging; }
     bool irListChanging() const { return m_irListChanging; }
     // The IR side the family home page's cabinet panel edits (0 the first IR, 1 the second); notifies when
-    // it changes. Read it through cabBlockStoredValue, which falls back to the first side on a mono block.
+    // it changes. A mono block has only the first side: see cabBlockStoredValue.
     int storedIrSide() const { return m_storedIrSide; }
     // The device's IR load state; 2 when no IR transfer is under way.
-    std::function<int()> irLoadState = [] { return 2; };
+    int irLoadState() const { return m_irLoadState ? m_irLoadState() : 2; }
 
     // ---- control-change state ----
     std::optional<std::pair<qint64, int>> lastBlockSelection() const { return m_lastBlockSelection; }
@@ -155,33 +123,40 @@ public:
     std::optional<int> presetExtraItem10() const { return m_item10; }
     bool checkSettingsReady() const;
     std::optional<TempoTriple> globalTempo() const { return m_globalTempo; }
-    QList<int> tempoPending;
-    int linkMode = 0; // the link-mode value whose 0 and 2 set the tempo write's two flags
+    const QList<int> &tempoPending() const { return m_tempoPending; }
+    int linkMode() const { return m_linkMode; } // the link-mode value whose 0 and 2 set the tempo write's two flags
 
     // ---- user amp names ----
-    QList<catalog::EffectModel> &ampEntries() { return m_ampEntries; }
     const QList<catalog::EffectModel> &ampEntries() const { return m_ampEntries; }
     // The content code of a captured model loaded into an amp entry, by entry position.
-    QMap<int, int> ampEntryKinds;
+    const QMap<int, int> &ampEntryKinds() const { return m_ampEntryKinds; }
 
     // ---- how the model sees the link (the start-up wiring sets them) ----
-    std::function<bool()> isDeviceReady = [] { return true; };
-    std::function<bool()> isLinkConnected = [] { return true; };
-    std::function<bool()> isBleMidiLink = [] { return false; };
+    bool isDeviceReady() const { return !m_isDeviceReady || m_isDeviceReady(); }
+    bool isLinkConnected() const { return !m_isLinkConnected || m_isLinkConnected(); }
+    bool isBleMidiLink() const { return m_isBleMidiLink && m_isBleMidiLink(); }
+    void setDeviceReadySource(std::function<bool()> f) { m_isDeviceReady = std::move(f); }
+    void setLinkConnectedSource(std::function<bool()> f) { m_isLinkConnected = std::move(f); }
+    void setBleMidiLinkSource(std::function<bool()> f) { m_isBleMidiLink = std::move(f); }
+    void setIrLoadStateSource(std::function<int()> f) { m_irLoadState = std::move(f); }
 
     // ---- list reads ----
-    int blackBoxTaskState = 0, presetTaskState = 0, irTaskState = 0;
-    int presetReadProgress = 0;
+    int blackBoxTaskState() const { return m_blackBoxTaskState; }
+    int presetTaskState() const { return m_presetTaskState; }
+    int irTaskState() const { return m_irTaskState; }
+    int presetReadProgress() const { return m_presetReadProgress; }
     // The presets and IR slots the last reads left empty.
     QList<int> missingPresets() const;
-    std::optional<int> blackBoxCount0, blackBoxCount1;
-    QList<std::shared_ptr<codec::BlackboxInfoT>> blackBoxList0, blackBoxList1;
-    std::optional<QByteArray> record120;
+    std::optional<int> blackBoxCount0() const { return m_blackBoxCount0; }
+    std::optional<int> blackBoxCount1() const { return m_blackBoxCount1; }
+    const QList<std::shared_ptr<codec::BlackboxInfoT>> &blackBoxList0() const { return m_blackBoxList0; }
+    const QList<std::shared_ptr<codec::BlackboxInfoT>> &blackBoxList1() const { return m_blackBoxList1; }
+    const std::optional<QByteArray> &record120() const { return m_record120; }
     // The current preset's link data as the device last reported it ("getCurrentPresetLink").
-    std::optional<QByteArray> currentPresetLink;
+    const std::optional<QByteArray> &currentPresetLink() const { return m_currentPresetLink; }
     // Every background task the read started, so a test (or the page) can wait for them.
-    int runningBackgroundTasks = 0;
-    bool suppressDevicePresetChange = false;
+    int runningBackgroundTasks() const { return m_runningBackgroundTasks; }
+    bool suppressDevicePresetChange() const { return m_suppressDevicePresetChange; }
     int busyCounter() const { return m_busy; }
 
     // ---- global settings ----
@@ -197,22 +172,25 @@ public:
     // the block).
     static int globalSettingAddress(GlobalSetting option, int itemIndex);
     static std::optional<std::pair<int, int>> globalSettingOffset(GlobalSetting option, int itemIndex);
+    // Whether selecting the option already mirrors its value into the stored settings.
+    static bool globalSettingSelectMirrors(GlobalSetting option);
     // The stored byte of an option's item; none while no settings are held or outside the block.
     std::optional<int> globalSettingByte(GlobalSetting option, int itemIndex) const;
-    std::optional<QVariant> pendingRecord;
-    QList<int> pendingItems;
+    const std::optional<QVariant> &pendingRecord() const { return m_pendingRecord; }
+    const QList<int> &pendingItems() const { return m_pendingItems; }
 
     // ---- looper and tuner ----
-    std::optional<std::array<int, 6>> loopState;
-    std::array<int, 5> tunerRecord{};
-    std::optional<int> looperStateNumber;
-    int looperField2Value = 0;
+    const std::optional<std::array<int, 6>> &loopState() const { return m_loopState; }
+    const std::array<int, 5> &tunerRecord() const { return m_tunerRecord; }
+    std::optional<int> looperStateNumber() const { return m_looperStateNumber; }
+    int looperField2Value() const { return m_looperField2Value; }
 
     // ---- device information (command 14) ----
     // Byte 1 of the short record (payload 1), the settings-information record (payload 4) and the model
     // information (payload 5, read but not applied by this family).
-    std::optional<int> modelInfoSecond;
-    std::optional<QByteArray> settingsInfo, modelInfoBytes;
+    std::optional<int> modelInfoSecond() const { return m_modelInfoSecond; }
+    const std::optional<QByteArray> &settingsInfo() const { return m_settingsInfo; }
+    const std::optional<QByteArray> &modelInfoBytes() const { return m_modelInfoBytes; }
 
 signals:
     void presetListChanged();
@@ -220,6 +198,19 @@ signals:
 protected:
     // Only the controller is built; the model and the commands are the views pages get of it.
     explicit Qt40StateModel(QObject *parent = nullptr);
+
+private:
+    // The reader, the device's reports and the commands' confirmed writes; a test puts the model into a
+    // state through Qt40StateSeam (tests/support), which calls the same update functions.
+    friend class Qt40Controller;
+    friend class Qt40Commands;
+    friend class Qt40DeviceCcHandler;
+    friend class Qt40Record120Refresh;
+    friend class Qt40IrSlotHost;
+    friend struct Qt40StateSeam;
+
+    catalog::Qt40PresetRecord *editableBankPreset() const;
+    catalog::Qt40PresetGroup *editablePresetAt(int n) const;
     void setDeviceState(std::unique_ptr<Qt40DeviceState> state) { m_state = std::move(state); }
     void resetPresetList();
     void storePreset(int n, Qt40PresetGroupPtr group);
@@ -242,15 +233,37 @@ protected:
     void raiseCabListFlag();
     void raiseIrListFlag();
 
+    std::optional<QString> m_firmwareVersion;
+    std::optional<QString> m_deviceLanguage;
+    TextHolder m_presetNameText, m_presetNumberText, m_levelText, m_tempoText, m_cabNameText, m_irNameText;
+    std::function<int()> m_irLoadState;
+    QList<int> m_tempoPending;
+    int m_linkMode = 0;
+    QMap<int, int> m_ampEntryKinds;
+    std::function<bool()> m_isDeviceReady, m_isLinkConnected, m_isBleMidiLink;
+    int m_blackBoxTaskState = 0, m_presetTaskState = 0, m_irTaskState = 0;
+    int m_presetReadProgress = 0;
+    std::optional<int> m_blackBoxCount0, m_blackBoxCount1;
+    QList<std::shared_ptr<codec::BlackboxInfoT>> m_blackBoxList0, m_blackBoxList1;
+    std::optional<QByteArray> m_record120;
+    std::optional<QByteArray> m_currentPresetLink;
+    int m_runningBackgroundTasks = 0;
+    bool m_suppressDevicePresetChange = false;
+    std::optional<QVariant> m_pendingRecord;
+    QList<int> m_pendingItems;
+    std::optional<std::array<int, 6>> m_loopState;
+    std::array<int, 5> m_tunerRecord{};
+    std::optional<int> m_looperStateNumber;
+    int m_looperField2Value = 0;
+    std::optional<int> m_modelInfoSecond;
+    std::optional<QByteArray> m_settingsInfo, m_modelInfoBytes;
+
     // The captured-model slots (kind 0 first, then kind 1 after them) whose header the last read did not get.
     QList<int> m_missingBlackBoxSlots;
     QList<int> m_missingIrSlots;
     // Scene records asked for by fetchPresetScenes, and where the running preset list read must stop.
     qint64 m_presetSceneReads = 0;
-    struct ListBudget {
-        qint64 endsAt = 0;
-        qint64 readsEnd = 0;
-    };
+    using ListBudget = Qt40ListBudget;
     std::optional<ListBudget> m_presetListBudget;
 
     std::unique_ptr<Qt40DeviceState> m_state;

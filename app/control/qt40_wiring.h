@@ -12,6 +12,7 @@ namespace zyvo::control {
 class Qt40Commands;
 class Qt40Controller;
 class Qt40StateModel;
+class FamilyController;
 struct Qt40CcViews;
 
 // What a family view does with its first-family controller, without the controller's whole header: the
@@ -22,6 +23,8 @@ void provideQt40Controller(frame::ServiceRegistry &registry, Qt40ControllerOptio
 Qt40Commands *findQt40Commands(frame::ServiceRegistry &registry);
 // None while nothing has read the controller.
 Qt40Commands *findCreatedQt40Commands(const frame::ServiceRegistry &registry);
+// The commands of a family controller that is the QT-40 one (a device context the shared pages hold).
+Qt40Commands *qt40CommandsOf(FamilyController *controller);
 Qt40CcViews &qt40CcViewsOf(Qt40Commands &controller);
 void disposeCreatedQt40Controller(const frame::ServiceRegistry &registry, TeardownPeers peers);
 

@@ -82,7 +82,10 @@ private:
 template <class Controller>
 SlotSyncHandler::Hooks listRereadHooks(Controller *c) {
     SlotSyncHandler::Hooks sync;
-    sync.isBleMidiLink = [c] { return c->isBleMidiLink && c->isBleMidiLink(); };
+    sync.isBleMidiLink = [c] {
+        if constexpr (std::is_member_function_pointer_v<decltype(&Controller::isBleMidiLink)>) return c->isBleMidiLink();
+        else return c->isBleMidiLink && c->isBleMidiLink();
+    };
     sync.refreshIr = [c](int) { return c->runIrInit(); };
     sync.refreshImages = [c](int) { return c->runBlackBoxInit(); };
     return sync;

@@ -37,9 +37,13 @@ RefreshTimer *refreshTimerOf(const FamilyController &c, bool create) {
     return t;
 }
 
+// The QT-40 commands' family-neutral part carries the timer and the notification.
+FamilyController &familyOf(FamilyController &c) { return c; }
+FamilyController &familyOf(Qt40Commands &c) { return c.familyPart(); }
+
 template <class C, class Read, class Store>
 void restartRefresh(C &controller, bool ble, Read read, Store store) {
-    auto *timer = refreshTimerOf(controller, true);
+    auto *timer = refreshTimerOf(familyOf(controller), true);
     timer->handle.cancel();
     QPointer<C> guard(&controller);
     timer->handle = engine::timers().singleShot(ble ? 500 : 160, timer, [guard, read, store]() {
@@ -49,7 +53,7 @@ void restartRefresh(C &controller, bool ble, Read read, Store store) {
             auto record = co_await reading;
             if (!g) co_return;
             st(*g, std::move(record));
-            g->notifyUnlessDisposed();
+            familyOf(*g).notifyUnlessDisposed();
         }(guard, read, store);
     });
 }
@@ -57,9 +61,9 @@ void restartRefresh(C &controller, bool ble, Read read, Store store) {
 } // namespace
 
 QCoro::Task<DeviceReplyResult> writeSystemSettings(Qt40Commands &controller, std::optional<QByteArray> data) {
-    if (!data && !controller.settings()) co_return failure(QStringLiteral("no system settings"));
-    const QByteArray bytes = data ? *data : controller.settings()->toBytes();
-    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
+    if (!data && !controller.model().settings()) co_return failure(QStringLiteral("no system settings"));
+    const QByteArray bytes = data ? *data : controller.model().settings()->toBytes();
+    auto sending = sendSystemSettingsBytes(controller.model().link(), bytes);
     co_return co_await sending;
 }
 
@@ -78,10 +82,10 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(StompCommands &controller) {
 }
 
 void scheduleSystemSettingsRefresh(Qt40Commands &controller) {
-    const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
+    const bool ble = controller.model().isBleMidiLink();
     restartRefresh(
         controller, ble, [](Qt40Commands &c) { return c.fetchSystemSettings(); },
-        [](Qt40Commands &c, std::unique_ptr<codec::SystemSettingsQt40> s) { c.setSettings(std::move(s)); });
+        [](Qt40Commands &c, std::unique_ptr<codec::SystemSettingsQt40> s) { c.storeSystemSettings(std::move(s)); });
 }
 
 void scheduleSystemSettingsRefresh(Rb7kCommands &controller) {

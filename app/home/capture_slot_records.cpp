@@ -9,7 +9,7 @@ namespace zyvo::home {
 std::function<void()> refreshRecord120Callback(control::Qt40Commands &controller) {
     QPointer<control::Qt40Commands> guard(&controller);
     return [guard] {
-        if (!guard || guard->record120) return;
+        if (!guard || guard->model().record120()) return;
         [](QPointer<control::Qt40Commands> c) -> QCoro::Task<void> {
             if (!c) co_return;
             auto loading = c->loadRecord120IfSupported();

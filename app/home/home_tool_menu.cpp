@@ -31,7 +31,7 @@ void toast(control::Qt40Commands &, const QString &text) { control::uiPort().sho
 
 QCoro::Task<void> saveQt40PresetWithToast(control::Qt40Commands &controller, int n) {
     const QPointer<QObject> alive(&controller);
-    auto *group = controller.currentGroup();
+    auto *group = controller.model().currentGroup();
     if (!group) co_return;
     control::uiPort().showLoading();
     auto writing = control::saveQt40PresetToSlot(controller, group, n);
@@ -50,7 +50,7 @@ QCoro::Task<void> saveAs(control::Qt40Commands &controller, HomePageHooks hooks,
         auto choosing = hooks.chooseSaveSlot(context);
         slot = co_await choosing;
     } else {
-        auto future = control::showQt40PresetListDialog(controller, qt40Text(QStringLiteral("Preset Save As")),
+        auto future = control::showQt40PresetListDialog(controller.model(), qt40Text(QStringLiteral("Preset Save As")),
                                                         QStringLiteral("Qt40SaveSlotDialog"));
         auto waiting = controls::waitDialog(future);
         const QVariant v = co_await waiting;
@@ -81,8 +81,8 @@ void runQt40ToolEntry(control::Qt40Commands &controller, Qt40ToolEntry entry, co
             hooks.savePreset(context);
             break;
         }
-        const auto n = controller.presetNumber14();
-        if (!n || !controller.presetAtNumber14(*n)) {
+        const auto n = controller.model().presetNumber14();
+        if (!n || !controller.model().presetAtNumber14(*n)) {
             toast(controller, qt40Text(QStringLiteral("Please select a preset to overwrite.")));
             break;
         }

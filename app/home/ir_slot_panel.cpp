@@ -674,8 +674,8 @@ IrSlotPanel::IrSlotPanel(control::FamilyController *notifier, IrPanelActions act
         if (m_actions.rename) m_actions.rename();
         if (m_actions.renameTo) m_actions.renameTo(m_chooser->field()->text());
     });
-    if (m_actions.nameHolder) {
-        connect(m_actions.nameHolder, &control::TextHolder::changed, this, [this](const QString &t) { m_chooser->showText(t); });
+    if (const control::TextHolder *shown = m_actions.nameHolder ? m_actions.nameHolder : m_actions.shownName) {
+        connect(shown, &control::TextHolder::changed, this, [this](const QString &t) { m_chooser->showText(t); });
     }
     if (m_notifier) connect(m_notifier, &control::FamilyController::changed, this, &IrSlotPanel::refresh);
     refresh();
@@ -981,7 +981,8 @@ void IrSlotPanel::refresh() {
     if (m_slotList && m_actions.slotNames) m_slotList->setItems(m_actions.slotNames(), s.slot);
     m_caption->setText(s.caption);
     m_chooser->setEditable(s.userSlot && !s.greyed);
-    m_chooser->showText(m_actions.nameHolder ? m_actions.nameHolder->text() : s.name);
+    const control::TextHolder *shown = m_actions.nameHolder ? m_actions.nameHolder : m_actions.shownName;
+    m_chooser->showText(shown ? shown->text() : s.name);
     // Before the names are read the field is empty: its hint shows the slot number meanwhile, and being only a
     // hint it never becomes the name that leaving the field would submit.
     m_chooser->field()->setPlaceholderText(s.slot >= 0 ? irSlotNumberText(s.slot) : QString());

@@ -104,6 +104,8 @@ struct IrPanelActions {
     std::function<controls::DialogFuturePtr()> showResponseList;
     // The side's editable name: the controller's text holder.
     control::TextHolder *nameHolder = nullptr;
+    // Or a name the field only shows (the rename gets the typed text through renameTo).
+    const control::TextHolder *shownName = nullptr;
     // The field was submitted or left.
     std::function<void()> rename;
     // Without a text holder: the field's text goes to this instead.

@@ -166,7 +166,7 @@ MidiSettingsView::MidiSettingsView(control::Qt40Commands *controller, Layout lay
     outer->addLayout(ranges);
     outer->addStretch(1);
 
-    if (m_controller) connect(m_controller, &control::FamilyController::changed, this, &MidiSettingsView::rebuild);
+    if (m_controller) connect(&m_controller->model(), &control::FamilyController::changed, this, &MidiSettingsView::rebuild);
     rebuild();
 }
 
@@ -178,10 +178,10 @@ int byteOf(const control::Qt40StateModel *c, int index) {
 }
 } // namespace
 
-QString MidiSettingsView::channelText() const { return midiChannelBoxText(byteOf(m_controller, 1)); }
-bool MidiSettingsView::firstSwitchOn() const { return byteOf(m_controller, 2) == 1; }
-bool MidiSettingsView::secondSwitchOn() const { return byteOf(m_controller, 3) == 1; }
-int MidiSettingsView::selectedRange() const { return byteOf(m_controller, 4); }
+QString MidiSettingsView::channelText() const { return midiChannelBoxText(byteOf(control::modelOf(m_controller), 1)); }
+bool MidiSettingsView::firstSwitchOn() const { return byteOf(control::modelOf(m_controller), 2) == 1; }
+bool MidiSettingsView::secondSwitchOn() const { return byteOf(control::modelOf(m_controller), 3) == 1; }
+int MidiSettingsView::selectedRange() const { return byteOf(control::modelOf(m_controller), 4); }
 
 QString MidiSettingsView::rangeCaption() const {
     if (plainChineseLocale()) return qt40Text(QStringLiteral("Program Change"));
@@ -256,7 +256,7 @@ void MidiSettingsView::openChannelPicker() {
     const PickerGeometry g = pickerGeometry(m_channelBox->width() / unit, width() / unit);
     controls::OptionPickerParams params;
     params.options = midiChannelLabels();
-    params.currentText = midiChannelLabels().value(byteOf(m_controller, 1));
+    params.currentText = midiChannelLabels().value(byteOf(control::modelOf(m_controller), 1));
     params.width = g.width;
     params.tag = QString::fromLatin1(kPickerTag);
     // The grids follow the family theme: a theme change while the picker is open shows it again.

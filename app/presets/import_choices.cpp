@@ -301,7 +301,7 @@ std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &
                              QStringLiteral("File"), QStringLiteral("Device")};
             // The file's presets beside the device presets they replace, slot by slot.
             if (const TransferList presets = presetFileEntries(bundle)) {
-                const auto &list = ctl->presetList();
+                const auto &list = ctl->model().presetList();
                 for (const auto &r : *presets) {
                     q.fileItems << r.label;
                     QString name;
@@ -326,14 +326,14 @@ std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &
                                     appText(QStringLiteral("OK")), appText(QStringLiteral("Cancel")),
                                     QStringLiteral("Image"), QStringLiteral("Device")};
                 // A deep image the device's firmware cannot take is marked; the import leaves it out.
-                const std::optional<QString> firmware = ctl->firmwareVersion;
+                const std::optional<QString> firmware = ctl->model().firmwareVersion();
                 const auto rows = userAmpFileEntries(bundle, [firmware](const codec::BlackboxInfoT &header) {
                     return userAmpSlotAccepted(header, firmware, nullptr);
                 });
                 for (const auto &r : *rows)
                     amps.fileItems << (r.label.isEmpty() ? QStringLiteral("--") : r.label) +
                                           (r.imageUsable.value_or(true) ? QString() : QStringLiteral(" (v1.1.1)"));
-                amps.deviceItems = labelsAt(deviceUserAmpEntries(ctl->blackBoxList0), *rows);
+                amps.deviceItems = labelsAt(deviceUserAmpEntries(ctl->model().blackBoxList0()), *rows);
                 auto askingAmps = askImportQuestion(amps);
                 selection.isImage = co_await askingAmps;
                 if (!ctl) co_return std::nullopt;
@@ -357,7 +357,7 @@ std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &
                     TransferList places = rows;
                     if (places && !left)
                         for (auto &r : *places) r.index -= kQt40FirstUserIrSlot;
-                    irs.deviceItems = labelsAt(deviceIrEntries(ctl->userIrEntriesQt40()), places.value_or(QList<TransferEntry>{}));
+                    irs.deviceItems = labelsAt(deviceIrEntries(ctl->model().userIrEntriesQt40()), places.value_or(QList<TransferEntry>{}));
                 }
                 auto askingIrs = askImportQuestion(irs);
                 selection.isLeftIR = selection.isRightIR = co_await askingIrs;

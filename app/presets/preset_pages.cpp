@@ -343,9 +343,9 @@ SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Commands *controller, b
     SlotPickerConfig c;
     c.title = appText(QStringLiteral("Import preset"));
     c.buttonLabel = appText(QStringLiteral("IMPORT"));
-    c.rowCount = controller ? int(controller->presetList().size()) : 0;
+    c.rowCount = controller ? int(controller->model().presetList().size()) : 0;
     c.action = pickOnly ? SlotPickerConfig::Action::Return : SlotPickerConfig::Action::DirectImport;
-    c.nameOf = qt40Names(controller, false);
+    c.nameOf = qt40Names(control::modelOf(controller), false);
     c.importedToast = appText(QStringLiteral("Import successful"));
     c.source = std::move(source);
     QPointer<control::Qt40Commands> ctl = controller;

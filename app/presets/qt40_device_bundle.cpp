@@ -16,7 +16,7 @@ constexpr int kPresetLinkAttempts = 2;
 
 QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::Qt40Commands &controller) {
     std::optional<QByteArray> none;
-    links::ProtocolLink *link = controller.link();
+    links::ProtocolLink *link = controller.model().link();
     if (!link) co_return none;
     const QString name = QStringLiteral("getCurrentPresetLink");
     for (int attempt = 0; attempt < kPresetLinkAttempts; ++attempt) {
@@ -34,7 +34,7 @@ QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::Qt40Comma
         const QVariant data = reply.value(QStringLiteral("data"));
         if (data.typeId() != QMetaType::QByteArray) continue;
         const QByteArray bytes = data.toByteArray();
-        controller.currentPresetLink = bytes;
+        controller.storeCurrentPresetLink(bytes);
         // A copy: the task's return moves from what it is given, and the kept bytes must stay.
         co_return std::optional<QByteArray>(bytes);
     }
@@ -42,12 +42,12 @@ QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::Qt40Comma
 }
 
 void fillFirmwareVersionQt40(PresetExportDataQt40 &record, const control::Qt40StateModel &controller) {
-    fillFirmwareVersionQt40(record, controller.firmwareVersion);
+    fillFirmwareVersionQt40(record, controller.firmwareVersion());
 }
 
 std::unique_ptr<PresetExportDataQt40> newPresetExportDataQt40(int userAmpCount, int leftIrCount, int rightIrCount,
                                                               int capacity, const control::Qt40StateModel &controller) {
-    return newPresetExportDataQt40(userAmpCount, leftIrCount, rightIrCount, capacity, controller.firmwareVersion);
+    return newPresetExportDataQt40(userAmpCount, leftIrCount, rightIrCount, capacity, controller.firmwareVersion());
 }
 
 } // namespace zyvo::presets

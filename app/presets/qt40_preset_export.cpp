@@ -87,7 +87,7 @@ int progressValue(int done, int total) {
 QCoro::Task<std::unique_ptr<codec::IrSlot>> buildIrSlot(control::Qt40Commands &controller, int index, bool left,
                                                         bool withoutSamples, Qt40ExportProgress progress, int done,
                                                         int total) {
-    const auto entries = controller.userIrEntriesQt40();
+    const auto entries = controller.model().userIrEntriesQt40();
     const int at = index - kQt40FirstUserIrSlot;
     if (at < 0 || at >= entries.size() || !entries[at]) throw std::runtime_error("Error: Ir is loading");
     const control::IrSlotListEntry entry = *entries[at];
@@ -98,10 +98,10 @@ QCoro::Task<std::unique_ptr<codec::IrSlot>> buildIrSlot(control::Qt40Commands &c
         samples = unitImpulseQt40();
     } else if (entry.samples.size() == std::size_t(codec::kIrSampleCount)) {
         samples = asFloats(entry.samples);
-    } else if (controller.link()) {
+    } else if (controller.model().link()) {
         const auto kind = left ? control::UploadKind::LeftIr : control::UploadKind::RightIr;
         const QString name = entry.storedName();
-        auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Qt40, index,
+        auto reading = ir::readIrSamples(*controller.model().link(), ir::IrFamily::Qt40, index,
                                          [progress, kind, name, done, total](int package, int count) {
                                              if (!progress.update) return;
                                              progress.update(control::uploadProgressText(kind, name, package, count),
@@ -143,12 +143,12 @@ Qt40UsedItems qt40UsedItems(const control::Qt40StateModel &controller, const QLi
 }
 
 QCoro::Task<std::optional<std::vector<float>>> downloadQt40UserAmp(control::Qt40Commands &controller, int slot) {
-    if (!controller.link() || slot < 0 || slot >= controller.blackBoxList0.size() || !controller.blackBoxList0[slot])
+    if (!controller.model().link() || slot < 0 || slot >= controller.model().blackBoxList0().size() || !controller.model().blackBoxList0()[slot])
         co_return std::nullopt;
-    const std::shared_ptr<codec::BlackboxInfoT> header = controller.blackBoxList0[slot];
+    const std::shared_ptr<codec::BlackboxInfoT> header = controller.model().blackBoxList0()[slot];
     const QPointer<QObject> alive(&controller);
     try {
-        auto reading = downloadDataBlockFromDevice(*controller.link(), 0, slot, header->type.value() == 2,
+        auto reading = downloadDataBlockFromDevice(*controller.model().link(), 0, slot, header->type.value() == 2,
                                                    kQt40UserAmpWeights);
         auto values = co_await reading;
         if (!alive || !values) co_return std::nullopt;
@@ -167,24 +167,24 @@ QCoro::Task<std::unique_ptr<PresetExportDataQt40>> buildExportDataQt40(control::
                                                                        Qt40UserAmpDownload downloadAmp) {
     Qt40UsedItems before;
     for (int n : presetIndexes) {
-        const auto *group = presetAt(controller, n);
+        const auto *group = presetAt(controller.model(), n);
         if (!group) co_return std::unique_ptr<PresetExportDataQt40>();
         collectFromPreset(*group, before);
     }
     engine::zdebug(QStringLiteral("before irLeftIdxList :") + joined(before.leftIrs) + QStringLiteral(" irRightIdxList: ") +
                  joined(before.rightIrs) + QStringLiteral(" ampIdxList: ") + joined(before.amps));
-    const Qt40UsedItems used = qt40UsedItems(controller, presetIndexes);
+    const Qt40UsedItems used = qt40UsedItems(controller.model(), presetIndexes);
     engine::zdebug(QStringLiteral("irLeftIdxList :") + joined(used.leftIrs) + QStringLiteral(" irRightIdxList: ") +
                  joined(used.rightIrs) + QStringLiteral(" ampIdxList: ") + joined(used.amps));
 
     auto record = newPresetExportDataQt40(int(used.amps.size()), int(used.leftIrs.size()), int(used.rightIrs.size()),
-                                          singlePreset ? 1 : Qt40BundlePreset::kAllPresetCount, controller);
+                                          singlePreset ? 1 : Qt40BundlePreset::kAllPresetCount, controller.model().firmwareVersion());
     const int total = int(used.amps.size() + used.leftIrs.size() + used.rightIrs.size()) + 1;
     int done = 0;
 
     std::vector<std::unique_ptr<codec::StructNode>> presetsOut;
     for (int i = 0; i < presetIndexes.size(); ++i) {
-        const auto *group = presetAt(controller, presetIndexes[i]);
+        const auto *group = presetAt(controller.model(), presetIndexes[i]);
         auto preset = std::make_unique<Qt40BundlePreset>();
         preset->presetIndex.setValue(singlePreset ? presetIndexes[i] : i);
         for (int s = 0; s < 3; ++s)
@@ -213,8 +213,8 @@ QCoro::Task<std::unique_ptr<PresetExportDataQt40>> buildExportDataQt40(control::
     }
     for (int index : used.amps) {
         const int at = index - kQt40FirstUserAmpSlot;
-        if (at < 0 || at >= controller.blackBoxList0.size() || !controller.blackBoxList0[at]) co_return std::unique_ptr<PresetExportDataQt40>();
-        const std::shared_ptr<codec::BlackboxInfoT> header = controller.blackBoxList0[at];
+        if (at < 0 || at >= controller.model().blackBoxList0().size() || !controller.model().blackBoxList0()[at]) co_return std::unique_ptr<PresetExportDataQt40>();
+        const std::shared_ptr<codec::BlackboxInfoT> header = controller.model().blackBoxList0()[at];
         std::vector<float> weights;
         if (!withoutSamples) {
             if (header->blackBoxData) {
@@ -313,7 +313,7 @@ std::optional<QString> writePresetBundleQt40(PresetExportDataQt40 &record, const
     GeneralDataFileSpec spec;
     spec.folder = folder;
     spec.fileName = cleanPresetFileName(fileName);
-    spec.firmwareVersion = controller.firmwareVersion;
+    spec.firmwareVersion = controller.firmwareVersion();
     spec.presetBlocks = chunks->presets;
     spec.irBlocks = chunks->irs;
     spec.imageBlocks = chunks->images;
@@ -372,7 +372,7 @@ QCoro::Task<void> exportPresetsQt40(control::Qt40Commands &controller, QList<int
         int successes = 0, failures = 0;
         const QPointer<QObject> alive(&controller);
         for (int e : presetIndexes) {
-            const auto *group = presetAt(controller, e);
+            const auto *group = presetAt(controller.model(), e);
             if (!group) continue;
             Qt40ExportProgress progress;
             progress.update = [state](const QString &text, int value) {
@@ -393,7 +393,7 @@ QCoro::Task<void> exportPresetsQt40(control::Qt40Commands &controller, QList<int
             if (state) state->setTitle(fileName);
             Qt40BundleWriteOptions write;
             write.includeGlobalSettings = options.includeGlobalSettings;
-            const auto path = writePresetBundleQt40(*record, controller, *folder, fileName, options.fileKind, write);
+            const auto path = writePresetBundleQt40(*record, controller.model(), *folder, fileName, options.fileKind, write);
             if (!path) {
                 ++failures;
                 controls::showToast(fileName + QLatin1Char(' ') + appText(QStringLiteral("Failed to export!")));

@@ -44,8 +44,8 @@ namespace {
 // One scene copy into a stored slot, for as long as the controller is there.
 QCoro::Task<bool> writeStoredCopy(control::Qt40Commands *controller, QPointer<QObject> alive, QByteArray bytes,
                                   int slot, int scene) {
-    if (!alive || !controller->link()) co_return false;
-    auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, slot, scene, kStoredPresetCommand);
+    if (!alive || !controller->model().link()) co_return false;
+    auto saving = control::savePresetCopyToSlot(*controller->model().link(), bytes, slot, scene, kStoredPresetCommand);
     co_return co_await saving;
 }
 
@@ -53,9 +53,9 @@ QCoro::Task<bool> writeStoredCopy(control::Qt40Commands *controller, QPointer<QO
 
 QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Commands &controller, std::shared_ptr<Qt40BundlePreset> preset,
                                        int slot, bool showBusy) {
-    if (!preset || !controller.link() || slot < 0 || slot >= control::Qt40StateModel::kPresetTotal) co_return false;
+    if (!preset || !controller.model().link() || slot < 0 || slot >= control::Qt40StateModel::kPresetTotal) co_return false;
     const QPointer<QObject> alive(&controller);
-    const auto &list = controller.presetList();
+    const auto &list = controller.model().presetList();
     const catalog::Qt40PresetGroup *held = slot < int(list.size()) ? list[std::size_t(slot)].get() : nullptr;
     auto group = held ? control::copyPresetGroup(*held) : control::newDefaultPresetGroupQt40();
     group->index = slot;
@@ -65,10 +65,10 @@ QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Commands &controller, std::s
     if (held && held->scenes[0] && held->scenes[1] && held->scenes[2]) plan.old.emplace();
     for (int s = 0; s < 3; ++s) {
         auto &scene = group->scenes[std::size_t(s)];
-        if (plan.old) plan.old->append(control::Qt40Commands::presetCopyBytesFor(*scene, controller.firmwareVersion));
+        if (plan.old) plan.old->append(control::Qt40Commands::presetCopyBytesFor(*scene, controller.model().firmwareVersion()));
         if (!scene) scene = catalog::presetRecordFromBytes(control::qt40DefaultPresetBytes());
         scene->blocks.setData(preset->body(s).data());
-        plan.fresh << control::Qt40Commands::presetCopyBytesFor(*scene, controller.firmwareVersion);
+        plan.fresh << control::Qt40Commands::presetCopyBytesFor(*scene, controller.model().firmwareVersion());
     }
     control::Qt40Commands *c = &controller;
     plan.write = [c, alive, slot](QByteArray bytes, int scene) { return writeStoredCopy(c, alive, bytes, slot, scene); };
@@ -82,8 +82,7 @@ QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Commands &controller, std::s
     const control::SlotSaveEnd end = co_await saving;
     if (!alive) co_return false;
     if (end == control::SlotSaveEnd::saved) {
-        controller.storePreset(slot, group);
-        if (controller.presetNumber14() == slot) controller.applyPresetGroup(control::copyPresetGroup(*group));
+        controller.storeConfirmedPreset(slot, group);
         co_return true;
     }
     if (end == control::SlotSaveEnd::restored) co_return false;
@@ -96,10 +95,10 @@ QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Commands &controller, std::s
 QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Commands &controller, Qt40Bundle bundle,
                                                        Qt40ImportSelection selection, Qt40ImportOptions options) {
     using Result = frame::OperationResult<>;
-    links::ProtocolLink *link = controller.link();
+    links::ProtocolLink *link = controller.model().link();
     if (!link) co_return Result::fail(QStringLiteral("Import Preset failed"));
     const QPointer<QObject> alive(&controller);
-    const bool ble = controller.isBleMidiLink();
+    const bool ble = controller.model().isBleMidiLink();
 
     // Everything that can refuse the bundle is decided before the device hears of it.
     const int presetVersion = bundle.presetVersion();
@@ -154,7 +153,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Commands &co
                 codec::BlackboxInfoT header;
                 header.fromBytes(encodeBlackboxInfo(amp->info));
                 // A deep image needs firmware 1.1.1: on older firmware the slot keeps what it holds.
-                if (!userAmpSlotAccepted(header, controller.firmwareVersion, &skipped)) continue;
+                if (!userAmpSlotAccepted(header, controller.model().firmwareVersion(), &skipped)) continue;
                 up.headerBytes = encodeBlackboxInfo(header);
                 up.part = int(header.imageType.value());
                 up.isLast = header.type.value() == 2;
@@ -166,19 +165,19 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Commands &co
             UserAmpUploadSink sink;
             control::Qt40Commands *c = &controller;
             sink.storeHeader = [c, alive](int slot, const QByteArray &sent) {
-                if (!alive || slot < 0 || slot >= c->blackBoxList0.size()) return;
+                if (!alive || slot < 0 || slot >= c->model().blackBoxList0().size()) return;
                 auto header = std::make_shared<codec::BlackboxInfoT>();
                 header->fromBytes(sent.left(codec::BlackboxInfoT::kSize));
-                c->blackBoxList0[slot] = header;
+                c->storeUserAmpHeader(slot, header);
             };
             sink.setUserAmpModelEntry = [c, alive](int slot, const QString &, const std::vector<float> &weights) {
-                if (!alive || slot < 0 || slot >= c->blackBoxList0.size() || !c->blackBoxList0[slot]) return;
-                if (!weights.empty()) c->blackBoxList0[slot]->blackBoxData = weights;
+                if (!alive || slot < 0 || slot >= c->model().blackBoxList0().size() || !c->model().blackBoxList0()[slot]) return;
+                if (!weights.empty()) c->model().blackBoxList0()[slot]->blackBoxData = weights;
             };
             sink.toast = [](const QString &text) { controls::showToast(text); };
             if (skipped) {
                 engine::zlog(QStringLiteral("importQt40Bundle: deep images skipped, firmware ") +
-                             controller.firmwareVersion.value_or(QStringLiteral("null")));
+                             controller.model().firmwareVersion().value_or(QStringLiteral("null")));
                 controls::showToast(QStringLiteral("Deep images need firmware v1.1.1 or later; they were not imported."));
             }
             const int count = int(bundle.images.size());
@@ -215,7 +214,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Commands &co
                         fail(failure);
                         co_return false;
                     }
-                    auto entries = controller.userIrEntriesQt40();
+                    auto entries = controller.model().userIrEntriesQt40();
                     const int at = index - kQt40FirstUserIrSlot;
                     if (at < entries.size()) {
                         control::IrSlotListEntry entry;
@@ -223,7 +222,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Commands &co
                         entry.nameBlock = ir.name.data();
                         entry.samples.assign(samples.begin(), samples.end());
                         entries[at] = entry;
-                        controller.setIrLists(controller.cabModelEntriesQt40(), entries);
+                        controller.storeUserIrEntries(entries);
                     }
                     advance(progressText);
                 }
@@ -324,7 +323,7 @@ QCoro::Task<frame::OperationResult<>> importQt40PresetBytes(control::Qt40Command
             if (!slot) co_return Result::fail();
             selection.presetIndex = {*slot};
             if (options.confirmIrCover) {
-                const controls::IrCoverSettings question = qt40PresetIrCoverSettings(controller, *bundle);
+                const controls::IrCoverSettings question = qt40PresetIrCoverSettings(controller.model(), *bundle);
                 if (question.showLeft || question.showRight) {
                     auto asking = options.confirmIrCover(question);
                     const auto choice = co_await asking;

@@ -148,7 +148,7 @@ Qt40DisplayLevels::Qt40DisplayLevels(control::Qt40Commands *controller, bool cla
     }
     rebuild();
     if (controller) {
-        connect(controller, &control::FamilyController::changed, this, [this] {
+        connect(&controller->model(), &control::FamilyController::changed, this, [this] {
             rebuild();
             applyDeviceLevels();
         });
@@ -159,7 +159,7 @@ Qt40DisplayLevels::~Qt40DisplayLevels() = default;
 
 int Qt40DisplayLevels::storedLevel(int slider) const {
     if (!m_controller) return 0;
-    return blockByte(m_controller->settings(), qt40::kGeneral, slider == displayBrightness ? 2 : 3);
+    return blockByte(m_controller->model().settings(), qt40::kGeneral, slider == displayBrightness ? 2 : 3);
 }
 
 int Qt40DisplayLevels::levelOf(int slider, double position) {
@@ -218,7 +218,7 @@ void Qt40DisplayLevels::onChanged(int slider, double rounded) {
             if (!differs) return;
             send(slider, level, true);
             send(slider, level, false);
-            if (m_controller) m_controller->notifyUnlessDisposed();
+            if (m_controller) m_controller->refreshPresetState();
         },
         true);
 }
@@ -235,7 +235,7 @@ void Qt40DisplayLevels::onDragEnd(int slider, double rounded) {
     m_lastUser[slider] = level;
     send(slider, level, true);
     send(slider, level, false);
-    if (m_controller) m_controller->notifyUnlessDisposed();
+    if (m_controller) m_controller->refreshPresetState();
 }
 
 // ---------------------------------------------------------------- views

@@ -38,15 +38,21 @@ controls::DialogOptions resetDialogOptions() {
     return o;
 }
 
+// The QT-40 model is written only through its commands.
+void setResetState(control::FamilyController &controller, int state) { controller.factoryResetState = state; }
+void setResetState(control::Qt40Commands &controller, int state) { controller.setFactoryResetState(state); }
+const control::FamilyController &notifierOf(const control::FamilyController &controller) { return controller; }
+const control::FamilyController &notifierOf(const control::Qt40Commands &controller) { return controller.model(); }
+
 // Steps 1 and 2 of the show: false when the dialog is open already.
-bool markResetStarted(control::FamilyController &controller, const std::function<void()> &refresh) {
+template <class C> bool markResetStarted(C &controller, const std::function<void()> &refresh) {
     if (isFactoryResetDialogOpen()) return false;
-    controller.factoryResetState = factoryResetRunning;
+    setResetState(controller, factoryResetRunning);
     refresh();
     return true;
 }
 
-QCoro::Task<void> showResetDialog(control::FamilyController &controller, FactoryResetTexts texts,
+QCoro::Task<void> showResetDialog(const control::FamilyController &controller, FactoryResetTexts texts,
                                   FactoryResetLook look) {
     auto *view = new FactoryResetView(&controller, std::move(texts), std::move(look));
     auto future = controls::DialogLayer::instance().showCustom(view, resetDialogOptions());
@@ -60,7 +66,7 @@ template <class C> void onStatus(C &controller, const QByteArray &data, int inde
     if (status == 0) {
         showFactoryResetDialog(controller);
     } else if (status == 2) {
-        controller.factoryResetState = factoryResetDone;
+        setResetState(controller, factoryResetDone);
         refresh();
     }
 }
@@ -73,8 +79,8 @@ bool isFactoryResetDialogOpen() {
 }
 
 QCoro::Task<void> showFactoryResetDialog(control::Qt40Commands &controller) {
-    if (!markResetStarted(controller, [&controller] { controller.refreshPresetEditFlags(); })) co_return;
-    auto showing = showResetDialog(controller, qt40FactoryResetTexts(), qt40FactoryResetLook());
+    if (!markResetStarted(controller, [] {})) co_return;
+    auto showing = showResetDialog(controller.model(), qt40FactoryResetTexts(), qt40FactoryResetLook());
     co_await showing;
 }
 
@@ -91,7 +97,7 @@ QCoro::Task<void> showFactoryResetDialog(control::StompCommands &controller) {
 }
 
 void onFactoryResetStatus(control::Qt40Commands &controller, const QByteArray &data) {
-    onStatus(controller, data, 2, [&controller] { controller.refreshPresetEditFlags(); });
+    onStatus(controller, data, 2, [] {});
 }
 void onFactoryResetStatus(control::Rb7kCommands &controller, const QByteArray &data) {
     onStatus(controller, data, 0, [&controller] { controller.refreshChainState(); });
@@ -105,7 +111,7 @@ template <class C> void follow(C &controller) {
     // A family view built again over the same controller must not open a second path to the dialog.
     if (controller.property("followsFactoryReset").toBool()) return;
     controller.setProperty("followsFactoryReset", true);
-    QObject::connect(&controller, &control::FamilyController::factoryResetReported, &controller,
+    QObject::connect(&notifierOf(controller), &control::FamilyController::factoryResetReported, &controller,
                      [c = &controller](const QByteArray &data) { onFactoryResetStatus(*c, data); });
 }
 } // namespace
@@ -177,7 +183,7 @@ FactoryResetLook qt40FactoryResetLook() {
 
 // ---------------------------------------------------------------- view
 
-FactoryResetView::FactoryResetView(control::FamilyController *controller, FactoryResetTexts texts,
+FactoryResetView::FactoryResetView(const control::FamilyController *controller, FactoryResetTexts texts,
                                    FactoryResetLook look, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_texts(std::move(texts)), m_look(std::move(look)) {
     setObjectName(kFactoryResetDialogTag);

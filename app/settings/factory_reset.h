@@ -102,7 +102,7 @@ FactoryResetLook qt40FactoryResetLook();
 class FactoryResetView : public QWidget {
     Q_OBJECT
 public:
-    FactoryResetView(control::FamilyController *controller, FactoryResetTexts texts, FactoryResetLook look,
+    FactoryResetView(const control::FamilyController *controller, FactoryResetTexts texts, FactoryResetLook look,
                      QWidget *parent = nullptr);
     ~FactoryResetView() override;
     bool showsSuccess() const { return m_success; }
@@ -124,7 +124,7 @@ private:
     void typeNext();
     void animateSwitch();
     void switchTick(qint64 start);
-    QPointer<control::FamilyController> m_controller;
+    QPointer<const control::FamilyController> m_controller;
     FactoryResetTexts m_texts;
     FactoryResetLook m_look;
     bool m_success = false;

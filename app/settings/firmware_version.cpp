@@ -8,10 +8,10 @@ namespace zyvo::settings {
 
 QCoro::Task<bool> requestFirmwareVersion(control::Qt40Commands &controller) {
     QPointer<control::Qt40Commands> guard(&controller);
-    auto reading = control::readFirmwareText(controller, 5);
+    auto reading = control::readFirmwareText(controller.familyPart(), 5);
     const auto firmware = co_await reading;
     if (!guard || !firmware) co_return false;
-    guard->firmwareVersion = *firmware;
+    guard->storeFirmwareVersion(*firmware);
     co_return true;
 }
 

@@ -188,8 +188,8 @@ OutputModeSettings::OutputModeSettings(control::Qt40Commands *controller, QWidge
     }
     v->addStretch(1);
     if (controller) {
-        m_selected = storedOutputMode(*controller);
-        connect(controller, &control::FamilyController::changed, this, &OutputModeSettings::onControllerChanged);
+        m_selected = storedOutputMode(controller->model());
+        connect(&controller->model(), &control::FamilyController::changed, this, &OutputModeSettings::onControllerChanged);
     }
     rebuild();
 }
@@ -200,7 +200,7 @@ void OutputModeSettings::rebuild() {
 
 void OutputModeSettings::onControllerChanged() {
     if (!m_controller) return;
-    const auto mode = storedOutputMode(*m_controller);
+    const auto mode = storedOutputMode(m_controller->model());
     if (mode == m_selected) return;
     m_selected = mode;
     rebuild();

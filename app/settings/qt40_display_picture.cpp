@@ -273,7 +273,7 @@ Qt40DisplayPicturePanel::Qt40DisplayPicturePanel(control::Qt40Commands *controll
     m_status->setAlignment(Qt::AlignCenter);
     v->addWidget(m_status);
     v->addStretch(1);
-    if (controller) connect(controller, &control::FamilyController::changed, this, &Qt40DisplayPicturePanel::refresh);
+    if (controller) connect(&controller->model(), &control::FamilyController::changed, this, &Qt40DisplayPicturePanel::refresh);
     refresh();
 }
 
@@ -283,11 +283,11 @@ bool Qt40DisplayPicturePanel::tileSelected(int row, int option) const {
 
 void Qt40DisplayPicturePanel::refresh() {
     for (int row = 0; row < 2; ++row) {
-        const int stored = qt40SettingByte(m_controller, kQt40General, row == 0 ? kLayoutByte : kPictureByte);
+        const int stored = qt40SettingByte(control::modelOf(m_controller), kQt40General, row == 0 ? kLayoutByte : kPictureByte);
         for (int option = 0; option < 2; ++option)
             static_cast<ChoiceTile *>(m_tiles[std::size_t(row * 2 + option)])->setSelected(stored == option);
     }
-    const bool ble = m_controller && m_controller->isBleMidiLink && m_controller->isBleMidiLink();
+    const bool ble = m_controller && m_controller->model().isBleMidiLink() && m_controller->model().isBleMidiLink();
     m_upload->setVisible(!ble);
     m_upload->setEnabled(!m_uploading);
 }

@@ -58,7 +58,7 @@ QString sliderStyle() {
 
 // The controller's notifications refresh a panel for as long as both live.
 template <class Panel> void followController(Panel *panel, control::Qt40Commands *controller) {
-    if (controller) QObject::connect(controller, &control::FamilyController::changed, panel, &Panel::refresh);
+    if (controller) QObject::connect(&controller->model(), &control::FamilyController::changed, panel, &Panel::refresh);
 }
 
 // The transparent spacers that keep the filter columns lined up with the bands.
@@ -87,7 +87,7 @@ Qt40GlobalEqPanel::Qt40GlobalEqPanel(control::Qt40Commands *controller, QWidget 
         button->setObjectName(lpf ? QStringLiteral("lpfOnOff") : QStringLiteral("hpfOnOff"));
         const int byte = lpf ? kLpfOn : kHpfOn;
         connect(button, &QAbstractButton::clicked, this, [c, byte] {
-            sendQt40Setting(c, kQt40GlobalEq, byte, qt40SettingByte(c, kQt40GlobalEq, byte) == 0 ? 1 : 0);
+            sendQt40Setting(c, kQt40GlobalEq, byte, qt40SettingByte(control::modelOf(c), kQt40GlobalEq, byte) == 0 ? 1 : 0);
         });
         (lpf ? m_lpfButton : m_hpfButton) = button;
         col->addWidget(button, 0, Qt::AlignHCenter);
@@ -154,7 +154,7 @@ Qt40GlobalEqPanel::Qt40GlobalEqPanel(control::Qt40Commands *controller, QWidget 
 }
 
 void Qt40GlobalEqPanel::refresh() {
-    auto byte = [this](int i) { return qt40SettingByte(m_controller, kQt40GlobalEq, i); };
+    auto byte = [this](int i) { return qt40SettingByte(control::modelOf(m_controller), kQt40GlobalEq, i); };
     m_faders[0]->setValue(byte(0));
     m_faders[8]->setValue(byte(8));
     for (int i : {1, 2, 3, 4, 5, 6, 7, 9}) m_faders[std::size_t(i)]->setValue(eqGainDb(byte(i)));
@@ -218,7 +218,7 @@ Qt40ConsolePanel::Qt40ConsolePanel(control::Qt40Commands *controller, QWidget *p
         auto *mute = newOnOffButton(t("Mute"), this);
         mute->setObjectName(QStringLiteral("consoleMute%1").arg(s + 1));
         connect(mute, &QAbstractButton::clicked, this, [c, muteByte] {
-            sendQt40Setting(c, kQt40Console, muteByte, qt40SettingByte(c, kQt40Console, muteByte) == 0 ? 1 : 0);
+            sendQt40Setting(c, kQt40Console, muteByte, qt40SettingByte(control::modelOf(c), kQt40Console, muteByte) == 0 ? 1 : 0);
         });
         m_mutes[std::size_t(s)] = mute;
         col->addWidget(mute, 0, Qt::AlignHCenter);
@@ -298,7 +298,7 @@ Qt40ConsolePanel::Qt40ConsolePanel(control::Qt40Commands *controller, QWidget *p
 bool Qt40ConsolePanel::showsReampPicture() const { return m_usbBody->currentIndex() == 1; }
 
 void Qt40ConsolePanel::refresh() {
-    auto byte = [this](int i) { return qt40SettingByte(m_controller, kQt40Console, i); };
+    auto byte = [this](int i) { return qt40SettingByte(control::modelOf(m_controller), kQt40Console, i); };
     for (int s = 0; s < 5; ++s) {
         m_faders[std::size_t(s)]->setValue(byte(2 * s));
         showOnOff(m_mutes[std::size_t(s)], t("Mute"), byte(2 * s + 1) == 1, OnOffLook::red);
@@ -360,7 +360,7 @@ Qt40InputTrimPanel::Qt40InputTrimPanel(control::Qt40Commands *controller, QWidge
     refresh();
 }
 
-int Qt40InputTrimPanel::activeInput() const { return std::clamp(qt40SettingByte(m_controller, kQt40InputTrim, 0), 0, 5); }
+int Qt40InputTrimPanel::activeInput() const { return std::clamp(qt40SettingByte(control::modelOf(m_controller), kQt40InputTrim, 0), 0, 5); }
 
 double Qt40InputTrimPanel::sliderOpacity(int input) const {
     auto *e = qobject_cast<QGraphicsOpacityEffect *>(m_sliders[std::size_t(input)]->graphicsEffect());
@@ -370,7 +370,7 @@ double Qt40InputTrimPanel::sliderOpacity(int input) const {
 void Qt40InputTrimPanel::refresh() {
     const int active = activeInput();
     for (int i = 0; i < 6; ++i) {
-        const int stored = std::clamp(qt40SettingByte(m_controller, kQt40InputTrim, i + 1), 0, 24);
+        const int stored = std::clamp(qt40SettingByte(control::modelOf(m_controller), kQt40InputTrim, i + 1), 0, 24);
         auto *slider = m_sliders[std::size_t(i)];
         if (!slider->isSliderDown()) {
             const QSignalBlocker block(slider);
@@ -416,16 +416,16 @@ Qt40ExpPanel::Qt40ExpPanel(control::Qt40Commands *controller, QWidget *parent) :
     second->setStyleSheet(QStringLiteral("color: #BBBBBB; background: transparent;"));
     v->addWidget(second);
     v->addStretch(1);
-    if (controller && controller->settings()) {
+    if (controller && controller->model().settings()) {
         QStringList bytes;
-        for (int i = 0; i < 3; ++i) bytes << QString::number(qt40SettingByte(controller, kQt40Exp, i));
+        for (int i = 0; i < 3; ++i) bytes << QString::number(qt40SettingByte(control::modelOf(controller), kQt40Exp, i));
         engine::zdebug(QStringLiteral("expset [") + bytes.join(QStringLiteral(", ")) + QLatin1Char(']'));
     }
     followController(this, controller);
     refresh();
 }
 
-void Qt40ExpPanel::refresh() { m_switch->setOn(qt40SettingByte(m_controller, kQt40Exp, kExpByte) != 0); }
+void Qt40ExpPanel::refresh() { m_switch->setOn(qt40SettingByte(control::modelOf(m_controller), kQt40Exp, kExpByte) != 0); }
 
 // ---------------------------------------------------------------- other settings
 
@@ -534,15 +534,15 @@ QStringList Qt40OtherSettingsPanel::versionLines() const {
 }
 
 void Qt40OtherSettingsPanel::refresh() {
-    const bool have = m_controller && m_controller->settings();
+    const bool have = m_controller && m_controller->model().settings();
     for (int i = 0; i < 5; ++i) {
         const OtherRow &r = kOtherRows[i];
-        m_rows[std::size_t(i)]->setValue(have && qt40SettingByte(m_controller, r.option, r.byte) == 0);
+        m_rows[std::size_t(i)]->setValue(have && qt40SettingByte(control::modelOf(m_controller), r.option, r.byte) == 0);
     }
     const auto &held = frame::appLocaleHolder().locale();
     m_language->setText(appLanguageName(held ? *held : frame::currentAppLocale()));
     const QStringList lines = versionLinesFor(frame::appVersionName(), frame::appBuildNumber(),
-                                              m_controller ? m_controller->firmwareVersion : std::nullopt);
+                                              m_controller ? m_controller->model().firmwareVersion() : std::nullopt);
     for (std::size_t i = 0; i < m_versionLabels.size(); ++i) {
         m_versionLabels[i]->setVisible(int(i) < lines.size());
         if (int(i) < lines.size()) m_versionLabels[i]->setText(lines[int(i)]);
@@ -584,7 +584,7 @@ QCoro::Task<void> askFirmwareThenRefresh(QPointer<Qt40OtherSettingsPanel> panel,
 
 bool Qt40OtherSettingsPanel::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_version && event->type() == QEvent::MouseButtonRelease && m_controller) {
-        const auto &fw = m_controller->firmwareVersion;
+        const auto &fw = m_controller->model().firmwareVersion();
         if (fw && frame::versionToNumber(*fw) < 0) askFirmwareThenRefresh(this, m_controller);
         return true;
     }
@@ -658,9 +658,9 @@ Qt40ParaPanel::Qt40ParaPanel(control::Qt40Commands *controller, QWidget *parent)
 bool Qt40ParaPanel::showsSecondSwitch() const { return !m_second->isHidden(); }
 
 void Qt40ParaPanel::refresh() {
-    m_first->setOn(qt40SettingByte(m_controller, kQt40General, kParaFirst) == 1);
-    m_second->setValue(qt40SettingByte(m_controller, kQt40General, kParaSecond) == 0);
-    m_second->setVisible(m_controller && frame::versionAtLeast(m_controller->firmwareVersion, QStringLiteral("1.0.3")));
+    m_first->setOn(qt40SettingByte(control::modelOf(m_controller), kQt40General, kParaFirst) == 1);
+    m_second->setValue(qt40SettingByte(control::modelOf(m_controller), kQt40General, kParaSecond) == 0);
+    m_second->setVisible(m_controller && frame::versionAtLeast(m_controller->model().firmwareVersion(), QStringLiteral("1.0.3")));
 }
 
 // ---------------------------------------------------------------- forms

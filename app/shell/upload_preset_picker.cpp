@@ -46,13 +46,13 @@ QCoro::Task<QVariant> pickUploadPreset(QPointer<control::Qt40Commands> controlle
     hooks.singleChoice = true;
     // Not the export page's title: nothing is exported here.
     hooks.title = frame::l10nOf().text(QStringLiteral("Choose the preset to share"));
-    auto *page = new tools::PresetSelectionPage(controller.data(), *host, hooks, view);
+    auto *page = new tools::PresetSelectionPage(control::modelOf(controller.data()), *host, hooks, view);
     // The host the page checks readiness with lives as long as the page.
     QObject::connect(page, &QObject::destroyed, [host]() mutable { host.reset(); });
     auto *fill = new QVBoxLayout(view);
     fill->setContentsMargins(12, 12, 12, 12);
     fill->addWidget(page);
-    if (const std::optional<int> current = controller->presetNumber14(); current && *current >= 0 && *current < page->rowCount())
+    if (const std::optional<int> current = controller->model().presetNumber14(); current && *current >= 0 && *current < page->rowCount())
         page->tapRow(*current);
     QWidget *layer = controls::DialogLayer::instance().host();
     const QSize area = layer ? layer->size() : QSize(1400, 1000);

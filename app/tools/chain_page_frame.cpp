@@ -71,7 +71,7 @@ ChainPageFrame::ChainPageFrame(control::Qt40Commands *controller, catalog::Famil
     fill->addWidget(m_frame);
 
     if (theme) connect(theme, &catalog::FamilyTheme::changed, this, &ChainPageFrame::rebuild);
-    if (m_controller) connect(m_controller, &control::FamilyController::changed, this, &ChainPageFrame::onControllerChanged);
+    if (m_controller) connect(&m_controller->model(), &control::FamilyController::changed, this, &ChainPageFrame::onControllerChanged);
     rebuild();
     if (m_controller) m_controller->setGlobalSwitch(true);
 }
@@ -88,7 +88,7 @@ QString ChainPageFrame::backPicture() const {
 }
 
 QWidget *ChainPageFrame::buildSelector() {
-    m_selectorNumber = m_parts.selectorNumber && m_controller ? std::optional<int>(m_parts.selectorNumber(*m_controller))
+    m_selectorNumber = m_parts.selectorNumber && m_controller ? std::optional<int>(m_parts.selectorNumber(m_controller->model()))
                                                              : std::nullopt;
     return orEmpty(m_parts.selector ? m_parts.selector() : nullptr);
 }
@@ -114,7 +114,7 @@ void ChainPageFrame::rebuild() {
 
 void ChainPageFrame::onControllerChanged() {
     if (!m_parts.selectorNumber || !m_controller) return;
-    const int number = m_parts.selectorNumber(*m_controller);
+    const int number = m_parts.selectorNumber(m_controller->model());
     if (m_selectorNumber == number) return;
     auto *column = static_cast<QVBoxLayout *>(m_column->layout());
     QWidget *fresh = buildSelector();

@@ -65,13 +65,11 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link
 
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Commands &controller) {
     const QPointer<QObject> alive(&controller);
-    auto reading = getLoop(controller.link());
+    auto reading = getLoop(controller.model().link());
     auto record = co_await reading;
     if (!alive) co_return record;
     const LooperCopies c = copiesOf(record.get());
-    controller.loopState = c.record;
-    controller.looperField2Value = c.level;
-    controller.looperStateNumber = c.state;
+    controller.storeLooperState(c.record, c.level, c.state);
     co_return record;
 }
 

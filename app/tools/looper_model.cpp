@@ -85,10 +85,10 @@ class Qt40LooperPort final : public LooperPort {
 public:
     explicit Qt40LooperPort(control::Qt40Commands &c) : m_c(&c) {}
     LooperFamily family() const override { return LooperFamily::First; }
-    control::FamilyController *controller() const override { return m_c.data(); }
-    int stateNumber() const override { return m_c ? m_c->looperStateNumber.value_or(0) : 0; }
-    int level() const override { return m_c ? m_c->looperField2Value : 0; }
-    std::optional<LoopValues> record() const override { return m_c ? m_c->loopState : std::nullopt; }
+    control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
+    int stateNumber() const override { return m_c ? m_c->model().looperStateNumber().value_or(0) : 0; }
+    int level() const override { return m_c ? m_c->model().looperField2Value() : 0; }
+    std::optional<LoopValues> record() const override { return m_c ? m_c->model().loopState() : std::nullopt; }
     QCoro::Task<void> readLoop() override {
         if (!m_c) co_return;
         auto reading = getLooperState(*m_c);
@@ -101,16 +101,16 @@ public:
         if (!m_c) return;
         if (field == 3) m_c->setLooperParams(3, std::nullopt, std::nullopt, value);
         else if (field == 5) m_c->setLooperParams(5, std::nullopt, std::nullopt, std::nullopt, value);
-        m_c->notifyUnlessDisposed();
+        m_c->refreshPresetState();
     }
     void setLevel(int percent) override {
         if (!m_c) return;
         m_c->setLooperParams(1, std::nullopt, percent);
-        m_c->notifyUnlessDisposed();
+        m_c->refreshPresetState();
     }
     void enableOnOpen() override {
         // Only a looper that is off is switched on (control change 88 = 0, then 89 = 1).
-        if (m_c && m_c->loopState && (*m_c->loopState)[0] == 0) m_c->setLooperParams(0, 1);
+        if (m_c && m_c->model().loopState() && (*m_c->model().loopState())[0] == 0) m_c->setLooperParams(0, 1);
     }
     bool keepsLooperOn() const override { return true; }
     void disableOnClose(bool closeAttached) override {

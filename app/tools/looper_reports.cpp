@@ -26,7 +26,7 @@ QCoro::Task<void> onLooperReportQt40(control::Qt40Commands &controller, LooperRe
             else if (view.popToFirstPage) view.popToFirstPage();
         }
     }
-    controller.refreshPresetEditFlags();
+    controller.refreshPresetState();
 }
 
 void onLooperReportRb7k(control::Rb7kCommands &controller, const QByteArray &report) {
@@ -43,12 +43,12 @@ void handleDrumReportRb7k(control::Rb7kCommands &controller, const QByteArray &r
 
 Qt40ToolReports::Qt40ToolReports(control::Qt40Commands &controller, LooperReportView view)
     : QObject(&controller), m_controller(&controller), m_view(std::move(view)),
-      m_reports(controller, [this](const control::DeviceReport &report) { onReport(report); }) {}
+      m_reports(controller.familyPart(), [this](const control::DeviceReport &report) { onReport(report); }) {}
 
 Qt40ToolReports::~Qt40ToolReports() = default;
 
 void Qt40ToolReports::onReport(const control::DeviceReport &report) {
-    if (!m_controller || m_controller->isDisposed()) return;
+    if (!m_controller || m_controller->model().isDisposed()) return;
     if (report.kind == control::DeviceReportKind::loop) onLooperReportQt40(*m_controller, m_view);
     else if (report.kind == control::DeviceReportKind::bpm) onTempoReportQt40(*m_controller, report.data);
 }

@@ -26,7 +26,7 @@ const catalog::Qt40PresetRecord *currentSceneCopy(const control::Qt40StateModel 
 } // namespace
 
 bool qt40ExportReady(const control::Qt40StateModel &controller) {
-    return controller.irTaskState == kDone && controller.blackBoxTaskState == kDone;
+    return controller.irTaskState() == kDone && controller.blackBoxTaskState() == kDone;
 }
 
 Qt40PresetExportHost::Qt40PresetExportHost(control::Qt40Commands *controller, FileHooks hooks)
@@ -40,24 +40,24 @@ Qt40PresetExportHost::Qt40PresetExportHost(control::Qt40Commands *controller, Fi
 }
 
 bool Qt40PresetExportHost::presetReady(int number) const {
-    return m_controller && currentSceneCopy(*m_controller, number);
+    return m_controller && currentSceneCopy(m_controller->model(), number);
 }
 
 QVariant Qt40PresetExportHost::presetRecord(int number) const {
-    const auto *copy = m_controller ? currentSceneCopy(*m_controller, number) : nullptr;
+    const auto *copy = m_controller ? currentSceneCopy(m_controller->model(), number) : nullptr;
     return copy ? QVariant(copy->toBytes()) : QVariant();
 }
 
 int Qt40PresetExportHost::presetCount() const {
-    return m_controller ? int(m_controller->presetList().size()) : 0;
+    return m_controller ? int(m_controller->model().presetList().size()) : 0;
 }
 
 int Qt40PresetExportHost::irSlotState() const {
-    return m_controller ? m_controller->irTaskState : 0;
+    return m_controller ? m_controller->model().irTaskState() : 0;
 }
 
 int Qt40PresetExportHost::capturedSlotState() const {
-    return m_controller ? m_controller->blackBoxTaskState : 0;
+    return m_controller ? m_controller->model().blackBoxTaskState() : 0;
 }
 
 QCoro::Task<std::optional<QString>> Qt40PresetExportHost::pickExportFolder() {

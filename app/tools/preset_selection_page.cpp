@@ -183,7 +183,7 @@ PresetSelectionPage::PresetSelectionPage(const control::Qt40StateModel *controll
     : QWidget(parent), m_controller(controller), m_host(exportHost), m_hooks(std::move(hooks)) {
     if (!m_controller) {
         try {
-            m_controller = control::findQt40Commands(frame::activeRegistry());
+            m_controller = control::modelOf(control::findQt40Commands(frame::activeRegistry()));
         } catch (const frame::LookupError &) {
         }
     }
@@ -238,7 +238,7 @@ bool PresetSelectionPage::bleMidi() const {
     // A single choice behaves as the Bluetooth list does: one preset, no select-all.
     if (m_hooks.singleChoice) return true;
     if (m_hooks.isBleMidiLink) return m_hooks.isBleMidiLink();
-    return m_controller && m_controller->isBleMidiLink && m_controller->isBleMidiLink();
+    return m_controller && m_controller->isBleMidiLink() && m_controller->isBleMidiLink();
 }
 
 double PresetSelectionPage::bottomSpacing() const {

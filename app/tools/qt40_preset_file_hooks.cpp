@@ -22,8 +22,8 @@ Qt40PresetExportHost::FileHooks qt40PresetFileHooks(control::Qt40Commands *contr
             built->reset();
             if (!c) co_return false;
             QList<int> all;
-            for (int n = 0; n < int(c->presetList().size()); ++n)
-                if (c->presetList()[std::size_t(n)]) all << n;
+            for (int n = 0; n < int(c->model().presetList().size()); ++n)
+                if (c->model().presetList()[std::size_t(n)]) all << n;
             if (all.isEmpty()) co_return false;
             QPointer<controls::PresetExportProgress> shown = &progress;
             presets::Qt40ExportProgress report;
@@ -41,7 +41,7 @@ Qt40PresetExportHost::FileHooks qt40PresetFileHooks(control::Qt40Commands *contr
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto c, auto built, QString folder) -> QCoro::Task<std::optional<QString>> {
             if (!c || !*built) co_return std::nullopt;
-            const auto path = presets::writePresetBundleQt40(**built, *c, folder, presets::kQt40AllPresetSuffix,
+            const auto path = presets::writePresetBundleQt40(**built, c->model(), folder, presets::kQt40AllPresetSuffix,
                                                              presets::kQt40AllPresetSuffix);
             built->reset();
             co_return path;

@@ -15,10 +15,10 @@ std::optional<int> getBpmValue(const control::Qt40StateModel &controller) {
 }
 
 QCoro::Task<bool> onTempoReportQt40(control::Qt40Commands &controller, QByteArray data) {
-    if (data.size() < 4 || !controller.settings()) co_return false;
+    if (data.size() < 4 || !controller.model().settings()) co_return false;
     const QPointer<QObject> alive(&controller);
     const control::TempoTriple triple{quint8(data[0]) & 0x7F, quint8(data[1]) & 0x7F, quint8(data[2])};
-    const QByteArray settings = controller.settings()->toBytes();
+    const QByteArray settings = controller.model().settings()->toBytes();
     const int linkSetting = settings.size() > 12 ? quint8(settings[12]) : -1;
     control::Qt40Commands::BpmOptions o;
     o.send = false;
@@ -29,15 +29,13 @@ QCoro::Task<bool> onTempoReportQt40(control::Qt40Commands &controller, QByteArra
         o.clearGlobal = linkSetting == 0;
         auto storing = controller.setPresetBpm(triple.option, o);
         stored = co_await storing;
-    } else if (controller.hasDeviceState()) {
-        o.scene = int(controller.deviceState()->scene.value());
+    } else if (controller.model().hasDeviceState()) {
+        o.scene = int(controller.model().deviceState()->scene.value());
         auto storing = controller.setPresetBpm(triple.option, o);
         stored = co_await storing;
     }
     if (!alive) co_return false;
-    controller.showPresetTempoQt40();
-    controller.refreshPresetEditFlags();
-    controller.notifyUnlessDisposed();
+    controller.refreshPresetState();
     co_return stored;
 }
 

@@ -67,11 +67,11 @@ QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control
                                              double nowSeconds) {
     detector.addTap(nowSeconds);
     if (!detector.updateTapInterval()) co_return std::nullopt;
-    const int minimum = codec::minimumTempo(controller.firmwareAtLeast(QStringLiteral("1.1.1")));
+    const int minimum = codec::minimumTempo(controller.model().firmwareAtLeast(QStringLiteral("1.1.1")));
     const int tempo = std::clamp(detector.tapTempo(), minimum, 240);
     const QPointer<QObject> alive(&controller);
     int linkSetting = -1;
-    if (auto *s = controller.settings()) {
+    if (auto *s = controller.model().settings()) {
         const QByteArray bytes = s->toBytes();
         if (bytes.size() > 12) linkSetting = quint8(bytes[12]);
     }
@@ -87,8 +87,7 @@ QCoro::Task<std::optional<int>> tapTempoQt40(TapTempoDetector &detector, control
         engine::zlog(QStringLiteral("tapTempo error: ") + QString::fromUtf8(e.what()));
     }
     if (!alive || !ok) co_return std::nullopt;
-    controller.tempoText.setText(QString::number(tempo));
-    controller.refreshPresetEditFlags();
+    controller.showConfirmedTempo(tempo);
     co_return tempo;
 }
 

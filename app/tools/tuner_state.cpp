@@ -82,28 +82,31 @@ bool holdsTunerRecord(const control::Qt40StateModel &controller) { return holder
 
 QCoro::Task<void> readTuner(control::Qt40Commands &controller) {
     QPointer<control::Qt40Commands> c(&controller);
-    auto reading = getTuner(controller.link());
+    auto reading = getTuner(controller.model().link());
     std::unique_ptr<codec::TunerState> state = co_await reading;
     if (!c) co_return;
-    holder(*c).firstFamilyHeld = bool(state);
+    holder(c->model()).firstFamilyHeld = bool(state);
     if (state) {
-        c->tunerRecord = {int(state->status->value()), int(state->tunerMode->value()), int(state->tunerPitch->value()),
-                          int(state->tunerMute->value()), int(state->xmode->value())};
+        c->storeTunerRecord({int(state->status->value()), int(state->tunerMode->value()), int(state->tunerPitch->value()),
+                             int(state->tunerMute->value()), int(state->xmode->value())});
     }
 }
 
 QCoro::Task<CommandResult> setTunerEnabled(control::Qt40Commands &controller, int value) {
     QPointer<control::Qt40Commands> c(&controller);
-    if (!controller.link() || !controller.isLinkConnected()) co_return CommandResult{};
+    if (!controller.model().link() || !controller.model().isLinkConnected()) co_return CommandResult{};
     CommandResult result;
-    if (holder(controller).firstFamilyHeld) {
-        controller.tunerRecord[0] = value;
-        const auto record = recordOf(controller.tunerRecord);
-        auto sending = setTuner(controller.link(), record.get());
+    if (holder(controller.model()).firstFamilyHeld) {
+        // The record keeps what the device holds until it takes the new switch.
+        std::array<int, 5> asked = controller.model().tunerRecord();
+        asked[0] = value;
+        const auto record = recordOf(asked);
+        auto sending = setTuner(controller.model().link(), record.get());
         result = co_await sending;
         if (!c) co_return result;
+        if (result.ok) c->storeTunerRecord(asked);
     }
-    c->bumpLooperRevisionQt40();
+    c->refreshLooperState();
     co_return result;
 }
 
@@ -143,7 +146,7 @@ QCoro::Task<CommandResult> updateTunerSettings(control::Rb7kCommands &controller
 
 TunerValues tunerValues(const control::Qt40StateModel &c) {
     if (!holdsTunerRecord(c)) return {};
-    const auto &f = c.tunerRecord;
+    const auto &f = c.tunerRecord();
     return {true, f[0], f[1], f[2], f[3], f[4]};
 }
 TunerValues tunerValues(const control::Rb7kStateModel &c) {
@@ -157,8 +160,8 @@ TunerReading tunerReading(const control::Rb7kStateModel &c) { return fromArray(r
 TunerReading tunerReading(const control::StompStateModel &c) { return fromArray(readingArray(c)); }
 
 void setTunerReading(control::Qt40Commands &c, TunerReading r) {
-    intoArray(readingArray(c), r);
-    c.notifyUnlessDisposed();
+    intoArray(readingArray(c.model()), r);
+    c.refreshPresetState();
 }
 void setTunerReading(control::Rb7kCommands &c, TunerReading r) {
     intoArray(readingArray(c), r);
@@ -168,7 +171,7 @@ void setTunerReading(control::StompCommands &c, TunerReading r) {
     intoArray(readingArray(c), r);
     c.notifyUnlessDisposed();
 }
-void clearTunerReading(control::Qt40Commands &c) { intoArray(readingArray(c), {}); }
+void clearTunerReading(control::Qt40Commands &c) { intoArray(readingArray(c.model()), {}); }
 void clearTunerReading(control::Rb7kCommands &c) { intoArray(readingArray(c), {}); }
 void clearTunerReading(control::StompCommands &c) { intoArray(readingArray(c), {}); }
 
@@ -196,9 +199,9 @@ class Qt40Tuner final : public TunerDevice {
 public:
     explicit Qt40Tuner(control::Qt40Commands &c) : m_c(&c) {}
     frame::FamilySlot family() const override { return frame::FamilySlot::First; }
-    control::FamilyController *controller() const override { return m_c; }
-    TunerValues values() const override { return m_c ? tunerValues(*m_c) : TunerValues{}; }
-    TunerReading reading() const override { return m_c ? tunerReading(*m_c) : TunerReading{}; }
+    control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
+    TunerValues values() const override { return m_c ? tunerValues(m_c->model()) : TunerValues{}; }
+    TunerReading reading() const override { return m_c ? tunerReading(m_c->model()) : TunerReading{}; }
     QCoro::Task<void> read() override {
         if (!m_c) co_return;
         auto reading = readTuner(*m_c);

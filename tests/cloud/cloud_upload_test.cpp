@@ -2,6 +2,7 @@
 // to the cloud (object storage stands in as an in-memory store; the service is the loopback fake).
 
 #include "app/catalog/qt40_preset_record.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/cloud/cloud_labels.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_preset_form_state.h"
@@ -164,7 +165,7 @@ TEST(CloudUploadReader, userAmpsNeedTheDevicesCaptureSlots) {
     EXPECT_FALSE(uploadSceneFromBlocks(controller, blockArea({{2, block(4, 98)}}), 0));
     EXPECT_FALSE(ampNameForModel(controller, 98));
 
-    controller.blackBoxList0 = {captureSlot("My Cap", 0)};
+    control::Qt40StateSeam::setUserAmpHeaders(controller, {captureSlot("My Cap", 0)});
     std::optional<QString> icon;
     EXPECT_EQ(ampNameForModel(controller, 98, [&icon](const std::optional<QString> &p) { icon = p; }), "My Cap");
     EXPECT_TRUE(icon);
@@ -194,7 +195,7 @@ struct ReaderFixture : control::test::Qt40DeviceFixture {
         return h;
     }
     std::optional<PresetDetailModel> read(QVariantMap options, UploadReaderHooks h) {
-        auto r = run(readDevicePresetForUpload(controller.get(), options, std::move(h)));
+        auto r = run(readDevicePresetForUpload(&controller->commands(), options, std::move(h)));
         EXPECT_TRUE(r.has_value()) << "reader did not finish";
         return r.value_or(std::nullopt);
     }
@@ -296,8 +297,8 @@ TEST(CloudUploadReader, aPresetThatCannotBeSharedSaysWhy) {
         {"model data not readable", true, {}, "model data of the captured amp \"Studio Cap\" could not be read"},
     };
     for (const Case &c : cases) {
-        f.controller->blackBoxList0.clear();
-        if (c.slotReported) f.controller->blackBoxList0 = {captureSlot("Studio Cap", 0)};
+        control::Qt40StateSeam::setUserAmpHeaders(*f.controller, {});
+        if (c.slotReported) control::Qt40StateSeam::setUserAmpHeaders(*f.controller, {captureSlot("Studio Cap", 0)});
         QStringList problems;
         UploadReaderHooks h = f.hooks();
         h.onProblem = [&problems](const QString &why) { problems << why; };
@@ -307,7 +308,7 @@ TEST(CloudUploadReader, aPresetThatCannotBeSharedSaysWhy) {
         EXPECT_TRUE(problems[0].contains(c.expected)) << problems[0].toStdString();
     }
     // Read from the device, the captured amp's model data makes the preset shareable.
-    f.controller->blackBoxList0 = {captureSlot("Studio Cap", 0)};
+    control::Qt40StateSeam::setUserAmpHeaders(*f.controller, {captureSlot("Studio Cap", 0)});
     UploadReaderHooks h = f.hooks();
     int downloads = 0;
     h.downloadAmp = [&downloads](int model) -> QCoro::Task<std::optional<std::vector<float>>> {
@@ -322,7 +323,7 @@ TEST(CloudUploadReader, aPresetThatCannotBeSharedSaysWhy) {
     EXPECT_EQ(content->ampList[0]->name, "Studio Cap");
 
     // A preset the device has not sent yet.
-    f.controller->storePreset(5, nullptr);
+    control::Qt40StateSeam::storePreset(*f.controller, 5, nullptr);
     QStringList problems;
     UploadReaderHooks late = f.hooks();
     late.onProblem = [&problems](const QString &why) { problems << why; };

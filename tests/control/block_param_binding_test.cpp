@@ -159,7 +159,7 @@ TEST(BlockParamBinding, firstFamilyParametersSelectTheSlotThenSendTheParametersN
         const auto ok = f.readAll();
         ASSERT_TRUE(ok && *ok);
         auto &controller = *f.controller;
-        auto *preset = controller.currentBankPreset();
+        auto *preset = control::Qt40StateSeam::currentPreset(controller);
         ASSERT_TRUE(preset);
         // A delay block with its first model (REPEAT, ECHO, INTEN.: plain 0..100 knobs).
         control::setBlockByte(*preset, c.slot, control::Qt40BlockByte::typeCode, catalog::qt40BlockCode(catalog::Qt40BlockType::dly));
@@ -167,7 +167,7 @@ TEST(BlockParamBinding, firstFamilyParametersSelectTheSlotThenSendTheParametersN
         control::setBlockByte(*preset, c.slot, control::Qt40BlockByte::firstParam + c.param, c.stored);
         f.device.clearRequests();
 
-        control::Qt40BlockParams params(controller);
+        control::Qt40BlockParams params(controller.commands());
         BlockParamBinding binding(params, {c.slot, c.param});
         EXPECT_EQ(binding.value(), c.stored);
         EXPECT_EQ(binding.range(), (BlockParamRange{0, 100}));
@@ -189,7 +189,7 @@ TEST(BlockParamBinding, aFirstFamilyAddressOutsideTheChainWritesNothing) {
     control::test::Qt40DeviceFixture f;
     const auto ok = f.readAll();
     ASSERT_TRUE(ok && *ok);
-    control::Qt40BlockParams params(*f.controller);
+    control::Qt40BlockParams params(f.controller->commands());
     f.device.clearRequests();
     for (const BlockParamAddress a : {BlockParamAddress{-1, 0}, {16, 0}, {3, -1}, {3, 15}, {3, 1000}}) {
         SCOPED_TRACE(testing::Message() << a.slot << "/" << a.param);

@@ -250,16 +250,16 @@ TEST(Qt40DeviceInfo, readsTheShortRecordSettingsAndModelInformationAndIgnoresSho
     f.device.settingsInfo = QByteArray(20, '\x03');
     f.controller->readFamilyDeviceInfo();
     f.vt.advanceBy(5000);
-    EXPECT_EQ(f.controller->modelInfoSecond, 7);
-    EXPECT_EQ(f.controller->settingsInfo, QByteArray(20, '\x03'));
-    ASSERT_TRUE(f.controller->modelInfoBytes);
-    EXPECT_EQ(f.controller->modelInfoBytes->size(), 64);
+    EXPECT_EQ(f.controller->modelInfoSecond(), 7);
+    EXPECT_EQ(f.controller->settingsInfo(), QByteArray(20, '\x03'));
+    ASSERT_TRUE(f.controller->modelInfoBytes());
+    EXPECT_EQ(f.controller->modelInfoBytes()->size(), 64);
 
     // A 5-byte model information keeps the earlier one; without a model table nothing is asked.
     f.device.modelInfo = QByteArray(5, '\x09');
     auto t1 = f.controller->readFamilyModelInfo();
     f.vt.advanceBy(3000);
-    EXPECT_EQ(f.controller->modelInfoBytes->size(), 64);
+    EXPECT_EQ(f.controller->modelInfoBytes()->size(), 64);
     f.device.clearRequests();
     f.controller->isModelTableReady = [] { return false; };
     auto t2 = f.controller->readFamilyModelInfo();

@@ -1,5 +1,6 @@
 #include "app/catalog/qt40_models.h"
 #include "app/control/family_controller.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/progress_texts.h"
 #include "app/control/product_descriptors.h"
 #include "app/control/qt40_controller.h"
@@ -186,47 +187,47 @@ TEST(ControllerState, countersWrapAndTheFourteenBitNumberJoinsItsHalves) {
 TEST(ControllerState, withoutAGroupThereIsNoCurrentPresetAndTheNameIsADash) {
     Qt40Controller c;
     EXPECT_EQ(c.currentBankPreset(), nullptr);
-    c.applyPresetGroup(nullptr);
-    EXPECT_EQ(c.presetNameText.text(), "--");
+    control::Qt40StateSeam::applyPresetGroup(c, nullptr);
+    EXPECT_EQ(c.presetNameText().text(), "--");
     EXPECT_EQ(c.presetModified(), PresetModifiedRecord{});
 
     // A group with only place 0: scene 1 has no preset.
-    c.setDeviceState(std::make_unique<Qt40DeviceState>());
-    c.deviceState()->scene.setValue(1);
+    control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
+    control::Qt40StateSeam::deviceState(c)->scene.setValue(1);
     auto scene = catalog::initPresetStruct288();
-    c.applyPresetGroup(presetGroupFromScenes(0, {scene->toBytes(), std::nullopt, std::nullopt}));
+    control::Qt40StateSeam::applyPresetGroup(c, presetGroupFromScenes(0, {scene->toBytes(), std::nullopt, std::nullopt}));
     EXPECT_EQ(c.currentBankPreset(), nullptr);
 }
 
 TEST(ControllerState, theModifiedRecordComparesEachPlaceWithTheStoredPreset) {
     Qt40Controller c;
-    c.setDeviceState(std::make_unique<Qt40DeviceState>());
-    c.deviceState()->setPresetNumber14(5);
+    control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
+    control::Qt40StateSeam::deviceState(c)->setPresetNumber14(5);
     auto scene = catalog::initPresetStruct288();
-    c.storePreset(5, groupOf(*scene, 5));
-    c.applyPresetGroup(groupOf(*scene, 5));
-    c.refreshPresetModifiedStateQt40();
+    control::Qt40StateSeam::storePreset(c, 5, groupOf(*scene, 5));
+    control::Qt40StateSeam::applyPresetGroup(c, groupOf(*scene, 5));
+    control::Qt40StateSeam::notify(c);
     EXPECT_EQ(c.presetModified(), PresetModifiedRecord{});
     c.currentGroup()->scenes[2]->level.setValue(9);
-    c.refreshPresetModifiedStateQt40();
+    control::Qt40StateSeam::notify(c);
     EXPECT_EQ(c.presetModified(), (PresetModifiedRecord{false, false, true}));
 }
 
 TEST(ControllerState, levelAndTempoTextsFollowTheFirmware) {
     Qt40Controller c;
-    c.setDeviceState(std::make_unique<Qt40DeviceState>());
+    control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
     auto scene = catalog::initPresetStruct288();
     scene->level.setValue(100);
     scene->tempoHigh.setValue(1);
     scene->tempoLow.setValue(72);
-    c.firmwareVersion = "1.0.4";
-    c.applyPresetGroup(groupOf(*scene));
-    EXPECT_EQ(c.levelText.text(), "");
-    EXPECT_EQ(c.tempoText.text(), "");
-    c.firmwareVersion = "1.1.1";
-    c.applyPresetGroup(groupOf(*scene));
-    EXPECT_EQ(c.levelText.text(), "+12dB");
-    EXPECT_EQ(c.tempoText.text(), "200");
+    control::Qt40StateSeam::setFirmwareVersion(c, "1.0.4");
+    control::Qt40StateSeam::applyPresetGroup(c, groupOf(*scene));
+    EXPECT_EQ(c.levelText().text(), "");
+    EXPECT_EQ(c.tempoText().text(), "");
+    control::Qt40StateSeam::setFirmwareVersion(c, "1.1.1");
+    control::Qt40StateSeam::applyPresetGroup(c, groupOf(*scene));
+    EXPECT_EQ(c.levelText().text(), "+12dB");
+    EXPECT_EQ(c.tempoText().text(), "200");
 }
 
 TEST(ControllerState, namesAreCutAtACharacterBoundary) {
@@ -242,7 +243,7 @@ TEST(ControllerState, namesAreCutAtACharacterBoundary) {
 TEST(EffectChain, tilesAreDecodedFromTheBlockBytes) {
     Qt40Controller c;
     auto p = presetWithBlocks({{3, 2, 0x65, 7}, {0, 1, 0x04, 1}, {1, 2, 0x01, 0}, {2, 2, 0x1E, 0}});
-    c.buildChainFromPreset(p.get(), true);
+    control::Qt40StateSeam::buildChainFromPreset(c, p.get(), true);
     ASSERT_EQ(c.chain().size(), 16);
     const auto &cab = c.chain()[3];
     EXPECT_EQ(cab.type, catalog::Qt40BlockType::cab);
@@ -271,7 +272,7 @@ TEST(EffectChain, tilesAreDecodedFromTheBlockBytes) {
 TEST(EffectChain, layoutModesSetSplitAndMixTiles) {
     Qt40Controller c;
     auto p = presetWithBlocks({{4, 2, 13, 0}, {12, 2, 14 | 0x20, 0}}, 2);
-    c.buildChainFromPreset(p.get(), true);
+    control::Qt40StateSeam::buildChainFromPreset(c, p.get(), true);
     EXPECT_EQ(c.layoutValue(), 1);
     EXPECT_EQ(c.splitLabel(), "DIV1");
     EXPECT_EQ(c.mixLabel(), "MIX2");
@@ -289,22 +290,22 @@ TEST(EffectChain, layoutModesSetSplitAndMixTiles) {
 TEST(EffectChain, aRebuildKeepsModelListsOnlyWithoutDefaultModels) {
     Qt40Controller c;
     auto p = presetWithBlocks({{0, 2, 0x04, 0}});
-    c.buildChainFromPreset(p.get(), true);
+    control::Qt40StateSeam::buildChainFromPreset(c, p.get(), true);
     const auto models = c.chain()[0].models;
     ASSERT_FALSE(models.isEmpty());
-    c.buildChainFromPreset(p.get(), false);
+    control::Qt40StateSeam::buildChainFromPreset(c, p.get(), false);
     EXPECT_EQ(c.chain()[0].models, models) << "the same block keeps its lists";
     auto q = presetWithBlocks({{0, 2, 0x07, 0}}); // now a delay at that place
-    c.buildChainFromPreset(q.get(), false);
+    control::Qt40StateSeam::buildChainFromPreset(c, q.get(), false);
     EXPECT_EQ(c.chain()[0].type, catalog::Qt40BlockType::dly);
     EXPECT_EQ(c.chain()[0].models, catalog::qt40ModelsForBlockType(catalog::Qt40BlockType::dly));
-    c.buildChainFromPreset(q.get(), true);
+    control::Qt40StateSeam::buildChainFromPreset(c, q.get(), true);
     EXPECT_NE(c.chain()[0].models, models);
 }
 
 TEST(EffectChain, cabNamesComeFromTheCabOnTheCachedPath) {
     Qt40Controller c;
-    c.setDeviceState(std::make_unique<Qt40DeviceState>());
+    control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
     QList<std::optional<IrSlotListEntry>> cabs, irs;
     for (int i = 0; i < 3; ++i) {
         IrSlotListEntry e;
@@ -320,22 +321,22 @@ TEST(EffectChain, cabNamesComeFromTheCabOnTheCachedPath) {
         e.nameBlock = nameFieldBytes(QString("USER %1").arg(i), 32);
         irs << e;
     }
-    c.setIrLists(cabs, irs);
+    control::Qt40StateSeam::setIrLists(c, cabs, irs);
     auto p = presetWithBlocks({{2, 2, 0x05, 0}, {6, 2, 0x25, 0}});
     setBlockByte(*p, 2, 3, 1);
     setBlockByte(*p, 6, 3, 3);
     setBlockByte(*p, 6, 10, 4); // within the IR list but beyond the cab list
-    c.applyPresetGroup(groupOf(*p));
+    control::Qt40StateSeam::applyPresetGroup(c, groupOf(*p));
     // Two cab blocks, cached path 0: the one on path 0.
-    EXPECT_EQ(c.cabNameText.text(), "CAB 1");
-    c.selectChainItem(6, false); // path 1 becomes the cached path
-    EXPECT_EQ(c.cabNameText.text(), "ODS 112");
-    EXPECT_EQ(c.irNameText.text(), "");
+    EXPECT_EQ(c.cabNameText().text(), "CAB 1");
+    c.commands().selectChainItem(6, false); // path 1 becomes the cached path
+    EXPECT_EQ(c.cabNameText().text(), "ODS 112");
+    EXPECT_EQ(c.irNameText().text(), "");
 
     auto none = presetWithBlocks({});
-    c.applyPresetGroup(groupOf(*none));
-    EXPECT_EQ(c.cabNameText.text(), "");
-    EXPECT_EQ(c.irNameText.text(), "");
+    control::Qt40StateSeam::applyPresetGroup(c, groupOf(*none));
+    EXPECT_EQ(c.cabNameText().text(), "");
+    EXPECT_EQ(c.irNameText().text(), "");
 }
 
 // ---------------------------------------------------------------- control changes
@@ -344,11 +345,11 @@ TEST(ControlChanges, firstFamilyItemsGoOnChannelFifteenMaskedToSevenBits) {
     LinkFixture f;
     Qt40Controller c;
     c.setLink(&f.link);
-    c.selectBlockSlot(5);
+    c.commands().selectBlockSlot(5);
     ASSERT_FALSE(f.queue.items().isEmpty());
     EXPECT_EQ(f.queue.items().last()->name, "cc_15_64");
-    c.sendControlChange(0x80, 130);
-    c.sendControlChange(std::nullopt, 1); // no control number: nothing
+    c.commands().sendControlChange(0x80, 130);
+    c.commands().sendControlChange(std::nullopt, 1); // no control number: nothing
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("BF4005"), hex("BF0002")}));
     ASSERT_TRUE(c.lastBlockSelection());
@@ -359,15 +360,15 @@ TEST(ControlChanges, globalSwitchAndPresetExtrasSendPairsOnlyWhenTheValueChanges
     LinkFixture f;
     Qt40Controller c;
     c.setLink(&f.link);
-    c.setDeviceState(std::make_unique<Qt40DeviceState>());
+    control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
     auto p = catalog::initPresetStruct288();
-    c.applyPresetGroup(groupOf(*p));
-    c.setGlobalSwitch(true);
-    c.setGlobalSwitch(true);
-    c.setPresetExtraParam(10, 7);
-    c.setPresetExtraParam(10, 7);
-    c.setPresetExtraParam(3, 9);
-    c.setPresetExtraParam(3, 9);
+    control::Qt40StateSeam::applyPresetGroup(c, groupOf(*p));
+    c.commands().setGlobalSwitch(true);
+    c.commands().setGlobalSwitch(true);
+    c.commands().setPresetExtraParam(10, 7);
+    c.commands().setPresetExtraParam(10, 7);
+    c.commands().setPresetExtraParam(3, 9);
+    c.commands().setPresetExtraParam(3, 9);
     f.vt.advanceBy(2000);
     EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("BF5F10"), hex("BF6001"), hex("BF610A"), hex("BF6207"), hex("BF6103"),
                                                    hex("BF6209"), hex("BF6103"), hex("BF6209")}));
@@ -434,13 +435,13 @@ TEST(ScenesAndTempo, selectingTheCurrentSceneDoesNothing) {
     LinkFixture f;
     Qt40Controller c;
     c.setLink(&f.link);
-    c.setDeviceState(std::make_unique<Qt40DeviceState>());
+    control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
     auto p = catalog::initPresetStruct288();
-    c.applyPresetGroup(groupOf(*p));
+    control::Qt40StateSeam::applyPresetGroup(c, groupOf(*p));
     const int revision = c.chainRevision();
-    c.selectScene(0);
+    c.commands().selectScene(0);
     EXPECT_EQ(c.chainRevision(), revision);
-    c.selectScene(2);
+    c.commands().selectScene(2);
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.shortMessages().last(), hex("BF5D02"));
     EXPECT_EQ(c.deviceState()->scene.value(), 2);
@@ -451,13 +452,13 @@ TEST(ScenesAndTempo, preset7At120BpmSendsItsPayloadAndWritesAllScenes) {
     f.answers[3] = [](const links::NEPStruct &) { return std::optional<QByteArray>(hex("00")); };
     Qt40Controller c;
     c.setLink(&f.link);
-    c.setDeviceState(std::make_unique<Qt40DeviceState>());
-    c.deviceState()->setPresetNumber14(7);
+    control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
+    control::Qt40StateSeam::deviceState(c)->setPresetNumber14(7);
     auto p = catalog::initPresetStruct288();
-    c.applyPresetGroup(groupOf(*p, 7));
-    Qt40Controller::BpmOptions o;
+    control::Qt40StateSeam::applyPresetGroup(c, groupOf(*p, 7));
+    Qt40Commands::BpmOptions o;
     o.value = 120;
-    const auto ok = f.run(c.setPresetBpm(3, o));
+    const auto ok = f.run(c.commands().setPresetBpm(3, o));
     ASSERT_TRUE(ok);
     EXPECT_TRUE(*ok);
     ASSERT_EQ(f.framesSeen.size(), 1);
@@ -475,12 +476,12 @@ TEST(ScenesAndTempo, aRefusedTempoStoresNothing) {
     LinkFixture f; // no answer: the request times out
     Qt40Controller c;
     c.setLink(&f.link);
-    c.setDeviceState(std::make_unique<Qt40DeviceState>());
+    control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
     auto p = catalog::initPresetStruct288();
-    c.applyPresetGroup(groupOf(*p));
-    Qt40Controller::BpmOptions o;
+    control::Qt40StateSeam::applyPresetGroup(c, groupOf(*p));
+    Qt40Commands::BpmOptions o;
     o.value = 150;
-    EXPECT_EQ(f.run(c.setPresetBpm(3, o)), false);
+    EXPECT_EQ(f.run(c.commands().setPresetBpm(3, o)), false);
     EXPECT_EQ(catalog::presetTempo(*c.currentBankPreset()), 0);
 }
 
@@ -493,8 +494,8 @@ TEST(ScenesAndTempo, getBpmRepliesShorterThanTwelveBytesAreIgnored) {
         f.answers[3] = [reply](const links::NEPStruct &) { return std::optional<QByteArray>(reply); };
         Qt40Controller c;
         c.setLink(&f.link);
-        c.setDeviceState(std::make_unique<Qt40DeviceState>());
-        const auto triples = f.run(c.readSceneTempos(300));
+        control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
+        const auto triples = f.run(c.commands().readSceneTempos(300));
         ASSERT_TRUE(triples);
         ASSERT_EQ(f.framesSeen.size(), 1);
         EXPECT_EQ(f.framesSeen[0].data, hex("2c0200"));
@@ -512,24 +513,24 @@ TEST(ScenesAndTempo, firmwareBelow105NeverAsksForSceneTempos) {
     LinkFixture f;
     Qt40Controller c;
     c.setLink(&f.link);
-    c.setDeviceState(std::make_unique<Qt40DeviceState>());
-    c.firmwareVersion = "1.0.4";
-    EXPECT_EQ(f.run(c.loadPresetSceneExtras(3)), false);
+    control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
+    control::Qt40StateSeam::setFirmwareVersion(c, "1.0.4");
+    EXPECT_EQ(f.run(c.commands().loadPresetSceneExtras(3)), false);
     EXPECT_TRUE(f.framesSeen.isEmpty());
 }
 
 TEST(ScenesAndTempo, aTempoPendingPresetKeepsItsSceneTempos) {
     Qt40Controller c;
-    c.setDeviceState(std::make_unique<Qt40DeviceState>());
-    c.deviceState()->setPresetNumber14(4);
+    control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
+    control::Qt40StateSeam::deviceState(c)->setPresetNumber14(4);
     auto p = catalog::initPresetStruct288();
-    c.applyPresetGroup(groupOf(*p, 4));
-    c.tempoPending = {4};
-    Qt40Controller::BpmOptions o;
+    control::Qt40StateSeam::applyPresetGroup(c, groupOf(*p, 4));
+    control::Qt40StateSeam::setTempoPending(c, {4});
+    Qt40Commands::BpmOptions o;
     o.send = false;
     o.triple = TempoTriple{0, 90, 3};
     LinkFixture f;
-    EXPECT_EQ(f.run(c.setPresetBpm(3, o)), true);
+    EXPECT_EQ(f.run(c.commands().setPresetBpm(3, o)), true);
     EXPECT_EQ(catalog::presetTempo(*c.currentBankPreset()), 0);
 }
 
@@ -554,11 +555,11 @@ TEST(ScenesAndTempo, deviceStateTempoModesChooseTheScenesWritten) {
 
 TEST(DefaultPresets, theDefaultListHas297PlacesAndOnlyTheFirstIsFilled) {
     Qt40Controller c;
-    c.fillDefaultPresetsQt40();
+    c.commands().fillDefaultPresetsQt40();
     ASSERT_EQ(c.presetList().size(), 297u);
     EXPECT_TRUE(c.presetList()[0]);
     for (std::size_t i = 1; i < c.presetList().size(); ++i) EXPECT_FALSE(c.presetList()[i]);
-    EXPECT_EQ(c.presetNameText.text(), "--"); // the default group is not applied through the name path
+    EXPECT_EQ(c.presetNameText().text(), "--"); // the default group is not applied through the name path
     ASSERT_TRUE(c.currentBankPreset());
     EXPECT_EQ(codec::bytesToText(c.currentBankPreset()->name.data()), "JC DVERB");
     EXPECT_EQ(catalog::presetTempo(*c.currentBankPreset()), 120);
@@ -567,11 +568,11 @@ TEST(DefaultPresets, theDefaultListHas297PlacesAndOnlyTheFirstIsFilled) {
 
     // Presets already read are not overwritten.
     Qt40Controller loaded;
-    loaded.setDeviceState(std::make_unique<Qt40DeviceState>());
+    control::Qt40StateSeam::setDeviceState(loaded, std::make_unique<Qt40DeviceState>());
     auto p = catalog::initPresetStruct288();
     p->name.setData(nameFieldBytes("MINE", 24));
-    loaded.storePreset(0, groupOf(*p));
-    loaded.fillDefaultPresetsQt40();
+    control::Qt40StateSeam::storePreset(loaded, 0, groupOf(*p));
+    loaded.commands().fillDefaultPresetsQt40();
     EXPECT_EQ(codec::bytesToText(loaded.presetAtNumber14(0)->scenes[0]->name.data()), "MINE");
     EXPECT_EQ(loaded.currentGroup(), nullptr);
 }
@@ -581,14 +582,14 @@ TEST(DefaultPresets, userAmpEntriesLieAtTheEndOfTheAmpTable) {
     codec::BlackboxInfoT slot;
     slot.name.setData(nameFieldBytes("My Capture", 32));
     slot.type.setValue(1);
-    c.renameUserAmpSlot(0, slot);
+    c.commands().renameUserAmpSlot(0, slot);
     const int size = int(c.ampEntries().size());
     EXPECT_EQ(c.ampEntries()[size - 30].name, "My Capture");
-    EXPECT_EQ(c.ampEntryKinds.value(size - 30), 1);
-    c.renameUserAmpSlot(29, slot);
+    EXPECT_EQ(c.ampEntryKinds().value(size - 30), 1);
+    c.commands().renameUserAmpSlot(29, slot);
     EXPECT_EQ(c.ampEntries().last().name, "My Capture");
-    c.renameUserAmpSlot(30, slot); // outside the 30 user entries: nothing
-    EXPECT_EQ(c.ampEntryKinds.size(), 2);
+    c.commands().renameUserAmpSlot(30, slot); // outside the 30 user entries: nothing
+    EXPECT_EQ(c.ampEntryKinds().size(), 2);
 }
 
 TEST(ProgressTexts, percentagesAreClampedWholeNumbers) {
@@ -600,9 +601,9 @@ TEST(ProgressTexts, percentagesAreClampedWholeNumbers) {
 TEST(Notifications, aDisposedControllerStopsNotifying) {
     Qt40Controller c;
     QSignalSpy spy(&c, &FamilyController::changed);
-    c.bumpPageRevision();
+    control::Qt40StateSeam::bumpPageRevision(c);
     EXPECT_EQ(spy.count(), 1);
     c.dispose();
-    c.bumpPageRevision();
+    control::Qt40StateSeam::bumpPageRevision(c);
     EXPECT_EQ(spy.count(), 1);
 }

@@ -57,10 +57,9 @@ TEST(ControllerTeardown, disposingTheFirstFamilyEndsTheWaitingRequestAtOnceAndLe
     catalog::setQt40CatalogSource(&c);
     hub.addOtherMember(&c);
     m.manager.setListener(&c);
-    c.setPendingRecord(QVariant(3));
-    c.pendingItems << 1 << 2;
+    c.commands().setPendingRecord(QVariant(3));
     int texts = 0, changes = 0;
-    QObject::connect(&c.presetNameText, &control::TextHolder::changed, [&] { ++texts; });
+    QObject::connect(&c.presetNameText(), &control::TextHolder::changed, [&] { ++texts; });
     QObject::connect(&c, &control::FamilyController::changed, [&] { ++changes; });
 
     // The device holds its answer back: the settings read is waiting on the queue when the family closes.
@@ -68,7 +67,7 @@ TEST(ControllerTeardown, disposingTheFirstFamilyEndsTheWaitingRequestAtOnceAndLe
     bool done = false;
     std::unique_ptr<codec::SystemSettingsQt40> settings;
     auto wait = [](control::Qt40Controller *ctl, bool *d, std::unique_ptr<codec::SystemSettingsQt40> *out) -> QCoro::Task<void> {
-        auto read = ctl->fetchSystemSettings();
+        auto read = ctl->commands().fetchSystemSettings();
         *out = co_await read;
         *d = true;
     };
@@ -98,15 +97,15 @@ TEST(ControllerTeardown, disposingTheFirstFamilyEndsTheWaitingRequestAtOnceAndLe
     EXPECT_GT(disposed, removed);
     EXPECT_EQ(m.manager.listener, nullptr);
     EXPECT_TRUE(hub.otherMembers().empty());
-    EXPECT_FALSE(c.pendingRecord);
-    EXPECT_TRUE(c.pendingItems.isEmpty());
+    EXPECT_FALSE(c.pendingRecord());
+    EXPECT_TRUE(c.pendingItems().isEmpty());
     EXPECT_EQ(catalog::qt40CatalogSource(), nullptr);
     EXPECT_TRUE(c.isDisposed());
 
     // Nothing reaches anybody any more: texts, changes, the device's own preset changes.
     const auto &linkListeners = f.link.messageListeners();
     EXPECT_EQ(std::find(linkListeners.begin(), linkListeners.end(), &c), linkListeners.end());
-    c.presetNameText.setText("Closed");
+    control::Qt40StateSeam::setPresetNameText(c, "Closed");
     c.notifyUnlessDisposed();
     emit c.changed();
     EXPECT_EQ(texts, 0);

@@ -118,13 +118,13 @@ TEST(BlockCatalogue, labelsAndListPageSteps) {
 
 TEST(BlockCatalogue, aTileFollowsTheSelectedBlockOnlyWhenItChanged) {
     Qt40Controller c;
-    c.fillDefaultPresetsQt40(); // selects chain slot 0 (a gate on the default preset)
+    c.commands().fillDefaultPresetsQt40(); // selects chain slot 0 (a gate on the default preset)
     BlockTile tile;
     EXPECT_TRUE(followSelectedBlock(tile, c, false));
     EXPECT_EQ(tile.rebuilds, 1);
     EXPECT_FALSE(followSelectedBlock(tile, c, false));
     EXPECT_EQ(tile.rebuilds, 1);
-    c.selectChainItem(3, false);
+    c.commands().selectChainItem(3, false);
     EXPECT_FALSE(followSelectedBlock(tile, c, true)); // over BLE-MIDI the tile keeps its block
     EXPECT_TRUE(followSelectedBlock(tile, c, false));
     EXPECT_EQ(tile.label, "AMP");

@@ -1,4 +1,5 @@
 #include "app/catalog/qt40_models.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/codec/ir_records.h"
 #include "app/control/qt40_block_params.h"
 #include "app/control/qt40_block_queries.h"
@@ -13,8 +14,9 @@ using catalog::Qt40BlockType;
 namespace {
 
 void giveUserAmpSlots(Qt40Controller &c, int count) {
-    c.blackBoxList0.clear();
-    for (int i = 0; i < count; ++i) c.blackBoxList0 << std::make_shared<codec::BlackboxInfoT>();
+    QList<std::shared_ptr<codec::BlackboxInfoT>> headers;
+    for (int i = 0; i < count; ++i) headers << std::make_shared<codec::BlackboxInfoT>();
+    control::Qt40StateSeam::setUserAmpHeaders(c, headers);
 }
 
 QStringList namesOf(const QList<catalog::ModelParam> &params) {
@@ -44,8 +46,8 @@ TEST(Qt40BlockQueries, theAmpChoicesAreCutByFirmwareAndLanguage) {
     };
     for (const auto &c : cases) {
         Qt40Controller controller;
-        controller.firmwareVersion = c.firmware;
-        controller.deviceLanguage = c.language;
+        control::Qt40StateSeam::setFirmwareVersion(controller, c.firmware);
+        control::Qt40StateSeam::setDeviceLanguage(controller, c.language);
         giveUserAmpSlots(controller, c.userSlots);
         SCOPED_TRACE(c.firmware.value_or("none").toStdString() + " " + c.language.value_or("none").toStdString());
         EXPECT_EQ(qt40AmpListCut(controller), c.cut);
@@ -102,13 +104,13 @@ TEST(Qt40BlockQueries, userAmpParametersFollowTheHeader) {
 
 TEST(Qt40BlockQueries, userAmpHeadersByModelNumberStayInsideTheList) {
     Qt40Controller controller;
-    controller.firmwareVersion = QStringLiteral("1.1.1");
-    controller.deviceLanguage = QStringLiteral("en");
+    control::Qt40StateSeam::setFirmwareVersion(controller, QStringLiteral("1.1.1"));
+    control::Qt40StateSeam::setDeviceLanguage(controller, QStringLiteral("en"));
     giveUserAmpSlots(controller, 2);
     EXPECT_EQ(userAmpHeaderForModel(controller, 71), nullptr); // the last built-in
     EXPECT_EQ(userAmpHeaderForModel(controller, 97), nullptr); // below the first slot's number
-    EXPECT_EQ(userAmpHeaderForModel(controller, 98), controller.blackBoxList0[0].get());
-    EXPECT_EQ(userAmpHeaderForModel(controller, 99), controller.blackBoxList0[1].get());
+    EXPECT_EQ(userAmpHeaderForModel(controller, 98), controller.blackBoxList0()[0].get());
+    EXPECT_EQ(userAmpHeaderForModel(controller, 99), controller.blackBoxList0()[1].get());
     EXPECT_EQ(userAmpHeaderForModel(controller, 100), nullptr);
     EXPECT_EQ(userAmpHeaderForModel(controller, 255), nullptr);
 }
@@ -121,7 +123,7 @@ TEST(Qt40BlockQueries, theMinimumTempoFollowsTheFirmware) {
     const Case cases[] = {{QStringLiteral("1.1.0"), 40}, {QStringLiteral("1.1.1"), 30}, {QStringLiteral("1.2.0"), 30}, {std::nullopt, 40}};
     for (const auto &c : cases) {
         Qt40Controller controller;
-        controller.firmwareVersion = c.firmware;
+        control::Qt40StateSeam::setFirmwareVersion(controller, c.firmware);
         EXPECT_EQ(minimumTempoQt40(controller), c.tempo) << c.firmware.value_or("none").toStdString();
     }
 }
@@ -138,7 +140,7 @@ TEST(Qt40BlockQueries, theSelectedBlocksBytesCountsAndFreeInstancesOnTheVirtualD
     const auto ok = f.readAll();
     ASSERT_TRUE(ok && *ok);
     auto &c = *f.controller;
-    c.selectChainItem(11, false);
+    c.commands().selectChainItem(11, false);
     const auto info = selectedBlockInfo(c);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->model, 2);
@@ -171,10 +173,10 @@ TEST(Qt40BlockParams, userAmpSlotsTakeTheirRangeAndNamesFromTheHeader) {
     for (auto &scene : f.device.editBuffer) scene[3 * 18 + 2] = char(kQt40UserAmpModelBase);
     const auto ok = f.readAll();
     ASSERT_TRUE(ok && *ok);
-    ASSERT_FALSE(f.controller->blackBoxList0.isEmpty());
-    auto &h = *f.controller->blackBoxList0[0];
+    ASSERT_FALSE(f.controller->blackBoxList0().isEmpty());
+    auto &h = *f.controller->blackBoxList0()[0];
     h.type.setValue(1);
-    Qt40BlockParams params(*f.controller);
+    Qt40BlockParams params(f.controller->commands());
     const auto master = params.catalogueParam({3, 4});
     ASSERT_TRUE(master);
     EXPECT_EQ(master->name, QStringLiteral("MASTER"));
@@ -185,13 +187,13 @@ TEST(Qt40BlockParams, userAmpSlotsTakeTheirRangeAndNamesFromTheHeader) {
 TEST(Qt40BlockQueries, delayTimesComeInPairsPerInstanceAndAShortRecordGivesNone) {
     Qt40Controller controller;
     EXPECT_FALSE(delayTimesOfInstance(controller, 0));
-    controller.record120 = QByteArray::fromHex("6400 6e00 e803 0100 0a00 0b00");
+    control::Qt40StateSeam::setRecord120(controller, QByteArray::fromHex("6400 6e00 e803 0100 0a00 0b00"));
     EXPECT_EQ(delayTimesOfInstance(controller, 0), (DelayTimes{100, 110}));
     EXPECT_EQ(delayTimesOfInstance(controller, 1), (DelayTimes{1000, 1}));
     EXPECT_EQ(delayTimesOfInstance(controller, 2), (DelayTimes{10, 11}));
     EXPECT_FALSE(delayTimesOfInstance(controller, 3));
     EXPECT_FALSE(delayTimesOfInstance(controller, -1));
-    controller.record120 = QByteArray::fromHex("64006e00e8");
+    control::Qt40StateSeam::setRecord120(controller, QByteArray::fromHex("64006e00e8"));
     EXPECT_TRUE(delayTimesOfInstance(controller, 0));
     EXPECT_FALSE(delayTimesOfInstance(controller, 1));
 }

@@ -1,5 +1,6 @@
 // The first family's handler of the control changes a QT-40 sends on its own, against the virtual QT-40.
 #include "app/catalog/qt40_preset_record.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_cc_handler.h"
 #include "tests/control/qt40_read_fixture.h"
 
@@ -124,8 +125,8 @@ TEST(Qt40DeviceCcHandler, eachPairAppliesOnlyWithinItsWindow) {
          [](const CcFixture &f) { return f.controller->presetNumber14().value_or(-1); }, 41, 5000},
         {"setting 86 -> 87", 86, 45, 87, fixed(9), [](const CcFixture &f) { return int(quint8(f.controller->settings()->toBytes()[33])); }, 9, 50},
         {"looper state 88 -> 89", 88, 2, 89, fixed(3),
-         [](const CcFixture &f) { return f.controller->looperStateNumber.value_or(-1); }, 3, 50},
-        {"tuner mode 90 -> 91", 90, 5, 91, fixed(2), [](const CcFixture &f) { return f.controller->tunerRecord[1]; }, 2, 50},
+         [](const CcFixture &f) { return f.controller->looperStateNumber().value_or(-1); }, 3, 50},
+        {"tuner mode 90 -> 91", 90, 5, 91, fixed(2), [](const CcFixture &f) { return f.controller->tunerRecord()[1]; }, 2, 50},
         {"switch item 95 -> 96", 95, 4, 96, fixed(1),
          [](const CcFixture &f) { return int(quint8(f.controller->currentBankPreset()->switchItems.byteAt(4))); }, 1, 50},
         {"extra item 97 -> 98", 97, 3, 98, fixed(6),
@@ -257,7 +258,7 @@ TEST(Qt40DeviceCcHandler, tunerFieldsGoToTheReadingOrTheSettingsAndAnUnknownFiel
     for (auto [code, index] : settingCodes) {
         f.pair(90, code, 91, 10 + code, 10);
         f.vt.advanceBy(50);
-        EXPECT_EQ(f.controller->tunerRecord[std::size_t(index)], 10 + code) << code;
+        EXPECT_EQ(f.controller->tunerRecord()[std::size_t(index)], 10 + code) << code;
     }
     f.pair(90, 8, 91, 5, 10);
     f.vt.advanceBy(50);
@@ -347,7 +348,7 @@ TEST(Qt40DeviceCcHandler, theStompSwitchAndTheCtrlExpItemAreKeptOnTheController)
 TEST(Qt40DeviceCcHandler, aControllerClosedWhileAPresetIsBeingPickedLeavesNothingBehind) {
     CcFixture f;
     ASSERT_TRUE(f.read());
-    f.controller->storePreset(41, nullptr); // not stored: the pick waits for its reads
+    control::Qt40StateSeam::storePreset(*f.controller, 41, nullptr); // not stored: the pick waits for its reads
     f.pair(84, 13, 85, 2, 10);
     f.device.sendControlChange(15, 93, 1, 30); // waits behind the pick
     f.vt.advanceBy(40);

@@ -1,4 +1,5 @@
 #include "app/codec/byte_utils.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/ir/ir_cache.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_preset_actions.h"
@@ -68,27 +69,27 @@ TEST(Qt40InitialRead, readsInItsOrderThenFillsEveryListInTheBackground) {
     // The first request waits for the 1000 ms preparation.
     EXPECT_GE(reqs.first().at, 1000);
 
-    EXPECT_EQ(c.firmwareVersion, QString("1.1.1"));
-    EXPECT_EQ(c.deviceLanguage, QString("zh"));
+    EXPECT_EQ(c.firmwareVersion(), QString("1.1.1"));
+    EXPECT_EQ(c.deviceLanguage(), QString("zh"));
     EXPECT_EQ(c.presetNumber14(), 7);
     EXPECT_EQ(c.deviceState()->scene.value(), 1);
-    EXPECT_EQ(c.presetNameText.text(), f.device.presetName(7));
-    EXPECT_EQ(c.tempoText.text(), QString::number(f.device.tempo(7, 1)));
-    EXPECT_EQ(c.levelText.text(), "0dB");
+    EXPECT_EQ(c.presetNameText().text(), f.device.presetName(7));
+    EXPECT_EQ(c.tempoText().text(), QString::number(f.device.tempo(7, 1)));
+    EXPECT_EQ(c.levelText().text(), "0dB");
     EXPECT_EQ(c.chain().size(), 16);
     EXPECT_EQ(c.selectedItemSlot(), 4);
-    ASSERT_TRUE(c.record120);
+    ASSERT_TRUE(c.record120());
 
     // Background: black-box names, every preset, both IR lists.
-    EXPECT_EQ(c.blackBoxTaskState, 2);
-    EXPECT_EQ(c.presetTaskState, 2);
-    EXPECT_EQ(c.irTaskState, 2);
-    EXPECT_EQ(c.presetReadProgress, 297);
+    EXPECT_EQ(c.blackBoxTaskState(), 2);
+    EXPECT_EQ(c.presetTaskState(), 2);
+    EXPECT_EQ(c.irTaskState(), 2);
+    EXPECT_EQ(c.presetReadProgress(), 297);
     int stored = 0;
     for (const auto &g : c.presetList()) stored += g ? 1 : 0;
     EXPECT_EQ(stored, 297);
     EXPECT_EQ(codec::bytesToText(c.presetAtNumber14(296)->scenes[0]->name.data()), f.device.presetName(296));
-    EXPECT_EQ(c.blackBoxList0.size(), f.device.blackbox[0].size());
+    EXPECT_EQ(c.blackBoxList0().size(), f.device.blackbox[0].size());
     EXPECT_EQ(c.cabModelEntriesQt40().size(), 60);
     EXPECT_EQ(c.userIrEntriesQt40().size(), 60);
     EXPECT_EQ(c.userIrEntriesQt40()[0]->storedName(), "OD S112");
@@ -111,8 +112,8 @@ TEST(Qt40InitialRead, firmwareBelow105AsksNoLanguageAndNoTempos) {
         EXPECT_NE(r.command, 4);
         EXPECT_NE(r.command, 3);
     }
-    EXPECT_FALSE(f.controller->deviceLanguage);
-    EXPECT_FALSE(f.controller->record120); // below 1.1.1
+    EXPECT_FALSE(f.controller->deviceLanguage());
+    EXPECT_FALSE(f.controller->record120()); // below 1.1.1
 }
 
 TEST(Qt40InitialRead, aSilentLanguageReadIsRetriedAndDoesNotEndTheRead) {
@@ -121,7 +122,7 @@ TEST(Qt40InitialRead, aSilentLanguageReadIsRetriedAndDoesNotEndTheRead) {
     const auto ok = f.readAll();
     ASSERT_TRUE(ok);
     EXPECT_TRUE(*ok);
-    EXPECT_FALSE(f.controller->deviceLanguage);
+    EXPECT_FALSE(f.controller->deviceLanguage());
     // Two calls, each written four times by the queue (first send and three re-sends).
     EXPECT_EQ(f.device.requestsOf(Kind::framed, 4).size(), 8);
     EXPECT_TRUE(f.log.contains("getLanguage error "));
@@ -177,9 +178,9 @@ TEST(Qt40InitialRead, aPresetSavedWhileTheListIsReadKeepsTheSavedCopy) {
         auto saved = copyPresetGroup(*played);
         for (auto &scene : saved->scenes)
             if (scene) catalog::setPresetBlockBytes(*scene, 0, QByteArray::fromHex("020103").leftJustified(18, '\x05'));
-        ASSERT_EQ(f.run(saveQt40PresetToSlot(*f.controller, saved.get(), k.slot), 60000), true);
-        for (int spent = 0; spent < 900000 && f.controller->runningBackgroundTasks > 0; spent += 1000) f.vt.advanceBy(1000);
-        ASSERT_EQ(f.controller->runningBackgroundTasks, 0);
+        ASSERT_EQ(f.run(saveQt40PresetToSlot(f.controller->commands(), saved.get(), k.slot), 60000), true);
+        for (int spent = 0; spent < 900000 && f.controller->runningBackgroundTasks() > 0; spent += 1000) f.vt.advanceBy(1000);
+        ASSERT_EQ(f.controller->runningBackgroundTasks(), 0);
         const auto *listed = f.controller->presetAtNumber14(k.slot);
         ASSERT_TRUE(listed);
         for (int s = 0; s < 3; ++s) {
@@ -202,7 +203,7 @@ TEST(Qt40InitialRead, aPresetThatCannotBeReadDoesNotDiscardTheOthers) {
     EXPECT_FALSE(f.controller->presetAtNumber14(5));
     EXPECT_TRUE(f.controller->presetAtNumber14(4));
     // The list says it is partial and names the preset it misses, not done.
-    EXPECT_EQ(f.controller->presetTaskState, Qt40Controller::kTaskPartial);
+    EXPECT_EQ(f.controller->presetTaskState(), Qt40Controller::kTaskPartial);
     const auto report = f.lastReport(Qt40Controller::ListReadReport::List::presets);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->state, Qt40Controller::kTaskPartial);
@@ -215,7 +216,7 @@ TEST(Qt40InitialRead, aPresetThatCannotBeReadDoesNotDiscardTheOthers) {
     ASSERT_TRUE(f.runVoid(f.controller->retryListRead(Qt40Controller::ListReadReport::List::presets), 120000));
     EXPECT_EQ(f.device.presetReads(11), (QList<std::pair<int, int>>{{5, 0}, {5, 1}, {5, 2}}));
     EXPECT_TRUE(f.controller->presetAtNumber14(5));
-    EXPECT_EQ(f.controller->presetTaskState, 2);
+    EXPECT_EQ(f.controller->presetTaskState(), 2);
     EXPECT_EQ(f.lastReport(Qt40Controller::ListReadReport::List::presets)->state, 2);
 }
 
@@ -224,10 +225,10 @@ TEST(Qt40InitialRead, aLostLinkDuringThePresetTaskEmptiesTheList) {
     f.device.setFirmware(1, 0, 4);
     // The link goes down once the stored-preset reads have begun (the foreground read has ended by then).
     auto *device = &f.device;
-    f.controller->isLinkConnected = [device] { return device->requestsOf(Kind::packagedRead, 11).size() < 60; };
+    f.controller->setLinkConnectedSource([device] { return device->requestsOf(Kind::packagedRead, 11).size() < 60; });
     const auto ok = f.readAll();
     ASSERT_TRUE(ok && *ok);
-    EXPECT_EQ(f.controller->runningBackgroundTasks, 0);
+    EXPECT_EQ(f.controller->runningBackgroundTasks(), 0);
     int left = 0;
     for (const auto &g : f.controller->presetList()) left += g ? 1 : 0;
     EXPECT_EQ(left, 0);
@@ -240,7 +241,7 @@ TEST(Qt40InitialRead, aLostLinkDuringThePresetTaskEmptiesTheList) {
 TEST(Qt40IrSlots, samplesAreCachedPerSlotAndReadFromTheCacheNextTime) {
     Qt40DeviceFixture f;
     EXPECT_EQ(ir::irCacheFileName(60, irSlotDisplayName("OD S112")), "61.ODS 112.bin");
-    const auto first = f.run(f.controller->readIrSlots(60, 4, false));
+    const auto first = f.run(f.controller->commands().readIrSlots(60, 4, false));
     ASSERT_TRUE(first);
     ASSERT_EQ(first->size(), 4);
     EXPECT_TRUE(QFile::exists(f.cacheDir.filePath("61.ODS 112.bin")));
@@ -248,7 +249,7 @@ TEST(Qt40IrSlots, samplesAreCachedPerSlotAndReadFromTheCacheNextTime) {
 
     // A second read takes the samples from the files: only the four name reads reach the device.
     f.device.clearRequests();
-    const auto second = f.run(f.controller->readIrSlots(60, 4, false));
+    const auto second = f.run(f.controller->commands().readIrSlots(60, 4, false));
     ASSERT_TRUE(second);
     int nameReads = 0;
     for (const auto &r : f.device.requestsOf(Kind::packagedRead, 87)) nameReads += r.offset == 0 ? 1 : 0;
@@ -259,8 +260,8 @@ TEST(Qt40IrSlots, samplesAreCachedPerSlotAndReadFromTheCacheNextTime) {
 
 TEST(Qt40IrSlots, overBleMidiNoSamplesAreReadAndNoFileIsWritten) {
     Qt40DeviceFixture f;
-    f.controller->isBleMidiLink = [] { return true; };
-    const auto list = f.run(f.controller->readIrSlots(60, 3, false));
+    f.controller->setBleMidiLinkSource([] { return true; });
+    const auto list = f.run(f.controller->commands().readIrSlots(60, 3, false));
     ASSERT_TRUE(list);
     for (const auto &e : *list) EXPECT_TRUE(e->samples.empty());
     EXPECT_TRUE(QDir(f.cacheDir.path()).entryList(QDir::Files).isEmpty());
@@ -269,7 +270,7 @@ TEST(Qt40IrSlots, overBleMidiNoSamplesAreReadAndNoFileIsWritten) {
 TEST(Qt40IrSlots, aDeviceNameCannotLeaveTheCacheFolder) {
     Qt40DeviceFixture f;
     f.device.irSlots[61].name = virtual_devices::VirtualDevice::nameBlock("../../evil");
-    const auto list = f.run(f.controller->readIrSlots(61, 1, false));
+    const auto list = f.run(f.controller->commands().readIrSlots(61, 1, false));
     ASSERT_TRUE(list);
     const QStringList files = QDir(f.cacheDir.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -279,7 +280,7 @@ TEST(Qt40IrSlots, aDeviceNameCannotLeaveTheCacheFolder) {
 
 TEST(Qt40IrSlots, aFactoryFileOfAnotherKindIsReadAgainFromTheDevice) {
     Qt40DeviceFixture f;
-    ASSERT_TRUE(f.run(f.controller->readIrSlots(0, 1, true)));
+    ASSERT_TRUE(f.run(f.controller->commands().readIrSlots(0, 1, true)));
     const QString file = f.cacheDir.filePath(ir::irCacheFileName(0, f.device.irSlots[0].name.isEmpty() ? "" :
                                                                         codec::bytesToText(f.device.irSlots[0].name)));
     ASSERT_TRUE(QFile::exists(file));
@@ -291,7 +292,7 @@ TEST(Qt40IrSlots, aFactoryFileOfAnotherKindIsReadAgainFromTheDevice) {
     rw.write(bytes);
     rw.close();
     f.device.clearRequests();
-    ASSERT_TRUE(f.run(f.controller->readIrSlots(0, 1, true)));
+    ASSERT_TRUE(f.run(f.controller->commands().readIrSlots(0, 1, true)));
     EXPECT_GT(f.device.requestsOf(Kind::packagedRead, 87).size(), 1); // samples read again
 }
 
@@ -301,7 +302,7 @@ TEST(Qt40PresetSelection, preset7IsSentAsBankAndSlot) {
     Qt40DeviceFixture f;
     ASSERT_TRUE(f.readAll());
     f.device.clearRequests();
-    f.runVoid(f.controller->setPresetIndex(7));
+    f.runVoid(f.controller->commands().setPresetIndex(7));
     const auto bank = f.device.controlChanges(84);
     const auto slot = f.device.controlChanges(85);
     ASSERT_EQ(bank.size(), 1);
@@ -309,12 +310,12 @@ TEST(Qt40PresetSelection, preset7IsSentAsBankAndSlot) {
     EXPECT_EQ(bank[0].value, 2);
     EXPECT_EQ(slot[0].value, 1);
     EXPECT_EQ(f.device.presetNumber, 7);
-    EXPECT_EQ(f.controller->presetNameText.text(), f.device.presetName(7));
+    EXPECT_EQ(f.controller->presetNameText().text(), f.device.presetName(7));
     // A stored preset: the reload closes at once, no preset read follows.
     EXPECT_TRUE(f.device.requestsOf(Kind::packagedRead, 11).isEmpty());
     // Selecting it again sends nothing.
     f.device.clearRequests();
-    f.runVoid(f.controller->setPresetIndex(7));
+    f.runVoid(f.controller->commands().setPresetIndex(7));
     EXPECT_TRUE(f.device.controlChanges().isEmpty());
 }
 
@@ -334,9 +335,9 @@ TEST(Qt40PresetSelection, aSecondSelectionWithin160MsReplacesTheFirstsExtrasRead
     Qt40DeviceFixture f;
     ASSERT_TRUE(f.readAll());
     f.device.clearRequests();
-    auto a = f.controller->setPresetIndex(3);
+    auto a = f.controller->commands().setPresetIndex(3);
     f.vt.advanceBy(100);
-    auto b = f.controller->setPresetIndex(4);
+    auto b = f.controller->commands().setPresetIndex(4);
     f.vt.advanceBy(6000);
     const auto tempoReads = f.device.requestsOf(Kind::framed, 3);
     ASSERT_EQ(tempoReads.size(), 1);
@@ -349,15 +350,15 @@ TEST(Qt40PresetSelection, anUnstoredPresetIsReloadedUnderTheLoadingDialog) {
     ASSERT_TRUE(f.readAll());
     zyvo::testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     QStringList &dialogs = ui.loadings;
-    f.controller->storePreset(20, nullptr);
+    control::Qt40StateSeam::storePreset(*f.controller, 20, nullptr);
     f.device.setPresetName(20, "Renamed");
     f.device.clearRequests();
-    f.runVoid(f.controller->setPresetIndex(20));
+    f.runVoid(f.controller->commands().setPresetIndex(20));
     EXPECT_EQ(dialogs, (QStringList{"show loading3", "close loading3"}));
     EXPECT_EQ(f.controller->busyCounter(), 0);
     ASSERT_TRUE(f.controller->presetAtNumber14(20));
     EXPECT_EQ(codec::bytesToText(f.controller->presetAtNumber14(20)->scenes[0]->name.data()), "Renamed");
-    EXPECT_EQ(f.controller->presetNameText.text(), "Renamed");
+    EXPECT_EQ(f.controller->presetNameText().text(), "Renamed");
 }
 
 // ---------------------------------------------------------------- reads that tell the truth
@@ -384,7 +385,7 @@ std::optional<bool> readThenSilence(Qt40DeviceFixture &f, std::function<bool()> 
     auto w = wrap(f.controller.get(), &result);
     for (int spent = 0; spent < budgetMs; spent += 1000) {
         f.vt.advanceBy(1000);
-        if (result && f.controller->runningBackgroundTasks == 0) break;
+        if (result && f.controller->runningBackgroundTasks() == 0) break;
     }
     return result;
 }
@@ -403,9 +404,9 @@ TEST(Qt40TruthfulReads, aDeviceThatGoesSilentAfterSettingsAndStateFailsTheRead) 
     ASSERT_TRUE(ok) << "the read ends";
     EXPECT_FALSE(*ok) << "no success without the current preset";
     // Nothing was started on the strength of it.
-    EXPECT_EQ(f.controller->runningBackgroundTasks, 0);
-    EXPECT_EQ(f.controller->presetTaskState, 0);
-    EXPECT_EQ(f.controller->irTaskState, 0);
+    EXPECT_EQ(f.controller->runningBackgroundTasks(), 0);
+    EXPECT_EQ(f.controller->presetTaskState(), 0);
+    EXPECT_EQ(f.controller->irTaskState(), 0);
     EXPECT_TRUE(f.device.requestsOf(Kind::packagedRead, 87).isEmpty());
     EXPECT_TRUE(f.log.contains("getCurrentPresetInit error: "));
 }
@@ -425,25 +426,25 @@ TEST(Qt40TruthfulReads, backgroundReadsOfADeviceThatWentSilentBackOffStopAndSayH
     ASSERT_TRUE(ok);
     EXPECT_TRUE(*ok);
     auto &c = *f.controller;
-    EXPECT_EQ(c.runningBackgroundTasks, 0) << "every background task finished";
+    EXPECT_EQ(c.runningBackgroundTasks(), 0) << "every background task finished";
     const qint64 end = engine::timers().now();
     EXPECT_LT(end, 3600 * 1000) << "within the hour, not polling for six";
 
     // Presets: partial, holding the current one only, and saying so.
-    EXPECT_EQ(c.presetTaskState, Qt40Controller::kTaskPartial);
+    EXPECT_EQ(c.presetTaskState(), Qt40Controller::kTaskPartial);
     EXPECT_EQ(storedPresets(c), 1);
     const auto presets = f.lastReport(List::presets);
     ASSERT_TRUE(presets);
     EXPECT_EQ(presets->missing.size(), 296);
     EXPECT_TRUE(Qt40Controller::listReadText(*presets).startsWith("296 of 297 presets could not be read: "));
     // IR slots: nothing read is a failed read, not a done one with every slot empty.
-    EXPECT_EQ(c.irTaskState, Qt40Controller::kTaskFailed);
+    EXPECT_EQ(c.irTaskState(), Qt40Controller::kTaskFailed);
     EXPECT_TRUE(c.userIrEntriesQt40().isEmpty());
     ASSERT_TRUE(f.lastReport(List::irSlots));
     EXPECT_EQ(f.lastReport(List::irSlots)->state, Qt40Controller::kTaskFailed);
     EXPECT_EQ(Qt40Controller::listReadText(*f.lastReport(List::irSlots)), "The IR slots could not be read from the device.");
     // Captured models: no header answered is a failed read too, not a list of empty slots.
-    EXPECT_EQ(c.blackBoxTaskState, Qt40Controller::kTaskFailed);
+    EXPECT_EQ(c.blackBoxTaskState(), Qt40Controller::kTaskFailed);
     ASSERT_TRUE(f.lastReport(List::blackBox));
     EXPECT_EQ(Qt40Controller::listReadText(*f.lastReport(List::blackBox)),
               "The captured model slots could not be read from the device.");
@@ -459,7 +460,7 @@ TEST(Qt40TruthfulReads, backgroundReadsOfADeviceThatWentSilentBackOffStopAndSayH
     // next package of a preset that had begun to arrive).
     // A list that kept polling would pass this within minutes of the six hours it is given.
     constexpr int kWrites = 4;
-    constexpr int kUnanswered = Qt40Controller::kMaxUnansweredReads;
+    constexpr int kUnanswered = Qt40Commands::kMaxUnansweredReads;
     const int presetWrites = 2 * kUnanswered * 2 * 3 * kWrites;
     const int irWrites = 2 * 2 * 2 * kUnanswered * kWrites;
     const int captureWrites = 2 * kUnanswered * kWrites;
@@ -482,8 +483,8 @@ TEST(Qt40TruthfulReads, anIrListWithoutASingleAnswerIsAFailedReadAfterABoundedNu
     f.device.silence(87);
     const auto ok = f.readAll();
     ASSERT_TRUE(ok && *ok);
-    EXPECT_EQ(f.controller->irTaskState, Qt40Controller::kTaskFailed);
-    EXPECT_EQ(f.controller->presetTaskState, 2);
+    EXPECT_EQ(f.controller->irTaskState(), Qt40Controller::kTaskFailed);
+    EXPECT_EQ(f.controller->presetTaskState(), 2);
     const auto ir = f.lastReport(List::irSlots);
     ASSERT_TRUE(ir);
     EXPECT_EQ(ir->state, Qt40Controller::kTaskFailed);
@@ -500,7 +501,7 @@ TEST(Qt40TruthfulReads, withAnswersTwoAndAHalfSecondsLateEveryListEndsAndHoldsWh
     ASSERT_TRUE(ok);
     EXPECT_TRUE(*ok);
     auto &c = *f.controller;
-    ASSERT_EQ(c.runningBackgroundTasks, 0);
+    ASSERT_EQ(c.runningBackgroundTasks(), 0);
     // Late answers are answers: the presets read within the list's budget are the device's, none taken from a
     // re-sent request's late answer (the budget's own bounds are tested beside).
     EXPECT_GT(storedPresets(c), 1);
@@ -509,15 +510,15 @@ TEST(Qt40TruthfulReads, withAnswersTwoAndAHalfSecondsLateEveryListEndsAndHoldsWh
         EXPECT_EQ(codec::bytesToText(c.presetAtNumber14(n)->scenes[2]->name.data()), f.device.presetName(n)) << n;
     }
     // Nor is the captured-model list derailed by a late answer to another request.
-    EXPECT_EQ(c.blackBoxTaskState, 2);
-    EXPECT_EQ(c.blackBoxList0.size(), f.device.blackbox[0].size());
+    EXPECT_EQ(c.blackBoxTaskState(), 2);
+    EXPECT_EQ(c.blackBoxList0().size(), f.device.blackbox[0].size());
     // Each list's report agrees with what the list holds and its state.
     struct Seen {
         List list;
         int state;
     };
-    for (const Seen s : {Seen{List::presets, c.presetTaskState}, Seen{List::irSlots, c.irTaskState},
-                         Seen{List::blackBox, c.blackBoxTaskState}}) {
+    for (const Seen s : {Seen{List::presets, c.presetTaskState()}, Seen{List::irSlots, c.irTaskState()},
+                         Seen{List::blackBox, c.blackBoxTaskState()}}) {
         SCOPED_TRACE(int(s.list));
         const auto report = f.lastReport(s.list);
         ASSERT_TRUE(report);
@@ -526,7 +527,7 @@ TEST(Qt40TruthfulReads, withAnswersTwoAndAHalfSecondsLateEveryListEndsAndHoldsWh
         if (s.state == 2) EXPECT_TRUE(report->missing.isEmpty());
         if (s.state == Qt40Controller::kTaskPartial) EXPECT_FALSE(report->missing.isEmpty());
     }
-    if (c.irTaskState == 2) {
+    if (c.irTaskState() == 2) {
         int read = 0;
         for (const auto &e : c.userIrEntriesQt40()) read += e ? 1 : 0;
         EXPECT_EQ(read, 60);
@@ -567,8 +568,8 @@ TEST(Qt40TruthfulReads, aPresetListReadEndsWithinItsBudgetHoweverTheAnswersComeA
         // read is named, for the retry.
         const auto report = f.lastReport(List::presets);
         ASSERT_TRUE(report);
-        EXPECT_EQ(report->state, ctl.presetTaskState);
-        EXPECT_TRUE(ctl.presetTaskState == Qt40Controller::kTaskPartial || ctl.presetTaskState == Qt40Controller::kTaskFailed);
+        EXPECT_EQ(report->state, ctl.presetTaskState());
+        EXPECT_TRUE(ctl.presetTaskState() == Qt40Controller::kTaskPartial || ctl.presetTaskState() == Qt40Controller::kTaskFailed);
         EXPECT_EQ(report->missing, ctl.missingPresets());
         EXPECT_FALSE(report->missing.isEmpty());
         EXPECT_EQ(storedPresets(ctl) + report->missing.size(), Qt40Controller::kPresetTotal);
@@ -598,7 +599,7 @@ TEST(Qt40TruthfulReads, aPartialPresetListTellsTheUserWhatIsMissingAndItsRetryRe
         f.device.setFirmware(1, 0, 4);
         f.device.dropReplies(virtual_devices::RequestMatch{11, -1, QByteArray::fromHex("1e0002")}, -1); // preset 30, scene 2
         ASSERT_EQ(f.readAll(), std::optional<bool>(true));
-        ASSERT_EQ(f.controller->presetTaskState, Qt40Controller::kTaskPartial);
+        ASSERT_EQ(f.controller->presetTaskState(), Qt40Controller::kTaskPartial);
 
         const auto open = layer.openContents(controls::DialogKind::Custom);
         ASSERT_EQ(open.size(), 1) << "one dialog, for the preset list only";
@@ -615,8 +616,8 @@ TEST(Qt40TruthfulReads, aPartialPresetListTellsTheUserWhatIsMissingAndItsRetryRe
         f.device.clearFaults();
         f.device.clearRequests();
         retry->click();
-        for (int i = 0; i < 120 && f.controller->presetTaskState != 2; ++i) f.vt.advanceBy(1000);
-        EXPECT_EQ(f.controller->presetTaskState, 2);
+        for (int i = 0; i < 120 && f.controller->presetTaskState() != 2; ++i) f.vt.advanceBy(1000);
+        EXPECT_EQ(f.controller->presetTaskState(), 2);
         EXPECT_TRUE(f.controller->presetAtNumber14(30));
         EXPECT_EQ(f.device.presetReads(11), (QList<std::pair<int, int>>{{30, 0}, {30, 1}, {30, 2}}));
         f.vt.advanceBy(500);

@@ -2,6 +2,7 @@
 // real audio-file plugin, virtual time.
 
 #include "app/codec/byte_utils.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_ir_slot_host.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/progress_views.h"
@@ -38,7 +39,7 @@ protected:
         frame::AppDirectories::setDocumentsDir(root.path());
         ASSERT_TRUE(engine.registerPlugin(plugins::createAudioFilePlugin()));
         ASSERT_EQ(f.readAll(), std::optional<bool>(true));
-        ASSERT_EQ(f.controller->irTaskState, 2);
+        ASSERT_EQ(f.controller->irTaskState(), 2);
         host.toast = [this](const QString &t) { toasts << t; };
         host.progress = [this](ir::IrLoadProgress p) { progress << p; };
         host.progressClosed = [this] { ++closes; };
@@ -57,9 +58,9 @@ protected:
     void selectSlots(int cab, int slot) {
         const auto block = f.controller->findCabBlockIndex();
         ASSERT_TRUE(block);
-        setBlockByte(*f.controller->currentBankPreset(), *block, 3, cab);
-        setBlockByte(*f.controller->currentBankPreset(), *block, 4, 1); // the cabinet's variant
-        setBlockByte(*f.controller->currentBankPreset(), *block, 10, slot);
+        setBlockByte(*control::Qt40StateSeam::currentPreset(*f.controller), *block, 3, cab);
+        setBlockByte(*control::Qt40StateSeam::currentPreset(*f.controller), *block, 4, 1); // the cabinet's variant
+        setBlockByte(*control::Qt40StateSeam::currentPreset(*f.controller), *block, 10, slot);
     }
     QString impulseFile(const QString &name) {
         std::vector<double> frames(300, 0.0);
@@ -131,7 +132,7 @@ TEST_F(Qt40IrHost, importWritesTheUserSlotUpdatesTheListAndCachesIt) {
     EXPECT_EQ(record.slot.value(), 61u);
 
     // A fresh read of the slot lists from the device agrees.
-    const auto lists = f.run(f.controller->readIrSlotLists(), 600000);
+    const auto lists = f.run(f.controller->commands().readIrSlotLists(), 600000);
     ASSERT_TRUE(lists);
     ASSERT_TRUE(lists->second[1]);
     EXPECT_EQ(lists->second[1]->storedName(), "impulse");
@@ -193,7 +194,7 @@ TEST_F(Qt40IrHost, importRefusesFactorySlotsUnreadListsAndASecondImport) {
     // Before the IR lists were read there is no slot to replace.
     Qt40IrSlotHost unread(*f.controller);
     unread.toast = [this](const QString &t) { toasts << t; };
-    f.controller->irTaskState = 1;
+    control::Qt40StateSeam::setIrTaskState(*f.controller, 1);
     toasts.clear();
     EXPECT_EQ(*run(unread.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("c")))), ir::IrLoadProgress::Failed);
     EXPECT_EQ(toasts, QStringList{"Ir is loading, please wait!"});

@@ -1,4 +1,5 @@
 #include "app/catalog/qt40_models.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/preset_slot_save.h"
 #include "app/control/qt40_dialogs.h"
@@ -92,10 +93,10 @@ TEST(Qt40GlobalSettings, aPairGoesOutAsAddressThenValueAndIsMirrored) {
         ASSERT_TRUE(f.read());
         auto &ctl = *f.controller;
         const int before = quint8(ctl.settings()->toBytes()[c.recordOffset]);
-        ctl.sendGlobalSettingsCc(c.item, c.option, c.value, true);
+        ctl.commands().sendGlobalSettingsCc(c.item, c.option, c.value, true);
         const int afterSelect = quint8(ctl.settings()->toBytes()[c.recordOffset]);
         EXPECT_EQ(afterSelect, c.selectMirrors ? c.value : before);
-        ctl.sendGlobalSettingsCc(c.item, c.option, c.value);
+        ctl.commands().sendGlobalSettingsCc(c.item, c.option, c.value);
         f.vt.advanceBy(500);
         EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{86, c.address}, {87, c.value}}));
         EXPECT_EQ(quint8(ctl.settings()->toBytes()[c.recordOffset]), c.value);
@@ -106,10 +107,10 @@ TEST(Qt40GlobalSettings, pairsOfDifferentSettingsStayPairedWhenQueuedTogether) {
     EditFixture f;
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
-    c.sendGlobalSettingsCc(0, G::midiOptionA, 1, true);
-    c.sendGlobalSettingsCc(0, G::midiOptionA, 1);
-    c.sendGlobalSettingsCc(0, G::midiOptionB, 0, true);
-    c.sendGlobalSettingsCc(0, G::midiOptionB, 0);
+    c.commands().sendGlobalSettingsCc(0, G::midiOptionA, 1, true);
+    c.commands().sendGlobalSettingsCc(0, G::midiOptionA, 1);
+    c.commands().sendGlobalSettingsCc(0, G::midiOptionB, 0, true);
+    c.commands().sendGlobalSettingsCc(0, G::midiOptionB, 0);
     f.vt.advanceBy(500);
     EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{86, 66}, {87, 1}, {86, 67}, {87, 0}}));
     EXPECT_EQ(quint8(c.settings()->toBytes()[52]), 1);
@@ -124,11 +125,11 @@ TEST(Qt40GlobalSettings, aLongDragOfOneSettingSendsWhereItEndedAndOtherSettingsK
     // in the middle of it.
     constexpr int kSteps = 10000;
     for (int i = 0; i < kSteps; ++i) {
-        c.sendGlobalSettingsCc(13, G::levelByte, i % 128, true);
-        c.sendGlobalSettingsCc(13, G::levelByte, i % 128);
+        c.commands().sendGlobalSettingsCc(13, G::levelByte, i % 128, true);
+        c.commands().sendGlobalSettingsCc(13, G::levelByte, i % 128);
         if (i == kSteps / 2) {
-            c.sendGlobalSettingsCc(0, G::midiOptionA, 1, true);
-            c.sendGlobalSettingsCc(0, G::midiOptionA, 1);
+            c.commands().sendGlobalSettingsCc(0, G::midiOptionA, 1, true);
+            c.commands().sendGlobalSettingsCc(0, G::midiOptionA, 1);
         }
     }
     const int last = (kSteps - 1) % 128;
@@ -161,12 +162,12 @@ TEST(Qt40GlobalSettings, reportedSettingsChangeTheRecordWithoutSending) {
     EditFixture f;
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
-    c.setPendingRecord(QVariant(5));
+    c.commands().setPendingRecord(QVariant(5));
     const int e6 = quint8(c.settings()->toBytes()[35 + 6]);
-    c.sendGlobalSettingsCc(0, G::switchE6, e6, false, false); // same value: the pending record stays
-    EXPECT_TRUE(c.pendingRecord);
-    c.sendGlobalSettingsCc(0, G::switchE6, e6 ? 0 : 1, false, false);
-    EXPECT_FALSE(c.pendingRecord);
+    c.commands().sendGlobalSettingsCc(0, G::switchE6, e6, false, false); // same value: the pending record stays
+    EXPECT_TRUE(c.pendingRecord());
+    c.commands().sendGlobalSettingsCc(0, G::switchE6, e6 ? 0 : 1, false, false);
+    EXPECT_FALSE(c.pendingRecord());
     f.vt.advanceBy(500);
     EXPECT_TRUE(f.ccs().isEmpty());
 }
@@ -177,15 +178,15 @@ TEST(Qt40BlockEdits, parameterEditsReselectTheSlotAfter900MsOrOnAnotherSlot) {
     EditFixture f;
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
-    c.selectBlockSlot(3);
+    c.commands().selectBlockSlot(3);
     f.vt.advanceBy(100);
-    c.setBlockParam(0, 10, 3);
+    c.commands().setBlockParam(0, 10, 3);
     f.vt.advanceBy(100);
-    c.setBlockParam(1, 11, 3); // within 900 ms of the selection: no CC 64
+    c.commands().setBlockParam(1, 11, 3); // within 900 ms of the selection: no CC 64
     f.vt.advanceBy(901);
-    c.setBlockParam(2, 12, 3); // 901 ms later: CC 64 first
+    c.commands().setBlockParam(2, 12, 3); // 901 ms later: CC 64 first
     f.vt.advanceBy(100);
-    c.setBlockParam(0, 13, 4); // another slot
+    c.commands().setBlockParam(0, 13, 4); // another slot
     f.vt.advanceBy(100);
     EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{64, 3}, {68, 10}, {69, 11}, {64, 3}, {70, 12}, {64, 4}, {68, 13}}));
     EXPECT_EQ(quint8(catalog::presetBlockBytes(*c.currentBankPreset(), 3)[5]), 12);
@@ -198,7 +199,7 @@ TEST(Qt40BlockEdits, switchingABlockSendsSlotThenStateAndReadsBackAsSwitched) {
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
     const bool wasOn = c.chain()[2].on;
-    c.setBlockEnabled(wasOn ? 0 : 1, 2);
+    c.commands().setBlockEnabled(wasOn ? 0 : 1, 2);
     f.vt.advanceBy(200);
     EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{64, 2}, {65, wasOn ? 0 : 1}}));
     EXPECT_EQ(c.chain()[2].on, !wasOn);
@@ -207,7 +208,7 @@ TEST(Qt40BlockEdits, switchingABlockSendsSlotThenStateAndReadsBackAsSwitched) {
     // The same state again sends nothing and does not rebuild.
     f.device.clearRequests();
     const int revision = c.chainRevision();
-    c.setBlockEnabled(wasOn ? 0 : 1, 2);
+    c.commands().setBlockEnabled(wasOn ? 0 : 1, 2);
     f.vt.advanceBy(200);
     EXPECT_TRUE(f.ccs().isEmpty());
     EXPECT_EQ(c.chainRevision(), revision);
@@ -218,8 +219,8 @@ TEST(Qt40BlockEdits, theChainLayoutIsSentTwiceOverUsbAndOnceOverBle) {
         SCOPED_TRACE(ble);
         EditFixture f;
         ASSERT_TRUE(f.read());
-        f.controller->isBleMidiLink = [ble] { return ble; };
-        EXPECT_TRUE(f.runVoid(f.controller->setChainIndex(2), 5000));
+        f.controller->setBleMidiLinkSource([ble] { return ble; });
+        EXPECT_TRUE(f.runVoid(f.controller->commands().setChainIndex(2), 5000));
         EXPECT_EQ(f.device.controlChanges(94).size(), ble ? 1 : 2);
         EXPECT_EQ(f.dialogs, (QStringList{"show ", "close "}));
     }
@@ -235,7 +236,7 @@ TEST(Qt40ChainEdits, addingAnEffectWritesItsRecordAndTheSceneOverTheTransfer) {
     ASSERT_EQ(c.chain()[slot].type, catalog::Qt40BlockType::empty);
     const int instance = c.nextFreeBlockInstance(catalog::Qt40BlockType::dly);
     ASSERT_GE(instance, 0);
-    const auto ok = f.run(c.onAddEffect(slot, catalog::Qt40BlockType::dly, c.chain()[slot].type, 0, 2), 20000);
+    const auto ok = f.run(c.commands().onAddEffect(slot, catalog::Qt40BlockType::dly, c.chain()[slot].type, 0, 2), 20000);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(*ok);
     const QByteArray block = catalog::presetBlockBytes(*c.currentBankPreset(), slot);
@@ -254,7 +255,7 @@ TEST(Qt40ChainEdits, clearingWritesABypassRecordAndNoFreeInstanceRefusesTheAdd) 
     EditFixture f;
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
-    ASSERT_EQ(f.run(c.onAddEffect(4, catalog::Qt40BlockType::bp, std::nullopt, std::nullopt, 0), 20000), true);
+    ASSERT_EQ(f.run(c.commands().onAddEffect(4, catalog::Qt40BlockType::bp, std::nullopt, std::nullopt, 0), 20000), true);
     const QByteArray cleared = catalog::presetBlockBytes(*c.currentBankPreset(), 4);
     EXPECT_EQ(quint8(cleared[0]), 2);
     EXPECT_EQ(quint8(cleared[1]), 0);
@@ -263,10 +264,10 @@ TEST(Qt40ChainEdits, clearingWritesABypassRecordAndNoFreeInstanceRefusesTheAdd) 
     // Fill every amp instance, then one more is refused and nothing changes.
     const int limit = catalog::qt40BlockSecondValue(catalog::Qt40BlockType::amp);
     for (int i = 0; i < 4 && c.nextFreeBlockInstance(catalog::Qt40BlockType::amp) >= 0; ++i)
-        ASSERT_EQ(f.run(c.onAddEffect(12 + i, catalog::Qt40BlockType::amp, std::nullopt, std::nullopt, 0), 20000), true);
+        ASSERT_EQ(f.run(c.commands().onAddEffect(12 + i, catalog::Qt40BlockType::amp, std::nullopt, std::nullopt, 0), 20000), true);
     EXPECT_EQ(c.nextFreeBlockInstance(catalog::Qt40BlockType::amp), -1);
     const QByteArray before = c.currentBankPreset()->toBytes();
-    EXPECT_EQ(f.run(c.onAddEffect(15, catalog::Qt40BlockType::amp, std::nullopt, std::nullopt, 0), 20000), false);
+    EXPECT_EQ(f.run(c.commands().onAddEffect(15, catalog::Qt40BlockType::amp, std::nullopt, std::nullopt, 0), 20000), false);
     EXPECT_EQ(c.currentBankPreset()->toBytes(), before);
     EXPECT_GE(limit, 1);
 }
@@ -277,7 +278,7 @@ TEST(Qt40ChainEdits, aRefusedWriteIsReportedAndTheEditIsUndone) {
     auto &c = *f.controller;
     f.device.refuse = true;
     const QByteArray before = c.currentBankPreset()->toBytes();
-    const auto ok = f.run(c.onAddEffect(12, catalog::Qt40BlockType::dly, std::nullopt, std::nullopt, 1), 30000);
+    const auto ok = f.run(c.commands().onAddEffect(12, catalog::Qt40BlockType::dly, std::nullopt, std::nullopt, 1), 30000);
     ASSERT_TRUE(ok);
     EXPECT_FALSE(*ok);
     EXPECT_EQ(c.currentBankPreset()->toBytes(), before);
@@ -293,7 +294,7 @@ TEST(Qt40ChainEdits, aReorderKeepsEveryRecordAndSendsCommand13) {
     std::swap(order[1], order[3]);
     const QByteArray b1 = catalog::presetBlockBytes(*c.currentBankPreset(), 1);
     const QByteArray b3 = catalog::presetBlockBytes(*c.currentBankPreset(), 3);
-    ASSERT_EQ(f.run(c.reorderChainBlocks(order), 20000), true);
+    ASSERT_EQ(f.run(c.commands().reorderChainBlocks(order), 20000), true);
     EXPECT_EQ(catalog::presetBlockBytes(*c.currentBankPreset(), 1), b3);
     EXPECT_EQ(catalog::presetBlockBytes(*c.currentBankPreset(), 3), b1);
     EXPECT_FALSE(f.device.requestsOf(Kind::packagedWrite, 13).isEmpty());
@@ -321,7 +322,7 @@ TEST(Qt40ChainEdits, aReorderedBlockKeepsItsOwnModelList) {
     }
     ASSERT_GE(b, 0);
     std::swap(order[a], order[b]);
-    ASSERT_EQ(f.run(c.reorderChainBlocks(order), 20000), true);
+    ASSERT_EQ(f.run(c.commands().reorderChainBlocks(order), 20000), true);
     for (const auto &tile : c.chain()) {
         if (tile.models.isEmpty()) continue;
         const auto own = catalog::qt40ModelsForBlockType(tile.type);
@@ -340,7 +341,7 @@ TEST(Qt40ChainEdits, aReorderLandsInTheVirtualDevicesEditBuffer) {
     const QByteArray b2 = catalog::presetBlockBytes(*c.currentBankPreset(), 2);
     const QByteArray b4 = catalog::presetBlockBytes(*c.currentBankPreset(), 4);
     const int scene = int(c.deviceState()->scene.value());
-    ASSERT_EQ(f.run(c.reorderChainBlocks(order), 20000), true);
+    ASSERT_EQ(f.run(c.commands().reorderChainBlocks(order), 20000), true);
     const auto played = f.device.editScene(scene);
     EXPECT_EQ(catalog::presetBlockBytes(*played, 2), b4);
     EXPECT_EQ(catalog::presetBlockBytes(*played, 4), b2);
@@ -357,7 +358,7 @@ TEST(Qt40ChainEdits, aRefusedReorderIsSaidAndTheChainShowsWhatTheDeviceHolds) {
     const QByteArray bytes = c.currentBankPreset()->toBytes();
     QList<catalog::ChainBlockItem> order = before;
     std::swap(order[1], order[3]);
-    EXPECT_EQ(f.run(c.reorderChainBlocks(order), 30000), false);
+    EXPECT_EQ(f.run(c.commands().reorderChainBlocks(order), 30000), false);
     EXPECT_EQ(c.currentBankPreset()->toBytes(), bytes);
     ASSERT_EQ(c.chain().size(), before.size());
     for (int i = 0; i < before.size(); ++i) EXPECT_EQ(c.chain()[i].type, before[i].type) << i;
@@ -391,7 +392,7 @@ TEST(Qt40ChainEdits, saveThenReturnKeepsEveryBlocksOnOffAfterAModelChange) {
         const auto listReading = [&] { return read && f.device.presetReads().contains(std::make_pair(296, 0)); };
         for (int i = 0; i < 600000 && !listReading(); ++i) f.vt.advanceBy(1);
         ASSERT_TRUE(read && *read);
-        ASSERT_GT(c.runningBackgroundTasks, 0) << "the list is still being read";
+        ASSERT_GT(c.runningBackgroundTasks(), 0) << "the list is still being read";
         const int n = *c.presetNumber14();
         const int scene = int(c.deviceState()->scene.value());
         const auto onFlags = [](const catalog::Qt40PresetRecord &p) {
@@ -404,25 +405,25 @@ TEST(Qt40ChainEdits, saveThenReturnKeepsEveryBlocksOnOffAfterAModelChange) {
         const int instance = (quint8(block[1]) >> 5) & 0x03;
         const int model = quint8(block[2]) == 0 ? 1 : 0;
         if (!k.quick) {
-            c.setBlockEnabled(k.switchOn ? 1 : 0, k.switchSlot);
+            c.commands().setBlockEnabled(k.switchOn ? 1 : 0, k.switchSlot);
             f.vt.advanceBy(500);
         }
-        auto changing = c.onAddEffect(k.modelSlot, type, type, instance, model);
+        auto changing = c.commands().onAddEffect(k.modelSlot, type, type, instance, model);
         if (k.quick) {
             f.vt.advanceBy(5);
-            c.setBlockEnabled(k.switchOn ? 1 : 0, k.switchSlot);
+            c.commands().setBlockEnabled(k.switchOn ? 1 : 0, k.switchSlot);
         }
         ASSERT_EQ(f.run(std::move(changing), 20000), true);
         f.vt.advanceBy(1000);
         const QList<bool> saved = onFlags(*c.currentBankPreset());
         EXPECT_EQ(saved[k.switchSlot], k.switchOn || (k.switchSlot == k.modelSlot && !k.quick));
-        ASSERT_EQ(f.run(saveQt40PresetToSlot(c, c.currentGroup(), n), 30000), true);
+        ASSERT_EQ(f.run(saveQt40PresetToSlot(c.commands(), c.currentGroup(), n), 30000), true);
         // The list read goes on to its end; then the player leaves the preset and comes back.
-        for (int spent = 0; spent < 900000 && c.runningBackgroundTasks > 0; spent += 1000) f.vt.advanceBy(1000);
-        ASSERT_EQ(c.runningBackgroundTasks, 0);
-        ASSERT_TRUE(f.runVoid(c.setPresetIndex(n + 1), 20000));
+        for (int spent = 0; spent < 900000 && c.runningBackgroundTasks() > 0; spent += 1000) f.vt.advanceBy(1000);
+        ASSERT_EQ(c.runningBackgroundTasks(), 0);
+        ASSERT_TRUE(f.runVoid(c.commands().setPresetIndex(n + 1), 20000));
         f.vt.advanceBy(3000);
-        ASSERT_TRUE(f.runVoid(c.setPresetIndex(n), 20000));
+        ASSERT_TRUE(f.runVoid(c.commands().setPresetIndex(n), 20000));
         f.vt.advanceBy(3000);
         ASSERT_EQ(c.presetNumber14(), n);
         EXPECT_EQ(onFlags(*c.currentBankPreset()), saved) << "the editor";
@@ -435,10 +436,10 @@ TEST(Qt40ChainEdits, saveThenReturnKeepsEveryBlocksOnOffAfterAModelChange) {
 TEST(Qt40ChainEdits, olderFirmwareGetsTheOlderLayout) {
     Qt40Controller c;
     auto p = catalog::initPresetStruct288();
-    c.firmwareVersion = "1.0.9";
-    EXPECT_EQ(c.presetCopyBytes(*p).size(), 342);
-    c.firmwareVersion = "1.1.1";
-    EXPECT_EQ(c.presetCopyBytes(*p).size(), 343);
+    control::Qt40StateSeam::setFirmwareVersion(c, "1.0.9");
+    EXPECT_EQ(c.commands().presetCopyBytes(*p).size(), 342);
+    control::Qt40StateSeam::setFirmwareVersion(c, "1.1.1");
+    EXPECT_EQ(c.commands().presetCopyBytes(*p).size(), 343);
     EXPECT_EQ(Qt40Controller::adjustedEffectIndex(40, 30), 107);
     EXPECT_EQ(Qt40Controller::adjustedEffectIndex(20, 30), 20);
 }
@@ -449,20 +450,20 @@ TEST(Qt40LooperTuner, looperAndTunerFieldsUseTheirCodes) {
     EditFixture f;
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
-    c.loopState = std::array<int, 6>{};
-    c.setLooperParams(0, std::nullopt, std::nullopt, 64);
-    c.setLooperParams(0, 9, std::nullopt, std::nullopt, 7); // field 1 and field 6: only field 6 is sent
-    c.setLooperStateValue(1, true, true, 1);
+    control::Qt40StateSeam::setLoopState(c, std::array<int, 6>{});
+    c.commands().setLooperParams(0, std::nullopt, std::nullopt, 64);
+    c.commands().setLooperParams(0, 9, std::nullopt, std::nullopt, 7); // field 1 and field 6: only field 6 is sent
+    c.commands().setLooperStateValue(1, true, true, 1);
     f.vt.advanceBy(200);
     EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{88, 3}, {89, 64}, {88, 5}, {89, 7}, {88, 2}, {89, 1}}));
-    EXPECT_EQ((*c.loopState)[0], 9);
-    EXPECT_EQ((*c.loopState)[5], 7);
+    EXPECT_EQ((*c.loopState())[0], 9);
+    EXPECT_EQ((*c.loopState())[5], 7);
     EXPECT_EQ(f.device.looperFields[5], 7);
 
     f.device.clearRequests();
-    Qt40Controller::TunerFields t;
+    Qt40Commands::TunerFields t;
     t.f5 = 2;
-    auto tuning = c.setTunerParams2(t);
+    auto tuning = c.commands().setTunerParams2(t);
     f.vt.advanceBy(5);
     EXPECT_EQ(f.device.controlChanges(90).size(), 1);
     EXPECT_TRUE(f.device.controlChanges(91).isEmpty()); // 10 ms behind CC 90
@@ -478,15 +479,15 @@ TEST(Qt40LooperTuner, looperAndTunerFieldsUseTheirCodes) {
 
 TEST(Qt40LooperTuner, aTunerWriteWithoutSettingsReportsAFailure) {
     Qt40Controller c;
-    Qt40Controller::TunerFields t;
+    Qt40Commands::TunerFields t;
     t.f2 = 3;
     testkit::ScopedVirtualTime vt;
     std::optional<bool> ok;
-    auto wrap = [](Qt40Controller *ctl, Qt40Controller::TunerFields f, std::optional<bool> *out) -> QCoro::Task<void> {
+    auto wrap = [](Qt40Commands *ctl, Qt40Commands::TunerFields f, std::optional<bool> *out) -> QCoro::Task<void> {
         auto task = ctl->setTunerParams2(f);
         *out = co_await task;
     };
-    auto w = wrap(&c, t, &ok);
+    auto w = wrap(&c.commands(), t, &ok);
     vt.advanceBy(100);
     EXPECT_EQ(ok, false);
 }
@@ -499,7 +500,7 @@ TEST(Qt40NameAndTempo, aNameGoesOutWithSetModuleInfo) {
     auto &c = *f.controller;
     const QString name = QString(30, QLatin1Char('N'));
     f.device.clearRequests();
-    EXPECT_TRUE(f.run(c.submitPresetName(name), 5000).value_or(false));
+    EXPECT_TRUE(f.run(c.commands().submitPresetName(name), 5000).value_or(false));
     const auto requests = f.device.requestsOf(Kind::framed, 99);
     ASSERT_GE(requests.size(), 1);
     EXPECT_EQ(requests[0].dir, 1);
@@ -507,12 +508,12 @@ TEST(Qt40NameAndTempo, aNameGoesOutWithSetModuleInfo) {
     EXPECT_EQ(quint8(requests[0].payload[0]), 24);
     EXPECT_EQ(requests[0].payload.mid(1, 30), name.toUtf8());
     EXPECT_EQ(requests[0].payload[31], '\0');
-    EXPECT_EQ(c.presetNameText.text(), name.left(24));
+    EXPECT_EQ(c.presetNameText().text(), name.left(24));
     EXPECT_EQ(f.device.moduleName.left(30), name.toUtf8());
     // Unchanged and empty names send nothing; the empty one is answered with a toast.
     f.device.clearRequests();
-    f.run(c.submitPresetName(c.presetNameText.text()), 5000);
-    f.run(c.submitPresetName("   "), 5000);
+    f.run(c.commands().submitPresetName(c.presetNameText().text()), 5000);
+    f.run(c.commands().submitPresetName("   "), 5000);
     EXPECT_TRUE(f.device.requestsOf(Kind::framed, 99).isEmpty());
     EXPECT_EQ(f.toasts.size(), 1);
 }
@@ -520,9 +521,9 @@ TEST(Qt40NameAndTempo, aNameGoesOutWithSetModuleInfo) {
 TEST(Qt40NameAndTempo, theVirtualDeviceTakesTheNameIntoThePresetItPlays) {
     zyvo::control::test::Qt40ReadDeviceFixture f;
     auto &c = *f.controller;
-    EXPECT_TRUE(f.run(c.submitPresetName("Lead Tone"), 5000).value_or(false));
+    EXPECT_TRUE(f.run(c.commands().submitPresetName("Lead Tone"), 5000).value_or(false));
     for (int s = 0; s < 3; ++s) EXPECT_EQ(codec::bytesToText(f.device.editScene(s)->name.data()), "Lead Tone") << s;
-    EXPECT_EQ(c.presetNameText.text(), "Lead Tone");
+    EXPECT_EQ(c.presetNameText().text(), "Lead Tone");
 }
 
 TEST(Qt40NameAndTempo, theNameIsNotWaitedForSinceTheUnitAnswersItInNoMatchableForm) {
@@ -530,7 +531,7 @@ TEST(Qt40NameAndTempo, theNameIsNotWaitedForSinceTheUnitAnswersItInNoMatchableFo
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
     // Well inside one reply time-out: the overlay is up and down again and nothing timed out.
-    EXPECT_EQ(f.run(c.submitPresetName("Lead Tone"), 100), true);
+    EXPECT_EQ(f.run(c.commands().submitPresetName("Lead Tone"), 100), true);
     EXPECT_EQ(f.dialogs, (QStringList{"show ", "close "}));
     f.vt.advanceBy(5000);
     EXPECT_EQ(f.device.requestsOf(Kind::framed, 99).size(), 1) << "sent once, never re-sent";
@@ -551,7 +552,7 @@ TEST(Qt40NameAndTempo, tempoEntriesAreClampedToTheFirmwaresRange) {
         f.device.setFirmware(1, k.minor, k.patch);
         ASSERT_TRUE(f.read());
         auto &c = *f.controller;
-        EXPECT_TRUE(f.run(c.submitTempoFieldQt40(k.entry), 5000).value_or(false));
+        EXPECT_TRUE(f.run(c.commands().submitTempoFieldQt40(k.entry), 5000).value_or(false));
         const auto writes = f.device.requestsOf(Kind::framed, 3);
         ASSERT_EQ(writes.size(), 1);
         const int bpm = quint8(writes[0].payload[2]) << 7 | quint8(writes[0].payload[3]);
@@ -560,10 +561,10 @@ TEST(Qt40NameAndTempo, tempoEntriesAreClampedToTheFirmwaresRange) {
     }
     EditFixture f;
     ASSERT_TRUE(f.read());
-    const QString old = f.controller->tempoText.text();
-    f.run(f.controller->submitTempoFieldQt40(""), 5000);
+    const QString old = f.controller->tempoText().text();
+    f.run(f.controller->commands().submitTempoFieldQt40(""), 5000);
     EXPECT_TRUE(f.device.requestsOf(Kind::framed, 3).isEmpty());
-    EXPECT_EQ(f.controller->tempoText.text(), old);
+    EXPECT_EQ(f.controller->tempoText().text(), old);
     EXPECT_EQ(f.toasts.size(), 1);
 }
 
@@ -575,7 +576,7 @@ TEST(Qt40SceneCopy, aSceneCopiedToAnotherSceneWritesAllThree) {
     auto &c = *f.controller;
     ASSERT_EQ(c.deviceState()->scene.value(), 0);
     const QByteArray scene0 = c.currentGroup()->scenes[0]->toBytes();
-    ASSERT_EQ(f.run(c.copySceneToScene(2), 20000), true);
+    ASSERT_EQ(f.run(c.commands().copySceneToScene(2), 20000), true);
     EXPECT_EQ(c.currentGroup()->scenes[2]->toBytes(), scene0);
     EXPECT_EQ(c.deviceState()->scene.value(), 2);
     QList<int> scenes;
@@ -591,7 +592,7 @@ TEST(Qt40SceneCopy, aSceneCopiedToAnotherPresetKeepsTheTargetsName) {
     auto &c = *f.controller;
     const QByteArray source = c.currentGroup()->scenes[0]->blocks.data();
     const QString targetName = f.device.presetName(9);
-    ASSERT_EQ(f.run(c.copySceneToPreset(9, 1), 30000), true);
+    ASSERT_EQ(f.run(c.commands().copySceneToPreset(9, 1), 30000), true);
     EXPECT_EQ(c.presetNumber14(), 9);
     EXPECT_EQ(c.currentGroup()->scenes[1]->blocks.data(), source);
     EXPECT_EQ(codec::bytesToText(c.currentGroup()->scenes[1]->name.data()), targetName);
@@ -604,7 +605,7 @@ TEST(Qt40SceneCopy, theLoadingOverlayClosesWhenTheControllerGoesDuringTheCopy) {
     EditFixture f;
     ASSERT_TRUE(f.read());
     {
-        auto copying = f.controller->copySceneToPreset(9, 1);
+        auto copying = f.controller->commands().copySceneToPreset(9, 1);
         f.vt.advanceBy(50); // inside the 160 ms pause after the preset change
         ASSERT_EQ(f.dialogs, QStringList{"show "});
         f.controller.reset();
@@ -681,9 +682,9 @@ TEST(Qt40PresetSlotSave, eachSceneCopyGoesToThePresetNumberInTurnWithItsLayout) 
         EditFixture f;
         ASSERT_TRUE(f.read());
         auto &c = *f.controller;
-        c.firmwareVersion = k.firmware;
+        control::Qt40StateSeam::setFirmwareVersion(c, k.firmware);
         auto group = copyPresetGroup(*c.currentGroup());
-        ASSERT_EQ(f.run(saveQt40PresetToSlot(c, group.get(), 290), 20000), true);
+        ASSERT_EQ(f.run(saveQt40PresetToSlot(c.commands(), group.get(), 290), 20000), true);
         const auto copies = storedCopies(f.device);
         ASSERT_EQ(copies.keys(), (QList<int>{0, 1, 2}));
         for (int s = 0; s < 3; ++s) {
@@ -704,7 +705,7 @@ TEST(Qt40PresetSlotSave, aRefusedCopyStopsTheSaveAndReportsAFailure) {
     f.device.refuse = true;
     testkit::ScriptedSlotSaveAnswers answers; // the user leaves the slot as the device has it
     auto group = copyPresetGroup(*c.currentGroup());
-    EXPECT_EQ(f.run(saveQt40PresetToSlot(c, group.get(), 5), 20000), false);
+    EXPECT_EQ(f.run(saveQt40PresetToSlot(c.commands(), group.get(), 5), 20000), false);
     EXPECT_EQ(storedCopies(f.device).keys(), (QList<int>{0}));
     EXPECT_EQ(answers.asked().size(), 1);
 }
@@ -760,8 +761,8 @@ TEST(Qt40PresetDialogs, thePresetListLoadsTheChosenPresetAtSceneA) {
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
     DialogHost host;
-    c.selectScene(2, false);
-    auto opening = openPresetSelectListQt40(c);
+    c.commands().selectScene(2, false);
+    auto opening = openPresetSelectListQt40(c.commands());
     f.vt.advanceBy(50);
     auto *list = DialogHost::openList(controls::DialogKind::Custom);
     ASSERT_NE(list, nullptr);
@@ -783,7 +784,7 @@ TEST(Qt40PresetDialogs, dismissingThePresetListChangesNothing) {
     auto &c = *f.controller;
     DialogHost host;
     const auto before = c.presetNumber14();
-    auto opening = openPresetSelectListQt40(c);
+    auto opening = openPresetSelectListQt40(c.commands());
     f.vt.advanceBy(50);
     EXPECT_TRUE(controls::DialogLayer::instance().dismiss(kQt40PresetListDialogTag, false, controls::CloseKind::Custom));
     QCoreApplication::processEvents();
@@ -799,7 +800,7 @@ TEST(Qt40PresetDialogs, theSceneCopyPopupCopiesOntoTheChosenScene) {
     DialogHost host;
     const QByteArray scene0 = c.currentGroup()->scenes[0]->toBytes();
     ASSERT_EQ(c.deviceState()->scene.value(), 0);
-    auto copying = showSceneCopyPopup(c, host.anchor, true);
+    auto copying = showSceneCopyPopup(c.commands(), host.anchor, true);
     f.vt.advanceBy(300);
     auto *list = DialogHost::openList(controls::DialogKind::Attach);
     ASSERT_NE(list, nullptr);
@@ -818,7 +819,7 @@ TEST(Qt40PresetDialogs, copyingToAnotherPresetAsksForThePresetThenTheScene) {
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
     DialogHost host;
-    auto copying = showSceneCopyPopup(c, host.anchor, true);
+    auto copying = showSceneCopyPopup(c.commands(), host.anchor, true);
     f.vt.advanceBy(300);
     auto *first = DialogHost::openList(controls::DialogKind::Attach);
     ASSERT_NE(first, nullptr);
@@ -849,9 +850,9 @@ TEST(Qt40PresetDialogs, theSceneCopyPopupLeavesOutTheCurrentSceneAndASwitchedOff
     EditFixture f;
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
-    c.selectScene(1, false);
+    c.commands().selectScene(1, false);
     DialogHost host;
-    auto copying = showSceneCopyPopup(c, host.anchor, false);
+    auto copying = showSceneCopyPopup(c.commands(), host.anchor, false);
     f.vt.advanceBy(300);
     auto *first = DialogHost::openList(controls::DialogKind::Attach);
     ASSERT_NE(first, nullptr);
@@ -878,7 +879,7 @@ TEST(Qt40PresetDialogs, theChainLayoutPopupAppliesTheChosenLayout) {
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
     DialogHost host;
-    auto choosing = showChainLayoutPopup(c, host.anchor, {QStringLiteral("Serial"), QStringLiteral("Parallel")});
+    auto choosing = showChainLayoutPopup(c.commands(), host.anchor, {QStringLiteral("Serial"), QStringLiteral("Parallel")});
     f.vt.advanceBy(300);
     auto *list = DialogHost::openList(controls::DialogKind::Attach);
     ASSERT_NE(list, nullptr);
@@ -909,7 +910,7 @@ TEST(Qt40PresetDialogs, theEffectOperationPopupClearsOrChangesThePosition) {
             asked << item.type;
             co_return PickedEffect{catalog::Qt40BlockType::dly, 2};
         };
-        auto operating = showEffectOperationPopup(c, slot, c.chain()[slot], host.anchor, picker, 30);
+        auto operating = showEffectOperationPopup(c.commands(), slot, c.chain()[slot], host.anchor, picker, 30);
         f.vt.advanceBy(300);
         auto *list = DialogHost::openList(controls::DialogKind::Attach);
         ASSERT_NE(list, nullptr);
@@ -941,7 +942,7 @@ TEST(Qt40PresetDialogs, withoutAPickerOfItsOwnAddingAnEffectAsksTheControlLibrar
     const int picked = current == 3 ? 2 : 3;
     std::optional<bool> added;
     auto wrap = [](QCoro::Task<bool> t, std::optional<bool> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
-    auto running = wrap(pickAndAddEffect(c, slot, item), &added);
+    auto running = wrap(pickAndAddEffect(c.commands(), slot, item), &added);
     f.vt.advanceBy(50);
     ASSERT_TRUE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kEffectModelPickerTag));
     const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
@@ -972,7 +973,7 @@ TEST(Qt40PresetDialogs, dismissingTheModelPickerAddsNothing) {
     const QByteArray before = catalog::presetBlockBytes(*c.currentBankPreset(), slot);
     std::optional<bool> added;
     auto wrap = [](QCoro::Task<bool> t, std::optional<bool> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
-    auto running = wrap(pickAndAddEffect(c, slot, c.chain()[slot]), &added);
+    auto running = wrap(pickAndAddEffect(c.commands(), slot, c.chain()[slot]), &added);
     f.vt.advanceBy(50);
     EXPECT_TRUE(controls::DialogLayer::instance().dismiss(kEffectModelPickerTag, false, controls::CloseKind::Custom));
     QCoreApplication::processEvents();

@@ -48,14 +48,14 @@ private:
 
 TEST(Qt40PresetActions, aLevelGoesIntoThePresetAndOutAsCc100AndNoneDoesNothing) {
     ActionsFixture f;
-    setPresetLevel(*f.controller, std::nullopt);
+    setPresetLevel(f.controller->commands(), std::nullopt);
     f.settle();
     EXPECT_TRUE(f.ccs().isEmpty());
-    setPresetLevel(*f.controller, 72);
+    setPresetLevel(f.controller->commands(), 72);
     f.settle();
     EXPECT_EQ(int(f.controller->currentBankPreset()->level.value()), 72);
     EXPECT_EQ(f.ccs(), (QList<std::pair<int, int>>{{100, 72}}));
-    EXPECT_EQ(f.controller->levelText.text(), presetLevelText(72));
+    EXPECT_EQ(f.controller->levelText().text(), presetLevelText(72));
 }
 
 TEST(Qt40PresetActions, eachCtrlExpButtonWritesItsItemFromTheAttachDialogsAnswer) {
@@ -89,7 +89,7 @@ TEST(Qt40PresetActions, eachCtrlExpButtonWritesItsItemFromTheAttachDialogsAnswer
         // When the overlay opens and closes, counted in control changes the device had taken by then.
         OverlayProbe probe([&f] { return QString::number(f.ccs().size()); });
         const QStringList &overlay = probe.overlay;
-        const bool written = applyCtrlExpAssignment(*f.controller, c.type, c.kind, c.answer);
+        const bool written = applyCtrlExpAssignment(f.controller->commands(), c.type, c.kind, c.answer);
         f.settle();
         EXPECT_EQ(written, c.item.has_value()) << c.type << "/" << c.kind;
         const bool effect = c.item && c.kind != 2;
@@ -113,15 +113,15 @@ TEST(Qt40PresetActions, aGroupStoredIntoASlotIsTheDevicesAndTheControllersCopy) 
     ActionsFixture f;
     auto *group = f.controller->currentGroup();
     ASSERT_TRUE(group);
-    const auto ok = f.run(saveQt40PresetToSlot(*f.controller, group, 12), 10000);
+    const auto ok = f.run(saveQt40PresetToSlot(f.controller->commands(), group, 12), 10000);
     ASSERT_TRUE(ok && *ok);
     EXPECT_EQ(f.device.presetScene(12, 2)->blocks.data(), group->scenes[2]->blocks.data());
     ASSERT_TRUE(f.controller->presetAtNumber14(12));
     EXPECT_EQ(codec::bytesToText(f.controller->presetAtNumber14(12)->scenes[0]->name.data()),
               codec::bytesToText(group->scenes[0]->name.data()));
     for (int slot : {-1, 297}) {
-        const auto refused = f.run(saveQt40PresetToSlot(*f.controller, group, slot), 1000);
+        const auto refused = f.run(saveQt40PresetToSlot(f.controller->commands(), group, slot), 1000);
         EXPECT_EQ(refused, std::optional<bool>(false)) << slot;
     }
-    EXPECT_EQ(f.run(saveQt40PresetToSlot(*f.controller, nullptr, 3), 1000), std::optional<bool>(false));
+    EXPECT_EQ(f.run(saveQt40PresetToSlot(f.controller->commands(), nullptr, 3), 1000), std::optional<bool>(false));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/qt40_controller.h"
+#include "tests/support/qt40_state_seam.h"
 #include "tests/control/control_fixture.h"
 #include "tests/support/virtual_device_link.h"
 #include "virtual_devices/virtual_qt40.h"
@@ -27,11 +28,11 @@ struct Qt40DeviceFixtureT : testkit::VirtualDeviceLink<Device> {
     Qt40DeviceFixtureT() { wire(*controller); }
     void wire(Qt40Controller &c) {
         c.attachToLink(&link);
-        c.isLinkConnected = [this] { return connected; };
+        c.setLinkConnectedSource([this] { return connected; });
         c.markDeviceLoadFailed = [this] { ++loadFailures; };
         c.listReadEnded = [this](const Qt40Controller::ListReadReport &r) { reports << r; };
         const QString dir = cacheDir.path();
-        c.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+        c.commands().irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
     }
     // Runs the initial read and every background task it starts to their end.
     std::optional<bool> readAll(int budgetMs = 600000) {
@@ -43,7 +44,7 @@ struct Qt40DeviceFixtureT : testkit::VirtualDeviceLink<Device> {
         auto w = wrap(controller.get(), &result);
         for (int spent = 0; spent < budgetMs; spent += 1000) {
             vt.advanceBy(1000);
-            if (result && controller->runningBackgroundTasks == 0) break;
+            if (result && controller->runningBackgroundTasks() == 0) break;
         }
         return result;
     }

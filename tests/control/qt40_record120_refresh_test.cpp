@@ -1,4 +1,5 @@
 #include "app/control/controller_teardown.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_record120_refresh.h"
 #include "tests/control/qt40_read_fixture.h"
 
@@ -21,8 +22,8 @@ QList<qint64> record120ReadTimes(const virtual_devices::VirtualQt40 &device) {
 
 struct Record120Fixture : Qt40DeviceFixture {
     Record120Fixture() {
-        controller->firmwareVersion = QStringLiteral("1.1.1");
-        controller->record120 = QByteArray(12, '\0'); // as the initial read left it
+        control::Qt40StateSeam::setFirmwareVersion(*controller, QStringLiteral("1.1.1"));
+        control::Qt40StateSeam::setRecord120(*controller, QByteArray(12, '\0')); // as the initial read left it
         device.record120[0] = char(42);
     }
     qint64 start = 0;
@@ -42,14 +43,14 @@ struct Record120Fixture : Qt40DeviceFixture {
 TEST(Qt40Record120Refresh, aTempoChangeReadsTheDelayTimesAtOnceAndABurstOnceMore160MsAfterItsLastChange) {
     Record120Fixture f;
     f.begin();
-    f.controller->tempoText.setText(QStringLiteral("120"));
+    control::Qt40StateSeam::setTempoText(*f.controller, QStringLiteral("120"));
     f.vt.advanceBy(10);
     EXPECT_EQ(f.readsSinceStart(), (QList<qint64>{0}));
-    ASSERT_TRUE(f.controller->record120);
-    EXPECT_EQ(quint8(f.controller->record120->at(0)), 42);
+    ASSERT_TRUE(f.controller->record120());
+    EXPECT_EQ(quint8(f.controller->record120()->at(0)), 42);
 
     f.vt.advanceBy(40); // 50 ms after the first change
-    f.controller->tempoText.setText(QStringLiteral("121"));
+    control::Qt40StateSeam::setTempoText(*f.controller, QStringLiteral("121"));
     f.vt.advanceBy(159);
     EXPECT_EQ(f.readsSinceStart().size(), 1);
     f.vt.advanceBy(1);
@@ -57,7 +58,7 @@ TEST(Qt40Record120Refresh, aTempoChangeReadsTheDelayTimesAtOnceAndABurstOnceMore
 
     // Well after the last run: at once again.
     f.vt.advanceBy(300);
-    f.controller->tempoText.setText(QStringLiteral("90"));
+    control::Qt40StateSeam::setTempoText(*f.controller, QStringLiteral("90"));
     f.vt.advanceBy(1);
     EXPECT_EQ(f.readsSinceStart(), (QList<qint64>{0, 210, 510}));
 }
@@ -67,23 +68,23 @@ TEST(Qt40Record120Refresh, eventsWithoutAValueAndOlderFirmwareReadNothing) {
         Record120Fixture f;
         f.begin();
         triggerRecord120Refresh(*f.controller, QVariant());
-        f.controller->tempoText.setText(QStringLiteral("120"));
-        f.controller->tempoText.setText(QString()); // an emptied tempo carries no value
+        control::Qt40StateSeam::setTempoText(*f.controller, QStringLiteral("120"));
+        control::Qt40StateSeam::setTempoText(*f.controller, QString()); // an emptied tempo carries no value
         f.vt.advanceBy(1000);
         EXPECT_EQ(f.readsSinceStart(), (QList<qint64>{0}));
     }
     {
         // Before the initial read holds a record, the tempo it shows is no event.
         Record120Fixture f;
-        f.controller->record120.reset();
+        control::Qt40StateSeam::setRecord120(*f.controller, std::nullopt);
         f.begin();
-        f.controller->tempoText.setText(QStringLiteral("120"));
+        control::Qt40StateSeam::setTempoText(*f.controller, QStringLiteral("120"));
         f.vt.advanceBy(1000);
         EXPECT_TRUE(f.readsSinceStart().isEmpty());
     }
     {
         Record120Fixture f;
-        f.controller->firmwareVersion = QStringLiteral("1.1.0");
+        control::Qt40StateSeam::setFirmwareVersion(*f.controller, QStringLiteral("1.1.0"));
         f.begin();
         triggerRecord120Refresh(*f.controller, QVariant(120));
         f.vt.advanceBy(1000);
@@ -102,7 +103,7 @@ TEST(Qt40Record120Refresh, theControllerOwnsOneThrottleAndItsDisposalDropsAPendi
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.readsSinceStart(), (QList<qint64>{0}));
     // After the disposal the tempo text is no longer an event.
-    f.controller->tempoText.setText(QStringLiteral("130"));
+    control::Qt40StateSeam::setTempoText(*f.controller, QStringLiteral("130"));
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.readsSinceStart().size(), 1);
 }

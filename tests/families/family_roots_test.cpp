@@ -88,7 +88,7 @@ TEST(Qt40Root, itsControllerJoinsTheHubAndTheRouterAfterOneSecondReadsTheDeviceA
     auto *controller = root->registry()->findCreated<control::Qt40Controller>();
     ASSERT_TRUE(controller) << "created with the view";
     const QString dir = rig.cache.path();
-    controller->irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+    controller->commands().irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
     EXPECT_TRUE(root->registry()->has<catalog::FamilyTheme>());
 
     rig.vt.advanceBy(999);

@@ -154,10 +154,10 @@ struct Qt40Rig : OverlayRig<virtual_devices::VirtualQt40> {
     Qt40Rig() {
         controller.attachToLink(&link);
         const QString dir = cache.path();
-        controller.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+        controller.commands().irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
         // The first family's controller answers the router's steps itself.
         root.manager.setListener(&controller);
-        show(new families::qt40::Qt40FamilyHomePage(controller, {}));
+        show(new families::qt40::Qt40FamilyHomePage(controller.commands(), {}));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app/catalog/qt40_models.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_block_catalogue.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
@@ -191,9 +192,9 @@ struct PageFixture : control::test::Qt40DeviceFixture {
         device.clearRequests();
         home::HomePageHooks hooks;
         control::Qt40Controller *c = controller.get();
-        hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(*c); };
+        hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(c->commands()); };
         // The effect block page's strip, following the controller as its page makes it.
-        page = new Qt40ChainStrip(*controller, hooks, &widgets.window);
+        page = new Qt40ChainStrip(controller->commands(), hooks, &widgets.window);
         QObject::connect(controller.get(), &control::FamilyController::changed, page, &Qt40ChainStrip::refresh);
         page->refresh();
         page->setGeometry(widgets.window.rect());
@@ -228,9 +229,9 @@ TEST(AddBlockDialogOnTheDevice, anEmptySlotsAddButtonWritesTheChosenBlockToTheDe
         scene[slot * kBlockSize + 1] = char(catalog::qt40BlockCode(Qt40BlockType::bp));
         scene[slot * kBlockSize + 2] = 0;
     }
-    catalog::setPresetBlockBytes(*c.currentBankPreset(), slot, f.device.editBuffer[0].mid(slot * kBlockSize, kBlockSize));
-    c.buildChainFromPreset(c.currentBankPreset(), false);
-    c.selectChainItem(slot);
+    catalog::setPresetBlockBytes(*control::Qt40StateSeam::currentPreset(c), slot, f.device.editBuffer[0].mid(slot * kBlockSize, kBlockSize));
+    control::Qt40StateSeam::buildChainFromPreset(c, c.currentBankPreset(), false);
+    c.commands().selectChainItem(slot);
     f.page->refresh();
     f.settle(4);
     PanelAddButton *plus = f.addButton();
@@ -294,7 +295,7 @@ TEST(AddBlockDialogOnTheDevice, chooseEffectOnAnOccupiedSlotOpensOnItsTypeAndFol
     }
     ASSERT_GE(occupied, 0);
     ASSERT_GE(other, 0);
-    c.selectChainItem(occupied);
+    c.commands().selectChainItem(occupied);
     f.page->refresh();
     f.settle(2);
     f.page->openTileActions(occupied);
@@ -313,18 +314,18 @@ TEST(AddBlockDialogOnTheDevice, chooseEffectOnAnOccupiedSlotOpensOnItsTypeAndFol
     EXPECT_TRUE(dialog->addButton()->isEnabled()) << "the slot's own type can always be put back";
 
     // The device moves to another block: the dialog shows that block's type.
-    c.selectChainItem(other, false);
+    c.commands().selectChainItem(other, false);
     emit c.changed();
     QApplication::processEvents();
     EXPECT_EQ(dialog->choice().currentType(), c.chain()[other].type);
 
     // Over BLE-MIDI the dialog keeps its block.
-    c.isBleMidiLink = [] { return true; };
-    c.selectChainItem(occupied, false);
+    c.setBleMidiLinkSource([] { return true; });
+    c.commands().selectChainItem(occupied, false);
     emit c.changed();
     QApplication::processEvents();
     EXPECT_EQ(dialog->choice().currentType(), c.chain()[other].type);
-    c.isBleMidiLink = [] { return false; };
+    c.setBleMidiLinkSource([] { return false; });
     emit c.changed();
     QApplication::processEvents();
     EXPECT_EQ(dialog->choice().currentType(), Qt40BlockType::dly);

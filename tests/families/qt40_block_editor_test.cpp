@@ -1,4 +1,5 @@
 #include "app/catalog/qt40_models.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_block_queries.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/choice_popup.h"
@@ -58,9 +59,9 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
         device.clearRequests();
         home::HomePageHooks hooks;
         control::Qt40Controller *c = controller.get();
-        hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(*c); };
+        hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(c->commands()); };
         // The effect block page's strip, following the controller as its page makes it.
-        page = new Qt40ChainStrip(*controller, hooks, &window);
+        page = new Qt40ChainStrip(controller->commands(), hooks, &window);
         QObject::connect(controller.get(), &control::FamilyController::changed, page, &Qt40ChainStrip::refresh);
         page->refresh();
         page->setGeometry(window.rect());
@@ -68,7 +69,7 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
         QApplication::processEvents();
     }
     void select(int slot) {
-        controller->selectChainItem(slot);
+        controller->commands().selectChainItem(slot);
         settle();
         device.clearRequests();
     }
@@ -107,6 +108,14 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
 };
 
 catalog::EffectModel modelOf(Qt40BlockType kind, int model) { return catalog::qt40ModelsForBlockType(kind).value(model); }
+
+// The block the device had selected when the first value of a control change went out (-1: none).
+int blockSelectedBefore(const QList<std::pair<int, int>> &sent, int cc) {
+    const auto firstValue = std::find_if(sent.begin(), sent.end(), [cc](const auto &s) { return s.first == cc; });
+    const auto lastSelect = std::find_if(std::make_reverse_iterator(firstValue), sent.rend(),
+                                         [](const auto &s) { return s.first == control::Qt40Cc::selectBlockSlot; });
+    return lastSelect == sent.rend() ? -1 : lastSelect->second;
+}
 
 } // namespace
 
@@ -219,8 +228,8 @@ TEST(BlockEditorPanelQt40, turningAKnobSendsItsParameterAndTheDeviceHoldsTheByte
     const auto sent = f.ccs();
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_TRUE(sent.contains(std::make_pair(control::Qt40Cc::blockParam(n), now)));
-    // The turn ends by naming the edited block.
-    EXPECT_EQ(sent.last(), std::make_pair(control::Qt40Cc::selectBlockSlot, 3));
+    // The values go to the edited block: the device has it selected when the first one goes out.
+    EXPECT_EQ(blockSelectedBefore(sent, control::Qt40Cc::blockParam(n)), 3);
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_block_editor_amp"));
 }
 
@@ -244,8 +253,8 @@ TEST(BlockEditorPanelQt40, moreThanEightControlsPageWithTheDots) {
     f.putBlock(3, Qt40BlockType::amp, control::kQt40UserAmpModelBase);
     const auto ok = f.readAll();
     ASSERT_TRUE(ok && *ok);
-    ASSERT_FALSE(f.controller->blackBoxList0.isEmpty());
-    auto &header = *f.controller->blackBoxList0[0];
+    ASSERT_FALSE(f.controller->blackBoxList0().isEmpty());
+    auto &header = *f.controller->blackBoxList0()[0];
     header.type.setValue(2), header.imageType.setValue(0), header.preAmpEQ.setValue(4), header.powerAmpEQ.setValue(1);
     f.open(false);
     f.select(3);
@@ -327,7 +336,7 @@ TEST(BlockEditorPanelQt40, eqSlidersShowDecibelsAndADragSendsTheInvertedPercentT
     auto sent = f.ccs();
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_TRUE(sent.contains(std::make_pair(control::Qt40Cc::blockParam(n), 100)));
-    EXPECT_EQ(sent.last(), std::make_pair(control::Qt40Cc::selectBlockSlot, 5));
+    EXPECT_EQ(blockSelectedBefore(sent, control::Qt40Cc::blockParam(n)), 5);
     f.device.clearRequests();
     fader->pressAt(100000); // to the bottom
     f.vt.advanceBy(300);
@@ -359,7 +368,7 @@ TEST(BlockEditorPanelQt40, volumeSlidersOnAControlPageShowTheirRangeWithoutAUnit
     f.settle();
     EXPECT_EQ(f.deviceByte(6, 0), 0);
     EXPECT_TRUE(f.ccs().contains(std::make_pair(control::Qt40Cc::blockParam(0), 0)));
-    EXPECT_EQ(f.ccs().last(), std::make_pair(control::Qt40Cc::selectBlockSlot, 6));
+    EXPECT_EQ(blockSelectedBefore(f.ccs(), control::Qt40Cc::blockParam(0)), 6);
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_block_editor_volume"));
 }
 
@@ -446,7 +455,7 @@ TEST(BlockEditorPanelQt40, delayKnobsAndAnEmptyPlace) {
     EXPECT_EQ(main->text(), QStringLiteral("100ms"));
     EXPECT_EQ(f.panel()->findChild<QLabel *>(QStringLiteral("rightTimeText")), nullptr);
     // A new record from the device shows at once.
-    f.controller->record120 = QByteArray::fromHex("f401000000000000");
+    control::Qt40StateSeam::setRecord120(*f.controller, QByteArray::fromHex("f401000000000000"));
     emit f.controller->changed();
     EXPECT_EQ(main->text(), QStringLiteral("500ms"));
     f.select(12);
@@ -503,7 +512,7 @@ TEST(BlockEditorPanelQt40, theDelayPagesTapButtonSetsTheTempoAndTheTimeFollows) 
     f.settle();
     f.settle();
     EXPECT_EQ(f.device.tempo(f.device.presetNumber, 0), 60);
-    EXPECT_EQ(f.controller->tempoText.text(), QStringLiteral("60"));
+    EXPECT_EQ(f.controller->tempoText().text(), QStringLiteral("60"));
     main = f.panel()->findChild<QLabel *>(QStringLiteral("mainTimeText"));
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->text(), QStringLiteral("1000ms"));

@@ -82,7 +82,7 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         control::setQt40DialogViews(familyViews);
     }
     Qt40ChainStrip &open() {
-        page = new Qt40ChainStrip(*controller, hooks, &window);
+        page = new Qt40ChainStrip(controller->commands(), hooks, &window);
         page->setGeometry(0, 0, window.width(), 640);
         QObject::connect(controller.get(), &control::FamilyController::changed, page, &Qt40ChainStrip::refresh);
         QObject::connect(controller.get(), &control::Qt40Controller::presetListChanged, page, &Qt40ChainStrip::refresh);
@@ -304,7 +304,7 @@ TEST(Qt40ChainStripPage, theBlockMenuCopiesAndPastesAndIsNotOfferedOnDividers) {
     QTest::mouseClick(copy, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(layer.isOpen({controls::DialogKind::Attach}, kBlockMenuTag));
-    EXPECT_TRUE(blockClipboardOf(*f.controller).filled());
+    EXPECT_TRUE(blockClipboardOf(f.controller->commands()).filled());
     ASSERT_EQ(f.toasts.size(), 1);
     EXPECT_EQ(f.toasts[0], QStringLiteral("Copy AMP 1 Success!"));
     // Paste onto the empty place.
@@ -318,7 +318,7 @@ TEST(Qt40ChainStripPage, theBlockMenuCopiesAndPastesAndIsNotOfferedOnDividers) {
     QApplication::processEvents();
     // The device holds the pasted amp in its edit buffer: kind amp, instance 1.
     EXPECT_EQ(int(quint8(f.device.editBuffer[0][12 * 18 + 1])), catalog::qt40BlockCode(Qt40BlockType::amp) | (1 << 5));
-    EXPECT_FALSE(blockClipboardOf(*f.controller).filled());
+    EXPECT_FALSE(blockClipboardOf(f.controller->commands()).filled());
     EXPECT_EQ(f.controller->chain()[12].type, Qt40BlockType::amp);
     EXPECT_EQ(f.controller->chain()[12].instance.value_or(-1), 1);
     EXPECT_EQ(f.strip().tileAt(12)->look().label, QStringLiteral("AMP2"));
@@ -426,7 +426,7 @@ TEST(Qt40ChainStripPage, draggingATileToAnotherPlaceSendsTheNewOrder) {
 TEST(Qt40ToolMenuSave, saveWritesTheCurrentPresetAndSaysSo) {
     HomeFixture f;
     f.open();
-    runQt40ToolEntry(*f.controller, Qt40ToolEntry::save, f.hooks, f.page);
+    runQt40ToolEntry(f.controller->commands(), Qt40ToolEntry::save, f.hooks, f.page);
     for (int i = 0; i < 200 && f.toasts.isEmpty(); ++i) f.vt.advanceBy(50);
     EXPECT_EQ(f.toasts, QStringList{qt40Text(QStringLiteral("Preset saved successfully!"))}) << f.toasts.join("|").toStdString();
 }
@@ -439,7 +439,7 @@ TEST(Qt40ToolMenuSave, theProductsVirtualDeviceKeepsAPresetSavedToASlot) {
     ASSERT_TRUE(group);
     auto copy = control::copyPresetGroup(*group);
     copy->scenes[0]->name.setData(QByteArray("Saved Tone").leftJustified(copy->scenes[0]->name.data().size(), '\0'));
-    const auto ok = f.run(control::saveQt40PresetToSlot(*f.controller, copy.get(), 7), 5000);
+    const auto ok = f.run(control::saveQt40PresetToSlot(f.controller->commands(), copy.get(), 7), 5000);
     EXPECT_TRUE(ok && *ok);
     EXPECT_EQ(codec::bytesToText(f.device.presetScene(7, 0)->name.data()), "Saved Tone");
     EXPECT_NE(codec::bytesToText(f.device.presetScene(8, 0)->name.data()), "Saved Tone");
@@ -450,7 +450,7 @@ TEST(Qt40ChainLayout, splittingTheChainKeepsItsWiringWithTheDividerOnTheDevice) 
     f.open();
     for (int layout : {1, 2, 0}) {
         auto change = [](control::Qt40Controller &c, int l) -> QCoro::Task<bool> {
-            auto setting = c.setChainIndex(l);
+            auto setting = c.commands().setChainIndex(l);
             co_await setting;
             co_return true;
         };

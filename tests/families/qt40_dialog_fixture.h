@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/qt40_controller.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/controls/dialog_layer.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/dialog_host.h"
@@ -51,7 +52,7 @@ struct Qt40DialogFixture : control::test::Qt40ReadDeviceFixture {
     void renameCurrent(const QString &name) {
         for (auto &scene : controller->currentGroup()->scenes)
             if (scene) scene->name.setData(name.toLatin1().leftJustified(scene->name.data().size(), '\0'));
-        controller->refreshPresetEditFlags();
+        control::Qt40StateSeam::notify(*controller);
     }
 };
 

@@ -3,6 +3,7 @@
 // reload, the typed level and the tempo wheel, the cabinet's mono/stereo switch, the slider reverbs, and
 // renaming and deleting a user IR from the IR side.
 #include "app/catalog/family_providers.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/dialog_layer.h"
@@ -217,17 +218,17 @@ TEST(Qt40FamilyHomeWalk, theTitlesTapReadsTheDeviceAgainBehindTheLoadingOverlay)
     // A second tap while the read runs starts no second read.
     QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
     f.waitLoadingClosed(1);
-    for (int i = 0; i < 600 && f.controller->runningBackgroundTasks > 0; ++i) f.vt.advanceBy(1000);
+    for (int i = 0; i < 600 && f.controller->runningBackgroundTasks() > 0; ++i) f.vt.advanceBy(1000);
     f.settle();
     EXPECT_EQ(f.loadingShown(), 1);
     EXPECT_EQ(f.loadingClosed(), 1);
     EXPECT_FALSE(f.device.requests().isEmpty());
-    EXPECT_EQ(f.controller->presetNameText.text(), QStringLiteral("Changed"));
+    EXPECT_EQ(f.controller->presetNameText().text(), QStringLiteral("Changed"));
     EXPECT_EQ(f.home()->topRows()->nameField()->text(), QStringLiteral("Changed"));
     EXPECT_TRUE(f.toasts.isEmpty()) << f.toasts.join(", ").toStdString();
 
     // A device that no longer answers: the overlay closes and the user is told.
-    f.controller->isDeviceReady = [] { return false; };
+    f.controller->setDeviceReadySource([] { return false; });
     QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
     f.waitLoadingClosed(2);
     for (int i = 0; i < 10; ++i) f.settle(1000);
@@ -308,7 +309,7 @@ TEST(Qt40FamilyHomeWalk, theIrEditorIsWholeInThePageWithImportInSightAtTheDefaul
     const auto cab = findBlockIndex(*f.controller, Qt40BlockType::cab);
     ASSERT_TRUE(cab);
     f.clickTile(*cab);
-    f.controller->selectCabOrIrSlot(control::kQt40FirstUserIrSlot + 1, true);
+    f.controller->commands().selectCabOrIrSlot(control::kQt40FirstUserIrSlot + 1, true);
     f.settle();
     auto *side = f.editor() ? f.editor()->irSidePanel() : nullptr;
     ASSERT_NE(side, nullptr);
@@ -408,7 +409,7 @@ TEST(Qt40FamilyHomeWalk, aRenameOrDeleteTheDeviceRefusesIsSaidAndTheSideShowsWha
     ASSERT_TRUE(cab);
     const int slot = control::kQt40FirstUserIrSlot + 3; // 63
     f.clickTile(*cab);
-    f.controller->selectCabOrIrSlot(slot, true);
+    f.controller->commands().selectCabOrIrSlot(slot, true);
     f.settle();
     // From here on the device takes no IR write: no name, no samples, no delete.
     f.device.refuseIrWrites();

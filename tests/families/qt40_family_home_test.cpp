@@ -69,7 +69,7 @@ struct FamilyHomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         page = nullptr;
     }
     Qt40FamilyHomePage &open(home::HomePageHooks hooks = {}) {
-        page = new Qt40FamilyHomePage(*controller, std::move(hooks), &window);
+        page = new Qt40FamilyHomePage(controller->commands(), std::move(hooks), &window);
         page->setGeometry(window.rect());
         window.show();
         QApplication::processEvents();
@@ -111,7 +111,7 @@ struct FamilyHomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
     }
     bool run(QCoro::Task<void> task, int ms = 10000) { return control::test::runVoidFor(vt, std::move(task), ms); }
     void setLayout(int layout) {
-        auto setting = controller->setChainIndex(layout);
+        auto setting = controller->commands().setChainIndex(layout);
         ASSERT_TRUE(run(std::move(setting)));
         QApplication::processEvents();
     }
@@ -233,7 +233,7 @@ TEST(FamilyHomePage, showsTheFrameTopRowsChainAndSelectedBlockOfTheDevice) {
     EXPECT_EQ(page.frame()->titleLabel()->text(), "QT-40");
     EXPECT_TRUE(page.moreButton()->isVisible());
     EXPECT_EQ(page.topRows()->numberBox()->text(), home::qt40PresetNumberText(f.controller->presetNumber14()));
-    EXPECT_EQ(page.topRows()->nameField()->text(), f.controller->presetNameText.text());
+    EXPECT_EQ(page.topRows()->nameField()->text(), f.controller->presetNameText().text());
     EXPECT_TRUE(page.topRows()->star()->isVisible());
     EXPECT_TRUE(page.topRows()->bpmLabel()->isVisible());
     EXPECT_TRUE(page.topRows()->volumeBox()->isVisible());
@@ -250,7 +250,7 @@ TEST(FamilyHomePage, showsTheFrameTopRowsChainAndSelectedBlockOfTheDevice) {
 
 TEST(FamilyHomePage, theTitleBarsCaptureButtonOpensTheDevicesThirtySlotsAndTheyCloseAgain) {
     FamilyHomeFixture f;
-    auto &page = f.open(qt40HomeHooks(*f.controller));
+    auto &page = f.open(qt40HomeHooks(f.controller->commands()));
     auto *capture = qobject_cast<QAbstractButton *>(page.captureButton());
     ASSERT_TRUE(capture);
     EXPECT_TRUE(capture->isVisible());
@@ -373,8 +373,8 @@ TEST(FamilyHomePage, dividerChainBGreysTheFirstRowAfterItAndChainAGreysTheSecond
     const auto div = findBlockIndex(*f.controller, Qt40BlockType::div);
     ASSERT_TRUE(div);
     auto setMode = [&](int mode) {
-        f.controller->selectChainItem(*div, true);
-        f.controller->setBlockParam(0, mode, *div);
+        f.controller->commands().selectChainItem(*div, true);
+        f.controller->commands().setBlockParam(0, mode, *div);
         f.settle(200);
         f.page->refresh();
     };
@@ -430,7 +430,7 @@ TEST(FamilyHomePage, draggingTheMinimapWindowScrollsTheStripAndStopsAtTheEnds) {
     auto &page = f.open();
     page.setGeometry(f.window.rect());
     f.settle(50);
-    auto &values = homePageValuesOf(*f.controller);
+    auto &values = homePageValuesOf(f.controller->commands());
     Qt40Minimap *map = page.chain()->minimap();
     QScrollBar *bar = page.chain()->row()->scrollArea()->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
@@ -519,7 +519,7 @@ TEST(FamilyHomePage, theCabinetSideSelectorSwitchesMonoAndStereoAndItsSides) {
     ASSERT_NE(selector, nullptr);
     selector->tapSide(1);
     f.settle(300);
-    EXPECT_EQ(homePageValuesOf(*f.controller).cabSide(), 1);
+    EXPECT_EQ(homePageValuesOf(f.controller->commands()).cabSide(), 1);
     EXPECT_EQ(page.blockPanel()->sideText(), "R-IR(s)");
     // Back to mono: the stored side goes back to the left.
     page.blockPanel()->tapSide();
@@ -528,7 +528,7 @@ TEST(FamilyHomePage, theCabinetSideSelectorSwitchesMonoAndStereoAndItsSides) {
     ASSERT_NE(selector, nullptr);
     selector->toggleMode();
     f.settle(100);
-    EXPECT_EQ(homePageValuesOf(*f.controller).storedCabSide(), 0);
+    EXPECT_EQ(homePageValuesOf(f.controller->commands()).storedCabSide(), 0);
 }
 
 TEST(FamilyHomePage, theCabinetNameButtonPicksAnIrSlotForTheShownSide) {
@@ -562,7 +562,7 @@ TEST(FamilyHomePage, theMoreMenuOffersTheFamilysEntriesAndCtrlTellsTheDevice) {
     FamilyHomeFixture f;
     auto &page = f.open();
     const auto rows = home::moreMenuRows(home::MoreMenuVariant::FirstFamily,
-                                         qt40FamilyMoreMenuOptions(*f.controller, {}, page.moreButton()));
+                                         qt40FamilyMoreMenuOptions(f.controller->commands(), {}, page.moreButton()));
     QStringList labels;
     for (const auto &r : rows) labels << r.label;
     // Without a settings tab to go to there is no Settings entry.
@@ -692,9 +692,9 @@ TEST(FamilyHomeDialogs, theActionMenuEnablesRowsByTheirFlags) {
 TEST(FamilyHomeDialogs, withoutACabinetTheSideSelectorsSwitchDoesNothingAndRightStaysEnabled) {
     testkit::ScopedVirtualTime vt;
     control::Qt40Controller controller;
-    Qt40CabSidePopup selector(controller);
+    Qt40CabSidePopup selector(controller.commands());
     EXPECT_TRUE(selector.sideButton(1)->isEnabled());
-    EXPECT_FALSE(setCabMonoStereo(controller, 0));
+    EXPECT_FALSE(setCabMonoStereo(controller.commands(), 0));
     selector.toggleMode();
     vt.advanceBy(10);
     EXPECT_TRUE(selector.sideButton(1)->isEnabled());
@@ -703,7 +703,7 @@ TEST(FamilyHomeDialogs, withoutACabinetTheSideSelectorsSwitchDoesNothingAndRight
     QObject::connect(&selector, &Qt40CabSidePopup::chosen, [&chosen](int s) { chosen << s; });
     selector.tapSide(1);
     EXPECT_EQ(chosen, QList<int>{1});
-    EXPECT_EQ(homePageValuesOf(controller).storedCabSide(), 1);
+    EXPECT_EQ(homePageValuesOf(controller.commands()).storedCabSide(), 1);
 }
 
 TEST(FamilyHomePage, aTileBeingDraggedIsDrawnFaint) {

@@ -1,4 +1,5 @@
 #include "app/catalog/qt40_models.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_block_queries.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_ir_side.h"
@@ -80,9 +81,9 @@ struct HomeEditorFixture : control::test::Qt40DeviceFixture {
         ASSERT_TRUE(ok && *ok);
     }
     void open(int slot) {
-        controller->selectChainItem(slot);
+        controller->commands().selectChainItem(slot);
         settle();
-        panel = new BlockEditorPanelQt40Home(*controller, &window);
+        panel = new BlockEditorPanelQt40Home(controller->commands(), &window);
         panel->setGeometry(window.rect().adjusted(20, 20, -20, -20));
         window.show();
         settle();
@@ -382,7 +383,7 @@ TEST(BlockEditorPanelQt40Home, delayRowsCarryTheTapButtonAndTheSendReturnIsTheFi
     ASSERT_FALSE(rows.isEmpty());
     for (auto *row : rows) EXPECT_NE(row->findChild<PanelTapButton *>(), nullptr);
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_editor_delay"));
-    f.controller->selectChainItem(9);
+    f.controller->commands().selectChainItem(9);
     f.settle();
     EXPECT_EQ(f.panel->content(), PanelContent::sendReturn);
     EXPECT_NE(f.panel->findChild<QWidget *>(QStringLiteral("sendReturnMode")), nullptr);
@@ -451,7 +452,7 @@ struct CabFixture : HomeEditorFixture {
         putByte(cab, Qt40CabByte::leftSlot, firstModel);
         putByte(cab, Qt40CabByte::rightSlot, secondModel);
         read();
-        controller->setStoredIrSide(side);
+        controller->commands().setStoredIrSide(side);
         open(cab);
     }
 };
@@ -536,7 +537,7 @@ TEST(BlockEditorPanelQt40Home, withoutACabinetBlockTheStoredSideStays) {
     f.putBlock(cab, Qt40BlockType::mod, 1);
     f.read();
     ASSERT_FALSE(f.controller->findCabBlockIndex());
-    f.controller->setStoredIrSide(1);
+    f.controller->commands().setStoredIrSide(1);
     EXPECT_EQ(control::cabBlockStoredValue(*f.controller), 1);
     EXPECT_EQ(f.controller->storedIrSide(), 1);
 }
@@ -575,11 +576,11 @@ TEST(BlockEditorPanelQt40Home, aUserIrSideShowsTheTransferButtonsWhoseTapsAreGua
     };
     QList<bool> imports;
     QList<std::pair<bool, int>> exports;
-    f.controller->importIrAction = [&imports](bool first) {
+    f.controller->commands().importIrAction = [&imports](bool first) {
         imports << first;
         return finished();
     };
-    f.controller->exportIrAction = [&exports](bool first, int mic) {
+    f.controller->commands().exportIrAction = [&exports](bool first, int mic) {
         exports << std::make_pair(first, mic);
         return finished();
     };
@@ -707,7 +708,7 @@ TEST(BlockEditorPanelQt40Home, theCabinetSlotBoxSaysItIsLoadingUntilTheIrNamesAr
     f.openCab(20, 40, true);
     const auto factory = f.controller->cabModelEntriesQt40();
     const auto user = f.controller->userIrEntriesQt40();
-    f.controller->setIrLists({}, {});
+    control::Qt40StateSeam::setIrLists(*f.controller, {}, {});
     f.controller->notifyUnlessDisposed();
     f.settle();
     auto *tile = f.panel->irSidePanel()->slotTile();
@@ -723,7 +724,7 @@ TEST(BlockEditorPanelQt40Home, theCabinetSlotBoxSaysItIsLoadingUntilTheIrNamesAr
     f.settle();
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_editor_cab_loading"));
 
-    f.controller->setIrLists(factory, user);
+    control::Qt40StateSeam::setIrLists(*f.controller, factory, user);
     f.controller->notifyUnlessDisposed();
     f.settle();
     tile = f.panel->irSidePanel()->slotTile();

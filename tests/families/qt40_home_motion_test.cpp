@@ -2,6 +2,7 @@
 // virtual time, its header's page dots following the editor's pages, and the cabinet header's IR select
 // popup, all on the page the editor opens for a virtual QT-40.
 #include "app/catalog/qt40_models.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_block_queries.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
@@ -62,7 +63,7 @@ struct HomeMotionFixture : control::test::Qt40DeviceFixtureT<testkit::EditableQt
         const auto ok = readAll();
         ASSERT_TRUE(ok && *ok);
         device.clearRequests();
-        page = static_cast<Qt40FamilyHomePage *>(buildQt40FamilyHomePage(*controller));
+        page = static_cast<Qt40FamilyHomePage *>(buildQt40FamilyHomePage(controller->commands()));
         page->setParent(&window);
         page->setGeometry(window.rect());
         window.show();
@@ -134,14 +135,14 @@ TEST(Qt40HomeMotion, theModifiedStarFadesToCyanOverAQuarterSecond) {
     QByteArray changed = blocks.data();
     changed[5] = char(quint8(changed[5]) ^ 1);
     blocks.setData(changed);
-    f.controller->storePreset(*n, stored);
-    f.controller->refreshPresetEditFlags();
+    control::Qt40StateSeam::storePreset(*f.controller, *n, stored);
+    control::Qt40StateSeam::notify(*f.controller);
     QApplication::processEvents();
     ASSERT_TRUE(star->isLit());
     expectFade(stepsOf(f, [star] { return star->litAmount(); }, StarMarker::kFadeMs), 0.0, 1.0, StarMarker::kFadeMs);
     EXPECT_EQ(star->fillColour(), QColor(152, 232, 232));
-    f.controller->storePreset(*n, control::copyPresetGroup(*f.controller->currentGroup()));
-    f.controller->refreshPresetEditFlags();
+    control::Qt40StateSeam::storePreset(*f.controller, *n, control::copyPresetGroup(*f.controller->currentGroup()));
+    control::Qt40StateSeam::notify(*f.controller);
     QApplication::processEvents();
     ASSERT_FALSE(star->isLit());
     expectFade(stepsOf(f, [star] { return star->litAmount(); }, StarMarker::kFadeMs), 1.0, 0.0, StarMarker::kFadeMs);
@@ -219,10 +220,10 @@ TEST(Qt40HomeMotion, theReturnSliderFadesWithTheSendReturnMode) {
         return ret ? ret->property("shownOpacity").toDouble() : -1.0;
     };
     EXPECT_DOUBLE_EQ(returnOpacity(), 1.0);
-    f.controller->setBlockParam(0, 0, 9); // serial
+    f.controller->commands().setBlockParam(0, 0, 9); // serial
     QApplication::processEvents();
     expectFade(stepsOf(f, returnOpacity, kReturnFadeMs), 1.0, 0.4, kReturnFadeMs);
-    f.controller->setBlockParam(0, 1, 9);
+    f.controller->commands().setBlockParam(0, 1, 9);
     QApplication::processEvents();
     expectFade(stepsOf(f, returnOpacity, kReturnFadeMs), 0.4, 1.0, kReturnFadeMs);
 }

@@ -1,4 +1,5 @@
 #include "app/control/ir_slot_reader.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_protocol_numbers.h"
 #include "app/controls/choice_popup.h"
@@ -62,13 +63,13 @@ struct IrFixture : control::test::Qt40DeviceFixtureT<> {
     }
     // Both sides on the given slots, stereo, without anything sent.
     void setSides(int leftSlot, int rightSlot, bool stereo = true) {
-        auto *p = controller->currentBankPreset();
+        auto *p = control::Qt40StateSeam::currentPreset(*controller);
         ASSERT_NE(p, nullptr);
         control::setBlockByte(*p, cab, Qt40CabByte::leftSlot, leftSlot);
         control::setBlockByte(*p, cab, Qt40CabByte::rightSlot, rightSlot);
         control::setBlockByte(*p, cab, Qt40CabByte::stereo, stereo ? 1 : 0);
-        controller->refreshCabIrTextFieldQt40(true, std::nullopt, false);
-        controller->refreshCabIrTextFieldQt40(false, std::nullopt, false);
+        control::Qt40StateSeam::refreshCabIrText(*controller, true);
+        control::Qt40StateSeam::refreshCabIrText(*controller, false);
         controller->notifyUnlessDisposed();
         QApplication::processEvents();
     }
@@ -226,7 +227,7 @@ TEST(Qt40IrPanel, choosingFromTheListSendsTheSideSlotAndRaisesItsFlagFor3600ms) 
     }
     f.chooseFromPopup(30);
     EXPECT_FALSE(f.left->chooser()->isOpen());
-    EXPECT_EQ(f.controller->cabNameText.text(), QStringLiteral("Factory Cab 31"));
+    EXPECT_EQ(f.controller->cabNameText().text(), QStringLiteral("Factory Cab 31"));
     EXPECT_TRUE(f.controller->cabListChanging());
     f.vt.advanceBy(3599);
     EXPECT_TRUE(f.controller->cabListChanging());
@@ -369,13 +370,13 @@ TEST(Qt40IrPanel, resettingAUserSlotDeletesItOnTheDeviceAndInTheCache) {
     ASSERT_TRUE(QFile::exists(cached)) << cached.toStdString();
     ASSERT_EQ(f.deviceSlotName(61), QStringLiteral("Studio 412"));
     f.device.clearRequests();
-    const auto deleted = f.run(f.controller->delectIR(true));
+    const auto deleted = f.run(f.controller->commands().delectIR(true));
     ASSERT_TRUE(deleted.has_value());
     EXPECT_TRUE(*deleted);
     EXPECT_EQ(f.deviceSlotName(61), QStringLiteral("--------"));
     EXPECT_TRUE(f.device.irSlots[61].samples.empty());
     EXPECT_FALSE(QFile::exists(cached));
-    EXPECT_EQ(f.controller->cabNameText.text(), QStringLiteral("--------"));
+    EXPECT_EQ(f.controller->cabNameText().text(), QStringLiteral("--------"));
     QApplication::processEvents();
     EXPECT_EQ(f.left->chooser()->field()->text(), QStringLiteral("--------"));
     // The other user slots are untouched.
@@ -387,11 +388,11 @@ TEST(Qt40IrPanel, aFactorySlotOrABusyTransferIsNeverDeleted) {
     f.openPanels();
     f.setSides(12, 62);
     f.device.clearRequests();
-    EXPECT_EQ(f.run(f.controller->delectIR(true)), std::optional<bool>(false));
+    EXPECT_EQ(f.run(f.controller->commands().delectIR(true)), std::optional<bool>(false));
     EXPECT_EQ(f.deviceSlotName(12), QStringLiteral("Factory Cab 13"));
     EXPECT_TRUE(f.device.requests().isEmpty());
-    f.controller->irLoadState = [] { return 1; };
-    EXPECT_EQ(f.run(f.controller->delectIR(false)), std::optional<bool>(false));
+    f.controller->setIrLoadStateSource([] { return 1; });
+    EXPECT_EQ(f.run(f.controller->commands().delectIR(false)), std::optional<bool>(false));
     EXPECT_EQ(f.toasts, QStringList{QStringLiteral("Ir is loading, please wait!")});
     EXPECT_EQ(f.deviceSlotName(62), QStringLiteral("Room V30"));
     EXPECT_TRUE(f.device.requests().isEmpty());
@@ -433,15 +434,14 @@ TEST(Qt40IrPanel, aRenameLongerThanTheFieldIsCutAtACharacterBoundary) {
     IrFixture f;
     f.setSides(5, 63);
     // Twenty two-byte letters: 40 bytes for a 32-byte field.
-    f.controller->irNameText.setText(QString(20, QChar(0x00E9)));
-    const auto sent = f.run(f.controller->onIRNameSubmitted(false));
+    const auto sent = f.run(f.controller->commands().onIRNameSubmitted(false, QString(20, QChar(0x00E9))));
     ASSERT_TRUE(sent.has_value());
     EXPECT_TRUE(*sent);
     const QByteArray block = f.device.irSlots[63].name;
     EXPECT_EQ(block.size(), 32);
     EXPECT_EQ(QString::fromUtf8(block.left(32)).remove(QChar(0)), QString(16, QChar(0x00E9)));
     EXPECT_EQ(f.controller->irSlotNameQt40(63), QString(16, QChar(0x00E9)));
-    EXPECT_EQ(f.controller->irNameText.text(), QString(16, QChar(0x00E9)));
+    EXPECT_EQ(f.controller->irNameText().text(), QString(16, QChar(0x00E9)));
     EXPECT_FALSE(QFile::exists(f.cacheFile(63, QStringLiteral("Bright 212"))));
     EXPECT_TRUE(QFile::exists(f.cacheFile(63, QString(16, QChar(0x00E9)))));
 }
@@ -450,17 +450,14 @@ TEST(Qt40IrPanel, anEmptyOrUnchangedNameSendsNothing) {
     IrFixture f;
     f.setSides(60, 5);
     f.device.clearRequests();
-    f.controller->cabNameText.setText(QStringLiteral("ODS 112"));
-    EXPECT_EQ(f.run(f.controller->onIRNameSubmitted(true)), std::optional<bool>(false));
-    f.controller->cabNameText.setText(QString());
-    EXPECT_EQ(f.run(f.controller->onIRNameSubmitted(true)), std::optional<bool>(false));
+    EXPECT_EQ(f.run(f.controller->commands().onIRNameSubmitted(true, QStringLiteral("ODS 112"))), std::optional<bool>(false));
+    EXPECT_EQ(f.run(f.controller->commands().onIRNameSubmitted(true, QString())), std::optional<bool>(false));
     EXPECT_EQ(f.toasts.size(), 1);
-    EXPECT_EQ(f.controller->cabNameText.text(), QStringLiteral("ODS 112"));
+    EXPECT_EQ(f.controller->cabNameText().text(), QStringLiteral("ODS 112"));
     EXPECT_TRUE(f.device.requests().isEmpty());
     // A factory slot never gets a new name.
     f.setSides(3, 5);
-    f.controller->cabNameText.setText(QStringLiteral("Mine"));
-    EXPECT_EQ(f.run(f.controller->onIRNameSubmitted(true)), std::optional<bool>(false));
+    EXPECT_EQ(f.run(f.controller->commands().onIRNameSubmitted(true, QStringLiteral("Mine"))), std::optional<bool>(false));
     EXPECT_TRUE(f.device.requests().isEmpty());
 }
 
@@ -468,7 +465,7 @@ TEST(Qt40IrPanel, theSlotListSaysItIsLoadingUntilTheNamesArriveAndThenFillsInPla
     IrFixture f;
     const auto factory = f.controller->cabModelEntriesQt40();
     const auto user = f.controller->userIrEntriesQt40();
-    f.controller->setIrLists({}, {});
+    control::Qt40StateSeam::setIrLists(*f.controller, {}, {});
     f.openPanels();
     f.setSides(12, 62);
     f.left->openSlotList();
@@ -486,7 +483,7 @@ TEST(Qt40IrPanel, theSlotListSaysItIsLoadingUntilTheNamesArriveAndThenFillsInPla
     QApplication::processEvents();
     EXPECT_TRUE(f.left->chooser()->isOpen());
 
-    f.controller->setIrLists(factory, user);
+    control::Qt40StateSeam::setIrLists(*f.controller, factory, user);
     f.controller->notifyUnlessDisposed();
     QApplication::processEvents();
     EXPECT_EQ(list->placeholderRow(), nullptr);

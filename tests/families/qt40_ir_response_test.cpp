@@ -121,7 +121,7 @@ TEST(Qt40IrResponse, thePlotTakesTheSidesIrAndItsThreeValues) {
     };
     for (const auto &c : cases) {
         IrFixture f(c.cab);
-        const auto input = qt40IrPlotInput(*f.controller, c.right);
+        const auto input = qt40IrPlotInput(f.controller->commands(), c.right);
         EXPECT_EQ(input.irSamples.size(), c.samples.size()) << c.name;
         EXPECT_EQ(input.irSamples, c.samples) << c.name;
         EXPECT_EQ(input.level, c.level) << c.name;
@@ -189,7 +189,7 @@ TEST(Qt40IrResponse, aListOpenedOnAnIrWhoseCurveWasNotReadAsksForItOnceAndDrawsI
     IrFixture f(std::pair{62, 61}, namedWithoutCurve(match));
     f.device.clearFaults();
     ASSERT_EQ(f.controller->irSlotNameQt40(62), QStringLiteral("No Curve"));
-    ASSERT_TRUE(qt40IrPlotInput(*f.controller, false).irSamples.isEmpty());
+    ASSERT_TRUE(qt40IrPlotInput(f.controller->commands(), false).irSamples.isEmpty());
     f.device.irSlots[62].samples = ramp(1.5f);
     f.device.clearRequests();
     auto curveReads = [&] {
@@ -206,26 +206,26 @@ TEST(Qt40IrResponse, aListOpenedOnAnIrWhoseCurveWasNotReadAsksForItOnceAndDrawsI
     };
 
     // The controller is told which side the list shows before the curve is asked for.
-    f.controller->setStoredIrSide(1);
-    showQt40IrSelectList(*f.controller, true);
+    f.controller->commands().setStoredIrSide(1);
+    showQt40IrSelectList(f.controller->commands(), true);
     auto *list = f.openList();
     ASSERT_TRUE(list);
     EXPECT_EQ(f.controller->storedIrSide(), 0);
     const auto before = list->card()->plot()->spectrum();
     settle();
     EXPECT_EQ(curveReads(), 1);
-    EXPECT_EQ(qt40IrPlotInput(*f.controller, false).irSamples, asDoubles(ramp(1.5f)));
+    EXPECT_EQ(qt40IrPlotInput(f.controller->commands(), false).irSamples, asDoubles(ramp(1.5f)));
     EXPECT_NE(list->card()->plot()->spectrum(), before) << "the list redraws with the curve it asked for";
     testkit::saveScreenshot(&f.host.window, QStringLiteral("qt40_ir_select_list_curve_read"));
 
     // Open again: the curve is there now, nothing more is asked.
     controls::DialogLayer::instance().clearAll();
-    showQt40IrSelectList(*f.controller, true);
+    showQt40IrSelectList(f.controller->commands(), true);
     settle();
     EXPECT_EQ(curveReads(), 1);
     // A slot without a name is never asked for.
     const int allReads = int(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead).size());
-    EXPECT_FALSE(*control::test::runFor(f.vt, f.controller->requestIrCurveQt40(118), 5000));
+    EXPECT_FALSE(*control::test::runFor(f.vt, f.controller->commands().requestIrCurveQt40(118), 5000));
     EXPECT_EQ(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead).size(), allReads);
 }
 
@@ -235,7 +235,7 @@ TEST(Qt40IrResponse, aListClosedBeforeTheCurveArrivesIsNotTouched) {
     IrFixture f(std::pair{62, 61}, namedWithoutCurve(match));
     f.device.clearFaults();
     f.device.delayReplies(match, 400, 1);
-    showQt40IrSelectList(*f.controller, true);
+    showQt40IrSelectList(f.controller->commands(), true);
     ASSERT_TRUE(f.openList());
     f.vt.advanceBy(50);
     controls::DialogLayer::instance().clearAll();
@@ -245,5 +245,5 @@ TEST(Qt40IrResponse, aListClosedBeforeTheCurveArrivesIsNotTouched) {
         QApplication::processEvents();
     }
     // The read still lands in the controller's list for the next opening.
-    EXPECT_FALSE(qt40IrPlotInput(*f.controller, false).irSamples.isEmpty());
+    EXPECT_FALSE(qt40IrPlotInput(f.controller->commands(), false).irSamples.isEmpty());
 }

@@ -10,7 +10,7 @@ namespace zyvo::testkit {
 
 inline home::IrSlotPanel *buildQt40IrSlotPanel(control::Qt40Controller &controller, bool leftSide, QWidget *parent = nullptr) {
     const home::IrPanelStyle style = home::irPanelStyleOf(home::IrPanelForm::paged);
-    auto *panel = new home::IrSlotPanel(&controller, families::qt40::qt40IrPanelActions(controller, leftSide), style, parent);
+    auto *panel = new home::IrSlotPanel(&controller, families::qt40::qt40IrPanelActions(controller.commands(), leftSide), style, parent);
     panel->setObjectName(leftSide ? QStringLiteral("irPanelLeft") : QStringLiteral("irPanelRight"));
     return panel;
 }

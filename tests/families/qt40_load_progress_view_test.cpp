@@ -100,7 +100,7 @@ struct ImportRig : control::test::Qt40DeviceFixture {
         o.folder = out.path();
         std::optional<QString> written;
         o.onFileDone = [&written](const std::optional<QString> &p) { written = p; };
-        auto exporting = presets::exportPresetsQt40(*controller, {kPreset}, o);
+        auto exporting = presets::exportPresetsQt40(controller->commands(), {kPreset}, o);
         for (int spent = 0; !written && spent < 60000; spent += 10) vt.advanceBy(10);
         // The export's summary toast has gone before the import starts.
         vt.advanceBy(10000);
@@ -127,7 +127,7 @@ TEST(PresetLoadProgressView, theBundleImportShowsItWithTheImportsTextsAndPercent
     std::optional<frame::OperationResult<>> result;
     auto wrap = [](control::Qt40Controller *c, QByteArray b, presets::Qt40ImportOptions o,
                    std::optional<frame::OperationResult<>> *r) -> QCoro::Task<void> {
-        *r = co_await presets::importQt40PresetBytes(*c, b, o);
+        *r = co_await presets::importQt40PresetBytes(c->commands(), b, o);
     };
     auto importing = wrap(rig.controller.get(), bundle, options, &result);
 

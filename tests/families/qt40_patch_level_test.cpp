@@ -59,10 +59,10 @@ TEST(Qt40PatchLevel, aLevelIsHeldTo0To100AndAWheelStepMovesItByOne) {
 
 TEST(Qt40PatchLevel, aDragSendsAtMostOneLevelPer200MsAndAlwaysItsLastValue) {
     PanelFixture f;
-    auto *preset = f.controller->currentBankPreset();
+    auto *preset = control::Qt40StateSeam::currentPreset(*f.controller);
     ASSERT_TRUE(preset);
     preset->level.setValue(48);
-    Qt40PatchLevelPanel panel(f.controller.get());
+    Qt40PatchLevelPanel panel(&f.controller->commands());
     panel.resize(560, 200);
     panel.show();
     EXPECT_EQ(panel.levelText(), "0dB");
@@ -82,16 +82,16 @@ TEST(Qt40PatchLevel, aDragSendsAtMostOneLevelPer200MsAndAlwaysItsLastValue) {
     EXPECT_EQ(f.levelsSent(), (QList<int>{52, 100, 88})) << "one per interval, and the value the drag ended on";
     EXPECT_EQ(int(preset->level.value()), 88);
     EXPECT_EQ(panel.levelText(), "+10dB");
-    EXPECT_EQ(f.controller->levelText.text(), "+10dB");
+    EXPECT_EQ(f.controller->levelText().text(), "+10dB");
     testkit::saveScreenshot(&panel, QStringLiteral("qt40_patch_level"));
 }
 
 TEST(Qt40PatchLevel, theWheelStepsByOneAndStopsAtTheEnds) {
     PanelFixture f;
-    auto *preset = f.controller->currentBankPreset();
+    auto *preset = control::Qt40StateSeam::currentPreset(*f.controller);
     ASSERT_TRUE(preset);
     preset->level.setValue(1);
-    Qt40PatchLevelPanel panel(f.controller.get());
+    Qt40PatchLevelPanel panel(&f.controller->commands());
     panel.show();
     f.wheel(panel.slider(), -120); // down
     f.vt.advanceBy(300);
@@ -109,7 +109,7 @@ TEST(Qt40PatchLevel, theWheelStepsByOneAndStopsAtTheEnds) {
 
 TEST(Qt40PatchLevel, withoutALoadedPresetNothingIsSent) {
     PanelFixture f(false);
-    Qt40PatchLevelPanel panel(f.controller.get());
+    Qt40PatchLevelPanel panel(&f.controller->commands());
     EXPECT_EQ(panel.slider()->value(), 0);
     panel.setPatchLevel(70);
     panel.setPatchLevel(std::nullopt, 1.0);
@@ -125,7 +125,7 @@ TEST(Qt40PatchLevel, theSpeakerOfTheHomePagesLevelBoxOpensThePanelOverThePage) {
     window.resize(1400, 1000);
     auto &layer = controls::DialogLayer::instance();
     layer.setHost(&window);
-    auto *rows = new families::qt40::Qt40HomeTopRows(*f.controller, &window);
+    auto *rows = new families::qt40::Qt40HomeTopRows(f.controller->commands(), &window);
     rows->setGeometry(0, 0, 1400, 300);
     window.show();
     QApplication::processEvents();
@@ -142,7 +142,7 @@ TEST(Qt40PatchLevel, theSpeakerOfTheHomePagesLevelBoxOpensThePanelOverThePage) {
     ASSERT_EQ(contents.size(), 1);
     auto *panel = qobject_cast<Qt40PatchLevelPanel *>(contents[0]);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->levelText(), f.controller->levelText.text());
+    EXPECT_EQ(panel->levelText(), f.controller->levelText().text());
     QTest::mouseClick(icon, Qt::LeftButton, {}, centre);
     f.vt.advanceBy(200);
     QApplication::processEvents();

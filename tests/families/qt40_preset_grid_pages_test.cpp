@@ -1,6 +1,7 @@
 // The first family's preset export and import pages in the slot grid, and the save warning before the editor
 // leaves an edited preset, against the virtual QT-40 on virtual time.
 #include "app/catalog/qt40_preset_record.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
@@ -93,7 +94,7 @@ struct GridFixture : test::Qt40DialogFixture {
 // The export host over the controller, writing its files the usual way into the fixture's folder.
 std::shared_ptr<tools::Qt40PresetExportHost> filesHost(GridFixture &f) {
     controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), QString()));
-    return std::make_shared<tools::Qt40PresetExportHost>(f.controller.get());
+    return std::make_shared<tools::Qt40PresetExportHost>(&f.controller->commands());
 }
 
 // Preset 4 (U2B) exported into the fixture's folder and that file's import started, its target chosen in the
@@ -103,10 +104,10 @@ Qt40SlotPickerDialog *startImportOfExportedPreset4(GridFixture &f, std::optional
     presets::Qt40ExportOptions options;
     options.folder = f.out.path();
     controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), QString()));
-    if (!f.runVoid(presets::exportPresetsQt40(*f.controller, QList<int>{4}, options), 60000)) return nullptr;
+    if (!f.runVoid(presets::exportPresetsQt40(f.controller->commands(), QList<int>{4}, options), 60000)) return nullptr;
     controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), f.out.path() + "/U2B Preset 005.qt40Preset"));
-    QPointer<control::Qt40Commands> ctl(f.controller.get());
-    running.emplace(keepResult(presets::pickAndImportQt40PresetFile(*f.controller, [ctl](int suggested) {
+    QPointer<control::Qt40Commands> ctl(&f.controller->commands());
+    running.emplace(keepResult(presets::pickAndImportQt40PresetFile(f.controller->commands(), [ctl](int suggested) {
                                    return chooseQt40ImportSlot(ctl, suggested);
                                }),
                                &imported));
@@ -124,8 +125,8 @@ TEST(Qt40PresetGridPages, theExportPageOpensOnTheCurrentPresetWithItsBankFourthI
     } cases[] = {{10, 0}, {30, 7}};
     for (const auto &c : cases) {
         GridFixture f;
-        f.controller->deviceState()->setPresetNumber14(c.current);
-        auto *page = f.show(new Qt40ExportGridPage(f.controller.get(), filesHost(f)));
+        control::Qt40StateSeam::deviceState(*f.controller)->setPresetNumber14(c.current);
+        auto *page = f.show(new Qt40ExportGridPage(&f.controller->commands(), filesHost(f)));
         f.settle(100);
         EXPECT_EQ(page->state().chosen, QList<int>{c.current}) << c.current;
         EXPECT_EQ(page->grid()->count(), 297);
@@ -142,7 +143,7 @@ TEST(Qt40PresetGridPages, exportCellsToggleSelectAllChoosesEveryPresetAndAnEmpty
     // A stored preset without a name.
     for (auto &scene : f.controller->presetList()[13]->scenes)
         if (scene) scene->name.setData(QByteArray(scene->name.data().size(), '\0'));
-    auto *page = f.show(new Qt40ExportGridPage(f.controller.get(), filesHost(f)));
+    auto *page = f.show(new Qt40ExportGridPage(&f.controller->commands(), filesHost(f)));
     EXPECT_EQ(page->grid()->cellText(13), "U5B ------");
     EXPECT_EQ(page->grid()->cellText(0), qt40SlotCellText(0, f.device.presetName(0)));
     EXPECT_EQ(page->frame()->titleLabel()->text(), home::qt40Text("Export Preset"));
@@ -178,7 +179,7 @@ TEST(Qt40PresetGridPages, overBluetoothTheExportPageChoosesOnePresetAndHasNoSele
     GridFixture f;
     Qt40ExportGridHooks hooks;
     hooks.isBleMidiLink = [] { return true; };
-    auto *page = f.show(new Qt40ExportGridPage(f.controller.get(), filesHost(f), hooks));
+    auto *page = f.show(new Qt40ExportGridPage(&f.controller->commands(), filesHost(f), hooks));
     EXPECT_FALSE(page->selectAllRow());
     page->tapCell(20);
     page->tapCell(21);
@@ -191,7 +192,7 @@ TEST(Qt40PresetGridPages, presetsExportedFromTheGridImportBackAsTheSameBytesAndT
     int closed = 0;
     Qt40ExportGridHooks hooks;
     hooks.closePage = [&closed] { ++closed; };
-    auto *page = f.show(new Qt40ExportGridPage(f.controller.get(), filesHost(f), hooks));
+    auto *page = f.show(new Qt40ExportGridPage(&f.controller->commands(), filesHost(f), hooks));
     page->tapCell(*f.controller->presetNumber14()); // the current one out
     page->tapCell(4);
     page->tapCell(7);
@@ -205,7 +206,7 @@ TEST(Qt40PresetGridPages, presetsExportedFromTheGridImportBackAsTheSameBytesAndT
 
     // The device forgets U2B; the file from the grid brings it back byte for byte.
     for (int s = 0; s < 3; ++s) f.device.presets[4][std::size_t(s)].fill('\0', 288);
-    const auto imported = f.run(presets::importQt40PresetBytes(*f.controller, f.readFile(f.out.path() + "/U2B Preset 005.qt40Preset")));
+    const auto imported = f.run(presets::importQt40PresetBytes(f.controller->commands(), f.readFile(f.out.path() + "/U2B Preset 005.qt40Preset")));
     ASSERT_TRUE(imported && imported->success);
     EXPECT_EQ(f.deviceBodies(4), u2b);
     delete page;
@@ -213,7 +214,7 @@ TEST(Qt40PresetGridPages, presetsExportedFromTheGridImportBackAsTheSameBytesAndT
 
 TEST(Qt40PresetGridPages, theExportPageWithNothingChosenAsksForAChoiceAndWritesNoFile) {
     GridFixture f;
-    auto *page = f.show(new Qt40ExportGridPage(f.controller.get(), filesHost(f)));
+    auto *page = f.show(new Qt40ExportGridPage(&f.controller->commands(), filesHost(f)));
     page->tapCell(*f.controller->presetNumber14());
     ASSERT_TRUE(page->state().chosen.isEmpty());
     page->pressExport();
@@ -229,7 +230,7 @@ TEST(Qt40PresetGridPages, theImportPageWritesAFilesPresetIntoTheTappedSlotOnly) 
     controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), QString()));
     presets::Qt40ExportOptions options;
     options.folder = f.out.path();
-    ASSERT_TRUE(f.runVoid(presets::exportPresetsQt40(*f.controller, QList<int>{4}, options), 60000));
+    ASSERT_TRUE(f.runVoid(presets::exportPresetsQt40(f.controller->commands(), QList<int>{4}, options), 60000));
     const auto bundle = presets::readQt40Bundle(f.readFile(f.out.path() + "/U2B Preset 005.qt40Preset"));
     ASSERT_TRUE(bundle && bundle->presets.size() == 1);
     presets::Qt40ImportSource source;
@@ -241,7 +242,7 @@ TEST(Qt40PresetGridPages, theImportPageWritesAFilesPresetIntoTheTappedSlotOnly) 
     QList<QVariant> results;
     Qt40ImportGridHooks hooks;
     hooks.closeWithResult = [&results](QVariant r) { results << r; };
-    auto *page = f.show(new Qt40ImportGridPage(f.controller.get(), presets::qt40ImportSlotPickerConfig(f.controller.get(), false, source),
+    auto *page = f.show(new Qt40ImportGridPage(&f.controller->commands(), presets::qt40ImportSlotPickerConfig(&f.controller->commands(), false, source),
                                                hooks));
     EXPECT_EQ(page->selectedSlot(), current) << "opens on the device's current preset";
     EXPECT_EQ(page->frame()->titleLabel()->text(), home::qt40Text("Import preset"));
@@ -269,7 +270,7 @@ TEST(Qt40PresetGridPages, anImportTheDeviceRefusesSaysSoAndKeepsThePageOpen) {
     presets::Qt40ExportOptions options;
     options.folder = f.out.path();
     controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), QString()));
-    ASSERT_TRUE(f.runVoid(presets::exportPresetsQt40(*f.controller, QList<int>{4}, options), 60000));
+    ASSERT_TRUE(f.runVoid(presets::exportPresetsQt40(f.controller->commands(), QList<int>{4}, options), 60000));
     const auto bundle = presets::readQt40Bundle(f.readFile(f.out.path() + "/U2B Preset 005.qt40Preset"));
     ASSERT_TRUE(bundle && bundle->presets.size() == 1);
     presets::Qt40ImportSource source;
@@ -277,7 +278,7 @@ TEST(Qt40PresetGridPages, anImportTheDeviceRefusesSaysSoAndKeepsThePageOpen) {
     QList<QVariant> results;
     Qt40ImportGridHooks hooks;
     hooks.closeWithResult = [&results](QVariant r) { results << r; };
-    auto *page = f.show(new Qt40ImportGridPage(f.controller.get(), presets::qt40ImportSlotPickerConfig(f.controller.get(), false, source),
+    auto *page = f.show(new Qt40ImportGridPage(&f.controller->commands(), presets::qt40ImportSlotPickerConfig(&f.controller->commands(), false, source),
                                                hooks));
     page->tapCell(20);
     f.device.silence(11); // the device answers no package of the stored preset's write
@@ -307,7 +308,7 @@ TEST(Qt40PresetGridPages, theImportPageOnlyChoosingASlotAnswersItAfter250MsAndCa
     QList<QVariant> results;
     Qt40ImportGridHooks hooks;
     hooks.closeWithResult = [&results](QVariant r) { results << r; };
-    auto *page = f.show(new Qt40ImportGridPage(f.controller.get(), presets::qt40ImportSlotPickerConfig(f.controller.get(), true, {}),
+    auto *page = f.show(new Qt40ImportGridPage(&f.controller->commands(), presets::qt40ImportSlotPickerConfig(&f.controller->commands(), true, {}),
                                                hooks));
     page->tapCell(8);
     page->pressImport();
@@ -417,10 +418,10 @@ TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItS
             // What a knob of the block editor does: the value into the edit buffer and out to the device.
             const int slot = int(f.controller->deviceState()->blockSlot.value());
             const int now = quint8(catalog::presetBlockBytes(*f.controller->currentBankPreset(), slot)[control::Qt40BlockByte::firstParam]);
-            f.controller->setBlockParam(0, now == 77 ? 78 : 77);
+            f.controller->commands().setBlockParam(0, now == 77 ? 78 : 77);
         }
         bool ended = false;
-        auto running = markEnd(control::openPresetSelectListQt40(*f.controller), &ended);
+        auto running = markEnd(control::openPresetSelectListQt40(f.controller->commands()), &ended);
         pickInPresetList(f, target);
         auto *warning = f.open<controls::SaveWarningView>();
         EXPECT_EQ(warning != nullptr, c.asked) << c.what;
@@ -440,7 +441,7 @@ TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItS
         EXPECT_EQ(f.device.presetName(first), c.saved ? QStringLiteral("Edited") : before) << c.what;
         if (c.answer == Answer::cancel) EXPECT_EQ(f.storedWrites(), 0) << "declined: nothing written";
         if (c.answer == Answer::dismiss) {
-            f.controller->refreshPresetModifiedStateQt40();
+            control::Qt40StateSeam::notify(*f.controller);
             EXPECT_TRUE(f.edited()) << "the edits are still there to save";
             if (c.edit == Edit::name) EXPECT_EQ(codec::bytesToText(f.controller->currentGroup()->scenes[0]->name.data()), "Edited");
             EXPECT_EQ(f.storedWrites(), 0);
@@ -455,7 +456,7 @@ TEST(Qt40PresetGridPages, aSaveTheDeviceRefusesKeepsTheUserOnTheEditedPreset) {
     const int first = *f.controller->presetNumber14();
     f.renameCurrent(QStringLiteral("Edited"));
     bool ended = false;
-    auto running = markEnd(control::openPresetSelectListQt40(*f.controller), &ended);
+    auto running = markEnd(control::openPresetSelectListQt40(f.controller->commands()), &ended);
     pickInPresetList(f, first + 2);
     auto *warning = f.open<controls::SaveWarningView>();
     ASSERT_TRUE(warning);
@@ -485,7 +486,7 @@ TEST(Qt40PresetGridPages, aSwitchOnTheUnitWhileTheQuestionIsOpenWritesNothingOve
     const QString otherName = f.device.presetName(first + 3);
     f.renameCurrent(QStringLiteral("Edited"));
     bool ended = false;
-    auto running = markEnd(control::openPresetSelectListQt40(*f.controller), &ended);
+    auto running = markEnd(control::openPresetSelectListQt40(f.controller->commands()), &ended);
     pickInPresetList(f, first + 6);
     auto *warning = f.open<controls::SaveWarningView>();
     ASSERT_TRUE(warning);

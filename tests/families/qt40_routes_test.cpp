@@ -1,5 +1,6 @@
 // The first family's route tree and settings menu, offscreen on virtual time against the virtual QT-40.
 #include "app/catalog/family_providers.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/codec/device_records.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
@@ -207,7 +208,7 @@ TEST(Qt40Routes, theImportPagesArgumentsDefaultToNoDataAndOff) {
 
 TEST(Qt40Routes, theTunerRouteSwitchesTheTunerOnSendsItsSettingsAndSwitchesOffOnBack) {
     RouteRig rig;
-    rig.controller->setSettings(std::make_unique<codec::SystemSettingsQt40>());
+    control::Qt40StateSeam::setSettings(*rig.controller, std::make_unique<codec::SystemSettingsQt40>());
     rig.deviceTuner() = QByteArray::fromHex("0001000000");
     rig.host->open("tunerPage_qt_40");
     pump();
@@ -265,8 +266,8 @@ TEST(Qt40SettingsMenu, listsItsRowsInOrderWithTheFirmwareGate) {
 
 TEST(Qt40SettingsMenu, aRowOpensItsPageInTheSettingsTabOnceAndTheSwitchSendsTheRequestThenTheValue) {
     RouteRig rig;
-    rig.controller->setSettings(std::make_unique<codec::SystemSettingsQt40>());
-    rig.controller->firmwareVersion = QStringLiteral("1.1.1");
+    control::Qt40StateSeam::setSettings(*rig.controller, std::make_unique<codec::SystemSettingsQt40>());
+    control::Qt40StateSeam::setFirmwareVersion(*rig.controller, QStringLiteral("1.1.1"));
     emit rig.controller->changed();
     rig.host->goBranch(4);
     pump();
@@ -308,7 +309,7 @@ TEST(Qt40SettingsMenu, withoutSettingsTheSwitchReadsOffAndBelowTheFirmwareThereI
     EXPECT_FALSE(families::qt40::qt40SettingsSwitchOn(nullptr));
     control::Qt40Controller controller;
     EXPECT_FALSE(families::qt40::qt40SettingsSwitchOn(&controller));
-    families::qt40::Qt40SettingsMenu menu(&controller);
+    families::qt40::Qt40SettingsMenu menu(&controller.commands());
     EXPECT_EQ(menu.switchControl(), nullptr);
     EXPECT_EQ(menu.rows().size(), 9u);
 }
@@ -357,7 +358,7 @@ TEST(Qt40Routes, theExportPageOpensWithTheCurrentPresetChosen) {
         RouteRig rig;
         auto state = std::make_unique<control::Qt40DeviceState>();
         state->setPresetNumber14(current);
-        rig.controller->setDeviceState(std::move(state));
+        control::Qt40StateSeam::setDeviceState(*rig.controller, std::move(state));
         rig.host->open("exportPresetPage_qt_40");
         pump();
         auto *page = qobject_cast<families::qt40::Qt40ExportGridPage *>(rig.host->visiblePage());
@@ -445,7 +446,7 @@ TEST(Qt40Routes, theHomePagesMoreMenuOpensTheStompPageOnceAndSaveAsLeftWithoutAS
     auto *home = qobject_cast<families::qt40::Qt40FamilyHomePage *>(rig.host->visiblePage());
     if (!home) home = rig.host->visiblePage()->findChild<families::qt40::Qt40FamilyHomePage *>();
     ASSERT_TRUE(home);
-    const auto options = families::qt40::qt40FamilyMoreMenuOptions(*rig.controller, {}, home->moreButton());
+    const auto options = families::qt40::qt40FamilyMoreMenuOptions(rig.controller->commands(), {}, home->moreButton());
     options.stompPage();
     pump();
     options.stompPage();

@@ -1,5 +1,6 @@
 // The QT-40 home's selected-block header: the block's picture beside its model name.
 #include "app/control/qt40_block_queries.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/home/ir_slot_panel.h"
@@ -24,7 +25,7 @@ TEST(Qt40SelectedBlockPanel, theModelsPictureAppearsOnceTheChainIsReadAfterThePa
     control::test::Qt40DeviceFixtureT<> f;
     controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
     controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
-    Qt40SelectedBlockPanel panel(*f.controller, [](control::Qt40Commands &) { return new QWidget; });
+    Qt40SelectedBlockPanel panel(f.controller->commands(), [](control::Qt40Commands &) { return new QWidget; });
     // On the home page's dark colour, as the user sees it.
     panel.setAutoFillBackground(true);
     QPalette pal = panel.palette();
@@ -70,15 +71,15 @@ TEST(Qt40SelectedBlockPanel, theCabinetsNameButtonShowsTheSlotNumberUntilTheIrNa
     ASSERT_TRUE(ok && *ok);
     const auto cab = f.controller->findCabBlockIndex();
     ASSERT_TRUE(cab);
-    f.controller->selectChainItem(*cab);
+    f.controller->commands().selectChainItem(*cab);
     const auto factory = f.controller->cabModelEntriesQt40();
     const auto user = f.controller->userIrEntriesQt40();
-    f.controller->setIrLists({}, {});
-    Qt40SelectedBlockPanel panel(*f.controller, [](control::Qt40Commands &) { return new QWidget; });
+    control::Qt40StateSeam::setIrLists(*f.controller, {}, {});
+    Qt40SelectedBlockPanel panel(f.controller->commands(), [](control::Qt40Commands &) { return new QWidget; });
     panel.refresh();
     const int slot = control::qt40IrSide(*f.controller, true).slot;
     EXPECT_EQ(panel.nameText(), home::irSlotNumberText(slot));
-    f.controller->setIrLists(factory, user);
+    control::Qt40StateSeam::setIrLists(*f.controller, factory, user);
     panel.refresh();
     EXPECT_EQ(panel.nameText(), f.controller->irSlotNameQt40(slot));
 }

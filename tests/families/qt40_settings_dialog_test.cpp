@@ -1,5 +1,6 @@
 // The first family's settings dialog: its entries by firmware, and each entry showing its page.
 #include "app/control/qt40_controller.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/controls/dialog_layer.h"
 #include "app/families/qt_40/qt40_settings_dialog.h"
 #include "app/families/qt_40/qt40_settings_menu.h"
@@ -32,9 +33,9 @@ TEST(Qt40SettingsDialog, theExpressionEntryComesFourthFromFirmware111) {
 
 TEST(Qt40SettingsDialog, eachEntryShowsItsPageAndAFirmwareChangeRebuildsTheStrip) {
     control::Qt40Controller controller;
-    controller.setSettings(std::make_unique<codec::SystemSettingsQt40>());
-    controller.firmwareVersion = QStringLiteral("1.1.0");
-    Qt40SettingsDialog dialog(&controller);
+    control::Qt40StateSeam::setSettings(controller, std::make_unique<codec::SystemSettingsQt40>());
+    control::Qt40StateSeam::setFirmwareVersion(controller, QStringLiteral("1.1.0"));
+    Qt40SettingsDialog dialog(&controller.commands());
     dialog.resize(dialog.sizeHint().expandedTo(QSize(1000, 780)));
     dialog.show();
     QCoreApplication::processEvents();
@@ -51,7 +52,7 @@ TEST(Qt40SettingsDialog, eachEntryShowsItsPageAndAFirmwareChangeRebuildsTheStrip
     QCoreApplication::processEvents();
     testkit::saveScreenshot(&dialog, "qt40_settings_dialog_console");
 
-    controller.firmwareVersion = QStringLiteral("1.1.1");
+    control::Qt40StateSeam::setFirmwareVersion(controller, QStringLiteral("1.1.1"));
     controller.notifyUnlessDisposed();
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.entryCount(), 10);
@@ -65,7 +66,7 @@ TEST(Qt40SettingsDialog, theSettingsMenuOpensItOverTheWindowOnce) {
     QWidget window;
     window.resize(1090, 855);
     controls::DialogLayer::instance().setHost(&window);
-    auto *menu = new families::qt40::Qt40SettingsMenu(&controller, &window);
+    auto *menu = new families::qt40::Qt40SettingsMenu(&controller.commands(), &window);
     menu->resize(window.size());
     window.show();
     QCoreApplication::processEvents();

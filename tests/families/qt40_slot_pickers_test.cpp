@@ -53,7 +53,7 @@ TEST(Qt40SlotPickers, threeColumnsAndNineRowsShareTheGivenSpace) {
 
 TEST(Qt40SlotPickers, theSaveDialogShowsEverySlotAndAsksForOneBeforeItSaves) {
     PickerFixture f;
-    auto future = showQt40SlotPicker(qt40SaveSlotDialogConfig(*f.controller));
+    auto future = showQt40SlotPicker(qt40SaveSlotDialogConfig(f.controller->commands()));
     QApplication::processEvents();
     auto *dialog = f.open<Qt40SlotPickerDialog>();
     ASSERT_TRUE(dialog);
@@ -85,7 +85,7 @@ TEST(Qt40SlotPickers, savingOverAUsedSlotWritesOnlyAfterOverwrite) {
     PickerFixture f;
     f.renameCurrent(QStringLiteral("New Tone"));
     const QString before = f.device.presetName(7);
-    auto saving = saveAsThroughSlotDialog(*f.controller);
+    auto saving = saveAsThroughSlotDialog(f.controller->commands());
     QApplication::processEvents();
     auto *dialog = f.open<Qt40SlotPickerDialog>();
     ASSERT_TRUE(dialog);
@@ -137,7 +137,7 @@ TEST(Qt40SlotPickers, aRefusedSaveSaysSoAndKeepsTheDialogOpen) {
     testkit::ScriptedSlotSaveAnswers answers; // the user leaves the slot as it is
     f.device.silence(12); // the device answers no package of the write
     const QString before = f.device.presetName(9);
-    auto saving = saveAsThroughSlotDialog(*f.controller, Qt40SaveHooks{[](control::Qt40Commands &, int) -> QCoro::Task<bool> {
+    auto saving = saveAsThroughSlotDialog(f.controller->commands(), Qt40SaveHooks{[](control::Qt40Commands &, int) -> QCoro::Task<bool> {
                                               co_return true;
                                           }});
     QApplication::processEvents();
@@ -162,7 +162,7 @@ TEST(Qt40SlotPickers, theIrCheckRunsAfter300MsAndNamesOnlySlotsWithTheirOwnIr) {
     Qt40SaveHooks hooks;
     hooks.confirmOverwrite = [](control::Qt40Commands &, int) -> QCoro::Task<bool> { co_return true; };
     hooks.openIrCover = [&opened](int slot, int l, int r) { opened << std::make_tuple(slot, l, r); };
-    auto saving = saveAsThroughSlotDialog(*f.controller, hooks);
+    auto saving = saveAsThroughSlotDialog(f.controller->commands(), hooks);
     QApplication::processEvents();
     auto *dialog = f.open<Qt40SlotPickerDialog>();
     ASSERT_TRUE(dialog);
@@ -185,8 +185,8 @@ TEST(Qt40SlotPickers, saveAsksTheSaveWarningForAnEditedPreset) {
     const int current = *f.controller->presetNumber14();
     f.renameCurrent(QStringLiteral("Edited"));
     home::HomePageHooks hooks;
-    hooks.savePreset = [&f](QWidget *) { saveCurrentWithWarning(*f.controller); };
-    home::runQt40ToolEntry(*f.controller, home::Qt40ToolEntry::save, hooks, &f.host.window);
+    hooks.savePreset = [&f](QWidget *) { saveCurrentWithWarning(f.controller->commands()); };
+    home::runQt40ToolEntry(f.controller->commands(), home::Qt40ToolEntry::save, hooks, &f.host.window);
     QApplication::processEvents();
     auto *warning = f.open<controls::SaveWarningView>();
     ASSERT_TRUE(warning);
@@ -197,7 +197,7 @@ TEST(Qt40SlotPickers, saveAsksTheSaveWarningForAnEditedPreset) {
     EXPECT_EQ(f.storedWrites(), 0);
     EXPECT_NE(f.device.presetName(current), "Edited");
 
-    home::runQt40ToolEntry(*f.controller, home::Qt40ToolEntry::save, hooks, &f.host.window);
+    home::runQt40ToolEntry(f.controller->commands(), home::Qt40ToolEntry::save, hooks, &f.host.window);
     QApplication::processEvents();
     warning = f.open<controls::SaveWarningView>();
     ASSERT_TRUE(warning);
@@ -212,7 +212,7 @@ TEST(Qt40SlotPickers, thePresetAndScenePickerAnswersPresetAndSence) {
     PickerFixture f;
     const int current = *f.controller->presetNumber14();
     const int scene = int(f.controller->deviceState()->scene.value());
-    auto future = showQt40SlotPicker(qt40PresetScenePickerConfig(*f.controller, 2));
+    auto future = showQt40SlotPicker(qt40PresetScenePickerConfig(f.controller->commands(), 2));
     QApplication::processEvents();
     auto *dialog = f.open<Qt40SlotPickerDialog>();
     ASSERT_TRUE(dialog);
@@ -244,7 +244,7 @@ TEST(Qt40SlotPickers, theSceneCopysOtherPresetTargetIsPickedInTheGrid) {
     auto *anchor = new QPushButton(QStringLiteral("Scene"), &f.host.window);
     anchor->setGeometry(350, 40, 100, 40);
     anchor->show();
-    auto copying = control::showSceneCopyPopup(*f.controller, anchor, true);
+    auto copying = control::showSceneCopyPopup(f.controller->commands(), anchor, true);
     f.settle(300);
     Qt40SceneCopyDialog *scenes = nullptr;
     for (auto kind : {controls::DialogKind::Custom, controls::DialogKind::Attach})
@@ -272,7 +272,7 @@ TEST(Qt40SlotPickers, aPresetPickedOnTheDeviceDuringTheSaveWarningIsNotWrittenOv
     PickerFixture f;
     const int first = *f.controller->presetNumber14();
     f.renameCurrent(QStringLiteral("Edited"));
-    auto saving = saveCurrentWithWarning(*f.controller);
+    auto saving = saveCurrentWithWarning(f.controller->commands());
     QApplication::processEvents();
     auto *warning = f.open<controls::SaveWarningView>();
     ASSERT_TRUE(warning);

@@ -1,5 +1,6 @@
 // The preset list's start step, on virtual time.
 #include "app/codec/device_records.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_controller.h"
 #include "app/families/qt_40/view_hooks.h"
 
@@ -20,7 +21,7 @@ TEST(Qt40ViewHooks, thePresetListScrollsToTheFourteenBitPresetAfterTheNextFrame)
     EXPECT_FALSE(row) << "no device state, no current preset";
     auto state = std::make_unique<control::Qt40DeviceState>();
     state->setPresetNumber14(130); // high 1, low 2
-    controller.setDeviceState(std::move(state));
+    control::Qt40StateSeam::setDeviceState(controller, std::move(state));
     scrollPresetListAfterFrame(controller, &list, [&](int r) { row = r; });
     EXPECT_FALSE(row);
     vt.advanceBy(1);

@@ -1,4 +1,5 @@
 #include "app/control/blackbox_gen.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/home/capture_slot_records.h"
 #include "tests/control/qt40_read_fixture.h"
 
@@ -51,16 +52,16 @@ TEST(Record120Callback, fetchesTheRecordOnlyWhileTheCopyIsEmptyAndTheFirmwareHas
         f.device.setFirmware(1, c.minor, c.patch);
         const auto ok = f.readAll();
         ASSERT_TRUE(ok && *ok);
-        if (c.copySet) f.controller->record120 = QByteArray(12, '\1');
-        else f.controller->record120.reset();
+        if (c.copySet) control::Qt40StateSeam::setRecord120(*f.controller, QByteArray(12, '\1'));
+        else control::Qt40StateSeam::setRecord120(*f.controller, std::nullopt);
         f.device.clearRequests();
-        auto callback = refreshRecord120Callback(*f.controller);
+        auto callback = refreshRecord120Callback(f.controller->commands());
         callback();
         f.vt.advanceBy(2000);
         EXPECT_EQ(!f.device.requestsOf(Kind::packagedRead, 120).isEmpty(), c.requested);
         if (c.requested) {
-            ASSERT_TRUE(f.controller->record120.has_value());
-            EXPECT_EQ(*f.controller->record120, f.device.record120);
+            ASSERT_TRUE(f.controller->record120().has_value());
+            EXPECT_EQ(*f.controller->record120(), f.device.record120);
         }
     }
 }

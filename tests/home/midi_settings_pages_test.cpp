@@ -1,6 +1,7 @@
 // The first family's MIDI settings tab and page: what they read from the controller's MIDI setting bytes, and the
 // setting-code / value control-change pairs each control sends.
 #include "app/codec/device_records.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/family_app_objects.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
@@ -56,7 +57,7 @@ struct MidiRig {
         block->setByteAt(2, first);
         block->setByteAt(3, second);
         block->setByteAt(4, range);
-        controller->setSettings(std::move(s));
+        control::Qt40StateSeam::setSettings(*controller, std::move(s));
     }
     // The control-change pairs written since the last call, as (controller, value).
     QList<QPair<int, int>> sentPairs() {
@@ -85,7 +86,7 @@ TEST(MidiSettings, channelLabelsAndThePickerResult) {
 
 TEST(MidiSettings, beforeTheControllerHasSettingsEverythingReadsZero) {
     MidiRig rig;
-    MidiSettingsView tab(rig.controller.get(), MidiSettingsView::Layout::Tab);
+    MidiSettingsView tab(&rig.controller->commands(), MidiSettingsView::Layout::Tab);
     EXPECT_EQ(tab.channelText(), "01");
     EXPECT_FALSE(tab.firstSwitchOn());
     EXPECT_FALSE(tab.secondSwitchOn());
@@ -96,8 +97,8 @@ TEST(MidiSettings, beforeTheControllerHasSettingsEverythingReadsZero) {
 TEST(MidiSettings, eachControlSendsTheSettingCodeThenTheValueAndBothLayoutsFollow) {
     MidiRig rig;
     rig.setMidiBytes(16, 1, 0, 2);
-    MidiSettingsView tab(rig.controller.get(), MidiSettingsView::Layout::Tab);
-    QWidget *page = midiSettingsPage(rig.controller.get());
+    MidiSettingsView tab(&rig.controller->commands(), MidiSettingsView::Layout::Tab);
+    QWidget *page = midiSettingsPage(&rig.controller->commands());
     auto *full = page->findChild<MidiSettingsView *>();
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(tab.channelText(), "OMNI");
@@ -126,13 +127,13 @@ TEST(MidiSettings, eachControlSendsTheSettingCodeThenTheValueAndBothLayoutsFollo
 
 TEST(MidiSettings, pickerGeometryOfBothLayouts) {
     MidiRig rig;
-    MidiSettingsView tab(rig.controller.get(), MidiSettingsView::Layout::Tab);
+    MidiSettingsView tab(&rig.controller->commands(), MidiSettingsView::Layout::Tab);
     const auto t = tab.pickerGeometry(238, 0);
     EXPECT_EQ(t.columns, 9);
     EXPECT_EQ(t.rows, 2);
     EXPECT_DOUBLE_EQ(t.width, 6 * 238 + 32 + 40);
     EXPECT_DOUBLE_EQ(t.height, (t.width - 128) / 9 * 2 + 32);
-    MidiSettingsView page(rig.controller.get(), MidiSettingsView::Layout::Page);
+    MidiSettingsView page(&rig.controller->commands(), MidiSettingsView::Layout::Page);
     const auto p = page.pickerGeometry(238, 1200);
     EXPECT_EQ(p.columns, 7);
     EXPECT_EQ(p.rows, 3);
@@ -149,7 +150,7 @@ TEST(MidiSettings, onlyPlainChineseShowsTheLocalisedRangeCaption) {
     };
     for (const Case &c : {Case{"zh", true}, Case{"zh_Hant", false}, Case{"zh_CN", false}, Case{"en", false}}) {
         frame::appLocaleHolder().setLocaleSilently(frame::AppLocale::parse(c.locale));
-        MidiSettingsView tab(rig.controller.get(), MidiSettingsView::Layout::Tab);
+        MidiSettingsView tab(&rig.controller->commands(), MidiSettingsView::Layout::Tab);
         EXPECT_EQ(tab.rangeCaption() == "PROGRAM\nCHANGE", !c.localised) << c.locale;
     }
     frame::appLocaleHolder().setLocaleSilently(before);
@@ -158,7 +159,7 @@ TEST(MidiSettings, onlyPlainChineseShowsTheLocalisedRangeCaption) {
 TEST(MidiSettings, theTabAndThePickerOnScreen) {
     MidiRig rig;
     rig.setMidiBytes(3, 1, 0, 1);
-    SettingsTabPage tab = midiSettingsTab(rig.controller.get());
+    SettingsTabPage tab = midiSettingsTab(&rig.controller->commands());
     EXPECT_EQ(tab.title, "MIDI Setting:");
     QWidget host;
     host.setStyleSheet("background: #121212;");
@@ -201,7 +202,7 @@ TEST(MidiSettings, theFullPagePicksTheChannelInSevenCellRows) {
     host.setStyleSheet("background: #121212;");
     host.resize(1090, 855);
     auto *column = new QVBoxLayout(&host);
-    QWidget *page = midiSettingsPage(rig.controller.get());
+    QWidget *page = midiSettingsPage(&rig.controller->commands());
     column->addWidget(page);
     auto &layer = controls::DialogLayer::instance();
     layer.setHost(&host);

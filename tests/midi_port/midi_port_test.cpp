@@ -3,6 +3,7 @@
 // port client, links and family controllers reading it. Everything here is a real process, so the waits
 // are deadlines on what the processes say, never fixed sleeps.
 #include "app/control/qt40_controller.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/rb7k_controller.h"
 #include "app/frame/preferences.h"
 #include "app/links/device_transports.h"
@@ -198,10 +199,10 @@ struct Qt40OnLink {
     QList<control::Qt40Controller::ListReadReport> reports;
     explicit Qt40OnLink(EditorLinks &editor) {
         c.attachToLink(&editor.link);
-        c.isLinkConnected = [&editor] { return editor.usb.currentDevice.has_value(); };
+        c.setLinkConnectedSource([&editor] { return editor.usb.currentDevice.has_value(); });
         c.listReadEnded = [this](const control::Qt40Controller::ListReadReport &r) { reports << r; };
         const QString folder = cache.path();
-        c.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        c.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
     }
     // The initial read (its background list reads go on after it).
     bool read() {
@@ -228,7 +229,7 @@ TEST_F(MidiPort, theEditorFindsAQt40OnItsPortReadsItAndAKnobEditReachesTheDevice
     EXPECT_FALSE(sim.lines(rx("request packaged-read command=12")).isEmpty());
 
     // A knob of the selected block: the device takes the control change and applies it.
-    c.setBlockParam(0, 13, 4);
+    c.commands().setBlockParam(0, 13, 4);
     EXPECT_TRUE(sim.waitForLine(rx("request cc channel=15 controller=68 value=13")));
 }
 
@@ -279,14 +280,14 @@ TEST_F(MidiPort, aSimulatorKilledMidReadLeavesTheEditorSayingTheDeviceIsGone) {
     ASSERT_TRUE(qt40.read());
     // The stored presets are still being read in the background when the device goes.
     ASSERT_TRUE(testkit::spinUntil([&] { return !sim.lines(rx("request packaged-read command=11")).isEmpty(); }, 20000));
-    ASSERT_GT(c.runningBackgroundTasks, 0);
+    ASSERT_GT(c.runningBackgroundTasks(), 0);
     sim.killNow();
 
     EXPECT_TRUE(testkit::spinUntil([&] { return editor.events.contains("disconnected"); }, 15000)) << qPrintable(editor.events.join(", "));
     EXPECT_FALSE(editor.usb.currentDevice);
     EXPECT_TRUE(log.contains("MIDI port of \"QT-40 MIDI 1\" is gone"));
     // The reads give up by their time-outs instead of hanging, and say what they could not read.
-    EXPECT_TRUE(testkit::spinUntil([&] { return c.runningBackgroundTasks == 0; }, 120000));
+    EXPECT_TRUE(testkit::spinUntil([&] { return c.runningBackgroundTasks() == 0; }, 120000));
     bool presetsReported = false;
     for (const auto &r : qt40.reports)
         if (r.list == control::Qt40Controller::ListReadReport::List::presets) presetsReported = !r.missing.isEmpty();

@@ -3,6 +3,7 @@
 // families as a user sees them.
 
 #include "app/codec/byte_utils.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
@@ -78,7 +79,7 @@ struct Qt40Rig {
         transport.link = &link;
         device.attach(transport);
         controller.setLink(&link);
-        controller.firmwareVersion = QStringLiteral("1.1.1");
+        control::Qt40StateSeam::setFirmwareVersion(controller, QStringLiteral("1.1.1"));
         auto reading = controller.runBlackBoxInit();
         vt.advanceBy(60000);
     }
@@ -137,26 +138,26 @@ protected:
 } // namespace
 
 TEST_F(Qt40CaptureSlot, aNamCaptureGoesIntoSlotFiveAndIsClearedAgain) {
-    ASSERT_GT(rig.controller.blackBoxList0.size(), 5);
+    ASSERT_GT(rig.controller.blackBoxList0().size(), 5);
     rig.pick = lstmFile;
-    ASSERT_EQ(rig.run(loadCaptureIntoSlot(rig.controller, *loader, 5, rig.ui()), native), std::optional(true));
+    ASSERT_EQ(rig.run(loadCaptureIntoSlot(rig.controller.commands(), *loader, 5, rig.ui()), native), std::optional(true));
 
     // The device holds the header under the file's name and the data; start, loadSuccess [0, 5], end.
     EXPECT_EQ(codec::bytesToText(rig.device.blackbox[0][5].left(32)), "small-lstm");
     EXPECT_GT(rig.device.blackboxData[0][5].size(), 0);
     EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, status(17, hex("0005")), kEnd}));
-    ASSERT_TRUE(rig.controller.blackBoxList0[5]);
-    EXPECT_EQ(rig.controller.blackBoxList0[5]->slotName(), "small-lstm");
+    ASSERT_TRUE(rig.controller.blackBoxList0()[5]);
+    EXPECT_EQ(rig.controller.blackBoxList0()[5]->slotName(), "small-lstm");
     EXPECT_EQ(rig.states, (QList<int>{0, 1, 2}));
     ASSERT_EQ(rig.toasts.size(), 1);
     EXPECT_TRUE(rig.toasts[0].endsWith("small-lstm.nam Import complete.")) << rig.toasts[0].toStdString();
 
     rig.device.specialCommands.clear();
     rig.toasts.clear();
-    ASSERT_EQ(rig.run(resetCaptureSlot(rig.controller, 5, rig.ui())), std::optional(true));
+    ASSERT_EQ(rig.run(resetCaptureSlot(rig.controller.commands(), 5, rig.ui())), std::optional(true));
     EXPECT_EQ(rig.deletes(), QList<QByteArray>{hex("000506")});
     EXPECT_EQ(codec::bytesToText(rig.device.blackbox[0][5].left(32)), "--");
-    EXPECT_EQ(rig.controller.blackBoxList0[5]->slotName(), "--");
+    EXPECT_EQ(rig.controller.blackBoxList0()[5]->slotName(), "--");
     EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, status(18, hex("0005")), kEnd}));
     EXPECT_EQ(rig.toasts, QStringList{"The slot has been cleared!"});
     EXPECT_EQ(rig.shown, 2);
@@ -200,15 +201,15 @@ TEST_F(Qt40CaptureSlot, theSlotTakesTheNameTheUserConfirmsAndNothingWithoutOne) 
             offered << suggested;
             return answered(answer);
         };
-        const auto loaded = rig.run(loadCaptureIntoSlot(rig.controller, *loader, 5, ui), native);
+        const auto loaded = rig.run(loadCaptureIntoSlot(rig.controller.commands(), *loader, 5, ui), native);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(offered, QStringList{"small-lstm"}) << "the file's name is offered once the file has loaded";
         EXPECT_EQ(rig.shown, rig.closed) << "the overlay is never left up";
         if (c.stored) {
             EXPECT_TRUE(*loaded);
             EXPECT_EQ(codec::bytesToText(rig.device.blackbox[0][5].left(32)), *c.stored) << "what the device holds";
-            ASSERT_TRUE(rig.controller.blackBoxList0[5]);
-            EXPECT_EQ(rig.controller.blackBoxList0[5]->slotName(), *c.stored) << "what the slot list shows";
+            ASSERT_TRUE(rig.controller.blackBoxList0()[5]);
+            EXPECT_EQ(rig.controller.blackBoxList0()[5]->slotName(), *c.stored) << "what the slot list shows";
             EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, status(17, hex("0005")), kEnd}));
         } else {
             EXPECT_FALSE(*loaded);
@@ -276,8 +277,8 @@ TEST_F(Qt40CaptureSlot, refusalsSendNothingToTheSlotAndAlwaysEnd) {
         rig.device.clearRequests();
         rig.toasts.clear();
         rig.pick = c.pick;
-        rig.controller.firmwareVersion = c.firmware;
-        EXPECT_EQ(rig.run(loadCaptureIntoSlot(rig.controller, *loader, 5, rig.ui()), native), std::optional(false)) << c.name;
+        control::Qt40StateSeam::setFirmwareVersion(rig.controller, c.firmware);
+        EXPECT_EQ(rig.run(loadCaptureIntoSlot(rig.controller.commands(), *loader, 5, rig.ui()), native), std::optional(false)) << c.name;
         if (c.toastEnd.isEmpty()) EXPECT_TRUE(rig.toasts.isEmpty()) << c.name;
         else EXPECT_EQ(rig.toasts, QStringList{c.toastEnd}) << c.name;
         EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedWrite, 88).isEmpty()) << c.name;
@@ -287,7 +288,7 @@ TEST_F(Qt40CaptureSlot, refusalsSendNothingToTheSlotAndAlwaysEnd) {
     rig.device.clearRequests();
     rig.toasts.clear();
     rig.pick = nan;
-    EXPECT_EQ(rig.run(loadCaptureIntoSlot(rig.controller, *loader, 6, rig.ui()), native), std::optional(false));
+    EXPECT_EQ(rig.run(loadCaptureIntoSlot(rig.controller.commands(), *loader, 6, rig.ui()), native), std::optional(false));
     EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedWrite, 88).isEmpty());
     ASSERT_EQ(rig.toasts.size(), 1);
     EXPECT_EQ(rig.shown, rig.closed);
@@ -310,9 +311,9 @@ TEST(Qt40CaptureFirmware, onlyDeepImageCapturesNeedFirmware111) {
 TEST(Qt40CaptureReset, aRefusedClearKeepsTheSlotAndSaysSo) {
     Qt40Rig rig;
     rig.device.dropReplies(virtual_devices::RequestMatch{88}, -1);
-    ASSERT_EQ(rig.controller.blackBoxList0[0]->slotName(), "Capture A1");
-    EXPECT_EQ(rig.run(resetCaptureSlot(rig.controller, 0, rig.ui())), std::optional(false));
-    EXPECT_EQ(rig.controller.blackBoxList0[0]->slotName(), "Capture A1");
+    ASSERT_EQ(rig.controller.blackBoxList0()[0]->slotName(), "Capture A1");
+    EXPECT_EQ(rig.run(resetCaptureSlot(rig.controller.commands(), 0, rig.ui())), std::optional(false));
+    EXPECT_EQ(rig.controller.blackBoxList0()[0]->slotName(), "Capture A1");
     EXPECT_EQ(rig.toasts, QStringList{"Failed to clear the slot!"});
     EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, kEnd}));
 }
@@ -366,10 +367,10 @@ std::shared_ptr<codec::BlackboxInfoT> record(const QString &name) {
 TEST(CaptureSlotDialogs, firstFamilyShowsThirtySlotsInThreeRowsAndGuardsItsButtons) {
     DialogHost host;
     control::Qt40Controller controller;
-    controller.blackBoxList0 = {record("Plexi"), nullptr, record(""), record("Lead"), nullptr, nullptr,
-                                record("A capture with a name of 32 char")};
+    control::Qt40StateSeam::setUserAmpHeaders(controller, {record("Plexi"), nullptr, record(""), record("Lead"), nullptr, nullptr,
+                                record("A capture with a name of 32 char")});
     QList<int> deleted, imported;
-    auto spec = families::qt40::qt40CaptureSlotDialogSpec(controller);
+    auto spec = families::qt40::qt40CaptureSlotDialogSpec(controller.commands());
     spec.onDelete = [&deleted](int s) { deleted << s; };
     spec.onImport = [&imported](int s) { imported << s; };
     auto *dialog = host.open(spec);
@@ -410,8 +411,8 @@ TEST(CaptureSlotDialogs, firstFamilyShowsThirtySlotsInThreeRowsAndGuardsItsButto
     EXPECT_EQ(deleted, QList<int>{4});
 
     // The controller's change shows a new name at once.
-    controller.blackBoxList0[1] = record("Crunch");
-    controller.refreshPresetEditFlags();
+    control::Qt40StateSeam::setUserAmpHeader(controller, 1, record("Crunch"));
+    control::Qt40StateSeam::notify(controller);
     host.settle();
     EXPECT_EQ(dialog->cellText(1), "2. Crunch");
     testkit::saveScreenshot(&host.window, "models_capture_slot_dialog_qt40");
@@ -424,7 +425,7 @@ TEST(CaptureSlotDialogs, firstFamilyShowsThirtySlotsInThreeRowsAndGuardsItsButto
 TEST(CaptureSlotDialogs, pickModeClosesWithTheChosenSlot) {
     DialogHost host;
     control::Qt40Controller controller;
-    auto spec = families::qt40::qt40CaptureSlotDialogSpec(controller);
+    auto spec = families::qt40::qt40CaptureSlotDialogSpec(controller.commands());
     spec.pickMode = true;
     spec.toast = [&host](const QString &t) { host.toasts << t; };
     auto future = showCaptureSlotDialog(spec);
@@ -450,7 +451,7 @@ TEST(CaptureSlotDialogs, eachFamilysDialogOpensTheToneSiteFromItsTitleBand) {
     control::Rb7kController rb7k;
     control::StompController stomp;
     const QList<std::pair<const char *, CaptureSlotDialogSpec>> specs = {
-        {"QT-40", families::qt40::qt40CaptureSlotDialogSpec(qt40)},
+        {"QT-40", families::qt40::qt40CaptureSlotDialogSpec(qt40.commands())},
         {"ZRB-7K", families::rb7k::imageSlotDialogSpec(rb7k)},
         {"ZVK", families::vantor_stomp::stompImageSlotDialogSpec(stomp)},
     };
@@ -480,7 +481,7 @@ TEST(CaptureSlotDialogs, eachFamilysDialogOpensTheToneSiteFromItsTitleBand) {
         click(dialog->cancelButton());
         host.settle();
     }
-    CaptureSlotDialogSpec pick = families::qt40::qt40CaptureSlotDialogSpec(qt40);
+    CaptureSlotDialogSpec pick = families::qt40::qt40CaptureSlotDialogSpec(qt40.commands());
     pick.pickMode = true;
     auto *dialog = host.open(pick);
     ASSERT_TRUE(dialog);
@@ -654,8 +655,8 @@ TEST_F(Qt40CaptureSlot, importFromTheSlotDialogAsksForTheNameAndTheSlotShowsIt) 
     };
 
     // The delay-time record was not read yet: the transfer fetches it once it is done.
-    rig.controller.record120.reset();
-    families::qt40::openQt40CaptureSlotDialog(rig.controller);
+    control::Qt40StateSeam::setRecord120(rig.controller, std::nullopt);
+    families::qt40::openQt40CaptureSlotDialog(rig.controller.commands());
     runUntil([&window] { return window.findChild<CaptureSlotDialog *>() != nullptr; });
     auto *slotDialog = window.findChild<CaptureSlotDialog *>();
     ASSERT_TRUE(slotDialog);
@@ -685,7 +686,7 @@ TEST_F(Qt40CaptureSlot, importFromTheSlotDialogAsksForTheNameAndTheSlotShowsIt) 
     EXPECT_EQ(rig.device.specialCommands, (QList<QByteArray>{kStart, status(17, hex("0005")), kEnd}));
     EXPECT_EQ(slotDialog->cellText(5), "6. Crunch Lead");
     EXPECT_FALSE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 120).isEmpty());
-    EXPECT_TRUE(rig.controller.record120.has_value());
+    EXPECT_TRUE(rig.controller.record120().has_value());
     testkit::saveScreenshot(&window, "models_capture_slot_dialog_qt40_named");
 
     controls::setFileDialogs(nullptr);

@@ -1,6 +1,7 @@
 // The import slot picker pages and the preset export selection page, offscreen, as the user sees them.
 
 #include "app/codec/byte_utils.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
@@ -170,7 +171,7 @@ TEST(ImportSlotPicker, firstFamilyImportingPageImportsOnceAndAsksAboutOwnIrsOnly
         source.rightIrIndex = c.right;
         source.leftIrSamples = c.samples;
         source.rightIrSamples = c.samples;
-        auto config = qt40ImportSlotPickerConfig(&qt40, false, source);
+        auto config = qt40ImportSlotPickerConfig(&qt40.commands(), false, source);
         int imports = 0;
         config.importInto = [&imports](int) -> QCoro::Task<bool> {
             ++imports;

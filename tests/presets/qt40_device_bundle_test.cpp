@@ -2,6 +2,7 @@
 // firmware version bytes, against a virtual QT-40 on virtual time.
 
 #include "app/presets/qt40_device_bundle.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_controller.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/fake_transport.h"
@@ -50,7 +51,7 @@ struct LinkedController {
     std::optional<std::optional<QByteArray>> fetch() {
         std::optional<std::optional<QByteArray>> out;
         auto wrap = [](control::Qt40Controller *c, std::optional<std::optional<QByteArray>> *o) -> QCoro::Task<void> {
-            auto t = presets::fetchCurrentPresetLink(*c);
+            auto t = presets::fetchCurrentPresetLink(c->commands());
             *o = co_await t;
         };
         auto w = wrap(&controller, &out);
@@ -66,7 +67,7 @@ TEST(Qt40PresetLink, theDevicesLinkBytesAreKeptOnTheControllerAndReturned) {
     const auto bytes = f.fetch();
     ASSERT_TRUE(bytes && *bytes);
     EXPECT_EQ(**bytes, f.device.linkBytes);
-    EXPECT_EQ(f.controller.currentPresetLink, f.device.linkBytes);
+    EXPECT_EQ(f.controller.currentPresetLink(), f.device.linkBytes);
     const auto asked = f.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed);
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_EQ(asked.last().command, 13);
@@ -82,15 +83,15 @@ TEST(Qt40PresetLink, theDevicesLinkBytesAreKeptOnTheControllerAndReturned) {
 
 TEST(Qt40PresetLink, aSilentDeviceOrNoLinkGivesNothingAndKeepsTheOldBytes) {
     LinkedController f;
-    f.controller.currentPresetLink = hex("aa");
+    control::Qt40StateSeam::setCurrentPresetLink(f.controller, hex("aa"));
     f.device.silence(13);
     EXPECT_EQ(f.fetch(), std::optional<std::optional<QByteArray>>(std::optional<QByteArray>()));
-    EXPECT_EQ(f.controller.currentPresetLink, hex("aa"));
+    EXPECT_EQ(f.controller.currentPresetLink(), hex("aa"));
 
     control::Qt40Controller unlinked;
     std::optional<std::optional<QByteArray>> out;
     auto wrap = [](control::Qt40Controller *c, std::optional<std::optional<QByteArray>> *o) -> QCoro::Task<void> {
-        auto t = presets::fetchCurrentPresetLink(*c);
+        auto t = presets::fetchCurrentPresetLink(c->commands());
         *o = co_await t;
     };
     auto w = wrap(&unlinked, &out);
@@ -101,7 +102,7 @@ TEST(Qt40BundleVersion, versionBytesComeFromTheFirmwareTheControllerRead) {
     control::test::Qt40DeviceFixture f;
     f.device.setFirmware(1, 0, 7);
     ASSERT_EQ(f.readAll(), std::optional(true));
-    ASSERT_TRUE(f.controller->firmwareVersion);
+    ASSERT_TRUE(f.controller->firmwareVersion());
     auto record = presets::newPresetExportDataQt40(0, 0, 0, 1, *f.controller);
     EXPECT_EQ(record->versionMajor.value(), 1u);
     EXPECT_EQ(record->versionMinor.value(), 0u);

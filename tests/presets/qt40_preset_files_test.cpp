@@ -2,6 +2,7 @@
 // the device the same bytes, and every damaged or foreign file is refused before the device hears a thing.
 
 #include "app/cloud/cloud_device_target.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"
@@ -89,7 +90,7 @@ struct FilesFixture : control::test::Qt40DeviceFixtureT<AmpQt40> {
         device.irSlots[60].samples = ramp(0.25f);
         device.irSlots[61].samples = ramp(-0.5f);
         EXPECT_EQ(readAll(), std::optional<bool>(true));
-        EXPECT_EQ(controller->irTaskState, 2);
+        EXPECT_EQ(controller->irTaskState(), 2);
     }
     ~FilesFixture() {
         controls::DialogLayer::instance().clearAll();
@@ -111,7 +112,7 @@ struct FilesFixture : control::test::Qt40DeviceFixtureT<AmpQt40> {
         options.folder = out.path();
         options.onFileDone = [&written](const std::optional<QString> &p) { written = p; };
         auto exporting = [](control::Qt40Controller *c, int n, Qt40ExportOptions o, bool *e) -> QCoro::Task<bool> {
-            auto exporting = exportPresetsQt40(*c, QList<int>{n}, std::move(o));
+            auto exporting = exportPresetsQt40(c->commands(), QList<int>{n}, std::move(o));
             co_await exporting;
             *e = true;
             co_return true;
@@ -120,7 +121,7 @@ struct FilesFixture : control::test::Qt40DeviceFixtureT<AmpQt40> {
         return written;
     }
     frame::OperationResult<> importBytes(const QByteArray &bytes) {
-        auto r = finish(importQt40PresetBytes(*controller, bytes));
+        auto r = finish(importQt40PresetBytes(controller->commands(), bytes));
         EXPECT_TRUE(r.has_value());
         return r.value_or(frame::OperationResult<>::fail(QStringLiteral("did not finish")));
     }
@@ -213,10 +214,10 @@ TEST(Qt40PresetFiles, aSharedPresetGoesIntoThePresetOnShowAndASharedFileIntoItsO
 TEST(Qt40PresetFiles, userAmpsTravelWithTheirWeightsAndAFactoryOnlyPresetHasNoIrOrImageChunks) {
     FilesFixture f;
     // Preset U1A plays user amp 98, whose weights the controller holds.
-    ASSERT_FALSE(f.controller->blackBoxList0.isEmpty());
+    ASSERT_FALSE(f.controller->blackBoxList0().isEmpty());
     std::vector<float> weights(1000);
     for (std::size_t i = 0; i < weights.size(); ++i) weights[i] = float(i) * 0.5f + 0.25f;
-    f.controller->blackBoxList0[0]->blackBoxData = weights;
+    f.controller->blackBoxList0()[0]->blackBoxData = weights;
     for (int s = 0; s < 3; ++s) {
         auto &scene = *f.controller->presetList()[0]->scenes[std::size_t(s)];
         control::setBlockByte(scene, 3, 1, 4);
@@ -254,9 +255,9 @@ TEST(Qt40PresetFiles, aDeepImageIsLeftOutForOlderFirmware) {
     }
     Qt40ImportSelection selection;
     selection.isPreset = selection.isLeftIR = selection.isRightIR = false;
-    f.controller->firmwareVersion = QStringLiteral("1.0.5");
+    control::Qt40StateSeam::setFirmwareVersion(*f.controller, QStringLiteral("1.0.5"));
     f.device.headers.clear();
-    const auto result = f.finish(importQt40Bundle(*f.controller, bundle, selection));
+    const auto result = f.finish(importQt40Bundle(f.controller->commands(), bundle, selection));
     ASSERT_TRUE(result);
     EXPECT_FALSE(f.device.headers.count(0)) << "the deep image's slot is left as it was";
     ASSERT_TRUE(f.device.headers.count(1));
@@ -295,7 +296,7 @@ TEST(Qt40PresetFiles, importingIrsShowsEachIrsShareAndTheBundlesSteps) {
     std::optional<frame::OperationResult<>> result;
     auto wrap = [](control::Qt40Controller *c, Qt40Bundle b, Qt40ImportSelection s,
                    std::optional<frame::OperationResult<>> *out) -> QCoro::Task<void> {
-        auto importing = importQt40Bundle(*c, b, s);
+        auto importing = importQt40Bundle(c->commands(), b, s);
         *out = co_await importing;
     };
     auto task = wrap(f.controller.get(), bundle, selection, &result);
@@ -367,7 +368,7 @@ TEST(Qt40PresetFiles, untrustedFilesAreRefusedBeforeAnyRequest) {
     other.close();
     f.device.clearRequests();
     controls::DialogLayer::instance().clearAll();
-    const auto byName = f.finish(importQt40PresetFile(*f.controller, other.fileName()), 1000);
+    const auto byName = f.finish(importQt40PresetFile(f.controller->commands(), other.fileName()), 1000);
     ASSERT_TRUE(byName);
     EXPECT_FALSE(byName->success);
     EXPECT_EQ(f.toast(), "Invalid preset file!");
@@ -418,7 +419,7 @@ TEST(Qt40PresetFiles, aPresetNameWithPathCharactersStaysInTheExportFolder) {
 TEST(Qt40PresetFiles, theSelectionPageHooksWriteOneFilePerPresetAndTheAllPresetsBundle) {
     FilesFixture f;
     setFileDialogs(std::make_unique<FolderDialogs>(f.out.path()));
-    tools::Qt40PresetExportHost host(f.controller.get()); // the default hooks write the files
+    tools::Qt40PresetExportHost host(&f.controller->commands()); // the default hooks write the files
     int done = 0;
     EXPECT_TRUE(f.runVoid(host.exportPresetsToFiles({kPreset, 7}, [&done] { ++done; }), 60000));
     EXPECT_EQ(done, 1);
@@ -499,7 +500,7 @@ TEST(Qt40PresetSlotSave, aSaveCutShortAfterAnyPackageIsToldAndEndsWithTheSlotWho
             });
             cut = false;
             cutAt = f.device.requestsOf(Kind::packagedWrite, 11).size() + after;
-            const auto ok = f.run(savePresetToSlotQt40(*f.controller, bundlePresetOf(source), kSlot, false), 600000);
+            const auto ok = f.run(savePresetToSlotQt40(f.controller->commands(), bundlePresetOf(source), kSlot, false), 600000);
             ASSERT_TRUE(ok.has_value());
             EXPECT_EQ(*ok, again);
             EXPECT_EQ(asked, 1) << "the user is told once, and the way back works the first time";
@@ -522,7 +523,7 @@ TEST(Qt40PresetSlotSave, aSaveCutShortAfterAnyPackageIsToldAndEndsWithTheSlotWho
     });
     auto source = f.device.presets[90];
     source[0][20] = char(0x55);
-    const auto ok = f.run(savePresetToSlotQt40(*f.controller, bundlePresetOf(source), kSlot, false), 600000);
+    const auto ok = f.run(savePresetToSlotQt40(f.controller->commands(), bundlePresetOf(source), kSlot, false), 600000);
     ASSERT_EQ(ok, std::optional<bool>(true));
     EXPECT_EQ(asked, 0);
     for (int s = 0; s < 3; ++s) EXPECT_EQ(f.device.presets[kSlot][s].left(288), source[s].left(288)) << s;
@@ -549,7 +550,7 @@ TEST(Qt40PresetSlotSave, aWriteTheDeviceTookOnlyInPartLeavesTheAppsCopyEqualToTh
         f.device.dropReplies(virtual_devices::RequestMatch{11, 1, control::presetSlotHeader(kSlot, 1)}, -1);
         if (!c.readBackAnswers) f.device.dropReplies(virtual_devices::RequestMatch{11, 0, control::presetSlotHeader(kSlot, 0).left(2)}, -1);
 
-        const auto ok = f.run(savePresetToSlotQt40(*f.controller, preset, kSlot, false), 600000);
+        const auto ok = f.run(savePresetToSlotQt40(f.controller->commands(), preset, kSlot, false), 600000);
         ASSERT_TRUE(ok.has_value());
         EXPECT_FALSE(*ok);
         // The device: scene 0 new, scenes 1 and 2 as they were.
@@ -577,7 +578,7 @@ void replaceUserIr(control::Qt40Controller &c, int slot, std::vector<float> samp
     auto &entry = entries[slot - kQt40FirstUserIrSlot];
     ASSERT_TRUE(entry);
     entry->samples.assign(samples.begin(), samples.end());
-    c.setIrLists(c.cabModelEntriesQt40(), entries);
+    control::Qt40StateSeam::setIrLists(c, c.cabModelEntriesQt40(), entries);
 }
 } // namespace
 
@@ -614,7 +615,7 @@ TEST(Qt40PresetFiles, aPresetsIrsReplaceTheSlotsOwnIrsOnlyWhereTheUserTicksThem)
                 co_return a;
             }(answer);
         };
-        const auto result = f.finish(importQt40PresetBytes(*f.controller, FilesFixture::readFile(*path), options));
+        const auto result = f.finish(importQt40PresetBytes(f.controller->commands(), FilesFixture::readFile(*path), options));
         ASSERT_TRUE(result) << c.name;
         EXPECT_EQ(result->success, c.imported) << c.name;
         ASSERT_EQ(asked.has_value(), c.asked) << c.name;
@@ -723,7 +724,7 @@ TEST(Qt40ImportChoices, anAllPresetsFileShowsWhatItHoldsAndTheUserChoosesPerKind
     std::optional<std::optional<Qt40ImportSelection>> result;
     auto wrap = [](control::Qt40Controller *c, Qt40Bundle b, std::optional<std::optional<Qt40ImportSelection>> *out)
         -> QCoro::Task<void> {
-        auto choosing = qt40ImportChooser(c)(b);
+        auto choosing = qt40ImportChooser(&c->commands())(b);
         *out = co_await choosing;
     };
     auto task = wrap(f.controller.get(), bundle, &result);

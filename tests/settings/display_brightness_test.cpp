@@ -1,4 +1,5 @@
 #include "app/control/qt40_controller.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
@@ -31,8 +32,8 @@ void loadRecord(StompRig &rig) {
     rig.device.clearRequests();
 }
 void loadRecord(Qt40Rig &rig) {
-    auto reading = rig.controller.fetchSystemSettings();
-    rig.controller.setSettings(std::move(*testkit::awaitTask(reading)));
+    auto reading = rig.controller.commands().fetchSystemSettings();
+    control::Qt40StateSeam::setSettings(rig.controller, std::move(*testkit::awaitTask(reading)));
     rig.device.clearRequests();
 }
 
@@ -164,7 +165,7 @@ TEST(StompDisplayLevels, ADeviceSideChangeMovesTheSliderWithoutAWrite) {
 TEST(Qt40DisplayLevels, AThumbDragOfTheCtrlLevelSendsOnlyAtItsStartAndEnd) {
     Qt40Rig rig;
     loadRecord(rig);
-    Qt40DisplayLevels logic(&rig.controller, false);
+    Qt40DisplayLevels logic(&rig.controller.commands(), false);
     logic.onDragStart(ctrlIconLevel, 0);
     for (int k = 1; k <= 3; ++k) {
         logic.position[ctrlIconLevel].setValue(k * 0.25);
@@ -180,7 +181,7 @@ TEST(Qt40DisplayLevels, AThumbDragOfTheCtrlLevelSendsOnlyAtItsStartAndEnd) {
 TEST(Qt40DisplayLevels, ABrightnessDragSendsPairsOnTheWayAtMostOnePer200Ms) {
     Qt40Rig rig;
     loadRecord(rig);
-    Qt40DisplayLevels logic(&rig.controller, false);
+    Qt40DisplayLevels logic(&rig.controller.commands(), false);
     logic.onDragStart(displayBrightness, 0);
     for (int k = 1; k <= 7; ++k) {
         logic.position[displayBrightness].setValue(k / 10.0);
@@ -201,7 +202,7 @@ TEST(Qt40DisplayLevels, ABrightnessDragSendsPairsOnTheWayAtMostOnePer200Ms) {
 TEST(Qt40DisplayLevels, DeviceValuesWaitForTheDragAndTheLabelKeepsTheLastLevelSet) {
     Qt40Rig rig;
     loadRecord(rig);
-    Shown shown(newBrightnessSettingPage(&rig.controller));
+    Shown shown(newBrightnessSettingPage(&rig.controller.commands()));
     auto *logic = static_cast<Qt40DisplayLevels *>(shown.panel()->logic());
     shown.tapAt(displayBrightness, 0.3);
     rig.vt.advanceBy(300);
@@ -240,7 +241,7 @@ TEST(Qt40DisplayLevels, DeviceValuesWaitForTheDragAndTheLabelKeepsTheLastLevelSe
 TEST(Qt40DisplayLevels, TheSectionFormIsTitledWithTheDisplayLabel) {
     Qt40Rig rig;
     loadRecord(rig);
-    Shown shown(newBrightnessSettingWidget(&rig.controller));
+    Shown shown(newBrightnessSettingWidget(&rig.controller.commands()));
     EXPECT_TRUE(shown.page->findChild<QLabel *>("sectionTitle")->text().endsWith(':'));
     testkit::saveScreenshot(&shown.window, "settings_brightness_section_qt40");
 }

@@ -68,8 +68,8 @@ TEST(FactoryResetReports, theVirtualQt40sResetOpensTheDialogShowsItsEndAndASlotS
     tools::test::Qt40TunerRig rig;
     DialogHost host;
     rig.controller->attachToLink(&rig.link);
-    settings::followFactoryResetReports(*rig.controller);
-    settings::followFactoryResetReports(*rig.controller); // a rebuilt view: still one path
+    settings::followFactoryResetReports(rig.controller->commands());
+    settings::followFactoryResetReports(rig.controller->commands()); // a rebuilt view: still one path
 
     deliver(rig, slotFrame(100, 10));
     EXPECT_FALSE(settings::isFactoryResetDialogOpen());

@@ -111,7 +111,7 @@ TEST(FactoryReset, TheResettingTextTypesAtItsFamilysPace) {
         control::Rb7kController rb7k;
         control::Qt40Controller qt40;
         if (c.secondFamily) onFactoryResetStatus(rb7k, status(0, 0));
-        else onFactoryResetStatus(qt40, status(2, 0));
+        else onFactoryResetStatus(qt40.commands(), status(2, 0));
         host.settle(0);
         auto *view = host.view();
         ASSERT_NE(view, nullptr) << c.what;
@@ -138,10 +138,10 @@ TEST(FactoryReset, TheSecondFamilysDialogHasItsOwnGreyAccentAndTextSizes) {
 TEST(FactoryReset, ASecondStartWhileOpenIsIgnored) {
     Host host;
     control::Qt40Controller controller;
-    onFactoryResetStatus(controller, status(2, 0));
+    onFactoryResetStatus(controller.commands(), status(2, 0));
     host.settle();
     controller.factoryResetState = 7; // would show if the second start were taken
-    onFactoryResetStatus(controller, status(2, 0));
+    onFactoryResetStatus(controller.commands(), status(2, 0));
     host.settle();
     EXPECT_EQ(DialogLayer::instance().openCount(DialogKind::Custom), 1);
     EXPECT_EQ(controller.factoryResetState, 7);
@@ -150,7 +150,7 @@ TEST(FactoryReset, ASecondStartWhileOpenIsIgnored) {
 TEST(FactoryReset, AnEndWithoutAStartOpensNothing) {
     Host host;
     control::Qt40Controller controller;
-    onFactoryResetStatus(controller, status(2, 2));
+    onFactoryResetStatus(controller.commands(), status(2, 2));
     host.settle();
     EXPECT_EQ(controller.factoryResetState, factoryResetDone);
     EXPECT_FALSE(isFactoryResetDialogOpen());
@@ -171,7 +171,7 @@ TEST(FactoryReset, TheThirdFamilyOnlyMarksTheStateAndShortOrOtherReportsChangeNo
     onFactoryResetStatus(rb, QByteArray());
     onFactoryResetStatus(rb, status(0, 1));
     control::Qt40Controller qt;
-    onFactoryResetStatus(qt, QByteArray(2, '\0')); // byte 2 missing
+    onFactoryResetStatus(qt.commands(), QByteArray(2, '\0')); // byte 2 missing
     host.settle();
     EXPECT_EQ(rb.factoryResetState, factoryResetNone);
     EXPECT_EQ(qt.factoryResetState, factoryResetNone);
@@ -181,7 +181,7 @@ TEST(FactoryReset, TheThirdFamilyOnlyMarksTheStateAndShortOrOtherReportsChangeNo
 TEST(FactoryReset, ClosingTheDevicePageClosesTheDialogThenEveryOverlay) {
     Host host;
     control::Qt40Controller controller;
-    auto showing = showFactoryResetDialog(controller);
+    auto showing = showFactoryResetDialog(controller.commands());
     host.settle();
     controls::showToast(QStringLiteral("Saved"));
     controls::showLoading();

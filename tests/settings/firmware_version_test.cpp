@@ -19,10 +19,10 @@ int versionRequests(const Qt40Rig &rig) { return int(rig.device.requestsOf(Kind:
 
 TEST(FirmwareVersion, TheRequestIsSixBytesAndTheFirmwareTextIsStored) {
     Qt40Rig rig;
-    auto asking = requestFirmwareVersion(rig.controller);
+    auto asking = requestFirmwareVersion(rig.controller.commands());
     ASSERT_TRUE(rig.runFor(asking));
     EXPECT_TRUE(QCoro::waitFor(asking));
-    EXPECT_EQ(rig.controller.firmwareVersion.value_or(QString()), "1.1.1");
+    EXPECT_EQ(rig.controller.firmwareVersion().value_or(QString()), "1.1.1");
     const auto sent = rig.device.requestsOf(Kind::raw, 0x00);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].message, QByteArray::fromHex("f000217a00f7"));
@@ -61,10 +61,10 @@ TEST(FirmwareVersion, UnusableRepliesAreRetriedFiveTimes200MsApart) {
         Qt40Rig rig;
         c.setUp(rig.device);
         const qint64 start = engine::timers().now();
-        auto asking = requestFirmwareVersion(rig.controller);
+        auto asking = requestFirmwareVersion(rig.controller.commands());
         ASSERT_TRUE(rig.runFor(asking, 200000, 5)) << c.what;
         EXPECT_FALSE(QCoro::waitFor(asking)) << c.what;
-        EXPECT_FALSE(rig.controller.firmwareVersion) << c.what;
+        EXPECT_FALSE(rig.controller.firmwareVersion()) << c.what;
         EXPECT_EQ(versionRequests(rig), c.writes) << c.what;
         EXPECT_GE(engine::timers().now() - start, c.minimumMs) << c.what;
     }

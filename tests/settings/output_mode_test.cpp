@@ -1,4 +1,5 @@
 #include "app/control/qt40_controller.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/settings/output_mode.h"
 #include "app/settings/system_settings.h"
 #include "tests/settings/settings_rig.h"
@@ -28,14 +29,14 @@ struct OutputRig : testkit::SettingsRig<virtual_devices::VirtualQt40, control::Q
     explicit OutputRig(std::optional<int> mode, bool routed = false) {
         if (mode) {
             device.settings[43] = char(*mode);
-            auto reading = controller.fetchSystemSettings();
-            controller.setSettings(std::move(*testkit::awaitTask(reading)));
+            auto reading = controller.commands().fetchSystemSettings();
+            control::Qt40StateSeam::setSettings(controller, std::move(*testkit::awaitTask(reading)));
         }
         device.clearRequests();
         window.resize(1090, 855);
         auto *l = new QVBoxLayout(&window);
         l->setContentsMargins(0, 0, 0, 0);
-        form = routed ? newOutputModePage(&controller) : newOutputModeSettingDialogWidget(&controller);
+        form = routed ? newOutputModePage(&controller.commands()) : newOutputModeSettingDialogWidget(&controller.commands());
         l->addWidget(form);
         window.show();
         QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 // The first family's settings pages against the virtual QT-40: what they show of the device's settings
 // record and what a change sends (and the device keeps).
 #include "app/control/qt40_controller.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/settings/qt40_display_picture.h"
@@ -41,8 +42,8 @@ struct PageRig : testkit::SettingsRig<virtual_devices::VirtualQt40, control::Qt4
     explicit PageRig(const QList<QPair<int, int>> &deviceBytes, bool read = true) {
         for (const auto &[at, value] : deviceBytes) device.settings[at] = char(value);
         if (read) {
-            auto reading = controller.fetchSystemSettings();
-            controller.setSettings(std::move(*testkit::awaitTask(reading)));
+            auto reading = controller.commands().fetchSystemSettings();
+            control::Qt40StateSeam::setSettings(controller, std::move(*testkit::awaitTask(reading)));
         }
         device.clearRequests();
         window.resize(1090, 855);
@@ -87,7 +88,7 @@ void drag(SettingsFader *fader, double position) {
 
 TEST(Qt40GlobalEqPage, ShowsTheDevicesEqAndSendsEachStripUnderItsCode) {
     PageRig rig({{kEqAt + 0, 100}, {kEqAt + 1, 50}, {kEqAt + 2, 0}, {kEqAt + 3, 100}, {kEqAt + 8, 0}, {kEqAt + 9, 50}, {kEqAt + 10, 1}});
-    auto *eq = rig.show<Qt40GlobalEqPanel>(newQt40GlobalEqPage(&rig.controller));
+    auto *eq = rig.show<Qt40GlobalEqPanel>(newQt40GlobalEqPage(&rig.controller.commands()));
     ASSERT_TRUE(eq);
     EXPECT_EQ(eq->fader(0)->shownText(), "1KHz");
     EXPECT_EQ(eq->fader(1)->shownText(), "0dB");
@@ -119,7 +120,7 @@ TEST(Qt40GlobalEqPage, ShowsTheDevicesEqAndSendsEachStripUnderItsCode) {
 
 TEST(Qt40GlobalEqPage, ADragSendsAtMostEvery200msAndTheReleaseOnceMore) {
     PageRig rig({});
-    auto *eq = rig.show<Qt40GlobalEqPanel>(newQt40GlobalEqTab(&rig.controller));
+    auto *eq = rig.show<Qt40GlobalEqPanel>(newQt40GlobalEqTab(&rig.controller.commands()));
     ASSERT_TRUE(eq);
     auto *band = eq->fader(5);
     band->dragTo(0.5);
@@ -132,7 +133,7 @@ TEST(Qt40GlobalEqPage, ADragSendsAtMostEvery200msAndTheReleaseOnceMore) {
 
 TEST(Qt40GlobalEqPage, TheResetWritesTheFlatValues100msApartBehindTheOverlay) {
     PageRig rig({{kEqAt + 0, 33}, {kEqAt + 4, 90}, {kEqAt + 8, 12}, {kEqAt + 11, 1}});
-    auto *eq = rig.show<Qt40GlobalEqPanel>(newQt40GlobalEqPage(&rig.controller));
+    auto *eq = rig.show<Qt40GlobalEqPanel>(newQt40GlobalEqPage(&rig.controller.commands()));
     ASSERT_TRUE(eq);
     QTest::mouseClick(eq->resetButton(), Qt::LeftButton);
     EXPECT_EQ(rig.ui.loadings.count("show "), 1);
@@ -148,7 +149,7 @@ TEST(Qt40GlobalEqPage, TheResetWritesTheFlatValues100msApartBehindTheOverlay) {
 
 TEST(Qt40GlobalEqPage, WithoutARecordEverythingStandsAtTheBottomAndSendsStillGoOut) {
     PageRig rig({}, false);
-    auto *eq = rig.show<Qt40GlobalEqPanel>(newQt40GlobalEqPage(&rig.controller));
+    auto *eq = rig.show<Qt40GlobalEqPanel>(newQt40GlobalEqPage(&rig.controller.commands()));
     ASSERT_TRUE(eq);
     EXPECT_EQ(eq->fader(0)->shownText(), "20.0Hz");
     EXPECT_EQ(eq->fader(1)->shownText(), "-12dB");
@@ -161,7 +162,7 @@ TEST(Qt40GlobalEqPage, WithoutARecordEverythingStandsAtTheBottomAndSendsStillGoO
 
 TEST(Qt40ConsolePage, StripsMutesAndTheUsbSectionFollowTheConsoleBytes) {
     PageRig rig({{kConsoleAt + 0, 70}, {kConsoleAt + 6, 50}, {kConsoleAt + 8, 100}, {kConsoleAt + 9, 1}, {kConsoleAt + 10, 40}});
-    auto *console = rig.show<Qt40ConsolePanel>(newQt40ConsolePage(&rig.controller));
+    auto *console = rig.show<Qt40ConsolePanel>(newQt40ConsolePage(&rig.controller.commands()));
     ASSERT_TRUE(console);
     EXPECT_EQ(console->fader(0)->shownText(), "70");
     EXPECT_EQ(console->fader(3)->shownText(), "0.0dB");
@@ -201,7 +202,7 @@ TEST(Qt40ConsolePage, StripsMutesAndTheUsbSectionFollowTheConsoleBytes) {
 
 TEST(Qt40ConsolePage, WithoutARecordTheMutesShowUnmutedAndAPressSendsOne) {
     PageRig rig({}, false);
-    auto *console = rig.show<Qt40ConsolePanel>(newQt40ConsoleTab(&rig.controller));
+    auto *console = rig.show<Qt40ConsolePanel>(newQt40ConsoleTab(&rig.controller.commands()));
     ASSERT_TRUE(console);
     for (int s = 0; s < 5; ++s) EXPECT_FALSE(console->muteButton(s)->property("lit").toBool()) << s;
     EXPECT_EQ(console->fader(3)->shownText(), QString::fromUtf8("-∞"));
@@ -213,7 +214,7 @@ TEST(Qt40ConsolePage, WithoutARecordTheMutesShowUnmutedAndAPressSendsOne) {
 
 TEST(Qt40InputTrimPage, TheActiveInputIsLitAndTapsAndTrimsSendTheirCodes) {
     PageRig rig({{kTrimAt + 0, 1}, {kTrimAt + 1, 12}, {kTrimAt + 2, 24}, {kTrimAt + 3, 0}, {kTrimAt + 4, 15}});
-    auto *trim = rig.show<Qt40InputTrimPanel>(newQt40InputTrimPage(&rig.controller));
+    auto *trim = rig.show<Qt40InputTrimPanel>(newQt40InputTrimPage(&rig.controller.commands()));
     ASSERT_TRUE(trim);
     EXPECT_EQ(trim->activeInput(), 1);
     EXPECT_EQ(trim->valueLabel(0)->text(), "0dB");
@@ -240,7 +241,7 @@ TEST(Qt40InputTrimPage, TheActiveInputIsLitAndTapsAndTrimsSendTheirCodes) {
 
 TEST(Qt40ExpTab, TheSwitchSendsItsSettingAddressThenTheState) {
     PageRig rig({});
-    auto *exp = rig.show<Qt40ExpPanel>(newQt40ExpTab(&rig.controller));
+    auto *exp = rig.show<Qt40ExpPanel>(newQt40ExpTab(&rig.controller.commands()));
     ASSERT_TRUE(exp);
     EXPECT_TRUE(rig.log.contains(QStringLiteral("expset [0, 0, 0]")));
     EXPECT_FALSE(exp->expSwitch()->isOn());
@@ -255,8 +256,8 @@ TEST(Qt40ExpTab, TheSwitchSendsItsSettingAddressThenTheState) {
 
 TEST(Qt40OtherSettingsPage, RowsStandLeftForZeroAndSendTheirCodes) {
     PageRig rig({{kGeneralAt + 5, 0}, {kGeneralAt + 6, 1}, {kGeneralAt + 7, 2}, {kGeneralAt + 9, 0}, {kGeneralAt + 11, 0}});
-    rig.controller.firmwareVersion = QStringLiteral("V1.0.5");
-    auto *other = rig.show<Qt40OtherSettingsPanel>(newQt40OtherSettingsPage(&rig.controller));
+    control::Qt40StateSeam::setFirmwareVersion(rig.controller, QStringLiteral("V1.0.5"));
+    auto *other = rig.show<Qt40OtherSettingsPanel>(newQt40OtherSettingsPage(&rig.controller.commands()));
     ASSERT_TRUE(other);
     const bool expected[5] = {true, false, false, true, true};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(other->row(i)->value(), expected[i]) << i;
@@ -281,7 +282,7 @@ TEST(Qt40OtherSettingsPage, RowsStandLeftForZeroAndSendTheirCodes) {
 
 TEST(Qt40OtherSettingsPage, WithoutSettingsOrFirmwareEveryRowStandsRightAndTheFirmwareIsNotConnected) {
     PageRig rig({}, false);
-    auto *other = rig.show<Qt40OtherSettingsPanel>(newQt40OtherSettingsTab(&rig.controller));
+    auto *other = rig.show<Qt40OtherSettingsPanel>(newQt40OtherSettingsTab(&rig.controller.commands()));
     ASSERT_TRUE(other);
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(other->row(i)->value()) << i;
     const QStringList lines = other->versionLines();
@@ -296,12 +297,12 @@ TEST(Qt40OtherSettingsPage, WithoutSettingsOrFirmwareEveryRowStandsRightAndTheFi
 
 TEST(Qt40ParaPage, TheSecondSwitchComesWithFirmware103AndReadsInverted) {
     PageRig rig({{kGeneralAt + 4, 1}, {kGeneralAt + 10, 1}});
-    rig.controller.firmwareVersion = QStringLiteral("1.0.2");
-    auto *para = rig.show<Qt40ParaPanel>(newQt40ParaPage(&rig.controller));
+    control::Qt40StateSeam::setFirmwareVersion(rig.controller, QStringLiteral("1.0.2"));
+    auto *para = rig.show<Qt40ParaPanel>(newQt40ParaPage(&rig.controller.commands()));
     ASSERT_TRUE(para);
     EXPECT_TRUE(para->firstSwitch()->isOn());
     EXPECT_FALSE(para->showsSecondSwitch());
-    rig.controller.firmwareVersion = QStringLiteral("1.0.3");
+    control::Qt40StateSeam::setFirmwareVersion(rig.controller, QStringLiteral("1.0.3"));
     rig.controller.notifyUnlessDisposed();
     QCoreApplication::processEvents();
     EXPECT_TRUE(para->showsSecondSwitch());
@@ -329,7 +330,7 @@ QString writePicture(const QTemporaryDir &dir, const char *name, QSize size, QCo
 
 TEST(Qt40DisplayPage, TilesMarkTheDevicesChoicesAndATapSendsUnderTheOverlay) {
     PageRig rig({{kGeneralAt + 0, 1}, {kGeneralAt + 1, 0}});
-    auto *display = rig.show<Qt40DisplayPicturePanel>(newQt40DisplayPage(&rig.controller));
+    auto *display = rig.show<Qt40DisplayPicturePanel>(newQt40DisplayPage(&rig.controller.commands()));
     ASSERT_TRUE(display);
     EXPECT_TRUE(display->tileSelected(0, 1));
     EXPECT_FALSE(display->tileSelected(0, 0));
@@ -345,7 +346,7 @@ TEST(Qt40DisplayPage, TilesMarkTheDevicesChoicesAndATapSendsUnderTheOverlay) {
     QTest::mouseClick(display->tile(0, 1), Qt::LeftButton); // already chosen: sent again
     EXPECT_EQ(rig.sent(), (Pairs{{86, 48}, {87, 1}}));
 
-    rig.controller.isBleMidiLink = [] { return true; };
+    rig.controller.setBleMidiLinkSource([] { return true; });
     display->refresh();
     EXPECT_FALSE(display->uploadButton()->isVisible());
 }
@@ -354,7 +355,7 @@ TEST(Qt40DisplayPage, AnUploadSendsTheWholeFrameInPackagesWithProgress) {
     PageRig rig({});
     QTemporaryDir dir;
     const QString path = writePicture(dir, "wide.png", QSize(1000, 300), QColor(0, 0, 255));
-    auto *display = rig.show<Qt40DisplayPicturePanel>(newQt40DisplayPage(&rig.controller));
+    auto *display = rig.show<Qt40DisplayPicturePanel>(newQt40DisplayPage(&rig.controller.commands()));
     ASSERT_TRUE(display);
     int progressCalls = 0, lastPackage = 0, packageCount = 0;
     QStringList messages;
@@ -403,7 +404,7 @@ TEST(Qt40DisplayPage, AnUnreadablePictureFileSaysSoAndSendsNothing) {
         hooks.pickFile = [path] { return std::optional<QString>(path); };
         hooks.cropPicture = [](const QImage &p) { return std::optional<QImage>(p); };
         hooks.showMessage = [&messages](const QString &text) { messages << text; };
-        auto uploading = uploadDisplayPicture(&rig.controller, hooks);
+        auto uploading = uploadDisplayPicture(&rig.controller.commands(), hooks);
         ASSERT_TRUE(rig.runFor(uploading));
         EXPECT_FALSE(QCoro::waitFor(uploading));
         ASSERT_EQ(messages.size(), 1) << path.toStdString();
@@ -419,7 +420,7 @@ TEST(Qt40DisplayPage, AnUnreadablePictureFileSaysSoAndSendsNothing) {
     cancel.pickFile = [good] { return std::optional<QString>(good); };
     cancel.cropPicture = [](const QImage &) { return std::optional<QImage>(); };
     cancel.showMessage = [&messages](const QString &text) { messages << text; };
-    auto cancelled = uploadDisplayPicture(&rig.controller, cancel);
+    auto cancelled = uploadDisplayPicture(&rig.controller.commands(), cancel);
     ASSERT_TRUE(rig.runFor(cancelled));
     EXPECT_FALSE(QCoro::waitFor(cancelled));
     EXPECT_TRUE(messages.isEmpty());
@@ -445,7 +446,7 @@ TEST(Qt40DisplayPage, TheCropDialogTurnsMirrorsAndKeepsItsFrameInsideThePicture)
 
 TEST(Qt40OtherSettingsPage, ATapOnTheVersionsAsksTheDeviceAgainOnlyForAnUnreadableFirmwareText) {
     PageRig rig({});
-    auto *other = rig.show<Qt40OtherSettingsPanel>(newQt40OtherSettingsPage(&rig.controller));
+    auto *other = rig.show<Qt40OtherSettingsPanel>(newQt40OtherSettingsPage(&rig.controller.commands()));
     ASSERT_TRUE(other);
     auto versionRequests = [&rig] {
         int n = 0;
@@ -453,16 +454,16 @@ TEST(Qt40OtherSettingsPage, ATapOnTheVersionsAsksTheDeviceAgainOnlyForAnUnreadab
             if (r.kind == Kind::raw && r.command == 0x00) ++n;
         return n;
     };
-    rig.controller.firmwareVersion = QStringLiteral("1.0.5");
+    control::Qt40StateSeam::setFirmwareVersion(rig.controller, QStringLiteral("1.0.5"));
     QTest::mouseClick(other->versionBlock(), Qt::LeftButton);
     rig.vt.advanceBy(2000);
     EXPECT_EQ(versionRequests(), 0);
 
-    rig.controller.firmwareVersion = QStringLiteral("1.2");
+    control::Qt40StateSeam::setFirmwareVersion(rig.controller, QStringLiteral("1.2"));
     QTest::mouseClick(other->versionBlock(), Qt::LeftButton);
     rig.vt.advanceBy(2000);
     EXPECT_GE(versionRequests(), 1);
-    EXPECT_EQ(rig.controller.firmwareVersion, std::optional<QString>(QStringLiteral("1.1.1")));
+    EXPECT_EQ(rig.controller.firmwareVersion(), std::optional<QString>(QStringLiteral("1.1.1")));
     QCoreApplication::processEvents();
     EXPECT_EQ(other->versionLines().last(), "v1.1.1");
 }

@@ -1,4 +1,5 @@
 #include "app/codec/byte_utils.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/codec/device_records.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
@@ -84,7 +85,7 @@ TEST(SystemSettingsRequests, WriteBeforeTheFirstReadSendsNothingAndFails) {
     auto b = writeSystemSettings(rb.controller);
     EXPECT_FALSE(testkit::awaitTask(b)->ok);
     Qt40Rig qt;
-    auto c = writeSystemSettings(qt.controller);
+    auto c = writeSystemSettings(qt.controller.commands());
     EXPECT_FALSE(testkit::awaitTask(c)->ok);
     EXPECT_TRUE(stomp.settingsWrites().isEmpty());
     EXPECT_TRUE(rb.settingsWrites().isEmpty());
@@ -95,7 +96,7 @@ TEST(SystemSettingsRequests, GivenBundleBytesAreWrittenAsTheyAre) {
     Qt40Rig rig;
     QByteArray bundle(codec::SystemSettingsQt40::kSize, '\0');
     for (int i = 0; i < bundle.size(); ++i) bundle[i] = char(i % 100);
-    auto writing = writeSystemSettings(rig.controller, bundle);
+    auto writing = writeSystemSettings(rig.controller.commands(), bundle);
     EXPECT_TRUE(testkit::awaitTask(writing)->ok);
     ASSERT_EQ(rig.settingsWrites().size(), 1);
     EXPECT_EQ(rig.settingsWrites()[0], bundle);
@@ -224,7 +225,7 @@ TEST(SystemSettingsRefresh, AFailedOrShortReReadStoresNone) {
 
     Qt40Rig qt;
     qt.device.silence(20);
-    scheduleSystemSettingsRefresh(qt.controller);
+    scheduleSystemSettingsRefresh(qt.controller.commands());
     for (int i = 0; i < 600; ++i) qt.vt.advanceBy(10);
     EXPECT_FALSE(qt.controller.settings());
     EXPECT_GE(qt.notifications, 1);
@@ -232,7 +233,7 @@ TEST(SystemSettingsRefresh, AFailedOrShortReReadStoresNone) {
 
 TEST(SystemSettingsRefresh, ACancelledRefreshReadsNothing) {
     Qt40Rig rig;
-    scheduleSystemSettingsRefresh(rig.controller);
+    scheduleSystemSettingsRefresh(rig.controller.commands());
     cancelSystemSettingsRefresh(rig.controller);
     rig.vt.advanceBy(1000);
     EXPECT_EQ(rig.settingsReads(), 0);
@@ -240,14 +241,14 @@ TEST(SystemSettingsRefresh, ACancelledRefreshReadsNothing) {
 
 TEST(SystemSettingsEq, ResetSendsTheFlatEqPairs100MsApartAndStoresThem) {
     Qt40Rig rig;
-    auto reading = rig.controller.fetchSystemSettings();
+    auto reading = rig.controller.commands().fetchSystemSettings();
     auto record = testkit::awaitTask(reading);
     ASSERT_TRUE(record && *record);
-    rig.controller.setSettings(std::move(*record));
+    control::Qt40StateSeam::setSettings(rig.controller, std::move(*record));
     testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     rig.device.clearRequests();
 
-    auto reset = resetGlobalSetting(rig.controller);
+    auto reset = resetGlobalSetting(rig.controller.commands());
     ASSERT_TRUE(rig.runFor(reset, 3000, 5));
     EXPECT_EQ(ui.loadings.count("show "), 1);
     EXPECT_EQ(ui.loadings.count("close "), 1);

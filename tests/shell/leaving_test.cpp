@@ -204,7 +204,7 @@ TEST(Leaving, theZrb7kResetDialogWatchesTheConnectionWhileItIsUp) {
         control::Rb7kController rb7k;
         control::Qt40Controller qt40;
         if (secondFamily) settings::showFactoryResetDialog(rb7k);
-        else settings::showFactoryResetDialog(qt40);
+        else settings::showFactoryResetDialog(qt40.commands());
         QApplication::processEvents();
         settings::FactoryResetView *view = nullptr;
         for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom)) {

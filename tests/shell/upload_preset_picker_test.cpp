@@ -1,6 +1,7 @@
 // The upload's preset pick: the first family's preset selection as a dialog that answers the choice.
 
 #include "app/cloud/upload_content_reader.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rounded_text_button.h"
@@ -30,10 +31,10 @@ struct PickHost : testkit::DialogHostWindow {
     control::Qt40Controller controller;
     PickHost() {
         for (int n = 0; n < control::Qt40Controller::kPresetTotal; ++n)
-            controller.storePreset(n, namedGroup(n, QString("Preset %1").arg(n + 1)));
-        controller.irTaskState = 2;
-        controller.blackBoxTaskState = 2;
-        controller.isBleMidiLink = [] { return false; };
+            control::Qt40StateSeam::storePreset(controller, n, namedGroup(n, QString("Preset %1").arg(n + 1)));
+        control::Qt40StateSeam::setIrTaskState(controller, 2);
+        control::Qt40StateSeam::setBlackBoxTaskState(controller, 2);
+        controller.setBleMidiLinkSource([] { return false; });
     }
     void settle(int ms = 300) {
         QApplication::processEvents();
@@ -52,7 +53,7 @@ TEST(UploadPresetPicker, theSelectionAnswersOnePickedPresetAndClosing) {
     PickHost h;
     std::optional<QVariant> answer;
     auto picking = [](control::Qt40Controller *c, std::optional<QVariant> *out) -> QCoro::Task<void> {
-        *out = co_await shell::pickUploadPreset(c, QStringLiteral("Confirm"));
+        *out = co_await shell::pickUploadPreset(&c->commands(), QStringLiteral("Confirm"));
     }(&h.controller, &answer);
     h.settle();
     tools::PresetSelectionPage *page = h.page();
@@ -78,7 +79,7 @@ TEST(UploadPresetPicker, theSelectionAnswersOnePickedPresetAndClosing) {
     // The back arrow closes it without an answer.
     std::optional<QVariant> closed;
     auto again = [](control::Qt40Controller *c, std::optional<QVariant> *out) -> QCoro::Task<void> {
-        *out = co_await shell::pickUploadPreset(c, QStringLiteral("Confirm"));
+        *out = co_await shell::pickUploadPreset(&c->commands(), QStringLiteral("Confirm"));
     }(&h.controller, &closed);
     h.settle();
     ASSERT_NE(h.page(), nullptr);
@@ -90,10 +91,10 @@ TEST(UploadPresetPicker, theSelectionAnswersOnePickedPresetAndClosing) {
 
 TEST(UploadPresetPicker, whileTheDeviceIsStillReadTheConfirmRefusesAndTheInstalledPickIsTheReadersDefault) {
     PickHost h;
-    h.controller.blackBoxTaskState = 1;
+    control::Qt40StateSeam::setBlackBoxTaskState(h.controller, 1);
     std::optional<QVariant> answer;
     auto picking = [](control::Qt40Controller *c, std::optional<QVariant> *out) -> QCoro::Task<void> {
-        *out = co_await shell::pickUploadPreset(c, QStringLiteral("Confirm"));
+        *out = co_await shell::pickUploadPreset(&c->commands(), QStringLiteral("Confirm"));
     }(&h.controller, &answer);
     h.settle();
     ASSERT_NE(h.page(), nullptr);

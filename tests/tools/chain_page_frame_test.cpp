@@ -69,7 +69,7 @@ TEST(ChainPageFrame, StacksTheChainViewsInOrderWithTheirGapsUnderTheLocalisedTit
     window.resize(1090, 855);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *page = new ChainPageFrame(&controller, &theme, parts, &window);
+    auto *page = new ChainPageFrame(&controller.commands(), &theme, parts, &window);
     layout->addWidget(page);
     window.show();
     QCoreApplication::processEvents();
@@ -101,7 +101,7 @@ TEST(ChainPageFrame, AThemeChangeRebuildsTheColumnAndTheSelectorFollowsItsNumber
     parts.header = [&] { return standIn("header", 40, &built); };
     parts.selector = [&] { return standIn(QString("selector %1").arg(selected), 40, &built); };
     parts.selectorNumber = [&](const control::Qt40StateModel &) { return selected; };
-    ChainPageFrame page(&controller, &theme, parts);
+    ChainPageFrame page(&controller.commands(), &theme, parts);
     page.resize(800, 600);
     page.show();
     ASSERT_EQ(page.builds(), 1);
@@ -145,7 +145,7 @@ TEST(ChainPageFrame, TheDevicesStompModeIsOnWhileThePageIsOpen) {
     controller.attachToLink(&rig.link);
     catalog::FamilyTheme theme;
     {
-        ChainPageFrame page(&controller, &theme, ChainPageParts{});
+        ChainPageFrame page(&controller.commands(), &theme, ChainPageParts{});
         rig.vt.advanceBy(200);
         EXPECT_EQ(switchPairs(rig.device), (QList<std::pair<int, int>>{{16, 1}}));
     }
@@ -155,12 +155,12 @@ TEST(ChainPageFrame, TheDevicesStompModeIsOnWhileThePageIsOpen) {
     // Opened by the device's own switch (stored as on without a send): nothing goes out at opening; the
     // device closing it again (stored off first) leaves nothing to send at closing either.
     rig.device.clearRequests();
-    controller.setGlobalSwitch(true, false);
+    controller.commands().setGlobalSwitch(true, false);
     {
-        ChainPageFrame page(&controller, &theme, ChainPageParts{});
+        ChainPageFrame page(&controller.commands(), &theme, ChainPageParts{});
         rig.vt.advanceBy(200);
         EXPECT_TRUE(switchPairs(rig.device).isEmpty());
-        controller.setGlobalSwitch(false, false);
+        controller.commands().setGlobalSwitch(false, false);
     }
     rig.vt.advanceBy(200);
     EXPECT_TRUE(switchPairs(rig.device).isEmpty());

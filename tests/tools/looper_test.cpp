@@ -1,6 +1,7 @@
 // The looper: its display and button rules, the page's life on the three virtual devices, the device's
 // looper reports and the looper page as the user sees it.
 #include "app/control/qt40_controller.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
@@ -161,20 +162,20 @@ TEST(LooperPageLife, theFirstFamilySwitchesAnIdleLooperOnAfter300msAndOffOnClosi
     Qt40Rig rig;
     rig.device.loopRecord = QByteArray::fromHex("003c00000000"); // off, level 60
     {
-        tools::LooperSession session(tools::makeLooperPort(rig.controller));
+        tools::LooperSession session(tools::makeLooperPort(rig.controller.commands()));
         EXPECT_TRUE(rig.runVoid(session.open()));
-        EXPECT_EQ(rig.controller.looperField2Value, 60);
+        EXPECT_EQ(rig.controller.looperField2Value(), 60);
         rig.vt.advanceBy(250);
         EXPECT_TRUE(looperPairs(rig.device).isEmpty());
         rig.vt.advanceBy(100);
         EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}}));
-        EXPECT_EQ((*rig.controller.loopState)[0], 1);
+        EXPECT_EQ((*rig.controller.loopState())[0], 1);
         // The level: a whole percentage, stored and sent as 88 = 1, 89 = level.
         EXPECT_EQ(session.setLevelFraction(0.504), 50);
         rig.vt.advanceBy(50);
         EXPECT_EQ(session.setLevelFraction(1.0), 100);
         rig.vt.advanceBy(50);
-        EXPECT_EQ(rig.controller.looperField2Value, 100);
+        EXPECT_EQ(rig.controller.looperField2Value(), 100);
         EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}, {1, 50}, {1, 100}}));
         session.close();
         session.close();
@@ -186,7 +187,7 @@ TEST(LooperPageLife, theFirstFamilySwitchesAnIdleLooperOnAfter300msAndOffOnClosi
     rig.device.clearRequests();
     rig.device.loopRecord = QByteArray::fromHex("023c00000000");
     {
-        tools::LooperSession session(tools::makeLooperPort(rig.controller));
+        tools::LooperSession session(tools::makeLooperPort(rig.controller.commands()));
         rig.runVoid(session.open());
         rig.vt.advanceBy(400);
         EXPECT_TRUE(looperPairs(rig.device).isEmpty());
@@ -195,7 +196,7 @@ TEST(LooperPageLife, theFirstFamilySwitchesAnIdleLooperOnAfter300msAndOffOnClosi
     rig.device.clearRequests();
     rig.device.loopRecord = QByteArray(6, '\0');
     {
-        tools::LooperSession session(tools::makeLooperPort(rig.controller));
+        tools::LooperSession session(tools::makeLooperPort(rig.controller.commands()));
         rig.runVoid(session.open());
         rig.vt.advanceBy(100);
         session.close();
@@ -213,7 +214,7 @@ TEST(LooperKeepOn, theFirstFamilysOpenPageSwitchesTheLooperOnAgainAfterTheDevice
     Qt40Rig rig;
     rig.device.loopRecord = QByteArray::fromHex("003c00000000");
     {
-        tools::LooperSession session(tools::makeLooperPort(rig.controller));
+        tools::LooperSession session(tools::makeLooperPort(rig.controller.commands()));
         ASSERT_NE(session.poll(), nullptr);
         EXPECT_TRUE(rig.runVoid(session.open()));
         rig.vt.advanceBy(350);
@@ -223,14 +224,14 @@ TEST(LooperKeepOn, theFirstFamilysOpenPageSwitchesTheLooperOnAgainAfterTheDevice
         rig.vt.advanceBy(3000);
         EXPECT_EQ(looperPairs(rig.device).size(), 1);
         // The player leaves looper mode on the device: the next look switches it on again.
-        (*rig.controller.loopState)[0] = 0;
+        control::Qt40StateSeam::setLoopState(rig.controller, std::array<int, 6>{0, (*rig.controller.loopState())[1], (*rig.controller.loopState())[2], (*rig.controller.loopState())[3], (*rig.controller.loopState())[4], (*rig.controller.loopState())[5]});
         rig.vt.advanceBy(300);
         EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}, {0, 1}}));
         EXPECT_EQ(session.poll()->intervalMs(), 300);
         session.close();
         EXPECT_FALSE(session.poll()->isRunning());
         // Once closed, nothing more goes out whatever the looper does.
-        (*rig.controller.loopState)[0] = 0;
+        control::Qt40StateSeam::setLoopState(rig.controller, std::array<int, 6>{0, (*rig.controller.loopState())[1], (*rig.controller.loopState())[2], (*rig.controller.loopState())[3], (*rig.controller.loopState())[4], (*rig.controller.loopState())[5]});
         rig.vt.advanceBy(5000);
     }
     EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}, {0, 1}, {0, 0}}));
@@ -239,14 +240,14 @@ TEST(LooperKeepOn, theFirstFamilysOpenPageSwitchesTheLooperOnAgainAfterTheDevice
 TEST(LooperKeepOn, aDeviceThatKeepsRefusingGetsLongerWaitsAndThePollGivesUpAfterItsBound) {
     Qt40Rig rig;
     rig.device.loopRecord = QByteArray::fromHex("003c00000000");
-    tools::LooperSession session(tools::makeLooperPort(rig.controller));
+    tools::LooperSession session(tools::makeLooperPort(rig.controller.commands()));
     EXPECT_TRUE(rig.runVoid(session.open()));
     auto enables = [&] { return int(looperPairs(rig.device).count({0, 1})); };
     // The device turns the looper off again right after every switch-on.
     auto runRefusing = [&](qint64 ms) {
         for (qint64 t = 0; t < ms; t += 10) {
             rig.vt.advanceBy(10);
-            if (rig.controller.loopState) (*rig.controller.loopState)[0] = 0;
+            if (rig.controller.loopState()) control::Qt40StateSeam::setLoopState(rig.controller, std::array<int, 6>{0, (*rig.controller.loopState())[1], (*rig.controller.loopState())[2], (*rig.controller.loopState())[3], (*rig.controller.loopState())[4], (*rig.controller.loopState())[5]});
         }
     };
     for (int i = 0; i < 40 && enables() == 0; ++i) runRefusing(10);
@@ -268,7 +269,7 @@ TEST(LooperKeepOn, aDeviceThatKeepsRefusingGetsLongerWaitsAndThePollGivesUpAfter
 TEST(LooperKeepOn, withoutAnyLoopRecordThePollStopsAfterThreeSecondsHavingSentNothing) {
     Qt40Rig rig;
     rig.device.silence(24);
-    tools::LooperSession session(tools::makeLooperPort(rig.controller));
+    tools::LooperSession session(tools::makeLooperPort(rig.controller.commands()));
     rig.runVoid(session.open());
     rig.vt.advanceBy(300 + 8 * 300);
     EXPECT_TRUE(session.poll()->isRunning());
@@ -283,7 +284,7 @@ TEST(LooperKeepOn, aCoveredPageSendsNothingOnItsLooksAndSwitchesOnWhenShownAgain
     rig.device.loopRecord = QByteArray::fromHex("023c00000000"); // on already
     QWidget window;
     window.resize(900, 700);
-    auto *page = new tools::LooperPage(tools::makeLooperPort(rig.controller),
+    auto *page = new tools::LooperPage(tools::makeLooperPort(rig.controller.commands()),
                                        tools::looperPageStyle(LooperFamily::First), &window);
     page->setGeometry(window.rect());
     window.show();
@@ -294,7 +295,7 @@ TEST(LooperKeepOn, aCoveredPageSendsNothingOnItsLooksAndSwitchesOnWhenShownAgain
     EXPECT_TRUE(looperPairs(rig.device).isEmpty());
     page->hide();
     EXPECT_TRUE(page->session().poll()->isPaused());
-    (*rig.controller.loopState)[0] = 0;
+    control::Qt40StateSeam::setLoopState(rig.controller, std::array<int, 6>{0, (*rig.controller.loopState())[1], (*rig.controller.loopState())[2], (*rig.controller.loopState())[3], (*rig.controller.loopState())[4], (*rig.controller.loopState())[5]});
     rig.vt.advanceBy(1500);
     EXPECT_TRUE(looperPairs(rig.device).isEmpty());
     page->show();
@@ -305,7 +306,7 @@ TEST(LooperKeepOn, aCoveredPageSendsNothingOnItsLooksAndSwitchesOnWhenShownAgain
     delete page;
     rig.vt.advanceBy(100);
     QApplication::processEvents();
-    (*rig.controller.loopState)[0] = 0;
+    control::Qt40StateSeam::setLoopState(rig.controller, std::array<int, 6>{0, (*rig.controller.loopState())[1], (*rig.controller.loopState())[2], (*rig.controller.loopState())[3], (*rig.controller.loopState())[4], (*rig.controller.loopState())[5]});
     rig.vt.advanceBy(3000);
     EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{0, 1}, {0, 0}}));
 }
@@ -313,10 +314,10 @@ TEST(LooperKeepOn, aCoveredPageSendsNothingOnItsLooksAndSwitchesOnWhenShownAgain
 TEST(LooperPageLife, withoutALoopRecordTheFirstFamilyShowsTheEmptyLooperAndSendsNothing) {
     Qt40Rig rig;
     rig.device.silence(24);
-    tools::LooperSession session(tools::makeLooperPort(rig.controller));
+    tools::LooperSession session(tools::makeLooperPort(rig.controller.commands()));
     rig.runVoid(session.open());
     rig.vt.advanceBy(400);
-    EXPECT_FALSE(rig.controller.loopState);
+    EXPECT_FALSE(rig.controller.loopState());
     EXPECT_EQ(session.stateNumber(), 0);
     EXPECT_EQ(session.setLevelFraction(0.7), 70);
     EXPECT_FALSE(session.toggleOption(tools::looperPageStyle(LooperFamily::First).options[0]) &&
@@ -423,7 +424,7 @@ TEST(LooperReports, theFirstFamilysReportWithLoopDialogOpenShowsNoSecondDialog) 
     Qt40Rig rig;
     DialogHost host(frame::FamilySlot::First);
     host.registry.provideUnowned(&rig.controller);
-    tools::Qt40ToolReports reports(rig.controller);
+    tools::Qt40ToolReports reports(rig.controller.commands());
     rig.device.loopRecord = QByteArray::fromHex("013200000000");
 
     rig.device.sendUnsolicited(rig.device.frame(24, 3, rig.device.loopRecord));
@@ -432,7 +433,7 @@ TEST(LooperReports, theFirstFamilysReportWithLoopDialogOpenShowsNoSecondDialog) 
     EXPECT_TRUE(tools::isToolDialogOpen(tools::loopDialogTag()));
     EXPECT_EQ(host.openLoopDialogs(), 1);
 
-    rig.runVoid(tools::onLooperReportQt40(rig.controller));
+    rig.runVoid(tools::onLooperReportQt40(rig.controller.commands()));
     rig.device.sendUnsolicited(rig.device.frame(24, 3, rig.device.loopRecord));
     rig.vt.advanceBy(400);
     QCoreApplication::processEvents();
@@ -454,7 +455,7 @@ TEST(LooperReports, theFirstFamilysReportWithLoopDialogOpenShowsNoSecondDialog) 
     QStringList routes;
     tools::LooperReportView mobile{false, [&](const QString &r) { routes << r; }, {}};
     rig.device.loopRecord = QByteArray::fromHex("013200000000");
-    rig.runVoid(tools::onLooperReportQt40(rig.controller, mobile));
+    rig.runVoid(tools::onLooperReportQt40(rig.controller.commands(), mobile));
     EXPECT_EQ(routes, QStringList{"loopPage_qt_40"});
 }
 
@@ -481,7 +482,7 @@ TEST(LooperReports, theSecondFamilysReportReadsTheLooperAndFollowsByte7) {
 TEST(LooperPageView, thePageShowsTheLooperStateAndAPressFromEmptyShowsRecordingAtOnce) {
     Qt40Rig rig;
     rig.device.loopRecord = QByteArray::fromHex("004b00010001"); // level 75, A.R., PRE
-    tools::LooperPage page(tools::makeLooperPort(rig.controller), tools::looperPageStyle(LooperFamily::First));
+    tools::LooperPage page(tools::makeLooperPort(rig.controller.commands()), tools::looperPageStyle(LooperFamily::First));
     page.resize(900, 700);
     page.show();
     rig.vt.advanceBy(400);
@@ -500,12 +501,12 @@ TEST(LooperPageView, thePageShowsTheLooperStateAndAPressFromEmptyShowsRecordingA
     controls->tapButton(LooperButton::Main);
     rig.vt.advanceBy(50);
     QCoreApplication::processEvents();
-    EXPECT_EQ(rig.controller.looperStateNumber, 1);
+    EXPECT_EQ(rig.controller.looperStateNumber(), 1);
     EXPECT_EQ(looperPairs(rig.device), (QList<std::pair<int, int>>{{2, 1}}));
     EXPECT_EQ(controls->button(LooperButton::Clear)->currentIndex(), 1);
 
     // The device reports playing after an overdub: undo lit, options dimmed and locked.
-    rig.controller.looperStateNumber = 18;
+    control::Qt40StateSeam::setLooperStateNumber(rig.controller, 18);
     rig.controller.notifyUnlessDisposed();
     rig.vt.advanceBy(400);
     QCoreApplication::processEvents();
@@ -520,7 +521,7 @@ TEST(LooperPageView, thePageShowsTheLooperStateAndAPressFromEmptyShowsRecordingA
     EXPECT_TRUE(looperPairs(rig.device).isEmpty());
     testkit::saveScreenshot(&page, QStringLiteral("looper_page_qt40_overdubbed"));
 
-    rig.controller.looperStateNumber = 34;
+    control::Qt40StateSeam::setLooperStateNumber(rig.controller, 34);
     rig.controller.notifyUnlessDisposed();
     QCoreApplication::processEvents();
     EXPECT_EQ(controls->undoRedoCaption()->text(), QStringLiteral("Redo"));
@@ -571,7 +572,7 @@ TEST(LooperPageLife, eachFamilysPageLeavesByTheFramesBackArrowOverTheFamilysBack
     Qt40Rig rig;
     for (auto family : {tools::LooperFamily::First, tools::LooperFamily::Second, tools::LooperFamily::Third}) {
         const tools::LooperPageStyle style = tools::looperPageStyle(family);
-        tools::LooperPage page(tools::makeLooperPort(rig.controller), style);
+        tools::LooperPage page(tools::makeLooperPort(rig.controller.commands()), style);
         auto *frame = page.findChild<controls::TitledPage *>();
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(frame->config().showBack) << style.route.toStdString();

@@ -1,4 +1,5 @@
 #include "app/control/qt40_controller.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
@@ -46,11 +47,11 @@ struct PresetPageFixture {
     explicit PresetPageFixture(bool ble = false, double inset = 0, std::optional<int> missing = 5) {
         for (int n = 0; n < control::Qt40Controller::kPresetTotal; ++n) {
             if (missing && n == *missing) continue;
-            controller.storePreset(n, namedGroup(n, n == 2 ? QString() : QString("Preset %1").arg(n + 1, 3, 10, QChar('0'))));
+            control::Qt40StateSeam::storePreset(controller, n, namedGroup(n, n == 2 ? QString() : QString("Preset %1").arg(n + 1, 3, 10, QChar('0'))));
         }
-        controller.irTaskState = 2;
-        controller.blackBoxTaskState = 2;
-        controller.isBleMidiLink = [ble] { return ble; };
+        control::Qt40StateSeam::setIrTaskState(controller, 2);
+        control::Qt40StateSeam::setBlackBoxTaskState(controller, 2);
+        controller.setBleMidiLinkSource([ble] { return ble; });
         Qt40PresetExportHost::FileHooks hooks;
         hooks.pickExportFolder = [this]() -> QCoro::Task<std::optional<QString>> {
             ++calls.folders;
@@ -66,7 +67,7 @@ struct PresetPageFixture {
             done();
             co_return;
         };
-        host = std::make_unique<Qt40PresetExportHost>(&controller, hooks);
+        host = std::make_unique<Qt40PresetExportHost>(&controller.commands(), hooks);
         window.resize(1090, 855);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +165,7 @@ TEST(PresetSelectionPage, ListsEveryPresetWithItsSlotLabelNameAndMark) {
     testkit::saveScreenshot(&f.window, "tools_preset_selection_page");
 
     // A preset read later shows its name.
-    f.controller.storePreset(5, namedGroup(5, "Late Arrival"));
+    control::Qt40StateSeam::storePreset(f.controller, 5, namedGroup(5, "Late Arrival"));
     EXPECT_EQ(f.page->row(5)->name(), "Late Arrival");
 }
 
@@ -213,7 +214,7 @@ TEST(PresetSelectionPage, PresetsStillLoadingShowTheNoticeAndExportNothing) {
 
     f.tap(f.page->row(5));
     f.tap(f.page->row(6));
-    f.controller.blackBoxTaskState = 1; // captured-model slots still being read
+    control::Qt40StateSeam::setBlackBoxTaskState(f.controller, 1); // captured-model slots still being read
     EXPECT_FALSE(qt40ExportReady(f.controller));
     f.tapExport();
     EXPECT_EQ(f.toast(), "Please wait while data is loading.");

@@ -1,4 +1,5 @@
 #include "app/control/qt40_controller.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/tools/screen_disposal.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_start_host.h"
@@ -51,21 +52,21 @@ TEST(ScreenDisposal, globalSwitchAndCtrlExpSendTheirResetOnlyWhenNeeded) {
     LinkFixture f;
     control::Qt40Controller c;
     c.setLink(&f.link);
-    c.setDeviceState(std::make_unique<control::Qt40DeviceState>());
+    control::Qt40StateSeam::setDeviceState(c, std::make_unique<control::Qt40DeviceState>());
     const QByteArray scene = catalog::initPresetStruct288()->toBytes();
-    c.applyPresetGroup(control::presetGroupFromScenes(0, {scene, scene, scene}));
+    control::Qt40StateSeam::applyPresetGroup(c, control::presetGroupFromScenes(0, {scene, scene, scene}));
     // Already off: nothing is sent.
-    c.setGlobalSwitch(false, false);
-    tools::disposeGlobalSwitchPage(&c);
+    c.commands().setGlobalSwitch(false, false);
+    tools::disposeGlobalSwitchPage(&c.commands());
     tools::disposeGlobalSwitchPage(nullptr);
     f.vt.advanceBy(1000);
     EXPECT_TRUE(f.shortMessages().isEmpty());
 
-    c.setGlobalSwitch(true, false);
-    c.setPresetExtraParam(10, 7, false);
-    tools::disposeGlobalSwitchPage(&c);
-    tools::disposeCtrlExpDialog(&c); // no dialog of its tag is shown: item 10 still goes to 0
-    tools::disposeCtrlExpDialog(&c); // already 0: nothing more
+    c.commands().setGlobalSwitch(true, false);
+    c.commands().setPresetExtraParam(10, 7, false);
+    tools::disposeGlobalSwitchPage(&c.commands());
+    tools::disposeCtrlExpDialog(&c.commands()); // no dialog of its tag is shown: item 10 still goes to 0
+    tools::disposeCtrlExpDialog(&c.commands()); // already 0: nothing more
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("BF5F10"), hex("BF6000"), hex("BF610A"), hex("BF6200")}));
 }
@@ -88,9 +89,9 @@ public:
 
 TEST(ScreenDisposal, closingTheFirstFamilyTunerSendsItsResetOnceToTheVirtualDevice) {
     control::test::Qt40DeviceFixtureT<TunerQt40> f;
-    f.controller->tunerRecord = {1, 2, 3, 4, 5};
-    tools::setTunerReading(*f.controller, {1, 7, 3, 52});
-    tools::Qt40TunerPort port(*f.controller);
+    control::Qt40StateSeam::setTunerRecord(*f.controller, {1, 2, 3, 4, 5});
+    tools::setTunerReading(f.controller->commands(), {1, 7, 3, 52});
+    tools::Qt40TunerPort port(f.controller->commands());
     tools::ToolViewState state;
     tools::disposeFirstFamilyTunerView(state, &port);
     tools::disposeFirstFamilyTunerView(state, &port);
@@ -100,7 +101,7 @@ TEST(ScreenDisposal, closingTheFirstFamilyTunerSendsItsResetOnceToTheVirtualDevi
     EXPECT_EQ(sent[0].dir, 1);
     EXPECT_EQ(sent[0].payload, hex("0002030405")); // tuner off, the other fields as the controller holds them
     EXPECT_EQ(f.device.tuner, hex("0002030405"));
-    EXPECT_EQ(f.controller->tunerRecord[0], 0);
+    EXPECT_EQ(f.controller->tunerRecord()[0], 0);
     EXPECT_EQ(tools::tunerReading(*f.controller), tools::TunerReading{});
 }
 
@@ -182,13 +183,13 @@ TEST(ScreenDisposal, closingTheThirdFamilysTunerViewSwitchesItOffAndClosesAttach
 
 TEST(ScreenDisposal, closingTheFirstFamilyLooperStopsTheLoopOnce) {
     control::test::Qt40DeviceFixtureT<> f;
-    f.controller->loopState = std::array<int, 6>{3, 0, 0, 0, 0, 0};
+    control::Qt40StateSeam::setLoopState(*f.controller, std::array<int, 6>{3, 0, 0, 0, 0, 0});
     tools::ToolViewState state;
-    tools::disposeFirstFamilyLooperView(state, f.controller.get());
-    tools::disposeFirstFamilyLooperView(state, f.controller.get());
+    tools::disposeFirstFamilyLooperView(state, &f.controller->commands());
+    tools::disposeFirstFamilyLooperView(state, &f.controller->commands());
     f.vt.advanceBy(1000);
     QList<std::pair<int, int>> ccs;
     for (const auto &r : f.device.controlChanges()) ccs.append({r.controller, r.value});
     EXPECT_EQ(ccs, (QList<std::pair<int, int>>{{88, 0}, {89, 0}}));
-    EXPECT_EQ((*f.controller->loopState)[0], 0);
+    EXPECT_EQ((*f.controller->loopState())[0], 0);
 }

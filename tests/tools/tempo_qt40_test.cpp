@@ -1,5 +1,6 @@
 // The first family's tempo: the device's own tempo reports, the tempo value and tap tempo, on the virtual QT-40.
 #include "app/catalog/qt40_preset_record.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_controller.h"
 #include "app/tools/looper_reports.h"
 #include "app/tools/tempo_commands.h"
@@ -15,15 +16,15 @@ struct Qt40Rig : tools::test::DeviceRig<virtual_devices::VirtualQt40> {
     control::Qt40Controller controller;
     explicit Qt40Rig(int linkSetting = 0) {
         controller.attachToLink(&link);
-        controller.setDeviceState(std::make_unique<control::Qt40DeviceState>());
+        control::Qt40StateSeam::setDeviceState(controller, std::make_unique<control::Qt40DeviceState>());
         auto settings = std::make_unique<codec::SystemSettingsQt40>();
         QByteArray bytes = settings->toBytes();
         bytes[12] = char(linkSetting);
         EXPECT_TRUE(settings->tryFromBytes(bytes));
-        controller.setSettings(std::move(settings));
-        controller.firmwareVersion = QStringLiteral("1.1.1");
+        control::Qt40StateSeam::setSettings(controller, std::move(settings));
+        control::Qt40StateSeam::setFirmwareVersion(controller, QStringLiteral("1.1.1"));
         const QByteArray scene = catalog::initPresetStruct288()->toBytes();
-        controller.applyPresetGroup(control::presetGroupFromScenes(0, {scene, scene, scene}));
+        control::Qt40StateSeam::applyPresetGroup(controller, control::presetGroupFromScenes(0, {scene, scene, scene}));
     }
     int sceneTempo(int s) const {
         const auto &copy = controller.currentGroup()->scenes[s];
@@ -35,27 +36,27 @@ struct Qt40Rig : tools::test::DeviceRig<virtual_devices::VirtualQt40> {
 TEST(Qt40Tempo, aReportWithATempoModeGoesIntoEveryScenesAndWithMode0OnlyIntoTheCurrentScene) {
     Qt40Rig rig(1);
     const int before = rig.sceneTempo(0);
-    EXPECT_EQ(rig.run(tools::onTempoReportQt40(rig.controller, QByteArray::fromHex("017001"))), false); // too short
+    EXPECT_EQ(rig.run(tools::onTempoReportQt40(rig.controller.commands(), QByteArray::fromHex("017001"))), false); // too short
     EXPECT_EQ(rig.sceneTempo(0), before);
 
-    EXPECT_EQ(rig.run(tools::onTempoReportQt40(rig.controller, QByteArray::fromHex("01700100"))), true);
+    EXPECT_EQ(rig.run(tools::onTempoReportQt40(rig.controller.commands(), QByteArray::fromHex("01700100"))), true);
     for (int s = 0; s < 3; ++s) EXPECT_EQ(rig.sceneTempo(s), 240);
     EXPECT_EQ(tools::getBpmValue(rig.controller), 240); // setting 1 keeps the tempo as the global one
     EXPECT_TRUE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 3).isEmpty()); // nothing sent
 
-    rig.controller.deviceState()->scene.setValue(2);
-    EXPECT_EQ(rig.run(tools::onTempoReportQt40(rig.controller, QByteArray::fromHex("00500000"))), true);
+    control::Qt40StateSeam::deviceState(rig.controller)->scene.setValue(2);
+    EXPECT_EQ(rig.run(tools::onTempoReportQt40(rig.controller.commands(), QByteArray::fromHex("00500000"))), true);
     EXPECT_EQ(rig.sceneTempo(2), 80);
     EXPECT_EQ(rig.sceneTempo(0), 240);
 
     control::Qt40Controller bare;
     EXPECT_EQ(tools::getBpmValue(bare), std::nullopt);
-    EXPECT_EQ(rig.run(tools::onTempoReportQt40(bare, QByteArray::fromHex("01700100"))), false);
+    EXPECT_EQ(rig.run(tools::onTempoReportQt40(bare.commands(), QByteArray::fromHex("01700100"))), false);
 }
 
 TEST(Qt40Tempo, aTempoReportFromTheDeviceReachesThePresetThroughTheListener) {
     Qt40Rig rig(0);
-    tools::Qt40ToolReports reports(rig.controller);
+    tools::Qt40ToolReports reports(rig.controller.commands());
     rig.device.sendUnsolicited(rig.device.frame(3, 2, QByteArray::fromHex("00640200")));
     rig.vt.advanceBy(50);
     for (int s = 0; s < 3; ++s) EXPECT_EQ(rig.sceneTempo(s), 100);
@@ -64,11 +65,11 @@ TEST(Qt40Tempo, aTempoReportFromTheDeviceReachesThePresetThroughTheListener) {
 TEST(Qt40Tempo, tapsSendTheTempoHeldToTheFirmwaresRange) {
     Qt40Rig rig(0);
     tools::TapTempoDetector d;
-    auto first = rig.run(tools::tapTempoQt40(d, rig.controller, 1.0));
+    auto first = rig.run(tools::tapTempoQt40(d, rig.controller.commands(), 1.0));
     ASSERT_TRUE(first);
     EXPECT_FALSE(*first);
-    EXPECT_EQ(rig.run(tools::tapTempoQt40(d, rig.controller, 2.5)), std::optional<int>(60));
-    EXPECT_EQ(rig.controller.tempoText.text(), QStringLiteral("60"));
+    EXPECT_EQ(rig.run(tools::tapTempoQt40(d, rig.controller.commands(), 2.5)), std::optional<int>(60));
+    EXPECT_EQ(rig.controller.tempoText().text(), QStringLiteral("60"));
     const auto sent = rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 3);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].payload.mid(2), QByteArray::fromHex("003c03"));
@@ -78,9 +79,9 @@ TEST(Qt40Tempo, tapsSendTheTempoHeldToTheFirmwaresRange) {
     // A device that does not take it: no new text.
     rig.device.silence(3);
     tools::TapTempoDetector fast;
-    rig.run(tools::tapTempoQt40(fast, rig.controller, 10.0));
-    auto failed = rig.run(tools::tapTempoQt40(fast, rig.controller, 10.3));
+    rig.run(tools::tapTempoQt40(fast, rig.controller.commands(), 10.0));
+    auto failed = rig.run(tools::tapTempoQt40(fast, rig.controller.commands(), 10.3));
     ASSERT_TRUE(failed);
     EXPECT_FALSE(*failed);
-    EXPECT_EQ(rig.controller.tempoText.text(), QStringLiteral("60"));
+    EXPECT_EQ(rig.controller.tempoText().text(), QStringLiteral("60"));
 }

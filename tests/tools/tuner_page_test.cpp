@@ -1,5 +1,6 @@
 // The tuner pages of the three families offscreen, on virtual time against the virtual devices.
 #include "app/tools/tool_dialogs.h"
+#include "tests/support/qt40_state_seam.h"
 #include "app/tools/tuner_meter.h"
 #include "app/tools/tuner_page.h"
 #include "app/tools/tuner_widgets.h"
@@ -71,7 +72,7 @@ void expectOnAfterSettleThenOffWithReadingCleared(const char *family) {
     EXPECT_EQ(traffic[1], (std::pair<int, QByteArray>{1, hex("0101030000")})) << family;
     EXPECT_GE(rig.tunerRequests()[1].at - rig.tunerRequests()[0].at, 300) << family;
     EXPECT_TRUE(page->isReady()) << family;
-    tools::setTunerReading(*rig.controller, {1, 3, 2, 7});
+    setReading(*rig.controller, {1, 3, 2, 7});
     page->dispose();
     rig.vt.advanceBy(1000);
     traffic = tunerTraffic(rig);
@@ -92,7 +93,7 @@ TEST(TunerPage, switchesTheTunerOnAfterTheSettleTimeAndOffWhenClosed) {
 TEST(TunerPage, noAnswerToTheReadShowsTheDefaultsAndSendsNoSwitchOn) {
     Qt40TunerRig rig;
     rig.device.silence(111);
-    rig.controller->tunerRecord = {0, 3, 12, 1, 2}; // left over from before
+    control::Qt40StateSeam::setTunerRecord(*rig.controller, {0, 3, 12, 1, 2}); // left over from before
     auto page = openPage(rig);
     rig.vt.advanceBy(5000);
     pump();
@@ -128,7 +129,7 @@ TEST(TunerPage, theNoteDisplayFollowsTheModeAndTheStringRules) {
     };
     for (const auto &c : cases) {
         testkit::StompStateSeam::tunerFields(*rig.controller)[1] = char(c.mode);
-        tools::setTunerReading(*rig.controller, {c.state, c.note, c.string, 0});
+        setReading(*rig.controller, {c.state, c.note, c.string, 0});
         const auto *notes = page->noteDisplay();
         auto fileOf = [](const QString &p) { return p.isEmpty() ? QString() : p.section('/', -1); };
         EXPECT_EQ(fileOf(notes->numberPicture()), QString::fromLatin1(c.number)) << c.mode << " " << c.string;
@@ -181,7 +182,7 @@ TEST(TunerPage, theMuteButtonShowsAndTogglesTheMuteField) {
 
 TEST(TunerPage, theFirstFamilysSettingsGoOutAsControlChangePairs) {
     Qt40TunerRig rig;
-    rig.controller->setSettings(std::make_unique<codec::SystemSettingsQt40>());
+    control::Qt40StateSeam::setSettings(*rig.controller, std::make_unique<codec::SystemSettingsQt40>());
     rig.deviceTuner() = hex("0001000000");
     auto page = openPage(rig);
     rig.vt.advanceBy(400);
@@ -305,7 +306,7 @@ TEST(TunerPage, screenshotsOfTheTwoFamiliesPages) {
         rig.deviceTuner() = hex("00010a0001");
         auto page = openPage(rig);
         rig.vt.advanceBy(400);
-        tools::setTunerReading(*rig.controller, {1, 7, 6, 50});
+        setReading(*rig.controller, {1, 7, 6, 50});
         pump();
         EXPECT_EQ(page->needleStrip()->look().needle, 26);
         EXPECT_TRUE(page->needleStrip()->look().accurate);
@@ -316,7 +317,7 @@ TEST(TunerPage, screenshotsOfTheTwoFamiliesPages) {
         rig.deviceTuner() = hex("0003050000");
         auto page = openPage(rig);
         rig.vt.advanceBy(400);
-        tools::setTunerReading(*rig.controller, {1, 2, 5, -12});
+        setReading(*rig.controller, {1, 2, 5, -12});
         pump();
         EXPECT_EQ(page->meter()->picture(), tools::MeterPicture::flat);
         testkit::saveScreenshot(page.get(), QStringLiteral("tuner_page_second_family"));

@@ -18,7 +18,7 @@ namespace zyvo::tools::test {
 struct Qt40TunerRig : DeviceRig<virtual_devices::VirtualQt40> {
     std::unique_ptr<control::Qt40Controller> controller = std::make_unique<control::Qt40Controller>();
     Qt40TunerRig() { controller->setLink(&link); }
-    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(*controller); }
+    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(controller->commands()); }
     QByteArray &deviceTuner() { return device.tunerRecord; }
 };
 
@@ -56,4 +56,8 @@ QList<std::pair<int, QByteArray>> tunerTraffic(const Rig &rig) {
     return out;
 }
 
+
+// The QT-40 reading goes in through its commands; the other families hold it themselves.
+inline void setReading(control::Qt40Controller &c, tools::TunerReading r) { tools::setTunerReading(c.commands(), r); }
+template <class C> void setReading(C &c, tools::TunerReading r) { tools::setTunerReading(c, r); }
 } // namespace zyvo::tools::test

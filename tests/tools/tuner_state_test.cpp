@@ -20,10 +20,10 @@ TEST(TunerOperations, firstFamilyReadThenSwitchOnSendsTheReadRecordWithStatusOne
     Qt40TunerRig rig;
     rig.deviceTuner() = hex("0002070100");
     QSignalSpy changed(rig.controller.get(), &control::FamilyController::changed);
-    ASSERT_TRUE(rig.runVoid(tools::readTuner(*rig.controller)));
+    ASSERT_TRUE(rig.runVoid(tools::readTuner(rig.controller->commands())));
     EXPECT_TRUE(tools::holdsTunerRecord(*rig.controller));
     EXPECT_EQ(tools::tunerValues(*rig.controller).tunerPitch, 7);
-    auto result = rig.run(tools::setTunerEnabled(*rig.controller, 1));
+    auto result = rig.run(tools::setTunerEnabled(rig.controller->commands(), 1));
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->ok);
     EXPECT_EQ(tunerTraffic(rig), (Traffic{{0, {}}, {1, hex("0102070100")}}));
@@ -34,11 +34,11 @@ TEST(TunerOperations, firstFamilyReadThenSwitchOnSendsTheReadRecordWithStatusOne
 TEST(TunerOperations, firstFamilyWithoutARecordOrDeviceSendsNothing) {
     Qt40TunerRig rig;
     rig.device.silence(111);
-    ASSERT_TRUE(rig.runVoid(tools::readTuner(*rig.controller)));
+    ASSERT_TRUE(rig.runVoid(tools::readTuner(rig.controller->commands())));
     EXPECT_FALSE(tools::holdsTunerRecord(*rig.controller));
     EXPECT_FALSE(tools::tunerValues(*rig.controller).held);
     rig.device.clearFaults();
-    auto result = rig.run(tools::setTunerEnabled(*rig.controller, 1));
+    auto result = rig.run(tools::setTunerEnabled(rig.controller->commands(), 1));
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->ok);
     for (const auto &r : rig.tunerRequests()) EXPECT_EQ(r.dir, 0); // the read (and its re-sends) only
@@ -47,8 +47,8 @@ TEST(TunerOperations, firstFamilyWithoutARecordOrDeviceSendsNothing) {
 
     // No device link: nothing at all.
     Qt40TunerRig offline;
-    offline.controller->isLinkConnected = [] { return false; };
-    auto none = offline.run(tools::setTunerEnabled(*offline.controller, 1));
+    offline.controller->setLinkConnectedSource([] { return false; });
+    auto none = offline.run(tools::setTunerEnabled(offline.controller->commands(), 1));
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->ok);
     EXPECT_TRUE(offline.tunerRequests().isEmpty());
@@ -102,14 +102,14 @@ TEST(TunerOperations, theReadingLivesOnTheControllerAndClearsToZeros) {
     const tools::TunerReading r{1, 4, 6, -12};
     tools::setTunerReading(*second.controller, r);
     tools::setTunerReading(*third.controller, r);
-    tools::setTunerReading(*first.controller, r);
+    tools::setTunerReading(first.controller->commands(), r);
     // The second and third families keep it in their start state's four-number record.
     EXPECT_EQ(control::rb7kStartState(*second.controller)->tunerRecord, (std::array<int, 4>{1, 4, 6, -12}));
     EXPECT_EQ(control::stompStartState(*third.controller)->tunerRecord, (std::array<int, 4>{1, 4, 6, -12}));
     EXPECT_EQ(tools::tunerReading(*first.controller), r);
     tools::clearTunerReading(*second.controller);
     tools::clearTunerReading(*third.controller);
-    tools::clearTunerReading(*first.controller);
+    tools::clearTunerReading(first.controller->commands());
     EXPECT_EQ(tools::tunerReading(*second.controller), tools::TunerReading{});
     EXPECT_EQ(tools::tunerReading(*third.controller), tools::TunerReading{});
     EXPECT_EQ(tools::tunerReading(*first.controller), tools::TunerReading{});

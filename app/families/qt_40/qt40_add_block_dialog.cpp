@@ -377,7 +377,7 @@ QCoro::Task<std::optional<control::PickedEffect>> runAddBlockDialog(QPointer<con
     control::followSelectedBlock(*tile, *guard, false);
     QObject::connect(guard.data(), &control::FamilyController::changed, view, [guard, view, tile] {
         if (!guard) return;
-        const bool ble = guard->isBleMidiLink && guard->isBleMidiLink();
+        const bool ble = guard->isBleMidiLink();
         if (control::followSelectedBlock(*tile, *guard, ble)) view->followBlock(tile->type);
     });
     auto future = controls::showTaggedDialog(view, options);
@@ -390,7 +390,7 @@ QCoro::Task<std::optional<control::PickedEffect>> runAddBlockDialog(QPointer<con
     picked.effectIndex = map.value(QStringLiteral("effectIndex")).toInt();
     // Captured amps follow the built-in ones; the device numbers them from 98.
     if (picked.type == Qt40BlockType::amp)
-        picked.effectIndex = control::Qt40Commands::adjustedEffectIndex(picked.effectIndex, ampCut);
+        picked.effectIndex = control::Qt40StateModel::adjustedEffectIndex(picked.effectIndex, ampCut);
     co_return picked;
 }
 

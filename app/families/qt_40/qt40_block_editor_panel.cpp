@@ -117,7 +117,7 @@ BlockEditorPanelQt40::BlockEditorPanelQt40(control::Qt40Commands &controller, Pa
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     // Queued: a control's own edit may change the panel's shape, and the control must outlive its callback.
-    connect(&controller, &control::FamilyController::changed, this, [this] { refresh(); }, Qt::QueuedConnection);
+    connect(&controller.model(), &control::FamilyController::changed, this, [this] { refresh(); }, Qt::QueuedConnection);
     // The home set's own state is not there yet: its constructor builds the first content.
     if (set == PanelSet::device) refresh();
 }
@@ -129,12 +129,12 @@ BlockEditorPanelQt40::~BlockEditorPanelQt40() {
 
 QString BlockEditorPanelQt40::shapeKey() const {
     if (!m_guard) return QString();
-    const auto *item = control::selectedChainItem(m_controller);
-    const auto slot = control::selectedBlockSlot(m_controller);
-    const auto info = control::selectedBlockInfo(m_controller);
+    const auto *item = control::selectedChainItem(m_controller.model());
+    const auto slot = control::selectedBlockSlot(m_controller.model());
+    const auto info = control::selectedBlockInfo(m_controller.model());
     QStringList key{QString::number(item ? int(item->type) : -1), QString::number(slot.value_or(-1)),
                     QString::number(info ? info->model : -1), QString::number(width() / 8), QString::number(height() / 8),
-                    QString::number(control::qt40AmpListCut(m_controller)), QString::number(m_controller.blackBoxList0.size())};
+                    QString::number(control::qt40AmpListCut(m_controller.model())), QString::number(m_controller.model().blackBoxList0().size())};
     // The power-amp kind decides the sliders of its page.
     if (item && info && hasPowerAmpPage(item->type, info->model) && info->valueBytes.size() > 9) key << QString::number(info->valueBytes[9]);
     // The send/return mode decides the send track's colour.
@@ -230,9 +230,9 @@ void BlockEditorPanelQt40::rebuild() {
     if (m_set == PanelSet::home) setMinimumHeight(wi(kHomePanelMinHeight));
     if (!m_guard) return;
 
-    const auto *item = control::selectedChainItem(m_controller);
-    const auto slot = control::selectedBlockSlot(m_controller);
-    const auto info = control::selectedBlockInfo(m_controller);
+    const auto *item = control::selectedChainItem(m_controller.model());
+    const auto slot = control::selectedBlockSlot(m_controller.model());
+    const auto info = control::selectedBlockInfo(m_controller.model());
     if (!item || !slot) return;
     const Qt40BlockType kind = item->type;
     // The page stays where it was while the same block and model are edited.
@@ -248,12 +248,12 @@ void BlockEditorPanelQt40::rebuild() {
         l->addWidget(new PanelAddButton([controller, place] {
                          if (controller)
                              control::pickAndAddEffect(*controller, place, std::nullopt, std::nullopt, std::nullopt,
-                                                       addBlockDialogPicker(*controller));
+                                                       addBlockDialogPicker(controller->model()));
                      }, m_body, m_set == PanelSet::home ? 160 : 100),
                      0, Qt::AlignCenter);
         return;
     }
-    const auto choices = control::modelChoicesForBlock(m_controller, kind);
+    const auto choices = control::modelChoicesForBlock(m_controller.model(), kind);
     if (!info || info->valueBytes.isEmpty() || !choices) return;
     int model = info->model;
     if (kind == Qt40BlockType::sr) {
@@ -264,8 +264,8 @@ void BlockEditorPanelQt40::rebuild() {
     }
 
     QList<catalog::ModelParam> params;
-    if (kind == Qt40BlockType::amp && model >= control::qt40AmpListCut(m_controller) + 1) {
-        const auto *header = control::userAmpHeaderForModel(m_controller, model);
+    if (kind == Qt40BlockType::amp && model >= control::qt40AmpListCut(m_controller.model()) + 1) {
+        const auto *header = control::userAmpHeaderForModel(m_controller.model(), model);
         if (!header) return;
         params = control::userAmpModelParamsQt40(*header);
     } else if (model < choices->size()) {
@@ -311,7 +311,7 @@ void BlockEditorPanelQt40::rebuild() {
 // ---------------------------------------------------------------- control pages
 
 void BlockEditorPanelQt40::buildControlPages(QWidget *host, int slot, int model, const QList<catalog::ModelParam> &params) {
-    const auto *item = control::selectedChainItem(m_controller);
+    const auto *item = control::selectedChainItem(m_controller.model());
     const Qt40BlockType kind = item ? item->type : Qt40BlockType::none;
     const double unitPx = std::max(0.01, controls::ScreenScaler::instance().w(1.0));
     const ControlPageGeometry g = controlPageGeometry(width() / unitPx, height() / unitPx);
@@ -341,7 +341,7 @@ void BlockEditorPanelQt40::buildControlPages(QWidget *host, int slot, int model,
     }
     if (pages.isEmpty()) pages << new QWidget;
     if (hasPowerAmpPage(kind, model)) {
-        const auto info = control::selectedBlockInfo(m_controller);
+        const auto info = control::selectedBlockInfo(m_controller.model());
         pages << buildPowerAmpPage(nullptr, slot, info ? info->valueBytes : QList<int>{}, g);
     }
     addPager(host, pages, pageIndicatorCount(kind, model, int(params.size())));
@@ -362,13 +362,6 @@ QWidget *BlockEditorPanelQt40::buildKnob(QWidget *parent, int slot, int n, const
     auto *knob = new controls::RotaryKnob(c, cell);
     knob->setObjectName(QStringLiteral("paramKnob"));
     controls::attachParam(*knob, controls::paramPortOf(*binding));
-    // The end of a turn tells the device which block the values belong to.
-    controls::RotaryKnobConfig bound = knob->config();
-    QPointer<control::Qt40Commands> controller(&m_controller);
-    bound.onChangeEnd = [controller, slot](double) {
-        if (controller) controller->selectBlockSlot(slot);
-    };
-    knob->setConfig(std::move(bound));
     col->addWidget(knob, 0, Qt::AlignHCenter);
     auto *label = textLabel(name, cell, 32);
     label->setObjectName(QStringLiteral("paramName"));
@@ -380,17 +373,18 @@ QWidget *BlockEditorPanelQt40::buildKnob(QWidget *parent, int slot, int n, const
         // The times follow the device's delay-time record of this delay instance; the right time only
         // means something on the stereo delay.
         const bool stereo = m_modelName == QStringLiteral("STEREO DELAY");
+        QPointer<control::Qt40Commands> controller(&m_controller);
         auto show = [controller, readout, role, stereo] {
             if (!controller) return;
-            const auto *item = control::selectedChainItem(*controller);
-            const auto times = item ? control::delayTimesOfInstance(*controller, item->instance.value_or(0)) : std::nullopt;
+            const auto *item = control::selectedChainItem(controller->model());
+            const auto times = item ? control::delayTimesOfInstance(controller->model(), item->instance.value_or(0)) : std::nullopt;
             QString text;
             if (times && role == DelayTimeRole::main) text = QString::number(times->main) + QStringLiteral("ms");
             if (times && role == DelayTimeRole::right && stereo) text = QString::number(times->right) + QStringLiteral("ms");
             readout->setText(text);
         };
         show();
-        connect(&m_controller, &control::FamilyController::changed, readout, show);
+        connect(&m_controller.model(), &control::FamilyController::changed, readout, show);
     }
     return cell;
 }
@@ -401,12 +395,10 @@ QWidget *BlockEditorPanelQt40::buildParamControl(QWidget *parent, int slot, cons
     const double unitPx = controls::ScreenScaler::instance().w(1.0);
     const double side = std::clamp(std::min(g.controlWidth * unitPx, height() * 0.55), 24.0, 400.0);
     QPointer<control::Qt40Commands> controller(&m_controller);
-    auto selectThenWrite = [controller, slot](control::BlockParamBinding *binding, int value) {
-        if (!controller) return;
-        controller->selectBlockSlot(slot);
-        binding->write(value);
+    auto selectThenWrite = [controller](control::BlockParamBinding *binding, int value) {
+        if (controller) binding->write(value);
     };
-    const auto *item = control::selectedChainItem(m_controller);
+    const auto *item = control::selectedChainItem(m_controller.model());
     const bool delay = item && item->type == Qt40BlockType::dly;
 
     switch (p.kind) {
@@ -538,10 +530,8 @@ QWidget *BlockEditorPanelQt40::buildPowerAmpPage(QWidget *parent, int slot, cons
     const QStringList captions{QStringLiteral("EL84"), QStringLiteral("EL34"), QStringLiteral("6V6"), QStringLiteral("6L6"),
                                QStringLiteral("SOLID STATE")};
     QPointer<control::Qt40Commands> controller(&m_controller);
-    auto *tile = new PanelOptionTile(captions, kindByte, [controller, binding, slot](int index) {
-        if (!controller) return;
-        controller->selectBlockSlot(slot);
-        binding->write(index);
+    auto *tile = new PanelOptionTile(captions, kindByte, [controller, binding](int index) {
+        if (controller) binding->write(index);
     }, selector);
     tile->setObjectName(QStringLiteral("powerAmpSelector"));
     tile->setPictures({QStringLiteral("assets/image/model_icon/amp/more/EL84.png"), QStringLiteral("assets/image/model_icon/amp/more/EL34.png"),
@@ -563,7 +553,7 @@ QWidget *BlockEditorPanelQt40::buildPowerAmpPage(QWidget *parent, int slot, cons
 // ---------------------------------------------------------------- EQ-style pages
 
 void BlockEditorPanelQt40::buildVerticalPages(QWidget *host, int slot, const QList<catalog::ModelParam> &params) {
-    const auto *item = control::selectedChainItem(m_controller);
+    const auto *item = control::selectedChainItem(m_controller.model());
     const QString unit = panelUnitText(item ? item->type : Qt40BlockType::none, m_modelName);
     const int per = verticalSlidersPerPage(int(params.size()));
     // The page's height less the value text, the name and the dots. On the family home page the panel takes
@@ -634,10 +624,8 @@ void BlockEditorPanelQt40::buildSendReturn(QWidget *host, int slot, const QList<
     auto *modeBinding = new control::BlockParamBinding(m_params, {slot, 0}, modeHolder);
     PanelVerticalSwitch *sw = nullptr;
     column(modeHolder)->addWidget(twoCaptionSwitch(modeHolder, QStringLiteral("BRANCH"), QStringLiteral("SERIAL"), mode,
-                                                   [controller, modeBinding, slot](int v) {
-                                                       if (!controller) return;
-                                                       controller->selectBlockSlot(slot);
-                                                       modeBinding->write(v);
+                                                   [controller, modeBinding](int v) {
+                                                       if (controller) modeBinding->write(v);
                                                    },
                                                    m_modelName, QString(), &sw));
     modeHolder->setObjectName(QStringLiteral("sendReturnMode"));

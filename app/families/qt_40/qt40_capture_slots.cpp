@@ -17,7 +17,7 @@ namespace zyvo::families::qt40 {
 
 namespace {
 
-bool chinese(const control::Qt40StateModel &c) { return c.deviceLanguage == QStringLiteral("zh"); }
+bool chinese(const control::Qt40StateModel &c) { return c.deviceLanguage() == QStringLiteral("zh"); }
 
 models::CaptureSlotUi slotUi(const control::Qt40StateModel &c) {
     models::CaptureSlotUi ui;
@@ -35,10 +35,10 @@ QCoro::Task<void> importInto(QPointer<control::Qt40Commands> controller, int slo
     auto *loader = frame::appServices().find<models::CaptureLoaderClient>();
     if (!controller) co_return;
     if (!loader) {
-        controls::showToast(models::captureText(models::CaptureText::notSupported, slotUi(*controller).language) + QLatin1Char('!'));
+        controls::showToast(models::captureText(models::CaptureText::notSupported, slotUi(controller->model()).language) + QLatin1Char('!'));
         co_return;
     }
-    models::CaptureSlotUi ui = slotUi(*controller);
+    models::CaptureSlotUi ui = slotUi(controller->model());
     if (file) ui = models::site::downloadedModelSlotUi(std::move(ui), file->path, file->name);
     auto loading = models::loadCaptureIntoSlot(*controller, *loader, slot, std::move(ui));
     const bool loaded = co_await loading;
@@ -48,7 +48,7 @@ QCoro::Task<void> importInto(QPointer<control::Qt40Commands> controller, int slo
 
 QCoro::Task<void> clearSlot(QPointer<control::Qt40Commands> controller, int slot) {
     if (!controller) co_return;
-    auto clearing = models::resetCaptureSlot(*controller, slot, slotUi(*controller));
+    auto clearing = models::resetCaptureSlot(*controller, slot, slotUi(controller->model()));
     co_await clearing;
 }
 
@@ -65,15 +65,15 @@ models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Commands &c
     // Ten to a row: a size smaller than the two- and three-column dialogs, so names stay readable.
     spec.fontSize = 24;
     spec.selectedFontSize = 26;
-    spec.controller = &c;
+    spec.controller = &c.familyPart();
     spec.slotCount = [] { return models::kQt40CaptureSlots; };
     spec.slotName = [controller](int slot) -> std::optional<QString> {
-        if (!controller || slot < 0 || slot >= controller->blackBoxList0.size()) return std::nullopt;
-        const auto &record = controller->blackBoxList0[slot];
+        if (!controller || slot < 0 || slot >= controller->model().blackBoxList0().size()) return std::nullopt;
+        const auto &record = controller->model().blackBoxList0()[slot];
         if (!record) return std::nullopt;
         return codec::blackboxSlotName(*record);
     };
-    spec.selectSlotText = chinese(c) ? QStringLiteral("请选择要导入的IMAGE") : QStringLiteral("Please select an IMAGE to import");
+    spec.selectSlotText = chinese(c.model()) ? QStringLiteral("请选择要导入的IMAGE") : QStringLiteral("Please select an IMAGE to import");
     spec.cancelLabel = home::qt40Text(QStringLiteral("Cancel")).toUpper();
     spec.deleteLabel = home::qt40Text(QStringLiteral("Delete")).toUpper();
     spec.importLabel = home::qt40Text(QStringLiteral("Import")).toUpper();

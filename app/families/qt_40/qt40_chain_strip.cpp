@@ -112,8 +112,8 @@ QString chainStripKey(const control::Qt40StateModel &controller) {
 }
 
 void tapChainTile(control::Qt40Commands &controller, int slot) {
-    if (!controller.currentBankPreset() || slot < 0 || slot >= controller.chain().size()) return;
-    const auto item = controller.chain()[slot];
+    if (!controller.model().currentBankPreset() || slot < 0 || slot >= controller.model().chain().size()) return;
+    const auto item = controller.model().chain()[slot];
     QPointer<control::Qt40Commands> c(&controller);
     controller.selectChainItem(slot, true, [c, item, slot] {
         if (!c || item.type == Qt40BlockType::mix || item.type == Qt40BlockType::div || item.type == Qt40BlockType::bp) return;
@@ -343,13 +343,13 @@ ChainTile *Qt40ChainStrip::tileAt(int slot) const {
 }
 
 ChainTile::Look Qt40ChainStrip::lookFor(const catalog::ChainBlockItem &item, int slot) const {
-    const auto *p = m_controller.currentBankPreset();
+    const auto *p = m_controller.model().currentBankPreset();
     std::optional<int> p2, p4;
-    for (int i = 0; i < m_controller.chain().size(); ++i) {
-        if (m_controller.chain()[i].type == Qt40BlockType::div && !p2) p2 = i;
-        if (m_controller.chain()[i].type == Qt40BlockType::mix && !p4) p4 = i;
+    for (int i = 0; i < m_controller.model().chain().size(); ++i) {
+        if (m_controller.model().chain()[i].type == Qt40BlockType::div && !p2) p2 = i;
+        if (m_controller.model().chain()[i].type == Qt40BlockType::mix && !p4) p4 = i;
     }
-    const auto mode = dividerModeOf(m_controller);
+    const auto mode = dividerModeOf(m_controller.model());
     const bool marker = item.type == Qt40BlockType::div || item.type == Qt40BlockType::mix;
     const bool outside = !marker && tileOutsideSoundingPath(p2, p4, mode, slot);
     ChainTile::Look look;
@@ -358,7 +358,7 @@ ChainTile::Look Qt40ChainStrip::lookFor(const catalog::ChainBlockItem &item, int
     look.icon = chainTileIcon(item, mode, outside);
     look.label = chainTileLabel(item.type, item.name.value_or(QString()));
     look.grey = !marker && item.type != Qt40BlockType::bp && (!item.on || outside);
-    look.selected = p && m_controller.hasDeviceState() && int(m_controller.deviceState()->blockSlot.value()) == slot;
+    look.selected = p && m_controller.model().hasDeviceState() && int(m_controller.model().deviceState()->blockSlot.value()) == slot;
     return look;
 }
 
@@ -373,18 +373,18 @@ QWidget *Qt40ChainStrip::buildTile(const catalog::ChainBlockItem &item, int slot
 }
 
 void Qt40ChainStrip::tapTile(int slot) {
-    if (!m_guard || !m_controller.currentBankPreset() || slot < 0 || slot >= m_controller.chain().size()) return;
+    if (!m_guard || !m_controller.model().currentBankPreset() || slot < 0 || slot >= m_controller.model().chain().size()) return;
     tapChainTile(m_controller, slot);
     refresh();
 }
 
 void Qt40ChainStrip::openTileActions(int slot) {
-    if (!m_guard || slot < 0 || slot >= m_controller.chain().size()) return;
-    const auto item = m_controller.chain()[slot];
+    if (!m_guard || slot < 0 || slot >= m_controller.model().chain().size()) return;
+    const auto item = m_controller.model().chain()[slot];
     if (item.type == Qt40BlockType::div || item.type == Qt40BlockType::mix) return;
     ChainTile *tile = tileAt(slot);
     QWidget *target = tile ? static_cast<QWidget *>(tile) : m_row;
-    const bool copyAllowed = mayAddBlockOfType(m_controller, item.type);
+    const bool copyAllowed = mayAddBlockOfType(m_controller.model(), item.type);
     const bool pasteAllowed = blockClipboardOf(m_controller).filled();
     const QStringList texts{QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("On/Off"),
                             QStringLiteral("Choose effect"), QStringLiteral("Remove")};
@@ -421,7 +421,7 @@ void Qt40ChainStrip::openTileActions(int slot) {
         case 0: copyChainBlock(c, item, slot); break;
         case 1: engine::launch(pasteEffect(c, slot, item)); break;
         case 2: c.setBlockEnabled(item.on ? 0 : 1, slot); break;
-        case 3: engine::launch(control::pickAndAddEffect(c, slot, item, std::nullopt, std::nullopt, addBlockDialogPicker(c))); break;
+        case 3: engine::launch(control::pickAndAddEffect(c, slot, item, std::nullopt, std::nullopt, addBlockDialogPicker(c.model()))); break;
         case 4: engine::launch(control::pickAndAddEffect(c, slot, item, Qt40BlockType::bp, 0)); break;
         default: break;
         }
@@ -429,20 +429,20 @@ void Qt40ChainStrip::openTileActions(int slot) {
 }
 
 void Qt40ChainStrip::openAmpModelPopup() {
-    if (!m_guard || !m_modelChooser || !m_controller.selectedItemSlot()) return;
-    const int slot = *m_controller.selectedItemSlot();
-    if (slot < 0 || slot >= m_controller.chain().size()) return;
-    const auto item = m_controller.chain()[slot];
+    if (!m_guard || !m_modelChooser || !m_controller.model().selectedItemSlot()) return;
+    const int slot = *m_controller.model().selectedItemSlot();
+    if (slot < 0 || slot >= m_controller.model().chain().size()) return;
+    const auto item = m_controller.model().chain()[slot];
     QStringList names;
     for (const auto &m : item.models) names << m.name;
     const int cut = int(names.size());
     // Captured models follow the built-in amp list; their model numbers start at 98.
     if (item.type == Qt40BlockType::amp) {
-        const auto &entries = m_controller.ampEntries();
+        const auto &entries = m_controller.model().ampEntries();
         for (int k = cut; k < entries.size(); ++k)
             names << (entries[k].name.trimmed().isEmpty() ? QStringLiteral("--") : entries[k].name);
     }
-    const int model = m_controller.selectedModel().value_or(0);
+    const int model = m_controller.model().selectedModel().value_or(0);
     const int current = model >= 98 ? cut + model - 98 : model;
     auto future = showNumberedListPicker(names, current);
     QPointer<Qt40ChainStrip> self(this);
@@ -458,17 +458,17 @@ void Qt40ChainStrip::openAmpModelPopup() {
 
 void Qt40ChainStrip::refresh() {
     if (!m_guard) return;
-    const auto &chain = m_controller.chain();
-    const QString key = chainStripKey(m_controller);
+    const auto &chain = m_controller.model().chain();
+    const QString key = chainStripKey(m_controller.model());
     if (key != m_rowKey) {
         m_rowKey = key;
         ++m_rowRebuilds;
         ChainBlockRowConfig rc;
         rc.fixed = true;
-        rc.layoutMode = m_controller.layoutValue();
+        rc.layoutMode = m_controller.model().layoutValue();
         rc.items = chainRowItems(chain);
-        rc.splitName = m_controller.splitLabel();
-        rc.mixName = m_controller.mixLabel();
+        rc.splitName = m_controller.model().splitLabel();
+        rc.mixName = m_controller.model().mixLabel();
         rc.columnGap = 24;
         rc.reorderEnabled = true;
         rc.tileBuilder = [this](int, const ChainRowItem &it, const QList<ChainRowItem> &) {
@@ -491,16 +491,16 @@ void Qt40ChainStrip::refresh() {
 }
 
 void Qt40ChainStrip::rebuildHeader() {
-    const auto slot = m_controller.selectedItemSlot();
+    const auto slot = m_controller.model().selectedItemSlot();
     const catalog::ChainBlockItem *item =
-        (slot && *slot >= 0 && *slot < m_controller.chain().size()) ? &m_controller.chain()[*slot] : nullptr;
-    const int model = m_controller.selectedModel().value_or(0);
+        (slot && *slot >= 0 && *slot < m_controller.model().chain().size()) ? &m_controller.model().chain()[*slot] : nullptr;
+    const int model = m_controller.model().selectedModel().value_or(0);
     QString name = QStringLiteral("--");
     if (item) {
         if (model >= 0 && model < item->models.size()) name = item->models[model].name;
         else if (item->type == Qt40BlockType::amp && model >= 98) {
             const int pos = int(item->models.size()) + model - 98;
-            const auto &entries = m_controller.ampEntries();
+            const auto &entries = m_controller.model().ampEntries();
             if (pos >= 0 && pos < entries.size() && !entries[pos].name.trimmed().isEmpty()) name = entries[pos].name;
         }
     }
@@ -583,8 +583,8 @@ void Qt40ChainStrip::rebuildHeader() {
 }
 
 void Qt40ChainStrip::selectAmpBlock() {
-    if (!m_guard || !m_controller.currentBankPreset()) return;
-    const auto slot = findBlockIndex(m_controller, Qt40BlockType::amp);
+    if (!m_guard || !m_controller.model().currentBankPreset()) return;
+    const auto slot = findBlockIndex(m_controller.model(), Qt40BlockType::amp);
     if (!slot) return;
     m_controller.selectChainItem(*slot, true);
     // As after a tile tap: the marker and the header follow the selection at once.

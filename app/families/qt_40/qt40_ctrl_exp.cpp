@@ -146,7 +146,7 @@ void CtrlExpAttachDialog::restyle() {
 
 QCoro::Task<void> chooseCtrlExpAssignment(QPointer<control::Qt40Commands> controller, QPointer<QWidget> anchor,
                                           CtrlExpSlot slot) {
-    auto *preset = controller ? controller->currentBankPreset() : nullptr;
+    auto *preset = controller ? controller->model().currentBankPreset() : nullptr;
     if (!preset || !anchor) co_return;
     const int current = preset->extraBytes.byteAt(slot.item);
     auto *view = new CtrlExpAttachDialog(slot.kind, current);
@@ -196,7 +196,7 @@ Qt40CtrlExpPanel::Qt40CtrlExpPanel(control::Qt40Commands &controller, QWidget *p
         m_values << value;
         m_buttons << change;
     }
-    connect(&controller, &control::FamilyController::changed, this, &Qt40CtrlExpPanel::refresh);
+    connect(&controller.model(), &control::FamilyController::changed, this, &Qt40CtrlExpPanel::refresh);
     refresh();
 }
 
@@ -208,7 +208,7 @@ Qt40CtrlExpPanel::~Qt40CtrlExpPanel() {
 QString Qt40CtrlExpPanel::valueText(int row) const { return m_values.value(row) ? m_values[row]->text() : QString(); }
 
 void Qt40CtrlExpPanel::refresh() {
-    const auto *preset = m_controller ? m_controller->currentBankPreset() : nullptr;
+    const auto *preset = m_controller ? m_controller->model().currentBankPreset() : nullptr;
     for (int i = 0; i < m_values.size(); ++i) {
         const auto &slot = ctrlExpSlots()[i];
         m_values[i]->setText(preset ? ctrlExpValueText(slot, preset->extraBytes.byteAt(slot.item)) : QStringLiteral("--"));

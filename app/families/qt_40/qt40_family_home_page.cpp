@@ -159,8 +159,8 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, home::
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
 
-    connect(&controller, &control::FamilyController::changed, this, &Qt40FamilyHomePage::refresh);
-    connect(&controller, &control::Qt40Commands::presetListChanged, this, &Qt40FamilyHomePage::refresh);
+    connect(&controller.model(), &control::FamilyController::changed, this, &Qt40FamilyHomePage::refresh);
+    connect(&controller.model(), &control::Qt40StateModel::presetListChanged, this, &Qt40FamilyHomePage::refresh);
     refresh();
     home::installConnectionOverlay(this, home::HomeFamily::qt40);
 }

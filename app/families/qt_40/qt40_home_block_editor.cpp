@@ -438,7 +438,7 @@ Qt40IrSidePanel::Qt40IrSidePanel(control::Qt40Commands &controller, bool secondS
     setObjectName(secondSide ? QStringLiteral("irSidePanelSecond") : QStringLiteral("irSidePanelFirst"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    connect(&controller, &control::FamilyController::changed, this, [this] { refresh(); }, Qt::QueuedConnection);
+    connect(&controller.model(), &control::FamilyController::changed, this, [this] { refresh(); }, Qt::QueuedConnection);
     refresh();
 }
 
@@ -446,12 +446,12 @@ QList<Qt40IrTransferButton *> Qt40IrSidePanel::transferButtons() const { return 
 
 QString Qt40IrSidePanel::shapeKey() const {
     if (!m_guard) return QString();
-    const control::Qt40IrSide side = control::qt40IrSide(m_controller, !m_second);
-    const int length = irSideListLength(m_controller);
-    const IrSideOffer offer = irSideOffer(side.slot, length, m_controller.irSlotNameQt40(std::min(side.slot, length - 1)));
+    const control::Qt40IrSide side = control::qt40IrSide(m_controller.model(), !m_second);
+    const int length = irSideListLength(m_controller.model());
+    const IrSideOffer offer = irSideOffer(side.slot, length, m_controller.model().irSlotNameQt40(std::min(side.slot, length - 1)));
     return QStringList{QString::number(side.blockPresent), QString::number(side.stereo), QString::number(side.slot),
                        QString::number(length), QString::number(offer.lattice), QString::number(offer.picker),
-                       m_controller.irSlotNameQt40(offer.listIndex)}
+                       m_controller.model().irSlotNameQt40(offer.listIndex)}
         .join(QLatin1Char('/'));
 }
 
@@ -494,10 +494,10 @@ void Qt40IrSidePanel::rebuild() {
     std::fill(std::begin(m_valueLabels), std::end(m_valueLabels), nullptr);
     if (!m_guard) return;
     const bool first = !m_second;
-    const control::Qt40IrSide side = control::qt40IrSide(m_controller, first);
-    const int length = irSideListLength(m_controller);
-    m_offer = irSideOffer(side.slot, length, m_controller.irSlotNameQt40(std::min(side.slot, length - 1)));
-    m_name = m_offer.listIndex >= 0 ? m_controller.irSlotNameQt40(m_offer.listIndex) : QString();
+    const control::Qt40IrSide side = control::qt40IrSide(m_controller.model(), first);
+    const int length = irSideListLength(m_controller.model());
+    m_offer = irSideOffer(side.slot, length, m_controller.model().irSlotNameQt40(std::min(side.slot, length - 1)));
+    m_name = m_offer.listIndex >= 0 ? m_controller.model().irSlotNameQt40(m_offer.listIndex) : QString();
     QPointer<control::Qt40Commands> c(&m_controller);
 
     auto *col = column(m_body, wi(30));
@@ -544,7 +544,7 @@ void Qt40IrSidePanel::rebuild() {
     // Until the device has told the IR names there is nothing to list: the box says that they are coming.
     m_slotTile->setEmptyText(home::qt40Text(QStringLiteral("Loading...")));
     // Over a hundred slots: the whole list in columns, the first user IR marked where the factory ones end.
-    const bool userRows = !m_controller.userIrEntriesQt40().isEmpty() && names.size() > control::kQt40FirstUserIrSlot;
+    const bool userRows = !m_controller.model().userIrEntriesQt40().isEmpty() && names.size() > control::kQt40FirstUserIrSlot;
     m_slotTile->setColumnGrid(userRows ? std::optional<int>(control::kQt40FirstUserIrSlot) : std::nullopt);
     m_slotTile->setMinimumSize(wi(480), wi(90));
     sideRow->addWidget(m_slotTile, 1);
@@ -592,7 +592,7 @@ void Qt40IrSidePanel::rebuild() {
         auto *userCell = new QWidget(m_body);
         userCell->setObjectName(QStringLiteral("userIrCell"));
         auto *uc = column(userCell, wi(24));
-        control::TextHolder *holder = first ? &m_controller.cabNameText : &m_controller.irNameText;
+        const control::TextHolder *holder = first ? &m_controller.model().cabNameText() : &m_controller.model().irNameText();
         controls::TextInputBoxConfig nc;
         nc.bordered = false;
         nc.background = QColor(0x30, 0x30, 0x30);
@@ -600,23 +600,22 @@ void Qt40IrSidePanel::rebuild() {
         nc.textStyle = controls::TextStyle{controls::kFamilyAccent, double(std::max(8, sp(36))), 700};
         nc.contentInsets = QMargins(wi(16), wi(10), wi(16), wi(10));
         nc.initialText = holder->text();
-        QPointer<control::TextHolder> heldName(holder);
+        QPointer<const control::TextHolder> heldName(holder);
         // Enter and the focus leaving afterwards send the name once.
         auto lastSent = std::make_shared<QString>();
         auto shown = std::make_shared<QPointer<controls::TextInputBox>>();
         auto rename = [c, first, heldName, lastSent, shown](const QString &text) {
             if (!c || !heldName) return;
-            if (text == *lastSent || text == c->irSlotNameQt40(control::qt40IrSide(*c, first).slot)) return;
+            if (text == *lastSent || text == c->model().irSlotNameQt40(control::qt40IrSide(c->model(), first).slot)) return;
             *lastSent = text;
-            heldName->setText(text);
             // Once the device has answered, the field shows the name the slot has, also while it keeps the
             // focus: the old one after a refusal.
-            engine::launch([](QPointer<control::Qt40Commands> c, bool first, QPointer<control::TextHolder> held,
+            engine::launch([](QPointer<control::Qt40Commands> c, bool first, QString text, QPointer<const control::TextHolder> held,
                               std::shared_ptr<QPointer<controls::TextInputBox>> shown) -> QCoro::Task<void> {
-                auto renaming = c->onIRNameSubmitted(first);
+                auto renaming = c->onIRNameSubmitted(first, text);
                 co_await renaming;
                 if (held && *shown && (*shown)->text() != held->text()) (*shown)->setText(held->text());
-            }(c, first, heldName, shown));
+            }(c, first, text, heldName, shown));
         };
         nc.onSubmitted = rename;
         // Leaving the field renames as Enter does.
@@ -657,7 +656,7 @@ void Qt40IrSidePanel::rebuild() {
         }, buttons));
         bl->addWidget(new Qt40IrTransferButton(Qt40IrTransferButton::Kind::exportIr, [c, first] {
             // The microphone choice picks a factory cabinet's response; a user IR takes its own samples.
-            if (c) c->exportIRDataActual(first, control::qt40IrSide(*c, first).mic);
+            if (c) c->exportIRDataActual(first, control::qt40IrSide(c->model(), first).mic);
         }, buttons));
         // Delete empties the slot on the device; an empty slot has nothing to delete.
         auto *remove = new Qt40IrTransferButton(Qt40IrTransferButton::Kind::deleteIr, [c, first] {
@@ -736,7 +735,7 @@ void Qt40IrSidePanel::rebuild() {
 
 void Qt40IrSidePanel::showValues() {
     if (!m_guard || !m_sliders[0]) return;
-    const control::Qt40IrSide side = control::qt40IrSide(m_controller, !m_second);
+    const control::Qt40IrSide side = control::qt40IrSide(m_controller.model(), !m_second);
     const int values[4] = {side.level, side.lowCut, side.highCut, side.pan};
     using Text = QString (*)(double);
     static const Text texts[3] = {home::irLevelText, home::irLowCutText, home::irHighCutText};
@@ -803,10 +802,10 @@ void BlockEditorPanelQt40Home::paintEvent(QPaintEvent *) {
 
 QString BlockEditorPanelQt40::homeShapeKey() const {
     if (!m_guard) return QString();
-    const auto *item = control::selectedChainItem(m_controller);
+    const auto *item = control::selectedChainItem(m_controller.model());
     if (!item) return QString();
     // The cabinet panel follows the edited side; the side panel follows its own values.
-    if (item->type == Qt40BlockType::cab) return QStringLiteral("side%1").arg(control::cabBlockStoredValue(m_controller));
+    if (item->type == Qt40BlockType::cab) return QStringLiteral("side%1").arg(control::cabBlockStoredValue(m_controller.model()));
     return QString();
 }
 
@@ -819,7 +818,7 @@ bool BlockEditorPanelQt40::buildHomeContent(QWidget *host, Qt40BlockType kind, i
         m_content = PanelContent::irSide;
         // The side takes the height its controls need and the page scrolls as a whole: a box scrolling
         // inside the scrolling page would show a sliver of it.
-        auto *side = new Qt40IrSidePanel(m_controller, control::cabBlockStoredValue(m_controller) != 0, host);
+        auto *side = new Qt40IrSidePanel(m_controller, control::cabBlockStoredValue(m_controller.model()) != 0, host);
         // The side row, the lattice or the IR buttons, the sliders and PAN.
         side->setMinimumHeight(std::max(200, wi(kHomeIrSideHeight)));
         const QMargins margins = layout()->contentsMargins();
@@ -854,7 +853,7 @@ bool BlockEditorPanelQt40::buildHomeContent(QWidget *host, Qt40BlockType kind, i
 }
 
 void BlockEditorPanelQt40::buildKnobRows(QWidget *host, int slot, int model, const QList<catalog::ModelParam> &params) {
-    const auto *item = control::selectedChainItem(m_controller);
+    const auto *item = control::selectedChainItem(m_controller.model());
     const Qt40BlockType kind = item ? item->type : Qt40BlockType::none;
     const HomePanelLayout numbers = static_cast<BlockEditorPanelQt40Home *>(this)->m_layout;
     const double unit = unitPx();

@@ -36,12 +36,12 @@ Qt40HomePageValues::Qt40HomePageValues(control::Qt40Commands &controller) : QObj
 }
 
 int Qt40HomePageValues::cabSide() const {
-    const auto bytes = m_controller.cabBlockParamBytes();
+    const auto bytes = m_controller.model().cabBlockParamBytes();
     const bool mono = bytes && bytes->size() > 2 && quint8(bytes->at(2)) == 0;
     return mono ? 0 : m_cabSide;
 }
 
-void Qt40HomePageValues::notify() { m_controller.notifyUnlessDisposed(); }
+void Qt40HomePageValues::notify() { m_controller.refreshPresetState(); }
 
 void Qt40HomePageValues::setVisibleFraction(double v) {
     v = std::clamp(v, 0.0, 1.0);
@@ -67,7 +67,7 @@ bool Qt40HomePageValues::storeCabSide(int side) {
     side = side == 1 ? 1 : 0;
     if (side == m_cabSide) return false;
     m_cabSide = side;
-    m_controller.refreshPresetEditFlags();
+    m_controller.refreshPresetState();
     return true;
 }
 
@@ -198,7 +198,7 @@ ChainTile *Qt40HomeChainStrip::tileAt(int slot) const {
 
 QWidget *Qt40HomeChainStrip::buildTile(const catalog::ChainBlockItem &item, int slot) {
     if (!item.iconOn && !item.iconOff && item.type != Qt40BlockType::bp) return new QWidget;
-    auto *tile = new ChainTile(homeTileLook(m_controller, item, slot, true));
+    auto *tile = new ChainTile(homeTileLook(m_controller.model(), item, slot, true));
     tile->setToolTip(tile->look().label);
     connect(tile, &ChainTile::tapped, this, [this, slot] { tapTile(slot); });
     connect(tile, &ChainTile::rightClicked, this, [this, slot] { openTileMenu(slot); });
@@ -212,12 +212,12 @@ void Qt40HomeChainStrip::tapTile(int slot) {
 }
 
 void Qt40HomeChainStrip::openTileMenu(int slot) {
-    if (!m_guard || slot < 0 || slot >= m_controller.chain().size()) return;
-    const auto item = m_controller.chain()[slot];
+    if (!m_guard || slot < 0 || slot >= m_controller.model().chain().size()) return;
+    const auto item = m_controller.model().chain()[slot];
     if (item.type == Qt40BlockType::div || item.type == Qt40BlockType::mix) return;
     ChainTile *tile = tileAt(slot);
     QWidget *target = tile ? static_cast<QWidget *>(tile) : m_row;
-    engine::launch(control::showEffectOperationPopup(m_controller, slot, item, target, addBlockDialogPicker(m_controller)));
+    engine::launch(control::showEffectOperationPopup(m_controller, slot, item, target, addBlockDialogPicker(m_controller.model())));
 }
 
 void Qt40HomeChainStrip::openLayoutPicker() {
@@ -255,23 +255,23 @@ void Qt40HomeChainStrip::syncScrollMetrics() {
 
 void Qt40HomeChainStrip::refresh() {
     if (!m_guard) return;
-    const QString pictureName = chainLayoutPicture(m_controller.layoutValue());
+    const QString pictureName = chainLayoutPicture(m_controller.model().layoutValue());
     m_picture->setProperty("picture", pictureName);
     m_pictureLabel->setFixedSize(m_picture->size());
     const QPixmap pm = home::homePixmap(pictureName, m_picture->size());
     if (!pm.isNull()) m_pictureLabel->setPixmap(pm);
-    else m_pictureLabel->setText(QString::number(m_controller.layoutValue()));
+    else m_pictureLabel->setText(QString::number(m_controller.model().layoutValue()));
 
-    const auto &chain = m_controller.chain();
-    const QString key = chainStripKey(m_controller);
+    const auto &chain = m_controller.model().chain();
+    const QString key = chainStripKey(m_controller.model());
     if (key != m_rowKey) {
         m_rowKey = key;
         ++m_rowRebuilds;
         ChainBlockRowConfig rc;
-        rc.layoutMode = m_controller.layoutValue();
+        rc.layoutMode = m_controller.model().layoutValue();
         rc.items = chainRowItems(chain);
-        rc.splitName = m_controller.splitLabel();
-        rc.mixName = m_controller.mixLabel();
+        rc.splitName = m_controller.model().splitLabel();
+        rc.mixName = m_controller.model().mixLabel();
         rc.reorderEnabled = true;
         rc.rowGap = 10;
         rc.tileBuilder = [this](int, const ChainRowItem &it, const QList<ChainRowItem> &) {
@@ -293,7 +293,7 @@ void Qt40HomeChainStrip::refresh() {
         };
         m_row->setConfig(std::move(rc));
         for (int slot = 0; slot < chain.size(); ++slot)
-            if (ChainTile *tile = tileAt(slot)) tile->setLook(homeTileLook(m_controller, chain[slot], slot, true));
+            if (ChainTile *tile = tileAt(slot)) tile->setLook(homeTileLook(m_controller.model(), chain[slot], slot, true));
         if (m_row->scrollArea())
             connect(m_row->scrollArea()->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
                     &Qt40HomeChainStrip::syncScrollMetrics, Qt::UniqueConnection);
@@ -360,7 +360,7 @@ void Qt40Minimap::paintEvent(QPaintEvent *) {
     p.drawRoundedRect(rect(), 8, 8);
     if (!m_guard) return;
     // The chain at a third of the strip's scale: 8 columns by 2 rows, icons only.
-    const auto &chain = m_controller.chain();
+    const auto &chain = m_controller.model().chain();
     const double pad = 6;
     const double cellW = (width() - 2 * pad) / 8.0, cellH = (height() - 2 * pad) / 2.0;
     const double tile = std::min(cellW, cellH) * 0.8;
@@ -369,7 +369,7 @@ void Qt40Minimap::paintEvent(QPaintEvent *) {
         if (!item.iconOn && !item.iconOff && item.type != Qt40BlockType::bp) continue;
         // A place the routing hides is not drawn, unless it holds the divider or the mixer.
         if (item.spacer && item.type != Qt40BlockType::div && item.type != Qt40BlockType::mix) continue;
-        const ChainTile::Look look = homeTileLook(m_controller, item, slot, true);
+        const ChainTile::Look look = homeTileLook(m_controller.model(), item, slot, true);
         const QPointF c(pad + (slot % 8 + 0.5) * cellW, pad + (slot / 8 + 0.5) * cellH);
         const QRectF r(c.x() - tile / 2, c.y() - tile / 2, tile, tile);
         const QPixmap pm = look.icon.isEmpty() ? QPixmap() : home::homePixmap(look.icon, r.size().toSize());

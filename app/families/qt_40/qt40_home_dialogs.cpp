@@ -660,7 +660,7 @@ Qt40CabSidePopup::Qt40CabSidePopup(control::Qt40Commands &controller, QWidget *p
 
 void Qt40CabSidePopup::refresh() {
     if (!m_guard) return;
-    const auto bytes = m_controller.cabBlockParamBytes();
+    const auto bytes = m_controller.model().cabBlockParamBytes();
     // Without a cabinet block the selector reads stereo and its switch does nothing.
     const bool mono = bytes && bytes->size() > 2 && quint8(bytes->at(2)) == 0;
     const int side = homePageValuesOf(m_controller).cabSide();
@@ -687,7 +687,7 @@ void Qt40CabSidePopup::refresh() {
 void Qt40CabSidePopup::tapSide(int side) {
     if (!m_guard) return;
     if (side == 1) {
-        const auto bytes = m_controller.cabBlockParamBytes();
+        const auto bytes = m_controller.model().cabBlockParamBytes();
         if (bytes && bytes->size() > 2 && quint8(bytes->at(2)) == 0) return;
     }
     homePageValuesOf(m_controller).storeCabSide(side);
@@ -697,7 +697,7 @@ void Qt40CabSidePopup::tapSide(int side) {
 
 void Qt40CabSidePopup::toggleMode() {
     if (!m_guard) return;
-    const auto bytes = m_controller.cabBlockParamBytes();
+    const auto bytes = m_controller.model().cabBlockParamBytes();
     if (!bytes || bytes->size() <= 2) {
         refresh();
         return;

@@ -50,15 +50,15 @@ bool mayAddBlockOfType(const control::Qt40StateModel &controller, Qt40BlockType 
 }
 
 bool copyChainBlock(control::Qt40Commands &controller, const catalog::ChainBlockItem &item, int slot) {
-    const auto bytes = controller.currentBlockBytes(slot);
-    if (!bytes || !controller.hasDeviceState()) return false;
+    const auto bytes = controller.model().currentBlockBytes(slot);
+    if (!bytes || !controller.model().hasDeviceState()) return false;
     auto &clip = blockClipboardOf(controller);
     clip.item = item;
     clip.bytes = *bytes;
     clip.model = quint8(clip.bytes[control::Qt40BlockByte::model]);
     const QString what = catalog::qt40BlockDisplayName(item.type) + QLatin1Char(' ') + QString::number(item.instance.value_or(0) + 1);
     toast(controller, qt40Text(QStringLiteral("Copy {0} Success!")).replace(QStringLiteral("{0}"), what));
-    controller.refreshPresetEditFlags();
+    controller.refreshPresetState();
     return true;
 }
 
@@ -70,7 +70,7 @@ QCoro::Task<bool> pasteEffect(control::Qt40Commands &controller, int slot, catal
     const std::optional<bool> sent = co_await pasting;
     if (!sent || !alive) co_return false;
     blockClipboardOf(controller).clear();
-    controller.refreshPresetEditFlags();
+    controller.refreshPresetState();
     co_return *sent;
 }
 
@@ -102,7 +102,7 @@ void onPresetMasterSubmitted(control::Qt40Commands &controller, const QString &e
         if (!ok || !std::isfinite(dB)) {
             // No number: the device keeps its level and the field shows it again.
             toast(controller, qt40Text(QStringLiteral("This field cannot be empty.")));
-            controller.showPresetLevelDb();
+            controller.refreshPresetState();
             control::uiPort().dismissLoading();
             return;
         }
@@ -114,13 +114,12 @@ void onPresetMasterSubmitted(control::Qt40Commands &controller, const QString &e
 }
 
 void stepPresetLevel(control::Qt40Commands &controller, int delta, controls::SendThrottle &throttle) {
-    const auto held = controller.presetLevel();
+    const auto held = controller.model().presetLevel();
     if (!held) return;
     const int level = std::clamp(*held + delta, 0, 100);
     if (level == *held) return;
     controller.storePresetLevel(level);
-    controller.showPresetLevelDb();
-    controller.refreshPresetEditFlags();
+    controller.refreshPresetState();
     control::Qt40Commands *c = &controller;
     const QPointer<QObject> alive(&controller);
     controls::throttledRun(throttle, [c, alive, level] {
@@ -135,16 +134,16 @@ void sendTileTempo(control::Qt40Commands &controller, int bpm, controls::SendThr
         if (!alive) return;
         control::Qt40Commands::BpmOptions o;
         o.value = bpm;
-        o.makeGlobal = c->linkMode == 0;
-        o.clearGlobal = c->linkMode == 2;
+        o.makeGlobal = c->model().linkMode() == 0;
+        o.clearGlobal = c->model().linkMode() == 2;
         engine::launch(c->setPresetBpm(3, o));
     }, true);
 }
 
 std::optional<int> stepTileTempo(control::Qt40Commands &controller, const QString &shown, int delta,
                                  controls::SendThrottle &throttle) {
-    if (!controller.currentBankPreset()) return std::nullopt;
-    const int low = codec::minimumTempo(controller.firmwareAtLeast(QStringLiteral("1.1.1")));
+    if (!controller.model().currentBankPreset()) return std::nullopt;
+    const int low = codec::minimumTempo(controller.model().firmwareAtLeast(QStringLiteral("1.1.1")));
     bool ok = false;
     int value = shown.toInt(&ok);
     if (!ok) value = low;
@@ -171,7 +170,7 @@ void submitPresetNameField(control::Qt40Commands &controller, controls::TextInpu
         auto submitting = c->submitPresetName(text);
         co_await submitting;
         if (!c || !f) co_return;
-        const QString held = c->presetNameText.text();
+        const QString held = c->model().presetNameText().text();
         if (f->text() != held) f->setText(held);
     }(QPointer<control::Qt40Commands>(&controller), QPointer<controls::TextInputBox>(field), entry);
 }
@@ -182,7 +181,7 @@ void submitTempoField(control::Qt40Commands &controller, controls::TextInputBox 
         auto submitting = c->submitTempoFieldQt40(text);
         co_await submitting;
         if (!c || !f) co_return;
-        const QString held = c->tempoText.text();
+        const QString held = c->model().tempoText().text();
         if (!held.isEmpty() && f->text() != held) f->setText(held);
     }(QPointer<control::Qt40Commands>(&controller), QPointer<controls::TextInputBox>(field), entry);
 }

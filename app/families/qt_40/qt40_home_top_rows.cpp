@@ -47,7 +47,7 @@ void keepFiltered(QLineEdit *edit, QString (*filter)(const QString &)) {
 }
 
 // The controller owns the texts; a field being edited keeps what the player typed.
-void followText(control::TextHolder &holder, controls::TextInputBox *field) {
+void followText(const control::TextHolder &holder, controls::TextInputBox *field) {
     QObject::connect(&holder, &control::TextHolder::changed, field, [field](const QString &t) {
         if (field->editorHasFocus() || field->text() == t) return;
         field->setText(t);
@@ -249,7 +249,7 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Commands &controller, QWidget *par
     copy->setIconSize(copy->size());
     copy->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
     connect(copy, &QPushButton::clicked, this, [this, copy] {
-        if (m_guard) engine::launch(control::showSceneCopyPopup(m_controller, copy, isThirdSceneEnabled(m_controller)));
+        if (m_guard) engine::launch(control::showSceneCopyPopup(m_controller, copy, isThirdSceneEnabled(m_controller.model())));
     });
     m_copy = copy;
     sceneRow->addWidget(copy);
@@ -297,7 +297,7 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Commands &controller, QWidget *par
     stepOnWheel(m_level, this, [this](int d) {
         if (!m_guard) return;
         stepPresetLevel(m_controller, d, m_levelThrottle);
-        if (m_level->text() != m_controller.levelText.text()) m_level->setText(m_controller.levelText.text());
+        if (m_level->text() != m_controller.model().levelText().text()) m_level->setText(m_controller.model().levelText().text());
     });
     stepOnWheel(m_tempo, this, [this](int d) {
         if (!m_guard) return;
@@ -307,15 +307,15 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Commands &controller, QWidget *par
     sceneRow->addStretch(1);
     col->addLayout(sceneRow);
 
-    followText(controller.presetNameText, m_name);
-    followText(controller.tempoText, m_tempo);
-    followText(controller.levelText, m_level);
+    followText(controller.model().presetNameText(), m_name);
+    followText(controller.model().tempoText(), m_tempo);
+    followText(controller.model().levelText(), m_level);
     refresh();
 }
 
 void Qt40HomeTopRows::tapScene(int n) {
     if (!m_guard || n < 0 || n > 2) return;
-    if (n == 2 && !isThirdSceneEnabled(m_controller)) return;
+    if (n == 2 && !isThirdSceneEnabled(m_controller.model())) return;
     m_controller.selectScene(n);
     refresh();
 }
@@ -332,21 +332,21 @@ void Qt40HomeTopRows::submitTempo(const QString &entry) {
 void Qt40HomeTopRows::submitLevel(const QString &entry) {
     if (!m_guard) return;
     onPresetMasterSubmitted(m_controller, entry);
-    if (m_guard && m_level->text() != m_controller.levelText.text()) m_level->setText(m_controller.levelText.text());
+    if (m_guard && m_level->text() != m_controller.model().levelText().text()) m_level->setText(m_controller.model().levelText().text());
 }
 
 void Qt40HomeTopRows::refresh() {
     if (!m_guard) return;
-    const bool tempoShown = m_controller.firmwareAtLeast(QStringLiteral("1.0.5"));
-    const int scene = m_controller.hasDeviceState() ? int(m_controller.deviceState()->scene.value()) : 0;
-    const auto &modified = m_controller.presetModified();
+    const bool tempoShown = m_controller.model().firmwareAtLeast(QStringLiteral("1.0.5"));
+    const int scene = m_controller.model().hasDeviceState() ? int(m_controller.model().deviceState()->scene.value()) : 0;
+    const auto &modified = m_controller.model().presetModified();
     const bool sceneModified = scene == 0 ? modified.place0 : scene == 1 ? modified.place1 : modified.place2;
     m_star->setVisible(tempoShown);
     m_star->setLit(sceneModified);
-    m_number->setText(home::qt40PresetNumberText(m_controller.presetNumber14()));
+    m_number->setText(home::qt40PresetNumberText(m_controller.model().presetNumber14()));
     m_bpmLabel->setVisible(tempoShown);
     m_tempo->setVisible(tempoShown);
-    const bool third = isThirdSceneEnabled(m_controller);
+    const bool third = isThirdSceneEnabled(m_controller.model());
     for (int n = 0; n < 3; ++n) {
         const bool current = n == scene;
         m_scenes[n]->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:%3px;font-weight:bold;font-size:%4px;border:none;}")
@@ -363,8 +363,8 @@ void Qt40HomeTopRows::refresh() {
         m_scenes[2]->setGraphicsEffect(effect);
     }
     effect->setOpacity(third ? 1.0 : 0.2);
-    m_volume->setVisible(m_controller.firmwareAtLeast(QStringLiteral("1.1.1")));
-    if (!m_level->editorHasFocus() && m_level->text() != m_controller.levelText.text()) m_level->setText(m_controller.levelText.text());
+    m_volume->setVisible(m_controller.model().firmwareAtLeast(QStringLiteral("1.1.1")));
+    if (!m_level->editorHasFocus() && m_level->text() != m_controller.model().levelText().text()) m_level->setText(m_controller.model().levelText().text());
 }
 
 } // namespace zyvo::families::qt40

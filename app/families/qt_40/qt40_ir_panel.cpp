@@ -56,15 +56,15 @@ QString qt40CabinetPicture(int slot) {
 home::IrSideState qt40IrSideState(control::Qt40Commands &c, bool leftSide) {
     home::IrSideState s;
     s.caption = leftSide ? QStringLiteral("L-IR:") : QStringLiteral("R-IR:");
-    const control::Qt40IrSide side = control::qt40IrSide(c, leftSide);
+    const control::Qt40IrSide side = control::qt40IrSide(c.model(), leftSide);
     int slot = side.slot;
     // A slot beyond the list stands at the list's last place.
-    const int users = int(c.userIrEntriesQt40().size());
-    const int factory = int(c.cabModelEntriesQt40().size());
+    const int users = int(c.model().userIrEntriesQt40().size());
+    const int factory = int(c.model().cabModelEntriesQt40().size());
     const int last = users > 0 ? kFactorySlots + users - 1 : factory - 1;
     if (last >= 0) slot = std::min(slot, last);
     s.slot = slot;
-    s.name = c.irSlotNameQt40(slot);
+    s.name = c.model().irSlotNameQt40(slot);
     s.userSlot = side.blockPresent && side.userSlot;
     s.greyed = !side.blockPresent || (!leftSide && !side.stereo);
     const bool named = !s.name.isEmpty() && !control::isEmptyIrSlotName(s.name);
@@ -91,10 +91,10 @@ home::IrPanelActions qt40IrPanelActions(control::Qt40Commands &controller, bool 
         QStringList names;
         if (!c) return names;
         // Row n is slot n: the factory cabinets fill rows 0..59, the user IRs follow.
-        const int users = int(c->userIrEntriesQt40().size());
-        const int rows = users > 0 ? kFactorySlots + users : int(c->cabModelEntriesQt40().size());
+        const int users = int(c->model().userIrEntriesQt40().size());
+        const int rows = users > 0 ? kFactorySlots + users : int(c->model().cabModelEntriesQt40().size());
         for (int slot = 0; slot < rows; ++slot) {
-            const QString name = c->irSlotNameQt40(slot);
+            const QString name = c->model().irSlotNameQt40(slot);
             names << QStringLiteral("%1  %2").arg(slot + 1, 3, 10, QLatin1Char('0')).arg(name.isEmpty() ? kEmptyName : name);
         }
         return names;
@@ -106,20 +106,21 @@ home::IrPanelActions qt40IrPanelActions(control::Qt40Commands &controller, bool 
     // The list is a dialog over the page, headed by the name of the IR the side plays now.
     a.showSlotDialog = [c, names = a.slotNames, loading = a.slotNamesLoadingText](int current) -> controls::DialogFuturePtr {
         if (!c) return {};
-        const QString name = c->irSlotNameQt40(current);
+        const QString name = c->model().irSlotNameQt40(current);
         return controls::showIrSlotDialog(current, name.isEmpty() ? kEmptyName : name, names(), loading);
     };
     a.showResponseList = [c, leftSide] { return c ? showQt40IrSelectList(*c, leftSide) : controls::DialogFuturePtr{}; };
-    a.nameHolder = leftSide ? &controller.cabNameText : &controller.irNameText;
-    a.rename = [c, leftSide] {
-        if (c) c->onIRNameSubmitted(leftSide);
+    // The name shown is the device's; a typed name goes to the rename and shows once the device took it.
+    a.shownName = leftSide ? &controller.model().cabNameText() : &controller.model().irNameText();
+    a.renameTo = [c, leftSide](const QString &text) {
+        if (c) c->onIRNameSubmitted(leftSide, text);
     };
     a.importIr = [c, leftSide] {
         if (c) c->loadIR(leftSide);
     };
     a.exportIr = [c, leftSide] {
         if (!c) return;
-        c->exportIRDataActual(leftSide, control::qt40IrSide(*c, leftSide).mic);
+        c->exportIRDataActual(leftSide, control::qt40IrSide(c->model(), leftSide).mic);
     };
     a.resetIr = [c, leftSide] {
         if (c) c->delectIR(leftSide);

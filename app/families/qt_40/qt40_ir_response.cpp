@@ -44,20 +44,20 @@ controls::FrequencyResponseConfig qt40IrPlotInput(control::Qt40Commands &control
     controls::FrequencyResponseConfig c;
     c.axisConfig = qt40IrPlotAxes();
     c.side = QStringLiteral("left");
-    const control::Qt40IrSide side = control::qt40IrSide(controller, !rightSide);
+    const control::Qt40IrSide side = control::qt40IrSide(controller.model(), !rightSide);
     c.level = side.level;
     c.lowCutIndex = side.lowCut;
     c.highCutIndex = side.highCut;
     const std::optional<int> slot = qt40IrPlotSlot(controller, rightSide);
     if (!slot) return c;
-    if (const auto *entry = controller.irSlotListEntry(*slot); entry && *entry)
+    if (const auto *entry = controller.model().irSlotListEntry(*slot); entry && *entry)
         for (double v : (*entry)->samples) c.irSamples << v;
     return c;
 }
 
 std::optional<int> qt40IrPlotSlot(control::Qt40Commands &controller, bool rightSide) {
-    const control::Qt40IrSide side = control::qt40IrSide(controller, !rightSide);
-    const int count = controller.irSlotCountQt40();
+    const control::Qt40IrSide side = control::qt40IrSide(controller.model(), !rightSide);
+    const int count = controller.model().irSlotCountQt40();
     if (!side.blockPresent || count <= 0) return std::nullopt;
     return std::clamp(side.slot, 0, count - 1);
 }
@@ -194,7 +194,7 @@ Qt40IrSelectList::Qt40IrSelectList(control::Qt40Commands &controller, Qt40IrList
         v->setSpacing(2);
         for (int n = 0; n < count; ++n) {
             const int slot = column == 0 ? n : n + kFactoryIrs;
-            const QString name = slotName(controller, slot);
+            const QString name = slotName(controller.model(), slot);
             auto *b = new QPushButton(column == 0 ? qt40FactoryIrRow(n, name.isEmpty() ? QStringLiteral("--------") : name)
                                                   : qt40UserIrRow(n, name.isEmpty() ? QStringLiteral("--------") : name),
                                       body);
@@ -217,9 +217,9 @@ Qt40IrSelectList::Qt40IrSelectList(control::Qt40Commands &controller, Qt40IrList
         scroll->setWidget(body);
         columns->addWidget(scroll, 1);
     };
-    const int factory = std::min<int>(kFactoryIrs, int(controller.cabModelEntriesQt40().size()));
+    const int factory = std::min<int>(kFactoryIrs, int(controller.model().cabModelEntriesQt40().size()));
     makeColumn(0, factory > 0 ? factory : kFactoryIrs);
-    makeColumn(1, int(controller.userIrEntriesQt40().size()));
+    makeColumn(1, int(controller.model().userIrEntriesQt40().size()));
     listColumn->addLayout(columns, 1);
     outer->addLayout(listColumn, 4);
     restyle();
@@ -241,7 +241,7 @@ Qt40IrSelectList::Qt40IrSelectList(control::Qt40Commands &controller, Qt40IrList
 QString Qt40IrSelectList::headerText() const { return m_header->text(); }
 
 void Qt40IrSelectList::restyle() {
-    if (m_controller) m_header->setText(qt40IrListHeader(*m_controller, m_mode, m_selected));
+    if (m_controller) m_header->setText(qt40IrListHeader(m_controller->model(), m_mode, m_selected));
     const int size = std::max(12, controls::sp(30));
     for (auto *list : {&m_factoryRows, &m_userRows}) {
         for (auto *b : *list) {
@@ -266,7 +266,7 @@ void Qt40IrSelectList::tapRow(int column, int row) {
 }
 
 controls::DialogFuturePtr showQt40IrSelectList(control::Qt40Commands &controller, bool leftSide) {
-    const control::Qt40IrSide side = control::qt40IrSide(controller, leftSide);
+    const control::Qt40IrSide side = control::qt40IrSide(controller.model(), leftSide);
     auto *view = new Qt40IrSelectList(controller, leftSide ? Qt40IrListMode::leftIr : Qt40IrListMode::rightIr,
                                       side.blockPresent ? side.slot : -1);
     controls::DialogOptions options;

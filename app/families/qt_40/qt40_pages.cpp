@@ -73,7 +73,7 @@ void registerQt40Pages() {
     // The cloud tab's root is the library's home page; opening it tells the library which device it serves.
     setQt40PageBuilder(QStringLiteral("mini_d"), [](const Qt40PageContext &c) -> QWidget * {
         control::Qt40Commands *controller = c.registry ? control::findQt40Commands(*c.registry) : nullptr;
-        cloud::cloudLibraryEntry().setUpCloudController(controller);
+        cloud::cloudLibraryEntry().setUpCloudController(controller ? &controller->familyPart() : nullptr);
         registerQt40CloudProvider();
         cloud::CloudHomeHooks hooks;
         QPointer<control::Qt40Commands> guard(controller);
@@ -154,7 +154,7 @@ void registerQt40Pages() {
     // Save as: the slot picker of the family's presets; its answer is the slot the current preset goes to.
     setQt40PageBuilder(QStringLiteral("saveAsPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
-        return presets::newRoutedImportSlotPage(presets::qt40ToastSlotPickerConfig(c.controller));
+        return presets::newRoutedImportSlotPage(presets::qt40ToastSlotPickerConfig(&c.controller->model()));
     });
     setQt40PageBuilder(QStringLiteral("importPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;

@@ -106,29 +106,9 @@ QWidget *verticalSliderCell(QWidget *parent, control::Qt40BlockParams &params, Q
         port.maximum = [] { return 100; };
         port.write = [binding](int position) { binding->write(100 - std::clamp(position, 0, 100)); };
         controls::attachParam(*fader, std::move(port));
-        controls::VerticalFaderConfig bound = fader->config();
-        bound.onTouchStart = [controller, slot](double, double) {
-            if (controller) controller->selectBlockSlot(slot);
-        };
-        fader->setConfig(std::move(bound));
     } else {
+        // The writes select the block themselves (Qt40Commands::setBlockParam).
         controls::attachParam(*fader, controls::paramPortOf(*binding));
-        // The end of a drag writes the last position and then tells the device which block was edited.
-        controls::VerticalFaderConfig bound = fader->config();
-        auto endWrite = bound.onChangeEnd;
-        // The fader sends its closing value right after this call, so the selection goes out once it has.
-        bound.onChangeEnd = [endWrite, controller, slot](double v, double pos) {
-            // The write makes the fader take its configuration again, which replaces this very function:
-            // nothing of it is read after the write.
-            const QPointer<control::Qt40Commands> target = controller;
-            const int place = slot;
-            const auto write = endWrite;
-            engine::timers().singleShot(0, target.data(), [target, place] {
-                if (target) target->selectBlockSlot(place);
-            });
-            if (write) write(v, pos);
-        };
-        fader->setConfig(std::move(bound));
     }
     col->addWidget(fader, 1);
     auto *nameLabel = textLabel(name, cell, 36);

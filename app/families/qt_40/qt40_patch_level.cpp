@@ -63,15 +63,15 @@ Qt40PatchLevelPanel::Qt40PatchLevelPanel(control::Qt40Commands *controller, QWid
     });
     // The throttle drops the edits between two sends; the value the drag ends on is applied in any case.
     connect(m_slider, &QSlider::sliderReleased, this, [this] {
-        auto *p = m_controller ? m_controller->currentBankPreset() : nullptr;
+        auto *p = m_controller ? m_controller->model().currentBankPreset() : nullptr;
         if (p && int(p->level.value()) != m_slider->value()) applyLevel(m_slider->value());
     });
-    if (m_controller) connect(m_controller, &control::FamilyController::changed, this, &Qt40PatchLevelPanel::refresh);
+    if (m_controller) connect(&m_controller->model(), &control::FamilyController::changed, this, &Qt40PatchLevelPanel::refresh);
     refresh();
 }
 
 void Qt40PatchLevelPanel::setPatchLevel(std::optional<int> value, std::optional<double> tm) {
-    auto *p = m_controller ? m_controller->currentBankPreset() : nullptr;
+    auto *p = m_controller ? m_controller->model().currentBankPreset() : nullptr;
     if (!p) return;
     const auto level = patchLevelTarget(int(p->level.value()), value, tm);
     if (!level) return;
@@ -83,17 +83,17 @@ void Qt40PatchLevelPanel::setPatchLevel(std::optional<int> value, std::optional<
 }
 
 void Qt40PatchLevelPanel::applyLevel(int level) {
-    auto *p = m_controller ? m_controller->currentBankPreset() : nullptr;
+    auto *p = m_controller ? m_controller->model().currentBankPreset() : nullptr;
     if (!p) return;
     control::setPresetLevel(*m_controller, level);
-    m_controller->refreshPresetEditFlags();
+    m_controller->refreshPresetState();
     refresh();
 }
 
 QString Qt40PatchLevelPanel::levelText() const { return m_value->text(); }
 
 void Qt40PatchLevelPanel::refresh() {
-    const auto *p = m_controller ? m_controller->currentBankPreset() : nullptr;
+    const auto *p = m_controller ? m_controller->model().currentBankPreset() : nullptr;
     const int level = p ? int(p->level.value()) : 0;
     m_value->setText(control::presetLevelText(level));
     if (m_slider->isSliderDown()) return;

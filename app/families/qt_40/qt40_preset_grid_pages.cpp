@@ -28,7 +28,7 @@ using controls::wi;
 
 namespace {
 
-constexpr int kExportCells = control::Qt40Commands::kPresetTotal;
+constexpr int kExportCells = control::Qt40StateModel::kPresetTotal;
 constexpr int kCloseDelayMs = 250;
 constexpr int kIrCheckDelayMs = 300;
 
@@ -45,7 +45,7 @@ QString selectAllText() {
 
 std::function<std::optional<QString>(int)> namesOf(control::Qt40Commands *controller) {
     QPointer<control::Qt40Commands> c(controller);
-    return [c](int index) -> std::optional<QString> { return c ? qt40SlotPresetName(*c, index) : std::nullopt; };
+    return [c](int index) -> std::optional<QString> { return c ? qt40SlotPresetName(c->model(), index) : std::nullopt; };
 }
 
 // The box under the family's page bar, whose back arrow does what CANCEL does (as do Escape and the
@@ -146,11 +146,11 @@ Qt40ExportGridPage::Qt40ExportGridPage(control::Qt40Commands *controller, std::s
         if (self) self->pressCancel();
     };
     if (m_controller) {
-        connect(m_controller, &control::FamilyController::changed, this, &Qt40ExportGridPage::refresh);
-        connect(m_controller, &control::Qt40Commands::presetListChanged, this, &Qt40ExportGridPage::refresh);
+        connect(&m_controller->model(), &control::FamilyController::changed, this, &Qt40ExportGridPage::refresh);
+        connect(&m_controller->model(), &control::Qt40StateModel::presetListChanged, this, &Qt40ExportGridPage::refresh);
         // The page opens with the device's current preset chosen and, past the first banks, its bank as the
         // fourth row in view.
-        const std::optional<int> current = m_controller->presetNumber14();
+        const std::optional<int> current = m_controller->model().presetNumber14();
         if (current && *current >= 0 && *current < presetCount()) {
             tapCell(*current);
             if (*current > 15) {
@@ -165,13 +165,13 @@ Qt40ExportGridPage::Qt40ExportGridPage(control::Qt40Commands *controller, std::s
 }
 
 int Qt40ExportGridPage::presetCount() const {
-    return m_controller ? std::min(kExportCells, int(m_controller->presetList().size())) : 0;
+    return m_controller ? std::min(kExportCells, int(m_controller->model().presetList().size())) : 0;
 }
 
 bool Qt40ExportGridPage::oneAtATime() const {
     if (m_hooks.singleSelection) return true;
     if (m_hooks.isBleMidiLink) return m_hooks.isBleMidiLink();
-    return m_controller && m_controller->isBleMidiLink && m_controller->isBleMidiLink();
+    return m_controller && m_controller->model().isBleMidiLink() && m_controller->model().isBleMidiLink();
 }
 
 void Qt40ExportGridPage::tapCell(int index) {
@@ -230,7 +230,7 @@ Qt40ImportGridPage::Qt40ImportGridPage(control::Qt40Commands *controller, preset
     framedInPage(this, m_frame, [this] { pressCancel(); });
     // Opens on the slot the opener suggests, else on the device's current preset.
     std::optional<int> start = m_config.selectedSlot;
-    if (!start && controller) start = controller->presetNumber14();
+    if (!start && controller) start = controller->model().presetNumber14();
     grid->setSelected(start);
     if (grid->selected()) {
         const int at = *grid->selected();
@@ -330,7 +330,7 @@ QCoro::Task<std::optional<int>> chooseQt40ImportSlot(QPointer<control::Qt40Comma
     bool ok = false;
     const int slot = answer.toInt(&ok);
     if (!answer.isValid() || answer.typeId() == QMetaType::Bool || !ok || slot < 0 ||
-        slot >= control::Qt40Commands::kPresetTotal)
+        slot >= control::Qt40StateModel::kPresetTotal)
         co_return std::nullopt;
     co_return slot;
 }

@@ -37,12 +37,12 @@ QCoro::Task<std::optional<frame::ReadinessRecord>> qt40StartCheck(std::weak_ptr<
     hooks.deviceKnown = [registry] {
         auto r = registry.lock();
         auto *c = r ? control::findCreatedQt40Commands(*r) : nullptr;
-        return c && c->link() != nullptr;
+        return c && c->model().link() != nullptr;
     };
     hooks.isBleMidi = [registry] {
         auto r = registry.lock();
         auto *c = r ? control::findCreatedQt40Commands(*r) : nullptr;
-        return c && c->isBleMidiLink && c->isBleMidiLink();
+        return c && c->model().isBleMidiLink() && c->model().isBleMidiLink();
     };
     auto running = runQt40StartUp(std::move(hooks));
     frame::ReadinessRecord record;
@@ -61,7 +61,7 @@ void wireQt40CcViews(control::Qt40Commands &controller, bool dialogMode) {
     QPointer<control::Qt40Commands> guarded(&controller);
     views.setTunerField = [guarded](int field, int value) {
         if (!guarded) return;
-        tools::TunerReading r = tools::tunerReading(*guarded);
+        tools::TunerReading r = tools::tunerReading(guarded->model());
         switch (field) {
         case 0: r.state = value; break;
         case 1: r.note = value; break;
@@ -114,7 +114,7 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     // The device's tuner reports open and close the tuner dialog while the family is open.
     std::shared_ptr<tools::TunerReportListener> tunerReports;
     if (auto *c = control::findQt40Commands(*registry)) {
-        tunerReports = tools::attachTunerReports(frame::FamilySlot::First, *c);
+        tunerReports = tools::attachTunerReports(frame::FamilySlot::First, c->familyPart());
         // Its looper and tempo reports: the looper dialog and the preset's tempo follow the device (the
         // listener lives as long as the controller).
         new tools::Qt40ToolReports(*c, tools::LooperReportView{desktop, {}, {}});

@@ -158,7 +158,7 @@ Qt40SettingsDialog::Qt40SettingsDialog(control::Qt40Commands *controller, QWidge
     m_pages = new QStackedWidget(this);
     body->addWidget(m_pages, 1);
     v->addLayout(body, 1);
-    if (controller) connect(controller, &control::FamilyController::changed, this, &Qt40SettingsDialog::refresh);
+    if (controller) connect(&controller->model(), &control::FamilyController::changed, this, &Qt40SettingsDialog::refresh);
     build();
 }
 
@@ -189,7 +189,7 @@ QStringList Qt40SettingsDialog::entryPages() const {
 QWidget *Qt40SettingsDialog::currentPage() const { return m_pages->currentWidget(); }
 
 void Qt40SettingsDialog::build() {
-    const bool fw = m_controller && m_controller->firmwareAtLeast(QStringLiteral("1.1.1"));
+    const bool fw = m_controller && m_controller->model().firmwareAtLeast(QStringLiteral("1.1.1"));
     m_entries = qt40SettingsDialogEntries(fw);
     m_shownCount = int(m_entries.size());
     auto *layout = static_cast<QVBoxLayout *>(m_strip->layout());
@@ -224,7 +224,7 @@ void Qt40SettingsDialog::select(int i) {
 }
 
 void Qt40SettingsDialog::refresh() {
-    const bool fw = m_controller && m_controller->firmwareAtLeast(QStringLiteral("1.1.1"));
+    const bool fw = m_controller && m_controller->model().firmwareAtLeast(QStringLiteral("1.1.1"));
     if (int(qt40SettingsDialogEntries(fw).size()) == m_shownCount) return;
     m_current = 0;
     build();

@@ -63,7 +63,7 @@ std::vector<Qt40SettingsMenuEntry> qt40SettingsMenuEntries(bool firmware111) {
 
 bool qt40SettingsSwitchOn(const control::Qt40StateModel *controller) {
     if (!controller || !controller->settings()) return false;
-    const auto at = control::Qt40Commands::globalSettingOffset(G::settingsByte80, kSwitchItem);
+    const auto at = control::Qt40StateModel::globalSettingOffset(G::settingsByte80, kSwitchItem);
     if (!at) return false;
     const auto *block = controller->settings()->fieldAs<codec::ByteBlockField>(at->first);
     return block && block->data().size() > at->second && block->byteAt(at->second) == 1;
@@ -169,7 +169,7 @@ Qt40SettingsMenu::Qt40SettingsMenu(control::Qt40Commands *controller, QWidget *p
     m_body->setStyleSheet(QStringLiteral("#qt40SettingsBody { background: black; }"));
     scroll->setWidget(m_body);
     new QVBoxLayout(m_body);
-    if (m_controller) connect(m_controller, &control::Qt40Commands::changed, this, &Qt40SettingsMenu::rebuild);
+    if (m_controller) connect(&m_controller->model(), &control::Qt40StateModel::changed, this, &Qt40SettingsMenu::rebuild);
     rebuild();
 }
 
@@ -180,8 +180,8 @@ Qt40SettingsMenuRow *Qt40SettingsMenu::row(const QString &labelKey) const {
 }
 
 void Qt40SettingsMenu::rebuild() {
-    const bool fw = m_controller && m_controller->firmwareAtLeast(QStringLiteral("1.1.1"));
-    const bool on = qt40SettingsSwitchOn(m_controller);
+    const bool fw = m_controller && m_controller->model().firmwareAtLeast(QStringLiteral("1.1.1"));
+    const bool on = qt40SettingsSwitchOn(control::modelOf(m_controller));
     // Only the firmware gate and the switch change what the menu shows.
     const int key = (fw ? 2 : 0) | (on ? 1 : 0);
     if (key == m_shownKey) return;

@@ -186,7 +186,7 @@ std::optional<std::pair<int, int>> presetSceneFromResult(const QVariant &result)
     bool a = false, b = false;
     const int slot = map.value(QStringLiteral("preset")).toInt(&a);
     const int scene = map.value(QStringLiteral("sence")).toInt(&b);
-    if (!a || !b || slot < 0 || slot >= control::Qt40Commands::kPresetTotal || scene < 0 || scene > 2) return std::nullopt;
+    if (!a || !b || slot < 0 || slot >= control::Qt40StateModel::kPresetTotal || scene < 0 || scene > 2) return std::nullopt;
     return std::pair{slot, scene};
 }
 
@@ -381,7 +381,7 @@ controls::DialogFuturePtr showQt40SlotPicker(Qt40SlotPickerConfig config) {
 namespace {
 std::function<std::optional<QString>(int)> namesOf(control::Qt40Commands &controller) {
     QPointer<control::Qt40Commands> c(&controller);
-    return [c](int index) -> std::optional<QString> { return c ? qt40SlotPresetName(*c, index) : std::nullopt; };
+    return [c](int index) -> std::optional<QString> { return c ? qt40SlotPresetName(c->model(), index) : std::nullopt; };
 }
 
 Qt40SlotPickerConfig memberConfig(control::Qt40Commands &controller, Qt40SlotPickerMember member, QString tag, QString title,
@@ -416,8 +416,8 @@ Qt40SlotPickerConfig qt40PresetScenePickerConfig(control::Qt40Commands &controll
     // The scene being copied is not a target of itself, and a scene the device has switched off is none.
     c.sceneAllowed = [ctl, sceneCount](int slot, int scene) {
         if (scene >= sceneCount) return false;
-        if (!ctl || !ctl->deviceState()) return true;
-        return !(ctl->presetNumber14() == slot && int(ctl->deviceState()->scene.value()) == scene);
+        if (!ctl || !ctl->model().deviceState()) return true;
+        return !(ctl->model().presetNumber14() == slot && int(ctl->model().deviceState()->scene.value()) == scene);
     };
     return c;
 }
@@ -445,7 +445,7 @@ controls::OverwriteDialogSettings qt40SaveOverwriteSettings(const control::Qt40S
 
 namespace {
 QCoro::Task<bool> askOverwrite(control::Qt40Commands &controller, int slot) {
-    auto future = controls::showOverwriteDialog(qt40SaveOverwriteSettings(controller, slot));
+    auto future = controls::showOverwriteDialog(qt40SaveOverwriteSettings(controller.model(), slot));
     auto waiting = controls::waitDialog(future);
     const QVariant answer = co_await waiting;
     co_return answer.isValid() && answer.toBool();
@@ -456,16 +456,16 @@ QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPoin
                                     int slot, Qt40SaveHooks hooks) {
     if (!dialog || dialog->busy()) co_return;
     dialog->setBusy(true);
-    if (!controller || !controller->currentGroup()) {
+    if (!controller || !controller->model().currentGroup()) {
         dialog->setBusy(false);
         co_return;
     }
     std::function<void(const QString &)> toast = hooks.toast;
     if (!toast) toast = [](const QString &t) { control::uiPort().showToast(t); };
     // What is saved is the preset as it stood when the user confirmed, whatever the device picks meanwhile.
-    const control::Qt40PresetGroupPtr edited = control::copyPresetGroup(*controller->currentGroup());
+    const control::Qt40PresetGroupPtr edited = control::copyPresetGroup(*controller->model().currentGroup());
     // A slot that holds a preset is only written over once the user said so.
-    if (controller->presetAtNumber14(slot)) {
+    if (controller->model().presetAtNumber14(slot)) {
         auto asking = hooks.confirmOverwrite ? hooks.confirmOverwrite(*controller, slot) : askOverwrite(*controller, slot);
         const bool yes = co_await asking;
         if (!yes || !controller || !dialog) {
@@ -473,7 +473,7 @@ QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPoin
             co_return;
         }
     }
-    const control::Qt40GroupIrSlots irSlots = control::qt40GroupIrSlots(*controller, *edited);
+    const control::Qt40GroupIrSlots irSlots = control::qt40GroupIrSlots(controller->model(), *edited);
     auto saving = control::saveQt40PresetToSlot(*controller, edited.get(), slot);
     const bool ok = co_await saving;
     if (!dialog) co_return;
@@ -489,8 +489,8 @@ QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPoin
         engine::timers().singleShot(300, dialog, [dialog, controller, slot, irSlots, open] {
             if (dialog) dialog->setBusy(false);
             if (!controller || !open) return;
-            const int left = irSlots.left >= 0 && control::qt40SlotCarriesOwnIr(*controller, irSlots.left) ? irSlots.left : -1;
-            const int right = irSlots.right >= 0 && control::qt40SlotCarriesOwnIr(*controller, irSlots.right) ? irSlots.right : -1;
+            const int left = irSlots.left >= 0 && control::qt40SlotCarriesOwnIr(controller->model(), irSlots.left) ? irSlots.left : -1;
+            const int right = irSlots.right >= 0 && control::qt40SlotCarriesOwnIr(controller->model(), irSlots.right) ? irSlots.right : -1;
             if (left >= 0 || right >= 0) open(slot, left, right);
         });
     }
@@ -502,7 +502,7 @@ QCoro::Task<void> runQt40SaveAction(QPointer<Qt40SlotPickerDialog> dialog, QPoin
 QCoro::Task<void> saveAsThroughSlotDialog(control::Qt40Commands &controller, Qt40SaveHooks hooks) {
     auto config = qt40SaveSlotDialogConfig(controller);
     QPointer<control::Qt40Commands> ctl(&controller);
-    config.selected = controller.presetNumber14();
+    config.selected = controller.model().presetNumber14();
     config.save = [ctl, hooks](Qt40SlotPickerDialog &dialog, int slot) {
         runQt40SaveAction(QPointer<Qt40SlotPickerDialog>(&dialog), ctl, slot, hooks);
     };
@@ -513,8 +513,8 @@ QCoro::Task<void> saveAsThroughSlotDialog(control::Qt40Commands &controller, Qt4
 
 QCoro::Task<void> saveCurrentWithWarning(control::Qt40Commands &controller, Qt40SaveHooks hooks) {
     QPointer<control::Qt40Commands> ctl(&controller);
-    const auto n = controller.presetNumber14();
-    if (!n || !controller.presetAtNumber14(*n) || !controller.currentGroup()) {
+    const auto n = controller.model().presetNumber14();
+    if (!n || !controller.model().presetAtNumber14(*n) || !controller.model().currentGroup()) {
         const QString text = home::qt40Text(QStringLiteral("Please select a preset to overwrite."));
         if (hooks.toast) hooks.toast(text);
         else controls::showToast(text);
@@ -522,15 +522,15 @@ QCoro::Task<void> saveCurrentWithWarning(control::Qt40Commands &controller, Qt40
     }
     const int slot = *n;
     // Knob edits change the edit buffer without refreshing the flags: compare afresh.
-    controller.refreshPresetModifiedStateQt40();
-    const auto &m = controller.presetModified();
+    controller.refreshPresetState();
+    const auto &m = controller.model().presetModified();
     if (m.place0 || m.place1 || m.place2) {
         auto future = controls::showSaveWarningDialog();
         auto waiting = controls::waitDialog(future);
         const QVariant answer = co_await waiting;
         if (!answer.isValid() || !answer.toBool() || !ctl) co_return;
         // A preset picked on the device while the question was open is not the one the answer was about.
-        if (ctl->presetNumber14() != slot) co_return;
+        if (ctl->model().presetNumber14() != slot) co_return;
     }
     auto saving = home::saveQt40PresetWithToast(*ctl, slot);
     co_await saving;

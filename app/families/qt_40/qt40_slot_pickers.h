@@ -95,7 +95,7 @@ struct Qt40SlotPickerConfig {
     QString title;
     QString iconPath;
     std::optional<QString> confirmLabel; // the opener's label in place of the member's own
-    int count = control::Qt40Commands::kPresetTotal;
+    int count = control::Qt40StateModel::kPresetTotal;
     std::function<std::optional<QString>(int)> nameOf;
     std::optional<int> selected;
     // Preset-and-scene picker: whether a scene of a slot can be chosen (none: every one).

@@ -112,8 +112,7 @@ void setLoadState(const CaptureSlotUi &ui, int state) {
 // one of its 30) gets its place when it is written.
 void storeQt40Slot(control::Qt40Commands &c, int slot, std::shared_ptr<codec::BlackboxInfoT> record) {
     if (slot < 0 || slot >= kQt40CaptureSlots) return;
-    while (c.blackBoxList0.size() <= slot) c.blackBoxList0.append(nullptr);
-    c.blackBoxList0[slot] = record;
+    c.storeUserAmpHeader(slot, record);
     if (record) c.renameUserAmpSlot(slot, *record);
 }
 
@@ -182,7 +181,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Commands &controller, Capture
     setLoadState(ui, 0);
     if (ui.sendProgress) ui.sendProgress(0, 0);
     ui.showLoading();
-    links::ProtocolLink *link = controller.link();
+    links::ProtocolLink *link = controller.model().link();
     if (!link) {
         ui.closeLoading();
         co_return false;
@@ -190,7 +189,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Commands &controller, Capture
     // The family view (and its controller) can close while the flow waits on the device or the loader:
     // from then on nothing of the controller is touched.
     const QPointer<QObject> alive(&controller);
-    const bool ble = controller.isBleMidiLink();
+    const bool ble = controller.model().isBleMidiLink();
     bool loaded = false;
     std::optional<QString> error;
     auto start = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule, SpecCmdSendStatus::start);
@@ -226,7 +225,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Commands &controller, Capture
                 }
                 if (!curves || !*last) {
                     ui.toast(display + QLatin1Char(' ') + cannotLoad);
-                } else if (!firmwareTakesCaptureKind((*last)->type, controller.firmwareVersion)) {
+                } else if (!firmwareTakesCaptureKind((*last)->type, controller.model().firmwareVersion())) {
                     ui.toast(captureText(CaptureText::firmwareRequired, lang).arg(QStringLiteral("v1.1.1")));
                 } else if (!curvesAreFinite(curves->first, curves->second)) {
                     ui.toast(display + QLatin1Char(' ') + captureText(CaptureText::importFailed, lang) + QStringLiteral(" (") +
@@ -262,7 +261,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Commands &controller, Capture
                             auto record = std::make_shared<codec::BlackboxInfoT>();
                             if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
                             storeQt40Slot(controller, slot, record);
-                            controller.refreshPresetEditFlags();
+                            controller.refreshPresetState();
                             auto data = presets::sendDataBlockToDevice(*link, floats(values.first), floats(values.second),
                                                                        info.imageType, info.type == 2, 0, slot,
                                                                        transferProgress(ui));
@@ -280,7 +279,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Commands &controller, Capture
                                     ui.closeLoading();
                                     co_return false;
                                 }
-                                controller.refreshPresetEditFlags();
+                                controller.refreshPresetState();
                                 setLoadState(ui, 2);
                                 ui.toast(display + QLatin1Char(' ') + captureText(CaptureText::importComplete, lang));
                                 loaded = true;
@@ -311,17 +310,17 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Commands &controller, int slot, 
     const CaptureSlotUi ui = withDefaults(std::move(given));
     const CaptureTextLanguage lang = ui.language;
     ui.showLoading();
-    links::ProtocolLink *link = controller.link();
+    links::ProtocolLink *link = controller.model().link();
     if (!link) {
         ui.closeLoading();
         co_return false;
     }
     const QPointer<QObject> alive(&controller);
-    const bool ble = controller.isBleMidiLink();
+    const bool ble = controller.model().isBleMidiLink();
     bool cleared = false;
     std::optional<QString> error;
     try {
-        const bool listed = slot >= 0 && slot < controller.blackBoxList0.size();
+        const bool listed = slot >= 0 && slot < controller.model().blackBoxList0().size();
         auto clearing = clearSlotAndReadBack(*link, ble, slot, listed);
         const SlotClear clear = co_await clearing;
         if (!alive) {
@@ -337,7 +336,7 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Commands &controller, int slot, 
                 ui.closeLoading();
                 co_return false;
             }
-            controller.refreshPresetEditFlags();
+            controller.refreshPresetState();
             ui.toast(captureText(CaptureText::slotCleared, lang) + QLatin1Char('!'));
             cleared = true;
         } else {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/control/qt40_state_model.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace zyvo::control {
+
+// Test-only: puts a QT-40 model into a state a device would have reported, through the update functions
+// the start-up reader and the device's own reports use. Tests that can reach the state through the virtual
+// device do that instead.
+struct Qt40StateSeam {
+    static void setDeviceState(Qt40StateModel &m, std::unique_ptr<Qt40DeviceState> s) { m.setDeviceState(std::move(s)); }
+    static void applyPresetGroup(Qt40StateModel &m, Qt40PresetGroupPtr g) { m.applyPresetGroup(std::move(g)); }
+    static void storePreset(Qt40StateModel &m, int n, Qt40PresetGroupPtr g) { m.storePreset(n, std::move(g)); }
+    static void setSettings(Qt40StateModel &m, std::unique_ptr<codec::SystemSettingsQt40> s) { m.setSettings(std::move(s)); }
+    static void setIrLists(Qt40StateModel &m, QList<std::optional<IrSlotListEntry>> factory,
+                           QList<std::optional<IrSlotListEntry>> user) {
+        m.setIrLists(std::move(factory), std::move(user));
+    }
+    static void buildChainFromPreset(Qt40StateModel &m, const catalog::Qt40PresetRecord *p, bool useDefaultModels = false) {
+        m.buildChainFromPreset(p, useDefaultModels);
+    }
+    // The current scene copy as a scene report would leave it; call buildChain or notify afterwards.
+    static catalog::Qt40PresetRecord *currentPreset(Qt40StateModel &m) { return m.editableBankPreset(); }
+    static catalog::Qt40PresetGroup *presetAt(Qt40StateModel &m, int n) { return m.editablePresetAt(n); }
+    static Qt40DeviceState *deviceState(Qt40StateModel &m) { return m.m_state.get(); }
+    static codec::SystemSettingsQt40 *settings(Qt40StateModel &m) { return m.m_settings.get(); }
+    static void notify(Qt40StateModel &m) { m.refreshPresetEditFlags(); }
+    static void bumpPageRevision(Qt40StateModel &m) { m.bumpPageRevision(); }
+    static void refreshCabIrText(Qt40StateModel &m, bool isCab) { m.refreshCabIrTextFieldQt40(isCab); }
+    static void setPresetNameText(Qt40StateModel &m, const QString &t) { m.m_presetNameText.setText(t); }
+    // What showing the preset's tempo leaves in the tempo text.
+    static void setTempoText(Qt40StateModel &m, const QString &t) { m.m_tempoText.setText(t); }
+    static std::shared_ptr<codec::BlackboxInfoT> userAmpHeader(Qt40StateModel &m, int slot) { return m.m_blackBoxList0.value(slot); }
+    static void setLooperStatus(Qt40StateModel &m, const LooperStatusUpdate &u) { m.setLooperStatusQt40(u); }
+
+    // What the start-up read and the device information reads store.
+    static void setFirmwareVersion(Qt40StateModel &m, std::optional<QString> v) { m.m_firmwareVersion = std::move(v); }
+    static void setDeviceLanguage(Qt40StateModel &m, std::optional<QString> v) { m.m_deviceLanguage = std::move(v); }
+    static void setRecord120(Qt40StateModel &m, std::optional<QByteArray> v) { m.m_record120 = std::move(v); }
+    static void setBlackBoxTaskState(Qt40StateModel &m, int v) { m.m_blackBoxTaskState = v; }
+    static void setPresetTaskState(Qt40StateModel &m, int v) { m.m_presetTaskState = v; }
+    static void setIrTaskState(Qt40StateModel &m, int v) { m.m_irTaskState = v; }
+    static void setUserAmpHeaders(Qt40StateModel &m, QList<std::shared_ptr<codec::BlackboxInfoT>> v) { m.m_blackBoxList0 = std::move(v); }
+    static void setUserAmpHeader(Qt40StateModel &m, int slot, std::shared_ptr<codec::BlackboxInfoT> v) {
+        while (m.m_blackBoxList0.size() <= slot) m.m_blackBoxList0.append(nullptr);
+        m.m_blackBoxList0[slot] = std::move(v);
+    }
+    static void setCurrentPresetLink(Qt40StateModel &m, std::optional<QByteArray> v) { m.m_currentPresetLink = std::move(v); }
+    static void setTempoPending(Qt40StateModel &m, QList<int> v) { m.m_tempoPending = std::move(v); }
+    static void setLoopState(Qt40StateModel &m, std::optional<std::array<int, 6>> v) { m.m_loopState = v; }
+    static void setLooperStateNumber(Qt40StateModel &m, std::optional<int> v) { m.m_looperStateNumber = v; }
+    static void setTunerRecord(Qt40StateModel &m, std::array<int, 5> v) { m.m_tunerRecord = v; }
+    static void setSettingsInfo(Qt40StateModel &m, std::optional<QByteArray> v) { m.m_settingsInfo = std::move(v); }
+};
+
+} // namespace zyvo::control
