@@ -49,7 +49,7 @@ TEST(SharedPresetLoadMore, GuardsKeepLoadsFromStarting) {
     EXPECT_FALSE(more.onScroll({true, true, 900, 1000}, {0, false, 5}));
     EXPECT_FALSE(more.onScroll({true, false, 0, 1000}, {0, false, 5}));
     EXPECT_FALSE(more.onScroll({true, false, 600, 1000}, {0, false, 5})); // 400 from the end
-    EXPECT_TRUE(more.onScroll(nearEnd(), {0, false, 1}));    // one item can load
+    EXPECT_TRUE(more.onScroll({true, false, 680, 1000}, {0, false, 1})); // one item, exactly 320 from the end
     vt.advanceBy(600);
     EXPECT_TRUE(more.isLoading());
     EXPECT_FALSE(more.onScroll(nearEnd(), {0, false, 2})); // a load is running
