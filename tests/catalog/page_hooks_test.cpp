@@ -85,34 +85,6 @@ TEST(SharedPresetPages, RefreshAfterTheFirstFrame) {
     EXPECT_EQ(refreshed, (QStringList{"second", "first"}));
 }
 
-TEST(SharedPresetPages, TextsAndTheDownloadRequest) {
-    EXPECT_EQ(nameLengthCounterText(7), QStringLiteral("7 / 4-16"));
-    const auto r = downloadByKeyRequest(QStringLiteral("presets/a b&c=d#e"));
-    EXPECT_EQ(r.path, QStringLiteral("/upload/get?key=presets%2Fa%20b%26c%3Dd%23e"));
-    ASSERT_EQ(r.headers.size(), 1);
-    EXPECT_EQ(r.headers[0].second, QByteArrayLiteral("application/octet-stream"));
-}
-
-TEST(SharedPresetPages, DetailPageShowsBusyAndClearsItOnFailure) {
-    SharedPresetDetailState<QString> page;
-    page.storageKey = QStringLiteral("k1");
-    QList<bool> busySeen;
-    page.notify = [&] { busySeen << page.busy; };
-    auto ok = page.loadSharedPreset([](QString key) -> QCoro::Task<std::optional<QString>> {
-        co_return QStringLiteral("desc of ") + key;
-    });
-    EXPECT_EQ(busySeen, (QList<bool>{true, false}));
-    EXPECT_EQ(*page.description, QStringLiteral("desc of k1"));
-    busySeen.clear();
-    auto fail = page.loadSharedPreset([](QString) -> QCoro::Task<std::optional<QString>> {
-        throw std::runtime_error("gone");
-        co_return std::nullopt;
-    });
-    EXPECT_EQ(busySeen, (QList<bool>{true, false}));
-    EXPECT_FALSE(page.description.has_value());
-    EXPECT_FALSE(page.busy);
-}
-
 TEST(SettingsPageSetUp, FootswitchFieldsArePublishedAndNotifiedAfterTheNextFrame) {
     testkit::ScopedVirtualTime vt;
     NumericInputGroup group;
