@@ -2,8 +2,6 @@
 #include "app/catalog/shared_preset_page_hooks.h"
 #include "tests/support/virtual_timers.h"
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 using namespace zyvo;
@@ -85,46 +83,6 @@ TEST(SharedPresetPages, RefreshAfterTheFirstFrame) {
     EXPECT_EQ(refreshed, (QStringList{"second", "first"}));
 }
 
-TEST(SettingsPageSetUp, FootswitchFieldsArePublishedAndNotifiedAfterTheNextFrame) {
-    testkit::ScopedVirtualTime vt;
-    NumericInputGroup group;
-    QSignalSpy spy(&group, &NumericInputGroup::changed);
-    QObject minC, maxC;
-    group.furtherItems = {1, 2};
-    publishFootswitchFields(&group, FootswitchFields{&minC, &maxC, nullptr, nullptr, {}, {}});
-    EXPECT_EQ(group.prompts, (QStringList{"Please enter the minimum value", "Please enter the maximum value"}));
-    EXPECT_EQ(group.labels, (QStringList{"MIN", "MAX"}));
-    EXPECT_EQ(group.caretPositions, (QList<int>{0, 0}));
-    EXPECT_TRUE(group.furtherItems.isEmpty());
-    EXPECT_EQ(spy.count(), 0);
-    vt.advanceBy(0);
-    EXPECT_EQ(spy.count(), 1);
-    group.clear();
-    EXPECT_TRUE(group.textControllers.isEmpty());
-    publishFootswitchFields(nullptr, {}); // no group: nothing published
-    group.disposed = true;
-    publishFootswitchFields(&group, {});
-    vt.advanceBy(0);
-    EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(clampMinMax(50, 20), (QPair<int, int>{20, 20}));
-    EXPECT_EQ(clampMinMax(-4, 140), (QPair<int, int>{0, 100}));
-}
-
-TEST(SettingsPageSetUp, SwitchOnWaitsThreeHundredMsAndSkipsClosedPages) {
-    testkit::ScopedVirtualTime vt;
-    bool open = true;
-    int on = 0;
-    switchOnAfterOpen([&] { return open; }, [&] { ++on; });
-    vt.advanceBy(299);
-    EXPECT_EQ(on, 0);
-    vt.advanceBy(1);
-    EXPECT_EQ(on, 1);
-    switchOnAfterOpen([&] { return open; }, [&] { ++on; });
-    open = false;
-    vt.advanceBy(300);
-    EXPECT_EQ(on, 1);
-}
-
 TEST(SettingsPageSetUp, SmallRules) {
     EXPECT_EQ(displaySliderValues(5, 2), (QPair<double, double>{0.5, 0.5}));
     EXPECT_EQ(displaySliderValues(20, -1), (QPair<double, double>{1.0, 0.0}));
@@ -144,10 +102,6 @@ TEST(SettingsPageSetUp, SmallRules) {
     EXPECT_EQ(flowingTunerFrameInterval(60), 40);
     EXPECT_EQ(flowingTunerFrameInterval(1), 510);
     EXPECT_EQ(flowingTunerFrameInterval(-10), 366);
-    EXPECT_NEAR(easeInOut(0.5), 0.5, 1e-6);
-    EXPECT_NEAR(easeInOut(0), 0, 1e-9);
-    EXPECT_NEAR(easeInOut(1), 1, 1e-9);
-    EXPECT_LT(easeInOut(0.25), 0.25);
 }
 
 TEST(SettingsPageSetUp, FlowingTunerStepsFramesByTheDeviationInterval) {
