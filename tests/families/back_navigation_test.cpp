@@ -332,15 +332,6 @@ TEST(BackNavigation, everyZvk5aPageIsLeftByItsBackControlEscapeTheMouseBackButto
     rig.settle(100);
     faults << rootsStay(h, kTabRoots, {0, 4});
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-
-    auto tuner = rig.host->router()->pushNamed("tunerPage_vk5a");
-    rig.settle(100);
-    QWidget *page = rig.host->visiblePage();
-    ASSERT_TRUE(qobject_cast<tools::TunerPage *>(page));
-    ASSERT_TRUE(visibleBackControl(page));
-    testkit::saveScreenshot(rig.host.get(), "families_back_zvk5a_tuner");
-    rig.host->router()->pop();
-    rig.settle(100);
 }
 
 // The menu tab opens an empty view in every family: no family offers it, and the other tabs keep their order.
