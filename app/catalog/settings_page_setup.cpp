@@ -5,45 +5,6 @@
 
 namespace zyvo::catalog {
 
-void NumericInputGroup::clear() {
-    textControllers.clear();
-    prompts.clear();
-    focusNodes.clear();
-    caretPositions.clear();
-    formatters.clear();
-    valueHolder.clear();
-    labels.clear();
-    furtherItems.clear();
-}
-
-void publishFootswitchFields(NumericInputGroup *group, const FootswitchFields &f, QObject *context) {
-    if (!group) return;
-    group->textControllers = {f.minController, f.maxController};
-    group->prompts = {QStringLiteral("Please enter the minimum value"), QStringLiteral("Please enter the maximum value")};
-    group->focusNodes = {f.minFocus, f.maxFocus};
-    group->formatters = f.formatters;
-    group->valueHolder = f.valueHolder;
-    group->caretPositions = {0, 0};
-    group->labels = {QStringLiteral("MIN"), QStringLiteral("MAX")};
-    group->furtherItems.clear();
-    QPointer<NumericInputGroup> guard(group);
-    engine::timers().singleShot(0, context, [guard] {
-        if (guard) guard->notifyUnlessDisposed();
-    });
-}
-
-QPair<int, int> clampMinMax(int minValue, int maxValue) {
-    const int mx = std::clamp(maxValue, 0, 100);
-    const int mn = std::clamp(minValue, 0, mx);
-    return {mn, mx};
-}
-
-engine::TimerHandle switchOnAfterOpen(std::function<bool()> pageStillOpen, std::function<void()> switchOn) {
-    return engine::timers().singleShot(kPageSwitchOnDelayMs, [open = std::move(pageStillOpen), on = std::move(switchOn)] {
-        if (open && open() && on) on();
-    });
-}
-
 QPair<double, double> displaySliderValues(int first, int second) {
     return {std::clamp(first / 10.0, 0.0, 1.0), std::clamp(second / 4.0, 0.0, 1.0)};
 }
@@ -131,22 +92,6 @@ void Carousel::schedule() {
         step();
         schedule();
     });
-}
-
-double easeInOut(double t) {
-    // Cubic bezier (0.42, 0), (0.58, 1): solve x(s) = t for s, then return y(s).
-    t = std::clamp(t, 0.0, 1.0);
-    auto bez = [](double a, double b, double s) {
-        const double u = 1 - s;
-        return 3 * u * u * s * a + 3 * u * s * s * b + s * s * s;
-    };
-    double lo = 0, hi = 1, s = t;
-    for (int i = 0; i < 40; ++i) {
-        s = (lo + hi) / 2;
-        if (bez(0.42, 0.58, s) < t) lo = s;
-        else hi = s;
-    }
-    return bez(0.0, 1.0, s);
 }
 
 } // namespace zyvo::catalog

@@ -15,52 +15,6 @@ namespace zyvo::catalog {
 
 class StompCatalogueState;
 
-// The numeric text fields a page host shows on screen, so that an input assistant can step through them.
-class NumericInputGroup : public QObject {
-    Q_OBJECT
-public:
-    explicit NumericInputGroup(QObject *parent = nullptr) : QObject(parent) {}
-
-    QList<QPointer<QObject>> textControllers;
-    QStringList prompts;
-    QList<QPointer<QObject>> focusNodes;
-    QList<int> caretPositions;
-    QList<QVariant> formatters;
-    QVariant valueHolder;
-    QStringList labels;
-    QList<QVariant> furtherItems;
-    bool disposed = false;
-
-    void clear();
-    void notifyUnlessDisposed() {
-        if (!disposed) emit changed();
-    }
-
-signals:
-    void changed();
-};
-
-// What the third family's footswitch page publishes: its MIN and MAX fields.
-struct FootswitchFields {
-    QObject *minController = nullptr;
-    QObject *maxController = nullptr;
-    QObject *minFocus = nullptr;
-    QObject *maxFocus = nullptr;
-    QList<QVariant> formatters;
-    QVariant valueHolder;
-};
-// Puts the MIN/MAX fields into the group (prompts "Please enter the minimum value" and "... maximum
-// value", carets 0 and 0, labels "MIN" and "MAX"), clears its further items and notifies after the next
-// frame. Nothing without a group.
-void publishFootswitchFields(NumericInputGroup *group, const FootswitchFields &fields, QObject *context = nullptr);
-// The page's MIN/MAX rule: both 0..100, MIN never above MAX.
-QPair<int, int> clampMinMax(int minValue, int maxValue);
-
-// Looper and tuner pages: after their read, a 300 ms one-shot switches the looper (first field 1) or the
-// tuner on, unless the page has been closed meanwhile.
-constexpr int kPageSwitchOnDelayMs = 300;
-engine::TimerHandle switchOnAfterOpen(std::function<bool()> pageStillOpen, std::function<void()> switchOn);
-
 // Display page: slider positions from the display settings (first / 10, second / 4, each within 0..1).
 QPair<double, double> displaySliderValues(int first, int second);
 
@@ -124,8 +78,5 @@ private:
     bool m_autoPlay = false;
     engine::TimerHandle m_timer;
 };
-
-// The expanding section's ease-in-out opening curve (0.42, 0, 0.58, 1); value 1 open, 0 closed.
-double easeInOut(double t);
 
 } // namespace zyvo::catalog

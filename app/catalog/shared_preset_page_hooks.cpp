@@ -1,7 +1,5 @@
 #include "app/catalog/shared_preset_page_hooks.h"
 
-#include <QUrl>
-
 namespace zyvo::catalog {
 
 bool SharedPresetLoadMore::onScroll(const ScrollSnapshot &scroll, const PresetListSnapshot &list) {
@@ -47,20 +45,6 @@ void refreshAfterFirstFrame(SharedListPage page, std::function<int()> listMode, 
             }
         });
     });
-}
-
-QString nameLengthCounterText(int length) { return QStringLiteral("%1 / 4-16").arg(length); }
-
-DownloadRequest downloadByKeyRequest(const QString &key) {
-    // Keys come from cloud data: encode them so that they cannot add query parameters or path parts.
-    const QByteArray encoded = QUrl::toPercentEncoding(key);
-    return DownloadRequest{QStringLiteral("/upload/get?key=") + QString::fromLatin1(encoded),
-                           {{QByteArrayLiteral("Accept"), QByteArrayLiteral("application/octet-stream")}}};
-}
-
-ScrollOffsetKeeper &ScrollOffsetKeeper::instance() {
-    static ScrollOffsetKeeper keeper;
-    return keeper;
 }
 
 } // namespace zyvo::catalog

@@ -3,9 +3,6 @@
 #include "engine/timers.h"
 
 #include <QCoro/QCoroTask>
-#include <QList>
-#include <QPair>
-#include <QString>
 
 #include <functional>
 #include <memory>
@@ -62,51 +59,5 @@ private:
 enum class SharedListPage { Scrolling, Main, Other };
 void refreshAfterFirstFrame(SharedListPage page, std::function<int()> listMode, std::function<void()> refreshFirst,
                             std::function<void()> refreshSecond, QObject *context = nullptr);
-
-// "<length> / 4-16" under the name field.
-QString nameLengthCounterText(int length);
-
-// The cloud request that downloads a stored object: path with the key URL-encoded, and its headers.
-struct DownloadRequest {
-    QString path;
-    QList<QPair<QByteArray, QByteArray>> headers;
-};
-DownloadRequest downloadByKeyRequest(const QString &key);
-
-// The detail page's state: busy while its shared-preset description loads; the description stays none
-// when the load fails. notify runs only while the page is still mounted.
-template <class Description>
-struct SharedPresetDetailState {
-    bool busy = false;
-    std::optional<Description> description;
-    QString storageKey;
-    bool mounted = true;
-    std::function<void()> notify;
-
-    QCoro::Task<void> loadSharedPreset(std::function<QCoro::Task<std::optional<Description>>(QString)> load) {
-        busy = true;
-        rebuildIfMounted();
-        std::optional<Description> result;
-        try {
-            result = co_await load(storageKey);
-        } catch (...) {
-            result.reset();
-        }
-        description = std::move(result);
-        busy = false;
-        rebuildIfMounted();
-    }
-
-private:
-    void rebuildIfMounted() {
-        if (mounted && notify) notify();
-    }
-};
-
-// The app-wide keeper of a list's scroll offset.
-struct ScrollOffsetKeeper {
-    double offset = 0;
-    static ScrollOffsetKeeper &instance();
-};
 
 } // namespace zyvo::catalog

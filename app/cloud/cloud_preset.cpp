@@ -24,8 +24,6 @@ std::optional<qint64> integerAt(const QVariantMap &map, const char *key) {
     return asInteger(QJsonValue::fromVariant(*it));
 }
 
-QJsonValue jsonOf(const std::optional<QString> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
-QJsonValue jsonOf(const std::optional<qint64> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
 
 auto tieFields(const CloudPreset &p) {
     return std::tie(p.ampTitle, p.band, p.ctime, p.describe, p.downloadCount, p.email, p.favoriteCount, p.fwVer, p.id,
@@ -88,42 +86,6 @@ CloudPreset cloudPresetFromJson(const QVariantMap &map) {
     const QVariant actions = map.value(QStringLiteral("_actions"));
     if (actions.typeId() == QMetaType::QVariantMap) p.actions = actions.toMap();
     return p;
-}
-
-JsonBody cloudPresetToJson(const CloudPreset &p) {
-    QJsonValue amp;
-    if (p.ampTitle) amp = QJsonArray::fromStringList(*p.ampTitle);
-    return JsonBody{
-        {"ampTitle", amp},
-        {"band", jsonOf(p.band)},
-        {"ctime", jsonOf(p.ctime)},
-        {"describe", jsonOf(p.describe)},
-        {"downloadCount", jsonOf(p.downloadCount)},
-        {"email", jsonOf(p.email)},
-        {"favoriteCount", jsonOf(p.favoriteCount)},
-        {"fwVer", jsonOf(p.fwVer)},
-        {"id", jsonOf(p.id)},
-        {"likeCount", jsonOf(p.likeCount)},
-        {"model", jsonOf(p.model)},
-        {"musicians", jsonOf(p.musicians)},
-        {"name", jsonOf(p.name)},
-        {"para", jsonOf(p.para)},
-        {"picture", jsonOf(p.picture)},
-        {"presetFile", jsonOf(p.presetFile)},
-        {"product", jsonOf(p.product)},
-        {"share", jsonOf(p.share)},
-        {"song", jsonOf(p.song)},
-        {"tags", jsonOf(p.tags)},
-        {"types", jsonOf(p.types)},
-        {"userAvatar", jsonOf(p.userAvatar)},
-        {"userId", jsonOf(p.userId)},
-        {"userLevel", jsonOf(p.userLevel)},
-        {"userName", jsonOf(p.userName)},
-        {"verify", jsonOf(p.verify)},
-        {"videoLinks", jsonOf(p.videoLinks)},
-        {"viewCount", jsonOf(p.viewCount)},
-        {"_actions", p.actions ? QJsonValue(QJsonObject::fromVariantMap(*p.actions)) : QJsonValue()},
-    };
 }
 
 bool isPresetLiked(const CloudPreset &preset) { return actionSet(preset, QStringLiteral("like")); }

@@ -58,8 +58,6 @@ using CloudPresetPtr = std::shared_ptr<CloudPreset>;
 using CloudPresetList = QList<CloudPresetPtr>;
 
 CloudPreset cloudPresetFromJson(const QVariantMap &map);
-// The 29 keys in their documented order; an absent field is written as null, "ampTitle" as a list.
-JsonBody cloudPresetToJson(const CloudPreset &preset);
 
 // The user's action flags of a preset ("_actions"): set only when the entry is true.
 bool isPresetLiked(const CloudPreset &preset);

@@ -1,6 +1,7 @@
 #include "app/cloud/cloud_preset_list_view.h"
 #include "app/cloud/preset_detail_dialog.h"
 
+#include "app/catalog/shared_preset_page_hooks.h"
 #include "app/cloud/cloud_preset_actions.h"
 #include "app/cloud/cloud_services.h"
 #include "app/frame/service_registry.h"
@@ -9,7 +10,6 @@
 #include "app/controls/refresh_list.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/l10n.h"
-#include "engine/timers.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -62,13 +62,6 @@ QCoro::Task<void> loadNextPresetPage(CloudPresetListController &list) {
     }
     auto notify = list.notifyPresetList(options);
     co_await notify;
-}
-
-bool scrollWatcherWantsNextPage(const ScrollWatchInputs &in) {
-    return in.hasPositions && in.tabIndex == 0 && !in.listAtEnd && in.userScrolling && in.offset > 0 &&
-           in.maxExtent > 0 && in.maxExtent - in.offset <= CloudPresetListView::kLoadDistance && !in.requestRunning &&
-           in.itemCount >= 1 && in.itemCount != in.lastRequestCount &&
-           in.msSinceLastRequest >= CloudPresetListView::kRequestSpacingMs;
 }
 
 CloudPresetListView::CloudPresetListView(CloudPresetListViewConfig config, QWidget *parent)
@@ -142,7 +135,17 @@ CloudPresetListView::CloudPresetListView(CloudPresetListViewConfig config, QWidg
     bar->setFixedWidth(dialog ? 4 : 2);
     outer->addWidget(m_refresh);
 
-    if (dialog && !m_config.ownPresets) connect(bar, &QScrollBar::valueChanged, this, &CloudPresetListView::onScrolled);
+    if (dialog && !m_config.ownPresets) {
+        m_loadMore = std::make_unique<catalog::SharedPresetLoadMore>([self]() -> QCoro::Task<void> {
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto self) -> QCoro::Task<void> {
+                if (!self) co_return;
+                auto run = self->list().refreshPresetList(ListRefreshOptions{});
+                co_await run;
+            }(self);
+        });
+        connect(bar, &QScrollBar::valueChanged, this, &CloudPresetListView::onScrolled);
+    }
     if (m_config.library) connect(m_config.library, &CloudLibraryController::changed, this, &CloudPresetListView::onLibraryChanged);
     m_watched = watched();
     rebuild();
@@ -253,17 +256,21 @@ void CloudPresetListView::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (m_started) return;
     m_started = true;
-    // After the first frame: the public views refresh the current tab's list 200 ms later, the own views
-    // their list at once.
+    // The list that the home page's current tab shows (1: the own presets) is the public views' first load;
+    // the own views load their list at once.
     QPointer<CloudPresetListView> self(this);
-    const qint64 delay = m_config.ownPresets ? 0 : kStartDelayMs;
-    engine::timers().singleShot(delay, this, [self] {
-        if (!self) return;
-        CloudLibraryController &library = *self->m_config.library;
-        CloudPresetListController &target =
-            self->m_config.ownPresets || library.currentTabIndex == 1 ? library.ownList() : library.publicList();
-        target.refreshPresetList(ListRefreshOptions{true});
-    });
+    const auto page = m_config.ownPresets                          ? catalog::SharedListPage::Other
+                      : m_config.form == PresetListForm::dialog ? catalog::SharedListPage::Scrolling
+                                                                : catalog::SharedListPage::Main;
+    catalog::refreshAfterFirstFrame(
+        page, [self] { return self ? self->m_config.library->currentTabIndex : 0; },
+        [self] {
+            if (self) self->m_config.library->publicList().refreshPresetList(ListRefreshOptions{true});
+        },
+        [self] {
+            if (self) self->m_config.library->ownList().refreshPresetList(ListRefreshOptions{true});
+        },
+        this);
 }
 
 QCoro::Task<void> CloudPresetListView::openDetail(int index) {
@@ -290,35 +297,14 @@ QCoro::Task<void> CloudPresetListView::openDetail(int index) {
 }
 
 void CloudPresetListView::onScrolled(int value) {
+    if (!m_loadMore) return;
     QScrollBar *bar = m_refresh->scrollArea()->verticalScrollBar();
     const bool scrolling = value != m_lastScroll;
     m_lastScroll = value;
-    CloudPresetListController &l = list();
-    ScrollWatchInputs in;
-    in.hasPositions = true;
-    in.tabIndex = m_config.library->currentTabIndex;
-    in.listAtEnd = l.isEnd;
-    in.userScrolling = scrolling;
-    in.offset = value;
-    in.maxExtent = bar->maximum();
-    in.requestRunning = m_loadingInProgress;
-    in.itemCount = l.items.size();
-    in.lastRequestCount = m_lastRequestCount;
-    in.msSinceLastRequest = m_lastRequestAt ? engine::timers().now() - *m_lastRequestAt : kRequestSpacingMs;
-    if (scrollWatcherWantsNextPage(in)) requestNextPage();
-}
-
-QCoro::Task<void> CloudPresetListView::requestNextPage() {
-    QPointer<CloudPresetListView> self(this);
-    m_lastRequestCount = list().items.size();
-    m_lastRequestAt = engine::timers().now();
-    m_loadingInProgress = true;
-    try {
-        auto run = list().refreshPresetList(ListRefreshOptions{});
-        co_await run;
-    } catch (...) {
-    }
-    if (self) self->m_loadingInProgress = false;
+    const CloudPresetListController &l = list();
+    catalog::ScrollSnapshot scroll{true, !scrolling, double(value), double(bar->maximum())};
+    catalog::PresetListSnapshot shown{m_config.library->currentTabIndex, l.isEnd, int(l.items.size())};
+    m_loadMore->onScroll(scroll, shown);
 }
 
 } // namespace zyvo::cloud

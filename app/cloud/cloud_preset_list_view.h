@@ -17,6 +17,9 @@ class QVBoxLayout;
 namespace zyvo::controls {
 class RefreshList;
 }
+namespace zyvo::catalog {
+class SharedPresetLoadMore;
+}
 
 namespace zyvo::cloud {
 
@@ -27,22 +30,6 @@ enum class PresetListForm { dialog, page };
 void finishPresetListLoad(CloudPresetListController &list, bool success, bool noMore = false);
 // The pull-up load of the page-form lists: the next page of the list, its state and indicator.
 QCoro::Task<void> loadNextPresetPage(CloudPresetListController &list);
-
-// What the dialog-form public list's scroll watcher looks at when the list scrolls.
-struct ScrollWatchInputs {
-    bool hasPositions = true;
-    int tabIndex = 0;
-    bool listAtEnd = false;
-    bool userScrolling = false;
-    double offset = 0;
-    double maxExtent = 0;
-    bool requestRunning = false;
-    qsizetype itemCount = 0;
-    qsizetype lastRequestCount = -1;
-    qint64 msSinceLastRequest = 0;
-};
-// True when the next page is to be asked for now.
-bool scrollWatcherWantsNextPage(const ScrollWatchInputs &in);
 
 struct CloudPresetListViewConfig {
     PresetListForm form = PresetListForm::dialog;
@@ -59,9 +46,6 @@ class CloudPresetListView : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char *kDetailTag = "ZyvoCloudPresetDetail";
-    static constexpr qint64 kStartDelayMs = 200;
-    static constexpr double kLoadDistance = 320;
-    static constexpr qint64 kRequestSpacingMs = 500;
 
     explicit CloudPresetListView(CloudPresetListViewConfig config, QWidget *parent = nullptr);
     ~CloudPresetListView() override;
@@ -87,7 +71,6 @@ protected:
 private:
     void rebuild();
     void onLibraryChanged();
-    QCoro::Task<void> requestNextPage();
     struct Watched {
         CloudPresetListController::Watched pub, own;
         bool signedIn;
@@ -106,10 +89,8 @@ private:
     bool m_started = false;
     int m_rebuilds = 0;
     int m_lastScroll = 0;
-    // Dialog-form public list only.
-    bool m_loadingInProgress = false;
-    qsizetype m_lastRequestCount = -1;
-    std::optional<qint64> m_lastRequestAt;
+    // Dialog-form public list only: the next page near the end of the list.
+    std::unique_ptr<catalog::SharedPresetLoadMore> m_loadMore;
 };
 
 } // namespace zyvo::cloud

@@ -48,24 +48,6 @@ UserBackup userBackupFromJson(const QVariantMap &map) {
     return b;
 }
 
-JsonBody userBackupToJson(const UserBackup &b) {
-    return {{"id", QJsonValue(b.id)},
-            {"userId", QJsonValue(b.userId)},
-            {"name", b.name},
-            {"type", QJsonValue(b.type)},
-            {"product", b.product},
-            {"version", QJsonValue(b.version)},
-            {"fileKey", b.fileKey},
-            {"fileHash", b.fileHash},
-            {"sizeBytes", QJsonValue(b.sizeBytes)},
-            {"sizeDisplay", b.sizeDisplay},
-            {"downloadCount", QJsonValue(b.downloadCount)},
-            {"note", b.note},
-            {"status", b.status},
-            {"createdAt", b.createdAt},
-            {"updatedAt", b.updatedAt}};
-}
-
 QString CloudBackUpFileParams::toString() const {
     QStringList numbers;
     for (int n : selectList) numbers << QString::number(n);

@@ -34,8 +34,6 @@ struct UserBackup {
 
 // A server record read leniently: a missing or mistyped field takes its default.
 UserBackup userBackupFromJson(const QVariantMap &map);
-// The fifteen keys in their order.
-JsonBody userBackupToJson(const UserBackup &backup);
 
 // What the backup creation passes on.
 struct CloudBackUpFileParams {

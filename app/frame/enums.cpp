@@ -14,31 +14,6 @@ QString productTypeLabel(ZyvoProductType type) {
     return QString::fromUtf8(labels[std::size_t(type)]);
 }
 
-std::optional<ZyvoProductType> productTypeParent(ZyvoProductType type) {
-    using T = ZyvoProductType;
-    switch (type) {
-    case T::acousticGuitarAmpsAmplifiers:
-    case T::electricGuitarAmpsAmplifiers:
-    case T::bassAmpsAmplifiers:
-    case T::pAsDrumAmpsAmplifiers: return T::amplifiers;
-    case T::wirelessSystemsWirelessSystems: return T::wirelessSystems;
-    case T::digitalWindInstrumentDigitalWindInstrument: return T::digitalWindInstrument;
-    case T::integratedEffectsEffects:
-    case T::multiEffectsEffects:
-    case T::stompCompactEffects:
-    case T::stompDualEffects:
-    case T::stompAmpModelerEffects:
-    case T::stompLooperEffects: return T::effects;
-    case T::portableDigitalPianosPianosKeyboards:
-    case T::uprightDigitalPianosPianosKeyboards:
-    case T::portableKeyboardsPianosKeyboards:
-    case T::mIDIKeyboardControllersPianosKeyboards: return T::pianosKeyboards;
-    case T::audioAudio: return T::audio;
-    case T::drumsPercussionDrumsPercussion: return T::drumsPercussion;
-    default: return std::nullopt;
-    }
-}
-
 QString blackboxKindText(BlackboxInfoEnum kind) {
     switch (kind) {
     case BlackboxInfoEnum::NAM: return QStringLiteral("NAM");

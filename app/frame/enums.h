@@ -253,7 +253,6 @@ template <> struct EnumMeta<Txt> {
 // Per-member fields of the enums that carry them.
 QString productTypeKey(ZyvoProductType type);    // "product_" + member name
 QString productTypeLabel(ZyvoProductType type);  // "Amplifiers", "Pianos & Keyboards", ...
-std::optional<ZyvoProductType> productTypeParent(ZyvoProductType type); // none for the top level
 QString blackboxKindText(BlackboxInfoEnum kind);
 // A rotation choice 1, 2, 3 turns by 90, 180, 270 degrees; anything else leaves the picture as it is.
 FFmpegTransforEnum ffmpegRotationForChoice(int choice);

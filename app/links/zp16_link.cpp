@@ -1,9 +1,6 @@
 #include "app/links/zp16_link.h"
 
 #include "app/links/device_transports.h"
-#include "engine/logger.h"
-
-#include <QFile>
 
 namespace zyvo::links {
 
@@ -32,31 +29,6 @@ void Zp16Link::setUp(const codec::Zp16ProductData &data) {
     m_link.setControlChangeHook([this](int controller, int value) { m_model.onControlChange(controller, value); });
     m_link.setProgramChangeHook([this](int program) { m_model.onProgramChange(program); });
     m_setUp = true;
-}
-
-} // namespace zyvo::links
-
-namespace zyvo::links {
-
-QString Zp16Link::productDataPath() { return QStringLiteral(":/packages/product_zp16/assets/json/data.json"); }
-
-bool Zp16Link::ensureProductData(const QString &path) {
-    if (m_setUp) return true;
-    QFile file(path);
-    // The product data is a few hundred kilobytes; anything far larger is not ours.
-    constexpr qint64 kMaxProductData = 16 * 1024 * 1024;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxProductData) {
-        engine::zlog(QStringLiteral("initProductData error ") + path + QLatin1Char(' ') + file.errorString());
-        return false;
-    }
-    QString error;
-    const auto data = codec::Zp16ProductData::fromJson(file.readAll(), &error);
-    if (!data) {
-        engine::zlog(QStringLiteral("initProductData error ") + path + QLatin1Char(' ') + error);
-        return false;
-    }
-    setUp(*data);
-    return true;
 }
 
 } // namespace zyvo::links

@@ -28,10 +28,6 @@ public:
     // data, the model as the link's control/program change handler, the 200 ms tick.
     void setUp(const codec::Zp16ProductData &data);
     bool isSetUp() const { return m_setUp; }
-    // The product data file ("packages/product_zp16/assets/json/data.json" in the app's resources),
-    // read and set up once; later calls answer at once. False (logged) when it cannot be read.
-    static QString productDataPath();
-    bool ensureProductData(const QString &path = productDataPath());
 
     ProtocolLink &link() const { return m_link; }
     codec::StructPathModel &model() { return m_model; }

@@ -25,9 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QJsonObject object = value->toObject();
     const QVariantMap map = object.toVariantMap();
     const CloudPreset preset = cloudPresetFromJson(map);
-    (void)cloudPresetToJson(preset);
     (void)presetTagList(preset);
-    (void)userBackupToJson(userBackupFromJson(map));
+    (void)userBackupFromJson(map);
     UserRecord merged;
     (void)mergeUserRecordFromMap(merged, map);
     if (auto tree = categoryTreeFromJson(object)) (void)categoryTreeToJsonText(*tree);

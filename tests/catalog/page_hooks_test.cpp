@@ -2,8 +2,6 @@
 #include "app/catalog/shared_preset_page_hooks.h"
 #include "tests/support/virtual_timers.h"
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 using namespace zyvo;
@@ -49,7 +47,7 @@ TEST(SharedPresetLoadMore, GuardsKeepLoadsFromStarting) {
     EXPECT_FALSE(more.onScroll({true, true, 900, 1000}, {0, false, 5}));
     EXPECT_FALSE(more.onScroll({true, false, 0, 1000}, {0, false, 5}));
     EXPECT_FALSE(more.onScroll({true, false, 600, 1000}, {0, false, 5})); // 400 from the end
-    EXPECT_TRUE(more.onScroll(nearEnd(), {0, false, 1}));    // one item can load
+    EXPECT_TRUE(more.onScroll({true, false, 680, 1000}, {0, false, 1})); // one item, exactly 320 from the end
     vt.advanceBy(600);
     EXPECT_TRUE(more.isLoading());
     EXPECT_FALSE(more.onScroll(nearEnd(), {0, false, 2})); // a load is running
@@ -85,74 +83,6 @@ TEST(SharedPresetPages, RefreshAfterTheFirstFrame) {
     EXPECT_EQ(refreshed, (QStringList{"second", "first"}));
 }
 
-TEST(SharedPresetPages, TextsAndTheDownloadRequest) {
-    EXPECT_EQ(nameLengthCounterText(7), QStringLiteral("7 / 4-16"));
-    const auto r = downloadByKeyRequest(QStringLiteral("presets/a b&c=d#e"));
-    EXPECT_EQ(r.path, QStringLiteral("/upload/get?key=presets%2Fa%20b%26c%3Dd%23e"));
-    ASSERT_EQ(r.headers.size(), 1);
-    EXPECT_EQ(r.headers[0].second, QByteArrayLiteral("application/octet-stream"));
-}
-
-TEST(SharedPresetPages, DetailPageShowsBusyAndClearsItOnFailure) {
-    SharedPresetDetailState<QString> page;
-    page.storageKey = QStringLiteral("k1");
-    QList<bool> busySeen;
-    page.notify = [&] { busySeen << page.busy; };
-    auto ok = page.loadSharedPreset([](QString key) -> QCoro::Task<std::optional<QString>> {
-        co_return QStringLiteral("desc of ") + key;
-    });
-    EXPECT_EQ(busySeen, (QList<bool>{true, false}));
-    EXPECT_EQ(*page.description, QStringLiteral("desc of k1"));
-    busySeen.clear();
-    auto fail = page.loadSharedPreset([](QString) -> QCoro::Task<std::optional<QString>> {
-        throw std::runtime_error("gone");
-        co_return std::nullopt;
-    });
-    EXPECT_EQ(busySeen, (QList<bool>{true, false}));
-    EXPECT_FALSE(page.description.has_value());
-    EXPECT_FALSE(page.busy);
-}
-
-TEST(SettingsPageSetUp, FootswitchFieldsArePublishedAndNotifiedAfterTheNextFrame) {
-    testkit::ScopedVirtualTime vt;
-    NumericInputGroup group;
-    QSignalSpy spy(&group, &NumericInputGroup::changed);
-    QObject minC, maxC;
-    group.furtherItems = {1, 2};
-    publishFootswitchFields(&group, FootswitchFields{&minC, &maxC, nullptr, nullptr, {}, {}});
-    EXPECT_EQ(group.prompts, (QStringList{"Please enter the minimum value", "Please enter the maximum value"}));
-    EXPECT_EQ(group.labels, (QStringList{"MIN", "MAX"}));
-    EXPECT_EQ(group.caretPositions, (QList<int>{0, 0}));
-    EXPECT_TRUE(group.furtherItems.isEmpty());
-    EXPECT_EQ(spy.count(), 0);
-    vt.advanceBy(0);
-    EXPECT_EQ(spy.count(), 1);
-    group.clear();
-    EXPECT_TRUE(group.textControllers.isEmpty());
-    publishFootswitchFields(nullptr, {}); // no group: nothing published
-    group.disposed = true;
-    publishFootswitchFields(&group, {});
-    vt.advanceBy(0);
-    EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(clampMinMax(50, 20), (QPair<int, int>{20, 20}));
-    EXPECT_EQ(clampMinMax(-4, 140), (QPair<int, int>{0, 100}));
-}
-
-TEST(SettingsPageSetUp, SwitchOnWaitsThreeHundredMsAndSkipsClosedPages) {
-    testkit::ScopedVirtualTime vt;
-    bool open = true;
-    int on = 0;
-    switchOnAfterOpen([&] { return open; }, [&] { ++on; });
-    vt.advanceBy(299);
-    EXPECT_EQ(on, 0);
-    vt.advanceBy(1);
-    EXPECT_EQ(on, 1);
-    switchOnAfterOpen([&] { return open; }, [&] { ++on; });
-    open = false;
-    vt.advanceBy(300);
-    EXPECT_EQ(on, 1);
-}
-
 TEST(SettingsPageSetUp, SmallRules) {
     EXPECT_EQ(displaySliderValues(5, 2), (QPair<double, double>{0.5, 0.5}));
     EXPECT_EQ(displaySliderValues(20, -1), (QPair<double, double>{1.0, 0.0}));
@@ -172,10 +102,6 @@ TEST(SettingsPageSetUp, SmallRules) {
     EXPECT_EQ(flowingTunerFrameInterval(60), 40);
     EXPECT_EQ(flowingTunerFrameInterval(1), 510);
     EXPECT_EQ(flowingTunerFrameInterval(-10), 366);
-    EXPECT_NEAR(easeInOut(0.5), 0.5, 1e-6);
-    EXPECT_NEAR(easeInOut(0), 0, 1e-9);
-    EXPECT_NEAR(easeInOut(1), 1, 1e-9);
-    EXPECT_LT(easeInOut(0.25), 0.25);
 }
 
 TEST(SettingsPageSetUp, FlowingTunerStepsFramesByTheDeviationInterval) {

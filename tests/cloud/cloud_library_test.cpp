@@ -107,26 +107,6 @@ TEST(CloudPresetRecord, wrongKindsNeverFailTheRecord) {
     EXPECT_EQ(p.viewCount, -3);
 }
 
-TEST(CloudPresetRecord, writesTheTwentyNineKeysInOrderWithAmpTitleAsList) {
-    CloudPreset p;
-    p.ampTitle = QStringList{"A", "B"};
-    p.id = 3;
-    const JsonBody body = cloudPresetToJson(p);
-    QStringList keys;
-    for (const auto &e : body) keys << e.first;
-    EXPECT_EQ(keys, (QStringList{"ampTitle", "band", "ctime", "describe", "downloadCount", "email", "favoriteCount",
-                                 "fwVer", "id", "likeCount", "model", "musicians", "name", "para", "picture",
-                                 "presetFile", "product", "share", "song", "tags", "types", "userAvatar", "userId",
-                                 "userLevel", "userName", "verify", "videoLinks", "viewCount", "_actions"}));
-    EXPECT_EQ(QString::fromUtf8(encodeJsonValue(body.at(0).second)), "[\"A\",\"B\"]");
-    EXPECT_TRUE(body.at(1).second.isNull());
-    // Written and read back, the record is the same.
-    QVariantMap asMap;
-    for (const auto &e : body) asMap.insert(e.first, e.second.toVariant());
-    asMap.insert("ampTitle", "A|B");
-    EXPECT_EQ(cloudPresetFromJson(asMap), p);
-}
-
 TEST(CloudPresetRecord, equalityLeavesTheUserActionsOutButTheCardRuleDoesNot) {
     CloudPreset a;
     a.id = 1;

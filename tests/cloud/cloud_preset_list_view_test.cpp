@@ -93,40 +93,6 @@ protected:
 
 } // namespace
 
-TEST(CloudPresetListRules, theScrollWatcherAsksOnlyNearTheEndOnceForEachCount) {
-    ScrollWatchInputs base;
-    base.userScrolling = true;
-    base.offset = 900;
-    base.maxExtent = 1000;
-    base.itemCount = 20;
-    base.lastRequestCount = -1;
-    base.msSinceLastRequest = 10000;
-    EXPECT_TRUE(scrollWatcherWantsNextPage(base));
-    struct Case { const char *what; std::function<void(ScrollWatchInputs &)> change; };
-    const Case refused[] = {
-        {"own tab shown", [](auto &in) { in.tabIndex = 1; }},
-        {"list ended", [](auto &in) { in.listAtEnd = true; }},
-        {"not scrolling", [](auto &in) { in.userScrolling = false; }},
-        {"at the top", [](auto &in) { in.offset = 0; }},
-        {"no extent", [](auto &in) { in.maxExtent = 0; }},
-        {"far from the end", [](auto &in) { in.offset = 679; }},
-        {"a request runs", [](auto &in) { in.requestRunning = true; }},
-        {"no items", [](auto &in) { in.itemCount = 0; }},
-        {"same count as last time", [](auto &in) { in.lastRequestCount = 20; }},
-        {"too soon", [](auto &in) { in.msSinceLastRequest = 499; }},
-        {"no positions", [](auto &in) { in.hasPositions = false; }},
-    };
-    for (const Case &c : refused) {
-        ScrollWatchInputs in = base;
-        c.change(in);
-        EXPECT_FALSE(scrollWatcherWantsNextPage(in)) << c.what;
-    }
-    ScrollWatchInputs edge = base;
-    edge.offset = 680; // exactly 320 from the end
-    edge.msSinceLastRequest = 500;
-    EXPECT_TRUE(scrollWatcherWantsNextPage(edge));
-}
-
 TEST_F(CloudPresetListViewTest, dialogFormPublicListLoadsAfterItsFirstFrameAndEndsWithTheNoMoreRow) {
     server.route("POST", cloudApi("/preset/get/pub"), FakeHttpReply::json(pageReply(1, 4, true)));
     auto &v = make(PresetListForm::dialog, false);

@@ -225,6 +225,14 @@ TEST_F(EndpointsTest, downloadByKeySendsOnlyTheAcceptHeader) {
     EXPECT_EQ(server.requests().size(), 2);
 }
 
+TEST_F(EndpointsTest, aDownloadKeyCannotAddQueryItemsOrAFragment) {
+    server.route("GET", cloudApi("/upload/get"), FakeHttpReply::bytes(QByteArray("ok")));
+    ASSERT_TRUE(run(services->files().downloadByKey("presets/a b&c=d#e")));
+    const auto &r = server.requests()[0];
+    EXPECT_EQ(r.query.queryItems(QUrl::FullyDecoded).size(), 1);
+    EXPECT_EQ(r.query.queryItemValue("key", QUrl::FullyDecoded), "presets/a b&c=d#e");
+}
+
 TEST_F(EndpointsTest, cacheFoldersArePreparedInTheCacheDirectory) {
     CacheFolders folders(dir.filePath("cache"));
     for (const char *name : {"http", "zip", "file"}) {

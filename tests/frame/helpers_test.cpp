@@ -121,7 +121,6 @@ TEST(EnumTables, textFormsAndCodeLookups) {
     EXPECT_EQ(byCode<PresetChainLinkType>(42), PresetChainLinkType::unknown);
     EXPECT_EQ(productTypeKey(ZyvoProductType::all), "product_all");
     EXPECT_EQ(productTypeLabel(ZyvoProductType::pianosKeyboards), "Pianos & Keyboards");
-    EXPECT_EQ(productTypeParent(ZyvoProductType::bassAmpsAmplifiers), ZyvoProductType::amplifiers);
     EXPECT_EQ(ffmpegRotationForChoice(2), FFmpegTransforEnum::rotateTo180);
     EXPECT_EQ(ffmpegRotationForChoice(7), FFmpegTransforEnum::rotateTo0);
 }

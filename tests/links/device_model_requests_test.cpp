@@ -8,8 +8,6 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/virtual_timers.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -285,35 +283,6 @@ TEST(Zp16Link, setUpFramesWithTheIdentifierAndRoutesDeviceChangesToTheModel) {
     EXPECT_TRUE(link.messageListeners().empty());
     transport.deliver(hex("b0 14 22"));
     vt.advanceBy(10);
-}
-
-TEST(Zp16Link, productDataIsReadOnceAndBadFilesAreRefused) {
-    testkit::ScopedVirtualTime vt;
-    testkit::LogCapture log;
-    SendQueue queue;
-    ProtocolLink link{&queue};
-    codec::PropertyRegistry registry;
-    Zp16Link zp16(link, registry);
-    QTemporaryDir dir;
-    const QString bad = dir.filePath("bad.json");
-    QFile b(bad);
-    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
-    b.write("{ not json");
-    b.close();
-    EXPECT_FALSE(zp16.ensureProductData(bad));
-    EXPECT_FALSE(zp16.ensureProductData(dir.filePath("missing.json")));
-    EXPECT_TRUE(log.contains(QStringLiteral("initProductData error ")));
-    EXPECT_FALSE(zp16.isSetUp());
-
-    const QString good = dir.filePath("data.json");
-    QFile g(good);
-    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-    g.write(kZp16Fixture);
-    g.close();
-    EXPECT_TRUE(zp16.ensureProductData(good));
-    EXPECT_TRUE(zp16.isSetUp());
-    EXPECT_NE(zp16.model().structByKey(QStringLiteral("curPreset")), nullptr);
-    EXPECT_TRUE(zp16.ensureProductData(bad)); // already set up: answered at once
 }
 
 TEST(DeviceModelRequests, deviceRecordsAreReadOnlyFromWholeReplies) {
