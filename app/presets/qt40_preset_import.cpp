@@ -34,7 +34,7 @@ constexpr int kStoredPresetCommand = 11;
 QString qt40ImportHeadline() {
     const QString key = QStringLiteral("Import preset");
     const auto texts = frame::appTextsOrNull();
-    return texts && texts->has(key) ? texts->text(key) : key;
+    return texts ? texts->text(key) : key;
 }
 
 } // namespace

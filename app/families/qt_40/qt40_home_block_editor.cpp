@@ -308,9 +308,9 @@ int irSideLatticeCell(int position, int listIndex) {
 
 QString irTransferButtonLabel(Qt40IrTransferButton::Kind kind) {
     switch (kind) {
-    case Qt40IrTransferButton::Kind::importIr: return home::qt40Text(QStringLiteral("Import")) + QStringLiteral(" IR");
-    case Qt40IrTransferButton::Kind::exportIr: return home::qt40Text(QStringLiteral("Export")) + QStringLiteral(" IR");
-    case Qt40IrTransferButton::Kind::deleteIr: return QStringLiteral("Delete IR");
+    case Qt40IrTransferButton::Kind::importIr: return home::qt40Text(QStringLiteral("Import IR"));
+    case Qt40IrTransferButton::Kind::exportIr: return home::qt40Text(QStringLiteral("Export IR"));
+    case Qt40IrTransferButton::Kind::deleteIr: return home::qt40Text(QStringLiteral("Delete IR"));
     }
     return {};
 }
