@@ -428,8 +428,32 @@ TEST_P(ToneSiteTextsInTables, theSiteWalksLookUpNoTextThatNoTableHolds) {
     testkit::LanguageWalk walk(GetParam());
     walkWideAndNarrow(GetParam());
     controls::DialogLayer::instance().clearAll();
+    QApplication::processEvents();
+    // The wide panel's search and a tone's detail, as the walk to the device opens them (its downloads share one
+    // cache with the English run, so they stay there).
     resize(QSize(1280, 900));
-    walkToTheDevice(GetParam());
+    ToneSiteEntry entry;
+    entry.state = state.get();
+    entry.sendToDevice = [](const DownloadedModelFile &) { return true; };
+    auto searching = state->search();
+    openToneSite(entry);
+    auto *page = openDialog<ToneSiteWidePage>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(spinUntil([&] { return page->cards().size() == 1; }));
+    vt.advanceBy(300);
+    QApplication::processEvents();
+    testkit::saveScreenshot(host.get(), QStringLiteral("models_tone_site_entry_wide_search_") + GetParam());
+    page->openTone(state->results->tones.first());
+    ToneDetailDialog *detail = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        detail = openDialog<ToneDetailDialog>();
+        return detail && detail->rows().size() == 1;
+    }));
+    vt.advanceBy(300);
+    QApplication::processEvents();
+    detail->rows().first()->setPointerOver(true);
+    QApplication::processEvents();
+    testkit::saveScreenshot(host.get(), QStringLiteral("models_tone_site_entry_detail_") + GetParam());
     EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
 }
 

@@ -628,7 +628,7 @@ void Qt40IrSidePanel::rebuild() {
         m_nameField = new controls::TextInputBox(nc, userCell);
         *shown = m_nameField;
         m_nameField->setObjectName(QStringLiteral("irNameField"));
-        m_nameField->setToolTip(QStringLiteral("Type a new name and press Enter to rename this IR on the device"));
+        m_nameField->setToolTip(home::qt40Text(QStringLiteral("Type a new name and press Enter to rename this IR on the device")));
         QPointer<controls::TextInputBox> field(m_nameField);
         if (QLineEdit *edit = m_nameField->lineEdit()) {
             QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
