@@ -59,6 +59,9 @@ models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kCommands &c) {
     const auto texts = frame::lookupL10n();
     const frame::L10nTexts shown = texts ? *texts : frame::L10nModule::named(QStringLiteral("ZRB7KL10n"))->english();
     spec.selectSlotText = shown.text(QStringLiteral("Please select an IMAGE to import"));
+    spec.cancelLabel = shown.text(QStringLiteral("CANCEL"));
+    spec.deleteLabel = shown.text(QStringLiteral("DELETE"));
+    spec.importLabel = shown.text(QStringLiteral("IMPORT"));
     spec.onDelete = [controller](int slot) { clearSlot(controller, slot); };
     spec.onImport = [controller](int slot) { importInto(controller, slot); };
     spec.onOpenSite = [] { openRb7kToneSite(); };
