@@ -570,6 +570,19 @@ TEST(Qt40SceneCopy, aSceneCopiedToAnotherPresetKeepsTheTargetsName) {
     EXPECT_EQ(writes[0].params.left(3), QByteArray::fromHex("090001"));
 }
 
+TEST(Qt40SceneCopy, theLoadingOverlayClosesWhenTheControllerGoesDuringTheCopy) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    {
+        auto copying = f.controller->copySceneToPreset(9, 1);
+        f.vt.advanceBy(50); // inside the 160 ms pause after the preset change
+        ASSERT_EQ(f.dialogs, QStringList{"show "});
+        f.controller.reset();
+        f.vt.advanceBy(30000);
+    }
+    EXPECT_EQ(f.dialogs, (QStringList{"show ", "close "}));
+}
+
 // ---------------------------------------------------------------- changes made on the device
 
 TEST(Qt40DeviceChanges, parametersScenesOnOffAndSettingsReportedByTheDeviceReachTheState) {

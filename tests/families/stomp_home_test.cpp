@@ -8,7 +8,12 @@
 #include "app/families/vantor_stomp/editors/cab_mic_editor.h"
 #include "app/families/vantor_stomp/editors/stomp_block_bytes.h"
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
+#include "app/home/footswitch_display.h"
+#include "app/models/captures/capture_slot_dialog.h"
+#include "app/home/home_tool_menu.h"
+#include "app/home/home_top_bar.h"
 #include "app/home/ir_slot_panel.h"
+#include "app/settings/footswitch_data.h"
 #include "tests/families/stomp_home_fixture.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
@@ -71,6 +76,37 @@ TEST(StompHomePage, showsThePresetItsScenesAndTheChainAfterTheInitialRead) {
         EXPECT_EQ(grid->tileIsOn(i), rig.deviceBlockByte(key, 0) == 1) << key.toStdString();
     }
     testkit::saveScreenshot(&page, "families_stomp_home_page");
+}
+
+TEST(StompHomePage, theAppBarAndTheFootswitchDisplayShowWhatTheDeviceAnswered) {
+    StompHomeRig rig(4);
+    ASSERT_TRUE(rig.read());
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(1090, 855);
+    rig.window.show();
+    rig.settle();
+    ASSERT_NE(page.appBar(), nullptr);
+    ASSERT_NE(page.moreButton(), nullptr);
+    EXPECT_EQ(page.moreButton()->parentWidget(), page.appBar());
+    EXPECT_EQ(page.appBar()->logoPicture(), "assets/image/icon/vantor_stomp_logo.png");
+    EXPECT_TRUE(page.appBar()->captureButton()->isVisibleTo(&page));
+    // The footswitch block of the settings record the device answered.
+    const auto bytes = settings::footswitchBlockBytes(rig.controller);
+    ASSERT_TRUE(bytes && bytes->size() >= 6);
+    const int mode = quint8(bytes->at(0));
+    const auto expected = mode == 0   ? home::FootswitchDisplay::Mode::preset
+                          : mode == 1 ? home::FootswitchDisplay::Mode::scene
+                          : mode == 2 ? home::FootswitchDisplay::Mode::stomp
+                                      : home::FootswitchDisplay::Mode::none;
+    EXPECT_EQ(page.footswitchDisplay()->mode(), expected);
+    EXPECT_TRUE(page.footswitchDisplay()->isVisibleTo(&page));
+    testkit::saveScreenshot(&page, "families_stomp_home_app_bar");
+
+    // The capture button opens the device's image slots.
+    QTest::mouseClick(page.appBar()->captureButton(), Qt::LeftButton);
+    rig.settle(300);
+    EXPECT_NE(rig.window.findChild<models::CaptureSlotDialog *>(), nullptr);
+    controls::DialogLayer::instance().clearAll();
 }
 
 TEST(StompHomePage, aSceneTapSelectsTheSceneOnTheDevice) {

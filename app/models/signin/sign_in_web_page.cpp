@@ -146,10 +146,15 @@ SignInWebView *newAppSignInWebView(QWidget *parent) { return new AppSignInWebVie
 
 void useAppWebViewForSignIn() { setSignInWebViewFactory([](QWidget *parent) { return newAppSignInWebView(parent); }); }
 
-SignInWebView *signInWebView(SignInPageState &page, QWidget *parent) {
+SignInWebView *newSignInBodyView(QWidget *parent) {
     SignInWebView *view = factorySlot() ? factorySlot()(parent) : new PlaceholderWebView(parent);
     view->setUserAgent(QString::fromLatin1(kSignInUserAgent));
     view->setJavaScriptEnabled(true);
+    return view;
+}
+
+SignInWebView *signInWebView(SignInPageState &page, QWidget *parent) {
+    SignInWebView *view = newSignInBodyView(parent);
     QPointer<SignInPageState> p(&page);
     SignInWebView::Callbacks c;
     c.allowNavigation = [p](const QUrl &u) { return p ? signInNavigationDecision(*p, u) : false; };

@@ -85,6 +85,10 @@ void setSignInWebViewFactory(SignInWebViewFactory factory);
 SignInWebView *newAppSignInWebView(QWidget *parent);
 void useAppWebViewForSignIn();
 
+// The page body's web view as made by the installed factory (a placeholder without one), with the fixed
+// user agent and scripts on; the caller wires its callbacks and loads the address. The WeChat scan dialog
+// shows the gateway in it.
+SignInWebView *newSignInBodyView(QWidget *parent = nullptr);
 // The web view of the page: the start address, the fixed user agent with scripts on, and every callback
 // wired to the page state.
 SignInWebView *signInWebView(SignInPageState &page, QWidget *parent = nullptr);

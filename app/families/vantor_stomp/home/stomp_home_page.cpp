@@ -24,7 +24,11 @@
 #include "app/frame/route_helpers.h"
 #include "app/home/app_shell_model.h"
 #include "app/home/connection_overlay.h"
+#include "app/home/footswitch_display.h"
+#include "app/home/home_tool_menu.h"
 #include "app/home/home_top_bar.h"
+#include "app/families/vantor_stomp/chart/midi_chart_page.h"
+#include "app/settings/footswitch_data.h"
 #include "app/home/ir_slot_panel.h"
 #include "app/presets/import_choices.h"
 #include "app/frame/service_registry.h"
@@ -259,6 +263,50 @@ void setStompHomeHooks(StompHomeHooks hooks) { stompHomeHooks() = std::move(hook
 
 // ---------------------------------------------------------------- the page
 
+home::HomePageHooks StompHomePage::topBarHooks() {
+    home::HomePageHooks h;
+    h.showDeviceListPage = [] { home::appShellModel().showDeviceListPage(); };
+    QPointer<control::StompCommands> controller(m_page.controller);
+    h.openCaptureImageDialog = [controller](QWidget *) {
+        if (controller) openStompImageSlotDialog(*controller);
+    };
+    return h;
+}
+
+home::HomePageHooks StompHomePage::toolMenuHooks() {
+    home::HomePageHooks h;
+    QPointer<StompHomePage> self(this);
+    // Only a user slot takes a save; the family's save-as dialog offers only those.
+    h.chooseSaveSlot = [self](QWidget *) -> QCoro::Task<std::optional<int>> {
+        if (!self || !self->m_page.controller) co_return std::nullopt;
+        auto future = showPresetSaveAsDialog(*self->m_page.controller);
+        auto waiting = controls::waitDialog(future);
+        const QVariant answer = co_await waiting;
+        if (answer.typeId() != QMetaType::Int) co_return std::nullopt;
+        co_return answer.toInt();
+    };
+    h.importPresets = [self](QWidget *) {
+        if (!self || !self->m_page.controller) return;
+        // The family's import action: the file first, then what to take from it and the slot it goes to.
+        auto importing = presets::pickAndImportStompPresetFile(*self->m_page.controller);
+        (void)importing;
+    };
+    h.exportPresets = [self](QWidget *) {
+        if (!self) return;
+        if (const auto &open = stompHomeHooks().openPresetExport) open(self->m_page);
+        else frame::openRoute(QStringLiteral("exportPresetPage_vk5a"));
+    };
+    h.openMidiList = [self](QWidget *) {
+        if (self) showMidiChart(self->m_page.state);
+    };
+    if (stompHomeHooks().openSettingsMenu)
+        h.openSettings = [self](QWidget *) {
+            if (!self) return;
+            if (const auto &open = stompHomeHooks().openSettingsMenu) open(self->m_page);
+        };
+    return h;
+}
+
 StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(parent), m_page(page) {
     setObjectName(QStringLiteral("StompHomePage"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -281,34 +329,12 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
     root->setContentsMargins(controls::wi(60), 0, controls::wi(60), controls::wi(60));
     root->setSpacing(controls::wi(30));
 
-    // App bar.
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("appBar"));
-    bar->setAttribute(Qt::WA_StyledBackground, true);
-    bar->setStyleSheet(QStringLiteral("#appBar { background: rgba(0,0,0,51); }"));
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(controls::wi(60), 0, controls::wi(60), 0);
-    // Back to the device list, as on the other families' pages; the device stays connected.
-    const int homeSide = std::max(16, controls::wi(60));
-    m_home = new home::TopBarIconButton(QStringLiteral("assets/image/icon/home_icon_3.png"), QSize(homeSide, homeSide),
-                                        [] { home::appShellModel().showDeviceListPage(); }, bar);
-    m_home->setObjectName(QStringLiteral("homeButton"));
-    m_more = flatButton(QStringLiteral("moreButton"), bar);
-    m_more->setText(QStringLiteral("\u2022 \u2022 \u2022"));
-    m_more->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102); ") + sizedStyle(40, 700, QStringLiteral("rgba(255,255,255,102)")));
-    connect(m_more, &QPushButton::clicked, this, [this] { tapMoreButton(); });
-    m_title = new QLabel(stompDescriptorText(catalog::stompProductKind()), bar);
-    m_title->setObjectName(QStringLiteral("homeTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setStyleSheet(sizedStyle(54, 700, QStringLiteral("white")));
-    barRow->addWidget(m_home);
-    barRow->addSpacing(controls::wi(28));
-    barRow->addWidget(m_more);
-    barRow->addWidget(m_title, 1);
-    barRow->addSpacing(m_home->width() + controls::wi(28) + m_more->sizeHint().width());
-    // The bar is as tall as the design's top row and never shorter than its title, which it used to cut.
-    bar->setFixedHeight(std::max(controls::wi(116), m_title->sizeHint().height() + 2 * std::max(4, controls::wi(12))));
+    // App bar: the device list, the "more" menu, the model's name, the device's image captures.
+    if (m_page.controller) m_more = new home::StompToolMenuButton(*m_page.controller, toolMenuHooks(), this);
+    auto *bar = new home::StompTopBar(stompDescriptorText(catalog::stompProductKind()), m_more, topBarHooks(), this);
+    m_bar = bar;
+    m_title = bar->titleLabel();
+    m_home = bar->homeButton();
     outer->addWidget(bar);
     outer->addWidget(scroll, 1);
 
@@ -386,6 +412,10 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
     }
     connect(m_copy, &QPushButton::clicked, this, [this] { tapCopyButton(); });
     row3->addWidget(m_copy);
+    // What the device's footswitches do, beside the scenes they switch.
+    row3->addSpacing(controls::wi(60));
+    m_footswitch = new home::FootswitchDisplay(this);
+    row3->addWidget(m_footswitch);
     row3->addStretch(1);
     root->addLayout(row3);
 
@@ -507,6 +537,8 @@ void StompHomePage::rebuild() {
     auto *c = m_page.controller;
     if (c) m_irSide = c->irSide;
     m_title->setText(stompDescriptorText(catalog::stompProductKind()));
+    m_bar->refresh();
+    m_footswitch->setSettingsBytes(c ? settings::footswitchBlockBytes(*c) : std::nullopt);
 
     // Header.
     const auto &mod = c ? c->presetModified() : control::PresetModifiedRecord{};
@@ -736,112 +768,6 @@ void StompHomePage::tapCopyButton() {
             co_await copying;
         }
     }(self, future, current);
-}
-
-namespace {
-void showSaveFailed(control::StompCommands &controller) {
-    const QString text = control::writeFailedText(QStringLiteral("Saving the preset"),
-                                                  QStringLiteral("what it held, or the scenes it took before the failure"));
-    control::uiPort().showToast(text);
-}
-} // namespace
-
-QCoro::Task<bool> saveStompPresetAs(control::StompCommands &controller) {
-    QPointer<control::StompCommands> self(&controller);
-    auto future = showPresetSaveAsDialog(controller);
-    auto waiting = controls::waitDialog(future);
-    const QVariant answer = co_await waiting;
-    if (!self || answer.typeId() != QMetaType::Int) co_return false;
-    const int slot = answer.toInt();
-    if (slot < 0 || control::isStompFactoryPreset(slot)) co_return false;
-    auto saving = control::saveCurrentStompPreset(*self, true, slot);
-    const bool saved = co_await saving;
-    if (!saved && self) showSaveFailed(*self);
-    co_return saved;
-}
-
-QCoro::Task<bool> saveStompPresetFromMenu(control::StompCommands &controller) {
-    // A factory preset cannot be written over: it is saved into a user slot the player picks.
-    if (!controller.selection()) co_return false;
-    if (control::isStompFactoryPreset(int(controller.selection()->presetNumber.value()))) {
-        auto saving = saveStompPresetAs(controller);
-        co_return co_await saving;
-    }
-    QPointer<control::StompCommands> self(&controller);
-    auto saving = control::saveCurrentStompPreset(controller, true);
-    const bool saved = co_await saving;
-    if (!saved && self) showSaveFailed(*self);
-    co_return saved;
-}
-
-namespace {
-
-enum class MoreEntry { save, saveAs, exportPresets, importPresets, tuner, looper, settings, image };
-
-struct MoreMenuEntry {
-    MoreEntry entry;
-    const char *text;
-};
-
-constexpr MoreMenuEntry kMoreEntries[] = {
-    {MoreEntry::save, "Save Preset"},        {MoreEntry::saveAs, "Save As Preset"},
-    {MoreEntry::exportPresets, "Export Presets"}, {MoreEntry::importPresets, "Import Presets"},
-    {MoreEntry::tuner, "Tuner"},             {MoreEntry::looper, "Looper"},
-    {MoreEntry::settings, "Settings"},       {MoreEntry::image, "Image"},
-};
-
-} // namespace
-
-QStringList stompMoreMenuTexts() {
-    QStringList out;
-    for (const auto &e : kMoreEntries) out << QString::fromLatin1(e.text);
-    return out;
-}
-
-void StompHomePage::tapMoreButton() {
-    auto future = controls::showChoicePopup(m_more, stompMoreMenuTexts(), -1, {{0, 1}, 0, QStringLiteral("homeMoreMenu")});
-    QPointer<StompHomePage> self(this);
-    [](QPointer<StompHomePage> self, controls::DialogFuturePtr f) -> QCoro::Task<void> {
-        auto waiting = controls::waitDialog(f);
-        const QVariant v = co_await waiting;
-        if (!self || !v.isValid() || v.toInt() < 0 || v.toInt() >= int(std::size(kMoreEntries))) co_return;
-        const auto &hooks = stompHomeHooks();
-        auto *controller = self->m_page.controller;
-        switch (kMoreEntries[v.toInt()].entry) {
-        case MoreEntry::save:
-            if (controller) {
-                auto saving = saveStompPresetFromMenu(*controller);
-                co_await saving;
-            }
-            break;
-        case MoreEntry::saveAs:
-            if (controller) {
-                auto saving = saveStompPresetAs(*controller);
-                co_await saving;
-            }
-            break;
-        case MoreEntry::exportPresets:
-            if (hooks.openPresetExport) hooks.openPresetExport(self->m_page);
-            else frame::openRoute(QStringLiteral("exportPresetPage_vk5a"));
-            break;
-        case MoreEntry::importPresets:
-            // The family's import action: the file first, then what to take from it and the slot it goes to.
-            // The bare slot page would have nothing to import.
-            if (controller) {
-                auto importing = presets::pickAndImportStompPresetFile(*controller);
-                co_await importing;
-            }
-            break;
-        case MoreEntry::tuner: frame::openRoute(QStringLiteral("tunerPage_vk5a")); break;
-        case MoreEntry::looper: frame::openRoute(QStringLiteral("loopPage_vk5a")); break;
-        case MoreEntry::settings:
-            if (hooks.openSettingsMenu) hooks.openSettingsMenu(self->m_page);
-            break;
-        case MoreEntry::image:
-            if (controller) openStompImageSlotDialog(*controller);
-            break;
-        }
-    }(self, future);
 }
 
 namespace {
