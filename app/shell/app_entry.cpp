@@ -114,7 +114,11 @@ void prepareProcess(engine::Engine &engine) {
         // The maker's site beside the device list.
         home::setHomeContentView([] { return new cloud::SiteWebView; });
         // The run-long objects are disposed when the application ends, so none leaves a registration behind.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { disposeRunServices(); });
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            disposeRunServices();
+            engine::zlog(engine::runStopLine(QStringLiteral("Zyvo Audio"),
+                                             QStringLiteral("v" ZYVO_APP_VERSION_NAME "+" ZYVO_APP_BUILD_NUMBER)));
+        });
     }
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
     // The pages' IR import and export reach the audio-file plugin through the app's one channel object.

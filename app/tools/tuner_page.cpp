@@ -223,7 +223,9 @@ TunerPage *makeTunerPage(frame::FamilySlot family, frame::ServiceRegistry &regis
     auto device = tunerDeviceFrom(family, registry);
     if (!device) return nullptr;
     QColor accent(111, 245, 240);
-    if (auto *theme = registry.find<catalog::FamilyTheme>()) accent = theme->accent;
+    // The page colours' accent (cyan on the black boxes); the notifier's own accent field defaults to a dark
+    // blue that drew "Chromatic" and "430Hz" barely readable on black.
+    if (auto *theme = registry.find<catalog::FamilyTheme>()) accent = theme->colors().accent;
     return new TunerPage(std::move(device), accent, parent);
 }
 

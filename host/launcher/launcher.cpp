@@ -167,6 +167,7 @@ int runLauncher(int argc, char **argv) {
     QApplication app(argc, argv);
     platformStart.release();
     configureApplication();
+    quitOnTerminationSignals();
     Launcher launcher(hostLibraryPath(), nameImagePath(), shippedNameImagePath());
     launcher.show();
     return app.exec();

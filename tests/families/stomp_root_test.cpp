@@ -12,6 +12,7 @@
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/families/vantor_stomp/stomp_root.h"
 #include "app/frame/route_helpers.h"
+#include "app/home/app_shell_model.h"
 #include "app/links/connection_manager.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -171,7 +173,23 @@ TEST(StompRootPage, firmwareBelowTwoZeroOneKeepsTheStartScreenWithItsMessageAndE
     EXPECT_FALSE(root->pagesShown());
     EXPECT_TRUE(root->splashMessage().contains("v2.0.1")) << root->splashMessage().toStdString();
     EXPECT_TRUE(rig.m->manager.usbDevices.isEmpty());
+    EXPECT_TRUE(rig.log.contains("checkFamilyReady: firmware v2.0.0 refused, v2.0.1 or later needed"));
+    // Not a dead end: the splash is dark like the family's pages and its home control leads to the device list.
+    const QImage shot = root->grab().toImage();
+    EXPECT_LT(qGray(shot.pixel(5, shot.height() / 2)), 40) << "a dark splash";
+    ASSERT_TRUE(root->checkFailed());
+    QWidget *leave = root->leaveControl();
+    ASSERT_NE(leave, nullptr);
+    EXPECT_TRUE(leave->isVisible());
     testkit::saveScreenshot(root.get(), "families_stomp_root_old_firmware");
+    home::appShellModel().showProductPage();
+    QTest::mouseClick(leave, Qt::LeftButton);
+    EXPECT_EQ(home::appShellModel().visiblePage(), home::AppShellModel::kDeviceListPage);
+    // Escape on the splash goes the same way.
+    home::appShellModel().showProductPage();
+    QTest::keyClick(root.get(), Qt::Key_Escape);
+    EXPECT_EQ(home::appShellModel().visiblePage(), home::AppShellModel::kDeviceListPage);
+    home::appShellModel().showProductPage();
 }
 
 TEST(StompRootPage, aPageClosedBeforeTheSecondNeverJoinsTheHub) {

@@ -72,6 +72,7 @@ public:
     SceneLamp(int scene, QWidget *parent) : QWidget(parent), m_scene(scene) {
         setObjectName(QStringLiteral("sceneLamp%1").arg(scene));
         setFixedSize(controls::wi(90), controls::wi(90));
+        setAccessibleName(QStringLiteral("S%1").arg(scene + 1));
         m_colour = QColor(255, 255, 255, 51);
     }
     void setLit(bool lit) {
@@ -105,7 +106,15 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(m_colour);
         const int d = std::min(width(), height()) * 2 / 3;
-        p.drawEllipse(QRect((width() - d) / 2, (height() - d) / 2, d, d));
+        const QRect disc((width() - d) / 2, (height() - d) / 2, d, d);
+        p.drawEllipse(disc);
+        // The scene's name in the lamp says what it stands for: "S2" lit means scene 2 has unsaved edits.
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(std::max(7, d * 2 / 5));
+        p.setFont(f);
+        p.setPen(m_lit ? QColor(0, 0, 0, 200) : QColor(255, 255, 255, 110));
+        p.drawText(disc, Qt::AlignCenter, QStringLiteral("S%1").arg(m_scene + 1));
     }
 
 private:
@@ -572,9 +581,12 @@ void StompHomePage::rebuild() {
         on = b.size() > P::routParallel && quint8(b[P::routParallel]) == 1;
         modelText = QStringLiteral("S & P");
     } else if (type == EffectBlockType::ir) {
-        modelText = c ? (m_irSide == 1 ? c->rightCabText.text() : c->leftCabText.text()) : QString();
+        // The name the IR area's slot list gives the side's slot (after an import too): one name everywhere.
+        int slot = c ? control::stompIrPanelSide(*c, m_irSide != 1).slot : -1;
+        if (const int last = c ? control::stompLastIrSlot(*c) : -1; last >= 0) slot = std::min(slot, last);
+        modelText = c ? control::stompIrSlotNameOf(*c, slot) : QString();
         // Until the IR names are read the box shows the side's slot number, as the slot list numbers it.
-        if (c && modelText.isEmpty()) modelText = home::irSlotNumberText(control::stompIrPanelSide(*c, m_irSide != 1).slot);
+        if (c && modelText.isEmpty()) modelText = home::irSlotNumberText(slot);
         const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("ir")) : QByteArray();
         on = b.size() > Key::blockOnOffPosition && quint8(b[Key::blockOnOffPosition]) == 1;
     } else if (type != EffectBlockType::none) {
@@ -586,6 +598,9 @@ void StompHomePage::rebuild() {
         }
     }
     const bool isIr = type == EffectBlockType::ir;
+    // The IR block's own panel holds the side's slot, microphone and filters: the IR area under it would
+    // show the same controls a second time, so it gives way while the IR block is selected.
+    if (m_irArea) m_irArea->setVisible(!isIr);
     m_blockPicture->setVisible(!isIr);
     m_blockTitle->setVisible(!isIr);
     m_irSwitch->setVisible(isIr);
@@ -663,7 +678,13 @@ void StompHomePage::fitChainToHeight() {
         if (item == m_chainGap) above += spacing;
         else if (!item->isEmpty() || item->spacerItem()) above += item->sizeHint().height() + spacing;
     }
-    const int below = spacing + m_panel->sizeHint().height() + std::max(2, controls::wi(8));
+    // A new window height starts the fit afresh; the scroll bar coming and going (a width change) does not.
+    if (m_fittedViewport.height() != m_scroll->viewport()->height()) {
+        m_fittedViewport = m_scroll->viewport()->size();
+        m_tallestPanel = 0;
+    }
+    m_tallestPanel = std::max(m_tallestPanel, m_panel->sizeHint().height());
+    const int below = spacing + m_tallestPanel + std::max(2, controls::wi(8));
     const double fixed = controls::w(52) + controls::w(74) + 2;
     const QMargins margins = root->contentsMargins();
     const double widthSide = ChainGrid::tileSideFor(m_scroll->viewport()->width() - margins.left() - margins.right());

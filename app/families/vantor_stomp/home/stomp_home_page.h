@@ -176,6 +176,10 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_panel = nullptr;
     QSpacerItem *m_chainGap = nullptr;
+    // The tallest block panel seen at the current viewport size: the chain's tiles are fitted to it, so a
+    // smaller panel (a user IR slot's) does not make them grow and reflow the page under the pointer.
+    int m_tallestPanel = 0;
+    QSize m_fittedViewport;
     QScrollArea *m_editorScroll = nullptr;
     QVBoxLayout *m_editorHost = nullptr;
     QWidget *m_editor = nullptr;
