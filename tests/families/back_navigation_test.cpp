@@ -344,15 +344,6 @@ static void walkEveryZvk5aPage(const QString &language) {
     rig.settle(100);
     faults << rootsStay(h, kTabRoots, {0, 4});
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-
-    auto tuner = rig.host->router()->pushNamed("tunerPage_vk5a");
-    rig.settle(100);
-    QWidget *page = rig.host->visiblePage();
-    ASSERT_TRUE(qobject_cast<tools::TunerPage *>(page));
-    ASSERT_TRUE(visibleBackControl(page));
-    testkit::saveScreenshot(rig.host.get(), "families_back_zvk5a_tuner" + h.shotSuffix);
-    rig.host->router()->pop();
-    rig.settle(100);
 }
 
 TEST(BackNavigation, everyZvk5aPageIsLeftByItsBackControlEscapeTheMouseBackButtonAndItsTab) { walkEveryZvk5aPage({}); }

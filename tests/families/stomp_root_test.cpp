@@ -331,8 +331,6 @@ TEST(StompRouteHost, opensOnTheEditTabWithItsHomePageAndTheRouteTableAsDeclared)
         bool overTabs;
     };
     const Sub subs[] = {
-        {"loopPage_vk5a", "/indexEdit/loopPage", true},
-        {"tunerPage_vk5a", "/indexEdit/tunerPage", true},
         {"exportPresetPage_vk5a", "/indexEdit/exportPresetPage", true},
         {"importPresetPage_vk5a", "/indexEdit/importPresetPage", true},
         {"levelPage_vk5a", "/indexSetting/levelPage", false},
@@ -360,23 +358,23 @@ TEST(StompRouteHost, opensOnTheEditTabWithItsHomePageAndTheRouteTableAsDeclared)
 TEST(StompRouteHost, pagesOverTheTabsCoverTheTabBarAndSettingsPagesKeepIt) {
     testkit::ScopedVirtualTime vt;
     int themed = 0;
-    const auto ownLooper = families::vantor_stomp::stompPageBuilder("loopPage_vk5a");
+    const auto ownExport = families::vantor_stomp::stompPageBuilder("exportPresetPage_vk5a");
     families::vantor_stomp::setStompPageBuilder(
-        "loopPage_vk5a", [&](const families::vantor_stomp::StompPageContext &c) -> QWidget * {
+        "exportPresetPage_vk5a", [&](const families::vantor_stomp::StompPageContext &c) -> QWidget * {
             themed += c.appState == nullptr ? 1 : 0; // the pages over the tabs read the theme, not the app state
-            return new QLabel(QStringLiteral("looper"));
+            return new QLabel(QStringLiteral("export"));
         });
     StompRouteHost host;
     host.resize(800, 600);
     host.show();
-    auto loop = frame::openRoute("loopPage_vk5a");
+    auto exporting = frame::openRoute("exportPresetPage_vk5a");
     EXPECT_TRUE(host.tabBarCovered());
-    EXPECT_EQ(host.visiblePage()->objectName(), "loopPage_vk5a");
+    EXPECT_EQ(host.visiblePage()->objectName(), "exportPresetPage_vk5a");
     EXPECT_EQ(themed, 1);
-    testkit::saveScreenshot(&host, "families_stomp_routes_loop");
+    testkit::saveScreenshot(&host, "families_stomp_routes_export");
     EXPECT_TRUE(host.router()->pop());
     EXPECT_FALSE(host.tabBarCovered());
-    families::vantor_stomp::setStompPageBuilder("loopPage_vk5a", ownLooper);
+    families::vantor_stomp::setStompPageBuilder("exportPresetPage_vk5a", ownExport);
 
     host.goBranch(4);
     EXPECT_EQ(host.visiblePage()->objectName(), "mini_e");

@@ -174,18 +174,9 @@ void registerStompRootPage() {
     });
 }
 
-void registerStompTunerPage() {
-    setStompPageBuilder(tools::tunerPageRouteName(frame::FamilySlot::Third), [](const StompPageContext &context) -> QWidget * {
-        if (!context.controller) return nullptr;
-        const QColor accent = context.theme ? context.theme->accent : QColor(111, 245, 240);
-        return new tools::TunerPage(tools::tunerDevice(*context.controller), accent);
-    });
-}
-
 namespace {
 // The descriptors ask for the family's factory when their page opens; ours is there once the library is loaded.
 const bool g_rootPageRegistered = (registerStompRootPage(), true);
-const bool g_tunerPageRegistered = (registerStompTunerPage(), true);
 } // namespace
 
 } // namespace zyvo::families::vantor_stomp
