@@ -75,7 +75,7 @@ QCoro::Task<bool> Rb7kCloudTarget::importBundle(QByteArray bytes, bool intoCurre
         // One shared preset replaces the one the player has in front of them.
         content->presets = content->presets.mid(0, 1);
         content->presetChunkIndexes = content->presetChunkIndexes.mid(0, 1);
-        choice.presetIndex = m_controller->presetNumber.value_or(content->presetChunkIndexes.value(0));
+        choice.presetIndex = m_controller->presetNumber().value_or(content->presetChunkIndexes.value(0));
     } else if (content->presets.size() == 1) {
         choice.presetIndex = content->presetChunkIndexes.value(0);
     }

@@ -5,7 +5,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
-#include "app/record/confirm_dialog.h"
+#include "app/controls/confirm_dialog.h"
 #include "engine/logger.h"
 
 #include <QTimeZone>
@@ -220,21 +220,7 @@ CloudFileKind bundleKindOf(qint64 value) {
 }
 
 QCoro::Task<bool> askCloudWarning(QString message, QString confirmText, QString cancelText) {
-    auto *dialog = new record::ConfirmDialog(message, confirmText, cancelText);
-    QObject::connect(dialog, &record::ConfirmDialog::confirmed, [] {
-        controls::DialogLayer::instance().dismiss(kWarningTag, false, controls::CloseKind::Custom, true);
-    });
-    QObject::connect(dialog, &record::ConfirmDialog::cancelled, [] {
-        controls::DialogLayer::instance().dismiss(kWarningTag, false, controls::CloseKind::Custom);
-    });
-    controls::DialogOptions options;
-    options.tag = kWarningTag;
-    options.maskColour = QColor(0, 0, 0, 117);
-    options.closeOnMaskTap = true;
-    auto future = controls::DialogLayer::instance().showCustom(dialog, options);
-    auto wait = controls::waitDialog(future);
-    const QVariant result = co_await wait;
-    co_return result.typeId() == QMetaType::Bool && result.toBool();
+    return controls::askConfirmDialog(new controls::ConfirmDialog(message, confirmText, cancelText), kWarningTag, true);
 }
 
 } // namespace zyvo::cloud

@@ -2,7 +2,7 @@
 #include "app/frame/l10n.h"
 
 #include "app/control/device_model_service.h"
-#include "app/controls/toasts.h"
+#include "app/control/ui_port.h"
 #include "app/frame/service_registry.h"
 
 #include <algorithm>
@@ -127,7 +127,7 @@ void ConnectionLinkPageModel::afterDeviceConnect(bool connected, const links::XD
     if (!connected) return;
     const auto match = m_registry.matchProductForDevice(device);
     if (!match || !match->product) {
-        controls::showToast(frame::uniqueUiTexts().text(QStringLiteral("No matching product found")));
+        uiPort().showToast(frame::uniqueUiTexts().text(QStringLiteral("No matching product found")));
         return;
     }
     const links::ProductPtr product = match->product;

@@ -1,10 +1,8 @@
 #include "app/control/controller_ir_slot_host.h"
 #include "app/ir/ir_cache.h"
 
-#include "app/controls/toasts.h"
+#include "app/control/ui_port.h"
 #include "app/controls/file_dialogs.h"
-
-#include <QColor>
 
 #include <algorithm>
 #include <stdexcept>
@@ -144,7 +142,7 @@ ir::IrTextLanguage ControllerIrSlotHost::textLanguage() const {
 
 void ControllerIrSlotHost::showToast(const QString &text) {
     if (toast) toast(text);
-    else controls::showToast(text);
+    else uiPort().showToast(text);
 }
 
 void ControllerIrSlotHost::showProgress(ir::IrLoadProgress p) {
@@ -156,7 +154,7 @@ void ControllerIrSlotHost::showProgress(ir::IrLoadProgress p) {
         auto *state = new controls::ProgressState;
         m_progressState = state;
         if (!m_exportRunning) state->setTitle(ir::irLoadingText(textLanguage()));
-        controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * { return controls::makeProgressPanel(state); });
+        uiPort().showProgressLoading(*state);
     }
     m_progressState->setMode(int(p));
     if (p == ir::IrLoadProgress::Start) m_progressState->setPercent(0);
@@ -174,7 +172,7 @@ void ControllerIrSlotHost::closeProgress() {
         progressClosed();
         return;
     }
-    if (m_progressState) controls::dismissLoading();
+    if (m_progressState) uiPort().dismissLoading();
     m_progressState = nullptr;
 }
 

@@ -64,17 +64,18 @@ struct BlackBoxSlotLists {
 QCoro::Task<std::optional<BlackBoxSlotLists>> readBlackBoxSlotLists(links::ProtocolLink &link, int maxCount,
                                                                     QPointer<QObject> alive);
 
-// Both lists into the controller's blackBoxList0 and blackBoxList1; false without a link or a generation
+// Both lists into the controller's two lists; false without a link or a generation
 // record (the lists stay as they were), or once the controller is gone.
 template <class Controller>
-QCoro::Task<bool> readBlackBoxListsInto(Controller *c) {
+QCoro::Task<bool> readBlackBoxListsInto(Controller *c, QList<std::shared_ptr<codec::BlackboxInfoT>> &list0,
+                                        QList<std::shared_ptr<codec::BlackboxInfoT>> &list1) {
     const QPointer<QObject> alive(c);
     if (!c->link()) co_return false;
     auto reading = readBlackBoxSlotLists(*c->link(), Controller::kPresetTotal, alive);
     const auto lists = co_await reading;
     if (!alive || !lists) co_return false;
-    c->blackBoxList0 = lists->kind0;
-    c->blackBoxList1 = lists->kind1;
+    list0 = lists->kind0;
+    list1 = lists->kind1;
     co_return true;
 }
 

@@ -34,10 +34,6 @@ void leaveHubAndDispose(FamilyController &controller, const TeardownPeers &peers
 
 void Qt40Controller::cancelOwnTimers() { m_extrasTimer.cancel(); }
 void StompController::cancelOwnTimers() { m_selectTimer.cancel(); }
-void Rb7kCommands::cancelOwnTimers() {
-    m_selectTimer.cancel();
-    m_refreshTimer.cancel();
-}
 
 TeardownPeers appTeardownPeers() {
     TeardownPeers peers;

@@ -65,10 +65,7 @@ void DeviceModelSelection::clearSelectedDeviceModel() {
         }
     }
     m_current.reset();
-    const QPointer<QObject> alive(this);
-    engine::timers().singleShot(0, [this, alive] {
-        if (alive) emit changed();
-    });
+    engine::timers().singleShot(0, this, [this] { emit changed(); });
 }
 
 void DeviceModelSelection::afterConnectionChange(bool deviceStateHeld) {

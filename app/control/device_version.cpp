@@ -43,7 +43,7 @@ QCoro::Task<std::optional<QString>> readFirmwareText(FamilyController &controlle
             const QString firmware = record->firmwareText();
             if (!device.isEmpty() && !firmware.isEmpty() && frame::versionToNumber(firmware) >= 0) co_return firmware;
         }
-        if (attempt + 1 < tries) co_await engine::timers().sleep(200);
+        if (attempt + 1 < tries) co_await engine::timers().sleep(200, &controller);
     }
     co_return std::nullopt;
 }

@@ -53,9 +53,9 @@ StompCommands *tryGetStompDeviceModel() {
     }
 }
 
-std::optional<QString> stompFirmwareVersion(const StompStateModel &controller) { return controller.firmwareText; }
+std::optional<QString> stompFirmwareVersion(const StompStateModel &controller) { return controller.firmwareText(); }
 
-StompReadinessSource::StompReadinessSource(std::shared_ptr<const StompStateModel> controller, ManagerLookup manager)
+StompReadinessSource::StompReadinessSource(std::shared_ptr<const StompCommands> controller, ManagerLookup manager)
     : m_controller(std::move(controller)), m_manager(std::move(manager)) {}
 
 std::optional<QString> StompReadinessSource::firmwareVersion() {

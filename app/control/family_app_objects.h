@@ -39,7 +39,7 @@ std::optional<QString> stompFirmwareVersion(const StompStateModel &controller);
 class StompReadinessSource : public frame::FamilyReadinessSource {
 public:
     using ManagerLookup = std::function<links::ConnectionManager *()>;
-    StompReadinessSource(std::shared_ptr<const StompStateModel> controller, ManagerLookup manager);
+    StompReadinessSource(std::shared_ptr<const StompCommands> controller, ManagerLookup manager);
 
     std::optional<QString> firmwareVersion() override;
     // The stored preset list holds the entry of the device's current preset.
@@ -48,7 +48,7 @@ public:
     void clearDeviceList() override;
 
 private:
-    std::weak_ptr<const StompStateModel> m_controller;
+    std::weak_ptr<const StompCommands> m_controller;
     ManagerLookup m_manager;
 };
 

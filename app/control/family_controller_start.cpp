@@ -104,7 +104,7 @@ FamilyControllerLinkage *startStompControllerLinkage(StompController &controller
     auto *linkage = new FamilyControllerLinkage(
         controller, [c] { return c->runInitialRead(); },
         [c] {
-            if (c->cabNames.isEmpty()) ir::loadCabNameTable(c->cabNames);
+            if (c->cabNames().isEmpty()) ir::loadCabNameTable(c->cabNamesForLoad());
         },
         hub, manager);
     controller.markDeviceLoadFailed = loadFailureMark(std::move(manager));
@@ -118,7 +118,7 @@ FamilyControllerLinkage *startRb7kControllerLinkage(Rb7kController &controller, 
     auto *linkage = new FamilyControllerLinkage(
         controller, [c] { return c->runInitialRead(); },
         [c] {
-            if (c->cabNames.isEmpty()) ir::loadCabNameTableRb7k(c->cabNames);
+            if (c->cabNames().isEmpty()) ir::loadCabNameTableRb7k(c->cabNamesForLoad());
         },
         hub, manager);
     controller.markDeviceLoadFailed = loadFailureMark(std::move(manager));

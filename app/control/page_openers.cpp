@@ -8,9 +8,8 @@ namespace zyvo::control {
 
 void PageOpener::startTimer(int ms, Step step) {
     m_timer.cancel();
-    const QPointer<QObject> alive(m_waits);
-    m_timer = engine::timers().singleShot(ms, [this, alive, step] {
-        if (!alive || m_left) return;
+    m_timer = engine::timers().singleShot(ms, m_waits, [this, step] {
+        if (m_left) return;
         if (step) step();
     });
 }
@@ -40,7 +39,7 @@ QCoro::Task<void> PageOpener::openTempoPage(Read readTempo, Step markLoaded, Ste
         co_await reading;
     }
     if (!alive) co_return;
-    co_await engine::timers().sleep(0);
+    co_await engine::timers().sleep(0, m_waits);
     if (!alive || m_left) co_return;
     if (markLoaded) markLoaded();
     if (rebuild) rebuild();

@@ -139,7 +139,7 @@ QCoro::Task<void> openPresetSelectListQt40(Qt40Commands &controller) {
     const auto preset = intResult(result);
     if (!preset || !alive) co_return;
     // After the frame that closed the dialog.
-    auto frame = engine::timers().sleep(0);
+    auto frame = engine::timers().sleep(0, &controller);
     co_await frame;
     if (!alive) co_return;
     auto asking = confirmLeavingEditedPreset(controller, *preset);
@@ -301,7 +301,7 @@ QCoro::Task<void> showEffectOperationPopup(Qt40Commands &controller, int slot, c
     const QVariant result = co_await waiting;
     const auto row = intResult(result);
     if (!row || !alive) co_return;
-    auto pause = engine::timers().sleep(300);
+    auto pause = engine::timers().sleep(300, &controller);
     co_await pause;
     if (!alive) co_return;
     if (*row == 0) {

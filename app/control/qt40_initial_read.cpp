@@ -39,7 +39,7 @@ QCoro::Task<bool> readWithOneRetry(Qt40Controller *self, std::function<QCoro::Ta
     auto first = body();
     bool ok = co_await first;
     if (!alive || ok || !mayRetry()) co_return ok;
-    co_await engine::timers().sleep(300);
+    co_await engine::timers().sleep(300, self);
     if (!alive || !mayRetry()) co_return ok;
     auto second = body();
     ok = co_await second;
@@ -650,7 +650,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::refreshCurrentPreset(bool option, 
 void Qt40Commands::restartExtrasTimer(int m, bool withTarget) {
     m_extrasTimer.cancel();
     const QPointer<QObject> alive(this);
-    m_extrasTimer = engine::timers().singleShot(160, [this, alive, m, withTarget] {
+    m_extrasTimer = engine::timers().singleShot(160, this, [this, alive, m, withTarget] {
         if (!alive || presetNumber14() != m) return;
         loadPresetSceneExtras(m, withTarget ? m_group : nullptr);
     });

@@ -26,7 +26,7 @@ QCoro::Task<bool> writeCopyAndPause(Qt40Commands *controller, QPointer<QObject> 
     auto writing = controller->writePresetCopy(bytes, kPresetSlotSaveCommand, slot, scene);
     const bool ok = co_await writing;
     if (!ok || !alive) co_return false;
-    auto waiting = engine::timers().sleep(100);
+    auto waiting = engine::timers().sleep(100, alive.data());
     co_await waiting;
     co_return bool(alive);
 }

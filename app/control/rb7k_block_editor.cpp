@@ -62,16 +62,16 @@ catalog::Rb7kBlockType Rb7kBlockEditor::selectedBlockType() const {
 codec::ByteBlockField *Rb7kBlockEditor::blockRecord(catalog::Rb7kBlockType type) {
     static const QStringList names{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
     const int position = recordPosition(type);
-    return position < 0 ? nullptr : m_controller.currentBlockByName(names[position]);
+    return position < 0 ? nullptr : m_controller.blockForEdit(names[position]);
 }
 
 codec::ByteBlockField *Rb7kBlockEditor::controlChangeField(catalog::Rb7kBlockType type) {
     const int position = recordPosition(type);
-    if (!m_controller.midiParams || position < 0 || position >= m_controller.midiParams->fieldCount()) return nullptr;
-    return dynamic_cast<codec::ByteBlockField *>(m_controller.midiParams->field(position));
+    if (!m_controller.midiParams() || position < 0 || position >= m_controller.midiParams()->fieldCount()) return nullptr;
+    return dynamic_cast<codec::ByteBlockField *>(m_controller.midiParams()->field(position));
 }
 
-std::optional<int> Rb7kBlockEditor::selectedBlockIndex() const { return m_controller.selectedBlockValue; }
+std::optional<int> Rb7kBlockEditor::selectedBlockIndex() const { return m_controller.selectedBlockValue(); }
 
 void Rb7kBlockEditor::sendControlChange(int controller, int value, int timeoutMs, int channel, int priority) {
     if (auto *link = m_controller.link())

@@ -115,12 +115,12 @@ std::optional<QList<Rb7kModelParam>> rb7kEditorParams(const Rb7kStateModel &cont
     if (model < 0) return std::nullopt;
     if (type == Rb7kBlockType::amp && model >= catalog::kRb7kBuiltInAmpCount) {
         const int slot = model - catalog::kRb7kBuiltInAmpCount;
-        if (slot >= controller.blackBoxList0.size() || !controller.blackBoxList0[slot]) return std::nullopt;
-        const auto &h = *controller.blackBoxList0[slot];
+        if (slot >= controller.blackBoxList0().size() || !controller.blackBoxList0()[slot]) return std::nullopt;
+        const auto &h = *controller.blackBoxList0()[slot];
         return rb7kUserAmpKnobSet({int(h.type.value()), int(h.imageType.value()), int(h.preAmpEQ.value()),
                                    int(h.powerAmpEQ.value()), int(h.stompBoxEQ.value())});
     }
-    const auto &catalogue = controller.modelCatalogue ? *controller.modelCatalogue : fallbackCatalogue();
+    const auto &catalogue = controller.modelCatalogue() ? *controller.modelCatalogue() : fallbackCatalogue();
     const auto *set = const_cast<catalog::Rb7kCatalogue &>(catalogue).setFor(type);
     if (!set || model >= set->models.size()) return std::nullopt;
     return set->models[model].params;
@@ -182,13 +182,13 @@ QString Rb7kBlockParams::text(BlockParamAddress a, int value) const {
 bool Rb7kBlockParams::write(BlockParamAddress a, int value) {
     const auto type = Rb7kBlockType(a.slot);
     const QString name = rb7kBlockGroupName(type);
-    auto *block = m_controller.currentBlockByName(name);
+    auto *block = m_controller.blockForEdit(name);
     if (!block || a.param < 0 || a.param >= block->byteSize()) return false;
     const int v = range(a).clamp(value);
     block->setByteAt(a.param, quint8(v));
     m_controller.refreshChainState();
-    if (m_controller.ccMap) {
-        const auto list = m_controller.ccMap->block(name);
+    if (m_controller.ccMap()) {
+        const auto list = m_controller.ccMap()->block(name);
         if (list && a.param < list->size()) m_controller.sendChainCc(quint8(list->at(a.param)), v);
     }
     return true;

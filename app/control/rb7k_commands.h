@@ -25,6 +25,31 @@ public:
     std::function<QCoro::Task<std::optional<QString>>()> irCacheDirectory;
     std::function<std::optional<QByteArray>(int index, int model)> cabBytesReader;
 
+    // ---- what the commands' own edit helpers write before they send (control's flows and the tools) ----
+    ChainPresetRecord *presetForEdit() const { return editablePreset(); }
+    codec::ByteBlockField *blockForEdit(const QString &name) const { return editableBlock(name); }
+    ChainPresetGroupPtr groupForEdit() const { return m_group; }
+    codec::SystemSettingsRb7k *settingsForEdit() const { return m_systemSettings.get(); }
+    // The entry fields' texts: what is typed stays here until it is submitted, so a rebuilt page keeps it;
+    // the device's answer (or the refusal) puts the current text back.
+    TextHolder &presetNameEntry() { return m_presetNameText; }
+    TextHolder &tempoEntry() { return m_tempoText; }
+    TextHolder &irNameEntry() { return m_irNameText; }
+
+    // ---- the device's answers the tools and pages read for the model ----
+    void storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s) { m_systemSettings = std::move(s); }
+    void storeDrum(std::unique_ptr<codec::DrumState> record) { m_drum = std::move(record); }
+    void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state);
+    // The loop's playback level (0..100) in the loop record, sent on the loop-level number; nothing without it.
+    void setLooperLevelRb7k(int percent);
+    // A tempo the device took (option 1) or read (the read's option byte) into the current preset.
+    bool storePresetTempo(int tempo, std::optional<int> option);
+    // A capture slot's header as the device now holds it (null: an empty slot), and the slot names.
+    void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
+    void setBlackBoxSlotData(int slot, const std::vector<float> &data);
+    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_captureSlotNames = std::move(names); }
+    QList<ir::CabNameRecord> &cabNamesForLoad() { return m_cabNames; }
+
     void markUserIrChanged();
     // The IR name field submitted (or left): a user slot (50 and up, inside the user list) takes the field's
     // text as its new name on the device and in the IR cache. A factory slot, an unchanged or empty text

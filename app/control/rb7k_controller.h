@@ -29,6 +29,8 @@ public:
     void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
 
     using Rb7kStateModel::storeMidiParams;
+    // Room for every preset and the catalogue whose amp list shows the capture slots (the pages' start).
+    void prepareForPages(catalog::Rb7kCatalogue *catalogue);
 
     // ---- the initial read ----
     std::function<void()> markDeviceLoadFailed;

@@ -122,8 +122,8 @@ QCoro::Task<void> commitPresetNameEntry(Rb7kFooterState &state) {
         record->name.setData(codes);
     }
     // The preset list keeps its own copy of the stored preset: it shows the new name too.
-    if (state.controller && *state.currentNumber >= 0 && *state.currentNumber < state.controller->presetList.size()) {
-        const auto &stored = state.controller->presetList[*state.currentNumber];
+    if (state.controller && *state.currentNumber >= 0 && *state.currentNumber < state.controller->presetList().size()) {
+        const auto &stored = state.controller->presetList()[*state.currentNumber];
         if (stored && stored->place && stored->place.get() != record && stored->place->name.data().size() == codes.size())
             stored->place->name.setData(codes);
     }

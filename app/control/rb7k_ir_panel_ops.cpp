@@ -28,20 +28,20 @@ constexpr int kIdleIrTaskState = 2;
 // The device's single IR side reports as the first side of the row pair.
 constexpr char kSideCode = 2;
 
-codec::ByteBlockField *irBlock(const Rb7kStateModel &c) {
-    auto *p = c.currentChainPreset();
+const codec::ByteBlockField *irBlock(const Rb7kStateModel &c) {
+    const auto *p = c.currentChainPreset();
     return p && p->ir.byteSize() > Rb7kIrByte::volume ? &p->ir : nullptr;
 }
 
 std::optional<int> irCc(const Rb7kStateModel &c, int byte) {
-    if (!c.ccMap) return std::nullopt;
-    const auto list = c.ccMap->block(QStringLiteral("ir"));
+    if (!c.ccMap()) return std::nullopt;
+    const auto list = c.ccMap()->block(QStringLiteral("ir"));
     if (!list || byte < 0 || byte >= list->size()) return std::nullopt;
     return int(quint8(list->at(byte)));
 }
 
 bool writeIrByte(Rb7kCommands &c, int byte, int value) {
-    auto *block = irBlock(c);
+    auto *block = irBlock(c) ? c.blockForEdit(QStringLiteral("ir")) : nullptr;
     const auto cc = irCc(c, byte);
     if (!block || !cc) return false;
     block->setByteAt(byte, quint8(value));
@@ -125,7 +125,7 @@ QCoro::Task<bool> deleteRb7kUserIr(Rb7kCommands &controller) {
     const int userIndex = slot - Rb7kIrByte::firstUserSlot;
     // Built-in IRs are part of the device; only a user slot is ever deleted.
     if (userIndex < 0 || userIndex >= controller.userIrEntries().size()) co_return false;
-    if (controller.irTaskState != kIdleIrTaskState) {
+    if (controller.irTaskState() != kIdleIrTaskState) {
         uiPort().showToast(kBusyIrText);
         co_return false;
     }

@@ -19,7 +19,7 @@ constexpr int kCabIndexByte = 2;
 Rb7kIrSlotHost::Rb7kIrSlotHost(Rb7kCommands &controller) : m_controller(controller) {}
 
 links::ProtocolLink *Rb7kIrSlotHost::deviceLink() const { return m_controller.link(); }
-bool Rb7kIrSlotHost::slotListsRead() const { return m_controller.irTaskState == 2; }
+bool Rb7kIrSlotHost::slotListsRead() const { return m_controller.irTaskState() == 2; }
 Rb7kIrSlotHost::SlotList Rb7kIrSlotHost::factoryList() const { return m_controller.factoryIrEntries(); }
 Rb7kIrSlotHost::SlotList Rb7kIrSlotHost::userList() const { return m_controller.userIrEntries(); }
 void Rb7kIrSlotHost::storeLists(SlotList factory, SlotList user) {

@@ -40,14 +40,14 @@ constexpr int kShortestBlock = 4;
 } // namespace
 
 codec::ByteBlockField *rb7kSettingsBlock(const Rb7kStateModel &controller, Rb7kLevelGroup group) {
-    auto *record = controller.systemSettings.get();
+    auto *record = controller.systemSettings();
     const int index = fieldOf(group);
     if (!record || index < 0 || index >= record->fieldCount()) return nullptr;
     return dynamic_cast<codec::ByteBlockField *>(record->field(index));
 }
 
 codec::IntField *rb7kSettingsFlagField(const Rb7kStateModel &controller, Rb7kSettingFlag flag) {
-    auto *record = controller.systemSettings.get();
+    auto *record = controller.systemSettings();
     const int index = flag == Rb7kSettingFlag::paraFollow ? Rb7kSettingsField::paraFollow : Rb7kSettingsField::tempoMode;
     if (!record || index >= record->fieldCount()) return nullptr;
     return dynamic_cast<codec::IntField *>(record->field(index));
@@ -65,14 +65,14 @@ int rb7kSettingsFlag(const Rb7kStateModel &controller, Rb7kSettingFlag flag) {
 }
 
 std::optional<int> rb7kSettingsCc(const Rb7kStateModel &controller, Rb7kLevelGroup group, int index) {
-    if (!controller.ccMap) return std::nullopt;
-    const auto list = controller.ccMap->block(ccListOf(group));
+    if (!controller.ccMap()) return std::nullopt;
+    const auto list = controller.ccMap()->block(ccListOf(group));
     if (!list || index < 0 || index >= list->size()) return std::nullopt;
     return int(quint8(list->at(index)));
 }
 
 bool rb7kSetSettingsLevel(Rb7kCommands &controller, Rb7kLevelGroup group, int index, int value) {
-    if (!controller.ccMap) return false;
+    if (!controller.ccMap()) return false;
     auto *block = rb7kSettingsBlock(controller, group);
     if (!block || index < 0 || index >= block->length()) return false;
     const int v = std::clamp(value, 0, 100);
@@ -82,7 +82,7 @@ bool rb7kSetSettingsLevel(Rb7kCommands &controller, Rb7kLevelGroup group, int in
     return true;
 }
 
-std::optional<QString> rb7kFirmwareText(const Rb7kStateModel &controller) { return controller.firmwareText; }
+std::optional<QString> rb7kFirmwareText(const Rb7kStateModel &controller) { return controller.firmwareText(); }
 
 bool isDeviceLinkReady(const Rb7kCommands &controller) {
     if (!controller.link() || controller.isDisposed()) return false;
@@ -95,7 +95,7 @@ QCoro::Task<bool> resetAllPresets(Rb7kCommands &controller) {
         co_return false;
     }
     QPointer<Rb7kCommands> guard(&controller);
-    co_await engine::timers().sleep(300);
+    co_await engine::timers().sleep(300, &controller);
     if (!guard || !guard->link()) co_return false;
     uiPort().showLoading();
     bool ok = false;

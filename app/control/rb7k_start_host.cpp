@@ -33,10 +33,9 @@ Rb7kStartState *rb7kStartState(const Rb7kStateModel &controller) {
 std::shared_ptr<Rb7kController> newRb7kController(Rb7kControllerOptions options) {
     auto controller = std::make_shared<Rb7kController>();
     auto *state = new Rb7kStartState(controller.get());
-    controller->presetList = QList<ChainPresetGroupPtr>(Rb7kController::kPresetTotal);
     state->homePageValue = options.homePageValue;
     catalog::initRb7kCatalogue(state->catalogue);
-    controller->modelCatalogue = &state->catalogue.sets;
+    controller->prepareForPages(&state->catalogue.sets);
     if (!options.link) {
         // The family's own link frames with the family's identifier once its options are applied.
         auto &own = links::familyProtocolLink(QStringLiteral("rb7k"));
@@ -71,7 +70,7 @@ bool Rb7kControllerStartHost::deviceModelReady() const {
 }
 
 bool Rb7kControllerStartHost::hasFirstPresetData() const {
-    return m_controller && m_controller->systemSettings && m_controller->deviceState && m_controller->currentChainPreset();
+    return m_controller && m_controller->systemSettings() && m_controller->deviceState() && m_controller->currentChainPreset();
 }
 
 bool Rb7kControllerStartHost::currentLinkIsBleMidi() const {

@@ -19,6 +19,10 @@
 #include <optional>
 #include <vector>
 
+namespace zyvo::testkit {
+struct Rb7kStateSeam;
+}
+
 namespace zyvo::control {
 
 
@@ -45,6 +49,8 @@ struct ChainPresetGroup {
 };
 using ChainPresetGroupPtr = std::shared_ptr<ChainPresetGroup>;
 ChainPresetGroupPtr chainPresetGroupFromBytes(int number, const std::optional<QByteArray> &bytes);
+// A group numbered `number` holding a copy of g's record (none when g has none).
+ChainPresetGroupPtr copyChainPresetGroup(const ChainPresetGroup *g, int number);
 
 // The second family's CC map, made locally from its parameter index map: one list per block group in record
 // order (ng, cmp, efx, amp, ir, eq, mod, dly, rvb), the looper, preset, block-select and switch numbers and
@@ -60,13 +66,14 @@ struct Rb7kCaptureSlotName {
 };
 
 // What the second family's (ZRB-7K) pages read: the device's presets, chain, IR lists and settings as the
-// controller last read or changed them, with the change signals. Only the commands and the controller
+// device last reported or confirmed them, with the change signals. It is read-only from outside: only the
+// commands (confirmed writes), the controller (its reader and the device's own reports) and the test seam
 // change it.
 class Rb7kStateModel : public FamilyController {
     Q_OBJECT
 public:
     explicit Rb7kStateModel(QObject *parent = nullptr) : FamilyController(parent) {
-        presetNameText.setText(QStringLiteral("--"));
+        m_presetNameText.setText(QStringLiteral("--"));
     }
 
     static constexpr int kPresetTotal = 99;
@@ -78,17 +85,19 @@ public:
     // preset files take it as "the device's user IRs changed"), then clears and the pages are told.
     static constexpr int kUserIrChangedMs = 3600000;
 
-    std::optional<int> presetNumber;
-    std::optional<int> selectedBlockValue;
-    ChainPresetGroup *currentGroup() const { return m_group.get(); }
-    ChainPresetGroupPtr currentGroupShared() const { return m_group; }
-    ChainPresetRecord *currentChainPreset() const { return m_group ? m_group->place.get() : nullptr; }
-    ChainPresetGroup *storedChainPreset() const;
-    QList<ChainPresetGroupPtr> presetList;
-    std::optional<CcMap> ccMap;
-    std::optional<int> switchValue;
-    std::optional<int> looperValue;
-    TextHolder presetNameText, irNameText, tempoText;
+    const std::optional<int> presetNumber() const { return m_presetNumber; }
+    const std::optional<int> selectedBlockValue() const { return m_selectedBlockValue; }
+    const ChainPresetGroup *currentGroup() const { return m_group.get(); }
+    std::shared_ptr<const ChainPresetGroup> currentGroupShared() const { return m_group; }
+    const ChainPresetRecord *currentChainPreset() const { return m_group ? m_group->place.get() : nullptr; }
+    const ChainPresetGroup *storedChainPreset() const;
+    const QList<ChainPresetGroupPtr> &presetList() const { return m_presetList; }
+    const std::optional<CcMap> &ccMap() const { return m_ccMap; }
+    const std::optional<int> switchValue() const { return m_switchValue; }
+    const std::optional<int> looperValue() const { return m_looperValue; }
+    const TextHolder &presetNameText() const { return m_presetNameText; }
+    const TextHolder &irNameText() const { return m_irNameText; }
+    const TextHolder &tempoText() const { return m_tempoText; }
     QList<std::optional<IrSlotListEntry>> irSlotEntries() const { return m_irEntries; }
     // What the IR pages draw: the factory list, read from slots 0..19.
     QList<std::optional<IrSlotListEntry>> factoryIrEntries() const { return m_irEntries; }
@@ -106,31 +115,34 @@ public:
     // The current preset's level (its preset value byte); 0 without a preset.
     int presetLevel() const;
     // The block group of a block name ("ng" ... "rvb") in the current preset; null for another name.
-    codec::ByteBlockField *currentBlockByName(const QString &name) const;
+    const codec::ByteBlockField *currentBlockByName(const QString &name) const;
 
     // ---- what the initial read found ----
-    std::unique_ptr<codec::SystemSettingsRb7k> systemSettings;
+    const codec::SystemSettingsRb7k *systemSettings() const { return m_systemSettings.get(); }
     // The device's firmware from its version record, as every family reads it; none until it answered.
-    std::optional<QString> firmwareText;
-    std::unique_ptr<codec::ParamIndexMapRb7k> midiParams;
-    std::unique_ptr<codec::DrumState> drum;
+    const std::optional<QString> &firmwareText() const { return m_firmwareText; }
+    const codec::ParamIndexMapRb7k *midiParams() const { return m_midiParams.get(); }
+    const codec::DrumState *drum() const { return m_drum.get(); }
     // The three state bytes: block slot, preset number, one more.
-    std::optional<QByteArray> deviceState;
-    int presetTaskState = 0, irTaskState = 0;
-    int presetReadProgress = 0;
-    std::optional<int> tempoOption; // byte 2 of the "getBPM" reply
-    QList<std::shared_ptr<codec::BlackboxInfoT>> blackBoxList0, blackBoxList1;
-    QList<Rb7kCaptureSlotName> captureSlotNames;
+    const std::optional<QByteArray> &deviceState() const { return m_deviceState; }
+    int presetTaskState() const { return m_presetTaskState; }
+    int irTaskState() const { return m_irTaskState; }
+    int presetReadProgress() const { return m_presetReadProgress; }
+    const std::optional<int> tempoOption() const { return m_tempoOption; } // byte 2 of the "getBPM" reply
+    const QList<std::shared_ptr<codec::BlackboxInfoT>> &blackBoxList0() const { return m_blackBoxList0; }
+    const QList<std::shared_ptr<codec::BlackboxInfoT>> &blackBoxList1() const { return m_blackBoxList1; }
+    const QList<Rb7kCaptureSlotName> &captureSlotNames() const { return m_captureSlotNames; }
     // The family's model catalogue whose amp list shows the capture slots; absent without pages.
-    catalog::Rb7kCatalogue *modelCatalogue = nullptr;
-    QList<ir::CabNameRecord> cabNames;
+    catalog::Rb7kCatalogue *modelCatalogue() const { return m_modelCatalogue; }
+    const QList<ir::CabNameRecord> &cabNames() const { return m_cabNames; }
 
     // ---- cabinet response curves ----
-    std::optional<std::vector<double>> cabCurveA, cabCurveB;
+    const std::optional<std::vector<double>> &cabCurveA() const { return m_cabCurveA; }
+    const std::optional<std::vector<double>> &cabCurveB() const { return m_cabCurveB; }
 
     // ---- looper ----
-    std::optional<std::array<int, 6>> loopState;
-    int looperLevel = 0; // the loop record's loopVol as last read
+    const std::optional<std::array<int, 6>> &loopState() const { return m_loopState; }
+    int looperLevel() const { return m_looperLevel; } // the loop record's loopVol as last read
 
     // The CC map's lists of the settings bytes and the tuner reading that the device reports: three bytes of
     // the USB block (A), of the Mic&Pod block (B) and of the global EQ block (C), and the tuner's state, note,
@@ -147,11 +159,40 @@ public:
     static inline const QString kPresetExtras = QStringLiteral("presetExtras");
     static inline const QString kPresetItemBytes = QStringLiteral("presetItemBytes");
 
-protected:
+private:
+    friend class Rb7kCommands;
+    friend class Rb7kController;
+    friend struct testkit::Rb7kStateSeam;
+
     void setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_irEntries = std::move(entries); }
     void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_userIrEntries = std::move(entries); }
     void storePreset(int n, ChainPresetGroupPtr group);
     void storeMidiParams(std::unique_ptr<codec::ParamIndexMapRb7k> m);
+    ChainPresetRecord *editablePreset() const { return m_group ? m_group->place.get() : nullptr; }
+    codec::ByteBlockField *editableBlock(const QString &name) const;
+
+    std::optional<int> m_presetNumber;
+    std::optional<int> m_selectedBlockValue;
+    QList<ChainPresetGroupPtr> m_presetList;
+    std::optional<CcMap> m_ccMap;
+    std::optional<int> m_switchValue;
+    std::optional<int> m_looperValue;
+    TextHolder m_presetNameText, m_irNameText, m_tempoText;
+    std::unique_ptr<codec::SystemSettingsRb7k> m_systemSettings;
+    std::optional<QString> m_firmwareText;
+    std::unique_ptr<codec::ParamIndexMapRb7k> m_midiParams;
+    std::unique_ptr<codec::DrumState> m_drum;
+    std::optional<QByteArray> m_deviceState;
+    int m_presetTaskState = 0, m_irTaskState = 0;
+    int m_presetReadProgress = 0;
+    std::optional<int> m_tempoOption;
+    QList<std::shared_ptr<codec::BlackboxInfoT>> m_blackBoxList0, m_blackBoxList1;
+    QList<Rb7kCaptureSlotName> m_captureSlotNames;
+    catalog::Rb7kCatalogue *m_modelCatalogue = nullptr;
+    QList<ir::CabNameRecord> m_cabNames;
+    std::optional<std::vector<double>> m_cabCurveA, m_cabCurveB;
+    std::optional<std::array<int, 6>> m_loopState;
+    int m_looperLevel = 0;
 
     ChainPresetGroupPtr m_group;
     QList<std::optional<IrSlotListEntry>> m_irEntries;

@@ -1,6 +1,6 @@
 #include "app/control/scan_actions.h"
 
-#include "app/controls/toasts.h"
+#include "app/control/ui_port.h"
 #include "app/frame/service_registry.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_transports.h"
@@ -25,7 +25,7 @@ void resetScanLists(links::ConnectionManager &manager, bool full) {
 QCoro::Task<bool> disconnectAction(links::ConnectionManager &manager) {
     auto disconnecting = manager.disconnectAndReset();
     const bool ok = co_await disconnecting;
-    controls::dismissTaggedLoading();
+    uiPort().dismissLoading(QStringLiteral("loading2"));
     co_return ok;
 }
 
@@ -38,7 +38,7 @@ QCoro::Task<bool> disconnectAction() {
     }
     if (!manager) {
         // Nothing to disconnect through, but the overlay that asked for it must not stay up.
-        controls::dismissTaggedLoading();
+        uiPort().dismissLoading(QStringLiteral("loading2"));
         co_return false;
     }
     auto disconnecting = disconnectAction(*manager);

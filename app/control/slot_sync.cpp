@@ -1,6 +1,7 @@
 #include "app/control/slot_sync.h"
 
 #include "app/codec/codec_errors.h"
+#include "app/control/ui_port.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
 #include "app/links/protocol_link.h"
@@ -59,9 +60,9 @@ SlotSyncHandler::SlotSyncHandler(SyncTextFamily family, Hooks hooks, QObject *pa
             o.buttonLabel = closeLabel;
             o.showButton = bool(onClose);
             if (onClose) o.onButton = std::move(onClose);
-            controls::showTaggedLoading(o);
+            uiPort().showTaggedLoading(o);
         };
-    if (!m_hooks.closeDialog) m_hooks.closeDialog = [] { controls::dismissTaggedLoading(); };
+    if (!m_hooks.closeDialog) m_hooks.closeDialog = [] { uiPort().dismissLoading(controls::TaggedLoadingOptions().tag); };
     if (!m_hooks.language)
         m_hooks.language = [] {
             const auto &locale = frame::appLocaleHolder().locale();

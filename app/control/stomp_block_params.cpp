@@ -134,8 +134,8 @@ FamilyController *StompBlockParams::controller() const { return &m_controller; }
 
 std::optional<catalog::StompModelParam> StompBlockParams::catalogueParam(BlockParamAddress a) const {
     const auto type = blockTypeOfSlot(a.slot);
-    if (!type || !m_controller.appState || a.param < StompCcKey::firstParamPosition) return std::nullopt;
-    const catalog::BlockModelSet *set = m_controller.appState->setFor(*type);
+    if (!type || !m_controller.appState() || a.param < StompCcKey::firstParamPosition) return std::nullopt;
+    const catalog::BlockModelSet *set = m_controller.appState()->setFor(*type);
     if (!set) return std::nullopt;
     // The model the preset holds decides, even before the page has shown it in the catalogue state.
     catalog::BlockModelSet probe = *set;
@@ -166,8 +166,8 @@ BlockParamRange StompBlockParams::range(BlockParamAddress a) const {
 
 QString StompBlockParams::text(BlockParamAddress a, int value) const {
     const auto type = blockTypeOfSlot(a.slot);
-    if (type && a.param == StompCcKey::blockModelPosition && hasModelByte(*type) && m_controller.appState) {
-        if (const catalog::BlockModelSet *set = m_controller.appState->setFor(*type)) {
+    if (type && a.param == StompCcKey::blockModelPosition && hasModelByte(*type) && m_controller.appState()) {
+        if (const catalog::BlockModelSet *set = m_controller.appState()->setFor(*type)) {
             catalog::BlockModelSet probe = *set;
             probe.modelNumber = value;
             if (const auto name = catalog::currentModelEntry(probe)) return *name;
@@ -201,8 +201,8 @@ bool StompBlockParams::write(BlockParamAddress a, int value) {
     if (!field || a.param < 0 || a.param >= field->byteSize()) return false;
     field->setByteAt(a.param, quint8(value));
     std::optional<int> cc;
-    if (m_controller.ccMap)
-        if (const auto list = m_controller.ccMap->block(key); list && a.param < list->size()) cc = quint8(list->at(a.param));
+    if (m_controller.ccMap())
+        if (const auto list = m_controller.ccMap()->block(key); list && a.param < list->size()) cc = quint8(list->at(a.param));
     m_controller.sendStateCc(cc, value);
     m_controller.refreshPresetState();
     return true;

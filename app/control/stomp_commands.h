@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,9 @@ public:
     using StompStateModel::syncChainWithAppState;
     using StompStateModel::syncSelectedModelIndex;
 
+    // What the commands ask of the link they run on; the shell and the tests put their own in.
+    std::function<bool()> isBleMidiLink = [] { return false; };
+
     // The IR import and export of this controller, with the sides' edited marks; made on first use.
     StompIrSlotHost &irSlotHost();
 
@@ -59,6 +63,32 @@ public:
     bool applyBlockCc(codec::ByteBlockField &blockBytes, const QByteArray &ccList, int cc, int value, int offset = 0);
     // The loop's playback level (0..100): kept and sent on the loop-level control number.
     void setLooperLevel(int percent);
+    // The loop record as the device last reported it, its level and its state.
+    void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
+        m_loopState = record;
+        m_looperLevel = level;
+        m_looperValue = state;
+    }
+    // ---- what the pages' and tools' flows store through the commands ----
+    // The IR side and editor panel the pages show (page state, kept here so it outlives their dialogs).
+    void setIrSide(int side) { m_irSide = side; }
+    void setIrInputPanel(bool shown) { m_irInputPanel = shown; }
+    // The tempo record as the device answered it.
+    void storeTempoRecord(std::optional<TempoTriple> triple) { m_tempo = triple; }
+    // A capture slot's header as the device now holds it; the amp list entries that name the user slots.
+    void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
+        if (slot >= 0 && slot < m_blackBoxList0.size()) m_blackBoxList0[slot] = std::move(header);
+    }
+    QList<catalog::StompEffectModel> &ampModelsForEdit() { return m_ampModels; }
+    // The settings-information record as the device took it.
+    void storeSettingsInfo(QByteArray bytes) { m_settingsInfo = std::move(bytes); }
+    // Two stored presets trade places (after the device swapped them).
+    void swapStoredPresets(int first, int second, DevicePresetGroupPtr atFirst, DevicePresetGroupPtr atSecond) {
+        m_presetList[first] = std::move(atFirst);
+        m_presetList[second] = std::move(atSecond);
+    }
+    codec::SystemSettingsVk5a *settingsForEdit() const { return m_systemSettings.get(); }
+    QList<ir::CabNameRecord> &cabNamesForLoad() { return m_cabNames; }
     void setLooperStateValueAlt(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
                                 bool loading = false);
 

@@ -1,308 +1,243 @@
+// The third family's initial read, its debounced preset selection and preset readers, its cabinet
+// response curves, its device information reads, the control changes the device sends and the tuner.
 #include "app/control/stomp_controller.h"
+#include "app/control/preset_list_read.h"
+#include "app/control/startup_reader.h"
 
-#include "app/codec/record_hash.h"
+#include "app/control/device_version.h"
+#include "app/control/factory_reset_reports.h"
 #include "app/control/ui_port.h"
+
+#include "app/catalog/block_model_selection.h"
+#include "app/catalog/stomp_catalogue_state.h"
+#include "app/codec/byte_utils.h"
+#include "app/control/controller_requests.h"
+#include "app/control/ir_slot_reader.h"
+#include "app/ir/ir_names.h"
+#include "app/ir/ir_transfers.h"
+#include "app/links/device_model_requests.h"
+#include "app/links/packaged_transfer.h"
 #include "app/links/protocol_link.h"
-#include "app/links/send_queue.h"
 #include "engine/logger.h"
 
 #include <QPointer>
-
-// Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
-// finishes without suspending.
+#include <stdexcept>
 
 namespace zyvo::control {
 
 namespace {
-const QStringList kStompCcOrder{"ng", "amp", "efx", "eq", "sr", "cmp", "rout", "dly", "rvb", "mod"};
-}
 
-DevicePresetGroupPtr initDevicePresetGroup(int number) {
-    auto g = std::make_shared<DevicePresetGroup>();
-    g->number = number;
-    return g;
-}
+const QStringList kStompBlockRecordOrder{"cmp", "efx", "amp", "eq", "ng", "mod", "dly", "rvb", "ir", "sr", "rout", "pl"};
+const QStringList kStompSingles{StompCcKey::level, StompCcKey::scene, StompCcKey::looper, StompCcKey::blockSelect, StompCcKey::mode};
+const QStringList kModelInfoOrder{"ng", "cmp", "efx", "amp", "mod", "dly", "rvb", "PL"};
 
-std::unique_ptr<codec::BlockPresetRecord> initBlockPresetStruct() { return std::make_unique<codec::BlockPresetRecord>(); }
-
-DevicePresetGroupPtr devicePresetGroupFromScenes(int number, const std::array<std::optional<QByteArray>, 3> &places) {
-    auto g = initDevicePresetGroup(number);
-    for (int i = 0; i < 3; ++i) {
-        if (!places[i]) continue;
-        auto p = initBlockPresetStruct();
-        p->fromBytesPadded(*places[i], codec::BlockPresetRecord::kSize);
-        g->places[i] = std::move(p);
+// The tempo the device plays applied to the preset group, then the chain shown either way; false when the
+// tempo did not come.
+QCoro::Task<bool> readAndShowTempo(StompController *self) {
+    const QPointer<QObject> alive(self);
+    auto reading = self->readStateTempo();
+    const auto triple = co_await reading;
+    if (!alive) co_return false;
+    if (triple) {
+        self->storeTempoRecord(triple);
+        auto applyTempo = self->setStateTempo(triple->bpm(), false, triple);
+        co_await applyTempo;
+        if (!alive) co_return false;
+        self->refreshPresetState();
     }
-    return g;
+    self->syncChainWithAppState();
+    self->refreshPresetState();
+    co_return triple.has_value();
 }
 
-codec::ByteBlockField *blockGroupOf(codec::BlockPresetRecord &p, const QString &t) {
-    if (t == QLatin1String("cmp")) return &p.cmp;
-    if (t == QLatin1String("efx")) return &p.efx;
-    if (t == QLatin1String("amp")) return &p.amp;
-    if (t == QLatin1String("eq")) return &p.eq;
-    if (t == QLatin1String("ng")) return &p.ng;
-    if (t == QLatin1String("mod")) return &p.mod;
-    if (t == QLatin1String("dly")) return &p.dly;
-    if (t == QLatin1String("rvb")) return &p.rvb;
-    if (t == QLatin1String("ir")) return &p.ir;
-    if (t == QLatin1String("sr")) return &p.sr;
-    if (t == QLatin1String("rout")) return &p.rout;
-    return nullptr;
+} // namespace
+
+CcMap stompCcMapFrom(const codec::MidiParamRecordVk5a &record) {
+    CcMap map;
+    const QByteArray bytes = record.toBytes();
+    int offset = 0;
+    for (int i = 0; i < kStompBlockRecordOrder.size(); ++i) {
+        const int size = int(static_cast<const codec::ByteBlockField *>(record.field(i))->length());
+        map.blocks.insert(kStompBlockRecordOrder[i], bytes.mid(offset, size));
+        offset += size;
+    }
+    for (int i = 0; i < kStompSingles.size() && offset < bytes.size(); ++i, ++offset)
+        map.singles.insert(kStompSingles[i], quint8(bytes[offset]));
+    map.blocks.insert(QStringLiteral("looperList"), bytes.mid(offset, 4));
+    return map;
 }
 
-StompStateModel::StompStateModel(QObject *parent) : FamilyController(parent) { presetNameText.setText(QStringLiteral("--")); }
+std::optional<StompModelInfo> decodeModelInfo(const QByteArray &bytes, const QMap<QString, int> &counts) {
+    (void)counts;
+    if (bytes.size() < 6) return std::nullopt;
+    StompModelInfo info;
+    info.first = quint8(bytes[0]);
+    int pos = 1;
+    // Each kind: a count byte, then that many 3-byte model records; a short reply ends the list.
+    for (const QString &kind : kModelInfoOrder) {
+        if (pos >= bytes.size()) break;
+        const int count = quint8(bytes[pos++]);
+        QList<QByteArray> items;
+        for (int i = 0; i < count && pos + 3 <= bytes.size(); ++i, pos += 3) items << bytes.mid(pos, 3);
+        info.items.insert(kind, items);
+    }
+    return info;
+}
 
-StompCommands::StompCommands(QObject *parent) : StompStateModel(parent) {}
-StompCommands::~StompCommands() = default;
+// ---------------------------------------------------------------- the link
 
 StompController::StompController(QObject *parent) : StompCommands(parent) {}
 
-codec::BlockPresetRecord *StompStateModel::currentPreset() const {
-    if (!m_group || !m_selection) return nullptr;
-    const int s = int(m_selection->scene.value());
-    return (s >= 0 && s <= 2) ? m_group->places[s].get() : nullptr;
+StompController::~StompController() {
+    m_selectTimer.cancel();
+    if (m_link) m_link->removeMessageListener(this);
 }
 
-DevicePresetGroup *StompStateModel::storedCurrentPreset() const {
-    if (!m_selection) return nullptr;
-    const int n = int(m_selection->presetNumber.value());
-    return n < presetList.size() ? presetList[n].get() : nullptr;
+// ---------------------------------------------------------------- request wrappers
+
+QCoro::Task<DevicePresetGroupPtr> StompController::fetchCurrentPresetInitScenes() {
+    auto reading = readCurrentScenes(QStringLiteral("getCurrentPresetInit"));
+    co_return co_await reading;
 }
 
-void StompStateModel::applyDevicePresetGroup(DevicePresetGroupPtr group) {
-    m_group = std::move(group);
-    const auto *p = currentPreset();
-    presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
-    showPresetTempo();
-    refreshCabIrTextField(false);
-    refreshCabIrTextField(true);
+// ---------------------------------------------------------------- the read
+
+QCoro::Task<frame::OperationResult<>> StompController::runInitialRead() {
+    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] { m_presetTaskState = m_irTaskState = 0; });
 }
 
-int StompStateModel::cabOrIrIndex(bool left) const {
-    const auto *p = currentPreset();
-    return p ? quint8(p->ir.byteAt(left ? 3 : 10)) : 0;
-}
-
-int StompStateModel::cabOrIrIndexB(bool left) const {
-    const auto *p = currentPreset();
-    return p ? quint8(p->ir.byteAt(left ? 2 : 9)) : 0;
-}
-
-void StompStateModel::refreshCabIrTextField(bool isLeft, bool refresh) {
-    const int index = cabOrIrIndex(isLeft);
-    QString name;
-    if (currentPreset()) {
-        if (index < m_cabEntries.size() && m_cabEntries[index]) name = irSlotDisplayName(m_cabEntries[index]->storedName());
-        else if (index >= 60 && index - 60 < m_userIrEntries.size() && m_userIrEntries[index - 60])
-            name = irSlotDisplayName(m_userIrEntries[index - 60]->storedName());
-    }
-    (isLeft ? leftCabText : rightCabText).setText(name);
-    if (refresh) refreshAndNotify();
-}
-
-void StompStateModel::showPresetTempo() {
-    const auto *p = currentPreset();
-    if (!p) return;
-    tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
-}
-
-void StompStateModel::refreshPresetModifiedState() {
-    const auto *stored = storedCurrentPreset();
-    if (!m_group || !stored) return;
-    auto differs = [&](int i) {
-        const auto &a = m_group->places[i];
-        const auto &b = stored->places[i];
-        if (!a || !b) return bool(a) != bool(b);
-        return !codec::structValueEquals(*a, *b);
+QCoro::Task<bool> StompController::initialReadAttempt() {
+    if (!isDeviceReady || !isDeviceReady()) co_return false;
+    // The preset the device shows; none without a device state or past the family's presets.
+    std::optional<int> currentNumber;
+    QList<StartupStep> steps{
+        readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
+                 [this](std::unique_ptr<codec::SystemSettingsVk5a> settings) { storeSettings(std::move(settings)); }),
+        // The version record is the only place the device names its firmware; a device that does not answer
+        // it still opens, and the pages show no firmware.
+        readStep(QStringLiteral("getVersion"), [this] { return readFirmwareText(*this, 1); },
+                 [this](std::optional<QString> firmware) { m_firmwareText = std::move(firmware); })
+            .onlyIf([this] { return !m_firmwareText; })
+            .tolerated(),
+        readStep(QStringLiteral("getMidiPara"), [this] { return fetchMidiPara(); },
+                 [this](std::unique_ptr<codec::MidiParamRecordVk5a> params) { storeMidiParams(std::move(params)); }),
+        readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
+                 [this](std::unique_ptr<StompSelection> state) {
+                     m_hasDeviceState = bool(state);
+                     if (state) m_selection = std::move(state);
+                     else if (!m_selection) m_selection = std::make_unique<StompSelection>();
+                 },
+                 StartupFill::always)
+            .tolerated(),
+        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetInitScenes(); },
+                 [this, &currentNumber](DevicePresetGroupPtr current) {
+                     applyDevicePresetGroup(current);
+                     m_presetReadProgress += 1;
+                     refreshPresetState();
+                     const int n = m_hasDeviceState ? int(m_selection->presetNumber.value()) : -1;
+                     // A number past the family's presets is not a preset to read.
+                     if (n >= 0 && n < kPresetTotal) currentNumber = n;
+                 }),
+        readStep(QStringLiteral("getOnePreset"), [this, &currentNumber] { return fetchStatePreset(*currentNumber); },
+                 [this, &currentNumber](DevicePresetGroupPtr stored) { storePreset(*currentNumber, stored); })
+            .onlyIf([&currentNumber] { return currentNumber.has_value(); })
+            .tolerated(),
+        readStep(QStringLiteral("getBPM"), [this] { return readAndShowTempo(this); }).tolerated(),
     };
-    m_modified = {differs(0), differs(1), differs(2)};
+    steps << backgroundListReads(this, currentNumber);
+    auto reading = runStartupSteps(steps, this);
+    co_return (co_await reading).ok;
 }
 
-void StompStateModel::refreshAndNotify() {
-    refreshPresetModifiedState();
-    notifyUnlessDisposed();
-}
+// ---------------------------------------------------------------- background tasks
 
-void StompStateModel::refreshPresetState() {
-    refreshPresetModifiedState();
-    refreshAndNotify();
-}
-
-void StompStateModel::bumpRevision() {
-    m_revision = nextRevision(m_revision, kRevisionLimit);
-    refreshAndNotify();
-}
-
-void StompStateModel::setLooperStatus(const LooperStatusUpdate &u) {
-    applyLooperUpdate(u);
-    bumpRevision();
-}
-
-std::optional<QByteArray> StompStateModel::currentPresetBlockBytes(std::optional<QString> type) const {
-    if (!ccMap) return std::nullopt;
-    return ccMap->block(type.value_or(selectedBlockType));
-}
-
-QByteArray StompStateModel::presetBlockBytesOrDefault(std::optional<QString> type) const {
-    codec::BlockPresetRecord *p = currentPreset();
-    std::unique_ptr<codec::BlockPresetRecord> empty;
-    if (!p) {
-        empty = initBlockPresetStruct();
-        p = empty.get();
-    }
-    const auto *field = blockGroupOf(*p, type.value_or(selectedBlockType));
-    return field ? field->data() : QByteArray();
-}
-
-std::optional<QString> StompStateModel::blockTypeOfCc(int cc) const {
-    if (!ccMap) return std::nullopt;
-    return ccMap->blockOfCc(cc, kStompCcOrder);
-}
-
-int StompCommands::setIndexedByteOrInt(int value, IndexedWrite t) {
-    if (t.byteStruct) {
-        if (t.index >= 0 && t.index < t.byteStruct->byteSize()) t.byteStruct->setByteAt(t.index, quint8(value));
-    } else if (t.intField) {
-        t.intField->setValue(value);
-    }
-    refreshAndNotify();
-    return value;
-}
-
-int StompStateModel::midiChannel() const {
-    std::optional<QByteArray> list = midiBytes;
-    if (systemSettings)
-        list = static_cast<const codec::ByteBlockField *>(systemSettings->field(StompSettingsField::midi))->data();
-    if (!list || list->size() < 3) return 0;
-    // The settings hold the receive channel as an index (0 is channel 1); an OMNI device takes any channel.
-    const int index = quint8(list->at(0));
-    return index < StompSettingsField::midiOmni ? index : 0;
-}
-
-void StompCommands::sendStateCc(std::optional<int> cc, int value, int retries) {
-    (void)retries; // the send queue's own re-send rule applies
-    if (!cc || !m_link) return;
-    m_link->sendControlChangeOnChannel(*cc, value, 1, midiChannel(), 5, true);
-}
-
-void StompCommands::sendProgramChange(int program) {
-    if (!m_link) return;
-    // The same channel as the control changes.
-    const int channel = midiChannel();
-    QByteArray packet;
-    packet.append(char(0xC0 | (channel & 0x0F)));
-    packet.append(char(program & 0x7F));
-    links::SendItemOptions o;
-    o.collapse = false;
-    m_link->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_%1_%2").arg(channel).arg(program), {packet}, 1, o));
-}
-
-bool StompCommands::sendParamCc(int value, ParamCc o) {
-    std::optional<int> cc = o.cc;
-    if (!cc) {
-        const auto list = currentPresetBlockBytes();
-        if (list && o.index >= 0 && o.index < list->size()) cc = quint8(list->at(o.index));
-    }
-    setIndexedByteOrInt(value, {o.index, o.intField, o.byteStruct});
-    if (!cc) return false;
-    sendStateCc(cc, value);
-    return true;
-}
-
-bool StompCommands::applyBlockCc(codec::ByteBlockField &blockBytes, const QByteArray &ccList, int cc, int value, int offset) {
-    int last = -1;
-    for (int j = 0; j < ccList.size(); ++j) {
-        if (quint8(ccList[j]) != cc) continue;
-        const int pos = offset + j;
-        if (pos < 0 || pos >= blockBytes.byteSize()) continue;
-        blockBytes.setByteAt(pos, quint8(value));
-        refreshAndNotify();
-        last = j;
-    }
-    if (last == 0 || last == 1) syncSelectedModelIndex();
-    return last >= 0;
-}
-
-void StompStateModel::syncSelectedModelIndex() {
-    const auto list = currentPresetBlockBytes();
-    const QByteArray bytes = presetBlockBytesOrDefault();
-    if (!list || !currentPreset() || bytes.size() < 2) return;
-    selectedModel = quint8(bytes[1]);
-    refreshPresetModifiedState();
-    notifyUnlessDisposed();
-}
-
-void StompCommands::setLooperLevel(int percent) {
-    looperLevel = percent;
-    std::optional<int> cc;
-    if (midiParams) {
-        const QByteArray record = midiParams->toBytes();
-        if (record.size() > StompCcKey::loopLevelRecordByte) cc = quint8(record[StompCcKey::loopLevelRecordByte]);
-    }
-    sendStateCc(cc, percent);
-    notifyUnlessDisposed();
-}
-
-void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
-    if (loading) uiPort().showLoading();
-    if (store) looperValue = value;
-    if (send && ccMap) sendStateCc(ccMap->single(StompCcKey::looper), sendValue.value_or(value));
-    if (loading) uiPort().dismissLoading();
-    refreshPresetModifiedState();
-    refreshAndNotify();
-}
-
-std::optional<int> StompStateModel::settingsTempoMode() const {
-    if (tempoMode) return tempoMode;
-    if (!systemSettings) return std::nullopt;
-    const QByteArray bytes = systemSettings->toBytes();
-    if (bytes.size() <= kSettingsTempoModeByte) return std::nullopt;
-    return int(quint8(bytes[kSettingsTempoModeByte]));
-}
-
-QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::optional<TempoTriple> triple, std::optional<int> mode) {
+QCoro::Task<void> StompController::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
-    const std::optional<int> tempoMode = settingsTempoMode();
-    if (send && tempo && tempoMode && m_link) {
-        QByteArray payload;
-        payload.append(char((value >> 7) & 0x7F));
-        payload.append(char(value & 0x7F));
-        payload.append(char(*tempoMode));
-        links::RequestOptions o;
-        o.payload = payload;
-        const QString name = QStringLiteral("setBpmV2");
-        bool ok = false;
-        try {
-            auto awaited44 = m_link->sendAndWaitReply(name, StompCommand::tempo, StompCommand::write, o);
-            const QVariantMap reply = co_await awaited44;
-            ok = reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
-        } catch (const std::exception &e) {
-            engine::zlog(QStringLiteral("setBpmV2 error ") + QString::fromUtf8(e.what()));
+    try {
+        // Without a generation record the device has no capture slots to name.
+        auto reading = readBlackBoxListsInto(this, m_blackBoxList0, m_blackBoxList1);
+        if (!co_await reading) co_return;
+        if (m_ampModels.isEmpty()) m_ampModels = catalog::ampModelTable();
+        catalog::BlockModelSet *ampSet = m_appState ? m_appState->setFor(catalog::EffectBlockType::amp) : nullptr;
+        for (int j = 0; j < m_blackBoxList0.size(); ++j) {
+            const auto &slot = m_blackBoxList0[j];
+            if (!slot) continue;
+            const QString name = codec::bytesToText(slot->name.data().left(32));
+            const auto kind = slot->kind();
+            const int index = int(m_ampModels.size()) - catalog::kStompUserAmpSlots + j;
+            if (index >= 0 && index < m_ampModels.size()) {
+                m_ampModels[index].name = name;
+                m_ampModels[index].contentKind = kind;
+            }
+            if (ampSet) {
+                const int at = int(ampSet->models.size()) - catalog::kStompUserAmpSlots + j;
+                if (at >= 0 && at < ampSet->models.size()) {
+                    ampSet->models[at].name = name;
+                    ampSet->models[at].contentKind = kind;
+                }
+            }
         }
-        if (!alive || !ok) co_return false;
-        tempo = TempoTriple::fromBpm(value, *tempoMode);
-        triple = tempo;
+        refreshPresetState();
+    } catch (const std::exception &e) {
+        endListReadOnError(alive, this, "getBlockMsg error: ", e);
     }
-    if (triple) lastTempo = triple;
-    const std::optional<int> m = mode ? mode : tempoMode;
-    if (!triple || !m) co_return false;
-    auto write = [&](codec::BlockPresetRecord *p) {
-        if (!p) return;
-        p->tempoHigh.setValue(triple->high);
-        p->tempoLow.setValue(triple->low);
-        p->value1.setValue(triple->option);
-    };
-    if (m_group) {
-        if (*m == 0 || *m == 2) {
-            for (auto &p : m_group->places) write(p.get());
-        } else if (*m == 1) {
-            const int s = m_selection ? int(m_selection->scene.value()) : 0;
-            if (s >= 0 && s <= 2) write(m_group->places[s].get());
-        }
-    }
-    showPresetTempo();
-    co_return true;
 }
+
+QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
+    const QPointer<QObject> alive(this);
+    try {
+        PresetListRead<DevicePresetGroupPtr> read{m_presetList, m_presetTaskState, m_presetReadProgress};
+        read.total = kPresetTotal;
+        read.batch = 3;
+        read.higherFirst = false;
+        read.fetch = [this](int n) { return fetchStatePreset(n); };
+        read.store = [this](int n, DevicePresetGroupPtr g) { storePreset(n, std::move(g)); };
+        read.shown = [this]() -> std::optional<int> {
+            if (!m_hasDeviceState || !m_selection) return std::nullopt;
+            return int(m_selection->presetNumber.value());
+        };
+        read.othersRead = [this] {
+            refreshPresetModifiedState();
+            refreshAndNotify();
+        };
+        read.shownRead = [this] {
+            syncChainWithAppState();
+            refreshPresetState();
+        };
+        read.finished = [this] { refreshPresetState(); };
+        co_await readPresetList(std::move(read), c, alive);
+    } catch (const std::exception &e) {
+        endListReadOnError(alive, this, "_zyvoInitPreset error: ", e);
+    }
+}
+
+
+QCoro::Task<void> StompController::runIrInit() {
+    const QPointer<QObject> alive(this);
+    m_irTaskState = 1;
+    try {
+        if (m_cabNames.isEmpty()) ir::loadCabNameTable(m_cabNames);
+        auto lists = co_await readIrSlotLists();
+        if (!alive) co_return;
+        if (lists.first.isEmpty() || lists.second.isEmpty()) {
+            lists = co_await readIrSlotLists();
+            if (!alive) co_return;
+        }
+        setIrLists(lists.first, lists.second);
+        m_irTaskState = 2;
+        refreshCabIrTextField(true);
+        refreshCabIrTextField(false);
+    } catch (const std::exception &e) {
+        endListReadOnError(alive, this, "_irInit error: ", e);
+    }
+}
+
+// ---------------------------------------------------------------- preset selection and readers
+
+// ---------------------------------------------------------------- cabinet response curves
+
+// ---------------------------------------------------------------- device information
+
+// ---------------------------------------------------------------- tuner
 
 } // namespace zyvo::control

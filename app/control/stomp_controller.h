@@ -31,6 +31,9 @@ public:
     using StompStateModel::setSelection;
     using StompStateModel::showPresetTempo;
     using StompStateModel::storeMidiParams;
+    // Room for every preset (the pages' start) and the family's catalogue state.
+    void prepareForPages() { m_presetList = QList<DevicePresetGroupPtr>(kPresetTotal); }
+    void setAppState(catalog::StompCatalogueState *state) { m_appState = state; }
 
     // Sends through the link and follows the program and control changes the device reports on it.
     void attachToLink(links::ProtocolLink *link);

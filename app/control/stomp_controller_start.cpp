@@ -20,7 +20,7 @@ StompStartState *stompStartState(const StompStateModel &controller) {
 std::shared_ptr<StompController> newStompController(StompControllerOptions options) {
     auto controller = std::make_shared<StompController>();
     new StompStartState(controller.get());
-    controller->presetList = QList<DevicePresetGroupPtr>(StompController::kPresetTotal);
+    controller->prepareForPages();
     if (!options.link) {
         // The family's own link frames with the family's identifier once its options are applied; the
         // patterns follow the open model (the device-model service's product).
@@ -43,7 +43,7 @@ void provideStompController(const std::shared_ptr<frame::ServiceRegistry> &regis
     std::weak_ptr<frame::ServiceRegistry> weak = registry;
     registry->provideLazy<StompController>([options, weak] {
         auto controller = newStompController(options);
-        if (auto r = weak.lock()) controller->appState = r->findCreated<catalog::StompCatalogueState>();
+        if (auto r = weak.lock()) controller->setAppState(r->findCreated<catalog::StompCatalogueState>());
         return controller;
     });
 }
@@ -52,7 +52,7 @@ StompCommands *readStompFamilyObjects(frame::ServiceRegistry &registry) {
     auto *controller = registry.find<StompController>();
     auto *appState = registry.find<catalog::StompCatalogueState>();
     if (appState) appState->context = &registry;
-    if (controller && !controller->appState) controller->appState = appState;
+    if (controller && !controller->appState()) controller->setAppState(appState);
     return controller;
 }
 

@@ -46,7 +46,7 @@ QString stompPresetLabel(int number) {
 
 QStringList stompPresetListRows(const StompStateModel &controller) {
     QStringList rows;
-    for (const auto &group : controller.presetList) {
+    for (const auto &group : controller.presetList()) {
         const auto *copy = group ? group->places[0].get() : nullptr;
         const QString name = copy ? codec::bytesToText(copy->name.data()) : QString();
         rows << QStringLiteral("%1  %2").arg(stompPresetLabel(int(rows.size())), name);
@@ -95,7 +95,7 @@ QCoro::Task<void> openPresetSelectList(StompCommands &controller, bool direct, S
                 auto saving = saveCurrentStompPreset(*self, true);
                 const bool saved = co_await saving;
                 if (!self || !saved) co_return;
-                auto pause = engine::timers().sleep(200);
+                auto pause = engine::timers().sleep(200, &controller);
                 co_await pause;
                 if (!self) co_return;
             }

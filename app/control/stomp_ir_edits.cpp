@@ -51,8 +51,8 @@ bool stompSlotHoldsBuiltInCab(const StompStateModel &controller, int side) {
 
 void setStompIrSide(StompCommands &controller, int side) {
     side = sideOf(side);
-    if (controller.irSide == side) return;
-    controller.irSide = side;
+    if (controller.irSide() == side) return;
+    controller.setIrSide(side);
     controller.refreshPresetState();
 }
 
@@ -61,13 +61,13 @@ std::optional<int> toggleStompIrStereo(StompCommands &controller) {
     const int now = stompIrByte(controller, StompBlockPosition::irStereo);
     const int next = now == 0 ? 1 : 0;
     // Without a CC list nothing reaches the device, so nothing is stored either.
-    if (!controller.ccMap) return std::nullopt;
+    if (!controller.ccMap()) return std::nullopt;
     if (!writeIr(controller, StompBlockPosition::irStereo, next)) return std::nullopt;
     return next;
 }
 
 bool setStompIrSideParam(StompCommands &controller, int side, int sideByte, double sliderValue) {
-    if (sideByte < B::level || sideByte > B::pan || !controller.ccMap || !controller.ccMap->block(QStringLiteral("ir")))
+    if (sideByte < B::level || sideByte > B::pan || !controller.ccMap() || !controller.ccMap()->block(QStringLiteral("ir")))
         return false;
     if (!std::isfinite(sliderValue) || !controller.currentPreset()) return false;
     const auto percent = percentOfFraction(sliderValue / 100.0, false);

@@ -8,7 +8,6 @@
 #include "app/control/stomp_ir_slot_host.h"
 #include "app/control/ui_port.h"
 #include "app/controls/file_dialogs.h"
-#include "app/controls/toasts.h"
 #include "app/frame/service_registry.h"
 #include "app/links/audio_file_plugin_channel.h"
 #include "app/ir/ir_cache.h"
@@ -33,7 +32,7 @@ constexpr int kIdleIrLoadState = 2;
 int byteOf(const StompStateModel &c, int position) { return stompIrByte(c, position); }
 
 bool writeIr(StompCommands &c, int position, int value) {
-    if (!c.currentPreset() || !c.ccMap || !c.ccMap->block(QStringLiteral("ir"))) return false;
+    if (!c.currentPreset() || !c.ccMap() || !c.ccMap()->block(QStringLiteral("ir"))) return false;
     StompBlockParams params(c);
     return params.write(StompBlockParams::address(catalog::EffectBlockType::ir, position), value);
 }
@@ -103,7 +102,7 @@ int stompLastIrSlot(const StompStateModel &c) {
 std::vector<double> stompIrSideSamples(StompCommands &c, bool leftSide) {
     const auto side = stompIrPanelSide(c, leftSide);
     if (const auto entry = stompIrSlotEntry(c, side.slot); entry && !entry->samples.empty()) return entry->samples;
-    const auto &curve = leftSide ? c.cabCurveA : c.cabCurveB;
+    const auto &curve = leftSide ? c.cabCurveA() : c.cabCurveB();
     return curve ? *curve : std::vector<double>{};
 }
 
@@ -123,7 +122,7 @@ bool setStompIrPanelPosition(StompCommands &c, bool leftSide, int position) {
 
 bool setStompIrPanelKnob(StompCommands &c, bool leftSide, int knob, int value) {
     if (knob < 0 || knob > 3) return false;
-    if (!c.currentPreset() || !c.ccMap || !c.ccMap->block(QStringLiteral("ir"))) return false;
+    if (!c.currentPreset() || !c.ccMap() || !c.ccMap()->block(QStringLiteral("ir"))) return false;
     markChanging(c, leftSide);
     return writeIr(c, B::onSide(B::leftLevel + knob, leftSide), std::clamp(value, 0, 100));
 }
@@ -154,7 +153,7 @@ QCoro::Task<bool> deleteStompUserIr(StompCommands &controller, bool leftSide) {
     // Factory cabinets are part of the device; only a user slot is ever deleted.
     if (userIndex < 0 || userIndex >= controller.userIrEntries().size()) co_return false;
     if (controller.irSlotHost().irLoadState() != kIdleIrLoadState) {
-        controls::showToast(kBusyIrText);
+        uiPort().showToast(kBusyIrText);
         co_return false;
     }
     links::ProtocolLink *link = controller.link();

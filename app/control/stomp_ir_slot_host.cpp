@@ -23,7 +23,7 @@ StompIrSlotHost::~StompIrSlotHost() {
 }
 
 links::ProtocolLink *StompIrSlotHost::deviceLink() const { return m_controller.link(); }
-bool StompIrSlotHost::slotListsRead() const { return m_controller.irTaskState == 2; }
+bool StompIrSlotHost::slotListsRead() const { return m_controller.irTaskState() == 2; }
 StompIrSlotHost::SlotList StompIrSlotHost::factoryList() const { return m_controller.cabModelEntries(); }
 StompIrSlotHost::SlotList StompIrSlotHost::userList() const { return m_controller.userIrEntries(); }
 void StompIrSlotHost::storeLists(SlotList factory, SlotList user) { m_controller.setIrLists(std::move(factory), std::move(user)); }
@@ -42,7 +42,7 @@ void StompIrSlotHost::setIrBusy(int side) {
     if (!m_busy[side]) m_controller.refreshPresetState();
     m_busy[side] = true;
     m_busyTimer[side].cancel();
-    m_busyTimer[side] = engine::timers().singleShot(kIrBusyMs, [this, side] {
+    m_busyTimer[side] = engine::timers().singleShot(kIrBusyMs, &m_controller, [this, side] {
         m_busy[side] = false;
         m_controller.refreshPresetState();
     });

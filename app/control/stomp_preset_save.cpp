@@ -15,7 +15,7 @@ namespace zyvo::control {
 QString stompText(const StompStateModel &controller, const QString &key) {
     const auto module = frame::L10nModule::named(QStringLiteral("ZVK5AL10n"));
     if (!module) return key;
-    const bool zh = controller.chineseTexts && controller.chineseTexts();
+    const bool zh = controller.chineseTextsInUse();
     return frame::L10nTexts(module, zh ? QStringLiteral("zh") : QStringLiteral("en")).text(key);
 }
 
@@ -42,7 +42,7 @@ QCoro::Task<bool> saveStompCopiesToSlot(StompCommands &controller, int number, s
     plan.slotLabel = stompSlotName(number);
     for (const auto &copy : copies) plan.fresh << copy.value_or(QByteArray());
     // The stored preset stays the editor's until the device has confirmed every copy of the new one.
-    const DevicePresetGroup *stored = number < controller.presetList.size() ? controller.presetList[number].get() : nullptr;
+    const DevicePresetGroup *stored = number < controller.presetList().size() ? controller.presetList()[number].get() : nullptr;
     if (stored) {
         plan.old.emplace();
         for (int s = 0; s < 3; ++s) plan.old->append(stored->places[s] ? stored->places[s]->toBytes() : QByteArray());
@@ -59,7 +59,7 @@ QCoro::Task<bool> saveStompCopiesToSlot(StompCommands &controller, int number, s
     if (!self) co_return false;
 
     if (end == SlotSaveEnd::saved) {
-        const DevicePresetGroup *before = number < self->presetList.size() ? self->presetList[number].get() : nullptr;
+        const DevicePresetGroup *before = number < self->presetList().size() ? self->presetList()[number].get() : nullptr;
         std::array<std::optional<QByteArray>, 3> places;
         for (int s = 0; s < 3; ++s) {
             if (copies[s]) places[s] = copies[s];

@@ -20,6 +20,10 @@ namespace zyvo::catalog {
 class StompCatalogueState;
 }
 
+namespace zyvo::testkit {
+struct StompStateSeam;
+}
+
 namespace zyvo::control {
 
 // The third family's selection: preset number, current block slot, scene (place in the group).
@@ -56,8 +60,9 @@ struct StompModelInfo {
 };
 
 // What the pages of the third family (ZVK-5A, ZVK-5M) read of its device: the selection, the current preset
-// group and the stored presets, the settings, the CC map, the IR lists, the texts they bind to. Only the
-// commands and the controller change it; every change ends with changed().
+// group and the stored presets, the settings, the CC map, the IR lists, the texts they bind to. Read-only
+// from outside: only the commands (confirmed writes), the controller (its reader and the device's own
+// reports) and the test seam change it; every change ends with changed().
 class StompStateModel : public FamilyController {
     Q_OBJECT
 public:
@@ -67,26 +72,31 @@ public:
     DevicePresetGroup *currentGroup() const { return m_group.get(); }
     codec::BlockPresetRecord *currentPreset() const;
     DevicePresetGroup *storedCurrentPreset() const;
-    QList<DevicePresetGroupPtr> presetList;
-    std::optional<CcMap> ccMap;
+    const QList<DevicePresetGroupPtr> &presetList() const { return m_presetList; }
+    const std::optional<CcMap> &ccMap() const { return m_ccMap; }
     // The settings' MIDI byte list (byte 0 the receive channel's index, 16 OMNI) as last read; the settings
     // record itself, once there, is what the channel follows, so a change on the MIDI page applies at once.
-    std::optional<QByteArray> midiBytes;
-    std::optional<int> tempoMode; // set directly, it stands in for the settings' tempo-mode value
+    const std::optional<QByteArray> &midiBytes() const { return m_midiBytes; }
+    // Set directly, it stands in for the settings' tempo-mode value.
+    const std::optional<int> tempoMode() const { return m_tempoMode; }
     // The tempo-mode value that scopes a tempo write: `tempoMode` when set, else the settings record's TAP target
     // (byte 17: 0 preset, 1 scene, 2 global); none before the settings are read.
     std::optional<int> settingsTempoMode() const;
     static constexpr int kSettingsTempoModeByte = 17;
-    std::optional<TempoTriple> tempo, lastTempo;
-    QString selectedBlockType = QStringLiteral("amp"); // the block the page shows
-    std::optional<int> selectedModel;
+    const std::optional<TempoTriple> tempo() const { return m_tempo; }
+    const std::optional<TempoTriple> lastTempo() const { return m_lastTempo; }
+    const QString &selectedBlockType() const { return m_selectedBlockType; } // the block the page shows
+    const std::optional<int> selectedModel() const { return m_selectedModel; }
     int revision() const { return m_revision; }
 
-    TextHolder presetNameText, tempoText, leftCabText, rightCabText;
+    const TextHolder &presetNameText() const { return m_presetNameText; }
+    const TextHolder &tempoText() const { return m_tempoText; }
+    const TextHolder &leftCabText() const { return m_leftCabText; }
+    const TextHolder &rightCabText() const { return m_rightCabText; }
     // The IR side the pages edit (0 left, 1 right); kept here so it outlives the dialogs that change it.
-    int irSide = 0;
+    int irSide() const { return m_irSide; }
     // Whether the IR block's editor shows the cabinet input panel instead of the microphone editor.
-    bool irInputPanel = false;
+    bool irInputPanel() const { return m_irInputPanel; }
     QList<std::optional<IrSlotListEntry>> cabModelEntries() const { return m_cabEntries; }
     QList<std::optional<IrSlotListEntry>> userIrEntries() const { return m_userIrEntries; }
 
@@ -98,40 +108,48 @@ public:
     // The channel every send goes out on: the settings' receive channel, channel 1 for OMNI.
     int midiChannel() const;
 
-    std::optional<int> looperValue;
+    const std::optional<int> looperValue() const { return m_looperValue; }
     // The device's loop record (six values in field order, absent until read) and its playback level 0..100.
-    std::optional<std::array<int, 6>> loopState;
-    int looperLevel = 0;
+    const std::optional<std::array<int, 6>> &loopState() const { return m_loopState; }
+    int looperLevel() const { return m_looperLevel; }
 
     static constexpr int kPresetTotal = 54;
     // The family's catalogue state (the pages' app state); absent in a controller without pages.
-    catalog::StompCatalogueState *appState = nullptr;
-    std::function<bool()> isBleMidiLink = [] { return false; };
-    std::unique_ptr<codec::SystemSettingsVk5a> systemSettings;
+    catalog::StompCatalogueState *appState() const { return m_appState; }
+    const codec::SystemSettingsVk5a *systemSettings() const { return m_systemSettings.get(); }
     // The firmware text of the device's version record, read once a connection.
-    std::optional<QString> firmwareText;
-    std::unique_ptr<codec::MidiParamRecordVk5a> midiParams;
-    bool hasDeviceState = false;
-    int presetTaskState = 0, irTaskState = 0;
-    int presetReadProgress = 0;
-    QList<std::shared_ptr<codec::BlackboxInfoT>> blackBoxList0, blackBoxList1;
-    QList<ir::CabNameRecord> cabNames;
+    const std::optional<QString> &firmwareText() const { return m_firmwareText; }
+    const codec::MidiParamRecordVk5a *midiParams() const { return m_midiParams.get(); }
+    bool hasDeviceState() const { return m_hasDeviceState; }
+    int presetTaskState() const { return m_presetTaskState; }
+    int irTaskState() const { return m_irTaskState; }
+    int presetReadProgress() const { return m_presetReadProgress; }
+    const QList<std::shared_ptr<codec::BlackboxInfoT>> &blackBoxList0() const { return m_blackBoxList0; }
+    const QList<std::shared_ptr<codec::BlackboxInfoT>> &blackBoxList1() const { return m_blackBoxList1; }
+    const QList<ir::CabNameRecord> &cabNames() const { return m_cabNames; }
     // The amp models the pages offer; the last 30 are the user capture slots the black-box task names.
-    QList<catalog::StompEffectModel> ampModels;
+    const QList<catalog::StompEffectModel> &ampModels() const { return m_ampModels; }
     bool selectTimerPending() const { return m_selectTimer.isActive(); }
 
     // The cabinet response curves of the two sides.
-    std::optional<std::vector<double>> cabCurveA, cabCurveB;
+    const std::optional<std::vector<double>> &cabCurveA() const { return m_cabCurveA; }
+    const std::optional<std::vector<double>> &cabCurveB() const { return m_cabCurveB; }
 
-    std::optional<StompModelInfo> modelInfo;
-    std::optional<QByteArray> settingsInfo;
-    std::optional<int> modeValue;
-    QByteArray tunerFields = QByteArray(5, '\0');
+    const std::optional<StompModelInfo> &modelInfo() const { return m_modelInfo; }
+    const std::optional<QByteArray> &settingsInfo() const { return m_settingsInfo; }
+    const std::optional<int> modeValue() const { return m_modeValue; }
+    const QByteArray &tunerFields() const { return m_tunerFields; }
 
-    // Whether the family's text table in use is the Chinese one (the empty-entry toast follows it).
-    std::function<bool()> chineseTexts = [] { return false; };
+    // Whether the family's text table in use is the Chinese one (the empty-entry toast follows it); the
+    // shell and the tests say which.
+    bool chineseTextsInUse() const { return m_chineseTexts && m_chineseTexts(); }
+    void setChineseTexts(std::function<bool()> inUse) { m_chineseTexts = std::move(inUse); }
 
-protected:
+private:
+    friend class StompCommands;
+    friend class StompController;
+    friend struct testkit::StompStateSeam;
+
     void setSelection(std::unique_ptr<StompSelection> s) { m_selection = std::move(s); }
     void setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
         m_cabEntries = std::move(factory);
@@ -158,9 +176,38 @@ protected:
     std::unique_ptr<StompSelection> m_selection;
     DevicePresetGroupPtr m_group;
 
-private:
+    QList<DevicePresetGroupPtr> m_presetList;
+    std::optional<CcMap> m_ccMap;
+    std::optional<QByteArray> m_midiBytes;
+    std::optional<int> m_tempoMode;
+    std::optional<TempoTriple> m_tempo, m_lastTempo;
+    QString m_selectedBlockType = QStringLiteral("amp");
+    std::optional<int> m_selectedModel;
+    TextHolder m_presetNameText, m_tempoText, m_leftCabText, m_rightCabText;
+    int m_irSide = 0;
+    bool m_irInputPanel = false;
+    std::optional<int> m_looperValue;
+    std::optional<std::array<int, 6>> m_loopState;
+    int m_looperLevel = 0;
+    catalog::StompCatalogueState *m_appState = nullptr;
+    std::unique_ptr<codec::SystemSettingsVk5a> m_systemSettings;
+    std::optional<QString> m_firmwareText;
+    std::unique_ptr<codec::MidiParamRecordVk5a> m_midiParams;
+    bool m_hasDeviceState = false;
+    int m_presetTaskState = 0, m_irTaskState = 0;
+    int m_presetReadProgress = 0;
+    QList<std::shared_ptr<codec::BlackboxInfoT>> m_blackBoxList0, m_blackBoxList1;
+    QList<ir::CabNameRecord> m_cabNames;
+    QList<catalog::StompEffectModel> m_ampModels;
+    std::optional<std::vector<double>> m_cabCurveA, m_cabCurveB;
+    std::optional<StompModelInfo> m_modelInfo;
+    std::optional<QByteArray> m_settingsInfo;
+    std::optional<int> m_modeValue;
+    QByteArray m_tunerFields = QByteArray(5, '\0');
+
     QList<std::optional<IrSlotListEntry>> m_cabEntries, m_userIrEntries;
     int m_revision = 0;
+    std::function<bool()> m_chineseTexts = [] { return false; };
 };
 
 } // namespace zyvo::control

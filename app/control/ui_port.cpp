@@ -1,10 +1,13 @@
 #include "app/control/ui_port.h"
 
+#include "app/controls/toasts.h"
 #include "app/controls/widget_handles.h"
 
 #include <memory>
 
 namespace zyvo::control {
+
+void UiPort::showTaggedLoading(const controls::TaggedLoadingOptions &options) { showLoading(options.tag); }
 
 namespace {
 

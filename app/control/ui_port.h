@@ -8,6 +8,11 @@
 
 class QWidget;
 
+namespace zyvo::controls {
+class ProgressState;
+struct TaggedLoadingOptions;
+}
+
 namespace zyvo::control {
 
 // What the device flows ask of the screen: dialogs (found and closed by their tag), toasts and the
@@ -32,6 +37,14 @@ public:
     // closes. Closing one that is not shown does nothing.
     virtual void showLoading(const QString &tag = {}) = 0;
     virtual void dismissLoading(const QString &tag = {}) = 0;
+    // The loading overlay with a progress panel that follows state (title, mode, percent) until
+    // dismissLoading(); the state outlives the overlay. A port without such a panel shows the plain one.
+    virtual void showProgressLoading(controls::ProgressState &state) {
+        (void)state;
+        showLoading();
+    }
+    // A tagged loading overlay with a message and maybe a button; a port without one shows the tag's plain one.
+    virtual void showTaggedLoading(const controls::TaggedLoadingOptions &options);
 };
 
 // The installed port. Until one is installed, a quiet one: it shows nothing, frees the content and

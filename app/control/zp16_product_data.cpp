@@ -255,10 +255,7 @@ bool Zp16ProductDataController::canAutoSend() const {
 
 void Zp16ProductDataController::scheduleAutoSend() {
     m_debounce.cancel();
-    const QPointer<QObject> alive(this);
-    m_debounce = engine::timers().singleShot(kDebounceMs, [this, alive] {
-        if (alive) autoSendCurrent();
-    });
+    m_debounce = engine::timers().singleShot(kDebounceMs, this, [this] { autoSendCurrent(); });
 }
 
 QCoro::Task<void> Zp16ProductDataController::autoSendCurrent() {
@@ -289,9 +286,7 @@ QCoro::Task<void> Zp16ProductDataController::autoSendCurrent() {
         // The next try must send again even though nothing changed since this one.
         lastSentBytes.reset();
         m_retry.cancel();
-        m_retry = engine::timers().singleShot(kRetryMs, [this, alive] {
-            if (alive) autoSendCurrent();
-        });
+        m_retry = engine::timers().singleShot(kRetryMs, this, [this] { autoSendCurrent(); });
     }
     emit sent(ok);
 }

@@ -163,11 +163,11 @@ QCoro::Task<void> runStompToolEntry(control::StompCommands &controller, StompToo
     QPointer<control::StompCommands> guard(&controller);
     switch (entry) {
     case StompToolEntry::savePreset: {
-        if (controller.presetTaskState == 1) {
+        if (controller.presetTaskState() == 1) {
             stompToast(controller, QStringLiteral("Preset is loading, please wait!"));
             co_return;
         }
-        if (controller.irTaskState == 1) {
+        if (controller.irTaskState() == 1) {
             stompToast(controller, QStringLiteral("Ir is loading, pleaseR wait!"));
             co_return;
         }

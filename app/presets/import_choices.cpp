@@ -7,13 +7,13 @@
 #include "app/control/qt40_commands.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_commands.h"
+#include "app/control/system_settings_write.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
 #include "app/presets/file_services.h"
 #include "app/presets/qt40_transfer_lists.h"
 #include "app/presets/stomp_user_amps.h"
-#include "app/settings/system_settings.h"
 #include "engine/timers.h"
 
 #include <QHBoxLayout>
@@ -156,7 +156,7 @@ std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, const StompBundle &bundle) -> QCoro::Task<std::optional<StompImportChoice>> {
             if (!ctl) co_return std::nullopt;
-            const bool zh = ctl->chineseTexts && ctl->chineseTexts();
+            const bool zh = ctl->chineseTextsInUse();
             StompImportChoice choice;
             const QString warning = zhOr(zh, "注意", "Warning");
             const QString confirm = zhOr(zh, "确认", "comfirm");
@@ -168,7 +168,7 @@ std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)
                                  confirm, cancel, QStringLiteral("Image"), QStringLiteral("Device")};
                 for (const auto &a : bundle.userAmps) {
                     q.fileItems << codec::bytesToText(a->info.name.data().left(32));
-                    q.deviceItems << ampName(ctl->blackBoxList0, stompUserAmpSlot(*a));
+                    q.deviceItems << ampName(ctl->blackBoxList0(), stompUserAmpSlot(*a));
                 }
                 auto asking = askImportQuestion(q);
                 choice.isImage = co_await asking;
@@ -215,7 +215,7 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, const Rb7kBundleContent &content) -> QCoro::Task<std::optional<Rb7kImportChoice>> {
             if (!ctl) co_return std::nullopt;
-            if (ctl->presetTaskState != 2) {
+            if (ctl->presetTaskState() != 2) {
                 controls::showToast(rb7kText("数据加载中请稍后", "數據加載中 請稍候", "Please wait while data is loading") +
                                     QStringLiteral("."));
                 co_return std::nullopt;
@@ -237,8 +237,8 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
                 for (const auto &a : content.images) {
                     const int slot = rb7kUserAmpSlot(*a);
                     q.fileItems << codec::bytesToText(a->info.name.data().left(32));
-                    if (slot >= ctl->blackBoxList0.size() || !ctl->blackBoxList0[slot]) allFound = false;
-                    q.deviceItems << ampName(ctl->blackBoxList0, slot);
+                    if (slot >= ctl->blackBoxList0().size() || !ctl->blackBoxList0()[slot]) allFound = false;
+                    q.deviceItems << ampName(ctl->blackBoxList0(), slot);
                 }
                 if (allFound) {
                     auto asking = askImportQuestion(q);
@@ -386,9 +386,9 @@ namespace {
 template <class Controller>
 QCoro::Task<bool> writeImportedGlobalSettings(QPointer<Controller> ctl, QByteArray bytes) {
     if (!ctl) co_return false;
-    auto writing = settings::writeSystemSettings(*ctl, bytes);
+    auto writing = control::writeSystemSettings(*ctl, bytes);
     const codec::DeviceReplyResult result = co_await writing;
-    if (result.ok && ctl) settings::scheduleSystemSettingsRefresh(*ctl);
+    if (result.ok && ctl) control::scheduleSystemSettingsRefresh(*ctl);
     co_return result.ok;
 }
 

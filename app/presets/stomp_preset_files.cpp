@@ -39,7 +39,7 @@ constexpr int kRightIrByte = 9;
 constexpr int kFilePauseMs = 200;
 constexpr int kDamagedTextDelayMs = 300;
 
-bool chineseOf(const control::StompStateModel &c) { return c.chineseTexts && c.chineseTexts(); }
+bool chineseOf(const control::StompStateModel &c) { return c.chineseTextsInUse(); }
 QString zhOr(bool zh, const char *chinese, const char *english) {
     return zh ? QString::fromUtf8(chinese) : QString::fromUtf8(english);
 }
@@ -55,7 +55,7 @@ QString exportFailedText(bool zh, const QString &why = {}) {
     return why.isEmpty() ? text : text + QLatin1Char(' ') + why;
 }
 
-std::optional<QString> firmwareText(const control::StompStateModel &c) { return c.firmwareText; }
+std::optional<QString> firmwareText(const control::StompStateModel &c) { return c.firmwareText(); }
 
 void addOnce(QList<int> &l, int v) {
     if (!l.contains(v)) l << v;
@@ -71,8 +71,8 @@ int variantOf(const control::StompStateModel &c) {
 }
 
 const control::DevicePresetGroup *groupAt(const control::StompStateModel &c, int g) {
-    if (g < 0 || g >= c.presetList.size()) return nullptr;
-    return c.presetList[g].get();
+    if (g < 0 || g >= c.presetList().size()) return nullptr;
+    return c.presetList()[g].get();
 }
 
 bool groupLoaded(const control::StompStateModel &c, int g) {
@@ -120,17 +120,17 @@ QString stompExportFileName(int group, const QString &presetName) {
 
 QCoro::Task<std::optional<std::vector<float>>> downloadStompUserAmp(control::StompCommands &controller, int slot,
                                                                     links::ProgressCallback progress) {
-    if (!controller.link() || slot < 0 || slot >= controller.blackBoxList0.size() || !controller.blackBoxList0[slot])
+    if (!controller.link() || slot < 0 || slot >= controller.blackBoxList0().size() || !controller.blackBoxList0()[slot])
         co_return std::nullopt;
-    const bool lastKind = controller.blackBoxList0[slot]->type.value() == 2;
+    const bool lastKind = controller.blackBoxList0()[slot]->type.value() == 2;
     QPointer<control::StompCommands> alive = &controller;
     try {
         auto reading = downloadDataBlockFromDevice(*controller.link(), 0, slot, lastKind, kStompUserAmpWeights,
                                                    std::move(progress));
         auto values = co_await reading;
         if (!alive || !values) co_return std::nullopt;
-        if (slot < controller.blackBoxList0.size() && controller.blackBoxList0[slot])
-            controller.blackBoxList0[slot]->blackBoxData = *values;
+        if (slot < controller.blackBoxList0().size() && controller.blackBoxList0()[slot])
+            controller.blackBoxList0()[slot]->blackBoxData = *values;
         co_return values;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("downloadStompUserAmp error ") + QString::fromUtf8(e.what()));
@@ -222,8 +222,8 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
     }
     for (int index : amps) {
         const int at = index - kStompFirstUserAmp;
-        if (at >= controller.blackBoxList0.size() || !controller.blackBoxList0[at]) co_return std::nullopt;
-        const auto header = controller.blackBoxList0[at];
+        if (at >= controller.blackBoxList0().size() || !controller.blackBoxList0()[at]) co_return std::nullopt;
+        const auto header = controller.blackBoxList0()[at];
         if (!header->blackBoxData) {
             auto downloading = download ? download(at) : downloadStompUserAmp(controller, at);
             const auto fetched = co_await downloading;
@@ -309,7 +309,7 @@ QCoro::Task<void> exportStompPresetsToFiles(control::StompCommands &controller, 
                     stopped = true;
                     break;
                 }
-                const auto &place = controller.presetList[g]->places[std::size_t(variantOf(controller))];
+                const auto &place = controller.presetList()[g]->places[std::size_t(variantOf(controller))];
                 const QString fileName = stompExportFileName(g, codec::bytesToText(place->name.data()));
                 if (progress) progress->setTitle(fileName);
                 const auto path = writeStompBundle(*record, *folder, fileName, stompPresetSuffix());
@@ -356,8 +356,8 @@ QCoro::Task<std::optional<QString>> exportAllStompPresets(control::StompCommands
     try {
         const QString folder = options.folder.value_or(cloudCollectionFolder());
         QList<int> all;
-        bool loaded = !controller.presetList.isEmpty();
-        for (int g = 0; g < controller.presetList.size(); ++g) {
+        bool loaded = !controller.presetList().isEmpty();
+        for (int g = 0; g < controller.presetList().size(); ++g) {
             if (!groupLoaded(controller, g)) loaded = false;
             all << g;
         }
@@ -394,7 +394,7 @@ QCoro::Task<void> onStompExportPressed(control::StompCommands &controller, QList
         controls::showTopToast(zhOr(zh, "请选择您要导出的预设!", "Please select a preset to export."));
         co_return;
     }
-    bool ready = controller.link() && controller.presetTaskState == 2;
+    bool ready = controller.link() && controller.presetTaskState() == 2;
     for (int g : groups)
         if (!groupLoaded(controller, g)) ready = false;
     if (!ready) {

@@ -15,14 +15,14 @@ UserAmpUploadSink stompUserAmpSink(control::StompCommands &controller, bool chin
     sink.storeHeader = [c](int slot, const QByteArray &sent) {
         auto record = std::make_shared<codec::BlackboxInfoT>();
         if (!record->tryFromBytes(sent.left(codec::BlackboxInfoT::kSize))) return;
-        if (slot >= 0 && slot < c->blackBoxList0.size()) c->blackBoxList0[slot] = record;
+        c->storeBlackBoxSlot(slot, record);
         control::setUserAmpModelEntry(*c, slot, *record);
     };
     sink.setUserAmpModelEntry = [c](int slot, const QString &, const std::vector<float> &weights) {
-        if (slot < 0 || slot >= c->blackBoxList0.size() || !c->blackBoxList0[slot]) return;
+        if (slot < 0 || slot >= c->blackBoxList0().size() || !c->blackBoxList0()[slot]) return;
         // After the header the entry is named; the weights arrive once the data transfer is through.
-        if (!weights.empty()) c->blackBoxList0[slot]->blackBoxData = weights;
-        control::setUserAmpModelEntry(*c, slot, *c->blackBoxList0[slot]);
+        if (!weights.empty()) c->blackBoxList0()[slot]->blackBoxData = weights;
+        control::setUserAmpModelEntry(*c, slot, *c->blackBoxList0()[slot]);
     };
     sink.notify = [c] { c->refreshPresetState(); };
     sink.toast = [](const QString &text) { controls::showToast(text); };

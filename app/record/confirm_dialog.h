@@ -1,18 +1,17 @@
 #pragma once
 
+#include "app/controls/confirm_dialog.h"
+
 #include <QCoro/QCoroTask>
-#include <QPushButton>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class QLabel;
-
 namespace zyvo::record {
 
 // The recording pages' yes/no question; without texts it asks to raise the output volume to the maximum.
-class ConfirmDialog : public QWidget {
+class ConfirmDialog : public controls::ConfirmDialog {
     Q_OBJECT
 public:
     static QString defaultMessage();
@@ -20,21 +19,6 @@ public:
     static QString defaultCancelText();
     ConfirmDialog(std::optional<QString> message = std::nullopt, std::optional<QString> confirmText = std::nullopt,
                   std::optional<QString> cancelText = std::nullopt, QWidget *parent = nullptr);
-    QString message() const { return m_message; }
-    QPushButton *confirmButton() const { return m_confirm; }
-    QPushButton *cancelButton() const { return m_cancel; }
-
-signals:
-    void confirmed();
-    void cancelled();
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QString m_message;
-    QPushButton *m_confirm;
-    QPushButton *m_cancel;
 };
 
 // Shows the dialog through the dialog layer; true only when the confirm button closed it.

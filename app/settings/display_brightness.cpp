@@ -84,7 +84,7 @@ StompDisplayLevels::~StompDisplayLevels() = default;
 
 int StompDisplayLevels::storedLevel(int slider) const {
     if (!m_controller) return 0;
-    return intValue(m_controller->systemSettings.get(), slider == displayBrightness ? vk5a::kDisplayBrightness : vk5a::kCtrlIconLevel);
+    return intValue(m_controller->systemSettings(), slider == displayBrightness ? vk5a::kDisplayBrightness : vk5a::kCtrlIconLevel);
 }
 
 QString StompDisplayLevels::labelText(int slider) const {
@@ -111,8 +111,8 @@ void StompDisplayLevels::applyDeviceLevels() {
 }
 
 void StompDisplayLevels::store(int slider, double pos) {
-    if (!m_controller || !m_controller->systemSettings) return;
-    auto *field = intField(m_controller->systemSettings.get(),
+    if (!m_controller || !m_controller->systemSettings()) return;
+    auto *field = intField(m_controller->systemSettings(),
                            slider == displayBrightness ? vk5a::kDisplayBrightness : vk5a::kCtrlIconLevel);
     if (!field) return;
     field->setValue(truncatedLevel(pos, kDisplayLevelSteps[slider]));

@@ -35,14 +35,14 @@ void setParamBlock(ExpAssignmentRecord &rec, int param, int minimum, int maximum
 }
 
 QList<catalog::AssignableModel> *modelListFor(control::StompCommands &controller, const ExpAssignmentRecord *rec) {
-    if (!controller.systemSettings || !controller.appState) return nullptr;
+    if (!controller.systemSettings() || !controller.appState()) return nullptr;
     int index = 0;
     if (rec) index = int(rec->blockIndex()->value());
-    else if (const auto *fs = blockField(controller.systemSettings.get(), vk5a::kFootswitch); fs && fs->length() >= 7)
+    else if (const auto *fs = blockField(controller.systemSettings(), vk5a::kFootswitch); fs && fs->length() >= 7)
         index = fs->byteAt(fsExpBlock);
     index = std::min(index, 8);
     const EffectBlockType type = blockTypeByLabel(labelAt(expRecordBlockLabels(), index));
-    auto *list = controller.appState->assignable.modelsFor(type);
+    auto *list = controller.appState()->assignable.modelsFor(type);
     return list;
 }
 
@@ -100,19 +100,19 @@ EffectBlockType blockTypeByLabel(const QString &label) {
 // ---------------------------------------------------------------- footswitch block
 
 std::optional<QByteArray> footswitchBlockBytes(const control::StompStateModel &controller) {
-    const auto *block = blockField(controller.systemSettings.get(), vk5a::kFootswitch);
+    const auto *block = blockField(controller.systemSettings(), vk5a::kFootswitch);
     if (!block) return std::nullopt;
     return block->data();
 }
 
 int footswitchByte(const control::StompStateModel &controller, int index) {
-    return blockByte(controller.systemSettings.get(), vk5a::kFootswitch, index);
+    return blockByte(controller.systemSettings(), vk5a::kFootswitch, index);
 }
 
 QCoro::Task<SettingWriteResult> setFootswitchByte(control::StompCommands &controller, int index, int value) {
     SettingTarget t;
     t.index = index;
-    t.byteBlock = blockField(controller.systemSettings.get(), vk5a::kFootswitch);
+    t.byteBlock = blockField(controller.systemSettings(), vk5a::kFootswitch);
     if (!t.byteBlock) co_return SettingWriteResult{};
     auto writing = applyAndWriteSystemSetting(controller, value, t);
     co_return co_await writing;
@@ -120,7 +120,7 @@ QCoro::Task<SettingWriteResult> setFootswitchByte(control::StompCommands &contro
 
 QCoro::Task<SettingWriteResult> setIoMode(control::StompCommands &controller, bool on) {
     SettingTarget t;
-    t.intField = intField(controller.systemSettings.get(), vk5a::kIoMode);
+    t.intField = intField(controller.systemSettings(), vk5a::kIoMode);
     // Without a record the write still runs: nothing is stored or sent, the overlay shows the tap was taken.
     auto writing = setSystemFlagAndWrite(controller, on, t);
     co_return co_await writing;
@@ -136,22 +136,22 @@ ExpAssignmentRecord::ExpAssignmentRecord() {
 }
 
 std::unique_ptr<ExpAssignmentRecord> expAssignmentOf(const control::StompStateModel &controller) {
-    if (!controller.settingsInfo) return nullptr;
+    if (!controller.settingsInfo()) return nullptr;
     auto rec = std::make_unique<ExpAssignmentRecord>();
-    if (!rec->tryFromBytes(*controller.settingsInfo)) return nullptr;
+    if (!rec->tryFromBytes(*controller.settingsInfo())) return nullptr;
     return rec;
 }
 
 void storeExpAssignment(control::StompCommands &controller, const ExpAssignmentRecord &record) {
     QByteArray bytes = record.toBytes();
     // Bytes past the record that the device sent along are kept as they were.
-    if (controller.settingsInfo && controller.settingsInfo->size() > bytes.size())
-        bytes.append(controller.settingsInfo->mid(bytes.size()));
-    controller.settingsInfo = bytes;
+    if (controller.settingsInfo() && controller.settingsInfo()->size() > bytes.size())
+        bytes.append(controller.settingsInfo()->mid(bytes.size()));
+    controller.storeSettingsInfo(bytes);
 }
 
 ExpJackState expJackState(const control::StompStateModel &controller) {
-    const int v = controller.modelInfo ? controller.modelInfo->first : 0;
+    const int v = controller.modelInfo() ? controller.modelInfo()->first : 0;
     return v == 1 ? ExpJackState::dualFootswitch : v == 2 ? ExpJackState::expressionPedal : ExpJackState::none;
 }
 
@@ -310,9 +310,9 @@ QCoro::Task<bool> pickExpBlock(control::StompCommands &controller, int expBlockI
     if (expBlockIndex <= 0 || expBlockIndex >= expBlockLabels().size()) {
         auto clearing = clearExpAssignment(controller);
         taken = co_await clearing;
-    } else if (controller.appState) {
+    } else if (controller.appState()) {
         const EffectBlockType type = blockTypeByLabel(expBlockLabels()[expBlockIndex]);
-        const auto model = presetBlockModel(*controller.appState, type);
+        const auto model = presetBlockModel(*controller.appState(), type);
         if (model) {
             const ModelNumbering numbering = currentModelNumbering();
             const int number = numbering.zvk5m ? listPositionToDeviceNumber(numbering, type, model->position) : model->position;
@@ -334,7 +334,7 @@ QCoro::Task<bool> pickExpBlock(control::StompCommands &controller, int expBlockI
 
 QCoro::Task<void> openFootswitchSection(control::StompCommands &controller) {
     QPointer<control::StompCommands> guard(&controller);
-    if (controller.appState) catalog::buildAssignableParamTable(*controller.appState);
+    if (controller.appState()) catalog::buildAssignableParamTable(*controller.appState());
     auto assignment = controller.readStateSettingsInfo();
     auto status = controller.readStateModelInfo();
     co_await assignment;

@@ -28,7 +28,7 @@ QLabel *sideLabel(const QString &text, QWidget *parent) {
     return l;
 }
 
-bool switchOn(const control::StompStateModel *c) { return !c || intValue(c->systemSettings.get(), vk5a::kIoMode) == 0; }
+bool switchOn(const control::StompStateModel *c) { return !c || intValue(c->systemSettings(), vk5a::kIoMode) == 0; }
 
 } // namespace
 

@@ -124,7 +124,7 @@ void ChannelPickerPopup::mouseReleaseEvent(QMouseEvent *e) {
 
 MidiValues midiValuesOf(const control::StompStateModel &controller) {
     MidiValues v;
-    const auto *group = blockField(controller.systemSettings.get(), vk5a::kMidi);
+    const auto *group = blockField(controller.systemSettings(), vk5a::kMidi);
     if (!group || group->length() < 3) return v;
     v.channel = group->byteAt(control::StompSettingsField::midiChannel);
     v.in = group->byteAt(control::StompSettingsField::midiIn) == 1;
@@ -238,7 +238,7 @@ QCoro::Task<void> MidiSettingsPage::setChannel(int index) {
     if (!m_controller) co_return;
     SettingTarget t;
     t.index = control::StompSettingsField::midiChannel;
-    t.byteBlock = blockField(m_controller->systemSettings.get(), vk5a::kMidi);
+    t.byteBlock = blockField(m_controller->systemSettings(), vk5a::kMidi);
     auto writing = applyAndWriteSystemSetting(*m_controller, index, t);
     co_await writing;
 }
@@ -247,7 +247,7 @@ QCoro::Task<void> MidiSettingsPage::setSwitch(int groupIndex, bool on) {
     if (!m_controller) co_return;
     SettingTarget t;
     t.index = groupIndex;
-    t.byteBlock = blockField(m_controller->systemSettings.get(), vk5a::kMidi);
+    t.byteBlock = blockField(m_controller->systemSettings(), vk5a::kMidi);
     auto writing = setSystemFlagAndWrite(*m_controller, on, t);
     co_await writing;
 }

@@ -45,7 +45,7 @@ QLabel *textLabel(const QString &text, double size, int weight, const QString &c
 }
 
 codec::ByteBlockField *usbGroup(const control::StompStateModel *c) {
-    return c ? blockField(c->systemSettings.get(), StompSettingsField::usbRouting) : nullptr;
+    return c ? blockField(c->systemSettings(), StompSettingsField::usbRouting) : nullptr;
 }
 
 controls::TitledPage *routedFrame(const QString &title, QWidget *body, const QString &objectName, QWidget *parent) {
@@ -84,9 +84,9 @@ QWidget *thirdsRow(const QString &labelText, QWidget *control, QWidget *parent) 
 
 ParaValues paraValuesOf(const control::StompStateModel *controller) {
     ParaValues v;
-    if (!controller || !controller->systemSettings) return v;
-    v.para = intValue(controller->systemSettings.get(), StompSettingsField::para) == 1;
-    v.tap = intValue(controller->systemSettings.get(), StompSettingsField::tapTarget);
+    if (!controller || !controller->systemSettings()) return v;
+    v.para = intValue(controller->systemSettings(), StompSettingsField::para) == 1;
+    v.tap = intValue(controller->systemSettings(), StompSettingsField::tapTarget);
     return v;
 }
 
@@ -212,7 +212,7 @@ bool ParaSettingsPage::eventFilter(QObject *watched, QEvent *event) {
 QCoro::Task<void> ParaSettingsPage::setPara(bool on) {
     if (!m_controller) co_return;
     SettingTarget t;
-    t.intField = intField(m_controller->systemSettings.get(), StompSettingsField::para);
+    t.intField = intField(m_controller->systemSettings(), StompSettingsField::para);
     auto writing = setSystemFlagAndWrite(*m_controller, on, t);
     co_await writing;
 }
@@ -220,7 +220,7 @@ QCoro::Task<void> ParaSettingsPage::setPara(bool on) {
 QCoro::Task<void> ParaSettingsPage::setTap(int target) {
     if (!m_controller) co_return;
     SettingTarget t;
-    t.intField = intField(m_controller->systemSettings.get(), StompSettingsField::tapTarget);
+    t.intField = intField(m_controller->systemSettings(), StompSettingsField::tapTarget);
     // Tapping the current row writes the same value again.
     auto writing = applyAndWriteSystemSetting(*m_controller, target, t);
     co_await writing;

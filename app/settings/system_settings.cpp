@@ -19,14 +19,6 @@ namespace {
 
 const QString kRequestName = QStringLiteral("getSystemSet");
 
-DeviceReplyResult failure(const QString &text) {
-    DeviceReplyResult out;
-    out.result = {{QStringLiteral("type"), QStringLiteral("error")},
-                  {QStringLiteral("data"), text},
-                  {QStringLiteral("success"), false}};
-    return out;
-}
-
 // The overlay of the controller's dialog layer, or the UI port's when the controller has none.
 template <class C> void openOverlay(C &c, std::function<void()> C::*hook) {
     if (hook && c.*hook) (c.*hook)();
@@ -35,38 +27,6 @@ template <class C> void openOverlay(C &c, std::function<void()> C::*hook) {
 template <class C> void closeOverlay(C *c, std::function<void()> C::*hook) {
     if (hook && c && c->*hook) (c->*hook)();
     else control::uiPort().dismissLoading();
-}
-
-// ---- refresh timer: one per controller, kept in a small child object so the last request wins ----
-
-class RefreshTimer : public QObject {
-public:
-    explicit RefreshTimer(QObject *parent) : QObject(parent) { setObjectName(objectNameText()); }
-    static QString objectNameText() { return QStringLiteral("zyvoSystemSettingsRefresh"); }
-    engine::TimerHandle handle;
-};
-
-RefreshTimer *refreshTimerOf(const control::FamilyController &c, bool create) {
-    auto *t = c.findChild<RefreshTimer *>(RefreshTimer::objectNameText(), Qt::FindDirectChildrenOnly);
-    if (!t && create) t = new RefreshTimer(const_cast<control::FamilyController *>(&c));
-    return t;
-}
-
-template <class C, class Read, class Store>
-void restartRefresh(C &controller, bool ble, Read read, Store store) {
-    auto *timer = refreshTimerOf(controller, true);
-    timer->handle.cancel();
-    QPointer<C> guard(&controller);
-    timer->handle = engine::timers().singleShot(ble ? 500 : 160, timer, [guard, read, store]() {
-        if (!guard) return;
-        [](QPointer<C> g, Read rd, Store st) -> QCoro::Task<void> {
-            auto reading = rd(*g);
-            auto record = co_await reading;
-            if (!g) co_return;
-            st(*g, std::move(record));
-            g->notifyUnlessDisposed();
-        }(guard, read, store);
-    });
 }
 
 // Snapshot of a record before an edit, put back when the device did not take the write.
@@ -125,7 +85,7 @@ QCoro::Task<SettingWriteResult> storeAndWrite(C &controller, R *record, std::fun
     if (!guard) co_return out;
     if (!out.written) {
         engine::zlog(name + QStringLiteral(" error ") + kRequestName + QStringLiteral(" not taken"));
-        if (restoreIfUnchanged(controller.systemSettings.get(), snap)) notify(controller);
+        if (restoreIfUnchanged(record, snap)) notify(controller);
     }
     co_return out;
 }
@@ -155,65 +115,10 @@ int intValue(const codec::OwningRecord *record, int field) {
     return f ? int(f->value()) : 0;
 }
 
-// ---------------------------------------------------------------- requests
-
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Qt40Commands &controller, std::optional<QByteArray> data) {
-    if (!data && !controller.settings()) co_return failure(QStringLiteral("no system settings"));
-    const QByteArray bytes = data ? *data : controller.settings()->toBytes();
-    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
-    co_return co_await sending;
-}
-
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Rb7kCommands &controller, std::optional<QByteArray> data) {
-    if (!data && !controller.systemSettings) co_return failure(QStringLiteral("no system settings"));
-    const QByteArray bytes = data ? *data : controller.systemSettings->toBytes();
-    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
-    co_return co_await sending;
-}
-
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompCommands &controller) {
-    if (!controller.systemSettings) co_return failure(QStringLiteral("no system settings"));
-    const QByteArray bytes = controller.systemSettings->toBytes();
-    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
-    co_return co_await sending;
-}
-
-// ---------------------------------------------------------------- refresh
-
-void scheduleSystemSettingsRefresh(control::Qt40Commands &controller) {
-    const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
-    restartRefresh(
-        controller, ble, [](control::Qt40Commands &c) { return c.fetchSystemSettings(); },
-        [](control::Qt40Commands &c, std::unique_ptr<codec::SystemSettingsQt40> s) { c.setSettings(std::move(s)); });
-}
-
-void scheduleSystemSettingsRefresh(control::Rb7kCommands &controller) {
-    const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
-    restartRefresh(
-        controller, ble, [](control::Rb7kCommands &c) { return c.fetchSystemSettings(); },
-        [](control::Rb7kCommands &c, std::unique_ptr<codec::SystemSettingsRb7k> s) { c.systemSettings = std::move(s); });
-}
-
-void scheduleSystemSettingsRefresh(control::StompCommands &controller) {
-    const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
-    restartRefresh(
-        controller, ble, [](control::StompCommands &c) { return c.fetchSystemSettings(); },
-        [](control::StompCommands &c, std::unique_ptr<codec::SystemSettingsVk5a> s) { c.storeSettings(std::move(s)); });
-}
-
-bool systemSettingsRefreshPending(const control::FamilyController &controller) {
-    const auto *t = refreshTimerOf(controller, false);
-    return t && t->handle.isActive();
-}
-
-void cancelSystemSettingsRefresh(control::FamilyController &controller) {
-    if (auto *t = refreshTimerOf(controller, false)) t->handle.cancel();
-}
-
 // ---------------------------------------------------------------- edit and write
 
 QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompCommands &controller, bool on, SettingTarget target) {
-    auto *record = controller.systemSettings.get();
+    auto *record = controller.settingsForEdit();
     auto running = storeAndWrite<control::StompCommands>(
         controller, record, [&] { return applyTarget(on ? 1 : 0, target); },
         [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("setSystemFlagAndWrite"));
@@ -221,7 +126,7 @@ QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompCommands &co
 }
 
 QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &controller, bool on, codec::IntField *field) {
-    auto *record = controller.systemSettings.get();
+    auto *record = controller.settingsForEdit();
     SettingTarget target;
     target.intField = field;
     auto running = storeAndWrite<control::Rb7kCommands>(
@@ -231,7 +136,7 @@ QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &con
 }
 
 QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompCommands &controller, int value, SettingTarget target) {
-    auto *record = controller.systemSettings.get();
+    auto *record = controller.settingsForEdit();
     auto running = storeAndWrite<control::StompCommands>(
         controller, record, [&] { return applyTarget(value, target); },
         [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("applyAndWriteSystemSetting"));
@@ -240,7 +145,7 @@ QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompCommand
 
 QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kCommands &controller, int value, int index,
                                                            codec::ByteBlockField *block) {
-    auto *record = controller.systemSettings.get();
+    auto *record = controller.settingsForEdit();
     SettingTarget target;
     target.index = index;
     target.byteBlock = block;

@@ -8,6 +8,7 @@
 #include "app/codec/fields.h"
 #include "app/codec/int_field.h"
 #include "app/control/device_requests.h"
+#include "app/control/system_settings_write.h"
 
 #include <QByteArray>
 
@@ -59,26 +60,12 @@ int intValue(const codec::OwningRecord *record, int field);
 using control::requestSystemSettings;
 using control::sendSystemSettingsBytes;
 
-// ---- whole-record writes ----
+// ---- whole-record writes and the debounced re-read: control's ----
 
-// Encodes the controller's current record (or sends `data` as it is, for the preset-bundle importers) and
-// writes it. Without a record (and no data) nothing is sent and the result is a failure.
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Qt40Commands &controller,
-                                                   std::optional<QByteArray> data = std::nullopt);
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::Rb7kCommands &controller,
-                                                   std::optional<QByteArray> data = std::nullopt);
-QCoro::Task<DeviceReplyResult> writeSystemSettings(control::StompCommands &controller);
-
-// ---- debounced re-read ----
-
-// Restarts the controller's refresh timer: 500 ms on a BLE-MIDI link, else 160 ms. When it fires the record
-// is read again, stored (a failed read stores none) and the controller's listeners are notified.
-void scheduleSystemSettingsRefresh(control::Qt40Commands &controller);
-void scheduleSystemSettingsRefresh(control::Rb7kCommands &controller);
-void scheduleSystemSettingsRefresh(control::StompCommands &controller);
-// Whether a refresh is pending (tests, disposal).
-bool systemSettingsRefreshPending(const control::FamilyController &controller);
-void cancelSystemSettingsRefresh(control::FamilyController &controller);
+using control::cancelSystemSettingsRefresh;
+using control::scheduleSystemSettingsRefresh;
+using control::systemSettingsRefreshPending;
+using control::writeSystemSettings;
 
 // ---- edit and write ----
 

@@ -1,6 +1,9 @@
 #include "app/shell/dialog_layer_ui_port.h"
 
+#include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
+
+#include <QColor>
 
 namespace zyvo::shell {
 
@@ -36,6 +39,14 @@ void DialogLayerUiPort::showLoading(const QString &tag) {
 void DialogLayerUiPort::dismissLoading(const QString &tag) {
     if (tag.isEmpty()) controls::dismissLoading();
     else controls::dismissTaggedLoading(tag);
+}
+
+void DialogLayerUiPort::showProgressLoading(controls::ProgressState &state) {
+    controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [s = &state]() -> QWidget * { return controls::makeProgressPanel(s); });
+}
+
+void DialogLayerUiPort::showTaggedLoading(const controls::TaggedLoadingOptions &options) {
+    controls::showTaggedLoading(options);
 }
 
 void installDialogLayerUiPort() {

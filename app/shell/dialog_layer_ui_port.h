@@ -15,6 +15,8 @@ public:
     void showToast(const QString &text) override;
     void showLoading(const QString &tag = {}) override;
     void dismissLoading(const QString &tag = {}) override;
+    void showProgressLoading(controls::ProgressState &state) override;
+    void showTaggedLoading(const controls::TaggedLoadingOptions &options) override;
 };
 
 // Installs the dialog layer's port for the rest of the run (once is enough; again does nothing).

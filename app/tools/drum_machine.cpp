@@ -36,29 +36,52 @@ QCoro::Task<CommandResult> setDrum(links::ProtocolLink *link, const codec::DrumS
 QCoro::Task<bool> getDrum(control::Rb7kCommands &controller) {
     QPointer<control::Rb7kCommands> guard(&controller);
     if (!controller.link()) {
-        controller.drum.reset();
+        controller.storeDrum(nullptr);
         co_return false;
     }
     auto reading = control::readDrum(controller.link());
     auto record = co_await reading;
     if (!guard) co_return false;
     const bool read = bool(record);
-    controller.drum = std::move(record);
+    controller.storeDrum(std::move(record));
     co_return read;
 }
 
-QCoro::Task<bool> setDrumSettings(control::Rb7kCommands &controller, std::optional<int> mode, bool refresh) {
-    if (!controller.drum) co_return false;
-    if (mode) controller.drum->drumMode->setValue(*mode);
-    if (refresh) controller.refreshChainAndNotify();
-    auto sending = setDrum(controller.link(), *controller.drum);
+std::unique_ptr<codec::DrumState> drumCopy(const control::Rb7kStateModel &controller) {
+    if (!controller.drum()) return nullptr;
+    auto copy = std::make_unique<codec::DrumState>();
+    copy->fromBytesPadded(controller.drum()->toBytes(), controller.drum()->byteSize());
+    return copy;
+}
+
+QCoro::Task<bool> writeDrumWith(control::Rb7kCommands &controller, std::function<void(codec::DrumState &)> change,
+                                bool refresh) {
+    auto copy = drumCopy(controller);
+    if (!copy) co_return false;
+    if (change) change(*copy);
+    QPointer<control::Rb7kCommands> guard(&controller);
+    auto sending = setDrum(controller.link(), *copy);
     const CommandResult result = co_await sending;
-    co_return result.ok;
+    if (!guard || !result.ok) co_return false;
+    controller.storeDrum(std::move(copy));
+    if (refresh) controller.refreshChainAndNotify();
+    co_return true;
+}
+
+QCoro::Task<bool> setDrumSettings(control::Rb7kCommands &controller, std::optional<int> mode, bool refresh) {
+    auto writing = writeDrumWith(
+        controller, [mode](codec::DrumState &d) {
+            if (mode) d.drumMode->setValue(*mode);
+        }, refresh);
+    co_return co_await writing;
 }
 
 QCoro::Task<bool> setDrumValues(control::Rb7kCommands &controller, DrumValues v) {
-    if (!controller.drum) co_return false;
-    codec::DrumState &d = *controller.drum;
+    auto writing = writeDrumWith(controller, [v](codec::DrumState &d) { applyDrumValues(d, v); }, true);
+    co_return co_await writing;
+}
+
+void applyDrumValues(codec::DrumState &d, const DrumValues &v) {
     const std::pair<std::optional<int>, codec::Uint8Field *> fields[] = {
         {v.play, d.drumPlay},  {v.pattern, d.drumPattern}, {v.level, d.drumLevel},
         {v.bass, d.drumBass},  {v.middle, d.drumMiddle},   {v.treble, d.drumTreble}};
@@ -66,8 +89,6 @@ QCoro::Task<bool> setDrumValues(control::Rb7kCommands &controller, DrumValues v)
         if (value) field->setValue(std::clamp(*value, 0, field == d.drumPattern ? 99 : 100));
     }
     if (v.tempo) d.setTempo(std::clamp(*v.tempo, 40, 240));
-    auto sending = setDrumSettings(controller);
-    co_return co_await sending;
 }
 
 std::optional<int> drumReportTempo(const QByteArray &r) {
@@ -81,7 +102,11 @@ std::optional<int> drumReportTempo(const QByteArray &r) {
 }
 
 std::optional<bool> onDrumReport(control::Rb7kCommands &controller, const QByteArray &report) {
-    if (const auto tempo = drumReportTempo(report); tempo && controller.drum) controller.drum->setTempo(*tempo);
+    if (const auto tempo = drumReportTempo(report); tempo && controller.drum()) {
+        auto copy = drumCopy(controller);
+        copy->setTempo(*tempo);
+        controller.storeDrum(std::move(copy));
+    }
     controller.refreshChainAndNotify();
     if (report.size() != 17) return std::nullopt;
     const int open = quint8(report[7]);
@@ -97,7 +122,7 @@ DrumPage::~DrumPage() { m_opener.leave(); }
 void DrumPage::open() {
     QPointer<control::Rb7kCommands> c = m_controller;
     control::PageOpener::Step switchOn = [c] {
-        if (c && c->drum && c->drum->drumMode->value() == 0) setDrumSettings(*c, 1);
+        if (c && c->drum() && c->drum()->drumMode->value() == 0) setDrumSettings(*c, 1);
     };
     m_opener.openTunerPage({}, std::move(switchOn), {});
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -19,6 +21,7 @@ class ProtocolLink;
 }
 namespace zyvo::control {
 class Rb7kCommands;
+class Rb7kStateModel;
 }
 
 namespace zyvo::tools {
@@ -39,17 +42,24 @@ QCoro::Task<CommandResult> setDrum(links::ProtocolLink *link, const codec::DrumS
 // record).
 QCoro::Task<bool> getDrum(control::Rb7kCommands &controller);
 
-// Only while the controller holds a drum record: drumMode set when given, the controller refreshed when
-// asked, the record sent ("setDrum"). True when the device answered.
+// Only while the controller holds a drum record: a copy with drumMode set when given is sent ("setDrum");
+// once the device took it the controller keeps it (and is refreshed when asked). True when the device took it.
 QCoro::Task<bool> setDrumSettings(control::Rb7kCommands &controller, std::optional<int> mode = std::nullopt,
                                   bool refresh = true);
 
-// The drum page's controls: each given value goes into the record, which is then sent. The levels are held
+// The drum page's controls: each given value goes into a copy of the record, which is then sent and kept
+// once the device took it. The levels are held
 // to 0..100, the pattern to 0..99 and the tempo to 40..240 (both its 7-bit bytes).
 struct DrumValues {
     std::optional<int> play, pattern, level, bass, middle, treble, tempo;
 };
 QCoro::Task<bool> setDrumValues(control::Rb7kCommands &controller, DrumValues values);
+void applyDrumValues(codec::DrumState &record, const DrumValues &values);
+// A copy of the controller's drum record (none without one), and the write of an edited copy: the
+// controller keeps the copy only once the device took it.
+std::unique_ptr<codec::DrumState> drumCopy(const control::Rb7kStateModel &controller);
+QCoro::Task<bool> writeDrumWith(control::Rb7kCommands &controller, std::function<void(codec::DrumState &)> change,
+                                bool refresh = false);
 
 // A drum report of the second family's device (the whole message, as it arrived): the tempo it carries goes
 // into the controller's drum record and the controller refreshes. A 17-byte report also says whether the

@@ -37,7 +37,7 @@ LooperCopies copiesOf(const codec::LoopState *record) {
     return c;
 }
 
-// The second and third families keep the looper's copies in members of the same names.
+// The second and third families keep the looper's copies through commands of the same names.
 template <class Controller>
 QCoro::Task<std::unique_ptr<codec::LoopState>> readLooperInto(Controller &controller) {
     QPointer<Controller> guard(&controller);
@@ -45,9 +45,7 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> readLooperInto(Controller &contro
     auto record = co_await reading;
     if (!guard) co_return record;
     const LooperCopies c = copiesOf(record.get());
-    controller.loopState = c.record;
-    controller.looperLevel = c.level;
-    controller.looperValue = c.state;
+    controller.storeLoopRecord(c.record, c.level, c.state);
     co_return record;
 }
 
@@ -86,18 +84,22 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompComm
 }
 
 QCoro::Task<bool> applyLoopFields(control::StompCommands &controller, LoopFieldUpdate u) {
-    if (!controller.loopState) co_return false;
-    auto &r = *controller.loopState;
-    r[2] = controller.looperValue.value_or(0);
-    r[1] = controller.looperLevel;
+    if (!controller.loopState()) co_return false;
+    auto r = *controller.loopState();
+    r[2] = controller.looperValue().value_or(0);
+    r[1] = controller.looperLevel();
     if (u.enable) r[0] = *u.enable;
     if (u.recordMode) r[3] = *u.recordMode;
     if (u.position) r[5] = *u.position;
     const auto record = loopStateOf(r);
-    controller.notifyUnlessDisposed();
+    QPointer<control::StompCommands> guard(&controller);
     auto sending = sendToolCommand(controller.link(), QStringLiteral("setLoop"), 24, 1, record->toBytes());
     const CommandResult result = co_await sending;
-    co_return result.ok;
+    // The loop record changes once the device took it.
+    if (!result.ok || !guard) co_return false;
+    controller.storeLoopRecord(r, controller.looperLevel(), controller.looperValue());
+    controller.notifyUnlessDisposed();
+    co_return true;
 }
 
 } // namespace zyvo::tools

@@ -123,15 +123,27 @@ private:
     QPointer<control::Qt40Commands> m_c;
 };
 
-// The second and third families keep the looper's copies in members of the same names.
+// What the second and third families' models hold of the looper.
+struct LooperCopiesShown {
+    int state = 0;
+    int level = 0;
+    std::optional<LoopValues> record;
+};
+LooperCopiesShown looperCopiesOf(const control::Rb7kStateModel &c) {
+    return {c.looperValue().value_or(0), c.looperLevel(), c.loopState()};
+}
+LooperCopiesShown looperCopiesOf(const control::StompStateModel &c) {
+    return {c.looperValue().value_or(0), c.looperLevel(), c.loopState()};
+}
+
 template <class Controller>
 class SameCopiesLooperPort : public LooperPort {
 public:
     explicit SameCopiesLooperPort(Controller &c) : m_c(&c) {}
     control::FamilyController *controller() const override { return m_c.data(); }
-    int stateNumber() const override { return m_c ? m_c->looperValue.value_or(0) : 0; }
-    int level() const override { return m_c ? m_c->looperLevel : 0; }
-    std::optional<LoopValues> record() const override { return m_c ? m_c->loopState : std::nullopt; }
+    int stateNumber() const override { return m_c ? looperCopiesOf(*m_c).state : 0; }
+    int level() const override { return m_c ? looperCopiesOf(*m_c).level : 0; }
+    std::optional<LoopValues> record() const override { return m_c ? looperCopiesOf(*m_c).record : std::nullopt; }
     QCoro::Task<void> readLoop() override {
         if (!m_c) co_return;
         auto reading = getLooperState(*m_c);
@@ -206,16 +218,7 @@ std::unique_ptr<LooperPort> makeLooperPort(control::Qt40Commands &c) { return st
 std::unique_ptr<LooperPort> makeLooperPort(control::Rb7kCommands &c) { return std::make_unique<Rb7kLooperPort>(c); }
 std::unique_ptr<LooperPort> makeLooperPort(control::StompCommands &c) { return std::make_unique<StompLooperPort>(c); }
 
-void setLooperLevelRb7k(control::Rb7kCommands &c, int percent) {
-    const std::optional<int> cc = c.ccMap ? c.ccMap->single(QStringLiteral("looperField2")) : std::nullopt;
-    if (!cc) return;
-    if (c.loopState) {
-        (*c.loopState)[1] = percent;
-        c.looperLevel = percent;
-    }
-    c.sendChainCc(cc, percent);
-    c.refreshChainAndNotify();
-}
+void setLooperLevelRb7k(control::Rb7kCommands &c, int percent) { c.setLooperLevelRb7k(percent); }
 
 // ---------------------------------------------------------------- the session
 

@@ -221,7 +221,7 @@ QuickBlockPage::QuickBlockPage(control::StompCommands *controller, QuickBlockPag
 }
 
 std::array<int, kQuickBlockSlotCount> QuickBlockPage::slotValues() const {
-    return quickBlockSlotValues(quickBlockBlock(m_controller ? m_controller->systemSettings.get() : nullptr));
+    return quickBlockSlotValues(quickBlockBlock(m_controller ? m_controller->systemSettings() : nullptr));
 }
 
 void QuickBlockPage::refresh() {

@@ -49,13 +49,7 @@ QCoro::Task<bool> setBpm(control::Rb7kCommands &controller, int tempo, std::opti
         const CommandResult result = co_await sending; // its error passes out, the record untouched
         if (!guard || !result.ok) co_return false;
     }
-    auto *p = controller.currentChainPreset();
-    if (!p) co_return false;
-    p->tempoHigh.setValue(codec::tempoHighByte(tempo));
-    p->tempoLow.setValue(codec::tempoLowByte(tempo));
-    if (send) controller.tempoOption = 1;
-    else if (flag) controller.tempoOption = *flag;
-    co_return true;
+    co_return controller.storePresetTempo(tempo, send ? std::optional<int>(1) : flag);
 }
 
 } // namespace zyvo::tools

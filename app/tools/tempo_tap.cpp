@@ -99,16 +99,15 @@ QCoro::Task<std::optional<int>> tapTempoRb7k(TapTempoDetector &detector, control
     const int tempo = std::clamp(detector.tapTempo(), 40, 240);
     QPointer<control::Rb7kCommands> guard(&controller);
     if (drum) {
-        if (!controller.drum) co_return std::nullopt;
-        controller.drum->setTempo(tempo);
-        auto sending = setDrumSettings(controller);
+        if (!controller.drum()) co_return std::nullopt;
+        auto sending = writeDrumWith(controller, [tempo](codec::DrumState &d) { d.setTempo(tempo); });
         const bool ok = co_await sending;
         if (!guard) co_return std::nullopt;
         controller.refreshChainAndNotify();
         co_return ok ? std::optional<int>(tempo) : std::nullopt;
     }
     // Without the CC map or a current preset the tap only counts towards the next interval.
-    if (!controller.ccMap || !controller.currentChainPreset()) co_return std::nullopt;
+    if (!controller.ccMap() || !controller.currentChainPreset()) co_return std::nullopt;
     // The preset and the tempo field take the tapped tempo at once, so the next tap and the page agree with
     // what the user tapped; a device that did not take it only misses the refresh.
     auto storing = setBpm(controller, tempo, std::nullopt, false);
@@ -122,9 +121,9 @@ QCoro::Task<std::optional<int>> tapTempoRb7k(TapTempoDetector &detector, control
         engine::zlog(QStringLiteral("tapTempo error: ") + QString::fromUtf8(e.what()));
     }
     if (!guard) co_return std::nullopt;
-    controller.tempoText.setText(QString::number(tempo));
+    controller.tempoEntry().setText(QString::number(tempo));
     if (!ok) co_return std::nullopt;
-    controller.tempoOption = 1;
+    controller.storePresetTempo(tempo, 1);
     controller.refreshChainAndNotify();
     co_return tempo;
 }

@@ -150,7 +150,7 @@ TunerValues tunerValues(const control::Rb7kStateModel &c) {
     const codec::TunerState *t = tunerState(c);
     return t ? valuesOf(t->toBytes()) : TunerValues{};
 }
-TunerValues tunerValues(const control::StompStateModel &c) { return valuesOf(c.tunerFields); }
+TunerValues tunerValues(const control::StompStateModel &c) { return valuesOf(c.tunerFields()); }
 
 TunerReading tunerReading(const control::Qt40StateModel &c) { return fromArray(readingArray(c)); }
 TunerReading tunerReading(const control::Rb7kStateModel &c) { return fromArray(readingArray(c)); }

@@ -39,6 +39,10 @@ using zyvo::testkit::FakeHttpReply;
 
 namespace {
 
+// Both background reads (presets, IR lists) of a family's controller have finished.
+bool readsDone(const control::Rb7kStateModel &c) { return c.presetTaskState() == 2 && c.irTaskState() == 2; }
+bool readsDone(const control::StompStateModel &c) { return c.presetTaskState() == 2 && c.irTaskState() == 2; }
+
 // The longest virtual timer a wait lets run out by itself (the actions' pauses, the device's pacing).
 constexpr qint64 kShortWaitMs = 1000;
 
@@ -113,7 +117,7 @@ struct OpenFamily {
             *o = r.success;
         };
         auto t = wrap(&controller, &ok);
-        for (int i = 0; i < 8000 && !(ok && controller.presetTaskState == 2 && controller.irTaskState == 2); ++i) vt.advanceBy(50);
+        for (int i = 0; i < 8000 && !(ok && readsDone(controller)); ++i) vt.advanceBy(50);
         ASSERT_EQ(ok, std::optional<bool>(true));
         frame::saveFamilyContext(slot, &registry);
     }
@@ -242,7 +246,7 @@ TEST_F(CloudFamilyTargetsTest, aSharedZrb7kPresetIsDownloadedAndTakenIntoThePres
     // What another player shared: their preset P06, as the family's export writes it.
     family.device.setPresetName(5, "Shared Lead");
     family.read(vt);
-    ASSERT_EQ(family.controller.presetNumber, std::optional<int>(0));
+    ASSERT_EQ(family.controller.presetNumber(), std::optional<int>(0));
     QTemporaryDir out;
     presets::Rb7kExportOptions options;
     options.folder = out.path();

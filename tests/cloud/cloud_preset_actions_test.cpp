@@ -1,7 +1,7 @@
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_preset_actions.h"
 #include "app/controls/dialog_layer.h"
-#include "app/record/confirm_dialog.h"
+#include "app/controls/confirm_dialog.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/virtual_timers.h"
@@ -344,14 +344,14 @@ TEST_F(CloudActionsTest, withoutAHookTheDeleteAsksInTheAppsWarningDialogFirst) {
     CloudActionHooks hooks = actions->hooks();
     hooks.confirm = nullptr;
     CloudPresetActions plain(*library, hooks);
-    const auto shownDialog = [&host]() -> record::ConfirmDialog * {
-        const auto all = host.findChildren<record::ConfirmDialog *>();
+    const auto shownDialog = [&host]() -> controls::ConfirmDialog * {
+        const auto all = host.findChildren<controls::ConfirmDialog *>();
         return all.isEmpty() ? nullptr : all.last();
     };
     for (const bool confirm : {false, true}) {
         auto deletion = plain.deleteCloudPreset(preset);
         for (int i = 0; i < 200 && !shownDialog(); ++i) QCoreApplication::processEvents();
-        record::ConfirmDialog *dialog = shownDialog();
+        controls::ConfirmDialog *dialog = shownDialog();
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->message(), "Are you sure you want to delete this preset [Warm]?");
         EXPECT_TRUE(server.requestsTo(cloudApi("/preset/delete")).isEmpty());

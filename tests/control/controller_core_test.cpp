@@ -7,6 +7,8 @@
 #include "app/control/stomp_controller.h"
 #include "app/links/product_registry.h"
 #include "tests/control/control_fixture.h"
+#include "tests/support/stomp_state_seam.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/recording_ui_port.h"
 
 #include <QJsonDocument>
@@ -378,12 +380,12 @@ TEST(ControlChanges, thirdFamilyChannelComesFromItsSettings) {
     c.setLink(&f.link);
     c.sendStateCc(20, 1);
     // The channel byte is an index: 5 is MIDI channel 6, status nibble 5, for control and program changes alike.
-    c.midiBytes = hex("050000");
+    testkit::StompStateSeam::midiBytes(c) = hex("050000");
     c.sendStateCc(20, 2);
     c.sendProgramChange(9);
-    c.midiBytes = hex("0500"); // fewer than three entries: channel 0
+    testkit::StompStateSeam::midiBytes(c) = hex("0500"); // fewer than three entries: channel 0
     c.sendStateCc(21, 3);
-    c.midiBytes = hex("100101"); // OMNI takes any channel
+    testkit::StompStateSeam::midiBytes(c) = hex("100101"); // OMNI takes any channel
     c.sendStateCc(22, 4);
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.shortMessages(),
@@ -402,7 +404,7 @@ TEST(ControlChanges, thirdFamilyParameterWritesUseTheCcMap) {
     CcMap map;
     map.blocks["amp"] = hex("1011121314");
     map.blocks["ng"] = hex("2021");
-    c.ccMap = map;
+    testkit::StompStateSeam::ccMap(c) = map;
     EXPECT_TRUE(c.sendParamCc(41, {2, nullptr, std::nullopt, amp}));
     EXPECT_EQ(c.blockTypeOfCc(0x21), QString("ng"));
     EXPECT_EQ(c.blockTypeOfCc(0x12), QString("amp"));
@@ -418,7 +420,7 @@ TEST(ControlChanges, secondFamilySwitchSendsTheNegationOnChannelZero) {
     c.toggleSwitchAndSend(); // no CC map: nothing
     CcMap map;
     map.singles["switch"] = 30;
-    c.ccMap = map;
+    testkit::Rb7kStateSeam::ccMap(c) = map;
     c.toggleSwitchAndSend();
     c.toggleSwitchAndSend();
     c.sendProgramChangeRb7k(130);

@@ -1,6 +1,7 @@
 // The control library's MIDI-link answer as installed from the link devices, and block parameters
 // written as percentages on the third family.
 
+#include "tests/support/stomp_state_seam.h"
 #include "app/control/block_param_percent.h"
 #include "app/control/midi_link_state.h"
 #include "app/control/stomp_controller.h"
@@ -77,7 +78,7 @@ TEST(BlockParamPercent, writesThePercentAndSendsTheBlocksControlNumber) {
     c.setLink(&f.link);
     c.setSelection(std::make_unique<StompSelection>());
     c.applyDevicePresetGroup(devicePresetGroupFromScenes(0, {QByteArray(142, '\0'), std::nullopt, std::nullopt}));
-    c.selectedBlockType = "amp";
+    testkit::StompStateSeam::selectedBlockType(c) = "amp";
     auto *amp = blockGroupOf(*c.currentPreset(), "amp");
     ASSERT_TRUE(amp);
     int notified = 0;
@@ -90,7 +91,7 @@ TEST(BlockParamPercent, writesThePercentAndSendsTheBlocksControlNumber) {
 
     CcMap map;
     map.blocks["amp"] = hex("1011121314");
-    c.ccMap = map;
+    testkit::StompStateSeam::ccMap(c) = map;
     EXPECT_EQ(setBlockParamPercent(c, 2, amp, 0.25), std::optional(75));
     EXPECT_EQ(setBlockParamPercent(c, 3, amp, 0.4, false), std::optional(40));
     EXPECT_EQ(amp->byteAt(3), 40);

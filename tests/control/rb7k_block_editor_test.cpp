@@ -4,6 +4,7 @@
 #include "app/control/rb7k_controller.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
@@ -68,12 +69,12 @@ TEST(Rb7kBlockEditor, choosingABlockSendsItsIndexAndShowsItsModel) {
     EXPECT_EQ(rig.editor.selectedEntry()->type, catalog::Rb7kBlockType::amp);
     EXPECT_EQ(rig.editor.parameterBlock(), &rig.controller.currentChainPreset()->amp);
     EXPECT_EQ(rig.editor.currentModel(), presetModel);
-    EXPECT_EQ(rig.controller.selectedBlockValue, kAmpIndex);
+    EXPECT_EQ(rig.controller.selectedBlockValue(), kAmpIndex);
 
     // Chosen without sending (a device report): stored, nothing on the wire.
     rig.editor.applyBlockSelection(0, false);
     EXPECT_TRUE(rig.heard().isEmpty());
-    EXPECT_EQ(rig.controller.selectedBlockValue, 0);
+    EXPECT_EQ(rig.controller.selectedBlockValue(), 0);
     EXPECT_EQ(rig.editor.selectedEntry()->type, catalog::Rb7kBlockType::ng);
 }
 
@@ -96,7 +97,7 @@ TEST(Rb7kBlockEditor, aNewModelIsStoredAndSentOnTheBlocksModelCcOnlyWhenItChange
 
 TEST(Rb7kBlockEditor, applyingTheStoredSelectionSendsTheBlockThenItsModel) {
     EditorRig rig;
-    rig.controller.selectedBlockValue = kAmpIndex;
+    testkit::Rb7kStateSeam::selectedBlockValue(rig.controller) = kAmpIndex;
     const int model = rig.ampModelByte();
     rig.editor.applyToEditor(true);
     EXPECT_EQ(rig.heard(), (Heard{{kBlockSelectCc, kAmpIndex}, {kAmpModelCc, model}}));
@@ -107,7 +108,7 @@ TEST(Rb7kBlockEditor, applyingTheStoredSelectionSendsTheBlockThenItsModel) {
 
 TEST(Rb7kBlockEditor, reloadingReadsTheCurrentPresetAndShowsItsModelWithoutSending) {
     EditorRig rig;
-    rig.controller.selectedBlockValue = kAmpIndex;
+    testkit::Rb7kStateSeam::selectedBlockValue(rig.controller) = kAmpIndex;
     rig.editor.applyToEditor(false);
     rig.device.editBuffer[0][20 + 1] = char(4); // the model changed on the device
     bool done = false;
@@ -135,7 +136,7 @@ TEST(Rb7kBlockEditor, withoutAPresetMapOrValidIndexNothingIsSentOrChanged) {
 
     Rb7kController bare; // no preset, no map, no link
     Rb7kBlockEditor editor{bare};
-    bare.selectedBlockValue = 0;
+    testkit::Rb7kStateSeam::selectedBlockValue(bare) = 0;
     editor.applyToEditor(true);
     editor.selectModel(3);
     EXPECT_EQ(editor.controlChangeField(catalog::Rb7kBlockType::amp), nullptr);

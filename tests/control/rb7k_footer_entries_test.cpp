@@ -6,6 +6,7 @@
 #include "app/control/rb7k_start_host.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -132,23 +133,23 @@ TEST(Rb7kFooter, thePresetButtonSelectsOnlyAnIntegerResult) {
     };
     rig.run(openPresetSelectList(rig.state)); // closed without a choice
     rig.vt.advanceBy(1000);
-    EXPECT_EQ(rig.controller->presetNumber, std::nullopt);
+    EXPECT_EQ(rig.controller->presetNumber(), std::nullopt);
     answer = 12;
     rig.run(openPresetSelectList(rig.state));
     rig.vt.advanceBy(1000);
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(rig.controller->presetNumber, std::optional<int>(12));
+    EXPECT_EQ(rig.controller->presetNumber(), std::optional<int>(12));
 }
 
 TEST(Rb7kFooter, aRenamedPresetShowsItsNewNameInThePresetList) {
     FooterRig rig;
     // The list holds its own copy of every stored preset, as the device read fills it.
-    while (rig.controller->presetList.size() < 10) rig.controller->presetList << nullptr;
-    for (int n = 0; n < 10; ++n) rig.controller->presetList[n] = chainPresetGroupFromBytes(n, rig.device.presets[n][0]);
+    while (rig.controller->presetList().size() < 10) testkit::Rb7kStateSeam::presetList(*rig.controller) << nullptr;
+    for (int n = 0; n < 10; ++n) testkit::Rb7kStateSeam::presetList(*rig.controller)[n] = chainPresetGroupFromBytes(n, rig.device.presets[n][0]);
     rig.state.nameText = "Lead Boost";
     rig.run(commitPresetNameEntry(rig.state));
-    ASSERT_TRUE(rig.controller->presetList[7] && rig.controller->presetList[7]->place);
-    EXPECT_EQ(codec::bytesToText(rig.controller->presetList[7]->place->name.data()), "Lead Boost");
-    EXPECT_NE(codec::bytesToText(rig.controller->presetList[6]->place->name.data()), "Lead Boost");
+    ASSERT_TRUE(rig.controller->presetList()[7] && rig.controller->presetList()[7]->place);
+    EXPECT_EQ(codec::bytesToText(rig.controller->presetList()[7]->place->name.data()), "Lead Boost");
+    EXPECT_NE(codec::bytesToText(rig.controller->presetList()[6]->place->name.data()), "Lead Boost");
     EXPECT_EQ(rig.device.presetName(7), "Lead Boost");
 }

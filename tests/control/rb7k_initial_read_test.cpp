@@ -40,7 +40,7 @@ struct Rb7kRig : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
         };
         auto t = wrap(&controller, &ok);
         for (int i = 0; i < ms / 50; ++i) {
-            if (ok && (!*ok || (controller.presetTaskState == 2 && controller.irTaskState == 2))) break;
+            if (ok && (!*ok || (controller.presetTaskState() == 2 && controller.irTaskState() == 2))) break;
             vt.advanceBy(50);
         }
         return ok;
@@ -64,11 +64,11 @@ TEST(Rb7kInitialRead, readsStateDrumAndCurrentPresetThenEveryPresetInPairsAboveA
 
     // No MIDI-parameter request: the map is made locally.
     EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::framed, 15).isEmpty());
-    ASSERT_TRUE(rig.controller.ccMap);
-    ASSERT_TRUE(rig.controller.drum);
-    EXPECT_EQ(quint8(rig.controller.drum->toBytes()[2]), 7);
-    EXPECT_EQ(rig.controller.presetNumber, 98);
-    EXPECT_EQ(rig.controller.presetNameText.text(), "Rig 99");
+    ASSERT_TRUE(rig.controller.ccMap());
+    ASSERT_TRUE(rig.controller.drum());
+    EXPECT_EQ(quint8(rig.controller.drum()->toBytes()[2]), 7);
+    EXPECT_EQ(rig.controller.presetNumber(), 98);
+    EXPECT_EQ(rig.controller.presetNameText().text(), "Rig 99");
 
     const QList<int> reads = rig.storedPresetReads();
     ASSERT_EQ(reads.size(), 1 + 98);
@@ -78,13 +78,13 @@ TEST(Rb7kInitialRead, readsStateDrumAndCurrentPresetThenEveryPresetInPairsAboveA
     QList<int> sorted = reads;
     std::sort(sorted.begin(), sorted.end());
     for (int n = 0; n < 99; ++n) EXPECT_EQ(sorted[n], n);
-    ASSERT_EQ(rig.controller.presetList.size(), 99);
-    for (int n = 0; n < 99; ++n) ASSERT_TRUE(rig.controller.presetList[n]) << n;
+    ASSERT_EQ(rig.controller.presetList().size(), 99);
+    for (int n = 0; n < 99; ++n) ASSERT_TRUE(rig.controller.presetList()[n]) << n;
 
     // 20 factory IR slots over command 87; no user list.
     EXPECT_EQ(rig.controller.factoryIrEntries().size(), 20);
-    EXPECT_EQ(rig.controller.captureSlotNames.size(), 10);
-    EXPECT_EQ(rig.controller.captureSlotNames[0].modelIndex, 50);
+    EXPECT_EQ(rig.controller.captureSlotNames().size(), 10);
+    EXPECT_EQ(rig.controller.captureSlotNames()[0].modelIndex, 50);
     EXPECT_EQ(rig.loadFailures, 0);
 }
 
@@ -99,7 +99,7 @@ TEST(Rb7kInitialRead, aPresetSavedWhileTheListIsReadKeepsTheSavedCopy) {
     auto t = wrap(&rig.controller, &ok);
     for (int i = 0; i < 400000 && !rig.storedPresetReads().contains(0); ++i) rig.vt.advanceBy(1);
     ASSERT_TRUE(ok && *ok);
-    ASSERT_NE(rig.controller.presetTaskState, 2) << "the list is still being read";
+    ASSERT_NE(rig.controller.presetTaskState(), 2) << "the list is still being read";
     ASSERT_TRUE(rig.controller.currentChainPreset());
     QByteArray saved = rig.controller.currentChainPreset()->toBytes();
     saved[1] = char((quint8(saved[1]) + 1) % 2); // another gate model
@@ -108,23 +108,23 @@ TEST(Rb7kInitialRead, aPresetSavedWhileTheListIsReadKeepsTheSavedCopy) {
         *o = co_await presets::saveRb7kPresetToSlot(*c, bytes, 98);
     };
     auto s = saveWrap(&rig.controller, saved, &stored);
-    for (int i = 0; i < 8000 && !(stored && rig.controller.presetTaskState == 2); ++i) rig.vt.advanceBy(50);
+    for (int i = 0; i < 8000 && !(stored && rig.controller.presetTaskState() == 2); ++i) rig.vt.advanceBy(50);
     ASSERT_EQ(stored, std::optional<bool>(true));
-    ASSERT_EQ(rig.controller.presetTaskState, 2);
-    ASSERT_TRUE(rig.controller.presetList.value(98));
-    EXPECT_EQ(rig.controller.presetList[98]->place->toBytes().left(saved.size()), saved);
+    ASSERT_EQ(rig.controller.presetTaskState(), 2);
+    ASSERT_TRUE(rig.controller.presetList().value(98));
+    EXPECT_EQ(rig.controller.presetList()[98]->place->toBytes().left(saved.size()), saved);
 }
 
 TEST(Rb7kInitialRead, withoutACurrentPresetTheGroupsOfFiveCoverEveryPreset) {
     Rb7kRig rig;
     rig.device.presetNumber = 110; // hostile: past the 99 presets
     ASSERT_EQ(rig.runRead(), std::optional<bool>(true));
-    EXPECT_FALSE(rig.controller.presetNumber);
+    EXPECT_FALSE(rig.controller.presetNumber());
     const QList<int> reads = rig.storedPresetReads();
     ASSERT_EQ(reads.size(), 99);
     for (int n = 0; n < 99; ++n) EXPECT_EQ(reads[n], n);
     // The last, short group (95..98) is read too.
-    for (int n = 90; n < 99; ++n) EXPECT_TRUE(rig.controller.presetList[n]) << n;
+    for (int n = 90; n < 99; ++n) EXPECT_TRUE(rig.controller.presetList()[n]) << n;
 }
 
 TEST(Rb7kInitialRead, anUndecodableDeviceStateEndsTheAttemptAfterTheDrumRead) {
@@ -145,7 +145,7 @@ TEST(Rb7kPresetSelect, selectsAtOnceOnChannelZeroAndReadsOnceAfterTheBleDelay) {
     rig.vt.advanceBy(100);
     const qint64 last = rig.vt.now();
     rig.controller.selectPresetDebounced(11);
-    EXPECT_EQ(rig.controller.presetNameText.text(), "Rig 12");
+    EXPECT_EQ(rig.controller.presetNameText().text(), "Rig 12");
     rig.vt.advanceBy(359);
     EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12).isEmpty());
     rig.vt.advanceBy(2000);
@@ -159,19 +159,19 @@ TEST(Rb7kPresetSelect, selectsAtOnceOnChannelZeroAndReadsOnceAfterTheBleDelay) {
     }
     ASSERT_EQ(reads.size(), 1);
     EXPECT_GE(reads[0], last + 360);
-    EXPECT_EQ(rig.controller.presetNameText.text(), "Rig 12");
+    EXPECT_EQ(rig.controller.presetNameText().text(), "Rig 12");
 }
 
 TEST(Rb7kCabCurves, cabinet49DrawsACurveAnd50ClearsIt) {
     Rb7kRig rig;
     rig.controller.cabBytesReader = [](int, int) -> std::optional<QByteArray> { return QByteArray(8192, '\x01'); };
     auto a = rig.controller.loadCabResponseSingle(49, 0, true);
-    ASSERT_TRUE(rig.controller.cabCurveA);
-    EXPECT_EQ(rig.controller.cabCurveA->size(), 2048u);
+    ASSERT_TRUE(rig.controller.cabCurveA());
+    EXPECT_EQ(rig.controller.cabCurveA()->size(), 2048u);
     int notifications = 0;
     QObject::connect(&rig.controller, &Rb7kController::changed, [&] { ++notifications; });
     auto b = rig.controller.loadCabResponseSingle(50, 0, true);
-    EXPECT_FALSE(rig.controller.cabCurveA);
+    EXPECT_FALSE(rig.controller.cabCurveA());
     EXPECT_EQ(notifications, 1);
     auto c = rig.controller.loadCabResponseSingle(50, 0, true);
     EXPECT_EQ(notifications, 1);
@@ -189,8 +189,8 @@ TEST(Rb7kDeviceReports, aPresetPickedOnTheDeviceIsShownAndItsCurveRedrawn) {
     rig.device.clearRequests();
     rig.device.pressPreset(33);
     rig.vt.advanceBy(50);
-    EXPECT_EQ(rig.controller.presetNumber, 33);
-    EXPECT_EQ(rig.controller.presetNameText.text(), "Rig 34");
+    EXPECT_EQ(rig.controller.presetNumber(), 33);
+    EXPECT_EQ(rig.controller.presetNameText().text(), "Rig 34");
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_EQ(asked[0], 33 % 20);
     rig.vt.advanceBy(2000);

@@ -60,12 +60,12 @@ protected:
     }
     void readDevice() {
         ASSERT_EQ(run(readAll()), std::optional(true));
-        ASSERT_EQ(controller.irTaskState, 2);
+        ASSERT_EQ(controller.irTaskState(), 2);
         ASSERT_EQ(controller.factoryIrEntries().size(), 20);
     }
     QCoro::Task<bool> readAll() {
         const auto r = co_await controller.runInitialRead();
-        for (int i = 0; i < 400 && !(controller.presetTaskState == 2 && controller.irTaskState == 2); ++i)
+        for (int i = 0; i < 400 && !(controller.presetTaskState() == 2 && controller.irTaskState() == 2); ++i)
             co_await engine::timers().sleep(500);
         co_return r.success;
     }
@@ -79,7 +79,7 @@ protected:
     links::AudioFilePluginChannel &plugin() { return links::AudioFilePluginChannel::instance(engine); }
     // The current preset's IR group: the chosen IR slot (byte 1) and the cabinet index (byte 2).
     void selectIr(int slot, int cab) {
-        auto *p = controller.currentChainPreset();
+        auto *p = controller.presetForEdit();
         ASSERT_TRUE(p);
         p->ir.setByteAt(1, quint8(slot));
         p->ir.setByteAt(2, quint8(cab));

@@ -3,6 +3,7 @@
 #include "app/tools/tuner_state.h"
 #include "app/links/device_model_requests.h"
 #include "tests/control/control_fixture.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/virtual_device_link.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -22,7 +23,7 @@ void prepare(Rb7kController &c) {
     map.singles["looperField4"] = 40;
     map.singles["looperField5"] = 41;
     map.singles["looper"] = 42;
-    c.ccMap = map;
+    testkit::Rb7kStateSeam::ccMap(c) = map;
 }
 } // namespace
 
@@ -45,7 +46,7 @@ TEST(Rb7kLiveEdits, theLooperSendsTheWholeRecordUnlessField4Or5IsGiven) {
     Rb7kController c;
     c.setLink(&f.link);
     prepare(c);
-    c.loopState = std::array<int, 6>{};
+    testkit::Rb7kStateSeam::loopState(c) = std::array<int, 6>{};
     EXPECT_EQ(f.run(c.setLooperParamsAlt(3)), true);
     ASSERT_EQ(f.framesSeen.size(), 1);
     EXPECT_EQ(f.framesSeen[0].msgId, 24);
@@ -61,11 +62,11 @@ TEST(Rb7kLiveEdits, reportedControlChangesApplyThroughTheCcMapWithoutSending) {
     Rb7kController c;
     c.setLink(&f.link);
     prepare(c);
-    c.loopState = std::array<int, 6>{};
+    testkit::Rb7kStateSeam::loopState(c) = std::array<int, 6>{};
     EXPECT_EQ(f.run(c.applyChainControlChange(hex("B03177"))), true);
     EXPECT_EQ(c.currentChainPreset()->amp.byteAt(1), 0x77);
     EXPECT_EQ(f.run(c.applyChainControlChange(hex("B02905"))), true);
-    EXPECT_EQ((*c.loopState)[4], 5);
+    EXPECT_EQ((*c.loopState())[4], 5);
     EXPECT_EQ(f.run(c.applyChainControlChange(hex("B07F01"))), false);
     f.vt.advanceBy(500);
     EXPECT_TRUE(f.shortMessages().isEmpty());
@@ -82,18 +83,18 @@ struct Rb7kDeviceFixture : testkit::VirtualDeviceLink<virtual_devices::VirtualRb
     Rb7kDeviceFixture() {
         c.attachToLink(&link);
         prepare(c);
-        CcMap map = *c.ccMap;
+        CcMap map = *c.ccMap();
         map.blocks[Rb7kController::kSettingsTripleA] = hex("505152");
         map.blocks[Rb7kController::kSettingsTripleB] = hex("535455");
         map.blocks[Rb7kController::kSettingsTripleC] = hex("565758");
         map.blocks[Rb7kController::kTunerQuad] = hex("595A5B5C");
-        c.ccMap = map;
-        c.systemSettings = std::make_unique<codec::SystemSettingsRb7k>();
+        testkit::Rb7kStateSeam::ccMap(c) = map;
+        testkit::Rb7kStateSeam::systemSettings(c) = std::make_unique<codec::SystemSettingsRb7k>();
         start = new Rb7kStartState(&c);
         QObject::connect(&c, &FamilyController::changed, [this] { ++notified; });
     }
     QByteArray settingsBlock(int field) const {
-        return static_cast<codec::ByteBlockField *>(c.systemSettings->field(field))->data();
+        return static_cast<codec::ByteBlockField *>(c.systemSettings()->field(field))->data();
     }
     std::optional<bool> run(QCoro::Task<bool> task) { return test::runFor(vt, std::move(task), 1000); }
     void report(int cc, int value) {
@@ -137,11 +138,11 @@ TEST(Rb7kReportedControlChanges, theTunerReadingTakesStateNoteStringAndTheDeviat
 
 TEST(Rb7kReportedControlChanges, withoutTheSettingsRecordOrTheListsNothingChanges) {
     Rb7kDeviceFixture f;
-    f.c.systemSettings.reset();
+    testkit::Rb7kStateSeam::systemSettings(f.c).reset();
     EXPECT_EQ(f.run(f.c.applyChainControlChange(hex("B05061"))), false);
-    CcMap map = *f.c.ccMap;
+    CcMap map = *f.c.ccMap();
     map.blocks.remove(Rb7kController::kTunerQuad);
-    f.c.ccMap = map;
+    testkit::Rb7kStateSeam::ccMap(f.c) = map;
     EXPECT_EQ(f.run(f.c.applyChainControlChange(hex("B05C28"))), false);
     EXPECT_EQ(tools::tunerReading(f.c), tools::TunerReading{});
     EXPECT_EQ(f.run(f.c.applyChainControlChange(hex("B05C"))), false); // truncated
@@ -164,26 +165,26 @@ struct Rb7kEditState {
 struct Rb7kMapFixture : Rb7kDeviceFixture {
     QList<std::pair<int, int>> cabReads;
     Rb7kMapFixture() {
-        c.ccMap = rb7kCcMapFrom(codec::ParamIndexMapRb7k());
+        testkit::Rb7kStateSeam::ccMap(c) = rb7kCcMapFrom(codec::ParamIndexMapRb7k());
         QByteArray preset(ChainPresetRecord::kSize, '\0');
         for (int i = 0; i < preset.size(); ++i) preset[i] = char(i % 50 + 1);
         c.applyChainPresetGroup(chainPresetGroupFromBytes(0, preset));
         QByteArray settings(codec::SystemSettingsRb7k::kSize, '\0');
         for (int i = 0; i < settings.size(); ++i) settings[i] = char(i + 1);
-        c.systemSettings->fromBytes(settings);
-        c.loopState = std::array<int, 6>{1, 2, 9, 4, 5, 6};
-        c.looperValue = 9;
-        c.looperLevel = 2;
-        c.selectedBlockValue = 3;
-        c.switchValue = 1;
+        testkit::Rb7kStateSeam::systemSettings(c)->fromBytes(settings);
+        testkit::Rb7kStateSeam::loopState(c) = std::array<int, 6>{1, 2, 9, 4, 5, 6};
+        testkit::Rb7kStateSeam::looperValue(c) = 9;
+        testkit::Rb7kStateSeam::looperLevel(c) = 2;
+        testkit::Rb7kStateSeam::selectedBlockValue(c) = 3;
+        testkit::Rb7kStateSeam::switchValue(c) = 1;
         c.cabBytesReader = [this](int index, int model) -> std::optional<QByteArray> {
             cabReads.append({index, model});
             return QByteArray(8192, '\x01');
         };
     }
     Rb7kEditState state() const {
-        return {c.currentChainPreset()->toBytes(), c.systemSettings->toBytes(), *c.loopState, c.looperLevel, c.looperValue,
-                c.selectedBlockValue, c.switchValue, start->tunerRecord, c.cabCurveA && c.cabCurveB};
+        return {c.currentChainPreset()->toBytes(), c.systemSettings()->toBytes(), *c.loopState(), c.looperLevel(), c.looperValue(),
+                c.selectedBlockValue(), c.switchValue(), start->tunerRecord, c.cabCurveA() && c.cabCurveB()};
     }
 };
 
@@ -227,7 +228,7 @@ TEST(Rb7kReportedControlChanges, everyEntryOfTheLocalMapChangesExactlyItsFieldAn
 
 TEST(Rb7kReportedControlChanges, theMapsTunerQuadTakesTheDeviationAroundFifty) {
     Rb7kMapFixture f;
-    const auto quad = f.c.ccMap->block(Rb7kController::kTunerQuad);
+    const auto quad = f.c.ccMap()->block(Rb7kController::kTunerQuad);
     ASSERT_TRUE(quad && quad->size() == 4);
     f.report(quint8(quad->at(0)), 1);
     f.report(quint8(quad->at(1)), 3);
@@ -246,34 +247,34 @@ TEST(Rb7kReportedControlChanges, anIrBlockByteRefreshesTheIrNameAndBothCabinetCu
         entries << e;
     }
     f.c.setIrEntries(entries);
-    const auto items = f.c.ccMap->block(Rb7kController::kPresetItemBytes);
+    const auto items = f.c.ccMap()->block(Rb7kController::kPresetItemBytes);
     ASSERT_TRUE(items && items->size() == 8);
     f.report(quint8(items->at(1)), 4); // the user IR slot
-    EXPECT_EQ(f.c.irNameText.text(), QStringLiteral("Cab 4"));
+    EXPECT_EQ(f.c.irNameText().text(), QStringLiteral("Cab 4"));
     f.cabReads.clear();
     f.report(quint8(items->at(2)), 12); // the cabinet
     EXPECT_EQ(f.c.currentChainPreset()->ir.byteAt(2), 12);
     // Side A from the cabinet and the user IR slot; side B has no cabinet byte on this family.
     EXPECT_EQ(f.cabReads, (QList<std::pair<int, int>>{{12, 4}, {0, 0}}));
-    EXPECT_TRUE(f.c.cabCurveA && f.c.cabCurveB);
+    EXPECT_TRUE(f.c.cabCurveA() && f.c.cabCurveB());
     EXPECT_TRUE(f.device.controlChanges().isEmpty());
 }
 
 TEST(Rb7kReportedControlChanges, theSingleSettingsSettersStoreAndSendOnTheirNumbers) {
     Rb7kMapFixture f;
-    const auto list = f.c.ccMap->block(Rb7kController::kSingleSettings);
+    const auto list = f.c.ccMap()->block(Rb7kController::kSingleSettings);
     ASSERT_TRUE(list && list->size() == 4);
     EXPECT_TRUE(f.c.setSingleSetting(2, 1)); // Para.Follow
     EXPECT_TRUE(f.c.setSingleSetting(4, 1, false)); // the tempo mode, kept local
     EXPECT_FALSE(f.c.setSingleSetting(5, 1));
     f.vt.advanceBy(50);
-    EXPECT_EQ(f.c.systemSettings->toBytes().at(9), 1);
-    EXPECT_EQ(f.c.systemSettings->toBytes().at(21), 1);
+    EXPECT_EQ(f.c.systemSettings()->toBytes().at(9), 1);
+    EXPECT_EQ(f.c.systemSettings()->toBytes().at(21), 1);
     const auto sent = f.device.controlChanges();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].controller, quint8(list->at(1)));
     EXPECT_EQ(sent[0].value, 1);
-    f.c.systemSettings.reset();
+    testkit::Rb7kStateSeam::systemSettings(f.c).reset();
     EXPECT_FALSE(f.c.setSingleSetting(1, 1));
 }
 
@@ -286,9 +287,9 @@ TEST(Rb7kReportedControlChanges, withoutACurrentPresetThePresetEntriesChangeNoth
 
 TEST(Rb7kReportedControlChanges, thePresetExtrasCarryingTheTempoRewriteTheTempoText) {
     Rb7kMapFixture f;
-    const auto extras = f.c.ccMap->block(Rb7kController::kPresetExtras);
+    const auto extras = f.c.ccMap()->block(Rb7kController::kPresetExtras);
     ASSERT_TRUE(extras && extras->size() == 3);
     f.report(quint8(extras->at(1)), 1);
     f.report(quint8(extras->at(2)), 2);
-    EXPECT_EQ(f.c.tempoText.text(), QStringLiteral("130"));
+    EXPECT_EQ(f.c.tempoText().text(), QStringLiteral("130"));
 }

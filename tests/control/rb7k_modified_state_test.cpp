@@ -1,4 +1,5 @@
 #include "app/control/rb7k_controller.h"
+#include "tests/support/rb7k_state_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,14 @@ TEST(Rb7kModifiedState, aPresetChosenBeforeItsStoredCopyWasReadIsNotMarkedChange
     Rb7kController c;
     // Preset 0 was read and then edited: its star is lit.
     c.storePreset(0, chainPresetGroupFromBytes(0, presetBytes('\1')));
-    c.presetNumber = 0;
+    testkit::Rb7kStateSeam::presetNumber(c) = 0;
     c.applyChainPresetGroup(chainPresetGroupFromBytes(0, presetBytes('\2')));
     c.refreshChainModifiedState();
     EXPECT_TRUE(c.presetModified().place0);
 
     // Preset 40 is loaded while the background read has not reached it: nothing to differ from yet, and the
     // last preset's mark must not carry over.
-    c.presetNumber = 40;
+    testkit::Rb7kStateSeam::presetNumber(c) = 40;
     c.applyChainPresetGroup(chainPresetGroupFromBytes(40, presetBytes('\3')));
     c.refreshChainModifiedState();
     EXPECT_FALSE(c.presetModified().place0);

@@ -65,9 +65,9 @@ TEST(Rb7kControllerStart, aNewControllerHoldsItsStartStateAndStandsOnItsLink) {
     StartRig rig;
     const Rb7kController &c = *rig.controller;
     EXPECT_EQ(c.link(), &rig.link);
-    ASSERT_EQ(c.presetList.size(), 99);
-    for (const auto &place : c.presetList) EXPECT_FALSE(place);
-    EXPECT_EQ(c.presetNameText.text(), "--");
+    ASSERT_EQ(c.presetList().size(), 99);
+    for (const auto &place : c.presetList()) EXPECT_FALSE(place);
+    EXPECT_EQ(c.presetNameText().text(), "--");
 
     auto *state = control::rb7kStartState(c);
     ASSERT_TRUE(state);
@@ -83,13 +83,13 @@ TEST(Rb7kControllerStart, aNewControllerHoldsItsStartStateAndStandsOnItsLink) {
     ASSERT_EQ(state->catalogue.cabRecords.size(), 50);
     EXPECT_EQ(state->catalogue.cabRecords[49].id, 49);
     // The capture slots are shown in the controller's own catalogue.
-    EXPECT_EQ(c.modelCatalogue, &state->catalogue.sets);
+    EXPECT_EQ(c.modelCatalogue(), &state->catalogue.sets);
 }
 
 TEST(Rb7kControllerStart, aStartedControllerJoinsTheHubAfterOneSecondAndLoadsItsCabinetNamesAtOnce) {
     StartRig rig(/*start=*/true);
     EXPECT_EQ(rig.managerLookups, 1) << "the router starts while the controller is made";
-    EXPECT_FALSE(rig.controller->cabNames.isEmpty());
+    EXPECT_FALSE(rig.controller->cabNames().isEmpty());
     EXPECT_TRUE(rig.hub.eventListeners().empty());
     rig.vt.advanceBy(1000);
     EXPECT_EQ(rig.hub.eventListeners().size(), 1u);
@@ -135,7 +135,7 @@ TEST(Rb7kStartHost, theStartStepWaitsForTheVirtualDevicesFirstPresetData) {
     EXPECT_LE(*doneAt, *dataAt + 100);
     EXPECT_LE(*doneAt - t0, 10000);
     ASSERT_TRUE(rig.controller->currentChainPreset());
-    EXPECT_EQ(rig.controller->presetNameText.text(), "Rig 01");
+    EXPECT_EQ(rig.controller->presetNameText().text(), "Rig 01");
     for (int i = 0; i < 10000 && !ok; ++i) rig.vt.advanceBy(50);
     EXPECT_EQ(ok, std::optional<bool>(true));
 }

@@ -18,14 +18,14 @@ TEST(StompControllerStart, aNewControllerHoldsItsStartStateAndStandsOnItsLink) {
     options.start = false;
     auto controller = control::newStompController(options);
     EXPECT_EQ(controller->link(), &link);
-    ASSERT_EQ(controller->presetList.size(), 54);
-    for (const auto &place : controller->presetList) EXPECT_FALSE(place);
-    EXPECT_EQ(controller->presetNameText.text(), "--");
+    ASSERT_EQ(controller->presetList().size(), 54);
+    for (const auto &place : controller->presetList()) EXPECT_FALSE(place);
+    EXPECT_EQ(controller->presetNameText().text(), "--");
     auto *state = control::stompStartState(*controller);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->tunerDisplay, frame::TunerDisplay::Tuner_Flowing_Display);
     EXPECT_EQ(state->tunerRecord, (std::array<int, 4>{0, 0, 0, 0}));
-    EXPECT_TRUE(controller->cabNames.isEmpty());
+    EXPECT_TRUE(controller->cabNames().isEmpty());
 }
 
 TEST(StompControllerStart, theRouterAndCabinetNamesWaitForTheNextFrameAndTheHubForOneSecond) {
@@ -43,10 +43,10 @@ TEST(StompControllerStart, theRouterAndCabinetNamesWaitForTheNextFrameAndTheHubF
     };
     auto controller = control::newStompController(options);
     EXPECT_EQ(managerLookups, 0) << "not while the controller is made";
-    EXPECT_TRUE(controller->cabNames.isEmpty());
+    EXPECT_TRUE(controller->cabNames().isEmpty());
     vt.advanceBy(1);
     EXPECT_EQ(managerLookups, 1);
-    EXPECT_FALSE(controller->cabNames.isEmpty());
+    EXPECT_FALSE(controller->cabNames().isEmpty());
     EXPECT_TRUE(hub.eventListeners().empty());
     vt.advanceBy(1000);
     EXPECT_EQ(hub.eventListeners().size(), 1u);

@@ -5,6 +5,7 @@
 #include "app/control/stomp_controller.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -40,7 +41,7 @@ struct StompRig : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
             *o = r.success;
         };
         auto t = wrap(&controller, &ok);
-        for (int i = 0; i < ms / 50 && !(ok && controller.presetTaskState == 2 && controller.irTaskState == 2); ++i)
+        for (int i = 0; i < ms / 50 && !(ok && controller.presetTaskState() == 2 && controller.irTaskState() == 2); ++i)
             vt.advanceBy(50);
         return ok.value_or(false);
     }
@@ -62,15 +63,15 @@ TEST(StompInitialRead, readsSettingsCcMapStateAndCurrentPresetThenEveryPresetInO
     rig.device.selectPreset(0);
     ASSERT_TRUE(rig.runRead());
 
-    ASSERT_TRUE(rig.controller.systemSettings);
+    ASSERT_TRUE(rig.controller.systemSettings());
     // The firmware is the version record's; the settings' first bytes stay the global EQ.
-    EXPECT_EQ(rig.controller.firmwareText, "2.0.1");
-    EXPECT_EQ(rig.controller.systemSettings->toBytes().left(4), QByteArray(4, char(50)));
-    ASSERT_TRUE(rig.controller.ccMap);
-    EXPECT_EQ(rig.controller.ccMap->single("scene"), virtual_devices::VirtualVk5a::kSceneCc);
-    EXPECT_EQ(rig.controller.ccMap->block("cmp")->at(0), char(virtual_devices::VirtualVk5a::kFirstParamCc));
+    EXPECT_EQ(rig.controller.firmwareText(), "2.0.1");
+    EXPECT_EQ(rig.controller.systemSettings()->toBytes().left(4), QByteArray(4, char(50)));
+    ASSERT_TRUE(rig.controller.ccMap());
+    EXPECT_EQ(rig.controller.ccMap()->single("scene"), virtual_devices::VirtualVk5a::kSceneCc);
+    EXPECT_EQ(rig.controller.ccMap()->block("cmp")->at(0), char(virtual_devices::VirtualVk5a::kFirstParamCc));
     ASSERT_TRUE(rig.controller.currentPreset());
-    EXPECT_EQ(rig.controller.presetNameText.text(), "Stomp 01");
+    EXPECT_EQ(rig.controller.presetNameText().text(), "Stomp 01");
 
     // Current preset first (the initial attempt), then 53 and 1, 52 and 2 ... and 27 read twice at the end.
     const QList<int> reads = rig.storedPresetReads();
@@ -80,13 +81,13 @@ TEST(StompInitialRead, readsSettingsCcMapStateAndCurrentPresetThenEveryPresetInO
     EXPECT_EQ(reads[2], 1);
     EXPECT_EQ(reads[53], 27);
     EXPECT_EQ(reads[54], 27);
-    ASSERT_EQ(rig.controller.presetList.size(), 54);
+    ASSERT_EQ(rig.controller.presetList().size(), 54);
     for (int n = 0; n < 54; ++n) {
-        ASSERT_TRUE(rig.controller.presetList[n]) << n;
-        EXPECT_EQ(codec::bytesToText(rig.controller.presetList[n]->places[2]->name.data()),
+        ASSERT_TRUE(rig.controller.presetList()[n]) << n;
+        EXPECT_EQ(codec::bytesToText(rig.controller.presetList()[n]->places[2]->name.data()),
                   QString("Stomp %1").arg(n + 1, 2, 10, QLatin1Char('0')));
     }
-    EXPECT_EQ(rig.controller.presetReadProgress, 55);
+    EXPECT_EQ(rig.controller.presetReadProgress(), 55);
     EXPECT_EQ(rig.loadFailures, 0);
 
     // IR lists: 60 factory and 60 user slots with their names; the capture slots named after the device's.
@@ -96,14 +97,14 @@ TEST(StompInitialRead, readsSettingsCcMapStateAndCurrentPresetThenEveryPresetInO
     EXPECT_EQ(rig.controller.userIrEntries()[0]->storedName(), "OD S112");
     EXPECT_EQ(rig.controller.userIrEntries()[0]->samples.size(), 2048u);
     EXPECT_TRUE(QFile::exists(rig.cache.path() + "/61.ODS 112.bin"));
-    EXPECT_EQ(rig.controller.blackBoxList0.size(), 30);
+    EXPECT_EQ(rig.controller.blackBoxList0().size(), 30);
 }
 
 TEST(StompInitialRead, aDeviceThatDoesNotAnswerTheVersionRequestStillOpensWithoutFirmware) {
     StompRig rig;
     rig.device.versionStatus.reset();
     ASSERT_TRUE(rig.runRead());
-    EXPECT_FALSE(rig.controller.firmwareText);
+    EXPECT_FALSE(rig.controller.firmwareText());
     EXPECT_TRUE(rig.controller.currentPreset());
 }
 
@@ -111,11 +112,11 @@ TEST(StompInitialRead, withoutDeviceStateReadsEighteenGroupsOfThree) {
     StompRig rig;
     rig.device.silence(21);
     ASSERT_TRUE(rig.runRead(400000));
-    EXPECT_FALSE(rig.controller.hasDeviceState);
+    EXPECT_FALSE(rig.controller.hasDeviceState());
     const QList<int> reads = rig.storedPresetReads();
     ASSERT_EQ(reads.size(), 54);
     for (int n = 0; n < 54; ++n) EXPECT_EQ(reads[n], n);
-    for (int n = 0; n < 54; ++n) EXPECT_TRUE(rig.controller.presetList[n]);
+    for (int n = 0; n < 54; ++n) EXPECT_TRUE(rig.controller.presetList()[n]);
 }
 
 TEST(StompInitialRead, aGroupWithAFailedReadEndsThePresetTaskWithAnEmptyList) {
@@ -124,10 +125,10 @@ TEST(StompInitialRead, aGroupWithAFailedReadEndsThePresetTaskWithAnEmptyList) {
     // Preset 7 scene 1 never answers: the group 6..8 fails.
     rig.device.dropReplies(virtual_devices::RequestMatch{11, -1, QByteArray::fromHex("070001")}, -1);
     ASSERT_TRUE(rig.runRead(400000));
-    for (int i = 0; i < 4000 && rig.controller.presetTaskState != 2; ++i) rig.vt.advanceBy(50);
-    EXPECT_EQ(rig.controller.presetTaskState, 2);
-    ASSERT_EQ(rig.controller.presetList.size(), 54);
-    for (const auto &g : rig.controller.presetList) EXPECT_FALSE(g);
+    for (int i = 0; i < 4000 && rig.controller.presetTaskState() != 2; ++i) rig.vt.advanceBy(50);
+    EXPECT_EQ(rig.controller.presetTaskState(), 2);
+    ASSERT_EQ(rig.controller.presetList().size(), 54);
+    for (const auto &g : rig.controller.presetList()) EXPECT_FALSE(g);
     // Presets past the failed group were never asked for.
     EXPECT_FALSE(rig.storedPresetReads().contains(9));
 }
@@ -148,7 +149,7 @@ TEST(StompInitialRead, anAttemptWithoutSettingsIsRetriedOnceAfterTheRetryPause) 
     ASSERT_GE(settingsReads.size(), 2);
     // The first attempt starts 1000 ms in; the second one 1500 ms after the first gave up.
     EXPECT_EQ(settingsReads.first().at, 1000);
-    EXPECT_TRUE(rig.controller.presetList.isEmpty());
+    EXPECT_TRUE(rig.controller.presetList().isEmpty());
 }
 
 TEST(StompInitialRead, aDeviceStateNamingAPresetPastTheEndStartsTheGroupedRead) {
@@ -205,7 +206,7 @@ TEST(StompPresetSelect, aRunOfSelectionsSendsEveryProgramChangeAndReadsOnceAfter
         const qint64 last = rig.vt.now();
         rig.controller.selectStatePreset(6, true, true, c.delay);
         // The stored record is on show at once.
-        EXPECT_EQ(rig.controller.presetNameText.text(), "Stomp 07");
+        EXPECT_EQ(rig.controller.presetNameText().text(), "Stomp 07");
         rig.vt.advanceBy(2000);
         EXPECT_EQ(rig.programChanges(), (QList<int>{4, 5, 6})) << c.ble << c.delay;
         const auto reads = rig.currentPresetReadTimes();
@@ -214,13 +215,13 @@ TEST(StompPresetSelect, aRunOfSelectionsSendsEveryProgramChangeAndReadsOnceAfter
         EXPECT_LT(reads[0], last + c.readAfterLast + 20);
         EXPECT_EQ(last, start + 2 * gap);
         EXPECT_EQ(rig.device.presetNumber, 6);
-        EXPECT_EQ(rig.controller.presetNameText.text(), "Stomp 07");
+        EXPECT_EQ(rig.controller.presetNameText().text(), "Stomp 07");
     }
 }
 
 TEST(StompPresetSelect, programChangesGoOnChannelZeroWithoutAFullMidiList) {
     SelectRig rig;
-    rig.controller.midiBytes = QByteArray::fromHex("05");
+    testkit::StompStateSeam::midiBytes(rig.controller) = QByteArray::fromHex("05");
     rig.controller.selectStatePreset(3, true, false);
     rig.vt.advanceBy(50);
     const auto pcs = rig.device.requestsOf(VirtualRequest::Kind::programChange);
@@ -247,10 +248,10 @@ TEST(StompPresetSelect, loadingAStoredPresetStoresAndAppliesIt) {
     rig.device.setPresetName(9, "Edited");
     auto t = rig.controller.loadStatePreset(9);
     rig.vt.advanceBy(5000);
-    ASSERT_TRUE(rig.controller.presetList[9]);
-    EXPECT_EQ(codec::bytesToText(rig.controller.presetList[9]->places[0]->name.data()), "Edited");
+    ASSERT_TRUE(rig.controller.presetList()[9]);
+    EXPECT_EQ(codec::bytesToText(rig.controller.presetList()[9]->places[0]->name.data()), "Edited");
     EXPECT_EQ(int(rig.controller.selection()->presetNumber.value()), 9);
-    EXPECT_EQ(rig.controller.presetNameText.text(), "Edited");
+    EXPECT_EQ(rig.controller.presetNameText().text(), "Edited");
 }
 
 // ---------------------------------------------------------------- cabinet curves
@@ -264,11 +265,11 @@ TEST(StompCabCurves, aFactoryCabinetDrawsACurveAndAUserIrClearsIt) {
     ASSERT_TRUE(p);
     p->ir.setByteAt(2, 59);
     auto a = rig.controller.loadCabResponse(59, 0, true);
-    EXPECT_TRUE(rig.controller.cabCurveA);
-    EXPECT_EQ(rig.controller.cabCurveA->size(), 2048u);
+    EXPECT_TRUE(rig.controller.cabCurveA());
+    EXPECT_EQ(rig.controller.cabCurveA()->size(), 2048u);
     notifications = 0;
     auto b = rig.controller.loadCabResponse(60, 0, true);
-    EXPECT_FALSE(rig.controller.cabCurveA);
+    EXPECT_FALSE(rig.controller.cabCurveA());
     EXPECT_GT(notifications, 0);
     // Clearing a side that holds no curve tells nobody.
     notifications = 0;
@@ -278,7 +279,7 @@ TEST(StompCabCurves, aFactoryCabinetDrawsACurveAndAUserIrClearsIt) {
     auto d = rig.controller.loadCabResponse(10, 0, false);
     rig.controller.cabBytesReader = [](int, int) -> std::optional<QByteArray> { return std::nullopt; };
     auto e = rig.controller.loadCabResponse(11, 0, false);
-    EXPECT_TRUE(rig.controller.cabCurveB);
+    EXPECT_TRUE(rig.controller.cabCurveB());
 }
 
 TEST(StompCabCurves, aSelectionRedrawsBothCurves400msLater) {
@@ -288,7 +289,7 @@ TEST(StompCabCurves, aSelectionRedrawsBothCurves400msLater) {
         asked << index;
         return QByteArray(8192, '\x02');
     };
-    for (auto &place : rig.controller.presetList[2]->places) {
+    for (auto &place : rig.controller.presetList()[2]->places) {
         place->ir.setByteAt(2, 5);
         place->ir.setByteAt(9, 6);
     }
@@ -312,15 +313,15 @@ TEST(StompDeviceInfo, shortModelInformationIsIgnoredAndSettingsInformationIsKept
     SelectRig rig;
     auto t = rig.controller.readStateSettingsInfo();
     rig.vt.advanceBy(3000);
-    ASSERT_TRUE(rig.controller.settingsInfo);
-    EXPECT_EQ(rig.controller.settingsInfo->size(), 32);
+    ASSERT_TRUE(rig.controller.settingsInfo());
+    EXPECT_EQ(rig.controller.settingsInfo()->size(), 32);
 }
 
 TEST(StompIncomingCc, looperLevelIsStoredFiftyBelowTheValue) {
     SelectRig rig;
-    auto map = *rig.controller.ccMap;
+    auto map = *rig.controller.ccMap();
     map.blocks["looperList"] = QByteArray::fromHex("50515253");
-    rig.controller.ccMap = map;
+    testkit::StompStateSeam::ccMap(rig.controller) = map;
     for (const auto &[value, stored] : {std::pair{50, 0}, std::pair{0, -50}, std::pair{127, 77}}) {
         auto t = rig.controller.onStateControlChange(QByteArray::fromHex("b053") + QByteArray(1, char(value)));
         EXPECT_EQ(rig.controller.looperStatus().value3, stored);
@@ -339,7 +340,7 @@ TEST(StompIncomingCc, aCabinetIndexChangeUpdatesEveryPlaceAndRedrawsBothCurves) 
     // IR group byte 2 sits after cmp 6, efx 8, amp 17, eq 14, ng 6, mod 14, dly 10, rvb 6 = 81 bytes.
     rig.controller.currentPreset()->ir.setByteAt(9, 12);
     const int cc = virtual_devices::VirtualVk5a::kFirstParamCc + 81 + 2;
-    ASSERT_EQ(quint8(rig.controller.ccMap->block("ir")->at(2)), cc);
+    ASSERT_EQ(quint8(rig.controller.ccMap()->block("ir")->at(2)), cc);
     auto t = rig.controller.onStateControlChange(QByteArray::fromHex("b0") + QByteArray(1, char(cc)) + QByteArray(1, char(33)));
     for (int s = 0; s < 3; ++s) EXPECT_EQ(quint8(rig.controller.currentGroup()->places[s]->ir.byteAt(2)), 33) << s;
     EXPECT_EQ(asked, (QList<int>{33, 12}));
@@ -393,7 +394,7 @@ TEST(StompDeviceReports, aPresetPickedOnTheDeviceIsShownAndReadWithoutEchoingThe
     rig.device.pressPreset(12);
     rig.vt.advanceBy(50);
     EXPECT_EQ(int(rig.controller.selection()->presetNumber.value()), 12);
-    EXPECT_EQ(rig.controller.presetNameText.text(), "Stomp 13");
+    EXPECT_EQ(rig.controller.presetNameText().text(), "Stomp 13");
     rig.vt.advanceBy(2000);
     EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::programChange).isEmpty());
     EXPECT_EQ(rig.currentPresetReadTimes().size(), 1);
@@ -407,15 +408,15 @@ TEST(StompDeviceReports, aPresetPickedOnTheDeviceIsShownAndReadWithoutEchoingThe
 TEST(StompDeviceInfo, modelInformationFillsTheAssignableModelsOfTheCatalogue) {
     SelectRig rig;
     auto state = catalog::StompCatalogueState::create();
-    rig.controller.appState = state.get();
+    testkit::StompStateSeam::appState(rig.controller) = state.get();
     // first value 9; ng one record; cmp, efx none; amp four records (items 1 and 2 are copied).
     rig.device.modelInfo = QByteArray::fromHex("09 01aabbcc 00 00 04000000010203040506070809 00 00 00 00");
     const auto before = *state->assignable.modelsFor(catalog::EffectBlockType::amp);
     ASSERT_GE(before.size(), 2);
     auto t = rig.controller.readStateModelInfo();
     rig.vt.advanceBy(3000);
-    ASSERT_TRUE(rig.controller.modelInfo);
-    EXPECT_EQ(rig.controller.modelInfo->first, 9);
+    ASSERT_TRUE(rig.controller.modelInfo());
+    EXPECT_EQ(rig.controller.modelInfo()->first, 9);
     const auto &amp = *state->assignable.modelsFor(catalog::EffectBlockType::amp);
     EXPECT_EQ(amp[0].first, 3);
     EXPECT_EQ(amp[0].second, 2);
@@ -425,7 +426,7 @@ TEST(StompDeviceInfo, modelInformationFillsTheAssignableModelsOfTheCatalogue) {
     // The gate's single record (count 1) copies nothing.
     EXPECT_EQ(*state->assignable.modelsFor(catalog::EffectBlockType::ng),
               *catalog::StompCatalogueState::create()->assignable.modelsFor(catalog::EffectBlockType::ng));
-    rig.controller.appState = nullptr;
+    testkit::StompStateSeam::appState(rig.controller) = nullptr;
 }
 
 TEST(StompInitialRead, untrustedCountsAndSilentSlotsDoNotDerailTheBackgroundTasks) {
@@ -435,7 +436,7 @@ TEST(StompInitialRead, untrustedCountsAndSilentSlotsDoNotDerailTheBackgroundTask
     // IR slot 5 never answers its checksum-and-name request.
     rig.device.dropReplies(virtual_devices::RequestMatch{9, -1, QByteArray(1, char(5))}, -1);
     ASSERT_TRUE(rig.runRead(400000));
-    EXPECT_EQ(rig.controller.blackBoxList1.size(), 54);
+    EXPECT_EQ(rig.controller.blackBoxList1().size(), 54);
     const auto factory = rig.controller.cabModelEntries();
     ASSERT_EQ(factory.size(), 60);
     EXPECT_FALSE(factory[5]);

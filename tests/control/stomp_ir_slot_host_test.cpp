@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "plugins/audiofile_plugin/audiofile_plugin.h"
 #include "tests/plugins/audiofile_fixtures.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -50,7 +51,7 @@ protected:
         const QString folder = cache.path();
         controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         ASSERT_EQ(run(readAll()), std::optional(true));
-        ASSERT_EQ(controller.irTaskState, 2);
+        ASSERT_EQ(controller.irTaskState(), 2);
         ASSERT_EQ(controller.userIrEntries().size(), 60);
         host.toast = [this](const QString &t) { toasts << t; };
         host.progress = [this](ir::IrLoadProgress p) { progress << p; };
@@ -67,7 +68,7 @@ protected:
     }
     QCoro::Task<bool> readAll() {
         const auto r = co_await controller.runInitialRead();
-        for (int i = 0; i < 400 && !(controller.presetTaskState == 2 && controller.irTaskState == 2); ++i)
+        for (int i = 0; i < 400 && !(controller.presetTaskState() == 2 && controller.irTaskState() == 2); ++i)
             co_await engine::timers().sleep(500);
         co_return r.success;
     }
@@ -287,7 +288,7 @@ TEST_F(StompIrHost, importRefusesFactorySlotsACancelledPickAndUnreadLists) {
     EXPECT_TRUE(device.requestsOf(VirtualRequest::Kind::packagedWrite).isEmpty());
 
     // Before the IR lists were read there is no slot to replace.
-    controller.irTaskState = 1;
+    testkit::StompStateSeam::irTaskState(controller) = 1;
     toasts.clear();
     EXPECT_EQ(*run(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("c")))), ir::IrLoadProgress::Failed);
     EXPECT_EQ(toasts, QStringList{"Ir is loading, please wait!"});

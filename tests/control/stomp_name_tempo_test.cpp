@@ -2,6 +2,7 @@
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "tests/control/control_fixture.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -42,7 +43,7 @@ struct StompEntryFixtureT {
         c.setSelection(std::make_unique<StompSelection>());
         c.selection()->presetNumber.setValue(4);
         c.applyDevicePresetGroup(devicePresetGroupFromScenes(4, {device.presets[4][0], device.presets[4][1], device.presets[4][2]}));
-        c.tempoMode = 0;
+        testkit::StompStateSeam::tempoMode(c) = 0;
     }
     std::optional<bool> run(QCoro::Task<bool> task) {
         std::optional<bool> out;
@@ -63,31 +64,31 @@ TEST(StompNameAndTempo, aTempoEntryIsClampedAndSentWithTheTempoMode) {
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes[0].dir, 1);
     EXPECT_EQ(writes[0].payload, QByteArray::fromHex("017000")); // 240 = 1 * 128 + 112, mode 0
-    EXPECT_EQ(f.c.tempoText.text(), "240");
+    EXPECT_EQ(f.c.tempoText().text(), "240");
     for (const auto &place : f.c.currentGroup()->places) EXPECT_EQ(place->tempoLow.value(), 112);
     EXPECT_EQ(f.device.tempo(f.device.presetNumber), 240); // the device's edit buffer took it
 }
 
 TEST(StompNameAndTempo, anEmptyTempoEntryToastsInTheTextTablesLanguage) {
     StompEntryFixture f;
-    const QString old = f.c.tempoText.text();
-    f.c.chineseTexts = [] { return true; };
+    const QString old = f.c.tempoText().text();
+    f.c.setChineseTexts([] { return true; });
     EXPECT_EQ(f.run(f.c.submitTempoField(" ")), false);
-    f.c.chineseTexts = [] { return false; };
+    f.c.setChineseTexts([] { return false; });
     EXPECT_EQ(f.run(f.c.submitTempoField("")), false);
     EXPECT_EQ(f.toasts, (QStringList{QString::fromUtf8("输入不能为空!"), "Failed! No content!"}));
-    EXPECT_EQ(f.c.tempoText.text(), old);
+    EXPECT_EQ(f.c.tempoText().text(), old);
     EXPECT_TRUE(f.device.requestsOf(Kind::framed, 3).isEmpty());
 }
 
 TEST(StompNameAndTempo, aNameTheDeviceDoesNotConfirmIsPutBack) {
     StompEntryFixtureT<SilentNameVk5a> f;
-    const QString old = f.c.presetNameText.text();
+    const QString old = f.c.presetNameText().text();
     EXPECT_EQ(f.run(f.c.submitPresetNameAlt("Lead")), false);
     const auto requests = f.device.requestsOf(Kind::framed, 18);
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_EQ(requests[0].payload, QByteArray(1, '\x04') + QByteArray("Lead").leftJustified(16, '\0'));
-    EXPECT_EQ(f.c.presetNameText.text(), old);
+    EXPECT_EQ(f.c.presetNameText().text(), old);
     EXPECT_EQ(codec::bytesToText(f.c.currentPreset()->name.data()), old);
     // The user is told, in words, that the device kept its name.
     EXPECT_EQ(f.toasts, QStringList{QStringLiteral("Rename failed: the device keeps the name \"%1\".").arg(old)});
@@ -96,7 +97,7 @@ TEST(StompNameAndTempo, aNameTheDeviceDoesNotConfirmIsPutBack) {
 TEST(StompNameAndTempo, aConfirmedNameIsStoredOnTheDevice) {
     StompEntryFixture f;
     EXPECT_EQ(f.run(f.c.submitPresetNameAlt("Lead")), true);
-    EXPECT_EQ(f.c.presetNameText.text(), "Lead");
+    EXPECT_EQ(f.c.presetNameText().text(), "Lead");
     EXPECT_EQ(codec::bytesToText(f.c.currentPreset()->name.data()), "Lead");
     EXPECT_EQ(f.device.presetName(4), "Lead");
     EXPECT_TRUE(f.toasts.isEmpty());
@@ -108,12 +109,12 @@ TEST(StompRefreshes, theTempoRecordAndThePresetGroupAreReadAgain) {
     f.device.setPresetName(4, "Again");
     f.device.selectPreset(4);
     EXPECT_EQ(f.run(f.c.reloadStatePresetGroup()), true);
-    EXPECT_EQ(f.c.presetNameText.text(), "Again");
+    EXPECT_EQ(f.c.presetNameText().text(), "Again");
     const int bpm = f.device.tempo(4);
     EXPECT_EQ(f.run(f.c.refreshTempoRecord()), true);
-    ASSERT_TRUE(f.c.tempo);
-    EXPECT_EQ(f.c.tempo->bpm(), bpm);
-    EXPECT_EQ(f.c.tempoText.text(), QString::number(bpm));
+    ASSERT_TRUE(f.c.tempo());
+    EXPECT_EQ(f.c.tempo()->bpm(), bpm);
+    EXPECT_EQ(f.c.tempoText().text(), QString::number(bpm));
 }
 
 TEST(Rb7kRefreshes, thePresetGroupIsReadAgainAndApplied) {
@@ -139,20 +140,20 @@ TEST(Rb7kRefreshes, thePresetGroupIsReadAgainAndApplied) {
     auto w = wrap(&c, &ok);
     vt.advanceBy(10000);
     EXPECT_EQ(ok, true);
-    EXPECT_EQ(c.presetNameText.text(), "Reloaded");
+    EXPECT_EQ(c.presetNameText().text(), "Reloaded");
 }
 
 TEST(StompNameAndTempo, theTempoModeFollowsTheSettingsTapTargetOnceTheSettingsAreRead) {
     StompEntryFixture f;
-    f.c.tempoMode.reset();
+    testkit::StompStateSeam::tempoMode(f.c).reset();
     // Before the settings are read the scope of a tempo write is unknown: nothing goes to the device.
     EXPECT_EQ(f.run(f.c.submitTempoField("120")), false);
     EXPECT_TRUE(f.device.requestsOf(Kind::framed, 3).isEmpty());
 
     QByteArray settings(codec::SystemSettingsVk5a::kSize, '\0');
     settings[StompController::kSettingsTempoModeByte] = 2; // TAP: "Global"
-    f.c.systemSettings = std::make_unique<codec::SystemSettingsVk5a>();
-    f.c.systemSettings->fromBytes(settings);
+    testkit::StompStateSeam::systemSettings(f.c) = std::make_unique<codec::SystemSettingsVk5a>();
+    testkit::StompStateSeam::systemSettings(f.c)->fromBytes(settings);
     EXPECT_EQ(f.c.settingsTempoMode(), 2);
     EXPECT_EQ(f.run(f.c.submitTempoField("130")), true);
     const auto writes = f.device.requestsOf(Kind::framed, 3);

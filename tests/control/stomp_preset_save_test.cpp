@@ -143,7 +143,7 @@ TEST(StompPresetSave, theSuccessMessageFollowsTheInterfaceLanguageAndCanBeLeftOu
     for (const Case &k : {Case{false, true, {"Preset saved successfully!"}}, Case{true, true, {QString::fromUtf8("预设保存成功！")}},
                           Case{true, false, {}}}) {
         StompSaveFixture f;
-        f.c.chineseTexts = [&k] { return k.chinese; };
+        f.c.setChineseTexts([&k] { return k.chinese; });
         f.editScene1();
         EXPECT_EQ(f.save(k.showMessage), true);
         EXPECT_EQ(f.toasts, k.toasts) << k.chinese << k.showMessage;
@@ -196,7 +196,7 @@ TEST(StompPresetSave, aSaveCutShortSaysSoAndTheWayBackLeavesTheSlotWholeOldOrNew
         testkit::ScriptedSlotSaveAnswers answers([&f, &before, choice](const QString &, bool canRestore) {
             EXPECT_TRUE(canRestore);
             // Meanwhile the editor's stored copy is still the old preset.
-            for (int s = 0; s < 3; ++s) EXPECT_EQ(f.c.presetList[4]->places[s]->toBytes(), before[s]) << s;
+            for (int s = 0; s < 3; ++s) EXPECT_EQ(f.c.presetList()[4]->places[s]->toBytes(), before[s]) << s;
             return choice;
         });
         EXPECT_EQ(test::runFor(f.vt, saveCurrentStompPreset(f.c), 60000), again);
@@ -205,7 +205,7 @@ TEST(StompPresetSave, aSaveCutShortSaysSoAndTheWayBackLeavesTheSlotWholeOldOrNew
         for (int s = 0; s < 3; ++s) {
             const QByteArray expected = again ? f.c.currentGroup()->places[s]->toBytes() : before[s];
             EXPECT_EQ(f.device.presets[4][s], expected) << s;
-            EXPECT_EQ(f.c.presetList[4]->places[s]->toBytes(), expected) << s;
+            EXPECT_EQ(f.c.presetList()[4]->places[s]->toBytes(), expected) << s;
         }
         EXPECT_EQ(f.modified(), !again) << "unsaved edits stay edits";
     }
@@ -256,7 +256,7 @@ TEST(StompPresetList, aFactoryPresetOpensTheListAtOnceAndThePickIsSelectedOnTheD
     EXPECT_FALSE(DialogHost::isOpen(kStompPresetListDialogTag));
     EXPECT_EQ(f.c.selection()->presetNumber.value(), 7);
     EXPECT_EQ(f.device.presetNumber, 7);
-    EXPECT_EQ(f.c.presetNameText.text(), "Stomp 08");
+    EXPECT_EQ(f.c.presetNameText().text(), "Stomp 08");
     EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite).isEmpty());
 }
 

@@ -155,7 +155,7 @@ TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNe
     rig.vt.advanceBy(1000);
     EXPECT_TRUE(contains(rig.hub.otherMembers(), static_cast<void *>(controller)));
     EXPECT_EQ(rig.runRouterInit(), std::optional<bool>(true));
-    EXPECT_EQ(controller->presetNumber, 5);
+    EXPECT_EQ(controller->presetNumber(), 5);
 
     rig.vt.advanceBy(2000);
     rig.device.clearRequests();

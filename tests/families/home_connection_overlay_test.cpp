@@ -19,6 +19,7 @@
 #include "app/links/product_registry.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
 #include "tests/support/fake_transport.h"
@@ -180,7 +181,7 @@ struct StompRig : OverlayRig<virtual_devices::VirtualVk5a> {
     StompRig() {
         catalog::setStompProductKind(catalog::StompProductKind::ZVK5A);
         controller.attachToLink(&link);
-        controller.appState = state.get();
+        testkit::StompStateSeam::appState(controller) = state.get();
         const QString dir = cache.path();
         controller.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
         control::StompController *c = &controller;

@@ -19,6 +19,7 @@
 #include "app/home/ir_slot_panel.h"
 #include "tests/control/control_fixture.h"
 #include "tests/settings/settings_rig.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -40,6 +41,9 @@ using namespace zyvo;
 using namespace zyvo::home;
 
 namespace {
+
+int irTaskStateOf(const control::Rb7kStateModel &c) { return c.irTaskState(); }
+int irTaskStateOf(const control::StompStateModel &c) { return c.irTaskState(); }
 
 template <class Device, class Controller> struct PanelRig : testkit::SettingsRig<Device, Controller> {
     using Base = testkit::SettingsRig<Device, Controller>;
@@ -72,8 +76,8 @@ template <class Device, class Controller> struct PanelRig : testkit::SettingsRig
         auto reading = this->controller.runInitialRead();
         ASSERT_TRUE(this->runFor(reading, 120000, 20));
         // The background reads (presets, IR lists with their samples) run on.
-        for (int i = 0; i < 4000 && this->controller.irTaskState != 2; ++i) this->vt.advanceBy(50);
-        ASSERT_EQ(this->controller.irTaskState, 2);
+        for (int i = 0; i < 4000 && irTaskStateOf(this->controller) != 2; ++i) this->vt.advanceBy(50);
+        ASSERT_EQ(irTaskStateOf(this->controller), 2);
     }
     template <class T> std::optional<T> run(QCoro::Task<T> task) { return control::test::runFor(this->vt, std::move(task), 20000); }
     void settle() {
@@ -133,14 +137,14 @@ struct Rb7kRig : PanelRig<virtual_devices::VirtualRb7k, control::Rb7kController>
         device.clearRequests();
     }
     int loadingsClosed() const { return int(ui.loadings.count(QStringLiteral("close "))); }
-    int cc(int byte) const { return quint8(controller.ccMap->block(QStringLiteral("ir"))->at(byte)); }
+    int cc(int byte) const { return quint8(controller.ccMap()->block(QStringLiteral("ir"))->at(byte)); }
     int deviceIrByte(int byte) {
         settle();
         return quint8(device.editBuffer[0].at(kIrOffset + byte));
     }
     // The current preset's ir block on a slot, microphone and position, without anything sent.
     void setIr(int slot, int mic = 0, int position = 2) {
-        auto &ir = controller.currentChainPreset()->ir;
+        auto &ir = controller.presetForEdit()->ir;
         ir.setByteAt(control::Rb7kIrByte::slot, quint8(slot));
         ir.setByteAt(control::Rb7kIrByte::mic, quint8(mic));
         ir.setByteAt(control::Rb7kIrByte::position, quint8(position));
@@ -167,7 +171,7 @@ struct StompRig : PanelRig<virtual_devices::VirtualVk5a, control::StompControlle
         device.clearRequests();
     }
     int loadingsClosed() const { return int(ui.loadings.count(QStringLiteral("close "))); }
-    int cc(int byte) const { return quint8(controller.ccMap->block(QStringLiteral("ir"))->at(byte)); }
+    int cc(int byte) const { return quint8(controller.ccMap()->block(QStringLiteral("ir"))->at(byte)); }
     int deviceIrByte(int byte) {
         settle();
         return quint8(device.editBuffer[std::size_t(device.scene)].at(kIrOffset + byte));
@@ -281,7 +285,7 @@ TEST(Rb7kIrPanel, choosingSlotMicrophoneAndKnobsWritesTheIrBytes) {
     r.panel->openSlotList();
     r.chooseFromPopup(7);
     EXPECT_EQ(r.deviceIrByte(control::Rb7kIrByte::slot), 7);
-    EXPECT_EQ(r.controller.irNameText.text(), QStringLiteral("Factory Cab 08"));
+    EXPECT_EQ(r.controller.irNameText().text(), QStringLiteral("Factory Cab 08"));
     r.panel->openSelectorList();
     r.chooseFromPopup(5);
     EXPECT_EQ(r.deviceIrByte(control::Rb7kIrByte::mic), 5);
@@ -337,7 +341,7 @@ TEST(Rb7kIrPanel, theSlotListIsAFadingDialogWhosePickWritesAndSendsTheSlotByte) 
     EXPECT_FALSE(r.panel->chooser()->isOpen());
     EXPECT_EQ(r.ccs(), (QList<std::pair<int, int>>{{r.cc(control::Rb7kIrByte::slot), 53}}));
     EXPECT_EQ(r.deviceIrByte(control::Rb7kIrByte::slot), 53);
-    EXPECT_EQ(r.controller.irNameText.text(), control::rb7kIrSlotNameOf(r.controller, 53));
+    EXPECT_EQ(r.controller.irNameText().text(), control::rb7kIrSlotNameOf(r.controller, 53));
 }
 
 TEST(Rb7kIrPanel, closingTheSlotDialogWithoutAPickSendsNothing) {
@@ -387,7 +391,7 @@ TEST(Rb7kIrPanel, factorySlotsAreNeverDeletedOrRenamed) {
     Rb7kRig r;
     r.setIr(4);
     EXPECT_EQ(r.run(control::deleteRb7kUserIr(r.controller)), std::optional<bool>(false));
-    r.controller.irNameText.setText(QStringLiteral("Mine"));
+    testkit::Rb7kStateSeam::irNameText(r.controller).setText(QStringLiteral("Mine"));
     EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller)), std::optional<bool>(false));
     EXPECT_EQ(r.deviceSlotName(4), QStringLiteral("Factory Cab 05"));
     EXPECT_TRUE(r.device.requests().isEmpty());
@@ -418,7 +422,7 @@ TEST(Rb7kIrPanel, renamingAUserSlotRenamesItOnTheDeviceAndRewritesTheCacheFile) 
 TEST(Rb7kIrPanel, aRenameLongerThanTheFieldIsCutAtACharacterBoundary) {
     Rb7kRig r;
     r.setIr(53);
-    r.controller.irNameText.setText(QString(20, QChar(0x00E9)));
+    testkit::Rb7kStateSeam::irNameText(r.controller).setText(QString(20, QChar(0x00E9)));
     EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller)), std::optional<bool>(true));
     const QByteArray block = r.device.irSlots[53].name;
     ASSERT_EQ(block.size(), 32);

@@ -16,6 +16,7 @@
 #include "app/families/rb7k/edit/rb7k_routing_panel.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "tests/families/rb7k_family_fixture.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/screenshot.h"
 
 #include "app/families/rb7k/edit/rb7k_block_param_panel.h"
@@ -245,9 +246,9 @@ TEST(Rb7kSetPercentByte, positionsRoundClampAndInvertAndOnlyAByteBlockIsWritten)
     EXPECT_EQ(control::setPercentByteRb(c, 0.25, true, true), 75);
     EXPECT_EQ(control::setPercentByteRb(c, 0.3, false, false, 2, nullptr), std::nullopt);
     EXPECT_EQ(control::setPercentByteRb(c, std::numeric_limits<double>::quiet_NaN(), false, false, 2,
-                                        c.currentBlockByName("rvb")),
+                                        c.blockForEdit("rvb")),
               std::nullopt);
-    auto *rvb = c.currentBlockByName("rvb");
+    auto *rvb = c.blockForEdit("rvb");
     ASSERT_TRUE(rvb);
     EXPECT_EQ(control::setPercentByteRb(c, 0.42, false, false, 3, rvb), 42);
     EXPECT_EQ(quint8(rvb->byteAt(3)), 42);
@@ -391,7 +392,7 @@ TEST(Rb7kBlockEditorView, theIrBlockShowsItsFiltersInHertzAndATurnedKnobReachesT
 TEST(Rb7kBlockEditorView, aBuiltInCabinetShowsItsMicrophoneAndPositionWhichReachTheDevice) {
     EditorRig rig;
     ASSERT_TRUE(rig.openEdit());
-    for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
+    for (int i = 0; i < 500 && rig.controller->irTaskState() != 2; ++i) rig.settle();
     rig.select(Rb7kBlockType::ir);
     const int offset = recordOffset(Rb7kBlockType::ir);
     ASSERT_LT(rig.deviceByte(offset + control::kRb7kIrSlotByte), control::kRb7kFirstUserIrSlot) << "a factory slot to start from";
@@ -421,7 +422,7 @@ TEST(Rb7kBlockEditorView, aBuiltInCabinetShowsItsMicrophoneAndPositionWhichReach
 
     // The position steps down, 0 to 2: EDGE -> CENTER -> MIDDLE -> EDGE, on byte 3.
     auto *position = panel->positionSelector();
-    rig.controller->currentChainPreset()->ir.setByteAt(control::kRb7kIrPositionByte, 0);
+    rig.controller->presetForEdit()->ir.setByteAt(control::kRb7kIrPositionByte, 0);
     rig.controller->refreshChainState();
     rig.settle();
     EXPECT_EQ(position->shownName(), "EDGE");
@@ -441,7 +442,7 @@ TEST(Rb7kBlockEditorView, aBuiltInCabinetShowsItsMicrophoneAndPositionWhichReach
 TEST(Rb7kBlockEditorView, aUserSlotShowsImportAndExportInPlaceOfTheMicrophone) {
     EditorRig rig;
     ASSERT_TRUE(rig.openEdit());
-    for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
+    for (int i = 0; i < 500 && rig.controller->irTaskState() != 2; ++i) rig.settle();
     rig.select(Rb7kBlockType::ir);
     ASSERT_TRUE(families::rb7k::setIrBlockByteRb(*rig.controller, 50));
     rig.settle();
@@ -499,13 +500,13 @@ TEST(Rb7kBlockEditorView, aCapturedAmpSlotShowsItsOwnKnobSetAndAMissingSlotAnEmp
     rig.page->editor().selectModel(49);
     rig.settle();
     EXPECT_EQ(knobNames(), (QStringList{"GAIN", "BASS", "MIDDLE", "TREBLE", "PRES.", "MASTER"}));
-    rig.controller->blackBoxList0.clear();
+    testkit::Rb7kStateSeam::blackBoxList0(*rig.controller).clear();
     rig.page->editor().selectModel(50);
     rig.settle();
     EXPECT_EQ(rig.content()->objectName(), "rb7kEditorFiller") << "no captured slot held";
     auto slot = std::make_shared<codec::BlackboxInfoT>();
     slot->type.setValue(1);
-    rig.controller->blackBoxList0 = {slot};
+    testkit::Rb7kStateSeam::blackBoxList0(*rig.controller) = {slot};
     rig.controller->refreshChainState();
     rig.settle();
     EXPECT_EQ(knobNames(), (QStringList{"GAIN", "BASS", "MIDDLE", "TREBLE", "MASTER"}));

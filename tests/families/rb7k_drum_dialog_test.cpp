@@ -198,7 +198,7 @@ TEST(Rb7kDrumDialog, aDrumReportOpensTheDrumDialogOnceAndClosesIt) {
     rig.settle(100);
     EXPECT_TRUE(tools::isToolDialogOpen(tools::drumDialogTag()));
     EXPECT_EQ(layer.openCount(controls::DialogKind::Custom), 1);
-    EXPECT_EQ(rig.controller.drum->tempo(), 240);
+    EXPECT_EQ(rig.controller.drum()->tempo(), 240);
     EXPECT_FALSE(rig.host.findChildren<Rb7kDrumDialog *>().isEmpty()) << "the family's own dialog";
 
     const QByteArray off = rig.device.frame(25, 3, QByteArray::fromHex("0000000000003201" "70"));

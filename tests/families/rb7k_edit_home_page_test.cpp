@@ -13,6 +13,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/models/captures/capture_slot_dialog.h"
 #include "tests/families/rb7k_family_fixture.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/screenshot.h"
 
 #include <QLabel>
@@ -71,10 +72,10 @@ TEST(EditHomePage, afterTheInitialReadTheEditTabShowsThePresetHeaderTempoAndTheC
     EXPECT_EQ(name->text(), "Rig 03");
     EXPECT_EQ(tempo->text(), QString::number(rig.device.tempo(2, 0)));
     EXPECT_EQ(rig.page->findChild<QLabel *>("rb7kEditTitle")->text(), "TARNEL");
-    rig.controller->presetNumber = 9;
+    testkit::Rb7kStateSeam::presetNumber(*rig.controller) = 9;
     rig.controller->refreshChainState();
     EXPECT_EQ(number->text(), "P10");
-    rig.controller->presetNumber = 2;
+    testkit::Rb7kStateSeam::presetNumber(*rig.controller) = 2;
     rig.controller->refreshChainState();
     ASSERT_FALSE(rig.controller->chainList().isEmpty());
     EXPECT_EQ(rig.page->tiles().size(), rig.controller->chainList().size());
@@ -98,7 +99,7 @@ TEST(EditHomePage, tappingAnotherTileSelectsItAndTappingTheSelectedTileSwitchesI
     ASSERT_GE(list.size(), 2);
     const int index = 1;
     const Rb7kBlockType type = list[index].type;
-    const int selectCc = *rig.controller->ccMap->single("blockSelect");
+    const int selectCc = *rig.controller->ccMap()->single("blockSelect");
     rig.device.clearRequests();
 
     rig.click(rig.page->tiles()[index]);
@@ -262,9 +263,9 @@ TEST(EditHomePage, theHeadersCaptureButtonOpensTheImageSlotDialogAndCancelLeaves
     auto *dialog = rig.root->findChild<models::CaptureSlotDialog *>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->cellCount(), 20);
-    ASSERT_FALSE(rig.controller->blackBoxList0.isEmpty());
-    ASSERT_TRUE(rig.controller->blackBoxList0[0]);
-    EXPECT_EQ(dialog->cellText(0), "1. " + rig.controller->blackBoxList0[0]->slotName());
+    ASSERT_FALSE(rig.controller->blackBoxList0().isEmpty());
+    ASSERT_TRUE(rig.controller->blackBoxList0()[0]);
+    EXPECT_EQ(dialog->cellText(0), "1. " + rig.controller->blackBoxList0()[0]->slotName());
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_image_slot_dialog");
     rig.click(dialog->cancelButton());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

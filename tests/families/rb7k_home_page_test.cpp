@@ -97,14 +97,14 @@ TEST(Rb7kHomePage, againstTheVirtualDeviceThePagesOpenOnceTheFirstPresetDataIsRe
     for (int i = 0; i < 2000 && !root->pagesShown(); ++i) {
         vt.advanceBy(10);
         QApplication::processEvents();
-        if (!dataAt && controller->currentChainPreset() && controller->systemSettings && controller->deviceState)
+        if (!dataAt && controller->currentChainPreset() && controller->systemSettings() && controller->deviceState())
             dataAt = engine::timers().now();
     }
     ASSERT_TRUE(dataAt);
     ASSERT_TRUE(root->pagesShown());
     EXPECT_LE(engine::timers().now(), *dataAt + 150);
     EXPECT_TRUE(showsText(root.get(), "ZRB-7K pages"));
-    EXPECT_EQ(controller->presetNumber, 4);
+    EXPECT_EQ(controller->presetNumber(), 4);
     testkit::saveScreenshot(root.get(), "families_rb7k_home_page_pages");
     for (int i = 0; i < 10000 && !ok; ++i) vt.advanceBy(50);
     EXPECT_EQ(ok, std::optional<bool>(true));

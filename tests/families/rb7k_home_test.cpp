@@ -23,6 +23,7 @@
 #include "app/controls/toasts.h"
 #include "app/tools/tool_dialogs.h"
 #include "tests/families/rb7k_family_fixture.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/screenshot.h"
 
 #include <QLabel>
@@ -282,7 +283,7 @@ TEST(Rb7kHomePage, theLevelSliderSendsTheLevelOnEveryMoveAndAtReleaseOnTheMapsNu
     ASSERT_TRUE(rig.openHome());
     auto *footer = rig.page->footer();
     auto *slider = footer->levelSlider();
-    const int levelCc = *rig.controller->ccMap->single(control::Rb7kCcKey::presetValue);
+    const int levelCc = *rig.controller->ccMap()->single(control::Rb7kCcKey::presetValue);
     EXPECT_EQ(slider->value(), rig.controller->presetLevel());
     rig.device.clearRequests();
     slider->setSliderDown(true);
@@ -416,7 +417,7 @@ TEST(Rb7kHomePage, aDroppedTileLandsUnderThePointerAndTheSelectedBlockStaysSelec
     const auto before = rig.stripOrder();
     ASSERT_GE(before.size(), 4);
     ASSERT_TRUE(rig.selectTile(before[1]));
-    ASSERT_EQ(rig.controller->selectedBlockValue, std::optional(1));
+    ASSERT_EQ(rig.controller->selectedBlockValue(), std::optional(1));
     auto *strip = rig.page->strip();
     const double step = strip->tileWidth() + controls::w(40);
     QWidget *tile = rig.page->tiles()[0];
@@ -428,7 +429,7 @@ TEST(Rb7kHomePage, aDroppedTileLandsUnderThePointerAndTheSelectedBlockStaysSelec
     expected.move(0, 2);
     EXPECT_EQ(rig.deviceOrder(), expected) << "the block lands where the pointer let it go";
     EXPECT_EQ(rig.stripOrder(), expected);
-    EXPECT_EQ(rig.controller->selectedBlockValue, std::optional(0)) << "the selected block moved up one place";
+    EXPECT_EQ(rig.controller->selectedBlockValue(), std::optional(0)) << "the selected block moved up one place";
     EXPECT_EQ(rig.controller->chainList()[0].type, before[1]);
 }
 
@@ -560,7 +561,7 @@ TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsKnobsSendOnTheMap
 TEST(Rb7kHomePage, aUserSlotsNameTypedIntoTheIrBoxRenamesTheSlotOnTheDevice) {
     HomeRig rig;
     ASSERT_TRUE(rig.openHome());
-    for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
+    for (int i = 0; i < 500 && rig.controller->irTaskState() != 2; ++i) rig.settle();
     ASSERT_TRUE(rig.selectTile(Rb7kBlockType::ir));
     auto *box = rig.page->irRow()->slotBox();
     ASSERT_TRUE(setIrBlockByteRb(*rig.controller, 3));
@@ -669,18 +670,18 @@ TEST(Rb7kHomePage, theModelButtonOpensTheBlocksEntryListWhoseRowBecomesTheModel)
 TEST(Rb7kHomePage, theIrBlocksModelButtonOpensTheIrListOnceTheNamesAreReadAndItsRowSetsTheSlot) {
     HomeRig rig;
     ASSERT_TRUE(rig.openHome());
-    for (int i = 0; i < 500 && rig.controller->irTaskState != 2; ++i) rig.settle();
+    for (int i = 0; i < 500 && rig.controller->irTaskState() != 2; ++i) rig.settle();
     ASSERT_TRUE(rig.selectTile(Rb7kBlockType::ir));
     auto *button = rig.page->findChild<QPushButton *>("rb7kModelButton");
 
-    rig.controller->irTaskState = 1;
+    testkit::Rb7kStateSeam::irTaskState(*rig.controller) = 1;
     rig.click(button);
     EXPECT_FALSE(rig.root->findChild<controls::CabIrSlotPicker *>()) << "no list while the names load";
     QStringList toasts;
     for (auto *t : rig.root->findChildren<controls::ToastView *>()) toasts << t->text();
     EXPECT_TRUE(toasts.contains("Ir is loading, please wait!")) << toasts.join('|').toStdString();
 
-    rig.controller->irTaskState = 2;
+    testkit::Rb7kStateSeam::irTaskState(*rig.controller) = 2;
     rig.click(button);
     auto *dialog = rig.root->findChild<controls::CabIrSlotPicker *>();
     ASSERT_TRUE(dialog && dialog->isVisible());
@@ -792,8 +793,8 @@ TEST(Rb7kHomePage, saveFromTheMoreMenuStoresTheEditedPresetInItsOwnPlace) {
 TEST(Rb7kHomePage, saveWhileThePresetsAreLoadingOnlySaysSo) {
     HomeRig rig;
     ASSERT_TRUE(rig.openHome());
-    for (int i = 0; i < 400 && rig.controller->presetTaskState != 2; ++i) rig.settle();
-    ASSERT_EQ(rig.controller->presetTaskState, 2);
+    for (int i = 0; i < 400 && rig.controller->presetTaskState() != 2; ++i) rig.settle();
+    ASSERT_EQ(rig.controller->presetTaskState(), 2);
     struct Case {
         const char *what;
         int taskState;
@@ -804,7 +805,7 @@ TEST(Rb7kHomePage, saveWhileThePresetsAreLoadingOnlySaysSo) {
     for (const Case &c : cases) {
         rig.page->footer()->levelSlider()->setValue(++level);
         rig.settle();
-        rig.controller->presetTaskState = c.taskState;
+        testkit::Rb7kStateSeam::presetTaskState(*rig.controller) = c.taskState;
         rig.click(rig.page->footer()->moreButton());
         auto menus = rig.openMenus();
         ASSERT_EQ(menus.size(), 1) << c.what;
@@ -847,6 +848,6 @@ TEST(Rb7kBlockActions, presetByteCopiesTakeOnlyListsOfTheBlocksLengthAndByteValu
     testkit::ScopedVirtualTime vt;
     control::Rb7kController controller;
     EXPECT_EQ(tempoFieldSource(controller), std::nullopt);
-    controller.tempoOption = 2;
+    testkit::Rb7kStateSeam::tempoOption(controller) = 2;
     EXPECT_EQ(tempoFieldSource(controller), 2);
 }

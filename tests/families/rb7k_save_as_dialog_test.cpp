@@ -9,6 +9,7 @@
 #include "app/families/rb7k/home/rb7k_home_footer.h"
 #include "app/families/rb7k/home/rb7k_more_menu.h"
 #include "tests/families/rb7k_family_fixture.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/screenshot.h"
 
 #include <QLabel>
@@ -103,7 +104,7 @@ TEST(Rb7kSaveAsDialog, marksTheCurrentPresetAndSavingIntoSlot42WritesThatSlotOnl
     }
     EXPECT_NE(rig.device.presets[42], before[42]) << "slot 42 took the edit";
     EXPECT_EQ(rig.device.presets[42][0].left(edit.size()), edit.left(rig.device.presets[42][0].size()));
-    EXPECT_EQ(rig.controller->presetNumber, 2) << "the device stays on the preset being edited";
+    EXPECT_EQ(rig.controller->presetNumber(), 2) << "the device stays on the preset being edited";
 }
 
 TEST(Rb7kSaveAsDialog, cancelClosesWithoutWritingAndSaveAsWithoutAChoiceAsksForOne) {
@@ -134,7 +135,7 @@ TEST(Rb7kSaveAsDialog, afterTheFirstLayoutItScrollsThreeLinesAboveTheCurrentPres
     // current preset -> first line shown: (current div 3 - 3) lines down, never above the top.
     const std::pair<int, int> cases[] = {{0, 0}, {8, 0}, {9, 0}, {50, 13}, {98, -1}};
     for (const auto &[current, lines] : cases) {
-        rig.controller->presetNumber = current;
+        testkit::Rb7kStateSeam::presetNumber(*rig.controller) = current;
         PresetSaveAsDialog d(*rig.controller, rig.root.get());
         d.show();
         rig.settle();

@@ -18,6 +18,7 @@
 #include "app/settings/factory_reset.h"
 #include "app/settings/system_settings.h"
 #include "tests/families/rb7k_family_fixture.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/screenshot.h"
 
 #include <QLabel>
@@ -157,7 +158,7 @@ TEST(Rb7kSettingsPages, aGlobalEqBandShowsTheDeviceValueAndAMoveSendsItsControlC
     EXPECT_EQ(page->slider(1)->value(), 75) << "the change survives a re-read";
 
     // Without the CC map a move changes nothing.
-    rig.controller->ccMap.reset();
+    testkit::Rb7kStateSeam::ccMap(*rig.controller).reset();
     page->bandMoved(0, 0.0);
     rig.settle();
     EXPECT_TRUE(rig.ccValues(VD::kGlobalEqCc).isEmpty());
@@ -376,14 +377,14 @@ TEST(Rb7kSettingsSideView, theHeaderGearOpensThePanelWhoseEntriesSwitchThePaneAn
     rig.settle();
     rig.settle();
     ASSERT_EQ(reported, QStringLiteral("1.2.0"));
-    rig.controller->firmwareText = reported;
+    testkit::Rb7kStateSeam::firmwareText(*rig.controller) = reported;
     rig.controller->refreshChainAndNotify();
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: v1.2.0");
     const QString model = factory->modelLine()->text();
-    rig.controller->systemSettings.reset();
+    testkit::Rb7kStateSeam::systemSettings(*rig.controller).reset();
     rig.controller->refreshChainAndNotify();
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: v1.2.0") << "the settings record does not carry it";
-    rig.controller->firmwareText.reset();
+    testkit::Rb7kStateSeam::firmwareText(*rig.controller).reset();
     rig.controller->refreshChainAndNotify();
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: (no device)");
     EXPECT_EQ(factory->modelLine()->text(), model);

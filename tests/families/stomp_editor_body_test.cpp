@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "plugins/audiofile_plugin/audiofile_plugin.h"
 #include "tests/families/stomp_home_fixture.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/screenshot.h"
 
 #include <QFile>
@@ -401,7 +402,7 @@ TEST(StompEditorBody, routingSelectorAndEmptyBodies) {
     testkit::saveScreenshot(&routing, "families_stomp_editor_body_routing");
 
     // A user amp slot without an entry: an empty body.
-    rig.controller.blackBoxList0.clear();
+    testkit::StompStateSeam::blackBoxList0(rig.controller).clear();
     selectBlock(rig, EffectBlockType::amp, 130);
     ASSERT_TRUE(stompUserAmpSlotOf(catalog::modelListPosition(*rig.state->setFor(EffectBlockType::amp), EffectBlockType::amp)));
     EXPECT_TRUE(BlockEditorBody(rig.refs(), EffectBlockType::amp, 0).isEmptyBody());
@@ -464,7 +465,7 @@ TEST(StompCabinetEditor, slidersAndLatticeSendTheSidesBytesAndMarkTheSideEdited)
         EXPECT_FALSE(body.findChild<IrCabPanel *>()->lattice()) << cab;
     }
     // Without a CC list the sliders send nothing.
-    rig.controller.ccMap.reset();
+    testkit::StompStateSeam::ccMap(rig.controller).reset();
     flush(rig);
     EXPECT_FALSE(control::setStompIrSideParam(rig.controller, 1, B::level, 20));
     EXPECT_TRUE(rig.controlChanges().isEmpty());
@@ -479,7 +480,7 @@ TEST(StompCabinetEditor, theInputPanelChoosesPickupsAndStepsUserIrsEvery300Ms) {
     selectBlock(rig, EffectBlockType::ir, 0);
     BlockEditorBody body(rig.refs(), EffectBlockType::ir, 1, &rig.window);
     ASSERT_EQ(body.kind(), EditorBodyKind::CabInput);
-    EXPECT_TRUE(rig.controller.irInputPanel);
+    EXPECT_TRUE(rig.controller.irInputPanel());
     auto *panel = body.findChild<CabInputPanel *>();
     ASSERT_TRUE(panel);
     ASSERT_FALSE(stompCabName(rig.controller, 58).isEmpty());
@@ -570,7 +571,7 @@ TEST(StompIrSideDialog, sidesAndTheMonoStereoToggle) {
 
     // Stereo, right side selected; switching to mono moves the side to the left and sends the mode.
     ir.setByteAt(1, 1);
-    rig.controller.irSide = 1;
+    testkit::StompStateSeam::irSide(rig.controller) = 1;
     IrSideDialog dialog(&rig.controller, 460);
     EXPECT_EQ(dialog.mono(), std::optional(false));
     EXPECT_TRUE(dialog.rightButton()->isEnabled());
@@ -579,7 +580,7 @@ TEST(StompIrSideDialog, sidesAndTheMonoStereoToggle) {
     dialog.toggleMode();
     EXPECT_EQ(rig.controlChanges(), (CC{{rig.ccOf("ir", 1), 0}}));
     EXPECT_EQ(rig.deviceBlockByte("ir", 1), 0);
-    EXPECT_EQ(rig.controller.irSide, 0) << "mono has the left IR only";
+    EXPECT_EQ(rig.controller.irSide(), 0) << "mono has the left IR only";
     rig.settle(40);
     EXPECT_FALSE(dialog.rightButton()->isEnabled());
     dialog.resize(dialog.sizeHint());
@@ -590,7 +591,7 @@ TEST(StompIrSideDialog, sidesAndTheMonoStereoToggle) {
     flush(rig);
     dialog.toggleMode();
     EXPECT_EQ(rig.controlChanges(), (CC{{rig.ccOf("ir", 1), 1}}));
-    EXPECT_EQ(rig.controller.irSide, 0);
+    EXPECT_EQ(rig.controller.irSide(), 0);
 
     // A side tap stores the side and closes the dialog with it; the same side again stores nothing.
     auto future = openIrSideDialog(&rig.window, rig.refs());
@@ -601,7 +602,7 @@ TEST(StompIrSideDialog, sidesAndTheMonoStereoToggle) {
     testkit::saveScreenshot(rig.window.window(), "families_stomp_ir_side_dialog");
     open->tapSide(1);
     EXPECT_EQ(future->result().toInt(), 1);
-    EXPECT_EQ(rig.controller.irSide, 1);
+    EXPECT_EQ(rig.controller.irSide(), 1);
     const int revision = rig.controller.revision();
     auto again = openIrSideDialog(&rig.window, rig.refs());
     openDialog<IrSideDialog>()->tapSide(1);

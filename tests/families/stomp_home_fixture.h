@@ -7,6 +7,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/families/vantor_stomp/home/chain_grid.h"
 #include "virtual_devices/virtual_stomp_devices.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/virtual_device_link.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ struct StompHomeRig : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
             for (auto &scene : scenes) scene.replace(kChainOrderOffset, order.size(), order);
         device.selectPreset(preset);
         controller.attachToLink(&link);
-        controller.appState = state.get();
+        testkit::StompStateSeam::appState(controller) = state.get();
         const QString folder = cache.path();
         controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         window.resize(1090, 855);
@@ -48,7 +49,7 @@ struct StompHomeRig : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
             *o = r.success;
         };
         auto t = wrap(&controller, &ok);
-        for (int i = 0; i < 8000 && !(ok && controller.presetTaskState == 2 && controller.irTaskState == 2); ++i)
+        for (int i = 0; i < 8000 && !(ok && controller.presetTaskState() == 2 && controller.irTaskState() == 2); ++i)
             vt.advanceBy(50);
         return ok.value_or(false);
     }
@@ -72,7 +73,7 @@ struct StompHomeRig : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
         device.clearRequests();
     }
     // The control number of a block byte as the device's map gives it.
-    int ccOf(const QString &block, int position) const { return quint8(controller.ccMap->block(block)->at(position)); }
+    int ccOf(const QString &block, int position) const { return quint8(controller.ccMap()->block(block)->at(position)); }
     // A byte of a block of the device's current edit scene.
     int deviceBlockByte(const QString &block, int position) {
         vt.advanceBy(30);

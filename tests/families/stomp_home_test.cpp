@@ -16,6 +16,7 @@
 #include "app/home/ir_slot_panel.h"
 #include "app/settings/footswitch_data.h"
 #include "tests/families/stomp_home_fixture.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -132,7 +133,7 @@ TEST(StompChainGrid, tappingATileSelectsItAndTappingItAgainSwitchesTheBlockOnThe
     ChainGrid *grid = page.chainGrid();
     const int amp = tilePosition(*grid, EffectBlockType::amp);
     ASSERT_EQ(amp, 3);
-    const int selectCc = *rig.controller.ccMap->single("blockSelect");
+    const int selectCc = *rig.controller.ccMap()->single("blockSelect");
 
     rig.clearWire();
     grid->tapTile(amp);
@@ -168,7 +169,7 @@ TEST(StompChainGrid, selectionCodesOfTheSecondRowAndTheRoutingButton) {
     ASSERT_TRUE(rig.read());
     ChainGrid grid(rig.refs());
     grid.resize(1000, 400);
-    const int selectCc = *rig.controller.ccMap->single("blockSelect");
+    const int selectCc = *rig.controller.ccMap()->single("blockSelect");
     struct Case {
         int position;
         int code;
@@ -373,7 +374,7 @@ TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
     EXPECT_TRUE(page.irSwitchButton()->text().startsWith("L-IR"));
     page.setIrSide(1);
     EXPECT_TRUE(page.irSwitchButton()->text().startsWith("R-IR"));
-    rig.controller.irTaskState = 1;
+    testkit::StompStateSeam::irTaskState(rig.controller) = 1;
     rig.clearWire();
     page.tapModelButton();
     rig.settle(100);
@@ -418,7 +419,7 @@ TEST(StompHomePage, tempoAndNameFieldsCommitToTheDeviceAndTheBypassIconSwitchesT
     page.resize(1090, 855);
 
     // (The initial read leaves the settings' tempo mode unset; the controller sends tempos only with one.)
-    rig.controller.tempoMode = 0;
+    testkit::StompStateSeam::tempoMode(rig.controller) = 0;
     // Typing past the bound leaves "240"; the commit sends it to every edit scene.
     page.tempoField()->setFocus();
     page.tempoField()->selectAll();
@@ -521,8 +522,8 @@ TEST(StompHomePage, theIrBlocksModelBoxAndNameFieldShowTheSlotNumberUntilTheIrNa
     ir.setByteAt(3, 0);
     // The state right after connecting: the preset is read, the IR names are not.
     rig.controller.setIrLists({}, {});
-    rig.controller.leftCabText.setText(QString());
-    rig.controller.rightCabText.setText(QString());
+    testkit::StompStateSeam::leftCabText(rig.controller).setText(QString());
+    testkit::StompStateSeam::rightCabText(rig.controller).setText(QString());
 
     StompHomePage page(rig.refs(), &rig.window);
     page.resize(1090, 1800);

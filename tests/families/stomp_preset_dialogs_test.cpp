@@ -4,6 +4,7 @@
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/toasts.h"
 #include "tests/families/stomp_home_fixture.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 
@@ -45,7 +46,7 @@ TEST(StompPresetSaveAs, confirmNeedsASlotAndAnswersTheTappedOne) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     rig.window.show();
-    rig.controller.presetList[5].reset(); // an entry the device list lacks
+    testkit::StompStateSeam::presetList(rig.controller)[5].reset(); // an entry the device list lacks
     auto future = showPresetSaveAsDialog(rig.controller);
     rig.settle(300);
     auto *dialog = rig.window.findChild<PresetSaveAsDialog *>();
@@ -171,7 +172,7 @@ TEST(StompPresetSelect, listsFactoryAndUserPresetsWithTheCurrentOneMarkedAndAnsw
     EXPECT_EQ(result->toInt(), 33);
 
     // A list of only the user presets has no factory tiles; OK closes without a number.
-    rig.controller.presetList = rig.controller.presetList.mid(0, 27);
+    testkit::StompStateSeam::presetList(rig.controller) = rig.controller.presetList().mid(0, 27);
     QPointer<PresetSelectDialog> first(dialog);
     auto second = showPresetSelectDialog(rig.controller);
     rig.settle(300);
@@ -227,7 +228,7 @@ TEST(StompPresetSelect, draggingAUserPresetOntoAnotherSwapsThemOnTheDeviceAfterT
     EXPECT_EQ(dialog.tileText(6), "U3A Stomp 03");
 
     // A target whose entry is missing does nothing.
-    rig.controller.presetList[8].reset();
+    testkit::StompStateSeam::presetList(rig.controller)[8].reset();
     dialog.rebuild();
     asked.clear();
     dialog.drop(1, 8);

@@ -108,7 +108,7 @@ TEST(StompRootPage, ownsItsControllerFromTheFirstReadJoinsTheHubAfterOneSecondAn
     ASSERT_TRUE(controller) << "the view's build reads the controller";
     ASSERT_TRUE(appState);
     EXPECT_EQ(appState->context, registry);
-    EXPECT_EQ(controller->appState, appState);
+    EXPECT_EQ(controller->appState(), appState);
     EXPECT_EQ(control::tryGetStompDeviceModel(), controller);
     EXPECT_TRUE(showsText(root.get(), control::vk5aDescriptor().definition->name));
 

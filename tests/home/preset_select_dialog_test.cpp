@@ -2,6 +2,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/preset_select_dialog.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -36,17 +37,17 @@ struct SelectFixture {
         transport.link = &link;
         device.attach(transport);
         controller.attachToLink(&link);
-        controller.presetNumber = current;
+        testkit::Rb7kStateSeam::presetNumber(controller) = current;
         for (int n = 0; n < kRb7kPresetCount; ++n) {
             if (n == 7) {
-                controller.presetList << nullptr; // a number without a stored preset
+                testkit::Rb7kStateSeam::presetList(controller) << nullptr; // a number without a stored preset
                 continue;
             }
             auto group = std::make_shared<control::ChainPresetGroup>();
             group->number = n;
             group->place = std::make_unique<control::ChainPresetRecord>();
             group->place->name.setData(QStringLiteral("Tone %1").arg(n + 1).toUtf8().leftJustified(24, '\0'));
-            controller.presetList << group;
+            testkit::Rb7kStateSeam::presetList(controller) << group;
         }
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1100));
@@ -125,7 +126,7 @@ TEST(PresetSelectDialog, okReturnsTheTappedCellAndTheDeviceLoadsIt) {
     f.vt.advanceBy(400);
     QApplication::processEvents();
     EXPECT_FALSE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kPresetSelectListDialogTag));
-    EXPECT_EQ(f.controller.presetNumber, 4);
+    EXPECT_EQ(f.controller.presetNumber(), 4);
     EXPECT_EQ(f.programChanges(), QList<int>{4});
 }
 
@@ -138,7 +139,7 @@ TEST(PresetSelectDialog, cancelReturnsNothingAndTheDeviceKeepsItsPreset) {
     f.vt.advanceBy(400);
     QApplication::processEvents();
     EXPECT_FALSE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kPresetSelectListDialogTag));
-    EXPECT_EQ(f.controller.presetNumber, 2);
+    EXPECT_EQ(f.controller.presetNumber(), 2);
     EXPECT_TRUE(f.programChanges().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "app/control/stomp_controller.h"
 #include "app/home/home_tool_menu.h"
 #include "tests/control/control_fixture.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
@@ -103,10 +104,10 @@ TEST(StompToolMenu, aClosedChooserOrAFactorySlotSavesNothing) {
 
 TEST(StompToolMenu, saveRefusesWhilePresetsOrIrDataLoad) {
     StompMenuFixture f(3);
-    f.c.presetTaskState = 1;
+    testkit::StompStateSeam::presetTaskState(f.c) = 1;
     f.run(StompToolEntry::savePreset);
-    f.c.presetTaskState = 2;
-    f.c.irTaskState = 1;
+    testkit::StompStateSeam::presetTaskState(f.c) = 2;
+    testkit::StompStateSeam::irTaskState(f.c) = 1;
     f.run(StompToolEntry::savePreset);
     EXPECT_EQ(f.toasts, (QStringList{"Preset is loading, please wait!", "Ir is loading, pleaseR wait!"}));
     EXPECT_TRUE(f.writtenNumbers().isEmpty());

@@ -24,6 +24,8 @@
 #include "app/models/site_pages/tone_site_entry.h"
 #include "engine/engine.h"
 #include "host/core/imagelib/imagelib_plugin.h"
+#include "tests/support/stomp_state_seam.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/nam_model_files.h"
 #include "tests/support/screenshot.h"
@@ -488,8 +490,8 @@ TEST(CaptureSlotDialogs, eachFamilysDialogOpensTheToneSiteFromItsTitleBand) {
 TEST(CaptureSlotDialogs, secondFamilyHoldsTwentySlotsInTwoColumnsOfTen) {
     DialogHost host;
     control::Rb7kController controller;
-    controller.blackBoxList0 = {record("Clean"), nullptr};
-    for (int i = 2; i < 20; ++i) controller.blackBoxList0 << (i == 19 ? record("Last") : nullptr);
+    testkit::Rb7kStateSeam::blackBoxList0(controller) = {record("Clean"), nullptr};
+    for (int i = 2; i < 20; ++i) testkit::Rb7kStateSeam::blackBoxList0(controller) << (i == 19 ? record("Last") : nullptr);
     auto *dialog = host.open(families::rb7k::imageSlotDialogSpec(controller));
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->cellCount(), 20);
@@ -526,7 +528,7 @@ TEST(CaptureSlotDialogs, thirdFamilyShowsTheControllersSlotsThreeToARow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(gone);
 
-    for (int i = 0; i < 30; ++i) controller.blackBoxList0 << (i % 4 == 2 ? nullptr : record(QStringLiteral("Amp %1").arg(i + 1)));
+    for (int i = 0; i < 30; ++i) testkit::StompStateSeam::blackBoxList0(controller) << (i % 4 == 2 ? nullptr : record(QStringLiteral("Amp %1").arg(i + 1)));
     auto *dialog = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller));
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->cellCount(), 30);

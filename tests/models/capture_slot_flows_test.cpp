@@ -10,6 +10,7 @@
 #include "app/models/captures/capture_slot_flows.h"
 #include "engine/engine.h"
 #include "host/core/imagelib/imagelib_plugin.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/nam_model_files.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -145,7 +146,7 @@ protected:
 } // namespace
 
 TEST_F(CaptureImport, secondFamilyImportStoresTheHeaderShowsTheSlotAndSendsTheData) {
-    ASSERT_GE(rig.controller.blackBoxList0.size(), 4);
+    ASSERT_GE(rig.controller.blackBoxList0().size(), 4);
     rig.ui.pick = modelFile("Crunch.NAM");
     ASSERT_EQ(rig.run(importCaptureToSlot(rig.controller, *loader, 3, rig.ui.ui()), native), std::optional(true));
 
@@ -154,12 +155,12 @@ TEST_F(CaptureImport, secondFamilyImportStoresTheHeaderShowsTheSlotAndSendsTheDa
     EXPECT_EQ(rig.device.dataBytes[3].size(), 2048 * 4);
     EXPECT_EQ(rig.device.statuses, (QList<QByteArray>{status(17, hex("0003")), status(11)}));
     // The controller's list and the model list's slot entry (slot + 50) show it.
-    ASSERT_TRUE(rig.controller.blackBoxList0[3]);
-    EXPECT_EQ(rig.controller.blackBoxList0[3]->slotName(), "Crunch");
-    ASSERT_TRUE(rig.controller.blackBoxList0[3]->blackBoxData);
-    EXPECT_EQ(rig.controller.blackBoxList0[3]->blackBoxData->size(), std::size_t(2048));
+    ASSERT_TRUE(rig.controller.blackBoxList0()[3]);
+    EXPECT_EQ(rig.controller.blackBoxList0()[3]->slotName(), "Crunch");
+    ASSERT_TRUE(rig.controller.blackBoxList0()[3]->blackBoxData);
+    EXPECT_EQ(rig.controller.blackBoxList0()[3]->blackBoxData->size(), std::size_t(2048));
     bool shown = false;
-    for (const auto &n : rig.controller.captureSlotNames) shown = shown || (n.modelIndex == 53 && n.name == "Crunch");
+    for (const auto &n : rig.controller.captureSlotNames()) shown = shown || (n.modelIndex == 53 && n.name == "Crunch");
     EXPECT_TRUE(shown);
     EXPECT_EQ(rig.ui.toasts, QStringList{"Crunch Import complete."});
     EXPECT_EQ(rig.ui.shown, 1);
@@ -202,25 +203,25 @@ TEST_F(CaptureImport, secondFamilyImportRefusalsEndWithTheEndStatusAndTheirToast
     }
     EXPECT_EQ(rig.ui.shown, rig.ui.closed) << "the overlay closes on every path";
     // A refused data transfer keeps the header the device took (stored in the list before the data).
-    ASSERT_TRUE(rig.controller.blackBoxList0[1]);
-    EXPECT_EQ(rig.controller.blackBoxList0[1]->slotName(), "Lead");
+    ASSERT_TRUE(rig.controller.blackBoxList0()[1]);
+    EXPECT_EQ(rig.controller.blackBoxList0()[1]->slotName(), "Lead");
 }
 
 TEST(CaptureDelete, secondFamilyDeleteReadsTheSlotBackWithStartResetAndEnd) {
     Rb7kRig rig;
-    ASSERT_EQ(rig.controller.blackBoxList0[2]->slotName(), "Capture A3");
+    ASSERT_EQ(rig.controller.blackBoxList0()[2]->slotName(), "Capture A3");
     ASSERT_EQ(rig.run(deleteCaptureSlot(rig.controller, 2, rig.ui.ui())), std::optional(true));
     EXPECT_EQ(rig.device.deleted, QList<int>{2});
-    EXPECT_EQ(rig.controller.blackBoxList0[2]->slotName(), "--");
+    EXPECT_EQ(rig.controller.blackBoxList0()[2]->slotName(), "--");
     EXPECT_EQ(rig.device.statuses, (QList<QByteArray>{status(10), status(18, hex("0002")), status(11)}));
     EXPECT_EQ(rig.ui.toasts, QStringList{"The Image file has been deleted.!"});
 
     // Beyond the list: the command goes out, the list is untouched, the success toast shows.
-    const auto before = rig.controller.blackBoxList0.size();
+    const auto before = rig.controller.blackBoxList0().size();
     rig.ui.toasts.clear();
     ASSERT_EQ(rig.run(deleteCaptureSlot(rig.controller, 40, rig.ui.ui())), std::optional(true));
     EXPECT_EQ(rig.device.deleted.last(), 40);
-    EXPECT_EQ(rig.controller.blackBoxList0.size(), before);
+    EXPECT_EQ(rig.controller.blackBoxList0().size(), before);
     EXPECT_EQ(rig.ui.toasts, QStringList{"The Image file has been deleted.!"});
 
     // Refused: the list keeps the slot.
@@ -229,7 +230,7 @@ TEST(CaptureDelete, secondFamilyDeleteReadsTheSlotBackWithStartResetAndEnd) {
     rig.ui.toasts.clear();
     ASSERT_EQ(rig.run(deleteCaptureSlot(rig.controller, 0, rig.ui.ui(CaptureTextLanguage::TraditionalChinese))),
               std::optional(false));
-    EXPECT_EQ(rig.controller.blackBoxList0[0]->slotName(), "Capture A1");
+    EXPECT_EQ(rig.controller.blackBoxList0()[0]->slotName(), "Capture A1");
     EXPECT_EQ(rig.ui.toasts, QStringList{QString::fromUtf8("刪除失敗！!")});
     EXPECT_EQ(rig.device.statuses, (QList<QByteArray>{status(10), status(11)}));
     EXPECT_EQ(rig.ui.shown, 3);
@@ -238,18 +239,18 @@ TEST(CaptureDelete, secondFamilyDeleteReadsTheSlotBackWithStartResetAndEnd) {
 
 TEST(CaptureDelete, thirdFamilyDeleteNamesTheAmpEntryWithoutStatusMessages) {
     StompRig rig;
-    rig.controller.ampModels = catalog::ampModelTable();
-    ASSERT_GE(rig.controller.blackBoxList0.size(), 2);
-    const int entry = int(rig.controller.ampModels.size()) - catalog::kStompUserAmpSlots + 1;
-    rig.controller.ampModels[entry].name = "Capture A2";
+    testkit::StompStateSeam::ampModels(rig.controller) = catalog::ampModelTable();
+    ASSERT_GE(rig.controller.blackBoxList0().size(), 2);
+    const int entry = int(rig.controller.ampModels().size()) - catalog::kStompUserAmpSlots + 1;
+    testkit::StompStateSeam::ampModels(rig.controller)[entry].name = "Capture A2";
 
     ASSERT_EQ(rig.run(deleteUserAmpSlot(rig.controller, 1, rig.ui.ui())), std::optional(true));
     // The delete payload on the wire: 0, 1, 6 under command 88.
     bool sent = false;
     for (const auto &r : rig.device.requestsOf(VirtualRequest::Kind::packagedWrite, 88)) sent = sent || r.data == hex("000106");
     EXPECT_TRUE(sent);
-    EXPECT_EQ(rig.controller.blackBoxList0[1]->slotName(), "--");
-    EXPECT_EQ(rig.controller.ampModels[entry].name, "--");
+    EXPECT_EQ(rig.controller.blackBoxList0()[1]->slotName(), "--");
+    EXPECT_EQ(rig.controller.ampModels()[entry].name, "--");
     EXPECT_TRUE(rig.device.statuses.isEmpty());
     EXPECT_EQ(rig.ui.toasts, QStringList{"The file has been deleted.!"});
 
@@ -258,7 +259,7 @@ TEST(CaptureDelete, thirdFamilyDeleteNamesTheAmpEntryWithoutStatusMessages) {
     ASSERT_EQ(rig.run(deleteUserAmpSlot(rig.controller, 0, rig.ui.ui(CaptureTextLanguage::SimplifiedChinese))),
               std::optional(false));
     EXPECT_EQ(rig.ui.toasts, QStringList{QString::fromUtf8("删除失败!")});
-    EXPECT_EQ(rig.controller.blackBoxList0[0]->slotName(), "Capture A1");
+    EXPECT_EQ(rig.controller.blackBoxList0()[0]->slotName(), "Capture A1");
     EXPECT_EQ(rig.ui.shown, rig.ui.closed);
 
     // The header read of a slot.
@@ -279,7 +280,7 @@ protected:
         loader = &CaptureLoaderClient::instance(engine);
         loader->ensureCaptureLoaderStarted();
         ASSERT_TRUE(dir.isValid());
-        rig.controller.ampModels = catalog::ampModelTable();
+        testkit::StompStateSeam::ampModels(rig.controller) = catalog::ampModelTable();
     }
     QString modelFile(const QString &name) {
         const QString path = dir.filePath(name);
@@ -295,7 +296,7 @@ protected:
         };
         return u;
     }
-    int ampEntry(int slot) const { return int(rig.controller.ampModels.size()) - catalog::kStompUserAmpSlots + slot; }
+    int ampEntry(int slot) const { return int(rig.controller.ampModels().size()) - catalog::kStompUserAmpSlots + slot; }
     StompRig rig;
     engine::Engine engine;
     host::imagelib::ImagelibPlugin *native = nullptr;
@@ -306,17 +307,17 @@ protected:
 } // namespace
 
 TEST_F(UserAmpCaptureUpload, thirdFamilyUploadStoresTheHeaderNamesTheAmpEntryAndSendsTheData) {
-    ASSERT_GE(rig.controller.blackBoxList0.size(), 3);
+    ASSERT_GE(rig.controller.blackBoxList0().size(), 3);
     rig.ui.pick = modelFile("Crunch.nam");
     ASSERT_EQ(rig.run(uploadCaptureToUserAmpSlot(rig.controller, *loader, 2, ui()), native), std::optional(true));
 
     EXPECT_EQ(codec::bytesToText(rig.device.blackbox[0][2].left(32)), "Crunch");
     EXPECT_EQ(rig.device.dataBytes[2].size(), 2048 * 4);
-    ASSERT_TRUE(rig.controller.blackBoxList0[2]);
-    EXPECT_EQ(rig.controller.blackBoxList0[2]->slotName(), "Crunch");
-    ASSERT_TRUE(rig.controller.blackBoxList0[2]->blackBoxData);
-    EXPECT_EQ(rig.controller.blackBoxList0[2]->blackBoxData->size(), std::size_t(2048));
-    EXPECT_EQ(rig.controller.ampModels[ampEntry(2)].name, "Crunch");
+    ASSERT_TRUE(rig.controller.blackBoxList0()[2]);
+    EXPECT_EQ(rig.controller.blackBoxList0()[2]->slotName(), "Crunch");
+    ASSERT_TRUE(rig.controller.blackBoxList0()[2]->blackBoxData);
+    EXPECT_EQ(rig.controller.blackBoxList0()[2]->blackBoxData->size(), std::size_t(2048));
+    EXPECT_EQ(rig.controller.ampModels()[ampEntry(2)].name, "Crunch");
     EXPECT_EQ(rig.ui.toasts, QStringList{"Crunch Export complete.!"});
     // The third family sends no status messages around it.
     EXPECT_TRUE(rig.device.statuses.isEmpty());
@@ -360,7 +361,7 @@ TEST_F(UserAmpCaptureUpload, thirdFamilyUploadRefusalsToastAndCloseTheOverlay) {
     }
     EXPECT_EQ(rig.ui.shown, rig.ui.closed) << "the overlay closes on every path";
     // A refused data transfer keeps the header the device took, named in the amp entry.
-    ASSERT_TRUE(rig.controller.blackBoxList0[1]);
-    EXPECT_EQ(rig.controller.blackBoxList0[1]->slotName(), "Lead");
-    EXPECT_EQ(rig.controller.ampModels[ampEntry(1)].name, "Lead");
+    ASSERT_TRUE(rig.controller.blackBoxList0()[1]);
+    EXPECT_EQ(rig.controller.blackBoxList0()[1]->slotName(), "Lead");
+    EXPECT_EQ(rig.controller.ampModels()[ampEntry(1)].name, "Lead");
 }

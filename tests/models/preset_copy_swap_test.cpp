@@ -6,6 +6,7 @@
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "app/models/popups/preset_copy_swap.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
@@ -57,7 +58,7 @@ struct SwapRig {
             QByteArray name = QString("Preset %1").arg(n).toLatin1();
             name.resize(16, '\0');
             g->places[0]->name.setData(name);
-            controller.presetList.append(g);
+            testkit::StompStateSeam::presetList(controller).append(g);
         }
     }
     template <typename T> std::optional<T> run(QCoro::Task<T> task) {
@@ -70,7 +71,7 @@ struct SwapRig {
         }
         return out;
     }
-    QString nameAt(int index) const { return codec::bytesToText(controller.presetList[index]->places[0]->name.data()); }
+    QString nameAt(int index) const { return codec::bytesToText(controller.presetList()[index]->places[0]->name.data()); }
 };
 
 } // namespace
@@ -88,7 +89,7 @@ TEST(PresetCopySwap, labelsNameTheBankTheLetterAndTheFirstPreset) {
     EXPECT_TRUE(userPresetLabel(*control::initDevicePresetGroup(5)).startsWith("U2C"));
 }
 
-TEST(PresetCopySwap, swappingSendsBothNumbersAndKeepsTheLocalSwapWhenTheDeviceRefuses) {
+TEST(PresetCopySwap, swappingSendsBothNumbersAndLeavesTheListAsTheDeviceHoldsItWhenItRefuses) {
     SwapRig rig;
     auto result = rig.run(swapUserPresets(rig.controller, 2, 5));
     ASSERT_TRUE(result);
@@ -97,15 +98,15 @@ TEST(PresetCopySwap, swappingSendsBothNumbersAndKeepsTheLocalSwapWhenTheDeviceRe
     EXPECT_EQ(rig.device.swaps[0].left(2), QByteArray::fromHex("0205"));
     EXPECT_EQ(rig.nameAt(2), "Preset 5");
     EXPECT_EQ(rig.nameAt(5), "Preset 2");
-    EXPECT_EQ(rig.controller.presetList[2]->number, 2);
-    EXPECT_EQ(rig.controller.presetList[5]->number, 5);
+    EXPECT_EQ(rig.controller.presetList()[2]->number, 2);
+    EXPECT_EQ(rig.controller.presetList()[5]->number, 5);
 
     rig.device.refuse = true;
     auto refused = rig.run(swapUserPresets(rig.controller, 0, 1));
     ASSERT_TRUE(refused);
     EXPECT_FALSE(refused->ok);
-    EXPECT_EQ(rig.nameAt(0), "Preset 1"); // swapped locally, kept
-    EXPECT_EQ(rig.nameAt(1), "Preset 0");
+    EXPECT_EQ(rig.nameAt(0), "Preset 0"); // the device did not swap them
+    EXPECT_EQ(rig.nameAt(1), "Preset 1");
     EXPECT_GE(rig.device.swaps.size(), 2);
 
     auto missing = rig.run(swapUserPresets(rig.controller, 0, 40));
@@ -125,7 +126,7 @@ TEST(PresetCopySwap, theDialogActsOnItsChoiceAroundTheLoadingOverlay) {
     };
     ui.showLoading = [&] { ++shown; };
     ui.closeLoading = [&] { ++closed; };
-    auto src = rig.controller.presetList[2], dst = rig.controller.presetList[5];
+    auto src = rig.controller.presetList()[2], dst = rig.controller.presetList()[5];
     auto none = rig.run([&]() -> QCoro::Task<bool> {
         co_await presetCopySwapDialog(&rig.controller, nullptr, dst, src, ui);
         co_return true;
@@ -144,14 +145,14 @@ TEST(PresetCopySwap, theDialogActsOnItsChoiceAroundTheLoadingOverlay) {
     EXPECT_EQ(rig.device.swaps.size(), 1);
     answer = QString("copy");
     auto copied = rig.run([&]() -> QCoro::Task<bool> {
-        co_await presetCopySwapDialog(&rig.controller, nullptr, rig.controller.presetList[1], rig.controller.presetList[0], ui);
+        co_await presetCopySwapDialog(&rig.controller, nullptr, rig.controller.presetList()[1], rig.controller.presetList()[0], ui);
         co_return true;
     }());
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(rig.device.copies, (QList<QByteArray>{QByteArray::fromHex("010000"), QByteArray::fromHex("010001"), QByteArray::fromHex("010002")}));
     EXPECT_EQ(rig.nameAt(1), "Preset 0");
-    EXPECT_EQ(rig.controller.presetList[1]->number, 1);
+    EXPECT_EQ(rig.controller.presetList()[1]->number, 1);
     auto nothing = rig.run([&]() -> QCoro::Task<bool> {
         co_await presetCopySwapDialog(&rig.controller, nullptr, nullptr, src, ui);
         co_return true;

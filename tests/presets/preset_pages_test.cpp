@@ -9,6 +9,7 @@
 #include "app/controls/toasts.h"
 #include "app/controls/titled_page.h"
 #include "app/presets/preset_pages.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
@@ -220,7 +221,7 @@ TEST(PresetExportSelection, secondFamilyPageExportsChosenOrAllAndToastsAnEmptyCh
     PageRig rig;
     control::Rb7kController rb7k;
     fillRb7k(rb7k);
-    rb7k.presetNumber = 6;
+    testkit::Rb7kStateSeam::presetNumber(rb7k) = 6;
     auto config = rb7kExportSelectionConfig(&rb7k);
     QList<QList<int>> chosen;
     int all = 0;

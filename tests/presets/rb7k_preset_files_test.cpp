@@ -59,7 +59,7 @@ struct Rb7kFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
             *o = r.success;
         };
         auto t = wrap(&controller, &ok);
-        for (int i = 0; i < 8000 && !(ok && controller.presetTaskState == 2 && controller.irTaskState == 2); ++i) vt.advanceBy(50);
+        for (int i = 0; i < 8000 && !(ok && controller.presetTaskState() == 2 && controller.irTaskState() == 2); ++i) vt.advanceBy(50);
         EXPECT_EQ(ok, std::optional<bool>(true));
     }
     ~Rb7kFiles() {
@@ -203,7 +203,7 @@ TEST(Rb7kPresetFiles, damagedOrForeignFilesAreRefusedBeforeAnyRequest) {
 TEST(Rb7kPresetFiles, anAllEmptyUserAmpNamedOtherThanUserAmpStopsTheExport) {
     Rb7kFiles f;
     Rb7kExportData data;
-    data.presets << f.controller.presetList[0]->place->toBytes();
+    data.presets << f.controller.presetList()[0]->place->toBytes();
     data.presetSlots << 0;
     auto amp = newRb7kUserAmp();
     QByteArray name("Silent");
@@ -299,7 +299,7 @@ TEST(Rb7kPresetSlotSave, aSaveTheDeviceDoesNotConfirmSaysSoAndOffersToWriteAgain
         f.device.writeProtected.insert(kSlot);
         testkit::ScriptedSlotSaveAnswers answers([&f, &before, choice](const QString &, bool canRestore) {
             EXPECT_TRUE(canRestore);
-            EXPECT_EQ(f.controller.presetList[kSlot]->place->toBytes(), before) << "the old preset until the new one lands";
+            EXPECT_EQ(f.controller.presetList()[kSlot]->place->toBytes(), before) << "the old preset until the new one lands";
             f.device.writeProtected.clear(); // the device takes writes again
             return choice;
         });
@@ -310,8 +310,8 @@ TEST(Rb7kPresetSlotSave, aSaveTheDeviceDoesNotConfirmSaysSoAndOffersToWriteAgain
         EXPECT_EQ(answers.asked()[0], control::slotSaveFailedText(QStringLiteral("P04"), false, true));
         const QByteArray expected = choice == control::SlotSaveChoice::writeAgain ? fresh.left(before.size()) : before;
         EXPECT_EQ(f.device.presets[kSlot][0], expected);
-        ASSERT_TRUE(f.controller.presetList[kSlot]);
-        EXPECT_EQ(f.controller.presetList[kSlot]->place->toBytes(), expected) << "the editor shows what the device holds";
+        ASSERT_TRUE(f.controller.presetList()[kSlot]);
+        EXPECT_EQ(f.controller.presetList()[kSlot]->place->toBytes(), expected) << "the editor shows what the device holds";
     }
 }
 
@@ -338,7 +338,7 @@ TEST(Rb7kBundleReader, presetChunksAreCutIntoRecordsAndIrChunksSortedByIndex) {
 
 TEST(Rb7kBundleImport, choicesThatCannotBeMetFailBeforeAnyRequest) {
     Rb7kFiles f;
-    const QByteArray preset = f.controller.presetList[0]->place->toBytes();
+    const QByteArray preset = f.controller.presetList()[0]->place->toBytes();
     struct Case {
         const char *what;
         QByteArray info;
@@ -381,7 +381,7 @@ TEST(Rb7kBundleImport, aChosenSettingsChunkIsWrittenToTheDeviceAndARefusedOneFai
     Rb7kImportOptions options;
     options.sendGlobalSettings = importedSettingsWriter(f.controller);
 
-    const QByteArray preset = f.controller.presetList[0]->place->toBytes();
+    const QByteArray preset = f.controller.presetList()[0]->place->toBytes();
     QList<std::pair<QString, std::pair<QByteArray, int>>> chunks{{QStringLiteral("PRE_"), {preset, 3}}};
     auto read = readRb7kBundle(rb7kBundle(chunks, R"({"presetV":1})"));
     ASSERT_TRUE(read);

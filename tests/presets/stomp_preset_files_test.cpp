@@ -14,6 +14,7 @@
 #include "app/presets/stomp_user_amps.h"
 #include <QFileInfo>
 #include <QtEndian>
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
@@ -69,7 +70,7 @@ struct StompFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
             *o = r.success;
         };
         auto t = wrap(&controller, &ok);
-        for (int i = 0; i < 8000 && !(ok && controller.presetTaskState == 2 && controller.irTaskState == 2); ++i) vt.advanceBy(50);
+        for (int i = 0; i < 8000 && !(ok && controller.presetTaskState() == 2 && controller.irTaskState() == 2); ++i) vt.advanceBy(50);
         EXPECT_EQ(ok, std::optional<bool>(true));
     }
     ~StompFiles() {
@@ -151,7 +152,7 @@ TEST(StompPresetFiles, anExportedGroupImportedBackGivesTheDeviceTheSameBytes) {
 
 TEST(StompPresetFiles, twoGroupsGiveTwoFilesAndAFactoryOnlyGroupCarriesNoIrs) {
     StompFiles f;
-    for (auto &place : f.controller.presetList[0]->places) {
+    for (auto &place : f.controller.presetList()[0]->places) {
         place->ir.setByteAt(2, 1);
         place->ir.setByteAt(9, 2);
         place->amp.setByteAt(1, 3);
@@ -219,7 +220,7 @@ TEST(StompPresetFiles, theExportButtonAsksForAChoiceAndForLoadedData) {
     }(&f.controller)));
     EXPECT_EQ(f.toast(), "Please select a preset to export.");
     controls::DialogLayer::instance().clearAll();
-    f.controller.presetList[3] = nullptr;
+    testkit::StompStateSeam::presetList(f.controller)[3] = nullptr;
     EXPECT_TRUE(f.finish([](control::StompController *c) -> QCoro::Task<bool> {
         auto t = onStompExportPressed(*c, QList<int>{3}, false);
         co_await t;
@@ -283,9 +284,9 @@ TEST(StompPresetFiles, aFailedWriteCountsAsAFailureAndTheNextGroupIsStillWritten
 
 TEST(StompPresetFiles, aLongUserAmpIsCutToTheRecordAndReadsBack) {
     StompFiles f;
-    ASSERT_FALSE(f.controller.blackBoxList0.isEmpty());
-    f.controller.blackBoxList0[0]->blackBoxData = std::vector<float>(120000, 0.5f);
-    for (auto &place : f.controller.presetList[kGroup]->places) place->amp.setByteAt(1, 98);
+    ASSERT_FALSE(f.controller.blackBoxList0().isEmpty());
+    f.controller.blackBoxList0()[0]->blackBoxData = std::vector<float>(120000, 0.5f);
+    for (auto &place : f.controller.presetList()[kGroup]->places) place->amp.setByteAt(1, 98);
     const auto record = f.finish(buildStompExportData(f.controller, QList<int>{kGroup}));
     ASSERT_TRUE(record && *record);
     ASSERT_EQ((*record)->userAmps.size(), 1u);
@@ -372,23 +373,23 @@ TEST(StompPresetFiles, aTruncatedOldFileSaysDamagedAfterAPauseAndSendsNothing) {
 
 TEST(StompPresetFiles, aUserAmpTheAppHasNotReadIsDownloadedFromTheDeviceForTheExport) {
     StompFiles f;
-    ASSERT_GE(f.controller.blackBoxList0.size(), 2);
-    f.controller.blackBoxList0[1]->blackBoxData.reset();
+    ASSERT_GE(f.controller.blackBoxList0().size(), 2);
+    f.controller.blackBoxList0()[1]->blackBoxData.reset();
     QByteArray stored(4 * 1000, '\0');
     for (int i = 0; i < 1000; ++i) qToLittleEndian<float>(float(i) / 8.0f, stored.data() + 4 * i);
     f.device.blackboxData[0][1] = stored;
-    for (auto &place : f.controller.presetList[kGroup]->places) place->amp.setByteAt(1, 99);
+    for (auto &place : f.controller.presetList()[kGroup]->places) place->amp.setByteAt(1, 99);
     const auto record = f.finish(buildStompExportData(f.controller, QList<int>{kGroup}));
     ASSERT_TRUE(record && *record);
     ASSERT_EQ((*record)->userAmps.size(), 1u);
     EXPECT_EQ(stompUserAmpWeightCount(*(*record)->userAmps[0]), 1000);
-    ASSERT_TRUE(f.controller.blackBoxList0[1]->blackBoxData);
-    EXPECT_EQ(f.controller.blackBoxList0[1]->blackBoxData->at(999), 999.0f / 8.0f);
+    ASSERT_TRUE(f.controller.blackBoxList0()[1]->blackBoxData);
+    EXPECT_EQ(f.controller.blackBoxList0()[1]->blackBoxData->at(999), 999.0f / 8.0f);
 
     // A slot the device holds no data for ends the export with nothing rather than an empty amp.
-    f.controller.blackBoxList0[2]->blackBoxData.reset();
+    f.controller.blackBoxList0()[2]->blackBoxData.reset();
     f.device.blackboxData[0].erase(2);
-    for (auto &place : f.controller.presetList[kGroup]->places) place->amp.setByteAt(1, 100);
+    for (auto &place : f.controller.presetList()[kGroup]->places) place->amp.setByteAt(1, 100);
     const auto none = f.finish(buildStompExportData(f.controller, QList<int>{kGroup}));
     ASSERT_TRUE(none);
     EXPECT_FALSE(*none);
@@ -411,7 +412,7 @@ TEST(StompPresetFiles, theExportSaysWhereItWroteAndTheImportSaysItWorked) {
 TEST(StompPresetFiles, anExportThatStopsOnAPresetNotReadSaysItFailed) {
     StompFiles f;
     // Group 0 is read, group 1 is not yet: the first file is written, then the export stops.
-    f.controller.presetList[1].reset();
+    testkit::StompStateSeam::presetList(f.controller)[1].reset();
     ASSERT_TRUE(f.exportGroups({0, 1}));
     EXPECT_EQ(f.toast(), "Failed to export!\nSaved in: " + QDir::toNativeSeparators(f.out.path()));
     EXPECT_TRUE(QFileInfo(f.out.path() + "/U1A Stomp 01.ampvk5aPreset").isFile());

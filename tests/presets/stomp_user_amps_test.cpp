@@ -7,6 +7,7 @@
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "app/presets/stomp_user_amps.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
@@ -64,7 +65,7 @@ struct Rig {
         controller.setLink(&link);
         auto names = controller.runBlackBoxInit();
         vt.advanceBy(60000);
-        controller.ampModels = catalog::ampModelTable();
+        testkit::StompStateSeam::ampModels(controller) = catalog::ampModelTable();
     }
     template <typename T> std::optional<T> run(QCoro::Task<T> task) {
         std::optional<T> out;
@@ -76,7 +77,7 @@ struct Rig {
         }
         return out;
     }
-    int ampEntry(int slot) const { return int(controller.ampModels.size()) - catalog::kStompUserAmpSlots + slot; }
+    int ampEntry(int slot) const { return int(controller.ampModels().size()) - catalog::kStompUserAmpSlots + slot; }
 };
 
 std::unique_ptr<codec::BlackboxData> userAmp(const QString &name, int slot, int type, int imageType, qint64 count,
@@ -124,7 +125,7 @@ TEST(StompUserAmpRecord, mapsSlotHeaderPartLastMarkNameAndWeightsFromTheRecord) 
 
 TEST(StompUserAmpUpload, sendsEachRecordToItsSlotAndStoresHeaderNameAndWeightsOnTheController) {
     Rig rig;
-    ASSERT_GE(rig.controller.blackBoxList0.size(), 3);
+    ASSERT_GE(rig.controller.blackBoxList0().size(), 3);
     auto a = userAmp("Crunch A", 1, 2, 1, 5, 10.0f);   // odd count: the extra float goes to the second half
     auto b = userAmp("Clean B", 2, 1, 3, 4, 100.0f);
     ASSERT_EQ(rig.run(sendStompUserAmpsToDevice(rig.controller, {a.get(), b.get()})), std::optional(true));
@@ -138,19 +139,19 @@ TEST(StompUserAmpUpload, sendsEachRecordToItsSlotAndStoresHeaderNameAndWeightsOn
     EXPECT_EQ(floatsOf(rig.device.dataBytes[1]), (std::vector<float>{10, 11, 12, 13, 14}));
     EXPECT_EQ(floatsOf(rig.device.dataBytes[2]), (std::vector<float>{100, 101, 102, 103}));
 
-    ASSERT_TRUE(rig.controller.blackBoxList0[1] && rig.controller.blackBoxList0[2]);
-    EXPECT_EQ(rig.controller.blackBoxList0[1]->slotName(), "Crunch A");
-    EXPECT_EQ(rig.controller.blackBoxList0[2]->slotName(), "Clean B");
-    ASSERT_TRUE(rig.controller.blackBoxList0[1]->blackBoxData);
-    EXPECT_EQ(*rig.controller.blackBoxList0[1]->blackBoxData, (std::vector<float>{10, 11, 12, 13, 14}));
-    EXPECT_EQ(rig.controller.ampModels[rig.ampEntry(1)].name, "Crunch A");
-    EXPECT_EQ(rig.controller.ampModels[rig.ampEntry(2)].name, "Clean B");
+    ASSERT_TRUE(rig.controller.blackBoxList0()[1] && rig.controller.blackBoxList0()[2]);
+    EXPECT_EQ(rig.controller.blackBoxList0()[1]->slotName(), "Crunch A");
+    EXPECT_EQ(rig.controller.blackBoxList0()[2]->slotName(), "Clean B");
+    ASSERT_TRUE(rig.controller.blackBoxList0()[1]->blackBoxData);
+    EXPECT_EQ(*rig.controller.blackBoxList0()[1]->blackBoxData, (std::vector<float>{10, 11, 12, 13, 14}));
+    EXPECT_EQ(rig.controller.ampModels()[rig.ampEntry(1)].name, "Crunch A");
+    EXPECT_EQ(rig.controller.ampModels()[rig.ampEntry(2)].name, "Clean B");
 }
 
 TEST(StompUserAmpUpload, aFailureOnTheSecondRecordKeepsTheFirstSendsNothingForTheThirdAndToasts) {
     Rig rig;
-    ASSERT_GE(rig.controller.blackBoxList0.size(), 3);
-    const QString before = rig.controller.blackBoxList0[1]->slotName();
+    ASSERT_GE(rig.controller.blackBoxList0().size(), 3);
+    const QString before = rig.controller.blackBoxList0()[1]->slotName();
     auto a = userAmp("One", 0, 1, 0, 2, 1.0f);
     auto b = userAmp("Two", 1, 1, 0, 2, 1.0f);
     auto c = userAmp("Three", 2, 1, 0, 2, 1.0f);
@@ -163,8 +164,8 @@ TEST(StompUserAmpUpload, aFailureOnTheSecondRecordKeepsTheFirstSendsNothingForTh
 
     EXPECT_EQ(rig.device.headers, (QList<int>{0, 1}));
     EXPECT_EQ(rig.device.dataBytes.count(1) + rig.device.dataBytes.count(2), 0u);
-    EXPECT_EQ(rig.controller.blackBoxList0[0]->slotName(), "One");
-    EXPECT_EQ(rig.controller.blackBoxList0[1]->slotName(), before);
+    EXPECT_EQ(rig.controller.blackBoxList0()[0]->slotName(), "One");
+    EXPECT_EQ(rig.controller.blackBoxList0()[1]->slotName(), before);
     EXPECT_EQ(toasts, QStringList{QString::fromUtf8("请稍后再试")});
 }
 

@@ -3,6 +3,7 @@
 #include "app/control/stomp_controller.h"
 #include "app/settings/footswitch_data.h"
 #include "tests/settings/settings_rig.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/await_task.h"
 #include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -21,7 +22,7 @@ struct FsRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Stomp
     std::unique_ptr<catalog::StompCatalogueState> state = catalog::StompCatalogueState::create();
 
     explicit FsRig(bool withSettings = true) {
-        controller.appState = state.get();
+        testkit::StompStateSeam::appState(controller) = state.get();
         if (withSettings) {
             auto reading = controller.fetchSystemSettings();
             auto record = testkit::awaitTask(reading);
@@ -108,7 +109,7 @@ TEST(FootswitchBlock, ModeAndFootswitchPicksWriteTheWholeRecord) {
     }
     const auto writes = rig.settingsWrites();
     ASSERT_EQ(writes.size(), 4);
-    EXPECT_EQ(writes.last(), rig.controller.systemSettings->toBytes());
+    EXPECT_EQ(writes.last(), rig.controller.systemSettings()->toBytes());
     EXPECT_EQ(rig.ui.loadings.count("show "), 4);
     EXPECT_EQ(rig.ui.loadings.count("close "), 4);
 
@@ -150,7 +151,7 @@ TEST(ExpAssignment, OpeningReadsBothRecordsAndKeepsTheAssignment) {
 
 TEST(ExpAssignment, AShortAssignmentReplyGivesNoRecordAndSetFsDoesNothing) {
     FsRig rig;
-    rig.controller.settingsInfo = QByteArray::fromHex("0405");
+    testkit::StompStateSeam::settingsInfo(rig.controller) = QByteArray::fromHex("0405");
     EXPECT_FALSE(expAssignmentOf(rig.controller));
     FsChange change;
     change.minimum = 10;

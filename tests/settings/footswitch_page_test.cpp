@@ -5,6 +5,7 @@
 #include "app/settings/footswitch_data.h"
 #include "app/settings/footswitch_page.h"
 #include "tests/settings/settings_rig.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/await_task.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
@@ -38,7 +39,7 @@ struct PageRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Sto
         device.modelInfo[0] = char(jack);
         if (!footswitch.isEmpty()) device.settings.replace(8, footswitch.size(), footswitch);
         if (!exp.isEmpty()) device.settingsInfo.replace(0, exp.size(), exp);
-        controller.appState = state.get();
+        testkit::StompStateSeam::appState(controller) = state.get();
         auto reading = controller.fetchSystemSettings();
         controller.storeSettings(std::move(*testkit::awaitTask(reading)));
         window.resize(1090, 855);

@@ -3,6 +3,7 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/device_version.h"
 #include "app/links/nep_frame.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/await_task.h"
 #include "virtual_devices/virtual_device.h"
 #include "tests/support/virtual_device_link.h"
@@ -42,7 +43,7 @@ template <class Device, class Controller> struct SettingsRig : VirtualDeviceLink
     // The firmware text of the device's version record, as the initial read takes it.
     void readFirmware() {
         auto reading = control::readFirmwareText(controller, 1);
-        if (runFor(reading)) controller.firmwareText = *awaitTask(reading);
+        if (runFor(reading)) testkit::StompStateSeam::firmwareText(controller) = *awaitTask(reading);
     }
     // Runs the task while virtual time moves on in steps, up to limitMs.
     template <class T> bool runFor(QCoro::Task<T> &task, int limitMs = 20000, int stepMs = 10) {

@@ -6,6 +6,7 @@
 #include "app/controls/titled_page.h"
 #include "app/settings/stomp_para_usb_pages.h"
 #include "tests/settings/settings_rig.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/await_task.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
@@ -118,7 +119,7 @@ TEST(StompParaPage, theTapTargetChosenHereScopesTheNextTempoWrite) {
     EXPECT_EQ(page->markedTap(), 2);
     EXPECT_EQ(rig.controller.settingsTempoMode(), 2);
 
-    rig.controller.tempo = control::TempoTriple::fromBpm(100, 1);
+    testkit::StompStateSeam::tempo(rig.controller) = control::TempoTriple::fromBpm(100, 1);
     rig.device.clearRequests();
     auto writing = rig.controller.setStateTempo(120, true);
     ASSERT_TRUE(rig.runFor(writing));

@@ -5,6 +5,7 @@
 #include "app/control/stomp_controller.h"
 #include "app/settings/system_settings.h"
 #include "tests/settings/settings_rig.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/await_task.h"
 #include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_qt40.h"
@@ -34,7 +35,7 @@ void loadRb7k(Rb7kRig &rig) {
     auto reading = rig.controller.fetchSystemSettings();
     auto record = testkit::awaitTask(reading);
     ASSERT_TRUE(record && *record);
-    rig.controller.systemSettings = std::move(*record);
+    testkit::Rb7kStateSeam::systemSettings(rig.controller) = std::move(*record);
     rig.device.clearRequests();
 }
 
@@ -63,7 +64,7 @@ TEST(SystemSettingsRequests, ReadAnswersThePackedRecordAndAFailureMapWhenTheDevi
 TEST(SystemSettingsRequests, WriteSendsTheWholeRecordPackedAsSubCommandOne) {
     StompRig rig;
     loadStomp(rig);
-    blockField(rig.controller.systemSettings.get(), vk5a::kMidi)->setByteAt(2, 1);
+    blockField(rig.controller.systemSettings(), vk5a::kMidi)->setByteAt(2, 1);
     auto writing = writeSystemSettings(rig.controller);
     auto r = testkit::awaitTask(writing);
     ASSERT_TRUE(r && r->ok);
@@ -71,7 +72,7 @@ TEST(SystemSettingsRequests, WriteSendsTheWholeRecordPackedAsSubCommandOne) {
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(frames[0].dir, 1);
     EXPECT_EQ(frames[0].payload.size(), 39); // 34 bytes in 7-bit form
-    EXPECT_EQ(frames[0].payload, codec::pack7BitBytes(rig.controller.systemSettings->toBytes()));
+    EXPECT_EQ(frames[0].payload, codec::pack7BitBytes(rig.controller.systemSettings()->toBytes()));
     EXPECT_EQ(quint8(rig.device.settings[27 + 2]), 1);
 }
 
@@ -118,13 +119,13 @@ TEST(SystemSettingsEdits, FlagOnTheMidiBlockStoresNotifiesAndWritesBehindTheOver
     const int before = rig.notifications;
     SettingTarget t;
     t.index = 2;
-    t.byteBlock = blockField(rig.controller.systemSettings.get(), vk5a::kMidi);
+    t.byteBlock = blockField(rig.controller.systemSettings(), vk5a::kMidi);
     auto edit = setSystemFlagAndWrite(rig.controller, true, t);
     const auto r = testkit::awaitTask(edit);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->applied);
     EXPECT_TRUE(r->written);
-    EXPECT_EQ(blockByte(rig.controller.systemSettings.get(), vk5a::kMidi, 2), 1);
+    EXPECT_EQ(blockByte(rig.controller.systemSettings(), vk5a::kMidi, 2), 1);
     EXPECT_GT(rig.notifications, before);
     EXPECT_EQ(ui.loadings.count("show "), 1);
     EXPECT_EQ(ui.loadings.count("close "), 1);
@@ -138,19 +139,19 @@ TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndPutsTheRecordBack) {
     StompRig rig;
     testkit::RecordingUiPort ui;
     loadStomp(rig);
-    const QByteArray before = rig.controller.systemSettings->toBytes();
+    const QByteArray before = rig.controller.systemSettings()->toBytes();
     rig.device.silence(20);
     SettingTarget t;
-    t.intField = intField(rig.controller.systemSettings.get(), vk5a::kPara);
+    t.intField = intField(rig.controller.systemSettings(), vk5a::kPara);
     auto edit = applyAndWriteSystemSetting(rig.controller, 1, t);
     // Shown at once while the write waits.
-    EXPECT_EQ(intValue(rig.controller.systemSettings.get(), vk5a::kPara), 1);
+    EXPECT_EQ(intValue(rig.controller.systemSettings(), vk5a::kPara), 1);
     ASSERT_TRUE(rig.runFor(edit));
     const auto r = QCoro::waitFor(edit);
     EXPECT_TRUE(r.applied);
     EXPECT_FALSE(r.written);
     EXPECT_EQ(ui.loadings.count("close "), 1);
-    EXPECT_EQ(rig.controller.systemSettings->toBytes(), before);
+    EXPECT_EQ(rig.controller.systemSettings()->toBytes(), before);
     EXPECT_TRUE(rig.log.contains("applyAndWriteSystemSetting error"));
 }
 
@@ -158,13 +159,13 @@ TEST(SystemSettingsEdits, SecondFamilyByteBlockAndFlagEdits) {
     Rb7kRig rig;
     testkit::RecordingUiPort ui;
     loadRb7k(rig);
-    auto *block = blockField(rig.controller.systemSettings.get(), 6);
+    auto *block = blockField(rig.controller.systemSettings(), 6);
     ASSERT_NE(block, nullptr);
     auto edit = applyAndWriteSystemSetting(rig.controller, 9, 3, block);
     EXPECT_TRUE(testkit::awaitTask(edit)->written);
     EXPECT_EQ(quint8(rig.device.settings[13 + 3]), 9);
 
-    auto flag = setSystemFlagAndWrite(rig.controller, true, intField(rig.controller.systemSettings.get(), rb7k::kParaFollow));
+    auto flag = setSystemFlagAndWrite(rig.controller, true, intField(rig.controller.systemSettings(), rb7k::kParaFollow));
     EXPECT_TRUE(testkit::awaitTask(flag)->written);
     EXPECT_EQ(quint8(rig.device.settings[9]), 1);
     EXPECT_EQ(rig.settingsWrites().size(), 2);
@@ -181,7 +182,7 @@ TEST(SystemSettingsEdits, AnIndexOutsideTheBlockChangesNothing) {
     loadStomp(rig);
     SettingTarget t;
     t.index = 9;
-    t.byteBlock = blockField(rig.controller.systemSettings.get(), vk5a::kMidi);
+    t.byteBlock = blockField(rig.controller.systemSettings(), vk5a::kMidi);
     auto edit = applyAndWriteSystemSetting(rig.controller, 1, t);
     EXPECT_FALSE(testkit::awaitTask(edit)->applied);
     EXPECT_TRUE(rig.settingsWrites().isEmpty());
@@ -205,8 +206,8 @@ TEST(SystemSettingsRefresh, BurstsWithinTheDebounceGiveOneRead) {
         const int before = rig.notifications;
         rig.vt.advanceBy(1);
         EXPECT_EQ(rig.settingsReads(), 1) << c.ble;
-        ASSERT_TRUE(rig.controller.systemSettings);
-        EXPECT_EQ(intValue(rig.controller.systemSettings.get(), vk5a::kDisplayBrightness), 4);
+        ASSERT_TRUE(rig.controller.systemSettings());
+        EXPECT_EQ(intValue(rig.controller.systemSettings(), vk5a::kDisplayBrightness), 4);
         EXPECT_EQ(rig.notifications, before + 1);
         EXPECT_FALSE(systemSettingsRefreshPending(rig.controller));
     }
@@ -219,7 +220,7 @@ TEST(SystemSettingsRefresh, AFailedOrShortReReadStoresNone) {
     scheduleSystemSettingsRefresh(rig.controller);
     rig.vt.advanceBy(160);
     EXPECT_EQ(rig.settingsReads(), 1);
-    EXPECT_FALSE(rig.controller.systemSettings);
+    EXPECT_FALSE(rig.controller.systemSettings());
 
     Qt40Rig qt;
     qt.device.silence(20);

@@ -15,6 +15,8 @@
 #include "app/tools/looper_poll.h"
 #include "app/tools/looper_reports.h"
 #include "app/tools/tool_dialogs.h"
+#include "tests/support/stomp_state_seam.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "tests/support/screenshot.h"
 #include "tests/tools/tool_rig.h"
 
@@ -65,7 +67,7 @@ struct Rb7kRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
         map.singles["looperField2"] = 43;
         map.singles["looperField4"] = 44;
         map.singles["looperField5"] = 45;
-        controller.ccMap = map;
+        testkit::Rb7kStateSeam::ccMap(controller) = map;
     }
 };
 struct StompRig : tools::test::DeviceRig<virtual_devices::VirtualVk5a> {
@@ -330,8 +332,8 @@ TEST(LooperPageLife, theSecondFamilySendsTheWholeRecordWithEnable1WhateverTheSta
     {
         tools::LooperSession session(tools::makeLooperPort(rig.controller));
         rig.runVoid(session.open());
-        EXPECT_EQ(rig.controller.looperValue, 2);
-        EXPECT_EQ(rig.controller.looperLevel, 40);
+        EXPECT_EQ(rig.controller.looperValue(), 2);
+        EXPECT_EQ(rig.controller.looperLevel(), 40);
         rig.vt.advanceBy(350);
         EXPECT_EQ(loopWrites(rig.device), (QList<QByteArray>{QByteArray::fromHex("012802000000")}));
         // Options are locked while the looper is not empty.
@@ -361,11 +363,11 @@ TEST(LooperPageLife, theSecondFamilysPressesOptionsAndLevelGoOutOnItsControlChan
     QList<std::pair<int, int>> ccs;
     for (const auto &r : rig.device.controlChanges()) ccs << std::pair<int, int>{r.controller, r.value};
     EXPECT_EQ(ccs, (QList<std::pair<int, int>>{{42, 1}, {45, 1}, {43, 80}, {43, 50}}));
-    EXPECT_EQ((*rig.controller.loopState)[4], 1);
-    EXPECT_EQ((*rig.controller.loopState)[1], 50);
+    EXPECT_EQ((*rig.controller.loopState())[4], 1);
+    EXPECT_EQ((*rig.controller.loopState())[1], 50);
 
     // Without the MIDI parameter record the state press and the level do nothing at all.
-    rig.controller.ccMap.reset();
+    testkit::Rb7kStateSeam::ccMap(rig.controller).reset();
     rig.device.clearRequests();
     session.press(LooperButton::Clear);
     session.setLevelFraction(1.0);
@@ -396,7 +398,7 @@ TEST(LooperPageLife, theThirdFamilySendsTheRecordForEnableAndOptionsAndTheSectio
 
 TEST(LooperDisposal, theSecondAndThirdFamiliesLooperViewsSwitchOffOnce) {
     Rb7kRig rig;
-    rig.controller.loopState = tools::LoopValues{1, 20, 0, 0, 0, 0};
+    testkit::Rb7kStateSeam::loopState(rig.controller) = tools::LoopValues{1, 20, 0, 0, 0, 0};
     tools::ToolViewState view;
     int ticks = 0;
     view.timer = engine::timers().singleShot(100, [&] { ++ticks; });
@@ -409,7 +411,7 @@ TEST(LooperDisposal, theSecondAndThirdFamiliesLooperViewsSwitchOffOnce) {
     StompRig stomp;
     tools::ToolViewState none;
     tools::disposeThirdFamilyLooperView(none, &stomp.controller, true); // no record: nothing to send
-    stomp.controller.loopState = tools::LoopValues{1, 0, 0, 0, 0, 1};
+    testkit::StompStateSeam::loopState(stomp.controller) = tools::LoopValues{1, 0, 0, 0, 0, 1};
     tools::ToolViewState third;
     tools::disposeThirdFamilyLooperView(third, &stomp.controller);
     tools::disposeThirdFamilyLooperView(third, &stomp.controller);
@@ -465,7 +467,7 @@ TEST(LooperReports, theSecondFamilysReportReadsTheLooperAndFollowsByte7) {
     rig.device.sendUnsolicited(rig.device.frame(24, 3, rig.device.loop));
     rig.vt.advanceBy(100);
     QCoreApplication::processEvents();
-    EXPECT_EQ(rig.controller.looperValue, 3);
+    EXPECT_EQ(rig.controller.looperValue(), 3);
     EXPECT_TRUE(tools::isToolDialogOpen(tools::loopDialogTag()));
     rig.device.sendUnsolicited(rig.device.frame(24, 3, QByteArray::fromHex("021e03000000")));
     rig.vt.advanceBy(100);
@@ -545,20 +547,20 @@ TEST(LooperCommands, aTruncatedLoopReplyGivesNoRecordAndALongerOneIsReadFromItsS
     Rb7kRig rig;
     rig.device.loop = QByteArray::fromHex("0102");
     EXPECT_EQ(rig.run(tools::getLooperState(rig.controller)), nullptr);
-    EXPECT_FALSE(rig.controller.loopState);
-    EXPECT_EQ(rig.controller.looperValue, 0);
+    EXPECT_FALSE(rig.controller.loopState());
+    EXPECT_EQ(rig.controller.looperValue(), 0);
 
     rig.device.loop = QByteArray::fromHex("0150120001007f7f");
     const auto record = rig.run(tools::getLooperState(rig.controller));
     ASSERT_TRUE(record && *record);
-    EXPECT_EQ(rig.controller.loopState, (tools::LoopValues{1, 80, 18, 0, 1, 0}));
-    EXPECT_EQ(rig.controller.looperValue, 18);
-    EXPECT_EQ(rig.controller.looperLevel, 80);
+    EXPECT_EQ(rig.controller.loopState(), (tools::LoopValues{1, 80, 18, 0, 1, 0}));
+    EXPECT_EQ(rig.controller.looperValue(), 18);
+    EXPECT_EQ(rig.controller.looperLevel(), 80);
 
     // No device: a failed result, the record dropped.
     rig.device.silence(24);
     EXPECT_EQ(rig.run(tools::getLooperState(rig.controller)), nullptr);
-    EXPECT_FALSE(rig.controller.loopState);
+    EXPECT_FALSE(rig.controller.loopState());
     control::Rb7kController unlinked;
     EXPECT_EQ(rig.run(tools::getLoop(unlinked.link())), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/tools/quick_block_page.h"
 #include "tests/controls/input_helpers.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
@@ -51,8 +52,8 @@ struct QuickBlockFixture : testkit::VirtualDeviceLink<virtual_devices::VirtualVk
         device.settings[kQuickBlockOffset + 2] = 0;  // empty
         device.settings[kQuickBlockOffset + 3] = 10; // SR
         if (withSettings) {
-            controller.systemSettings = std::make_unique<codec::SystemSettingsVk5a>();
-            EXPECT_TRUE(controller.systemSettings->tryFromBytes(device.settings));
+            testkit::StompStateSeam::systemSettings(controller) = std::make_unique<codec::SystemSettingsVk5a>();
+            EXPECT_TRUE(testkit::StompStateSeam::systemSettings(controller)->tryFromBytes(device.settings));
         }
         window.resize(1090, 855);
         auto *layout = new QVBoxLayout(&window);
@@ -169,7 +170,7 @@ TEST(QuickBlockPage, APickIsStoredSentWholeBehindTheOverlayAndShown) {
     const auto writes = f.settingsWrites();
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes[0].dir, 1);
-    EXPECT_EQ(writes[0].payload, codec::pack7BitBytes(f.controller.systemSettings->toBytes())) << "the whole record";
+    EXPECT_EQ(writes[0].payload, codec::pack7BitBytes(f.controller.systemSettings()->toBytes())) << "the whole record";
     EXPECT_EQ(quint8(f.device.settings[kQuickBlockOffset + 1]), 7) << "the device took the new record";
     EXPECT_EQ(quint8(f.device.settings[kQuickBlockOffset + 0]), 4) << "the other slots are kept";
     EXPECT_EQ(f.ui.loadings.count("show "), 1);
@@ -259,8 +260,8 @@ TEST(QuickBlockPage, TheFamilyRouterBuildsItForItsSettingsRoute) {
     const auto builder = families::vantor_stomp::stompPageBuilder("quickBlockPage_vk5a");
     ASSERT_TRUE(builder);
     control::StompController controller;
-    controller.systemSettings = std::make_unique<codec::SystemSettingsVk5a>();
-    controller.systemSettings->fieldAs<codec::ByteBlockField>(8)->setData(QByteArray::fromHex("02030405"));
+    testkit::StompStateSeam::systemSettings(controller) = std::make_unique<codec::SystemSettingsVk5a>();
+    controller.systemSettings()->fieldAs<codec::ByteBlockField>(8)->setData(QByteArray::fromHex("02030405"));
     families::vantor_stomp::StompPageContext context;
     context.controller = &controller;
     std::unique_ptr<QWidget> page(builder(context));

@@ -6,6 +6,7 @@
 #include "app/control/stomp_controller_start.h"
 #include "app/controls/dialog_layer.h"
 #include "app/tools/tuner_state.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/virtual_device_link.h"
@@ -152,8 +153,8 @@ TEST(ScreenDisposal, closingTheThirdFamilysTunerViewSwitchesItOffAndClosesAttach
     o.link = &rig.link;
     o.start = false;
     auto controller = control::newStompController(o);
-    controller->systemSettings = std::make_unique<codec::SystemSettingsVk5a>();
-    controller->tunerFields = hex("0102030102");
+    testkit::StompStateSeam::systemSettings(*controller) = std::make_unique<codec::SystemSettingsVk5a>();
+    testkit::StompStateSeam::tunerFields(*controller) = hex("0102030102");
     tools::setTunerReading(*controller, {1, 9, 1, 30});
     QWidget host;
     host.resize(400, 300);

@@ -1,4 +1,5 @@
 // Tempo, drum machine and remembered device pair against the virtual ZRB-7K on virtual time.
+#include "tests/support/rb7k_state_seam.h"
 #include "app/control/rb7k_controller.h"
 #include "app/frame/preferences.h"
 #include "app/links/once_promise.h"
@@ -21,7 +22,7 @@ struct Rb7kRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
     control::Rb7kController controller;
     Rb7kRig() {
         controller.setLink(&link);
-        controller.ccMap = control::rb7kCcMapFrom(codec::ParamIndexMapRb7k());
+        testkit::Rb7kStateSeam::ccMap(controller) = control::rb7kCcMapFrom(codec::ParamIndexMapRb7k());
         controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(0, device.presets[0][0]));
     }
     QList<VirtualRequest> framed(int command) const { return device.requestsOf(VirtualRequest::Kind::framed, command); }
@@ -64,19 +65,19 @@ TEST(TempoCommands, aTempoOf240TravelsAs1_112_1AndReadsBackAs240) {
     EXPECT_EQ(sent[0].dir, 1);
     EXPECT_EQ(sent[0].payload, QByteArray::fromHex("017001"));
     EXPECT_EQ(rig.presetTempo(), 240);
-    EXPECT_EQ(rig.controller.tempoOption, 1);
+    EXPECT_EQ(rig.controller.tempoOption(), 1);
 
     // The device now holds 240: a fresh read of another preset record gets it back.
     rig.controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(0, QByteArray(112, '\0')));
     EXPECT_EQ(rig.run(rig.controller.readTempo()), true);
     EXPECT_EQ(rig.presetTempo(), 240);
-    EXPECT_EQ(rig.controller.tempoText.text(), QStringLiteral("240"));
+    EXPECT_EQ(rig.controller.tempoText().text(), QStringLiteral("240"));
 }
 
 TEST(TempoCommands, aTimedOutSetBpmV2FailsWithAnErrorAndLeavesThePresetUnchanged) {
     Rb7kRig rig;
     const int before = rig.presetTempo();
-    rig.controller.tempoOption = 0;
+    testkit::Rb7kStateSeam::tempoOption(rig.controller) = 0;
     rig.device.silence(3);
     std::optional<bool> result;
     const auto error = errorOf(rig.vt, tools::setBpm(rig.controller, 180), &result);
@@ -84,7 +85,7 @@ TEST(TempoCommands, aTimedOutSetBpmV2FailsWithAnErrorAndLeavesThePresetUnchanged
     EXPECT_EQ(*error, QStringLiteral("setBpmV2 timeout"));
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(rig.presetTempo(), before);
-    EXPECT_EQ(rig.controller.tempoOption, 0);
+    EXPECT_EQ(rig.controller.tempoOption(), 0);
 
     // No link: the error of a missing device, the record again unchanged.
     rig.controller.setLink(nullptr);
@@ -104,11 +105,11 @@ TEST(TempoCommands, theOtherToolCommandsFailAsResultsAndWritesWithoutSendKeepThe
 
     EXPECT_EQ(rig.run(tools::setBpm(rig.controller, 97, std::nullopt, false)), true);
     EXPECT_EQ(rig.presetTempo(), 97);
-    rig.controller.tempoOption = 5;
+    testkit::Rb7kStateSeam::tempoOption(rig.controller) = 5;
     EXPECT_EQ(rig.run(tools::setBpm(rig.controller, 98, std::nullopt, false)), true);
-    EXPECT_EQ(rig.controller.tempoOption, 5);
+    EXPECT_EQ(rig.controller.tempoOption(), 5);
     EXPECT_EQ(rig.run(tools::setBpm(rig.controller, 99, 0, false)), true);
-    EXPECT_EQ(rig.controller.tempoOption, 0);
+    EXPECT_EQ(rig.controller.tempoOption(), 0);
 
     control::Rb7kController empty;
     EXPECT_EQ(rig.run(tools::setBpm(empty, 120)), false);
@@ -131,7 +132,7 @@ TEST(DrumMachine, thePatternTableHasTenCategoriesOfTen) {
 TEST(DrumMachine, thePageClosedWithin300msLeavesTheDrumModeOff) {
     Rb7kRig rig;
     ASSERT_EQ(rig.run(tools::getDrum(rig.controller)), true);
-    ASSERT_TRUE(rig.controller.drum);
+    ASSERT_TRUE(rig.controller.drum());
     {
         tools::DrumPage page(rig.controller);
         page.open();
@@ -140,7 +141,7 @@ TEST(DrumMachine, thePageClosedWithin300msLeavesTheDrumModeOff) {
         page.close();
         rig.vt.advanceBy(2000);
     }
-    EXPECT_EQ(rig.controller.drum->drumMode->value(), 0);
+    EXPECT_EQ(rig.controller.drum()->drumMode->value(), 0);
     EXPECT_EQ(rig.device.drum[0], 0);
     // Only the close's "setDrum" went out, with the mode off.
     const auto writes = rig.device.requestsOf(VirtualRequest::Kind::framed, 25);
@@ -158,7 +159,7 @@ TEST(DrumMachine, thePageLeftOpenSwitchesTheDrumModeOnOnceAndOffOnClosing) {
     page.open();
     rig.vt.advanceBy(350);
     EXPECT_EQ(rig.device.drum[0], 1);
-    EXPECT_EQ(rig.controller.drum->drumMode->value(), 1);
+    EXPECT_EQ(rig.controller.drum()->drumMode->value(), 1);
     page.close();
     rig.vt.advanceBy(1000);
     EXPECT_EQ(rig.device.drum[0], 0);
@@ -202,11 +203,11 @@ TEST(DrumMachine, theDrumReportsTempoFallsBackOneByteAndOnly17ByteReportsMoveThe
     EXPECT_EQ(tools::drumReportTempo(QByteArray(10, '\0')), std::nullopt);
 
     control::Rb7kController c;
-    c.drum = std::make_unique<codec::DrumState>();
+    testkit::Rb7kStateSeam::drum(c) = std::make_unique<codec::DrumState>();
     QByteArray r = report({2, 1, 112});
     r[7] = 1;
     EXPECT_EQ(tools::onDrumReport(c, r), true);
-    EXPECT_EQ(c.drum->tempo(), 240);
+    EXPECT_EQ(c.drum()->tempo(), 240);
     r[7] = 0;
     EXPECT_EQ(tools::onDrumReport(c, r), false);
     r[7] = 2;
@@ -214,7 +215,7 @@ TEST(DrumMachine, theDrumReportsTempoFallsBackOneByteAndOnly17ByteReportsMoveThe
     QByteArray longer = report({0, 100, 0}, 18);
     longer[7] = 1;
     EXPECT_EQ(tools::onDrumReport(c, longer), std::nullopt);
-    EXPECT_EQ(c.drum->tempo(), 100);
+    EXPECT_EQ(c.drum()->tempo(), 100);
 }
 
 TEST(TapTempo, tapsGiveTheIntervalTheScaleAndTheTempo) {
@@ -265,14 +266,14 @@ TEST(TapTempo, theSecondFamilysTapsGoToThePresetOrWithTheDrumOptionToTheDrumReco
     EXPECT_FALSE(*first);
     EXPECT_EQ(rig.run(tools::tapTempoRb7k(d, rig.controller, 10.5)), 121);
     EXPECT_EQ(rig.presetTempo(), 121);
-    EXPECT_EQ(rig.controller.tempoText.text(), QStringLiteral("121"));
+    EXPECT_EQ(rig.controller.tempoText().text(), QStringLiteral("121"));
 
     // Fast taps are held to 240 at most, then to the drum record with the drum option.
     ASSERT_EQ(rig.run(tools::getDrum(rig.controller)), true);
     tools::TapTempoDetector fast;
     rig.run(tools::tapTempoRb7k(fast, rig.controller, 20.0, true));
     EXPECT_EQ(rig.run(tools::tapTempoRb7k(fast, rig.controller, 20.05, true)), 240);
-    EXPECT_EQ(rig.controller.drum->tempo(), 240);
+    EXPECT_EQ(rig.controller.drum()->tempo(), 240);
     EXPECT_EQ(quint8(rig.device.drum[7]), 1);
     EXPECT_EQ(quint8(rig.device.drum[8]), 112);
 
@@ -286,14 +287,14 @@ TEST(TapTempo, theSecondFamilysTapsGoToThePresetOrWithTheDrumOptionToTheDrumReco
     ASSERT_TRUE(failed);
     EXPECT_FALSE(*failed);
     EXPECT_EQ(rig.presetTempo(), 60);
-    EXPECT_EQ(rig.controller.tempoText.text(), QStringLiteral("60"));
+    EXPECT_EQ(rig.controller.tempoText().text(), QStringLiteral("60"));
     EXPECT_EQ(refreshes, 0);
 }
 
 TEST(TapTempo, withoutTheCcMapOrACurrentPresetATapOnlyCounts) {
     for (bool noCcMap : {false, true}) {
         Rb7kRig rig;
-        if (noCcMap) rig.controller.ccMap.reset();
+        if (noCcMap) testkit::Rb7kStateSeam::ccMap(rig.controller).reset();
         else rig.controller.applyChainPresetGroup(nullptr);
         const int before = int(rig.framed(3).size());
         tools::TapTempoDetector d;

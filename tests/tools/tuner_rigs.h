@@ -2,6 +2,7 @@
 
 // The three families' controllers on links to their virtual devices, for the tuner tests.
 
+#include "tests/support/stomp_state_seam.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_start_host.h"
@@ -41,7 +42,7 @@ struct StompTunerRig : DeviceRig<virtual_devices::VirtualVk5a> {
         o.start = false;
         controller = control::newStompController(o);
         // The initial read has run: the settings are held.
-        controller->systemSettings = std::make_unique<codec::SystemSettingsVk5a>();
+        testkit::StompStateSeam::systemSettings(*controller) = std::make_unique<codec::SystemSettingsVk5a>();
     }
     std::unique_ptr<TunerDevice> tuner() { return tunerDevice(*controller); }
     QByteArray &deviceTuner() { return device.tuner; }

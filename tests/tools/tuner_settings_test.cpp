@@ -89,7 +89,7 @@ TEST(TunerSettingsPanel, flatButtonByModeAndItsThreeTaps) {
     pump();
     rig.vt.advanceBy(300);
     pump();
-    EXPECT_EQ(rig.controller->tunerFields.at(1), 3);
+    EXPECT_EQ(rig.controller->tunerFields().at(1), 3);
     EXPECT_EQ(rig.ui.loadings.count("show "), 1);
     EXPECT_EQ(rig.panel->modeSelector()->shownText(), QStringLiteral("Bass"));
     EXPECT_TRUE(rig.panel->flatButton()->picture().endsWith(QStringLiteral("/flat.png")));

@@ -65,7 +65,7 @@ controls::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
     if (config.check) {
         view.check = config.check;
     } else {
-        std::shared_ptr<const control::StompStateModel> owned(view.registry, controller);
+        std::shared_ptr<const control::StompCommands> owned(view.registry, controller);
         const control::StompControllerOptions options = config.controller;
         auto source = std::make_shared<control::StompReadinessSource>(
             owned, [options] { return managerOf(options); });

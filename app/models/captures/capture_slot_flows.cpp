@@ -65,7 +65,7 @@ QString errorText(const std::exception &e) { return QString::fromUtf8(e.what());
 void updateCaptureSlotEntry(control::Rb7kCommands &c, int slot, const codec::BlackboxInfoT *info) {
     const int modelIndex = slot + kCaptureModelOffset;
     QList<control::Rb7kCaptureSlotName> names;
-    for (const auto &n : c.captureSlotNames) {
+    for (const auto &n : c.captureSlotNames()) {
         if (n.modelIndex != modelIndex) names << n;
     }
     if (info) {
@@ -76,10 +76,10 @@ void updateCaptureSlotEntry(control::Rb7kCommands &c, int slot, const codec::Bla
         entry.imageType = frame::byCode<frame::ZYVOIMAGETYPEEnum>(int(info->imageType.value()));
         names << entry;
         std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return a.modelIndex < b.modelIndex; });
-        if (c.modelCatalogue && modelIndex < c.modelCatalogue->amp.models.size())
-            c.modelCatalogue->amp.models[modelIndex].name = entry.name;
+        if (c.modelCatalogue() && modelIndex < c.modelCatalogue()->amp.models.size())
+            c.modelCatalogue()->amp.models[modelIndex].name = entry.name;
     }
-    c.captureSlotNames = names;
+    c.storeCaptureSlotNames(names);
 }
 
 // Every second-family slot flow ends the same way: a failure is reported to the device and the user, the
@@ -400,7 +400,7 @@ QCoro::Task<bool> importCaptureToSlot(control::Rb7kCommands &controller, Capture
                         } else {
                             auto record = std::make_shared<codec::BlackboxInfoT>();
                             if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
-                            if (slot >= 0 && slot < controller.blackBoxList0.size()) controller.blackBoxList0[slot] = record;
+                            controller.storeBlackBoxSlot(slot, record);
                             updateCaptureSlotEntry(controller, slot, record.get());
                             controller.refreshChainState();
                             auto data = presets::sendDataBlockToDevice(*link, floats(values.first), floats(values.second),
@@ -445,12 +445,12 @@ QCoro::Task<bool> deleteCaptureSlot(control::Rb7kCommands &controller, int slot,
     bool deleted = false;
     std::optional<QString> error;
     try {
-        const bool listed = slot >= 0 && slot < controller.blackBoxList0.size();
+        const bool listed = slot >= 0 && slot < controller.blackBoxList0().size();
         auto clearing = clearSlotAndReadBack(*link, ble, slot, listed);
         const SlotClear clear = co_await clearing;
         if (clear.accepted) {
             if (listed) {
-                controller.blackBoxList0[slot] = clear.header;
+                controller.storeBlackBoxSlot(slot, clear.header);
                 updateCaptureSlotEntry(controller, slot, clear.header.get());
             }
             controller.refreshChainState();
@@ -522,8 +522,8 @@ QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompCommands &controller,
                 } else {
                     auto record = std::make_shared<codec::BlackboxInfoT>();
                     if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
-                    if (record && slot >= 0 && slot < controller.blackBoxList0.size()) {
-                        controller.blackBoxList0[slot] = record;
+                    if (record && slot >= 0 && slot < controller.blackBoxList0().size()) {
+                        controller.storeBlackBoxSlot(slot, record);
                         control::setUserAmpModelEntry(controller, slot, *record);
                     }
                     // The part byte is the capture's image type, 2 for a capture of type 2, as for every
@@ -576,10 +576,10 @@ QCoro::Task<bool> deleteUserAmpSlot(control::StompCommands &controller, int slot
         auto request = sendCaptureSlotDelete(*link, slot);
         const bool accepted = co_await request;
         if (accepted) {
-            if (slot >= 0 && slot < controller.blackBoxList0.size()) {
+            if (slot >= 0 && slot < controller.blackBoxList0().size()) {
                 auto read = readUserAmpSlotInfo(controller, slot);
                 auto info = co_await read;
-                controller.blackBoxList0[slot] = info;
+                controller.storeBlackBoxSlot(slot, info);
                 if (info) control::setUserAmpModelEntry(controller, slot, *info);
             }
             controller.refreshPresetState();

@@ -22,8 +22,8 @@ namespace zyvo::models {
 namespace {
 
 int indexOfNumber(const control::StompStateModel &c, int number) {
-    for (int i = 0; i < c.presetList.size(); ++i)
-        if (c.presetList[i] && c.presetList[i]->number == number) return i;
+    for (int i = 0; i < c.presetList().size(); ++i)
+        if (c.presetList()[i] && c.presetList()[i]->number == number) return i;
     return -1;
 }
 
@@ -84,15 +84,15 @@ QCoro::Task<DeviceCommandResult> swapUserPresets(control::StompCommands &control
     const int si = indexOfNumber(controller, source);
     const int di = indexOfNumber(controller, destination);
     if (si < 0 || di < 0 || !controller.link()) co_return DeviceCommandResult{};
-    // The local swap is done first and stays when the device refuses.
-    auto sourceCopy = copyGroup(*controller.presetList[si], destination);
-    auto destinationCopy = copyGroup(*controller.presetList[di], source);
-    controller.presetList[si] = destinationCopy;
-    controller.presetList[di] = sourceCopy;
+    // The stored copies trade places only once the device swapped them: a refused swap leaves the list as
+    // the device holds it.
+    auto sourceCopy = copyGroup(*controller.presetList()[si], destination);
+    auto destinationCopy = copyGroup(*controller.presetList()[di], source);
     QPointer<control::StompCommands> guard(&controller);
     auto send = sendSwitchPresent(*controller.link(), source, destination);
     DeviceCommandResult result = co_await send;
     if (!result.ok || !guard) co_return result;
+    controller.swapStoredPresets(si, di, destinationCopy, sourceCopy);
     auto read = controller.readStateCurrentPreset();
     control::DevicePresetGroupPtr current = co_await read;
     if (!guard) co_return result;

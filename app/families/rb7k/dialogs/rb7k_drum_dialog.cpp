@@ -32,7 +32,7 @@ int units(double v) { return std::max(1, controls::wi(v)); }
 QString fontPx(double size) { return QStringLiteral(" font-size: %1px;").arg(std::max(11, controls::sp(size))); }
 
 int patternOf(const control::Rb7kStateModel *c) {
-    return c && c->drum ? std::clamp(int(c->drum->drumPattern->value()), 0, 99) : 0;
+    return c && c->drum() ? std::clamp(int(c->drum()->drumPattern->value()), 0, 99) : 0;
 }
 
 constexpr const char *kSliderNames[5] = {"Bass", "Middle", "Treble", "Volume", "Tempo"};
@@ -139,7 +139,7 @@ Rb7kDrumDialog::Rb7kDrumDialog(control::Rb7kCommands &controller, QWidget *paren
 Rb7kDrumDialog::~Rb7kDrumDialog() { m_page.close(); }
 
 void Rb7kDrumDialog::refresh() {
-    const codec::DrumState *d = m_controller ? m_controller->drum.get() : nullptr;
+    const codec::DrumState *d = m_controller ? m_controller->drum() : nullptr;
     m_refreshing = true;
     const int pattern = patternOf(m_controller);
     m_category->setText(drumCategoryText(pattern));
@@ -163,16 +163,16 @@ void Rb7kDrumDialog::refresh() {
 }
 
 void Rb7kDrumDialog::toggleOn() {
-    if (!m_controller || !m_controller->drum) return;
+    if (!m_controller || !m_controller->drum()) return;
     // Only an off switch (0) turns on; anything else, even a stray 2, turns off.
     tools::DrumValues v;
-    v.play = m_controller->drum->drumPlay->value() == 0 ? 1 : 0;
+    v.play = m_controller->drum()->drumPlay->value() == 0 ? 1 : 0;
     tools::setDrumValues(*m_controller, v);
     refresh();
 }
 
 void Rb7kDrumDialog::openPicker(bool patterns) {
-    if (!m_controller || !m_controller->drum) return;
+    if (!m_controller || !m_controller->drum()) return;
     Rb7kNameDropdownRow *picker = patterns ? m_pattern : m_category;
     models::OptionListControl control;
     control.key = patterns ? QStringLiteral("pattern") : QStringLiteral("category");
@@ -213,7 +213,7 @@ void Rb7kDrumDialog::openPicker(bool patterns) {
 }
 
 void Rb7kDrumDialog::choosePattern(int pattern) {
-    if (!m_controller || !m_controller->drum || pattern < 0 || pattern > 99) return;
+    if (!m_controller || !m_controller->drum() || pattern < 0 || pattern > 99) return;
     tools::DrumValues v;
     v.pattern = pattern;
     // The device takes a moment to load a rhythm: the overlay shows while it does.
@@ -228,7 +228,7 @@ void Rb7kDrumDialog::choosePattern(int pattern) {
 }
 
 void Rb7kDrumDialog::setLevel(int slider, int percent) {
-    if (!m_controller || !m_controller->drum || slider < 0 || slider > 3) return;
+    if (!m_controller || !m_controller->drum() || slider < 0 || slider > 3) return;
     tools::DrumValues v;
     (slider == 0 ? v.bass : slider == 1 ? v.middle : slider == 2 ? v.treble : v.level) = std::clamp(percent, 0, 100);
     tools::setDrumValues(*m_controller, v);
@@ -236,7 +236,7 @@ void Rb7kDrumDialog::setLevel(int slider, int percent) {
 }
 
 void Rb7kDrumDialog::setTempo(int bpm) {
-    if (!m_controller || !m_controller->drum) return;
+    if (!m_controller || !m_controller->drum()) return;
     tools::DrumValues v;
     v.tempo = bpm;
     tools::setDrumValues(*m_controller, v);

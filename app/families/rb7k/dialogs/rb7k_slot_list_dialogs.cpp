@@ -68,7 +68,7 @@ controls::DialogFuturePtr openRb7kModelChooser(control::Rb7kCommands &controller
     const auto type = editor.selectedBlockType();
     QPointer<control::Rb7kCommands> guard(&controller);
     if (type == catalog::Rb7kBlockType::ir) {
-        if (controller.irTaskState != 2) {
+        if (controller.irTaskState() != 2) {
             controls::showToast(kRb7kIrLoadingToast);
             return nullptr;
         }

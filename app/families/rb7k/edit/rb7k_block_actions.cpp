@@ -17,12 +17,12 @@ QString rb7kBlockRecordName(catalog::Rb7kBlockType type) {
 
 codec::ByteBlockField *blockStructForType(control::Rb7kCommands &controller, catalog::Rb7kBlockType type) {
     const QString name = rb7kBlockRecordName(type);
-    return name.isEmpty() ? nullptr : controller.currentBlockByName(name);
+    return name.isEmpty() ? nullptr : controller.blockForEdit(name);
 }
 
 std::optional<QByteArray> blockFieldForType(const control::Rb7kStateModel &controller, catalog::Rb7kBlockType type) {
-    if (!controller.ccMap) return std::nullopt;
-    return controller.ccMap->block(rb7kBlockRecordName(type));
+    if (!controller.ccMap()) return std::nullopt;
+    return controller.ccMap()->block(rb7kBlockRecordName(type));
 }
 
 bool isBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType type) {
@@ -59,7 +59,7 @@ bool setIrBlockByteRb(control::Rb7kCommands &controller, int value) {
 bool setBlockByteAndSendRb(control::Rb7kCommands &controller, int value, int index, codec::ByteBlockField *target,
                            std::optional<int> cc, bool send) {
     if (!cc) {
-        const auto selected = controller.selectedBlockValue;
+        const auto selected = controller.selectedBlockValue();
         const auto &chain = controller.chainList();
         const auto type = selected && *selected >= 0 && *selected < chain.size() ? chain[*selected].type : catalog::Rb7kBlockType::none;
         if (const auto numbers = blockFieldForType(controller, type); numbers && index >= 0 && index < numbers->size())
@@ -76,7 +76,7 @@ bool setBlockByteAndSendRb(control::Rb7kCommands &controller, int value, int ind
 
 int presetStructByteLength() { return int(control::ChainPresetRecord().toBytes().size()); }
 
-std::optional<int> tempoFieldSource(const control::Rb7kStateModel &controller) { return controller.tempoOption; }
+std::optional<int> tempoFieldSource(const control::Rb7kStateModel &controller) { return controller.tempoOption(); }
 
 frame::OperationResult<> copyPresetBytes(codec::ByteBlockField &target, const QList<int> &values) {
     if (values.size() != target.length()) return frame::OperationResult<>::fail(QStringLiteral("length not match"));

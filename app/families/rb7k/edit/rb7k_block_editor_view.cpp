@@ -432,8 +432,8 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
             content = new Rb7kEqBlockPanel(*m_params, *params, this);
         } else {
             QString modelName;
-            if (m_controller->modelCatalogue)
-                if (const auto *set = m_controller->modelCatalogue->setFor(key.type); set && key.model < set->models.size())
+            if (m_controller->modelCatalogue())
+                if (const auto *set = m_controller->modelCatalogue()->setFor(key.type); set && key.model < set->models.size())
                     modelName = set->models[key.model].name;
             QWidget *extra = key.tube >= 0 ? new Rb7kPowerAmpSection(*m_params, key.tube) : nullptr;
             // Delay times follow the tempo, so every delay page ends with the tap tile.

@@ -605,8 +605,8 @@ QWidget *buildBlockParamPanel(control::Rb7kCommands &controller, control::BlockP
     }
     const QList<catalog::Rb7kModelParam> list = params.value_or(QList<catalog::Rb7kModelParam>{});
     QString modelName;
-    if (controller.modelCatalogue)
-        if (const auto *set = controller.modelCatalogue->setFor(type); set && model >= 0 && model < set->models.size())
+    if (controller.modelCatalogue())
+        if (const auto *set = controller.modelCatalogue()->setFor(type); set && model >= 0 && model < set->models.size())
             modelName = set->models[model].name;
     BlockParamPanelParts parts;
     parts.gap = rb7kRowTileGap(type, int(list.size()));

@@ -46,7 +46,7 @@ constexpr int kSettingsTab = 4;
 
 QCoro::Task<void> saveToSlot(QPointer<control::Rb7kCommands> controller, std::optional<int> slot) {
     if (!controller || !controller->currentChainPreset()) co_return;
-    const int target = slot.value_or(controller->presetNumber.value_or(-1));
+    const int target = slot.value_or(controller->presetNumber().value_or(-1));
     if (target < 0) co_return;
     control::uiPort().showLoading();
     auto saving = presets::saveRb7kPresetToSlot(*controller, controller->currentChainPreset()->toBytes(), target);
@@ -61,7 +61,7 @@ QCoro::Task<void> saveToSlot(QPointer<control::Rb7kCommands> controller, std::op
 // only says so.
 QCoro::Task<void> savePresetIfLoaded(QPointer<control::Rb7kCommands> controller) {
     if (!controller || !controller->currentChainPreset()) co_return;
-    if (controller->presetTaskState == 1) {
+    if (controller->presetTaskState() == 1) {
         controls::showToast(rb7kTextsOf().text(QStringLiteral("Preset is loading, please wait!")));
         co_return;
     }
@@ -256,7 +256,7 @@ QList<Rb7kChainTile *> EditHomePage::tiles() const { return m_strip->tiles(); }
 catalog::Rb7kBlockType EditHomePage::selectedType() const {
     if (!m_controller) return catalog::Rb7kBlockType::none;
     const auto &list = m_controller->chainList();
-    const auto index = m_controller->selectedBlockValue;
+    const auto index = m_controller->selectedBlockValue();
     return index && *index >= 0 && *index < list.size() ? list[*index].type : catalog::Rb7kBlockType::none;
 }
 
@@ -283,7 +283,7 @@ void EditHomePage::rebuild() {
     m_bypass->setTint(on ? std::optional<QColor>(QColor(0xFF96ED51u)) : std::nullopt);
     // The editor follows the block the device or another page selected.
     if (const auto entry = m_editor->selectedEntry(); type != catalog::Rb7kBlockType::none && (!entry || entry->type != type)) {
-        const auto index = m_controller->selectedBlockValue;
+        const auto index = m_controller->selectedBlockValue();
         if (index) m_editor->applyBlockSelection(m_controller->chainList()[*index], *index, false);
         return; // that selection notified: this runs again with the editor in step
     }

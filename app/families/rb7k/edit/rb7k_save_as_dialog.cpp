@@ -58,9 +58,9 @@ int cellFontSize(bool selected) { return std::max(selected ? 12 : 11, controls::
 
 QString rb7kSaveAsCellText(const control::Rb7kStateModel *controller, int index) {
     QString name = QStringLiteral("------");
-    if (controller && index >= 0 && index < controller->presetList.size() && controller->presetList[index] &&
-        controller->presetList[index]->place) {
-        const QString stored = codec::bytesToText(controller->presetList[index]->place->name.data());
+    if (controller && index >= 0 && index < controller->presetList().size() && controller->presetList()[index] &&
+        controller->presetList()[index]->place) {
+        const QString stored = codec::bytesToText(controller->presetList()[index]->place->name.data());
         if (!stored.isEmpty()) name = stored;
     }
     return QStringLiteral("P") + frame::padTwoDigits(QString::number(index + 1)) + QLatin1Char(' ') + name;
@@ -212,7 +212,7 @@ void PresetSaveAsDialog::layOutCells() {
 
 void PresetSaveAsDialog::preselectCurrentPreset() {
     if (m_scrolledToCurrent || !m_rowHeight) return;
-    const int current = m_controller && m_controller->presetNumber ? std::clamp(*m_controller->presetNumber, 0, kCellCount - 1) : 0;
+    const int current = m_controller && m_controller->presetNumber() ? std::clamp(*m_controller->presetNumber(), 0, kCellCount - 1) : 0;
     m_selected = current;
     m_scroll->verticalScrollBar()->setValue(std::max(0, (current / kColumns - 3) * *m_rowHeight));
     m_scrolledToCurrent = true;

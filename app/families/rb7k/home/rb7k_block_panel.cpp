@@ -63,15 +63,15 @@ QString rb7kModelPicture(std::optional<frame::BlackboxInfoEnum> kind, frame::ZYV
 
 QList<Rb7kModelEntryView> rb7kModelEntries(const control::Rb7kStateModel &controller, catalog::Rb7kBlockType type) {
     QList<Rb7kModelEntryView> out;
-    if (!controller.modelCatalogue) return out;
-    const auto *set = controller.modelCatalogue->setFor(type);
+    if (!controller.modelCatalogue()) return out;
+    const auto *set = controller.modelCatalogue()->setFor(type);
     if (!set) return out;
     for (int i = 0; i < set->models.size(); ++i) {
         const auto &m = set->models[i];
         std::optional<frame::BlackboxInfoEnum> kind;
         auto imageType = frame::ZYVOIMAGETYPEEnum::none;
         if (type == catalog::Rb7kBlockType::amp) {
-            for (const auto &slot : controller.captureSlotNames) {
+            for (const auto &slot : controller.captureSlotNames()) {
                 if (slot.modelIndex == i && slot.kind != frame::BlackboxInfoEnum::NONE) {
                     kind = slot.kind;
                     imageType = slot.imageType;
@@ -352,12 +352,12 @@ Rb7kIrRow::Rb7kIrRow(control::Rb7kCommands &controller, QWidget *parent) : QWidg
     // A user slot's name is typed into the box: the field follows the controller's IR name text, and
     // submitting it (or leaving it) renames the slot on the device.
     QLineEdit *field = m_slot->field();
-    field->setText(controller.irNameText.text());
-    connect(&controller.irNameText, &control::TextHolder::changed, field, [field](const QString &t) {
+    field->setText(controller.irNameText().text());
+    connect(&controller.irNameText(), &control::TextHolder::changed, field, [field](const QString &t) {
         if (field->text() != t) field->setText(t);
     });
     connect(field, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (m_controller) m_controller->irNameText.setText(t);
+        if (m_controller) m_controller->irNameEntry().setText(t);
     });
     connect(field, &QLineEdit::editingFinished, this, [this] {
         if (m_controller && m_slot->isEditing()) m_controller->onIRNameSubmitted();

@@ -50,8 +50,8 @@ models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kCommands &c) {
     spec.controller = &c;
     spec.slotCount = [] { return kRb7kImageSlots; };
     spec.slotName = [controller](int slot) -> std::optional<QString> {
-        if (!controller || slot < 0 || slot >= controller->blackBoxList0.size()) return std::nullopt;
-        const auto &record = controller->blackBoxList0[slot];
+        if (!controller || slot < 0 || slot >= controller->blackBoxList0().size()) return std::nullopt;
+        const auto &record = controller->blackBoxList0()[slot];
         if (!record) return std::nullopt;
         return codec::blackboxSlotName(*record);
     };

@@ -41,8 +41,8 @@ QCoro::Task<bool> askToSaveChangedRb7kPreset() {
 
 // Saves the current preset in its own place; true when the device took it.
 QCoro::Task<bool> saveChangedRb7kPreset(QPointer<control::Rb7kCommands> c) {
-    if (!c || !c->currentChainPreset() || !c->presetNumber) co_return false;
-    const bool saved = co_await presets::saveRb7kPresetToSlot(*c, c->currentChainPreset()->toBytes(), *c->presetNumber);
+    if (!c || !c->currentChainPreset() || !c->presetNumber()) co_return false;
+    const bool saved = co_await presets::saveRb7kPresetToSlot(*c, c->currentChainPreset()->toBytes(), *c->presetNumber());
     if (c) c->refreshChainState();
     co_return saved;
 }
@@ -61,10 +61,10 @@ QCoro::Task<void> commitEntry(QPointer<control::Rb7kCommands> controller, Entry 
     if (!controller) co_return;
     auto state = std::make_shared<control::Rb7kFooterState>();
     state->controller = controller.data();
-    state->loadedGroup = controller->currentGroupShared();
-    state->currentNumber = controller->presetNumber;
-    state->tempoText = controller->tempoText.text();
-    state->nameText = controller->presetNameText.text();
+    state->loadedGroup = controller->groupForEdit();
+    state->currentNumber = controller->presetNumber();
+    state->tempoText = controller->tempoText().text();
+    state->nameText = controller->presetNameText().text();
     state->refreshEditState = [controller] {
         if (controller) controller->refreshChainState();
     };
@@ -79,8 +79,8 @@ QCoro::Task<void> commitEntry(QPointer<control::Rb7kCommands> controller, Entry 
         engine::zlog(QStringLiteral("preset entry error ") + QString::fromUtf8(e.what()));
     }
     if (!controller) co_return;
-    if (which == Entry::Tempo) controller->tempoText.setText(state->tempoText);
-    else controller->presetNameText.setText(state->nameText);
+    if (which == Entry::Tempo) controller->tempoEntry().setText(state->tempoText);
+    else controller->presetNameEntry().setText(state->nameText);
 }
 
 QLabel *whiteLabel(const QString &text, QWidget *parent) {
@@ -176,19 +176,19 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks 
     row->addWidget(more);
 
     // The texts live in the controller's holders: a rebuild never loses what is being typed.
-    m_name->setText(controller.presetNameText.text());
-    m_tempo->setText(controller.tempoText.text());
-    connect(&controller.presetNameText, &control::TextHolder::changed, m_name, [this](const QString &t) {
+    m_name->setText(controller.presetNameText().text());
+    m_tempo->setText(controller.tempoText().text());
+    connect(&controller.presetNameText(), &control::TextHolder::changed, m_name, [this](const QString &t) {
         if (m_name->text() != t) m_name->setText(t);
     });
-    connect(&controller.tempoText, &control::TextHolder::changed, m_tempo, [this](const QString &t) {
+    connect(&controller.tempoText(), &control::TextHolder::changed, m_tempo, [this](const QString &t) {
         if (m_tempo->text() != t) m_tempo->setText(t);
     });
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (m_controller) m_controller->presetNameText.setText(t);
+        if (m_controller) m_controller->presetNameEntry().setText(t);
     });
     connect(m_tempo, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (m_controller) m_controller->tempoText.setText(t);
+        if (m_controller) m_controller->tempoEntry().setText(t);
     });
     connect(m_tempo, &QLineEdit::editingFinished, this, [this] {
         auto committing = commitEntry(m_controller, Entry::Tempo);
@@ -221,7 +221,7 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks 
 
 void Rb7kHomeFooter::refresh() {
     if (!m_controller) return;
-    m_tile->setText(rb7kPresetTileText(m_controller->presetNumber.value_or(0)));
+    m_tile->setText(rb7kPresetTileText(m_controller->presetNumber().value_or(0)));
     m_refreshing = true;
     if (!m_level->isSliderDown()) m_level->setValue(m_controller->presetLevel());
     m_levelValue->setText(QString::number(m_level->value()));

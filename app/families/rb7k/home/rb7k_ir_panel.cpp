@@ -74,7 +74,7 @@ home::IrPanelActions rb7kIrPanelActions(control::Rb7kCommands &controller) {
     a.showSlotDialog = [names = a.slotNames](int current) {
         return controls::showIrSlotDialog(current, QStringLiteral("L-IR"), names());
     };
-    a.nameHolder = &controller.irNameText;
+    a.nameHolder = &controller.irNameEntry();
     a.rename = [c] {
         if (c) control::renameRb7kUserIr(*c);
     };

@@ -163,7 +163,7 @@ void MicPodOutPage::refresh() {
 }
 
 void MicPodOutPage::knobChanged(int index, double position) {
-    if (!m_controller || !m_controller->ccMap) return;
+    if (!m_controller || !m_controller->ccMap()) return;
     control::rb7kSetSettingsLevel(*m_controller, Rb7kLevelGroup::micPod, index,
                                   int(std::lround(std::clamp(position, 0.0, 1.0) * 100.0)));
 }

@@ -352,7 +352,7 @@ void IrSideDialog::rebuild() {
     auto *content = findChild<QWidget *>(QStringLiteral("irSideContent"));
     auto *col = static_cast<QVBoxLayout *>(content->layout());
     controls::clearLayout(col, true);
-    const int side = m_controller ? m_controller->irSide : 0;
+    const int side = m_controller ? m_controller->irSide() : 0;
     const auto isMono = mono();
     const double rowW = m_width - 40;
     for (int s = 0; s < 2; ++s) {

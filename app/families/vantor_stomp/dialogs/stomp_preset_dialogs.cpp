@@ -38,7 +38,7 @@ QString recordName(const control::DevicePresetGroup *group, int place) {
 int currentPlace(const control::StompStateModel &c) { return c.selection() ? int(c.selection()->scene.value()) : 0; }
 
 const control::DevicePresetGroup *entry(const control::StompStateModel &c, int n) {
-    return n >= 0 && n < c.presetList.size() ? c.presetList[n].get() : nullptr;
+    return n >= 0 && n < c.presetList().size() ? c.presetList()[n].get() : nullptr;
 }
 
 QString fontCss(int size, int weight, const QString &colour) {
@@ -390,7 +390,7 @@ void PresetSelectDialog::rebuild() {
     const auto &c = *m_controller;
     m_selected = c.selection() && c.currentPreset() ? int(c.selection()->presetNumber.value()) : 0;
     // Factory tiles follow the length of the device's list.
-    const int factory = std::max(0, int(c.presetList.size()) - kUserSlots);
+    const int factory = std::max(0, int(c.presetList().size()) - kUserSlots);
     auto *fg = static_cast<QGridLayout *>(m_factoryHalf->layout());
     while (m_factoryTiles.size() > factory) delete m_factoryTiles.takeLast();
     while (m_factoryTiles.size() < factory) {

@@ -318,10 +318,10 @@ QWidget *BlockEditorBody::build() {
         return box;
     }
     if (m_type == EffectBlockType::ir) {
-        const int side = c->irSide;
+        const int side = c->irSide();
         // The second editor page of a built-in cabinet is its input panel.
-        c->irInputPanel = m_editorPage == 1;
-        if (c->irInputPanel) {
+        c->setIrInputPanel(m_editorPage == 1);
+        if (c->irInputPanel()) {
             m_kind = EditorBodyKind::CabInput;
             return new CabInputPanel(side, c);
         }
@@ -337,7 +337,7 @@ QWidget *BlockEditorBody::build() {
     QList<catalog::StompModelParam> params = model->params;
     if (m_type == EffectBlockType::amp) {
         if (const auto slot = stompUserAmpSlotOf(position)) {
-            const auto &list = c->blackBoxList0;
+            const auto &list = c->blackBoxList0();
             if (*slot >= list.size() || !list[*slot]) return empty();
             const auto &info = *list[*slot];
             catalog::UserAmpHeaderCodes header;

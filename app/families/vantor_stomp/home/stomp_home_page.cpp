@@ -214,7 +214,7 @@ QCoro::Task<bool> copySceneStomp(control::StompCommands &controller, int target)
     const bool ok = co_await sending;
     if (!self) co_return false;
     if (ok) {
-        const bool zh = self->chineseTexts && self->chineseTexts();
+        const bool zh = self->chineseTextsInUse();
         const QString text = zh ? QString::fromUtf8("复制Scence成功!") : QStringLiteral("Scene copied successfully!");
         control::uiPort().showToast(text);
     }
@@ -446,8 +446,8 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
 
     if (page.controller) {
         connect(page.controller, &control::FamilyController::changed, this, &StompHomePage::rebuild);
-        connect(&page.controller->tempoText, &control::TextHolder::changed, this, &StompHomePage::rebuild);
-        connect(&page.controller->presetNameText, &control::TextHolder::changed, this, &StompHomePage::rebuild);
+        connect(&page.controller->tempoText(), &control::TextHolder::changed, this, &StompHomePage::rebuild);
+        connect(&page.controller->presetNameText(), &control::TextHolder::changed, this, &StompHomePage::rebuild);
     }
     if (page.state) connect(page.state, &catalog::StompCatalogueState::changed, this, &StompHomePage::rebuild);
     rebuild();
@@ -544,7 +544,7 @@ void StompHomePage::setIrSide(int side) {
 
 void StompHomePage::rebuild() {
     auto *c = m_page.controller;
-    if (c) m_irSide = c->irSide;
+    if (c) m_irSide = c->irSide();
     m_title->setText(stompDescriptorText(catalog::stompProductKind()));
     m_bar->refresh();
     m_footswitch->setSettingsBytes(c ? settings::footswitchBlockBytes(*c) : std::nullopt);
@@ -556,8 +556,8 @@ void StompHomePage::rebuild() {
     std::optional<int> number;
     if (c && c->selection() && c->currentPreset()) number = int(c->selection()->presetNumber.value());
     m_presetLabel->setText(stompSlotLabel(number));
-    if (c && !m_tempo->hasFocus() && m_tempo->text() != c->tempoText.text()) m_tempo->setText(c->tempoText.text());
-    if (c && !m_name->hasFocus() && m_name->text() != c->presetNameText.text()) m_name->setText(c->presetNameText.text());
+    if (c && !m_tempo->hasFocus() && m_tempo->text() != c->tempoText().text()) m_tempo->setText(c->tempoText().text());
+    if (c && !m_name->hasFocus() && m_name->text() != c->presetNameText().text()) m_name->setText(c->presetNameText().text());
 
     // Scenes.
     const int scene = c && c->selection() ? int(c->selection()->scene.value()) : 0;
@@ -726,7 +726,7 @@ void StompHomePage::tapModelButton() {
     const EffectBlockType type = state->selectedEntry->type;
     if (type == EffectBlockType::ir) {
         if (!c) return;
-        if (c->irTaskState != 2) {
+        if (c->irTaskState() != 2) {
             controls::showToast(QStringLiteral("Ir is loading, please wait!"));
             return;
         }

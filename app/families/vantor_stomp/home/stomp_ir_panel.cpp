@@ -83,7 +83,7 @@ home::IrPanelActions stompIrPanelActions(control::StompCommands &controller, boo
         return names;
     };
     a.chooseSlot = [c, leftSide](int slot) {
-        if (!c || !c->ccMap) return;
+        if (!c || !c->ccMap()) return;
         c->setIrBlockByte(StompIrPanelByte::onSide(StompIrPanelByte::leftSlot, leftSide), slot);
         control::afterStompIrSlotChoice(*c, leftSide, slot);
         c->refreshPresetState();

@@ -25,7 +25,7 @@ using control::StompSettingsField;
 namespace {
 
 codec::ByteBlockField *groupOf(const control::StompStateModel *c, int field) {
-    return c ? settings::blockField(c->systemSettings.get(), field) : nullptr;
+    return c ? settings::blockField(c->systemSettings(), field) : nullptr;
 }
 
 // The band name under a fader fades in once the column has its width.

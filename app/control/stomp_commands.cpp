@@ -1,0 +1,667 @@
+// The third family's commands: sends, edits of the current preset, the selection, the reads a page starts,
+// the preset name and tempo, the tuner.
+#include "app/control/stomp_controller.h"
+
+#include "app/catalog/block_model_selection.h"
+#include "app/catalog/stomp_catalogue_state.h"
+#include "app/codec/byte_utils.h"
+#include "app/codec/record_hash.h"
+#include "app/control/controller_requests.h"
+#include "app/control/device_requests.h"
+#include "app/control/device_version.h"
+#include "app/control/factory_reset_reports.h"
+#include "app/control/ir_slot_reader.h"
+#include "app/control/preset_list_read.h"
+#include "app/control/startup_reader.h"
+#include "app/control/ui_port.h"
+#include "app/ir/ir_names.h"
+#include "app/ir/ir_transfers.h"
+#include "app/links/device_model_requests.h"
+#include "app/links/packaged_transfer.h"
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+#include "engine/logger.h"
+
+#include <QPointer>
+#include <stdexcept>
+
+// Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
+// finishes without suspending.
+
+namespace zyvo::control {
+
+namespace {
+
+DevicePresetGroupPtr copyGroup(const DevicePresetGroup *g, int number) {
+    auto out = initDevicePresetGroup(number);
+    if (!g) return out;
+    for (int i = 0; i < 3; ++i) {
+        if (!g->places[i]) continue;
+        auto p = initBlockPresetStruct();
+        p->fromBytes(g->places[i]->toBytes());
+        out->places[i] = std::move(p);
+    }
+    return out;
+}
+
+catalog::EffectBlockType blockTypeNamed(const QString &name) {
+    static const QMap<QString, catalog::EffectBlockType> map{
+        {"ng", catalog::EffectBlockType::ng},   {"cmp", catalog::EffectBlockType::cmp}, {"efx", catalog::EffectBlockType::efx},
+        {"amp", catalog::EffectBlockType::amp}, {"mod", catalog::EffectBlockType::mod}, {"dly", catalog::EffectBlockType::dly},
+        {"rvb", catalog::EffectBlockType::rvb}, {"PL", catalog::EffectBlockType::PL}};
+    return map.value(name, catalog::EffectBlockType::none);
+}
+
+} // namespace
+
+StompCommands::StompCommands(QObject *parent) : StompStateModel(parent) {}
+
+StompCommands::~StompCommands() = default;
+
+
+codec::BlockPresetRecord *StompStateModel::currentPreset() const {
+    if (!m_group || !m_selection) return nullptr;
+    const int s = int(m_selection->scene.value());
+    return (s >= 0 && s <= 2) ? m_group->places[s].get() : nullptr;
+}
+
+int StompCommands::setIndexedByteOrInt(int value, IndexedWrite t) {
+    if (t.byteStruct) {
+        if (t.index >= 0 && t.index < t.byteStruct->byteSize()) t.byteStruct->setByteAt(t.index, quint8(value));
+    } else if (t.intField) {
+        t.intField->setValue(value);
+    }
+    refreshAndNotify();
+    return value;
+}
+
+void StompCommands::sendStateCc(std::optional<int> cc, int value, int retries) {
+    (void)retries; // the send queue's own re-send rule applies
+    if (!cc || !m_link) return;
+    m_link->sendControlChangeOnChannel(*cc, value, 1, midiChannel(), 5, true);
+}
+
+void StompCommands::sendProgramChange(int program) {
+    if (!m_link) return;
+    // The same channel as the control changes.
+    const int channel = midiChannel();
+    QByteArray packet;
+    packet.append(char(0xC0 | (channel & 0x0F)));
+    packet.append(char(program & 0x7F));
+    links::SendItemOptions o;
+    o.collapse = false;
+    m_link->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_%1_%2").arg(channel).arg(program), {packet}, 1, o));
+}
+
+bool StompCommands::sendParamCc(int value, ParamCc o) {
+    std::optional<int> cc = o.cc;
+    if (!cc) {
+        const auto list = currentPresetBlockBytes();
+        if (list && o.index >= 0 && o.index < list->size()) cc = quint8(list->at(o.index));
+    }
+    setIndexedByteOrInt(value, {o.index, o.intField, o.byteStruct});
+    if (!cc) return false;
+    sendStateCc(cc, value);
+    return true;
+}
+
+bool StompCommands::applyBlockCc(codec::ByteBlockField &blockBytes, const QByteArray &ccList, int cc, int value, int offset) {
+    int last = -1;
+    for (int j = 0; j < ccList.size(); ++j) {
+        if (quint8(ccList[j]) != cc) continue;
+        const int pos = offset + j;
+        if (pos < 0 || pos >= blockBytes.byteSize()) continue;
+        blockBytes.setByteAt(pos, quint8(value));
+        refreshAndNotify();
+        last = j;
+    }
+    if (last == 0 || last == 1) syncSelectedModelIndex();
+    return last >= 0;
+}
+
+void StompCommands::setLooperLevel(int percent) {
+    m_looperLevel = percent;
+    std::optional<int> cc;
+    if (m_midiParams) {
+        const QByteArray record = m_midiParams->toBytes();
+        if (record.size() > StompCcKey::loopLevelRecordByte) cc = quint8(record[StompCcKey::loopLevelRecordByte]);
+    }
+    sendStateCc(cc, percent);
+    notifyUnlessDisposed();
+}
+
+void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
+    if (loading) uiPort().showLoading();
+    if (store) m_looperValue = value;
+    if (send && m_ccMap) sendStateCc(m_ccMap->single(StompCcKey::looper), sendValue.value_or(value));
+    if (loading) uiPort().dismissLoading();
+    refreshPresetModifiedState();
+    refreshAndNotify();
+}
+
+QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::optional<TempoTriple> triple, std::optional<int> mode) {
+    const QPointer<QObject> alive(this);
+    const std::optional<int> tempoMode = settingsTempoMode();
+    if (send && m_tempo && tempoMode && m_link) {
+        QByteArray payload;
+        payload.append(char((value >> 7) & 0x7F));
+        payload.append(char(value & 0x7F));
+        payload.append(char(*tempoMode));
+        links::RequestOptions o;
+        o.payload = payload;
+        const QString name = QStringLiteral("setBpmV2");
+        bool ok = false;
+        try {
+            auto awaited44 = m_link->sendAndWaitReply(name, StompCommand::tempo, StompCommand::write, o);
+            const QVariantMap reply = co_await awaited44;
+            ok = reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
+        } catch (const std::exception &e) {
+            engine::zlog(QStringLiteral("setBpmV2 error ") + QString::fromUtf8(e.what()));
+        }
+        if (!alive || !ok) co_return false;
+        m_tempo = TempoTriple::fromBpm(value, *tempoMode);
+        triple = m_tempo;
+    }
+    if (triple) m_lastTempo = triple;
+    const std::optional<int> m = mode ? mode : tempoMode;
+    if (!triple || !m) co_return false;
+    auto write = [&](codec::BlockPresetRecord *p) {
+        if (!p) return;
+        p->tempoHigh.setValue(triple->high);
+        p->tempoLow.setValue(triple->low);
+        p->value1.setValue(triple->option);
+    };
+    if (m_group) {
+        if (*m == 0 || *m == 2) {
+            for (auto &p : m_group->places) write(p.get());
+        } else if (*m == 1) {
+            const int s = m_selection ? int(m_selection->scene.value()) : 0;
+            if (s >= 0 && s <= 2) write(m_group->places[s].get());
+        }
+    }
+    showPresetTempo();
+    co_return true;
+}
+
+QCoro::Task<std::unique_ptr<codec::SystemSettingsVk5a>> StompCommands::fetchSystemSettings() {
+    if (!m_link) co_return std::unique_ptr<codec::SystemSettingsVk5a>();
+    co_return co_await links::readSystemSettings<codec::SystemSettingsVk5a>(*m_link);
+}
+
+QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> StompCommands::fetchMidiPara() {
+    links::RequestOptions o;
+    // The family answers this one in a single message: no packet assembly.
+    o.assembleParts = false;
+    const QString name = QStringLiteral("getMidiPara");
+    return fetchReplyRecord<codec::MidiParamRecordVk5a>(m_link, name, StompCommand::midiParams, StompCommand::read, o);
+}
+
+QCoro::Task<std::unique_ptr<StompSelection>> StompCommands::fetchDeviceState() {
+    const QString name = QStringLiteral("getDeviceState");
+    return fetchReplyRecord<StompSelection>(m_link, name, StompCommand::deviceState, StompCommand::read);
+}
+
+QCoro::Task<DevicePresetGroupPtr> StompCommands::readCurrentScenes(QString name) {
+    const QPointer<QObject> alive(this);
+    std::array<std::optional<QByteArray>, 3> scenes;
+    for (int s = 0; s < 3; ++s) {
+        const QByteArray params = threeBytes(0, 0, s);
+        scenes[s] = co_await fetchPackagedRecord(m_link, name, StompCommand::currentPreset, params);
+        if (!alive) co_return DevicePresetGroupPtr();
+    }
+    co_return devicePresetGroupFromScenes(0, scenes);
+}
+
+QCoro::Task<std::optional<TempoTriple>> StompCommands::readStateTempo() {
+    auto reading = fetchReplyBytes(m_link, QStringLiteral("getBPM"), StompCommand::tempo, StompCommand::read);
+    const auto reply = co_await reading;
+    if (!reply || reply->size() < 3) co_return std::nullopt;
+    const QByteArray &d = *reply;
+    co_return TempoTriple{quint8(d[0]) & 0x7F, quint8(d[1]) & 0x7F, quint8(d[2])};
+}
+
+QCoro::Task<std::optional<IrSlotListEntry>> StompCommands::fetchIrCrcAndNameAll(int slot) {
+    std::optional<IrSlotListEntry> none;
+    if (!m_link) throw std::runtime_error("no connect");
+    links::RequestOptions o;
+    o.payload = QByteArray(1, char(slot & 0x7F));
+    o.partLayout = 4;
+    o.failAsError = true;
+    // Both slot ranges ask at the same time under this one name: no item may replace another.
+    o.collapse = false;
+    const QString name = QStringLiteral("getAllIRCrcAndName");
+    QVariantMap reply;
+    try {
+        reply = co_await m_link->sendAndWaitReply(name, StompCommand::irCrcAndName, StompCommand::read, o);
+    } catch (const std::exception &e) {
+        const QString text = errorText(e);
+        if (text.contains(QLatin1String("no connect"))) throw std::runtime_error("no connect");
+        logLine("getAllIRCrcAndName error:", text);
+        co_return none;
+    }
+    if (!isByteData(reply)) co_return none;
+    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
+    if (d.size() < 2) co_return none;
+    const auto unpacked = codec::tryUnpack7BitBytes(d.mid(1));
+    if (!unpacked) co_return none;
+    ir::IrCrcNameRecord record;
+    if (!record.tryFromBytes(*unpacked)) co_return none;
+    IrSlotListEntry e;
+    e.slot = slot;
+    e.crc = quint32(record.crc.value());
+    e.nameBlock = record.name.data();
+    co_return e;
+}
+
+QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>>
+StompCommands::readIrSlotLists() {
+    auto makeSpec = [this](int first, bool factory) {
+        IrSlotRangeRead spec;
+        spec.first = first;
+        spec.count = 60;
+        spec.factory = factory;
+        spec.family = ir::IrFamily::Stomp;
+        spec.fetchCrcAndName = [this](int slot) { return fetchIrCrcAndNameAll(slot); };
+        links::ProtocolLink *link = m_link;
+        spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
+            // Runs on copies in its own frame: the closure may be gone after the first suspension.
+            return [](auto link, int slot) -> QCoro::Task<ir::IrSamplesRead> {
+                if (!link) co_return ir::IrSamplesRead{};
+                const ir::IrProgress noProgress;
+                co_return co_await ir::readIrSamples(*link, ir::IrFamily::Stomp, slot, noProgress);
+            }(link, slot);
+        };
+        spec.bleMidi = isBleMidiLink && isBleMidiLink();
+        spec.cacheDirectory = irCacheDirectory;
+        spec.alive = this;
+        return spec;
+    };
+    auto factoryTask = readIrSlotRange(makeSpec(0, true));
+    auto userTask = readIrSlotRange(makeSpec(60, false));
+    auto factory = co_await factoryTask;
+    auto user = co_await userTask;
+    co_return std::make_pair(factory, user);
+}
+
+QCoro::Task<DevicePresetGroupPtr> StompCommands::fetchStatePreset(int n) {
+    const QPointer<QObject> alive(this);
+    const QString name = QStringLiteral("getOnePreset-%1").arg(n);
+    std::vector<QCoro::Task<std::optional<QByteArray>>> reads;
+    for (int s = 0; s < 3; ++s) reads.push_back(fetchPackagedRecord(m_link, name, StompCommand::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s)));
+    std::array<std::optional<QByteArray>, 3> scenes;
+    for (int s = 0; s < 3; ++s) scenes[s] = co_await reads[s];
+    if (!alive || !scenes[0] || !scenes[1] || !scenes[2]) co_return DevicePresetGroupPtr();
+    co_return devicePresetGroupFromScenes(n, scenes);
+}
+
+QCoro::Task<DevicePresetGroupPtr> StompCommands::readStateCurrentPreset(bool option) {
+    (void)option;
+    auto reading = readCurrentScenes(QStringLiteral("getCurrentPreset"));
+    co_return co_await reading;
+}
+
+QCoro::Task<void> StompCommands::selectStatePreset(int n, bool sendProgram, bool readLater, int delayMs) {
+    const QPointer<QObject> alive(this);
+    m_selectTimer.cancel();
+    if (sendProgram) sendProgramChange(n);
+    if (!m_selection) m_selection = std::make_unique<StompSelection>();
+    IndexedWrite target;
+    target.intField = &m_selection->presetNumber;
+    setIndexedByteOrInt(n, target);
+    applyDevicePresetGroup(copyGroup(storedCurrentPreset(), n));
+    int delay = delayMs;
+    if (isBleMidiLink && isBleMidiLink()) delay += 360;
+    if (readLater) {
+        m_selectTimer = engine::timers().singleShot(delay, this, [this, alive] {
+            auto apply = [](StompCommands *self, QPointer<QObject> a) -> QCoro::Task<void> {
+                auto group = co_await self->readStateCurrentPreset();
+                if (!a) co_return;
+                self->applyDevicePresetGroup(group);
+                self->refreshPresetState();
+            };
+            apply(this, alive);
+        });
+    }
+    syncChainWithAppState();
+    if (const auto mode = settingsTempoMode(); mode && *mode == 2 && m_lastTempo) {
+        const TempoTriple triple = *m_lastTempo;
+        auto applyTempo = setStateTempo(triple.bpm(), false, triple);
+        co_await applyTempo;
+        if (!alive) co_return;
+    }
+    // Not cancelled by a later selection: every selection redraws the curves once.
+    engine::timers().singleShot(400, this, [this] { refreshCabResponses(); });
+    refreshPresetState();
+}
+
+QCoro::Task<void> StompCommands::loadStatePreset(int n) {
+    const QPointer<QObject> alive(this);
+    auto group = co_await fetchStatePreset(n);
+    if (!alive) co_return;
+    if (!group) {
+        group = co_await fetchStatePreset(n);
+        if (!alive || !group) co_return;
+    }
+    storePreset(n, group);
+    if (!m_selection) m_selection = std::make_unique<StompSelection>();
+    if (int(m_selection->presetNumber.value()) == n) {
+        applyDevicePresetGroup(copyGroup(group.get(), n));
+    } else {
+        m_selection->presetNumber.setValue(n);
+        applyDevicePresetGroup(copyGroup(group.get(), n));
+        co_await syncStateFromLink(false);
+        if (!alive) co_return;
+    }
+    refreshPresetState();
+}
+
+QCoro::Task<void> StompCommands::reloadStateCurrentPreset() {
+    const QPointer<QObject> alive(this);
+    auto group = co_await readStateCurrentPreset();
+    if (!alive) co_return;
+    applyDevicePresetGroup(group);
+    refreshPresetState();
+    co_await syncStateFromLink(false);
+}
+
+QCoro::Task<std::optional<QByteArray>> StompCommands::readCurrentPresetLink() {
+    co_return co_await fetchPresetLink(m_link, StompCommand::presetLink, StompCommand::read, {});
+}
+
+QCoro::Task<void> StompCommands::syncStateFromLink(bool readLink) {
+    const QPointer<QObject> alive(this);
+    if (readLink) {
+        const auto data = co_await readCurrentPresetLink();
+        if (!alive) co_return;
+        if (data && m_group) {
+            for (auto &place : m_group->places) {
+                if (place) place->chainOrder.setData(data->leftJustified(place->chainOrder.length(), '\0', true));
+            }
+        }
+    }
+    syncChainWithAppState();
+}
+
+QCoro::Task<std::optional<std::vector<double>>> StompCommands::loadCabResponse(int index, int model, bool sideA) {
+    const std::function<std::optional<QByteArray>(int, int)> reader =
+        cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytes(i, m); };
+    const CabCurveLoad load = loadCabCurve(sideA ? m_cabCurveA : m_cabCurveB, index, model, 60, reader);
+    if (load.changed) refreshPresetState();
+    co_return load.shown;
+}
+
+QCoro::Task<void> StompCommands::refreshCabResponses() {
+    const QPointer<QObject> alive(this);
+    auto a = loadCabResponse(cabOrIrIndexB(true), cabOrIrIndex(true), true);
+    auto b = loadCabResponse(cabOrIrIndexB(false), cabOrIrIndex(false), false);
+    co_await a;
+    co_await b;
+    if (alive) refreshPresetState();
+}
+
+void StompCommands::readStateDeviceInfo() {
+    readStateSettingsInfo();
+    readStateModelInfo();
+    refreshPresetState();
+}
+
+QCoro::Task<void> StompCommands::readStateModelInfo() {
+    const QPointer<QObject> alive(this);
+    if (!m_appState || !m_link) co_return;
+    links::TransferOptions o;
+    o.params = QByteArray(1, char(5));
+    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, StompCommand::deviceInfo, o);
+    if (!alive || !m_appState) co_return;
+    const QMap<QString, int> noCounts;
+    auto info = decodeModelInfo(bytes, noCounts);
+    if (!info) co_return;
+    m_modelInfo = info;
+    struct Apply {
+        const char *kind;
+        int count; // -1: the array's own count
+    };
+    const Apply order[] = {{"amp", -1}, {"cmp", -1}, {"dly", -1}, {"efx", 15}, {"ng", 1}, {"rvb", -1}, {"mod", -1}, {"PL", 2}};
+    for (const auto &a : order) {
+        const QString kind = QString::fromLatin1(a.kind);
+        const QList<QByteArray> items = info->items.value(kind);
+        const std::optional<int> count = a.count < 0 ? std::optional<int>(int(items.size())) : std::optional<int>(a.count);
+        catalog::applyModelAssignBank(*m_appState, items, blockTypeNamed(kind), count);
+    }
+    refreshPresetState();
+}
+
+QCoro::Task<std::optional<QByteArray>> StompCommands::readStateSettingsInfo() {
+    const QPointer<QObject> alive(this);
+    std::optional<QByteArray> none;
+    if (!m_link) co_return none;
+    links::TransferOptions o;
+    o.params = QByteArray(1, char(4));
+    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, StompCommand::deviceInfo, o);
+    if (!alive || bytes.isEmpty()) co_return none;
+    m_settingsInfo = bytes;
+    refreshPresetState();
+    co_return bytes;
+}
+
+void StompCommands::selectStateScene(int scene) {
+    if (!m_selection || scene < 0 || scene > 2) return;
+    m_selection->scene.setValue(scene);
+    const auto *p = currentPreset();
+    m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    showPresetTempo();
+    refreshCabIrTextField(false, false);
+    refreshCabIrTextField(true, false);
+}
+
+QCoro::Task<bool> StompCommands::getTunerState() {
+    const QPointer<QObject> alive(this);
+    if (!m_link) co_return false;
+    links::RequestOptions o;
+    o.failAsError = false;
+    const QString name = QStringLiteral("getTuner");
+    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::read, o);
+    if (!alive || !isByteData(reply)) co_return false;
+    const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
+    if (d.size() < 5) co_return false;
+    m_tunerFields = d.left(5);
+    bumpRevision();
+    co_return true;
+}
+
+QCoro::Task<void> StompCommands::applyTunerSettings(std::optional<int> onOff, std::optional<int> second,
+                                                      std::optional<int> third, std::optional<int> fourth,
+                                                      std::optional<int> fifth, bool showLoadingDialog) {
+    const QPointer<QObject> alive(this);
+    if (!m_systemSettings) co_return;
+    if (showLoadingDialog) uiPort().showLoading();
+    const std::optional<int> values[5] = {onOff, second, third, fourth, fifth};
+    for (int i = 0; i < 5; ++i) {
+        if (values[i]) m_tunerFields[i] = char(quint8(*values[i]));
+    }
+    if (m_link) {
+        links::RequestOptions o;
+        o.failAsError = false;
+        o.payload = m_tunerFields;
+        const QString name = QStringLiteral("setTuner");
+        co_await m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::write, o);
+        if (!alive) co_return;
+    }
+    if (showLoadingDialog) uiPort().dismissLoading();
+    bumpRevision();
+}
+
+void StompCommands::selectBlockSlot(int code, const QString &blockKey) {
+    if (m_ccMap) sendStateCc(m_ccMap->single(StompCcKey::blockSelect), code);
+    if (m_selection) m_selection->blockSlot.setValue(code);
+    if (!blockKey.isEmpty()) m_selectedBlockType = blockKey;
+}
+
+bool StompCommands::toggleBlockOnOff(const QString &blockKey) {
+    auto *p = currentPreset();
+    auto *block = p ? blockGroupOf(*p, blockKey) : nullptr;
+    const auto list = m_ccMap ? m_ccMap->block(blockKey) : std::nullopt;
+    const int position = StompCcKey::blockOnOffPosition;
+    if (!block || block->byteSize() <= position || !list || list->size() <= position) return false;
+    const int value = quint8(block->byteAt(position)) == 1 ? 0 : 1;
+    sendStateCc(quint8(list->at(position)), value, 10);
+    block->setByteAt(position, quint8(value));
+    return true;
+}
+
+void StompCommands::toggleRoutParallel() {
+    const QString key = QStringLiteral("rout");
+    auto *p = currentPreset();
+    auto *rout = p ? blockGroupOf(*p, key) : nullptr;
+    const int position = StompBlockPosition::routParallel;
+    if (!rout || rout->byteSize() <= position) return;
+    std::optional<int> cc;
+    if (m_ccMap)
+        if (const auto list = m_ccMap->block(key); list && list->size() > position) cc = quint8(list->at(position));
+    sendParamCc(quint8(rout->byteAt(position)) == 1 ? 0 : 1, {position, nullptr, cc, rout});
+}
+
+QCoro::Task<std::optional<QByteArray>> StompCommands::sendPresetLink(QByteArray linkList) {
+    std::optional<QByteArray> none;
+    if (!m_link) co_return none;
+    QPointer<QObject> alive(this);
+    auto request = requestCurrentPresetLink(*m_link, linkList);
+    const QVariantMap reply = co_await request;
+    if (!alive) co_return none;
+    if (m_link) {
+        if (m_group) {
+            for (auto &place : m_group->places) {
+                if (!place) continue;
+                // The field keeps its length; the link bytes fill it from the start.
+                place->chainOrder.setData(linkList.leftJustified(place->chainOrder.length(), '\0', true));
+            }
+        }
+        refreshPresetState();
+    }
+    if (!isByteData(reply)) co_return none;
+    co_return reply.value(QStringLiteral("data")).toByteArray();
+}
+
+bool StompCommands::setIrBlockByte(int position, int value) {
+    std::optional<int> cc;
+    if (m_ccMap)
+        if (const auto map = m_ccMap->block(QStringLiteral("ir")); map && position >= 0 && position < map->size())
+            cc = quint8(map->at(position));
+    if (m_group) {
+        for (auto &place : m_group->places)
+            if (place && position >= 0 && position < place->ir.byteSize()) place->ir.setByteAt(position, quint8(value));
+    }
+    sendStateCc(cc, value);
+    return cc.has_value();
+}
+
+void StompCommands::selectScene(int scene) {
+    if (scene < 0 || scene > 2) return;
+    if (m_ccMap) sendStateCc(m_ccMap->single(StompCcKey::scene), scene);
+    selectStateScene(scene);
+    syncChainWithAppState();
+    refreshPresetState();
+}
+
+QCoro::Task<bool> StompCommands::setPresetName(int presetNumber, QByteArray nameCodes) {
+    if (!m_link) co_return false;
+    QByteArray payload;
+    payload.append(char(presetNumber & 0x7F));
+    payload.append(nameCodes);
+    links::RequestOptions o;
+    o.payload = payload;
+    const QString name = QStringLiteral("setPresetName");
+    try {
+        auto request = m_link->sendAndWaitReply(name, StompCommand::presetName, StompCommand::write, o);
+        const QVariantMap reply = co_await request;
+        co_return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("setPresetName error ") + QString::fromUtf8(e.what()));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> StompCommands::submitPresetNameAlt(QString entry) {
+    const QPointer<QObject> alive(this);
+    auto *p = currentPreset();
+    if (!p || !m_selection || !m_group) co_return false;
+    const QString old = codec::bytesToText(p->name.data());
+    if (entry == old || entry.trimmed().isEmpty()) co_return false;
+    // Kept to restore the name when the device refuses it.
+    std::array<QByteArray, 3> before;
+    for (int i = 0; i < 3; ++i)
+        if (m_group->places[i]) before[i] = m_group->places[i]->name.data();
+    const QByteArray field = nameFieldBytes(entry, 16);
+    for (auto &place : m_group->places)
+        if (place) place->name.setData(field);
+    uiPort().showLoading();
+    QByteArray codes = entry.toUtf8();
+    if (codes.size() < 16) codes = codes.leftJustified(16, '\0');
+    auto request = setPresetName(int(m_selection->presetNumber.value()), codes);
+    const bool ok = co_await request;
+    if (!alive) co_return false;
+    uiPort().dismissLoading();
+    if (!ok) {
+        for (int i = 0; i < 3; ++i)
+            if (m_group && m_group->places[i]) m_group->places[i]->name.setData(before[i]);
+        uiPort().showToast(nameNotStoredText(old));
+    }
+    m_presetNameText.setText(currentPreset() ? codec::bytesToText(currentPreset()->name.data()) : QStringLiteral("--"));
+    refreshPresetState();
+    co_return ok;
+}
+
+QCoro::Task<bool> StompCommands::submitTempoField(QString entry) {
+    const QPointer<QObject> alive(this);
+    auto *p = currentPreset();
+    if (!p) co_return false;
+    const QString old = QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value()));
+    if (entry.trimmed().isEmpty()) {
+        const bool zh = chineseTextsInUse();
+        uiPort().showToast(zh ? QString::fromUtf8("输入不能为空!") : QStringLiteral("Failed! No content!"));
+        m_tempoText.setText(old);
+        co_return false;
+    }
+    bool parsed = false;
+    int value = entry.trimmed().toInt(&parsed);
+    if (!parsed) value = 0;
+    value = std::clamp(value, 40, 240);
+    const QString text = QString::number(value);
+    m_tempoText.setText(text);
+    if (text == old) {
+        notifyUnlessDisposed();
+        co_return true;
+    }
+    uiPort().showLoading();
+    if (!m_tempo) m_tempo = TempoTriple::fromBpm(value, settingsTempoMode().value_or(0));
+    auto request = setStateTempo(value, true);
+    const bool ok = co_await request;
+    if (!alive) co_return false;
+    uiPort().dismissLoading();
+    if (ok) refreshPresetState();
+    else m_tempoText.setText(old);
+    co_return ok;
+}
+
+QCoro::Task<bool> StompCommands::refreshTempoRecord() {
+    const QPointer<QObject> alive(this);
+    auto reading = readStateTempo();
+    const auto triple = co_await reading;
+    if (!alive || !triple) co_return false;
+    m_tempo = triple;
+    auto applying = setStateTempo(triple->bpm(), false, triple);
+    co_await applying;
+    if (!alive) co_return false;
+    refreshPresetState();
+    co_return true;
+}
+
+QCoro::Task<bool> StompCommands::reloadStatePresetGroup() {
+    const QPointer<QObject> alive(this);
+    auto reading = readStateCurrentPreset();
+    auto group = co_await reading;
+    if (!alive || !group) co_return false;
+    applyDevicePresetGroup(group);
+    co_return true;
+}
+
+} // namespace zyvo::control

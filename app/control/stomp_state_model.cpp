@@ -1,0 +1,222 @@
+// The third family's state model: what its pages read, and the update functions the reader, the device's
+// reports and the confirmed writes change it through.
+#include "app/control/stomp_controller.h"
+
+#include "app/catalog/block_model_selection.h"
+#include "app/catalog/stomp_catalogue_state.h"
+#include "app/codec/byte_utils.h"
+#include "app/codec/record_hash.h"
+#include "app/control/controller_requests.h"
+#include "app/control/device_requests.h"
+#include "app/control/device_version.h"
+#include "app/control/factory_reset_reports.h"
+#include "app/control/ir_slot_reader.h"
+#include "app/control/preset_list_read.h"
+#include "app/control/startup_reader.h"
+#include "app/control/ui_port.h"
+#include "app/ir/ir_names.h"
+#include "app/ir/ir_transfers.h"
+#include "app/links/device_model_requests.h"
+#include "app/links/packaged_transfer.h"
+#include "app/links/protocol_link.h"
+#include "app/links/send_queue.h"
+#include "engine/logger.h"
+
+#include <QPointer>
+#include <stdexcept>
+
+// Every task is bound to a name before it is awaited: GCC 12 destroys an awaited temporary twice when it
+// finishes without suspending.
+
+namespace zyvo::control {
+
+namespace {
+const QStringList kStompCcOrder{"ng", "amp", "efx", "eq", "sr", "cmp", "rout", "dly", "rvb", "mod"};
+}
+
+DevicePresetGroupPtr initDevicePresetGroup(int number) {
+    auto g = std::make_shared<DevicePresetGroup>();
+    g->number = number;
+    return g;
+}
+
+std::unique_ptr<codec::BlockPresetRecord> initBlockPresetStruct() { return std::make_unique<codec::BlockPresetRecord>(); }
+
+DevicePresetGroupPtr devicePresetGroupFromScenes(int number, const std::array<std::optional<QByteArray>, 3> &places) {
+    auto g = initDevicePresetGroup(number);
+    for (int i = 0; i < 3; ++i) {
+        if (!places[i]) continue;
+        auto p = initBlockPresetStruct();
+        p->fromBytesPadded(*places[i], codec::BlockPresetRecord::kSize);
+        g->places[i] = std::move(p);
+    }
+    return g;
+}
+
+codec::ByteBlockField *blockGroupOf(codec::BlockPresetRecord &p, const QString &t) {
+    if (t == QLatin1String("cmp")) return &p.cmp;
+    if (t == QLatin1String("efx")) return &p.efx;
+    if (t == QLatin1String("amp")) return &p.amp;
+    if (t == QLatin1String("eq")) return &p.eq;
+    if (t == QLatin1String("ng")) return &p.ng;
+    if (t == QLatin1String("mod")) return &p.mod;
+    if (t == QLatin1String("dly")) return &p.dly;
+    if (t == QLatin1String("rvb")) return &p.rvb;
+    if (t == QLatin1String("ir")) return &p.ir;
+    if (t == QLatin1String("sr")) return &p.sr;
+    if (t == QLatin1String("rout")) return &p.rout;
+    return nullptr;
+}
+
+StompStateModel::StompStateModel(QObject *parent) : FamilyController(parent) { m_presetNameText.setText(QStringLiteral("--")); }
+
+DevicePresetGroup *StompStateModel::storedCurrentPreset() const {
+    if (!m_selection) return nullptr;
+    const int n = int(m_selection->presetNumber.value());
+    return n < m_presetList.size() ? m_presetList[n].get() : nullptr;
+}
+
+void StompStateModel::applyDevicePresetGroup(DevicePresetGroupPtr group) {
+    m_group = std::move(group);
+    const auto *p = currentPreset();
+    m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    showPresetTempo();
+    refreshCabIrTextField(false);
+    refreshCabIrTextField(true);
+}
+
+int StompStateModel::cabOrIrIndex(bool left) const {
+    const auto *p = currentPreset();
+    return p ? quint8(p->ir.byteAt(left ? 3 : 10)) : 0;
+}
+
+int StompStateModel::cabOrIrIndexB(bool left) const {
+    const auto *p = currentPreset();
+    return p ? quint8(p->ir.byteAt(left ? 2 : 9)) : 0;
+}
+
+void StompStateModel::refreshCabIrTextField(bool isLeft, bool refresh) {
+    const int index = cabOrIrIndex(isLeft);
+    QString name;
+    if (currentPreset()) {
+        if (index < m_cabEntries.size() && m_cabEntries[index]) name = irSlotDisplayName(m_cabEntries[index]->storedName());
+        else if (index >= 60 && index - 60 < m_userIrEntries.size() && m_userIrEntries[index - 60])
+            name = irSlotDisplayName(m_userIrEntries[index - 60]->storedName());
+    }
+    (isLeft ? m_leftCabText : m_rightCabText).setText(name);
+    if (refresh) refreshAndNotify();
+}
+
+void StompStateModel::showPresetTempo() {
+    const auto *p = currentPreset();
+    if (!p) return;
+    m_tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
+}
+
+void StompStateModel::refreshPresetModifiedState() {
+    const auto *stored = storedCurrentPreset();
+    if (!m_group || !stored) return;
+    auto differs = [&](int i) {
+        const auto &a = m_group->places[i];
+        const auto &b = stored->places[i];
+        if (!a || !b) return bool(a) != bool(b);
+        return !codec::structValueEquals(*a, *b);
+    };
+    m_modified = {differs(0), differs(1), differs(2)};
+}
+
+void StompStateModel::refreshAndNotify() {
+    refreshPresetModifiedState();
+    notifyUnlessDisposed();
+}
+
+void StompStateModel::refreshPresetState() {
+    refreshPresetModifiedState();
+    refreshAndNotify();
+}
+
+void StompStateModel::bumpRevision() {
+    m_revision = nextRevision(m_revision, kRevisionLimit);
+    refreshAndNotify();
+}
+
+void StompStateModel::setLooperStatus(const LooperStatusUpdate &u) {
+    applyLooperUpdate(u);
+    bumpRevision();
+}
+
+std::optional<QByteArray> StompStateModel::currentPresetBlockBytes(std::optional<QString> type) const {
+    if (!m_ccMap) return std::nullopt;
+    return m_ccMap->block(type.value_or(m_selectedBlockType));
+}
+
+QByteArray StompStateModel::presetBlockBytesOrDefault(std::optional<QString> type) const {
+    codec::BlockPresetRecord *p = currentPreset();
+    std::unique_ptr<codec::BlockPresetRecord> empty;
+    if (!p) {
+        empty = initBlockPresetStruct();
+        p = empty.get();
+    }
+    const auto *field = blockGroupOf(*p, type.value_or(m_selectedBlockType));
+    return field ? field->data() : QByteArray();
+}
+
+std::optional<QString> StompStateModel::blockTypeOfCc(int cc) const {
+    if (!m_ccMap) return std::nullopt;
+    return m_ccMap->blockOfCc(cc, kStompCcOrder);
+}
+
+int StompStateModel::midiChannel() const {
+    std::optional<QByteArray> list = m_midiBytes;
+    if (m_systemSettings)
+        list = static_cast<const codec::ByteBlockField *>(m_systemSettings->field(StompSettingsField::midi))->data();
+    if (!list || list->size() < 3) return 0;
+    // The settings hold the receive channel as an index (0 is channel 1); an OMNI device takes any channel.
+    const int index = quint8(list->at(0));
+    return index < StompSettingsField::midiOmni ? index : 0;
+}
+
+void StompStateModel::syncSelectedModelIndex() {
+    const auto list = currentPresetBlockBytes();
+    const QByteArray bytes = presetBlockBytesOrDefault();
+    if (!list || !currentPreset() || bytes.size() < 2) return;
+    m_selectedModel = quint8(bytes[1]);
+    refreshPresetModifiedState();
+    notifyUnlessDisposed();
+}
+
+std::optional<int> StompStateModel::settingsTempoMode() const {
+    if (m_tempoMode) return m_tempoMode;
+    if (!m_systemSettings) return std::nullopt;
+    const QByteArray bytes = m_systemSettings->toBytes();
+    if (bytes.size() <= kSettingsTempoModeByte) return std::nullopt;
+    return int(quint8(bytes[kSettingsTempoModeByte]));
+}
+
+void StompStateModel::storeSettings(std::unique_ptr<codec::SystemSettingsVk5a> s) {
+    m_systemSettings = std::move(s);
+    if (m_systemSettings)
+        m_midiBytes = static_cast<codec::ByteBlockField *>(m_systemSettings->field(StompSettingsField::midi))->data();
+}
+
+void StompStateModel::storeMidiParams(std::unique_ptr<codec::MidiParamRecordVk5a> m) {
+    m_midiParams = std::move(m);
+    if (m_midiParams) m_ccMap = stompCcMapFrom(*m_midiParams);
+}
+
+void StompStateModel::syncChainWithAppState() {
+    if (m_appState) {
+        if (const auto *p = currentPreset()) catalog::loadBlockChainOrder(*m_appState, p->chainOrder.data());
+        const int slot = m_selection ? std::clamp(int(m_selection->blockSlot.value()), 0, 100) : 0;
+        catalog::selectChainSlot(*m_appState, slot);
+    }
+    syncSelectedModelIndex();
+}
+
+void StompStateModel::storePreset(int n, DevicePresetGroupPtr group) {
+    if (n < 0) return;
+    while (m_presetList.size() <= n && m_presetList.size() < kPresetTotal) m_presetList.append(nullptr);
+    if (n < m_presetList.size()) m_presetList[n] = std::move(group);
+}
+
+} // namespace zyvo::control
