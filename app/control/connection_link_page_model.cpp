@@ -1,4 +1,5 @@
 #include "app/control/connection_link_page_model.h"
+#include "app/frame/l10n.h"
 
 #include "app/control/device_model_service.h"
 #include "app/control/ui_port.h"
@@ -126,7 +127,7 @@ void ConnectionLinkPageModel::afterDeviceConnect(bool connected, const links::XD
     if (!connected) return;
     const auto match = m_registry.matchProductForDevice(device);
     if (!match || !match->product) {
-        uiPort().showToast(QStringLiteral("No matching product found"));
+        uiPort().showToast(frame::uniqueUiTexts().text(QStringLiteral("No matching product found")));
         return;
     }
     const links::ProductPtr product = match->product;

@@ -50,7 +50,7 @@ char sideCode(bool leftSide) { return char(leftSide ? 2 : 0); }
 
 QString localised(const QString &key) {
     const auto texts = frame::appTextsOrNull();
-    return texts && texts->has(key) ? texts->text(key) : key;
+    return texts ? texts->text(key) : key;
 }
 
 QString l10nText(const char *key) {
@@ -1306,7 +1306,7 @@ QCoro::Task<bool> Qt40Commands::delectIR(bool leftSide) {
     if (!alive) co_return deleted;
     uiPort().dismissLoading();
     // The slot and its name stay as the device holds them; the player is told so.
-    if (!deleted) uiPort().showToast(QStringLiteral("The IR could not be deleted. The device keeps it."));
+    if (!deleted) uiPort().showToast(localised(QStringLiteral("The IR could not be deleted. The device keeps it.")));
     m_model.refreshPresetEditFlags();
     m_model.notifyUnlessDisposed();
     co_return deleted;
@@ -1340,7 +1340,7 @@ QCoro::Task<bool> Qt40Commands::onIRNameSubmitted(bool leftSide, QString entry) 
     if (sent && alive && userIndex < m_model.m_userIrEntries.size()) m_model.m_userIrEntries[userIndex] = renamed;
     if (!alive) co_return sent;
     uiPort().dismissLoading();
-    if (!sent) uiPort().showToast(QStringLiteral("The IR name could not be stored. The device keeps \"%1\".").arg(oldName));
+    if (!sent) uiPort().showToast(localised(QStringLiteral("The IR name could not be stored. The device keeps \"{0}\".")).replace(QStringLiteral("{0}"), oldName));
     // Both fields show what the slot is now called (the old name after a refusal).
     m_model.refreshCabIrTextFieldQt40(true, std::nullopt, false);
     m_model.refreshCabIrTextFieldQt40(false, std::nullopt, false);

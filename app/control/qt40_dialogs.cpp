@@ -32,7 +32,7 @@ controls::DialogFuturePtr showRowsAttached(QWidget *context, const QStringList &
 
 QString appText(const QString &key) {
     const auto texts = frame::appTextsOrNull();
-    return texts && texts->has(key) ? texts->text(key) : key;
+    return texts ? texts->text(key) : key;
 }
 
 std::optional<int> intResult(const QVariant &v) {

@@ -31,7 +31,7 @@ const QString kEmptySlotName = QStringLiteral("--------");
 constexpr int kIdleIrLoadState = 2;
 QString localised(const QString &key) {
     const auto texts = frame::appTextsOrNull();
-    return texts && texts->has(key) ? texts->text(key) : key;
+    return texts ? texts->text(key) : key;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/controls/interaction_wrappers.h"
+#include "app/frame/l10n.h"
 
 #include "app/controls/assets.h"
 #include "app/controls/rounded_text_button.h"
@@ -395,7 +396,7 @@ void StatusPanel::rebuild() {
         }
         cl->addWidget(text, 0, Qt::AlignHCenter);
         if (m_extraLine) {
-            auto *extra = new RoundedTextButton(QStringLiteral("Device list"), col);
+            auto *extra = new RoundedTextButton(frame::uniqueUiTexts().text(QStringLiteral("Device list")), col);
             extra->setLabelStyle(TextStyle{QColor(0x6F, 0xF5, 0xF0), double(sp(40)), 400});
             QPointer<StatusPanel> self(this);
             connect(extra, &QAbstractButton::clicked, col, [self] {

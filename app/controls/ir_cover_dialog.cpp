@@ -1,4 +1,5 @@
 #include "app/controls/ir_cover_dialog.h"
+#include "app/frame/l10n.h"
 
 #include "app/controls/screen_scaler.h"
 
@@ -147,10 +148,10 @@ IrCoverDialogView::IrCoverDialogView(IrCoverSettings settings, QWidget *parent)
     buttons->setContentsMargins(side, std::max(8, int(scaler.h(40))), side, 0);
     buttons->setSpacing(std::max(20, int(scaler.w(160))));
     buttons->addStretch(1);
-    auto *cancel = roundedButton(QStringLiteral("CANCEL"),
+    auto *cancel = roundedButton(frame::uniqueUiTexts().text(QStringLiteral("CANCEL")),
                                  QStringLiteral("color: #101010; background: rgba(94, 230, 230, 102); border: none;"), this);
     cancel->setObjectName(QStringLiteral("irCoverCancel"));
-    auto *cover = roundedButton(QStringLiteral("COVER"),
+    auto *cover = roundedButton(frame::uniqueUiTexts().text(QStringLiteral("COVER")),
                                 QStringLiteral("color: #ff6fa8; background: rgba(232, 80, 143, 40); border: 2px solid rgba(232, 80, 143, 102);"),
                                 this);
     cover->setObjectName(QStringLiteral("irCoverConfirm"));

@@ -1,4 +1,5 @@
 #include "app/controls/pickers.h"
+#include "app/frame/l10n.h"
 
 #include "app/controls/frosted_panel.h"
 #include "app/controls/rounded_text_button.h"
@@ -256,7 +257,7 @@ CabIrSlotPicker::CabIrSlotPicker(PickerSource *source, QWidget *parent)
                                                  int(source->userSlots.size()));
     }
     m_listStyle = QStringLiteral("#pickerList { background: rgb(35,35,35); }");
-    m_pinned = new QLabel(QStringLiteral("User IR"), m_scroll);
+    m_pinned = new QLabel(frame::uniqueUiTexts().text(QStringLiteral("User IR")), m_scroll);
     m_pinned->setAlignment(Qt::AlignCenter);
     m_pinned->setStyleSheet(QStringLiteral("background: #74ECED; color: black; font-size: %1px;").arg(sp(32)));
     m_pinned->hide();
@@ -281,7 +282,7 @@ void CabIrSlotPicker::buildRows(QVBoxLayout *col) {
     if (!m_source) return;
     for (int i = 0; i < m_source->factorySlots.size(); ++i)
         col->addWidget(makeRow(i, picker::numberedRow(i + 1, m_source->factorySlots[i]), false));
-    auto *header = new QLabel(QStringLiteral("User IR"));
+    auto *header = new QLabel(frame::uniqueUiTexts().text(QStringLiteral("User IR")));
     header->setObjectName(QStringLiteral("userIrHeader"));
     header->setAlignment(Qt::AlignCenter);
     header->setFixedHeight(wi(picker::kRowHeight));
@@ -289,7 +290,7 @@ void CabIrSlotPicker::buildRows(QVBoxLayout *col) {
     col->addWidget(header);
     m_header = header;
     if (m_source->userSlots.isEmpty()) {
-        auto *waiting = new QLabel(QStringLiteral("Waiting..."));
+        auto *waiting = new QLabel(frame::uniqueUiTexts().text(QStringLiteral("Waiting...")));
         waiting->setObjectName(QStringLiteral("waiting"));
         waiting->setAlignment(Qt::AlignCenter);
         waiting->setFixedHeight(wi(396));

@@ -1,4 +1,5 @@
 #include "app/controls/plain_panels.h"
+#include "app/frame/l10n.h"
 
 #include "app/controls/choice_popup.h"
 #include "app/controls/pickers.h"
@@ -57,9 +58,9 @@ QWidget *makeRetryPanel(const QString &text, std::function<void()> close, std::f
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     auto *buttons = new QHBoxLayout;
-    auto *retryButton = new RoundedTextButton(QStringLiteral("Retry"), panel);
+    auto *retryButton = new RoundedTextButton(frame::uniqueUiTexts().text(QStringLiteral("Retry")), panel);
     retryButton->setObjectName(QStringLiteral("listReadRetry"));
-    auto *closeButton = new RoundedTextButton(QStringLiteral("Close"), panel);
+    auto *closeButton = new RoundedTextButton(frame::uniqueUiTexts().text(QStringLiteral("Close")), panel);
     closeButton->setObjectName(QStringLiteral("listReadClose"));
     buttons->addWidget(closeButton);
     buttons->addWidget(retryButton);

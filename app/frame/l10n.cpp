@@ -59,6 +59,25 @@ QString &baseAddressSlot() {
     return b;
 }
 
+struct MissingKeys {
+    std::mutex lock;
+    QStringList inOrder;
+    QSet<QString> seen;
+};
+MissingKeys &missingKeys() {
+    static MissingKeys m;
+    return m;
+}
+
+void recordMissingKey(const QString &module, const QString &language, const QString &key) {
+    const QString entry = module + QLatin1Char('/') + language + QStringLiteral(": ") + key;
+    auto &m = missingKeys();
+    const std::lock_guard<std::mutex> guard(m.lock);
+    if (m.inOrder.size() >= kMaxMissingTextKeys || m.seen.contains(entry)) return;
+    m.seen.insert(entry);
+    m.inOrder << entry;
+}
+
 QNetworkAccessManager &network() {
     static QNetworkAccessManager *nam = new QNetworkAccessManager();
     return *nam;
@@ -85,8 +104,22 @@ QString L10nTexts::text(const QString &key) const {
     }
     if (m_module) {
         if (auto t = m_module->builtInText(key, m_language)) return *t;
+        recordMissingKey(m_module->name(), m_language, key);
     }
     return key;
+}
+
+QStringList missingTextKeys() {
+    auto &m = missingKeys();
+    const std::lock_guard<std::mutex> guard(m.lock);
+    return m.inOrder;
+}
+
+void clearMissingTextKeys() {
+    auto &m = missingKeys();
+    const std::lock_guard<std::mutex> guard(m.lock);
+    m.inOrder.clear();
+    m.seen.clear();
 }
 
 QString L10nTexts::text(const QString &key, const QString &argument) const {

@@ -45,6 +45,13 @@ private:
     QString m_language;
 };
 
+// Lookups of a key that the module's table does not hold in the asked language (the page then shows the
+// key itself): each once, as "<module>/<language>: <key>", in the order first asked. Keys built at run time
+// are recorded like literal ones. At most kMaxMissingTextKeys are kept.
+constexpr int kMaxMissingTextKeys = 500;
+QStringList missingTextKeys();
+void clearMissingTextKeys();
+
 class UnsupportedLocaleError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -78,8 +78,7 @@ QPixmap homePixmapForWidth(const QString &path, int width) {
 
 QString qt40Text(const QString &key) {
     const auto texts = frame::appTextsOrNull();
-    if (texts && texts->has(key)) return texts->text(key);
-    return key;
+    return texts ? texts->text(key) : key;
 }
 
 QString overlayMessageText(HomeFamily family, OverlayMessage message) {

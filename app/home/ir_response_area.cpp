@@ -200,7 +200,7 @@ QWidget *IrResponseArea::buildPlot(const IrSideState &s, const QString &side) {
     plot->setMinimumHeight(px(200));
     row->addWidget(plot, 1);
     col->addLayout(row, 1);
-    auto *freq = new QLabel(QStringLiteral("Frequency (Hz)"), host);
+    auto *freq = new QLabel(home::qt40Text(QStringLiteral("Frequency (Hz)")), host);
     freq->setObjectName(QStringLiteral("irPlotFrequencyTitle"));
     freq->setAlignment(Qt::AlignCenter);
     freq->setStyleSheet(QStringLiteral("color:white;font-weight:bold;font-size:%1px;").arg(std::max(10, controls::sp(28))));

@@ -650,7 +650,7 @@ IrSlotPanel::IrSlotPanel(control::FamilyController *notifier, IrPanelActions act
     if (m_actions.showResponseList) {
         row->addWidget(hGap(m_style.buttonLead / 2, heading));
         m_response = new IrIconButton(IrIconButton::Icon::response, heading);
-        m_response->setToolTip(QStringLiteral("Frequency response"));
+        m_response->setToolTip(home::qt40Text(QStringLiteral("Frequency response")));
         connect(m_response, &IrIconButton::tapped, this, &IrSlotPanel::openResponseList);
         row->addWidget(m_response);
     }

@@ -3,6 +3,7 @@
 #include "app/cloud/cloud_dialogs.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
+#include "app/frame/l10n.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -42,7 +43,7 @@ UsbSwitchPromptView::UsbSwitchPromptView(UsbSwitchPrompt prompt, QWidget *parent
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
-    auto *close = new QPushButton(QStringLiteral("OK"));
+    auto *close = new QPushButton(frame::uniqueUiTexts().text(QStringLiteral("OK")));
     close->setObjectName(QStringLiteral("usbSwitchClose"));
     const QString tag = m_prompt.tag;
     connect(close, &QPushButton::clicked, this, [tag] { controls::DialogLayer::instance().dismiss(tag); });

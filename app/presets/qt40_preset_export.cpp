@@ -284,7 +284,7 @@ std::optional<Qt40BundleChunks> qt40BundleChunks(PresetExportDataQt40 &record, c
         });
         const QString name = codec::bytesToText(amp->info.name.data());
         if (empty && name != QLatin1String("USER AMP")) {
-            controls::showToast(QStringLiteral("Export failed:") + name + QStringLiteral(" is empty"));
+            controls::showToast(appText(QStringLiteral("Export failed:{0} is empty")).replace(QStringLiteral("{0}"), name));
             return std::nullopt;
         }
         out.images << amp->toBytes();

@@ -30,12 +30,13 @@ namespace {
 
 constexpr int kStoredPresetCommand = 11;
 
-// "Import preset" in the user's language.
-QString qt40ImportHeadline() {
-    const QString key = QStringLiteral("Import preset");
+QString qt40Text(const QString &key) {
     const auto texts = frame::appTextsOrNull();
-    return texts && texts->has(key) ? texts->text(key) : key;
+    return texts ? texts->text(key) : key;
 }
+
+// "Import preset" in the user's language.
+QString qt40ImportHeadline() { return qt40Text(QStringLiteral("Import preset")); }
 
 } // namespace
 
@@ -178,7 +179,7 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Commands &co
             if (skipped) {
                 engine::zlog(QStringLiteral("importQt40Bundle: deep images skipped, firmware ") +
                              controller.model().firmwareVersion().value_or(QStringLiteral("null")));
-                controls::showToast(QStringLiteral("Deep images need firmware v1.1.1 or later; they were not imported."));
+                controls::showToast(qt40Text(QStringLiteral("Deep images need firmware v1.1.1 or later; they were not imported.")));
             }
             const int count = int(bundle.images.size());
             auto sending = sendStompUserAmpsToDevice(*link, std::move(uploads), sink);

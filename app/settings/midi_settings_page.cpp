@@ -1,4 +1,5 @@
 #include "app/settings/midi_settings_page.h"
+#include "app/frame/l10n.h"
 
 #include "app/control/stomp_commands.h"
 #include "app/controls/dialog_layer.h"
@@ -275,7 +276,7 @@ QWidget *newMidiSettingsRoutePage(control::StompCommands *controller, QWidget *p
     c.backgroundColor = QColor(0x15, 0x15, 0x15);
     c.backgroundImage = frame::stompAssetPath(QStringLiteral("assets/image/icon/back_picture.png"));
     if (const auto open = midiChartOpener()) {
-        auto *chart = new QPushButton(QStringLiteral("CC Chart"));
+        auto *chart = new QPushButton(frame::uniqueUiTexts().text(QStringLiteral("CC Chart")));
         chart->setObjectName(QStringLiteral("midiChartButton"));
         chart->setCursor(Qt::PointingHandCursor);
         chart->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -211,7 +211,7 @@ QCoro::Task<bool> uploadDisplayPicture(QPointer<control::Qt40Commands> controlle
     if (!cropped) co_return false;
     const DisplayFrameResult converted = displayFrameFromImage(*cropped);
     if (!converted.error.isEmpty()) {
-        tell(converted.error);
+        tell(qt40SettingText(converted.error)); // the error is the English key of its text
         co_return false;
     }
     if (!controller) co_return false;

@@ -395,7 +395,7 @@ LooperSection::LooperSection(control::StompCommands &controller, QWidget *parent
     : QWidget(parent), m_session(std::make_unique<LooperSession>(makeLooperPort(controller), false)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *title = new QLabel(QStringLiteral("Loop:"), this);
+    auto *title = new QLabel(frame::vk5aTexts().text(QStringLiteral("Loop:")), this);
     title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: bold;"));
     layout->addWidget(title);

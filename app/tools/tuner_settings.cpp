@@ -1,4 +1,5 @@
 #include "app/tools/tuner_settings.h"
+#include "app/frame/l10n.h"
 
 #include "app/control/family_controller.h"
 #include "app/controls/screen_scaler.h"
@@ -299,7 +300,7 @@ TunerSettingsPanel::TunerSettingsPanel(std::unique_ptr<TunerDevice> device, QCol
 
     auto *lay = new QVBoxLayout(this);
     lay->setSpacing(controls::wi(24));
-    auto *title = new QLabel(QStringLiteral("Tuner:"), this);
+    auto *title = new QLabel(frame::vk5aTexts().text(QStringLiteral("Tuner:")), this);
     QFont tf = title->font();
     tf.setBold(true);
     tf.setPixelSize(std::max(10, controls::sp(40)));

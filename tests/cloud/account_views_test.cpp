@@ -11,6 +11,7 @@
 #include "app/frame/service_registry.h"
 #include "app/controls/dialog_layer.h"
 #include "tests/cloud/account_test_support.h"
+#include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ namespace {
 
 class AccountViewsTest : public AccountViewFixture {
 protected:
+    void openTheThreeRootRoutes(const QString &language);
     // A tap on a tap target: press, release, then the 80 ms of the pressed look.
     void tap(QWidget *w) {
         ASSERT_NE(w, nullptr);
@@ -264,7 +266,8 @@ TEST_F(AccountViewsTest, thePasswordResetShapesShowEveryFieldAndRunTheirChecks) 
     }
 }
 
-TEST_F(AccountViewsTest, theThreeRootRoutesOpenTheAccountPages) {
+// The walk over the account pages' root routes; `language` names the screenshots of a run in another language.
+void AccountViewsTest::openTheThreeRootRoutes(const QString &language) {
     frame::Router router(frame::rootRouteTable(), "/index");
     router.view()->resize(1090, 855);
     struct Case {
@@ -289,7 +292,8 @@ TEST_F(AccountViewsTest, theThreeRootRoutesOpenTheAccountPages) {
         ASSERT_NE(page, nullptr);
         router.view()->show();
         settle();
-        EXPECT_FALSE(testkit::saveScreenshot(router.view(), c.shot).isEmpty());
+        const QString shot = language.isEmpty() ? QString::fromLatin1(c.shot) : QString::fromLatin1(c.shot) + '_' + language;
+        EXPECT_FALSE(testkit::saveScreenshot(router.view(), shot).isEmpty());
         router.pop();
         vt.advanceBy(500);
         settle();
@@ -298,6 +302,36 @@ TEST_F(AccountViewsTest, theThreeRootRoutesOpenTheAccountPages) {
     EXPECT_TRUE(hasCloudDialogBuilder(kRegisterDialogTag));
     EXPECT_TRUE(hasCloudDialogBuilder(kForgotPasswordDialogTag));
 }
+
+TEST_F(AccountViewsTest, theThreeRootRoutesOpenTheAccountPages) { openTheThreeRootRoutes({}); }
+
+// The same walk in the other languages, and the log-in panel's views: every text is in the tables.
+class AccountTextsInTables : public AccountViewsTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(AccountTextsInTables, theAccountRouteWalkAndTheLogInPanelLookUpNoTextThatNoTableHolds) {
+    testkit::LanguageWalk walk(GetParam());
+    openTheThreeRootRoutes(GetParam());
+    resetCloudUi();
+    QWidget host;
+    host.resize(1090, 855);
+    controls::DialogLayer::instance().setHost(&host);
+    host.show();
+    ASSERT_TRUE(openCloudDialog(kLoginDialogTag));
+    vt.advanceBy(400);
+    settle();
+    for (const QString tag : {kRegisterDialogTag, kForgotPasswordDialogTag}) {
+        controls::DialogLayer::instance().clearAll();
+        ASSERT_TRUE(openCloudDialog(tag));
+        vt.advanceBy(400);
+        settle();
+    }
+    controls::DialogLayer::instance().clearAll();
+    controls::DialogLayer::instance().setHost(nullptr);
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AccountTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
+                         [](const auto &info) { return std::string(info.param); });
 
 TEST_F(AccountViewsTest, theDevicePagesCloudButtonOpensTheLogInDialogWhileSignedOut) {
     frame::appServices().provideUnowned<CloudAccountModel>(model.get());

@@ -5,6 +5,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "tests/cloud/cloud_fixture.h"
+#include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
@@ -217,3 +218,35 @@ TEST_F(BackupsPageTest, aTileFadesItsBackgroundOnHoverAndPressOver300Ms) {
 }
 
 } // namespace
+
+// The backups page with its tiles and a backup opened, in the other languages: its texts are in the tables.
+class BackupsTextsInTables : public BackupsPageTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(BackupsTextsInTables, theBackupsPageAndABackupsDialogLookUpNoTextThatNoTableHolds) {
+    testkit::LanguageWalk walk(GetParam());
+    serveBackups(3);
+    BackupsPageState state(*library, hooks);
+    BackupsPageView page(state, host.get());
+    page.resize(host->size());
+    page.show();
+    ASSERT_TRUE(until([&] { return !state.loading(); }));
+    ASSERT_EQ(page.tiles().size(), 3);
+    testkit::saveScreenshot(&page, QStringLiteral("cloud_backups_page_") + GetParam());
+    BackupTile *tile = page.tiles()[0];
+    QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, tile->rect().center());
+    ASSERT_TRUE(dialogOpen());
+    QApplication::processEvents();
+    controls::DialogLayer::instance().clearAll();
+    ASSERT_TRUE(page.addTile());
+    QTest::mousePress(page.addTile(), Qt::LeftButton, {}, page.addTile()->rect().center());
+    QTest::mouseRelease(page.addTile(), Qt::LeftButton, {}, page.addTile()->rect().center());
+    ASSERT_TRUE(dialogOpen());
+    QApplication::processEvents();
+    controls::DialogLayer::instance().clearAll();
+    QApplication::processEvents();
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, BackupsTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
+                         [](const auto &info) { return std::string(info.param); });

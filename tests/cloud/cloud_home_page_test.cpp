@@ -6,6 +6,7 @@
 #include "app/controls/refresh_list.h"
 #include "app/controls/screen_scaler.h"
 #include "tests/cloud/cloud_fixture.h"
+#include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
@@ -239,3 +240,22 @@ TEST_F(CloudHomePageTest, aFamilysHeaderEntrySitsBeforeTheBackupButton) {
     page = std::make_unique<CloudHomePage>(*library, CloudHomePage::Layout::page, false);
     EXPECT_FALSE(page->findChild<QPushButton *>(QStringLiteral("familyEntry")));
 }
+
+// The page and the panel, both tabs each, in the other languages: every text they look up is in the tables.
+class CloudHomeTextsInTables : public CloudHomePageTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(CloudHomeTextsInTables, bothTabsOfThePageAndOfThePanelLookUpNoTextThatNoTableHolds) {
+    testkit::LanguageWalk walk(GetParam());
+    for (const auto layout : {CloudHomePage::Layout::page, CloudHomePage::Layout::panel}) {
+        auto &p = make(layout);
+        ASSERT_TRUE(until([&] { return p.listView(0)->cards().size() == 4; }));
+        if (layout == CloudHomePage::Layout::page) testkit::saveScreenshot(&p, QStringLiteral("cloud_home_page_") + GetParam());
+        p.tabButton(1)->click();
+        QApplication::processEvents();
+        page.reset();
+    }
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CloudHomeTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
+                         [](const auto &info) { return std::string(info.param); });

@@ -15,6 +15,7 @@
 #include "app/frame/preferences.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/dialog_host.h"
+#include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
@@ -479,3 +480,38 @@ TEST_F(PresetFormViewTest, theLibrarysCategoryFilterOpensTheTagPickerAndTakesIts
     EXPECT_TRUE(library->categoryFilter);
     EXPECT_EQ(library->selectedCategoryIds, QSet<QString>{"21"});
 }
+
+// The upload form with the device's preset and without one, in the other languages: its texts are in the tables.
+class PresetFormTextsInTables : public PresetFormViewTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(PresetFormTextsInTables, theUploadFormWithAndWithoutAPresetLooksUpNoTextThatNoTableHolds) {
+    testkit::LanguageWalk walk(GetParam());
+    for (const bool withPreset : {true, false}) {
+        auto *dialog = openPresetUploadDialog(newArgs(), library.get());
+        ASSERT_TRUE(dialog);
+        dialog->state().readContent = [withPreset](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
+            if (withPreset) co_return deviceContent();
+            co_return std::nullopt;
+        };
+        settle();
+        dialog->form()->tapCategories();
+        settle();
+        controls::DialogLayer::instance().clearAll();
+        settle();
+        if (withPreset) {
+            auto *page = new CloudPresetUploadPage(newArgs(), library.get());
+            page->state().readContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
+                co_return deviceContent();
+            };
+            page->resize(1400, 1000);
+            page->show();
+            settle();
+            testkit::saveScreenshot(page, QStringLiteral("cloud_upload_page_") + GetParam());
+            delete page;
+        }
+    }
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PresetFormTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
+                         [](const auto &info) { return std::string(info.param); });

@@ -20,6 +20,7 @@
 #include "app/frame/service_registry.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/dialog_host.h"
+#include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
@@ -68,6 +69,7 @@ QByteArray picture(QSize size) {
 
 class ProfileTest : public cloudtest::CloudFixture {
 protected:
+    void openTheTwoRoutes(const QString &language);
     void SetUp() override {
         CloudFixture::SetUp();
         signIn();
@@ -407,7 +409,8 @@ TEST_F(ProfileTest, theAccountDeleteAsksWithTheTextWarning) {
     EXPECT_FALSE(layer.isOpen({}, controls::kTextWarningDialogTag));
 }
 
-TEST_F(ProfileTest, theTwoRoutesOpenTheirPagesAndCanBeLeft) {
+// The walk over the profile's two root routes; in another language `language` names its screenshots.
+void ProfileTest::openTheTwoRoutes(const QString &language) {
     testkit::DialogHostWindow host;
     frame::appServices().provideUnowned<CloudAccountModel>(holder.get());
     frame::Router router(frame::rootRouteTable(), "/index");
@@ -423,8 +426,8 @@ TEST_F(ProfileTest, theTwoRoutesOpenTheirPagesAndCanBeLeft) {
         ASSERT_NE(current, nullptr);
         QWidget *page = current->objectName() == route ? current : current->findChild<QWidget *>(route);
         ASSERT_NE(page, nullptr);
-        EXPECT_FALSE(testkit::saveScreenshot(router.view(), "cloud_route_" + route).isEmpty());
-        if (route == kAccountSecurityRoute) {
+        EXPECT_FALSE(testkit::saveScreenshot(router.view(), "cloud_route_" + route + (language.isEmpty() ? "" : "_" + language)).isEmpty());
+        if (route == kAccountSecurityRoute && language.isEmpty()) {
             auto *title = page->findChild<QLabel *>();
             ASSERT_NE(title, nullptr);
             bool found = false;
@@ -438,6 +441,20 @@ TEST_F(ProfileTest, theTwoRoutesOpenTheirPagesAndCanBeLeft) {
     EXPECT_TRUE(hasCloudDialogBuilder(kEditUserDialogTag));
     frame::appServices().remove<CloudAccountModel>();
 }
+
+TEST_F(ProfileTest, theTwoRoutesOpenTheirPagesAndCanBeLeft) { openTheTwoRoutes({}); }
+
+// The same walk in the other languages: every text of the two pages is in the tables.
+class ProfileTextsInTables : public ProfileTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(ProfileTextsInTables, theProfileRouteWalkLooksUpNoTextThatNoTableHolds) {
+    testkit::LanguageWalk walk(GetParam());
+    openTheTwoRoutes(GetParam());
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ProfileTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
+                         [](const auto &info) { return std::string(info.param); });
 
 TEST_F(ProfileTest, aSecondTapWithinTheGuardPicksOnceAndTheSecurityActionOpensOnePage) {
     testkit::DialogHostWindow host;

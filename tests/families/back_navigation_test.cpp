@@ -19,6 +19,7 @@
 
 #include "tests/families/rb7k_family_fixture.h"
 #include "tests/families/stomp_home_fixture.h"
+#include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/tools/tuner_rigs.h"
 
@@ -71,6 +72,7 @@ struct HostUnderTest {
     QWidget *host = nullptr;
     // The screenshot of each route, as it opens the first time, is saved as "route_<family>_<route>".
     QString family;
+    QString shotSuffix; // "" in English, "_de" and so on in the other languages
     std::function<QWidget *()> visiblePage;
     std::function<QString()> topRoute;
     std::function<void(int)> goBranch;
@@ -103,7 +105,7 @@ QStringList leaveEveryRoute(const HostUnderTest &h, const std::vector<RouteCase>
                 continue;
             }
             if (way == Way::BackControl && !h.family.isEmpty())
-                testkit::saveScreenshot(h.host->window(), QStringLiteral("route_%1_%2").arg(h.family, route.name));
+                testkit::saveScreenshot(h.host->window(), QStringLiteral("route_%1_%2%3").arg(h.family, route.name, h.shotSuffix));
             switch (way) {
             case Way::BackControl: {
                 QWidget *back = visibleBackControl(page);
@@ -248,9 +250,13 @@ std::vector<RouteCase> routesOf(const Config &config) {
 
 } // namespace
 
-TEST(BackNavigation, everyQt40PageIsLeftByItsBackControlEscapeTheMouseBackButtonAndItsTab) {
+// The walks below run in English and, for the language tables, in the other walk languages.
+static QString suffixOf(const QString &language) { return language.isEmpty() ? QString() : QLatin1Char('_') + language; }
+
+static void walkEveryQt40Page(const QString &language) {
     Qt40Rig rig;
     HostUnderTest h = rig.underTest();
+    h.shotSuffix = suffixOf(language);
     std::vector<RouteCase> routes;
     QStringList faults;
     for (const auto &e : families::qt40::qt40RouteTable()) {
@@ -271,18 +277,20 @@ TEST(BackNavigation, everyQt40PageIsLeftByItsBackControlEscapeTheMouseBackButton
     rig.host->open("consolePage_qt_40");
     h.settle();
     ASSERT_TRUE(visibleBackControl(rig.host->visiblePage()));
-    testkit::saveScreenshot(rig.host.get(), "families_back_qt40_console_frame");
+    testkit::saveScreenshot(rig.host.get(), "families_back_qt40_console_frame" + h.shotSuffix);
     rig.host->open("midiPage_qt_40");
     h.settle();
-    testkit::saveScreenshot(rig.host.get(), "families_back_qt40_midi");
+    testkit::saveScreenshot(rig.host.get(), "families_back_qt40_midi" + h.shotSuffix);
     rig.host->goBranch(0);
     rig.host->open("tunerPage_qt_40");
     h.settle();
-    testkit::saveScreenshot(rig.host.get(), "families_back_qt40_tuner");
+    testkit::saveScreenshot(rig.host.get(), "families_back_qt40_tuner" + h.shotSuffix);
     rig.vt.advanceBy(2000);
 }
 
-TEST(BackNavigation, everyRb7kPageIsLeftByItsBackControlEscapeTheMouseBackButtonAndItsTab) {
+TEST(BackNavigation, everyQt40PageIsLeftByItsBackControlEscapeTheMouseBackButtonAndItsTab) { walkEveryQt40Page({}); }
+
+static void walkEveryRb7kPage(const QString &language) {
     test::Rb7kFamilyRig rig;
     ASSERT_TRUE(rig.open());
     families::rb7k::Rb7kRouteHost *host = rig.host();
@@ -290,6 +298,7 @@ TEST(BackNavigation, everyRb7kPageIsLeftByItsBackControlEscapeTheMouseBackButton
     HostUnderTest h;
     h.host = host;
     h.family = QStringLiteral("rb7k");
+    h.shotSuffix = suffixOf(language);
     h.visiblePage = [host] { return host->visiblePage(); };
     h.topRoute = [host] { return host->router()->topRouteName(); };
     h.goBranch = [host](int i) { host->goBranch(i); };
@@ -311,13 +320,16 @@ TEST(BackNavigation, everyRb7kPageIsLeftByItsBackControlEscapeTheMouseBackButton
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     auto tuner = host->router()->pushNamed("tunerPage_rb7k");
     rig.settle();
-    testkit::saveScreenshot(rig.root.get(), "families_back_rb7k_tuner");
+    testkit::saveScreenshot(rig.root.get(), "families_back_rb7k_tuner" + h.shotSuffix);
 }
 
-TEST(BackNavigation, everyZvk5aPageIsLeftByItsBackControlEscapeTheMouseBackButtonAndItsTab) {
+TEST(BackNavigation, everyRb7kPageIsLeftByItsBackControlEscapeTheMouseBackButtonAndItsTab) { walkEveryRb7kPage({}); }
+
+static void walkEveryZvk5aPage(const QString &language) {
     StompRig rig;
     ASSERT_TRUE(rig.read());
     HostUnderTest h = rig.underTest();
+    h.shotSuffix = suffixOf(language);
     QStringList faults = leaveEveryRoute(h, routesOf(rig.host->routerConfig()), kTabRoots);
     // The settings pages whose controls are still to come open in the family's settings frame.
     rig.host->goBranch(4);
@@ -326,13 +338,39 @@ TEST(BackNavigation, everyZvk5aPageIsLeftByItsBackControlEscapeTheMouseBackButto
     auto *frame = rig.host->visiblePage()->findChild<families::vantor_stomp::StompSettingsPageFrame *>();
     if (!frame) frame = qobject_cast<families::vantor_stomp::StompSettingsPageFrame *>(rig.host->visiblePage());
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->titleText(), "Level");
-    testkit::saveScreenshot(rig.host.get(), "families_back_zvk5a_level_frame");
+    if (language.isEmpty()) EXPECT_EQ(frame->titleText(), "Level");
+    testkit::saveScreenshot(rig.host.get(), "families_back_zvk5a_level_frame" + h.shotSuffix);
     rig.host->back();
     rig.settle(100);
     faults << rootsStay(h, kTabRoots, {0, 4});
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
+
+TEST(BackNavigation, everyZvk5aPageIsLeftByItsBackControlEscapeTheMouseBackButtonAndItsTab) { walkEveryZvk5aPage({}); }
+
+// The same walks in the other languages: every text a page looks up is in its module's table.
+class FamilyTextsInTables : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(FamilyTextsInTables, theQt40RouteWalkLooksUpNoTextThatNoTableHolds) {
+    testkit::LanguageWalk walk(GetParam());
+    walkEveryQt40Page(GetParam());
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+TEST_P(FamilyTextsInTables, theRb7kRouteWalkLooksUpNoTextThatNoTableHolds) {
+    testkit::LanguageWalk walk(GetParam());
+    walkEveryRb7kPage(GetParam());
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+TEST_P(FamilyTextsInTables, theZvk5aRouteWalkLooksUpNoTextThatNoTableHolds) {
+    testkit::LanguageWalk walk(GetParam());
+    walkEveryZvk5aPage(GetParam());
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FamilyTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
+                         [](const auto &info) { return std::string(info.param); });
 
 // The menu tab opens an empty view in every family: no family offers it, and the other tabs keep their order.
 TEST(BackNavigation, noFamilyOffersTheEmptyMenuTab) {

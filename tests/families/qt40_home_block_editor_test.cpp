@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "engine/logger.h"
 #include "plugins/audiofile_plugin/audiofile_plugin.h"
+#include "app/frame/l10n.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/plugins/audiofile_fixtures.h"
 #include "tests/families/qt40_editor_support.h"
@@ -750,13 +751,24 @@ TEST(BlockEditorPanelQt40Home, theCabinetSlotBoxSaysItIsLoadingUntilTheIrNamesAr
 TEST(Qt40IrTransferButtons, atTheDefaultWindowSizeTheLabelFitsOnOneLine) {
     controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
     controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
-    for (auto kind : {Qt40IrTransferButton::Kind::importIr, Qt40IrTransferButton::Kind::exportIr}) {
-        Qt40IrTransferButton button(kind, [] {});
-        QFont f = button.font();
-        f.setBold(true);
-        f.setPixelSize(std::max(8, controls::sp(36)));
-        EXPECT_GE(button.width(), QFontMetrics(f).horizontalAdvance(button.label())) << button.label().toStdString();
-        button.resize(button.width(), button.minimumHeight());
-        testkit::saveScreenshot(&button, QStringLiteral("qt40_ir_transfer_button_") + QString::number(int(kind)));
+    const auto before = frame::appLocaleHolder().locale();
+    // In every language of the family's table.
+    for (const frame::AppLocale &locale : frame::supportedAppLocales()) {
+        frame::appLocaleHolder().setLocaleSilently(locale);
+        const bool english = locale.languageCode == QLatin1String("en");
+        for (auto kind : {Qt40IrTransferButton::Kind::importIr, Qt40IrTransferButton::Kind::exportIr,
+                          Qt40IrTransferButton::Kind::deleteIr}) {
+            Qt40IrTransferButton button(kind, [] {});
+            QFont f = button.font();
+            f.setBold(true);
+            f.setPixelSize(std::max(8, controls::sp(36)));
+            EXPECT_GE(button.width(), QFontMetrics(f).horizontalAdvance(button.label()))
+                << locale.canonicalName().toStdString() << ": " << button.label().toStdString();
+            button.resize(button.width(), button.minimumHeight());
+            if (english || locale.languageCode == QLatin1String("de"))
+                testkit::saveScreenshot(&button, QStringLiteral("qt40_ir_transfer_button_") + QString::number(int(kind)) +
+                                                     (english ? QString() : QStringLiteral("_de")));
+        }
     }
+    frame::appLocaleHolder().setLocaleSilently(before);
 }

@@ -246,3 +246,27 @@ TEST(L10nText, highlightMarkersAreDrawnNotParsedAsMarkup) {
     EXPECT_TRUE(html.contains("color:#ff0000"));
     EXPECT_EQ(splitHighlight("<v>open").size(), 1);
 }
+
+TEST_F(L10nFixture, aKeyNoTableHoldsIsRecordedOnceWithItsModuleAndLanguageAndShownAsItIs) {
+    clearMissingTextKeys();
+    const auto cloud = L10nModule::named("ZyvoCloudL10n");
+    const L10nTexts german = cloud->load({"de", "", ""});
+    EXPECT_EQ(german.text("Log in"), "Anmelden");
+    EXPECT_TRUE(missingTextKeys().isEmpty()) << "a key the table holds is not recorded";
+    const QString built = QStringLiteral("Built ") + QString::number(7); // a key made at run time
+    EXPECT_EQ(german.text(built), built);
+    EXPECT_EQ(german.text(built), built);
+    EXPECT_EQ(german.text("No such {0}", "text"), "No such text");
+    // A module without the language: its English object still records what its table lacks.
+    const L10nTexts family = L10nModule::named("ZRB7KL10n")->english();
+    EXPECT_EQ(family.text("Log in"), "Log in");
+    // A remote text for the language counts as held.
+    RemoteTranslations::table()["de"].insert("Only remote", "Nur entfernt");
+    EXPECT_EQ(german.text("Only remote"), "Nur entfernt");
+    EXPECT_EQ(missingTextKeys(), (QStringList{"ZyvoCloudL10n/de: Built 7", "ZyvoCloudL10n/de: No such {0}",
+                                              "ZRB7KL10n/en: Log in"}));
+    for (int i = 0; i < kMaxMissingTextKeys + 10; ++i) german.text(QStringLiteral("k%1").arg(i));
+    EXPECT_EQ(missingTextKeys().size(), kMaxMissingTextKeys) << "the record stays bounded";
+    clearMissingTextKeys();
+    EXPECT_TRUE(missingTextKeys().isEmpty());
+}

@@ -9,6 +9,7 @@
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 
+#include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
@@ -243,3 +244,46 @@ TEST(FoundDeviceGrid, readsTheLinksListsAndRefusesADeviceWithoutAProductWithAToa
     control::deviceModelService().leaveCurrentProduct();
     controls::DialogLayer::instance().setHost(nullptr);
 }
+
+// The device list in the other languages: the grid with its tiles and the toast that refuses an unknown device
+// look up only texts that the tables hold.
+class DeviceListTextsInTables : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(DeviceListTextsInTables, theGridAndTheRefusalOfAnUnknownDeviceLookUpNoTextThatNoTableHolds) {
+    testkit::LanguageWalk walk(GetParam());
+    testkit::ScopedVirtualTime vt;
+    {
+        HalfScale scale;
+        using K = FoundDevice::Kind;
+        FakeDevices model;
+        model.devices = {device("ZRB-7K", K::bleMidi, false, true, -100), device("mystery", K::usbMidi, false, false),
+                         device("QT-40", K::usbMidi, true, true)};
+        QWidget page;
+        auto *grid = new home::FoundDeviceGrid(&model, &page);
+        page.resize(285, 320);
+        grid->setGeometry(0, 10, 285, 300);
+        page.show();
+        QApplication::processEvents();
+        ASSERT_EQ(grid->tiles().size(), 3);
+        testkit::saveScreenshot(&page, QStringLiteral("home_found_device_grid_") + GetParam());
+    }
+    QWidget host;
+    host.resize(600, 400);
+    controls::DialogLayer::instance().setHost(&host);
+    host.show();
+    ManagerOver m;
+    control::ConnectionLinkPageModel links(m.manager, m.registry);
+    links::XDeviceInfo ble;
+    ble.type = links::XDeviceType::bleMidi;
+    ble.name = "Unknown pedal";
+    ble.id = "ble:2";
+    links.afterDeviceConnect(true, ble);
+    QApplication::processEvents();
+    EXPECT_NE(controls::DialogLayer::instance().currentToast(), nullptr);
+    controls::DialogLayer::instance().clearAll();
+    controls::DialogLayer::instance().setHost(nullptr);
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DeviceListTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
+                         [](const auto &info) { return std::string(info.param); });

@@ -18,6 +18,7 @@
 
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_qt40.h"
 #include "tests/support/virtual_timers.h"
@@ -245,7 +246,10 @@ struct ManagerOver {
 
 } // namespace
 
-TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootWhichStartsItsController) {
+// The device list, the product page sliding in over it and back; in another language `language` names the
+// screenshots.
+static void walkTheIndexPage(const QString &language) {
+    const QString suffix = language.isEmpty() ? QString() : QLatin1Char('_') + language;
     testkit::ScopedVirtualTime vt;
     testkit::LogCapture log;
     controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
@@ -305,7 +309,7 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
         QApplication::processEvents();
         EXPECT_EQ(page.pageIndex(), 0);
         EXPECT_TRUE(page.homeLayout()->findChild<QWidget *>("productHomeLeftPanel"));
-        testkit::saveScreenshot(&page, "home_index_no_device");
+        testkit::saveScreenshot(&page, QStringLiteral("home_index_no_device") + suffix);
 
         // The connect router's success: the product is matched from the linked device.
         service.selectDeviceModel();
@@ -322,7 +326,7 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
         EXPECT_LT(page.homeLayout()->x(), 0);
         EXPECT_GT(page.host()->x(), 0);
         EXPECT_LT(page.host()->x(), page.width());
-        testkit::saveScreenshot(&page, "home_index_switch_mid");
+        testkit::saveScreenshot(&page, QStringLiteral("home_index_switch_mid") + suffix);
         vt.advanceBy(100);
         EXPECT_FALSE(page.stack()->isSwitching());
         EXPECT_FALSE(page.homeLayout()->isVisible());
@@ -334,7 +338,7 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
         vt.advanceBy(1000);
         QApplication::processEvents();
         EXPECT_TRUE(root->pagesShown());
-        testkit::saveScreenshot(&page, "home_index_family_root");
+        testkit::saveScreenshot(&page, QStringLiteral("home_index_family_root") + suffix);
 
         // The home button goes back to the device list; the device stays connected and its page comes back.
         home::appShellModel().showDeviceListPage();
@@ -365,6 +369,20 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
     device.detach();
     controls::ScreenScaler::instance().setWindowSize(scaleBefore);
 }
+
+TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootWhichStartsItsController) { walkTheIndexPage({}); }
+
+// The same walk in the other languages: every text of the device list and the family root is in the tables.
+class IndexPageTextsInTables : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(IndexPageTextsInTables, theDeviceListWalkLooksUpNoTextThatNoTableHolds) {
+    testkit::LanguageWalk walk(GetParam());
+    walkTheIndexPage(GetParam());
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, IndexPageTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
+                         [](const auto &info) { return std::string(info.param); });
 
 TEST(IndexPageCategories, allComesFirstThenEachTypeOnceAndASingleTypeIsOnlyAll) {
     using T = frame::ZyvoProductType;

@@ -16,6 +16,7 @@
 #include "app/models/site_pages/tone_site_narrow_page.h"
 #include "app/models/site_pages/tone_site_wide_page.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
@@ -43,6 +44,9 @@ const QString kFile = QStringLiteral("/api/files/models/71/plexi.nam");
 
 class ToneSiteEntryWalk : public ::testing::Test {
 protected:
+    // The walks from the site's entry; in another language `language` names their screenshots.
+    void walkWideAndNarrow(const QString &language);
+    void walkToTheDevice(const QString &language);
     void SetUp() override {
         setAllowLoopbackHttp(true);
         host = std::make_unique<QWidget>();
@@ -172,7 +176,8 @@ TEST(ToneSiteDeviceFile, aModelsFileIsNamedAfterItWithoutEverNamingAFolder) {
     EXPECT_EQ(f.readAll(), "bytes");
 }
 
-TEST_F(ToneSiteEntryWalk, aWideWindowOpensOnePanelAndANarrowOneTheFamilyRouteOrTheNarrowDialog) {
+void ToneSiteEntryWalk::walkWideAndNarrow(const QString &language) {
+    const QString suffix = language.isEmpty() ? QString() : QLatin1Char('_') + language;
     int routes = 0;
     ToneSiteEntry entry;
     entry.state = state.get();
@@ -203,7 +208,7 @@ TEST_F(ToneSiteEntryWalk, aWideWindowOpensOnePanelAndANarrowOneTheFamilyRouteOrT
     ASSERT_TRUE(spinUntil([&] { return dialog->findChild<ToneSiteNarrowPage *>()->cards().size() == 1; }));
     vt.advanceBy(300);
     QApplication::processEvents();
-    testkit::saveScreenshot(host.get(), "models_tone_site_entry_narrow_dialog");
+    testkit::saveScreenshot(host.get(), QStringLiteral("models_tone_site_entry_narrow_dialog") + suffix);
     auto *narrow = dialog->findChild<ToneSiteNarrowPage *>();
     narrow->openTone(state->results->tones.first());
     ToneDetailDialog *detail = nullptr;
@@ -220,7 +225,10 @@ TEST_F(ToneSiteEntryWalk, aWideWindowOpensOnePanelAndANarrowOneTheFamilyRouteOrT
     ASSERT_TRUE(spinUntil([&] { return openCount("zyvo::models::site::ToneSiteNarrowDialog") == 0; }));
 }
 
-TEST_F(ToneSiteEntryWalk, aModelLoadedIntoTheDeviceThatBreaksOffGoesOnWhereItStoppedAndReachesTheTarget) {
+TEST_F(ToneSiteEntryWalk, aWideWindowOpensOnePanelAndANarrowOneTheFamilyRouteOrTheNarrowDialog) { walkWideAndNarrow({}); }
+
+void ToneSiteEntryWalk::walkToTheDevice(const QString &language) {
+    const QString suffix = language.isEmpty() ? QString() : QLatin1Char('_') + language;
     QList<DownloadedModelFile> handedOver;
     ToneSiteEntry entry;
     entry.state = state.get();
@@ -235,7 +243,7 @@ TEST_F(ToneSiteEntryWalk, aModelLoadedIntoTheDeviceThatBreaksOffGoesOnWhereItSto
     ASSERT_TRUE(spinUntil([&] { return page->cards().size() == 1; }));
     vt.advanceBy(300);
     QApplication::processEvents();
-    testkit::saveScreenshot(host.get(), "models_tone_site_entry_wide_search");
+    testkit::saveScreenshot(host.get(), QStringLiteral("models_tone_site_entry_wide_search") + suffix);
 
     page->openTone(state->results->tones.first());
     ToneDetailDialog *detail = nullptr;
@@ -245,7 +253,7 @@ TEST_F(ToneSiteEntryWalk, aModelLoadedIntoTheDeviceThatBreaksOffGoesOnWhereItSto
     }));
     vt.advanceBy(300);
     QApplication::processEvents();
-    testkit::saveScreenshot(host.get(), "models_tone_site_entry_detail");
+    testkit::saveScreenshot(host.get(), QStringLiteral("models_tone_site_entry_detail") + suffix);
     ModelRow *row = detail->rows().first();
     row->setPointerOver(true);
     // A former run may have left this model in the shared cache.
@@ -300,6 +308,8 @@ TEST_F(ToneSiteEntryWalk, aModelLoadedIntoTheDeviceThatBreaksOffGoesOnWhereItSto
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), body);
 }
+
+TEST_F(ToneSiteEntryWalk, aModelLoadedIntoTheDeviceThatBreaksOffGoesOnWhereItStoppedAndReachesTheTarget) { walkToTheDevice({}); }
 
 TEST_F(ToneSiteEntryWalk, aDownloadedModelsSlotFlowTakesItsFileAndShowsTheTransfersProgress) {
     QList<int> states;
@@ -410,3 +420,42 @@ TEST_F(ToneSiteEntryWalk, aModelForADeviceThatIsNotThereSaysSoInWords) {
     }
     EXPECT_EQ(asked, 1);
 }
+
+// The two walks in the other languages: every text the site's pages and dialogs look up is in the tables.
+class ToneSiteTextsInTables : public ToneSiteEntryWalk, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(ToneSiteTextsInTables, theSiteWalksLookUpNoTextThatNoTableHolds) {
+    testkit::LanguageWalk walk(GetParam());
+    walkWideAndNarrow(GetParam());
+    controls::DialogLayer::instance().clearAll();
+    QApplication::processEvents();
+    // The wide panel's search and a tone's detail, as the walk to the device opens them (its downloads share one
+    // cache with the English run, so they stay there).
+    resize(QSize(1280, 900));
+    ToneSiteEntry entry;
+    entry.state = state.get();
+    entry.sendToDevice = [](const DownloadedModelFile &) { return true; };
+    auto searching = state->search();
+    openToneSite(entry);
+    auto *page = openDialog<ToneSiteWidePage>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(spinUntil([&] { return page->cards().size() == 1; }));
+    vt.advanceBy(300);
+    QApplication::processEvents();
+    testkit::saveScreenshot(host.get(), QStringLiteral("models_tone_site_entry_wide_search_") + GetParam());
+    page->openTone(state->results->tones.first());
+    ToneDetailDialog *detail = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        detail = openDialog<ToneDetailDialog>();
+        return detail && detail->rows().size() == 1;
+    }));
+    vt.advanceBy(300);
+    QApplication::processEvents();
+    detail->rows().first()->setPointerOver(true);
+    QApplication::processEvents();
+    testkit::saveScreenshot(host.get(), QStringLiteral("models_tone_site_entry_detail_") + GetParam());
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ToneSiteTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
+                         [](const auto &info) { return std::string(info.param); });

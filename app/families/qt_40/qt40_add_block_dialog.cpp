@@ -232,7 +232,7 @@ Qt40AddBlockDialog::Qt40AddBlockDialog(AddBlockDialogState choice, QWidget *pare
     m_previewColumn = new QVBoxLayout(m_preview);
     m_previewColumn->setAlignment(Qt::AlignCenter);
     body->addWidget(m_preview, 1);
-    m_add = new QPushButton(QStringLiteral("ADD"));
+    m_add = new QPushButton(home::qt40Text(QStringLiteral("ADD")));
     m_add->setObjectName(QStringLiteral("addBlockAdd"));
     m_add->setFixedSize(std::max(80, wi(260)), std::max(40, wi(120)));
     connect(m_add, &QPushButton::clicked, this, [this] {

@@ -73,7 +73,7 @@ models::CaptureSlotDialogSpec qt40CaptureSlotDialogSpec(control::Qt40Commands &c
         if (!record) return std::nullopt;
         return codec::blackboxSlotName(*record);
     };
-    spec.selectSlotText = chinese(c.model()) ? QStringLiteral("请选择要导入的IMAGE") : QStringLiteral("Please select an IMAGE to import");
+    spec.selectSlotText = home::qt40Text(QStringLiteral("Please select an IMAGE to import"));
     spec.cancelLabel = home::qt40Text(QStringLiteral("Cancel")).toUpper();
     spec.deleteLabel = home::qt40Text(QStringLiteral("Delete")).toUpper();
     spec.importLabel = home::qt40Text(QStringLiteral("Import")).toUpper();

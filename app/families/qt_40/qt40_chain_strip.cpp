@@ -314,7 +314,7 @@ Qt40ChainStrip::Qt40ChainStrip(control::Qt40Commands &controller, HomePageHooks 
     auto *panelLayout = new QVBoxLayout(m_panelHost);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     selected->addWidget(m_panelHost, 1);
-    auto *reset = new QPushButton(QStringLiteral("Reset"), m_panelHost);
+    auto *reset = new QPushButton(home::qt40Text(QStringLiteral("Reset")), m_panelHost);
     reset->setObjectName(QStringLiteral("blockResetButton"));
     reset->setCursor(Qt::PointingHandCursor);
     reset->setStyleSheet(QStringLiteral("QPushButton{background:#333;color:white;border-radius:8px;padding:6px 14px;}"));

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_ctrl_exp.h"
+#include "app/home/device_home_common.h"
 
 #include "app/catalog/chain_blocks.h"
 #include "app/control/qt40_preset_actions.h"
@@ -91,7 +92,7 @@ CtrlExpAttachDialog::CtrlExpAttachDialog(int kind, int currentValue, QWidget *pa
             m_types << b;
         }
         auto *paths = new QHBoxLayout;
-        auto *caption = new QLabel(QStringLiteral("Path"), this);
+        auto *caption = new QLabel(home::qt40Text(QStringLiteral("Path")), this);
         caption->setStyleSheet(QStringLiteral("color: #bbbbbb; background: transparent; font-weight: 600;"));
         paths->addWidget(caption);
         for (int p = 0; p < 4; ++p) {
@@ -172,7 +173,7 @@ Qt40CtrlExpPanel::Qt40CtrlExpPanel(control::Qt40Commands &controller, QWidget *p
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(wi(40), wi(30), wi(40), wi(30));
     column->setSpacing(wi(14));
-    auto *title = new QLabel(QStringLiteral("CTRL/EXP"), this);
+    auto *title = new QLabel(home::qt40Text(QStringLiteral("CTRL/EXP")), this);
     title->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: 700; font-size: %1px;").arg(std::max(15, controls::sp(44))));
     column->addWidget(title);
     const int size = std::max(12, controls::sp(32));
@@ -184,7 +185,7 @@ Qt40CtrlExpPanel::Qt40CtrlExpPanel(control::Qt40Commands &controller, QWidget *p
         auto *value = new QLabel(this);
         value->setObjectName(QStringLiteral("ctrlExpValue%1").arg(i));
         value->setStyleSheet(QStringLiteral("color: #6ff5f0; background: transparent; font-weight: 700; font-size: %1px;").arg(size));
-        auto *change = new QPushButton(QStringLiteral("Change"), this);
+        auto *change = new QPushButton(home::qt40Text(QStringLiteral("Change")), this);
         change->setCursor(Qt::PointingHandCursor);
         change->setStyleSheet(QString::fromLatin1(kCellStyle).arg("#dddddd", "#333333", "#555555").arg(size));
         QPointer<QWidget> anchor(change);

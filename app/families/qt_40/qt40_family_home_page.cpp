@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_family_home_page.h"
+#include "app/home/device_home_common.h"
 
 #include "app/control/qt40_commands.h"
 #include "app/controls/rounded_text_button.h"
@@ -122,7 +123,7 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, home::
     capture->setObjectName(QStringLiteral("captureButton"));
     const QPixmap captureIcon = home::homePixmap(QStringLiteral("assets/image/icon/nam/icon_image.png"), QSize(wi(80), wi(80)));
     if (!captureIcon.isNull()) capture->setIconPixmap(captureIcon, wi(80));
-    else capture->setText(QStringLiteral("IMAGE"));
+    else capture->setText(home::qt40Text(QStringLiteral("IMAGE")));
     capture->setFixedSize(std::max(32, wi(140)), std::max(32, wi(140)));
     connect(capture, &QAbstractButton::clicked, this, [this] {
         if (m_guard && m_hooks.openCaptureImageDialog) m_hooks.openCaptureImageDialog(this);
@@ -152,7 +153,7 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, home::
     if (QLabel *title = m_frame->titleLabel()) {
         title->setObjectName(QStringLiteral("familyHomeTitle"));
         title->setCursor(Qt::PointingHandCursor);
-        title->setToolTip(QStringLiteral("Reload device data"));
+        title->setToolTip(home::qt40Text(QStringLiteral("Reload device data")));
         title->installEventFilter(this);
     }
     auto *outer = new QVBoxLayout(this);

@@ -308,9 +308,9 @@ int irSideLatticeCell(int position, int listIndex) {
 
 QString irTransferButtonLabel(Qt40IrTransferButton::Kind kind) {
     switch (kind) {
-    case Qt40IrTransferButton::Kind::importIr: return home::qt40Text(QStringLiteral("Import")) + QStringLiteral(" IR");
-    case Qt40IrTransferButton::Kind::exportIr: return home::qt40Text(QStringLiteral("Export")) + QStringLiteral(" IR");
-    case Qt40IrTransferButton::Kind::deleteIr: return QStringLiteral("Delete IR");
+    case Qt40IrTransferButton::Kind::importIr: return home::qt40Text(QStringLiteral("Import IR"));
+    case Qt40IrTransferButton::Kind::exportIr: return home::qt40Text(QStringLiteral("Export IR"));
+    case Qt40IrTransferButton::Kind::deleteIr: return home::qt40Text(QStringLiteral("Delete IR"));
     }
     return {};
 }
@@ -627,7 +627,7 @@ void Qt40IrSidePanel::rebuild() {
         m_nameField = new controls::TextInputBox(nc, userCell);
         *shown = m_nameField;
         m_nameField->setObjectName(QStringLiteral("irNameField"));
-        m_nameField->setToolTip(QStringLiteral("Type a new name and press Enter to rename this IR on the device"));
+        m_nameField->setToolTip(home::qt40Text(QStringLiteral("Type a new name and press Enter to rename this IR on the device")));
         QPointer<controls::TextInputBox> field(m_nameField);
         if (QLineEdit *edit = m_nameField->lineEdit()) {
             QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {

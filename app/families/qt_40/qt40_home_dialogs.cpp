@@ -467,7 +467,7 @@ Qt40SceneCopyDialog::Qt40SceneCopyDialog(int currentScene, bool thirdSceneEnable
             row->addWidget(gap);
             continue;
         }
-        auto *b = textButton(QStringLiteral("Scene ") + QString::number(s + 1), this);
+        auto *b = textButton(home::qt40Text(QStringLiteral("Scene")) + QLatin1Char(' ') + QString::number(s + 1), this);
         b->setMinimumWidth(wi(300));
         connect(b, &QPushButton::clicked, this, [this, s] { emit chosen(s); });
         row->addWidget(b);

@@ -125,7 +125,7 @@ Qt40IrResponseCard::Qt40IrResponseCard(controls::FrequencyResponseConfig input, 
     home::loadCutCurvesFor(m_plot);
     m_plot->setMinimumSize(std::max(220, wi(760)), std::max(160, wi(480)));
     column->addWidget(m_plot, 2);
-    auto *horizontal = new QLabel(QStringLiteral("Frequency (Hz)"), this);
+    auto *horizontal = new QLabel(home::qt40Text(QStringLiteral("Frequency (Hz)")), this);
     horizontal->setObjectName(QStringLiteral("frequencyTitle"));
     horizontal->setFont(f);
     horizontal->setAlignment(Qt::AlignCenter);

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_route_host.h"
+#include "app/home/device_home_common.h"
 
 #include "app/catalog/family_providers.h"
 #include "app/control/qt40_commands.h"
@@ -135,7 +136,7 @@ QWidget *builtInTabFrame(Qt40RouteHost &host, QWidget *tabContent) {
         if (!frame::isOfferedTab(i)) continue;
         auto *button = new QToolButton(bar);
         button->setObjectName(QStringLiteral("qt40Tab%1").arg(i));
-        button->setText(QString::fromLatin1(labels[i]));
+        button->setText(home::qt40Text(QString::fromLatin1(labels[i])));
         button->setCheckable(true);
         button->setChecked(i == host.currentIndex());
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

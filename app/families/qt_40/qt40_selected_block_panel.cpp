@@ -256,14 +256,14 @@ Qt40SelectedBlockPanel::Qt40SelectedBlockPanel(control::Qt40Commands &controller
     // The cabinet's response card: the shown side's IR plotted beside the IR list.
     auto *response = new home::IrIconButton(home::IrIconButton::Icon::response, this);
     response->setObjectName(QStringLiteral("headerResponseButton"));
-    response->setToolTip(QStringLiteral("IR response"));
+    response->setToolTip(home::qt40Text(QStringLiteral("IR response")));
     response->setFixedSize(std::max(24, wi(90)), std::max(24, wi(90)));
     connect(response, &home::IrIconButton::tapped, this, [this] {
         if (m_guard) showQt40IrSelectList(m_controller, homePageValuesOf(m_controller).cabSide() != 1);
     });
     m_response = response;
     // The cabinet's whole slot list (factory, then user IRs) in one scrolling popup.
-    auto *irList = new QPushButton(QStringLiteral("IR LIST"), this);
+    auto *irList = new QPushButton(home::qt40Text(QStringLiteral("IR LIST")), this);
     irList->setObjectName(QStringLiteral("irSelectButton"));
     irList->setCursor(Qt::PointingHandCursor);
     irList->setFixedHeight(std::max(24, wi(90)));

@@ -1,4 +1,5 @@
 #include "app/models/popups/preset_copy_swap.h"
+#include "app/frame/l10n.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/controls/choice_popup.h"
@@ -135,9 +136,9 @@ CopySwapUi defaultCopySwapUi() {
                 col->addWidget(site::plainLabel(sourceLabel + QStringLiteral("  →  ") + destinationLabel, site::siteFont(26), Qt::white, box));
                 auto *row = new QHBoxLayout;
                 const QString tag = options.tag;
-                row->addWidget(new site::SiteButton(QStringLiteral("Copy"), [tag] { controls::dismissDialog(tag, false, controls::CloseKind::Attach, QStringLiteral("copy")); },
+                row->addWidget(new site::SiteButton(frame::vk5aTexts().text(QStringLiteral("Copy")), [tag] { controls::dismissDialog(tag, false, controls::CloseKind::Attach, QStringLiteral("copy")); },
                                                     site::SiteIcon::none, false, 1.0, box));
-                row->addWidget(new site::SiteButton(QStringLiteral("Swap"), [tag] { controls::dismissDialog(tag, false, controls::CloseKind::Attach, QStringLiteral("Swap")); },
+                row->addWidget(new site::SiteButton(frame::vk5aTexts().text(QStringLiteral("Swap")), [tag] { controls::dismissDialog(tag, false, controls::CloseKind::Attach, QStringLiteral("Swap")); },
                                                     site::SiteIcon::none, true, 1.0, box));
                 col->addLayout(row);
                 return box;

@@ -186,7 +186,7 @@ void ToneSiteNarrowPage::rebuild() {
     const double s = kNarrowScale;
     clearHolder(m_countHolder);
     if (state.results) {
-        auto *pill = new CountPill(formatCount(state.results->total) + siteText(QStringLiteral(" tones")), s);
+        auto *pill = new CountPill(siteText(QStringLiteral("{0} tones"), formatCount(state.results->total)), s);
         pill->setObjectName(QStringLiteral("countPill"));
         m_countHolder->layout()->addWidget(pill);
     }

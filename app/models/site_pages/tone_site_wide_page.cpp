@@ -131,7 +131,7 @@ void ToneSiteWidePage::rebuildHeader() {
     ToneSiteState &state = *m_state;
     clearHolder(m_countHolder);
     if (state.results) {
-        auto *pill = new CountPill(formatCount(state.results->total) + siteText(QStringLiteral(" tones")));
+        auto *pill = new CountPill(siteText(QStringLiteral("{0} tones"), formatCount(state.results->total)));
         pill->setObjectName(QStringLiteral("countPill"));
         m_countHolder->layout()->addWidget(pill);
     }

@@ -67,7 +67,7 @@ Rb7kDrumDialog::Rb7kDrumDialog(control::Rb7kCommands &controller, QWidget *paren
     icon->setPixmap(controls::tintedPixmap(controls::assetPixmap(QStringLiteral("assets/image/more_icon/more_icon_drum_2.png"), icon->size()),
                                            QColor(0xBB, 0xBB, 0xBB)));
     titleRow->addWidget(icon);
-    auto *title = new QLabel(QStringLiteral("Drum"), this);
+    auto *title = new QLabel(rb7kTextsOf().text(QStringLiteral("Drum")), this);
     title->setObjectName(QStringLiteral("rb7kDrumTitle"));
     title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;") + fontPx(52));
     titleRow->addWidget(title);
@@ -75,7 +75,7 @@ Rb7kDrumDialog::Rb7kDrumDialog(control::Rb7kCommands &controller, QWidget *paren
     m_switch = new Rb7kFaceButton(QStringLiteral("assets/image/controlIcon/control_icon_bypass_1.png"), QSize(units(110), units(110)),
                                   QSize(units(90), units(90)), [this] { toggleOn(); }, std::nullopt, this);
     m_switch->setObjectName(QStringLiteral("rb7kDrumSwitch"));
-    m_switch->setToolTip(QStringLiteral("Drum on/off"));
+    m_switch->setToolTip(rb7kTextsOf().text(QStringLiteral("Drum on/off")));
     titleRow->addWidget(m_switch);
     column->addLayout(titleRow);
     column->addStretch(1);

@@ -300,9 +300,9 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::share
     if (host && slot.value_or(control::kRb7kFirstUserIrSlot) >= control::kRb7kFirstUserIrSlot) {
         QPointer<control::Rb7kCommands> c(controller);
         const QSize box(units(150), units(190));
-        m_import = new Rb7kIrFileButton(QStringLiteral("Import IR"), QStringLiteral("assets/image/icon/control_icon_import_1.png"), box,
+        m_import = new Rb7kIrFileButton(rb7kTextsOf().text(QStringLiteral("Import IR")), QStringLiteral("assets/image/icon/control_icon_import_1.png"), box,
                                         [host, c] { control::importRb7kUserIr(host, c); }, this);
-        m_export = new Rb7kIrFileButton(QStringLiteral("Export IR"), QStringLiteral("assets/image/icon/control_icon_export_1.png"), box,
+        m_export = new Rb7kIrFileButton(rb7kTextsOf().text(QStringLiteral("Export IR")), QStringLiteral("assets/image/icon/control_icon_export_1.png"), box,
                                         [host, c] { control::exportRb7kIr(host, c); }, this);
         row->addWidget(m_import, 0, Qt::AlignBottom);
         row->addWidget(m_export, 0, Qt::AlignBottom);

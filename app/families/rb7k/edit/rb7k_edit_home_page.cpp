@@ -1,4 +1,5 @@
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "app/families/rb7k/home/rb7k_capture_slots.h"
 
 #include "app/control/rb7k_block_editor.h"
@@ -52,7 +53,7 @@ QCoro::Task<void> saveToSlot(QPointer<control::Rb7kCommands> controller, std::op
     const bool ok = co_await saving;
     if (!controller) co_return;
     control::uiPort().dismissLoading();
-    if (!ok) controls::showToast(QStringLiteral("Save failed"));
+    if (!ok) controls::showToast(rb7kTextsOf().text(QStringLiteral("Save failed")));
     controller->refreshChainState();
 }
 
@@ -61,7 +62,7 @@ QCoro::Task<void> saveToSlot(QPointer<control::Rb7kCommands> controller, std::op
 QCoro::Task<void> savePresetIfLoaded(QPointer<control::Rb7kCommands> controller) {
     if (!controller || !controller->currentChainPreset()) co_return;
     if (controller->presetTaskState() == 1) {
-        controls::showToast(QStringLiteral("Preset is loading, please wait!"));
+        controls::showToast(rb7kTextsOf().text(QStringLiteral("Preset is loading, please wait!")));
         co_return;
     }
     auto saving = saveToSlot(controller, std::nullopt);
@@ -216,7 +217,7 @@ EditHomePage::EditHomePage(control::Rb7kCommands &controller, Rb7kHomeHooks hook
                                           toggleBlockOn(*m_controller, selectedType());
                                   }, std::nullopt, section);
     m_bypass->setObjectName(QStringLiteral("rb7kBypassSwitch"));
-    m_bypass->setToolTip(QStringLiteral("Block on/off"));
+    m_bypass->setToolTip(rb7kTextsOf().text(QStringLiteral("Block on/off")));
     m_bypass->setFaceOpacities(0.6, 0.4);
     sectionRow->addWidget(m_bypass);
     column->addWidget(section);

@@ -1,4 +1,5 @@
 #include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/control/block_param_binding.h"
 #include "app/controls/wheel_guard.h"
@@ -121,7 +122,7 @@ Rb7kMicCarousel::Rb7kMicCarousel(control::BlockParamBinding *binding, QWidget *p
     controls::WheelGuard::markValueControl(this);
     setFixedSize(units(200), units(200));
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Microphone"));
+    setToolTip(rb7kTextsOf().text(QStringLiteral("Microphone")));
     if (binding) connect(binding, &control::BlockParamBinding::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -218,7 +219,7 @@ Rb7kMicPositionSelector::Rb7kMicPositionSelector(control::BlockParamBinding *bin
                      QSize(units(600), units(200)), {}, std::nullopt, parent),
       m_binding(binding) {
     setObjectName(QStringLiteral("rb7kMicPosition"));
-    setToolTip(QStringLiteral("Microphone position"));
+    setToolTip(rb7kTextsOf().text(QStringLiteral("Microphone position")));
     setOnTap([this] {
         if (!m_binding) return;
         m_binding->write(rb7kNextMicPosition(m_binding->value().value_or(0)));

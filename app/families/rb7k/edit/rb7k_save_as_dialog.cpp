@@ -1,4 +1,5 @@
 #include "app/families/rb7k/edit/rb7k_save_as_dialog.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/control/rb7k_commands.h"
@@ -90,7 +91,7 @@ PresetSaveAsDialog::PresetSaveAsDialog(const control::Rb7kStateModel &controller
                                                                  QSize(iconSide, iconSide)),
                                            Qt::white));
     bandRow->addWidget(icon);
-    m_title = new QLabel(QStringLiteral("Preset Save As"), band);
+    m_title = new QLabel(rb7kTextsOf().text(QStringLiteral("Preset Save As")), band);
     m_title->setObjectName(QStringLiteral("saveAsTitle"));
     m_title->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: %1px; background: transparent;")
                                .arg(std::max(12, controls::sp(52))));
@@ -143,8 +144,8 @@ PresetSaveAsDialog::PresetSaveAsDialog(const control::Rb7kStateModel &controller
     buttons->setContentsMargins(0, 0, std::max(10, controls::wi(60)), 0);
     buttons->setSpacing(std::max(8, controls::wi(40)));
     buttons->addStretch(1);
-    m_cancel = rowButton(QStringLiteral("CANCEL"), QStringLiteral("saveAsCancel"), QColor(0x44, 0xD5, 0xB4), this);
-    m_saveAs = rowButton(QStringLiteral("Save As"), QStringLiteral("saveAsConfirm"), QColor(0xFD, 0x83, 0xAC), this);
+    m_cancel = rowButton(rb7kTextsOf().text(QStringLiteral("CANCEL")), QStringLiteral("saveAsCancel"), QColor(0x44, 0xD5, 0xB4), this);
+    m_saveAs = rowButton(rb7kTextsOf().text(QStringLiteral("Save As")), QStringLiteral("saveAsConfirm"), QColor(0xFD, 0x83, 0xAC), this);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_saveAs);
     column->addLayout(buttons);

@@ -3,6 +3,7 @@
 #include "app/control/rb7k_commands.h"
 #include "app/control/rb7k_wiring.h"
 #include "app/controls/toasts.h"
+#include "app/frame/l10n.h"
 #include "app/frame/service_registry.h"
 #include "app/models/captures/capture_slot_flows.h"
 #include "app/models/site_pages/tone_site_entry.h"
@@ -54,6 +55,13 @@ models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kCommands &c) {
         if (!record) return std::nullopt;
         return codec::blackboxSlotName(*record);
     };
+    // The family's table gives the Chinese texts; a language it does not have shows the English one.
+    const auto texts = frame::lookupL10n();
+    const frame::L10nTexts shown = texts ? *texts : frame::L10nModule::named(QStringLiteral("ZRB7KL10n"))->english();
+    spec.selectSlotText = shown.text(QStringLiteral("Please select an IMAGE to import"));
+    spec.cancelLabel = shown.text(QStringLiteral("CANCEL"));
+    spec.deleteLabel = shown.text(QStringLiteral("DELETE"));
+    spec.importLabel = shown.text(QStringLiteral("IMPORT"));
     spec.onDelete = [controller](int slot) { clearSlot(controller, slot); };
     spec.onImport = [controller](int slot) { importInto(controller, slot); };
     spec.onOpenSite = [] { openRb7kToneSite(); };

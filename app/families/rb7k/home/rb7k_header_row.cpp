@@ -1,4 +1,5 @@
 #include "app/families/rb7k/home/rb7k_header_row.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/control/rb7k_state_model.h"
 #include "app/controls/assets.h"
@@ -121,7 +122,7 @@ Rb7kHeaderRow::Rb7kHeaderRow(const control::Rb7kStateModel &controller, Rb7kHome
     auto *home = new Rb7kFaceButton(QStringLiteral("assets/image/icon/home_icon_3.png"), QSize(units(60), units(60)),
                                     QSize(units(60), units(60)), run(hooks.leaveDevicePage), QColor(255, 255, 255, 204), this);
     home->setObjectName(QStringLiteral("rb7kHomeButton"));
-    home->setToolTip(QStringLiteral("Leave the device"));
+    home->setToolTip(rb7kTextsOf().text(QStringLiteral("Leave the device")));
     m_home = home;
     row->addWidget(home);
     row->addSpacing(units(56));
@@ -163,7 +164,7 @@ Rb7kHeaderRow::Rb7kHeaderRow(const control::Rb7kStateModel &controller, Rb7kHome
         auto *capture = new Rb7kFaceButton(QStringLiteral("assets/image/icon/nam/icon_image.png"), QSize(units(90), units(90)),
                                            QSize(units(90), units(90)), run(hooks.openCaptureDialog), std::nullopt, this);
         capture->setObjectName(QStringLiteral("rb7kCaptureButton"));
-        capture->setToolTip(QStringLiteral("Capture models"));
+        capture->setToolTip(rb7kTextsOf().text(QStringLiteral("Capture models")));
         m_capture = capture;
         row->addWidget(capture);
         row->addSpacing(units(75));
@@ -173,7 +174,7 @@ Rb7kHeaderRow::Rb7kHeaderRow(const control::Rb7kStateModel &controller, Rb7kHome
                                         QSize(units(90), units(90)), QSize(units(68), units(68)), run(hooks.openSettings),
                                         QColor(0x74, 0x74, 0x74), this);
     settings->setObjectName(QStringLiteral("rb7kSettingsButton"));
-    settings->setToolTip(QStringLiteral("Settings"));
+    settings->setToolTip(rb7kTextsOf().text(QStringLiteral("Settings")));
     m_settings = settings;
     row->addWidget(settings);
 }

@@ -171,7 +171,7 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks 
     auto *more = new Rb7kFaceButton(QStringLiteral("assets/image/icon/home_more_icon.png"), QSize(units(110), units(110)),
                                     QSize(units(100), units(100)), [this] { openMoreMenu(); }, std::nullopt, this);
     more->setObjectName(QStringLiteral("rb7kMoreButton"));
-    more->setToolTip(QStringLiteral("More"));
+    more->setToolTip(rb7kTextsOf().text(QStringLiteral("More")));
     m_more = more;
     row->addWidget(more);
 

@@ -1,4 +1,5 @@
 #include "app/families/rb7k/home/rb7k_more_menu.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
@@ -38,7 +39,7 @@ public:
         const int side = std::max(10, controls::wi(row.iconSize * 1.4));
         icon->setPixmap(controls::tintedPixmap(controls::assetPixmapForWidth(row.icon, side), kRowText));
         line->addWidget(icon);
-        auto *text = new QLabel(row.text, this);
+        auto *text = new QLabel(rb7kTextsOf().text(row.text), this); // the row's text is its English key
         text->setObjectName(QStringLiteral("rb7kMoreRowText"));
         text->setStyleSheet(QStringLiteral("color: #BBBBBB; font-weight: 700; font-size: %1px;").arg(std::max(13, controls::sp(44))));
         line->addWidget(text, 1);

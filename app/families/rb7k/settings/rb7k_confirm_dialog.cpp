@@ -1,4 +1,5 @@
 #include "app/families/rb7k/settings/rb7k_confirm_dialog.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
@@ -61,8 +62,8 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, QWidg
     v->addSpacing(std::max(8, controls::wi(90)));
     const QColor accent(0x44, 0xD5, 0xB4), plain(0x18, 0x18, 0x18);
     const bool yesFirst = main == ConfirmMainAnswer::yes;
-    m_no = answerButton(QStringLiteral("NO"), yesFirst ? plain : accent, yesFirst ? Qt::white : Qt::black, this);
-    m_yes = answerButton(QStringLiteral("YES"), yesFirst ? accent : plain, yesFirst ? Qt::black : Qt::white, this);
+    m_no = answerButton(rb7kTextsOf().text(QStringLiteral("NO")), yesFirst ? plain : accent, yesFirst ? Qt::white : Qt::black, this);
+    m_yes = answerButton(rb7kTextsOf().text(QStringLiteral("YES")), yesFirst ? accent : plain, yesFirst ? Qt::black : Qt::white, this);
     v->addWidget(yesFirst ? m_yes : m_no, 0, Qt::AlignHCenter);
     v->addSpacing(std::max(6, controls::wi(40)));
     v->addWidget(yesFirst ? m_no : m_yes, 0, Qt::AlignHCenter);

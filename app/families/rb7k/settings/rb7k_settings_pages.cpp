@@ -392,7 +392,7 @@ FactoryPage::FactoryPage(control::Rb7kCommands *controller, QWidget *parent, boo
     v->addLayout(info);
     v->addSpacing(controls::wi(50));
 
-    m_reset = new controls::RoundedTextButton(QStringLiteral("Factory Reset"), this);
+    m_reset = new controls::RoundedTextButton(rb7kTextsOf().text(QStringLiteral("Factory Reset")), this);
     m_reset->setObjectName(QStringLiteral("factoryResetButton"));
     controls::TextStyle s;
     s.colour = Qt::black;

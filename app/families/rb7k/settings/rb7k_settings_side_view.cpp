@@ -1,4 +1,5 @@
 #include "app/families/rb7k/settings/rb7k_settings_side_view.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
@@ -92,7 +93,7 @@ Rb7kSettingsSideView::Rb7kSettingsSideView(control::Rb7kCommands *controller, QS
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    m_title = new QLabel(QStringLiteral("Settings"), this);
+    m_title = new QLabel(rb7kTextsOf().text(QStringLiteral("Settings")), this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setFixedHeight(std::max(24, controls::wi(kHeaderHeight)));
     m_title->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: %1px; background: rgba(153,153,153,26);"

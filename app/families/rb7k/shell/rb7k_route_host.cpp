@@ -1,4 +1,5 @@
 #include "app/families/rb7k/shell/rb7k_route_host.h"
+#include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/catalog/family_providers.h"
 #include "app/control/rb7k_wiring.h"
@@ -48,6 +49,7 @@ QWidget *buildPage(const frame::TabRouteEntry &e, const frame::RouteState &state
 frame::TabRouteHostSetup rb7kSetup() {
     frame::TabRouteHostSetup setup;
     setup.objectPrefix = QStringLiteral("rb7k");
+    for (QString &label : setup.tabLabels) label = rb7kTextsOf().text(label);
     setup.config = rb7kRouterConfig;
     setup.page = buildPage;
     return setup;

@@ -352,9 +352,9 @@ PresetSelectDialog::PresetSelectDialog(control::StompCommands &controller, QWidg
     scroll->setWidget(area);
     body->addWidget(scroll, 1);
     body->addSpacing(controls::wi(40));
-    m_cancel = dialogButton(QStringLiteral("CANCEL"), QStringLiteral("cancelButton"), QColor(0x44, 0xD5, 0xB4),
+    m_cancel = dialogButton(vk5aTextsOf().text(QStringLiteral("CANCEL")), QStringLiteral("cancelButton"), QColor(0x44, 0xD5, 0xB4),
                             QColor(0x33, 0x33, 0x33), this);
-    m_ok = dialogButton(QStringLiteral("OK"), QStringLiteral("okButton"), QColor(0xFD, 0x83, 0xAC), QColor(0x33, 0x33, 0x33), this);
+    m_ok = dialogButton(vk5aTextsOf().text(QStringLiteral("OK")), QStringLiteral("okButton"), QColor(0xFD, 0x83, 0xAC), QColor(0x33, 0x33, 0x33), this);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { controls::closeTaggedDialog(this); });
     connect(m_ok, &QAbstractButton::clicked, this, [this] { controls::closeTaggedDialog(this); });
     body->addLayout(buttonRow(m_cancel, m_ok));

@@ -349,7 +349,7 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
 
     // Preset header, row 1.
     auto *row1 = new QHBoxLayout;
-    auto *presetWord = new QLabel(QStringLiteral("Preset:"), this);
+    auto *presetWord = new QLabel(vk5aTextsOf().text(QStringLiteral("Preset:")), this);
     presetWord->setStyleSheet(sizedStyle(54, 400, QStringLiteral("white")));
     row1->addWidget(presetWord);
     row1->addSpacing(controls::wi(30));

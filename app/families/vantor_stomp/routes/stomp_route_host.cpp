@@ -1,4 +1,5 @@
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
+#include "app/families/vantor_stomp/theme/stomp_theme.h"
 
 #include "app/catalog/family_providers.h"
 #include "app/catalog/stomp_catalogue_state.h"
@@ -97,6 +98,7 @@ QWidget *buildPage(const StompRouteEntry &e, const frame::RouteState &state, con
 frame::TabRouteHostSetup stompSetup() {
     frame::TabRouteHostSetup setup;
     setup.objectPrefix = QStringLiteral("stomp");
+    for (QString &label : setup.tabLabels) label = vk5aTextsOf().text(label);
     setup.config = buildConfig;
     setup.page = buildPage;
     setup.shell = shellBuilderSlot();
