@@ -114,10 +114,8 @@ void Qt40Commands::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int
     const QString pairName = QStringLiteral("cc_%1_%2_%3").arg(kChannel).arg(Qt40Cc::settingsAddress).arg(address);
     auto waitingPair = [this, &pairName]() -> links::SendItemPtr {
         if (!m_link) return nullptr;
-        const auto queued = m_link->queue().items();
-        if (queued.isEmpty()) return nullptr;
-        const links::SendItemPtr &last = queued.last();
-        return last->name == pairName && !last->checking ? last : nullptr;
+        const links::SendItemPtr last = m_link->queue().lastItem();
+        return last && last->name == pairName && !last->checking ? last : nullptr;
     };
     auto sendHalf = [this, &pairName, &waitingPair](int cc, int v) {
         if (!m_link) return;

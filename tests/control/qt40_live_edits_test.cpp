@@ -8,6 +8,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/recording_ui_port.h"
@@ -154,6 +155,31 @@ TEST(Qt40GlobalSettings, aLongDragOfOneSettingSendsWhereItEndedAndOtherSettingsK
     f.device.clearRequests();
     f.vt.advanceBy(60000);
     EXPECT_TRUE(f.ccs().isEmpty());
+}
+
+// Value-only sends (no select in front) each become a queue item of their own; how long a burst takes
+// on the calling thread must grow with its length, not with its square.
+TEST(Qt40GlobalSettings, aBurstOfValueOnlySendsCostsTimeInProportionToItsLength) {
+    const auto burst = [](int sends) {
+        EditFixture f;
+        EXPECT_TRUE(f.read());
+        auto &c = *f.controller;
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < sends; ++i) c.sendGlobalSettingsCc(13, G::levelByte, i % 128);
+            best = std::min(best, clock.nsecsElapsed());
+            // Everything queued goes out and the next round starts from an empty queue.
+            f.vt.advanceBy(qint64(sends) * 20);
+            EXPECT_EQ(f.device.controlChanges().size(), qsizetype(sends) * (round + 1));
+        }
+        return std::max<qint64>(best, 1);
+    };
+    const qint64 small = burst(1000);
+    const qint64 large = burst(8000);
+    // Eight times the sends: about eight times the time when linear, sixty-four when quadratic.
+    EXPECT_LT(double(large) / double(small), 24.0) << small << " ns for 1,000, " << large << " ns for 8,000";
 }
 
 TEST(Qt40GlobalSettings, reportedSettingsChangeTheRecordWithoutSending) {
