@@ -176,10 +176,11 @@ TEST(Qt40GlobalSettings, aBurstOfValueOnlySendsCostsTimeInProportionToItsLength)
         }
         return std::max<qint64>(best, 1);
     };
-    const qint64 small = burst(1000);
-    const qint64 large = burst(8000);
-    // Eight times the sends: about eight times the time when linear, sixty-four when quadratic.
-    EXPECT_LT(double(large) / double(small), 24.0) << small << " ns for 1,000, " << large << " ns for 8,000";
+    const qint64 small = burst(2000);
+    const qint64 large = burst(32000);
+    // Sixteen times the sends: about sixteen times the time when linear, 256 times when quadratic; the
+    // bound between them leaves room for a busy machine.
+    EXPECT_LT(double(large) / double(small), 64.0) << small << " ns for 2,000, " << large << " ns for 32,000";
 }
 
 TEST(Qt40GlobalSettings, reportedSettingsChangeTheRecordWithoutSending) {
