@@ -7,6 +7,7 @@
 #include "app/control/blackbox_gen.h"
 #include "app/control/controller_requests.h"
 #include "app/control/ir_slot_reader.h"
+#include "app/control/list_read_end.h"
 #include "app/control/silence_back_off.h"
 #include "app/control/startup_reader.h"
 #include "app/control/qt40_dialogs.h"
@@ -476,14 +477,17 @@ QCoro::Task<void> Qt40Controller::retryListRead(ListReadReport::List list) {
 QCoro::Task<void> Qt40Controller::runIrInit() {
     const QPointer<QObject> alive(this);
     ++runningBackgroundTasks;
-    auto reading = readWithOneRetry(this, [this] { return runIrInitBody(); }, [] { return true; });
+    // Both tries together stay within the IR lists' budget, however the answers come.
+    const qint64 endsAt = engine::timers().now() + kIrListReadBudgetMs;
+    auto reading = readWithOneRetry(this, [this, endsAt] { return runIrInitBody(endsAt); },
+                                    [endsAt] { return engine::timers().now() < endsAt; });
     co_await reading;
     if (!alive) co_return;
     reportListRead({ListReadReport::List::irSlots, irTaskState, irTaskState == 2 ? QList<int>() : m_missingIrSlots});
     --runningBackgroundTasks;
 }
 
-QCoro::Task<bool> Qt40Controller::runIrInitBody() {
+QCoro::Task<bool> Qt40Controller::runIrInitBody(std::optional<qint64> endsAt) {
     using List = QList<std::optional<IrSlotListEntry>>;
     const QPointer<QObject> alive(this);
     irTaskState = 1;
@@ -492,11 +496,11 @@ QCoro::Task<bool> Qt40Controller::runIrInitBody() {
         return std::none_of(list.begin(), list.end(), [](const auto &e) { return e.has_value(); });
     };
     try {
-        auto awaited28 = readIrSlotLists();
+        auto awaited28 = readIrSlotLists(endsAt);
         auto lists = co_await awaited28;
         if (!alive) co_return false;
         if (nothingRead(lists.first) || nothingRead(lists.second)) {
-            auto awaited29 = readIrSlotLists();
+            auto awaited29 = readIrSlotLists(endsAt);
             lists = co_await awaited29;
             if (!alive) co_return false;
         }
@@ -524,17 +528,18 @@ QCoro::Task<bool> Qt40Controller::runIrInitBody() {
 }
 
 QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>>
-Qt40Commands::readIrSlotLists() {
+Qt40Commands::readIrSlotLists(std::optional<qint64> endsAt) {
     using List = QList<std::optional<IrSlotListEntry>>;
     if (!isLinkConnected()) co_return std::make_pair(List(), List());
-    auto factoryTask = readIrSlots(0, 60, true);
-    auto userTask = readIrSlots(60, 60, false);
+    auto factoryTask = readIrSlots(0, 60, true, endsAt);
+    auto userTask = readIrSlots(60, 60, false, endsAt);
     List factory = co_await factoryTask;
     List user = co_await userTask;
     co_return std::make_pair(factory, user);
 }
 
-QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Commands::readIrSlots(int first, int count, bool factory) {
+QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Commands::readIrSlots(int first, int count, bool factory,
+                                                                            std::optional<qint64> endsAt) {
     using List = QList<std::optional<IrSlotListEntry>>;
     if (!m_link) co_return List();
     links::ProtocolLink *link = m_link;
@@ -570,6 +575,7 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Commands::readIrSlots(int
     spec.maxUnanswered = kMaxUnansweredReads;
     spec.backOffFirstMs = kBackOffFirstMs;
     spec.backOffMaxMs = kBackOffMaxMs;
+    spec.endsAt = endsAt;
     spec.alive = this;
     auto reading = readIrSlotRange(spec);
     co_return co_await reading;
