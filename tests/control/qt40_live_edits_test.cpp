@@ -8,12 +8,13 @@
 #include "tests/support/screenshot.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/recording_ui_port.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using namespace zyvo;
 using namespace zyvo::control;
@@ -164,12 +165,17 @@ TEST(Qt40GlobalSettings, aBurstOfValueOnlySendsCostsTimeInProportionToItsLength)
         EditFixture f;
         EXPECT_TRUE(f.read());
         auto &c = *f.controller;
+        // The calling thread's own processor time: other work on a busy machine does not count.
+        const auto threadNs = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+        };
         qint64 best = std::numeric_limits<qint64>::max();
         for (int round = 0; round < 3; ++round) {
-            QElapsedTimer clock;
-            clock.start();
+            const qint64 start = threadNs();
             for (int i = 0; i < sends; ++i) c.sendGlobalSettingsCc(13, G::levelByte, i % 128);
-            best = std::min(best, clock.nsecsElapsed());
+            best = std::min(best, threadNs() - start);
             // Everything queued goes out and the next round starts from an empty queue.
             f.vt.advanceBy(qint64(sends) * 20);
             EXPECT_EQ(f.device.controlChanges().size(), qsizetype(sends) * (round + 1));
