@@ -601,14 +601,16 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::fetchPresetScenes(int n, int retri
     const QPointer<QObject> alive(this);
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int pass = 0; pass < 2; ++pass) {
-        std::vector<QCoro::Task<std::optional<QByteArray>>> tasks;
+        // A scene that came back whole is kept; the second pass asks only for the ones that did not.
+        std::vector<std::pair<int, QCoro::Task<std::optional<QByteArray>>>> tasks;
         for (int s = 0; s < 3; ++s) {
+            if (scenes[s]) continue;
             const QString name = QStringLiteral("getOnePreset-%1-%2-%3").arg(s).arg(n).arg(suffix);
             ++m_presetSceneReads;
-            tasks.push_back(fetchOneScene(name, Qt40Command::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s), 10000));
+            tasks.emplace_back(s, fetchOneScene(name, Qt40Command::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s), 10000));
         }
-        for (int s = 0; s < 3; ++s) {
-            auto r = co_await tasks[s];
+        for (auto &[s, task] : tasks) {
+            auto r = co_await task;
             if (r) scenes[s] = r;
         }
         if (!alive) co_return Qt40PresetGroupPtr();
