@@ -3,7 +3,6 @@
 #include "app/cloud/account_services.h"
 #include "app/cloud/account_texts.h"
 #include "app/cloud/cloud_dialogs.h"
-#include "app/cloud/cloud_file_service.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/http_client_core.h"
@@ -301,24 +300,6 @@ QCoro::Task<void> CloudAccountModel::logOutAction() {
     } else if (ui.toastMessage) {
         ui.toastMessage(result.message.value_or(QString()));
     }
-}
-
-QCoro::Task<frame::OperationResult<QByteArray>> CloudAccountModel::downloadFileByKey(QString key) {
-    using Result = frame::OperationResult<QByteArray>;
-    if (key.isEmpty()) co_return Result::fail();
-    CloudFileService files(m_core);
-    auto loading = files.downloadByKey(key);
-    const std::optional<QByteArray> bytes = co_await loading;
-    if (!bytes) co_return Result::fail(accountText("Download failed"));
-    co_return Result::ok(*bytes);
-}
-
-QCoro::Task<void> CloudAccountModel::confirmThenRun(std::function<QCoro::Task<bool>()> confirmation,
-                                                    std::function<void()> action) {
-    if (!confirmation) co_return;
-    auto asking = confirmation();
-    const bool confirmed = co_await asking;
-    if (confirmed && action) action();
 }
 
 void installAccountHolderProvider() {

@@ -99,11 +99,6 @@ public:
     QCoro::Task<void> logOutAction();
     // The crash reporter's and the analytics' user identity dropped and the analytics data reset.
     QCoro::Task<void> clearAnalyticsIdentity();
-    // A stored file's bytes by its key; an empty key fails without a message, a missing file with the
-    // download-failed text. A transport failure reaches the caller as CloudError.
-    QCoro::Task<frame::OperationResult<QByteArray>> downloadFileByKey(QString key);
-    // Runs the action only when the confirmation answers true (nothing without a confirmation).
-    QCoro::Task<void> confirmThenRun(std::function<QCoro::Task<bool>()> confirmation, std::function<void()> action);
     // The tone library's first list from its first page (a reload already running makes this nothing).
     void reloadFirstCloudList() {
         if (reloadCloudLibrary) reloadCloudLibrary();

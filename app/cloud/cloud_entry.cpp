@@ -177,17 +177,6 @@ QCoro::Task<void> CloudLibraryEntry::pushCloudPage() {
     co_await push;
 }
 
-void CloudLibraryEntry::refreshCurrentCloudTab() {
-    QPointer<CloudLibraryController> library(m_library);
-    engine::timers().singleShot(kTabRefreshDelayMs, this, [library] {
-        if (!library) return;
-        CloudPresetListController &list = library->currentTabIndex == 1 ? library->ownList() : library->publicList();
-        ListRefreshOptions options;
-        options.reset = true;
-        list.refreshPresetList(options);
-    });
-}
-
 void CloudLibraryEntry::handleSessionExpired(const QString &) {
     const qint64 now = engine::timers().now();
     if (m_lastExpiry && now - *m_lastExpiry < kExpiryQuietMs) return;

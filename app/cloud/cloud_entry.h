@@ -49,7 +49,6 @@ class CloudLibraryEntry : public QObject {
 public:
     // Expiry reports closer together than this are one reaction.
     static constexpr qint64 kExpiryQuietMs = 1500;
-    static constexpr qint64 kTabRefreshDelayMs = 200;
 
     CloudLibraryEntry(CloudServices &services, CloudLibraryController &library, CloudEntryHooks hooks = {},
                       QObject *parent = nullptr);
@@ -66,8 +65,6 @@ public:
     // Opens the library unless the service is under maintenance; true when a page was pushed.
     QCoro::Task<bool> openCloudPage(bool needsDevice = true);
     QCoro::Task<void> pushCloudPage();
-    // 200 ms later the current tab's list reloads from its first page.
-    void refreshCurrentCloudTab();
     // The expired-sign-in reaction: once per burst of reports.
     void handleSessionExpired(const QString &message = {});
     // Closes every open cloud page but the library page itself.

@@ -67,19 +67,6 @@ QString profileText(const char *key) { return frame::l10nOf().text(QString::from
 
 bool nameLengthWarns(int length) { return length <= 3 || length > kProfileNameMax; }
 
-std::optional<QByteArray> squareCrop(const QByteArray &picture, int size) {
-    QImage image;
-    if (!image.loadFromData(picture) || image.isNull()) return std::nullopt;
-    const int side = qMin(image.width(), image.height());
-    const QImage square = image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side)
-                              .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    if (!square.save(&buffer, "PNG")) return std::nullopt;
-    return out;
-}
-
 // ---- profile model --------------------------------------------------------------------------------------
 
 ProfileEditModel::ProfileEditModel(CloudAccountModel &account, ProfileHooks hooks, QObject *parent)

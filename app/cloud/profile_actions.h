@@ -80,9 +80,6 @@ private:
     std::optional<QString> m_uploaded;
 };
 
-// The centre square of a picture, scaled to size × size, as PNG; none when the bytes are no picture.
-std::optional<QByteArray> squareCrop(const QByteArray &picture, int size = ProfileEditModel::kAvatarSize);
-
 // The name dialog's rules: the trimmed text; nothing for an empty one, the minimum-length toast below 4.
 constexpr int kProfileNameMin = 4;
 constexpr int kProfileNameMax = 16;

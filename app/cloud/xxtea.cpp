@@ -49,23 +49,6 @@ inline quint32 mx(quint32 sum, quint32 y, quint32 z, quint32 p, quint32 e, const
     return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
 }
 
-void encryptWords(std::vector<quint32> &v, const std::vector<quint32> &k) {
-    const quint32 n = quint32(v.size());
-    if (n < 2) return;
-    quint32 z = v[n - 1], y, sum = 0;
-    for (quint32 q = 6 + 52 / n; q > 0; --q) {
-        sum += kDelta;
-        const quint32 e = (sum >> 2) & 3;
-        quint32 p = 0;
-        for (; p < n - 1; ++p) {
-            y = v[p + 1];
-            z = v[p] += mx(sum, y, z, p, e, k);
-        }
-        y = v[0];
-        z = v[n - 1] += mx(sum, y, z, p, e, k);
-    }
-}
-
 void decryptWords(std::vector<quint32> &v, const std::vector<quint32> &k) {
     const quint32 n = quint32(v.size());
     if (n < 2) return;
@@ -86,22 +69,11 @@ void decryptWords(std::vector<quint32> &v, const std::vector<quint32> &k) {
 
 } // namespace
 
-QByteArray encrypt(const QByteArray &plain, const QByteArray &key) {
-    if (plain.isEmpty()) return {};
-    std::vector<quint32> v = toWords(plain, true);
-    encryptWords(v, keyWords(key));
-    return *toBytes(v, false);
-}
-
 std::optional<QByteArray> decrypt(const QByteArray &cipher, const QByteArray &key) {
     if (cipher.isEmpty()) return QByteArray();
     std::vector<quint32> v = toWords(cipher, false);
     decryptWords(v, keyWords(key));
     return toBytes(v, true);
-}
-
-QString encryptToText(const QString &text, const QString &keyText) {
-    return QString::fromLatin1(encrypt(text.toUtf8(), keyText.toUtf8()).toBase64());
 }
 
 std::optional<QString> decryptFromText(const QString &cipherText, const QString &keyText) {

@@ -25,7 +25,18 @@ std::shared_ptr<Qt40Controller> newQt40Controller(Qt40ControllerOptions options)
     controller->attachToLink(options.link);
     installQt40IrFileActions(*controller);
     // The device's slot synchronising reports: syncing dialog, the named slots read again.
-    (new SlotSyncHandler(SyncTextFamily::First, listRereadHooks(controller.get()), controller.get()))->attach(options.link);
+    SlotSyncHandler::Hooks sync = listRereadHooks(controller.get());
+    sync.moduleUpdated = []() -> QCoro::Task<void> {
+        links::ConnectionManager *manager = nullptr;
+        try {
+            manager = frame::rootNavigatorContext().find<links::ConnectionManager>();
+        } catch (const frame::LookupError &) {
+        }
+        if (!manager) co_return;
+        auto resetting = manager->disconnectAndReset();
+        co_await resetting;
+    };
+    (new SlotSyncHandler(SyncTextFamily::First, std::move(sync), controller.get()))->attach(options.link);
     if (options.start) {
         auto manager = options.manager ? std::move(options.manager)
                                        : FamilyControllerLinkage::ManagerLookup(FamilyControllerLinkage::rootConnectionManager);

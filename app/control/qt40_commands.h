@@ -148,10 +148,6 @@ public:
     QByteArray presetCopyBytes(const catalog::Qt40PresetRecord &copy) const;
     // The same for a given firmware; no firmware counts as new enough for the current layout.
     static QByteArray presetCopyBytesFor(const catalog::Qt40PresetRecord &copy, const std::optional<QString> &firmware);
-    // Stores the three scene copies of a group into a preset number, one after another (100 ms apart with
-    // pause); false at the first copy the device refuses (the copies after it are not sent).
-    QCoro::Task<bool> writePresetCopiesToSlot(std::optional<QString> firmware, Qt40PresetGroupPtr group, bool pause,
-                                              int presetNumber);
     QCoro::Task<bool> reorderChainBlocks(QList<catalog::ChainBlockItem> newOrder, std::optional<int> slotForEmpty = std::nullopt);
 
     // ---- looper and tuner ----

@@ -40,15 +40,6 @@ public:
     // ---- catalogue source ----
     catalog::Qt40DeviceInfo qt40DeviceInfo() const override { return Qt40StateModel::qt40DeviceInfo(); }
 
-    // ---- black-box update messages ----
-    bool protocolFlag = false;
-    bool busyMessageOpen = false;
-    int disconnectJobs = 0;
-    std::function<void(int byte1, const QByteArray &payload)> blackBoxProgressHandler;
-    std::function<void(std::function<void()> confirm)> showUpdateMessage;
-    std::function<QCoro::Task<bool>()> disconnectAndReset;
-    void handleBlackBoxProgress(const QByteArray &payload);
-
     // ---- initial read (first family) ----
     // The read sees the link through the state model's readiness, connection and link-kind functions.
     std::function<void()> markDeviceLoadFailed;

@@ -310,16 +310,6 @@ void setQt40IrParam(Qt40Commands &c, Qt40IrParam param, bool leftSide, int value
     c.setIrSideByte(Qt40CabByte::onSide(leftBytes[int(param)], leftSide), value);
 }
 
-std::optional<QString> qt40IrCaption(const Qt40StateModel &c) {
-    const auto cab = c.findCabBlockIndex();
-    const auto bytes = c.cabBlockParamBytes();
-    if (!cab || !bytes || bytes->size() <= Qt40CabByte::stereo) return std::nullopt;
-    const int instance = c.chain().value(*cab).instance.value_or(0);
-    const bool stereo = quint8(bytes->at(Qt40CabByte::stereo)) != 0;
-    return localised(QStringLiteral("IR")) + QString::number(instance + 1) + QLatin1Char('(') +
-           (stereo ? QStringLiteral("Stereo") : QStringLiteral("Mono")) + QLatin1Char(')');
-}
-
 // ---------------------------------------------------------------- import and export of a side
 
 namespace {

@@ -39,10 +39,6 @@ void setQt40IrParam(Qt40Commands &controller, Qt40IrParam param, bool leftSide, 
 // the chain's cabinet block is mono; the stored value unchanged while the chain has no cabinet block.
 int cabBlockStoredValue(Qt40Commands &controller);
 
-// The caption over the two panels: the localised "IR", the cabinet block's instance + 1 and "(Mono)" or
-// "(Stereo)"; none while the chain has no cabinet block.
-std::optional<QString> qt40IrCaption(const Qt40StateModel &controller);
-
 // Gives the controller its IR import and export (the side's user slot from a picked WAV file, the side's IR
 // saved as a WAV file) over the audio-file plugin of the application, and the IR transfer state they keep.
 void installQt40IrFileActions(Qt40Controller &controller);

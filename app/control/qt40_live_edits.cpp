@@ -372,27 +372,6 @@ QByteArray Qt40Commands::presetCopyBytesFor(const catalog::Qt40PresetRecord &cop
     return bytes.left(342);
 }
 
-QCoro::Task<bool> Qt40Commands::writePresetCopiesToSlot(std::optional<QString> firmware, Qt40PresetGroupPtr group,
-                                                          bool pause, int presetNumber) {
-    const QPointer<QObject> alive(this);
-    if (!group || !m_link) co_return false;
-    bool ok = false;
-    for (int s = 0; s < 3; ++s) {
-        if (!group->scenes[s]) continue;
-        const QByteArray bytes = presetCopyBytesFor(*group->scenes[s], firmware);
-        auto saving = control::savePresetCopyToSlot(*m_link, bytes, presetNumber, s);
-        ok = co_await saving;
-        if (!alive || !m_link) co_return false;
-        if (!ok) co_return false;
-        if (pause) {
-            auto waiting = engine::timers().sleep(100);
-            co_await waiting;
-            if (!alive || !m_link) co_return false;
-        }
-    }
-    co_return ok;
-}
-
 QCoro::Task<bool> Qt40Commands::writePresetCopy(QByteArray bytes, int command, int presetNumber, int scene) {
     if (!m_link) co_return false;
     QByteArray params;

@@ -144,6 +144,7 @@ void SlotSyncHandler::onSlotSyncMessage(const links::SyxReqCmdStruct &n) {
         showSyncDialog(t.general, std::move(onClose));
     } else if (state == 22) {
         if (m_hooks.furtherNotice) m_hooks.furtherNotice();
+        if (m_hooks.moduleUpdated) runRefresh([update = m_hooks.moduleUpdated](int) { return update(); }, state);
     } else if (state == 11 || state == 21) {
         m_syncing = false;
         closeSyncDialog();

@@ -43,6 +43,9 @@ public:
         std::function<QCoro::Task<void>(int state)> refreshIr;
         std::function<QCoro::Task<void>(int state)> refreshImages;
         std::function<void()> furtherNotice; // state 22 (second family)
+        // State 22 of the first family: the device's captured-model module changed; the link is dropped and
+        // reset while the dialog stays up (the handler counts it as busy).
+        std::function<QCoro::Task<void>()> moduleUpdated;
         // The dialog: defaults to the control library's loading dialog "loading2" over black at 46 %.
         std::function<void(const QString &text, const QString &closeLabel, std::function<void()> onClose)> showDialog;
         std::function<void()> closeDialog;

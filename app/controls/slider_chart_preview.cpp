@@ -147,9 +147,4 @@ LevelViewUpdate updateLevelView(LevelViewSettings &remembered, const LevelViewSe
     return out;
 }
 
-void confirmChoiceAndClose(bool enabled, int chosen, std::function<void(int)> closeTopRoute) {
-    if (!enabled || !closeTopRoute) return;
-    engine::timers().singleShot(250, [closeTopRoute, chosen] { closeTopRoute(chosen); });
-}
-
 } // namespace zyvo::controls

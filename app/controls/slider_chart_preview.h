@@ -96,8 +96,4 @@ LevelViewUpdate updateLevelView(LevelViewSettings &remembered, const LevelViewSe
                                 const QList<double> &levels, const std::function<bool(const QList<double> &)> &isRest,
                                 const QString &channel, std::function<void()> step);
 
-// The confirm action of the preset-file pages that hand a choice back: nothing while the page's flag is
-// off; else, 250 ms later, the top route closes with the chosen value.
-void confirmChoiceAndClose(bool enabled, int chosen, std::function<void(int)> closeTopRoute);
-
 } // namespace zyvo::controls

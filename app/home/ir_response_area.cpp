@@ -4,6 +4,8 @@
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/device_home_common.h"
+#include "app/ir/cab_tables.h"
+#include "engine/tasks.h"
 #include "engine/timers.h"
 
 #include <QEvent>
@@ -173,6 +175,15 @@ controls::FrequencyResponseConfig plotConfig(const IrSideState &s, const QString
 }
 } // namespace
 
+void loadCutCurvesFor(controls::FrequencyResponseView *plot) {
+    // Runs on a copy in its own frame: the plot may be gone when the tables arrive.
+    engine::launch([](QPointer<controls::FrequencyResponseView> view) -> QCoro::Task<void> {
+        auto loading = ir::loadIrCutCurveTables();
+        co_await loading;
+        if (view) view->update();
+    }(QPointer<controls::FrequencyResponseView>(plot)));
+}
+
 QWidget *IrResponseArea::buildPlot(const IrSideState &s, const QString &side) {
     auto *host = new QWidget;
     host->setObjectName(QStringLiteral("irResponsePlotArea"));
@@ -185,6 +196,7 @@ QWidget *IrResponseArea::buildPlot(const IrSideState &s, const QString &side) {
     row->addWidget(new TurnedTitle(QStringLiteral("Magnitude (dB)"), host));
     auto *plot = new controls::FrequencyResponseView(plotConfig(s, side), host);
     plot->setObjectName(QStringLiteral("irResponsePlot"));
+    loadCutCurvesFor(plot);
     plot->setMinimumHeight(px(200));
     row->addWidget(plot, 1);
     col->addLayout(row, 1);

@@ -33,6 +33,10 @@ QList<QRectF> cabPositionMarkers(const QRectF &picture, double markerSide);
 // The value a double tap puts on a knob (none: the knob keeps its value).
 std::optional<int> irKnobResetValue(IrPanelForm form, IrKnob knob, bool leftSide, bool stereo);
 
+// Starts the one load of the IR cut-curve tables (a plot draws its low and high cuts from them) and repaints
+// the plot once they are there, if it is still shown.
+void loadCutCurvesFor(controls::FrequencyResponseView *plot);
+
 // The third family's upper area: the grid or the plot with its axis titles, cross-fading over 250 ms.
 class IrResponseArea : public QWidget {
     Q_OBJECT

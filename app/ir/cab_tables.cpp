@@ -1,6 +1,7 @@
 #include "app/ir/cab_tables.h"
 
 #include "app/codec/byte_utils.h"
+#include "app/controls/response_graph_painter.h"
 #include "app/frame/paths.h"
 #include "engine/logger.h"
 
@@ -172,6 +173,18 @@ QCoro::Task<void> initIrBandTables(std::optional<IrBandTables> &holder) {
     holder->high.clear();
     for (const auto &r : lowRecords()) holder->low.insert(holder->low.end(), r.begin(), r.end());
     for (const auto &r : highRecords()) holder->high.insert(holder->high.end(), r.begin(), r.end());
+}
+
+QCoro::Task<void> loadIrCutCurveTables() {
+    // The same holder as controls::irCutCurveTables(), which every response plot reads.
+    controls::CurveStore &store = controls::CurveStore::instance();
+    if (!store.firstTable.isEmpty() && !store.secondTable.isEmpty()) co_return;
+    std::optional<IrBandTables> tables;
+    auto loading = initIrBandTables(tables);
+    co_await loading;
+    if (!tables || tables->low.empty()) co_return;
+    store.firstTable = QVector<double>(tables->low.begin(), tables->low.end());
+    store.secondTable = QVector<double>(tables->high.begin(), tables->high.end());
 }
 
 } // namespace zyvo::ir

@@ -75,5 +75,9 @@ QCoro::Task<void> loadIrBandTables();
 const QList<std::vector<float>> &irBandLowRecords();
 // Awaits the load, then flattens both tables into the holder (made when missing).
 QCoro::Task<void> initIrBandTables(std::optional<IrBandTables> &holder);
+// The response plots' low-cut and high-cut curve tables (controls::irCutCurveTables): filled once from the
+// band tables, low rows first, high rows second; nothing when they are filled already. Started where the
+// IR pages are made; a plot repaints when it is told.
+QCoro::Task<void> loadIrCutCurveTables();
 
 } // namespace zyvo::ir

@@ -573,21 +573,6 @@ void ConnectionManager::judgeOTGStatus(const QList<XDeviceInfo> &usbList) {
     }
 }
 
-QList<frame::ZyvoProductType> ConnectionManager::startPageCategories(const std::vector<ProductPtr> &products) {
-    using Meta = frame::EnumMeta<frame::ZyvoProductType>;
-    QList<frame::ZyvoProductType> out{frame::ZyvoProductType::all};
-    QList<frame::ZyvoProductType> seen;
-    for (const auto &p : products) {
-        for (std::size_t i = 0; i < Meta::codes.size(); ++i) {
-            if (Meta::codes[i] != p->type) continue;
-            const auto member = frame::ZyvoProductType(i);
-            if (!seen.contains(member)) seen << member;
-            break;
-        }
-    }
-    return out + seen;
-}
-
 // ---------------------------------------------------------------- connect actions
 
 QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCallback callback, bool usb) {

@@ -98,8 +98,6 @@ public:
     QCoro::Task<void> toggleScan(bool scanning);
     QCoro::Task<QList<XDeviceInfo>> refreshConnectedDevices();
     void judgeOTGStatus(const QList<XDeviceInfo> &usbList);
-    // "all" first, then each product's type once, in registry order.
-    static QList<frame::ZyvoProductType> startPageCategories(const std::vector<ProductPtr> &products);
     // Called from the last registered to the first; the first that answers false stops the call.
     int addDiffListener(std::function<bool(const DeviceListDiff &)> listener);
     // False when no listener has that id.

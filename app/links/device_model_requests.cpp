@@ -223,19 +223,6 @@ QCoro::Task<std::unique_ptr<codec::DelayTimeRecord>> readDelayTime(ProtocolLink 
     co_return codec::DelayTimeRecord::fromReply(bytes);
 }
 
-int clampTempo(double bpm) {
-    if (!std::isfinite(bpm)) return 40;
-    const double t = std::trunc(bpm);
-    return int(std::clamp(t, 40.0, 240.0));
-}
-
-std::pair<int, int> tempoFields(int bpm) { return {bpm >> 7, bpm & 0x7F}; }
-
-int tapTempoBpm(double intervalSeconds, int minimum) {
-    if (!(intervalSeconds > 0) || !std::isfinite(intervalSeconds)) return minimum;
-    return int(std::clamp(std::round(60.0 / intervalSeconds), double(minimum), 240.0));
-}
-
 int sliderToPercentByte(double position) {
     if (!std::isfinite(position)) return 0;
     return int(std::clamp(std::round(100.0 * position), 0.0, 100.0));

@@ -85,16 +85,8 @@ template <class Settings> QCoro::Task<std::unique_ptr<Settings>> readSystemSetti
 
 // ---- controller action rules ----
 
-// The second family's tempo: truncated to an integer and held to 40..240 BPM.
-int clampTempo(double bpm);
-// The tempo as its two 7-bit fields (high, low).
-std::pair<int, int> tempoFields(int bpm);
 using codec::minimumTempo;
-// The tempo of a tap interval: round(60 / interval) held to [minimum, 240].
-int tapTempoBpm(double intervalSeconds, int minimum);
 // A slider position 0..1 as the percentage byte 0..100.
 int sliderToPercentByte(double position);
-// Byte of parameter p of chain slot s in the first family's block area (offset 0).
-inline int cabinetParameterOffset(int slot, int parameter) { return 18 * slot + parameter; }
 
 } // namespace zyvo::links

@@ -278,16 +278,6 @@ std::optional<GeneralDataContent> readGeneralDataFile(const QByteArray &bytes) {
     return content;
 }
 
-std::optional<GeneralDataContent> readGeneralDataFileAt(const QString &path, qint64 maxBytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    if (f.size() > maxBytes) {
-        logReadError(QStringLiteral("file too large: %1 bytes").arg(f.size()));
-        return std::nullopt;
-    }
-    return readGeneralDataFile(f.readAll());
-}
-
 bool hasPresetFileExtension(const QString &path, const QString &allPresetSuffix, const QString &presetSuffix) {
     const QString ext = frame::fileExtensionWithoutDot(path);
     if (ext.isEmpty()) return false;

@@ -142,8 +142,6 @@ bool verifyBundleCheck(const BundleFile &file, const QString &sealText);
 // The content of a sound file: nothing when the bytes are missing, damaged (check value) or unparsable.
 // Failures are logged as "getZYVOfile error: ...".
 std::optional<GeneralDataContent> readGeneralDataFile(const QByteArray &bytes);
-// The same from a file on disk, refusing files larger than maxBytes without reading them.
-std::optional<GeneralDataContent> readGeneralDataFileAt(const QString &path, qint64 maxBytes = 512ll * 1024 * 1024);
 
 // Whether the path's extension is one of the family's two suffixes or "zyvo" (lower or upper case).
 bool hasPresetFileExtension(const QString &path, const QString &allPresetSuffix, const QString &presetSuffix);

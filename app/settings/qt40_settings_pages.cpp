@@ -674,9 +674,6 @@ QWidget *newQt40ConsolePage(control::Qt40Commands *c, QWidget *parent) {
 QWidget *newQt40InputTrimPage(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsPage(t("Input Trim"), new Qt40InputTrimPanel(c), QStringLiteral("inputTrimPage_qt_40"), parent);
 }
-QWidget *newQt40ExpPage(control::Qt40Commands *c, QWidget *parent) {
-    return newQt40SettingsPage(t("Exp Setup"), new Qt40ExpPanel(c), QStringLiteral("expPage_qt_40"), parent);
-}
 QWidget *newQt40OtherSettingsPage(control::Qt40Commands *c, QWidget *parent) {
     return newQt40SettingsPage(t("Other"), new Qt40OtherSettingsPanel(c), QStringLiteral("otherPage_qt_40"), parent);
 }

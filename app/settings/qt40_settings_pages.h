@@ -149,11 +149,10 @@ private:
 };
 
 // The routed pages ("globalEqPage_qt_40", "consolePage_qt_40", "inputTrimPage_qt_40", "otherPage_qt_40",
-// "paraPage_qt_40") and the EXP page of the settings dialog.
+// "paraPage_qt_40"). The EXP settings have no route: they show only as a tab of the settings dialog.
 QWidget *newQt40GlobalEqPage(control::Qt40Commands *controller, QWidget *parent = nullptr);
 QWidget *newQt40ConsolePage(control::Qt40Commands *controller, QWidget *parent = nullptr);
 QWidget *newQt40InputTrimPage(control::Qt40Commands *controller, QWidget *parent = nullptr);
-QWidget *newQt40ExpPage(control::Qt40Commands *controller, QWidget *parent = nullptr);
 QWidget *newQt40OtherSettingsPage(control::Qt40Commands *controller, QWidget *parent = nullptr);
 QWidget *newQt40ParaPage(control::Qt40Commands *controller, QWidget *parent = nullptr);
 

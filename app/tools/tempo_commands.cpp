@@ -58,19 +58,4 @@ QCoro::Task<bool> setBpm(control::Rb7kCommands &controller, int tempo, std::opti
     co_return true;
 }
 
-QCoro::Task<bool> readTempoRb7k(control::Rb7kCommands &controller) {
-    QPointer<control::Rb7kCommands> guard(&controller);
-    auto reading = getBPM(controller.link());
-    const CommandResult result = co_await reading;
-    if (!guard || !result.ok || result.bytes.size() < 3) co_return false;
-    const QByteArray &d = result.bytes;
-    const int tempo = codec::tempoFromBytes(quint8(d[0]), quint8(d[1]));
-    auto storing = setBpm(controller, tempo, int(quint8(d[2])), false);
-    const bool stored = co_await storing;
-    if (!guard) co_return false;
-    controller.showChainPresetTempo();
-    controller.refreshChainAndNotify();
-    co_return stored;
-}
-
 } // namespace zyvo::tools

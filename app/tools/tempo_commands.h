@@ -33,8 +33,4 @@ QCoro::Task<bool> onTempoReportQt40(control::Qt40Commands &controller, QByteArra
 // False without a current preset.
 QCoro::Task<bool> setBpm(control::Rb7kCommands &controller, int tempo, std::optional<int> flag = std::nullopt,
                          bool send = true);
-// Reads the second family's tempo ("getBPM") into the current preset record (flag = the third reply byte)
-// and shows it. True when a tempo was read.
-QCoro::Task<bool> readTempoRb7k(control::Rb7kCommands &controller);
-
 } // namespace zyvo::tools

@@ -16,7 +16,6 @@ namespace {
 
 const QString kEmail = QStringLiteral("ada@example.org");
 
-QCoro::Task<bool> answerWith(bool yes) { co_return yes; }
 const QString kPassword = QStringLiteral("s3cret-horse");
 
 class AccountFlowTest : public CloudFixture {
@@ -361,23 +360,6 @@ TEST_F(AccountFlowTest, theLogInLinkOfARegistrationDialogHandsOverAfter300Ms) {
     EXPECT_EQ(ui.opened, QStringList{kLoginDialogTag});
 }
 
-TEST_F(AccountFlowTest, aFileComesByItsKeyAndAMissingOneSaysTheDownloadFailed) {
-    server.route("GET", "/cloud/upload/get", [](const testkit::FakeHttpRequest &r) {
-        if (r.query.queryItemValue("key") == "k1") return FakeHttpReply::bytes("picture-bytes");
-        return FakeHttpReply::status(404);
-    });
-    const auto empty = run(model->downloadFileByKey(""));
-    EXPECT_FALSE(empty.success);
-    EXPECT_FALSE(empty.message);
-    EXPECT_EQ(server.requests().size(), 0);
-    const auto found = run(model->downloadFileByKey("k1"));
-    ASSERT_TRUE(found.success);
-    EXPECT_EQ(found.value.value_or(QByteArray()), "picture-bytes");
-    const auto missing = run(model->downloadFileByKey("k2"));
-    EXPECT_FALSE(missing.success);
-    EXPECT_EQ(missing.message.value_or(QString()), "Download failed");
-}
-
 TEST_F(AccountFlowTest, theProfilesLogOutClosesItsDialogUnderTheOverlay) {
     cloud.accounts[kEmail] = {kPassword, "ada", 7};
     ASSERT_TRUE(run(model->accountLogin(kEmail, kPassword)));
@@ -389,19 +371,6 @@ TEST_F(AccountFlowTest, theProfilesLogOutClosesItsDialogUnderTheOverlay) {
     ASSERT_TRUE(testkit::awaitDone(out));
     EXPECT_EQ(ui.loadingHidden, 1);
     EXPECT_EQ(ui.dismissed, QStringList{QString()});
-}
-
-TEST_F(AccountFlowTest, anActionBehindAConfirmationRunsOnlyWhenConfirmed) {
-    int runs = 0;
-    auto answer = [](bool yes) { return std::function<QCoro::Task<bool>()>([yes] { return answerWith(yes); }); };
-    auto no = model->confirmThenRun(answer(false), [&] { ++runs; });
-    auto none = model->confirmThenRun({}, [&] { ++runs; });
-    ASSERT_TRUE(testkit::awaitDone(no));
-    ASSERT_TRUE(testkit::awaitDone(none));
-    EXPECT_EQ(runs, 0);
-    auto yes = model->confirmThenRun(answer(true), [&] { ++runs; });
-    ASSERT_TRUE(testkit::awaitDone(yes));
-    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(AccountFlowTest, aLogInAnswerWithATokenButNoUserLeavesTheUserSignedOut) {

@@ -189,23 +189,4 @@ TEST_F(CloudEntryTest, threeExpiriesWithinASecondReactOnceClosingTheCloudSubPage
     EXPECT_EQ(entry->expiryReactions(), 2);
 }
 
-TEST_F(CloudEntryTest, theCurrentTabReloadsFromItsFirstPage200MsLater) {
-    server.route("POST", cloudApi("/preset/get/pub"), FakeHttpReply::json(QJsonObject{{"success", true}, {"list", QJsonArray{}}}));
-    server.route("POST", cloudApi("/preset/get/user"), FakeHttpReply::json(QJsonObject{{"success", true}, {"list", QJsonArray{}}}));
-    library->currentTabIndex = 1;
-    entry->refreshCurrentCloudTab();
-    vt.advanceBy(199);
-    EXPECT_TRUE(server.requests().isEmpty());
-    vt.advanceBy(1);
-    ASSERT_TRUE(until([&] { return server.requests().size() >= 1; }));
-    EXPECT_EQ(server.requests()[0].path, "/cloud/preset/get/user");
-    ASSERT_TRUE(until([&] { return !library->ownList().busy; }));
-    library->currentTabIndex = 0;
-    entry->refreshCurrentCloudTab();
-    vt.advanceBy(200);
-    ASSERT_TRUE(until([&] { return server.requests().size() >= 2; }));
-    EXPECT_EQ(server.requests()[1].path, "/cloud/preset/get/pub");
-    until([&] { return !library->publicList().busy; });
-}
-
 } // namespace

@@ -2,7 +2,6 @@
 // to the cloud (object storage stands in as an in-memory store; the service is the loopback fake).
 
 #include "app/catalog/qt40_preset_record.h"
-#include "app/cloud/cache_subfolders.h"
 #include "app/cloud/cloud_labels.h"
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_preset_form_state.h"
@@ -764,32 +763,6 @@ TEST_F(UploadTest, theAppsStorageGoesThroughTheUploadServiceAndReportsWhyAPutFai
     ASSERT_TRUE(refused);
     EXPECT_FALSE(refused->success);
     EXPECT_FALSE(refused->message.value_or("").isEmpty());
-}
-
-TEST(CloudCacheFolders, subfoldersAreMadeBelowTheCacheFolderFoundOnce) {
-    QTemporaryDir dir;
-    int lookUps = 0;
-    CacheFolderHolder holder;
-    holder.lookUp = [&lookUps, &dir]() -> std::optional<QString> {
-        ++lookUps;
-        return dir.path();
-    };
-    EXPECT_EQ(accountCacheSubfolders(), (QStringList{"http", "zip", "file"}));
-    for (const QString &name : accountCacheSubfolders()) EXPECT_TRUE(ensureCacheSubfolder(holder, name));
-    EXPECT_TRUE(ensureCacheSubfolder(holder, "http")); // an existing folder is fine
-    EXPECT_EQ(lookUps, 1);
-    EXPECT_TRUE(QDir(dir.filePath("zip")).exists());
-    EXPECT_FALSE(ensureCacheSubfolder(holder, "../outside"));
-
-    CacheFolderHolder none;
-    none.lookUp = []() -> std::optional<QString> { return std::nullopt; };
-    EXPECT_FALSE(ensureCacheSubfolder(none, "http"));
-    EXPECT_TRUE(none.path.isEmpty());
-    // A file where the folder should be: the creation fails, with false rather than an error.
-    QFile blocker(dir.filePath("file/blocked"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    EXPECT_FALSE(ensureCacheSubfolder(holder, "file/blocked/x"));
 }
 
 TEST_F(UploadTest, aNewUploadBeforeTheDevicePresetWasReadSaysSoAndSendsNothing) {

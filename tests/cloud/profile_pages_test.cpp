@@ -38,6 +38,20 @@ using zyvo::testkit::FakeHttpRequest;
 
 namespace {
 
+// The user's crop in the picture editor, done for them: the centre square at the avatar size, as PNG.
+std::optional<QByteArray> squareCrop(const QByteArray &picture, int size = ProfileEditModel::kAvatarSize) {
+    QImage image;
+    if (!image.loadFromData(picture) || image.isNull()) return std::nullopt;
+    const int side = qMin(image.width(), image.height());
+    const QImage square = image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side)
+                              .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    if (!square.save(&buffer, "PNG")) return std::nullopt;
+    return out;
+}
+
 QCoro::Task<std::optional<QByteArray>> bytesTask(std::optional<QByteArray> b) { co_return b; }
 QCoro::Task<bool> boolTask(bool b) { co_return b; }
 

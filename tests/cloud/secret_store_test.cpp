@@ -1,6 +1,7 @@
 #include "app/cloud/secret_store.h"
 #include "app/cloud/user_record_store.h"
 #include "app/cloud/xxtea.h"
+#include "tests/support/legacy_cipher.h"
 #include "app/frame/preferences.h"
 #include "tests/support/await_task.h"
 #include "tests/support/virtual_timers.h"
@@ -182,7 +183,7 @@ TEST_F(StoreFixture, oldPreferencesEntryIsMovedToTheSecretStoreAndRemoved) {
         QString stored;
     };
     const Case cases[] = {
-        {"enciphered", "xxtea:" + xxtea::encryptToText(json, UserRecordStore::defaultLegacyCipherKey())},
+        {"enciphered", "xxtea:" + testkit::legacy_cipher::encryptToText(json, UserRecordStore::defaultLegacyCipherKey())},
         {"plain JSON", json},
     };
     for (const auto &c : cases) {

@@ -1,6 +1,7 @@
 #include "app/cloud/user_record.h"
 #include "app/cloud/user_record_store.h"
 #include "app/cloud/xxtea.h"
+#include "tests/support/legacy_cipher.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace zyvo::cloud;
+namespace legacy = zyvo::testkit::legacy_cipher;
 
 namespace {
 
@@ -83,7 +85,7 @@ TEST(Xxtea, matchesTheReferenceCipherText) {
          "L0Zj1t9lOsA9m/A+ttNml6o1bKAY9aauXEDaMYLQwTB5/HeknsM9IciBTrnfKT8vhaHFBIQhdUScKNf3oAjrWFSJLxQRsUBrI635"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(xxtea::encryptToText(c.plain, c.key), c.cipher) << c.plain.toStdString();
+        EXPECT_EQ(legacy::encryptToText(c.plain, c.key), c.cipher) << c.plain.toStdString();
         EXPECT_EQ(xxtea::decryptFromText(c.cipher, c.key), c.plain);
     }
 }
@@ -91,23 +93,23 @@ TEST(Xxtea, matchesTheReferenceCipherText) {
 TEST(Xxtea, roundTripsAndSizesTheCipherTextByTheLengthWord) {
     for (int n : {1, 3, 4, 5, 8, 150, 1001}) {
         const QByteArray plain(n, 'a' + n % 26);
-        const QByteArray cipher = xxtea::encrypt(plain, kDefaultKey.toUtf8());
+        const QByteArray cipher = legacy::encrypt(plain, kDefaultKey.toUtf8());
         EXPECT_EQ(cipher.size(), 4 * ((n + 3) / 4 + 1)) << n;
         EXPECT_EQ(xxtea::decrypt(cipher, kDefaultKey.toUtf8()), plain) << n;
     }
-    EXPECT_TRUE(xxtea::encrypt({}, "k").isEmpty());
+    EXPECT_TRUE(legacy::encrypt({}, "k").isEmpty());
     EXPECT_EQ(xxtea::decrypt({}, "k"), QByteArray());
 }
 
 TEST(Xxtea, keyIsCutOrZeroFilledToSixteenBytes) {
     const QByteArray plain = "some record text";
-    EXPECT_EQ(xxtea::encrypt(plain, kDefaultKey.toUtf8()), xxtea::encrypt(plain, kDefaultKey.left(16).toUtf8()));
-    EXPECT_EQ(xxtea::encrypt(plain, "abc"), xxtea::encrypt(plain, QByteArray("abc") + QByteArray(13, '\0')));
-    EXPECT_NE(xxtea::encrypt(plain, "abc"), xxtea::encrypt(plain, "abd"));
+    EXPECT_EQ(legacy::encrypt(plain, kDefaultKey.toUtf8()), legacy::encrypt(plain, kDefaultKey.left(16).toUtf8()));
+    EXPECT_EQ(legacy::encrypt(plain, "abc"), legacy::encrypt(plain, QByteArray("abc") + QByteArray(13, '\0')));
+    EXPECT_NE(legacy::encrypt(plain, "abc"), legacy::encrypt(plain, "abd"));
 }
 
 TEST(Xxtea, damagedCipherTextIsUnreadable) {
-    const QString cipher = xxtea::encryptToText(kEmptyRecordJson, kDefaultKey);
+    const QString cipher = legacy::encryptToText(kEmptyRecordJson, kDefaultKey);
     EXPECT_FALSE(xxtea::decryptFromText("@@not base64@@", kDefaultKey));
     EXPECT_FALSE(xxtea::decryptFromText(cipher, "another key"));
     QByteArray bytes = QByteArray::fromBase64(cipher.toLatin1());
@@ -120,11 +122,11 @@ TEST(LegacyUserInfo, decodesBothStoredFormsAndRejectsBadOnes) {
     auto plain = UserRecordStore::decodeLegacyUserInfo(json, kDefaultKey);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->uid, 5);
-    auto enciphered = UserRecordStore::decodeLegacyUserInfo("xxtea:" + xxtea::encryptToText(json, kDefaultKey), kDefaultKey);
+    auto enciphered = UserRecordStore::decodeLegacyUserInfo("xxtea:" + legacy::encryptToText(json, kDefaultKey), kDefaultKey);
     ASSERT_TRUE(enciphered);
     EXPECT_EQ(*enciphered, *plain);
 
-    EXPECT_FALSE(UserRecordStore::decodeLegacyUserInfo("xxtea:" + xxtea::encryptToText(json, kDefaultKey), "other"));
+    EXPECT_FALSE(UserRecordStore::decodeLegacyUserInfo("xxtea:" + legacy::encryptToText(json, kDefaultKey), "other"));
     EXPECT_FALSE(UserRecordStore::decodeLegacyUserInfo(R"({"level":"x"})", kDefaultKey));
     EXPECT_FALSE(UserRecordStore::decodeLegacyUserInfo("null", kDefaultKey));
     EXPECT_FALSE(UserRecordStore::decodeLegacyUserInfo("{broken", kDefaultKey));

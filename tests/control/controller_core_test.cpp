@@ -588,31 +588,6 @@ TEST(ProgressTexts, percentagesAreClampedWholeNumbers) {
     EXPECT_EQ(uploadProgressText(UploadKind::LeftIr, "Cab", 1, 3), "L-IR: Cab / (33%)");
 }
 
-// ---------------------------------------------------------------- black-box update messages
-
-TEST(BlackBoxMessages, messagesOfTheOtherProtocolAreIgnoredAndBusyJobsKeepTheDialog) {
-    zyvo::testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
-    Qt40Controller c;
-    QStringList calls;
-    c.protocolFlag = true;
-    c.showUpdateMessage = [&calls](std::function<void()> confirm) { calls << (confirm ? "message+action" : "message"); };
-    c.handleBlackBoxProgress(hex("5A000B00"));
-    EXPECT_TRUE(calls.isEmpty());
-    c.disconnectJobs = 1;
-    c.handleBlackBoxProgress(hex("5B000B00"));
-    EXPECT_TRUE(calls.isEmpty());
-    EXPECT_TRUE(ui.loadings.isEmpty());
-    c.disconnectJobs = 0;
-    c.handleBlackBoxProgress(hex("5B000B00"));
-    EXPECT_EQ(ui.loadings, (QStringList{"close loading2"}));
-    EXPECT_TRUE(calls.isEmpty());
-    c.handleBlackBoxProgress(hex("5B000A02"));
-    c.handleBlackBoxProgress(hex("5B000A01"));
-    EXPECT_EQ(calls, (QStringList{"message+action", "message"}));
-    EXPECT_EQ(ui.loadings, (QStringList{"close loading2"}));
-    EXPECT_TRUE(c.busyMessageOpen);
-}
-
 TEST(Notifications, aDisposedControllerStopsNotifying) {
     Qt40Controller c;
     QSignalSpy spy(&c, &FamilyController::changed);

@@ -3,6 +3,7 @@
 #include "app/control/preset_slot_save.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_preset_actions.h"
+#include "tests/support/slot_save_answers.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/pickers.h"
 #include "tests/support/screenshot.h"
@@ -670,12 +671,13 @@ TEST(Qt40PresetSlotSave, eachSceneCopyGoesToThePresetNumberInTurnWithItsLayout) 
         EditFixture f;
         ASSERT_TRUE(f.read());
         auto &c = *f.controller;
+        c.firmwareVersion = k.firmware;
         auto group = copyPresetGroup(*c.currentGroup());
-        ASSERT_EQ(f.run(c.writePresetCopiesToSlot(k.firmware, group, true, 300), 20000), true);
+        ASSERT_EQ(f.run(saveQt40PresetToSlot(c, group.get(), 290), 20000), true);
         const auto copies = storedCopies(f.device);
         ASSERT_EQ(copies.keys(), (QList<int>{0, 1, 2}));
         for (int s = 0; s < 3; ++s) {
-            EXPECT_EQ(copies[s].header, QByteArray::fromHex("2c01") + char(s));
+            EXPECT_EQ(copies[s].header, QByteArray::fromHex("2201") + char(s));
             EXPECT_EQ(copies[s].total, k.size);
             EXPECT_EQ(f.device.editBuffer[std::size_t(s)].left(k.size), group->scenes[s]->toBytes().left(k.size));
         }
@@ -690,9 +692,11 @@ TEST(Qt40PresetSlotSave, aRefusedCopyStopsTheSaveAndReportsAFailure) {
     ASSERT_TRUE(f.read());
     auto &c = *f.controller;
     f.device.refuse = true;
+    testkit::ScriptedSlotSaveAnswers answers; // the user leaves the slot as the device has it
     auto group = copyPresetGroup(*c.currentGroup());
-    EXPECT_EQ(f.run(c.writePresetCopiesToSlot(std::nullopt, group, false, 5), 20000), false);
+    EXPECT_EQ(f.run(saveQt40PresetToSlot(c, group.get(), 5), 20000), false);
     EXPECT_EQ(storedCopies(f.device).keys(), (QList<int>{0}));
+    EXPECT_EQ(answers.asked().size(), 1);
 }
 
 TEST(Qt40PresetSlotSave, aNumberOrSceneTheHeaderCannotNameIsRefusedBeforeSending) {

@@ -133,6 +133,39 @@ TEST(SlotSync, stateTwentyTwoRunsTheFurtherNotice) {
     EXPECT_TRUE(rig.shown.isEmpty());
 }
 
+TEST(SlotSync, aModuleUpdateHoldsTheDialogWhileTheLinkResetsAndFailuresAreLogged) {
+    Rig rig;
+    testkit::LogCapture log;
+    int updates = 0;
+    bool fail = false;
+    SlotSyncHandler::Hooks h;
+    h.isBleMidiLink = [] { return false; };
+    h.showDialog = [&rig](const QString &text, const QString &, std::function<void()>) { rig.shown << text; };
+    h.closeDialog = [&rig] { ++rig.closes; };
+    h.moduleUpdated = [&updates, &fail]() -> QCoro::Task<void> {
+        ++updates;
+        co_await engine::timers().sleep(300); // disconnect, the 300 ms wait, the reset
+        if (fail) throw std::runtime_error("no device");
+    };
+    SlotSyncHandler handler(SyncTextFamily::First, std::move(h));
+    handler.onSlotSyncMessage(report("5b6616000000"));
+    EXPECT_EQ(updates, 0) << "the other marker is ignored";
+    handler.onSlotSyncMessage(report("5a6616000000"));
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(handler.busy(), 1);
+    handler.onSlotSyncMessage(report("5a660b000000")); // the sync end while the reset runs
+    EXPECT_EQ(rig.closes, 0);
+    rig.vt.advanceBy(300);
+    EXPECT_EQ(handler.busy(), 0);
+    EXPECT_EQ(rig.closes, 1);
+    fail = true;
+    handler.onSlotSyncMessage(report("5a6616000000"));
+    rig.vt.advanceBy(300);
+    EXPECT_TRUE(log.contains("_blackBoxModuleUpdate error no device"));
+    EXPECT_EQ(rig.closes, 2);
+    EXPECT_TRUE(rig.shown.isEmpty());
+}
+
 TEST(SlotSync, dialogTextsOfBothFamiliesByLanguage) {
     struct Case {
         SyncTextFamily family;

@@ -231,14 +231,3 @@ TEST(LevelRefresh, eachChannelKeepsOne120msTimerAndARestListShowsTheDefaultLevel
     vt.advanceBy(240);
     EXPECT_EQ(secondSteps, 2);
 }
-
-TEST(PresetFilePages, theConfirmStepClosesTheTopRouteWithTheChoice250msLaterOnlyWhenEnabled) {
-    testkit::ScopedVirtualTime vt;
-    QList<int> closed;
-    confirmChoiceAndClose(false, 4, [&closed](int v) { closed << v; });
-    confirmChoiceAndClose(true, 7, [&closed](int v) { closed << v; });
-    vt.advanceBy(249);
-    EXPECT_TRUE(closed.isEmpty());
-    vt.advanceBy(1);
-    EXPECT_EQ(closed, QList<int>{7});
-}

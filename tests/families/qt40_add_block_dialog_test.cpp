@@ -317,6 +317,17 @@ TEST(AddBlockDialogOnTheDevice, chooseEffectOnAnOccupiedSlotOpensOnItsTypeAndFol
     emit c.changed();
     QApplication::processEvents();
     EXPECT_EQ(dialog->choice().currentType(), c.chain()[other].type);
+
+    // Over BLE-MIDI the dialog keeps its block.
+    c.isBleMidiLink = [] { return true; };
+    c.selectChainItem(occupied, false);
+    emit c.changed();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->choice().currentType(), c.chain()[other].type);
+    c.isBleMidiLink = [] { return false; };
+    emit c.changed();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->choice().currentType(), Qt40BlockType::dly);
     controls::DialogLayer::instance().dismiss(kAddBlockDialogTag);
     f.settle(2);
 }

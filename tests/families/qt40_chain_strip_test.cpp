@@ -1,5 +1,6 @@
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
+#include "app/control/qt40_preset_actions.h"
 #include "app/families/qt_40/qt40_chain_block_row.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
@@ -428,7 +429,7 @@ TEST(Qt40ToolMenuSave, theProductsVirtualDeviceKeepsAPresetSavedToASlot) {
     ASSERT_TRUE(group);
     auto copy = control::copyPresetGroup(*group);
     copy->scenes[0]->name.setData(QByteArray("Saved Tone").leftJustified(copy->scenes[0]->name.data().size(), '\0'));
-    const auto ok = f.run(f.controller->writePresetCopiesToSlot(f.controller->firmwareVersion, copy, true, 7), 5000);
+    const auto ok = f.run(control::saveQt40PresetToSlot(*f.controller, copy.get(), 7), 5000);
     EXPECT_TRUE(ok && *ok);
     EXPECT_EQ(codec::bytesToText(f.device.presetScene(7, 0)->name.data()), "Saved Tone");
     EXPECT_NE(codec::bytesToText(f.device.presetScene(8, 0)->name.data()), "Saved Tone");

@@ -166,7 +166,7 @@ TEST(Rb7kDrumDialog, withoutADrumRecordTheControlsDoNothingAndShowTheirFloor) {
     EXPECT_TRUE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 25).isEmpty());
 }
 
-TEST(Rb7kDrumDialog, aPickerInTheLowerHalfOpensItsListAboveWithTheRoomLeftThere) {
+TEST(Rb7kDrumDialog, aPickersListGetsTheRoomLeftOnItsSide) {
     struct Case {
         double top, height, screen, inset;
         bool below;
@@ -176,10 +176,9 @@ TEST(Rb7kDrumDialog, aPickerInTheLowerHalfOpensItsListAboveWithTheRoomLeftThere)
                           {10, 50, 1000, 0, true, 896}, {500, 50, 1000, 0, false, 476}, {960, 50, 1000, 0, false, 936},
                           {480, 50, 1000, 900, true, 0}};
     for (const auto &c : cases) {
-        const auto place = drumListPlacement(c.top, c.height, c.screen, c.inset);
-        EXPECT_EQ(place.below, c.below) << c.top;
-        EXPECT_DOUBLE_EQ(place.height, c.room) << c.top;
+        EXPECT_DOUBLE_EQ(drumListHeight(c.below, c.top, c.height, c.screen, c.inset), c.room) << c.top;
     }
+    EXPECT_DOUBLE_EQ(drumListHeight(false, 600, 50, 1000, 0, 2), 552);
 }
 
 TEST(Rb7kDrumDialog, aDrumReportOpensTheDrumDialogOnceAndClosesIt) {

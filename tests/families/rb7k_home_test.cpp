@@ -505,7 +505,11 @@ TEST(Rb7kHomePage, theIrBlockShowsItsRowInsteadOfThePanelAndItsKnobsSendOnTheMap
     // names the box.
     auto *box = rig.page->irRow()->slotBox();
     for (int i = 0; i < 500 && rig.controller->irSlotEntries().isEmpty(); ++i) rig.settle(); // the IR names come in the background
-    const QStringList choices = rb7kIrSlotChoices(*rig.controller);
+    // What the slot dialog's rows read: "1. " and the slot's name, and so on.
+    QStringList choices;
+    const auto entries = rig.controller->irSlotEntries();
+    for (int i = 0; i < entries.size(); ++i)
+        choices << QStringLiteral("%1. ").arg(i + 1) + (entries[i] ? control::irSlotDisplayName(entries[i]->storedName()) : QString());
     ASSERT_GE(choices.size(), 5);
     EXPECT_TRUE(choices[0].startsWith("1. "));
     rig.click(box->arrow());

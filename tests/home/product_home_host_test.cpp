@@ -365,3 +365,19 @@ TEST(IndexPage, showsTheHomeLayoutUntilADeviceProductIsCurrentThenTheFamilyRootW
     device.detach();
     controls::ScreenScaler::instance().setWindowSize(scaleBefore);
 }
+
+TEST(IndexPageCategories, allComesFirstThenEachTypeOnceAndASingleTypeIsOnlyAll) {
+    using T = frame::ZyvoProductType;
+    auto offered = [](std::initializer_list<T> types) {
+        QList<control::OfferedProduct> out;
+        for (T t : types) out << control::OfferedProduct{QStringLiteral("p"), QStringLiteral("c"), QString(), frame::enumCode(t)};
+        return out;
+    };
+    const int all = frame::enumCode(T::all);
+    EXPECT_EQ(home::productCategoryCodes({}), QList<int>{all});
+    EXPECT_EQ(home::productCategoryCodes(offered({T::stompCompactEffects, T::stompCompactEffects})), QList<int>{all});
+    EXPECT_EQ(home::productCategoryCodes(offered({T::stompCompactEffects, T::stompAmpModelerEffects, T::stompCompactEffects,
+                                                  T::pianosKeyboards})),
+              (QList<int>{all, frame::enumCode(T::stompCompactEffects), frame::enumCode(T::stompAmpModelerEffects),
+                          frame::enumCode(T::pianosKeyboards)}));
+}

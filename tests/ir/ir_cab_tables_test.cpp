@@ -2,6 +2,7 @@
 
 #include "app/ir/cab_spectrum.h"
 #include "app/ir/cab_tables.h"
+#include "app/controls/frequency_response_view.h"
 #include "tests/support/await_task.h"
 #include "tests/support/log_capture.h"
 
@@ -80,4 +81,26 @@ TEST(CabTables, bandFilesSplitIntoWholeRecordsOnly) {
     EXPECT_EQ(holder->low.size(), 2u * 21980);
     EXPECT_EQ(holder->high.size(), 2u * 21980);
     EXPECT_EQ(irBandLowRecords().size(), 2);
+}
+
+TEST(CabTables, theResponsePlotsCutCurvesComeFromTheBandTablesOnce) {
+    auto &store = zyvo::controls::irCutCurveTables();
+    store.firstTable.clear();
+    store.secondTable.clear();
+    auto load = loadIrCutCurveTables();
+    ASSERT_TRUE(zyvo::testkit::awaitDone(load));
+    ASSERT_EQ(store.firstTable.size(), 2 * 21980);
+    ASSERT_EQ(store.secondTable.size(), 2 * 21980);
+    std::optional<IrBandTables> holder;
+    auto tables = initIrBandTables(holder);
+    ASSERT_TRUE(zyvo::testkit::awaitDone(tables));
+    EXPECT_EQ(store.firstTable[21980 + 5], holder->low[21980 + 5]);
+    EXPECT_EQ(store.secondTable[7], holder->high[7]);
+    // Filled tables are kept as they are.
+    store.firstTable[0] = 1234;
+    auto again = loadIrCutCurveTables();
+    ASSERT_TRUE(zyvo::testkit::awaitDone(again));
+    EXPECT_EQ(store.firstTable[0], 1234);
+    store.firstTable.clear();
+    store.secondTable.clear();
 }

@@ -529,17 +529,6 @@ TEST(ConnectedLists, foundDeviceSortIsAValidOrderBringingConnectedDevicesFirst) 
     EXPECT_EQ(devices[1].name, "3"); // order kept within each group
 }
 
-TEST(ConnectedLists, startPageCategoriesListEachTypeOnceAfterAll) {
-    ProductRegistry r;
-    registerFamilies(r);
-    r.registerProduct(product("odd", "x", {}, {}, 99)); // no member has this code
-    const auto cats = ConnectionManager::startPageCategories(r.products());
-    EXPECT_EQ(cats, (QList<frame::ZyvoProductType>{frame::ZyvoProductType::all,
-                                                     frame::ZyvoProductType::stompCompactEffects,
-                                                     frame::ZyvoProductType::stompAmpModelerEffects,
-                                                     frame::ZyvoProductType::pianosKeyboards}));
-}
-
 TEST(DeviceEvents, dispatchReachesMembersOnlyForDeviceEventsAndKeepsOneEntryPerMember) {
     struct Member : DeviceEventListener {
         QStringList got;
@@ -549,10 +538,7 @@ TEST(DeviceEvents, dispatchReachesMembersOnlyForDeviceEventsAndKeepsOneEntryPerM
             got << "deviceChanged";
             if (hub && toAdd) hub->addEventListener(std::exchange(toAdd, nullptr));
         }
-        void onConnectFail() override { got << "connectFail"; }
-        void onDeviceListChanged() override { got << "deviceListChanged"; }
         void onDeviceCanConnected(const XDeviceSendResult &) override { got << "deviceCanConnected"; }
-        void onUnclaimedMessage() override { got << "unclaimed"; }
     };
     DeviceEventHub hub;
     Member a, late;
@@ -563,28 +549,23 @@ TEST(DeviceEvents, dispatchReachesMembersOnlyForDeviceEventsAndKeepsOneEntryPerM
     for (const auto *name : {"deviceChanged", "connectFail", "deviceListChanged", "deviceCanConnected", "error",
                              "dataUpdated", "deviceInitNotFound", "disconnected"})
         hub.dispatchDeviceEvent(name, {});
-    EXPECT_EQ(a.got, (QStringList{"deviceChanged", "connectFail", "deviceListChanged", "deviceCanConnected"}));
+    EXPECT_EQ(a.got, (QStringList{"deviceChanged", "deviceCanConnected"}));
     EXPECT_EQ(late.got.first(), "deviceChanged"); // added during the fan-out, got the same event
     EXPECT_EQ(hub.eventListeners().size(), 2u);
-    hub.onDataActivity(true);
-    hub.onDataActivity(false);
-    EXPECT_EQ(a.got.last(), "unclaimed");
 }
 
-TEST(DeviceEvents, attachedLinkManagerForwardsLinkEventsAndUnclaimedMessages) {
+TEST(DeviceEvents, attachedLinkManagerForwardsLinkEventsAndListensOnTheLink) {
     RouterFixture f;
     struct Member : DeviceEventListener {
-        int changed = 0, unclaimed = 0;
+        int changed = 0;
         void onDeviceChanged(const XDeviceSendResult &) override { ++changed; }
-        void onUnclaimedMessage() override { ++unclaimed; }
     } member;
     f.manager.addEventListener(&member);
     f.manager.attach(startupLinkOptions());
     f.ble.post("deviceChanged", XDeviceSendResult::ble());
     f.ble.post("deviceInitNotFound", XDeviceSendResult::ble());
+    f.ble.post("connectFail", XDeviceSendResult::ble());
     EXPECT_EQ(member.changed, 1);
-    f.link.onIncomingMidiMessage(QByteArray::fromHex("b00102"));
-    EXPECT_EQ(member.unclaimed, 1);
     EXPECT_NE(std::find(f.link.messageListeners().begin(), f.link.messageListeners().end(), &f.manager),
               f.link.messageListeners().end());
 }

@@ -1,6 +1,5 @@
 #include "app/codec/byte_utils.h"
 #include "app/codec/zp16_model.h"
-#include "app/control/blackbox_slot_handlers.h"
 #include "app/links/device_model_requests.h"
 #include "app/links/zp16_link.h"
 #include "tests/codec/zp16_fixture.h"
@@ -256,48 +255,10 @@ TEST(DeviceModelRequests, specialCommandsFrameTheirPayloads) {
     EXPECT_FALSE(offline->ok);
 }
 
-TEST(DeviceModelRequests, slotReportsReadOnlyWhenTheyAnnounceAChange) {
-    testkit::ScopedVirtualTime vt;
-    control::BlackboxSlotState state;
-    int refreshed = 0, closed = 0, reads = 0;
-    state.refreshFlags = [&] { ++refreshed; };
-    state.closeLoading = [&] { ++closed; };
-    state.readSlot = [&](int) -> QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> {
-        ++reads;
-        co_return std::make_shared<codec::BlackboxInfoT>();
-    };
-    auto t1 = control::onBlackboxSlotChanged(state, hex("f0 00 21 7a 70 75 01 00 04 f7"), true, false); // byte 6 is 1
-    EXPECT_EQ(reads, 0);
-    EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(closed, 1);
-    EXPECT_EQ(state.busy, 0);
-    auto t2 = control::onBlackboxSlotChanged(state, hex("f0 00 21 7a 70 75 00 00 04 f7"), false, true);
-    EXPECT_EQ(reads, 1);
-    ASSERT_EQ(state.models.size(), 5u);
-    EXPECT_TRUE(state.models[4]);
-    auto t3 = control::onBlackboxModuleUpdated(state);
-    EXPECT_FALSE(state.updating);
-    EXPECT_EQ(closed, 3);
-}
-
-TEST(DeviceModelRequests, tempoRules) {
-    const struct {
-        double in;
-        int out;
-    } tempos[] = {{250, 240}, {12.7, 40}, {120.9, 120}, {40, 40}, {240, 240}};
-    for (const auto &c : tempos) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(clampTempo(c.in), c.out);
-    }
-    EXPECT_EQ(tempoFields(240), (std::pair<int, int>{1, 112}));
-    EXPECT_EQ(tapTempoBpm(0.5, minimumTempo(true)), 120);
-    EXPECT_EQ(tapTempoBpm(3.0, minimumTempo(true)), 30);
-    EXPECT_EQ(tapTempoBpm(3.0, minimumTempo(false)), 40);
-    EXPECT_EQ(tapTempoBpm(0.1, 30), 240);
+TEST(DeviceModelRequests, sliderPercentByte) {
     EXPECT_EQ(sliderToPercentByte(0.444), 44);
     EXPECT_EQ(sliderToPercentByte(1.7), 100);
     EXPECT_EQ(sliderToPercentByte(-0.2), 0);
-    EXPECT_EQ(cabinetParameterOffset(3, 2), 56);
 }
 
 TEST(Zp16Link, setUpFramesWithTheIdentifierAndRoutesDeviceChangesToTheModel) {

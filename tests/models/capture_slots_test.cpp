@@ -2,18 +2,14 @@
 #include "app/links/nep_frame.h"
 #include "app/links/packaged_transfer.h"
 #include "app/models/captures/capture_slots.h"
-#include "engine/engine.h"
-#include "host/core/imagelib/imagelib_plugin.h"
 #include "tests/support/fake_transport.h"
-#include "tests/support/nam_model_files.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace zyvo;
 using namespace zyvo::models;
@@ -89,78 +85,18 @@ TEST(CaptureSlots, deletingSlotThreeSendsZeroThreeSixUnderCommand88) {
     EXPECT_EQ(device.run(sendCaptureSlotDelete(device.link, 300)), false);
 }
 
-TEST(CaptureSlots, importSendsThePaddedHeaderThenBothListsAsFloats) {
-    VirtualDevice device;
-    CaptureInfo info = namFileCaptureInfo("/x/Lead.nam");
-    info.imageType = 4;
-    EXPECT_EQ(device.run(sendCaptureToSlot(device.link, info, curves(1), 2)), CaptureSlotSend::imported);
-    const QByteArray headerPayload = device.payloadWith(QByteArray::fromHex("00020500"));
-    ASSERT_EQ(headerPayload.size(), 128);
-    EXPECT_EQ(headerPayload.left(112), info.blackboxInfoBytes());
-    const QByteArray data = device.payloadWith(QByteArray::fromHex("00020104"));
-    ASSERT_EQ(data.size(), 2048 * 4);
-    float f0, last;
-    std::memcpy(&f0, data.constData(), 4);
-    std::memcpy(&last, data.constData() + data.size() - 4, 4);
-    EXPECT_FLOAT_EQ(f0, 1.0f);
-    EXPECT_FLOAT_EQ(last, -1024.0f);
-
-    // A capture of type 2 always ends its data header with 2.
-    info.type = 2;
-    device.packages.clear();
-    EXPECT_EQ(device.run(sendCaptureToSlot(device.link, info, curves(1), 2)), CaptureSlotSend::imported);
-    EXPECT_EQ(device.payloadWith(QByteArray::fromHex("00020102")).size(), 2048 * 4);
-}
-
-TEST(CaptureSlots, nonFiniteValuesSendNothingAndRefusalsAreTold) {
-    VirtualDevice device;
-    CaptureCurves bad = curves(0);
-    bad.second[100] = std::nan("");
-    EXPECT_EQ(device.run(sendCaptureToSlot(device.link, namFileCaptureInfo("a.nam"), bad, 1)), CaptureSlotSend::invalidValues);
-    EXPECT_TRUE(device.packages.isEmpty());
-    device.refuse = true;
-    EXPECT_EQ(device.run(sendCaptureToSlot(device.link, namFileCaptureInfo("a.nam"), curves(0), 1)), CaptureSlotSend::headerRefused);
+TEST(CaptureSlots, onlyAllFiniteCurvesCountAsFinite) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        QVector<double> first, second;
+        bool finite;
+    } cases[] = {{curves(0).first, curves(0).second, true}, {{}, {}, true}, {{1.0, nan}, {2.0}, false},
+                 {{1.0}, {-inf}, false}, {{inf}, {}, false}};
+    for (const auto &c : cases) EXPECT_EQ(curvesAreFinite(c.first, c.second), c.finite);
 }
 
 TEST(CaptureSlots, pickerExtensionsFollowTheOptions) {
     EXPECT_EQ(captureFileExtensions(), (QStringList{"nam", "NAM", "image", "deepImage", "namb"}));
     EXPECT_EQ(captureFileExtensions(false, true), (QStringList{"nam", "NAM", "image", "namb"}));
     EXPECT_EQ(captureFileExtensions(true, true), (QStringList{"nam", "NAM"}));
-}
-
-TEST(CaptureSlots, aModelFileIsImportedIntoSlotThreeAndDeletedAgain) {
-    VirtualDevice device;
-    engine::Engine engine;
-    auto plugin = std::make_unique<host::imagelib::ImagelibPlugin>();
-    auto *native = plugin.get();
-    ASSERT_TRUE(engine.registerPlugin(std::move(plugin)));
-    auto &loader = CaptureLoaderClient::instance(engine);
-    loader.ensureCaptureLoaderStarted();
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Crunch.NAM");
-    ASSERT_TRUE(testkit::writeJsonFile(path, testkit::linearGainModel(0.5f)));
-
-    CaptureInfo sent;
-    std::optional<CaptureImportOutcome> outcome;
-    auto wrap = [](QCoro::Task<CaptureImportOutcome> t, std::optional<CaptureImportOutcome> *o) -> QCoro::Task<void> {
-        *o = co_await std::move(t);
-    };
-    auto w = wrap(importCaptureFileToSlot(device.link, loader, path, 3, &sent), &outcome);
-    for (int i = 0; i < 100 && !outcome; ++i) {
-        native->bridge().utility().waitForComputation();
-        QCoreApplication::sendPostedEvents();
-        device.vt.advanceBy(100);
-    }
-    ASSERT_EQ(outcome, CaptureImportOutcome::imported);
-    EXPECT_EQ(sent.type, 0);
-    EXPECT_EQ(device.payloadWith(QByteArray::fromHex("00030500")).left(112), sent.blackboxInfoBytes());
-    EXPECT_EQ(device.payloadWith(QByteArray::fromHex("00030100")).size(), 2048 * 4);
-
-    device.packages.clear();
-    EXPECT_EQ(device.run(sendCaptureSlotDelete(device.link, 3)), true);
-    ASSERT_EQ(device.packages.size(), 1);
-    EXPECT_EQ(device.packages[0].data, QByteArray::fromHex("000306"));
-
-    EXPECT_EQ(device.run(importCaptureFileToSlot(device.link, loader, dir.filePath("x.image"), 3)),
-              CaptureImportOutcome::kindNotSupported);
 }

@@ -292,14 +292,6 @@ TEST_F(GeneralDataFileTest, infoTextsRoundTripThroughUtf8AndBadInfoIsRefused) {
     EXPECT_FALSE(readGeneralDataFile(w->sealedBytes()));
 }
 
-TEST_F(GeneralDataFileTest, oversizedFileIsNotReadAtAll) {
-    const auto path = writeGeneralDataFile(spec());
-    ASSERT_TRUE(path);
-    EXPECT_TRUE(readGeneralDataFileAt(*path));
-    EXPECT_FALSE(readGeneralDataFileAt(*path, 100));
-    EXPECT_FALSE(readGeneralDataFileAt(dir.filePath("missing.zyvo")));
-}
-
 TEST(PresetFileExtension, acceptsTheFamilysSuffixesAndTheBundleSuffix) {
     struct Case {
         const char *path;

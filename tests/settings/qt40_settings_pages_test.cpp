@@ -238,9 +238,9 @@ TEST(Qt40InputTrimPage, TheActiveInputIsLitAndTapsAndTrimsSendTheirCodes) {
 
 // ---------------------------------------------------------------- EXP
 
-TEST(Qt40ExpPage, TheSwitchSendsItsSettingAddressThenTheState) {
+TEST(Qt40ExpTab, TheSwitchSendsItsSettingAddressThenTheState) {
     PageRig rig({});
-    auto *exp = rig.show<Qt40ExpPanel>(newQt40ExpPage(&rig.controller));
+    auto *exp = rig.show<Qt40ExpPanel>(newQt40ExpTab(&rig.controller));
     ASSERT_TRUE(exp);
     EXPECT_TRUE(rig.log.contains(QStringLiteral("expset [0, 0, 0]")));
     EXPECT_FALSE(exp->expSwitch()->isOn());

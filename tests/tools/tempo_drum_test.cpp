@@ -68,7 +68,7 @@ TEST(TempoCommands, aTempoOf240TravelsAs1_112_1AndReadsBackAs240) {
 
     // The device now holds 240: a fresh read of another preset record gets it back.
     rig.controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(0, QByteArray(112, '\0')));
-    EXPECT_EQ(rig.run(tools::readTempoRb7k(rig.controller)), true);
+    EXPECT_EQ(rig.run(rig.controller.readTempo()), true);
     EXPECT_EQ(rig.presetTempo(), 240);
     EXPECT_EQ(rig.controller.tempoText.text(), QStringLiteral("240"));
 }
@@ -100,7 +100,7 @@ TEST(TempoCommands, theOtherToolCommandsFailAsResultsAndWritesWithoutSendKeepThe
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->ok);
     EXPECT_EQ(read->reply.value("data").toString(), QStringLiteral("getBPM timeout"));
-    EXPECT_EQ(rig.run(tools::readTempoRb7k(rig.controller)), false);
+    EXPECT_EQ(rig.run(rig.controller.readTempo()), false);
 
     EXPECT_EQ(rig.run(tools::setBpm(rig.controller, 97, std::nullopt, false)), true);
     EXPECT_EQ(rig.presetTempo(), 97);

@@ -371,14 +371,14 @@ QCoro::Task<std::optional<control::PickedEffect>> runAddBlockDialog(QPointer<con
     options.keepSingle = true;
     options.closeOnMaskTap = true;
     options.maskColour = QColor(0, 0, 0, 117);
-    // Follows the block the device selects while the dialog is open.
-    auto followed = std::make_shared<std::optional<int>>(guard->selectedItemSlot());
-    QObject::connect(guard.data(), &control::FamilyController::changed, view, [guard, view, followed] {
+    // Follows the block the device selects while the dialog is open (over BLE-MIDI it keeps its block). The
+    // tile starts on the block the dialog opened for.
+    auto tile = std::make_shared<control::BlockTile>();
+    control::followSelectedBlock(*tile, *guard, false);
+    QObject::connect(guard.data(), &control::FamilyController::changed, view, [guard, view, tile] {
         if (!guard) return;
-        const auto slot = guard->selectedItemSlot();
-        if (slot == *followed) return;
-        *followed = slot;
-        if (slot && *slot >= 0 && *slot < guard->chain().size()) view->followBlock(guard->chain()[*slot].type);
+        const bool ble = guard->isBleMidiLink && guard->isBleMidiLink();
+        if (control::followSelectedBlock(*tile, *guard, ble)) view->followBlock(tile->type);
     });
     auto future = controls::showTaggedDialog(view, options);
     auto waiting = controls::waitDialog(future);

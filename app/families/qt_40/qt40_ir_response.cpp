@@ -4,6 +4,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/device_home_common.h"
+#include "app/home/ir_response_area.h"
 #include "engine/timers.h"
 
 #include <QHBoxLayout>
@@ -119,6 +120,7 @@ Qt40IrResponseCard::Qt40IrResponseCard(controls::FrequencyResponseConfig input, 
     auto *column = new QVBoxLayout;
     column->setSpacing(wi(6));
     m_plot = new controls::FrequencyResponseView(std::move(input), this);
+    home::loadCutCurvesFor(m_plot);
     m_plot->setMinimumSize(std::max(220, wi(760)), std::max(160, wi(480)));
     column->addWidget(m_plot, 2);
     auto *horizontal = new QLabel(QStringLiteral("Frequency (Hz)"), this);

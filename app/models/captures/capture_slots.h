@@ -30,20 +30,4 @@ bool curvesAreFinite(const QVector<double> &first, const QVector<double> &second
 // device accepted it.
 QCoro::Task<bool> sendCaptureSlotDelete(links::ProtocolLink &link, int slot);
 
-enum class CaptureSlotSend { imported, invalidValues, headerRefused, dataRefused };
-
-// The device side of a capture import: checks the values, sends the 112-byte capture information as the
-// slot header and then the two lists as the slot data (the last transfer-header byte is the capture's
-// imageType, or 2 for a capture of type 2). Nothing is sent for values that are not all finite.
-QCoro::Task<CaptureSlotSend> sendCaptureToSlot(links::ProtocolLink &link, CaptureInfo info, CaptureCurves curves,
-                                               int slot);
-
-enum class CaptureImportOutcome { imported, kindNotSupported, fileNotSupported, invalidValues, headerRefused, dataRefused };
-
-// Imports a NAM capture file into a device slot: the kind by the file's extension (NAM or NAMB, any case),
-// the curves through the native capture-file loader, then the slot header and data. `info` receives the
-// capture information that was sent.
-QCoro::Task<CaptureImportOutcome> importCaptureFileToSlot(links::ProtocolLink &link, CaptureLoaderClient &loader,
-                                                          QString path, int slot, CaptureInfo *info = nullptr);
-
 } // namespace zyvo::models

@@ -43,13 +43,6 @@ double drumListHeight(bool below, double top, double pickerHeight, double screen
     return std::max(0.0, below ? screenHeight - top - 24 * scale - pickerHeight - 20 * scale - bottomInset : top - 24 * scale);
 }
 
-DrumListPlacement drumListPlacement(double top, double pickerHeight, double screenHeight, double bottomInset, double scale) {
-    DrumListPlacement out;
-    out.below = top < screenHeight / 2;
-    out.height = drumListHeight(out.below, top, pickerHeight, screenHeight, bottomInset, scale);
-    return out;
-}
-
 QString drumCategoryText(int pattern) {
     const auto &table = tools::drumPatternTable();
     return table.at(std::clamp(pattern, 0, 99) / 10).name;

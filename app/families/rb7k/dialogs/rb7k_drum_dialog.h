@@ -22,16 +22,9 @@ namespace zyvo::families::rb7k {
 class Rb7kFaceButton;
 class Rb7kNameDropdownRow;
 
-// Where a picker's list opens: below the picker while its top lies in the upper half of the screen, else
-// above it; its height is the room left to that edge (below: screen − top − 24 − picker height − 20 − the
-// bottom inset; above: top − 24), never below 0. Lengths in pixels, the margins already scaled.
-struct DrumListPlacement {
-    bool below = true;
-    double height = 0;
-};
-DrumListPlacement drumListPlacement(double pickerTop, double pickerHeight, double screenHeight, double bottomInset,
-                                    double scale = 1);
-// The same room on a side already chosen.
+// The room for a picker's list on the side the option pop-up chose (below while the picker's top lies in the
+// upper half of the screen, else above): below, screen − top − 24 − picker height − 20 − the bottom inset;
+// above, top − 24; never below 0. Lengths in pixels, the margins scaled by `scale`.
 double drumListHeight(bool below, double pickerTop, double pickerHeight, double screenHeight, double bottomInset, double scale = 1);
 
 // The texts the drum dialog shows for a pattern 0..99 (outside: pattern 0): its category and its own name.

@@ -334,14 +334,6 @@ std::optional<QString> rb7kIrSlotName(const control::Rb7kStateModel &controller)
     return entries[index] ? control::irSlotDisplayName(entries[index]->storedName()) : QString();
 }
 
-QStringList rb7kIrSlotChoices(const control::Rb7kStateModel &controller) {
-    QStringList out;
-    const auto entries = controller.irSlotEntries();
-    for (int i = 0; i < entries.size(); ++i)
-        out << QStringLiteral("%1. ").arg(i + 1) + (entries[i] ? control::irSlotDisplayName(entries[i]->storedName()) : QString());
-    return out;
-}
-
 Rb7kIrRow::Rb7kIrRow(control::Rb7kCommands &controller, QWidget *parent) : QWidget(parent), m_controller(&controller) {
     setObjectName(QStringLiteral("rb7kIrRow"));
     auto *column = new QVBoxLayout(this);

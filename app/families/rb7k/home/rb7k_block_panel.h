@@ -129,8 +129,6 @@ Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kCommands &controlle
 // The name of the IR slot the current preset's ir block names (its slot byte) when that slot lies inside the
 // controller's IR slot list ("" for an empty entry); none outside the list or without a preset.
 std::optional<QString> rb7kIrSlotName(const control::Rb7kStateModel &controller);
-// The IR slot list as the slot box offers it: "1. " and the name for slot 0, and so on ("" names stay empty).
-QStringList rb7kIrSlotChoices(const control::Rb7kStateModel &controller);
 
 // The IR row of the home page: the IR slot box (its tap opens the slot list; a chosen slot goes into the ir
 // block and out on its number). For a user slot the box is a name field that renames the slot. The block

@@ -343,6 +343,7 @@ QWidget *responsePreviewPanel(control::StompCommands *c, int side, int width, in
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     col->addWidget(title);
     auto *view = new controls::FrequencyResponseView(c ? previewConfig(*c, side) : controls::FrequencyResponseConfig{}, panel);
+    home::loadCutCurvesFor(view);
     view->setObjectName(QStringLiteral("irPreviewPlot"));
     col->addWidget(view, 1);
     auto *freq = whiteLabel(QStringLiteral("Frequency (Hz)"), panel, 28, true);
