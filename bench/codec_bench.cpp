@@ -2,7 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <vector>
 #include <cstring>
 #include <cstdlib>
 
@@ -125,6 +128,47 @@ void BM_Kob90rPreset_roundTrip(benchmark::State &state) {
     reportAllocations(state, scope.count(), ops);
 }
 BENCHMARK(BM_Kob90rPreset_roundTrip);
+
+void BM_Kob90rPreset_fromBytes(benchmark::State &state) {
+    auto rec = buildStructFromSchema(kob90rSchemaTable(), QStringLiteral("1008"));
+    const QByteArray in(rec->byteSize(), '\x45');
+    long ops = 0;
+    AllocationScope scope;
+    for (auto _ : state) {
+        rec->fromBytes(in);
+        benchmark::ClobberMemory();
+        ++ops;
+    }
+    reportAllocations(state, scope.count(), ops);
+}
+BENCHMARK(BM_Kob90rPreset_fromBytes);
+
+// The same decode in proportion to a memcpy of its 128 bytes into storage that exists, timed in turns
+// of 4,096 each so that the machine's load falls on both alike: x_memcpy is the median of the turns.
+void BM_Kob90rPreset_fromBytesOverMemcpy(benchmark::State &state) {
+    auto rec = buildStructFromSchema(kob90rSchemaTable(), QStringLiteral("1008"));
+    const QByteArray in(rec->byteSize(), '\x45');
+    QByteArray target(in.size(), '\0');
+    constexpr int kTurn = 4096;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kTurn; ++i) {
+            rec->fromBytes(in);
+            benchmark::ClobberMemory();
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kTurn; ++i) {
+            std::memcpy(target.data(), in.constData(), std::size_t(in.size()));
+            benchmark::ClobberMemory();
+        }
+        const auto t2 = std::chrono::steady_clock::now();
+        ratios.push_back(std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count());
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_memcpy"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_Kob90rPreset_fromBytesOverMemcpy)->Iterations(400);
 
 // Byte-array records as the schema builds them ("Array" of "Uint8"), beside the copy of the same bytes
 // that is the floor for any encoding of them.

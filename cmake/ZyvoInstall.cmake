@@ -35,6 +35,8 @@ add_custom_target(zyvo_icons ALL DEPENDS ${_hicolor}/512x512/apps/zyvo-audio.png
 install(DIRECTORY ${_hicolor} DESTINATION share/icons)
 install(FILES ${_icon_svg} DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/desktop/zyvo-audio.desktop DESTINATION share/applications)
+# Every Debian package says whose files it holds and on which terms.
+install(FILES ${PROJECT_SOURCE_DIR}/assets/desktop/copyright DESTINATION share/doc/zyvo-audio)
 
 # cpack -G DEB (from build/): a package for Debian 12 whose dependencies dpkg-shlibdeps reads from the
 # installed binaries, plus the programs the editor starts by name.

@@ -25,6 +25,8 @@ void zdebug(const QString &line);
 QString platformName();
 // The line that marks where a run starts in a log file that many runs share.
 QString runStartLine(const QString &appName, const QString &version);
+// The line that marks where it ends, so a run that stopped without one is told from one that quit.
+QString runStopLine(const QString &appName, const QString &version);
 
 void setDebugLogging(bool on);
 bool debugLogging();

@@ -155,6 +155,10 @@ QString runStartLine(const QString &appName, const QString &version) {
              QString::fromLatin1(qVersion()));
 }
 
+QString runStopLine(const QString &appName, const QString &version) {
+    return QStringLiteral("==== %1 %2 stopping").arg(appName, version);
+}
+
 void zdebug(const QString &line) {
     logAt(LogLevel::debug, line);
 }

@@ -8,6 +8,10 @@
 #include <QByteArray>
 #include <QMainWindow>
 
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace zyvo::host {
@@ -29,8 +33,9 @@ inline bool wantsVersion(int argc, char **argv) {
     return false;
 }
 
-// "zyvo-audio 1.0.0": the project's version, set by the build.
-inline QByteArray versionText() { return QByteArrayLiteral("zyvo-audio " ZYVO_VERSION "\n"); }
+// "zyvo-audio v1.0.0+1": the project's version and build number, set by the build.
+// The same words as the log's start line: "v", the version, "+" and the build number.
+inline QByteArray versionText() { return QByteArrayLiteral("zyvo-audio v" ZYVO_VERSION "\n"); }
 
 // What must be in place before the QApplication exists.
 inline void prepareBeforeApplication() {
@@ -53,6 +58,29 @@ inline void setUpMainWindow(QMainWindow &window) {
     window.setObjectName(QStringLiteral("mainWindow"));
     window.setWindowTitle(QStringLiteral("Zyvo Audio"));
     window.resize(1090, 855);
+}
+
+// A stop asked of the process (the session ends, a terminal's Ctrl+C, kill) quits the event loop like the
+// window's close does, so the application's ending steps run and the log gets its stop line. The signal
+// handler only writes a byte; the loop reads it.
+inline void quitOnTerminationSignals() {
+    static int fds[2] = {-1, -1};
+    if (fds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return;
+    auto *notifier = new QSocketNotifier(fds[1], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier] {
+        notifier->setEnabled(false);
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(fds[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+        const char byte = 1;
+        [[maybe_unused]] const auto put = ::write(fds[0], &byte, 1);
+    };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
 } // namespace zyvo::host

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace zyvo::cloud {
@@ -112,8 +113,17 @@ BackupsPageView::BackupsPageView(BackupsPageState &state, QWidget *parent) : QWi
     m_product = controls::scaledLabel(productText(), Qt::white, 36, false, this);
     column->addWidget(m_product);
     column->addSpacing(controls::wi(44));
-    m_count = controls::scaledLabel(countText(), Qt::white, 36, true, this);
-    column->addWidget(m_count);
+    // The title in white, its counter in grey at the bottom of the title line.
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(0);
+    m_title = controls::scaledLabel(titleText(), Qt::white, 36, true, this);
+    m_count = controls::scaledLabel(counterText(), QColor(0x99, 0x99, 0x99), 30, false, this);
+    m_count->setObjectName(QStringLiteral("backupCounter"));
+    titleRow->addWidget(m_title, 0, Qt::AlignBottom);
+    titleRow->addWidget(m_count, 0, Qt::AlignBottom);
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
     column->addSpacing(controls::wi(24));
     m_grid = new QWidget(this);
     column->addWidget(m_grid);
@@ -131,11 +141,14 @@ QString BackupsPageView::productText() const {
     return QStringLiteral("Product: ") + name;
 }
 
-QString BackupsPageView::countText() const {
+QString BackupsPageView::titleText() const { return l10n("My Backups") + QStringLiteral(":"); }
+
+QString BackupsPageView::counterText() const {
     const int n = m_state ? int(m_state->backups().size()) : 0;
-    return l10n("My Backups") + QStringLiteral(":") + QStringLiteral("( ") + QString::number(n) + QStringLiteral(" / ") +
-           QString::number(kMaxBackups) + QStringLiteral(" )");
+    return QStringLiteral("( ") + QString::number(n) + QStringLiteral(" / ") + QString::number(kMaxBackups) + QStringLiteral(" )");
 }
+
+QString BackupsPageView::countText() const { return titleText() + counterText(); }
 
 bool BackupsPageView::showsLoadingRing() const { return m_state && m_state->loading(); }
 
@@ -152,7 +165,8 @@ void BackupsPageView::rebuild() {
     m_header->deleteLater();
     m_header = header;
     m_product->setText(productText());
-    m_count->setText(countText());
+    m_title->setText(titleText());
+    m_count->setText(counterText());
 
     qDeleteAll(m_tiles);
     m_tiles.clear();

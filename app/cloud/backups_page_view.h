@@ -53,7 +53,11 @@ public:
     QList<BackupTile *> tiles() const { return m_tiles; }
     BackupTile *addTile() const { return m_add; }
     QString productText() const;
+    // The grid title ("My Backups:"), its counter ("( 3 / 5 )", drawn grey) and the two together.
+    QString titleText() const;
+    QString counterText() const;
     QString countText() const;
+    QLabel *counterLabel() const { return m_count; }
     bool showsLoadingRing() const;
     // The tile width for an available width: four a row with three 16-unit gaps.
     static double tileWidthFor(double available);
@@ -69,6 +73,7 @@ private:
     QPointer<BackupsPageState> m_state;
     QWidget *m_header = nullptr;
     QLabel *m_product = nullptr;
+    QLabel *m_title = nullptr;
     QLabel *m_count = nullptr;
     QWidget *m_grid = nullptr;
     QList<BackupTile *> m_tiles;

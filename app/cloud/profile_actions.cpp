@@ -1,4 +1,5 @@
 #include "app/cloud/profile_actions.h"
+#include "app/controls/overwrite_dialogs.h"
 
 #include "app/cloud/account_services.h"
 #include "app/cloud/cloud_dialogs.h"
@@ -40,6 +41,14 @@ QCoro::Task<std::optional<QByteArray>> pickPictureFile() {
     co_return f.readAll();
 }
 
+// The account delete asks with the text warning (its "Warning" title and red mark), not the plain confirm.
+QCoro::Task<bool> askAccountDeleteWarning(QString message, QString confirmText, QString cancelText) {
+    auto future = controls::showTextWarningDialog(message, confirmText, cancelText);
+    auto waiting = controls::waitDialog(future);
+    const QVariant answer = co_await waiting;
+    co_return answer.typeId() == QMetaType::Bool && answer.toBool();
+}
+
 void fillHooks(ProfileHooks &h) {
     if (!h.toast) h.toast = [](QString t) { controls::showToast(t); };
     if (!h.showLoading) h.showLoading = [] { controls::showLoading(); };
@@ -51,7 +60,7 @@ void fillHooks(ProfileHooks &h) {
     }
     if (!h.pickImage) h.pickImage = [] { return pickPictureFile(); };
     if (!h.crop) h.crop = [](QByteArray b) { return controls::openPictureEditor(std::move(b), controls::kSquareCropRatio); };
-    if (!h.confirmDelete) h.confirmDelete = [](QString m, QString c, QString x) { return askCloudWarning(m, c, x); };
+    if (!h.confirmDelete) h.confirmDelete = [](QString m, QString c, QString x) { return askAccountDeleteWarning(m, c, x); };
     if (!h.goToIndex) {
         h.goToIndex = [] {
             if (frame::Router *router = frame::rootRouter()) router->go(router->namedLocation(QString::fromUtf8("index")));

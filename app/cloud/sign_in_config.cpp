@@ -2,12 +2,12 @@
 
 #include "app/cloud/cloud_endpoints.h"
 #include "app/frame/preferences.h"
+#include "app/frame/service_registry.h"
+#include "app/links/app_channel.h"
 #include "engine/log_levels.h"
 #include "engine/logger.h"
 
-#include <QApplication>
 #include <QUrlQuery>
-#include <QWidget>
 
 namespace zyvo::cloud {
 
@@ -111,21 +111,15 @@ void runSignInCompletedCallback(SignInProvider provider) {
 }
 
 void registerSignInCompletedCallbacks() {
+    // The cloud plugin brings the window to the front, as on every platform the app runs on.
     const auto bringAppToFront = [] {
-        // The main window first; any other shown window of ours only when there is none.
-        QWidget *target = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || (w->windowFlags() & (Qt::Tool | Qt::Popup | Qt::ToolTip))) continue;
-            if (w->inherits("QMainWindow")) {
-                target = w;
-                break;
-            }
-            if (!target) target = w;
+        auto *channel = frame::appServices().find<links::AppChannel>();
+        if (!channel) {
+            engine::zlog(QStringLiteral("[AuthHelper] bringToFront failed: no app channel"));
+            return;
         }
-        if (!target) return;
-        if (target->isMinimized()) target->showNormal();
-        target->raise();
-        target->activateWindow();
+        auto calling = channel->bringToFront();
+        (void)calling;
     };
     for (SignInProvider p : {SignInProvider::apple, SignInProvider::google, SignInProvider::wechat})
         signInCompletedCallback(p) = bringAppToFront;

@@ -1,5 +1,6 @@
 #include "app/codec/struct_node.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace zyvo::codec {
@@ -84,6 +85,17 @@ void RecordBinder::finish() {
         if (mask) runs.push_back({i, j - i, mask});
         i = j;
     }
+    // A few whole-byte runs copy fastest as they are; past that, one merge over the stretch they span.
+    constexpr std::size_t kRunsCopiedOneByOne = 4;
+    const bool partial = std::any_of(runs.begin(), runs.end(), [](const RecordBytes::Run &r) { return r.mask != 0xFF; });
+    if (runs.empty() || (!partial && runs.size() <= kRunsCopiedOneByOne)) return;
+    int from = runs.front().at, to = runs.back().at + runs.back().length;
+    // Whole vectors of sixteen where the record has the bytes (the bytes added own nothing).
+    const int size = int(m_owned.size());
+    to = std::min(size, from + ((to - from + 15) & ~15));
+    from = std::max(0, to - ((to - from + 15) & ~15));
+    m_record->maskFrom = from;
+    m_record->mask.assign(m_owned.begin() + from, m_owned.begin() + to);
 }
 
 void StructNode::addField(StructNode *node) {
@@ -208,11 +220,21 @@ void StructNode::fromBytes(ByteView data) {
     RecordBytes &r = *m_record;
     std::uint8_t *out = r.bytes.data();
     const std::uint8_t *in = data.data();
-    for (const RecordBytes::Run &run : r.runs) {
-        if (run.mask == 0xFF) {
-            std::memcpy(out + run.at, in + run.at, std::size_t(run.length));
-        } else {
-            for (int i = run.at; i < run.at + run.length; ++i) out[i] = in[i] & run.mask;
+    if (!r.mask.empty()) {
+        // The owned bits from the input, every other bit of the stretch zero (no field reads those; the
+        // bit fields' bytes decode that way by run too): a straight pass the compiler vectorises.
+        const std::size_t n = r.mask.size();
+        const std::uint8_t *__restrict m = r.mask.data();
+        std::uint8_t *__restrict o = out + r.maskFrom;
+        const std::uint8_t *__restrict i = in + r.maskFrom;
+        for (std::size_t k = 0; k < n; ++k) o[k] = std::uint8_t(i[k] & m[k]);
+    } else {
+        for (const RecordBytes::Run &run : r.runs) {
+            if (run.mask == 0xFF) {
+                std::memcpy(out + run.at, in + run.at, std::size_t(run.length));
+            } else {
+                for (int i = run.at; i < run.at + run.length; ++i) out[i] = in[i] & run.mask;
+            }
         }
     }
     ++r.decodes;

@@ -31,6 +31,11 @@ struct RecordBytes {
         std::uint8_t mask;
     };
     std::vector<Run> runs;
+    // When the runs are many or some own only part of their bytes (bit fields): the owned bits of every
+    // byte from maskFrom on, so that a decode is one pass over that stretch instead of one per run (the
+    // bytes of the stretch that no field owns, which nothing reads, become zero).
+    std::vector<std::uint8_t> mask;
+    int maskFrom = 0;
     struct Coded {
         StructNode *node;
         int at;

@@ -56,8 +56,18 @@ QCoro::Task<ir::IrLoadProgress> ControllerIrSlotHost::importIr(ir::IrSide side, 
 QCoro::Task<bool> ControllerIrSlotHost::exportIr(ir::IrSide side, links::AudioFilePluginChannel &plugin,
                                                  ir::IrExportOptions options) {
     if (!deviceLink()) co_return false;
-    auto task = ir::exportIRDataActual(*this, side, plugin, std::move(options));
-    const bool written = co_await task;
+    // An export reads from the device and writes a file: its overlay must not say an IR is loading.
+    struct Running {
+        bool &flag;
+        explicit Running(bool &f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    };
+    bool written = false;
+    {
+        Running running(m_exportRunning);
+        auto task = ir::exportIRDataActual(*this, side, plugin, std::move(options));
+        written = co_await task;
+    }
     m_working.clear();
     co_return written;
 }
@@ -158,7 +168,7 @@ void ControllerIrSlotHost::showProgress(ir::IrLoadProgress p) {
     if (!m_progressState) {
         auto *state = new controls::ProgressState;
         m_progressState = state;
-        state->setTitle(ir::irLoadingText(textLanguage()));
+        if (!m_exportRunning) state->setTitle(ir::irLoadingText(textLanguage()));
         controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)), [state]() -> QWidget * { return controls::makeProgressPanel(state); });
     }
     m_progressState->setMode(int(p));

@@ -85,6 +85,7 @@ private:
     std::map<int, ir::IrSlotEntry> m_working;
     std::optional<std::vector<double>> m_cabSamples[2];
     bool m_importRunning = false;
+    bool m_exportRunning = false;
     QPointer<controls::ProgressState> m_progressState;
 };
 

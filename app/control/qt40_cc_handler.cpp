@@ -272,8 +272,10 @@ void Qt40DeviceCcHandler::applyLooper(int field, int value) {
     case Qt40LooperCode::field6: c.setLooperParams(field, std::nullopt, std::nullopt, std::nullopt, value, false); return;
     default: return;
     }
-    // The first field is the looper's own switch: the looper view follows it.
+    // The first field is the looper's own switch: the looper view follows it. The loop page that switched
+    // the looper on (its start-up poll) is that view already: a second one would stand over it.
     if (value == 1) {
+        if (views.routeInStack && views.routeInStack(kQt40LoopRouteName)) return;
         if (dialogMode()) {
             if (!dialogShown(kQt40LoopDialogTag) && views.showDialog) views.showDialog(kQt40LoopDialogTag);
         } else if (views.openRoute) {

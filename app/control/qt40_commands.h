@@ -41,7 +41,9 @@ public:
     bool setCabStereo(int value);
     // Any byte of the IR (cabinet) block, value rounded and clamped to 0..100, sent as byte index + 65.
     void setIrSideByte(int byte, int value);
-    void setStoredIrSide(int side);
+    // Notifies when the side changed, unless told not to (a list that shows a side's curve says which side
+    // it shows before it asks for the curve, and redraws by itself).
+    void setStoredIrSide(int side, bool notify = true);
     // The reset button: deletes the side's user IR on the device and in the controller's list. False when
     // nothing was deleted (a factory slot, a busy IR transfer, a refused request).
     QCoro::Task<bool> delectIR(bool leftSide);

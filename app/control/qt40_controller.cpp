@@ -246,7 +246,17 @@ void Qt40StateModel::buildChainFromPreset(const Qt40PresetRecord *preset, bool u
         }
         ChainBlockItem tile;
         catalog::initChainBlock(tile, type, o);
-        tile.models = keepModels ? m_chain[n].models : catalog::qt40ModelsForBlockType(type);
+        // The models a block already had (user amp names filled in) go with the block, not with its place:
+        // after a reorder another block stands at n.
+        const ChainBlockItem *before = nullptr;
+        if (keepModels) {
+            for (const auto &old : m_chain)
+                if (old.type == type && old.instance == tile.instance) {
+                    before = &old;
+                    break;
+                }
+        }
+        tile.models = before ? before->models : catalog::qt40ModelsForBlockType(type);
         tiles.append(std::move(tile));
     }
     m_chain = std::move(tiles);

@@ -108,9 +108,11 @@ QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Commands &controller, int targe
     auto waiting = controls::waitDialog(future);
     const QVariant answer = co_await waiting;
     if (!alive) co_return false;
-    // CANCEL, Esc or a tap beside the box: the switch is called off and the user stays on the edited
-    // preset with the edits intact. Only SAVE goes on, and only once the device took the save.
-    if (!answer.isValid() || !answer.toBool()) co_return false;
+    // Esc or a tap beside the box: no answer, the switch is called off and the user stays on the edited
+    // preset with the edits intact. CANCEL means "do not save": the switch goes on and the edits are dropped,
+    // as when the preset is switched on the unit's own footswitch. SAVE goes on once the device took the save.
+    if (!answer.isValid()) co_return false;
+    if (!answer.toBool()) co_return bool(alive);
     // The unit switched by itself meanwhile: the edit buffer now holds another preset, and writing it over
     // the slot the question named would destroy that slot's preset.
     if (controller.presetNumber14() != leaving || !controller.currentGroup()) co_return false;

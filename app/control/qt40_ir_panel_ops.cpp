@@ -138,11 +138,11 @@ void Qt40Commands::setIrMicPosition(int value, bool leftSide) {
     setIrSideByte(Qt40CabByte::onSide(Qt40CabByte::leftPosition, leftSide), value);
 }
 
-void Qt40Commands::setStoredIrSide(int side) {
+void Qt40Commands::setStoredIrSide(int side, bool notify) {
     side = side == 1 ? 1 : 0;
     if (side == m_storedIrSide) return;
     m_storedIrSide = side;
-    notifyUnlessDisposed();
+    if (notify) notifyUnlessDisposed();
 }
 
 int cabBlockStoredValue(Qt40Commands &controller) {

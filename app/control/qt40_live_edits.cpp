@@ -630,13 +630,27 @@ QCoro::Task<bool> Qt40Commands::submitTempoFieldQt40(QString entry) {
 
 // ---------------------------------------------------------------- scene copy
 
+namespace {
+// The loading overlay of a scene copy: closed however the copy ends, also when it throws or its controller
+// goes during one of its waits.
+class SceneCopyLoading {
+public:
+    SceneCopyLoading() { uiPort().showLoading(); }
+    ~SceneCopyLoading() { uiPort().dismissLoading(); }
+    SceneCopyLoading(const SceneCopyLoading &) = delete;
+    SceneCopyLoading &operator=(const SceneCopyLoading &) = delete;
+};
+} // namespace
+
 QCoro::Task<bool> Qt40Commands::sendCurrentPresetGroup() {
     const auto n = presetNumber14();
     if (!n || !m_group) co_return false;
-    uiPort().showLoading();
-    auto writing = writePresetCopies(m_group, *n);
-    const bool ok = co_await writing;
-    uiPort().dismissLoading();
+    bool ok = false;
+    {
+        SceneCopyLoading loading;
+        auto writing = writePresetCopies(m_group, *n);
+        ok = co_await writing;
+    }
     if (ok) uiPort().showToast(l10nText("Saved"));
     co_return ok;
 }
@@ -660,7 +674,7 @@ QCoro::Task<bool> Qt40Commands::copySceneToPreset(int preset, int scene) {
     const int current = m_state ? int(m_state->scene.value()) : 0;
     if (!m_group || scene < 0 || scene > 2 || current < 0 || current > 2 || !m_group->scenes[current]) co_return false;
     auto snapshot = catalog::copyPresetStruct(*m_group->scenes[current]);
-    uiPort().showLoading();
+    SceneCopyLoading loading;
     auto selecting = setPresetIndex(preset, false);
     co_await selecting;
     if (!alive) co_return false;
@@ -681,7 +695,6 @@ QCoro::Task<bool> Qt40Commands::copySceneToPreset(int preset, int scene) {
     buildChainFromPreset(currentBankPreset(), false);
     if (m_state) selectChainItem(int(m_state->blockSlot.value()), false);
     notifyUnlessDisposed();
-    uiPort().dismissLoading();
     co_return ok;
 }
 

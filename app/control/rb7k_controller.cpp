@@ -227,6 +227,9 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     if (from == to || !preset || from < 0 || to < 0 || from >= m_chainList.size() || to >= m_chainList.size()) co_return false;
     if (!m_link) co_return false;
     const QByteArray previous = preset->chainOrder.data();
+    std::optional<catalog::Rb7kBlockType> selectedType;
+    if (selectedBlockValue && *selectedBlockValue >= 0 && *selectedBlockValue < m_chainList.size())
+        selectedType = m_chainList[*selectedBlockValue].type;
     m_chainList.move(from, to);
     QByteArray order;
     for (const auto &entry : m_chainList) {
@@ -265,6 +268,18 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     }
     uiPort().dismissLoading();
     enabledBlockTypes();
+    // The selection is a place in the chain: the block that was selected is selected where it stands now,
+    // so the editor keeps showing it instead of the block that moved into its old place.
+    if (selectedType) {
+        for (int i = 0; i < m_chainList.size(); ++i) {
+            if (m_chainList[i].type != *selectedType) continue;
+            if (selectedBlockValue != i) {
+                setBlockValueAndSend(i, true);
+                refreshChainAndNotify();
+            }
+            break;
+        }
+    }
     co_return ok;
 }
 

@@ -4,6 +4,7 @@
 #include "app/frame/l10n.h"
 #include "app/frame/view_behaviours.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -22,7 +23,22 @@ FamilyAppView::FamilyAppView(FamilyAppViewConfig config, QWidget *parent)
 
     auto *splash = new QWidget(this);
     splash->setObjectName(QStringLiteral("familySplash"));
+    // The splash is the family's first screen, and the last one when the check fails: the family's colours.
+    splash->setAttribute(Qt::WA_StyledBackground, true);
+    splash->setStyleSheet(QStringLiteral("#familySplash { background: %1; } #familySplash QLabel { color: %2; background: transparent; }")
+                              .arg(m_config.background.name(QColor::HexArgb), m_config.foreground.name(QColor::HexArgb)));
     auto *col = new QVBoxLayout(splash);
+    if (m_config.leaveControl) {
+        m_leave = m_config.leaveControl(splash);
+        if (m_leave) {
+            m_leave->setObjectName(QStringLiteral("familySplashLeave"));
+            m_leave->hide();
+            auto *top = new QHBoxLayout;
+            top->addWidget(m_leave);
+            top->addStretch(1);
+            col->addLayout(top);
+        }
+    }
     m_title = new QLabel(m_config.title, splash);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
@@ -35,6 +51,10 @@ FamilyAppView::FamilyAppView(FamilyAppViewConfig config, QWidget *parent)
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::RichText);
+    QFont mf = m_message->font();
+    mf.setPointSize(16);
+    m_message->setFont(mf);
+    m_message->setContentsMargins(40, 12, 40, 12);
     col->addStretch(1);
     col->addWidget(m_title);
     col->addWidget(m_message);
@@ -51,7 +71,7 @@ FamilyAppView::FamilyAppView(FamilyAppViewConfig config, QWidget *parent)
             // Runs on copies in its own frame: the closure may be gone after the first suspension.
             return [](auto check, auto self) -> QCoro::Task<std::optional<ReadinessRecord>> {
                 auto record = co_await check();
-                if (self && record && !record->ready) self->m_message->setText(highlightedHtml(record->message, QColor(61, 123, 255)));
+                if (self && record && !record->ready) self->showFailure(record->message);
                 co_return record;
             }(check, self);
         };
@@ -63,12 +83,37 @@ FamilyAppView::FamilyAppView(FamilyAppViewConfig config, QWidget *parent)
 }
 
 FamilyAppView::~FamilyAppView() {
+    if (m_backWatcher) removeBackNavigationTarget(this);
     m_gate->mounted = false;
     dispose();
     if (savedFamilyContext(m_config.slot) == m_config.registry.get()) saveFamilyContext(m_config.slot, nullptr);
 }
 
 QString FamilyAppView::splashMessage() const { return m_message->text(); }
+
+void FamilyAppView::showFailure(const QString &message) {
+    m_failed = true;
+    m_message->setText(highlightedHtml(message, QColor(61, 123, 255)));
+    if (m_leave) m_leave->show();
+    if (m_config.onLeave && !m_backWatcher) {
+        addBackNavigationTarget(this);
+        m_backWatcher = new BackRequestWatcher(this, this);
+    }
+}
+
+bool FamilyAppView::showsOnTop(QWidget *widget) const {
+    return m_failed && !m_page && widget && (widget == this || isAncestorOf(widget));
+}
+
+bool FamilyAppView::canGoBack() const { return m_failed && !m_page && !m_disposed && bool(m_config.onLeave); }
+
+bool FamilyAppView::goBack() {
+    if (!canGoBack()) return false;
+    // The leaving action may close this view: call a copy.
+    auto leave = m_config.onLeave;
+    leave();
+    return true;
+}
 
 void FamilyAppView::open() {
     if (m_disposed || !m_gate->ready || m_page || !m_config.pageBuilder) return;

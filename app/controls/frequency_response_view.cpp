@@ -40,6 +40,23 @@ QVector<AxisLabel> buildFrequencyLabels(const ResponseAxisConfig &c, double w) {
     return out;
 }
 
+QVector<int> uncrowdedLabels(const QVector<int> &lefts, const QVector<int> &widths, int gap) {
+    QVector<int> kept;
+    const int n = int(std::min(lefts.size(), widths.size()));
+    auto crowds = [&](int i, int prev) { return lefts[i] < lefts[prev] + widths[prev] + gap; };
+    for (int i = 0; i < n; ++i) {
+        if (i == n - 1) {
+            // The last label marks the end of the axis: it stays, and those in its way go (never the first).
+            while (kept.size() > 1 && crowds(i, kept.back())) kept.pop_back();
+            if (!kept.isEmpty() && crowds(i, kept.back())) continue;
+        } else if (!kept.isEmpty() && crowds(i, kept.back())) {
+            continue;
+        }
+        kept.push_back(i);
+    }
+    return kept;
+}
+
 QVector<AxisLabel> buildLevelLabels(const ResponseAxisConfig &c, double) {
     QVector<AxisLabel> out;
     const int n = c.vertical.divisions;
@@ -212,12 +229,19 @@ void FrequencyResponseView::paintEvent(QPaintEvent *) {
     cap.setPixelSize(sp(22));
     const QFontMetrics fm(f), cm(cap);
     const auto fl = buildFrequencyLabels(m_config.axisConfig, plot.width());
+    // Where each label would stand; on a narrow plot the crowded ones are left out rather than overlap.
+    QVector<int> lefts, widths;
     for (int i = 0; i < fl.size(); ++i) {
+        const int wdt = fm.horizontalAdvance(fl[i].name);
+        const int capW = i == 0 ? cm.horizontalAdvance(QStringLiteral("(Hz)")) + 2 : 0;
+        lefts << plot.left() + qRound(fl[i].perPos * plot.width()) - (wdt + capW) / 2;
+        widths << wdt + capW;
+    }
+    for (int i : uncrowdedLabels(lefts, widths, std::max(2, sp(6)))) {
         QString text = fl[i].name;
         int wdt = fm.horizontalAdvance(text);
         const int capW = i == 0 ? cm.horizontalAdvance(QStringLiteral("(Hz)")) + 2 : 0;
-        const int total = wdt + capW;
-        const int x = plot.left() + qRound(fl[i].perPos * plot.width()) - total / 2;
+        const int x = lefts[i];
         const int y = height() - fm.height();
         p.setFont(f);
         p.setPen(grey);

@@ -35,6 +35,10 @@ struct AxisLabel {
 
 QString axisLabelText(double value);
 QVector<AxisLabel> buildFrequencyLabels(const ResponseAxisConfig &config, double plotWidth);
+// Which of a row of labels (given each one's left edge and width, in order) to draw so that none touches
+// the one before it with less than `gap` between them: the first and the last always stay, a label that
+// would crowd the last one gives way to it.
+QVector<int> uncrowdedLabels(const QVector<int> &lefts, const QVector<int> &widths, int gap);
 QVector<AxisLabel> buildLevelLabels(const ResponseAxisConfig &config, double plotHeight);
 
 // Interleaved re/im spectrum (8192 bins) of the first 16384 samples after peak normalisation.

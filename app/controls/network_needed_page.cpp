@@ -1,4 +1,5 @@
 #include "app/controls/network_needed_page.h"
+#include "engine/timers.h"
 
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
@@ -95,22 +96,31 @@ QString NetworkNeededPage::messageText() const { return m_message->text(); }
 
 void NetworkNeededPage::refresh() {
     const bool checking = m_monitor && m_monitor->status() == frame::NetworkStatus::checking;
+    if (!checking) m_retrying = false;
+    const bool waiting = checking && m_retrying;
     // A check in progress decides nothing yet: the page stays as it was.
     if (!checking) m_offline = !m_monitor || isOffline(m_monitor->status(), m_monitor->hasNetwork());
     const frame::L10nTexts texts = frame::l10nOf();
     m_title->setText(texts.text(QStringLiteral("ZYVO Cloud")));
     m_message->setText(texts.text(QStringLiteral("Please check your network connection.")));
-    m_retry->setText(checking ? frame::uniqueUiTexts().text(QStringLiteral("Refreshing..."))
-                              : texts.text(QStringLiteral("Try again")));
-    m_retry->setEnabled(!checking);
+    m_retry->setText(waiting ? frame::uniqueUiTexts().text(QStringLiteral("Refreshing..."))
+                             : texts.text(QStringLiteral("Try again")));
+    m_retry->setEnabled(!waiting);
     m_stack->setCurrentWidget(m_offline ? m_notice : m_content);
 }
 
 void NetworkNeededPage::retry() {
     if (!m_monitor) return;
     // Looks at the link again and, when one is up, probes at once instead of at the next retry.
+    m_retrying = true;
     m_monitor->evaluateConnectivity();
     refresh();
+    QPointer<NetworkNeededPage> self(this);
+    engine::timers().singleShot(frame::NetworkStatusMonitor::kProbeTimeoutMs, this, [self] {
+        if (!self) return;
+        self->m_retrying = false;
+        self->refresh();
+    });
 }
 
 } // namespace zyvo::controls

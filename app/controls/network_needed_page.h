@@ -55,6 +55,9 @@ private:
     QLabel *m_message = nullptr;
     RoundedTextButton *m_retry = nullptr;
     bool m_offline = false;
+    // The button says "Refreshing..." for the check it started, at most one probe's time: the monitor's own
+    // retries after that run in the background and leave the button to be pressed again.
+    bool m_retrying = false;
 };
 
 } // namespace zyvo::controls

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -247,6 +248,58 @@ SlotSaveFailedView::SlotSaveFailedView(const QString &text, bool canRestore, QWi
 
 DialogFuturePtr showSlotSaveFailedDialog(const QString &text, bool canRestore) {
     return showQuestion(new SlotSaveFailedView(text, canRestore));
+}
+
+namespace {
+// The red cancel-outline mark: a ring with a cross in it.
+class CancelOutlineMark : public QWidget {
+public:
+    explicit CancelOutlineMark(int side, QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("textWarningIcon"));
+        setStyleSheet(QStringLiteral("background: transparent;"));
+        setFixedSize(side, side);
+    }
+    static QColor colour() { return QColor(0xE5, 0x39, 0x35); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double pen = std::max(2.0, width() / 12.0);
+        p.setPen(QPen(colour(), pen, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        const QRectF ring = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
+        p.drawEllipse(ring);
+        const double inset = ring.width() * 0.32;
+        const QRectF cross = ring.adjusted(inset, inset, -inset, -inset);
+        p.drawLine(cross.topLeft(), cross.bottomRight());
+        p.drawLine(cross.topRight(), cross.bottomLeft());
+    }
+};
+} // namespace
+
+TextWarningView::TextWarningView(const QString &message, const QString &confirmText, const QString &cancelText, QWidget *parent)
+    : TaggedDialogView(kTextWarningDialogTag, parent) {
+    auto *buttons = questionBody(this, QStringLiteral("textWarningDialog"), 380, 1100, QStringLiteral("Warning"), message,
+                                 QStringLiteral("textWarningText"), 32);
+    // The mark stands between the title and the message.
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    m_icon = new CancelOutlineMark(std::max(48, int(ScreenScaler::instance().w(400) / 2)), this);
+    column->insertWidget(1, m_icon, 0, Qt::AlignHCenter);
+    auto *cancel = button(cancelText, QStringLiteral("#4a4a4a"), this);
+    cancel->setObjectName(QStringLiteral("textWarningCancel"));
+    auto *confirm = button(confirmText, QStringLiteral("#c62828"), this);
+    confirm->setObjectName(QStringLiteral("textWarningConfirm"));
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(confirm, 1);
+    m_cancel = cancel;
+    m_confirm = confirm;
+    connect(cancel, &QPushButton::clicked, this, [this] { closeWith(this, false); });
+    connect(confirm, &QPushButton::clicked, this, [this] { closeWith(this, true); });
+}
+
+DialogFuturePtr showTextWarningDialog(const QString &message, const QString &confirmText, const QString &cancelText) {
+    return showQuestion(new TextWarningView(message, confirmText, cancelText));
 }
 
 } // namespace zyvo::controls

@@ -17,6 +17,7 @@ namespace zyvo::controls {
 inline const QString kOverwriteDialogTag = QStringLiteral("OverwriteDialog");
 inline const QString kSaveWarningDialogTag = QStringLiteral("SaveWarningDialog");
 inline const QString kSlotSaveFailedDialogTag = QStringLiteral("SlotSaveFailedDialog");
+inline const QString kTextWarningDialogTag = QStringLiteral("TextWarningDialog");
 
 // One numbered item (number 0-based); inUse marks a target that already holds something.
 struct OverwriteItem {
@@ -101,5 +102,22 @@ private:
 // SlotSaveAnswer::writeAgain on "WRITE AGAIN", restoreOld on "RESTORE OLD" (shown only where the old preset
 // is known), and with no result on "CLOSE" or when dismissed.
 DialogFuturePtr showSlotSaveFailedDialog(const QString &text, bool canRestore);
+
+// A warning before something that cannot be undone: the title "Warning", a red cancel-outline mark, the
+// message and the two buttons. It closes with true on confirm, false on cancel, no result when dismissed.
+class TextWarningView : public TaggedDialogView {
+    Q_OBJECT
+public:
+    TextWarningView(const QString &message, const QString &confirmText, const QString &cancelText, QWidget *parent = nullptr);
+    QAbstractButton *cancelButton() const { return m_cancel; }
+    QAbstractButton *confirmButton() const { return m_confirm; }
+    QWidget *icon() const { return m_icon; }
+
+private:
+    QAbstractButton *m_cancel = nullptr;
+    QAbstractButton *m_confirm = nullptr;
+    QWidget *m_icon = nullptr;
+};
+DialogFuturePtr showTextWarningDialog(const QString &message, const QString &confirmText, const QString &cancelText);
 
 } // namespace zyvo::controls

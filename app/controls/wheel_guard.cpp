@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace zyvo::controls {
 
 namespace {
@@ -65,11 +67,14 @@ QAbstractScrollArea *WheelGuard::scrollingAreaAround(QWidget *widget, Qt::Orient
 
 bool WheelGuard::controlTakesWheel(QWidget *control) const {
     if (m_userFocused && (m_userFocused == control || control->isAncestorOf(m_userFocused))) return true;
+    // A click says which control the player means, whether or not it takes the focus.
+    if (m_clicked == control && m_hovered == control) return true;
     const qint64 now = engine::timers().now();
     if (m_lastPageWheel >= 0 && now - m_lastPageWheel < kScrollLatchMs) return false;
     if (m_hovered != control) return false;
-    // A page scroll since the pointer came to rest moved the control under it: that is no rest.
-    const qint64 restedFrom = std::max(m_hoveredSince, m_lastPageWheel);
+    // A page scroll since the pointer came to rest moved the control under it: that is no rest; nor is a
+    // pointer still moving over it.
+    const qint64 restedFrom = std::max({m_hoveredSince, m_lastPageWheel, m_lastMove});
     return now - restedFrom >= kRestMs;
 }
 
@@ -118,12 +123,26 @@ bool WheelGuard::eventFilter(QObject *watched, QEvent *event) {
         return false;
     case QEvent::Enter:
         if (auto *w = qobject_cast<QWidget *>(watched); w && isValueControl(w)) {
+            if (m_hovered != w) m_clicked = nullptr;
             m_hovered = w;
             m_hoveredSince = engine::timers().now();
         }
         return false;
     case QEvent::Leave:
-        if (watched == m_hovered) m_hovered = nullptr;
+        if (watched == m_hovered) {
+            m_hovered = nullptr;
+            m_clicked = nullptr;
+        }
+        return false;
+    case QEvent::MouseMove:
+    case QEvent::HoverMove:
+        // Every move counts, whichever object it reaches first (the window or a control with tracking).
+        m_lastMove = engine::timers().now();
+        return false;
+    case QEvent::MouseButtonPress:
+        if (auto *w = qobject_cast<QWidget *>(watched)) {
+            if (QWidget *control = valueControlAt(w)) m_clicked = control;
+        }
         return false;
     default:
         return false;

@@ -2,6 +2,8 @@
 
 #include "app/frame/l10n.h"
 #include "app/frame/version.h"
+#include "engine/log_levels.h"
+#include "engine/logger.h"
 #include "engine/timers.h"
 
 namespace zyvo::frame {
@@ -38,7 +40,13 @@ QCoro::Task<FamilyCheckResult> checkFamilyReady(FamilyReadinessSource &source, F
             if (!versionAtLeast(*fw, QLatin1String(kRequiredStompFirmware))) result = firmwareTooOld();
         }
     }
-    if (!result.success) source.clearDeviceList();
+    if (!result.success) {
+        // The pages stay closed: say why in the log, for a player who only sees the splash.
+        const auto fw = source.firmwareVersion();
+        engine::logAt(engine::LogLevel::warning, QStringLiteral("checkFamilyReady: firmware v%1 refused, v%2 or later needed")
+                         .arg(fw ? *fw : QStringLiteral("?"), QLatin1String(kRequiredStompFirmware)));
+        source.clearDeviceList();
+    }
     co_return result;
 }
 

@@ -77,6 +77,10 @@ QCoro::Task<QVariant> pushRouteUnlessOpen(QString name, QMap<QString, QString> a
     co_return co_await target->push(location, extra);
 }
 
+bool isOfferedTab(int tabIndex) {
+    return tabIndex < 0 || tabIndex >= tabRoots().size() || tabRoots()[tabIndex] != QLatin1String("mini_c");
+}
+
 bool openOtgPageForTab(int tabIndex) {
     if (tabIndex != 1 || !rootRouter() || !rootPageBuilder(QStringLiteral("zyvoOtg"))) return false;
     auto opening = pushRouteUnlessOpen(QStringLiteral("zyvoOtg"));

@@ -43,6 +43,10 @@ QCoro::Task<QVariant> pushRouteUnlessOpen(QString name, QMap<QString, QString> a
 // A tap on a family tab bar's OTG tab (the second): the tab itself stays an empty view, so the app's OTG page
 // (the jam recorder, root route "zyvoOtg") opens over the family instead. False when the tab is another one or
 // no root router or OTG page exists; the caller then switches tabs as usual.
+// Whether a family's tab bar offers its tab at this index (the tabs "mini_a" to "mini_e"): the menu tab
+// ("mini_c") opens an empty view in every family, so it is left out of the bar (its route stays, and the
+// other tabs keep their order and their indexes).
+bool isOfferedTab(int tabIndex);
 bool openOtgPageForTab(int tabIndex);
 
 } // namespace zyvo::frame

@@ -94,6 +94,7 @@ QWidget *TabRouteHost::builtInShell(QWidget *tabContent) {
     row->setSpacing(0);
     auto *group = new QButtonGroup(bar);
     for (int i = 0; i < m_setup.tabLabels.size(); ++i) {
+        if (!isOfferedTab(i)) continue;
         auto *button = new QToolButton(bar);
         button->setText(m_setup.tabLabels[i]);
         button->setCheckable(true);

@@ -208,23 +208,29 @@ QCoro::Task<void> runStompToolEntry(control::StompCommands &controller, StompToo
     }
 }
 
-namespace {
-QStringList stompEntryTexts() {
-    QStringList out;
-    for (auto e : stompToolEntries()) out << stompToolEntryText(e);
-    return out;
-}
-} // namespace
-
 StompToolMenuButton::StompToolMenuButton(control::StompCommands &controller, HomePageHooks hooks, QWidget *parent)
-    : ToolMenuButton(stompEntryTexts(), [guard = QPointer<control::StompCommands>(&controller), hooks](int i, QWidget *context) {
-          if (!guard || i < 0 || i >= stompToolEntries().size()) return;
-          auto running = runStompToolEntry(*guard, stompToolEntries()[i], hooks, context);
-          (void)running;
+    : ToolMenuButton([guard = QPointer<control::StompCommands>(&controller), hooks](QWidget *button) {
+          if (!guard) return;
+          auto entry = [guard, hooks, button = QPointer<QWidget>(button)](StompToolEntry e) {
+              return [guard, hooks, button, e] {
+                  if (!guard) return;
+                  auto running = runStompToolEntry(*guard, e, hooks, button);
+                  (void)running;
+              };
+          };
+          MoreMenuOptions o;
+          o.savePreset = entry(StompToolEntry::savePreset);
+          o.saveAsPreset = entry(StompToolEntry::saveAsPreset);
+          o.importPreset = entry(StompToolEntry::importPreset);
+          o.exportPreset = entry(StompToolEntry::exportPreset);
+          o.midiList = entry(StompToolEntry::midiList);
+          if (hooks.openSettings) o.settings = entry(StompToolEntry::settings);
+          o.context = button;
+          showMoreMenu(button, MoreMenuVariant::Short, o, kToolMenuTag);
       }, parent) {}
 
-ToolMenuButton::ToolMenuButton(QStringList entries, std::function<void(int, QWidget *)> run, QWidget *parent)
-    : QWidget(parent), m_entries(std::move(entries)), m_run(std::move(run)) {
+ToolMenuButton::ToolMenuButton(std::function<void(QWidget *)> open, QWidget *parent)
+    : QWidget(parent), m_open(std::move(open)) {
     setObjectName(QStringLiteral("toolMenuButton"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -267,44 +273,7 @@ void ToolMenuButton::mouseReleaseEvent(QMouseEvent *e) {
 }
 
 void ToolMenuButton::openToolMenu() {
-    const QStringList entries = m_entries;
-    auto content = [entries](const controls::PopupTargetInfo &) -> QWidget * {
-        auto *view = new controls::TaggedDialogView(kToolMenuTag);
-        view->setObjectName(QStringLiteral("toolMenu"));
-        view->setStyleSheet(QStringLiteral("QWidget#toolMenu{background:#202020;border-radius:12px;}"
-                                           "QPushButton{color:white;background:transparent;padding:10px 28px;text-align:left;}"
-                                           "QPushButton:hover{background:#333;}"));
-        auto *col = new QVBoxLayout(view);
-        col->setContentsMargins(8, 8, 8, 8);
-        col->setSpacing(0);
-        for (int i = 0; i < entries.size(); ++i) {
-            auto *b = new QPushButton(entries[i], view);
-            b->setObjectName(QStringLiteral("toolMenuEntry%1").arg(i));
-            b->setCursor(Qt::PointingHandCursor);
-            QObject::connect(b, &QPushButton::clicked, view, [i] {
-                controls::DialogLayer::instance().dismiss(kToolMenuTag, false, controls::CloseKind::Attach, i);
-            });
-            col->addWidget(b);
-        }
-        view->adjustSize();
-        return view;
-    };
-    controls::AttachedPopupOptions o;
-    o.tag = kToolMenuTag;
-    o.alignment = {0, 1};
-    const double bw = width();
-    auto attach = [bw](const QRectF &r) {
-        return QPointF(r.center().x() - (controls::w(360) - bw) / 2 - controls::w(100), r.bottom() - bw / 3);
-    };
-    auto future = controls::showAttachedPopup(this, content, attach, o);
-    QPointer<ToolMenuButton> self(this);
-    const int count = int(entries.size());
-    QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self, count](const QVariant &v) {
-        if (!self || !v.isValid() || v.typeId() != QMetaType::Int) return;
-        const int i = v.toInt();
-        if (i < 0 || i >= count || !self->m_run) return;
-        self->m_run(i, self);
-    });
+    if (m_open) m_open(this);
 }
 
 } // namespace zyvo::home

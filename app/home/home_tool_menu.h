@@ -37,12 +37,11 @@ QString stompToolEntryText(StompToolEntry entry);
 QCoro::Task<void> runStompToolEntry(control::StompCommands &controller, StompToolEntry entry, HomePageHooks hooks,
                                     QWidget *context);
 
-// Three white dots at 40 % in a 200 x 200 unit area; a tap opens the menu of its entries below it, and the
-// chosen entry runs after the menu has closed itself.
+// Three white dots at 40 % in a 200 x 200 unit area; a tap opens the menu.
 class ToolMenuButton : public QWidget {
     Q_OBJECT
 public:
-    ToolMenuButton(QStringList entries, std::function<void(int index, QWidget *context)> run, QWidget *parent = nullptr);
+    ToolMenuButton(std::function<void(QWidget *button)> open, QWidget *parent = nullptr);
     void openToolMenu();
     QSize sizeHint() const override;
 
@@ -53,12 +52,12 @@ protected:
     void leaveEvent(QEvent *) override;
 
 private:
-    QStringList m_entries;
-    std::function<void(int, QWidget *)> m_run;
+    std::function<void(QWidget *)> m_open;
     bool m_hovered = false;
 };
 
-// The third family's button over its entries.
+// The third family's button: the short "more" menu (under kToolMenuTag) over the entries above; the
+// settings row shows only when the hooks can open the settings.
 class StompToolMenuButton : public ToolMenuButton {
     Q_OBJECT
 public:

@@ -1,12 +1,9 @@
 #include "app/home/home_top_bar.h"
 
 #include "app/catalog/stomp_models.h"
-#include "app/control/family_app_objects.h"
-#include "app/control/stomp_commands.h"
-#include "app/controls/text_input_box.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
-#include "app/frame/version.h"
+#include "app/frame/service_registry.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -18,25 +15,6 @@
 #include <QtMath>
 
 namespace zyvo::home {
-
-int parseFirmwareNumber(const QString &version) {
-    QString t = version;
-    t.remove(QLatin1Char('v')).remove(QLatin1Char('V'));
-    const QStringList parts = t.split(QLatin1Char('.'));
-    if (parts.size() < 3) return -1;
-    int n[3];
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        n[i] = parts[i].toInt(&ok);
-        if (!ok) return -1;
-    }
-    return n[0] * 1000000 + n[1] * 10000 + n[2] * 100;
-}
-
-bool firmwareAtLeast105(const std::optional<QString> &version) {
-    if (!version) return false;
-    return parseFirmwareNumber(*version) >= parseFirmwareNumber(QStringLiteral("1.0.5"));
-}
 
 // ---------------------------------------------------------------- icon button
 
@@ -108,56 +86,13 @@ void TopBarIconButton::leaveEvent(QEvent *) {
     update();
 }
 
-// ---------------------------------------------------------------- scene marks
-
-SceneMarks::SceneMarks(std::array<QColor, 3> colours, int starSize, QWidget *parent)
-    : QWidget(parent), m_colours(colours), m_star(starSize) {
-    setObjectName(QStringLiteral("sceneMarks"));
-    setMinimumHeight(starSize);
-}
-
-void SceneMarks::setFlags(const control::PresetModifiedRecord &flags, bool showThird) {
-    const std::array<bool, 3> lit{flags.place0, flags.place1, flags.place2};
-    if (lit == m_lit && showThird == m_third) return;
-    m_lit = lit;
-    m_third = showThird;
-    update();
-}
-
-void SceneMarks::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int count = m_third ? 3 : 2;
-    double x = controls::w(50);
-    const double y = (height() - m_star) / 2.0;
-    for (int i = 0; i < count; ++i) {
-        QPainterPath star;
-        const QPointF c(x + m_star / 2.0, y + m_star / 2.0);
-        for (int k = 0; k < 10; ++k) {
-            const double r = (k % 2 == 0) ? m_star / 2.0 : m_star / 4.6;
-            const double a = -M_PI / 2 + k * M_PI / 5;
-            const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
-            if (k == 0) star.moveTo(pt);
-            else star.lineTo(pt);
-        }
-        star.closeSubpath();
-        p.setPen(QPen(QColor(60, 60, 60), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(m_lit[std::size_t(i)] ? m_colours[std::size_t(i)] : QColor(Qt::black));
-        p.drawPath(star);
-        x += m_star + controls::w(20);
-    }
-}
-
 // ---------------------------------------------------------------- third family bar
 
-StompTopBar::StompTopBar(control::StompCommands &controller, HomePageHooks hooks, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
-    setObjectName(QStringLiteral("stompTopBar"));
-    setFixedHeight(std::max(24, controls::wi(116)));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(24, 24, 24));
-    setPalette(pal);
+StompTopBar::StompTopBar(QString title, QWidget *more, HomePageHooks hooks, QWidget *parent)
+    : QWidget(parent), m_hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("appBar"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#appBar { background: rgba(0,0,0,51); }"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(controls::wi(36), 0, controls::wi(36), 0);
     row->setSpacing(0);
@@ -171,54 +106,17 @@ StompTopBar::StompTopBar(control::StompCommands &controller, HomePageHooks hooks
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("familyLogo"));
     row->addWidget(m_logo);
-    const QColor colours[3] = {QColor(152, 232, 232), QColor(0, 219, 55), QColor(243, 152, 0)};
-    m_marks = new SceneMarks({colours[0], colours[1], colours[2]}, std::max(8, controls::wi(50)), this);
-    row->addWidget(m_marks, 1);
-
-    m_tempoGroup = new QWidget(this);
-    auto *tempoRow = new QHBoxLayout(m_tempoGroup);
-    tempoRow->setContentsMargins(0, 0, 0, 0);
-    tempoRow->setSpacing(0);
-    auto *bpm = new QLabel(QStringLiteral("Bpm:"), m_tempoGroup);
-    bpm->setStyleSheet(QStringLiteral("color:rgba(255,255,255,102);font-weight:bold;font-size:%1px;").arg(std::max(8, controls::sp(36))));
-    tempoRow->addWidget(bpm);
-    tempoRow->addSpacing(controls::wi(10));
-    controls::TextInputBoxConfig tc;
-    tc.bordered = false;
-    tc.background = QColor(Qt::black);
-    tc.cornerRadius = 8;
-    tc.textAlign = Qt::AlignHCenter;
-    tc.textStyle = controls::TextStyle{QColor(152, 232, 232), double(std::max(8, controls::sp(50))), 600};
-    tc.keyboardType = controls::KeyboardKind::number;
-    tc.contentInsets = QMargins(controls::wi(20), controls::wi(20), controls::wi(20), controls::wi(20));
-    tc.onSubmitted = [this](const QString &t) {
-        if (!m_guard) return;
-        [](control::StompCommands &c, QString text) -> QCoro::Task<void> {
-            auto submitting = c.submitTempoField(text);
-            co_await submitting;
-        }(m_controller, t);
-    };
-    tc.onFocusChange = [this](bool focused) {
-        if (focused || !m_guard || !m_tempo) return;
-        [](control::StompCommands &c, QString text) -> QCoro::Task<void> {
-            auto submitting = c.submitTempoField(text);
-            co_await submitting;
-        }(m_controller, m_tempo->text());
-    };
-    m_tempo = new controls::TextInputBox(tc, m_tempoGroup);
-    m_tempo->setObjectName(QStringLiteral("stompTempoField"));
-    m_tempo->setFixedWidth(std::max(40, controls::wi(140)));
-    if (QLineEdit *edit = m_tempo->lineEdit()) {
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
-            const QString kept = filterTempoText(t);
-            if (kept == t) return;
-            edit->setText(kept);
-            edit->setCursorPosition(int(kept.size()));
-        });
+    row->addSpacing(controls::wi(28));
+    if (more) {
+        more->setParent(this);
+        row->addWidget(more);
     }
-    tempoRow->addWidget(m_tempo);
-    tempoRow->addSpacing(controls::wi(20));
-    row->addWidget(m_tempoGroup);
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("homeTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: %1px;").arg(std::max(6, controls::sp(54))));
+    row->addWidget(m_title, 1);
 
     const int cap = std::max(16, controls::wi(90));
     m_capture = new TopBarIconButton(QStringLiteral("assets/image/icon/nam/icon_image.png"), QSize(cap, cap), [this] {
@@ -227,40 +125,37 @@ StompTopBar::StompTopBar(control::StompCommands &controller, HomePageHooks hooks
     m_capture->setObjectName(QStringLiteral("captureButton"));
     row->addWidget(m_capture);
     row->addSpacing(controls::wi(37.5));
-    auto *maker = new QLabel(this);
-    maker->setObjectName(QStringLiteral("makerLogo"));
+    m_maker = new QLabel(this);
+    m_maker->setObjectName(QStringLiteral("makerLogo"));
     const QPixmap makerPm = homePixmap(QStringLiteral("assets/image/icon/icon_top_zyvo_logo.png"), QSize(controls::wi(300), std::max(8, controls::wi(36))));
-    if (!makerPm.isNull()) maker->setPixmap(makerPm);
+    if (!makerPm.isNull()) m_maker->setPixmap(makerPm);
     else {
-        maker->setText(QStringLiteral("ZYVO"));
-        maker->setStyleSheet(QStringLiteral("color:white;font-weight:900;font-size:%1px;").arg(std::max(8, controls::sp(36))));
+        m_maker->setText(QStringLiteral("ZYVO"));
+        m_maker->setStyleSheet(QStringLiteral("color:white;font-weight:900;font-size:%1px;").arg(std::max(8, controls::sp(36))));
     }
-    row->addWidget(maker);
-
-    connect(&controller.tempoText, &control::TextHolder::changed, m_tempo, [this](const QString &t) {
-        if (!m_tempo->editorHasFocus() && m_tempo->text() != t) m_tempo->setText(t);
-    });
-    m_tempo->setText(controller.tempoText.text());
+    row->addWidget(m_maker);
+    // As tall as the design's top row, and never shorter than its title.
+    setFixedHeight(std::max(controls::wi(116), m_title->sizeHint().height() + 2 * std::max(4, controls::wi(12))));
+    // The menu button's own square is taller than the bar; its dots sit in the bar's height.
+    if (more) more->setFixedHeight(height());
     refresh();
 }
 
 void StompTopBar::refresh() {
-    if (!m_guard) return;
     const bool five5m = catalog::stompProductKind() == catalog::StompProductKind::ZVK5M;
     const QString picture = five5m ? QStringLiteral("assets/image/icon/korvex_stomp_logo.png") : QStringLiteral("assets/image/icon/vantor_stomp_logo.png");
     const int height = std::max(8, controls::wi(five5m ? 43 : 62));
-    if (picture != m_logoPicture || height != m_logoHeight) {
-        m_logoPicture = picture;
-        m_logoHeight = height;
-        const QPixmap pm = homePixmap(picture, QSize(controls::wi(600), height));
-        if (!pm.isNull()) m_logo->setPixmap(pm);
-        else {
-            m_logo->setText(five5m ? QStringLiteral("ZVK-5M") : QStringLiteral("ZVK-5A"));
-            m_logo->setStyleSheet(QStringLiteral("color:white;font-weight:900;font-size:%1px;").arg(std::max(8, controls::sp(height * 0.8))));
-        }
+    if (picture == m_logoPicture && height == m_logoHeight) return;
+    m_logoPicture = picture;
+    m_logoHeight = height;
+    const QPixmap pm = homePixmap(frame::stompAssetPath(picture), QSize(controls::wi(600), height));
+    if (!pm.isNull()) {
+        m_logo->setText({});
+        m_logo->setPixmap(pm);
+    } else {
+        m_logo->setText(five5m ? QStringLiteral("ZVK-5M") : QStringLiteral("ZVK-5A"));
+        m_logo->setStyleSheet(QStringLiteral("color:white;font-weight:900;font-size:%1px;").arg(std::max(8, controls::sp(height * 0.8))));
     }
-    m_marks->setFlags(m_controller.presetModified(), true);
-    m_tempoGroup->setVisible(firmwareAtLeast105(control::stompFirmwareVersion(m_controller)));
 }
 
 } // namespace zyvo::home

@@ -1,4 +1,5 @@
 #include "app/home/preset_select_dialog.h"
+#include "app/frame/helpers.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/control/rb7k_commands.h"
@@ -132,7 +133,8 @@ void PresetSelectDialog::fillCells() {
         QString name = QStringLiteral("------");
         if (m_guard && n < m_controller.presetList.size() && m_controller.presetList[n] && m_controller.presetList[n]->place)
             name = codec::bytesToText(m_controller.presetList[n]->place->name.data());
-        m_cells[n]->setText(QStringLiteral("P") + QString::number(n + 1) + QLatin1Char(' ') + name);
+        // Two digits, as the footer's preset box numbers the presets.
+        m_cells[n]->setText(QStringLiteral("P") + frame::padTwoDigits(QString::number(n + 1)) + QLatin1Char(' ') + name);
     }
     paintSelection();
 }

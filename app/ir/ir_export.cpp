@@ -9,6 +9,8 @@
 #include "engine/logger.h"
 #include "engine/timers.h"
 
+#include <QDir>
+
 namespace zyvo::ir {
 
 using engine::zlog;
@@ -34,7 +36,19 @@ catalog::CabModelKind cabKindOf(IrFamily family) {
 }
 } // namespace
 
-QString irExportToast(IrTextLanguage language, const QString &name, bool success, IrFamily family) {
+QString irExportToast(IrTextLanguage language, const QString &name, bool success, IrFamily family,
+                      const QString &writtenPath) {
+    if (family == IrFamily::Stomp && success) {
+        // The third family's words, and under them where the file went: the save dialog is gone by now.
+        QString text = QString::fromLatin1("IR [") + name;
+        switch (language) {
+        case IrTextLanguage::SimplifiedChinese: text += QString::fromUtf8("] 导出"); break;
+        case IrTextLanguage::TraditionalChinese: text += QString::fromUtf8("] 導出"); break;
+        case IrTextLanguage::English: text += QString::fromLatin1("] exported."); break;
+        }
+        if (!writtenPath.isEmpty()) text += QLatin1Char('\n') + QDir::toNativeSeparators(writtenPath);
+        return text;
+    }
     if (family == IrFamily::Rb7k && success) {
         const QString head = QString::fromLatin1("IR [") + name;
         switch (language) {
@@ -81,8 +95,10 @@ QCoro::Task<bool> writeIrWavFile(IrSlotHost &host, links::AudioFilePluginChannel
         written = co_await plugin.exportAudioToWaveFormat(block, *path) == 0;
     }
     if (showUi) {
+        // The outcome is said by the toast; the overlay ends with the file step, on success and failure.
+        host.showProgress(written ? IrLoadProgress::Done : IrLoadProgress::Failed);
         host.closeProgress();
-        if (path) host.showToast(irExportToast(host.textLanguage(), fileName, written, host.family()));
+        if (path) host.showToast(irExportToast(host.textLanguage(), fileName, written, host.family(), *path));
     }
     co_return written;
 }
@@ -103,15 +119,24 @@ QCoro::Task<bool> exportIRDataActual(IrSlotHost &host, IrSide side, links::Audio
         if (!options.allowEmptyName && (name.isEmpty() || name == QLatin1String("--------"))) co_return false;
         const QString fileName = name + QString::fromLatin1(".wav");
 
+        // The overlay of the read belongs to this export: whichever way the export ends, it goes with it.
+        bool overlayOpen = false;
+        auto closeOverlay = [&] {
+            if (overlayOpen) host.closeProgress();
+            overlayOpen = false;
+        };
         std::optional<std::vector<double>> samples;
         if (isDeviceSlot(host.family(), *slot)) {
-            if (options.showUi) host.showProgress(IrLoadProgress::Sending);
+            if (options.showUi) {
+                host.showProgress(IrLoadProgress::Sending);
+                overlayOpen = true;
+            }
             auto bound1 = readIrSamples(host.link(), host.family(), *slot, options.onProgress);
             IrSamplesRead read = co_await bound1;
             if (!read.success) {
                 if (options.showUi) {
                     host.showProgress(IrLoadProgress::Failed);
-                    host.closeProgress();
+                    closeOverlay();
                     if (options.convert) host.showToast(irExportToast(host.textLanguage(), name, false, host.family()));
                 }
                 co_return false;
@@ -122,11 +147,15 @@ QCoro::Task<bool> exportIRDataActual(IrSlotHost &host, IrSide side, links::Audio
             if (!samples) co_return false;
         }
         co_await engine::timers().sleep(300);
-        if (!options.convert) co_return true;
+        if (!options.convert) {
+            closeOverlay();
+            co_return true;
+        }
         samples->resize(2048, 0.0);
         normalizeIrForExport(*samples);
+        // The file step shows (and closes) the overlay itself; the read's overlay must not outlive it.
+        overlayOpen = false;
         const bool written = co_await writeIrWavFile(host, plugin, samples, fileName, options.showUi);
-        if (options.showUi) host.showProgress(written ? IrLoadProgress::Done : IrLoadProgress::Failed);
         co_return written;
     } catch (const std::exception &e) {
         zlog(QString::fromLatin1("exportIRDataActual error: ") + QString::fromUtf8(e.what()));

@@ -25,8 +25,10 @@ struct IrExportOptions {
 };
 
 // "IR [(name)] exported. Success!" and its Chinese form. The second family says a successful export as
-// "IR [name] exported." ("IR [name] 导出", "IR [name] 導出").
-QString irExportToast(IrTextLanguage language, const QString &name, bool success, IrFamily family = IrFamily::Qt40);
+// "IR [name] exported." ("IR [name] 导出", "IR [name] 導出"); the third the same, with the written file's
+// path on a line of its own.
+QString irExportToast(IrTextLanguage language, const QString &name, bool success, IrFamily family = IrFamily::Qt40,
+                      const QString &writtenPath = {});
 
 // The factory cabinet of a slot below 60, read from the cabinet file and kept on the controller; for a
 // user slot the kept cabinet samples are cleared and nothing is returned.

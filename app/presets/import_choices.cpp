@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zyvo::presets {
@@ -86,10 +87,24 @@ QCoro::Task<bool> askImportQuestion(ImportQuestion q) {
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
     if (!q.fileItems.isEmpty() || !q.deviceItems.isEmpty()) {
-        auto *lists = new QHBoxLayout;
-        lists->addWidget(column(q.fileColumn, q.fileItems, panel));
-        lists->addWidget(column(q.deviceColumn, q.deviceItems, panel));
-        layout->addLayout(lists);
+        // A whole-device file lists hundreds of rows: the two columns scroll together within the panel.
+        auto *scroll = new QScrollArea(panel);
+        scroll->setObjectName(QStringLiteral("questionLists"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea, #questionListsBody { background: transparent; }"));
+        auto *body = new QWidget;
+        body->setObjectName(QStringLiteral("questionListsBody"));
+        auto *lists = new QHBoxLayout(body);
+        lists->setContentsMargins(0, 0, 0, 0);
+        lists->addWidget(column(q.fileColumn, q.fileItems, body));
+        lists->addWidget(column(q.deviceColumn, q.deviceItems, body));
+        scroll->setWidget(body);
+        const QWidget *host = controls::DialogLayer::instance().host();
+        const int most = host ? std::max(120, host->height() / 2) : 400;
+        scroll->setFixedHeight(std::min(most, body->sizeHint().height() + 4));
+        layout->addWidget(scroll);
     }
     const auto [no, yes] = controls::addQuestionAnswers(panel, layout, q.cancel, q.confirm);
     controls::styleQuestionPanel({panel, title, text, no, yes}, QColor(0x74, 0xEC, 0xED));
@@ -282,7 +297,19 @@ std::function<QCoro::Task<std::optional<Qt40ImportSelection>>(const Qt40Bundle &
             Qt40ImportSelection selection;
             ImportQuestion q{appText(QStringLiteral("Warning")),
                              appText(QStringLiteral("Import all presets? The presets on the device are overwritten.")),
-                             appText(QStringLiteral("OK")), appText(QStringLiteral("Cancel"))};
+                             appText(QStringLiteral("OK")), appText(QStringLiteral("Cancel")),
+                             QStringLiteral("File"), QStringLiteral("Device")};
+            // The file's presets beside the device presets they replace, slot by slot.
+            if (const TransferList presets = presetFileEntries(bundle)) {
+                const auto &list = ctl->presetList();
+                for (const auto &r : *presets) {
+                    q.fileItems << r.label;
+                    QString name;
+                    if (r.index >= 0 && r.index < int(list.size()) && list[std::size_t(r.index)] && list[std::size_t(r.index)]->scenes[0])
+                        name = codec::bytesToText(list[std::size_t(r.index)]->scenes[0]->name.data());
+                    q.deviceItems << r.label + QStringLiteral(" ") + (name.isEmpty() ? QStringLiteral("--") : name);
+                }
+            }
             auto asking = askImportQuestion(q);
             if (!co_await asking || !ctl) co_return std::nullopt;
             // What the file holds beside what it would overwrite on the device, one question per kind.

@@ -12,6 +12,7 @@
 #include "app/presets/file_services.h"
 #include "app/control/preset_slot_save.h"
 #include "app/presets/qt40_preset_export.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
 
@@ -308,7 +309,9 @@ QCoro::Task<frame::OperationResult<>> importRb7kPresetFile(control::Rb7kCommands
         }
         auto importing = importRb7kBundle(controller, choice, std::move(*content), std::move(options));
         Result result = co_await importing;
-        engine::zlog(QStringLiteral("importFunc ") + (result.success ? QStringLiteral("true") : result.message.value_or(QString())));
+        // A success is a developer's crumb; a failure is for the log a user sends.
+        if (result.success) engine::zdebug(QStringLiteral("importFunc true"));
+        else engine::zlog(QStringLiteral("importFunc ") + result.message.value_or(QString()));
         if (!result.success && result.message) controls::showToast(*result.message);
         co_return result;
     } catch (const std::exception &e) {
@@ -475,9 +478,11 @@ QCoro::Task<void> exportRb7kPresets(control::Rb7kCommands &controller, QList<int
             if (!alive) co_return;
         }
         if (options.onAllDone) options.onAllDone();
-        controls::showToast(rb7kText("导出", "導出", "Export") + QStringLiteral(" (") + rb7kText("成功", "成功", "Success") +
-                            QString::number(successes) + QLatin1Char(',') + rb7kText("失败", "失敗", "Failure") +
-                            QString::number(failures) + QStringLiteral(")!"));
+        // A preset export ends with the words the other families use for it: "Complete! (2 Success, 0 Failure)!".
+        controls::showToast(rb7kText("导出完成", "完成！", "Complete!") + QStringLiteral(" (") + QString::number(successes) +
+                            QLatin1Char(' ') + rb7kText("成功", "成功", "Success") + QStringLiteral(", ") +
+                            QString::number(failures) + QLatin1Char(' ') + rb7kText("失败", "失敗", "Failure") +
+                            QStringLiteral(")!"));
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("exportPreset error ") + QString::fromUtf8(e.what()));
     }

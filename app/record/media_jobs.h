@@ -23,7 +23,8 @@ public:
 };
 
 // ---- Media folder ----
-// Looks the folder up once (the downloads folder on the desktop); until then it is unknown.
+// Looks the folder up once: the app's downloads folder that the start-up stored (frame::AppDirectories), made
+// when missing; until then it is unknown. The app keeps no other copy of its storage folders.
 void initStorageFolders();
 std::optional<QString> mediaFolder();
 // Tests point it elsewhere; none makes it unknown again.

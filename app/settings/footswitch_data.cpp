@@ -99,6 +99,12 @@ EffectBlockType blockTypeByLabel(const QString &label) {
 
 // ---------------------------------------------------------------- footswitch block
 
+std::optional<QByteArray> footswitchBlockBytes(const control::StompStateModel &controller) {
+    const auto *block = blockField(controller.systemSettings.get(), vk5a::kFootswitch);
+    if (!block) return std::nullopt;
+    return block->data();
+}
+
 int footswitchByte(const control::StompStateModel &controller, int index) {
     return blockByte(controller.systemSettings.get(), vk5a::kFootswitch, index);
 }

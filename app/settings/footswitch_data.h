@@ -47,6 +47,8 @@ catalog::EffectBlockType blockTypeByLabel(const QString &label);
 enum FootswitchByte { fsMode = 0, fsStomp1 = 1, fsStomp2 = 2, fsStomp3 = 3, fsTip = 4, fsRing = 5, fsExpBlock = 6 };
 enum class FootswitchMode { preset = 0, scene = 1, stomp = 2 };
 
+// The footswitch block as it stands in the settings record; none without a record.
+std::optional<QByteArray> footswitchBlockBytes(const control::StompStateModel &controller);
 // Byte i of the footswitch block, 0 without a record.
 int footswitchByte(const control::StompStateModel &controller, int index);
 // Stores the value at byte `index` and writes the whole record behind the overlay. Nothing without a record.

@@ -24,6 +24,7 @@
 #include "app/shell/upload_preset_picker.h"
 #include "app/frame/startup.h"
 #include "app/control/link_teardown.h"
+#include "app/links/app_channel.h"
 #include "app/links/audio_file_plugin_channel.h"
 #include "app/frame/window_control.h"
 #include "engine/engine.h"
@@ -113,11 +114,17 @@ void prepareProcess(engine::Engine &engine) {
         // The maker's site beside the device list.
         home::setHomeContentView([] { return new cloud::SiteWebView; });
         // The run-long objects are disposed when the application ends, so none leaves a registration behind.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { disposeRunServices(); });
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            disposeRunServices();
+            engine::zlog(engine::runStopLine(QStringLiteral("Zyvo Audio"),
+                                             QStringLiteral("v" ZYVO_APP_VERSION_NAME "+" ZYVO_APP_BUILD_NUMBER)));
+        });
     }
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
     // The pages' IR import and export reach the audio-file plugin through the app's one channel object.
     appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
+    // The window comes to the front after a browser sign-in through the cloud plugin's channel.
+    appServices().provideUnowned(&links::AppChannel::instance(engine));
     // The capture slot dialogs load capture files through the engine's one loader client.
     appServices().provideUnowned(&models::CaptureLoaderClient::instance(engine));
     std::set_terminate([] {

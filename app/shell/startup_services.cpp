@@ -4,7 +4,6 @@
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/app_update.h"
-#include "app/frame/paths.h"
 #include "app/models/captures/capture_loader_client.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
@@ -24,10 +23,6 @@ std::function<QCoro::Task<void>()> &platformInit() {
     return init;
 }
 
-std::optional<QString> nonEmpty(const QString &path) {
-    if (path.isEmpty()) return std::nullopt;
-    return path;
-}
 
 // Runs a background step and reports its failure instead of losing it.
 QCoro::Task<void> runLogged(QCoro::Task<void> task, QString name) {
@@ -80,19 +75,6 @@ private:
 };
 
 } // namespace
-
-StorageFolders &storageFolders() {
-    static StorageFolders folders;
-    return folders;
-}
-
-void initStorageFolders() {
-    StorageFolders &f = storageFolders();
-    f.exportFolder = nonEmpty(frame::AppDirectories::downloadsDir());
-    f.supportFolder = nonEmpty(frame::AppDirectories::applicationSupportDir());
-    // On the desktop the exports stay in the downloads folder (elsewhere they go to the app's documents).
-    f.exportFolder = nonEmpty(frame::AppDirectories::downloadsDir());
-}
 
 void startNetworkMonitor(frame::NetworkStatusMonitor &monitor, std::shared_ptr<frame::ConnectivitySource> source) {
     if (monitor.started()) return;

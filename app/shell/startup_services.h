@@ -15,16 +15,6 @@ class Engine;
 
 namespace zyvo::shell {
 
-// The app-wide folders that exports and downloads use; none until set.
-struct StorageFolders {
-    std::optional<QString> exportFolder;
-    std::optional<QString> supportFolder;
-};
-StorageFolders &storageFolders();
-// Export folder: the downloads folder; support folder: the application support folder. Called by the
-// start-up sequence and again by the family controllers (the second call changes nothing).
-void initStorageFolders();
-
 // Starts the monitor once: it reads the link kinds, follows their changes and evaluates.
 void startNetworkMonitor(frame::NetworkStatusMonitor &monitor, std::shared_ptr<frame::ConnectivitySource> source);
 // Cancels the retry and the subscription; a later start subscribes afresh. Listeners stay.

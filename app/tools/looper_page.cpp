@@ -1,6 +1,5 @@
 #include "app/tools/looper_page.h"
 
-#include "app/control/device_model_selection.h"
 #include "app/control/family_controller.h"
 #include "app/control/qt40_wiring.h"
 #include "app/control/rb7k_wiring.h"
@@ -54,7 +53,7 @@ QString secondFamilyKeyText(const char *key) {
 
 } // namespace
 
-LooperPageStyle looperPageStyle(LooperFamily family, bool zvk5m) {
+LooperPageStyle looperPageStyle(LooperFamily family) {
     LooperPageStyle s;
     switch (family) {
     case LooperFamily::First:
@@ -91,10 +90,8 @@ LooperPageStyle looperPageStyle(LooperFamily family, bool zvk5m) {
         s.levelReset = true;
         break;
     case LooperFamily::Third:
-        s.route = QStringLiteral("loopPage_vk5a");
         s.title = QStringLiteral("Loop");
-        s.backPicture = zvk5m ? QStringLiteral("plugins/vantor_stomp/assets/image/icon/ZVK_5M_back_picture.png")
-                              : QStringLiteral("plugins/vantor_stomp/assets/image/icon/back_picture.png");
+        s.backPicture = QStringLiteral("plugins/vantor_stomp/assets/image/icon/back_picture.png");
         s.mainCaption = QStringLiteral("Rec");
         s.stopCaption = QStringLiteral("Stop");
         s.clearCaption = QStringLiteral("Clear");
@@ -425,27 +422,10 @@ void installLooperDialogBodies() {
         auto *c = control::rb7kCommandsIn(r);
         return c ? new LooperPage(makeLooperPort(*c), looperPageStyle(LooperFamily::Second)) : nullptr;
     });
-    setToolDialogBody(loopDialogTag(), frame::FamilySlot::Third, [](frame::ServiceRegistry &r) -> QWidget * {
-        auto *c = control::findStompCommands(r);
-        return c ? new LooperPage(makeLooperPort(*c), looperPageStyle(LooperFamily::Third)) : nullptr;
-    });
 }
 
 namespace {
-
-bool connectedProductIsZvk5m() {
-    const auto *selection = frame::appServices().findCreated<control::DeviceModelSelection>();
-    const auto product = selection ? selection->currentProduct() : nullptr;
-    return product && product->code == QLatin1String("ZVK-5M");
-}
-
 const bool kBodiesInstalled = (installLooperDialogBodies(), true);
-
 } // namespace
-
-QWidget *newStompLooperPage(control::StompCommands *controller) {
-    if (!controller) return nullptr;
-    return new LooperPage(makeLooperPort(*controller), looperPageStyle(LooperFamily::Third, connectedProductIsZvk5m()));
-}
 
 } // namespace zyvo::tools

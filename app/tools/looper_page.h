@@ -21,7 +21,7 @@ namespace zyvo::tools {
 
 // The texts, pictures and looks that differ between the families' looper pages.
 struct LooperPageStyle {
-    QString route;         // "loopPage_qt_40", "loopPage_rb7k", "loopPage_vk5a"
+    QString route;         // "loopPage_qt_40", "loopPage_rb7k"; none for the third family's section
     QString title;
     QString backPicture;
     QString mainCaption;
@@ -35,8 +35,7 @@ struct LooperPageStyle {
     QString prompt;           // a grey line over the buttons (none: no line)
     bool spaceKey = false;    // while shown, Space does what the main button does (second family)
 };
-// zvk5m: the connected third-family product is the ZVK-5M (its own back picture).
-LooperPageStyle looperPageStyle(LooperFamily family, bool zvk5m = false);
+LooperPageStyle looperPageStyle(LooperFamily family);
 
 // A switch standing upright between two labels (an optional caption above): the thumb sits at the upper or
 // the lower end. While disabled it is drawn dimmed (faded over the given time) and takes no input.
@@ -157,11 +156,8 @@ private:
     LooperControls *m_controls = nullptr;
 };
 
-// The "LoopDialog" bodies of the three families: a looper page over the controller found in the family's
+// The "LoopDialog" bodies of the first two families: a looper page over the controller found in the family's
 // registry. Installed when the library loads; a test may install them again.
 void installLooperDialogBodies();
-
-// The third family's looper page, opened over its tab bar; nothing without a controller.
-QWidget *newStompLooperPage(control::StompCommands *controller);
 
 } // namespace zyvo::tools

@@ -26,7 +26,6 @@ TunerPage::TunerPage(std::unique_ptr<TunerDevice> device, QColor accent, QWidget
     setStyleSheet(QStringLiteral("zyvo--tools--TunerPage { background: #202020; border-radius: 8px; }"));
     const bool first = m_family == frame::FamilySlot::First;
     const bool second = m_family == frame::FamilySlot::Second;
-    const bool third = m_family == frame::FamilySlot::Third;
     const TunerReading r = m_device ? m_device->reading() : TunerReading{};
 
     auto *content = new QWidget;
@@ -119,7 +118,6 @@ TunerPage::TunerPage(std::unique_ptr<TunerDevice> device, QColor accent, QWidget
     for (QString &m : modes) m = localised(m);
     m_mode = selector(localised(QStringLiteral("Tuning Mode")) + QLatin1Char(':'), modes, v.tunerMode,
                       [d](int i) { if (d) d->changeSetting(TunerField::tunerMode, i); }, true);
-    if (third) m_display = selector(QStringLiteral("Tuning Display:"), tunerDisplayOptions(), 0, {}, false);
     m_reference = selector(QStringLiteral("A4:"), tunerReferenceOptions(), v.tunerPitch,
                            [d](int i) { if (d) d->changeSetting(TunerField::tunerPitch, i); }, true);
     lay->addStretch(1);
@@ -223,7 +221,9 @@ TunerPage *makeTunerPage(frame::FamilySlot family, frame::ServiceRegistry &regis
     auto device = tunerDeviceFrom(family, registry);
     if (!device) return nullptr;
     QColor accent(111, 245, 240);
-    if (auto *theme = registry.find<catalog::FamilyTheme>()) accent = theme->accent;
+    // The page colours' accent (cyan on the black boxes); the notifier's own accent field defaults to a dark
+    // blue that drew "Chromatic" and "430Hz" barely readable on black.
+    if (auto *theme = registry.find<catalog::FamilyTheme>()) accent = theme->colors().accent;
     return new TunerPage(std::move(device), accent, parent);
 }
 
@@ -231,7 +231,7 @@ QString tunerPageRouteName(frame::FamilySlot family) {
     switch (family) {
     case frame::FamilySlot::First: return QStringLiteral("tunerPage_qt_40");
     case frame::FamilySlot::Second: return QStringLiteral("tunerPage_rb7k");
-    case frame::FamilySlot::Third: return QStringLiteral("tunerPage_vk5a");
+    case frame::FamilySlot::Third: break; // its tuner is a section of the settings dialog
     }
     return {};
 }

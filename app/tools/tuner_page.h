@@ -57,7 +57,6 @@ public:
     TunerImageButton *muteButton() const { return m_mute; }
     TunerImageButton *flatButton() const { return m_flat; }  // none in the second family
     TunerOptionSelector *modeSelector() const { return m_mode; }
-    TunerOptionSelector *displaySelector() const { return m_display; } // third family
     TunerOptionSelector *referenceSelector() const { return m_reference; }
 
 protected:
@@ -84,7 +83,6 @@ private:
     TunerImageButton *m_flat = nullptr;
     QWidget *m_flatPlace = nullptr;
     TunerOptionSelector *m_mode = nullptr;
-    TunerOptionSelector *m_display = nullptr;
     TunerOptionSelector *m_reference = nullptr;
     QWidget *m_veil = nullptr;
 };
@@ -92,7 +90,7 @@ private:
 // The tuner page of a family from its registry's controller (the dialog body of "TunerDialog" and the
 // "tunerPage" routes); none without a controller.
 TunerPage *makeTunerPage(frame::FamilySlot family, frame::ServiceRegistry &registry, QWidget *parent = nullptr);
-// The route names of the three families' tuner pages: "tunerPage_qt_40", "tunerPage_rb7k", "tunerPage_vk5a".
+// The route names of the first two families' tuner pages: "tunerPage_qt_40", "tunerPage_rb7k"; none for the third.
 QString tunerPageRouteName(frame::FamilySlot family);
 
 } // namespace zyvo::tools

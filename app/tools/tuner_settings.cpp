@@ -228,7 +228,9 @@ QString TunerOptionSelector::shownText() const { return m_config.options.value(m
 void TunerOptionSelector::restyle() {
     m_boxText->setText(shownText());
     const QColor c = m_config.enabled ? m_config.accent : QColor(255, 255, 255, 102);
-    m_boxText->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF()));
+    // The style sheet's rgba() takes its alpha as 0..255 (a fraction of 1 drew the text almost black):
+    // the colour goes in whole, as #AARRGGBB.
+    m_boxText->setStyleSheet(QStringLiteral("color: %1;").arg(c.name(QColor::HexArgb)));
 }
 
 bool TunerOptionSelector::listOpen() const {

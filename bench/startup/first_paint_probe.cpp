@@ -5,8 +5,12 @@
 // screen's page rather than an empty frame or a splash before it; a paint inside such a widget counts
 // too): a comma-separated list, where a name
 // ending in '*' stands for every name that starts with it. The line then ends with the painted name.
+// With ZYVO_PROBE_QUIT_AFTER_MS set, that many milliseconds after the application object exists it
+// closes every window as a user would (the process keeps running for it) and writes "quit" to stdout.
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QEvent>
 #include <QFile>
 #include <QMainWindow>
@@ -63,7 +67,17 @@ private:
         QString::fromLocal8Bit(qgetenv("ZYVO_PROBE_WIDGET")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 };
 
-void installProbe() { qApp->installEventFilter(new FirstPaintProbe(qApp)); }
+void installProbe() {
+    qApp->installEventFilter(new FirstPaintProbe(qApp));
+    bool ok = false;
+    const int quitAfter = qEnvironmentVariableIntValue("ZYVO_PROBE_QUIT_AFTER_MS", &ok);
+    if (!ok) return;
+    QTimer::singleShot(quitAfter, qApp, [] {
+        std::printf("quit\n");
+        std::fflush(stdout);
+        QApplication::closeAllWindows();
+    });
+}
 Q_COREAPP_STARTUP_FUNCTION(installProbe)
 
 } // namespace

@@ -9,6 +9,10 @@
 // process start to that paint and the peak memory then; for a virtual device also the time until its
 // connect is logged as done, the peak memory then, and the web engine's helper processes running by then.
 // All runs share one fresh home folder.
+// ZYVO_STARTUP_QUIT="100,350,1000" adds, for each of those delays after start, `runs` runs of zyvo-audio
+// (and of the bare window) in which every window is closed then as a user would, and prints the median
+// and the slowest time from that close to the end of the process (the network as the machine has it:
+// run it without a reachable name server for the offline figures).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,6 +116,53 @@ Sample runChild(const QString &program, const QStringList &args, const QString &
     return s;
 }
 
+// Milliseconds from the probe's close of every window, quitAfterMs after start, to the end of the
+// process; -1 when the process did not get there.
+double quitRun(const QString &program, const QStringList &args, const QString &probe, const QString &home,
+               int quitAfterMs) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), probe);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("ZYVO_PROBE_KEEP_RUNNING"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ZYVO_PROBE_QUIT_AFTER_MS"), QString::number(quitAfterMs));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, args);
+    QByteArray out;
+    double quitAt = -1;
+    while (quitAt < 0 && clock.elapsed() < 60000 && child.state() != QProcess::NotRunning) {
+        child.waitForReadyRead(5);
+        out += child.readAllStandardOutput();
+        child.readAllStandardError();
+        if (out.contains("quit\n")) quitAt = double(clock.nsecsElapsed()) / 1e6;
+    }
+    if (quitAt < 0) {
+        child.kill();
+        child.waitForFinished(5000);
+        return -1;
+    }
+    // Drained as it runs, so that a full pipe does not hold the process up.
+    while (child.state() != QProcess::NotRunning && clock.elapsed() < quitAt + 60000) {
+        child.waitForFinished(5);
+        child.readAllStandardOutput();
+        child.readAllStandardError();
+    }
+    const double endedAt = double(clock.nsecsElapsed()) / 1e6;
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished(5000);
+        return -1;
+    }
+    return endedAt - quitAt;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return -1;
     std::sort(v.begin(), v.end());
@@ -169,6 +220,9 @@ int main(int argc, char **argv) {
     QStringList editors{zyvo};
     if (argc > 3) editors << QString::fromLocal8Bit(argv[3]);
     std::vector<Mode> modes = {{"bare Qt Widgets window", bare, {}, {}, false}};
+    // The start page (the launcher's, then the editor's, both "splash"), before the device list it hands
+    // over to once its hold has run.
+    modes.push_back({"zyvo-audio start page", zyvo, {}, QStringLiteral("splash"), false});
     for (int e = 0; e < editors.size(); ++e) {
         const char *tag = e == 0 ? "" : " (2nd)";
         const auto name = [&](const char *what) { return std::string(what) + tag; };
@@ -191,5 +245,41 @@ int main(int argc, char **argv) {
                                           chosen[i]->device));
     }
     for (std::size_t i = 0; i < chosen.size(); ++i) printRow(chosen[i]->name.c_str(), samples[i], chosen[i]->device);
+    // The first screen in proportion to the bare window: the start page's paint, and the device list's
+    // paint beyond the start page's hold (300 ms, StartPage::kHandOverMs).
+    const auto medianPaint = [&](const std::string &name) {
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            if (chosen[i]->name != name) continue;
+            std::vector<double> v;
+            for (const Sample &x : samples[i])
+                if (x.paintMs >= 0) v.push_back(x.paintMs);
+            return median(v);
+        }
+        return -1.0;
+    };
+    constexpr double kHoldMs = 300;
+    const double bareMs = medianPaint("bare Qt Widgets window");
+    const double startMs = medianPaint("zyvo-audio start page"), listMs = medianPaint("zyvo-audio device list");
+    if (bareMs > 0 && startMs > 0)
+        std::printf("start page painted at %.1f ms: %.2fx the bare window's first paint\n", startMs, startMs / bareMs);
+    if (bareMs > 0 && listMs > 0)
+        std::printf("device list painted at %.1f ms: the hold (%.0f ms) plus %.1f ms, %.2fx the bare window's first "
+                    "paint\n",
+                    listMs, kHoldMs, listMs - kHoldMs, (listMs - kHoldMs) / bareMs);
+    for (const QString &delay : qEnvironmentVariable("ZYVO_STARTUP_QUIT").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int ms = delay.toInt();
+        std::vector<double> bareExit, exit;
+        for (int r = 0; r < runs; ++r) {
+            const double b = quitRun(bare, {}, probe, home.path(), ms);
+            const double z = quitRun(zyvo, {}, probe, home.path(), ms);
+            if (b >= 0) bareExit.push_back(b);
+            if (z >= 0) exit.push_back(z);
+        }
+        const auto slowest = [](const std::vector<double> &v) { return v.empty() ? -1.0 : *std::max_element(v.begin(), v.end()); };
+        std::printf("quit %5d ms after start: zyvo-audio exits in median %7.1f ms, slowest %7.1f ms (%zu of %d runs); "
+                    "bare window median %6.1f ms, slowest %6.1f ms\n",
+                    ms, median(exit), slowest(exit), exit.size(), runs, median(bareExit), slowest(bareExit));
+        std::fflush(stdout);
+    }
     return 0;
 }

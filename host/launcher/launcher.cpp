@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
@@ -38,6 +39,15 @@ void prepareMainWindowForWebContent(QWidget &window) {
     gl->setAttribute(Qt::WA_TransparentForMouseEvents);
     gl->setGeometry(0, 0, 0, 0);
     gl->hide();
+}
+
+[[noreturn]] void endProcessNow(int rc) {
+    // What remains is the toolkit's teardown, and part of it waits: the network layer resolves host
+    // names on a thread pool of its own whose lookups cannot be cancelled, and its teardown waits for
+    // each to end, up to the resolver's time-out (seconds, offline). A quit abandons them instead: the
+    // process ends here, and the system takes back what it held.
+    std::fflush(nullptr);
+    std::_Exit(rc);
 }
 
 } // namespace
@@ -167,9 +177,16 @@ int runLauncher(int argc, char **argv) {
     QApplication app(argc, argv);
     platformStart.release();
     configureApplication();
-    Launcher launcher(hostLibraryPath(), nameImagePath(), shippedNameImagePath());
-    launcher.show();
-    return app.exec();
+    quitOnTerminationSignals();
+    int rc = 0;
+    {
+        Launcher launcher(hostLibraryPath(), nameImagePath(), shippedNameImagePath());
+        launcher.show();
+        rc = app.exec();
+        // The launcher stops the host here: the application's own objects are closed and whatever the run
+        // keeps is written (the preferences and the log are written as they change).
+    }
+    endProcessNow(rc);
 }
 
 } // namespace zyvo::host

@@ -9,6 +9,7 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -112,6 +113,9 @@ TEST_F(BackupsPageTest, theFirstShowLoadsBothListsAndShowsTheTilesTheCountAndThe
     ASSERT_TRUE(page.addTile());
     EXPECT_EQ(page.productText(), "Product: QT-40");
     EXPECT_EQ(page.countText(), "My Backups:( 3 / 5 )");
+    // The counter stands apart from the white title, in grey.
+    EXPECT_EQ(page.counterLabel()->text(), "( 3 / 5 )");
+    EXPECT_EQ(page.counterLabel()->palette().color(QPalette::WindowText), QColor(0x99, 0x99, 0x99));
     EXPECT_EQ(page.tiles()[0]->nameText(), "Rig 1");
     EXPECT_EQ(page.tiles()[0]->versionText(), "v1.2.3.0");
     EXPECT_EQ(page.tiles()[0]->ageText(), "Just now");

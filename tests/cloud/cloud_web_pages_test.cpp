@@ -6,7 +6,6 @@
 #include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/router.h"
-#include "app/models/signin/sign_in_web_page.h"
 
 #include "tests/support/fake_http_server.h"
 #include "tests/support/screenshot.h"
@@ -410,31 +409,6 @@ TEST(CloudWebPages, theSiteViewStaysEmptyWhileTheNetworkIsUncheckedOrItsFirstPai
     early.show();
     paintOnce(early, vt);
     EXPECT_NE(early.webView(), nullptr);
-}
-
-TEST(CloudWebPages, theSignInPageTakesTheTokenFromTheRedirectOfTheFakeSite) {
-    testkit::FakeHttpServer server;
-    ASSERT_TRUE(server.isListening());
-    server.route("GET", "/wx/start",
-                 testkit::FakeHttpReply::status(302).withHeader(
-                     "Location", server.url("/api/v1/auth/wechat?token=tok-9&refreshToken=ref-9&userId=77").toString().toUtf8()));
-    server.route("GET", "/api/v1/auth/wechat", testkit::FakeHttpReply::text("<html><title>never shown</title></html>", "text/html"));
-    EngineViews engine;
-    models::useAppWebViewForSignIn();
-    models::SignInPageState page(server.url("/wx/start"));
-    QSignalSpy closed(&page, &models::SignInPageState::closed);
-    models::SignInWebPage view(page);
-    view.resize(600, 700);
-    view.show();
-    ASSERT_TRUE(closed.wait(15000));
-    ASSERT_TRUE(page.result);
-    EXPECT_EQ(page.result->token, "tok-9");
-    EXPECT_EQ(page.result->refreshToken, "ref-9");
-    EXPECT_EQ(page.result->userId, "77");
-    // The navigation to the callback was cancelled: the fake never served it.
-    EXPECT_EQ(server.countTo("/api/v1/auth/wechat"), 0);
-    EXPECT_TRUE(models::checkSignInRedirect(page, server.url("/anything")));
-    models::setSignInWebViewFactory({});
 }
 
 TEST(CloudWebPages, theCloudWebviewRouteBuildsThePageFromItsUrlAndTitle) {

@@ -8,6 +8,7 @@
 #include "app/cloud/profile_actions.h"
 #include "app/cloud/views/profile_pages.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/overwrite_dialogs.h"
 #include "app/controls/picture_crop_dialog.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/rounded_text_button.h"
@@ -377,6 +378,33 @@ TEST_F(ProfileTest, deletingTheAccountAsksOnceClearsTheSignInAndGoesToTheStart) 
     EXPECT_EQ(toasts, QStringList{"Your account has been deleted"});
     EXPECT_EQ(wentToIndex, 1);
     EXPECT_EQ(loading, 0);
+}
+
+TEST_F(ProfileTest, theAccountDeleteAsksWithTheTextWarning) {
+    testkit::DialogHostWindow host;
+    ProfileHooks h = hooks();
+    h.confirmDelete = {};
+    AccountSecurityState state(*holder, h);
+    auto running = state.deleteCloudAccount();
+    vt.advanceBy(500);
+    settle();
+    auto &layer = controls::DialogLayer::instance();
+    ASSERT_TRUE(layer.isOpen({}, controls::kTextWarningDialogTag));
+    auto *view = host.window.findChild<controls::TextWarningView *>();
+    ASSERT_NE(view, nullptr);
+    QStringList texts;
+    for (auto *l : view->findChildren<QLabel *>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("Warning"));
+    ASSERT_NE(view->icon(), nullptr);
+    const QImage mark = view->icon()->grab().toImage();
+    const QColor centreRing = mark.pixelColor(mark.width() / 2, mark.height() / 12);
+    EXPECT_GT(centreRing.red(), 180);
+    EXPECT_LT(centreRing.green(), 100);
+    EXPECT_FALSE(testkit::saveScreenshot(&host.window, "account_delete_text_warning").isEmpty());
+    QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(drive(std::move(running)), std::optional<bool>(false));
+    EXPECT_EQ(server.countTo(account("/user/delete")), 0);
+    EXPECT_FALSE(layer.isOpen({}, controls::kTextWarningDialogTag));
 }
 
 TEST_F(ProfileTest, theTwoRoutesOpenTheirPagesAndCanBeLeft) {

@@ -3,6 +3,8 @@
 #include "app/cloud/sign_in_callback_server.h"
 #include "app/cloud/sign_in_config.h"
 #include "app/cloud/sign_in_decrypt.h"
+#include "app/frame/service_registry.h"
+#include "app/links/app_channel.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/cloud/sign_in_test_support.h"
 #include "tests/support/virtual_timers.h"
@@ -427,6 +429,23 @@ TEST(SignInCompleted, allThreeSlotsBringTheWindowToTheFront) {
     for (auto p : {cloud::SignInProvider::apple, cloud::SignInProvider::google, cloud::SignInProvider::wechat})
         EXPECT_TRUE(bool(cloud::signInCompletedCallback(p)));
     EXPECT_TRUE(log.contains("[AuthHelper] Sign-in completed callbacks registered (platform: " + engine::platformName() + ")"));
+    // Each slot asks the cloud plugin on the app channel; a missing plugin is only logged.
+    engine::Engine engine;
+    int asked = 0;
+    frame::appServices().provideUnowned(&links::AppChannel::instance(engine));
+    for (auto p : {cloud::SignInProvider::apple, cloud::SignInProvider::google, cloud::SignInProvider::wechat})
+        cloud::signInCompletedCallback(p)();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.contains("[AuthHelper] bringToFront failed: not implemented"));
+    engine.methodChannel("zyvo_audio/app")->setMethodCallHandler([&asked](const engine::MethodCall &call, engine::MethodResultPtr r) {
+        if (call.method == "bringToFront") ++asked;
+        r->success(true);
+    });
+    for (auto p : {cloud::SignInProvider::apple, cloud::SignInProvider::google, cloud::SignInProvider::wechat})
+        cloud::signInCompletedCallback(p)();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 3);
+    frame::appServices().remove<links::AppChannel>();
     for (auto p : {cloud::SignInProvider::apple, cloud::SignInProvider::google, cloud::SignInProvider::wechat})
         cloud::signInCompletedCallback(p) = nullptr;
 }

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace zyvo;
@@ -282,12 +283,12 @@ TEST_F(WeChatOnTheEngine, theGatewayRedirectInTheWindowSignsTheUserIn) {
     EXPECT_FALSE(log.contains("w-tok"));
 }
 
-// Where the platform shows no second window, the gateway runs on the sign-in web page over the app's window:
+// Where the platform shows no second window, the gateway runs on the WeChat scan dialog over the app's window:
 // the fake gateway sends the page to its redirect, which the page takes without loading it.
-TEST_F(WeChatOnTheEngine, withoutAWindowOfItsOwnTheSignInWebPageTakesTheGatewayRedirect) {
+TEST_F(WeChatOnTheEngine, withoutAWindowOfItsOwnTheScanDialogTakesTheGatewayRedirect) {
     setWeChatBrowserFactory([](WeChatAuthBrowser &) -> std::unique_ptr<WeChatBrowserWindow> { return nullptr; });
     models::useAppWebViewForSignIn();
-    weChatScanPageCallback() = openWeChatSignInWebPage;
+    weChatScanPageCallback() = openWeChatScanPage;
     testkit::DialogHostWindow host;
     // The gateway's page waits for the scan; the test plays the phone's confirmation.
     server.route("GET", "/api/v1/auth/wechat",
@@ -298,21 +299,23 @@ TEST_F(WeChatOnTheEngine, withoutAWindowOfItsOwnTheSignInWebPageTakesTheGatewayR
     server.route("GET", "/gateway/", testkit::FakeHttpReply::text("<html><title>never shown</title></html>", "text/html"));
     testkit::LogCapture log;
     auto task = services->auth().signInWithWeChat();
-    models::SignInWebPage *page = nullptr;
+    WeChatScanPage *page = nullptr;
     for (int i = 0; i < 200 && !page; ++i) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         for (QWidget *w : controls::DialogLayer::instance().openContents(controls::DialogKind::Custom))
-            if (auto *p = qobject_cast<models::SignInWebPage *>(w)) page = p;
+            if (auto *p = qobject_cast<WeChatScanPage *>(w)) page = p;
     }
-    ASSERT_NE(page, nullptr) << "the sign-in web page did not open";
-    EXPECT_EQ(page->titleText(), QString::fromUtf8("微信扫码登录"));
+    ASSERT_NE(page, nullptr) << "the scan dialog did not open";
+    auto *title = page->findChild<QLabel *>("scanTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QString::fromUtf8("微信扫码登录"));
     auto *web = page->findChild<controls::WebView *>();
     ASSERT_NE(web, nullptr);
     QSignalSpy loaded(web, &controls::WebView::loadStopped);
     ASSERT_TRUE(loaded.wait(15000));
     QTest::qWait(300);
     testkit::saveScreenshot(&host.window, "cloud_wechat_sign_in_web_page");
-    EXPECT_FALSE(page->showsProgressBar());
+    EXPECT_FALSE(page->progressBarShown());
     web->runJavaScript(QStringLiteral("location.href = '/gateway/?authToken=s-tok&refreshToken=s-ref&uid=64'"), {});
     const auto result = testkit::awaitTask(task, 20000);
     weChatScanPageCallback() = nullptr;

@@ -1,3 +1,4 @@
+#include "app/catalog/qt40_models.h"
 #include "app/control/family_controller.h"
 #include "app/control/progress_texts.h"
 #include "app/control/product_descriptors.h"
@@ -280,15 +281,21 @@ TEST(EffectChain, layoutModesSetSplitAndMixTiles) {
     EXPECT_EQ(c.chain()[0].iconOn, catalog::qt40AddTileIcon()); // bp tile
 }
 
+// A rebuild keeps a block's model lists (user amp names filled in) with the block: the same block rebuilt keeps
+// them, and a place that now holds another block (after a reorder) takes that block's lists, not the lists of
+// the block that stood there.
 TEST(EffectChain, aRebuildKeepsModelListsOnlyWithoutDefaultModels) {
     Qt40Controller c;
     auto p = presetWithBlocks({{0, 2, 0x04, 0}});
     c.buildChainFromPreset(p.get(), true);
     const auto models = c.chain()[0].models;
-    auto q = presetWithBlocks({{0, 2, 0x07, 0}}); // now a delay, but the lists are kept
+    ASSERT_FALSE(models.isEmpty());
+    c.buildChainFromPreset(p.get(), false);
+    EXPECT_EQ(c.chain()[0].models, models) << "the same block keeps its lists";
+    auto q = presetWithBlocks({{0, 2, 0x07, 0}}); // now a delay at that place
     c.buildChainFromPreset(q.get(), false);
     EXPECT_EQ(c.chain()[0].type, catalog::Qt40BlockType::dly);
-    EXPECT_EQ(c.chain()[0].models, models);
+    EXPECT_EQ(c.chain()[0].models, catalog::qt40ModelsForBlockType(catalog::Qt40BlockType::dly));
     c.buildChainFromPreset(q.get(), true);
     EXPECT_NE(c.chain()[0].models, models);
 }

@@ -292,6 +292,7 @@ TEST(Qt40DeviceCcHandler, theDevicesLooperStompAndCtrlExpSwitchesOpenAndCloseThe
         bool dialogMode;
         QList<Step> steps;
         QStringList calls;
+        QStringList openPages = {}; // pages already open when the device reports
     };
     const Case cases[] = {
         {"looper dialog", true, {{88, 0, 89, 1}, {88, 0, 89, 1}, {88, 0, 89, 0}}, {"show LoopDialog", "close LoopDialog"}},
@@ -302,6 +303,9 @@ TEST(Qt40DeviceCcHandler, theDevicesLooperStompAndCtrlExpSwitchesOpenAndCloseThe
          {"open stompPage_qt_40 isAuto=true", "popToHome"}},
         {"ctrl/exp dialog", true, {{97, 10, 98, 1}, {97, 10, 98, 0}}, {"show CtrlExpDialog", "close CtrlExpDialog"}},
         {"other looper fields", true, {{88, 1, 89, 1}, {88, 2, 89, 1}, {88, 3, 89, 0}}, {}},
+        // The menu's loop page switched the looper on: the report opens no second looper view over it.
+        {"looper on under the open loop page", true, {{88, 0, 89, 1}}, {}, {"loopPage_qt_40"}},
+        {"looper on under the open loop page, page mode", false, {{88, 0, 89, 1}}, {}, {"loopPage_qt_40"}},
     };
     // One read serves every case: each ends with its view closed, and a case's views start empty.
     CcFixture f;
@@ -311,6 +315,7 @@ TEST(Qt40DeviceCcHandler, theDevicesLooperStompAndCtrlExpSwitchesOpenAndCloseThe
         SCOPED_TRACE(c.name);
         ViewRecorder views;
         views.dialogMode = c.dialogMode;
+        for (const QString &page : c.openPages) views.stack.insert(page);
         views.install(f.handler().views);
         for (const auto &s : c.steps) {
             f.pair(s.itemCc, s.item, s.valueCc, s.value, 10);

@@ -290,6 +290,62 @@ TEST_F(Qt40IrHost, withoutHooksTheImportShowsTheProgressPanelAndClosesIt) {
     controls::DialogLayer::instance().loadingSettings() = controls::LoadingSettings{};
 }
 
+TEST_F(Qt40IrHost, withoutHooksAnExportsOverlayEndsWithItOnSuccessAndFailure) {
+    QWidget window;
+    window.resize(1090, 855);
+    window.show();
+    controls::DialogLayer::instance().setHost(&window);
+    controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
+    controls::DialogLayer::instance().loadingSettings().fadeMs = 0;
+    Qt40IrSlotHost plain(*f.controller);
+    plain.language = [] { return ir::IrTextLanguage::English; };
+    QStringList shownToasts;
+    plain.toast = [&](const QString &t) { shownToasts << t; };
+    plain.exportPathChooser = [this](QString name) -> QCoro::Task<std::optional<QString>> {
+        co_return files.filePath(name);
+    };
+    selectSlots(5, 60);
+    f.device.delayReplies(virtual_devices::RequestMatch{87}, 400, -1);
+    std::optional<bool> result;
+    auto wrap = [](QCoro::Task<bool> t, std::optional<bool> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+    auto running = wrap(plain.exportIr(ir::IrSide::Right, plugin()), &result);
+    f.vt.advanceBy(100);
+    const auto contents = controls::DialogLayer::instance().openContents(controls::DialogKind::Loading);
+    ASSERT_FALSE(contents.isEmpty()) << "the read back shows the transfer overlay";
+    auto *panel = qobject_cast<controls::ProgressPanel *>(contents.last());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->titleText().contains("loading", Qt::CaseInsensitive)) << panel->titleText().toStdString();
+    for (int i = 0; i < 400 && !result; ++i) f.vt.advanceBy(500);
+    ASSERT_EQ(result, std::optional(true));
+    QApplication::processEvents();
+    EXPECT_FALSE(controls::DialogLayer::instance().isLoadingShown()) << "the overlay goes with a written file";
+    EXPECT_EQ(shownToasts.last(), "IR [(OD S112.wav)] exported. Success!");
+
+    // A read the device never answers fails the export, and the overlay goes with it too.
+    f.device.clearFaults();
+    f.device.dropReplies(virtual_devices::RequestMatch{87}, -1);
+    result.reset();
+    auto failing = wrap(plain.exportIr(ir::IrSide::Right, plugin()), &result);
+    for (int i = 0; i < 2000 && !result; ++i) f.vt.advanceBy(500);
+    ASSERT_EQ(result, std::optional(false));
+    QApplication::processEvents();
+    EXPECT_FALSE(controls::DialogLayer::instance().isLoadingShown()) << "the overlay goes with a failed read";
+
+    // A cancelled save dialog ends the export without leaving the overlay either.
+    f.device.clearFaults();
+    plain.exportPathChooser = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    result.reset();
+    auto cancelled = wrap(plain.exportIr(ir::IrSide::Right, plugin()), &result);
+    for (int i = 0; i < 400 && !result; ++i) f.vt.advanceBy(500);
+    ASSERT_EQ(result, std::optional(false));
+    QApplication::processEvents();
+    EXPECT_FALSE(controls::DialogLayer::instance().isLoadingShown()) << "the overlay goes with a cancelled save";
+    controls::DialogLayer::instance().clearAll();
+    QApplication::processEvents();
+    controls::DialogLayer::instance().setHost(nullptr);
+    controls::DialogLayer::instance().loadingSettings() = controls::LoadingSettings{};
+}
+
 namespace {
 
 QCoro::Task<std::optional<controls::IrCoverChoice>> answer(std::optional<controls::IrCoverChoice> choice) { co_return choice; }

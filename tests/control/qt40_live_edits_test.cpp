@@ -333,6 +333,36 @@ TEST(Qt40ChainEdits, aReorderKeepsEveryRecordAndSendsCommand13) {
     EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite, 12).isEmpty());
 }
 
+// The chain's tiles keep their model lists by place: after a reorder the amp had another block's models, and
+// the page showed its kind's "AMP" picture instead of its model's. Each block takes its own models along.
+TEST(Qt40ChainEdits, aReorderedBlockKeepsItsOwnModelList) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    QList<catalog::ChainBlockItem> order = c.chain();
+    int a = -1, b = -1;
+    for (int i = 0; i < order.size(); ++i) {
+        const auto t = order[i].type;
+        if (t == catalog::Qt40BlockType::div || t == catalog::Qt40BlockType::mix || t == catalog::Qt40BlockType::bp ||
+            t == catalog::Qt40BlockType::empty || t == catalog::Qt40BlockType::none)
+            continue;
+        if (a < 0) a = i;
+        else if (order[i].type != order[a].type) {
+            b = i;
+            break;
+        }
+    }
+    ASSERT_GE(b, 0);
+    std::swap(order[a], order[b]);
+    ASSERT_EQ(f.run(c.reorderChainBlocks(order), 20000), true);
+    for (const auto &tile : c.chain()) {
+        if (tile.models.isEmpty()) continue;
+        const auto own = catalog::qt40ModelsForBlockType(tile.type);
+        ASSERT_FALSE(own.isEmpty());
+        EXPECT_EQ(tile.models.first().name, own.first().name) << tile.name.value_or(QString()).toStdString();
+    }
+}
+
 TEST(Qt40ChainEdits, aReorderLandsInTheVirtualDevicesEditBuffer) {
     zyvo::control::test::Qt40ReadDeviceFixture f;
     auto &c = *f.controller;
@@ -601,6 +631,19 @@ TEST(Qt40SceneCopy, aSceneCopiedToAnotherPresetKeepsTheTargetsName) {
     const auto writes = f.device.requestsOf(Kind::packagedWrite, 12);
     ASSERT_FALSE(writes.isEmpty());
     EXPECT_EQ(writes[0].params.left(3), QByteArray::fromHex("090001"));
+}
+
+TEST(Qt40SceneCopy, theLoadingOverlayClosesWhenTheControllerGoesDuringTheCopy) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    {
+        auto copying = f.controller->copySceneToPreset(9, 1);
+        f.vt.advanceBy(50); // inside the 160 ms pause after the preset change
+        ASSERT_EQ(f.dialogs, QStringList{"show "});
+        f.controller.reset();
+        f.vt.advanceBy(30000);
+    }
+    EXPECT_EQ(f.dialogs, (QStringList{"show ", "close "}));
 }
 
 // ---------------------------------------------------------------- changes made on the device

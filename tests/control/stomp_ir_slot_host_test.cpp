@@ -20,6 +20,7 @@
 #include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -307,4 +308,6 @@ TEST_F(StompIrHost, exportReadsAUserSlotBackFromTheDeviceAtTheSlotThePresetHolds
     EXPECT_EQ(reads, QList<QByteArray>{hex("3d00")});
     ASSERT_EQ(suggested.size(), 1);
     EXPECT_TRUE(QFile::exists(files.filePath(suggested[0])));
+    // The family's words, and where the file went.
+    EXPECT_EQ(toasts.last(), "IR [" + suggested[0] + "] exported.\n" + QDir::toNativeSeparators(files.filePath(suggested[0])));
 }

@@ -94,7 +94,8 @@ TEST_F(OfflineRig, withoutANetworkThePageSaysSoAndTryAgainBringsTheContentOnceIt
     followed.resize(1090, 800);
     followed.show();
     EXPECT_TRUE(followed.showsNotice()) << "a check that has not answered promises nothing";
-    EXPECT_FALSE(followed.retryButton()->isEnabled()) << "the button waits for the check under way";
+    EXPECT_EQ(followed.retryButton()->text(), "Try again") << "a check the page did not ask for leaves it ready";
+    EXPECT_TRUE(followed.retryButton()->isEnabled());
     settle();
     ASSERT_EQ(monitor.status(), NetworkStatus::failed);
     EXPECT_TRUE(followed.showsNotice());
@@ -144,4 +145,22 @@ TEST_F(OfflineRig, theNoticeIsInTheUsersLanguageAndFollowsAChange) {
     EXPECT_EQ(page.retryButton()->text(), "Erneut versuchen");
     page.resize(1090, 800);
     testkit::saveScreenshot(&page, "network_needed_page_offline_de");
+}
+
+// The monitor keeps retrying for many seconds after a failed probe; the button that asked says
+// "Refreshing..." for one probe's time, then is ready to be pressed again while the notice stays up.
+TEST_F(OfflineRig, theRetryButtonSaysRefreshingForOneProbeAndNeverStaysSo) {
+    monitor.start(source);
+    NetworkNeededPage page(content, {}, &monitor);
+    settle();
+    ASSERT_EQ(monitor.status(), NetworkStatus::failed);
+    QTest::mouseClick(page.retryButton(), Qt::LeftButton);
+    EXPECT_EQ(page.retryButton()->text(), "Refreshing...");
+    EXPECT_FALSE(page.retryButton()->isEnabled());
+    vt.advanceBy(frame::NetworkStatusMonitor::kProbeTimeoutMs);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(monitor.status(), NetworkStatus::checking) << "the monitor is still at its retries";
+    EXPECT_EQ(page.retryButton()->text(), "Try again");
+    EXPECT_TRUE(page.retryButton()->isEnabled());
+    EXPECT_TRUE(page.showsNotice());
 }

@@ -48,6 +48,23 @@ TEST(FrequencyResponseLabels, AxisTextsOfTheIrPlot) {
     EXPECT_EQ(axisLabelText(20), "20");
 }
 
+// On a narrow plot the axis labels ran into each other ("(Hz)3040", "200300"): crowded ones are left out.
+TEST(FrequencyResponseAxis, crowdedLabelsGiveWayAndTheEndsStay) {
+    struct Case {
+        const char *what;
+        QVector<int> lefts, widths;
+        QVector<int> kept;
+    };
+    const Case cases[] = {
+        {"room for all", {0, 40, 80}, {30, 30, 30}, {0, 1, 2}},
+        {"the second runs into the first", {0, 20, 80}, {30, 30, 30}, {0, 2}},
+        {"the one before the last gives way to it", {0, 40, 60}, {30, 30, 30}, {0, 2}},
+        {"the first stays even when the last crowds it", {0, 20}, {30, 30}, {0}},
+        {"nothing to draw", {}, {}, {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(uncrowdedLabels(c.lefts, c.widths, 4), c.kept) << c.what;
+}
+
 TEST(FrequencyResponseViewSpectrum, UnitImpulseIsFlatAndRequestsCoalesce) {
     ScopedVirtualTime vt;
     ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));

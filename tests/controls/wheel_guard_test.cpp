@@ -50,6 +50,21 @@ struct ScrollingPage {
         QEnterEvent e(QPointF(5, 5), slider->mapToGlobal(QPointF(5, 5)), slider->mapToGlobal(QPointF(5, 5)));
         QApplication::sendEvent(slider, &e);
     }
+    void pointerMovesOnSlider() {
+        const QPointF local(slider->width() / 3.0, slider->height() / 2.0);
+        QMouseEvent e(QEvent::MouseMove, local, slider->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &e);
+    }
+    void clickSlider() {
+        // A press beside the handle, then its release: what a click on the knob's face sends.
+        const QPointF local(2, slider->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, local, slider->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(slider, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, slider->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(slider, &release);
+    }
     void pointerLeavesSlider() {
         QEvent e(QEvent::Leave);
         QApplication::sendEvent(slider, &e);
@@ -135,4 +150,37 @@ TEST(WheelGuard, knobsAndQtControlsAreValueControlsButScrollBarsAreNot) {
     // A label inside a knob is the knob as far as the wheel goes.
     auto *inner = new QWidget(&knob);
     EXPECT_EQ(WheelGuard::valueControlAt(inner), &knob);
+}
+
+// The guard keeps the wheel from a knob only while the pointer is passing over it: a pointer that has been
+// still for the rest time, or a click on the knob, lets the wheel turn it at once.
+TEST(WheelGuard, aStillPointerOrAClickGivesTheWheelToTheControlAtOnce) {
+    struct Case {
+        const char *what;
+        int stillMs;  // how long the pointer has not moved when the wheel turns
+        bool clicked; // clicked after coming onto the slider
+        bool turns;
+    };
+    const Case cases[] = {
+        {"just passed onto it", 0, false, false},
+        {"moving over it a moment ago", WheelGuard::kRestMs - 10, false, false},
+        {"still for the rest time", WheelGuard::kRestMs, false, true},
+        {"clicked, then wheeled at once", 0, true, true},
+    };
+    testkit::ScopedVirtualTime vt;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScrollingPage page;
+        vt.advanceBy(WheelGuard::kScrollLatchMs); // the page scroll of the case before is over
+        page.pointerEntersSlider();
+        vt.advanceBy(300);
+        page.pointerMovesOnSlider();
+        if (c.clicked) page.clickSlider();
+        const int before = page.slider->value();
+        vt.advanceBy(c.stillMs);
+        page.wheelOverSlider(-1);
+        EXPECT_EQ(page.slider->value() != before, c.turns);
+        EXPECT_EQ(page.scrolled() == 0, c.turns) << "the page scrolls exactly when the slider does not turn";
+    }
+    EXPECT_LT(WheelGuard::kRestMs, 400) << "a still pointer waits less than it used to";
 }

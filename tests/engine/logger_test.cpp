@@ -86,4 +86,7 @@ TEST(LogLevels, theStartLineNamesVersionAndTheRunningPlatform) {
 #endif
     EXPECT_TRUE(line.contains(engine::platformName()));
     EXPECT_TRUE(line.contains(QString::fromLatin1(qVersion())));
+    // A run that ends normally says so, in the same words, so a log without it shows a run that broke off.
+    EXPECT_EQ(engine::runStopLine("Zyvo Audio", "v1.2.3+4"), "==== Zyvo Audio v1.2.3+4 stopping");
+    EXPECT_EQ(engine::levelOfLine(engine::runStopLine("Zyvo Audio", "v1")), engine::LogLevel::info);
 }

@@ -22,8 +22,12 @@
 #include "tests/support/screenshot.h"
 #include "tests/tools/tuner_rigs.h"
 
+#include "app/controls/network_needed_page.h"
+#include "app/controls/rounded_text_button.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
@@ -149,8 +153,17 @@ const QStringList kTabRoots{"mini_a", "mini_b", "mini_c", "mini_d", "mini_e"};
 QAbstractButton *tabBarButton(QWidget *host, const QString &barName, int index) {
     auto *bar = host->findChild<QWidget *>(barName);
     if (!bar) return nullptr;
-    const auto buttons = bar->findChildren<QToolButton *>();
-    return index < buttons.size() ? buttons[index] : nullptr;
+    // Buttons carry their tab's index as their id: a tab left out of the bar leaves no gap in the numbering.
+    auto *group = bar->findChild<QButtonGroup *>();
+    return group ? group->button(index) : nullptr;
+}
+
+// The texts of the tab bar's buttons, in their order.
+QStringList tabBarTexts(QWidget *bar) {
+    QStringList out;
+    if (!bar) return out;
+    for (auto *b : bar->findChildren<QToolButton *>()) out << b->text();
+    return out;
 }
 
 int tabIndex(const QString &tab) { return int(kTabRoots.indexOf(tab)); }
@@ -319,15 +332,44 @@ TEST(BackNavigation, everyZvk5aPageIsLeftByItsBackControlEscapeTheMouseBackButto
     rig.settle(100);
     faults << rootsStay(h, kTabRoots, {0, 4});
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
 
-    auto tuner = rig.host->router()->pushNamed("tunerPage_vk5a");
-    rig.settle(100);
-    QWidget *page = rig.host->visiblePage();
-    ASSERT_TRUE(qobject_cast<tools::TunerPage *>(page));
-    ASSERT_TRUE(visibleBackControl(page));
-    testkit::saveScreenshot(rig.host.get(), "families_back_zvk5a_tuner");
-    rig.host->router()->pop();
-    rig.settle(100);
+// The menu tab opens an empty view in every family: no family offers it, and the other tabs keep their order.
+TEST(BackNavigation, noFamilyOffersTheEmptyMenuTab) {
+    {
+        Qt40Rig rig;
+        auto *bar = rig.host->findChild<QWidget *>(QStringLiteral("qt40TabBar"));
+        EXPECT_EQ(tabBarTexts(bar), (QStringList{"Edit", "OTG", "Cloud", "Settings"}));
+        EXPECT_EQ(rig.host->findChild<QAbstractButton *>(QStringLiteral("qt40Tab2")), nullptr);
+        QTest::mouseClick(rig.host->findChild<QAbstractButton *>(QStringLiteral("qt40Tab3")), Qt::LeftButton);
+        EXPECT_EQ(rig.host->currentIndex(), 3) << "a button still opens its own tab";
+        rig.underTest().settle();
+        // Offline, the QT-40's Cloud tab says what the other families' say, with their retry.
+        auto *cloud = rig.host->findChild<controls::NetworkNeededPage *>();
+        ASSERT_NE(cloud, nullptr);
+        EXPECT_TRUE(cloud->isVisible());
+        EXPECT_TRUE(cloud->showsNotice()) << "no check has found the network in a test";
+        EXPECT_EQ(cloud->messageText(), "Please check your network connection.");
+        EXPECT_TRUE(cloud->retryButton()->isVisible());
+        EXPECT_GT(cloud->height(), 100) << "the notice has the tab's room";
+        testkit::saveScreenshot(cloud, "families_tabs_qt40_cloud_offline");
+    }
+    {
+        test::Rb7kFamilyRig rig;
+        ASSERT_TRUE(rig.open());
+        auto *bar = rig.host()->findChild<QWidget *>(QStringLiteral("rb7kTabBar"));
+        EXPECT_EQ(tabBarTexts(bar), (QStringList{"Edit", "OTG", "Cloud", "Setting"}));
+        EXPECT_EQ(tabBarButton(rig.host(), QStringLiteral("rb7kTabBar"), 2), nullptr);
+    }
+    {
+        StompRig rig;
+        ASSERT_TRUE(rig.read());
+        auto *bar = rig.host->findChild<QWidget *>(QStringLiteral("stompTabBar"));
+        EXPECT_EQ(tabBarTexts(bar), (QStringList{"Edit", "OTG", "Cloud", "Setting"}));
+        QTest::mouseClick(tabBarButton(rig.host.get(), QStringLiteral("stompTabBar"), 4), Qt::LeftButton);
+        rig.settle(100);
+        EXPECT_EQ(rig.host->router()->topRouteName(), "mini_e");
+    }
 }
 
 // Quick Block: after a block was put in a slot the page still leaves by its back control.

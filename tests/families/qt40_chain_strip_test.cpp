@@ -8,6 +8,7 @@
 #include "app/controls/text_input_box.h"
 #include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
+#include "app/families/qt_40/qt40_home_chain.h"
 #include "app/families/qt_40/qt40_numbered_list_picker.h"
 #include "app/home/device_home_common.h"
 #include "app/families/qt_40/qt40_family_home_page.h"
@@ -163,22 +164,6 @@ TEST(DeviceHomeRules, presetNumbersAndNameAndTempoFilters) {
     EXPECT_EQ(filterTempoText(QString()), QString());
 }
 
-TEST(DeviceHomeRules, firmwareNumbersOfTheTopBar) {
-    struct Case {
-        const char *text;
-        int number;
-        bool gate;
-    };
-    const Case cases[] = {{"V1.0.5", 1000500, true}, {"1.0.5.0", 1000500, true}, {"1.0", -1, false},
-                          {"1.0.4", 1000400, false}, {"1.0.10", 1001000, true}, {"1.x.5", -1, false}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(parseFirmwareNumber(QString::fromLatin1(c.text)), c.number);
-        EXPECT_EQ(firmwareAtLeast105(QString::fromLatin1(c.text)), c.gate);
-    }
-    EXPECT_FALSE(firmwareAtLeast105(std::nullopt));
-}
-
 TEST(DeviceHomeRules, tilesOutsideTheSoundingPathAndTheirLabels) {
     // divider at 3, mixer at 6
     EXPECT_TRUE(tileOutsideSoundingPath(3, 6, 0, 9));
@@ -237,6 +222,31 @@ TEST(Qt40ChainStripPage, tappingATileSelectsItAndASecondTapSwitchesIt) {
     EXPECT_EQ(f.strip().tileAt(target)->look().grey, wasOn);
     // The device's own edit buffer took the switch (2 on, 1 off).
     EXPECT_EQ(int(quint8(f.device.editBuffer[0][target * 18])), wasOn ? 1 : 2);
+}
+
+TEST(Qt40ChainStripPage, theAmpHeadingSelectsTheAmplifierBlock) {
+    HomeFixture f;
+    auto &page = f.open();
+    (void)page;
+    const auto amp = findBlockIndex(*f.controller, catalog::Qt40BlockType::amp);
+    ASSERT_TRUE(amp);
+    auto *heading = qobject_cast<QPushButton *>(f.strip().ampHeading());
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), "AMP");
+    EXPECT_FALSE(heading->icon().isNull());
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_chain_strip_amp_heading"));
+    // Pressed twice: it selects the block and never switches it.
+    const QString headerBefore = f.strip().headerText();
+    const bool wasOn = f.controller->chain()[*amp].on;
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(heading, Qt::LeftButton);
+        f.vt.advanceBy(100);
+    }
+    EXPECT_EQ(int(f.controller->deviceState()->blockSlot.value()), *amp);
+    EXPECT_TRUE(f.strip().tileAt(*amp)->look().selected);
+    EXPECT_NE(f.strip().headerText(), headerBefore) << "the header shows the amplifier's model";
+    EXPECT_EQ(f.controller->chain()[*amp].on, wasOn);
+    for (const auto &cc : f.ccs()) EXPECT_NE(cc.first, 64) << "no block was switched";
 }
 
 TEST(Qt40ChainStripPage, anEmptyPlaceOrDividerTappedAgainDoesNothingMore) {

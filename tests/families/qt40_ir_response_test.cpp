@@ -205,9 +205,12 @@ TEST(Qt40IrResponse, aListOpenedOnAnIrWhoseCurveWasNotReadAsksForItOnceAndDrawsI
         }
     };
 
+    // The controller is told which side the list shows before the curve is asked for.
+    f.controller->setStoredIrSide(1);
     showQt40IrSelectList(*f.controller, true);
     auto *list = f.openList();
     ASSERT_TRUE(list);
+    EXPECT_EQ(f.controller->storedIrSide(), 0);
     const auto before = list->card()->plot()->spectrum();
     settle();
     EXPECT_EQ(curveReads(), 1);

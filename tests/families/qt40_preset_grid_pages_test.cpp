@@ -401,7 +401,8 @@ TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItS
         bool asked, moved, saved;
     } cases[] = {
         {"no edits: no question", Edit::none, Answer::none, false, true, false},
-        {"CANCEL: the switch is called off, edits kept", Edit::name, Answer::cancel, true, false, false},
+        {"CANCEL: goes on to the chosen preset without saving", Edit::name, Answer::cancel, true, true, false},
+        {"CANCEL after a knob turn: goes on, nothing saved", Edit::knob, Answer::cancel, true, true, false},
         {"dismissed: stays, edits kept", Edit::name, Answer::dismiss, true, false, false},
         {"SAVE: saved, then moved", Edit::name, Answer::save, true, true, true},
         {"a turned knob is an edit too", Edit::knob, Answer::dismiss, true, false, false},
@@ -438,7 +439,7 @@ TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItS
         EXPECT_EQ(f.controller->presetNumber14(), c.moved ? target : first) << c.what;
         EXPECT_EQ(f.device.presetName(first), c.saved ? QStringLiteral("Edited") : before) << c.what;
         if (c.answer == Answer::cancel) EXPECT_EQ(f.storedWrites(), 0) << "declined: nothing written";
-        if (c.answer == Answer::dismiss || c.answer == Answer::cancel) {
+        if (c.answer == Answer::dismiss) {
             f.controller->refreshPresetModifiedStateQt40();
             EXPECT_TRUE(f.edited()) << "the edits are still there to save";
             if (c.edit == Edit::name) EXPECT_EQ(codec::bytesToText(f.controller->currentGroup()->scenes[0]->name.data()), "Edited");

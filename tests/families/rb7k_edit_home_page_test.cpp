@@ -272,3 +272,28 @@ TEST(EditHomePage, theHeadersCaptureButtonOpensTheImageSlotDialogAndCancelLeaves
     controls::DialogLayer::instance().clearAll();
     controls::DialogLayer::instance().setHost(nullptr);
 }
+
+// The ir block's editor and the IR area under it showed the slot, microphone, position and filters twice,
+// the two position pickers on different markers. With the ir block selected the area gives way.
+TEST(EditHomePage, theIrBlocksEditorIsTheOnlyIrControlSetWhileItIsSelected) {
+    EditRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    auto *area = rig.page->findChild<QWidget *>(QStringLiteral("rb7kIrSlotPanel"));
+    ASSERT_NE(area, nullptr);
+    Rb7kChainTile *ir = rig.tile(Rb7kBlockType::ir);
+    Rb7kChainTile *other = rig.tile(Rb7kBlockType::ng);
+    ASSERT_TRUE(ir && other);
+    rig.click(other);
+    EXPECT_TRUE(area->isVisible()) << "another block: the IR area shows the IR";
+    rig.click(ir);
+    ASSERT_EQ(rig.page->selectedType(), Rb7kBlockType::ir);
+    EXPECT_FALSE(area->isVisible()) << "the ir block's editor holds the IR controls once";
+    int positionPickers = 0;
+    for (auto *w : rig.page->findChildren<QWidget *>(QStringLiteral("rb7kMicPosition"))) positionPickers += w->isVisible();
+    EXPECT_EQ(positionPickers, 1);
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_edit_home_ir_selected");
+    rig.vt.advanceBy(1000);
+    rig.click(rig.tile(Rb7kBlockType::ng));
+    ASSERT_EQ(rig.page->selectedType(), Rb7kBlockType::ng);
+    EXPECT_TRUE(area->isVisible());
+}

@@ -96,8 +96,10 @@ struct HomeRig : Rb7kFamilyRig {
     }
     // A left-button drag of a tile by dx pixels, in the steps a hand makes (the tile, not the pointer, moves
     // under the grab, so every step is placed from where the pointer went down).
-    void drag(QWidget *tile, int dx) {
-        const QPoint down = tile->mapToGlobal(tile->rect().center());
+    void drag(QWidget *tile, int dx) { dragFrom(tile, tile->rect().center(), dx); }
+    // The same, grabbing the tile at a point of its own.
+    void dragFrom(QWidget *tile, QPoint grab, int dx) {
+        const QPoint down = tile->mapToGlobal(grab);
         const auto send = [tile](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
             QMouseEvent e(type, tile->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                           buttons, Qt::NoModifier);
@@ -403,6 +405,31 @@ TEST(Rb7kHomePage, aTileDraggedToAnotherPlaceReachesTheDeviceAsTheNewOrderAndThe
     rig.drag(rig.page->tiles()[1], 0);
     EXPECT_TRUE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 13).isEmpty());
     EXPECT_EQ(rig.stripOrder(), expected);
+}
+
+// A tile grabbed by its right half landed one place left of the pointer, and the editor then showed the block
+// that moved into the selected block's old place. The place under the pointer counts, and the selected
+// block stays selected where it now stands.
+TEST(Rb7kHomePage, aDroppedTileLandsUnderThePointerAndTheSelectedBlockStaysSelected) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    const auto before = rig.stripOrder();
+    ASSERT_GE(before.size(), 4);
+    ASSERT_TRUE(rig.selectTile(before[1]));
+    ASSERT_EQ(rig.controller->selectedBlockValue, std::optional(1));
+    auto *strip = rig.page->strip();
+    const double step = strip->tileWidth() + controls::w(40);
+    QWidget *tile = rig.page->tiles()[0];
+    // Grabbed near its right edge; the pointer goes just inside place 2, the tile's centre stays over place 1.
+    const int t = tile->width();
+    rig.vt.advanceBy(1000);
+    rig.dragFrom(tile, QPoint(t - 3, tile->height() / 2), int(2 * step) + 8 - t);
+    auto expected = before;
+    expected.move(0, 2);
+    EXPECT_EQ(rig.deviceOrder(), expected) << "the block lands where the pointer let it go";
+    EXPECT_EQ(rig.stripOrder(), expected);
+    EXPECT_EQ(rig.controller->selectedBlockValue, std::optional(0)) << "the selected block moved up one place";
+    EXPECT_EQ(rig.controller->chainList()[0].type, before[1]);
 }
 
 TEST(Rb7kHomePage, whenTheDeviceDoesNotConfirmAReorderTheStripShowsWhatTheDeviceSaysItPlays) {

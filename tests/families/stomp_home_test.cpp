@@ -2,13 +2,19 @@
 #include "app/catalog/stomp_positions.h"
 #include "app/control/product_descriptors.h"
 #include "app/control/stomp_ir_edits.h"
+#include "app/control/stomp_ir_panel_ops.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/frequency_response_view.h"
 #include "app/controls/slider_chart_preview.h"
 #include "app/families/vantor_stomp/editors/cab_mic_editor.h"
 #include "app/families/vantor_stomp/editors/stomp_block_bytes.h"
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
+#include "app/home/footswitch_display.h"
+#include "app/models/captures/capture_slot_dialog.h"
+#include "app/home/home_tool_menu.h"
+#include "app/home/home_top_bar.h"
 #include "app/home/ir_slot_panel.h"
+#include "app/settings/footswitch_data.h"
 #include "tests/families/stomp_home_fixture.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
@@ -71,6 +77,37 @@ TEST(StompHomePage, showsThePresetItsScenesAndTheChainAfterTheInitialRead) {
         EXPECT_EQ(grid->tileIsOn(i), rig.deviceBlockByte(key, 0) == 1) << key.toStdString();
     }
     testkit::saveScreenshot(&page, "families_stomp_home_page");
+}
+
+TEST(StompHomePage, theAppBarAndTheFootswitchDisplayShowWhatTheDeviceAnswered) {
+    StompHomeRig rig(4);
+    ASSERT_TRUE(rig.read());
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(1090, 855);
+    rig.window.show();
+    rig.settle();
+    ASSERT_NE(page.appBar(), nullptr);
+    ASSERT_NE(page.moreButton(), nullptr);
+    EXPECT_EQ(page.moreButton()->parentWidget(), page.appBar());
+    EXPECT_EQ(page.appBar()->logoPicture(), "assets/image/icon/vantor_stomp_logo.png");
+    EXPECT_TRUE(page.appBar()->captureButton()->isVisibleTo(&page));
+    // The footswitch block of the settings record the device answered.
+    const auto bytes = settings::footswitchBlockBytes(rig.controller);
+    ASSERT_TRUE(bytes && bytes->size() >= 6);
+    const int mode = quint8(bytes->at(0));
+    const auto expected = mode == 0   ? home::FootswitchDisplay::Mode::preset
+                          : mode == 1 ? home::FootswitchDisplay::Mode::scene
+                          : mode == 2 ? home::FootswitchDisplay::Mode::stomp
+                                      : home::FootswitchDisplay::Mode::none;
+    EXPECT_EQ(page.footswitchDisplay()->mode(), expected);
+    EXPECT_TRUE(page.footswitchDisplay()->isVisibleTo(&page));
+    testkit::saveScreenshot(&page, "families_stomp_home_app_bar");
+
+    // The capture button opens the device's image slots.
+    QTest::mouseClick(page.appBar()->captureButton(), Qt::LeftButton);
+    rig.settle(300);
+    EXPECT_NE(rig.window.findChild<models::CaptureSlotDialog *>(), nullptr);
+    controls::DialogLayer::instance().clearAll();
 }
 
 TEST(StompHomePage, aSceneTapSelectsTheSceneOnTheDevice) {
@@ -510,9 +547,8 @@ TEST(StompHomePage, theIrBlocksModelBoxAndNameFieldShowTheSlotNumberUntilTheIrNa
     rig.controller.refreshCabIrTextField(false);
     rig.controller.notifyUnlessDisposed();
     rig.settle(300);
-    EXPECT_EQ(page.modelButton()->text(), rig.controller.leftCabText.text());
-    EXPECT_FALSE(page.modelButton()->text().isEmpty());
     EXPECT_EQ(field->text(), "Factory Cab 12");
+    EXPECT_EQ(page.modelButton()->text(), field->text()) << "the box names the slot as the slot list does";
 }
 
 // On the virtual ZVK-5A the gate, compressor and EQ blocks showed "--" for their model: the device reported
@@ -649,4 +685,45 @@ TEST(StompHomePage, draggingACabinetSliderShowsTheSidesResponseLargeUntilItIsLet
         EXPECT_FALSE(layer.isOpen({}, controls::kChartsPreviewTag)) << "let go, the preview closes " << c.sideByte;
         EXPECT_TRUE(shownChildren(rig.window, QStringLiteral("irResponsePreview")).isEmpty()) << c.sideByte;
     }
+}
+
+// The IR block's panel and the IR area under it held the same controls twice, and the block's name box kept
+// the old name after an import. With the IR block selected the area gives way; the box names the slot as the
+// slot list does; and a user slot's smaller panel leaves the chain's tiles as they were.
+TEST(StompHomePage, theIrBlockShowsOneSetOfIrControlsNamedAsTheSlotListNamesThem) {
+    StompHomeRig rig(4);
+    ASSERT_TRUE(rig.read());
+    rig.window.resize(1090, 822);
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(1090, 822);
+    rig.window.show();
+    rig.settle();
+    ChainGrid *grid = page.chainGrid();
+    ASSERT_NE(page.irArea(), nullptr);
+    EXPECT_TRUE(page.irArea()->isVisible());
+    grid->tapTile(tilePosition(*grid, EffectBlockType::ir));
+    rig.settle(300);
+    EXPECT_FALSE(page.irArea()->isVisible()) << "the IR block's own panel holds the IR controls once";
+    const int tileSide = grid->tileRect(0).width();
+
+    // What an import leaves: a named user IR in the side's slot.
+    auto user = rig.controller.userIrEntries();
+    ASSERT_FALSE(user.isEmpty());
+    control::IrSlotListEntry imported;
+    imported.slot = 60;
+    imported.nameBlock = QByteArray("test-ir").leftJustified(32, '\0');
+    user[0] = imported;
+    rig.controller.setIrLists(rig.controller.cabModelEntries(), user);
+    rig.controller.currentPreset()->ir.setByteAt(2, 60);
+    rig.controller.notifyUnlessDisposed();
+    rig.settle(300);
+    EXPECT_EQ(control::stompIrSlotNameOf(rig.controller, 60), "test-ir");
+    EXPECT_EQ(page.modelButton()->text(), "test-ir") << "the name the slot list shows";
+    EXPECT_EQ(grid->tileRect(0).width(), tileSide) << "the chain keeps its size under a smaller panel";
+    rig.settle(600); // the editor's cross-fade
+    testkit::saveScreenshot(&page, "families_stomp_home_ir_user_slot");
+
+    grid->tapTile(tilePosition(*grid, EffectBlockType::ng));
+    rig.settle(300);
+    EXPECT_TRUE(page.irArea()->isVisible()) << "another block's panel has no IR controls: the area is back";
 }

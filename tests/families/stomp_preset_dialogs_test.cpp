@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/home/home_tool_menu.h"
+
 #include <gtest/gtest.h>
 
 using namespace zyvo;
@@ -83,9 +85,6 @@ TEST(StompPresetSaveAs, theMoreMenusSaveAsStoresTheEditedPresetIntoTheChosenSlot
     page.resize(rig.window.size());
     page.show();
     rig.settle(300);
-    const QStringList entries = stompMoreMenuTexts();
-    ASSERT_TRUE(entries.contains("Save As Preset"));
-    ASSERT_TRUE(entries.contains("Save Preset"));
     // The edited scenes of the preset being played, as they stand when the player saves.
     auto *group = rig.controller.currentGroup();
     ASSERT_TRUE(group && group->places[0]);
@@ -95,11 +94,15 @@ TEST(StompPresetSaveAs, theMoreMenusSaveAsStoresTheEditedPresetIntoTheChosenSlot
     const int current = int(rig.controller.selection()->presetNumber.value());
     const auto before = rig.device.presets[std::size_t(current)];
 
-    page.moreButton()->click();
+    ASSERT_NE(page.moreButton(), nullptr);
+    QTest::mouseClick(page.moreButton(), Qt::LeftButton);
     rig.settle(300);
-    ASSERT_TRUE(controls::DialogLayer::instance().isOpen({}, QStringLiteral("homeMoreMenu")));
-    controls::DialogLayer::instance().dismiss(QStringLiteral("homeMoreMenu"), false, controls::CloseKind::Attach,
-                                              int(entries.indexOf("Save As Preset")));
+    ASSERT_TRUE(controls::DialogLayer::instance().isOpen({}, home::kToolMenuTag));
+    auto *menu = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach).last();
+    auto *saveAs = menu->findChild<QPushButton *>(QStringLiteral("toolMenuEntry1"));
+    ASSERT_NE(saveAs, nullptr);
+    EXPECT_EQ(saveAs->text(), "Save As Preset");
+    QTest::mouseClick(saveAs, Qt::LeftButton);
     rig.settle(300);
     auto *dialog = rig.window.findChild<PresetSaveAsDialog *>();
     ASSERT_TRUE(dialog) << "Save As opens the user-slot dialog";

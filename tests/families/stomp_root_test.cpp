@@ -12,6 +12,7 @@
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/families/vantor_stomp/stomp_root.h"
 #include "app/frame/route_helpers.h"
+#include "app/home/app_shell_model.h"
 #include "app/links/connection_manager.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -171,7 +173,23 @@ TEST(StompRootPage, firmwareBelowTwoZeroOneKeepsTheStartScreenWithItsMessageAndE
     EXPECT_FALSE(root->pagesShown());
     EXPECT_TRUE(root->splashMessage().contains("v2.0.1")) << root->splashMessage().toStdString();
     EXPECT_TRUE(rig.m->manager.usbDevices.isEmpty());
+    EXPECT_TRUE(rig.log.contains("checkFamilyReady: firmware v2.0.0 refused, v2.0.1 or later needed"));
+    // Not a dead end: the splash is dark like the family's pages and its home control leads to the device list.
+    const QImage shot = root->grab().toImage();
+    EXPECT_LT(qGray(shot.pixel(5, shot.height() / 2)), 40) << "a dark splash";
+    ASSERT_TRUE(root->checkFailed());
+    QWidget *leave = root->leaveControl();
+    ASSERT_NE(leave, nullptr);
+    EXPECT_TRUE(leave->isVisible());
     testkit::saveScreenshot(root.get(), "families_stomp_root_old_firmware");
+    home::appShellModel().showProductPage();
+    QTest::mouseClick(leave, Qt::LeftButton);
+    EXPECT_EQ(home::appShellModel().visiblePage(), home::AppShellModel::kDeviceListPage);
+    // Escape on the splash goes the same way.
+    home::appShellModel().showProductPage();
+    QTest::keyClick(root.get(), Qt::Key_Escape);
+    EXPECT_EQ(home::appShellModel().visiblePage(), home::AppShellModel::kDeviceListPage);
+    home::appShellModel().showProductPage();
 }
 
 TEST(StompRootPage, aPageClosedBeforeTheSecondNeverJoinsTheHub) {
@@ -313,8 +331,6 @@ TEST(StompRouteHost, opensOnTheEditTabWithItsHomePageAndTheRouteTableAsDeclared)
         bool overTabs;
     };
     const Sub subs[] = {
-        {"loopPage_vk5a", "/indexEdit/loopPage", true},
-        {"tunerPage_vk5a", "/indexEdit/tunerPage", true},
         {"exportPresetPage_vk5a", "/indexEdit/exportPresetPage", true},
         {"importPresetPage_vk5a", "/indexEdit/importPresetPage", true},
         {"levelPage_vk5a", "/indexSetting/levelPage", false},
@@ -342,23 +358,23 @@ TEST(StompRouteHost, opensOnTheEditTabWithItsHomePageAndTheRouteTableAsDeclared)
 TEST(StompRouteHost, pagesOverTheTabsCoverTheTabBarAndSettingsPagesKeepIt) {
     testkit::ScopedVirtualTime vt;
     int themed = 0;
-    const auto ownLooper = families::vantor_stomp::stompPageBuilder("loopPage_vk5a");
+    const auto ownExport = families::vantor_stomp::stompPageBuilder("exportPresetPage_vk5a");
     families::vantor_stomp::setStompPageBuilder(
-        "loopPage_vk5a", [&](const families::vantor_stomp::StompPageContext &c) -> QWidget * {
+        "exportPresetPage_vk5a", [&](const families::vantor_stomp::StompPageContext &c) -> QWidget * {
             themed += c.appState == nullptr ? 1 : 0; // the pages over the tabs read the theme, not the app state
-            return new QLabel(QStringLiteral("looper"));
+            return new QLabel(QStringLiteral("export"));
         });
     StompRouteHost host;
     host.resize(800, 600);
     host.show();
-    auto loop = frame::openRoute("loopPage_vk5a");
+    auto exporting = frame::openRoute("exportPresetPage_vk5a");
     EXPECT_TRUE(host.tabBarCovered());
-    EXPECT_EQ(host.visiblePage()->objectName(), "loopPage_vk5a");
+    EXPECT_EQ(host.visiblePage()->objectName(), "exportPresetPage_vk5a");
     EXPECT_EQ(themed, 1);
-    testkit::saveScreenshot(&host, "families_stomp_routes_loop");
+    testkit::saveScreenshot(&host, "families_stomp_routes_export");
     EXPECT_TRUE(host.router()->pop());
     EXPECT_FALSE(host.tabBarCovered());
-    families::vantor_stomp::setStompPageBuilder("loopPage_vk5a", ownLooper);
+    families::vantor_stomp::setStompPageBuilder("exportPresetPage_vk5a", ownExport);
 
     host.goBranch(4);
     EXPECT_EQ(host.visiblePage()->objectName(), "mini_e");

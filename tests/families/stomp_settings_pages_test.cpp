@@ -15,6 +15,8 @@
 #include "app/families/vantor_stomp/settings/stomp_settings_menu.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/settings/system_settings.h"
+#include "app/tools/looper_page.h"
+#include "app/tools/tuner_settings.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"
 #include "tests/support/recording_ui_port.h"
@@ -227,6 +229,31 @@ TEST(StompSettingsMenu, opensOnFsAndEveryEntryShowsAPage) {
     // Twelve equal rows whatever the height.
     const int h = dialog.entryRow(0)->height();
     for (int i = 1; i < 12; ++i) EXPECT_NEAR(dialog.entryRow(i)->height(), h, 1);
+    SettingsMenuDialog::pageFactory() = saved;
+}
+
+// The family's tuner and looper have no page of their own: the dialog's first two entries are they.
+TEST(StompSettingsMenu, theTunerAndLoopEntriesAreTheLiveTunerAndLooperOverTheController) {
+    PageRig rig(nullptr);
+    auto saved = SettingsMenuDialog::pageFactory();
+    SettingsMenuDialog::pageFactory() = [](int i, control::StompCommands *c) -> QWidget * { return buildSettingsMenuPage(i, c); };
+    SettingsMenuDialog dialog(&rig.controller, &rig.window);
+    dialog.resize(1300, 1178);
+    dialog.show();
+    const auto tunerShown = [](QWidget *p) { return p->findChild<tools::TunerSettingsPanel *>() || qobject_cast<tools::TunerSettingsPanel *>(p); };
+    const auto looperShown = [](QWidget *p) { return p->findChild<tools::LooperSection *>() || qobject_cast<tools::LooperSection *>(p); };
+    const struct {
+        int entry;
+        std::function<bool(QWidget *)> shows;
+        const char *screenshot;
+    } cases[] = {{0, tunerShown, "stomp_settings_menu_tuner"}, {1, looperShown, "stomp_settings_menu_loop"}};
+    for (const auto &c : cases) {
+        QTest::mouseClick(dialog.entryRow(c.entry), Qt::LeftButton);
+        rig.settle(400);
+        ASSERT_TRUE(dialog.currentPage()) << c.entry;
+        EXPECT_TRUE(c.shows(dialog.currentPage())) << c.entry;
+        testkit::saveScreenshot(&dialog, c.screenshot);
+    }
     SettingsMenuDialog::pageFactory() = saved;
 }
 

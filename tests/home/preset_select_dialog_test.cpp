@@ -94,8 +94,8 @@ TEST(PresetSelectDialog, opensAtTheTopWithTheCurrentPresetMarked) {
     EXPECT_FALSE(d->scrolledOnce());
     EXPECT_EQ(d->selectedIndex(), 10);
     EXPECT_TRUE(d->cell(10)->property("selected").toBool());
-    EXPECT_EQ(d->cell(0)->text(), QStringLiteral("P1 Tone 1"));
-    EXPECT_EQ(d->cell(7)->text(), QStringLiteral("P8 ------"));
+    EXPECT_EQ(d->cell(0)->text(), QStringLiteral("P01 Tone 1")) << "two digits, as the footer numbers the presets";
+    EXPECT_EQ(d->cell(7)->text(), QStringLiteral("P08 ------"));
     EXPECT_EQ(d->title()->text(), QStringLiteral("Select Preset"));
     EXPECT_EQ(d->cancelButton()->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(d->okButton()->text(), QStringLiteral("Ok"));

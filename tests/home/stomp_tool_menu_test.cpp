@@ -3,6 +3,7 @@
 #include "tests/control/control_fixture.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/recording_ui_port.h"
+#include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
 #include "app/controls/dialog_layer.h"
@@ -111,29 +112,60 @@ TEST(StompToolMenu, saveRefusesWhilePresetsOrIrDataLoad) {
     EXPECT_TRUE(f.writtenNumbers().isEmpty());
 }
 
+namespace {
+// The button on a window of its own, pressed: the menu it opened (none when nothing opened).
+struct OpenedMenu {
+    QWidget window;
+    QWidget *menu = nullptr;
+    OpenedMenu(StompMenuFixture &f) {
+        window.resize(900, 700);
+        controls::DialogLayer::instance().setHost(&window);
+        auto *button = new StompToolMenuButton(f.c, f.hooks, &window);
+        button->move(600, 20);
+        window.show();
+        QApplication::processEvents();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        auto &layer = controls::DialogLayer::instance();
+        if (layer.isOpen({controls::DialogKind::Attach}, kToolMenuTag)) menu = layer.openContents(controls::DialogKind::Attach).last();
+    }
+    ~OpenedMenu() {
+        controls::DialogLayer::instance().clearAll();
+        controls::DialogLayer::instance().setHost(nullptr);
+    }
+    QPushButton *row(int i) const { return menu->findChild<QPushButton *>(QStringLiteral("toolMenuEntry%1").arg(i)); }
+};
+} // namespace
+
 TEST(StompToolMenu, theButtonsMenuRunsTheChosenEntry) {
     StompMenuFixture f(3);
-    QWidget window;
-    window.resize(900, 700);
-    controls::DialogLayer::instance().setHost(&window);
-    auto *button = new StompToolMenuButton(f.c, f.hooks, &window);
-    button->move(600, 20);
-    window.show();
-    QApplication::processEvents();
-    QTest::mouseClick(button, Qt::LeftButton);
-    QApplication::processEvents();
-    auto &layer = controls::DialogLayer::instance();
-    ASSERT_TRUE(layer.isOpen({controls::DialogKind::Attach}, kToolMenuTag));
-    auto *menu = layer.openContents(controls::DialogKind::Attach).last();
-    EXPECT_EQ(menu->findChildren<QPushButton *>().size(), 6);
-    auto *save = menu->findChild<QPushButton *>(QStringLiteral("toolMenuEntry0"));
+    OpenedMenu opened(f);
+    ASSERT_NE(opened.menu, nullptr);
+    // The short menu: no settings row while the page cannot open the settings.
+    EXPECT_EQ(opened.menu->findChildren<QPushButton *>().size(), 5);
+    auto *save = opened.row(0);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->text(), QStringLiteral("Save Preset"));
     QTest::mouseClick(save, Qt::LeftButton);
     QApplication::processEvents();
     f.vt.advanceBy(10000);
-    EXPECT_FALSE(layer.isOpen({controls::DialogKind::Attach}, kToolMenuTag));
+    EXPECT_FALSE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Attach}, kToolMenuTag));
     EXPECT_EQ(f.writtenNumbers(), (QList<int>{3, 3, 3}));
-    layer.clearAll();
-    layer.setHost(nullptr);
+}
+
+TEST(StompToolMenu, theSettingsRowShowsWhenThePageCanOpenTheSettings) {
+    StompMenuFixture f(3);
+    int asked = 0;
+    f.hooks.openSettings = [&](QWidget *) { ++asked; };
+    OpenedMenu opened(f);
+    ASSERT_NE(opened.menu, nullptr);
+    QStringList texts;
+    for (int i = 0; i < 6; ++i)
+        if (auto *b = opened.row(i)) texts << b->text();
+    EXPECT_EQ(texts, (QStringList{"Save Preset", "Save As Preset", "Import Preset", "Export Preset", "Midi List", "Settings"}));
+    testkit::saveScreenshot(&opened.window, QStringLiteral("stomp_tool_menu_short"));
+    QTest::mouseClick(opened.row(5), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Attach}, kToolMenuTag));
 }

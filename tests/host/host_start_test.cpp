@@ -112,7 +112,7 @@ TEST(HostStart, zyvoAudioPrintsItsHelpWithoutADisplayAndRefusesABadDeviceWithExi
     };
     for (const Case &c : {Case{{"--help"}, 0, "Usage: zyvo-audio [options]", false},
                           Case{{"-h"}, 0, "--virtual-device=MODEL", false},
-                          Case{{"--version"}, 0, "zyvo-audio " ZYVO_VERSION, false},
+                          Case{{"--version"}, 0, "zyvo-audio v" ZYVO_VERSION, false},
                           Case{{"--virtual-device=NOPE"}, 2, "unknown virtual device \"NOPE\"", true},
                           Case{{"--virtual-device=QT-40", "--virtual-firmware=2.0.x"}, 2, "2.0.x", true}}) {
         QProcess child;

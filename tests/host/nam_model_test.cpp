@@ -1,4 +1,5 @@
 #include "host/core/nam/model.h"
+#include "tests/support/lstm_reference.h"
 #include "tests/support/nam_model_files.h"
 
 #include <QTemporaryDir>
@@ -209,6 +210,9 @@ TEST(NamModel, aModelWhoseOutputOnATestSignalIsNotFiniteIsRefusedWithItsReason) 
                                                      std::vector<float>(waveNetWeightCount(arrays), kHuge))},
         {"LSTM of huge weights",
          namFile("LSTM", {{"input_size", 1}, {"hidden_size", 4}, {"num_layers", 1}}, std::vector<float>(109, kHuge))},
+        // Each tap alone and any few dozen of them stay in range; only the whole field of signal overflows.
+        {"Linear of a long field whose sum overflows only once the whole field carries signal",
+         namFile("Linear", {{"receptive_field", 3000}, {"bias", false}}, std::vector<float>(3000, 2e35f))},
         {"ConvNet of huge weights",
          namFile("ConvNet", {{"channels", 2}, {"dilations", {1, 2}}, {"activation", "ReLU"}}, std::vector<float>(19, kHuge))},
     };
@@ -378,5 +382,32 @@ TEST(NamModel, anLstmsPrewarmLeavesTheStateThatRunningTheWholeSilenceLeavesBitFo
         const auto b = run(*ran, x);
         ASSERT_EQ(a.size(), b.size());
         EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+    }
+}
+
+TEST(NamModel, anLstmStaysWithin60dBOfExactMathOnAPluckedStringAndOnNoise) {
+    // The step's fast activations against double precision with the library's exp and tanh: weights
+    // strong enough to drive the gates into saturation, one layer and several.
+    const struct {
+        int hidden, layers;
+        unsigned seed;
+        float range;
+    } cases[] = {{3, 1, 31, 2.5f}, {8, 2, 32, 1.0f}, {16, 1, 33, 0.6f}};
+    const auto guitar = guitarLikeSignal(24000);
+    const auto noise = noiseSignal(24000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seed);
+        const auto file = namFile("LSTM", {{"input_size", 1}, {"hidden_size", c.hidden}, {"num_layers", c.layers}},
+                                  seeded(lstmWeightCount(c.hidden, c.layers), c.seed, -c.range, c.range));
+        for (const auto *x : {&guitar, &noise}) {
+            auto m = build(file);
+            ASSERT_TRUE(m);
+            m->reset(48000, 64);
+            m->prewarm();
+            std::vector<float> y(x->size());
+            for (size_t done = 0; done < x->size(); done += 64)
+                m->process(x->data() + done, y.data() + done, int(std::min<size_t>(64, x->size() - done)));
+            EXPECT_GE(snrDb(exactLstmOutput(file, *x), y), 60.0) << (x == &guitar ? "plucked string" : "noise");
+        }
     }
 }

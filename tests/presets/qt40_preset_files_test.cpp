@@ -742,6 +742,7 @@ TEST(Qt40ImportChoices, anAllPresetsFileShowsWhatItHoldsAndTheUserChoosesPerKind
         QString shown;
         for (auto *l : panel->findChildren<QLabel *>()) shown += l->text() + QLatin1Char('|');
         asked << shown;
+        if (step == 0) testkit::saveScreenshot(f.window.get(), QStringLiteral("qt40_import_presets_question"));
         if (step == 2) testkit::saveScreenshot(f.window.get(), QStringLiteral("qt40_import_ir_question"));
         auto *button = panel->findChild<QPushButton *>(answers[step]);
         ASSERT_TRUE(button) << step;
@@ -753,6 +754,10 @@ TEST(Qt40ImportChoices, anAllPresetsFileShowsWhatItHoldsAndTheUserChoosesPerKind
     EXPECT_FALSE((*result)->isImage);
     EXPECT_TRUE((*result)->isLeftIR);
     EXPECT_TRUE((*result)->isRightIR);
+    // The whole-file question lists the file's presets beside the device presets they replace.
+    EXPECT_TRUE(asked[0].contains("File")) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains("U1A")) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains("U1B")) << asked[0].toStdString();
     EXPECT_TRUE(asked[1].contains("FILE AMP"));
     EXPECT_TRUE(asked[2].contains("FILE CAB"));
     EXPECT_TRUE(asked[2].contains("L-IR"));

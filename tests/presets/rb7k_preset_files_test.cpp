@@ -112,6 +112,7 @@ TEST(Rb7kPresetFiles, anExportedPresetImportedBackGivesTheDeviceTheSameBytes) {
     ASSERT_TRUE(f.finish(exporting(&f.controller, options)));
     const QString path = f.out.path() + "/P06 Rig 06.zrb7kPreset";
     ASSERT_TRUE(QFile::exists(path)) << f.toast().toStdString();
+    EXPECT_EQ(f.toast(), "Complete! (1 Success, 0 Failure)!") << "the words every family uses for a preset export";
     const QByteArray original = f.device.presets[5][0];
 
     const auto file = openBundleFile(Rb7kFiles::readFile(path));

@@ -72,19 +72,6 @@ public:
 
 } // namespace
 
-TEST(StartupServices, storageFoldersAreTheDownloadsAndSupportFolders) {
-    QTemporaryDir dir;
-    frame::AppDirectories::setDownloadsDir(dir.filePath("dl"));
-    frame::AppDirectories::setApplicationSupportDir(dir.filePath("support"));
-    initStorageFolders();
-    EXPECT_EQ(storageFolders().exportFolder, dir.filePath("dl"));
-    EXPECT_EQ(storageFolders().supportFolder, dir.filePath("support"));
-    initStorageFolders(); // the controllers call it again: same folders
-    EXPECT_EQ(storageFolders().exportFolder, dir.filePath("dl"));
-    frame::AppDirectories::setDownloadsDir({});
-    frame::AppDirectories::setApplicationSupportDir({});
-}
-
 TEST(StartupServices, theMonitorReportsOfflineAtOnceAndSubscribesAfreshAfterAStop) {
     testkit::ScopedVirtualTime vt;
     frame::NetworkStatusMonitor monitor;

@@ -9,7 +9,6 @@
 #include "app/frame/l10n.h"
 #include "app/frame/locale.h"
 #include "app/frame/space_key.h"
-#include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/tools/screen_disposal.h"
 #include "app/tools/looper_model.h"
 #include "app/tools/looper_page.h"
@@ -540,31 +539,6 @@ TEST(LooperPageView, theSecondFamilysPageCarriesItsOwnTexts) {
     EXPECT_EQ(style.options[1].caption, QStringLiteral("Sync"));
     EXPECT_TRUE(page.controls()->optionSwitch(0)->atUpper()); // loopArnr 0: the upper "NR"
     testkit::saveScreenshot(&page, QStringLiteral("looper_page_rb7k"));
-}
-
-TEST(LooperPageView, theThirdFamilysRouterBuildsTheLooperPageUnderItsRouteName) {
-    StompRig rig;
-    const auto builder = families::vantor_stomp::stompPageBuilder(QStringLiteral("loopPage_vk5a"));
-    ASSERT_TRUE(builder);
-    families::vantor_stomp::StompPageContext context;
-    EXPECT_EQ(builder(context), nullptr); // no controller: nothing to show
-    context.controller = &rig.controller;
-    rig.device.loop = QByteArray::fromHex("000a00000100");
-    std::unique_ptr<QWidget> page(builder(context));
-    auto *looper = qobject_cast<tools::LooperPage *>(page.get());
-    ASSERT_TRUE(looper);
-    EXPECT_EQ(looper->objectName(), QStringLiteral("loopPage_vk5a"));
-    page->resize(900, 700);
-    page->show();
-    rig.vt.advanceBy(400);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(looper->controls()->button(LooperButton::Main)->currentPath(),
-              QStringLiteral("assets/image/settings/loop/rec_2.png"));
-    EXPECT_TRUE(looper->controls()->optionSwitch(0)->atUpper() == false); // NR (0) at the lower end
-    testkit::saveScreenshot(page.get(), QStringLiteral("looper_page_vk5a"));
-    page.reset();
-    rig.vt.advanceBy(100);
-    EXPECT_EQ(loopWrites(rig.device).last()[0], 0);
 }
 
 TEST(LooperCommands, aTruncatedLoopReplyGivesNoRecordAndALongerOneIsReadFromItsStart) {

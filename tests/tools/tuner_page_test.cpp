@@ -1,6 +1,4 @@
 // The tuner pages of the three families offscreen, on virtual time against the virtual devices.
-#include "app/families/vantor_stomp/routes/stomp_route_host.h"
-#include "app/families/vantor_stomp/stomp_root.h"
 #include "app/tools/tool_dialogs.h"
 #include "app/tools/tuner_meter.h"
 #include "app/tools/tuner_page.h"
@@ -230,33 +228,6 @@ TEST(TunerPage, theReferenceSelectorShowsTheIndexedPitch) {
     EXPECT_EQ(options.indexOf(QStringLiteral("445Hz")), 15);
 }
 
-TEST(TunerPage, theThirdFamilysDisplaySelectorIsDimmedAndIgnoresTaps) {
-    QWidget host;
-    host.resize(900, 1200);
-    host.show();
-    controls::DialogLayer::instance().setHost(&host);
-    StompTunerRig rig;
-    auto *page = new TunerPage(rig.tuner(), QColor(111, 245, 240), &host);
-    page->setGeometry(0, 0, 900, 1200);
-    page->show();
-    rig.vt.advanceBy(400);
-    pump();
-    auto *display = page->displaySelector();
-    ASSERT_NE(display, nullptr);
-    EXPECT_EQ(display->shownText(), QStringLiteral("Flowing Display"));
-    EXPECT_FALSE(display->isSelectorEnabled());
-    display->tap();
-    pump();
-    EXPECT_FALSE(display->listOpen());
-    // The mode selector opens its list above the box.
-    page->modeSelector()->tap();
-    pump();
-    EXPECT_TRUE(page->modeSelector()->listOpen());
-    controls::DialogLayer::instance().clearAll();
-    delete page;
-    controls::DialogLayer::instance().setHost(nullptr);
-}
-
 TEST(TunerPage, theOptionListOpensWithTheSelectedRowFourth) {
     EXPECT_EQ(tools::optionListScrollOffset(60, 10, 10000), 420); // 440 Hz: 7 rows down
     EXPECT_EQ(tools::optionListScrollOffset(60, 1, 10000), 0);
@@ -327,7 +298,7 @@ TEST(TunerPage, theDevicesTunerReportOpensAndClosesTheTunerDialog) {
 
 // ---------------------------------------------------------------- screenshots
 
-TEST(TunerPage, screenshotsOfTheThreeFamiliesPages) {
+TEST(TunerPage, screenshotsOfTheTwoFamiliesPages) {
     {
         Qt40TunerRig rig;
         rig.deviceTuner() = hex("00010a0001");
@@ -349,30 +320,5 @@ TEST(TunerPage, screenshotsOfTheThreeFamiliesPages) {
         EXPECT_EQ(page->meter()->picture(), tools::MeterPicture::flat);
         testkit::saveScreenshot(page.get(), QStringLiteral("tuner_page_second_family"));
     }
-    {
-        StompTunerRig rig;
-        rig.deviceTuner() = hex("0001080102");
-        auto page = openPage(rig);
-        rig.vt.advanceBy(400);
-        tools::setTunerReading(*rig.controller, {0, 0, 0, 0});
-        pump();
-        EXPECT_TRUE(page->noteDisplay()->showsDashes());
-        testkit::saveScreenshot(page.get(), QStringLiteral("tuner_page_third_family"));
-    }
 }
 
-TEST(TunerPage, theThirdFamilysTunerRouteBuildsTheTunerPageOverItsController) {
-    StompTunerRig rig;
-    families::vantor_stomp::registerStompTunerPage();
-    const auto builder = families::vantor_stomp::stompPageBuilder(QStringLiteral("tunerPage_vk5a"));
-    ASSERT_TRUE(bool(builder));
-    families::vantor_stomp::StompPageContext context;
-    EXPECT_EQ(builder(context), nullptr); // no controller: the route shows its empty page
-    context.controller = rig.controller.get();
-    std::unique_ptr<QWidget> page(builder(context));
-    auto *tuner = qobject_cast<TunerPage *>(page.get());
-    ASSERT_NE(tuner, nullptr);
-    EXPECT_EQ(tuner->family(), frame::FamilySlot::Third);
-    rig.vt.advanceBy(400);
-    EXPECT_EQ(rig.tunerRequests().size(), 2); // read, then on
-}

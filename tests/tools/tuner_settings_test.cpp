@@ -174,3 +174,29 @@ TEST(TunerOptionSelector, theSecondFamilysRulesOpenOnlyInRangeAndReportOnlyChang
     delete selector;
     layer.setHost(nullptr);
 }
+
+// "Chromatic" and "430Hz" were drawn almost black on the black box: the text takes the accent in full.
+TEST(TunerOptionSelector, theShownOptionIsDrawnInTheAccentOnItsBlackBox) {
+    QWidget host;
+    host.resize(800, 200);
+    host.show();
+    tools::TunerOptionSelector::Config c;
+    c.options = tools::tunerModeOptions();
+    c.label = QStringLiteral("Tuning Mode:");
+    c.accent = QColor(111, 245, 240);
+    c.current = 0;
+    auto *selector = new tools::TunerOptionSelector(c, &host);
+    selector->setGeometry(0, 0, 800, 80);
+    selector->show();
+    QCoreApplication::processEvents();
+    const QImage shot = selector->grab().toImage();
+    int bright = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = shot.width() / 2; x < shot.width(); ++x) {
+            const QColor px = shot.pixelColor(x, y);
+            if (px.green() > 180 && px.blue() > 180 && px.red() < 160) ++bright;
+        }
+    EXPECT_GT(bright, 20) << "the accent-coloured text shows";
+    testkit::saveScreenshot(selector, "tools_tuner_option_selector");
+    delete selector;
+}

@@ -348,7 +348,7 @@ void LoginPanel::startProviderSignIn(LoginView which) {
             auto running = runGoogleSignIn(model, completion);
             ok = co_await running;
         } else {
-            auto running = runWeChatSignIn(model, completion, openWeChatSignInWebPage);
+            auto running = runWeChatSignIn(model, completion, openWeChatScanPage);
             ok = co_await running;
         }
         if (self) self->providerSignInEnded(waiting, ok);

@@ -118,15 +118,23 @@ WeChatScanPage::WeChatScanPage(QUrl url, QWidget *parent) : QWidget(parent), m_u
     m_bar = bar;
     col->addWidget(bar);
 
-    m_web = controls::createWebView(this);
-    applyWebOptions(m_web, m_url);
-    m_web->setNavigationFilter([self](const QUrl &u) { return self ? !self->interceptScanRedirect(u) : false; });
-    connect(m_web, &controls::WebView::loadStarted, this, [this](const QUrl &u) { interceptScanRedirect(u); });
-    connect(m_web, &controls::WebView::loadStopped, this, [this](const QUrl &u) { interceptScanRedirect(u); });
-    connect(m_web, &controls::WebView::progressChanged, this, [this](int p) { onProgress(p); });
-    connect(m_web, &controls::WebView::httpError, this, [this](const QUrl &u, int s) { onHttpError(u, s); });
-    connect(m_web, &controls::WebView::loadError, this,
-            [this](const QUrl &u, const QString &t, const QString &d) { onLoadError(u, t, d); });
+    // The body is the sign-in web page's view; this dialog keeps its own end rules.
+    m_web = models::newSignInBodyView(this);
+    models::SignInWebView::Callbacks c;
+    c.allowNavigation = [self](const QUrl &u) { return self ? !self->interceptScanRedirect(u) : false; };
+    c.pageEvent = [self](const QUrl &u) {
+        if (self) self->interceptScanRedirect(u);
+    };
+    c.progress = [self](int p) {
+        if (self) self->onProgress(p);
+    };
+    c.httpError = [self](const QUrl &u, int status) {
+        if (self) self->onHttpError(u, status);
+    };
+    c.loadError = [self](const QUrl &u, const QString &t, const QString &d) {
+        if (self) self->onLoadError(u, t, d);
+    };
+    m_web->setCallbacks(std::move(c));
     col->addWidget(m_web, 1);
     m_web->load(m_url);
 }
@@ -182,7 +190,8 @@ QCoro::Task<std::optional<WeChatSignInResult>> openWeChatScanPage(QUrl url) {
     options.maskColour = QColor(0, 0, 0, 160);
     options.closeOnMaskTap = false;
     options.animationMs = 100;
-    if (QWidget *host = controls::DialogLayer::instance().host()) page->resize(host->size());
+    // It covers the window.
+    if (QWidget *host = controls::DialogLayer::instance().host()) page->setFixedSize(host->size());
     auto outcome = std::make_shared<std::optional<WeChatSignInResult>>();
     QObject::connect(page, &WeChatScanPage::closed, page, [outcome](std::optional<WeChatSignInResult> r) {
         *outcome = r;
@@ -192,26 +201,6 @@ QCoro::Task<std::optional<WeChatSignInResult>> openWeChatScanPage(QUrl url) {
     auto waiting = controls::waitDialog(future);
     co_await waiting;
     co_return *outcome;
-}
-
-QCoro::Task<std::optional<WeChatSignInResult>> openWeChatSignInWebPage(QUrl url) {
-    const QString site = weChatAuthSettings().site;
-    auto opening = models::openSignInWebPage(url, site.isEmpty() ? QUrl() : QUrl(site + QLatin1Char('/')),
-                                             WeChatAuthSettings::kScanTimeoutMs);
-    const std::optional<models::SignInResult> page = co_await opening;
-    if (!page) co_return std::nullopt;
-    // The page keeps every entry of the redirect's query: the gateway's rules read the record from them.
-    QUrlQuery query;
-    for (auto it = page->fields.cbegin(); it != page->fields.cend(); ++it)
-        query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(it.key())),
-                           QString::fromLatin1(QUrl::toPercentEncoding(it.value().toString())));
-    QUrl redirect(QStringLiteral("https://gateway.invalid/"));
-    redirect.setQuery(query);
-    std::optional<WeChatSignInResult> record = parseWeChatRedirect(redirect);
-    engine::zlog(QStringLiteral("[WeChatAuth][panel-web] 拦截到回跳 (token=") +
-                 (record && !record->token.isEmpty() ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", uid=") +
-                 (record ? QString::number(record->uid) : QStringLiteral("null")) + QLatin1Char(')'));
-    co_return record;
 }
 
 bool platformShowsSeparateWindows() {

@@ -12,6 +12,10 @@
 
 class QLabel;
 
+namespace zyvo::models {
+class SignInWebView;
+}
+
 namespace zyvo::cloud {
 
 inline const QString kWeChatScanDialogTag = QStringLiteral("ZyvoWeChatScan");
@@ -28,7 +32,7 @@ public:
     bool finished() const { return m_finished; }
     double progress() const { return m_progress; }
     bool progressBarShown() const;
-    controls::WebView *webView() const { return m_web; }
+    models::SignInWebView *webView() const { return m_web; }
 
     // The web view's events.
     bool interceptScanRedirect(const QUrl &url);
@@ -46,17 +50,13 @@ private:
     bool m_finished = false;
     double m_progress = 0;
     engine::TimerHandle m_timer;
-    controls::WebView *m_web = nullptr;
+    models::SignInWebView *m_web = nullptr;
     QWidget *m_bar = nullptr;
 };
 
 // Shows the page as a modal dialog (a tap beside it does not close it); the record or nothing once closed.
+// The log-in dialog offers it to the WeChat sign-in for where no browser window of its own can be shown.
 QCoro::Task<std::optional<WeChatSignInResult>> openWeChatScanPage(QUrl url);
-
-// The gateway on the app's sign-in web page over the window, for at most five minutes: the record of its
-// redirect, or nothing (cancelled, a redirect without token, an authorisation error, the time-out). The log-in
-// dialog offers it to the WeChat sign-in for where no browser window of its own can be shown.
-QCoro::Task<std::optional<WeChatSignInResult>> openWeChatSignInWebPage(QUrl url);
 
 // Whether this platform shows a second top-level window beside the app's (a single-window platform such as
 // a framebuffer does not).

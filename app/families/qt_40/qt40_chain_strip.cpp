@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_chain_strip.h"
+#include "app/families/qt_40/qt40_home_chain.h"
 #include "app/controls/view_parts.h"
 #include "app/families/qt_40/qt40_chain_block_row.h"
 #include "app/families/qt_40/qt40_numbered_list_picker.h"
@@ -252,6 +253,21 @@ Qt40ChainStrip::Qt40ChainStrip(control::Qt40Commands &controller, HomePageHooks 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(controls::wi(30), controls::wi(12), controls::wi(30), 0);
     column->setSpacing(0);
+
+    // The heading: the amplifier's picture and "AMP"; pressing it selects the preset's amplifier block.
+    auto *amp = new QPushButton(QStringLiteral("AMP"), this);
+    amp->setObjectName(QStringLiteral("ampHeadingButton"));
+    amp->setCursor(Qt::PointingHandCursor);
+    const int ampIcon = std::max(16, controls::wi(90));
+    amp->setIcon(QIcon(homePixmap(QStringLiteral("plugins/qt_40/assets/image/home_title_ic/icon_amp.png"), QSize(ampIcon, ampIcon))));
+    amp->setIconSize(QSize(ampIcon, ampIcon));
+    amp->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:white;border:none;font-weight:bold;font-size:%1px;"
+                                      "text-align:left;padding:0px;}QPushButton:pressed{color:rgba(255,255,255,51);}")
+                           .arg(std::max(8, controls::sp(48))));
+    connect(amp, &QPushButton::clicked, this, [this] { selectAmpBlock(); });
+    m_ampHeading = amp;
+    column->addWidget(amp, 0, Qt::AlignLeft);
+    column->addSpacing(controls::wi(16));
 
     auto *rowLine = new QHBoxLayout;
     rowLine->setSpacing(controls::wi(24));
@@ -564,6 +580,15 @@ void Qt40ChainStrip::rebuildHeader() {
     m_reset->raise();
     m_reset->adjustSize();
     m_reset->move(std::max(0, m_panelHost->width() - m_reset->width()), 0);
+}
+
+void Qt40ChainStrip::selectAmpBlock() {
+    if (!m_guard || !m_controller.currentBankPreset()) return;
+    const auto slot = findBlockIndex(m_controller, Qt40BlockType::amp);
+    if (!slot) return;
+    m_controller.selectChainItem(*slot, true);
+    // As after a tile tap: the marker and the header follow the selection at once.
+    refresh();
 }
 
 } // namespace zyvo::families::qt40

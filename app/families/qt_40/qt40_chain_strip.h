@@ -104,6 +104,9 @@ public:
 
     ChainBlockRow *row() const { return m_row; }
     QWidget *layoutButton() const { return m_layoutButton; }
+    // "AMP" with the amplifier's picture: selects the preset's amplifier block on the device.
+    QWidget *ampHeading() const { return m_ampHeading; }
+    void selectAmpBlock();
     QWidget *modelChooser() const { return m_modelChooser; }
     QWidget *resetButton() const { return m_reset; }
     QString headerText() const { return m_headerText; }
@@ -125,6 +128,7 @@ private:
     QPointer<control::Qt40Commands> m_guard;
     ChainBlockRow *m_row = nullptr;
     QWidget *m_layoutButton = nullptr;
+    QWidget *m_ampHeading = nullptr;
     QWidget *m_header = nullptr;
     QWidget *m_modelChooser = nullptr;
     QWidget *m_panelHost = nullptr;

@@ -67,6 +67,8 @@ namespace {
 // frame unless the list was closed meanwhile.
 QCoro::Task<void> loadMissingCurve(QPointer<Qt40IrSelectList> list, QPointer<control::Qt40Commands> controller,
                                    int slot, bool rightSide) {
+    // The controller learns which side the list shows before the curve is read.
+    controller->setStoredIrSide(rightSide ? 1 : 0, false);
     auto request = controller->requestIrCurveQt40(slot);
     const bool got = co_await request;
     if (!got || !list || !controller) co_return;

@@ -5,6 +5,7 @@
 #include "app/catalog/family_providers.h"
 #include "app/cloud/cloud_entry.h"
 #include "app/cloud/views/cloud_home_page.h"
+#include "app/controls/network_needed_page.h"
 #include "app/families/qt_40/qt40_cloud_provider.h"
 #include "app/control/qt40_commands.h"
 #include "app/control/qt40_wiring.h"
@@ -79,7 +80,10 @@ void registerQt40Pages() {
         hooks.headerEntry = [guard](QWidget *parent) -> QWidget * {
             return new models::site::ToneSiteEntryButton([guard] { openQt40ToneSite(guard); }, parent);
         };
-        return cloud::newCloudTabPage(std::move(hooks));
+        // Without a network the library has nothing to show: the tab says so in the words of the other
+        // families' Cloud tabs, with their retry, instead of a bare "Load failed".
+        return new controls::NetworkNeededPage(cloud::newCloudTabPage(std::move(hooks)),
+                                               {QColor(0x1A, 0x1A, 0x1A), Qt::white, QColor(0x98, 0xE8, 0xE8)});
     });
     setQt40PageBuilder(QStringLiteral("mini_e"), [](const Qt40PageContext &c) -> QWidget * {
         return new Qt40SettingsMenu(c.controller);

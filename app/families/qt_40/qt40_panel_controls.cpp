@@ -10,6 +10,7 @@
 #include "app/controls/timed_animation.h"
 
 #include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -269,16 +270,21 @@ void PanelOptionTile::paintEvent(QPaintEvent *) {
     p.setBrush(QColor(17, 17, 17));
     p.drawRoundedRect(box, wi(16), wi(16));
     const QString picture = m_current >= 0 && m_current < m_pictures.size() ? m_pictures[m_current] : QString();
-    if (!picture.isEmpty() && controls::assetExists(picture)) {
-        const QPixmap pix = controls::assetPixmap(picture, box.size().toSize() - QSize(wi(16), wi(16)));
-        p.drawPixmap(QRectF(box.center() - QPointF(pix.width() / 2.0, pix.height() / 2.0), pix.size()), pix, pix.rect());
-        return;
-    }
     QFont f = font();
     f.setBold(true);
     f.setPixelSize(std::max(8, controls::sp(34)));
     p.setFont(f);
     p.setPen(controls::kFamilyAccent);
+    if (!picture.isEmpty() && controls::assetExists(picture)) {
+        // The picture shows the microphone, the line under it its name (the pictures carry no name of their own).
+        const double line = QFontMetricsF(f).height() + wi(6);
+        const QRectF pictureBox = box.adjusted(wi(8), wi(8), -wi(8), -wi(8) - line);
+        const QPixmap pix = controls::assetPixmap(picture, pictureBox.size().toSize());
+        p.drawPixmap(QRectF(pictureBox.center() - QPointF(pix.width() / 2.0, pix.height() / 2.0), pix.size()), pix, pix.rect());
+        p.drawText(QRectF(box.left() + wi(8), box.bottom() - wi(8) - line, box.width() - wi(16), line), Qt::AlignCenter,
+                   shownText());
+        return;
+    }
     p.drawText(box.adjusted(wi(8), 0, -wi(8), 0), Qt::AlignCenter | Qt::TextWordWrap, shownText());
 }
 

@@ -11,6 +11,7 @@
 #include "app/families/qt_40/qt40_route_host.h"
 #include "app/families/qt_40/qt40_slot_pickers.h"
 #include "app/families/qt_40/qt40_start_up.h"
+#include "app/frame/route_helpers.h"
 #include "app/frame/window_control.h"
 #include "app/home/usb_switch_prompt.h"
 #include "app/settings/factory_reset.h"
@@ -56,6 +57,7 @@ void wireQt40CcViews(control::Qt40Commands &controller, bool dialogMode) {
     views.isDialogShown = [](const QString &tag) { return tools::isToolDialogOpen(tag); };
     views.showDialog = [](const QString &tag) { tools::openToolDialog(tag, frame::FamilySlot::First); };
     views.closeDialog = [](const QString &tag) { return tools::closeToolDialog(tag); };
+    views.routeInStack = [](const QString &route) { return frame::routeStackIndex(route).value_or(-1) >= 0; };
     QPointer<control::Qt40Commands> guarded(&controller);
     views.setTunerField = [guarded](int field, int value) {
         if (!guarded) return;

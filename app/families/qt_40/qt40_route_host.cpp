@@ -132,6 +132,7 @@ QWidget *builtInTabFrame(Qt40RouteHost &host, QWidget *tabContent) {
     auto *group = new QButtonGroup(bar);
     const char *labels[] = {"Edit", "OTG", "Menu", "Cloud", "Settings"};
     for (int i = 0; i < 5; ++i) {
+        if (!frame::isOfferedTab(i)) continue;
         auto *button = new QToolButton(bar);
         button->setObjectName(QStringLiteral("qt40Tab%1").arg(i));
         button->setText(QString::fromLatin1(labels[i]));

@@ -316,12 +316,16 @@ void Qt40SelectedBlockPanel::refresh() {
         in.ampCut = control::qt40AmpListCut(m_controller);
         if (const auto models = control::modelChoicesForBlock(m_controller, kind))
             for (const auto &m : *models) in.models << m.name;
+        const auto choices = control::modelChoicesForBlock(m_controller, kind);
         const auto &entries = m_controller.ampEntries();
         for (int k = int(in.models.size()); k < entries.size(); ++k) in.userAmps << entries[k].name;
         name = selectedBlockName(in);
-        // The model's own picture replaces the kind's title icon.
+        // The model's own picture replaces the kind's title icon. The chain item's model list can be empty
+        // (a reordered chain is rebuilt from the device's answer); the kind's model list still has it.
         if (model >= 0 && model < item->models.size() && item->models[model].icon && !item->models[model].icon->isEmpty())
             icon = *item->models[model].icon;
+        else if (choices && model >= 0 && model < choices->size() && (*choices)[model].icon && !(*choices)[model].icon->isEmpty())
+            icon = *(*choices)[model].icon;
         if (kind == Qt40BlockType::amp && model >= control::kQt40UserAmpModelBase) {
             if (const auto *header = control::userAmpHeaderForModel(m_controller, model)) {
                 const QString captured = blackboxIconPath(header->kind(), frame::ZYVOIMAGETYPEEnum(std::min<int>(3, header->imageType.value())));

@@ -12,6 +12,8 @@
 #include "app/frame/l10n.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/window_control.h"
+#include "app/home/app_shell_model.h"
+#include "app/home/home_top_bar.h"
 #include "app/settings/factory_reset.h"
 #include "app/tools/tuner_page.h"
 #include "engine/logger.h"
@@ -102,6 +104,15 @@ controls::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
         };
     }
     view.pageBuilder = config.pageBuilder ? config.pageBuilder : [] { return static_cast<QWidget *>(new StompRouteHost); };
+    // A refused device leaves the splash as the only screen: the home control and Escape lead back to the list.
+    view.onLeave = [] { home::appShellModel().showDeviceListPage(); };
+    view.leaveControl = [](QWidget *parent) -> QWidget * {
+        const int side = std::max(24, controls::wi(90));
+        return new home::TopBarIconButton(QStringLiteral("assets/image/icon/home_icon_3.png"), QSize(side, side),
+                                          [] { home::appShellModel().showDeviceListPage(); }, parent);
+    };
+    view.background = QColor(0, 0, 0);
+    view.foreground = QColor(255, 255, 255);
 
     // Closing the family: the device manager's waiting request ends, then its controller and its app state leave
     // everything they joined. Only what was created is disposed; a lookup here creates nothing.
@@ -163,18 +174,9 @@ void registerStompRootPage() {
     });
 }
 
-void registerStompTunerPage() {
-    setStompPageBuilder(tools::tunerPageRouteName(frame::FamilySlot::Third), [](const StompPageContext &context) -> QWidget * {
-        if (!context.controller) return nullptr;
-        const QColor accent = context.theme ? context.theme->accent : QColor(111, 245, 240);
-        return new tools::TunerPage(tools::tunerDevice(*context.controller), accent);
-    });
-}
-
 namespace {
 // The descriptors ask for the family's factory when their page opens; ours is there once the library is loaded.
 const bool g_rootPageRegistered = (registerStompRootPage(), true);
-const bool g_tunerPageRegistered = (registerStompTunerPage(), true);
 } // namespace
 
 } // namespace zyvo::families::vantor_stomp

@@ -54,7 +54,5 @@ QString stompDescriptorText(catalog::StompProductKind variant);
 
 // Makes the root page the page the ZVK-5A and ZVK-5M descriptors open.
 void registerStompRootPage();
-// The "tunerPage" route's page (the tuner module's page over the family's controller).
-void registerStompTunerPage();
 
 } // namespace zyvo::families::vantor_stomp

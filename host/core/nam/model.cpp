@@ -3,7 +3,9 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <iterator>
 #include <cmath>
 #include <cstring>
@@ -102,6 +104,48 @@ void applyActivation(Activation a, Eigen::Ref<MatrixXf> m) {
     case Activation::Sigmoid: applySigmoid(m); break;
     case Activation::SiLU: m = (m.array() * (1.0f + (-m.array()).exp()).inverse()).matrix(); break;
     }
+}
+
+// Activations for the recurrent step, which runs one sample at a time over a handful of values and
+// whose time is the chain of operations from one sample's state to the next: four values at once in
+// the compiler's portable vector type, branch-free, and short. tanh is its [7/6] Padé approximant, exact
+// in slope and curvature at 0 and within 1e-4 of tanh everywhere (the input clamped at ±4.97, where it
+// reaches 1); the sigmoid is 1/2 + tanh(x/2)/2. That keeps a model's output some 100 dB above the
+// difference from exact math. A NaN stays NaN (the clamps compare and select), so a model that
+// overflows is still seen to.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+
+inline Float4 splat(float v) {
+    return Float4{v, v, v, v};
+}
+inline Float4 select(Int4 mask, Float4 yes, Float4 no) {
+    return Float4((Int4(yes) & mask) | (Int4(no) & ~mask));
+}
+inline Float4 clampKeepingNaN(Float4 x, float lo, float hi) {
+    x = select(x < splat(lo), splat(lo), x);
+    return select(x > splat(hi), splat(hi), x);
+}
+inline Float4 load4(const float *p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(float *p, Float4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+inline Float4 tanhFast4(Float4 x) {
+    x = clampKeepingNaN(x, -4.97f, 4.97f);
+    const Float4 x2 = x * x, x4 = x2 * x2;
+    // x(135135 + 17325x² + 378x⁴ + x⁶) / (135135 + 62370x² + 3150x⁴ + 28x⁶), in pairs for a short chain.
+    const Float4 num = x * ((splat(135135.0f) + x2 * splat(17325.0f)) + x4 * (splat(378.0f) + x2));
+    const Float4 den = (splat(135135.0f) + x2 * splat(62370.0f)) + x4 * (splat(3150.0f) + x2 * splat(28.0f));
+    return num / den;
+}
+
+inline Float4 sigmoidFast4(Float4 x) {
+    return splat(0.5f) + splat(0.5f) * tanhFast4(splat(0.5f) * x);
 }
 
 int intIn(const json &config, const char *key, int lo, int hi) {
@@ -205,13 +249,15 @@ public:
         m_history = history;
         clear();
     }
+    // Only the kept history is ever read before it is written, so only it is set: the room after it is
+    // left as allocated (a large buffer's untouched pages cost neither time nor memory).
     void clear() {
-        m_buf.setZero();
+        m_buf.leftCols(m_history).setZero();
         m_pos = m_history;
     }
     // Every kept column set to one value: the state a constant input leaves.
     void fill(const VectorXf &column) {
-        m_buf.colwise() = column;
+        m_buf.leftCols(m_history).colwise() = column;
         m_pos = m_history;
     }
     // Makes room for n columns at the position (n at most the chunk the buffer was sized for).
@@ -290,6 +336,10 @@ public:
 protected:
     // Silence leaves nothing but zeros in the window.
     void settle() override { m_hist.clear(); }
+    bool settleOnConstant(float level) override {
+        m_hist.fill(VectorXf::Constant(1, level));
+        return true;
+    }
 
 private:
     int m_taps = 1;
@@ -432,8 +482,9 @@ protected:
     // A silence as long as the receptive field leaves every layer's window holding one constant column:
     // the model's answer to a constant zero input. It is computed here directly, one column per layer,
     // with the same arithmetic the blocks use.
-    void settle() override {
-        const VectorXf cond = VectorXf::Zero(1);
+    void settle() override { settleOnConstant(0.0f); }
+    bool settleOnConstant(float level) override {
+        const VectorXf cond = VectorXf::Constant(1, level);
         VectorXf x = cond, head;
         for (size_t ai = 0; ai < m_arrays.size(); ++ai) {
             auto &a = m_arrays[ai];
@@ -466,6 +517,7 @@ protected:
             if (a.shape.headBias) head += a.headB;
             x = std::move(xc);
         }
+        return true;
     }
 
 private:
@@ -549,30 +601,55 @@ int lstmPrewarmSamples(double sampleRate) {
     return int(std::clamp(sampleRate, 1.0, 384000.0) * 0.5);
 }
 
+int roundUpTo4(int n) {
+    return (n + 3) & ~3;
+}
+
+// The step's layout: the gate rows in groups of four, the three sigmoid gates first (input, forget,
+// output, then zero rows up to a multiple of four), then the cell gate's tanh rows (with their zero
+// rows); the matrix column by column over [input, hidden].
 struct LstmLayer {
-    MatrixXf w; // 4H × (in + H)
-    VectorXf b;
+    int sigmoidRows = 0, rows = 0, cols = 0;
+    std::vector<float> w; // rows × cols, column by column
+    std::vector<float> b; // rows
     VectorXf h0, c0;
     VectorXf xh; // [input, hidden]: the matrix's right-hand side, the hidden state in its tail
     VectorXf c;
-    VectorXf gates;
+    std::vector<float> gates;   // rows
+    std::vector<float> cellTanh; // the cell values' tanh, rounded up to four
 };
 
 class LstmModel final : public Model {
 public:
     LstmModel(const LstmShape &s, WeightReader &r) : m_hidden(s.hidden) {
+        const int H = m_hidden;
         for (int i = 0; i < s.layers; ++i) {
-            const int in = i == 0 ? s.inputSize : m_hidden;
+            const int in = i == 0 ? s.inputSize : H;
             LstmLayer l;
-            l.w = r.matrix(4 * m_hidden, in + m_hidden);
-            l.b = r.vector(4 * m_hidden);
-            l.h0 = r.vector(m_hidden);
-            l.c0 = r.vector(m_hidden);
-            l.xh = VectorXf::Zero(in + m_hidden);
-            l.gates = VectorXf::Zero(4 * m_hidden);
+            const MatrixXf w = r.matrix(4 * H, in + H);
+            const VectorXf b = r.vector(4 * H);
+            l.sigmoidRows = roundUpTo4(3 * H);
+            l.rows = l.sigmoidRows + roundUpTo4(H);
+            l.cols = in + H;
+            l.w.assign(size_t(l.rows) * size_t(l.cols), 0.0f);
+            l.b.assign(size_t(l.rows), 0.0f);
+            // The file's gate order is input, forget, cell, output.
+            const int from[4] = {0, H, 3 * H, 2 * H};
+            const int to[4] = {0, H, 2 * H, l.sigmoidRows};
+            for (int g = 0; g < 4; ++g) {
+                for (int j = 0; j < H; ++j) {
+                    l.b[size_t(to[g] + j)] = b(from[g] + j);
+                    for (int k = 0; k < l.cols; ++k) l.w[size_t(k) * size_t(l.rows) + size_t(to[g] + j)] = w(from[g] + j, k);
+                }
+            }
+            l.h0 = r.vector(H);
+            l.c0 = r.vector(H);
+            l.xh = VectorXf::Zero(l.cols);
+            l.gates.assign(size_t(l.rows), 0.0f);
+            l.cellTanh.assign(size_t(roundUpTo4(H)), 0.0f);
             m_layers.push_back(std::move(l));
         }
-        m_headW = r.vector(m_hidden);
+        m_headW = r.vector(H);
         m_headB = r.next();
         restart();
     }
@@ -623,27 +700,24 @@ private:
         m_layers.front().xh(0) = x;
         for (size_t i = 0; i < m_layers.size(); ++i) {
             auto &l = m_layers[i];
-            auto &g = l.gates;
-            // The matrix is small (4H rows over in + H columns): a plain pass down its columns, which the
-            // compiler vectorises, costs far less than a general matrix-vector product's set-up.
-            const Eigen::Index rows = l.w.rows(), cols = l.w.cols();
-            float *gd = g.data();
-            const float *wd = l.w.data();
-            const float *xd = l.xh.data();
-            std::copy_n(l.b.data(), rows, gd);
-            for (Eigen::Index k = 0; k < cols; ++k) {
-                const float v = xd[k];
-                const float *column = wd + k * rows;
-                for (Eigen::Index r = 0; r < rows; ++r) gd[r] += column[r] * v;
+            // The matrix is small (a few rows of four over in + H columns): a plain pass down its columns
+            // costs far less than a general matrix-vector product's set-up.
+            float *g = l.gates.data();
+            const float *w = l.w.data();
+            const float *xh = l.xh.data();
+            for (int r = 0; r < l.rows; r += 4) {
+                Float4 sum = load4(l.b.data() + r);
+                for (int k = 0; k < l.cols; ++k) sum += load4(w + size_t(k) * size_t(l.rows) + size_t(r)) * splat(xh[k]);
+                store4(g + r, r < l.sigmoidRows ? sigmoidFast4(sum) : tanhFast4(sum));
             }
-            // Gates input, forget, cell, output.
-            applySigmoid(g.head(2 * H));
-            applySigmoid(g.tail(H));
-            g.segment(2 * H, H) = g.segment(2 * H, H).array().tanh().matrix();
-            l.c = g.segment(H, H).cwiseProduct(l.c) + g.head(H).cwiseProduct(g.segment(2 * H, H));
-            auto h = l.xh.tail(H);
-            h = g.tail(H).cwiseProduct(l.c.array().tanh().matrix());
-            if (i + 1 < m_layers.size()) m_layers[i + 1].xh.head(H) = h;
+            const float *gi = g, *gf = g + H, *go = g + 2 * H, *gc = g + l.sigmoidRows;
+            float *c = l.c.data();
+            float *t = l.cellTanh.data();
+            for (int j = 0; j < H; ++j) t[j] = c[j] = gf[j] * c[j] + gi[j] * gc[j];
+            for (int j = 0; j < H; j += 4) store4(t + j, tanhFast4(load4(t + j)));
+            float *h = l.xh.data() + (l.cols - H);
+            for (int j = 0; j < H; ++j) h[j] = go[j] * t[j];
+            if (i + 1 < m_layers.size()) std::copy_n(h, H, m_layers[i + 1].xh.data());
         }
         return m_headW.dot(m_layers.back().xh.tail(H)) + m_headB;
     }
@@ -793,8 +867,9 @@ public:
 
 protected:
     // As for the WaveNet: after a long silence each block's window holds one constant column.
-    void settle() override {
-        VectorXf x = VectorXf::Zero(1);
+    void settle() override { settleOnConstant(0.0f); }
+    bool settleOnConstant(float level) override {
+        VectorXf x = VectorXf::Constant(1, level);
         for (auto &b : m_blocks) {
             b.hist.fill(x);
             VectorXf y = b.w1 * x;
@@ -804,6 +879,7 @@ protected:
             applyActivation(m_activation, y);
             x = std::move(y);
         }
+        return true;
     }
 
 private:
@@ -910,16 +986,33 @@ struct ModelAccess {
     }
 
     // Weights that are each finite can still overflow in their sums (1e38 everywhere gives nothing but
-    // NaN), and such a model would play silence or noise and draw a flat curve. A full-scale sine through
-    // it tells before anything else uses it; the state it leaves is cleared again.
+    // NaN), and such a model would play silence or noise and draw a flat curve. A short full-scale swing
+    // through it tells before anything else uses it; the state it leaves is cleared again. A model with a
+    // receptive field starts it from the state a full-scale constant over the whole field leaves (computed
+    // directly, as its prewarm is), once from each sign, so that every tap of the field carries signal and
+    // the check costs a few dozen samples whatever the field. A recurrent model's state stays bounded
+    // (its gates and hidden values lie in [-1, 1]), so its sums are as large in the first steps as ever.
     static void refuseNonFiniteOutput(Model &model) {
-        constexpr int kTestSamples = 4096;
-        std::vector<float> signal(static_cast<size_t>(kTestSamples)), out(static_cast<size_t>(kTestSamples));
-        for (int i = 0; i < kTestSamples; ++i)
-            signal[size_t(i)] = float(std::sin(2.0 * 3.14159265358979323846 * 997.0 * i / model.m_sampleRate));
-        model.process(signal.data(), out.data(), kTestSamples);
-        for (float v : out) {
-            if (!std::isfinite(v)) throw ModelError("model output is not finite on a test signal");
+        constexpr int kTestSamples = 32;
+        float signal[kTestSamples], out[kTestSamples];
+        const auto refuseIfNotFinite = [&out] {
+            for (float v : out) {
+                if (!std::isfinite(v)) throw ModelError("model output is not finite on a test signal");
+            }
+        };
+        for (const float level : {1.0f, -1.0f}) {
+            const bool settled = model.settleOnConstant(level);
+            // From the level down through the opposite one (997 Hz: half a cycle in 24 samples at 48 kHz).
+            for (int i = 0; i < kTestSamples; ++i)
+                signal[i] = level * float(std::cos(2.0 * 3.14159265358979323846 * 997.0 * i / model.m_sampleRate));
+            if (!settled) {
+                // Rising from silence instead: the sine, full scale within its first quarter cycle.
+                for (int i = 0; i < kTestSamples; ++i)
+                    signal[i] = level * float(std::sin(2.0 * 3.14159265358979323846 * 997.0 * i / model.m_sampleRate));
+            }
+            model.process(signal, out, kTestSamples);
+            refuseIfNotFinite();
+            if (!settled) break;
         }
         model.reset(model.m_sampleRate, model.m_maxBlock);
     }

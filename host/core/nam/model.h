@@ -57,6 +57,9 @@ protected:
     // Runs silence through the model, in blocks; a model whose settled state it can compute directly
     // does so instead.
     virtual void settle();
+    // Brings the state to where a constant input of level held over the whole receptive field leaves it,
+    // computed directly; false for a model that cannot (its state is then unchanged).
+    virtual bool settleOnConstant(float) { return false; }
     int maxBlock() const { return m_maxBlock; }
     void setMaxBlock(int n) { m_maxBlock = n > 0 ? n : 1; }
 

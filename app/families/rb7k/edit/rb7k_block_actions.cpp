@@ -7,6 +7,9 @@
 namespace zyvo::families::rb7k {
 
 QString rb7kBlockRecordName(catalog::Rb7kBlockType type) {
+    // Only the blocks the device's chain preset holds a record for. The routing, P.L and send/return entries
+    // share the code -99, which reads back as the routing block, and the preset has no record for any of them:
+    // a name here would point their writes at bytes the device does not keep (or at another block's).
     static const QStringList names{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
     const int i = int(type);
     return i >= 0 && i < names.size() ? names[i] : QString();

@@ -269,6 +269,9 @@ void EditHomePage::selectTile(int index) {
 void EditHomePage::rebuild() {
     if (!m_controller) return;
     const auto type = selectedType();
+    // The ir block's own editor holds its slot, microphone, position and filters: the IR area would show the
+    // same controls a second time, so it gives way while the ir block is selected.
+    m_irPanel->setVisible(type != catalog::Rb7kBlockType::ir);
     m_blockName->setText(type == catalog::Rb7kBlockType::none ? QStringLiteral("--") : catalog::rb7kBlockLabel(type).toUpper());
     const QString icon = rb7kSectionIcon(type);
     m_blockIcon->setProperty("icon", icon);

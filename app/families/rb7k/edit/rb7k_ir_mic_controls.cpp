@@ -208,9 +208,9 @@ int rb7kNextMicPosition(int position) {
 }
 
 QList<QPointF> rb7kMicMarkerSpots() {
-    // EDGE and MIDDLE on the cone at 0.1370 and 0.3389 of the width from the speaker's rim, CENTER in the
-    // corner where the dust cap sits.
-    return {QPointF(0.1370, 0.5), QPointF(0.3389, 0.5), QPointF(0.0, 0.5)};
+    // The same spots as the IR area's position picker, so one position shows on the same marker in both:
+    // EDGE's and MIDDLE's right edges at 0.1370 and 0.3389 of the width, CENTER centred in the picture.
+    return {QPointF(0.1370, 0.5), QPointF(0.3389, 0.5), QPointF(0.5, 0.5)};
 }
 
 Rb7kMicPositionSelector::Rb7kMicPositionSelector(control::BlockParamBinding *binding, QWidget *parent)
@@ -262,7 +262,7 @@ void Rb7kMicPositionSelector::paintEvent(QPaintEvent *) {
     const auto selected = marker();
     const double side = units(44);
     for (int i = 0; i < spots.size(); ++i) {
-        const QPointF c(pictureRect.left() + spots[i].x() * pictureRect.width() + (i == 2 ? side / 2 : 0),
+        const QPointF c(pictureRect.left() + spots[i].x() * pictureRect.width() - (i == 2 ? 0 : side / 2),
                         pictureRect.top() + spots[i].y() * pictureRect.height());
         const QString mark = selected == i ? QStringLiteral("assets/image/ir/Position_select_2.png")
                                            : QStringLiteral("assets/image/ir/Position_select_1.png");

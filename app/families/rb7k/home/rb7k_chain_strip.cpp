@@ -242,13 +242,14 @@ bool Rb7kChainStrip::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Rb7kChainStrip::finishDrag(QPoint) {
+void Rb7kChainStrip::finishDrag(QPoint at) {
     const int from = m_dragIndex;
     auto *tile = from >= 0 && from < m_tiles.size() ? m_tiles[from] : nullptr;
     m_dragIndex = -1;
     m_pressIndex = -1;
-    const int to = tile ? rb7kDropPlace(tile->x() + tile->width() / 2.0, padding(), m_tile, controls::w(kTileGap), int(m_tiles.size()))
-                        : -1;
+    // The place under the pointer is where the player drops the block; the tile's centre lies left of it
+    // when the tile was grabbed by its right half, which landed the block one place left.
+    const int to = tile ? rb7kDropPlace(at.x(), padding(), m_tile, controls::w(kTileGap), int(m_tiles.size())) : -1;
     if (!m_controller) return;
     if (to < 0 || to == from) {
         // Put back where it began: nothing to write.

@@ -24,7 +24,11 @@
 #include "app/frame/route_helpers.h"
 #include "app/home/app_shell_model.h"
 #include "app/home/connection_overlay.h"
+#include "app/home/footswitch_display.h"
+#include "app/home/home_tool_menu.h"
 #include "app/home/home_top_bar.h"
+#include "app/families/vantor_stomp/chart/midi_chart_page.h"
+#include "app/settings/footswitch_data.h"
 #include "app/home/ir_slot_panel.h"
 #include "app/presets/import_choices.h"
 #include "app/frame/service_registry.h"
@@ -68,6 +72,7 @@ public:
     SceneLamp(int scene, QWidget *parent) : QWidget(parent), m_scene(scene) {
         setObjectName(QStringLiteral("sceneLamp%1").arg(scene));
         setFixedSize(controls::wi(90), controls::wi(90));
+        setAccessibleName(QStringLiteral("S%1").arg(scene + 1));
         m_colour = QColor(255, 255, 255, 51);
     }
     void setLit(bool lit) {
@@ -101,7 +106,15 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(m_colour);
         const int d = std::min(width(), height()) * 2 / 3;
-        p.drawEllipse(QRect((width() - d) / 2, (height() - d) / 2, d, d));
+        const QRect disc((width() - d) / 2, (height() - d) / 2, d, d);
+        p.drawEllipse(disc);
+        // The scene's name in the lamp says what it stands for: "S2" lit means scene 2 has unsaved edits.
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(std::max(7, d * 2 / 5));
+        p.setFont(f);
+        p.setPen(m_lit ? QColor(0, 0, 0, 200) : QColor(255, 255, 255, 110));
+        p.drawText(disc, Qt::AlignCenter, QStringLiteral("S%1").arg(m_scene + 1));
     }
 
 private:
@@ -259,6 +272,50 @@ void setStompHomeHooks(StompHomeHooks hooks) { stompHomeHooks() = std::move(hook
 
 // ---------------------------------------------------------------- the page
 
+home::HomePageHooks StompHomePage::topBarHooks() {
+    home::HomePageHooks h;
+    h.showDeviceListPage = [] { home::appShellModel().showDeviceListPage(); };
+    QPointer<control::StompCommands> controller(m_page.controller);
+    h.openCaptureImageDialog = [controller](QWidget *) {
+        if (controller) openStompImageSlotDialog(*controller);
+    };
+    return h;
+}
+
+home::HomePageHooks StompHomePage::toolMenuHooks() {
+    home::HomePageHooks h;
+    QPointer<StompHomePage> self(this);
+    // Only a user slot takes a save; the family's save-as dialog offers only those.
+    h.chooseSaveSlot = [self](QWidget *) -> QCoro::Task<std::optional<int>> {
+        if (!self || !self->m_page.controller) co_return std::nullopt;
+        auto future = showPresetSaveAsDialog(*self->m_page.controller);
+        auto waiting = controls::waitDialog(future);
+        const QVariant answer = co_await waiting;
+        if (answer.typeId() != QMetaType::Int) co_return std::nullopt;
+        co_return answer.toInt();
+    };
+    h.importPresets = [self](QWidget *) {
+        if (!self || !self->m_page.controller) return;
+        // The family's import action: the file first, then what to take from it and the slot it goes to.
+        auto importing = presets::pickAndImportStompPresetFile(*self->m_page.controller);
+        (void)importing;
+    };
+    h.exportPresets = [self](QWidget *) {
+        if (!self) return;
+        if (const auto &open = stompHomeHooks().openPresetExport) open(self->m_page);
+        else frame::openRoute(QStringLiteral("exportPresetPage_vk5a"));
+    };
+    h.openMidiList = [self](QWidget *) {
+        if (self) showMidiChart(self->m_page.state);
+    };
+    if (stompHomeHooks().openSettingsMenu)
+        h.openSettings = [self](QWidget *) {
+            if (!self) return;
+            if (const auto &open = stompHomeHooks().openSettingsMenu) open(self->m_page);
+        };
+    return h;
+}
+
 StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(parent), m_page(page) {
     setObjectName(QStringLiteral("StompHomePage"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -281,34 +338,12 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
     root->setContentsMargins(controls::wi(60), 0, controls::wi(60), controls::wi(60));
     root->setSpacing(controls::wi(30));
 
-    // App bar.
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("appBar"));
-    bar->setAttribute(Qt::WA_StyledBackground, true);
-    bar->setStyleSheet(QStringLiteral("#appBar { background: rgba(0,0,0,51); }"));
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(controls::wi(60), 0, controls::wi(60), 0);
-    // Back to the device list, as on the other families' pages; the device stays connected.
-    const int homeSide = std::max(16, controls::wi(60));
-    m_home = new home::TopBarIconButton(QStringLiteral("assets/image/icon/home_icon_3.png"), QSize(homeSide, homeSide),
-                                        [] { home::appShellModel().showDeviceListPage(); }, bar);
-    m_home->setObjectName(QStringLiteral("homeButton"));
-    m_more = flatButton(QStringLiteral("moreButton"), bar);
-    m_more->setText(QStringLiteral("\u2022 \u2022 \u2022"));
-    m_more->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102); ") + sizedStyle(40, 700, QStringLiteral("rgba(255,255,255,102)")));
-    connect(m_more, &QPushButton::clicked, this, [this] { tapMoreButton(); });
-    m_title = new QLabel(stompDescriptorText(catalog::stompProductKind()), bar);
-    m_title->setObjectName(QStringLiteral("homeTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setStyleSheet(sizedStyle(54, 700, QStringLiteral("white")));
-    barRow->addWidget(m_home);
-    barRow->addSpacing(controls::wi(28));
-    barRow->addWidget(m_more);
-    barRow->addWidget(m_title, 1);
-    barRow->addSpacing(m_home->width() + controls::wi(28) + m_more->sizeHint().width());
-    // The bar is as tall as the design's top row and never shorter than its title, which it used to cut.
-    bar->setFixedHeight(std::max(controls::wi(116), m_title->sizeHint().height() + 2 * std::max(4, controls::wi(12))));
+    // App bar: the device list, the "more" menu, the model's name, the device's image captures.
+    if (m_page.controller) m_more = new home::StompToolMenuButton(*m_page.controller, toolMenuHooks(), this);
+    auto *bar = new home::StompTopBar(stompDescriptorText(catalog::stompProductKind()), m_more, topBarHooks(), this);
+    m_bar = bar;
+    m_title = bar->titleLabel();
+    m_home = bar->homeButton();
     outer->addWidget(bar);
     outer->addWidget(scroll, 1);
 
@@ -386,6 +421,10 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
     }
     connect(m_copy, &QPushButton::clicked, this, [this] { tapCopyButton(); });
     row3->addWidget(m_copy);
+    // What the device's footswitches do, beside the scenes they switch.
+    row3->addSpacing(controls::wi(60));
+    m_footswitch = new home::FootswitchDisplay(this);
+    row3->addWidget(m_footswitch);
     row3->addStretch(1);
     root->addLayout(row3);
 
@@ -507,6 +546,8 @@ void StompHomePage::rebuild() {
     auto *c = m_page.controller;
     if (c) m_irSide = c->irSide;
     m_title->setText(stompDescriptorText(catalog::stompProductKind()));
+    m_bar->refresh();
+    m_footswitch->setSettingsBytes(c ? settings::footswitchBlockBytes(*c) : std::nullopt);
 
     // Header.
     const auto &mod = c ? c->presetModified() : control::PresetModifiedRecord{};
@@ -540,9 +581,12 @@ void StompHomePage::rebuild() {
         on = b.size() > P::routParallel && quint8(b[P::routParallel]) == 1;
         modelText = QStringLiteral("S & P");
     } else if (type == EffectBlockType::ir) {
-        modelText = c ? (m_irSide == 1 ? c->rightCabText.text() : c->leftCabText.text()) : QString();
+        // The name the IR area's slot list gives the side's slot (after an import too): one name everywhere.
+        int slot = c ? control::stompIrPanelSide(*c, m_irSide != 1).slot : -1;
+        if (const int last = c ? control::stompLastIrSlot(*c) : -1; last >= 0) slot = std::min(slot, last);
+        modelText = c ? control::stompIrSlotNameOf(*c, slot) : QString();
         // Until the IR names are read the box shows the side's slot number, as the slot list numbers it.
-        if (c && modelText.isEmpty()) modelText = home::irSlotNumberText(control::stompIrPanelSide(*c, m_irSide != 1).slot);
+        if (c && modelText.isEmpty()) modelText = home::irSlotNumberText(slot);
         const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("ir")) : QByteArray();
         on = b.size() > Key::blockOnOffPosition && quint8(b[Key::blockOnOffPosition]) == 1;
     } else if (type != EffectBlockType::none) {
@@ -554,6 +598,9 @@ void StompHomePage::rebuild() {
         }
     }
     const bool isIr = type == EffectBlockType::ir;
+    // The IR block's own panel holds the side's slot, microphone and filters: the IR area under it would
+    // show the same controls a second time, so it gives way while the IR block is selected.
+    if (m_irArea) m_irArea->setVisible(!isIr);
     m_blockPicture->setVisible(!isIr);
     m_blockTitle->setVisible(!isIr);
     m_irSwitch->setVisible(isIr);
@@ -631,7 +678,13 @@ void StompHomePage::fitChainToHeight() {
         if (item == m_chainGap) above += spacing;
         else if (!item->isEmpty() || item->spacerItem()) above += item->sizeHint().height() + spacing;
     }
-    const int below = spacing + m_panel->sizeHint().height() + std::max(2, controls::wi(8));
+    // A new window height starts the fit afresh; the scroll bar coming and going (a width change) does not.
+    if (m_fittedViewport.height() != m_scroll->viewport()->height()) {
+        m_fittedViewport = m_scroll->viewport()->size();
+        m_tallestPanel = 0;
+    }
+    m_tallestPanel = std::max(m_tallestPanel, m_panel->sizeHint().height());
+    const int below = spacing + m_tallestPanel + std::max(2, controls::wi(8));
     const double fixed = controls::w(52) + controls::w(74) + 2;
     const QMargins margins = root->contentsMargins();
     const double widthSide = ChainGrid::tileSideFor(m_scroll->viewport()->width() - margins.left() - margins.right());
@@ -736,112 +789,6 @@ void StompHomePage::tapCopyButton() {
             co_await copying;
         }
     }(self, future, current);
-}
-
-namespace {
-void showSaveFailed(control::StompCommands &controller) {
-    const QString text = control::writeFailedText(QStringLiteral("Saving the preset"),
-                                                  QStringLiteral("what it held, or the scenes it took before the failure"));
-    control::uiPort().showToast(text);
-}
-} // namespace
-
-QCoro::Task<bool> saveStompPresetAs(control::StompCommands &controller) {
-    QPointer<control::StompCommands> self(&controller);
-    auto future = showPresetSaveAsDialog(controller);
-    auto waiting = controls::waitDialog(future);
-    const QVariant answer = co_await waiting;
-    if (!self || answer.typeId() != QMetaType::Int) co_return false;
-    const int slot = answer.toInt();
-    if (slot < 0 || control::isStompFactoryPreset(slot)) co_return false;
-    auto saving = control::saveCurrentStompPreset(*self, true, slot);
-    const bool saved = co_await saving;
-    if (!saved && self) showSaveFailed(*self);
-    co_return saved;
-}
-
-QCoro::Task<bool> saveStompPresetFromMenu(control::StompCommands &controller) {
-    // A factory preset cannot be written over: it is saved into a user slot the player picks.
-    if (!controller.selection()) co_return false;
-    if (control::isStompFactoryPreset(int(controller.selection()->presetNumber.value()))) {
-        auto saving = saveStompPresetAs(controller);
-        co_return co_await saving;
-    }
-    QPointer<control::StompCommands> self(&controller);
-    auto saving = control::saveCurrentStompPreset(controller, true);
-    const bool saved = co_await saving;
-    if (!saved && self) showSaveFailed(*self);
-    co_return saved;
-}
-
-namespace {
-
-enum class MoreEntry { save, saveAs, exportPresets, importPresets, tuner, looper, settings, image };
-
-struct MoreMenuEntry {
-    MoreEntry entry;
-    const char *text;
-};
-
-constexpr MoreMenuEntry kMoreEntries[] = {
-    {MoreEntry::save, "Save Preset"},        {MoreEntry::saveAs, "Save As Preset"},
-    {MoreEntry::exportPresets, "Export Presets"}, {MoreEntry::importPresets, "Import Presets"},
-    {MoreEntry::tuner, "Tuner"},             {MoreEntry::looper, "Looper"},
-    {MoreEntry::settings, "Settings"},       {MoreEntry::image, "Image"},
-};
-
-} // namespace
-
-QStringList stompMoreMenuTexts() {
-    QStringList out;
-    for (const auto &e : kMoreEntries) out << QString::fromLatin1(e.text);
-    return out;
-}
-
-void StompHomePage::tapMoreButton() {
-    auto future = controls::showChoicePopup(m_more, stompMoreMenuTexts(), -1, {{0, 1}, 0, QStringLiteral("homeMoreMenu")});
-    QPointer<StompHomePage> self(this);
-    [](QPointer<StompHomePage> self, controls::DialogFuturePtr f) -> QCoro::Task<void> {
-        auto waiting = controls::waitDialog(f);
-        const QVariant v = co_await waiting;
-        if (!self || !v.isValid() || v.toInt() < 0 || v.toInt() >= int(std::size(kMoreEntries))) co_return;
-        const auto &hooks = stompHomeHooks();
-        auto *controller = self->m_page.controller;
-        switch (kMoreEntries[v.toInt()].entry) {
-        case MoreEntry::save:
-            if (controller) {
-                auto saving = saveStompPresetFromMenu(*controller);
-                co_await saving;
-            }
-            break;
-        case MoreEntry::saveAs:
-            if (controller) {
-                auto saving = saveStompPresetAs(*controller);
-                co_await saving;
-            }
-            break;
-        case MoreEntry::exportPresets:
-            if (hooks.openPresetExport) hooks.openPresetExport(self->m_page);
-            else frame::openRoute(QStringLiteral("exportPresetPage_vk5a"));
-            break;
-        case MoreEntry::importPresets:
-            // The family's import action: the file first, then what to take from it and the slot it goes to.
-            // The bare slot page would have nothing to import.
-            if (controller) {
-                auto importing = presets::pickAndImportStompPresetFile(*controller);
-                co_await importing;
-            }
-            break;
-        case MoreEntry::tuner: frame::openRoute(QStringLiteral("tunerPage_vk5a")); break;
-        case MoreEntry::looper: frame::openRoute(QStringLiteral("loopPage_vk5a")); break;
-        case MoreEntry::settings:
-            if (hooks.openSettingsMenu) hooks.openSettingsMenu(self->m_page);
-            break;
-        case MoreEntry::image:
-            if (controller) openStompImageSlotDialog(*controller);
-            break;
-        }
-    }(self, future);
 }
 
 namespace {

@@ -22,6 +22,13 @@ namespace zyvo::codec {
 class BlockPresetRecord;
 }
 
+namespace zyvo::home {
+class FootswitchDisplay;
+class StompTopBar;
+class ToolMenuButton;
+struct HomePageHooks;
+} // namespace zyvo::home
+
 namespace zyvo::families::vantor_stomp {
 
 // The label of a preset slot: U1A..U9C for 0..26, F1A.. from 27 on; empty for none.
@@ -89,15 +96,8 @@ void setStompHomeHooks(StompHomeHooks hooks);
 StompHomeHooks &stompHomeHooks();
 
 // The family's first page (tab "/indexEdit"): app bar, preset header (label, edited-scene lamps, tempo,
-// name), scene row, chain grid and the panel of the selected block. Rebuilds whenever the controller or
-// the page state notifies.
-// The entries of the page's "more" menu, in menu order.
-QStringList stompMoreMenuTexts();
-// Save As: the user-slot dialog, then every scene of the edited preset into the chosen slot. False when the
-// dialog is cancelled or the device did not take the preset.
-QCoro::Task<bool> saveStompPresetAs(control::StompCommands &controller);
-// Save: in place for a user preset, through Save As for a factory one.
-QCoro::Task<bool> saveStompPresetFromMenu(control::StompCommands &controller);
+// name), scene row with the footswitch display, chain grid and the panel of the selected block. Rebuilds
+// whenever the controller or the page state notifies.
 
 class StompHomePage : public QWidget {
     Q_OBJECT
@@ -107,7 +107,10 @@ public:
     StompPageRefs refs() const { return m_page; }
     ChainGrid *chainGrid() const { return m_grid; }
     QLabel *titleLabel() const { return m_title; }
-    QPushButton *moreButton() const { return m_more; }
+    // The "more" menu's button (none without a controller).
+    home::ToolMenuButton *moreButton() const { return m_more; }
+    home::StompTopBar *appBar() const { return m_bar; }
+    home::FootswitchDisplay *footswitchDisplay() const { return m_footswitch; }
     QWidget *homeButton() const { return m_home; }
     QPushButton *presetLabelButton() const { return m_presetLabel; }
     QLineEdit *tempoField() const { return m_tempo; }
@@ -132,7 +135,6 @@ public:
     void tapScene(int scene);
     void tapModelButton();
     void tapCopyButton();
-    void tapMoreButton();
 
 public slots:
     void rebuild();
@@ -141,6 +143,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    home::HomePageHooks topBarHooks();
+    home::HomePageHooks toolMenuHooks();
     void buildPanel();
     void fitEditorHeight();
     // Caps the chain's tiles by the page's height so the selected block's panel fits under the chain.
@@ -151,7 +155,9 @@ private:
     QPointer<QObject> m_guard;
     QLabel *m_title = nullptr;
     QWidget *m_home = nullptr;
-    QPushButton *m_more = nullptr;
+    home::ToolMenuButton *m_more = nullptr;
+    home::StompTopBar *m_bar = nullptr;
+    home::FootswitchDisplay *m_footswitch = nullptr;
     QList<QWidget *> m_lamps;
     QLineEdit *m_tempo = nullptr;
     QPushButton *m_presetLabel = nullptr;
@@ -170,6 +176,10 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_panel = nullptr;
     QSpacerItem *m_chainGap = nullptr;
+    // The tallest block panel seen at the current viewport size: the chain's tiles are fitted to it, so a
+    // smaller panel (a user IR slot's) does not make them grow and reflow the page under the pointer.
+    int m_tallestPanel = 0;
+    QSize m_fittedViewport;
     QScrollArea *m_editorScroll = nullptr;
     QVBoxLayout *m_editorHost = nullptr;
     QWidget *m_editor = nullptr;

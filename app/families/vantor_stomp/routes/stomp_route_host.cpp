@@ -36,10 +36,8 @@ StompRouterConfig buildConfig(int rootKey, int editKey) {
     config.rootNavigatorKey = rootKey;
     config.observerCount = 1;
 
-    // Tab 1 and the four pages it opens over the shell.
+    // Tab 1 and the two preset pages it opens over the shell; the tuner and looper live in the settings dialog.
     StompTabBranch edit{entry("/indexEdit", "mini_a"), editKey, {}};
-    edit.children.push_back(entry("loopPage", "loopPage_vk5a", true));
-    edit.children.push_back(entry("tunerPage", "tunerPage_vk5a", true));
     StompRouteEntry exporting = entry("exportPresetPage", "exportPresetPage_vk5a", true);
     exporting.fixedParameters.insert(QStringLiteral("flag"), true);
     edit.children.push_back(exporting);

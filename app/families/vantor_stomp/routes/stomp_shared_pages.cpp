@@ -13,7 +13,6 @@
 #include "app/families/vantor_stomp/settings/stomp_eq_level_pages.h"
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/frame/service_registry.h"
-#include "app/tools/looper_page.h"
 #include "app/tools/quick_block_page.h"
 
 namespace zyvo::families::vantor_stomp {
@@ -41,9 +40,6 @@ const bool kSharedPagesRegistered = [] {
     });
     setStompPageBuilder(QStringLiteral("midiPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
         return settings::newMidiSettingsRoutePage(context.controller);
-    });
-    setStompPageBuilder(QStringLiteral("loopPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
-        return tools::newStompLooperPage(context.controller);
     });
     setStompPageBuilder(QStringLiteral("quickBlockPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
         return new tools::QuickBlockPage(context.controller);
