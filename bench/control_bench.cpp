@@ -91,3 +91,33 @@ static void BM_Qt40IrSlotListRead(benchmark::State &state) {
     state.counters["simulated_ms_per_slot"] = simulatedMs / count;
 }
 BENCHMARK(BM_Qt40IrSlotListRead)->Arg(8)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// A burst of value-only global setting sends on the calling thread, at two lengths: each send looks only at
+// the queue's last item, so the time per send stays flat as the burst grows (a copy of the queue per send
+// made it grow with the burst).
+static void BM_Qt40ValueOnlySettingBurst(benchmark::State &state) {
+    const int sends = int(state.range(0));
+    Qt40Rig rig;
+    control::Qt40Controller &c = rig.controller;
+    std::optional<bool> result;
+    auto wrap = [](control::Qt40Controller *controller, std::optional<bool> *out) -> QCoro::Task<void> {
+        auto read = controller->runInitialRead();
+        *out = co_await read;
+    };
+    auto task = wrap(&c, &result);
+    while (!(result && c.runningBackgroundTasks() == 0) && rig.vt.now() < 3600 * 1000) rig.vt.advanceBy(50);
+    if (!result || !*result) {
+        state.SkipWithError("the initial read failed");
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < sends; ++i)
+            c.commands().sendGlobalSettingsCc(13, control::Qt40Controller::GlobalSetting::levelByte, i % 128);
+        state.PauseTiming();
+        rig.vt.advanceBy(qint64(sends) * 20);
+        state.ResumeTiming();
+    }
+    state.counters["s_per_send"] =
+        benchmark::Counter(double(sends) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Qt40ValueOnlySettingBurst)->Arg(2000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -54,6 +54,12 @@ void VirtualDevice::holdReplies(RequestMatch match, int times) {
     m_faults.append(Fault{std::move(match), Fault::Kind::hold, 0, times});
 }
 
+void VirtualDevice::damageReplies(RequestMatch match, int every) {
+    Fault f{std::move(match), Fault::Kind::damage, 0, -1};
+    f.every = std::max(1, every);
+    m_faults.append(f);
+}
+
 void VirtualDevice::clearFaults() {
     m_faults.clear();
     m_held.clear();
@@ -138,16 +144,25 @@ void VirtualDevice::answer(const VirtualRequest &request, const QByteArray &mess
     int delay = replyDelayMs;
     if (bytesPerSecond > 0) delay += int((qint64(message.size()) * 1000 + bytesPerSecond - 1) / bytesPerSecond);
     bool hold = false;
+    QByteArray sent = message;
     for (int i = 0; i < m_faults.size(); ++i) {
         Fault &f = m_faults[i];
         if (f.times == 0 || !f.match.matches(request)) continue;
+        if (f.kind == Fault::Kind::damage) {
+            // A data byte between the frame's head and its end, kept a data byte.
+            if (++f.seen % f.every == 0 && sent.size() > 12) {
+                const qsizetype at = sent.size() / 2;
+                if (quint8(sent[at]) < 0x80) sent[at] = char(quint8(sent[at]) ^ 0x01);
+            }
+            continue;
+        }
         if (f.times > 0) --f.times;
         if (f.kind == Fault::Kind::drop) return;
         if (f.kind == Fault::Kind::hold) hold = true;
         delay += f.delayMs;
     }
-    if (hold) m_held.append({message, delay});
-    else emitMessage(message, delay);
+    if (hold) m_held.append({sent, delay});
+    else emitMessage(sent, delay);
 }
 
 // ---------------------------------------------------------------- registration

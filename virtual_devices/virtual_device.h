@@ -92,6 +92,9 @@ public:
     // The answers to matching requests are kept back until the device takes in its next message and go out
     // right after it, so each arrives one request late (a link that delivers with a lag of one message).
     void holdReplies(RequestMatch match, int times = -1);
+    // Every `every`-th answer to matching requests arrives damaged: one data byte in its middle changed, as
+    // a noisy cable or a lost BLE packet leaves it.
+    void damageReplies(RequestMatch match, int every);
     void clearFaults();
 
     // ---- what came in ----
@@ -181,9 +184,11 @@ protected:
 private:
     struct Fault {
         RequestMatch match;
-        enum class Kind { drop, delay, hold } kind;
+        enum class Kind { drop, delay, hold, damage } kind;
         int delayMs = 0;
         int times = -1;
+        int every = 0; // damage: every n-th matching answer
+        int seen = 0;
     };
     struct WriteBuffer {
         QByteArray bytes;

@@ -304,10 +304,13 @@ QCoro::Task<bool> CloudPresetActions::importCloudPreset(CloudDownloadTaskPtr dow
         }
         if (!settled) {
             bool stored = false;
-            // A first download goes to the same device as a preset downloaded before.
-            CloudDeviceTarget *target = presetTarget(*preset);
+            bool reached = false;
             const QString name = preset->name.value_or(QString());
-            auto handler = [target, name, &stored](QByteArray bytes) -> QCoro::Task<void> {
+            auto handler = [this, preset, name, &stored, &reached](QByteArray bytes) -> QCoro::Task<void> {
+                // The device is looked up once the bytes are here, as for a preset downloaded before: the
+                // one in view when the download started may have gone (and its target with it) meanwhile.
+                CloudDeviceTarget *target = presetTarget(*preset);
+                reached = target != nullptr;
                 // Runs on copies in its own frame: the closure may be gone after the first suspension.
                 return [](CloudDeviceTarget *target, QString name, bool *stored, QByteArray bytes) -> QCoro::Task<void> {
                     if (!target) co_return;
@@ -319,7 +322,7 @@ QCoro::Task<bool> CloudPresetActions::importCloudPreset(CloudDownloadTaskPtr dow
             const bool downloaded = co_await fetch;
             ok = downloaded && stored;
             // Kept for later, but it reached no device: say so rather than nothing.
-            if (downloaded && !target) toast(cloudText("Please connect a device first"));
+            if (downloaded && !reached) toast(cloudText("Please connect a device first"));
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("Export preset ") + QString::fromUtf8(e.what()));
@@ -346,10 +349,13 @@ QCoro::Task<bool> CloudPresetActions::sendCloudPresetFile(CloudDownloadTaskPtr d
         }
         if (!settled) {
             bool taken = false;
+            bool reached = false;
             // The button names the preset's device: without a device page behind the library it is the open
-            // family that plays the preset's model.
-            CloudDeviceTarget *target = presetTarget(*preset);
-            auto handler = [this, target, &taken](QByteArray bytes) -> QCoro::Task<void> {
+            // family that plays the preset's model. It is looked up once the bytes are here: the one in view
+            // when the download started may have gone (and its target with it) meanwhile.
+            auto handler = [this, preset, &taken, &reached](QByteArray bytes) -> QCoro::Task<void> {
+                CloudDeviceTarget *target = presetTarget(*preset);
+                reached = target != nullptr;
                 if (m_hooks.midiLinkActive() && bytes.size() > kMidiFileLimit) {
                     m_hooks.showUsbSwitchDialog(frame::l10nOf().text(QStringLiteral("Please connect to USB.")));
                     return []() -> QCoro::Task<void> { co_return; }();
@@ -366,7 +372,7 @@ QCoro::Task<bool> CloudPresetActions::sendCloudPresetFile(CloudDownloadTaskPtr d
             auto fetch = downloadCloudPreset(preset->presetFile.value_or(QString()), handler);
             const bool downloaded = co_await fetch;
             ok = downloaded && taken;
-            if (downloaded && !target) toast(cloudText("Please connect a device first"));
+            if (downloaded && !reached) toast(cloudText("Please connect a device first"));
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("Import preset ") + QString::fromUtf8(e.what()));

@@ -101,6 +101,19 @@ ir::IrSlotEntry *ControllerIrSlotHost::irSlotEntry(int slot) {
     return &e;
 }
 
+QCoro::Task<bool> ControllerIrSlotHost::readIrSlotBack(int slot) {
+    auto reading = readSlotFromDevice(slot);
+    const std::optional<IrSlotListEntry> read = co_await reading;
+    if (!read) co_return false;
+    ir::IrSlotEntry *entry = irSlotEntry(slot);
+    if (!entry) co_return false;
+    entry->samples.assign(read->samples.begin(), read->samples.end());
+    entry->nameBlock = read->nameBlock;
+    refreshPresetState();
+    refreshCabIrTextField();
+    co_return true;
+}
+
 void ControllerIrSlotHost::writeBackEntries() {
     if (m_working.empty()) return;
     auto factory = factoryList();

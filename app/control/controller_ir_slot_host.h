@@ -62,8 +62,14 @@ public:
     void closeProgress() override;
     void showTransferProgress(int done, int total) override;
     QCoro::Task<std::optional<QString>> chooseExportPath(QString suggestedFileName) override;
+    QCoro::Task<bool> readIrSlotBack(int slot) override;
 
 protected:
+    // The slot as the device holds it now (record and samples from the device); none when it did not answer.
+    virtual QCoro::Task<std::optional<IrSlotListEntry>> readSlotFromDevice(int slot) {
+        (void)slot;
+        co_return std::nullopt;
+    }
     using SlotList = QList<std::optional<IrSlotListEntry>>;
     virtual links::ProtocolLink *deviceLink() const = 0;
     // Whether the controller has read its slot lists (a slot can only be replaced or read back then).

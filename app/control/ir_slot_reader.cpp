@@ -70,7 +70,7 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRe
     for (int i = 0; i < spec.count; ++i) {
         if (!spec.alive) co_return List();
         if (spec.isConnected && !spec.isConnected()) co_return List();
-        if (silence.gaveUp()) {
+        if (silence.gaveUp() || (spec.endsAt && engine::timers().now() >= *spec.endsAt)) {
             read.append(std::nullopt);
             continue;
         }
@@ -90,7 +90,7 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRe
             continue;
         }
         const QString display = irSlotDisplayName(entry->storedName());
-        if (isEmptyIrSlotName(display) || spec.bleMidi) {
+        if (isEmptyIrSlotName(display) || spec.bleMidi || (spec.endsAt && engine::timers().now() >= *spec.endsAt)) {
             result.append(entry);
             continue;
         }
@@ -101,6 +101,7 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRe
         const QString path = folder && !display.isEmpty()
                                  ? *folder + QLatin1Char('/') + ir::irCacheFileName(entry->slot, display)
                                  : QString();
+        if (spec.isConnected && !spec.isConnected()) co_return List();
         if (!path.isEmpty() && loadCachedSamples(path, spec.factory, *entry)) {
             co_await engine::timers().sleep(160, spec.alive);
         } else {

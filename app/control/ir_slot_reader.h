@@ -37,6 +37,9 @@ struct IrSlotRangeRead {
     int maxUnanswered = 0;
     int backOffFirstMs = 0;
     int backOffMaxMs = 0;
+    // The read's budget (engine::timers().now() values): slots still unread then are left empty places
+    // without a request, and no samples are asked for after it.
+    std::optional<qint64> endsAt;
     // The owner; an expired owner ends the read with an empty list.
     QPointer<QObject> alive;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/control/controller_requests.h"
+#include "app/control/list_read_end.h"
+#include "engine/timers.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -36,20 +38,37 @@ struct PresetListRead {
     // The shown preset itself came in again.
     std::function<void()> shownRead;
     std::function<void()> finished;
+    // Whether the link is still there; a read whose link went ends at once.
+    std::function<bool()> connected;
+    // The read's overall budget (0: none) and how many batches or pairs in a row may bring nothing.
+    qint64 budgetMs = kPresetListReadBudgetMs;
+    int giveUpAfter = 3;
 };
 
-// Reads every preset into `r.list`, each stored as it comes. A slot saved or imported while its read is on
-// the way keeps that newer copy. A failed batch of the front-to-back read discards the whole list, since
-// a half list would look complete; the outward read keeps what came.
+// Reads every preset into `r.list`, each stored as it comes, and gives the numbers it could not read. A
+// slot saved or imported while its read is on the way keeps that newer copy. What came back whole is kept
+// whatever else failed: a batch or pair with a failed read keeps its other presets and the read goes on. It
+// ends early when the link goes, when `giveUpAfter` batches or pairs in a row brought nothing (a device that
+// went silent), or when its budget is spent; the presets it did not get are the missing ones, and its task
+// state says done, partial or failed (ListReadEnd), never done with presets missing.
 template <class GroupPtr>
-QCoro::Task<void> readPresetList(PresetListRead<GroupPtr> r, std::optional<int> current, QPointer<QObject> alive) {
+QCoro::Task<QList<int>> readPresetList(PresetListRead<GroupPtr> r, std::optional<int> current, QPointer<QObject> alive) {
     r.taskState = 1;
-    QList<GroupPtr> result;
-    for (int i = 0; i < r.total; ++i) result.append(nullptr);
     r.progress = 0;
+    const qint64 endsAt = engine::timers().now() + r.budgetMs;
+    int emptyInARow = 0;
+    const auto mayGoOn = [&] {
+        if (r.connected && !r.connected()) return false;
+        if (r.giveUpAfter > 0 && emptyInARow >= r.giveUpAfter) return false;
+        return r.budgetMs <= 0 || engine::timers().now() < endsAt;
+    };
+    // Stores what came unless the slot gained a newer copy while the read was on its way.
+    const auto take = [&r](int n, const GroupPtr &got, const GroupPtr &held) {
+        if (got && r.list.value(n) == held) r.store(n, got);
+    };
+    while (r.list.size() < r.total) r.list.append(nullptr);
     if (!current) {
-        bool failed = false;
-        for (int first = 0; first < r.total && !failed; first += r.batch) {
+        for (int first = 0; first < r.total && mayGoOn(); first += r.batch) {
             const int count = std::min(r.batch, r.total - first);
             QList<GroupPtr> held;
             for (int i = 0; i < count; ++i) held << r.list.value(first + i);
@@ -58,36 +77,36 @@ QCoro::Task<void> readPresetList(PresetListRead<GroupPtr> r, std::optional<int> 
             for (int i = 0; i < count; ++i) reads.push_back(r.fetch(first + i));
             QList<GroupPtr> got;
             for (int i = 0; i < count; ++i) got << co_await reads[i];
-            if (!alive) co_return;
-            failed = std::any_of(got.cbegin(), got.cend(), [](const GroupPtr &g) { return !g; });
-            if (failed) break;
-            for (int i = 0; i < count; ++i) {
-                result[first + i] = got[i];
-                if (r.list.value(first + i) == held[i]) r.store(first + i, got[i]);
-            }
+            if (!alive) co_return QList<int>();
+            const bool any = std::any_of(got.cbegin(), got.cend(), [](const GroupPtr &g) { return bool(g); });
+            emptyInARow = any ? 0 : emptyInARow + 1;
+            for (int i = 0; i < count; ++i) take(first + i, got[i], held[i]);
             r.progress = first + count;
             const auto shown = r.shown();
             if (!shown || *shown >= first + count) r.othersRead();
         }
-        if (failed) {
-            result.clear();
-            for (int i = 0; i < r.total; ++i) result.append(nullptr);
-        }
     } else {
-        const int cur = *current;
-        if (cur < r.list.size()) result[cur] = r.list[cur];
         int read = 1;
-        for (const auto &[a, b] : outwardPresetPairs(cur, r.total, r.higherFirst)) {
+        // The foreground (or an earlier read) may have failed to read the current preset: it comes first then.
+        if (*current >= 0 && *current < r.total && !r.list.value(*current) && mayGoOn()) {
+            const auto held = r.list.value(*current);
+            auto task = r.fetch(*current);
+            auto got = co_await task;
+            if (!alive) co_return QList<int>();
+            take(*current, got, held);
+            if (got) r.shownRead();
+        }
+        for (const auto &[a, b] : outwardPresetPairs(*current, r.total, r.higherFirst)) {
+            if (!mayGoOn()) break;
             const auto heldA = r.list.value(a), heldB = r.list.value(b);
             auto taskA = r.fetch(a);
             auto taskB = r.fetch(b);
             auto gotA = co_await taskA;
             auto gotB = co_await taskB;
-            if (!alive) co_return;
-            if (gotA && r.list.value(a) == heldA) r.store(a, gotA);
-            if (gotB && r.list.value(b) == heldB) r.store(b, gotB);
-            if (a < r.list.size()) result[a] = r.list[a];
-            if (b < r.list.size()) result[b] = r.list[b];
+            if (!alive) co_return QList<int>();
+            emptyInARow = gotA || gotB ? 0 : emptyInARow + 1;
+            take(a, gotA, heldA);
+            take(b, gotB, heldB);
             read += 2;
             r.progress = read;
             const auto shown = r.shown();
@@ -95,13 +114,12 @@ QCoro::Task<void> readPresetList(PresetListRead<GroupPtr> r, std::optional<int> 
             else r.othersRead();
         }
     }
-    // The reads stored each preset as it came, and a save or import made meanwhile is newer than the copy
-    // gathered in result: only the places the read left empty (a failed read discards them all) are taken.
-    if (r.list.size() != result.size()) r.list = result;
-    for (int i = 0; i < result.size(); ++i)
-        if (!result[i]) r.list[i] = nullptr;
-    r.taskState = 2;
+    QList<int> missing;
+    for (int i = 0; i < r.total; ++i)
+        if (!r.list.value(i)) missing << i;
+    r.taskState = listReadState(r.total, missing);
     r.finished();
+    co_return missing;
 }
 
 } // namespace zyvo::control

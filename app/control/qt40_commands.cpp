@@ -381,17 +381,18 @@ bool Qt40Commands::presetListBudgetSpent() const {
 }
 
 QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>>
-Qt40Commands::readIrSlotLists() {
+Qt40Commands::readIrSlotLists(std::optional<qint64> endsAt) {
     using List = QList<std::optional<IrSlotListEntry>>;
     if (!m_model.isLinkConnected()) co_return std::make_pair(List(), List());
-    auto factoryTask = readIrSlots(0, 60, true);
-    auto userTask = readIrSlots(60, 60, false);
+    auto factoryTask = readIrSlots(0, 60, true, endsAt);
+    auto userTask = readIrSlots(60, 60, false, endsAt);
     List factory = co_await factoryTask;
     List user = co_await userTask;
     co_return std::make_pair(factory, user);
 }
 
-QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Commands::readIrSlots(int first, int count, bool factory) {
+QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Commands::readIrSlots(int first, int count, bool factory,
+                                                                            std::optional<qint64> endsAt) {
     using List = QList<std::optional<IrSlotListEntry>>;
     if (!m_model.m_link) co_return List();
     links::ProtocolLink *link = m_model.m_link;
@@ -427,6 +428,7 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Commands::readIrSlots(int
     spec.maxUnanswered = kMaxUnansweredReads;
     spec.backOffFirstMs = kBackOffFirstMs;
     spec.backOffMaxMs = kBackOffMaxMs;
+    spec.endsAt = endsAt;
     spec.alive = this;
     auto reading = readIrSlotRange(spec);
     co_return co_await reading;
@@ -450,14 +452,16 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::fetchPresetScenes(int n, int retri
     const QPointer<QObject> alive(this);
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int pass = 0; pass < 2; ++pass) {
-        std::vector<QCoro::Task<std::optional<QByteArray>>> tasks;
+        // A scene that came back whole is kept; the second pass asks only for the ones that did not.
+        std::vector<std::pair<int, QCoro::Task<std::optional<QByteArray>>>> tasks;
         for (int s = 0; s < 3; ++s) {
+            if (scenes[s]) continue;
             const QString name = QStringLiteral("getOnePreset-%1-%2-%3").arg(s).arg(n).arg(suffix);
             ++m_model.m_presetSceneReads;
-            tasks.push_back(fetchOneScene(name, Qt40Command::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s), 10000));
+            tasks.emplace_back(s, fetchOneScene(name, Qt40Command::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s), 10000));
         }
-        for (int s = 0; s < 3; ++s) {
-            auto r = co_await tasks[s];
+        for (auto &[s, task] : tasks) {
+            auto r = co_await task;
             if (r) scenes[s] = r;
         }
         if (!alive) co_return Qt40PresetGroupPtr();
@@ -631,10 +635,8 @@ void Qt40Commands::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int
     const QString pairName = QStringLiteral("cc_%1_%2_%3").arg(kChannel).arg(Qt40Cc::settingsAddress).arg(address);
     auto waitingPair = [this, &pairName]() -> links::SendItemPtr {
         if (!m_model.m_link) return nullptr;
-        const auto queued = m_model.m_link->queue().items();
-        if (queued.isEmpty()) return nullptr;
-        const links::SendItemPtr &last = queued.last();
-        return last->name == pairName && !last->checking ? last : nullptr;
+        const links::SendItemPtr last = m_model.m_link->queue().lastItem();
+        return last && last->name == pairName && !last->checking ? last : nullptr;
     };
     auto sendHalf = [this, &pairName, &waitingPair](int cc, int v) {
         if (!m_model.m_link) return;

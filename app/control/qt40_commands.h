@@ -58,8 +58,11 @@ public:
     static constexpr int kMaxUnansweredReads = 4;
     static constexpr int kBackOffFirstMs = 500;
     static constexpr int kBackOffMaxMs = 8000;
-    QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>> readIrSlotLists();
-    QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlots(int first, int count, bool factory);
+    // Slots still unread at endsAt are left empty places (a background read's budget).
+    QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>> readIrSlotLists(
+        std::optional<qint64> endsAt = std::nullopt);
+    QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlots(int first, int count, bool factory,
+                                                                  std::optional<qint64> endsAt = std::nullopt);
     // Where the family's IR samples are cached; tests point it at a temporary folder.
     std::function<QCoro::Task<std::optional<QString>>()> irCacheDirectory;
 

@@ -47,13 +47,15 @@ public:
     QCoro::Task<void> runIrInit();
     QCoro::Task<bool> runBlackBoxInitBody();
     QCoro::Task<bool> runPresetInitBody(int current);
-    QCoro::Task<bool> runIrInitBody();
+    QCoro::Task<bool> runIrInitBody(std::optional<qint64> endsAt = std::nullopt);
     // A background preset list read also has an overall budget, both of its tries together: it ends once it
     // has run this long or asked for this many scene records, however slowly or oddly the answers come
     // (answers that are late, or that each arrive one request behind, never make it stop by themselves), and
     // its report names what it did not read. Its retry reads just that, on a budget of its own. A whole list
-    // asks for 3 * kPresetTotal records; on a BLE-MIDI link it takes a few minutes.
-    static constexpr qint64 kPresetListBudgetMs = 20 * 60 * 1000;
+    // asks for 3 * kPresetTotal records; on a BLE-MIDI link it takes a few minutes, on a healthy link whose
+    // every answer comes half a second late (the IR lists sharing the queue) just under an hour, which the
+    // budget leaves it: a slow answer is not a lost one.
+    static constexpr qint64 kPresetListBudgetMs = 60 * 60 * 1000;
     static constexpr int kPresetListBudgetReads = 2 * 3 * kPresetTotal;
     using ListReadReport = Qt40ListReadReport;
     // Told once when a background read has ended (its retry included). Unset: a partial or failed read

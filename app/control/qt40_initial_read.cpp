@@ -7,6 +7,7 @@
 #include "app/control/blackbox_gen.h"
 #include "app/control/controller_requests.h"
 #include "app/control/ir_slot_reader.h"
+#include "app/control/list_read_end.h"
 #include "app/control/silence_back_off.h"
 #include "app/control/startup_reader.h"
 #include "app/control/qt40_dialogs.h"
@@ -441,14 +442,17 @@ QCoro::Task<void> Qt40Controller::retryListRead(ListReadReport::List list) {
 QCoro::Task<void> Qt40Controller::runIrInit() {
     const QPointer<QObject> alive(this);
     ++m_runningBackgroundTasks;
-    auto reading = readWithOneRetry(this, [this] { return runIrInitBody(); }, [] { return true; });
+    // Both tries together stay within the IR lists' budget, however the answers come.
+    const qint64 endsAt = engine::timers().now() + kIrListReadBudgetMs;
+    auto reading = readWithOneRetry(this, [this, endsAt] { return runIrInitBody(endsAt); },
+                                    [endsAt] { return engine::timers().now() < endsAt; });
     co_await reading;
     if (!alive) co_return;
     reportListRead({ListReadReport::List::irSlots, m_irTaskState, m_irTaskState == 2 ? QList<int>() : m_missingIrSlots});
     --m_runningBackgroundTasks;
 }
 
-QCoro::Task<bool> Qt40Controller::runIrInitBody() {
+QCoro::Task<bool> Qt40Controller::runIrInitBody(std::optional<qint64> endsAt) {
     using List = QList<std::optional<IrSlotListEntry>>;
     const QPointer<QObject> alive(this);
     m_irTaskState = 1;
@@ -457,11 +461,11 @@ QCoro::Task<bool> Qt40Controller::runIrInitBody() {
         return std::none_of(list.begin(), list.end(), [](const auto &e) { return e.has_value(); });
     };
     try {
-        auto awaited28 = m_commands.readIrSlotLists();
+        auto awaited28 = m_commands.readIrSlotLists(endsAt);
         auto lists = co_await awaited28;
         if (!alive) co_return false;
         if (nothingRead(lists.first) || nothingRead(lists.second)) {
-            auto awaited29 = m_commands.readIrSlotLists();
+            auto awaited29 = m_commands.readIrSlotLists(endsAt);
             lists = co_await awaited29;
             if (!alive) co_return false;
         }

@@ -2,6 +2,8 @@
 
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
+#include "app/ir/ir_names.h"
+#include "app/ir/ir_transfers.h"
 #include "engine/logger.h"
 
 #include <QFileInfo>
@@ -28,6 +30,28 @@ QCoro::Task<std::optional<QString>> alreadyPicked(QString path) { co_return path
 Qt40IrSlotHost::Qt40IrSlotHost(Qt40Controller &controller) : m_controller(controller) {}
 
 links::ProtocolLink *Qt40IrSlotHost::deviceLink() const { return m_controller.link(); }
+
+QCoro::Task<std::optional<IrSlotListEntry>> Qt40IrSlotHost::readSlotFromDevice(int slot) {
+    std::optional<IrSlotListEntry> none;
+    links::ProtocolLink *link = m_controller.link();
+    if (!link) co_return none;
+    const QPointer<QObject> alive(&m_controller);
+    auto naming = ir::readIrCrcAndName(*link, slot);
+    const auto record = co_await naming;
+    if (!alive || !record) co_return none;
+    IrSlotListEntry e;
+    e.slot = slot;
+    e.crc = quint32(record->crc.value());
+    e.nameBlock = record->name.data();
+    // Over BLE MIDI no samples move; the name is what the slot list shows there.
+    if (!m_controller.isBleMidiLink()) {
+        auto reading = ir::readIrSamples(*link, ir::IrFamily::Qt40, slot, ir::IrProgress());
+        const ir::IrSamplesRead samples = co_await reading;
+        if (!alive || !samples.success) co_return none;
+        e.samples.assign(samples.samples.begin(), samples.samples.end());
+    }
+    co_return e;
+}
 bool Qt40IrSlotHost::slotListsRead() const { return m_controller.m_irTaskState == 2; }
 Qt40IrSlotHost::SlotList Qt40IrSlotHost::factoryList() const { return m_controller.cabModelEntriesQt40(); }
 Qt40IrSlotHost::SlotList Qt40IrSlotHost::userList() const { return m_controller.userIrEntriesQt40(); }

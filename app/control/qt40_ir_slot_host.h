@@ -40,6 +40,7 @@ public:
     std::function<QCoro::Task<std::optional<controls::IrCoverChoice>>(controls::IrCoverSettings)> confirmCover;
 
 protected:
+    QCoro::Task<std::optional<IrSlotListEntry>> readSlotFromDevice(int slot) override;
     links::ProtocolLink *deviceLink() const override;
     bool slotListsRead() const override;
     SlotList factoryList() const override;

@@ -201,7 +201,7 @@ protected:
 
 private:
     // The reader, the device's reports and the commands' confirmed writes; a test puts the model into a
-    // state through Qt40StateSeam (tests/support), which calls the same update functions.
+    // state through the tests' seam (tests/support), which calls the same update functions.
     friend class Qt40Controller;
     friend class Qt40Commands;
     friend class Qt40DeviceCcHandler;

@@ -195,10 +195,37 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
             refreshChainState();
         };
         read.finished = [this] { refreshChainState(); };
-        co_await readPresetList(std::move(read), c, alive);
+        links::ProtocolLink *const link = m_link;
+        read.connected = [link] { return linkHasDevice(link); };
+        auto reading = readPresetList(std::move(read), c, alive);
+        const QList<int> missing = co_await reading;
+        if (!alive) co_return;
+        reportListRead({ListReadEnd::List::presets, m_presetTaskState, kPresetTotal, missing});
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "_zyvoInitPreset error: ", e);
+        if (!alive) co_return;
+        // The read ends here whatever ended it: what it has is kept, what it has not is named.
+        QList<int> missing;
+        for (int i = 0; i < kPresetTotal; ++i)
+            if (!m_presetList.value(i)) missing << i;
+        m_presetTaskState = listReadState(kPresetTotal, missing);
+        reportListRead({ListReadEnd::List::presets, m_presetTaskState, kPresetTotal, missing});
     }
+}
+
+void Rb7kController::reportListRead(const ListReadEnd &end) {
+    logLine("list read ended: ", QStringLiteral("%1 state %2, %3 missing").arg(int(end.list)).arg(end.state).arg(end.missing.size()));
+    if (listReadEnded) {
+        listReadEnded(end);
+        return;
+    }
+    // A lost link is told by the connection itself.
+    if (end.state == ListReadEnd::kDone || !linkHasDevice(m_link)) return;
+    const QPointer<QObject> owner(this);
+    showListReadEnd(end, owner, [this, list = end.list] {
+        if (list == ListReadEnd::List::presets) runPresetInit(m_presetNumber);
+        else runIrInit();
+    });
 }
 
 QCoro::Task<void> Rb7kController::runIrInit() {
@@ -211,6 +238,9 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         }
         IrSlotRangeRead spec = rb7kIrSlotRangeRead(*this, 0, kFactoryIrSlots, true);
         spec.alive = this;
+        links::ProtocolLink *const link = m_link;
+        spec.isConnected = [link] { return linkHasDevice(link); };
+        spec.endsAt = engine::timers().now() + kIrListReadBudgetMs;
         auto factory = co_await readIrSlotRange(spec);
         if (!alive) co_return;
         if (factory.isEmpty()) {
@@ -230,10 +260,21 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         // empty rows.
         if (std::all_of(user.cbegin(), user.cend(), [](const auto &e) { return !e.has_value(); })) user.clear();
         setUserIrEntries(user);
-        m_irTaskState = 2;
+        // The built-in slots are what the read must get; a device without user IRs misses none of them.
+        QList<int> missing;
+        for (int i = 0; i < kFactoryIrSlots; ++i)
+            if (i >= factory.size() || !factory[i]) missing << i;
+        m_irTaskState = listReadState(kFactoryIrSlots, missing);
         refreshIrNameField();
+        reportListRead({ListReadEnd::List::irSlots, m_irTaskState, kFactoryIrSlots, missing});
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "_irInit error: ", e);
+        if (!alive) co_return;
+        // The read ends here whatever ended it (the link going among them): it is no longer running.
+        m_irTaskState = ListReadEnd::kFailed;
+        QList<int> all;
+        for (int i = 0; i < kFactoryIrSlots; ++i) all << i;
+        reportListRead({ListReadEnd::List::irSlots, m_irTaskState, kFactoryIrSlots, all});
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/control/list_read_end.h"
 #include "app/control/rb7k_commands.h"
 #include "app/frame/operation_result.h"
 #include "app/links/device_message_listener.h"
@@ -45,6 +46,10 @@ public:
     QCoro::Task<void> runBlackBoxInit();
     QCoro::Task<void> runPresetInit(std::optional<int> current);
     QCoro::Task<void> runIrInit();
+    // Told once when a background list read has ended. Unset: a read that ended short opens the dialog
+    // that names what it missed and offers to read again.
+    std::function<void(const ListReadEnd &)> listReadEnded;
+    void reportListRead(const ListReadEnd &end);
 
     QCoro::Task<void> onSinglePresetEvent(QByteArray message);
     // A control change the device reported: applied through the CC map, nothing sent. True when any entry matched.

@@ -254,8 +254,8 @@ QCoro::Task<std::optional<IrSlotListEntry>> StompCommands::fetchIrCrcAndNameAll(
 }
 
 QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>>
-StompCommands::readIrSlotLists() {
-    auto makeSpec = [this](int first, bool factory) {
+StompCommands::readIrSlotLists(std::optional<qint64> endsAt) {
+    auto makeSpec = [this, endsAt](int first, bool factory) {
         IrSlotRangeRead spec;
         spec.first = first;
         spec.count = 60;
@@ -273,6 +273,8 @@ StompCommands::readIrSlotLists() {
         };
         spec.bleMidi = isBleMidiLink && isBleMidiLink();
         spec.cacheDirectory = irCacheDirectory;
+        spec.isConnected = [link] { return linkHasDevice(link); };
+        spec.endsAt = endsAt;
         spec.alive = this;
         return spec;
     };

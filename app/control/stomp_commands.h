@@ -122,7 +122,9 @@ public:
     // The three scenes of the current preset (command 12) under the request name.
     QCoro::Task<DevicePresetGroupPtr> readCurrentScenes(QString name);
     QCoro::Task<std::optional<TempoTriple>> readStateTempo();
-    QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>> readIrSlotLists();
+    // Slots still unread at endsAt are left empty places (the read's budget).
+    QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>> readIrSlotLists(
+        std::optional<qint64> endsAt = std::nullopt);
     // "getAllIRCrcAndName" for one slot; a lost link throws "no connect".
     QCoro::Task<std::optional<IrSlotListEntry>> fetchIrCrcAndNameAll(int slot);
 

@@ -205,31 +205,84 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
             refreshPresetState();
         };
         read.finished = [this] { refreshPresetState(); };
-        co_await readPresetList(std::move(read), c, alive);
+        links::ProtocolLink *const link = m_link;
+        read.connected = [link] { return linkHasDevice(link); };
+        auto reading = readPresetList(std::move(read), c, alive);
+        const QList<int> missing = co_await reading;
+        if (!alive) co_return;
+        reportListRead({ListReadEnd::List::presets, m_presetTaskState, kPresetTotal, missing});
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "_zyvoInitPreset error: ", e);
+        if (!alive) co_return;
+        // The read ends here whatever ended it: what it has is kept, what it has not is named.
+        QList<int> missing;
+        for (int i = 0; i < kPresetTotal; ++i)
+            if (!m_presetList.value(i)) missing << i;
+        m_presetTaskState = listReadState(kPresetTotal, missing);
+        reportListRead({ListReadEnd::List::presets, m_presetTaskState, kPresetTotal, missing});
     }
+}
+
+void StompController::reportListRead(const ListReadEnd &end) {
+    logLine("list read ended: ", QStringLiteral("%1 state %2, %3 missing").arg(int(end.list)).arg(end.state).arg(end.missing.size()));
+    if (listReadEnded) {
+        listReadEnded(end);
+        return;
+    }
+    // A lost link is told by the connection itself.
+    if (end.state == ListReadEnd::kDone || !linkHasDevice(m_link)) return;
+    const QPointer<QObject> owner(this);
+    showListReadEnd(end, owner, [this, list = end.list] {
+        if (list == ListReadEnd::List::presets) {
+            std::optional<int> shown;
+            if (m_hasDeviceState && m_selection) shown = int(m_selection->presetNumber.value());
+            if (shown && (*shown < 0 || *shown >= kPresetTotal)) shown.reset();
+            runPresetInit(shown);
+        } else {
+            runIrInit();
+        }
+    });
 }
 
 
 QCoro::Task<void> StompController::runIrInit() {
     const QPointer<QObject> alive(this);
     m_irTaskState = 1;
+    using List = QList<std::optional<IrSlotListEntry>>;
+    // The slots of both ranges that came back with no record (an empty list: every one of them).
+    const auto missingOf = [](const List &factory, const List &user) {
+        QList<int> missing;
+        for (int i = 0; i < 120; ++i) {
+            const List &list = i < 60 ? factory : user;
+            if (i % 60 >= list.size() || !list[i % 60]) missing << i;
+        }
+        return missing;
+    };
+    QList<int> missing;
     try {
         if (m_cabNames.isEmpty()) ir::loadCabNameTable(m_cabNames);
-        auto lists = co_await readIrSlotLists();
+        const qint64 endsAt = engine::timers().now() + kIrListReadBudgetMs;
+        auto lists = co_await readIrSlotLists(endsAt);
         if (!alive) co_return;
-        if (lists.first.isEmpty() || lists.second.isEmpty()) {
-            lists = co_await readIrSlotLists();
+        if ((lists.first.isEmpty() || lists.second.isEmpty()) && linkHasDevice(m_link)) {
+            lists = co_await readIrSlotLists(endsAt);
             if (!alive) co_return;
         }
-        setIrLists(lists.first, lists.second);
-        m_irTaskState = 2;
-        refreshCabIrTextField(true);
-        refreshCabIrTextField(false);
+        missing = missingOf(lists.first, lists.second);
+        if (!lists.first.isEmpty() && !lists.second.isEmpty()) {
+            setIrLists(lists.first, lists.second);
+            refreshCabIrTextField(true);
+            refreshCabIrTextField(false);
+        }
+        m_irTaskState = listReadState(120, missing);
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "_irInit error: ", e);
+        if (!alive) co_return;
+        // The read ends here whatever ended it (the link going among them): it is no longer running.
+        missing = missingOf({}, {});
+        m_irTaskState = ListReadEnd::kFailed;
     }
+    reportListRead({ListReadEnd::List::irSlots, m_irTaskState, 120, missing});
 }
 
 // ---------------------------------------------------------------- preset selection and readers

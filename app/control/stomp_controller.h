@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/control/list_read_end.h"
 #include "app/control/stomp_commands.h"
 #include "app/frame/operation_result.h"
 #include "app/links/device_message_listener.h"
@@ -52,6 +53,10 @@ public:
     QCoro::Task<void> runBlackBoxInit();
     QCoro::Task<void> runPresetInit(std::optional<int> current);
     QCoro::Task<void> runIrInit();
+    // Told once when a background list read has ended. Unset: a read that ended short opens the dialog
+    // that names what it missed and offers to read again.
+    std::function<void(const ListReadEnd &)> listReadEnded;
+    void reportListRead(const ListReadEnd &end);
     // Cancels the controller's own timer (its disposal; controller_teardown.h).
     void cancelOwnTimers();
 

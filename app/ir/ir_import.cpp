@@ -32,6 +32,15 @@ QString irFailureText(IrTextLanguage language) {
     return QString::fromLatin1("Failure");
 }
 
+QString irNotWrittenText(int slot, bool samplesTaken, bool readBack) {
+    const QString number = QStringLiteral("%1").arg(slot + 1, 3, 10, QLatin1Char('0'));
+    const QString what = samplesTaken ? QStringLiteral("The IR's name could not be written to slot %1").arg(number)
+                                      : QStringLiteral("The IR could not be written to slot %1").arg(number);
+    return what + (readBack ? QStringLiteral(": the device did not answer. The slot shows what the device now holds.")
+                            : QStringLiteral(": the device did not answer, and the slot could not be read back. "
+                                             "Read the IR list again to see what it holds."));
+}
+
 namespace {
 
 constexpr int kIdleLoadState = 2;
@@ -83,8 +92,7 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
         } else {
             // The name must fit the slot's field before anything changes.
             const std::optional<QByteArray> nameBlock = irNameBlock(*converted.name);
-            IrSlotEntry *entry = host.irSlotEntry(*slot);
-            if (entry && !nameBlock) {
+            if (!nameBlock) {
                 zlog(QString::fromLatin1("loadIR err: the name \"") + *converted.name +
                      QString::fromLatin1("\" is longer than the slot's 32-byte field"));
                 closeDialog();
@@ -92,15 +100,8 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                 setProgress(IrLoadProgress::Failed);
                 failed = true;
             } else {
-                std::optional<std::vector<double>> oldSamples;
-                std::optional<QByteArray> keptName, oldName;
-                if (entry) {
-                    oldSamples = entry->samples;
-                    oldName = entry->nameBlock;
-                    entry->samples = *converted.samples;
-                    entry->nameBlock = *nameBlock;
-                    keptName = nameBlock;
-                }
+                // The slot shows only what the device confirmed: the new IR once both its samples and its
+                // name were taken, else what the device is read back to hold.
                 host.markIrChanging(side);
                 host.refreshPresetState();
 
@@ -115,46 +116,39 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                                                          asFloats(*converted.samples),
                                                          [&host](int done, int total) { host.showTransferProgress(done, total); });
                 const bool sent = co_await bound1;
-                if (!sent) {
-                    closeDialog();
-                    host.showToast(irFailureText(host.textLanguage()));
-                    // Back to what the device still holds: the entry of the slot selected now.
-                    if (oldSamples) {
-                        if (auto current = host.selectedIrSlot(side)) {
-                            if (IrSlotEntry *restore = host.irSlotEntry(*current)) restore->samples = *oldSamples;
-                        }
-                    }
-                    host.refreshPresetState();
-                    setProgress(IrLoadProgress::Failed);
-                    failed = true;
-                } else if (!keptName) {
-                    closeDialog();
-                    setProgress(IrLoadProgress::Failed);
-                    failed = true;
-                } else {
-                    host.refreshCabIrTextField();
-                    setProgress(IrLoadProgress::Done);
-                    bool named = false;
+                bool named = false;
+                if (sent) {
                     if (family == IrFamily::Stomp) {
-                        auto bound2 = setIRCrcAndName(host.link(), transferSlot, *keptName);
+                        auto bound2 = setIRCrcAndName(host.link(), transferSlot, *nameBlock);
                         named = (co_await bound2).success;
                     } else {
-                        auto bound3 = sendIrName(host.link(), transferSlot, *keptName);
+                        auto bound3 = sendIrName(host.link(), transferSlot, *nameBlock);
                         named = co_await bound3;
                     }
-                    closeDialog();
-                    if (!named) {
-                        // The samples are in the slot; only its name did not reach the device.
-                        zlog(QString::fromLatin1("loadIR err: the device did not take the name of slot ") + QString::number(*slot));
-                        host.showToast(QString::fromLatin1("Naming the IR failed: the slot keeps the name the device had."));
-                        if (oldName) {
-                            if (IrSlotEntry *restore = host.irSlotEntry(*slot)) restore->nameBlock = *oldName;
-                            host.refreshCabIrTextField();
-                        }
-                        setProgress(IrLoadProgress::Failed);
-                        failed = true;
+                }
+                if (sent && named) {
+                    if (IrSlotEntry *entry = host.irSlotEntry(*slot)) {
+                        entry->samples = *converted.samples;
+                        entry->nameBlock = *nameBlock;
                     }
+                    host.refreshCabIrTextField();
+                    setProgress(IrLoadProgress::Done);
+                    closeDialog();
                     host.refreshPresetState();
+                } else {
+                    closeDialog();
+                    zlog(QString::fromLatin1("loadIR err: the device did not confirm the ") +
+                         QString::fromLatin1(sent ? "name" : "samples") + QString::fromLatin1(" of slot ") +
+                         QString::number(*slot));
+                    // A step whose answer was lost may still have landed: what the slot holds now is only
+                    // known from the device.
+                    auto reading = host.readIrSlotBack(*slot);
+                    const bool readBack = co_await reading;
+                    host.showToast(irNotWrittenText(*slot, sent, readBack));
+                    host.refreshCabIrTextField();
+                    host.refreshPresetState();
+                    setProgress(IrLoadProgress::Failed);
+                    failed = true;
                 }
             }
         }

@@ -70,6 +70,12 @@ public:
         (void)status;
         co_return;
     }
+    // Reads a slot back from the device (its record and its samples, never a cached copy) into its entry,
+    // after a transfer the device did not confirm; false when the slot could not be read.
+    virtual QCoro::Task<bool> readIrSlotBack(int slot) {
+        (void)slot;
+        co_return false;
+    }
     // The save dialog of an export: the chosen path for the suggested file name, or nothing.
     virtual QCoro::Task<std::optional<QString>> chooseExportPath(QString suggestedFileName) = 0;
 };

@@ -158,10 +158,13 @@ BleMidiDecoder::State BleMidiDecoder::next(const State &state, quint8 b, QList<Q
     if (b == 0xF7) {
         m_sysex->append(char(0xF7));
         out.append(*m_sysex);
+        m_sysex.reset();
+        return ExpectTimestamp{};
     }
-    // Any other status interrupts the SysEx: it is abandoned, not emitted unfinished.
+    // Any other status ends the SysEx, which is abandoned rather than emitted unfinished, and
+    // starts its own message as MIDI 1.0 has it.
     m_sysex.reset();
-    return ExpectTimestamp{};
+    return statusByte(b, std::nullopt, out);
 }
 
 QList<QByteArray> BleMidiDecoder::decode(const QByteArray &notification) {

@@ -42,6 +42,9 @@ QCoro::Task<QVariantMap> sendTransferPackage(ProtocolLink &link, int command, in
 
 namespace {
 
+// How often a read asks again for a package that came back damaged.
+constexpr int kDamagedPackageRetries = 2;
+
 QCoro::Task<QVariantMap> sendPackage(ProtocolLink &link, const ChunkedTransfer &t, int direction,
                                      const TransferPackage &package) {
     auto bound1 = sendTransferPackage(link, t.command, direction, codec::pack7BitBytes(package.toBytes()), t.name,
@@ -99,11 +102,17 @@ QCoro::Task<QVariantMap> runRead(ProtocolLink &link, const ChunkedTransfer &t) {
     if (t.onProgress) t.onProgress(1, packages);
 
     for (qint64 offset = kTransferChunkSize; offset < total; offset += kTransferChunkSize) {
-        auto bound5 = sendPackage(link, t, 0, TransferPackage(t.params, quint32(offset), quint32(total)));
-        const QVariantMap r = co_await bound5;
-        if (failed(r)) co_return fail;
-        const auto p = TransferPackage::fromMap(r.value(QStringLiteral("data")));
-        if (!p || !acceptChunk(*p, offset)) co_return fail;
+        // A package that came back damaged (answered, but not the part asked for) is asked for again: one bad
+        // answer does not cost the whole record. One that is not answered at all ends the transfer.
+        bool taken = false;
+        for (int ask = 0; ask <= kDamagedPackageRetries && !taken; ++ask) {
+            auto bound5 = sendPackage(link, t, 0, TransferPackage(t.params, quint32(offset), quint32(total)));
+            const QVariantMap r = co_await bound5;
+            if (failed(r)) co_return fail;
+            const auto p = TransferPackage::fromMap(r.value(QStringLiteral("data")));
+            taken = p && acceptChunk(*p, offset);
+        }
+        if (!taken) co_return fail;
         if (t.onProgress) t.onProgress(packagesFor(offset) + 1, packages);
     }
     QVariantMap ok = transferResult(t.command, true);

@@ -88,6 +88,11 @@ QList<SendItemPtr> SendQueue::items() const {
     return out;
 }
 
+SendItemPtr SendQueue::lastItem() const {
+    if (m_order.empty()) return nullptr;
+    return m_order.rbegin()->second.item;
+}
+
 SendQueue::KeyRun::KeyRun(const KeyRun &other)
     : m_one(other.m_one),
       m_more(other.m_more ? std::make_unique<std::pmr::set<quint64>>(*other.m_more) : nullptr) {}

@@ -108,6 +108,8 @@ public:
 
     // The queued items in queue order (a copy: for inspection, not for the runner's own steps).
     QList<SendItemPtr> items() const;
+    // The item queued last (nothing when the queue is empty), without copying the queue.
+    SendItemPtr lastItem() const;
     bool isRunning() const { return m_running; }
     int currentPriority() const { return m_currentPriority; }
 

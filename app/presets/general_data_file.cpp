@@ -207,6 +207,12 @@ std::optional<BundleFile> openBundleFile(const QByteArray &bytes, QString *error
                         .arg(file.entries.size())
                         .arg(file.header.formatVersion));
     }
+    // The writer counts every chunk it writes: a file that holds fewer lost the rest.
+    if (quint32(file.entries.size()) != file.header.chunkCount) {
+        return fail(QStringLiteral("the header counts %1 chunks, the file holds %2")
+                        .arg(file.header.chunkCount)
+                        .arg(file.entries.size()));
+    }
     return file;
 }
 
@@ -230,6 +236,7 @@ std::optional<GeneralDataContent> readGeneralDataFile(const QByteArray &bytes) {
     }
     GeneralDataContent content;
     content.header = file->header;
+    bool haveInfo = false;
     for (const ChunkEntry &e : file->entries) {
         const QByteArray data = file->range(e.dataOffset, e.dataLength);
         if (e.tag == chunk::kCabinet) {
@@ -243,6 +250,12 @@ std::optional<GeneralDataContent> readGeneralDataFile(const QByteArray &bytes) {
         } else if (e.tag == chunk::kModel) {
             content.modelBlocks.append(data);
         } else if (e.tag == chunk::kInfo) {
+            // A second description would silently overrule the first.
+            if (haveInfo) {
+                logReadError(QStringLiteral("more than one INFO chunk"));
+                return std::nullopt;
+            }
+            haveInfo = true;
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString text = utf8.decode(data);
             if (utf8.hasError()) {
@@ -256,6 +269,10 @@ std::optional<GeneralDataContent> readGeneralDataFile(const QByteArray &bytes) {
                 return std::nullopt;
             }
             content.info = doc.object().toVariantMap();
+        } else {
+            // Our writers write only the tags above; a chunk of any other tag is one whose data would be lost.
+            logReadError(QStringLiteral("chunk %1 has the unknown tag \"%2\"").arg(&e - file->entries.constData()).arg(e.tag));
+            return std::nullopt;
         }
     }
     return content;
@@ -277,6 +294,17 @@ std::optional<int> unknownBundleFormatVersion(const QByteArray &bytes) {
     const int version = quint8(bytes.at(kFormatVersionOffset));
     if (version <= kWriterFormatVersion) return std::nullopt;
     return version;
+}
+
+std::optional<QString> newerPresetVersionText(const std::optional<QVariantMap> &info, int known) {
+    if (!info) return std::nullopt;
+    const auto it = info->find(QStringLiteral("presetV"));
+    if (it == info->end()) return std::nullopt;
+    bool ok = false;
+    const double v = it->toDouble(&ok);
+    if (!ok || !(v > known)) return std::nullopt;
+    const QString shown = v < 1e9 && v == double(qint64(v)) ? QString::number(qint64(v)) : it->toString();
+    return QStringLiteral("This preset file has preset version %1, which this version of the app cannot read.").arg(shown);
 }
 
 QString unknownFormatVersionText(int version) {

@@ -134,8 +134,8 @@ struct GeneralDataFileSpec {
 std::optional<QString> writeGeneralDataFile(const GeneralDataFileSpec &spec);
 
 // Parses the header and the chunk table. Every chunk's length is checked against what the file holds:
-// a chunk that runs past the end fails the whole file; a count larger than the chunks present stops the
-// walk at the end. Nothing is allocated by a count or a length before it is checked.
+// a chunk that runs past the end fails the whole file, and so does a count that differs from the chunks
+// present. Nothing is allocated by a count or a length before it is checked.
 std::optional<BundleFile> openBundleFile(const QByteArray &bytes, QString *error = nullptr);
 bool verifyBundleCheck(const BundleFile &file, const QString &sealText);
 
@@ -154,5 +154,8 @@ QString damagedFileText(bool chinese = false);
 std::optional<int> unknownBundleFormatVersion(const QByteArray &bytes);
 // What the user is told about such a file.
 QString unknownFormatVersionText(int version);
+// What the user is told about a file whose INFO "presetV" is newer than the reader's known version;
+// nothing when it is not.
+std::optional<QString> newerPresetVersionText(const std::optional<QVariantMap> &info, int known);
 
 } // namespace zyvo::presets

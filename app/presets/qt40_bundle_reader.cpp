@@ -106,6 +106,10 @@ std::optional<Qt40Bundle> readQt40Bundle(const QByteArray &bytes, QString *error
         refuse(error, invalidPresetFileText());
         return std::nullopt;
     }
+    if (const auto newer = newerPresetVersionText(content->info, kQt40PresetFormatVersion)) {
+        refuse(error, *newer);
+        return std::nullopt;
+    }
     Qt40Bundle out;
     out.info = content->info.value_or(QVariantMap());
     // The counts the INFO map announces must be the chunks the file holds.

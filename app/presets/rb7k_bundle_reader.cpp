@@ -72,17 +72,23 @@ std::optional<Rb7kBundleContent> readRb7kBundle(const QByteArray &bytes, QString
         out.info = doc.object().toVariantMap();
         return true;
     };
+    int infoChunks = 0;
     for (const ChunkEntry &e : file->entries) {
-        if (e.tag == chunk::kInfo) {
-            if (!decodeInfo(e)) return refused(error, damaged, QStringLiteral("INFO is not UTF-8 JSON"));
-            break;
-        }
+        if (e.tag == chunk::kInfo && ++infoChunks == 1 && !decodeInfo(e))
+            return refused(error, damaged, QStringLiteral("INFO is not UTF-8 JSON"));
     }
+    // A second description would silently overrule the first.
+    if (infoChunks > 1) return refused(error, damaged, QStringLiteral("more than one INFO chunk"));
+    if (const auto newer = newerPresetVersionText(out.info, kRb7kPresetFormatVersion))
+        return refused(error, *newer, QStringLiteral("preset version newer than %1").arg(kRb7kPresetFormatVersion));
     const int recordSize = control::ChainPresetRecord::kSize;
     const int ampSize = newRb7kUserAmp()->byteSize();
     for (const ChunkEntry &e : file->entries) {
         const QByteArray data = file->range(e.dataOffset, e.dataLength);
         if (e.tag == chunk::kPreset) {
+            // A piece shorter than a record is a record cut short, not one to drop unseen.
+            if (data.size() > recordSize && data.size() % recordSize != 0)
+                return refused(error, damaged, QStringLiteral("preset chunk of %1 bytes is no whole number of records").arg(data.size()));
             if (data.size() > recordSize) {
                 for (qsizetype at = 0; at + recordSize <= data.size(); at += recordSize) {
                     out.presets << data.mid(at, recordSize);
@@ -99,12 +105,10 @@ std::optional<Rb7kBundleContent> readRb7kBundle(const QByteArray &bytes, QString
             if (data.size() != codec::IrRecordRb7k::kSize || !ir->tryFromBytes(data))
                 return refused(error, damaged, QStringLiteral("IR record of %1 bytes").arg(data.size()));
             const qint64 index = ir->index.value();
-            if (e.index == kRb7kLeftIrChunk) {
-                if (index < 0 || index >= kRb7kIrSlots) return refused(error, damaged, QStringLiteral("IR slot out of range"));
-                out.leftIrs.push_back(std::move(ir));
-            } else if (e.index == kRb7kRightIrChunk) {
-                out.rightIrs.push_back(std::move(ir));
-            }
+            if (e.index != kRb7kLeftIrChunk && e.index != kRb7kRightIrChunk)
+                return refused(error, damaged, QStringLiteral("IR chunk of side %1").arg(e.index));
+            if (index < 0 || index >= kRb7kIrSlots) return refused(error, damaged, QStringLiteral("IR slot out of range"));
+            (e.index == kRb7kLeftIrChunk ? out.leftIrs : out.rightIrs).push_back(std::move(ir));
         } else if (e.tag == chunk::kImage) {
             std::shared_ptr<codec::BlackboxData> amp = newRb7kUserAmp();
             if (data.size() != ampSize || !amp->tryFromBytes(data) || rb7kUserAmpCount(*amp) > kRb7kUserAmpWeights ||
@@ -113,8 +117,9 @@ std::optional<Rb7kBundleContent> readRb7kBundle(const QByteArray &bytes, QString
             out.images.push_back(std::move(amp));
         } else if (e.tag == chunk::kExtra) {
             out.globalSettings << data;
-        } else if (e.tag == chunk::kInfo) {
-            if (!decodeInfo(e)) return refused(error, damaged, QStringLiteral("INFO is not UTF-8 JSON"));
+        } else if (e.tag != chunk::kInfo && e.tag != chunk::kModel) {
+            // Our writers write only the tags above; a chunk of any other tag is one whose data would be lost.
+            return refused(error, damaged, QStringLiteral("unknown chunk tag \"%1\"").arg(e.tag));
         }
     }
     if (out.presets.size() > control::Rb7kStateModel::kPresetTotal || out.images.size() > 255 ||

@@ -54,6 +54,7 @@ std::optional<StompBundle> readStompBundle(const QByteArray &bytes, QString *err
     if (content->header.magic != QLatin1String("ZYVOGeneralData") || content->header.fileSize != quint32(bytes.size()))
         return refuse(stompDamagedFileText(false));
     if (content->header.productCode != stompProductCode()) return refuse(stompInvalidFileText(false));
+    if (const auto newer = newerPresetVersionText(content->info, kStompPresetFormatVersion)) return refuse(*newer);
     StompBundle out;
     out.info = content->info.value_or(QVariantMap());
     auto matches = [&](const QString &key, qsizetype have) {

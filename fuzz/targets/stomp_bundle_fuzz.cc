@@ -6,10 +6,11 @@
 #include "fuzz/support/app_environment.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const QByteArray bytes = zyvo::fuzz::bytesOf(data, size);
-    // The family's two products read their own product code; the last byte picks the one in use.
+    // The family's two products read their own product code; the last byte picks the one in use and is
+    // no part of the file, so that a well-formed file with its selector behind it is read whole.
     zyvo::fuzz::setProduct(size && (data[size - 1] & 1) ? zyvo::frame::ProductEnum::ZVK_5M
                                                         : zyvo::frame::ProductEnum::ZVK_5A);
+    const QByteArray bytes = zyvo::fuzz::bytesOf(data, size ? size - 1 : 0);
     QString error;
     if (const auto bundle = zyvo::presets::readStompBundle(zyvo::fuzz::sealedBundle(bytes), &error)) {
         for (const auto &amp : bundle->userAmps) (void)zyvo::presets::stompUserAmpUpload(*amp);

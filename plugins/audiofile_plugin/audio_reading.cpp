@@ -76,6 +76,7 @@ struct WavLayout {
     juce::int64 dataBytes = 0;
     juce::uint32 riffSize = 0;
     juce::uint32 dataSize = 0; // as the header states it
+    juce::int64 chunksEnd = 0; // where a chunk behind the data that claims more than the file starts
     juce::String damage;       // why the file cannot be read at all
 };
 
@@ -111,6 +112,11 @@ WavLayout walkWav(juce::InputStream &in) {
             w.found = haveFormat;
             // A data chunk that claims more than there is ends the file; nothing follows it.
             if (pastTheEnd) return w;
+        } else if (pastTheEnd && w.found) {
+            // Behind whole sample data, a chunk cut short (or lying about its size) is no part of the
+            // sound: the decoder is shown the file up to it, as if it ended there.
+            w.chunksEnd = chunk;
+            return w;
         } else if (pastTheEnd) {
             // The decoder would allocate and read a chunk of that size and walk whatever counts it holds
             // (a "smpl" chunk of half a gigabyte and millions of loops held it for minutes).
@@ -134,6 +140,29 @@ WavLayout walkWav(juce::InputStream &in) {
         chunk += 8 + juce::int64(length) + (length & 1);
     }
     return w;
+}
+
+// Where an AIFF's sample frames start (behind the sound data chunk's offset and block size fields); 0 when
+// the file has no such chunk.
+juce::int64 aiffSampleStart(juce::InputStream &in) {
+    in.setPosition(0);
+    char form[12] = {};
+    if (in.read(form, 12) != 12 || std::memcmp(form, "FORM", 4) != 0) return 0;
+    const juce::int64 size = in.getTotalLength();
+    juce::int64 chunk = 12;
+    while (chunk + 8 <= size) {
+        in.setPosition(chunk);
+        char id[4];
+        if (in.read(id, 4) != 4) break;
+        const juce::int64 length = juce::int64(juce::uint32(in.readIntBigEndian()));
+        if (std::memcmp(id, "SSND", 4) == 0) {
+            if (chunk + 16 > size) return 0;
+            const juce::int64 offset = juce::int64(juce::uint32(in.readIntBigEndian()));
+            return chunk + 16 + offset;
+        }
+        chunk += 8 + length + (length & 1);
+    }
+    return 0;
 }
 
 // The file's bytes with a few header fields replaced, for a decoder that would otherwise stop at them.
@@ -296,6 +325,7 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &fo
     const juce::String container = containerFormatOf(probe);
     // WAV headers as streaming or cut-short writers leave them are read as the data the file holds.
     const WavLayout wav = walkWav(probe);
+    const juce::int64 aiffSamples = container == "AIFF file" ? aiffSampleStart(probe) : 0;
     std::unique_ptr<juce::InputStream> stream = file.createInputStream();
     if (!stream) return fail("cannot be opened");
     stream = std::make_unique<juce::BufferedInputStream>(stream.release(), kReadBufferBytes, true);
@@ -312,7 +342,9 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &fo
         std::vector<std::pair<juce::int64, juce::uint32>> fields;
         if (wav.found) {
             // The decoder walks the chunks only as far as the RIFF size says, and takes the data size as it is.
-            if (juce::int64(wav.riffSize) + 8 < wav.dataStart)
+            if (wav.chunksEnd > 0)
+                fields.push_back({4, juce::uint32(wav.chunksEnd - 8)});
+            else if (juce::int64(wav.riffSize) + 8 < wav.dataStart)
                 fields.push_back({4, juce::uint32(std::min<juce::int64>(probe.getTotalLength() - 8, 0xFFFFFFFFll))});
             if (juce::int64(wav.dataSize) != wav.dataBytes) fields.push_back({wav.dataStart - 4, juce::uint32(wav.dataBytes)});
         }
@@ -356,6 +388,15 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &fo
             return fail("a sample size of " + juce::String(bits) + " bits");
         const juce::int64 bytesPerFrame = juce::int64(reader->numChannels) * ((reader->bitsPerSample + 7) / 8);
         const juce::int64 fileSize = file.getSize();
+        // An AIFF cut short is read as far as its whole frames go, as a cut-short WAV is.
+        if (aiffSamples > 0 && bytesPerFrame > 0 && reader->getFormatName() == "AIFF file") {
+            const juce::int64 held = std::max<juce::int64>(0, fileSize - aiffSamples) / bytesPerFrame;
+            if (held <= 0) return fail("an AIFF without a whole sample frame");
+            if (reader->lengthInSamples > held) {
+                reader->lengthInSamples = held;
+                if (headerMended) *headerMended = true;
+            }
+        }
         if (bytesPerFrame > 0 && reader->lengthInSamples > (fileSize - header) / bytesPerFrame)
             return fail("truncated: the header claims " + juce::String(reader->lengthInSamples) +
                         " sample frames, the file holds fewer");

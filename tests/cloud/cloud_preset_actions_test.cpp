@@ -207,6 +207,48 @@ TEST_F(CloudActionsTest, aFreshImportDownloadsStoresAndHandsTheBytesToTheDevice)
     EXPECT_FALSE(finish(actions->importCloudPreset(nullptr, preset)));
 }
 
+// The device in view when a download starts may go before the bytes are there (its page closed, the device
+// unplugged): the bytes go to the device that is there once they arrive, or to none.
+TEST_F(CloudActionsTest, aDownloadGoesToTheDeviceThatIsThereWhenItsBytesArrive) {
+    FakeDevice other;
+    enum class After { gone, another };
+    const struct {
+        const char *name;
+        After after;
+        bool asFile;
+    } cases[] = {
+        {"take into the device, device gone", After::gone, false},
+        {"take into the device, another device", After::another, false},
+        {"send the file, device gone", After::gone, true},
+        {"send the file, another device", After::another, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        device.calls.clear();
+        other.calls.clear();
+        toasts.clear();
+        QFile::remove(dir.filePath("collection/desc-5.zyvo"));
+        CloudDeviceTarget *current = &device;
+        actions->hooks().deviceContext = [&current] { return current; };
+        actions->hooks().presetBytesForKey = [&](QString key) -> QCoro::Task<std::optional<QByteArray>> {
+            fetched << key;
+            // While the preset downloads, the device page that opened the library goes.
+            current = c.after == After::gone ? nullptr : &other;
+            co_return presetBytes;
+        };
+        const bool ok = c.asFile ? finish(actions->sendCloudPresetFile(nullptr, preset))
+                                 : finish(actions->importCloudPreset(nullptr, preset));
+        EXPECT_TRUE(device.calls.isEmpty()) << "the device that went is not asked";
+        if (c.after == After::gone) {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(toasts.contains("Please connect a device first")) << toasts.join("; ").toStdString();
+        } else {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(other.calls, QStringList{c.asFile ? "file" : "store Warm"});
+        }
+    }
+}
+
 TEST_F(CloudActionsTest, aFailedWriteOfADownloadKeepsTheFileThatWasThere) {
     writeDownloaded("good-bytes");
     presetBytes = QByteArray(5000, 'n');

@@ -1,3 +1,4 @@
+#include "app/control/list_read_end.h"
 #include "app/codec/byte_utils.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/ir/ir_cache.h"
@@ -625,4 +626,67 @@ TEST(Qt40TruthfulReads, aPartialPresetListTellsTheUserWhatIsMissingAndItsRetryRe
     }
     layer.clearAll();
     layer.setHost(nullptr);
+}
+
+// A healthy link that is only slow, or damages now and then: the preset list read keeps every preset that
+// came back whole, reads again what came back damaged or late, and names only what it could not get.
+TEST(Qt40TruthfulReads, slowOrNowAndThenDamagedAnswersStillFillThePresetList) {
+    struct Case {
+        const char *what;
+        std::function<void(virtual_devices::VirtualQt40 &)> fault;
+    };
+    const Case cases[] = {
+        {"every answer 0.5 s late", [](virtual_devices::VirtualQt40 &d) { d.replyDelayMs = 500; }},
+        {"one stored-preset answer in seven damaged",
+         [](virtual_devices::VirtualQt40 &d) { d.damageReplies(virtual_devices::RequestMatch{11}, 7); }},
+        {"one answer in seven damaged", [](virtual_devices::VirtualQt40 &d) { d.damageReplies(virtual_devices::RequestMatch{}, 7); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qt40DeviceFixture f;
+        c.fault(f.device);
+        const auto ok = f.readAll(12 * 3600 * 1000);
+        ASSERT_TRUE(ok);
+        auto &ctl = *f.controller;
+        ASSERT_EQ(ctl.runningBackgroundTasks(), 0);
+        EXPECT_EQ(storedPresets(ctl), Qt40Controller::kPresetTotal);
+        for (int n = 0; n < Qt40Controller::kPresetTotal; ++n) {
+            if (!ctl.presetAtNumber14(n)) continue;
+            EXPECT_EQ(codec::bytesToText(ctl.presetAtNumber14(n)->scenes[2]->name.data()), f.device.presetName(n)) << n;
+        }
+        const auto report = f.lastReport(List::presets);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->state, 2) << report->missing.size() << " missing";
+    }
+}
+
+// The IR slot lists with every answer arriving one request late (a link that swaps answers) and 1.5 s
+// late besides: the read ends within its budget with the report of what it has, and asks for nothing more.
+TEST(Qt40TruthfulReads, anIrListReadWithSwappedAndLateAnswersEndsWithinItsBudget) {
+    Qt40DeviceFixture f;
+    std::optional<bool> result;
+    auto wrap = [](Qt40Controller *c, std::optional<bool> *out) -> QCoro::Task<void> {
+        auto read = c->runInitialRead();
+        *out = co_await read;
+    };
+    auto w = wrap(f.controller.get(), &result);
+    std::optional<qint64> irStarted;
+    for (int spent = 0; spent < 12 * 3600 * 1000; spent += 1000) {
+        if (!irStarted && f.controller->irTaskState() == 1) {
+            irStarted = engine::timers().now();
+            f.device.holdReplies(virtual_devices::RequestMatch{});
+            f.device.replyDelayMs = 1500;
+        }
+        f.vt.advanceBy(1000);
+        if (result && f.controller->runningBackgroundTasks() == 0) break;
+    }
+    ASSERT_TRUE(irStarted);
+    ASSERT_EQ(f.controller->runningBackgroundTasks(), 0);
+    const auto report = f.lastReport(List::irSlots);
+    ASSERT_TRUE(report);
+    // One slot's worst case past the budget: its record and its samples, each package sent four times.
+    EXPECT_LE(engine::timers().now() - *irStarted, control::kIrListReadBudgetMs + 5 * 60 * 1000);
+    f.device.clearRequests();
+    f.vt.advanceBy(3600 * 1000);
+    EXPECT_TRUE(f.device.requests().isEmpty());
 }

@@ -145,7 +145,8 @@ TEST_F(Qt40IrHost, aFailedSampleTransferPutsTheOldSamplesBack) {
 
     const auto result = run(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("lost"))));
     ASSERT_EQ(result, std::optional(ir::IrLoadProgress::Failed));
-    EXPECT_EQ(toasts, QStringList{"Failure"});
+    EXPECT_EQ(toasts, QStringList{"The IR could not be written to slot 063: the device did not answer. The slot shows what "
+                                  "the device now holds."});
     EXPECT_EQ(progress.last(), ir::IrLoadProgress::Failed);
     EXPECT_EQ(closes, 1);
     const auto after = *userEntry(62);
@@ -425,4 +426,54 @@ TEST_F(Qt40IrHost, anEmptySlotImportsWithoutAskingAndASlotChangedMeanwhileIsKept
     EXPECT_EQ(*run(host.importIrConfirmed(ir::IrSide::Right, plugin(), picks(impulseFile("fresh")))), ir::IrLoadProgress::Done);
     EXPECT_EQ(asks, 1);
     EXPECT_EQ(f.device.irSlots[70].name, *ir::irNameBlock("fresh"));
+}
+
+// The link loses answers during an import: whatever step went unconfirmed, the slot is read back and shows
+// what the device holds, and the user is told in words what happened.
+TEST_F(Qt40IrHost, anImportWhoseStepWentUnconfirmedShowsWhatTheDeviceHolds) {
+    // Where the sample transfer's last package starts, from an import that went through.
+    selectSlots(2, 70);
+    ASSERT_EQ(run(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("probe")))),
+              std::optional(ir::IrLoadProgress::Done));
+    qint64 lastOffset = 0;
+    for (const auto &r : f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedWrite, 87))
+        if (r.params.left(3) == hex("460002")) lastOffset = std::max(lastOffset, qint64(r.offset));
+    ASSERT_GT(lastOffset, 0);
+
+    const QString notWritten =
+        "The IR could not be written to slot 065: the device did not answer. The slot shows what the device now holds.";
+    const QString notNamed =
+        "The IR's name could not be written to slot 065: the device did not answer. The slot shows what the device now holds.";
+    const struct {
+        const char *name;
+        virtual_devices::RequestMatch lost;
+        QString toast;
+        bool newName; // what the device holds afterwards
+    } cases[] = {
+        {"no sample package answered", {87, -1, hex("400002"), 0}, notWritten, false},
+        {"the last sample package landed, its answer lost", {87, -1, hex("400002"), lastOffset}, notWritten, false},
+        {"the name landed, its answer lost", {87, -1, hex("400006")}, notNamed, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The slot holds an IR of its own first.
+        f.device.clearFaults();
+        selectSlots(2, 64);
+        ASSERT_EQ(run(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("old")))),
+                  std::optional(ir::IrLoadProgress::Done));
+        toasts.clear();
+        f.device.dropReplies(c.lost, -1);
+        const auto result = run(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("new"))));
+        ASSERT_EQ(result, std::optional(ir::IrLoadProgress::Failed));
+        EXPECT_EQ(toasts, QStringList{c.toast});
+        const auto &held = f.device.irSlots[64];
+        EXPECT_EQ(held.name == *ir::irNameBlock("new"), c.newName) << "the device fixture does what the case says";
+        // What the page shows is what the device holds.
+        const auto entry = userEntry(64);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->nameBlock, held.name);
+        ASSERT_EQ(entry->samples.size(), held.samples.size());
+        for (std::size_t i = 0; i < held.samples.size(); i += 256) EXPECT_FLOAT_EQ(float(entry->samples[i]), held.samples[i]) << i;
+        EXPECT_FALSE(host.importRunning());
+    }
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+
 using namespace zyvo;
 using namespace zyvo::control;
 using zyvo::control::test::Qt40DeviceFixture;
@@ -156,6 +157,22 @@ TEST(Qt40GlobalSettings, aLongDragOfOneSettingSendsWhereItEndedAndOtherSettingsK
     f.device.clearRequests();
     f.vt.advanceBy(60000);
     EXPECT_TRUE(f.ccs().isEmpty());
+}
+
+// Value-only sends (no select in front) each become a queue item of their own: a long burst goes out whole
+// and in order, round after round (how its cost grows with its length is measured in the control bench).
+TEST(Qt40GlobalSettings, aLongBurstOfValueOnlySendsGoesOutWholeAndInOrder) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    constexpr int sends = 4000;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < sends; ++i) c.commands().sendGlobalSettingsCc(13, G::levelByte, i % 128);
+        f.vt.advanceBy(qint64(sends) * 20);
+        const auto ccs = f.device.controlChanges();
+        ASSERT_EQ(ccs.size(), qsizetype(sends) * (round + 1));
+        for (int i = 0; i < sends; ++i) ASSERT_EQ(int(ccs[round * sends + i].value), i % 128) << round << " " << i;
+    }
 }
 
 TEST(Qt40GlobalSettings, reportedSettingsChangeTheRecordWithoutSending) {

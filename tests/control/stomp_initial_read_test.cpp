@@ -119,18 +119,17 @@ TEST(StompInitialRead, withoutDeviceStateReadsEighteenGroupsOfThree) {
     for (int n = 0; n < 54; ++n) EXPECT_TRUE(rig.controller.presetList()[n]);
 }
 
-TEST(StompInitialRead, aGroupWithAFailedReadEndsThePresetTaskWithAnEmptyList) {
+TEST(StompInitialRead, aGroupWithAFailedReadKeepsItsOtherPresetsAndTheReadGoesOn) {
     StompRig rig;
     rig.device.silence(21);
-    // Preset 7 scene 1 never answers: the group 6..8 fails.
+    // Preset 7 scene 1 never answers: of the group 6..8 only 7 is missing.
     rig.device.dropReplies(virtual_devices::RequestMatch{11, -1, QByteArray::fromHex("070001")}, -1);
     ASSERT_TRUE(rig.runRead(400000));
-    for (int i = 0; i < 4000 && rig.controller.presetTaskState() != 2; ++i) rig.vt.advanceBy(50);
-    EXPECT_EQ(rig.controller.presetTaskState(), 2);
+    for (int i = 0; i < 4000 && rig.controller.presetTaskState() == 1; ++i) rig.vt.advanceBy(50);
+    EXPECT_EQ(rig.controller.presetTaskState(), control::ListReadEnd::kPartial);
     ASSERT_EQ(rig.controller.presetList().size(), 54);
-    for (const auto &g : rig.controller.presetList()) EXPECT_FALSE(g);
-    // Presets past the failed group were never asked for.
-    EXPECT_FALSE(rig.storedPresetReads().contains(9));
+    for (int n = 0; n < 54; ++n) EXPECT_EQ(bool(rig.controller.presetList()[n]), n != 7) << n;
+    EXPECT_TRUE(rig.storedPresetReads().contains(9));
 }
 
 TEST(StompInitialRead, anAttemptWithoutSettingsIsRetriedOnceAfterTheRetryPause) {

@@ -262,7 +262,10 @@ TEST_F(StompIrHost, aFailedSampleTransferPutsTheOldSamplesBackAndSendsNoName) {
 
         const auto result = run(host.importIr(side, plugin(), picks(impulseFile("lost"))));
         ASSERT_EQ(result, std::optional(ir::IrLoadProgress::Failed));
-        EXPECT_EQ(toasts, QStringList{"Failure"});
+        // This family reads no slot back: the user is told so, and the slot keeps what was read before.
+        EXPECT_EQ(toasts, QStringList{QStringLiteral("The IR could not be written to slot %1: the device did not answer, and the "
+                                                     "slot could not be read back. Read the IR list again to see what it holds.")
+                                          .arg(slot + 1, 3, 10, QLatin1Char('0'))});
         EXPECT_EQ(progress.last(), ir::IrLoadProgress::Failed);
         EXPECT_EQ(userEntry(slot)->samples, before.samples) << "the page shows the IR the device still holds";
         EXPECT_FALSE(sampleWrites().isEmpty());

@@ -291,7 +291,7 @@ TEST_F(IrImportExport, aFailedSampleTransferRestoresTheOldSamples) {
     host.entries[64] = {entrySamples(0.3), QByteArray(32, '\0')};
     EXPECT_EQ(*run(loadIR(host, IrSide::Right, plugin(), picks(impulseFile("imp")))), IrLoadProgress::Failed);
     EXPECT_EQ(host.entries[64].samples, entrySamples(0.3));
-    EXPECT_EQ(host.toasts, QStringList{"Failure"});
+    EXPECT_EQ(host.toasts, QStringList{irNotWrittenText(64, false, false)});
     EXPECT_EQ(host.progress.last(), IrLoadProgress::Failed);
     EXPECT_EQ(host.closes, 1);
     EXPECT_TRUE(device.written(87, hex("40000600")).isEmpty()) << "no name after failed samples";

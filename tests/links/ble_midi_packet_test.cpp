@@ -41,7 +41,8 @@ TEST(BleMidiPacket, decodesNotificationsIntoMessages) {
         {"running status does not carry over", {hex("80 80 B0 07"), hex("80 80 64")}, {}},
         {"data before header is dropped", {hex("01 02 80 80 C0 01")}, {hex("C0 01")}},
         {"data without running status is dropped", {hex("80 80 05 80 C0 01")}, {hex("C0 01")}},
-        {"SysEx interrupted by another status is abandoned", {hex("80 80 F0 01 02 80 B0 07 64")}, {}},
+        {"SysEx interrupted by another status is abandoned and the status starts its message",
+         {hex("80 80 F0 01 02 80 B0 07 64")}, {hex("B0 07 64")}},
         {"empty notification", {QByteArray()}, {}},
         {"incomplete channel message at the end", {hex("80 80 90 3C")}, {}},
     };
@@ -89,6 +90,10 @@ TEST(BleMidiPacket, readsTheByteStreamAsMidiAndBleMidiDefineIt) {
         {"a SysEx ends the running status", {hex("80 80 B0 07 64 80 F0 01 80 F7 08 65")},
          {hex("B0 07 64"), hex("F0 01 F7")}},
         {"a new status drops the message it interrupts", {hex("80 80 90 3C 80 C0 05")}, {hex("C0 05")}},
+        {"a note-on ends an unfinished SysEx and is kept", {hex("80 80 F0 01 02 80 90 3C 40")}, {hex("90 3C 40")}},
+        {"a new SysEx ends an unfinished one", {hex("80 80 F0 01 02 80 F0 03 80 F7")}, {hex("F0 03 F7")}},
+        {"a status ending a SysEx in the next notification is kept",
+         {hex("80 80 F0 01 02"), hex("80 81 C0 05")}, {hex("C0 05")}},
     };
     for (const auto &c : cases) {
         BleMidiDecoder decoder;

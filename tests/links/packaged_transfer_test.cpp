@@ -223,7 +223,24 @@ TEST(PackagedTransfer, aShortenedOrRelabelledPackageFailsTheReadInsteadOfLeaving
         const auto bytes = f.run(requestDeviceBytes(f.link, 12, f.options()));
         ASSERT_TRUE(bytes.has_value());
         EXPECT_TRUE(bytes->isEmpty());
-        EXPECT_EQ(f.sent.size(), int(c.offset / kTransferChunkSize) + 1) << "no package after the damaged one";
+        // A later package is asked for twice more (it may have been damaged on the way), then the read ends:
+        // no package after the damaged one.
+        EXPECT_EQ(f.sent.size(), int(c.offset / kTransferChunkSize) + (c.offset ? 3 : 1));
+    }
+    // A package damaged once on the way is asked for again and the record reads whole.
+    {
+        TransferFixture f;
+        f.image = ramp(300);
+        int asked136 = 0;
+        f.answerOverride = [&f, &asked136](quint32 offset, quint32 total) {
+            QByteArray data = f.image.mid(offset, kTransferChunkSize);
+            if (offset == 136 && asked136++ == 0) data.truncate(10);
+            return TransferPackage({}, offset, total, data).toBytes();
+        };
+        const auto bytes = f.run(requestDeviceBytes(f.link, 12, f.options()));
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(*bytes, f.image);
+        EXPECT_EQ(asked136, 2);
     }
     // The undamaged image still reads whole.
     TransferFixture f;

@@ -153,9 +153,6 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
     QByteArray oddAiff = wideAiff;
     oddAiff[26] = 0;
     oddAiff[27] = 12;
-    QByteArray samplerAfterData =
-        makeMonoWav(48000, 16, std::vector<double>(100, 0.25)) + "smpl" + QByteArray::fromHex("00000020") + QByteArray(36, '\0');
-    samplerAfterData = withWavField(samplerAfterData, 4, uint32_t(samplerAfterData.size() - 8));
     const std::vector<Case> cases = {
         {"WAV content named .mp3", "disguised.mp3", wavBytes},
         {"WAV content with an unknown extension", "tone.xyz", wavBytes},
@@ -174,7 +171,6 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
         // A sampler chunk of half a gigabyte: the decoder would allocate it and walk millions of loops.
         {"a WAV whose sampler chunk claims more than the file, before its data", "smpl1.wav",
          makeMonoWav(48000, 16, std::vector<double>(100, 0.25), "smpl" + QByteArray::fromHex("00000020") + QByteArray(36, '\0'))},
-        {"a WAV whose sampler chunk claims more than the file, after its data", "smpl2.wav", samplerAfterData},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +181,52 @@ TEST_F(AudioFileConversion, inputsThatCannotBeConvertedLeaveAnEmptyOutput) {
         convert(in, out);
         ASSERT_TRUE(QFileInfo::exists(out));
         EXPECT_EQ(QFileInfo(out).size(), 0);
+    }
+}
+
+// Files that hold fewer samples than usual, or less than their headers claim, are read as far as they go:
+// every sample frame they hold, and nothing more.
+TEST_F(AudioFileConversion, shortOrCutFilesConvertTheFramesTheyHold) {
+    std::vector<double> frames(4800);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = std::sin(double(i) * 2 * M_PI * 1000 / 48000) * 0.5;
+    const auto afterData = [&](const char *id, uint32_t claimed, int held) {
+        QByteArray wav = makeMonoWav(48000, 16, frames) + QByteArray(id, 4) + withWavField(QByteArray(4, '\0'), 0, claimed) +
+                         QByteArray(held, '\0');
+        return withWavField(wav, 4, uint32_t(wav.size() - 8));
+    };
+    const QByteArray wholeAiff = makeMonoAiff(frames);
+    const int aiffHeader = int(wholeAiff.size()) - 2 * int(frames.size());
+    const struct {
+        const char *name;
+        QString file;
+        QByteArray content;
+        int64_t frames;
+    } cases[] = {
+        {"a WAV of one sample", "one.wav", makeMonoWav(48000, 16, {0.25}), 1},
+        {"an AIFF of one sample", "one.aiff", makeMonoAiff({0.25}), 1},
+        {"an AIFF cut short in its samples", "cut.aiff", wholeAiff.left(aiffHeader + 2 * 2378), 2378},
+        {"an AIFF cut inside a sample", "cut2.aiff", wholeAiff.left(aiffHeader + 2 * 2378 + 1), 2378},
+        // The sample data is whole; what follows it is cut or lies about its size.
+        {"a WAV with a list chunk after its data that claims more than the file", "list.wav",
+         afterData("LIST", 0x00100000, 10), 4800},
+        {"a WAV with a sampler chunk of half a gigabyte after its data", "smpl.wav", afterData("smpl", 0x20000000, 36), 4800},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = path(c.file);
+        ASSERT_TRUE(writeFile(in, c.content));
+        const QString out = path("out.wav");
+        convert(in, out);
+        const auto wav = readWav(out);
+        EXPECT_TRUE(wav);
+        if (!wav) continue;
+        EXPECT_EQ(wav->frames, c.frames);
+        if (c.frames > 1) {
+            EXPECT_NEAR(wav->samples[0][100], frames[100], 1e-3);
+            EXPECT_NEAR(wav->samples[0][size_t(c.frames - 1)], frames[size_t(c.frames - 1)], 1e-3);
+        } else {
+            EXPECT_NEAR(wav->samples[0][0], 0.25, 1e-3);
+        }
     }
 }
 

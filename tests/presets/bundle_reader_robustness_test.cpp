@@ -2,14 +2,17 @@
 // families' readers without crashing; what is read stays in the devices' ranges.
 
 #include "app/presets/general_data_file.h"
+#include "app/presets/qt40_preset_export.h"
 #include "app/presets/qt40_preset_import.h"
 #include "app/presets/rb7k_preset_files.h"
 #include "app/presets/stomp_preset_files.h"
 #include "app/presets/stomp_user_amps.h"
+#include "tests/support/log_capture.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -70,4 +73,128 @@ TEST(BundleReaderRobustness, randomSealedChunksAreReadOrRefusedAndStayInRange) {
     }
     // Empty bundles and lucky draws pass; most random records are refused.
     EXPECT_GT(read, 0);
+}
+
+namespace {
+
+// A bundle as the family's writer makes it: one preset record, the INFO description.
+QByteArray goodBundle(const QString &product, const QByteArray &preset, int presetVersion) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/g.zyvo";
+    auto writer = GeneralDataWriter::open(path, packVersion("1.1.1"), product, sealingText(product));
+    writer->addChunk(chunk::kPreset, preset);
+    writer->addChunk(chunk::kInfo, QStringLiteral(R"({"presetV": %1,"firmwareV":"1.1.1","presetLength":1})")
+                                       .arg(presetVersion)
+                                       .toUtf8());
+    EXPECT_TRUE(writer->close());
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Size field and check value set again after an edit, as a writer would: only the edit itself is wrong.
+QByteArray resealed(QByteArray bytes, const QString &product) {
+    qToLittleEndian<quint32>(quint32(bytes.size()), bytes.data() + 16);
+    bytes.replace(kCheckValueOffset, 16, computeCheckValue(bytes, sealingText(product)));
+    return bytes;
+}
+
+void putU32At(QByteArray &b, int at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); }
+
+constexpr int kFirstEntry = kGeneralDataHeaderSize;
+
+} // namespace
+
+TEST(BundleReaderRobustness, resealedMutationsOfAGoodBundleAreRefusedWithAReason) {
+    struct Family {
+        QString product;
+        QByteArray preset;
+        int version;
+        std::function<bool(const QByteArray &, QString *)> read;
+    };
+    const Family families[] = {
+        {"ZQT-40", Qt40BundlePreset().toBytes(), kQt40PresetFormatVersion,
+         [](const QByteArray &b, QString *e) { return readQt40Bundle(b, e).has_value(); }},
+        {"ZRB-7K", QByteArray(112, '\0'), kRb7kPresetFormatVersion,
+         [](const QByteArray &b, QString *e) { return readRb7kBundle(b, e).has_value(); }},
+        {"ZVK-5A", StompBundlePreset().toBytes(), kStompPresetFormatVersion,
+         [](const QByteArray &b, QString *e) { return readStompBundle(b, e).has_value(); }},
+    };
+    struct Mutation {
+        const char *name;
+        std::function<QByteArray(const QByteArray &, const Family &)> edit;
+        const char *logged; // what the log says; empty where the text shown says it
+    };
+    const auto infoOffset = [](const QByteArray &f) { return int(f.indexOf("INFO")); };
+    const Mutation mutations[] = {
+        {"cut to the 68-byte header", [](const QByteArray &f, const Family &) { return f.left(68); },
+         "the header counts 2 chunks, the file holds 0"},
+        {"chunk count 0xFFFFFFFF",
+         [](QByteArray f, const Family &) { putU32At(f, 64, 0xFFFFFFFFu); return f; },
+         "the header counts 4294967295 chunks, the file holds 2"},
+        {"the INFO chunk cut off",
+         [&](const QByteArray &f, const Family &) { return f.left(infoOffset(f)); },
+         "the header counts 2 chunks, the file holds 1"},
+        {"presetV 99",
+         [](QByteArray f, const Family &fam) {
+             return f.replace(QStringLiteral(R"("presetV": %1)").arg(fam.version).toUtf8(), R"("presetV":99)");
+         },
+         ""},
+        {"a preset chunk's tag changed",
+         [](QByteArray f, const Family &) { f[kFirstEntry + 3] = 'X'; return f; }, "unknown"},
+        {"a second INFO chunk",
+         [&](QByteArray f, const Family &) {
+             const QByteArray info = f.mid(infoOffset(f));
+             putU32At(f, 64, 3);
+             return f + info;
+         },
+         "more than one INFO chunk"},
+    };
+    for (const auto &fam : families) {
+        const QByteArray good = goodBundle(fam.product, fam.preset, fam.version);
+        QString error;
+        ASSERT_TRUE(fam.read(good, &error)) << fam.product.toStdString() << ": " << error.toStdString();
+        for (const auto &m : mutations) {
+            const QByteArray file = resealed(m.edit(good, fam), fam.product);
+            ASSERT_NE(file, good) << m.name;
+            testkit::LogCapture log;
+            error.clear();
+            EXPECT_FALSE(fam.read(file, &error)) << fam.product.toStdString() << ": " << m.name;
+            EXPECT_FALSE(error.isEmpty()) << fam.product.toStdString() << ": " << m.name;
+            if (*m.logged) {
+                EXPECT_TRUE(log.contains(m.logged)) << fam.product.toStdString() << ": " << m.name;
+            } else {
+                EXPECT_EQ(error, "This preset file has preset version 99, which this version of the app cannot read.")
+                    << fam.product.toStdString();
+            }
+        }
+    }
+}
+
+TEST(BundleReaderRobustness, secondFamilyPresetAndIrChunksThatWouldBeDroppedAreRefused) {
+    const auto bundleWith = [](const QString &tag, const QByteArray &data, int index) {
+        QTemporaryDir dir;
+        auto writer = GeneralDataWriter::open(dir.path() + "/r.zyvo", packVersion("1.1.1"), "ZRB-7K", sealingText("ZRB-7K"));
+        writer->addChunk(chunk::kPreset, QByteArray(112, '\0'));
+        if (!tag.isEmpty()) writer->addChunk(tag, data, QString(), index);
+        writer->addChunk(chunk::kInfo, R"({"presetV":1})");
+        return writer->sealedBytes();
+    };
+    QString error;
+    ASSERT_TRUE(readRb7kBundle(bundleWith({}, {}, 0), &error));
+    const struct {
+        const char *name;
+        QByteArray file;
+        const char *logged;
+    } cases[] = {
+        {"two and a half records in one chunk", bundleWith(chunk::kPreset, QByteArray(280, '\0'), 0),
+         "no whole number of records"},
+        {"an IR chunk of neither side", bundleWith(chunk::kCabinet, codec::IrRecordRb7k().toBytes(), 2),
+         "IR chunk of side 2"},
+    };
+    for (const auto &c : cases) {
+        testkit::LogCapture log;
+        EXPECT_FALSE(readRb7kBundle(c.file, &error)) << c.name;
+        EXPECT_TRUE(log.contains(c.logged)) << c.name;
+    }
 }

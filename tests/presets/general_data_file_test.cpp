@@ -136,7 +136,7 @@ TEST_F(GeneralDataFileTest, tamperedOrCutFilesAreRefused) {
         {"shorter than the header", [](QByteArray &f) { f.truncate(40); }, false},
         {"the magic", [](QByteArray &f) { f[0] = 'Q'; }, true},
         {"the size field", [](QByteArray &f) { putU32(f, 16, 7); }, true},
-        {"a larger count, resealed", [&](QByteArray &f) { putU32(f, 64, 1000000); reseal(f, sealText); }, true},
+        {"a larger count, resealed", [&](QByteArray &f) { putU32(f, 64, 1000000); reseal(f, sealText); }, false},
     };
     testkit::LogCapture log;
     for (const auto &c : cases) {
@@ -220,7 +220,7 @@ TEST_F(GeneralDataFileTest, formatVersionOneUsesEightByteEntryHeaders) {
     EXPECT_EQ(content->info->value("k"), "v");
 }
 
-TEST_F(GeneralDataFileTest, chunksAreSortedByTagInFileOrderAndUnknownTagsSkipped) {
+TEST_F(GeneralDataFileTest, chunksAreSortedByTagInFileOrder) {
     auto s = spec();
     s.presetBlocks = {"p1", "p2"};
     s.irBlocks = {"l1", "r1"};

@@ -321,19 +321,21 @@ TEST(Rb7kBundleReader, presetChunksAreCutIntoRecordsAndIrChunksSortedByIndex) {
         r.index.setValue(slot);
         return r.toBytes();
     };
-    const QByteArray bytes = rb7kBundle({{"PRE_", {QByteArray(112 * 2 + 56, '\1'), 0}},
+    const QByteArray bytes = rb7kBundle({{"PRE_", {QByteArray(112 * 2, '\1'), 0}},
                                          {"PRE_", {QByteArray(112, '\2'), 3}},
                                          {"CAB_", {ir(4), 0}},
-                                         {"CAB_", {ir(5), 1}},
-                                         {"CAB_", {ir(6), 2}}},
+                                         {"CAB_", {ir(5), 1}}},
                                         R"({"presetV":1})");
     const auto content = readRb7kBundle(bytes);
     ASSERT_TRUE(content);
-    EXPECT_EQ(content->presets.size(), 3); // 2.5 records give two, then one whole record
+    EXPECT_EQ(content->presets.size(), 3); // two records, then one
     EXPECT_EQ(content->presetChunkIndexes, (QList<int>{0, 0, 3}));
     ASSERT_EQ(content->leftIrs.size(), 1u);
     EXPECT_EQ(content->leftIrs[0]->index.value(), 4);
-    EXPECT_EQ(content->rightIrs.size(), 1u); // index 2 is ignored
+    EXPECT_EQ(content->rightIrs.size(), 1u);
+    // Half a record or an IR of neither side would be lost unseen: such a file is refused instead.
+    EXPECT_FALSE(readRb7kBundle(rb7kBundle({{"PRE_", {QByteArray(112 * 2 + 56, '\1'), 0}}}, R"({"presetV":1})")));
+    EXPECT_FALSE(readRb7kBundle(rb7kBundle({{"PRE_", {QByteArray(112, '\1'), 0}}, {"CAB_", {ir(6), 2}}}, R"({"presetV":1})")));
 }
 
 TEST(Rb7kBundleImport, choicesThatCannotBeMetFailBeforeAnyRequest) {
