@@ -78,7 +78,7 @@ TEST(ImageViewNetwork, APictureIsDecodedAtTheBoxSizeAndCached) {
 TEST(ImageViewNetwork, aViewThatGoesWhileItsPictureDownloadsLeavesNoReplyBehind) {
     ScopedVirtualTime vt;
     FakeHttpServer server;
-    server.route("GET", "/slow.png", FakeHttpReply::bytes("x"));
+    server.route("GET", "/slow.png", FakeHttpReply::hang());
     ImageView::clearCache();
     ImageViewConfig c;
     c.source = server.url("/slow.png").toString();
@@ -88,6 +88,9 @@ TEST(ImageViewNetwork, aViewThatGoesWhileItsPictureDownloadsLeavesNoReplyBehind)
     const auto before = replies();
     auto view = std::make_unique<ImageView>(c);
     EXPECT_EQ(replies(), before + 1) << "the download is under way";
+    // The request is on the server, which holds its answer: the view goes mid-download.
+    ASSERT_TRUE(server.waitForRequests(1));
     view.reset();
     EXPECT_EQ(replies(), before);
+    server.releaseHanging();
 }
