@@ -92,7 +92,6 @@ public:
     // ---- device information (command 14) ----
     // Whether the family's model table is set up; the model information is read only then.
     std::function<bool()> isModelTableReady = [] { return true; };
-    void readFamilyDeviceInfo();
     QCoro::Task<std::optional<QByteArray>> readFamilyInfoAndSettings();
     QCoro::Task<void> readFamilyModelInfo();
 

@@ -17,12 +17,6 @@ QCoro::Task<QByteArray> readInfo(links::ProtocolLink *link, int payload) {
 }
 } // namespace
 
-void Qt40Controller::readFamilyDeviceInfo() {
-    readFamilyInfoAndSettings();
-    readFamilyModelInfo();
-    refreshPresetEditFlags();
-}
-
 QCoro::Task<std::optional<QByteArray>> Qt40Controller::readFamilyInfoAndSettings() {
     const QPointer<QObject> alive(this);
     std::optional<QByteArray> none;

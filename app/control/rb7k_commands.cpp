@@ -169,19 +169,6 @@ void Rb7kCommands::setBlockValueAndSend(int value, bool send) {
     m_selectedBlockValue = value;
 }
 
-void Rb7kCommands::toggleSwitchAndSend(bool send, std::optional<int> value) {
-    if (!m_ccMap) return;
-    if (send) {
-        const int negated = m_switchValue.value_or(0) == 0 ? 1 : 0;
-        sendChainCc(m_ccMap->single(Rb7kCcKey::switchToggle), negated);
-        m_switchValue = negated;
-    } else {
-        m_switchValue = value;
-        refreshChainAndNotify();
-    }
-    refreshChainAndNotify();
-}
-
 void Rb7kCommands::setPresetByteAndSend(int value, bool send) {
     auto *p = editablePreset();
     if (!p || !m_ccMap) return;
@@ -371,23 +358,6 @@ QCoro::Task<void> Rb7kCommands::refreshCabResponses() {
     co_await a;
     co_await b;
     if (alive) notifyUnlessDisposed();
-}
-
-bool Rb7kCommands::sendKnobValue(int paramIndex, const QString &blockName, double position, bool rounding,
-                                   std::optional<int> cc) {
-    if (!cc && m_ccMap) {
-        const auto list = m_ccMap->block(blockName);
-        if (list && paramIndex >= 0 && paramIndex < list->size()) cc = quint8(list->at(paramIndex));
-    }
-    const double clamped = std::clamp(position, 0.0, 1.0);
-    const int value = rounding ? links::sliderToPercentByte(clamped) : int(std::floor(clamped * 100.0));
-    if (auto *block = editableBlock(blockName); block && paramIndex >= 0 && paramIndex < block->byteSize()) {
-        block->setByteAt(paramIndex, quint8(value));
-        refreshChainAndNotify();
-    }
-    if (!cc) return false;
-    sendChainCc(cc, value);
-    return true;
 }
 
 void Rb7kCommands::toggleBlockOn(const QString &blockName) {

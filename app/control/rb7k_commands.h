@@ -72,7 +72,6 @@ public:
     void sendChainCc(std::optional<int> cc, int value);
     void sendProgramChangeRb7k(int program);
     void setBlockValueAndSend(int value, bool send);
-    void toggleSwitchAndSend(bool send = true, std::optional<int> value = std::nullopt);
     void setPresetByteAndSend(int value, bool send = true);
     // Switches a block of the current preset ("ng" ... "rvb") off when it is on and on when it is off: stored,
     // sent on the block's on/off number, chain state refreshed. Nothing without the CC map or the block.
@@ -112,9 +111,6 @@ public:
     QCoro::Task<bool> reloadChainPresetAndRefresh();
 
     // ---- knobs, looper ----
-    // Turns a knob position (0..1) into the parameter byte, stores it and sends it on its CC.
-    bool sendKnobValue(int paramIndex, const QString &blockName, double position, bool rounding = true,
-                       std::optional<int> cc = std::nullopt);
     QCoro::Task<bool> setLooperParamsAlt(std::optional<int> f1 = std::nullopt, std::optional<int> f4 = std::nullopt,
                                          std::optional<int> f5 = std::nullopt, bool send = true);
     // The four single settings setters, entry 1..4: the byte goes into the settings record's single field

@@ -336,27 +336,6 @@ QCoro::Task<void> StompCommands::selectStatePreset(int n, bool sendProgram, bool
     refreshPresetState();
 }
 
-QCoro::Task<void> StompCommands::loadStatePreset(int n) {
-    const QPointer<QObject> alive(this);
-    auto group = co_await fetchStatePreset(n);
-    if (!alive) co_return;
-    if (!group) {
-        group = co_await fetchStatePreset(n);
-        if (!alive || !group) co_return;
-    }
-    storePreset(n, group);
-    if (!m_selection) m_selection = std::make_unique<StompSelection>();
-    if (int(m_selection->presetNumber.value()) == n) {
-        applyDevicePresetGroup(copyGroup(group.get(), n));
-    } else {
-        m_selection->presetNumber.setValue(n);
-        applyDevicePresetGroup(copyGroup(group.get(), n));
-        co_await syncStateFromLink(false);
-        if (!alive) co_return;
-    }
-    refreshPresetState();
-}
-
 QCoro::Task<void> StompCommands::reloadStateCurrentPreset() {
     const QPointer<QObject> alive(this);
     auto group = co_await readStateCurrentPreset();

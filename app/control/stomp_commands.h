@@ -133,7 +133,6 @@ public:
     QCoro::Task<DevicePresetGroupPtr> readStateCurrentPreset(bool option = true);
     // The three "getOnePreset-" scenes of n read together; null when any is missing.
     QCoro::Task<DevicePresetGroupPtr> fetchStatePreset(int n);
-    QCoro::Task<void> loadStatePreset(int n);
     QCoro::Task<void> reloadStateCurrentPreset();
     QCoro::Task<std::optional<QByteArray>> readCurrentPresetLink();
     QCoro::Task<void> syncStateFromLink(bool readLink = true);

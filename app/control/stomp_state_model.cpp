@@ -30,10 +30,6 @@
 
 namespace zyvo::control {
 
-namespace {
-const QStringList kStompCcOrder{"ng", "amp", "efx", "eq", "sr", "cmp", "rout", "dly", "rvb", "mod"};
-}
-
 DevicePresetGroupPtr initDevicePresetGroup(int number) {
     auto g = std::make_shared<DevicePresetGroup>();
     g->number = number;
@@ -159,11 +155,6 @@ QByteArray StompStateModel::presetBlockBytesOrDefault(std::optional<QString> typ
     }
     const auto *field = blockGroupOf(*p, type.value_or(m_selectedBlockType));
     return field ? field->data() : QByteArray();
-}
-
-std::optional<QString> StompStateModel::blockTypeOfCc(int cc) const {
-    if (!m_ccMap) return std::nullopt;
-    return m_ccMap->blockOfCc(cc, kStompCcOrder);
 }
 
 int StompStateModel::midiChannel() const {

@@ -104,7 +104,6 @@ public:
     int cabOrIrIndexB(bool left) const;
     std::optional<QByteArray> currentPresetBlockBytes(std::optional<QString> type = std::nullopt) const;
     QByteArray presetBlockBytesOrDefault(std::optional<QString> type = std::nullopt) const;
-    std::optional<QString> blockTypeOfCc(int cc) const;
     // The channel every send goes out on: the settings' receive channel, channel 1 for OMNI.
     int midiChannel() const;
 

@@ -30,9 +30,6 @@ public:
     QCoro::Task<bool> fetchPresetV2(int index) override;
     QCoro::Task<bool> refreshIrName(int index) override;
     QCoro::Task<bool> loadBluetoothParams(int index) override;
-    // "getIrNames_<n>" (command 26, sub-command 2): reply entry e (its first byte, counted from 1) fills name
-    // table entry e - 1 from the whole reply; false for an error, an e of 0 or past the table, or a short reply.
-    QCoro::Task<bool> getIrNames(int n);
 
 private:
     ProtocolLink &m_link;

@@ -438,7 +438,7 @@ QCoro::Task<bool> pickAndImportQt40PresetFile(control::Qt40Commands &controller,
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, int suggested) -> QCoro::Task<std::optional<int>> {
             if (!ctl) co_return std::nullopt;
-            auto config = qt40ImportSlotPickerConfig(ctl, true, std::nullopt);
+            auto config = qt40ImportSlotPickerConfig(ctl);
             config.selectedSlot = suggested;
             auto picking = pickImportSlot(config);
             co_return co_await picking;

@@ -37,7 +37,6 @@ constexpr double kRowRadius = 40;
 constexpr double kLabelColumn = 200;
 constexpr double kMark = 60;
 constexpr int kCloseDelayMs = 250;
-constexpr int kIrCheckDelayMs = 300;
 const QColor kRowColour(38, 38, 38);
 const QColor kDivider(200, 200, 200);
 const QColor kPageBackground(13, 13, 13);
@@ -172,13 +171,6 @@ void SlotListRow::mouseReleaseEvent(QMouseEvent *e) {
 
 // ---------------------------------------------------------------- import slot picker
 
-bool carriesOwnIr(const std::vector<float> &samples) {
-    if (samples.size() != std::size_t(codec::kIrSampleCount)) return !samples.empty();
-    for (std::size_t i = 0; i + 1 < samples.size(); ++i)
-        if (samples[i] != 0.0f) return true;
-    return samples.back() != 1.0f;
-}
-
 ImportSlotPickerPage::ImportSlotPickerPage(SlotPickerConfig config, SlotPickerHooks hooks, QWidget *parent)
     : QWidget(parent), m_config(std::move(config)), m_hooks(std::move(hooks)) {
     auto *body = new QWidget;
@@ -253,47 +245,6 @@ void ImportSlotPickerPage::pressImport() {
         }
         close(*m_config.selectedSlot);
         return;
-    case Action::DirectImport: directImport(); return;
-    }
-}
-
-QCoro::Task<void> ImportSlotPickerPage::directImport() {
-    if (m_busy) co_return;
-    m_busy = true;
-    QPointer<ImportSlotPickerPage> self(this);
-    try {
-        if (!m_config.source || !m_config.importInto || !m_config.selectedSlot) {
-            m_busy = false;
-            co_return;
-        }
-        const int slot = *m_config.selectedSlot;
-        auto importing = m_config.importInto(slot);
-        const bool ok = co_await importing;
-        if (!self) co_return;
-        if (!ok) {
-            // The save has told the user and offered its way back; the rows show what the slots now hold.
-            m_busy = false;
-            refresh();
-            co_return;
-        }
-        const Qt40ImportSource source = *m_config.source;
-        if (source.leftIrIndex < 0 && source.rightIrIndex < 0) {
-            m_busy = false;
-        } else {
-            engine::timers().singleShot(kIrCheckDelayMs, this, [self, slot, source] {
-                if (!self) return;
-                self->m_busy = false;
-                const bool left = source.leftIrIndex >= 0 && carriesOwnIr(source.leftIrSamples);
-                const bool right = source.rightIrIndex >= 0 && carriesOwnIr(source.rightIrSamples);
-                if ((left || right) && self->m_hooks.openIrCoverDialog) self->m_hooks.openIrCoverDialog(slot, source);
-            });
-        }
-        controls::showToast(m_config.importedToast);
-        auto pausing = engine::timers().sleep(kCloseDelayMs);
-        co_await pausing;
-        if (self) close(true);
-    } catch (const std::exception &) {
-        if (self) m_busy = false;
     }
 }
 
@@ -338,26 +289,13 @@ std::function<std::optional<QString>(int)> qt40Names(const control::Qt40StateMod
 }
 } // namespace
 
-SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Commands *controller, bool pickOnly,
-                                            std::optional<Qt40ImportSource> source) {
+SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Commands *controller) {
     SlotPickerConfig c;
     c.title = appText(QStringLiteral("Import preset"));
     c.buttonLabel = appText(QStringLiteral("IMPORT"));
     c.rowCount = controller ? int(controller->model().presetList().size()) : 0;
-    c.action = pickOnly ? SlotPickerConfig::Action::Return : SlotPickerConfig::Action::DirectImport;
+    c.action = SlotPickerConfig::Action::Return;
     c.nameOf = qt40Names(control::modelOf(controller), false);
-    c.importedToast = appText(QStringLiteral("Import successful"));
-    c.source = std::move(source);
-    QPointer<control::Qt40Commands> ctl = controller;
-    auto preset = c.source ? c.source->preset : nullptr;
-    c.importInto = [ctl, preset](int slot) -> QCoro::Task<bool> {
-        // Runs on copies in its own frame: the closure may be gone after the first suspension.
-        return [](auto ctl, auto preset, int slot) -> QCoro::Task<bool> {
-            if (!ctl || !preset) co_return false;
-            auto saving = savePresetToSlotQt40(*ctl, preset, slot);
-            co_return co_await saving;
-        }(ctl, preset, slot);
-    };
     return c;
 }
 

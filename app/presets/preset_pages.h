@@ -67,16 +67,8 @@ private:
 
 // ---------------------------------------------------------------- import slot picker
 
-// The preset a first-family import page writes itself: the bundle preset and the IRs its two cabinet
-// references carry (index -1: none).
-struct Qt40ImportSource {
-    std::shared_ptr<Qt40BundlePreset> preset;
-    int leftIrIndex = -1, rightIrIndex = -1;
-    std::vector<float> leftIrSamples, rightIrSamples;
-};
-
 struct SlotPickerConfig {
-    enum class Action { Return, NoOp, ToastOrReturn, DirectImport };
+    enum class Action { Return, NoOp, ToastOrReturn };
     QString title;
     QString buttonLabel = QStringLiteral("IMPORT");
     int rowCount = 0;
@@ -86,17 +78,11 @@ struct SlotPickerConfig {
     std::function<std::optional<QString>(int row)> nameOf; // none: "--"
     std::optional<int> selectedSlot;
     QString chooseSlotToast; // ToastOrReturn with nothing marked
-    QString importedToast;   // DirectImport done
-    // DirectImport: writes the source into the slot; true on success.
-    std::function<QCoro::Task<bool>(int slot)> importInto;
-    std::optional<Qt40ImportSource> source;
 };
 
 struct SlotPickerHooks {
-    // Closes the page with its result (the slot index, or true after a direct import).
+    // Closes the page with its result (the slot index).
     std::function<void(QVariant)> closeWithResult;
-    // Opens "PresetIrCoverDialog" with the slot and the preset whose IRs may overwrite the device's.
-    std::function<void(int slot, const Qt40ImportSource &)> openIrCoverDialog;
     // The back button; default: the page frame's own (the router's pop).
     std::function<void()> onBack;
     double bottomInset = 0;
@@ -108,7 +94,6 @@ class ImportSlotPickerPage : public QWidget {
 public:
     ImportSlotPickerPage(SlotPickerConfig config, SlotPickerHooks hooks = {}, QWidget *parent = nullptr);
     std::optional<int> selectedSlot() const { return m_config.selectedSlot; }
-    bool importBusy() const { return m_busy; }
     int rowCount() const { return int(m_rows.size()); }
     SlotListRow *row(int i) const { return m_rows.value(i); }
     controls::RoundedTextButton *importButton() const { return m_button; }
@@ -119,25 +104,19 @@ public:
     void refresh();
 
 private:
-    QCoro::Task<void> directImport();
     void close(QVariant result);
     SlotPickerConfig m_config;
     SlotPickerHooks m_hooks;
-    bool m_busy = false;
     controls::TitledPage *m_frame = nullptr;
     QList<SlotListRow *> m_rows;
     controls::RoundedTextButton *m_button = nullptr;
 };
 
-// Whether IR samples carry their own IR: anything but 2047 zeros then 1.0.
-bool carriesOwnIr(const std::vector<float> &samples);
-
 // The four pages of the families.
 SlotPickerConfig stompSlotPickerConfig(control::StompCommands *controller, bool pickOnly);
 SlotPickerConfig rb7kSlotPickerConfig(control::Rb7kCommands *controller, bool pickOnly,
                                       std::optional<QString> title = std::nullopt);
-SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Commands *controller, bool pickOnly,
-                                            std::optional<Qt40ImportSource> source);
+SlotPickerConfig qt40ImportSlotPickerConfig(control::Qt40Commands *controller);
 SlotPickerConfig qt40ToastSlotPickerConfig(const control::Qt40StateModel *controller);
 
 // ---------------------------------------------------------------- export selection
@@ -205,5 +184,3 @@ ExportSelectionConfig rb7kExportSelectionConfig(control::Rb7kCommands *controlle
 ExportSelectionConfig stompExportSelectionConfig(control::StompCommands *controller);
 
 } // namespace zyvo::presets
-
-Q_DECLARE_METATYPE(zyvo::presets::Qt40ImportSource)

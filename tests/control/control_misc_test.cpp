@@ -151,7 +151,9 @@ TEST(Qt40DeviceInfo, readsTheShortRecordSettingsAndModelInformationAndIgnoresSho
     control::test::Qt40DeviceFixture f;
     f.device.shortInfo = QByteArray::fromHex("0007");
     f.device.settingsInfo = QByteArray(20, '\x03');
-    f.controller->readFamilyDeviceInfo();
+    auto t0 = f.controller->readFamilyInfoAndSettings();
+    f.vt.advanceBy(5000);
+    auto t0b = f.controller->readFamilyModelInfo();
     f.vt.advanceBy(5000);
     EXPECT_EQ(f.controller->modelInfoSecond(), 7);
     EXPECT_EQ(f.controller->settingsInfo(), QByteArray(20, '\x03'));

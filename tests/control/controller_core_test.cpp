@@ -407,26 +407,17 @@ TEST(ControlChanges, thirdFamilyParameterWritesUseTheCcMap) {
     map.blocks["ng"] = hex("2021");
     testkit::StompStateSeam::ccMap(c) = map;
     EXPECT_TRUE(c.sendParamCc(41, {2, nullptr, std::nullopt, amp}));
-    EXPECT_EQ(c.blockTypeOfCc(0x21), QString("ng"));
-    EXPECT_EQ(c.blockTypeOfCc(0x12), QString("amp"));
-    EXPECT_FALSE(c.blockTypeOfCc(0x55));
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B01229")}));
 }
 
-TEST(ControlChanges, secondFamilySwitchSendsTheNegationOnChannelZero) {
+TEST(ControlChanges, secondFamilyProgramChangeGoesOutOnChannelZero) {
     LinkFixture f;
     Rb7kController c;
     c.setLink(&f.link);
-    c.toggleSwitchAndSend(); // no CC map: nothing
-    CcMap map;
-    map.singles["switch"] = 30;
-    testkit::Rb7kStateSeam::ccMap(c) = map;
-    c.toggleSwitchAndSend();
-    c.toggleSwitchAndSend();
     c.sendProgramChangeRb7k(130);
     f.vt.advanceBy(1000);
-    EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B01E01"), hex("B01E00"), hex("C002")}));
+    EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("C002")}));
 }
 
 // ---------------------------------------------------------------- scenes and tempo

@@ -27,19 +27,6 @@ void prepare(Rb7kController &c) {
 }
 } // namespace
 
-TEST(Rb7kLiveEdits, aKnobPositionIsStoredAndSentOnItsParametersCc) {
-    LinkFixture f;
-    Rb7kController c;
-    c.setLink(&f.link);
-    prepare(c);
-    EXPECT_TRUE(c.sendKnobValue(2, "amp", 0.5));
-    EXPECT_FALSE(c.sendKnobValue(7, "amp", 0.5)); // no CC for that parameter
-    f.vt.advanceBy(500);
-    const int value = links::sliderToPercentByte(0.5);
-    EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{QByteArray::fromHex("B032") + char(value)}));
-    EXPECT_EQ(c.currentChainPreset()->amp.byteAt(2), value);
-}
-
 TEST(Rb7kLiveEdits, theLooperSendsTheWholeRecordUnlessField4Or5IsGiven) {
     LinkFixture f;
     f.answers[24] = [](const links::NEPStruct &) { return std::optional<QByteArray>(hex("00")); };

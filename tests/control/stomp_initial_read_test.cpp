@@ -242,17 +242,6 @@ TEST(StompPresetSelect, aHighPresetNumberIsReadWithBothBytesButSelectedWithSeven
     EXPECT_EQ(pcs[0].value, 44);
 }
 
-TEST(StompPresetSelect, loadingAStoredPresetStoresAndAppliesIt) {
-    SelectRig rig;
-    rig.device.setPresetName(9, "Edited");
-    auto t = rig.controller.loadStatePreset(9);
-    rig.vt.advanceBy(5000);
-    ASSERT_TRUE(rig.controller.presetList()[9]);
-    EXPECT_EQ(codec::bytesToText(rig.controller.presetList()[9]->places[0]->name.data()), "Edited");
-    EXPECT_EQ(int(rig.controller.selection()->presetNumber.value()), 9);
-    EXPECT_EQ(rig.controller.presetNameText().text(), "Edited");
-}
-
 // ---------------------------------------------------------------- cabinet curves
 
 TEST(StompCabCurves, aFactoryCabinetDrawsACurveAndAUserIrClearsIt) {

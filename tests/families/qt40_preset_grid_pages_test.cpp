@@ -224,93 +224,21 @@ TEST(Qt40PresetGridPages, theExportPageWithNothingChosenAsksForAChoiceAndWritesN
     delete page;
 }
 
-TEST(Qt40PresetGridPages, theImportPageWritesAFilesPresetIntoTheTappedSlotOnly) {
-    GridFixture f;
-    // A preset file made from U2B.
-    controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), QString()));
-    presets::Qt40ExportOptions options;
-    options.folder = f.out.path();
-    ASSERT_TRUE(f.runVoid(presets::exportPresetsQt40(f.controller->commands(), QList<int>{4}, options), 60000));
-    const auto bundle = presets::readQt40Bundle(f.readFile(f.out.path() + "/U2B Preset 005.qt40Preset"));
-    ASSERT_TRUE(bundle && bundle->presets.size() == 1);
-    presets::Qt40ImportSource source;
-    source.preset = bundle->presets.front();
-
-    const int current = *f.controller->presetNumber14();
-    const auto u2b = f.deviceBodies(4);
-    const auto slot21 = f.deviceBodies(21);
-    QList<QVariant> results;
-    Qt40ImportGridHooks hooks;
-    hooks.closeWithResult = [&results](QVariant r) { results << r; };
-    auto *page = f.show(new Qt40ImportGridPage(&f.controller->commands(), presets::qt40ImportSlotPickerConfig(&f.controller->commands(), false, source),
-                                               hooks));
-    EXPECT_EQ(page->selectedSlot(), current) << "opens on the device's current preset";
-    EXPECT_EQ(page->frame()->titleLabel()->text(), home::qt40Text("Import preset"));
-    page->tapCell(20);
-    f.settle(100);
-    EXPECT_EQ(f.controller->presetNumber14(), current) << "a tap chooses the target; the device stays where it is";
-    EXPECT_TRUE(f.device.controlChanges().isEmpty());
-    testkit::saveScreenshot(&f.host.window, QStringLiteral("qt40_import_grid_page"));
-
-    f.device.clearRequests();
-    QTest::mouseClick(page->frame()->actionButton(), Qt::LeftButton);
-    EXPECT_TRUE(page->busy());
-    page->pressImport(); // a second press before the page has closed
-    ASSERT_TRUE(f.settleUntil([&] { return !results.isEmpty(); }));
-    EXPECT_EQ(results, QList<QVariant>{true});
-    for (int s = 0; s < 3; ++s)
-        EXPECT_EQ(f.device.presets[20][std::size_t(s)].left(288), u2b[std::size_t(s)].left(288)) << "scene " << s;
-    EXPECT_EQ(f.storedWrites(), 3) << "one preset, three scene copies, once";
-    EXPECT_EQ(f.deviceBodies(21), slot21);
-    delete page;
-}
-
-TEST(Qt40PresetGridPages, anImportTheDeviceRefusesSaysSoAndKeepsThePageOpen) {
-    GridFixture f;
-    presets::Qt40ExportOptions options;
-    options.folder = f.out.path();
-    controls::setFileDialogs(std::make_unique<FolderDialogs>(f.out.path(), QString()));
-    ASSERT_TRUE(f.runVoid(presets::exportPresetsQt40(f.controller->commands(), QList<int>{4}, options), 60000));
-    const auto bundle = presets::readQt40Bundle(f.readFile(f.out.path() + "/U2B Preset 005.qt40Preset"));
-    ASSERT_TRUE(bundle && bundle->presets.size() == 1);
-    presets::Qt40ImportSource source;
-    source.preset = bundle->presets.front();
-    QList<QVariant> results;
-    Qt40ImportGridHooks hooks;
-    hooks.closeWithResult = [&results](QVariant r) { results << r; };
-    auto *page = f.show(new Qt40ImportGridPage(&f.controller->commands(), presets::qt40ImportSlotPickerConfig(&f.controller->commands(), false, source),
-                                               hooks));
-    page->tapCell(20);
-    f.device.silence(11); // the device answers no package of the stored preset's write
-    page->pressImport();
-    // The failure is said in words, with the way back; the slot stays the old preset in the editor meanwhile.
-    ASSERT_TRUE(f.settleUntil([&] { return f.open<controls::SlotSaveFailedView>() != nullptr; }, 300000));
-    auto *failed = f.open<controls::SlotSaveFailedView>();
-    EXPECT_EQ(failed->findChild<QLabel *>(QStringLiteral("slotSaveFailedText"))->text(),
-              control::slotSaveFailedText(QStringLiteral("U7C"), false, true));
-    ASSERT_TRUE(failed->restoreButton());
-    EXPECT_TRUE(failed->writeAgainButton()->isVisible());
-    EXPECT_TRUE(page->busy());
-    f.settle(400); // its fade-in
-    testkit::saveScreenshot(&f.host.window, QStringLiteral("qt40_import_save_failed"));
-    QTest::mouseClick(failed->closeButton(), Qt::LeftButton);
-    ASSERT_TRUE(f.settleUntil([&] { return !page->busy(); }, 300000));
-    f.settle(1000);
-    EXPECT_TRUE(results.isEmpty()) << "the page stays for another try";
-    auto *toast = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
-    ASSERT_TRUE(toast);
-    EXPECT_EQ(toast->text(), home::qt40Text("Import Preset failed"));
-    delete page;
-}
-
 TEST(Qt40PresetGridPages, theImportPageOnlyChoosingASlotAnswersItAfter250MsAndCancelAnswersNothing) {
     GridFixture f;
     QList<QVariant> results;
     Qt40ImportGridHooks hooks;
     hooks.closeWithResult = [&results](QVariant r) { results << r; };
-    auto *page = f.show(new Qt40ImportGridPage(&f.controller->commands(), presets::qt40ImportSlotPickerConfig(&f.controller->commands(), true, {}),
+    const int current = *f.controller->presetNumber14();
+    auto *page = f.show(new Qt40ImportGridPage(&f.controller->commands(), presets::qt40ImportSlotPickerConfig(&f.controller->commands()),
                                                hooks));
+    EXPECT_EQ(page->selectedSlot(), current) << "opens on the device's current preset";
+    EXPECT_EQ(page->frame()->titleLabel()->text(), home::qt40Text("Import preset"));
     page->tapCell(8);
+    f.settle(100);
+    EXPECT_EQ(f.controller->presetNumber14(), current) << "a tap chooses the target; the device stays where it is";
+    EXPECT_TRUE(f.device.controlChanges().isEmpty());
+    testkit::saveScreenshot(&f.host.window, QStringLiteral("qt40_import_grid_page"));
     page->pressImport();
     f.vt.advanceBy(200);
     EXPECT_TRUE(results.isEmpty());

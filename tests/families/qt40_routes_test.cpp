@@ -179,26 +179,7 @@ TEST(Qt40Routes, theEffectBlockPagesAutoFlagIsOnOnlyForTheTextTrue) {
     EXPECT_FALSE(rig.host->visiblePage()->property("isAuto").toBool());
 }
 
-TEST(Qt40Routes, theImportPagesArgumentsDefaultToNoDataAndOff) {
-    struct Case {
-        const char *what;
-        QVariant extra;
-        bool hasData;
-        bool only;
-    };
-    const Case cases[] = {
-        {"none", QVariant(), false, false},
-        {"not a map", QVariant(QStringLiteral("x")), false, false},
-        {"map without keys", QVariant(QVariantMap{}), false, false},
-        {"data only", QVariant(QVariantMap{{"data", 5}}), true, false},
-        {"flag on", QVariant(QVariantMap{{"data", 5}, {"isOnlyResult", true}}), true, true},
-        {"flag of another kind", QVariant(QVariantMap{{"isOnlyResult", "yes"}}), false, false},
-    };
-    for (const auto &c : cases) {
-        const auto args = families::qt40::qt40ImportArguments(c.extra);
-        EXPECT_EQ(args.data.isValid(), c.hasData) << c.what;
-        EXPECT_EQ(args.isOnlyResult, c.only) << c.what;
-    }
+TEST(Qt40Routes, theImportPageOpensWhateverExtraValueItIsGiven) {
     // A page opened with a malformed extra value still opens.
     RouteRig rig;
     rig.host->open("importPresetPage_qt_40", {}, QVariant(QStringLiteral("junk")));

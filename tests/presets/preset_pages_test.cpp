@@ -146,57 +146,6 @@ TEST(ImportSlotPicker, firstFamilyToastPageAsksForASlotAndStaysOpen) {
     EXPECT_EQ(rig.results, QList<QVariant>{7});
 }
 
-TEST(ImportSlotPicker, firstFamilyImportingPageImportsOnceAndAsksAboutOwnIrsOnly) {
-    struct Case {
-        const char *what;
-        int left, right;
-        std::vector<float> samples;
-        bool dialog;
-    };
-    std::vector<float> neutral(2048, 0.0f);
-    neutral.back() = 1.0f;
-    std::vector<float> own = neutral;
-    own[10] = 0.5f;
-    const Case cases[] = {
-        {"no IR references", -1, -1, {}, false},
-        {"a neutral IR", 60, -1, neutral, false},
-        {"an IR of its own", -1, 61, own, true},
-    };
-    for (const auto &c : cases) {
-        PageRig rig;
-        control::Qt40Controller qt40;
-        Qt40ImportSource source;
-        source.preset = std::make_shared<Qt40BundlePreset>();
-        source.leftIrIndex = c.left;
-        source.rightIrIndex = c.right;
-        source.leftIrSamples = c.samples;
-        source.rightIrSamples = c.samples;
-        auto config = qt40ImportSlotPickerConfig(&qt40.commands(), false, source);
-        int imports = 0;
-        config.importInto = [&imports](int) -> QCoro::Task<bool> {
-            ++imports;
-            co_await engine::timers().sleep(50);
-            co_return true;
-        };
-        config.selectedSlot = 2;
-        auto hooks = rig.hooks();
-        int dialogs = 0;
-        hooks.openIrCoverDialog = [&dialogs](int slot, const Qt40ImportSource &) {
-            EXPECT_EQ(slot, 2);
-            ++dialogs;
-        };
-        auto *page = rig.show(new ImportSlotPickerPage(config, hooks));
-        page->pressImport();
-        page->pressImport();
-        EXPECT_TRUE(page->importBusy()) << c.what;
-        rig.vt.advanceBy(1000);
-        EXPECT_EQ(imports, 1) << c.what;
-        EXPECT_EQ(rig.results, QList<QVariant>{true}) << c.what;
-        EXPECT_EQ(dialogs, c.dialog ? 1 : 0) << c.what;
-        EXPECT_FALSE(page->importBusy()) << c.what;
-    }
-}
-
 TEST(PresetExportSelection, rulesOfTheSelection) {
     PresetExportSelectionState s;
     s.allIndices = {0, 1, 2};

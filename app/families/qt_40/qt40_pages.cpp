@@ -158,12 +158,8 @@ void registerQt40Pages() {
     });
     setQt40PageBuilder(QStringLiteral("importPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
-        // An opener hands the preset it read from a file as the import source; without one the page only
-        // picks a slot.
-        std::optional<presets::Qt40ImportSource> source;
-        if (c.importData.canConvert<presets::Qt40ImportSource>()) source = c.importData.value<presets::Qt40ImportSource>();
-        return new Qt40ImportGridPage(c.controller, presets::qt40ImportSlotPickerConfig(c.controller, c.isOnlyResult || !source,
-                                                                                       std::move(source)));
+        // The page only picks a slot; the file import writes the preset and asks about its IRs itself.
+        return new Qt40ImportGridPage(c.controller, presets::qt40ImportSlotPickerConfig(c.controller));
     });
 }
 

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kExportCells = control::Qt40StateModel::kPresetTotal;
 constexpr int kCloseDelayMs = 250;
-constexpr int kIrCheckDelayMs = 300;
 
 void popRoute(QWidget *page, QVariant result = {}) {
     if (frame::Router *router = frame::activeFamilyRouter()) router->pop(result);
@@ -280,39 +279,6 @@ void Qt40ImportGridPage::pressImport() {
             self->close(at);
         });
         return;
-    case Action::DirectImport: directImport(self, *slot); return;
-    }
-}
-
-QCoro::Task<void> Qt40ImportGridPage::directImport(QPointer<Qt40ImportGridPage> self, int slot) {
-    if (!self || !self->m_config.source || !self->m_config.importInto) co_return;
-    self->m_busy = true;
-    const presets::Qt40ImportSource source = *self->m_config.source;
-    try {
-        auto importing = self->m_config.importInto(slot);
-        const bool ok = co_await importing;
-        if (!self) co_return;
-        if (!ok) {
-            self->m_busy = false;
-            controls::showToast(home::qt40Text(QStringLiteral("Import Preset failed")));
-            co_return;
-        }
-        // The page stays busy until it has closed: a second press in the pause before the close would write
-        // the slot again and close the page twice (taking the page under it along).
-        if (source.leftIrIndex >= 0 || source.rightIrIndex >= 0) {
-            engine::timers().singleShot(kIrCheckDelayMs, self.data(), [self, slot, source] {
-                if (!self) return;
-                const bool left = source.leftIrIndex >= 0 && presets::carriesOwnIr(source.leftIrSamples);
-                const bool right = source.rightIrIndex >= 0 && presets::carriesOwnIr(source.rightIrSamples);
-                if ((left || right) && self->m_hooks.openIrCoverDialog) self->m_hooks.openIrCoverDialog(slot, source);
-            });
-        }
-        controls::showToast(self->m_config.importedToast);
-        co_await engine::timers().sleep(kCloseDelayMs);
-        if (self) self->close(true);
-    } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("importPresetOnly error ") + QString::fromUtf8(e.what()));
-        if (self) self->m_busy = false;
     }
 }
 

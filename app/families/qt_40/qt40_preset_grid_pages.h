@@ -93,15 +93,12 @@ private:
 };
 
 struct Qt40ImportGridHooks {
-    // Closes the page with its result (the slot, or true after a direct import); default: the router's pop.
+    // Closes the page with its result (the slot); default: the router's pop.
     std::function<void(QVariant)> closeWithResult;
-    // Opens "PresetIrCoverDialog" for the slot and the preset whose IRs may replace the device's own.
-    std::function<void(int slot, const presets::Qt40ImportSource &)> openIrCoverDialog;
 };
 
 // The preset import page: one cell per preset of the device, opened on the device's current preset; a tap
-// chooses the target locally (the device stays on its preset), IMPORT answers it or, given the preset read
-// from a file, writes that preset into it, says so and closes.
+// chooses the target locally (the device stays on its preset), IMPORT answers it.
 class Qt40ImportGridPage : public QWidget {
     Q_OBJECT
 public:
@@ -116,7 +113,6 @@ public:
     void pressCancel();
 
 private:
-    static QCoro::Task<void> directImport(QPointer<Qt40ImportGridPage> self, int slot);
     void close(QVariant result);
     presets::SlotPickerConfig m_config;
     Qt40ImportGridHooks m_hooks;

@@ -187,18 +187,6 @@ void setQt40TabFrameBuilder(Qt40TabFrameBuilder builder) { tabFrameSlot() = std:
 
 bool qt40IsAutoFlag(const QMap<QString, QString> &query) { return query.value(QStringLiteral("isAuto")) == QLatin1String("true"); }
 
-Qt40ImportArguments qt40ImportArguments(const QVariant &extra) {
-    Qt40ImportArguments out;
-    if (!extra.isValid() || extra.typeId() != QMetaType::QVariantMap) return out;
-    const QVariantMap map = extra.toMap();
-    const QVariant data = map.value(QStringLiteral("data"));
-    if (data.isValid() && !data.isNull()) out.data = data;
-    const QVariant only = map.value(QStringLiteral("isOnlyResult"));
-    // A value of another kind from an opener must not take the page down: it reads as off.
-    out.isOnlyResult = only.typeId() == QMetaType::Bool && only.toBool();
-    return out;
-}
-
 int qt40FamilyNavigatorKey() {
     static const int key = nextNavigatorKey();
     return key;
@@ -265,11 +253,6 @@ QWidget *Qt40RouteHost::buildPage(const Qt40RouteEntry &entry, const frame::Rout
         }
         if (entry.shared == S::AppState) context.appState = frame::appServices().find<frame::RootAppState>();
         if (entry.name == QLatin1String("stompPage_qt_40")) context.isAuto = qt40IsAutoFlag(state.queryParameters);
-        if (entry.name == QLatin1String("importPresetPage_qt_40")) {
-            const Qt40ImportArguments args = qt40ImportArguments(state.extra);
-            context.importData = args.data;
-            context.isOnlyResult = args.isOnlyResult;
-        }
         const Qt40PageBuilder builder = qt40PageBuilder(entry.name);
         if (entry.lazyPage) {
             page = new LazyPage([builder, context]() -> QWidget * { return builder ? builder(context) : nullptr; });

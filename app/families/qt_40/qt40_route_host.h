@@ -57,8 +57,6 @@ struct Qt40PageContext {
     frame::RootAppState *appState = nullptr; // tab frame, settings tab root, test and settings pages
     catalog::FamilyTheme *theme = nullptr;    // edit tab root and the pages over the tab frame
     bool isAuto = false;                      // "stompPage_qt_40"
-    QVariant importData;                      // "importPresetPage_qt_40": none when absent
-    bool isOnlyResult = false;                // "importPresetPage_qt_40"
 };
 using Qt40PageBuilder = std::function<QWidget *(const Qt40PageContext &)>;
 
@@ -69,13 +67,6 @@ Qt40PageBuilder qt40PageBuilder(const QString &routeName);
 
 // The effect block page's auto flag: on exactly when the query parameter "isAuto" reads "true".
 bool qt40IsAutoFlag(const QMap<QString, QString> &query);
-// The import page's arguments from the opener's extra value: a map with "data" (absent: none) and
-// "isOnlyResult" (absent or not a truth value: off). Anything but a map gives no data and the flag off.
-struct Qt40ImportArguments {
-    QVariant data;
-    bool isOnlyResult = false;
-};
-Qt40ImportArguments qt40ImportArguments(const QVariant &extra);
 
 // The family-wide navigation key, made once at its first use.
 int qt40FamilyNavigatorKey();
