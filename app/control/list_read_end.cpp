@@ -47,4 +47,15 @@ controls::DialogFuturePtr showListReadEnd(const ListReadEnd &end, QPointer<QObje
     return uiPort().showDialog(panel, options);
 }
 
+void announceListReadEnd(const ListReadEnd &end, const links::ProtocolLink *link,
+                         const std::function<void(const ListReadEnd &)> &ended, QPointer<QObject> owner,
+                         std::function<void()> retry) {
+    if (ended) {
+        ended(end);
+        return;
+    }
+    if (end.state == ListReadEnd::kDone || !linkHasDevice(link)) return;
+    showListReadEnd(end, std::move(owner), std::move(retry));
+}
+
 } // namespace zyvo::control

@@ -46,4 +46,18 @@ inline const QString kListReadEndDialogTag = QStringLiteral("ListReadEndDialog")
 // `retry` while `owner` lives, "Close" just closes it.
 controls::DialogFuturePtr showListReadEnd(const ListReadEnd &end, QPointer<QObject> owner, std::function<void()> retry);
 
+// The end of a read, told once: to `ended` when it is set; otherwise a read that ended short on a link that
+// still has its device opens the dialog above (a lost link is told by the connection itself).
+void announceListReadEnd(const ListReadEnd &end, const links::ProtocolLink *link,
+                         const std::function<void(const ListReadEnd &)> &ended, QPointer<QObject> owner,
+                         std::function<void()> retry);
+
+// The places of a list of `total` entries that hold nothing (a place past its end among them).
+template <class List> QList<int> emptyPlaces(const List &list, int total) {
+    QList<int> missing;
+    for (int i = 0; i < total; ++i)
+        if (i >= int(list.size()) || !list[i]) missing << i;
+    return missing;
+}
+
 } // namespace zyvo::control

@@ -205,9 +205,7 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
         endListReadOnError(alive, this, "_zyvoInitPreset error: ", e);
         if (!alive) co_return;
         // The read ends here whatever ended it: what it has is kept, what it has not is named.
-        QList<int> missing;
-        for (int i = 0; i < kPresetTotal; ++i)
-            if (!m_presetList.value(i)) missing << i;
+        const QList<int> missing = emptyPlaces(m_presetList, kPresetTotal);
         m_presetTaskState = listReadState(kPresetTotal, missing);
         reportListRead({ListReadEnd::List::presets, m_presetTaskState, kPresetTotal, missing});
     }
@@ -215,14 +213,7 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
 
 void Rb7kController::reportListRead(const ListReadEnd &end) {
     logLine("list read ended: ", QStringLiteral("%1 state %2, %3 missing").arg(int(end.list)).arg(end.state).arg(end.missing.size()));
-    if (listReadEnded) {
-        listReadEnded(end);
-        return;
-    }
-    // A lost link is told by the connection itself.
-    if (end.state == ListReadEnd::kDone || !linkHasDevice(m_link)) return;
-    const QPointer<QObject> owner(this);
-    showListReadEnd(end, owner, [this, list = end.list] {
+    announceListReadEnd(end, m_link, listReadEnded, this, [this, list = end.list] {
         if (list == ListReadEnd::List::presets) runPresetInit(m_presetNumber);
         else runIrInit();
     });
@@ -261,9 +252,7 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         if (std::all_of(user.cbegin(), user.cend(), [](const auto &e) { return !e.has_value(); })) user.clear();
         setUserIrEntries(user);
         // The built-in slots are what the read must get; a device without user IRs misses none of them.
-        QList<int> missing;
-        for (int i = 0; i < kFactoryIrSlots; ++i)
-            if (i >= factory.size() || !factory[i]) missing << i;
+        const QList<int> missing = emptyPlaces(factory, kFactoryIrSlots);
         m_irTaskState = listReadState(kFactoryIrSlots, missing);
         refreshIrNameField();
         reportListRead({ListReadEnd::List::irSlots, m_irTaskState, kFactoryIrSlots, missing});
@@ -272,9 +261,8 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         if (!alive) co_return;
         // The read ends here whatever ended it (the link going among them): it is no longer running.
         m_irTaskState = ListReadEnd::kFailed;
-        QList<int> all;
-        for (int i = 0; i < kFactoryIrSlots; ++i) all << i;
-        reportListRead({ListReadEnd::List::irSlots, m_irTaskState, kFactoryIrSlots, all});
+        const QList<std::optional<IrSlotListEntry>> nothing;
+        reportListRead({ListReadEnd::List::irSlots, m_irTaskState, kFactoryIrSlots, emptyPlaces(nothing, kFactoryIrSlots)});
     }
 }
 

@@ -215,9 +215,7 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
         endListReadOnError(alive, this, "_zyvoInitPreset error: ", e);
         if (!alive) co_return;
         // The read ends here whatever ended it: what it has is kept, what it has not is named.
-        QList<int> missing;
-        for (int i = 0; i < kPresetTotal; ++i)
-            if (!m_presetList.value(i)) missing << i;
+        const QList<int> missing = emptyPlaces(m_presetList, kPresetTotal);
         m_presetTaskState = listReadState(kPresetTotal, missing);
         reportListRead({ListReadEnd::List::presets, m_presetTaskState, kPresetTotal, missing});
     }
@@ -225,14 +223,7 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
 
 void StompController::reportListRead(const ListReadEnd &end) {
     logLine("list read ended: ", QStringLiteral("%1 state %2, %3 missing").arg(int(end.list)).arg(end.state).arg(end.missing.size()));
-    if (listReadEnded) {
-        listReadEnded(end);
-        return;
-    }
-    // A lost link is told by the connection itself.
-    if (end.state == ListReadEnd::kDone || !linkHasDevice(m_link)) return;
-    const QPointer<QObject> owner(this);
-    showListReadEnd(end, owner, [this, list = end.list] {
+    announceListReadEnd(end, m_link, listReadEnded, this, [this, list = end.list] {
         if (list == ListReadEnd::List::presets) {
             std::optional<int> shown;
             if (m_hasDeviceState && m_selection) shown = int(m_selection->presetNumber.value());
