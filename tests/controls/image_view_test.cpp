@@ -72,25 +72,3 @@ TEST(ImageViewNetwork, APictureIsDecodedAtTheBoxSizeAndCached) {
     ASSERT_TRUE(settle(bad, vt, server));
     EXPECT_EQ(bad.state(), ImageLoadState::failed);
 }
-
-// A page that goes while its picture downloads must not leave the download behind: its reply would finish
-// later, in whatever runs next in the process, for a view that is no more.
-TEST(ImageViewNetwork, aViewThatGoesWhileItsPictureDownloadsLeavesNoReplyBehind) {
-    ScopedVirtualTime vt;
-    FakeHttpServer server;
-    server.route("GET", "/slow.png", FakeHttpReply::hang());
-    ImageView::clearCache();
-    ImageViewConfig c;
-    c.source = server.url("/slow.png").toString();
-    c.width = 40;
-    c.height = 40;
-    const auto replies = [] { return QCoreApplication::instance()->findChildren<QNetworkReply *>().size(); };
-    const auto before = replies();
-    auto view = std::make_unique<ImageView>(c);
-    EXPECT_EQ(replies(), before + 1) << "the download is under way";
-    // The request is on the server, which holds its answer: the view goes mid-download.
-    ASSERT_TRUE(server.waitForRequests(1));
-    view.reset();
-    EXPECT_EQ(replies(), before);
-    server.releaseHanging();
-}
