@@ -6,7 +6,14 @@ namespace zyvo::control {
 
 BlockParamBinding::BlockParamBinding(BlockParamSource &source, BlockParamAddress address, QObject *parent)
     : QObject(parent), m_source(source), m_address(address) {
-    if (auto *c = source.controller()) connect(c, &FamilyController::changed, this, &BlockParamBinding::changed);
+    // Only this block's parameters, and the preset or chain that decide what the block holds.
+    if (auto *c = source.controller()) {
+        connect(c, &FamilyController::blockParamsChanged, this, [this](int slot) {
+            if (slot == FamilyController::kAllBlocks || slot == m_address.slot) emit changed();
+        });
+        connect(c, &FamilyController::presetChanged, this, &BlockParamBinding::changed);
+        connect(c, &FamilyController::chainChanged, this, &BlockParamBinding::changed);
+    }
 }
 
 std::optional<int> BlockParamBinding::value() const { return m_source.value(m_address); }

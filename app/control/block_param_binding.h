@@ -44,7 +44,7 @@ public:
 };
 
 // One parameter bound for a control: the knobs, sliders and faders read it and write through it, and
-// follow changed() (the controller's change notification) to show what the device reports.
+// follow their block's change notification (and the preset's and chain's) to show what the device reports.
 class BlockParamBinding : public QObject {
     Q_OBJECT
 public:

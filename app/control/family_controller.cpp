@@ -4,6 +4,30 @@
 
 namespace zyvo::control {
 
+void FamilyController::notifyUnlessDisposed() {
+    if (m_disposed) return;
+    emit presetChanged();
+    emit chainChanged();
+    emit blockParamsChanged(kAllBlocks);
+    emit irListsChanged();
+    emit settingsChanged();
+    emit looperTunerChanged();
+    emit changed();
+}
+
+void FamilyController::notifyPart(StatePart part, int slot) {
+    if (m_disposed) return;
+    switch (part) {
+    case StatePart::Preset: emit presetChanged(); break;
+    case StatePart::Chain: emit chainChanged(); break;
+    case StatePart::BlockParams: emit blockParamsChanged(slot); break;
+    case StatePart::IrLists: emit irListsChanged(); break;
+    case StatePart::Settings: emit settingsChanged(); break;
+    case StatePart::LooperTuner: emit looperTunerChanged(); break;
+    }
+    emit changed();
+}
+
 QString presetLevelDbText(int dB) {
     return (dB >= 0 ? QStringLiteral("+") : QString()) + QString::number(dB) + QStringLiteral("dB");
 }

@@ -68,8 +68,19 @@ struct TempoTriple {
     bool operator==(const TempoTriple &) const = default;
 };
 
+// The parts of a family's state that a page can follow on their own, so that a knob turn wakes only what
+// shows that block.
+enum class StatePart {
+    Preset,      // which preset and scene is current, its name, level, tempo, modified mark
+    Chain,       // the blocks of the current preset: order, on/off, models
+    BlockParams, // one block's parameters (the slot in the family's own numbering)
+    IrLists,     // factory and user IR / capture lists and their names
+    Settings,    // the device's system settings
+    LooperTuner, // looper and tuner state
+};
+
 // What every family controller shares: the link it sends through, the disposed flag and the
-// notification that every change ends with.
+// notifications that every change ends with.
 class FamilyController : public QObject {
     Q_OBJECT
 public:
@@ -82,9 +93,12 @@ public:
     // The family's route has closed: no notification from here on.
     void dispose() { m_disposed = true; }
     bool isDisposed() const { return m_disposed; }
-    void notifyUnlessDisposed() {
-        if (!m_disposed) emit changed();
-    }
+    // Anything may have changed: every part's signal, then changed().
+    void notifyUnlessDisposed();
+    // Only this part changed (for BlockParams, only the block at `slot`; -1: every block). changed() follows,
+    // for pages that show everything.
+    void notifyPart(StatePart part, int slot = kAllBlocks);
+    static constexpr int kAllBlocks = -1;
 
     const PresetModifiedRecord &presetModified() const { return m_modified; }
     const LooperStatus &looperStatus() const { return m_looper; }
@@ -94,6 +108,13 @@ public:
 
 signals:
     void changed();
+    void presetChanged();
+    void chainChanged();
+    // `slot` is the changed block, or kAllBlocks.
+    void blockParamsChanged(int slot);
+    void irListsChanged();
+    void settingsChanged();
+    void looperTunerChanged();
     // The device reported its own factory reset (the report's data bytes); factory_reset_reports.h.
     void factoryResetReported(const QByteArray &data);
 

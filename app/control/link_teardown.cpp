@@ -59,7 +59,14 @@ void disposeFamilyController(ControllerFamily family, control::FamilyController 
 
 void disposeController(control::FamilyController &controller) {
     controller.dispose();
-    QObject::disconnect(&controller, &control::FamilyController::changed, nullptr, nullptr);
+    using FC = control::FamilyController;
+    QObject::disconnect(&controller, &FC::changed, nullptr, nullptr);
+    QObject::disconnect(&controller, &FC::presetChanged, nullptr, nullptr);
+    QObject::disconnect(&controller, &FC::chainChanged, nullptr, nullptr);
+    QObject::disconnect(&controller, &FC::blockParamsChanged, nullptr, nullptr);
+    QObject::disconnect(&controller, &FC::irListsChanged, nullptr, nullptr);
+    QObject::disconnect(&controller, &FC::settingsChanged, nullptr, nullptr);
+    QObject::disconnect(&controller, &FC::looperTunerChanged, nullptr, nullptr);
 }
 
 void disposeRunServices() {
