@@ -350,9 +350,10 @@ void StartPage::prepareIndexPage() {
     // Without a parent until the index route takes it: out of the window, nothing of it counts as shown.
     auto *page = new ProductHomePage;
     preparedIndexPage() = page;
-    // Laid out and drawn once out of sight at the window's size: the styles, pictures and fonts the first
-    // paint needs are then ready when the hand-over shows it.
-    const QSize size = window() ? window()->size() : this->size();
+    // Laid out and drawn once out of sight at the size it will have (this page's, once laid out, else the
+    // window's): the styles, pictures and fonts the first paint needs are then ready when the hand-over
+    // shows it.
+    const QSize size = isVisible() && !this->size().isEmpty() ? this->size() : window()->size();
     page->resize(size.isEmpty() ? QSize(1090, 855) : size);
     page->ensurePolished();
     QPixmap warm(page->size());
