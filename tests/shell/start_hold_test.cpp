@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QProcess>
 
 #include <chrono>
 
@@ -95,4 +96,15 @@ TEST(OptionalLibraries, thePagesPlayersAndCameraComeFromTheMediaLibrary) {
     EXPECT_NE(dynamic_cast<record::QtVideoPlayer *>(video.get()), nullptr);
     record::setCameraBackendFactory({});
     EXPECT_NE(record::makeCameraBackend(), nullptr);
+}
+
+TEST(OptionalLibraries, theApplicationLogicLinksNoneOfTheirLibraries) {
+    // Linked into app_logic, any of them would be loaded, with all it links, before the first screen.
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(ZYVO_BINARY_DIR "/app/libapp_logic.so")});
+    ASSERT_TRUE(readelf.waitForFinished(30000));
+    const QString dynamic = QString::fromLocal8Bit(readelf.readAllStandardOutput());
+    ASSERT_TRUE(dynamic.contains(QStringLiteral("libQt6Widgets"))) << dynamic.toStdString();
+    for (const char *optional : {"libQt6WebEngine", "libQt6Multimedia", "libqt6keychain", "libarchive", "libQt6HttpServer"})
+        EXPECT_FALSE(dynamic.contains(QString::fromUtf8(optional))) << optional;
 }
