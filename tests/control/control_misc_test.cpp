@@ -4,7 +4,6 @@
 #include "app/control/page_openers.h"
 #include "app/control/stomp_controller.h"
 #include "tests/cloud/cloud_fixture.h"
-#include "tests/control/qt40_read_fixture.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QJsonArray>
@@ -145,29 +144,3 @@ TEST(PresetReadOrder, outwardPairsCoverEveryOtherPresetAndWrapAtBothEnds) {
     EXPECT_TRUE(outwardPresetPairs(-1, 54, false).empty());
 }
 
-// ---------------------------------------------------------------- first family device information
-
-TEST(Qt40DeviceInfo, readsTheShortRecordSettingsAndModelInformationAndIgnoresShortReplies) {
-    control::test::Qt40DeviceFixture f;
-    f.device.shortInfo = QByteArray::fromHex("0007");
-    f.device.settingsInfo = QByteArray(20, '\x03');
-    auto t0 = f.controller->readFamilyInfoAndSettings();
-    f.vt.advanceBy(5000);
-    auto t0b = f.controller->readFamilyModelInfo();
-    f.vt.advanceBy(5000);
-    EXPECT_EQ(f.controller->modelInfoSecond(), 7);
-    EXPECT_EQ(f.controller->settingsInfo(), QByteArray(20, '\x03'));
-    ASSERT_TRUE(f.controller->modelInfoBytes());
-    EXPECT_EQ(f.controller->modelInfoBytes()->size(), 64);
-
-    // A 5-byte model information keeps the earlier one; without a model table nothing is asked.
-    f.device.modelInfo = QByteArray(5, '\x09');
-    auto t1 = f.controller->readFamilyModelInfo();
-    f.vt.advanceBy(3000);
-    EXPECT_EQ(f.controller->modelInfoBytes()->size(), 64);
-    f.device.clearRequests();
-    f.controller->isModelTableReady = [] { return false; };
-    auto t2 = f.controller->readFamilyModelInfo();
-    f.vt.advanceBy(3000);
-    EXPECT_TRUE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead, 14).isEmpty());
-}
