@@ -1,4 +1,5 @@
 // The release list against the loopback fake server and the tuner and tempo page openers.
+#include "app/cloud/app_update.h"
 #include "app/cloud/release_list.h"
 #include "app/control/controller_requests.h"
 #include "app/control/page_openers.h"
@@ -16,7 +17,7 @@ using testkit::FakeHttpReply;
 
 using ReleaseListTest = cloudtest::CloudFixture;
 
-TEST_F(ReleaseListTest, fetchesTheFirstPageOfReleasesAndShowsThemOnThePage) {
+TEST_F(ReleaseListTest, fetchesTheFirstPageOfReleasesAndTheUpdateStateKeepsThem) {
     const QJsonArray data{QJsonObject{{"versionCode", 120}, {"minVersionCode", 100}, {"releaseNotes", "Faster reads"},
                                       {"status", 1}, {"publishedAtTs", 1767000000}},
                           QJsonObject{{"versionCode", 110}},
@@ -24,17 +25,15 @@ TEST_F(ReleaseListTest, fetchesTheFirstPageOfReleasesAndShowsThemOnThePage) {
     server.route("GET", cloudApi("/version/list"),
                  FakeHttpReply::json(QJsonObject{{"success", true}, {"data", data}, {"total", 2}, {"page", 1}, {"pageSize", 20}}));
     cloud::ReleaseListService service(core());
-    cloud::ReleaseListPageState page;
-    QList<bool> loadingSeen;
-    QObject::connect(&page, &cloud::ReleaseListPageState::changed, [&] { loadingSeen << page.loading; });
-    auto t = page.loadReleaseList(&service);
-    ASSERT_TRUE(testkit::awaitDone(t));
-    EXPECT_EQ(loadingSeen, (QList<bool>{true, false}));
-    ASSERT_EQ(page.releases.size(), 2);
-    EXPECT_EQ(page.releases[0].versionCode, 120);
-    EXPECT_EQ(page.releases[0].minVersionCode, 100);
-    EXPECT_EQ(page.releases[0].publishedAtTs, 1767000000);
-    EXPECT_EQ(page.releases[1].versionCode, 110);
+    cloud::AppUpdateState state;
+    auto t = state.getAppUpdateVersions(service);
+    ASSERT_TRUE(testkit::awaitTask(t));
+    const auto releases = state.releases();
+    ASSERT_EQ(releases.size(), 2);
+    EXPECT_EQ(releases[0].versionCode, 120);
+    EXPECT_EQ(releases[0].minVersionCode, 100);
+    EXPECT_EQ(releases[0].publishedAtTs, 1767000000);
+    EXPECT_EQ(releases[1].versionCode, 110);
     EXPECT_EQ(service.releases().size(), 2);
 
     const auto requests = server.requestsTo(cloudApi("/version/list"));
@@ -44,23 +43,18 @@ TEST_F(ReleaseListTest, fetchesTheFirstPageOfReleasesAndShowsThemOnThePage) {
     EXPECT_EQ(requests[0].query.queryItemValue("pageSize"), "20");
 }
 
-TEST_F(ReleaseListTest, aFailedOrMalformedReplyLeavesThePageEmpty) {
+TEST_F(ReleaseListTest, aFailedOrMalformedReplyGivesNoList) {
     for (const FakeHttpReply &reply : {FakeHttpReply::status(500, "down"), FakeHttpReply::text("not json"),
                                        FakeHttpReply::json(QJsonObject{{"success", false}, {"message", "no"}})}) {
         server.route("GET", cloudApi("/version/list"), reply);
         cloud::ReleaseListService service(core());
-        cloud::ReleaseListPageState page;
-        page.releases << cloud::AppRelease{};
-        auto t = page.loadReleaseList(&service);
-        ASSERT_TRUE(testkit::awaitDone(t));
-        EXPECT_TRUE(page.releases.isEmpty());
-        EXPECT_FALSE(page.loading);
+        cloud::AppUpdateState state;
+        auto t = state.getAppUpdateVersions(service);
+        const auto answer = testkit::awaitTask(t);
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(!*answer || (*answer)->isEmpty());
+        EXPECT_TRUE(state.releases().isEmpty());
     }
-    // No app-update service at all.
-    cloud::ReleaseListPageState page;
-    auto t = page.loadReleaseList(nullptr);
-    ASSERT_TRUE(testkit::awaitDone(t));
-    EXPECT_TRUE(page.releases.isEmpty());
 }
 
 TEST(ReleaseListReply, aDataValueThatIsNoListGivesNoReleasesButKeepsTheCounts) {
