@@ -186,9 +186,4 @@ QCoro::Task<std::unique_ptr<codec::DrumState>> readDrumRb7k(ProtocolLink &link) 
     co_return co_await bound7;
 }
 
-int sliderToPercentByte(double position) {
-    if (!std::isfinite(position)) return 0;
-    return int(std::clamp(std::round(100.0 * position), 0.0, 100.0));
-}
-
 } // namespace zyvo::links

@@ -79,7 +79,5 @@ template <class Settings> QCoro::Task<std::unique_ptr<Settings>> readSystemSetti
 // ---- controller action rules ----
 
 using codec::minimumTempo;
-// A slider position 0..1 as the percentage byte 0..100.
-int sliderToPercentByte(double position);
 
 } // namespace zyvo::links

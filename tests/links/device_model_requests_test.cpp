@@ -227,12 +227,6 @@ TEST(DeviceModelRequests, specialCommandsFrameTheirPayloads) {
     EXPECT_FALSE(offline->ok);
 }
 
-TEST(DeviceModelRequests, sliderPercentByte) {
-    EXPECT_EQ(sliderToPercentByte(0.444), 44);
-    EXPECT_EQ(sliderToPercentByte(1.7), 100);
-    EXPECT_EQ(sliderToPercentByte(-0.2), 0);
-}
-
 TEST(Zp16Link, setUpFramesWithTheIdentifierAndRoutesDeviceChangesToTheModel) {
     testkit::ScopedVirtualTime vt;
     SendQueue queue;
