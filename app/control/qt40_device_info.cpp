@@ -30,7 +30,7 @@ QCoro::Task<std::optional<QByteArray>> Qt40Controller::readFamilyInfoAndSettings
     auto settingsReading = readInfo(m_link, 4);
     const QByteArray settings = co_await settingsReading;
     if (!alive || settings.isEmpty()) co_return none;
-    m_settingsInfo = settings;
+    setSettingsInfo(settings);
     refreshPresetEditFlags();
     co_return settings;
 }

@@ -456,7 +456,6 @@ TEST(BlockEditorPanelQt40, delayKnobsAndAnEmptyPlace) {
     EXPECT_EQ(f.panel()->findChild<QLabel *>(QStringLiteral("rightTimeText")), nullptr);
     // A new record from the device shows at once.
     control::Qt40StateSeam::setRecord120(*f.controller, QByteArray::fromHex("f401000000000000"));
-    emit f.controller->changed();
     EXPECT_EQ(main->text(), QStringLiteral("500ms"));
     f.select(12);
     EXPECT_EQ(f.panel()->content(), PanelContent::addButton);

@@ -117,7 +117,7 @@ BlockEditorPanelQt40::BlockEditorPanelQt40(control::Qt40Commands &controller, Pa
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     // Queued: a control's own edit may change the panel's shape, and the control must outlive its callback.
-    connect(&controller.model(), &control::FamilyController::changed, this, [this] { refresh(); }, Qt::QueuedConnection);
+    panel_builders::followShownBlock(controller.model(), this, [this] { refresh(); }, Qt::QueuedConnection);
     // The home set's own state is not there yet: its constructor builds the first content.
     if (set == PanelSet::device) refresh();
 }
@@ -384,7 +384,7 @@ QWidget *BlockEditorPanelQt40::buildKnob(QWidget *parent, int slot, int n, const
             readout->setText(text);
         };
         show();
-        connect(&m_controller.model(), &control::FamilyController::changed, readout, show);
+        panel_builders::followShownBlock(m_controller.model(), readout, show);
     }
     return cell;
 }

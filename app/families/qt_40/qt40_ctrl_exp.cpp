@@ -197,7 +197,7 @@ Qt40CtrlExpPanel::Qt40CtrlExpPanel(control::Qt40Commands &controller, QWidget *p
         m_values << value;
         m_buttons << change;
     }
-    connect(&controller.model(), &control::FamilyController::changed, this, &Qt40CtrlExpPanel::refresh);
+    connect(&controller.model(), &control::FamilyController::presetChanged, this, &Qt40CtrlExpPanel::refresh);
     refresh();
 }
 

@@ -10,6 +10,7 @@
 #include "app/families/qt_40/qt40_home_block_editor.h"
 #include "app/families/qt_40/qt40_home_chain.h"
 #include "app/families/qt_40/qt40_home_ops.h"
+#include "app/families/qt_40/qt40_panel_builders.h"
 #include "app/families/qt_40/qt40_home_top_rows.h"
 #include "app/families/qt_40/qt40_selected_block_panel.h"
 #include "app/frame/route_helpers.h"
@@ -160,8 +161,23 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, home::
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
 
-    connect(&controller.model(), &control::FamilyController::changed, this, &Qt40FamilyHomePage::refresh);
-    connect(&controller.model(), &control::Qt40StateModel::presetListChanged, this, &Qt40FamilyHomePage::refresh);
+    // Each part follows what it shows: the header its preset (and the stored copy its marks compare with),
+    // the strip the chain, the block panel the selected block; a knob report wakes only the block panel.
+    using FC = control::FamilyController;
+    const control::Qt40StateModel &model = controller.model();
+    auto top = [this] {
+        if (m_guard) m_top->refresh();
+    };
+    auto chain = [this] {
+        if (m_guard) m_chain->refresh();
+    };
+    connect(&model, &FC::presetChanged, this, top);
+    connect(&model, &control::Qt40StateModel::presetListChanged, this, top);
+    connect(&model, &FC::presetChanged, this, chain);
+    connect(&model, &FC::chainChanged, this, chain);
+    panel_builders::followShownBlock(model, this, [this] {
+        if (m_guard) m_panel->refresh();
+    });
     refresh();
     home::installConnectionOverlay(this, home::HomeFamily::qt40);
 }

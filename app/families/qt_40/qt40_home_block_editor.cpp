@@ -438,7 +438,7 @@ Qt40IrSidePanel::Qt40IrSidePanel(control::Qt40Commands &controller, bool secondS
     setObjectName(secondSide ? QStringLiteral("irSidePanelSecond") : QStringLiteral("irSidePanelFirst"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    connect(&controller.model(), &control::FamilyController::changed, this, [this] { refresh(); }, Qt::QueuedConnection);
+    panel_builders::followShownBlock(controller.model(), this, [this] { refresh(); }, Qt::QueuedConnection);
     refresh();
 }
 

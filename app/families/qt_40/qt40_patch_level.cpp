@@ -66,7 +66,7 @@ Qt40PatchLevelPanel::Qt40PatchLevelPanel(control::Qt40Commands *controller, QWid
         auto *p = m_controller ? m_controller->model().currentBankPreset() : nullptr;
         if (p && int(p->level.value()) != m_slider->value()) applyLevel(m_slider->value());
     });
-    if (m_controller) connect(&m_controller->model(), &control::FamilyController::changed, this, &Qt40PatchLevelPanel::refresh);
+    if (m_controller) connect(&m_controller->model(), &control::FamilyController::presetChanged, this, &Qt40PatchLevelPanel::refresh);
     refresh();
 }
 

@@ -145,7 +145,7 @@ Qt40ExportGridPage::Qt40ExportGridPage(control::Qt40Commands *controller, std::s
         if (self) self->pressCancel();
     };
     if (m_controller) {
-        connect(&m_controller->model(), &control::FamilyController::changed, this, &Qt40ExportGridPage::refresh);
+        connect(&m_controller->model(), &control::FamilyController::presetChanged, this, &Qt40ExportGridPage::refresh);
         connect(&m_controller->model(), &control::Qt40StateModel::presetListChanged, this, &Qt40ExportGridPage::refresh);
         // The page opens with the device's current preset chosen and, past the first banks, its bank as the
         // fourth row in view.

@@ -158,7 +158,7 @@ Qt40SettingsDialog::Qt40SettingsDialog(control::Qt40Commands *controller, QWidge
     m_pages = new QStackedWidget(this);
     body->addWidget(m_pages, 1);
     v->addLayout(body, 1);
-    if (controller) connect(&controller->model(), &control::FamilyController::changed, this, &Qt40SettingsDialog::refresh);
+    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, &Qt40SettingsDialog::refresh);
     build();
 }
 

@@ -169,7 +169,7 @@ Qt40SettingsMenu::Qt40SettingsMenu(control::Qt40Commands *controller, QWidget *p
     m_body->setStyleSheet(QStringLiteral("#qt40SettingsBody { background: black; }"));
     scroll->setWidget(m_body);
     new QVBoxLayout(m_body);
-    if (m_controller) connect(&m_controller->model(), &control::Qt40StateModel::changed, this, &Qt40SettingsMenu::rebuild);
+    if (m_controller) connect(&m_controller->model(), &control::FamilyController::settingsChanged, this, &Qt40SettingsMenu::rebuild);
     rebuild();
 }
 
