@@ -72,7 +72,7 @@ struct FamilyHomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         page = nullptr;
     }
     Qt40FamilyHomePage &open(home::HomePageHooks hooks = {}) {
-        page = new Qt40FamilyHomePage(controller->commands(), std::move(hooks), &window);
+        page = new Qt40FamilyHomePage(controller->commands(), *controller, std::move(hooks), &window);
         page->setGeometry(window.rect());
         window.show();
         QApplication::processEvents();

@@ -125,7 +125,7 @@ TEST(Qt40PatchLevel, theSpeakerOfTheHomePagesLevelBoxOpensThePanelOverThePage) {
     window.resize(1400, 1000);
     auto &layer = controls::DialogLayer::instance();
     layer.setHost(&window);
-    auto *rows = new families::qt40::Qt40HomeTopRows(f.controller->commands(), &window);
+    auto *rows = new families::qt40::Qt40HomeTopRows(f.controller->commands(), *f.controller, &window);
     rows->setGeometry(0, 0, 1400, 300);
     window.show();
     QApplication::processEvents();

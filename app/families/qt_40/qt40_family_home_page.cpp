@@ -81,7 +81,8 @@ home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Commands &controlle
     return o;
 }
 
-Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, home::HomePageHooks hooks, QWidget *parent)
+Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, const control::Qt40StateModel &model,
+                                       home::HomePageHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("qt40FamilyHomePage"));
     auto *body = new QScrollArea;
@@ -96,14 +97,14 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, home::
     auto *col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, wi(40));
     col->setSpacing(0);
-    m_top = new Qt40HomeTopRows(controller, column);
+    m_top = new Qt40HomeTopRows(controller, model, column);
     col->addWidget(m_top);
     col->addSpacing(wi(53));
-    m_chain = new Qt40HomeChainStrip(controller, column);
+    m_chain = new Qt40HomeChainStrip(controller, model, column);
     col->addWidget(m_chain);
     col->addSpacing(wi(40));
     const auto editor = m_hooks.parameterPanel;
-    m_panel = new Qt40SelectedBlockPanel(controller, [editor](control::Qt40Commands &c) -> QWidget * {
+    m_panel = new Qt40SelectedBlockPanel(controller, model, [editor](control::Qt40Commands &c) -> QWidget * {
         return editor ? editor(0) : new BlockEditorPanelQt40(c);
     }, column);
     // No height of its own: the editor below the header sets it by what it shows, and the page scrolls.
@@ -164,7 +165,6 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, home::
     // Each part follows what it shows: the header its preset (and the stored copy its marks compare with),
     // the strip the chain, the block panel the selected block; a knob report wakes only the block panel.
     using FC = control::FamilyController;
-    const control::Qt40StateModel &model = controller.model();
     auto top = [this] {
         if (m_guard) m_top->refresh();
     };
@@ -207,13 +207,13 @@ void Qt40FamilyHomePage::openMoreMenu() {
                        kFamilyMoreMenuTag);
 }
 
-QWidget *buildQt40FamilyHomePage(control::Qt40Commands &controller) {
+QWidget *buildQt40FamilyHomePage(control::Qt40Commands &controller, const control::Qt40StateModel &model) {
     home::HomePageHooks hooks = qt40HomeHooks(controller);
     // This page's editor set is the home set (its layouts, slider rows, power amp, paged EQ and IR side),
     // with the first set's forms where the home set has none of its own.
     QPointer<control::Qt40Commands> guard(&controller);
     hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard) : new QWidget; };
-    return new Qt40FamilyHomePage(controller, std::move(hooks));
+    return new Qt40FamilyHomePage(controller, model, std::move(hooks));
 }
 
 } // namespace zyvo::families::qt40

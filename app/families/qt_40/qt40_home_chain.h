@@ -82,7 +82,7 @@ class Qt40Minimap;
 class Qt40HomeChainStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40HomeChainStrip(control::Qt40Commands &controller, QWidget *parent = nullptr);
+    Qt40HomeChainStrip(control::Qt40Commands &controller, const control::Qt40StateModel &model, QWidget *parent = nullptr);
     void refresh();
 
     QWidget *layoutPicture() const { return m_picture; }
@@ -106,6 +106,7 @@ private:
     // The strip's part in view and its offset, from its scroll bar (not while the minimap is dragged).
     void syncScrollMetrics();
     control::Qt40Commands &m_controller;
+    const control::Qt40StateModel &m_model;
     QPointer<control::Qt40Commands> m_guard;
     QWidget *m_picture = nullptr;
     QLabel *m_pictureLabel = nullptr;
@@ -120,7 +121,8 @@ private:
 class Qt40Minimap : public QWidget {
     Q_OBJECT
 public:
-    Qt40Minimap(control::Qt40Commands &controller, Qt40HomeChainStrip &strip, QWidget *parent = nullptr);
+    Qt40Minimap(control::Qt40Commands &controller, const control::Qt40StateModel &model, Qt40HomeChainStrip &strip,
+                QWidget *parent = nullptr);
     QRectF windowRect() const;
     void dragWindowBy(double dx);
     void startDrag();
@@ -134,6 +136,7 @@ protected:
 
 private:
     control::Qt40Commands &m_controller;
+    const control::Qt40StateModel &m_model;
     QPointer<control::Qt40Commands> m_guard;
     Qt40HomeChainStrip &m_strip;
     std::optional<double> m_lastX;

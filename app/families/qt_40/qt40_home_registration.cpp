@@ -71,7 +71,7 @@ HomePageHooks qt40HomeHooks(control::Qt40Commands &c) {
 namespace {
 // The edit tab's root, as the family's route tree names it: the family's own home page.
 const bool g_registered = (families::qt40::setQt40HomePageBuilder([](control::Qt40Commands &c) {
-                               return buildQt40FamilyHomePage(c);
+                               return buildQt40FamilyHomePage(c, c.model());
                            }),
                            true);
 } // namespace
