@@ -59,7 +59,7 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
         device.clearRequests();
         home::HomePageHooks hooks;
         control::Qt40Controller *c = controller.get();
-        hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(c->commands()); };
+        hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(c->commands(), *c); };
         // The effect block page's strip, following the controller as its page makes it.
         page = new Qt40ChainStrip(controller->commands(), hooks, &window);
         QObject::connect(controller.get(), &control::FamilyController::changed, page, &Qt40ChainStrip::refresh);

@@ -105,7 +105,7 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, const 
     col->addSpacing(wi(40));
     const auto editor = m_hooks.parameterPanel;
     m_panel = new Qt40SelectedBlockPanel(controller, model, [editor](control::Qt40Commands &c) -> QWidget * {
-        return editor ? editor(0) : new BlockEditorPanelQt40(c);
+        return editor ? editor(0) : new BlockEditorPanelQt40(c, c.model());
     }, column);
     // No height of its own: the editor below the header sets it by what it shows, and the page scrolls.
     col->addWidget(m_panel, 1);
@@ -212,7 +212,7 @@ QWidget *buildQt40FamilyHomePage(control::Qt40Commands &controller, const contro
     // This page's editor set is the home set (its layouts, slider rows, power amp, paged EQ and IR side),
     // with the first set's forms where the home set has none of its own.
     QPointer<control::Qt40Commands> guard(&controller);
-    hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard) : new QWidget; };
+    hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard, guard->model()) : new QWidget; };
     return new Qt40FamilyHomePage(controller, model, std::move(hooks));
 }
 

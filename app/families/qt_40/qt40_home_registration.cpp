@@ -49,7 +49,7 @@ HomePageHooks qt40HomeHooks(control::Qt40Commands &c) {
     // The family's editor panel; the family home page replaces it with the home set.
     hooks.parameterPanel = [controller](int) -> QWidget * {
         if (!controller) return new QWidget;
-        return new BlockEditorPanelQt40(*controller);
+        return new BlockEditorPanelQt40(*controller, controller->model());
     };
     hooks.openSettings = [](QWidget *context) {
         for (QWidget *w = context; w; w = w->parentWidget()) {
