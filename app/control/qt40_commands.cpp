@@ -73,9 +73,7 @@ void Qt40Commands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsQt40
 
 void Qt40Commands::storeCurrentPresetLink(QByteArray bytes) { m_model.setCurrentPresetLink(std::move(bytes)); }
 
-void Qt40Commands::storeLooperState(std::optional<std::array<int, 6>> record, int level, int state) {
-    m_model.storeLooperState(record, level, state);
-}
+void Qt40Commands::storeLooperState(std::optional<std::array<int, 6>> record, int level, int state) { m_model.storeLooperState(record, level, state); }
 
 void Qt40Commands::storeTunerRecord(std::array<int, 5> record) { m_model.setTunerRecord(record); }
 

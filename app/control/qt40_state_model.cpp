@@ -469,17 +469,6 @@ std::optional<int> Qt40StateModel::cabByteQt40(int byte) const {
     return int(quint8(bytes->at(byte)));
 }
 
-void Qt40StateModel::storeFirmware(std::optional<QString> version) {
-    m_firmwareVersion = std::move(version);
-    // The firmware decides what every page offers.
-    refreshPresetEditFlags();
-}
-
-void Qt40StateModel::storeRecord120(std::optional<QByteArray> bytes) {
-    m_record120 = std::move(bytes);
-    notifyPart(StatePart::BlockParams);
-}
-
 void Qt40StateModel::setUserAmpHeader(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
     if (slot < 0) return;
     while (m_blackBoxList0.size() <= slot) m_blackBoxList0.append(nullptr);

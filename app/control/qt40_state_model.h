@@ -237,10 +237,11 @@ private:
     void raiseCabListFlag();
     void raiseIrListFlag();
     // ---- what the reader, the reports and the commands store (the tests' seam calls the same) ----
-    void storeFirmware(std::optional<QString> version);
+    // The firmware decides what every page offers: every part.
+    void storeFirmware(std::optional<QString> version) { m_firmwareVersion = std::move(version); refreshPresetEditFlags(); }
     void setDeviceLanguage(std::optional<QString> language) { m_deviceLanguage = std::move(language); }
     // The delay blocks' times as the device worked them out.
-    void storeRecord120(std::optional<QByteArray> bytes);
+    void storeRecord120(std::optional<QByteArray> bytes) { m_record120 = std::move(bytes); notifyPart(StatePart::BlockParams); }
     void setBlackBoxTaskState(int state) { m_blackBoxTaskState = state; }
     void setPresetTaskState(int state) { m_presetTaskState = state; }
     void setIrTaskState(int state) { m_irTaskState = state; }

@@ -165,19 +165,11 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, const 
     // Each part follows what it shows: the header its preset (and the stored copy its marks compare with),
     // the strip the chain, the block panel the selected block; a knob report wakes only the block panel.
     using FC = control::FamilyController;
-    auto top = [this] {
-        if (m_guard) m_top->refresh();
-    };
-    auto chain = [this] {
-        if (m_guard) m_chain->refresh();
-    };
-    connect(&model, &FC::presetChanged, this, top);
-    connect(&model, &control::Qt40StateModel::presetListChanged, this, top);
-    connect(&model, &FC::presetChanged, this, chain);
-    connect(&model, &FC::chainChanged, this, chain);
-    panel_builders::followShownBlock(model, this, [this] {
-        if (m_guard) m_panel->refresh();
-    });
+    connect(&model, &FC::presetChanged, m_top, &Qt40HomeTopRows::refresh);
+    connect(&model, &control::Qt40StateModel::presetListChanged, m_top, &Qt40HomeTopRows::refresh);
+    connect(&model, &FC::presetChanged, m_chain, &Qt40HomeChainStrip::refresh);
+    connect(&model, &FC::chainChanged, m_chain, &Qt40HomeChainStrip::refresh);
+    panel_builders::followShownBlock(model, m_panel, [panel = m_panel] { panel->refresh(); });
     refresh();
     home::installConnectionOverlay(this, home::HomeFamily::qt40);
 }
