@@ -846,3 +846,23 @@ TEST(FamilyHomeParts, aPresetReportWakesTheChainStripWithTheNewPresetsBlocks) {
     EXPECT_NE(f.page->chain()->tileAt(9), nullptr);
     EXPECT_EQ(f.page->topRows()->numberBox()->text(), home::qt40PresetNumberText(n));
 }
+
+TEST(FamilyHomeParts, scrollingTheStripMovesTheMinimapWindowAndWakesNoneOfTheDevicesListeners) {
+    FamilyHomeFixture f;
+    f.window.resize(900, 1100);
+    auto &page = f.open();
+    page.setGeometry(f.window.rect());
+    f.settle(50);
+    const control::Qt40StateModel &model = f.controller->commands().model();
+    QSignalSpy changed(&model, &control::FamilyController::changed);
+    BindingWakes wakes(f.page);
+    QScrollBar *bar = page.chain()->row()->scrollArea()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const QRectF before = page.chain()->minimap()->windowRect();
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    EXPECT_GT(page.chain()->minimap()->windowRect().x(), before.x());
+    // The strip's scroll is the page's own state: no listener of the device's state wakes for it.
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(wakes.total(), 0);
+}

@@ -170,6 +170,7 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, const 
     connect(&model, &FC::presetChanged, m_chain, &Qt40HomeChainStrip::refresh);
     connect(&model, &FC::chainChanged, m_chain, &Qt40HomeChainStrip::refresh);
     panel_builders::followShownBlock(model, m_panel, [panel = m_panel] { panel->refresh(); });
+    connect(&homePageValuesOf(controller), &Qt40HomePageValues::changed, m_panel, &Qt40SelectedBlockPanel::refresh);
     refresh();
     home::installConnectionOverlay(this, home::HomeFamily::qt40);
 }

@@ -41,7 +41,7 @@ int Qt40HomePageValues::cabSide() const {
     return mono ? 0 : m_cabSide;
 }
 
-void Qt40HomePageValues::notify() { m_controller.refreshPresetState(); }
+void Qt40HomePageValues::notify() { emit changed(); }
 
 void Qt40HomePageValues::setVisibleFraction(double v) {
     v = std::clamp(v, 0.0, 1.0);
@@ -67,7 +67,7 @@ bool Qt40HomePageValues::storeCabSide(int side) {
     side = side == 1 ? 1 : 0;
     if (side == m_cabSide) return false;
     m_cabSide = side;
-    m_controller.refreshPresetState();
+    notify();
     return true;
 }
 
@@ -307,6 +307,7 @@ Qt40Minimap::Qt40Minimap(control::Qt40Commands &controller, const control::Qt40S
                          QWidget *parent)
     : QWidget(parent), m_controller(controller), m_model(model), m_guard(&controller), m_strip(strip) {
     setObjectName(QStringLiteral("chainMinimap"));
+    connect(&homePageValuesOf(controller), &Qt40HomePageValues::changed, this, qOverload<>(&QWidget::update));
     setCursor(Qt::OpenHandCursor);
 }
 

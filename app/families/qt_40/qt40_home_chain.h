@@ -27,8 +27,8 @@ class ChainBlockRow;
 
 // What the home page keeps beside the controller for as long as the controller lives: the part of the strip
 // in view and its scroll offset (each over the strip's whole width), whether the minimap window is being
-// dragged, and the IR side the cabinet header shows. Each setter tells the controller's listeners only when
-// the value changed.
+// dragged, and the IR side the cabinet header shows. Each setter tells changed() only when the value changed:
+// it is the page's own state, so it wakes none of the device state's listeners.
 class Qt40HomePageValues : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +44,9 @@ public:
     void setMinimapDrag(bool on);
     // Stores the side when it differs and refreshes the preset's edit flags; false when nothing changed.
     bool storeCabSide(int side);
+
+signals:
+    void changed();
 
 private:
     void notify();
