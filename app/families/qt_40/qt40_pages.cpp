@@ -86,7 +86,7 @@ void registerQt40Pages() {
                                                {QColor(0x1A, 0x1A, 0x1A), Qt::white, QColor(0x98, 0xE8, 0xE8)});
     });
     setQt40PageBuilder(QStringLiteral("mini_e"), [](const Qt40PageContext &c) -> QWidget * {
-        return new Qt40SettingsMenu(c.controller);
+        return new Qt40SettingsMenu(c.controller, control::modelOf(c.controller));
     });
     setQt40PageBuilder(tools::tunerPageRouteName(frame::FamilySlot::First), [](const Qt40PageContext &c) -> QWidget * {
         return c.registry ? tools::makeTunerPage(frame::FamilySlot::First, *c.registry) : nullptr;
