@@ -78,6 +78,13 @@ struct FamilyHomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         QApplication::processEvents();
         return *page;
     }
+    // In a window narrower than the strip, so that the strip scrolls.
+    Qt40FamilyHomePage &openNarrow() {
+        window.resize(900, 1100);
+        open().setGeometry(window.rect());
+        settle(50);
+        return *page;
+    }
     QList<std::pair<int, int>> ccs() const {
         QList<std::pair<int, int>> out;
         for (const auto &r : device.controlChanges()) out << std::make_pair(r.controller, r.value);
@@ -429,10 +436,7 @@ TEST(FamilyHomePage, dividerAndMixerTilesOpenNoMenu) {
 
 TEST(FamilyHomePage, draggingTheMinimapWindowScrollsTheStripAndStopsAtTheEnds) {
     FamilyHomeFixture f;
-    f.window.resize(900, 1100);
-    auto &page = f.open();
-    page.setGeometry(f.window.rect());
-    f.settle(50);
+    auto &page = f.openNarrow();
     auto &values = homePageValuesOf(f.controller->commands());
     Qt40Minimap *map = page.chain()->minimap();
     QScrollBar *bar = page.chain()->row()->scrollArea()->horizontalScrollBar();
@@ -849,10 +853,7 @@ TEST(FamilyHomeParts, aPresetReportWakesTheChainStripWithTheNewPresetsBlocks) {
 
 TEST(FamilyHomeParts, scrollingTheStripMovesTheMinimapWindowAndWakesNoneOfTheDevicesListeners) {
     FamilyHomeFixture f;
-    f.window.resize(900, 1100);
-    auto &page = f.open();
-    page.setGeometry(f.window.rect());
-    f.settle(50);
+    auto &page = f.openNarrow();
     const control::Qt40StateModel &model = f.controller->commands().model();
     QSignalSpy changed(&model, &control::FamilyController::changed);
     BindingWakes wakes(f.page);
