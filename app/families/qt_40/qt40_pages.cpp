@@ -121,7 +121,7 @@ void registerQt40Pages() {
     // The preset export page: the slot grid, several presets at once, written to files.
     setQt40PageBuilder(QStringLiteral("exportPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
-        return new Qt40ExportGridPage(c.controller, std::make_shared<tools::Qt40PresetExportHost>(c.controller));
+        return new Qt40ExportGridPage(control::modelOf(c.controller), std::make_shared<tools::Qt40PresetExportHost>(c.controller));
     });
     setQt40PageBuilder(QStringLiteral("test_qt_40"), [](const Qt40PageContext &) -> QWidget * {
         return new home::WaveformTestPage;
@@ -159,7 +159,7 @@ void registerQt40Pages() {
     setQt40PageBuilder(QStringLiteral("importPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
         // The page only picks a slot; the file import writes the preset and asks about its IRs itself.
-        return new Qt40ImportGridPage(c.controller, presets::qt40ImportSlotPickerConfig(c.controller));
+        return new Qt40ImportGridPage(control::modelOf(c.controller), presets::qt40ImportSlotPickerConfig(c.controller));
     });
 }
 
