@@ -56,10 +56,10 @@ void StompController::onProgramChangeMessage(const links::DeviceMessageEvent &ev
 QCoro::Task<void> StompController::onStatePresetEvent(QByteArray message) {
     const QPointer<QObject> alive(this);
     if (!m_selection || message.size() < 2) co_return;
-    auto bound1 = selectStatePreset(quint8(message[1]), false);
+    auto bound1 = m_commands.selectStatePreset(quint8(message[1]), false);
     co_await bound1;
     if (!alive) co_return;
-    co_await refreshCabResponses();
+    co_await m_commands.refreshCabResponses();
     if (alive) refreshPresetState();
 }
 
@@ -75,7 +75,7 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
         refreshPresetState();
     }
     if (map.single(StompCcKey::looper) == cc) {
-        setLooperStateValueAlt(v, false, true, std::nullopt, false);
+        m_commands.setLooperStateValueAlt(v, false, true, std::nullopt, false);
         refreshPresetState();
     }
     const QByteArray looperList = map.block(QStringLiteral("looperList")).value_or(QByteArray());
@@ -90,7 +90,7 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
         break;
     }
     if (map.single(StompCcKey::scene) == cc) {
-        selectStateScene(v);
+        m_commands.selectStateScene(v);
         refreshPresetState();
     }
     if (map.single(StompCcKey::blockSelect) == cc) {
@@ -104,7 +104,7 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
     bool matched = false;
     for (int j = 0; j < presetBytes.size(); ++j) {
         if (quint8(presetBytes[j]) != cc) continue;
-        if (auto *p = currentPreset(); p && j < p->ir.byteSize()) p->ir.setByteAt(j, quint8(v));
+        if (auto *p = editablePreset(); p && j < p->ir.byteSize()) p->ir.setByteAt(j, quint8(v));
         if ((j == 2 || j == 9) && m_group) {
             for (auto &place : m_group->places) {
                 if (place && j < place->ir.byteSize()) place->ir.setByteAt(j, quint8(v));
@@ -117,16 +117,16 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
     if (matched) {
         refreshCabIrTextField(true);
         refreshCabIrTextField(false);
-        co_await refreshCabResponses();
+        co_await m_commands.refreshCabResponses();
         if (!alive) co_return;
     }
 
-    if (auto *p = currentPreset()) {
+    if (auto *p = editablePreset()) {
         bool applied = false;
         for (const QString &type : kStompParamLists) {
             const auto list = map.block(type);
             auto *field = blockGroupOf(*p, type);
-            if (list && field) applied = applyBlockCc(*field, *list, cc, v) || applied;
+            if (list && field) applied = m_commands.applyBlockCc(*field, *list, cc, v) || applied;
         }
         if (applied) syncSelectedModelIndex();
     }

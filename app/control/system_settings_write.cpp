@@ -40,6 +40,7 @@ RefreshTimer *refreshTimerOf(const FamilyController &c, bool create) {
 // The QT-40 commands' family-neutral part carries the timer and the notification.
 FamilyController &familyOf(FamilyController &c) { return c; }
 FamilyController &familyOf(Qt40Commands &c) { return c.familyPart(); }
+FamilyController &familyOf(StompCommands &c) { return c.familyPart(); }
 
 template <class C, class Read, class Store>
 void restartRefresh(C &controller, bool ble, Read read, Store store) {
@@ -75,9 +76,9 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(Rb7kCommands &controller, std
 }
 
 QCoro::Task<DeviceReplyResult> writeSystemSettings(StompCommands &controller) {
-    if (!controller.systemSettings()) co_return failure(QStringLiteral("no system settings"));
-    const QByteArray bytes = controller.systemSettings()->toBytes();
-    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
+    if (!controller.model().systemSettings()) co_return failure(QStringLiteral("no system settings"));
+    const QByteArray bytes = controller.model().systemSettings()->toBytes();
+    auto sending = sendSystemSettingsBytes(controller.model().link(), bytes);
     co_return co_await sending;
 }
 
@@ -99,7 +100,7 @@ void scheduleSystemSettingsRefresh(StompCommands &controller) {
     const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
     restartRefresh(
         controller, ble, [](StompCommands &c) { return c.fetchSystemSettings(); },
-        [](StompCommands &c, std::unique_ptr<codec::SystemSettingsVk5a> s) { c.storeSettings(std::move(s)); });
+        [](StompCommands &c, std::unique_ptr<codec::SystemSettingsVk5a> s) { c.storeSettingsRecord(std::move(s)); });
 }
 
 bool systemSettingsRefreshPending(const FamilyController &controller) {

@@ -73,7 +73,7 @@ StompDisplayLevels::StompDisplayLevels(control::StompCommands *controller, QObje
     for (int s = 0; s < 2; ++s) position[s].setValue(double(storedLevel(s)) / kDisplayLevelSteps[s]);
     rebuild();
     if (controller) {
-        connect(controller, &control::FamilyController::changed, this, [this] {
+        connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] {
             rebuild();
             applyDeviceLevels();
         });
@@ -84,7 +84,7 @@ StompDisplayLevels::~StompDisplayLevels() = default;
 
 int StompDisplayLevels::storedLevel(int slider) const {
     if (!m_controller) return 0;
-    return intValue(m_controller->systemSettings(), slider == displayBrightness ? vk5a::kDisplayBrightness : vk5a::kCtrlIconLevel);
+    return intValue(m_controller->model().systemSettings(), slider == displayBrightness ? vk5a::kDisplayBrightness : vk5a::kCtrlIconLevel);
 }
 
 QString StompDisplayLevels::labelText(int slider) const {
@@ -111,8 +111,8 @@ void StompDisplayLevels::applyDeviceLevels() {
 }
 
 void StompDisplayLevels::store(int slider, double pos) {
-    if (!m_controller || !m_controller->systemSettings()) return;
-    auto *field = intField(m_controller->systemSettings(),
+    if (!m_controller || !m_controller->model().systemSettings()) return;
+    auto *field = intField(m_controller->model().systemSettings(),
                            slider == displayBrightness ? vk5a::kDisplayBrightness : vk5a::kCtrlIconLevel);
     if (!field) return;
     field->setValue(truncatedLevel(pos, kDisplayLevelSteps[slider]));

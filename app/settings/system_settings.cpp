@@ -121,7 +121,7 @@ QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompCommands &co
     auto *record = controller.settingsForEdit();
     auto running = storeAndWrite<control::StompCommands>(
         controller, record, [&] { return applyTarget(on ? 1 : 0, target); },
-        [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("setSystemFlagAndWrite"));
+        [](control::StompCommands &c) { c.familyPart().notifyPart(control::StatePart::Settings); }, nullptr, nullptr, QStringLiteral("setSystemFlagAndWrite"));
     co_return co_await running;
 }
 
@@ -139,7 +139,7 @@ QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompCommand
     auto *record = controller.settingsForEdit();
     auto running = storeAndWrite<control::StompCommands>(
         controller, record, [&] { return applyTarget(value, target); },
-        [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("applyAndWriteSystemSetting"));
+        [](control::StompCommands &c) { c.familyPart().notifyPart(control::StatePart::Settings); }, nullptr, nullptr, QStringLiteral("applyAndWriteSystemSetting"));
     co_return co_await running;
 }
 

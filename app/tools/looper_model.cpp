@@ -136,14 +136,19 @@ LooperCopiesShown looperCopiesOf(const control::StompStateModel &c) {
     return {c.looperValue().value_or(0), c.looperLevel(), c.loopState()};
 }
 
+control::FamilyController *familyOf(control::Rb7kCommands *c) { return c; }
+control::FamilyController *familyOf(control::StompCommands *c) { return c ? &c->familyPart() : nullptr; }
+const control::Rb7kStateModel &modelOf(const control::Rb7kCommands &c) { return c; }
+const control::StompStateModel &modelOf(const control::StompCommands &c) { return c.model(); }
+
 template <class Controller>
 class SameCopiesLooperPort : public LooperPort {
 public:
     explicit SameCopiesLooperPort(Controller &c) : m_c(&c) {}
-    control::FamilyController *controller() const override { return m_c.data(); }
-    int stateNumber() const override { return m_c ? looperCopiesOf(*m_c).state : 0; }
-    int level() const override { return m_c ? looperCopiesOf(*m_c).level : 0; }
-    std::optional<LoopValues> record() const override { return m_c ? looperCopiesOf(*m_c).record : std::nullopt; }
+    control::FamilyController *controller() const override { return familyOf(m_c.data()); }
+    int stateNumber() const override { return m_c ? looperCopiesOf(modelOf(*m_c)).state : 0; }
+    int level() const override { return m_c ? looperCopiesOf(modelOf(*m_c)).level : 0; }
+    std::optional<LoopValues> record() const override { return m_c ? looperCopiesOf(modelOf(*m_c)).record : std::nullopt; }
     QCoro::Task<void> readLoop() override {
         if (!m_c) co_return;
         auto reading = getLooperState(*m_c);

@@ -57,9 +57,9 @@ std::array<int, kQuickBlockSlotCount> quickBlockSlotValues(const QByteArray &blo
 
 QCoro::Task<SystemSettingsSendResult> sendSystemSettings(control::StompCommands &controller) {
     SystemSettingsSendResult out;
-    if (!controller.systemSettings() || !controller.link()) co_return out;
+    if (!controller.model().systemSettings() || !controller.model().link()) co_return out;
     try {
-        auto request = control::writeSystemSettingsRecord(*controller.link(), controller.systemSettings()->toBytes());
+        auto request = control::writeSystemSettingsRecord(*controller.model().link(), controller.model().systemSettings()->toBytes());
         out.reply = co_await request;
         if (control::isByteData(out.reply)) {
             out.ok = true;
@@ -72,7 +72,7 @@ QCoro::Task<SystemSettingsSendResult> sendSystemSettings(control::StompCommands 
 }
 
 QCoro::Task<void> setQuickBlockSlot(control::StompCommands &controller, int slot, int value) {
-    auto *field = quickBlockField(controller.systemSettings());
+    auto *field = quickBlockField(controller.model().systemSettings());
     if (!field || slot < 0 || slot >= kQuickBlockSlotCount || slot >= field->length()) co_return;
     field->setByteAt(slot, std::uint8_t(value));
     QPointer<control::StompCommands> guard(&controller);

@@ -20,6 +20,7 @@
 #include "app/presets/rb7k_preset_files.h"
 #include "app/presets/stomp_preset_files.h"
 #include "tests/cloud/cloud_fixture.h"
+#include "tests/support/commands_of.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -109,7 +110,7 @@ struct OpenFamily {
     }
     void read(testkit::ScopedVirtualTime &vt) {
         const QString folder = cache.path();
-        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        testkit::commandsOf(controller).irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         std::optional<bool> ok;
         auto wrap = [](Controller *c, std::optional<bool> *o) -> QCoro::Task<void> {
             auto reading = c->runInitialRead();
@@ -310,7 +311,7 @@ TEST_F(CloudFamilyTargetsTest, aSharedZvk5aPresetIsDownloadedAndTakenIntoTheGrou
     auto exporting = [](control::StompController *c, QString folder) -> QCoro::Task<bool> {
         presets::StompExportOptions o;
         o.folder = folder;
-        auto e = presets::exportStompPresetsToFiles(*c, QList<int>{kGroup}, o);
+        auto e = presets::exportStompPresetsToFiles(c->commands(), QList<int>{kGroup}, o);
         co_await e;
         co_return true;
     };

@@ -30,13 +30,13 @@ using CcList = QList<std::pair<int, int>>;
 
 // The home page's rig (a ZVK-5A controller and its catalogue state) with the family's parameter source.
 struct StompParamRig : test::StompHomeRig {
-    StompBlockParams params{controller};
+    StompBlockParams params{controller.commands()};
     bool read() {
         const bool ok = StompHomeRig::read();
         clearWire();
         return ok;
     }
-    codec::ByteBlockField &block(const QString &key) { return *control::blockGroupOf(*controller.currentPreset(), key); }
+    codec::ByteBlockField &block(const QString &key) { return *control::blockGroupOf(*testkit::StompStateSeam::currentPreset(controller), key); }
 };
 
 struct StompCase {

@@ -379,15 +379,15 @@ TEST(ControlChanges, thirdFamilyChannelComesFromItsSettings) {
     LinkFixture f;
     StompController c;
     c.setLink(&f.link);
-    c.sendStateCc(20, 1);
+    c.commands().sendStateCc(20, 1);
     // The channel byte is an index: 5 is MIDI channel 6, status nibble 5, for control and program changes alike.
     testkit::StompStateSeam::midiBytes(c) = hex("050000");
-    c.sendStateCc(20, 2);
-    c.sendProgramChange(9);
+    c.commands().sendStateCc(20, 2);
+    c.commands().sendProgramChange(9);
     testkit::StompStateSeam::midiBytes(c) = hex("0500"); // fewer than three entries: channel 0
-    c.sendStateCc(21, 3);
+    c.commands().sendStateCc(21, 3);
     testkit::StompStateSeam::midiBytes(c) = hex("100101"); // OMNI takes any channel
-    c.sendStateCc(22, 4);
+    c.commands().sendStateCc(22, 4);
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.shortMessages(),
               (QList<QByteArray>{hex("B01401"), hex("B51402"), hex("C509"), hex("B01503"), hex("B01604")}));
@@ -399,14 +399,14 @@ TEST(ControlChanges, thirdFamilyParameterWritesUseTheCcMap) {
     c.setLink(&f.link);
     c.setSelection(std::make_unique<StompSelection>());
     c.applyDevicePresetGroup(devicePresetGroupFromScenes(0, {QByteArray(142, '\0'), std::nullopt, std::nullopt}));
-    auto *amp = blockGroupOf(*c.currentPreset(), "amp");
-    EXPECT_FALSE(c.sendParamCc(40, {2, nullptr, std::nullopt, amp})); // no CC map yet, but stored
+    auto *amp = blockGroupOf(*testkit::StompStateSeam::currentPreset(c), "amp");
+    EXPECT_FALSE(c.commands().sendParamCc(40, {2, nullptr, std::nullopt, amp})); // no CC map yet, but stored
     EXPECT_EQ(amp->byteAt(2), 40);
     CcMap map;
     map.blocks["amp"] = hex("1011121314");
     map.blocks["ng"] = hex("2021");
     testkit::StompStateSeam::ccMap(c) = map;
-    EXPECT_TRUE(c.sendParamCc(41, {2, nullptr, std::nullopt, amp}));
+    EXPECT_TRUE(c.commands().sendParamCc(41, {2, nullptr, std::nullopt, amp}));
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B01229")}));
 }
@@ -531,10 +531,10 @@ TEST(ScenesAndTempo, deviceStateTempoModesChooseTheScenesWritten) {
         LinkFixture f;
         StompController c;
         c.setSelection(std::make_unique<StompSelection>());
-        c.selection()->scene.setValue(1);
+        testkit::StompStateSeam::selection(c)->scene.setValue(1);
         c.applyDevicePresetGroup(
             devicePresetGroupFromScenes(0, {QByteArray(142, '\0'), QByteArray(142, '\0'), QByteArray(142, '\0')}));
-        const auto ok = f.run(c.setStateTempo(120, false, TempoTriple{0, 120, 1}, mode));
+        const auto ok = f.run(c.commands().setStateTempo(120, false, TempoTriple{0, 120, 1}, mode));
         EXPECT_EQ(ok, true);
         int written = 0;
         for (const auto &place : c.currentGroup()->places) written += place->tempoLow.value() == 120 ? 1 : 0;

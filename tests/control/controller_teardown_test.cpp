@@ -156,7 +156,7 @@ TEST(ControllerTeardown, theThirdFamilysDebouncedReadNeverRunsAfterDisposal) {
     ManagerOver m(rig.link);
     int changes = 0;
     QObject::connect(&rig.controller, &control::FamilyController::changed, [&] { ++changes; });
-    rig.controller.selectStatePreset(4);
+    rig.controller.commands().selectStatePreset(4);
     ASSERT_TRUE(rig.controller.selectTimerPending());
     // Disposed through the frame's one call, which picks the family's own steps.
     control::disposeFamilyController(control::ControllerFamily::Third, rig.controller, &m.manager, nullptr);

@@ -4,6 +4,7 @@
 #include "app/control/list_read_end.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
+#include "tests/support/commands_of.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/virtual_device_link.h"
@@ -31,7 +32,7 @@ struct ReadRig : testkit::VirtualDeviceLink<Device> {
     explicit ReadRig(bool recordEnds = true) {
         controller.setLink(&this->link);
         const QString folder = cache.path();
-        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        testkit::commandsOf(controller).irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         if (recordEnds) controller.listReadEnded = [this](const ListReadEnd &e) { ends << e; };
     }
     // Runs the initial read and lets virtual time go on until both list reads ended (or `ms` passed);

@@ -25,7 +25,7 @@ using Rb7kRig = testkit::SettingsRig<virtual_devices::VirtualRb7k, control::Rb7k
 using Qt40Rig = testkit::SettingsRig<virtual_devices::VirtualQt40, control::Qt40Controller>;
 
 void loadStomp(StompRig &rig) {
-    auto reading = rig.controller.fetchSystemSettings();
+    auto reading = rig.controller.commands().fetchSystemSettings();
     auto record = testkit::awaitTask(reading);
     ASSERT_TRUE(record && *record);
     rig.controller.storeSettings(std::move(*record));
@@ -66,7 +66,7 @@ TEST(SystemSettingsRequests, WriteSendsTheWholeRecordPackedAsSubCommandOne) {
     StompRig rig;
     loadStomp(rig);
     blockField(rig.controller.systemSettings(), vk5a::kMidi)->setByteAt(2, 1);
-    auto writing = writeSystemSettings(rig.controller);
+    auto writing = writeSystemSettings(rig.controller.commands());
     auto r = testkit::awaitTask(writing);
     ASSERT_TRUE(r && r->ok);
     const auto frames = rig.device.requestsOf(Kind::framed, 20);
@@ -79,7 +79,7 @@ TEST(SystemSettingsRequests, WriteSendsTheWholeRecordPackedAsSubCommandOne) {
 
 TEST(SystemSettingsRequests, WriteBeforeTheFirstReadSendsNothingAndFails) {
     StompRig stomp;
-    auto a = writeSystemSettings(stomp.controller);
+    auto a = writeSystemSettings(stomp.controller.commands());
     EXPECT_FALSE(testkit::awaitTask(a)->ok);
     Rb7kRig rb;
     auto b = writeSystemSettings(rb.controller);
@@ -121,7 +121,7 @@ TEST(SystemSettingsEdits, FlagOnTheMidiBlockStoresNotifiesAndWritesBehindTheOver
     SettingTarget t;
     t.index = 2;
     t.byteBlock = blockField(rig.controller.systemSettings(), vk5a::kMidi);
-    auto edit = setSystemFlagAndWrite(rig.controller, true, t);
+    auto edit = setSystemFlagAndWrite(rig.controller.commands(), true, t);
     const auto r = testkit::awaitTask(edit);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->applied);
@@ -144,7 +144,7 @@ TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndPutsTheRecordBack) {
     rig.device.silence(20);
     SettingTarget t;
     t.intField = intField(rig.controller.systemSettings(), vk5a::kPara);
-    auto edit = applyAndWriteSystemSetting(rig.controller, 1, t);
+    auto edit = applyAndWriteSystemSetting(rig.controller.commands(), 1, t);
     // Shown at once while the write waits.
     EXPECT_EQ(intValue(rig.controller.systemSettings(), vk5a::kPara), 1);
     ASSERT_TRUE(rig.runFor(edit));
@@ -184,7 +184,7 @@ TEST(SystemSettingsEdits, AnIndexOutsideTheBlockChangesNothing) {
     SettingTarget t;
     t.index = 9;
     t.byteBlock = blockField(rig.controller.systemSettings(), vk5a::kMidi);
-    auto edit = applyAndWriteSystemSetting(rig.controller, 1, t);
+    auto edit = applyAndWriteSystemSetting(rig.controller.commands(), 1, t);
     EXPECT_FALSE(testkit::awaitTask(edit)->applied);
     EXPECT_TRUE(rig.settingsWrites().isEmpty());
 }
@@ -196,11 +196,11 @@ TEST(SystemSettingsRefresh, BurstsWithinTheDebounceGiveOneRead) {
     };
     for (const Case c : {Case{false, 160}, Case{true, 500}}) {
         StompRig rig;
-        rig.controller.isBleMidiLink = [c] { return c.ble; };
+        rig.controller.commands().isBleMidiLink = [c] { return c.ble; };
         rig.device.settings[7] = 4;
-        scheduleSystemSettingsRefresh(rig.controller);
+        scheduleSystemSettingsRefresh(rig.controller.commands());
         rig.vt.advanceBy(c.debounceMs - 10);
-        scheduleSystemSettingsRefresh(rig.controller);
+        scheduleSystemSettingsRefresh(rig.controller.commands());
         rig.vt.advanceBy(c.debounceMs - 1);
         EXPECT_EQ(rig.settingsReads(), 0) << c.ble;
         EXPECT_TRUE(systemSettingsRefreshPending(rig.controller));

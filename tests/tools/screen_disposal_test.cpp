@@ -156,7 +156,7 @@ TEST(ScreenDisposal, closingTheThirdFamilysTunerViewSwitchesItOffAndClosesAttach
     auto controller = control::newStompController(o);
     testkit::StompStateSeam::systemSettings(*controller) = std::make_unique<codec::SystemSettingsVk5a>();
     testkit::StompStateSeam::tunerFields(*controller) = hex("0102030102");
-    tools::setTunerReading(*controller, {1, 9, 1, 30});
+    tools::setTunerReading(controller->commands(), {1, 9, 1, 30});
     QWidget host;
     host.resize(400, 300);
     host.show();
@@ -168,8 +168,8 @@ TEST(ScreenDisposal, closingTheThirdFamilysTunerViewSwitchesItOffAndClosesAttach
     layer.showAttached(target, new QWidget, attach);
     ASSERT_EQ(layer.openCount(controls::DialogKind::Attach), 1);
     tools::ToolViewState state;
-    tools::disposeThirdFamilyTunerView(state, controller.get(), true);
-    tools::disposeThirdFamilyTunerView(state, controller.get(), true);
+    tools::disposeThirdFamilyTunerView(state, &controller->commands(), true);
+    tools::disposeThirdFamilyTunerView(state, &controller->commands(), true);
     rig.vt.advanceBy(1000);
     QCoreApplication::processEvents();
     const auto writes = rig.tunerWrites();

@@ -44,7 +44,7 @@ struct StompTunerRig : DeviceRig<virtual_devices::VirtualVk5a> {
         // The initial read has run: the settings are held.
         testkit::StompStateSeam::systemSettings(*controller) = std::make_unique<codec::SystemSettingsVk5a>();
     }
-    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(*controller); }
+    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(controller->commands()); }
     QByteArray &deviceTuner() { return device.tuner; }
 };
 
@@ -59,5 +59,6 @@ QList<std::pair<int, QByteArray>> tunerTraffic(const Rig &rig) {
 
 // The QT-40 reading goes in through its commands; the other families hold it themselves.
 inline void setReading(control::Qt40Controller &c, tools::TunerReading r) { tools::setTunerReading(c.commands(), r); }
+inline void setReading(control::StompController &c, tools::TunerReading r) { tools::setTunerReading(c.commands(), r); }
 template <class C> void setReading(C &c, tools::TunerReading r) { tools::setTunerReading(c, r); }
 } // namespace zyvo::tools::test

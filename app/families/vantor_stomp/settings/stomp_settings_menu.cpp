@@ -183,12 +183,12 @@ FactoryInfoPage::FactoryInfoPage(control::StompCommands *controller, QWidget *pa
     v->addLayout(info);
     v->addStretch(1);
     rebuild();
-    if (controller) connect(controller, &control::FamilyController::changed, this, [this] { rebuild(); });
+    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void FactoryInfoPage::rebuild() {
     // Only the firmware text matters here: other notifications leave the line alone.
-    const auto firmware = m_controller ? control::stompFirmwareVersion(*m_controller) : std::nullopt;
+    const auto firmware = m_controller ? control::stompFirmwareVersion(m_controller->model()) : std::nullopt;
     if (m_built && firmware == m_shownFirmware) return;
     m_built = true;
     m_shownFirmware = firmware;
