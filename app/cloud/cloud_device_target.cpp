@@ -133,7 +133,7 @@ CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
     std::unique_ptr<CloudDeviceTarget> made;
     if (auto *qt40 = control::qt40CommandsOf(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
     else if (auto *rb7k = qobject_cast<control::Rb7kCommands *>(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
-    else if (auto *stomp = qobject_cast<control::StompCommands *>(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
+    else if (auto *stomp = control::stompCommandsOf(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
     if (!made) return nullptr;
     auto &slot = targets[controller];
     slot.first = controller;

@@ -130,6 +130,12 @@ QString trimmedNumber(double v) {
     return t;
 }
 
+int StompBlockParams::slotOfKey(const QString &key) {
+    for (int slot = 0; slot < catalog::kEffectBlockTypeCount; ++slot)
+        if (!key.isEmpty() && blockKeyOf(EffectBlockType(slot)) == key) return slot;
+    return FamilyController::kAllBlocks;
+}
+
 FamilyController *StompBlockParams::controller() const { return &m_controller.familyPart(); }
 
 std::optional<catalog::StompModelParam> StompBlockParams::catalogueParam(BlockParamAddress a) const {

@@ -140,7 +140,6 @@ bool StompCommands::applyBlockCc(codec::ByteBlockField &blockBytes, const QByteA
         const int pos = offset + j;
         if (pos < 0 || pos >= blockBytes.byteSize()) continue;
         blockBytes.setByteAt(pos, quint8(value));
-        m_model.refreshAndNotify();
         last = j;
     }
     if (last == 0 || last == 1) syncSelectedModelIndex();
@@ -155,7 +154,7 @@ void StompCommands::setLooperLevel(int percent) {
         if (record.size() > StompCcKey::loopLevelRecordByte) cc = quint8(record[StompCcKey::loopLevelRecordByte]);
     }
     sendStateCc(cc, percent);
-    m_model.notifyUnlessDisposed();
+    m_model.notifyPart(StatePart::LooperTuner);
 }
 
 void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
@@ -164,7 +163,7 @@ void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std
     if (send && m_model.m_ccMap) sendStateCc(m_model.m_ccMap->single(StompCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
     m_model.refreshPresetModifiedState();
-    m_model.refreshAndNotify();
+    m_model.notifyPart(StatePart::LooperTuner);
 }
 
 QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::optional<TempoTriple> triple, std::optional<int> mode) {
@@ -395,7 +394,8 @@ QCoro::Task<std::optional<std::vector<double>>> StompCommands::loadCabResponse(i
     const std::function<std::optional<QByteArray>(int, int)> reader =
         cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytes(i, m); };
     const CabCurveLoad load = loadCabCurve(sideA ? m_model.m_cabCurveA : m_model.m_cabCurveB, index, model, 60, reader);
-    if (load.changed) refreshPresetState();
+    // The curves are the IR block's to show.
+    if (load.changed) m_model.notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
     co_return load.shown;
 }
 
@@ -405,7 +405,7 @@ QCoro::Task<void> StompCommands::refreshCabResponses() {
     auto b = loadCabResponse(m_model.cabOrIrIndexB(false), m_model.cabOrIrIndex(false), false);
     co_await a;
     co_await b;
-    if (alive) refreshPresetState();
+    if (alive) m_model.notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
 }
 
 void StompCommands::readStateDeviceInfo() {
@@ -473,7 +473,7 @@ QCoro::Task<bool> StompCommands::getTunerState() {
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() < 5) co_return false;
     m_model.m_tunerFields = d.left(5);
-    bumpRevision();
+    m_model.bumpRevision(StatePart::LooperTuner);
     co_return true;
 }
 
@@ -496,7 +496,7 @@ QCoro::Task<void> StompCommands::applyTunerSettings(std::optional<int> onOff, st
         if (!alive) co_return;
     }
     if (showLoadingDialog) uiPort().dismissLoading();
-    bumpRevision();
+    m_model.bumpRevision(StatePart::LooperTuner);
 }
 
 void StompCommands::selectBlockSlot(int code, const QString &blockKey) {

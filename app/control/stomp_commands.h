@@ -197,5 +197,7 @@ inline const StompStateModel *modelOf(const StompCommands *commands) { return co
 StompCommands *findStompCommands(frame::ServiceRegistry &registry);
 StompCommands *findCreatedStompCommands(const frame::ServiceRegistry &registry);
 StompCommands *appStompCommands();
+// The commands of the family's controller that `controller` is; none for another family's.
+StompCommands *stompCommandsOf(FamilyController *controller);
 
 } // namespace zyvo::control

@@ -70,6 +70,8 @@ StompCommands *findCreatedStompCommands(const frame::ServiceRegistry &registry) 
     return commandsOf(registry.findCreated<StompController>());
 }
 
+StompCommands *stompCommandsOf(FamilyController *controller) { return commandsOf(qobject_cast<StompController *>(controller)); }
+
 StompCommands *appStompCommands() { return commandsOf(frame::appStateOf<StompController>()); }
 
 } // namespace zyvo::control

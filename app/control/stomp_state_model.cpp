@@ -146,9 +146,15 @@ void StompStateModel::bumpRevision() {
     refreshAndNotify();
 }
 
+void StompStateModel::bumpRevision(StatePart part) {
+    m_revision = nextRevision(m_revision, kRevisionLimit);
+    refreshPresetModifiedState();
+    notifyPart(part);
+}
+
 void StompStateModel::setLooperStatus(const LooperStatusUpdate &u) {
     applyLooperUpdate(u);
-    bumpRevision();
+    bumpRevision(StatePart::LooperTuner);
 }
 
 std::optional<QByteArray> StompStateModel::currentPresetBlockBytes(std::optional<QString> type) const {
@@ -183,7 +189,7 @@ void StompStateModel::syncSelectedModelIndex() {
     if (!list || !currentPreset() || bytes.size() < 2) return;
     m_selectedModel = quint8(bytes[1]);
     refreshPresetModifiedState();
-    notifyUnlessDisposed();
+    notifyPart(StatePart::Chain);
 }
 
 std::optional<int> StompStateModel::settingsTempoMode() const {

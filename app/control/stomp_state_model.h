@@ -164,6 +164,8 @@ private:
     void refreshAndNotify();
     void refreshPresetState();
     void bumpRevision();
+    // The same, waking only the pages that follow `part`.
+    void bumpRevision(StatePart part);
     void setLooperStatus(const LooperStatusUpdate &u);
     void storePreset(int n, DevicePresetGroupPtr group);
     // Stores the settings, their MIDI list and the CC map derived from the parameter record.
