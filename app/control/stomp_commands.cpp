@@ -84,6 +84,25 @@ void StompCommands::storeSettingsRecord(std::unique_ptr<codec::SystemSettingsVk5
     m_model.storeSettings(std::move(settings));
 }
 
+std::unique_ptr<codec::SystemSettingsVk5a> StompCommands::settingsCopy() const {
+    const auto *held = m_model.m_systemSettings.get();
+    if (!held) return nullptr;
+    auto copy = std::make_unique<codec::SystemSettingsVk5a>();
+    copy->fromBytesPadded(held->toBytes(), held->byteSize());
+    return copy;
+}
+
+QCoro::Task<bool> StompCommands::writeSettingsCopy(std::unique_ptr<codec::SystemSettingsVk5a> record) {
+    if (!record) co_return false;
+    const QPointer<QObject> alive(this);
+    auto sending = sendSystemSettingsBytes(m_model.m_link, record->toBytes());
+    const bool ok = (co_await sending).ok;
+    if (!alive || !ok) co_return false;
+    m_model.storeSettings(std::move(record));
+    m_model.bumpRevision(StatePart::Settings);
+    co_return true;
+}
+
 void StompCommands::storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind) {
     if (index < 0 || index >= m_model.m_ampModels.size()) return;
     m_model.m_ampModels[index].name = std::move(name);

@@ -48,6 +48,11 @@ public:
     void storeIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user);
     // The settings record as the device answered a read of it.
     void storeSettingsRecord(std::unique_ptr<codec::SystemSettingsVk5a> settings);
+    // A copy of the settings record as the device last gave it, to edit and write; none before the read.
+    std::unique_ptr<codec::SystemSettingsVk5a> settingsCopy() const;
+    // Writes an edited copy of the settings. The model takes it once the device has confirmed it (the
+    // pages that follow the settings are told) and keeps what it held otherwise. Whether the device took it.
+    QCoro::Task<bool> writeSettingsCopy(std::unique_ptr<codec::SystemSettingsVk5a> record);
     // The device's factory reset as its reports tell it (factory_reset_reports.h).
     void setFactoryResetState(int state) { m_model.factoryResetState = state; }
     // The amp list entry at `index` names a user capture slot as the device now holds it.
@@ -102,7 +107,6 @@ public:
         m_model.m_presetList[first] = std::move(atFirst);
         m_model.m_presetList[second] = std::move(atSecond);
     }
-    codec::SystemSettingsVk5a *settingsForEdit() const { return m_model.m_systemSettings.get(); }
     void setLooperStateValueAlt(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
                                 bool loading = false);
 

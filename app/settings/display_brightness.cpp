@@ -111,14 +111,12 @@ void StompDisplayLevels::applyDeviceLevels() {
 }
 
 void StompDisplayLevels::store(int slider, double pos) {
-    if (!m_controller || !m_controller->model().systemSettings()) return;
-    auto *field = intField(m_controller->model().systemSettings(),
-                           slider == displayBrightness ? vk5a::kDisplayBrightness : vk5a::kCtrlIconLevel);
+    auto copy = m_controller ? m_controller->settingsCopy() : nullptr;
+    auto *field = copy ? intField(copy.get(), slider == displayBrightness ? vk5a::kDisplayBrightness : vk5a::kCtrlIconLevel) : nullptr;
     if (!field) return;
     field->setValue(truncatedLevel(pos, kDisplayLevelSteps[slider]));
     // Not awaited: a slider keeps moving while the record goes out.
-    writeSystemSettings(*m_controller);
-    m_controller->bumpRevision();
+    m_controller->writeSettingsCopy(std::move(copy));
 }
 
 void StompDisplayLevels::onChanged(int slider, double rounded) {

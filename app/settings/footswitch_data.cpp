@@ -272,9 +272,10 @@ QCoro::Task<bool> setFs(control::StompCommands &controller, FsChange change) {
                 setParamBlock(*rec, 0, 0, 100);
             }
         }
-        storeExpAssignment(controller, *rec);
         auto sending = sendExpAssignment(controller.model().link(), *rec);
         taken = co_await sending;
+        // The pages show the assignment once the device has taken it.
+        if (taken && guard) storeExpAssignment(*guard, *rec);
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("setFs error: ") + QString::fromUtf8(e.what()));
     }
@@ -292,9 +293,10 @@ QCoro::Task<bool> clearExpAssignment(control::StompCommands &controller) {
     try {
         rec->blockIndex()->setValue(0);
         setParamBlock(*rec, 0, 0, 0);
-        storeExpAssignment(controller, *rec);
         auto sending = sendExpAssignment(controller.model().link(), *rec);
         taken = co_await sending;
+        // The pages show the assignment once the device has taken it.
+        if (taken && guard) storeExpAssignment(*guard, *rec);
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("clearExpAssignment error: ") + QString::fromUtf8(e.what()));
     }

@@ -406,13 +406,13 @@ void UsbRoutingPage::rebuild() {
 
 void UsbRoutingPage::setLevel(int index, double positionFromTop) {
     if (!m_controller) return;
-    auto *g = usbGroup(control::modelOf(m_controller));
+    auto copy = m_controller->settingsCopy();
+    auto *g = copy ? blockField(copy.get(), StompSettingsField::usbRouting) : nullptr;
     if (!g || g->length() < 4) return;
     g->setByteAt(index == 0 ? StompSettingsField::usbRecLevel : StompSettingsField::usbPlayLevel,
                  quint8(usbLevelOfPosition(positionFromTop)));
-    m_controller->refreshPresetState();
     // Every reported position writes the record; the send queue keeps them in order.
-    writeSystemSettings(*m_controller);
+    m_controller->writeSettingsCopy(std::move(copy));
 }
 
 QCoro::Task<void> UsbRoutingPage::selectMode(int position) {

@@ -136,7 +136,7 @@ TEST(SystemSettingsEdits, FlagOnTheMidiBlockStoresNotifiesAndWritesBehindTheOver
     EXPECT_EQ(quint8(rig.device.settings[29]), 1);
 }
 
-TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndPutsTheRecordBack) {
+TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndKeepsTheRecord) {
     StompRig rig;
     testkit::RecordingUiPort ui;
     loadStomp(rig);
@@ -145,8 +145,8 @@ TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndPutsTheRecordBack) {
     SettingTarget t;
     t.intField = intField(rig.controller.systemSettings(), vk5a::kPara);
     auto edit = applyAndWriteSystemSetting(rig.controller.commands(), 1, t);
-    // Shown at once while the write waits.
-    EXPECT_EQ(intValue(rig.controller.systemSettings(), vk5a::kPara), 1);
+    // Not shown while the write waits: the device has not taken it.
+    EXPECT_EQ(intValue(rig.controller.systemSettings(), vk5a::kPara), 0);
     ASSERT_TRUE(rig.runFor(edit));
     const auto r = QCoro::waitFor(edit);
     EXPECT_TRUE(r.applied);

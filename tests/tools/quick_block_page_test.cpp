@@ -220,7 +220,7 @@ TEST(QuickBlockPage, WithoutASettingsRecordAllSlotsAreEmptyAndAPickChangesNothin
     EXPECT_EQ(f.pictures(), QStringList(4, picturePath("add")));
 }
 
-TEST(QuickBlockPage, AFailedSendClosesTheOverlayAndKeepsTheNewValueShown) {
+TEST(QuickBlockPage, AFailedSendClosesTheOverlayAndShowsWhatTheDeviceHolds) {
     QuickBlockFixture f;
     f.device.silence(20);
     QuickBlockPicker *picker = f.tapSlot(3);
@@ -231,7 +231,7 @@ TEST(QuickBlockPage, AFailedSendClosesTheOverlayAndKeepsTheNewValueShown) {
     EXPECT_EQ(f.ui.loadings.count("close "), 0) << "still waiting for the device";
     f.vt.advanceBy(10000);
     EXPECT_EQ(f.ui.loadings.count("close "), 1);
-    EXPECT_EQ(f.pictures()[3], picturePath("NG"));
+    EXPECT_EQ(f.pictures()[3], picturePath("SR")) << "the device kept its record";
     EXPECT_EQ(DialogLayer::instance().currentToast(), nullptr) << "nothing is reported on this page";
 }
 

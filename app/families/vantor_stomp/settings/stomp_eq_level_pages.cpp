@@ -65,12 +65,11 @@ bool setPercentByte(codec::ByteBlockField *block, int index, double position, bo
     return true;
 }
 
-bool setPercentByteAndNotify(control::StompCommands &controller, int index, codec::ByteBlockField *block,
-                             double position, bool inverted) {
-    const bool written = setPercentByte(block, index, position, inverted);
-    controller.refreshPresetState();
-    if (written) settings::writeSystemSettings(controller);
-    return written;
+bool setPercentByteAndNotify(control::StompCommands &controller, int index, int field, double position, bool inverted) {
+    auto copy = controller.settingsCopy();
+    const bool stored = copy && setPercentByte(settings::blockField(copy.get(), field), index, position, inverted);
+    if (stored) controller.writeSettingsCopy(std::move(copy));
+    return stored;
 }
 
 double eqDbOfPercent(int raw) { return raw * 24.0 / 100.0 - 12.0; }
@@ -140,7 +139,7 @@ GlobalEqPanel::GlobalEqPanel(control::StompCommands *controller, bool sectionFor
 void GlobalEqPanel::faderMoved(int index, double positionFromTop) {
     if (!m_controller) return;
     // The faders measure from the top, where +12 dB (100) is: the inverted form.
-    setPercentByteAndNotify(*m_controller, index, groupOf(control::modelOf(m_controller), StompSettingsField::globalEq), positionFromTop, true);
+    setPercentByteAndNotify(*m_controller, index, StompSettingsField::globalEq, positionFromTop, true);
 }
 
 void GlobalEqPanel::rebuild() {
@@ -193,7 +192,7 @@ LevelPanel::LevelPanel(control::StompCommands *controller, QWidget *parent) : QW
 
 void LevelPanel::knobTurned(int index, double position) {
     if (!m_controller) return;
-    setPercentByteAndNotify(*m_controller, index, groupOf(control::modelOf(m_controller), StompSettingsField::level), position, false);
+    setPercentByteAndNotify(*m_controller, index, StompSettingsField::level, position, false);
 }
 
 void LevelPanel::rebuild() {
