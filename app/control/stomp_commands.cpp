@@ -626,29 +626,25 @@ QCoro::Task<bool> StompCommands::setPresetName(int presetNumber, QByteArray name
 
 QCoro::Task<bool> StompCommands::submitPresetNameAlt(QString entry) {
     const QPointer<QObject> alive(this);
-    auto *p = m_model.editablePreset();
-    if (!p || !m_model.m_selection || !m_model.m_group) co_return false;
+    const auto *p = m_model.currentPreset();
+    if (!p || !m_model.m_group) co_return false;
     const QString old = codec::bytesToText(p->name.data());
     if (entry == old || entry.trimmed().isEmpty()) co_return false;
-    // Kept to restore the name when the device refuses it.
-    std::array<QByteArray, 3> before;
-    for (int i = 0; i < 3; ++i)
-        if (m_model.m_group->places[i]) before[i] = m_model.m_group->places[i]->name.data();
-    const QByteArray field = nameFieldBytes(entry, 16);
-    for (auto &place : m_model.m_group->places)
-        if (place) place->name.setData(field);
+    const int number = int(m_model.m_selection->presetNumber.value());
     uiPort().showLoading();
     QByteArray codes = entry.toUtf8();
     if (codes.size() < 16) codes = codes.leftJustified(16, '\0');
-    auto request = setPresetName(int(m_model.m_selection->presetNumber.value()), codes);
+    auto request = setPresetName(number, codes);
     const bool ok = co_await request;
     if (!alive) co_return false;
     uiPort().dismissLoading();
-    if (!ok) {
-        for (int i = 0; i < 3; ++i)
-            if (m_model.m_group && m_model.m_group->places[i]) m_model.m_group->places[i]->name.setData(before[i]);
-        uiPort().showToast(nameNotStoredText(old));
+    // The typed name is the preset's once the device has taken it, and only while that preset is current.
+    if (ok && m_model.m_group && m_model.m_selection && int(m_model.m_selection->presetNumber.value()) == number) {
+        const QByteArray field = nameFieldBytes(entry, 16);
+        for (auto &place : m_model.m_group->places)
+            if (place) place->name.setData(field);
     }
+    if (!ok) uiPort().showToast(nameNotStoredText(old));
     m_model.m_presetNameText.setText(m_model.currentPreset() ? codec::bytesToText(m_model.currentPreset()->name.data()) : QStringLiteral("--"));
     refreshPresetState();
     co_return ok;
@@ -656,33 +652,30 @@ QCoro::Task<bool> StompCommands::submitPresetNameAlt(QString entry) {
 
 QCoro::Task<bool> StompCommands::submitTempoField(QString entry) {
     const QPointer<QObject> alive(this);
-    auto *p = m_model.editablePreset();
+    const auto *p = m_model.currentPreset();
     if (!p) co_return false;
     const QString old = QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value()));
+    bool ok = false;
     if (entry.trimmed().isEmpty()) {
         const bool zh = m_model.chineseTextsInUse();
         uiPort().showToast(zh ? QString::fromUtf8("输入不能为空!") : QStringLiteral("Failed! No content!"));
-        m_model.m_tempoText.setText(old);
-        co_return false;
+    } else {
+        bool parsed = false;
+        const int typed = entry.trimmed().toInt(&parsed);
+        const int value = std::clamp(parsed ? typed : 0, 40, 240);
+        ok = QString::number(value) == old;
+        if (!ok) {
+            uiPort().showLoading();
+            if (!m_model.m_tempo) m_model.m_tempo = TempoTriple::fromBpm(value, m_model.settingsTempoMode().value_or(0));
+            auto request = setStateTempo(value, true);
+            ok = co_await request;
+            if (!alive) co_return false;
+            uiPort().dismissLoading();
+        }
     }
-    bool parsed = false;
-    int value = entry.trimmed().toInt(&parsed);
-    if (!parsed) value = 0;
-    value = std::clamp(value, 40, 240);
-    const QString text = QString::number(value);
-    m_model.m_tempoText.setText(text);
-    if (text == old) {
-        m_model.notifyUnlessDisposed();
-        co_return true;
-    }
-    uiPort().showLoading();
-    if (!m_model.m_tempo) m_model.m_tempo = TempoTriple::fromBpm(value, m_model.settingsTempoMode().value_or(0));
-    auto request = setStateTempo(value, true);
-    const bool ok = co_await request;
-    if (!alive) co_return false;
-    uiPort().dismissLoading();
-    if (ok) refreshPresetState();
-    else m_model.m_tempoText.setText(old);
+    // The field shows the tempo the preset holds: the new one once the device took it, else the old one.
+    m_model.showPresetTempo();
+    refreshPresetState();
     co_return ok;
 }
 

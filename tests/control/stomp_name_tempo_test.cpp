@@ -94,6 +94,27 @@ TEST(StompNameAndTempo, aNameTheDeviceDoesNotConfirmIsPutBack) {
     EXPECT_EQ(f.toasts, QStringList{QStringLiteral("Rename failed: the device keeps the name \"%1\".").arg(old)});
 }
 
+TEST(StompNameAndTempo, whatIsTypedIsShownOnlyOnceTheDeviceHasTakenIt) {
+    StompEntryFixtureT<SilentNameVk5a> f;
+    const QString oldName = f.c.presetNameText().text();
+    const QString oldTempo = f.c.tempoText().text();
+    std::optional<bool> renamed, retimed;
+    auto wrap = [](QCoro::Task<bool> t, std::optional<bool> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+    auto renaming = wrap(f.c.commands().submitPresetNameAlt("Lead"), &renamed);
+    auto retiming = wrap(f.c.commands().submitTempoField("180"), &retimed);
+    f.vt.advanceBy(50);
+    // Both requests are out; neither answer has come.
+    EXPECT_FALSE(renamed || retimed);
+    EXPECT_EQ(f.c.presetNameText().text(), oldName);
+    EXPECT_EQ(codec::bytesToText(f.c.currentPreset()->name.data()), oldName);
+    EXPECT_EQ(f.c.tempoText().text(), oldTempo);
+    f.vt.advanceBy(10000);
+    EXPECT_EQ(renamed, false);
+    EXPECT_EQ(retimed, true);
+    EXPECT_EQ(f.c.presetNameText().text(), oldName);
+    EXPECT_EQ(f.c.tempoText().text(), "180");
+}
+
 TEST(StompNameAndTempo, aConfirmedNameIsStoredOnTheDevice) {
     StompEntryFixture f;
     EXPECT_EQ(f.run(f.c.commands().submitPresetNameAlt("Lead")), true);
