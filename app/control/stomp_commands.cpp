@@ -112,16 +112,6 @@ void StompCommands::storeUserAmpEntry(int index, QString name, std::optional<cod
 StompCommands::~StompCommands() = default;
 
 
-int StompCommands::setIndexedByteOrInt(int value, IndexedWrite t) {
-    if (t.byteStruct) {
-        if (t.index >= 0 && t.index < t.byteStruct->byteSize()) t.byteStruct->setByteAt(t.index, quint8(value));
-    } else if (t.intField) {
-        t.intField->setValue(value);
-    }
-    m_model.refreshAndNotify();
-    return value;
-}
-
 void StompCommands::sendStateCc(std::optional<int> cc, int value, int retries) {
     (void)retries; // the send queue's own re-send rule applies
     if (!cc || !m_model.m_link) return;
@@ -146,7 +136,9 @@ bool StompCommands::sendParamCc(int value, ParamCc o) {
         const auto list = m_model.currentPresetBlockBytes();
         if (list && o.index >= 0 && o.index < list->size()) cc = quint8(list->at(o.index));
     }
-    setIndexedByteOrInt(value, {o.index, o.intField, o.byteStruct});
+    if (o.byteStruct && o.index >= 0 && o.index < o.byteStruct->byteSize()) o.byteStruct->setByteAt(o.index, quint8(value));
+    else if (!o.byteStruct && o.intField) o.intField->setValue(value);
+    m_model.refreshAndNotify();
     if (!cc) return false;
     sendStateCc(cc, value);
     return true;
@@ -353,9 +345,8 @@ QCoro::Task<void> StompCommands::selectStatePreset(int n, bool sendProgram, bool
     m_model.m_selectTimer.cancel();
     if (sendProgram) sendProgramChange(n);
     if (!m_model.m_selection) m_model.m_selection = std::make_unique<StompSelection>();
-    IndexedWrite target;
-    target.intField = &m_model.m_selection->presetNumber;
-    setIndexedByteOrInt(n, target);
+    m_model.m_selection->presetNumber.setValue(n);
+    m_model.refreshAndNotify();
     m_model.applyDevicePresetGroup(copyGroup(m_model.storedCurrentPreset(), n));
     int delay = delayMs;
     if (isBleMidiLink && isBleMidiLink()) delay += 360;

@@ -64,13 +64,6 @@ public:
     // The IR import and export of this controller, with the sides' edited marks; made on first use.
     StompIrSlotHost &irSlotHost();
 
-    struct IndexedWrite {
-        int index = 0;
-        codec::IntField *intField = nullptr;
-        codec::ByteBlockField *byteStruct = nullptr;
-    };
-    int setIndexedByteOrInt(int value, IndexedWrite target);
-
     // ---- sending: channel from the settings, 1 ms after each packet ----
     void sendStateCc(std::optional<int> cc, int value, int retries = 7);
     void sendProgramChange(int program);

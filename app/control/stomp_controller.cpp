@@ -97,13 +97,6 @@ void StompController::loadCabNamesOnce() {
     if (m_cabNames.isEmpty()) ir::loadCabNameTable(m_cabNames);
 }
 
-// ---------------------------------------------------------------- request wrappers
-
-QCoro::Task<DevicePresetGroupPtr> StompController::fetchCurrentPresetInitScenes() {
-    auto reading = m_commands.readCurrentScenes(QStringLiteral("getCurrentPresetInit"));
-    co_return co_await reading;
-}
-
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> StompController::runInitialRead() {
@@ -133,7 +126,7 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
                  },
                  StartupFill::always)
             .tolerated(),
-        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetInitScenes(); },
+        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return m_commands.readCurrentScenes(QStringLiteral("getCurrentPresetInit")); },
                  [this, &currentNumber](DevicePresetGroupPtr current) {
                      applyDevicePresetGroup(current);
                      m_presetReadProgress += 1;

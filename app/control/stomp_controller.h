@@ -65,7 +65,6 @@ public:
 
     QCoro::Task<frame::OperationResult<>> runInitialRead();
     QCoro::Task<bool> initialReadAttempt();
-    QCoro::Task<DevicePresetGroupPtr> fetchCurrentPresetInitScenes();
     QCoro::Task<void> runBlackBoxInit();
     QCoro::Task<void> runPresetInit(std::optional<int> current);
     QCoro::Task<void> runIrInit();

@@ -75,13 +75,6 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(Rb7kCommands &controller, std
     co_return co_await sending;
 }
 
-QCoro::Task<DeviceReplyResult> writeSystemSettings(StompCommands &controller) {
-    if (!controller.model().systemSettings()) co_return failure(QStringLiteral("no system settings"));
-    const QByteArray bytes = controller.model().systemSettings()->toBytes();
-    auto sending = sendSystemSettingsBytes(controller.model().link(), bytes);
-    co_return co_await sending;
-}
-
 void scheduleSystemSettingsRefresh(Qt40Commands &controller) {
     const bool ble = controller.model().isBleMidiLink();
     restartRefresh(

@@ -65,10 +65,12 @@ TEST(SystemSettingsRequests, ReadAnswersThePackedRecordAndAFailureMapWhenTheDevi
 TEST(SystemSettingsRequests, WriteSendsTheWholeRecordPackedAsSubCommandOne) {
     StompRig rig;
     loadStomp(rig);
-    blockField(rig.controller.systemSettings(), vk5a::kMidi)->setByteAt(2, 1);
-    auto writing = writeSystemSettings(rig.controller.commands());
+    auto copy = rig.controller.commands().settingsCopy();
+    blockField(copy.get(), vk5a::kMidi)->setByteAt(2, 1);
+    auto writing = rig.controller.commands().writeSettingsCopy(std::move(copy));
     auto r = testkit::awaitTask(writing);
-    ASSERT_TRUE(r && r->ok);
+    ASSERT_TRUE(r && *r);
+    EXPECT_EQ(blockByte(rig.controller.systemSettings(), vk5a::kMidi, 2), 1) << "the model took what the device confirmed";
     const auto frames = rig.device.requestsOf(Kind::framed, 20);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(frames[0].dir, 1);
@@ -79,8 +81,8 @@ TEST(SystemSettingsRequests, WriteSendsTheWholeRecordPackedAsSubCommandOne) {
 
 TEST(SystemSettingsRequests, WriteBeforeTheFirstReadSendsNothingAndFails) {
     StompRig stomp;
-    auto a = writeSystemSettings(stomp.controller.commands());
-    EXPECT_FALSE(testkit::awaitTask(a)->ok);
+    auto a = stomp.controller.commands().writeSettingsCopy(stomp.controller.commands().settingsCopy());
+    EXPECT_FALSE(*testkit::awaitTask(a));
     Rb7kRig rb;
     auto b = writeSystemSettings(rb.controller);
     EXPECT_FALSE(testkit::awaitTask(b)->ok);

@@ -187,12 +187,6 @@ void selectBlockModel(StompPageRefs page, int a) {
     page.state->notifyUnlessDisposed();
 }
 
-std::unique_ptr<codec::BlockPresetRecord> newStompSceneRecord(const QByteArray &bytes) {
-    auto r = control::initBlockPresetStruct();
-    r->fromBytesPadded(bytes, codec::BlockPresetRecord::kSize);
-    return r;
-}
-
 void setSceneNameBytes(codec::BlockPresetRecord &record, const QByteArray &bytes) {
     const QByteArray copy(bytes);
     if (copy.size() != record.name.length()) throw std::invalid_argument("length not match");
