@@ -459,8 +459,8 @@ QString stompFirmwareLine(const std::optional<QString> &firmware) {
     return QStringLiteral("Firmware: v") + text;
 }
 
-StompOtherPage::StompOtherPage(control::StompCommands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+StompOtherPage::StompOtherPage(const control::StompStateModel *model, QWidget *parent)
+    : QWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("StompOtherPage"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -478,15 +478,15 @@ StompOtherPage::StompOtherPage(control::StompCommands *controller, QWidget *pare
     v->addWidget(m_firmware);
     v->addStretch(1);
     rebuild();
-    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
+    if (model) connect(model, &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void StompOtherPage::rebuild() {
-    m_firmware->setText(stompFirmwareLine(m_controller ? control::stompFirmwareVersion(m_controller->model()) : std::nullopt));
+    m_firmware->setText(stompFirmwareLine(m_model ? control::stompFirmwareVersion(*m_model) : std::nullopt));
 }
 
 QWidget *newStompOtherRoutePage(control::StompCommands *controller, QWidget *parent) {
-    auto *body = new StompOtherPage(controller);
+    auto *body = new StompOtherPage(control::modelOf(controller));
     auto *page = routedFrame(QStringLiteral("Other"), body, QStringLiteral("otherPage_vk5a"), parent);
     return page;
 }

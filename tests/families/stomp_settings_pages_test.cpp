@@ -283,7 +283,7 @@ TEST(StompFactoryInfo, linesFollowTheControllersFirmware) {
     EXPECT_EQ(factoryFirmwareLine(QStringLiteral("V1.2.3")), "Firmware: v1.2.3");
     EXPECT_EQ(factoryFirmwareLine(QStringLiteral("1.2.3")), "Firmware: v1.2.3");
 
-    PageRig none([](control::StompController *c) { return new FactoryInfoPage(&c->commands()); }, {}, false);
+    PageRig none([](control::StompController *c) { return new FactoryInfoPage(c); }, {}, false);
     auto *page = static_cast<FactoryInfoPage *>(none.form);
     EXPECT_EQ(page->firmwareLabel()->text(), "Firmware: (no device)");
     EXPECT_EQ(page->modelLabel()->text(), "Model:  ZVK-5A");
