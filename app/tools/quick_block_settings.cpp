@@ -2,7 +2,6 @@
 
 #include "app/codec/device_records.h"
 #include "app/codec/fields.h"
-#include "app/control/controller_requests.h"
 #include "app/control/device_requests.h"
 #include "app/control/stomp_commands.h"
 #include "app/control/ui_port.h"
