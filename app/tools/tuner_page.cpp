@@ -153,11 +153,8 @@ TunerPage::TunerPage(std::unique_ptr<TunerDevice> device, QColor accent, QWidget
         m_veil->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 38);"));
     }
 
-    if (auto *c = m_device ? m_device->controller() : nullptr) {
-        // The tuner's record, and the settings its options are kept in.
-        connect(c, &control::FamilyController::looperTunerChanged, this, &TunerPage::refresh);
-        connect(c, &control::FamilyController::settingsChanged, this, &TunerPage::refresh);
-    }
+    if (m_device && m_device->controller())
+        connect(m_device->controller(), &control::FamilyController::looperTunerChanged, this, &TunerPage::refresh);
     refresh();
     start();
 }

@@ -368,11 +368,8 @@ TunerSettingsPanel::TunerSettingsPanel(std::unique_ptr<TunerDevice> device, QCol
     m_veil->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 38);"));
     m_veil->raise();
 
-    if (auto *c = m_device ? m_device->controller() : nullptr) {
-        // The tuner's record, and the settings its options are kept in.
-        connect(c, &control::FamilyController::looperTunerChanged, this, &TunerSettingsPanel::refresh);
-        connect(c, &control::FamilyController::settingsChanged, this, &TunerSettingsPanel::refresh);
-    }
+    if (m_device && m_device->controller())
+        connect(m_device->controller(), &control::FamilyController::looperTunerChanged, this, &TunerSettingsPanel::refresh);
     refresh();
 
     // The start routine: read, switch on after the settle time unless closed, then shown as loaded.
