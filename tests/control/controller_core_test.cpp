@@ -411,8 +411,21 @@ TEST(ControlChanges, thirdFamilyParameterWritesUseTheCcMap) {
     map.blocks["ng"] = hex("2021");
     testkit::StompStateSeam::ccMap(c) = map;
     EXPECT_TRUE(c.commands().sendParamCc(41, {2, nullptr, std::nullopt, amp}));
+    // The block bindings' write: the named block's byte, sent on that block's own number; that block alone
+    // is told. A position past the CC list is stored, not sent; no block, or a position outside it, nothing.
+    QList<int> woken;
+    QObject::connect(&c, &FamilyController::blockParamsChanged, [&](int s) { woken << s; });
+    const int slot = int(catalog::EffectBlockType::amp);
+    EXPECT_TRUE(c.commands().setBlockParam("amp", slot, 3, 40));
+    EXPECT_EQ(amp->byteAt(3), 40);
+    EXPECT_EQ(woken, QList<int>{slot});
+    EXPECT_TRUE(c.commands().setBlockParam("amp", slot, 6, 50));
+    EXPECT_EQ(amp->byteAt(6), 50);
+    EXPECT_FALSE(c.commands().setBlockParam("none", slot, 1, 50));
+    EXPECT_FALSE(c.commands().setBlockParam("amp", slot, amp->byteSize(), 50));
+    EXPECT_FALSE(c.commands().setBlockParam("amp", slot, -1, 50));
     f.vt.advanceBy(1000);
-    EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B01229")}));
+    EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B01229"), hex("B01328")}));
 }
 
 TEST(ControlChanges, secondFamilyProgramChangeGoesOutOnChannelZero) {

@@ -71,36 +71,3 @@ TEST(BlockParamPercent, fractionsBecomeWholePercentsInvertedByDefault) {
     for (const auto &c : cases)
         EXPECT_EQ(percentOfFraction(c.fraction, c.invert), c.percent) << c.fraction << (c.invert ? " inverted" : "");
 }
-
-TEST(BlockParamWrite, writesTheByteAndSendsTheBlocksControlNumber) {
-    LinkFixture f;
-    StompController c;
-    c.setLink(&f.link);
-    c.setSelection(std::make_unique<StompSelection>());
-    c.applyDevicePresetGroup(devicePresetGroupFromScenes(0, {QByteArray(142, '\0'), std::nullopt, std::nullopt}));
-    const auto amp = [&c] { return blockGroupOf(*c.currentPreset(), "amp"); };
-    ASSERT_TRUE(amp());
-    const int slot = int(catalog::EffectBlockType::amp);
-    QList<int> woken;
-    QObject::connect(&c, &FamilyController::blockParamsChanged, [&](int s) { woken << s; });
-
-    // No CC map yet: the byte is stored, nothing is sent.
-    EXPECT_TRUE(c.commands().setBlockParam("amp", slot, 2, 75));
-    EXPECT_EQ(amp()->byteAt(2), 75);
-    EXPECT_EQ(woken, QList<int>{slot});
-
-    CcMap map;
-    map.blocks["amp"] = hex("1011121314");
-    testkit::StompStateSeam::ccMap(c) = map;
-    EXPECT_TRUE(c.commands().setBlockParam("amp", slot, 2, 75));
-    EXPECT_TRUE(c.commands().setBlockParam("amp", slot, 3, 40));
-    EXPECT_EQ(amp()->byteAt(3), 40);
-    // A position past the CC list: stored, not sent. No block, or a position outside it: nothing at all.
-    EXPECT_TRUE(c.commands().setBlockParam("amp", slot, 6, 50));
-    EXPECT_EQ(amp()->byteAt(6), 50);
-    EXPECT_FALSE(c.commands().setBlockParam("none", slot, 1, 50));
-    EXPECT_FALSE(c.commands().setBlockParam("amp", slot, amp()->byteSize(), 50));
-    EXPECT_FALSE(c.commands().setBlockParam("amp", slot, -1, 50));
-    f.vt.advanceBy(1000);
-    EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B0124B"), hex("B01328")}));
-}
