@@ -38,10 +38,7 @@ public:
     using StompStateModel::refreshPresetModifiedState;
     using StompStateModel::refreshPresetState;
     using StompStateModel::setIrLists;
-    using StompStateModel::setLooperStatus;
     using StompStateModel::setSelection;
-    using StompStateModel::showPresetTempo;
-    using StompStateModel::storeMidiParams;
     using StompStateModel::storePreset;
     using StompStateModel::storeSettings;
     using StompStateModel::syncChainWithAppState;
