@@ -26,38 +26,94 @@
 namespace zyvo::control {
 
 void Rb7kCommands::storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
-    m_loopState = record;
-    m_looperLevel = level;
-    m_looperValue = state;
+    m_model.m_loopState = record;
+    m_model.m_looperLevel = level;
+    m_model.m_looperValue = state;
 }
 
 void Rb7kCommands::setLooperLevelRb7k(int percent) {
-    const std::optional<int> cc = m_ccMap ? m_ccMap->single(QStringLiteral("looperField2")) : std::nullopt;
+    const std::optional<int> cc = m_model.m_ccMap ? m_model.m_ccMap->single(QStringLiteral("looperField2")) : std::nullopt;
     if (!cc) return;
-    if (m_loopState) {
-        (*m_loopState)[1] = percent;
-        m_looperLevel = percent;
+    if (m_model.m_loopState) {
+        (*m_model.m_loopState)[1] = percent;
+        m_model.m_looperLevel = percent;
     }
     sendChainCc(cc, percent);
     refreshChainAndNotify();
 }
 
 bool Rb7kCommands::storePresetTempo(int tempo, std::optional<int> option) {
-    auto *p = editablePreset();
+    auto *p = m_model.editablePreset();
     if (!p) return false;
     p->tempoHigh.setValue(codec::tempoHighByte(tempo));
     p->tempoLow.setValue(codec::tempoLowByte(tempo));
-    if (option) m_tempoOption = *option;
+    if (option) m_model.m_tempoOption = *option;
+    showChainPresetTempo();
     return true;
 }
 
 void Rb7kCommands::storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
-    if (slot >= 0 && slot < m_blackBoxList0.size()) m_blackBoxList0[slot] = std::move(header);
+    if (slot >= 0 && slot < m_model.m_blackBoxList0.size()) m_model.m_blackBoxList0[slot] = std::move(header);
 }
 
 void Rb7kCommands::setBlackBoxSlotData(int slot, const std::vector<float> &data) {
-    if (slot < 0 || slot >= m_blackBoxList0.size() || !m_blackBoxList0[slot] || data.empty()) return;
-    m_blackBoxList0[slot]->blackBoxData = data;
+    if (slot < 0 || slot >= m_model.m_blackBoxList0.size() || !m_model.m_blackBoxList0[slot] || data.empty()) return;
+    m_model.m_blackBoxList0[slot]->blackBoxData = data;
+}
+
+Rb7kCommands::Rb7kCommands(Rb7kStateModel &model, QObject *parent) : QObject(parent), m_model(model) {
+    // An entry follows its model text: the device's answer replaces what was typed.
+    const auto follow = [this](const TextHolder &shown, TextHolder &entry) {
+        entry.setText(shown.text());
+        connect(&shown, &TextHolder::changed, this, [&entry](const QString &t) { entry.setText(t); });
+    };
+    follow(m_model.m_presetNameText, m_presetNameEntry);
+    follow(m_model.m_tempoText, m_tempoEntry);
+    follow(m_model.m_irNameText, m_irNameEntry);
+}
+
+void Rb7kCommands::resetEntries() {
+    m_presetNameEntry.setText(m_model.m_presetNameText.text());
+    m_tempoEntry.setText(m_model.m_tempoText.text());
+    m_irNameEntry.setText(m_model.m_irNameText.text());
+}
+
+void Rb7kCommands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s) {
+    m_model.m_systemSettings = std::move(s);
+    m_model.notifyPart(StatePart::Settings);
+}
+
+void Rb7kCommands::storeDrum(std::unique_ptr<codec::DrumState> record) { m_model.m_drum = std::move(record); }
+
+void Rb7kCommands::storePresetName(int slot, const QByteArray &codes) {
+    const auto setName = [&codes](ChainPresetRecord *record) {
+        if (record && record->name.data().size() == codes.size()) record->name.setData(codes);
+    };
+    setName(m_model.editablePreset());
+    // The preset list keeps its own copy of the stored preset: it shows the new name too.
+    if (slot >= 0 && slot < m_model.m_presetList.size() && m_model.m_presetList[slot])
+        setName(m_model.m_presetList[slot]->place.get());
+    if (const auto *p = m_model.editablePreset()) m_model.m_presetNameText.setText(codec::bytesToText(p->name.data()));
+    refreshChainModifiedState();
+    m_model.notifyPart(StatePart::Preset);
+}
+
+void Rb7kCommands::storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_model.m_captureSlotNames = std::move(names); }
+
+void Rb7kCommands::setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_model.setIrEntries(std::move(entries)); }
+
+void Rb7kCommands::setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) {
+    m_model.setUserIrEntries(std::move(entries));
+}
+
+void Rb7kCommands::storePreset(int n, ChainPresetGroupPtr group) { m_model.storePreset(n, std::move(group)); }
+
+bool Rb7kCommands::setBlockByte(const QString &blockName, int index, int value) {
+    auto *block = blockForEdit(blockName);
+    if (!block || index < 0 || index >= block->length()) return false;
+    block->setByteAt(index, quint8(value));
+    refreshChainState();
+    return true;
 }
 
 Rb7kCommands::~Rb7kCommands() {
@@ -66,50 +122,50 @@ Rb7kCommands::~Rb7kCommands() {
 }
 
 void Rb7kCommands::applyChainPresetGroup(ChainPresetGroupPtr group) {
-    m_group = std::move(group);
-    const auto *p = editablePreset();
-    m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    m_model.m_group = std::move(group);
+    const auto *p = m_model.editablePreset();
+    m_model.m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
     refreshIrNameField();
     showChainPresetTempo();
 }
 
 void Rb7kCommands::markUserIrChanged() {
-    if (!m_userIrChanged) refreshChainState();
-    m_userIrChanged = true;
+    if (!m_model.m_userIrChanged) refreshChainState();
+    m_model.m_userIrChanged = true;
     m_userIrTimer.cancel();
-    m_userIrTimer = engine::timers().singleShot(kUserIrChangedMs, this, [this] {
-        m_userIrChanged = false;
+    m_userIrTimer = engine::timers().singleShot(Rb7kStateModel::kUserIrChangedMs, this, [this] {
+        m_model.m_userIrChanged = false;
         refreshChainState();
     });
 }
 
 void Rb7kCommands::refreshIrNameField() {
-    m_irNameText.setText(currentIrName());
+    m_model.m_irNameText.setText(m_model.currentIrName());
     refreshChainModifiedState();
     refreshChainAndNotify();
 }
 
 void Rb7kCommands::showChainPresetTempo() {
-    const auto *p = editablePreset();
+    const auto *p = m_model.editablePreset();
     if (!p) return;
-    m_tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
+    m_model.m_tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
 }
 
 void Rb7kCommands::refreshChainModifiedState() {
-    const auto *stored = storedChainPreset();
-    if (!m_group) return;
+    const auto *stored = m_model.storedChainPreset();
+    if (!m_model.m_group) return;
     // A preset chosen before the background read reached its stored copy has nothing to differ from yet;
     // keeping the last preset's flags would mark a freshly loaded preset as changed.
-    if (!stored || !stored->place || !m_group->place) {
-        m_modified = {false, true, true};
+    if (!stored || !stored->place || !m_model.m_group->place) {
+        m_model.m_modified = {false, true, true};
         return;
     }
-    m_modified = {!codec::structValueEquals(*m_group->place, *stored->place), true, true};
+    m_model.m_modified = {!codec::structValueEquals(*m_model.m_group->place, *stored->place), true, true};
 }
 
 void Rb7kCommands::refreshChainAndNotify() {
     refreshChainModifiedState();
-    notifyUnlessDisposed();
+    m_model.notifyUnlessDisposed();
 }
 
 void Rb7kCommands::refreshChainState() {
@@ -118,19 +174,19 @@ void Rb7kCommands::refreshChainState() {
 }
 
 void Rb7kCommands::bumpLooperRevisionRb7k() {
-    m_looperRevision = nextRevision(m_looperRevision, kRevisionLimit);
+    m_model.m_looperRevision = nextRevision(m_model.m_looperRevision, kRevisionLimit);
     refreshChainModifiedState();
     refreshChainAndNotify();
 }
 
 void Rb7kCommands::setLooperStatusRb7k(const LooperStatusUpdate &u) {
-    applyLooperUpdate(u);
+    m_model.applyLooperUpdate(u);
     bumpLooperRevisionRb7k();
 }
 
 void Rb7kCommands::enabledBlockTypes() {
-    const auto *p = editablePreset();
-    if (!p || !m_ccMap) return;
+    const auto *p = m_model.editablePreset();
+    if (!p || !m_model.m_ccMap) return;
     QList<catalog::Rb7kBlockType> types;
     const QByteArray order = p->chainOrder.data();
     for (char c : order) {
@@ -144,36 +200,36 @@ void Rb7kCommands::enabledBlockTypes() {
             if (e.type == t) list << e;
         }
     }
-    m_chainList = list;
+    m_model.m_chainList = list;
     refreshChainModifiedState();
     refreshChainAndNotify();
 }
 
 void Rb7kCommands::sendChainCc(std::optional<int> cc, int value) {
-    if (!cc || !m_link) return;
-    m_link->sendControlChangeOnChannel(*cc, value, 1, 0, 5, true);
+    if (!cc || !m_model.m_link) return;
+    m_model.m_link->sendControlChangeOnChannel(*cc, value, 1, 0, 5, true);
 }
 
 void Rb7kCommands::sendProgramChangeRb7k(int program) {
-    if (!m_link) return;
+    if (!m_model.m_link) return;
     QByteArray packet;
     packet.append(char(0xC0));
     packet.append(char(program & 0x7F));
     links::SendItemOptions o;
     o.collapse = false;
-    m_link->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_0_%1").arg(program), {packet}, 1, o));
+    m_model.m_link->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_0_%1").arg(program), {packet}, 1, o));
 }
 
 void Rb7kCommands::setBlockValueAndSend(int value, bool send) {
-    if (send && m_ccMap) sendChainCc(m_ccMap->single(Rb7kCcKey::blockSelect), value);
-    m_selectedBlockValue = value;
+    if (send && m_model.m_ccMap) sendChainCc(m_model.m_ccMap->single(Rb7kCcKey::blockSelect), value);
+    m_model.m_selectedBlockValue = value;
 }
 
 void Rb7kCommands::setPresetByteAndSend(int value, bool send) {
-    auto *p = editablePreset();
-    if (!p || !m_ccMap) return;
+    auto *p = m_model.editablePreset();
+    if (!p || !m_model.m_ccMap) return;
     p->presetValue.setValue(value);
-    if (send) sendChainCc(m_ccMap->single(Rb7kCcKey::presetValue), value);
+    if (send) sendChainCc(m_model.m_ccMap->single(Rb7kCcKey::presetValue), value);
     refreshChainAndNotify();
 }
 
@@ -181,16 +237,16 @@ void Rb7kCommands::setPresetLevel(int level, bool send) { setPresetByteAndSend(s
 
 QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     const QPointer<QObject> alive(this);
-    auto *preset = editablePreset();
-    if (from == to || !preset || from < 0 || to < 0 || from >= m_chainList.size() || to >= m_chainList.size()) co_return false;
-    if (!m_link) co_return false;
+    auto *preset = m_model.editablePreset();
+    if (from == to || !preset || from < 0 || to < 0 || from >= m_model.m_chainList.size() || to >= m_model.m_chainList.size()) co_return false;
+    if (!m_model.m_link) co_return false;
     const QByteArray previous = preset->chainOrder.data();
     std::optional<catalog::Rb7kBlockType> selectedType;
-    if (m_selectedBlockValue && *m_selectedBlockValue >= 0 && *m_selectedBlockValue < m_chainList.size())
-        selectedType = m_chainList[*m_selectedBlockValue].type;
-    m_chainList.move(from, to);
+    if (m_model.m_selectedBlockValue && *m_model.m_selectedBlockValue >= 0 && *m_model.m_selectedBlockValue < m_model.m_chainList.size())
+        selectedType = m_model.m_chainList[*m_model.m_selectedBlockValue].type;
+    m_model.m_chainList.move(from, to);
     QByteArray order;
-    for (const auto &entry : m_chainList) {
+    for (const auto &entry : m_model.m_chainList) {
         const char code = char(catalog::rb7kBlockCode(entry.type));
         if (!order.contains(code)) order.append(code);
     }
@@ -200,13 +256,13 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     uiPort().showLoading();
     bool ok = false;
     try {
-        auto request = requestCurrentPresetLink(*m_link, order);
+        auto request = requestCurrentPresetLink(*m_model.m_link, order);
         const QVariantMap reply = co_await request;
         if (!alive) co_return false;
         // The device answers with the order it now plays; that, not our guess, is what the strip shows.
         if (isByteData(reply)) {
             const QByteArray played = reply.value(QStringLiteral("data")).toByteArray();
-            if (auto *p = editablePreset(); p && !played.isEmpty())
+            if (auto *p = m_model.editablePreset(); p && !played.isEmpty())
                 p->chainOrder.setData(played.leftJustified(p->chainOrder.length(), '\0', true));
             ok = true;
         }
@@ -219,7 +275,7 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     if (!ok) {
         const auto played = co_await readCurrentPresetLink();
         if (!alive) co_return false;
-        if (auto *p = editablePreset()) {
+        if (auto *p = m_model.editablePreset()) {
             if (played && !played->isEmpty()) p->chainOrder.setData(played->leftJustified(p->chainOrder.length(), '\0', true));
             else if (p->chainOrder.length() == previous.size()) p->chainOrder.setData(previous);
         }
@@ -229,9 +285,9 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     // The selection is a place in the chain: the block that was selected is selected where it stands now,
     // so the editor keeps showing it instead of the block that moved into its old place.
     if (selectedType) {
-        for (int i = 0; i < m_chainList.size(); ++i) {
-            if (m_chainList[i].type != *selectedType) continue;
-            if (m_selectedBlockValue != i) {
+        for (int i = 0; i < m_model.m_chainList.size(); ++i) {
+            if (m_model.m_chainList[i].type != *selectedType) continue;
+            if (m_model.m_selectedBlockValue != i) {
                 setBlockValueAndSend(i, true);
                 refreshChainAndNotify();
             }
@@ -242,10 +298,10 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
 }
 
 void Rb7kCommands::setLooperStateValueB(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
-    if (!m_ccMap) return;
+    if (!m_model.m_ccMap) return;
     if (loading) uiPort().showLoading();
-    if (store) m_looperValue = value;
-    if (send) sendChainCc(m_ccMap->single(Rb7kCcKey::looper), sendValue.value_or(value));
+    if (store) m_model.m_looperValue = value;
+    if (send) sendChainCc(m_model.m_ccMap->single(Rb7kCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
     refreshChainModifiedState();
     refreshChainAndNotify();
@@ -260,14 +316,14 @@ void Rb7kCommands::debouncedRefresh() {
 }
 
 QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> Rb7kCommands::fetchSystemSettings() {
-    if (!m_link) co_return std::unique_ptr<codec::SystemSettingsRb7k>();
-    co_return co_await links::readSystemSettings<codec::SystemSettingsRb7k>(*m_link);
+    if (!m_model.m_link) co_return std::unique_ptr<codec::SystemSettingsRb7k>();
+    co_return co_await links::readSystemSettings<codec::SystemSettingsRb7k>(*m_model.m_link);
 }
 
 QCoro::Task<ChainPresetGroupPtr> Rb7kCommands::fetchSinglePreset(int n) {
     const QString name = QStringLiteral("getOnePreset-%1").arg(n);
     const QByteArray params = threeBytes(n & 0xFF, (n >> 8) & 0xFF, 0);
-    const auto bytes = co_await fetchPackagedRecord(m_link, name, Rb7kCommand::storedPreset, params);
+    const auto bytes = co_await fetchPackagedRecord(m_model.m_link, name, Rb7kCommand::storedPreset, params);
     if (!bytes) co_return ChainPresetGroupPtr();
     co_return chainPresetGroupFromBytes(n, bytes);
 }
@@ -275,7 +331,7 @@ QCoro::Task<ChainPresetGroupPtr> Rb7kCommands::fetchSinglePreset(int n) {
 QCoro::Task<ChainPresetGroupPtr> Rb7kCommands::readSingleCurrentPreset() {
     const QString name = QStringLiteral("getCurrentPreset");
     const QByteArray params = threeBytes(0, 0, 0);
-    const auto bytes = co_await fetchPackagedRecord(m_link, name, Rb7kCommand::currentPreset, params);
+    const auto bytes = co_await fetchPackagedRecord(m_model.m_link, name, Rb7kCommand::currentPreset, params);
     co_return chainPresetGroupFromBytes(0, bytes);
 }
 
@@ -283,8 +339,8 @@ QCoro::Task<void> Rb7kCommands::selectPresetDebounced(int n, bool sendProgram, b
     const QPointer<QObject> alive(this);
     m_selectTimer.cancel();
     if (sendProgram) sendProgramChangeRb7k(n);
-    m_presetNumber = n;
-    applyChainPresetGroup(copyChainPresetGroup(storedChainPreset(), n));
+    m_model.m_presetNumber = n;
+    applyChainPresetGroup(copyChainPresetGroup(m_model.storedChainPreset(), n));
     int delay = delayMs;
     if (isBleMidiLink && isBleMidiLink()) delay += 360;
     if (readLater) {
@@ -314,10 +370,10 @@ QCoro::Task<void> Rb7kCommands::loadSinglePreset(int n) {
         if (!alive || !group) co_return;
     }
     storePreset(n, group);
-    if (m_presetNumber == n) {
+    if (m_model.m_presetNumber == n) {
         applyChainPresetGroup(copyChainPresetGroup(group.get(), n));
     } else {
-        m_presetNumber = n;
+        m_model.m_presetNumber = n;
         applyChainPresetGroup(copyChainPresetGroup(group.get(), n));
         co_await syncSingleFromLink(false);
         if (!alive) co_return;
@@ -329,7 +385,7 @@ QCoro::Task<std::optional<QByteArray>> Rb7kCommands::readCurrentPresetLink() {
     links::RequestOptions o;
     o.timeout = 3000;
     o.collapse = false;
-    co_return co_await fetchPresetLink(m_link, Rb7kCommand::presetLink, Rb7kCommand::read, o);
+    co_return co_await fetchPresetLink(m_model.m_link, Rb7kCommand::presetLink, Rb7kCommand::read, o);
 }
 
 QCoro::Task<void> Rb7kCommands::syncSingleFromLink(bool readLink) {
@@ -337,8 +393,8 @@ QCoro::Task<void> Rb7kCommands::syncSingleFromLink(bool readLink) {
     if (readLink) {
         const auto data = co_await readCurrentPresetLink();
         if (!alive) co_return;
-        if (data && m_group && m_group->place)
-            m_group->place->chainOrder.setData(data->leftJustified(m_group->place->chainOrder.length(), '\0', true));
+        if (data && m_model.m_group && m_model.m_group->place)
+            m_model.m_group->place->chainOrder.setData(data->leftJustified(m_model.m_group->place->chainOrder.length(), '\0', true));
     }
     enabledBlockTypes();
 }
@@ -346,47 +402,47 @@ QCoro::Task<void> Rb7kCommands::syncSingleFromLink(bool readLink) {
 QCoro::Task<std::optional<std::vector<double>>> Rb7kCommands::loadCabResponseSingle(int index, int model, bool sideA) {
     const std::function<std::optional<QByteArray>(int, int)> reader =
         cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytesDefault(i, m); };
-    const CabCurveLoad load = loadCabCurve(sideA ? m_cabCurveA : m_cabCurveB, index, model, 50, reader);
-    if (load.changed) notifyUnlessDisposed();
+    const CabCurveLoad load = loadCabCurve(sideA ? m_model.m_cabCurveA : m_model.m_cabCurveB, index, model, 50, reader);
+    if (load.changed) m_model.notifyUnlessDisposed();
     co_return load.shown;
 }
 
 QCoro::Task<void> Rb7kCommands::refreshCabResponses() {
     const QPointer<QObject> alive(this);
-    auto a = loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
-    auto b = loadCabResponseSingle(cabOrIrIndexOfChain(false), cabOrIrIndexOfEditor(false), false);
+    auto a = loadCabResponseSingle(m_model.cabOrIrIndexOfChain(true), m_model.cabOrIrIndexOfEditor(true), true);
+    auto b = loadCabResponseSingle(m_model.cabOrIrIndexOfChain(false), m_model.cabOrIrIndexOfEditor(false), false);
     co_await a;
     co_await b;
-    if (alive) notifyUnlessDisposed();
+    if (alive) m_model.notifyUnlessDisposed();
 }
 
 void Rb7kCommands::toggleBlockOn(const QString &blockName) {
-    if (!m_ccMap) return;
-    auto *block = editableBlock(blockName);
+    if (!m_model.m_ccMap) return;
+    auto *block = m_model.editableBlock(blockName);
     constexpr int onOff = Rb7kCcKey::blockOnOffPosition;
     if (!block || block->length() <= onOff) return;
     const int on = block->byteAt(onOff) == 1 ? 0 : 1;
     block->setByteAt(onOff, quint8(on));
-    if (const auto numbers = m_ccMap->block(blockName); numbers && numbers->size() > onOff) sendChainCc(quint8(numbers->at(onOff)), on);
+    if (const auto numbers = m_model.m_ccMap->block(blockName); numbers && numbers->size() > onOff) sendChainCc(quint8(numbers->at(onOff)), on);
     refreshChainState();
 }
 
 QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::optional<int> f4, std::optional<int> f5,
                                                      bool send) {
-    if (!m_loopState) co_return false;
-    auto &r = *m_loopState;
-    r[2] = m_looperValue.value_or(0);
-    r[1] = m_looperLevel;
+    if (!m_model.m_loopState) co_return false;
+    auto &r = *m_model.m_loopState;
+    r[2] = m_model.m_looperValue.value_or(0);
+    r[1] = m_model.m_looperLevel;
     if (f1) r[0] = *f1;
     if (!f4 && !f5) {
-        if (!m_link) co_return false;
+        if (!m_model.m_link) co_return false;
         QByteArray payload;
         for (int v : r) payload.append(char(v & 0x7F));
         links::RequestOptions o;
         o.payload = payload;
         o.failAsError = false;
         const QString name = QStringLiteral("setLoop");
-        auto request = m_link->sendAndWaitReply(name, Rb7kCommand::loop, Rb7kCommand::write, o);
+        auto request = m_model.m_link->sendAndWaitReply(name, Rb7kCommand::loop, Rb7kCommand::write, o);
         const QVariantMap reply = co_await request;
         co_return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
     }
@@ -395,24 +451,24 @@ QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::o
     if (f5) {
         r[4] = *f5;
         value = *f5;
-        if (m_ccMap) cc = m_ccMap->single(Rb7kCcKey::looperField5);
+        if (m_model.m_ccMap) cc = m_model.m_ccMap->single(Rb7kCcKey::looperField5);
     }
     if (f4) {
         r[3] = *f4;
         value = *f4;
-        if (m_ccMap) cc = m_ccMap->single(Rb7kCcKey::looperField4);
+        if (m_model.m_ccMap) cc = m_model.m_ccMap->single(Rb7kCcKey::looperField4);
     }
     if (send) sendChainCc(cc, value);
     co_return true;
 }
 
 bool Rb7kCommands::setSingleSetting(int entry, int value, bool send) {
-    if (!m_systemSettings || entry < 1 || entry > 4) return false;
-    auto *field = dynamic_cast<codec::IntField *>(m_systemSettings->field(Rb7kSettingsField::singles[entry - 1]));
+    if (!m_model.m_systemSettings || entry < 1 || entry > 4) return false;
+    auto *field = dynamic_cast<codec::IntField *>(m_model.m_systemSettings->field(Rb7kSettingsField::singles[entry - 1]));
     if (!field) return false;
     field->setValue(value);
-    if (send && m_ccMap) {
-        if (const auto list = m_ccMap->block(kSingleSettings); list && entry <= list->size())
+    if (send && m_model.m_ccMap) {
+        if (const auto list = m_model.m_ccMap->block(Rb7kStateModel::kSingleSettings); list && entry <= list->size())
             sendChainCc(quint8(list->at(entry - 1)), value);
     }
     refreshChainAndNotify();
@@ -420,29 +476,31 @@ bool Rb7kCommands::setSingleSetting(int entry, int value, bool send) {
 }
 
 QCoro::Task<bool> Rb7kCommands::onIRNameSubmitted() {
-    const auto *preset = editablePreset();
-    if (!preset || m_chainList.isEmpty()) co_return false;
+    const auto *preset = m_model.editablePreset();
+    if (!preset || m_model.m_chainList.isEmpty()) co_return false;
     const int slot = quint8(preset->ir.byteAt(1));
-    const QString text = m_irNameText.text();
-    const QString oldName = currentIrName();
-    const int userIndex = slot - kFirstUserIrSlot;
+    const QString text = m_irNameEntry.text();
+    const QString oldName = m_model.currentIrName();
+    const int userIndex = slot - Rb7kStateModel::kFirstUserIrSlot;
     // An emptied field would leave the slot without a name: it gets its name back instead.
-    if (text == oldName || text.isEmpty() || userIndex < 0 || userIndex >= m_userIrEntries.size() || !m_link) {
+    if (text == oldName || text.isEmpty() || userIndex < 0 || userIndex >= m_model.m_userIrEntries.size() || !m_model.m_link) {
         refreshIrNameField();
+        m_irNameEntry.setText(m_model.m_irNameText.text());
         co_return false;
     }
     const QPointer<QObject> alive(this);
     uiPort().showLoading();
     // The family's one side has the first side's code.
-    IrRenameRequest request = irRenameRequest(ir::IrFamily::Rb7k, m_link, isBleMidiLink && isBleMidiLink(), slot, userIndex, 2,
-                                              m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
+    IrRenameRequest request = irRenameRequest(ir::IrFamily::Rb7k, m_model.m_link, isBleMidiLink && isBleMidiLink(), slot, userIndex, 2,
+                                              m_model.m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
     const IrSlotListEntry renamed = request.renamed;
     const bool sent = co_await sendIrRename(std::move(request));
     if (!alive) co_return sent;
-    if (sent && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
+    if (sent && userIndex < m_model.m_userIrEntries.size()) m_model.m_userIrEntries[userIndex] = renamed;
     uiPort().dismissLoading();
     // The field shows what the slot is now called (the old name after a refusal).
     refreshIrNameField();
+    m_irNameEntry.setText(m_model.m_irNameText.text());
     co_return sent;
 }
 

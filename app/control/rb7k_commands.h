@@ -13,11 +13,18 @@ namespace zyvo::control {
 // Every change the second family's pages may ask for: sends on the CC map's numbers and the family's
 // request numbers, preset selection and the preset readers, chain, knob, looper and IR name edits, and the
 // refreshes that end them.
-class Rb7kCommands : public Rb7kStateModel {
+class Rb7kCommands : public QObject {
     Q_OBJECT
 public:
-    explicit Rb7kCommands(QObject *parent = nullptr) : Rb7kStateModel(parent) {}
+    // The commands write to the device and, once it has answered, into the model (the controller, whose
+    // part they are).
+    explicit Rb7kCommands(Rb7kStateModel &model, QObject *parent = nullptr);
     ~Rb7kCommands() override;
+    const Rb7kStateModel &model() const { return m_model; }
+    // The family-neutral part of the model (the link and the change notification) that the tools shared by
+    // every family take; it holds none of the ZRB-7K state.
+    FamilyController &familyPart() { return m_model; }
+    links::ProtocolLink *link() const { return m_model.link(); }
 
     // What the commands ask of the link they run on (the shell and the tests put their own in).
     std::function<bool()> isDeviceReady = [] { return true; };
@@ -25,20 +32,20 @@ public:
     std::function<QCoro::Task<std::optional<QString>>()> irCacheDirectory;
     std::function<std::optional<QByteArray>(int index, int model)> cabBytesReader;
 
-    // ---- what the commands' own edit helpers write before they send (control's flows and the tools) ----
-    ChainPresetRecord *presetForEdit() const { return editablePreset(); }
-    codec::ByteBlockField *blockForEdit(const QString &name) const { return editableBlock(name); }
-    ChainPresetGroupPtr groupForEdit() const { return m_group; }
-    codec::SystemSettingsRb7k *settingsForEdit() const { return m_systemSettings.get(); }
-    // The entry fields' texts: what is typed stays here until it is submitted, so a rebuilt page keeps it;
-    // the device's answer (or the refusal) puts the current text back.
-    TextHolder &presetNameEntry() { return m_presetNameText; }
-    TextHolder &tempoEntry() { return m_tempoText; }
-    TextHolder &irNameEntry() { return m_irNameText; }
+    // The entry fields' texts: not device state, so they live here and not in the model. What is typed stays
+    // until it is submitted, so a rebuilt page keeps it; each time the model's text changes (the device's
+    // answer) and after every submission (taken or refused) the entry shows the model's text again.
+    TextHolder &presetNameEntry() { return m_presetNameEntry; }
+    TextHolder &tempoEntry() { return m_tempoEntry; }
+    TextHolder &irNameEntry() { return m_irNameEntry; }
+    // Every entry back to what the model holds.
+    void resetEntries();
 
     // ---- the device's answers the tools and pages read for the model ----
-    void storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s) { m_systemSettings = std::move(s); }
-    void storeDrum(std::unique_ptr<codec::DrumState> record) { m_drum = std::move(record); }
+    void storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s);
+    void storeDrum(std::unique_ptr<codec::DrumState> record);
+    // The name the device took for preset `slot`: the current preset's record and the preset list's copy.
+    void storePresetName(int slot, const QByteArray &codes);
     void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state);
     // The loop's playback level (0..100) in the loop record, sent on the loop-level number; nothing without it.
     void setLooperLevelRb7k(int percent);
@@ -47,8 +54,7 @@ public:
     // A capture slot's header as the device now holds it (null: an empty slot), and the slot names.
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
     void setBlackBoxSlotData(int slot, const std::vector<float> &data);
-    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_captureSlotNames = std::move(names); }
-    QList<ir::CabNameRecord> &cabNamesForLoad() { return m_cabNames; }
+    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names);
 
     void markUserIrChanged();
     // The IR name field submitted (or left): a user slot (50 and up, inside the user list) takes the field's
@@ -65,9 +71,9 @@ public:
     void bumpLooperRevisionRb7k();
     void setLooperStatusRb7k(const LooperStatusUpdate &u);
     void enabledBlockTypes();
-    using Rb7kStateModel::setIrEntries;
-    using Rb7kStateModel::storePreset;
-    using Rb7kStateModel::setUserIrEntries;
+    void setIrEntries(QList<std::optional<IrSlotListEntry>> entries);
+    void storePreset(int n, ChainPresetGroupPtr group);
+    void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries);
 
     void sendChainCc(std::optional<int> cc, int value);
     void sendProgramChangeRb7k(int program);
@@ -76,6 +82,9 @@ public:
     // Switches a block of the current preset ("ng" ... "rvb") off when it is on and on when it is off: stored,
     // sent on the block's on/off number, chain state refreshed. Nothing without the CC map or the block.
     void toggleBlockOn(const QString &blockName);
+    // Byte `index` of a block's record ("ng" ... "rvb") of the current preset, stored without a send (the
+    // caller sends it); the chain state is refreshed. False without the block or the byte.
+    bool setBlockByte(const QString &blockName, int index, int value);
     // Stores the level (clamped to 0..100) in the current preset, sends it on the CC map's preset-level number
     // unless told not to, then notifies. Nothing without a preset or a CC map.
     void setPresetLevel(int level, bool send = true);
@@ -119,9 +128,25 @@ public:
     bool setSingleSetting(int entry, int value, bool send = true);
 
 private:
+    friend class Rb7kController;
+    friend class Rb7kBlockEditor;
+    friend class Rb7kBlockParams;
+    friend class Rb7kIrSlotHost;
+    // The edit handles: what the commands' own flows write before or after they send; only control/ reaches
+    // them.
+    ChainPresetRecord *presetForEdit() const { return m_model.editablePreset(); }
+    codec::ByteBlockField *blockForEdit(const QString &name) const { return m_model.editableBlock(name); }
+    ChainPresetGroupPtr groupForEdit() const { return m_model.m_group; }
+    codec::SystemSettingsRb7k *settingsForEdit() const { return m_model.m_systemSettings.get(); }
+
+    Rb7kStateModel &m_model;
+    TextHolder m_presetNameEntry, m_tempoEntry, m_irNameEntry;
     engine::TimerHandle m_selectTimer;
     engine::TimerHandle m_userIrTimer;
     engine::TimerHandle m_refreshTimer;
 };
+
+// The model a page's commands write; none without commands.
+inline const Rb7kStateModel *modelOf(const Rb7kCommands *commands) { return commands ? &commands->model() : nullptr; }
 
 } // namespace zyvo::control

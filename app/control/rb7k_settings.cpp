@@ -72,20 +72,20 @@ std::optional<int> rb7kSettingsCc(const Rb7kStateModel &controller, Rb7kLevelGro
 }
 
 bool rb7kSetSettingsLevel(Rb7kCommands &controller, Rb7kLevelGroup group, int index, int value) {
-    if (!controller.ccMap()) return false;
-    auto *block = rb7kSettingsBlock(controller, group);
+    if (!controller.model().ccMap()) return false;
+    auto *block = rb7kSettingsBlock(controller.model(), group);
     if (!block || index < 0 || index >= block->length()) return false;
     const int v = std::clamp(value, 0, 100);
     block->setByteAt(index, quint8(v));
     controller.refreshChainAndNotify();
-    controller.sendChainCc(rb7kSettingsCc(controller, group, index), v);
+    controller.sendChainCc(rb7kSettingsCc(controller.model(), group, index), v);
     return true;
 }
 
 std::optional<QString> rb7kFirmwareText(const Rb7kStateModel &controller) { return controller.firmwareText(); }
 
 bool isDeviceLinkReady(const Rb7kCommands &controller) {
-    if (!controller.link() || controller.isDisposed()) return false;
+    if (!controller.link() || controller.model().isDisposed()) return false;
     return !controller.isDeviceReady || controller.isDeviceReady();
 }
 

@@ -160,6 +160,8 @@ public:
     static inline const QString kPresetItemBytes = QStringLiteral("presetItemBytes");
 
 private:
+    // The reader, the device's reports and the commands' confirmed writes; a test puts the model into a
+    // state through the tests' seam (tests/support).
     friend class Rb7kCommands;
     friend class Rb7kController;
     friend struct testkit::Rb7kStateSeam;

@@ -17,7 +17,7 @@ using zyvo::control::test::LinkFixture;
 
 namespace {
 void prepare(Rb7kController &c) {
-    c.applyChainPresetGroup(chainPresetGroupFromBytes(0, QByteArray(112, '\0')));
+    c.commands().applyChainPresetGroup(chainPresetGroupFromBytes(0, QByteArray(112, '\0')));
     CcMap map;
     map.blocks["amp"] = hex("30313233");
     map.singles["looperField4"] = 40;
@@ -34,12 +34,12 @@ TEST(Rb7kLiveEdits, theLooperSendsTheWholeRecordUnlessField4Or5IsGiven) {
     c.setLink(&f.link);
     prepare(c);
     testkit::Rb7kStateSeam::loopState(c) = std::array<int, 6>{};
-    EXPECT_EQ(f.run(c.setLooperParamsAlt(3)), true);
+    EXPECT_EQ(f.run(c.commands().setLooperParamsAlt(3)), true);
     ASSERT_EQ(f.framesSeen.size(), 1);
     EXPECT_EQ(f.framesSeen[0].msgId, 24);
     EXPECT_EQ(f.framesSeen[0].dir, 1);
     EXPECT_EQ(f.framesSeen[0].data, hex("030000000000"));
-    EXPECT_EQ(f.run(c.setLooperParamsAlt(std::nullopt, 64, 9)), true); // field 4 wins over field 5
+    EXPECT_EQ(f.run(c.commands().setLooperParamsAlt(std::nullopt, 64, 9)), true); // field 4 wins over field 5
     f.vt.advanceBy(500);
     EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B02840")}));
 }
@@ -155,7 +155,7 @@ struct Rb7kMapFixture : Rb7kDeviceFixture {
         testkit::Rb7kStateSeam::ccMap(c) = rb7kCcMapFrom(codec::ParamIndexMapRb7k());
         QByteArray preset(ChainPresetRecord::kSize, '\0');
         for (int i = 0; i < preset.size(); ++i) preset[i] = char(i % 50 + 1);
-        c.applyChainPresetGroup(chainPresetGroupFromBytes(0, preset));
+        c.commands().applyChainPresetGroup(chainPresetGroupFromBytes(0, preset));
         QByteArray settings(codec::SystemSettingsRb7k::kSize, '\0');
         for (int i = 0; i < settings.size(); ++i) settings[i] = char(i + 1);
         testkit::Rb7kStateSeam::systemSettings(c)->fromBytes(settings);
@@ -164,7 +164,7 @@ struct Rb7kMapFixture : Rb7kDeviceFixture {
         testkit::Rb7kStateSeam::looperLevel(c) = 2;
         testkit::Rb7kStateSeam::selectedBlockValue(c) = 3;
         testkit::Rb7kStateSeam::switchValue(c) = 1;
-        c.cabBytesReader = [this](int index, int model) -> std::optional<QByteArray> {
+        c.commands().cabBytesReader = [this](int index, int model) -> std::optional<QByteArray> {
             cabReads.append({index, model});
             return QByteArray(8192, '\x01');
         };
@@ -233,7 +233,7 @@ TEST(Rb7kReportedControlChanges, anIrBlockByteRefreshesTheIrNameAndBothCabinetCu
         e.nameBlock = virtual_devices::VirtualDevice::nameBlock(QStringLiteral("Cab %1").arg(i));
         entries << e;
     }
-    f.c.setIrEntries(entries);
+    f.c.commands().setIrEntries(entries);
     const auto items = f.c.ccMap()->block(Rb7kController::kPresetItemBytes);
     ASSERT_TRUE(items && items->size() == 8);
     f.report(quint8(items->at(1)), 4); // the user IR slot
@@ -251,9 +251,9 @@ TEST(Rb7kReportedControlChanges, theSingleSettingsSettersStoreAndSendOnTheirNumb
     Rb7kMapFixture f;
     const auto list = f.c.ccMap()->block(Rb7kController::kSingleSettings);
     ASSERT_TRUE(list && list->size() == 4);
-    EXPECT_TRUE(f.c.setSingleSetting(2, 1)); // Para.Follow
-    EXPECT_TRUE(f.c.setSingleSetting(4, 1, false)); // the tempo mode, kept local
-    EXPECT_FALSE(f.c.setSingleSetting(5, 1));
+    EXPECT_TRUE(f.c.commands().setSingleSetting(2, 1)); // Para.Follow
+    EXPECT_TRUE(f.c.commands().setSingleSetting(4, 1, false)); // the tempo mode, kept local
+    EXPECT_FALSE(f.c.commands().setSingleSetting(5, 1));
     f.vt.advanceBy(50);
     EXPECT_EQ(f.c.systemSettings()->toBytes().at(9), 1);
     EXPECT_EQ(f.c.systemSettings()->toBytes().at(21), 1);
@@ -262,12 +262,12 @@ TEST(Rb7kReportedControlChanges, theSingleSettingsSettersStoreAndSendOnTheirNumb
     EXPECT_EQ(sent[0].controller, quint8(list->at(1)));
     EXPECT_EQ(sent[0].value, 1);
     testkit::Rb7kStateSeam::systemSettings(f.c).reset();
-    EXPECT_FALSE(f.c.setSingleSetting(1, 1));
+    EXPECT_FALSE(f.c.commands().setSingleSetting(1, 1));
 }
 
 TEST(Rb7kReportedControlChanges, withoutACurrentPresetThePresetEntriesChangeNothing) {
     Rb7kMapFixture f;
-    f.c.applyChainPresetGroup(chainPresetGroupFromBytes(0, std::nullopt));
+    f.c.commands().applyChainPresetGroup(chainPresetGroupFromBytes(0, std::nullopt));
     for (int cc : {0, 31, 72, 96}) EXPECT_EQ(f.run(f.c.applyChainControlChange(QByteArray::fromHex("B0") + char(cc) + char(5))), false) << cc;
     EXPECT_TRUE(f.cabReads.isEmpty());
 }

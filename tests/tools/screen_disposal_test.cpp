@@ -126,14 +126,14 @@ TEST(ScreenDisposal, closingTheSecondFamilysTunerPageSwitchesItOffOnceWithoutOve
     auto controller = control::newRb7kController(o);
     testkit::RecordingUiPort ui;
     rig.device.tuner = hex("0103090100");
-    auto read = tools::readTuner(*controller);
+    auto read = tools::readTuner(controller->commands());
     rig.vt.advanceBy(100);
-    tools::setTunerReading(*controller, {1, 2, 3, -4});
+    tools::setTunerReading(controller->commands(), {1, 2, 3, -4});
     tools::ToolViewState state;
     int ticks = 0;
     state.timer = engine::timers().singleShot(100, [&] { ++ticks; });
-    tools::disposeSecondFamilyTunerPage(state, controller.get());
-    tools::disposeSecondFamilyTunerPage(state, controller.get());
+    tools::disposeSecondFamilyTunerPage(state, &controller->commands());
+    tools::disposeSecondFamilyTunerPage(state, &controller->commands());
     rig.vt.advanceBy(1000);
     EXPECT_TRUE(state.disposed);
     EXPECT_EQ(ticks, 0);
