@@ -28,7 +28,7 @@ void Rb7kBlockEditor::applyBlockSelection(const catalog::Rb7kBlockEntry &entry, 
         m_modelKnown = true;
     }
     m_controller.setBlockValueAndSend(index, send);
-    m_controller.refreshChainState();
+    m_controller.refreshChainState(StatePart::Chain);
 }
 
 void Rb7kBlockEditor::applyBlockSelection(int index, bool send) {

@@ -59,10 +59,18 @@ const catalog::Rb7kCatalogue &fallbackCatalogue() {
 
 } // namespace
 
+namespace {
+const QStringList kBlockGroupNames{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
+}
+
 QString rb7kBlockGroupName(Rb7kBlockType type) {
-    static const QStringList names{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
     const int i = int(type);
-    return i >= 0 && i < names.size() ? names[i] : QString();
+    return i >= 0 && i < kBlockGroupNames.size() ? kBlockGroupNames[i] : QString();
+}
+
+int rb7kBlockSlotOf(const QString &name) {
+    const int i = int(kBlockGroupNames.indexOf(name));
+    return i >= 0 ? i : FamilyController::kAllBlocks;
 }
 
 QList<Rb7kModelParam> rb7kUserAmpKnobSet(const Rb7kUserAmpCodes &c) {
@@ -182,11 +190,8 @@ QString Rb7kBlockParams::text(BlockParamAddress a, int value) const {
 bool Rb7kBlockParams::write(BlockParamAddress a, int value) {
     const auto type = Rb7kBlockType(a.slot);
     const QString name = rb7kBlockGroupName(type);
-    auto *block = m_controller.blockForEdit(name);
-    if (!block || a.param < 0 || a.param >= block->byteSize()) return false;
     const int v = range(a).clamp(value);
-    block->setByteAt(a.param, quint8(v));
-    m_controller.refreshChainState();
+    if (!m_controller.setBlockByte(name, a.param, v)) return false;
     if (m_controller.model().ccMap()) {
         const auto list = m_controller.model().ccMap()->block(name);
         if (list && a.param < list->size()) m_controller.sendChainCc(quint8(list->at(a.param)), v);

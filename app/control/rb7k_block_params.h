@@ -19,6 +19,8 @@ class Rb7kStateModel;
 
 // The record name of a block type in the preset and in the CC map ("ng" .. "rvb"); empty for the others.
 QString rb7kBlockGroupName(catalog::Rb7kBlockType type);
+// Its inverse as a parameter address's slot (the block type's number); kAllBlocks for another name.
+int rb7kBlockSlotOf(const QString &name);
 
 // A model's parameter with index i lives at byte i + 2 of its block (byte 0 the on switch, byte 1 the model).
 constexpr int kRb7kFirstParamByte = 2;

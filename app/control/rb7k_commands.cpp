@@ -8,6 +8,7 @@
 #include "app/control/controller_requests.h"
 #include "app/control/device_requests.h"
 #include "app/control/ir_slot_rename.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_ir_side.h"
 #include "app/control/ui_port.h"
 #include "app/ir/ir_cache.h"
@@ -39,7 +40,7 @@ void Rb7kCommands::setLooperLevelRb7k(int percent) {
         m_model.m_looperLevel = percent;
     }
     sendChainCc(cc, percent);
-    refreshChainAndNotify();
+    refreshChainAndNotify(StatePart::LooperTuner);
 }
 
 bool Rb7kCommands::storePresetTempo(int tempo, std::optional<int> option) {
@@ -94,8 +95,7 @@ void Rb7kCommands::storePresetName(int slot, const QByteArray &codes) {
     if (slot >= 0 && slot < m_model.m_presetList.size() && m_model.m_presetList[slot])
         setName(m_model.m_presetList[slot]->place.get());
     if (const auto *p = m_model.editablePreset()) m_model.m_presetNameText.setText(codec::bytesToText(p->name.data()));
-    refreshChainModifiedState();
-    m_model.notifyPart(StatePart::Preset);
+    refreshChainAndNotify(StatePart::Preset);
 }
 
 void Rb7kCommands::storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_model.m_captureSlotNames = std::move(names); }
@@ -112,7 +112,7 @@ bool Rb7kCommands::setBlockByte(const QString &blockName, int index, int value) 
     auto *block = blockForEdit(blockName);
     if (!block || index < 0 || index >= block->length()) return false;
     block->setByteAt(index, quint8(value));
-    refreshChainState();
+    refreshChainState(StatePart::BlockParams, rb7kBlockSlotOf(blockName));
     return true;
 }
 
@@ -130,19 +130,18 @@ void Rb7kCommands::applyChainPresetGroup(ChainPresetGroupPtr group) {
 }
 
 void Rb7kCommands::markUserIrChanged() {
-    if (!m_model.m_userIrChanged) refreshChainState();
+    if (!m_model.m_userIrChanged) refreshChainState(StatePart::IrLists);
     m_model.m_userIrChanged = true;
     m_userIrTimer.cancel();
     m_userIrTimer = engine::timers().singleShot(Rb7kStateModel::kUserIrChangedMs, this, [this] {
         m_model.m_userIrChanged = false;
-        refreshChainState();
+        refreshChainState(StatePart::IrLists);
     });
 }
 
 void Rb7kCommands::refreshIrNameField() {
     m_model.m_irNameText.setText(m_model.currentIrName());
-    refreshChainModifiedState();
-    refreshChainAndNotify();
+    refreshChainAndNotify(StatePart::IrLists);
 }
 
 void Rb7kCommands::showChainPresetTempo() {
@@ -163,20 +162,17 @@ void Rb7kCommands::refreshChainModifiedState() {
     m_model.m_modified = {!codec::structValueEquals(*m_model.m_group->place, *stored->place), true, true};
 }
 
-void Rb7kCommands::refreshChainAndNotify() {
+void Rb7kCommands::refreshChainAndNotify(std::optional<StatePart> part, int slot) {
     refreshChainModifiedState();
-    m_model.notifyUnlessDisposed();
+    if (part) m_model.notifyPart(*part, slot);
+    else m_model.notifyUnlessDisposed();
 }
 
-void Rb7kCommands::refreshChainState() {
-    refreshChainModifiedState();
-    refreshChainAndNotify();
-}
+void Rb7kCommands::refreshChainState(std::optional<StatePart> part, int slot) { refreshChainAndNotify(part, slot); }
 
 void Rb7kCommands::bumpLooperRevisionRb7k() {
     m_model.m_looperRevision = nextRevision(m_model.m_looperRevision, kRevisionLimit);
-    refreshChainModifiedState();
-    refreshChainAndNotify();
+    refreshChainAndNotify(StatePart::LooperTuner);
 }
 
 void Rb7kCommands::setLooperStatusRb7k(const LooperStatusUpdate &u) {
@@ -201,8 +197,7 @@ void Rb7kCommands::enabledBlockTypes() {
         }
     }
     m_model.m_chainList = list;
-    refreshChainModifiedState();
-    refreshChainAndNotify();
+    refreshChainAndNotify(StatePart::Chain);
 }
 
 void Rb7kCommands::sendChainCc(std::optional<int> cc, int value) {
@@ -230,7 +225,7 @@ void Rb7kCommands::setPresetByteAndSend(int value, bool send) {
     if (!p || !m_model.m_ccMap) return;
     p->presetValue.setValue(value);
     if (send) sendChainCc(m_model.m_ccMap->single(Rb7kCcKey::presetValue), value);
-    refreshChainAndNotify();
+    refreshChainAndNotify(StatePart::Preset);
 }
 
 void Rb7kCommands::setPresetLevel(int level, bool send) { setPresetByteAndSend(std::clamp(level, 0, 100), send); }
@@ -252,7 +247,7 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     }
     order = order.leftJustified(preset->chainOrder.length(), '\0', true);
     preset->chainOrder.setData(order);
-    refreshChainState();
+    refreshChainState(StatePart::Chain);
     uiPort().showLoading();
     bool ok = false;
     try {
@@ -289,7 +284,7 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
             if (m_model.m_chainList[i].type != *selectedType) continue;
             if (m_model.m_selectedBlockValue != i) {
                 setBlockValueAndSend(i, true);
-                refreshChainAndNotify();
+                refreshChainAndNotify(StatePart::Chain);
             }
             break;
         }
@@ -303,8 +298,7 @@ void Rb7kCommands::setLooperStateValueB(int value, bool send, bool store, std::o
     if (store) m_model.m_looperValue = value;
     if (send) sendChainCc(m_model.m_ccMap->single(Rb7kCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
-    refreshChainModifiedState();
-    refreshChainAndNotify();
+    refreshChainAndNotify(StatePart::LooperTuner);
 }
 
 void Rb7kCommands::debouncedRefresh() {
@@ -403,7 +397,7 @@ QCoro::Task<std::optional<std::vector<double>>> Rb7kCommands::loadCabResponseSin
     const std::function<std::optional<QByteArray>(int, int)> reader =
         cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytesDefault(i, m); };
     const CabCurveLoad load = loadCabCurve(sideA ? m_model.m_cabCurveA : m_model.m_cabCurveB, index, model, 50, reader);
-    if (load.changed) m_model.notifyUnlessDisposed();
+    if (load.changed) m_model.notifyPart(StatePart::IrLists);
     co_return load.shown;
 }
 
@@ -413,7 +407,7 @@ QCoro::Task<void> Rb7kCommands::refreshCabResponses() {
     auto b = loadCabResponseSingle(m_model.cabOrIrIndexOfChain(false), m_model.cabOrIrIndexOfEditor(false), false);
     co_await a;
     co_await b;
-    if (alive) m_model.notifyUnlessDisposed();
+    if (alive) m_model.notifyPart(StatePart::IrLists);
 }
 
 void Rb7kCommands::toggleBlockOn(const QString &blockName) {
@@ -424,7 +418,7 @@ void Rb7kCommands::toggleBlockOn(const QString &blockName) {
     const int on = block->byteAt(onOff) == 1 ? 0 : 1;
     block->setByteAt(onOff, quint8(on));
     if (const auto numbers = m_model.m_ccMap->block(blockName); numbers && numbers->size() > onOff) sendChainCc(quint8(numbers->at(onOff)), on);
-    refreshChainState();
+    refreshChainState(StatePart::Chain);
 }
 
 QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::optional<int> f4, std::optional<int> f5,
@@ -471,7 +465,7 @@ bool Rb7kCommands::setSingleSetting(int entry, int value, bool send) {
         if (const auto list = m_model.m_ccMap->block(Rb7kStateModel::kSingleSettings); list && entry <= list->size())
             sendChainCc(quint8(list->at(entry - 1)), value);
     }
-    refreshChainAndNotify();
+    refreshChainAndNotify(StatePart::Settings);
     return true;
 }
 

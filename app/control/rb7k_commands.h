@@ -66,8 +66,10 @@ public:
     void refreshIrNameField();
     void showChainPresetTempo();
     void refreshChainModifiedState();
-    void refreshChainAndNotify();
-    void refreshChainState();
+    // The modified mark again, then the pages are told: only the part that changed when it is given (for
+    // BlockParams, the block's slot in the numbering of Rb7kBlockParams), else everything.
+    void refreshChainAndNotify(std::optional<StatePart> part = std::nullopt, int slot = FamilyController::kAllBlocks);
+    void refreshChainState(std::optional<StatePart> part = std::nullopt, int slot = FamilyController::kAllBlocks);
     void bumpLooperRevisionRb7k();
     void setLooperStatusRb7k(const LooperStatusUpdate &u);
     void enabledBlockTypes();
@@ -130,7 +132,6 @@ public:
 private:
     friend class Rb7kController;
     friend class Rb7kBlockEditor;
-    friend class Rb7kBlockParams;
     friend class Rb7kIrSlotHost;
     // The edit handles: what the commands' own flows write before or after they send; only control/ reaches
     // them.

@@ -1,6 +1,7 @@
 // What the second family's device reports on its own: program and control changes, its preset event and
 // its factory reset.
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_ir_side.h"
 #include "app/control/rb7k_start_host.h"
 #include "app/control/controller_requests.h"
@@ -50,7 +51,7 @@ QCoro::Task<void> Rb7kController::onSinglePresetEvent(QByteArray message) {
     if (!alive) co_return;
     auto bound2 = m_commands.loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
     co_await bound2;
-    if (alive) notifyUnlessDisposed();
+    if (alive) notifyPart(StatePart::IrLists);
 }
 
 QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
@@ -83,7 +84,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
             changed = true;
         }
         if (changed) {
-            m_commands.refreshChainAndNotify();
+            m_commands.refreshChainAndNotify(StatePart::Settings);
             matched = true;
         }
     };
@@ -96,7 +97,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
         for (int j : hits) extras[j]->setValue(value);
         if (!hits.isEmpty()) {
             m_commands.showChainPresetTempo();
-            m_commands.refreshChainAndNotify();
+            m_commands.refreshChainAndNotify(StatePart::Preset);
             matched = true;
         }
     }
@@ -106,7 +107,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     if (map.single(Rb7kCcKey::looperField2) == cc && m_loopState) {
         (*m_loopState)[1] = value;
         m_looperLevel = value;
-        m_commands.refreshChainAndNotify();
+        m_commands.refreshChainAndNotify(StatePart::LooperTuner);
         matched = true;
     }
     if (map.single(Rb7kCcKey::looper) == cc) {
@@ -117,14 +118,14 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
         auto applying = m_commands.setLooperParamsAlt(std::nullopt, std::nullopt, value, false);
         const bool applied = co_await applying;
         if (!alive) co_return false;
-        if (applied) m_commands.refreshChainAndNotify();
+        if (applied) m_commands.refreshChainAndNotify(StatePart::LooperTuner);
         matched = applied || matched;
     }
     if (map.single(Rb7kCcKey::looperField4) == cc) {
         auto applying = m_commands.setLooperParamsAlt(std::nullopt, value, std::nullopt, false);
         const bool applied = co_await applying;
         if (!alive) co_return false;
-        if (applied) m_commands.refreshChainAndNotify();
+        if (applied) m_commands.refreshChainAndNotify(StatePart::LooperTuner);
         matched = applied || matched;
     }
 
@@ -144,7 +145,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     }
     if (map.single(Rb7kCcKey::blockSelect) == cc) {
         m_commands.setBlockValueAndSend(value, false);
-        m_commands.refreshChainState();
+        m_commands.refreshChainState(StatePart::Chain);
         matched = true;
     }
 
@@ -172,7 +173,8 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
             for (int j = 0; j < list->size() && j < block->byteSize(); ++j) {
                 if (quint8(list->at(j)) == cc) block->setByteAt(j, quint8(value));
             }
-            m_commands.refreshChainAndNotify();
+            // Only that block's bindings wake.
+            m_commands.refreshChainAndNotify(StatePart::BlockParams, rb7kBlockSlotOf(*name));
             matched = true;
         }
     }

@@ -86,7 +86,9 @@ IrSlotPicker::IrSlotPicker(control::Rb7kCommands &controller, int currentSlot, Q
     new QGridLayout(m_grid);
     column->addWidget(m_grid);
     rebuild();
-    connect(&controller.model(), &control::FamilyController::changed, this, &IrSlotPicker::rebuild);
+    control::followRb7kParts(controller.model(), this,
+                             {.preset = true, .irLists = true, .shownBlock = [] { return int(catalog::Rb7kBlockType::ir); }},
+                             [this] { rebuild(); });
 }
 
 QString IrSlotPicker::headerText() const { return m_header->text(); }

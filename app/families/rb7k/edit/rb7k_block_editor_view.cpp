@@ -381,7 +381,9 @@ Rb7kBlockEditorView::Rb7kBlockEditorView(control::Rb7kCommands &controller, cont
     setMinimumHeight(units(560));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, units(20), 0, 0);
-    connect(&controller.model(), &control::FamilyController::changed, this, &Rb7kBlockEditorView::refresh);
+    control::followRb7kParts(controller.model(), this,
+                             {.preset = true, .chain = true, .shownBlock = [this]() -> std::optional<int> { return int(currentKey().type); }},
+                             [this] { refresh(); });
     refresh();
 }
 

@@ -244,7 +244,9 @@ EditHomePage::EditHomePage(control::Rb7kCommands &controller, Rb7kHomeHooks hook
     connect(m_modelButton, &QPushButton::clicked, this, [this] {
         if (m_controller) openRb7kModelChooser(*m_controller, *m_editor, this);
     });
-    connect(&controller.model(), &control::FamilyController::changed, this, &EditHomePage::rebuild);
+    control::followRb7kParts(controller.model(), this, {.preset = true, .chain = true, .irLists = true}, [this] { rebuild(); });
+    control::followRb7kParts(controller.model(), this, {.shownBlock = [this]() -> std::optional<int> { return int(selectedType()); }},
+                             [this] { refreshSelectedBlock(); });
     rebuild();
     home::installConnectionOverlay(this, home::HomeFamily::rb7k);
 }
@@ -268,6 +270,12 @@ void EditHomePage::selectTile(int index) {
 }
 
 void EditHomePage::rebuild() {
+    if (!m_controller) return;
+    refreshSelectedBlock();
+    m_strip->rebuild();
+}
+
+void EditHomePage::refreshSelectedBlock() {
     if (!m_controller) return;
     const auto type = selectedType();
     // The ir block's own editor holds its slot, microphone, position and filters: the IR area would show the
@@ -294,7 +302,6 @@ void EditHomePage::rebuild() {
     m_modelButton->setText(rb7kModelButtonText(m_controller->model(), type,
                                                model >= 0 && model < entries.size() ? std::optional<QString>(entries[model].name) : std::nullopt));
     m_irRow->setVisible(type == catalog::Rb7kBlockType::ir);
-    m_strip->rebuild();
 }
 
 namespace {

@@ -362,7 +362,9 @@ Rb7kIrRow::Rb7kIrRow(control::Rb7kCommands &controller, QWidget *parent) : QWidg
     connect(field, &QLineEdit::editingFinished, this, [this] {
         if (m_controller && m_slot->isEditing()) m_controller->onIRNameSubmitted();
     });
-    connect(&controller.model(), &control::FamilyController::changed, this, &Rb7kIrRow::refresh);
+    control::followRb7kParts(controller.model(), this,
+                             {.preset = true, .chain = true, .irLists = true, .shownBlock = [] { return int(catalog::Rb7kBlockType::ir); }},
+                             [this] { refresh(); });
     refresh();
 }
 

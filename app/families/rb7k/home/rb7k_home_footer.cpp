@@ -214,7 +214,7 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks 
     connect(m_level, &QSlider::sliderReleased, this, [this] {
         if (m_controller) m_controller->setPresetLevel(m_level->value());
     });
-    connect(&controller.model(), &control::FamilyController::changed, this, &Rb7kHomeFooter::refresh);
+    control::followRb7kParts(controller.model(), this, {.preset = true}, [this] { refresh(); });
     refresh();
 }
 

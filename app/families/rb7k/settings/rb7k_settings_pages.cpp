@@ -74,7 +74,7 @@ Rb7kSettingsBody::Rb7kSettingsBody(control::Rb7kCommands *controller, QWidget *p
 control::Rb7kCommands *Rb7kSettingsBody::controller() const { return m_controller.data(); }
 
 void Rb7kSettingsBody::follow() {
-    if (m_controller) connect(&m_controller->model(), &control::FamilyController::changed, this, [this] { refresh(); });
+    if (m_controller) control::followRb7kParts(m_controller->model(), this, {.settings = true}, [this] { refresh(); });
     refresh();
 }
 
