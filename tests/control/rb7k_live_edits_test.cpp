@@ -1,4 +1,5 @@
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_start_host.h"
 #include "app/tools/tuner_state.h"
 #include "app/links/device_model_requests.h"
@@ -279,4 +280,36 @@ TEST(Rb7kReportedControlChanges, thePresetExtrasCarryingTheTempoRewriteTheTempoT
     f.report(quint8(extras->at(1)), 1);
     f.report(quint8(extras->at(2)), 2);
     EXPECT_EQ(f.c.tempoText().text(), QStringLiteral("130"));
+}
+
+TEST(Rb7kReportedControlChanges, aReportedParameterWakesOnlyItsBlocksBindingsAndAPresetChangeWakesTheChain) {
+    Rb7kMapFixture f;
+    testkit::Rb7kStateSeam::deviceState(f.c) = QByteArray(3, '\0');
+    Rb7kBlockParams source(f.c.commands());
+    // The local map numbers every preset byte by its place: the amp block's byte 2 is number 22, the delay's
+    // block starts at 58.
+    BlockParamBinding amp(source, Rb7kBlockParams::address(catalog::Rb7kBlockType::amp, 2));
+    BlockParamBinding delay(source, Rb7kBlockParams::address(catalog::Rb7kBlockType::dly, 2));
+    int ampWakes = 0, delayWakes = 0, chainWakes = 0;
+    QObject::connect(&amp, &BlockParamBinding::changed, [&] { ++ampWakes; });
+    QObject::connect(&delay, &BlockParamBinding::changed, [&] { ++delayWakes; });
+    QObject::connect(&f.c, &FamilyController::chainChanged, [&] { ++chainWakes; });
+
+    f.report(22, 33);
+    EXPECT_EQ(amp.value(), 33);
+    EXPECT_GE(ampWakes, 1);
+    EXPECT_EQ(delayWakes, 0) << "another block's bindings sleep";
+    EXPECT_EQ(chainWakes, 0) << "a parameter is not the chain";
+
+    f.report(60, 12);
+    EXPECT_EQ(delay.value(), 12);
+    EXPECT_GE(delayWakes, 1);
+
+    ampWakes = delayWakes = 0;
+    f.device.sendProgramChange(0, 5);
+    f.vt.advanceBy(1000);
+    EXPECT_EQ(f.c.presetNumber(), 5);
+    EXPECT_GE(chainWakes, 1) << "a preset change wakes the chain";
+    EXPECT_GE(ampWakes, 1);
+    EXPECT_GE(delayWakes, 1);
 }
