@@ -73,12 +73,6 @@ Rb7kCommands::Rb7kCommands(Rb7kStateModel &model, QObject *parent) : QObject(par
     follow(m_model.m_irNameText, m_irNameEntry);
 }
 
-void Rb7kCommands::resetEntries() {
-    m_presetNameEntry.setText(m_model.m_presetNameText.text());
-    m_tempoEntry.setText(m_model.m_tempoText.text());
-    m_irNameEntry.setText(m_model.m_irNameText.text());
-}
-
 void Rb7kCommands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s) {
     m_model.m_systemSettings = std::move(s);
     m_model.notifyPart(StatePart::Settings);
@@ -117,7 +111,6 @@ bool Rb7kCommands::setBlockByte(const QString &blockName, int index, int value) 
 }
 
 Rb7kCommands::~Rb7kCommands() {
-    m_refreshTimer.cancel();
     m_selectTimer.cancel();
 }
 
@@ -173,11 +166,6 @@ void Rb7kCommands::refreshChainState(std::optional<StatePart> part, int slot) { 
 void Rb7kCommands::bumpLooperRevisionRb7k() {
     m_model.m_looperRevision = nextRevision(m_model.m_looperRevision, kRevisionLimit);
     refreshChainAndNotify(StatePart::LooperTuner);
-}
-
-void Rb7kCommands::setLooperStatusRb7k(const LooperStatusUpdate &u) {
-    m_model.applyLooperUpdate(u);
-    bumpLooperRevisionRb7k();
 }
 
 void Rb7kCommands::enabledBlockTypes() {
@@ -301,14 +289,6 @@ void Rb7kCommands::setLooperStateValueB(int value, bool send, bool store, std::o
     refreshChainAndNotify(StatePart::LooperTuner);
 }
 
-void Rb7kCommands::debouncedRefresh() {
-    m_refreshTimer.cancel();
-    m_refreshTimer = engine::timers().singleShot(160, this, [this] {
-        refreshChainModifiedState();
-        refreshChainAndNotify();
-    });
-}
-
 QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> Rb7kCommands::fetchSystemSettings() {
     if (!m_model.m_link) co_return std::unique_ptr<codec::SystemSettingsRb7k>();
     co_return co_await links::readSystemSettings<codec::SystemSettingsRb7k>(*m_model.m_link);
@@ -355,42 +335,11 @@ QCoro::Task<void> Rb7kCommands::selectPresetDebounced(int n, bool sendProgram, b
     co_return;
 }
 
-QCoro::Task<void> Rb7kCommands::loadSinglePreset(int n) {
-    const QPointer<QObject> alive(this);
-    auto group = co_await fetchSinglePreset(n);
-    if (!alive) co_return;
-    if (!group) {
-        group = co_await fetchSinglePreset(n);
-        if (!alive || !group) co_return;
-    }
-    storePreset(n, group);
-    if (m_model.m_presetNumber == n) {
-        applyChainPresetGroup(copyChainPresetGroup(group.get(), n));
-    } else {
-        m_model.m_presetNumber = n;
-        applyChainPresetGroup(copyChainPresetGroup(group.get(), n));
-        co_await syncSingleFromLink(false);
-        if (!alive) co_return;
-    }
-    refreshChainState();
-}
-
 QCoro::Task<std::optional<QByteArray>> Rb7kCommands::readCurrentPresetLink() {
     links::RequestOptions o;
     o.timeout = 3000;
     o.collapse = false;
     co_return co_await fetchPresetLink(m_model.m_link, Rb7kCommand::presetLink, Rb7kCommand::read, o);
-}
-
-QCoro::Task<void> Rb7kCommands::syncSingleFromLink(bool readLink) {
-    const QPointer<QObject> alive(this);
-    if (readLink) {
-        const auto data = co_await readCurrentPresetLink();
-        if (!alive) co_return;
-        if (data && m_model.m_group && m_model.m_group->place)
-            m_model.m_group->place->chainOrder.setData(data->leftJustified(m_model.m_group->place->chainOrder.length(), '\0', true));
-    }
-    enabledBlockTypes();
 }
 
 QCoro::Task<std::optional<std::vector<double>>> Rb7kCommands::loadCabResponseSingle(int index, int model, bool sideA) {
@@ -507,20 +456,6 @@ QCoro::Task<bool> Rb7kCommands::reloadChainPresetGroup() {
     co_return true;
 }
 
-QCoro::Task<bool> Rb7kCommands::reloadChainPresetAndRefresh() {
-    const QPointer<QObject> alive(this);
-    auto reloading = reloadChainPresetGroup();
-    const bool ok = co_await reloading;
-    if (!alive) co_return false;
-    refreshChainState();
-    auto syncing = syncSingleFromLink(false);
-    co_await syncing;
-    co_return ok;
-}
-
-void Rb7kCommands::cancelOwnTimers() {
-    m_selectTimer.cancel();
-    m_refreshTimer.cancel();
-}
+void Rb7kCommands::cancelOwnTimers() { m_selectTimer.cancel(); }
 
 } // namespace zyvo::control

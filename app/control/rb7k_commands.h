@@ -38,8 +38,6 @@ public:
     TextHolder &presetNameEntry() { return m_presetNameEntry; }
     TextHolder &tempoEntry() { return m_tempoEntry; }
     TextHolder &irNameEntry() { return m_irNameEntry; }
-    // Every entry back to what the model holds.
-    void resetEntries();
 
     // ---- the device's answers the tools and pages read for the model ----
     void storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s);
@@ -71,7 +69,6 @@ public:
     void refreshChainAndNotify(std::optional<StatePart> part = std::nullopt, int slot = FamilyController::kAllBlocks);
     void refreshChainState(std::optional<StatePart> part = std::nullopt, int slot = FamilyController::kAllBlocks);
     void bumpLooperRevisionRb7k();
-    void setLooperStatusRb7k(const LooperStatusUpdate &u);
     void enabledBlockTypes();
     void setIrEntries(QList<std::optional<IrSlotListEntry>> entries);
     void storePreset(int n, ChainPresetGroupPtr group);
@@ -97,7 +94,6 @@ public:
     QCoro::Task<bool> reorderBlocksRb7k(int from, int to);
     void setLooperStateValueB(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
                               bool loading = false);
-    void debouncedRefresh();
 
     // ---- preset selection, readers ----
     QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> fetchSystemSettings();
@@ -105,9 +101,7 @@ public:
     QCoro::Task<ChainPresetGroupPtr> readSingleCurrentPreset();
     // "getOnePreset-" + n, scene 0; null when it did not come back.
     QCoro::Task<ChainPresetGroupPtr> fetchSinglePreset(int n);
-    QCoro::Task<void> loadSinglePreset(int n);
     QCoro::Task<std::optional<QByteArray>> readCurrentPresetLink();
-    QCoro::Task<void> syncSingleFromLink(bool readLink = true);
     bool selectTimerPending() const { return m_selectTimer.isActive(); }
     // Cancels the controller's own timers (its disposal; controller_teardown.h).
     void cancelOwnTimers();
@@ -118,8 +112,6 @@ public:
 
     // ---- refreshes ----
     QCoro::Task<bool> reloadChainPresetGroup();
-    // The same, then the chain state and the chain order from the link's current data (no link read).
-    QCoro::Task<bool> reloadChainPresetAndRefresh();
 
     // ---- knobs, looper ----
     QCoro::Task<bool> setLooperParamsAlt(std::optional<int> f1 = std::nullopt, std::optional<int> f4 = std::nullopt,
@@ -132,19 +124,14 @@ public:
 private:
     friend class Rb7kController;
     friend class Rb7kBlockEditor;
-    friend class Rb7kIrSlotHost;
     // The edit handles: what the commands' own flows write before or after they send; only control/ reaches
     // them.
-    ChainPresetRecord *presetForEdit() const { return m_model.editablePreset(); }
     codec::ByteBlockField *blockForEdit(const QString &name) const { return m_model.editableBlock(name); }
-    ChainPresetGroupPtr groupForEdit() const { return m_model.m_group; }
-    codec::SystemSettingsRb7k *settingsForEdit() const { return m_model.m_systemSettings.get(); }
 
     Rb7kStateModel &m_model;
     TextHolder m_presetNameEntry, m_tempoEntry, m_irNameEntry;
     engine::TimerHandle m_selectTimer;
     engine::TimerHandle m_userIrTimer;
-    engine::TimerHandle m_refreshTimer;
 };
 
 // The model a page's commands write; none without commands.
