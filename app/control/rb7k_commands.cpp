@@ -78,8 +78,6 @@ void Rb7kCommands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k
     m_model.notifyPart(StatePart::Settings);
 }
 
-void Rb7kCommands::storeDrum(std::unique_ptr<codec::DrumState> record) { m_model.m_drum = std::move(record); }
-
 void Rb7kCommands::storePresetName(int slot, const QByteArray &codes) {
     const auto setName = [&codes](ChainPresetRecord *record) {
         if (record && record->name.data().size() == codes.size()) record->name.setData(codes);
@@ -91,16 +89,6 @@ void Rb7kCommands::storePresetName(int slot, const QByteArray &codes) {
     if (const auto *p = m_model.editablePreset()) m_model.m_presetNameText.setText(codec::bytesToText(p->name.data()));
     refreshChainAndNotify(StatePart::Preset);
 }
-
-void Rb7kCommands::storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_model.m_captureSlotNames = std::move(names); }
-
-void Rb7kCommands::setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_model.setIrEntries(std::move(entries)); }
-
-void Rb7kCommands::setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) {
-    m_model.setUserIrEntries(std::move(entries));
-}
-
-void Rb7kCommands::storePreset(int n, ChainPresetGroupPtr group) { m_model.storePreset(n, std::move(group)); }
 
 bool Rb7kCommands::setBlockByte(const QString &blockName, int index, int value) {
     auto *block = blockForEdit(blockName);
@@ -161,7 +149,6 @@ void Rb7kCommands::refreshChainAndNotify(std::optional<StatePart> part, int slot
     else m_model.notifyUnlessDisposed();
 }
 
-void Rb7kCommands::refreshChainState(std::optional<StatePart> part, int slot) { refreshChainAndNotify(part, slot); }
 
 void Rb7kCommands::bumpLooperRevisionRb7k() {
     m_model.m_looperRevision = nextRevision(m_model.m_looperRevision, kRevisionLimit);

@@ -41,7 +41,7 @@ public:
 
     // ---- the device's answers the tools and pages read for the model ----
     void storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s);
-    void storeDrum(std::unique_ptr<codec::DrumState> record);
+    void storeDrum(std::unique_ptr<codec::DrumState> record) { m_model.m_drum = std::move(record); }
     // The name the device took for preset `slot`: the current preset's record and the preset list's copy.
     void storePresetName(int slot, const QByteArray &codes);
     void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state);
@@ -52,7 +52,7 @@ public:
     // A capture slot's header as the device now holds it (null: an empty slot), and the slot names.
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
     void setBlackBoxSlotData(int slot, const std::vector<float> &data);
-    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names);
+    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_model.m_captureSlotNames = std::move(names); }
 
     void markUserIrChanged();
     // The IR name field submitted (or left): a user slot (50 and up, inside the user list) takes the field's
@@ -67,12 +67,14 @@ public:
     // The modified mark again, then the pages are told: only the part that changed when it is given (for
     // BlockParams, the block's slot in the numbering of Rb7kBlockParams), else everything.
     void refreshChainAndNotify(std::optional<StatePart> part = std::nullopt, int slot = FamilyController::kAllBlocks);
-    void refreshChainState(std::optional<StatePart> part = std::nullopt, int slot = FamilyController::kAllBlocks);
+    void refreshChainState(std::optional<StatePart> part = std::nullopt, int slot = FamilyController::kAllBlocks) {
+        refreshChainAndNotify(part, slot);
+    }
     void bumpLooperRevisionRb7k();
     void enabledBlockTypes();
-    void setIrEntries(QList<std::optional<IrSlotListEntry>> entries);
-    void storePreset(int n, ChainPresetGroupPtr group);
-    void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries);
+    void setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_model.setIrEntries(std::move(entries)); }
+    void storePreset(int n, ChainPresetGroupPtr group) { m_model.storePreset(n, std::move(group)); }
+    void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_model.setUserIrEntries(std::move(entries)); }
 
     void sendChainCc(std::optional<int> cc, int value);
     void sendProgramChangeRb7k(int program);

@@ -277,7 +277,7 @@ TEST(TapTempo, theSecondFamilysTapsGoToThePresetOrWithTheDrumOptionToTheDrumReco
     EXPECT_EQ(quint8(rig.device.drum[7]), 1);
     EXPECT_EQ(quint8(rig.device.drum[8]), 112);
 
-    // A failed send still leaves the tapped tempo in the preset and the field; only the refresh is skipped.
+    // A tempo the device did not take changes neither the preset nor the field: they show what it keeps.
     rig.device.silence(3);
     tools::TapTempoDetector slow;
     rig.run(tools::tapTempoRb7k(slow, rig.controller.commands(), 30.0));
@@ -286,8 +286,9 @@ TEST(TapTempo, theSecondFamilysTapsGoToThePresetOrWithTheDrumOptionToTheDrumReco
     const auto failed = rig.run(tools::tapTempoRb7k(slow, rig.controller.commands(), 31.5));
     ASSERT_TRUE(failed);
     EXPECT_FALSE(*failed);
-    EXPECT_EQ(rig.presetTempo(), 60);
-    EXPECT_EQ(rig.controller.tempoText().text(), QStringLiteral("60"));
+    EXPECT_EQ(rig.presetTempo(), 121);
+    EXPECT_EQ(rig.controller.tempoText().text(), QStringLiteral("121"));
+    EXPECT_EQ(rig.controller.commands().tempoEntry().text(), QStringLiteral("121"));
     EXPECT_EQ(refreshes, 0);
 }
 
