@@ -153,3 +153,32 @@ TEST(Rb7kFooter, aRenamedPresetShowsItsNewNameInThePresetList) {
     EXPECT_NE(codec::bytesToText(rig.controller->presetList()[6]->place->name.data()), "Lead Boost");
     EXPECT_EQ(rig.device.presetName(7), "Lead Boost");
 }
+
+TEST(Rb7kFooter, aNameTheDeviceRefusesChangesNoPresetAndTheFieldShowsTheKeptName) {
+    FooterRig rig;
+    while (rig.controller->presetList().size() < 10) testkit::Rb7kStateSeam::presetList(*rig.controller) << nullptr;
+    testkit::Rb7kStateSeam::presetList(*rig.controller)[7] = chainPresetGroupFromBytes(7, rig.device.presets[7][0]);
+    const QString kept = rig.device.presetName(7);
+    // The answer never comes: whatever the device did, it did not say it took the name.
+    rig.device.dropReplies(virtual_devices::RequestMatch{18, 1}, -1);
+    rig.state.nameText = "Never Taken";
+    auto task = commitPresetNameEntry(rig.state);
+    rig.vt.advanceBy(60000);
+    rig.run(std::move(task));
+    EXPECT_EQ(rig.state.nameText, kept);
+    EXPECT_EQ(codec::bytesToText(rig.controller->currentChainPreset()->name.data()), kept);
+    EXPECT_EQ(codec::bytesToText(rig.controller->presetList()[7]->place->name.data()), kept);
+}
+
+TEST(Rb7kFooter, theEntriesKeepWhatIsTypedUntilTheDevicesAnswerChangesTheText) {
+    FooterRig rig;
+    auto &commands = rig.controller->commands();
+    const QString shown = rig.controller->presetNameText().text();
+    EXPECT_EQ(commands.presetNameEntry().text(), shown);
+    commands.presetNameEntry().setText("Half typ");
+    commands.refreshChainState(); // anything else the device reports leaves the typing alone
+    EXPECT_EQ(commands.presetNameEntry().text(), "Half typ");
+    EXPECT_EQ(rig.controller->presetNameText().text(), shown) << "the model holds the device's name only";
+    commands.applyChainPresetGroup(chainPresetGroupFromBytes(3, rig.device.presets[3][0]));
+    EXPECT_EQ(commands.presetNameEntry().text(), rig.device.presetName(3));
+}
