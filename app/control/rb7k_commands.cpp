@@ -405,6 +405,15 @@ bool Rb7kCommands::setSingleSetting(int entry, int value, bool send) {
     return true;
 }
 
+bool Rb7kCommands::setSettingsByte(int field, int index, int value) {
+    auto *record = m_model.m_systemSettings.get();
+    auto *block = record && field >= 0 && field < record->fieldCount() ? dynamic_cast<codec::ByteBlockField *>(record->field(field)) : nullptr;
+    if (!block || index < 0 || index >= block->length()) return false;
+    block->setByteAt(index, quint8(value));
+    refreshChainAndNotify(StatePart::Settings);
+    return true;
+}
+
 QCoro::Task<bool> Rb7kCommands::onIRNameSubmitted() {
     const auto *preset = m_model.editablePreset();
     if (!preset || m_model.m_chainList.isEmpty()) co_return false;

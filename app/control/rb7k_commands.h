@@ -122,6 +122,8 @@ public:
     // (fields 1, 4 Para.Follow, 5 and 9 tempo mode), then, with send, out on the entry's number. False without
     // the settings record or for another entry.
     bool setSingleSetting(int entry, int value, bool send = true);
+    // Byte `index` of the settings record's byte block `field`, stored without a send; false without it.
+    bool setSettingsByte(int field, int index, int value);
 
 private:
     friend class Rb7kController;

@@ -39,14 +39,14 @@ constexpr int kShortestBlock = 4;
 
 } // namespace
 
-codec::ByteBlockField *rb7kSettingsBlock(const Rb7kStateModel &controller, Rb7kLevelGroup group) {
+const codec::ByteBlockField *rb7kSettingsBlock(const Rb7kStateModel &controller, Rb7kLevelGroup group) {
     auto *record = controller.systemSettings();
     const int index = fieldOf(group);
     if (!record || index < 0 || index >= record->fieldCount()) return nullptr;
     return dynamic_cast<codec::ByteBlockField *>(record->field(index));
 }
 
-codec::IntField *rb7kSettingsFlagField(const Rb7kStateModel &controller, Rb7kSettingFlag flag) {
+const codec::IntField *rb7kSettingsFlagField(const Rb7kStateModel &controller, Rb7kSettingFlag flag) {
     auto *record = controller.systemSettings();
     const int index = flag == Rb7kSettingFlag::paraFollow ? Rb7kSettingsField::paraFollow : Rb7kSettingsField::tempoMode;
     if (!record || index >= record->fieldCount()) return nullptr;
@@ -73,11 +73,8 @@ std::optional<int> rb7kSettingsCc(const Rb7kStateModel &controller, Rb7kLevelGro
 
 bool rb7kSetSettingsLevel(Rb7kCommands &controller, Rb7kLevelGroup group, int index, int value) {
     if (!controller.model().ccMap()) return false;
-    auto *block = rb7kSettingsBlock(controller.model(), group);
-    if (!block || index < 0 || index >= block->length()) return false;
     const int v = std::clamp(value, 0, 100);
-    block->setByteAt(index, quint8(v));
-    controller.refreshChainAndNotify();
+    if (!controller.setSettingsByte(fieldOf(group), index, v)) return false;
     controller.sendChainCc(rb7kSettingsCc(controller.model(), group, index), v);
     return true;
 }

@@ -93,7 +93,8 @@ QCoro::Task<SettingWriteResult> storeAndWrite(C &controller, R *record, std::fun
 // The second family writes a copy of the record with the change; the model takes it only once the device has
 // (a refused or unanswered write leaves the model as the device holds it). The target names a field of the
 // model's record; the same field of the copy takes the value.
-QCoro::Task<SettingWriteResult> writeRb7kSetting(control::Rb7kCommands &controller, int value, SettingTarget target, QString name) {
+QCoro::Task<SettingWriteResult> writeRb7kSetting(control::Rb7kCommands &controller, int value, const codec::StructNode *target, int index,
+                                                 QString name) {
     SettingWriteResult out;
     const auto *record = controller.model().systemSettings();
     if (!record) {
@@ -105,10 +106,11 @@ QCoro::Task<SettingWriteResult> writeRb7kSetting(control::Rb7kCommands &controll
     auto copy = std::make_unique<codec::SystemSettingsRb7k>();
     copy->fromBytesPadded(record->toBytes(), copy->byteSize());
     SettingTarget onCopy;
-    onCopy.index = target.index;
+    onCopy.index = index;
     for (int i = 0; i < record->fieldCount(); ++i) {
-        if (target.byteBlock && record->field(i) == target.byteBlock) onCopy.byteBlock = dynamic_cast<codec::ByteBlockField *>(copy->field(i));
-        if (target.intField && record->field(i) == target.intField) onCopy.intField = dynamic_cast<codec::IntField *>(copy->field(i));
+        if (!target || record->field(i) != target) continue;
+        onCopy.byteBlock = dynamic_cast<codec::ByteBlockField *>(copy->field(i));
+        onCopy.intField = dynamic_cast<codec::IntField *>(copy->field(i));
     }
     if (!applyTarget(value, onCopy)) co_return out;
     out.applied = true;
@@ -163,10 +165,8 @@ QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompCommands &co
     co_return co_await running;
 }
 
-QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &controller, bool on, codec::IntField *field) {
-    SettingTarget target;
-    target.intField = field;
-    auto running = writeRb7kSetting(controller, on ? 1 : 0, target, QStringLiteral("setSystemFlagAndWrite"));
+QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &controller, bool on, const codec::IntField *field) {
+    auto running = writeRb7kSetting(controller, on ? 1 : 0, field, 0, QStringLiteral("setSystemFlagAndWrite"));
     co_return co_await running;
 }
 
@@ -179,12 +179,9 @@ QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompCommand
 }
 
 QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kCommands &controller, int value, int index,
-                                                           codec::ByteBlockField *block) {
-    SettingTarget target;
-    target.index = index;
-    target.byteBlock = block;
+                                                           const codec::ByteBlockField *block) {
     if (!block) co_return SettingWriteResult{};
-    auto running = writeRb7kSetting(controller, value, target, QStringLiteral("applyAndWriteSystemSetting"));
+    auto running = writeRb7kSetting(controller, value, block, index, QStringLiteral("applyAndWriteSystemSetting"));
     co_return co_await running;
 }
 
