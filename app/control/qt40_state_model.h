@@ -185,13 +185,6 @@ public:
     std::optional<int> looperStateNumber() const { return m_looperStateNumber; }
     int looperField2Value() const { return m_looperField2Value; }
 
-    // ---- device information (command 14) ----
-    // Byte 1 of the short record (payload 1), the settings-information record (payload 4) and the model
-    // information (payload 5, read but not applied by this family).
-    std::optional<int> modelInfoSecond() const { return m_modelInfoSecond; }
-    const std::optional<QByteArray> &settingsInfo() const { return m_settingsInfo; }
-    const std::optional<QByteArray> &modelInfoBytes() const { return m_modelInfoBytes; }
-
 signals:
     void presetListChanged();
 
@@ -255,8 +248,6 @@ private:
     std::array<int, 5> m_tunerRecord{};
     std::optional<int> m_looperStateNumber;
     int m_looperField2Value = 0;
-    std::optional<int> m_modelInfoSecond;
-    std::optional<QByteArray> m_settingsInfo, m_modelInfoBytes;
 
     // The captured-model slots (kind 0 first, then kind 1 after them) whose header the last read did not get.
     QList<int> m_missingBlackBoxSlots;

@@ -55,7 +55,6 @@ struct Qt40StateSeam {
     static void setLoopState(Qt40StateModel &m, std::optional<std::array<int, 6>> v) { m.m_loopState = v; }
     static void setLooperStateNumber(Qt40StateModel &m, std::optional<int> v) { m.m_looperStateNumber = v; }
     static void setTunerRecord(Qt40StateModel &m, std::array<int, 5> v) { m.m_tunerRecord = v; }
-    static void setSettingsInfo(Qt40StateModel &m, std::optional<QByteArray> v) { m.m_settingsInfo = std::move(v); }
 };
 
 } // namespace zyvo::control
