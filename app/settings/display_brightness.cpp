@@ -153,7 +153,7 @@ Qt40DisplayLevels::Qt40DisplayLevels(control::Qt40Commands *controller, bool cla
     }
     rebuild();
     if (controller) {
-        connect(&controller->model(), &control::FamilyController::changed, this, [this] {
+        connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] {
             rebuild();
             applyDeviceLevels();
         });
@@ -223,7 +223,7 @@ void Qt40DisplayLevels::onChanged(int slider, double rounded) {
             if (!differs) return;
             send(slider, level, true);
             send(slider, level, false);
-            if (m_controller) m_controller->refreshPresetState();
+            takeDeviceLevels();
         },
         true);
 }
@@ -240,7 +240,13 @@ void Qt40DisplayLevels::onDragEnd(int slider, double rounded) {
     m_lastUser[slider] = level;
     send(slider, level, true);
     send(slider, level, false);
-    if (m_controller) m_controller->refreshPresetState();
+    takeDeviceLevels();
+}
+
+void Qt40DisplayLevels::takeDeviceLevels() {
+    if (!m_controller) return;
+    rebuild();
+    applyDeviceLevels();
 }
 
 // ---------------------------------------------------------------- views

@@ -95,6 +95,8 @@ public:
 private:
     void rebuild();
     void applyDeviceLevels();
+    // Once a pair is out, the page shows the device's levels again.
+    void takeDeviceLevels();
     void send(int slider, int level, bool selectOnly);
     static int levelOf(int slider, double position);
     QPointer<control::Qt40Commands> m_controller;
