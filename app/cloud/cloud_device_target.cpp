@@ -75,7 +75,7 @@ QCoro::Task<bool> Rb7kCloudTarget::importBundle(QByteArray bytes, bool intoCurre
         // One shared preset replaces the one the player has in front of them.
         content->presets = content->presets.mid(0, 1);
         content->presetChunkIndexes = content->presetChunkIndexes.mid(0, 1);
-        choice.presetIndex = m_controller->presetNumber().value_or(content->presetChunkIndexes.value(0));
+        choice.presetIndex = m_controller->model().presetNumber().value_or(content->presetChunkIndexes.value(0));
     } else if (content->presets.size() == 1) {
         choice.presetIndex = content->presetChunkIndexes.value(0);
     }
@@ -132,7 +132,7 @@ CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
     if (found != targets.end()) return found->second.second.get();
     std::unique_ptr<CloudDeviceTarget> made;
     if (auto *qt40 = control::qt40CommandsOf(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
-    else if (auto *rb7k = qobject_cast<control::Rb7kCommands *>(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
+    else if (auto *rb7k = control::rb7kCommandsOf(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
     else if (auto *stomp = control::stompCommandsOf(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
     if (!made) return nullptr;
     auto &slot = targets[controller];
@@ -154,7 +154,7 @@ CloudDeviceTarget *cloudTargetForModel(const QString &model) {
     if (!found) {
         if (frame::ServiceRegistry *second = frame::savedFamilyContext(frame::FamilySlot::Second)) {
             auto *c = control::createdRb7kCommandsIn(*second);
-            if (c && presets::kRb7kProductCode == product->code) found = c;
+            if (c && presets::kRb7kProductCode == product->code) found = &c->familyPart();
         }
     }
     if (!found) {

@@ -215,7 +215,7 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, const Rb7kBundleContent &content) -> QCoro::Task<std::optional<Rb7kImportChoice>> {
             if (!ctl) co_return std::nullopt;
-            if (ctl->presetTaskState() != 2) {
+            if (ctl->model().presetTaskState() != 2) {
                 controls::showToast(rb7kText("数据加载中请稍后", "數據加載中 請稍候", "Please wait while data is loading") +
                                     QStringLiteral("."));
                 co_return std::nullopt;
@@ -237,8 +237,8 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
                 for (const auto &a : content.images) {
                     const int slot = rb7kUserAmpSlot(*a);
                     q.fileItems << codec::bytesToText(a->info.name.data().left(32));
-                    if (slot >= ctl->blackBoxList0().size() || !ctl->blackBoxList0()[slot]) allFound = false;
-                    q.deviceItems << ampName(ctl->blackBoxList0(), slot);
+                    if (slot >= ctl->model().blackBoxList0().size() || !ctl->model().blackBoxList0()[slot]) allFound = false;
+                    q.deviceItems << ampName(ctl->model().blackBoxList0(), slot);
                 }
                 if (allFound) {
                     auto asking = askImportQuestion(q);
@@ -252,7 +252,7 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
                                           "當前導入預設包含IR數據，是否確定覆寫當前的IR數據？",
                                           "This preset contains IR data. Are you sure to overwrite the IRs?"),
                                  confirm, cancel, QStringLiteral("L-IR"), QStringLiteral("R-IR")};
-                const auto list = ctl->irSlotEntries();
+                const auto list = ctl->model().irSlotEntries();
                 for (const auto &ir : content.leftIrs) q.fileItems << irName(list, int(ir->index.value()));
                 for (const auto &ir : content.rightIrs) q.deviceItems << irName(list, int(ir->index.value()) - 20);
                 auto asking = askImportQuestion(q);

@@ -265,14 +265,14 @@ SlotPickerConfig stompSlotPickerConfig(control::StompCommands *controller, bool 
 SlotPickerConfig rb7kSlotPickerConfig(control::Rb7kCommands *controller, bool pickOnly, std::optional<QString> title) {
     SlotPickerConfig c;
     c.title = title.value_or(QStringLiteral("Import preset"));
-    c.rowCount = controller ? int(controller->presetList().size()) : 0;
+    c.rowCount = controller ? int(controller->model().presetList().size()) : 0;
     c.labels = SlotLabelKind::P;
     c.action = pickOnly ? SlotPickerConfig::Action::Return : SlotPickerConfig::Action::NoOp;
     QPointer<control::Rb7kCommands> ctl = controller;
     c.nameOf = [ctl](int row) -> std::optional<QString> {
-        if (!ctl || row >= ctl->presetList().size() || !ctl->presetList()[row] || !ctl->presetList()[row]->place)
+        if (!ctl || row >= ctl->model().presetList().size() || !ctl->model().presetList()[row] || !ctl->model().presetList()[row]->place)
             return std::nullopt;
-        return codec::bytesToText(ctl->presetList()[row]->place->name.data());
+        return codec::bytesToText(ctl->model().presetList()[row]->place->name.data());
     };
     return c;
 }
@@ -461,16 +461,16 @@ ExportSelectionConfig stompExportSelectionConfig(control::StompCommands *control
 ExportSelectionConfig rb7kExportSelectionConfig(control::Rb7kCommands *controller) {
     ExportSelectionConfig c;
     c.labels = SlotLabelKind::P;
-    c.presetCount = controller ? int(controller->presetList().size()) : 0;
+    c.presetCount = controller ? int(controller->model().presetList().size()) : 0;
     QPointer<control::Rb7kCommands> ctl = controller;
     c.emptySelectionToast = rb7kText("请选择您要导出的预设!", "請選擇要導出的預設", "Please select a preset to export.");
     c.nameOf = [ctl](int index) -> std::optional<QString> {
-        if (!ctl || index >= ctl->presetList().size() || !ctl->presetList()[index] || !ctl->presetList()[index]->place)
+        if (!ctl || index >= ctl->model().presetList().size() || !ctl->model().presetList()[index] || !ctl->model().presetList()[index]->place)
             return std::nullopt;
-        return codec::bytesToText(ctl->presetList()[index]->place->name.data());
+        return codec::bytesToText(ctl->model().presetList()[index]->place->name.data());
     };
     c.singleSelection = [ctl] { return ctl && ctl->isBleMidiLink && ctl->isBleMidiLink(); };
-    if (controller && controller->presetNumber()) c.currentIndex = *controller->presetNumber() & 0xFF;
+    if (controller && controller->model().presetNumber()) c.currentIndex = *controller->model().presetNumber() & 0xFF;
     c.exportAll = [ctl](std::function<void()> done) {
         if (!ctl) return;
         Rb7kExportOptions o;

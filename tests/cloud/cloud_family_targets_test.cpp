@@ -4,6 +4,7 @@
 // preset file is too large for a Bluetooth link.
 
 #include "app/cloud/account_holder.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "app/cloud/cloud_device_target.h"
 #include "app/cloud/cloud_user_info.h"
 #include "app/cloud/views/cloud_home_page.h"
@@ -20,7 +21,6 @@
 #include "app/presets/rb7k_preset_files.h"
 #include "app/presets/stomp_preset_files.h"
 #include "tests/cloud/cloud_fixture.h"
-#include "tests/support/commands_of.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -252,7 +252,7 @@ TEST_F(CloudFamilyTargetsTest, aSharedZrb7kPresetIsDownloadedAndTakenIntoThePres
     presets::Rb7kExportOptions options;
     options.folder = out.path();
     auto exporting = [](control::Rb7kController *c, presets::Rb7kExportOptions o) -> QCoro::Task<bool> {
-        auto e = presets::exportRb7kPresets(*c, QList<int>{5}, std::move(o));
+        auto e = presets::exportRb7kPresets(c->commands(), QList<int>{5}, std::move(o));
         co_await e;
         co_return true;
     };

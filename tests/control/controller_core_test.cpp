@@ -432,7 +432,7 @@ TEST(ControlChanges, secondFamilyProgramChangeGoesOutOnChannelZero) {
     LinkFixture f;
     Rb7kController c;
     c.setLink(&f.link);
-    c.sendProgramChangeRb7k(130);
+    c.commands().sendProgramChangeRb7k(130);
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("C002")}));
 }

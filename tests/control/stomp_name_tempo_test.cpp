@@ -155,7 +155,7 @@ TEST(Rb7kRefreshes, thePresetGroupIsReadAgainAndApplied) {
     device.selectPreset(0);
     std::optional<bool> ok;
     auto wrap = [](Rb7kController *ctl, std::optional<bool> *out) -> QCoro::Task<void> {
-        auto task = ctl->reloadChainPresetGroup();
+        auto task = ctl->commands().reloadChainPresetGroup();
         *out = co_await task;
     };
     auto w = wrap(&c, &ok);

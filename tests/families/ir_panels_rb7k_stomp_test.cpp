@@ -20,7 +20,6 @@
 #include "tests/control/control_fixture.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/stomp_state_seam.h"
-#include "tests/support/commands_of.h"
 #include "tests/support/rb7k_state_seam.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
@@ -132,7 +131,7 @@ struct Rb7kRig : PanelRig<virtual_devices::VirtualRb7k, control::Rb7kController>
     static constexpr int kIrOffset = 30; // the ir block's first byte in the preset record
     Rb7kRig() {
         readAll();
-        panel = families::rb7k::buildRb7kIrSlotPanel(controller, &window);
+        panel = families::rb7k::buildRb7kIrSlotPanel(controller.commands(), &window);
         panel->setGeometry(0, 0, 1400, 420);
         window.show();
         QApplication::processEvents();
@@ -146,11 +145,11 @@ struct Rb7kRig : PanelRig<virtual_devices::VirtualRb7k, control::Rb7kController>
     }
     // The current preset's ir block on a slot, microphone and position, without anything sent.
     void setIr(int slot, int mic = 0, int position = 2) {
-        auto &ir = controller.presetForEdit()->ir;
-        ir.setByteAt(control::Rb7kIrByte::slot, quint8(slot));
-        ir.setByteAt(control::Rb7kIrByte::mic, quint8(mic));
-        ir.setByteAt(control::Rb7kIrByte::position, quint8(position));
-        controller.refreshIrNameField();
+        auto &commands = controller.commands();
+        commands.setBlockByte(QStringLiteral("ir"), control::Rb7kIrByte::slot, slot);
+        commands.setBlockByte(QStringLiteral("ir"), control::Rb7kIrByte::mic, mic);
+        commands.setBlockByte(QStringLiteral("ir"), control::Rb7kIrByte::position, position);
+        controller.commands().refreshIrNameField();
         QApplication::processEvents();
     }
 };
@@ -392,9 +391,9 @@ TEST(Rb7kIrPanel, deletingAUserSlotEmptiesItOnTheDeviceAndInTheCache) {
 TEST(Rb7kIrPanel, factorySlotsAreNeverDeletedOrRenamed) {
     Rb7kRig r;
     r.setIr(4);
-    EXPECT_EQ(r.run(control::deleteRb7kUserIr(r.controller)), std::optional<bool>(false));
+    EXPECT_EQ(r.run(control::deleteRb7kUserIr(r.controller.commands())), std::optional<bool>(false));
     testkit::Rb7kStateSeam::irNameText(r.controller).setText(QStringLiteral("Mine"));
-    EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller)), std::optional<bool>(false));
+    EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller.commands())), std::optional<bool>(false));
     EXPECT_EQ(r.deviceSlotName(4), QStringLiteral("Factory Cab 05"));
     EXPECT_TRUE(r.device.requests().isEmpty());
 }
@@ -417,7 +416,7 @@ TEST(Rb7kIrPanel, renamingAUserSlotRenamesItOnTheDeviceAndRewritesTheCacheFile) 
     EXPECT_EQ(control::rb7kIrSlotNameOf(r.controller, 52), QStringLiteral("My Room"));
     // The same text again sends nothing.
     r.device.clearRequests();
-    EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller)), std::optional<bool>(false));
+    EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller.commands())), std::optional<bool>(false));
     EXPECT_TRUE(r.device.requests().isEmpty());
 }
 
@@ -425,7 +424,7 @@ TEST(Rb7kIrPanel, aRenameLongerThanTheFieldIsCutAtACharacterBoundary) {
     Rb7kRig r;
     r.setIr(53);
     testkit::Rb7kStateSeam::irNameText(r.controller).setText(QString(20, QChar(0x00E9)));
-    EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller)), std::optional<bool>(true));
+    EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller.commands())), std::optional<bool>(true));
     const QByteArray block = r.device.irSlots[53].name;
     ASSERT_EQ(block.size(), 32);
     EXPECT_EQ(QString::fromUtf8(block).remove(QChar(0)), QString(16, QChar(0x00E9)));

@@ -452,7 +452,7 @@ TEST(CaptureSlotDialogs, eachFamilysDialogOpensTheToneSiteFromItsTitleBand) {
     control::StompController stomp;
     const QList<std::pair<const char *, CaptureSlotDialogSpec>> specs = {
         {"QT-40", families::qt40::qt40CaptureSlotDialogSpec(qt40.commands())},
-        {"ZRB-7K", families::rb7k::imageSlotDialogSpec(rb7k)},
+        {"ZRB-7K", families::rb7k::imageSlotDialogSpec(rb7k.commands())},
         {"ZVK", families::vantor_stomp::stompImageSlotDialogSpec(stomp.commands())},
     };
     for (auto [family, spec] : specs) {
@@ -493,7 +493,7 @@ TEST(CaptureSlotDialogs, secondFamilyHoldsTwentySlotsInTwoColumnsOfTen) {
     control::Rb7kController controller;
     testkit::Rb7kStateSeam::blackBoxList0(controller) = {record("Clean"), nullptr};
     for (int i = 2; i < 20; ++i) testkit::Rb7kStateSeam::blackBoxList0(controller) << (i == 19 ? record("Last") : nullptr);
-    auto *dialog = host.open(families::rb7k::imageSlotDialogSpec(controller));
+    auto *dialog = host.open(families::rb7k::imageSlotDialogSpec(controller.commands()));
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->cellCount(), 20);
     EXPECT_EQ(dialog->cellText(0), "1. Clean");

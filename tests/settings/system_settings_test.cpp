@@ -33,7 +33,7 @@ void loadStomp(StompRig &rig) {
 }
 
 void loadRb7k(Rb7kRig &rig) {
-    auto reading = rig.controller.fetchSystemSettings();
+    auto reading = rig.controller.commands().fetchSystemSettings();
     auto record = testkit::awaitTask(reading);
     ASSERT_TRUE(record && *record);
     testkit::Rb7kStateSeam::systemSettings(rig.controller) = std::move(*record);
@@ -84,7 +84,7 @@ TEST(SystemSettingsRequests, WriteBeforeTheFirstReadSendsNothingAndFails) {
     auto a = stomp.controller.commands().writeSettingsCopy(stomp.controller.commands().settingsCopy());
     EXPECT_FALSE(*testkit::awaitTask(a));
     Rb7kRig rb;
-    auto b = writeSystemSettings(rb.controller);
+    auto b = writeSystemSettings(rb.controller.commands());
     EXPECT_FALSE(testkit::awaitTask(b)->ok);
     Qt40Rig qt;
     auto c = writeSystemSettings(qt.controller.commands());
@@ -108,7 +108,7 @@ TEST(SystemSettingsRequests, GivenBundleBytesAreWrittenAsTheyAre) {
 TEST(SystemSettingsRequests, ARefusedWriteIsAFailure) {
     Rb7kRig rig;
     // A record of the wrong size is refused by the device with [1].
-    auto writing = writeSystemSettings(rig.controller, QByteArray(5, '\x02'));
+    auto writing = writeSystemSettings(rig.controller.commands(), QByteArray(5, '\x02'));
     const auto r = testkit::awaitTask(writing);
     EXPECT_FALSE(r->ok);
     EXPECT_EQ(r->data, QByteArray(1, '\x01'));
@@ -164,17 +164,17 @@ TEST(SystemSettingsEdits, SecondFamilyByteBlockAndFlagEdits) {
     loadRb7k(rig);
     auto *block = blockField(rig.controller.systemSettings(), 6);
     ASSERT_NE(block, nullptr);
-    auto edit = applyAndWriteSystemSetting(rig.controller, 9, 3, block);
+    auto edit = applyAndWriteSystemSetting(rig.controller.commands(), 9, 3, block);
     EXPECT_TRUE(testkit::awaitTask(edit)->written);
     EXPECT_EQ(quint8(rig.device.settings[13 + 3]), 9);
 
-    auto flag = setSystemFlagAndWrite(rig.controller, true, intField(rig.controller.systemSettings(), rb7k::kParaFollow));
+    auto flag = setSystemFlagAndWrite(rig.controller.commands(), true, intField(rig.controller.systemSettings(), rb7k::kParaFollow));
     EXPECT_TRUE(testkit::awaitTask(flag)->written);
     EXPECT_EQ(quint8(rig.device.settings[9]), 1);
     EXPECT_EQ(rig.settingsWrites().size(), 2);
 
     // No block: nothing stored, nothing sent, no overlay.
-    auto none = applyAndWriteSystemSetting(rig.controller, 9, 0, nullptr);
+    auto none = applyAndWriteSystemSetting(rig.controller.commands(), 9, 0, nullptr);
     EXPECT_FALSE(testkit::awaitTask(none)->applied);
     EXPECT_EQ(rig.settingsWrites().size(), 2);
     EXPECT_EQ(ui.loadings.count(QStringLiteral("show ")), 2);
@@ -220,7 +220,7 @@ TEST(SystemSettingsRefresh, AFailedOrShortReReadStoresNone) {
     Rb7kRig rig;
     loadRb7k(rig);
     rig.device.settings = QByteArray(10, '\x01'); // too short for the record
-    scheduleSystemSettingsRefresh(rig.controller);
+    scheduleSystemSettingsRefresh(rig.controller.commands());
     rig.vt.advanceBy(160);
     EXPECT_EQ(rig.settingsReads(), 1);
     EXPECT_FALSE(rig.controller.systemSettings());

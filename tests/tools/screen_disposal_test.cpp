@@ -126,13 +126,13 @@ TEST(ScreenDisposal, closingTheSecondFamilysTunerPageSwitchesItOffOnceWithoutOve
     auto controller = control::newRb7kController(o);
     testkit::RecordingUiPort ui;
     rig.device.tuner = hex("0103090100");
-    auto read = tools::readTuner(*controller);
+    auto read = tools::readTuner(controller->commands());
     rig.vt.advanceBy(100);
-    tools::setTunerReading(*controller, {1, 2, 3, -4});
+    tools::setTunerReading(controller->commands(), {1, 2, 3, -4});
     tools::ToolViewState state;
     int ticks = 0;
     state.timer = engine::timers().singleShot(100, [&] { ++ticks; });
-    const auto port = tools::tunerDevice(*controller); // the tuner page's own port
+    const auto port = tools::tunerDevice(controller->commands()); // the tuner page's own port
     tools::disposeFirstFamilyTunerView(state, port.get());
     tools::disposeFirstFamilyTunerView(state, port.get());
     rig.vt.advanceBy(1000);

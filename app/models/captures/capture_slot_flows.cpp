@@ -65,7 +65,7 @@ QString errorText(const std::exception &e) { return QString::fromUtf8(e.what());
 void updateCaptureSlotEntry(control::Rb7kCommands &c, int slot, const codec::BlackboxInfoT *info) {
     const int modelIndex = slot + kCaptureModelOffset;
     QList<control::Rb7kCaptureSlotName> names;
-    for (const auto &n : c.captureSlotNames()) {
+    for (const auto &n : c.model().captureSlotNames()) {
         if (n.modelIndex != modelIndex) names << n;
     }
     if (info) {
@@ -76,8 +76,8 @@ void updateCaptureSlotEntry(control::Rb7kCommands &c, int slot, const codec::Bla
         entry.imageType = frame::byCode<frame::ZYVOIMAGETYPEEnum>(int(info->imageType.value()));
         names << entry;
         std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return a.modelIndex < b.modelIndex; });
-        if (c.modelCatalogue() && modelIndex < c.modelCatalogue()->amp.models.size())
-            c.modelCatalogue()->amp.models[modelIndex].name = entry.name;
+        if (c.model().modelCatalogue() && modelIndex < c.model().modelCatalogue()->amp.models.size())
+            c.model().modelCatalogue()->amp.models[modelIndex].name = entry.name;
     }
     c.storeCaptureSlotNames(names);
 }
@@ -444,7 +444,7 @@ QCoro::Task<bool> deleteCaptureSlot(control::Rb7kCommands &controller, int slot,
     bool deleted = false;
     std::optional<QString> error;
     try {
-        const bool listed = slot >= 0 && slot < controller.blackBoxList0().size();
+        const bool listed = slot >= 0 && slot < controller.model().blackBoxList0().size();
         auto clearing = clearSlotAndReadBack(*link, ble, slot, listed);
         const SlotClear clear = co_await clearing;
         if (clear.accepted) {
