@@ -294,25 +294,17 @@ QCoro::Task<bool> SendQueue::waitFor(int ms) {
     co_return co_await *wait;
 }
 
-void SendQueue::cancelWait() {
+void SendQueue::cancelWait(bool asTimedOut) {
     m_pendingTimer.cancel();
     m_pendingTimer = {};
     auto wait = std::move(m_pendingWait);
     m_pendingWait.reset();
-    if (wait) wait->complete(false);
+    if (wait) wait->complete(asTimedOut);
 }
 
 void SendQueue::answered(const QByteArray &packet) {
     const auto it = std::find(m_unanswered.begin(), m_unanswered.end(), packet);
     if (it != m_unanswered.end()) m_unanswered.erase(it);
-}
-
-void SendQueue::endWaitAsTimedOut() {
-    m_pendingTimer.cancel();
-    m_pendingTimer = {};
-    auto wait = std::move(m_pendingWait);
-    m_pendingWait.reset();
-    if (wait) wait->complete(true);
 }
 
 void SendQueue::finishAsDuplicate(const SendItemPtr &item) {
@@ -370,7 +362,7 @@ bool SendQueue::offerToWaitingItem(const QByteArray &message) {
         // Its answer came, only not whole: waiting out the time-out would gain nothing.
         answered(item->packets.last());
         item->answeredDamaged = true;
-        endWaitAsTimedOut();
+        cancelWait(true);
         return true;
     }
     return false;

@@ -135,9 +135,8 @@ private:
     // removeSentItem without a suspension, when the queue mutex is free; false when it must be awaited.
     bool removeSentItemAtOnce(const SendItemPtr &item);
     QCoro::Task<bool> waitFor(int ms);
-    void cancelWait();
-    // Ends the pending wait as a time-out would.
-    void endWaitAsTimedOut();
+    // Ends the pending wait: as an answer would, or as its time-out would.
+    void cancelWait(bool asTimedOut = false);
     void finishAsDuplicate(const SendItemPtr &item);
     static void failItem(const SendItemPtr &item);
     void postToListeners(const QString &event);

@@ -391,6 +391,14 @@ std::optional<bool> readThenSilence(Qt40DeviceFixture &f, std::function<bool()> 
     return result;
 }
 
+// Keeps the fixture's reports and notes when the preset list said how it ended.
+void notePresetListEnd(Qt40DeviceFixture &f, std::optional<qint64> &endedAt) {
+    f.controller->listReadEnded = [&f, &endedAt](const Qt40Controller::ListReadReport &r) {
+        f.reports << r;
+        if (r.list == List::presets) endedAt = engine::timers().now();
+    };
+}
+
 int storedPresets(const Qt40Controller &c) {
     int n = 0;
     for (const auto &g : c.presetList()) n += g ? 1 : 0;
@@ -549,10 +557,7 @@ TEST(Qt40TruthfulReads, aPresetListReadEndsWithinItsBudgetHoweverTheAnswersComeA
         SCOPED_TRACE(c.what);
         Qt40DeviceFixture f;
         std::optional<qint64> presetsEndedAt;
-        f.controller->listReadEnded = [&f, &presetsEndedAt](const Qt40Controller::ListReadReport &r) {
-            f.reports << r;
-            if (r.list == List::presets) presetsEndedAt = engine::timers().now();
-        };
+        notePresetListEnd(f, presetsEndedAt);
         c.fault(f.device);
         const qint64 start = engine::timers().now();
         const auto ok = f.readAll(12 * 3600 * 1000);
@@ -679,10 +684,7 @@ TEST(Qt40TruthfulReads, answersDamagedInTheirHeadAreAskedForAgainAtOnceAndThePre
         SCOPED_TRACE(c.what);
         Qt40DeviceFixture f;
         std::optional<qint64> presetsEndedAt;
-        f.controller->listReadEnded = [&f, &presetsEndedAt](const Qt40Controller::ListReadReport &r) {
-            f.reports << r;
-            if (r.list == List::presets) presetsEndedAt = engine::timers().now();
-        };
+        notePresetListEnd(f, presetsEndedAt);
         f.device.damageReplies(c.match, 7, c.at);
         const qint64 start = engine::timers().now();
         const auto ok = f.readAll(12 * 3600 * 1000);
