@@ -115,7 +115,7 @@ QCoro::Task<bool> StompCloudTarget::importBundle(QByteArray bytes, bool intoCurr
     choice.isLeftIR = !bundle->leftIrs.empty();
     choice.isRightIR = !bundle->rightIrs.empty();
     choice.presetIndex = 0;
-    if (intoCurrent && m_controller->selection()) choice.targetGroup = int(m_controller->selection()->presetNumber.value());
+    if (intoCurrent && m_controller->model().selection()) choice.targetGroup = int(m_controller->model().selection()->presetNumber.value());
     auto run = presets::importStompBundle(*m_controller, std::move(*bundle), choice);
     co_return co_await run;
 }
@@ -133,7 +133,7 @@ CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
     std::unique_ptr<CloudDeviceTarget> made;
     if (auto *qt40 = control::qt40CommandsOf(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
     else if (auto *rb7k = control::rb7kCommandsOf(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
-    else if (auto *stomp = qobject_cast<control::StompCommands *>(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
+    else if (auto *stomp = control::stompCommandsOf(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
     if (!made) return nullptr;
     auto &slot = targets[controller];
     slot.first = controller;
@@ -160,7 +160,7 @@ CloudDeviceTarget *cloudTargetForModel(const QString &model) {
     if (!found) {
         if (frame::ServiceRegistry *third = frame::savedFamilyContext(frame::FamilySlot::Third)) {
             auto *c = control::findCreatedStompCommands(*third);
-            if (c && presets::stompProductCode() == product->code) found = c;
+            if (c && presets::stompProductCode() == product->code) found = &c->familyPart();
         }
     }
     return cloudTargetFor(found);

@@ -103,9 +103,7 @@ FamilyControllerLinkage *startStompControllerLinkage(StompController &controller
     StompController *c = &controller;
     auto *linkage = new FamilyControllerLinkage(
         controller, [c] { return c->runInitialRead(); },
-        [c] {
-            if (c->cabNames().isEmpty()) ir::loadCabNameTable(c->cabNamesForLoad());
-        },
+        [c] { c->loadCabNamesOnce(); },
         hub, manager);
     controller.markDeviceLoadFailed = loadFailureMark(std::move(manager));
     catalog::startStompController(*linkage, linkage);

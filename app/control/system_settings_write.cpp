@@ -41,6 +41,7 @@ RefreshTimer *refreshTimerOf(const FamilyController &c, bool create) {
 FamilyController &familyOf(FamilyController &c) { return c; }
 FamilyController &familyOf(Qt40Commands &c) { return c.familyPart(); }
 FamilyController &familyOf(Rb7kCommands &c) { return c.familyPart(); }
+FamilyController &familyOf(StompCommands &c) { return c.familyPart(); }
 
 template <class C, class Read, class Store>
 void restartRefresh(C &controller, bool ble, Read read, Store store) {
@@ -75,13 +76,6 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(Rb7kCommands &controller, std
     co_return co_await sending;
 }
 
-QCoro::Task<DeviceReplyResult> writeSystemSettings(StompCommands &controller) {
-    if (!controller.systemSettings()) co_return failure(QStringLiteral("no system settings"));
-    const QByteArray bytes = controller.systemSettings()->toBytes();
-    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
-    co_return co_await sending;
-}
-
 void scheduleSystemSettingsRefresh(Qt40Commands &controller) {
     const bool ble = controller.model().isBleMidiLink();
     restartRefresh(
@@ -100,7 +94,7 @@ void scheduleSystemSettingsRefresh(StompCommands &controller) {
     const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
     restartRefresh(
         controller, ble, [](StompCommands &c) { return c.fetchSystemSettings(); },
-        [](StompCommands &c, std::unique_ptr<codec::SystemSettingsVk5a> s) { c.storeSettings(std::move(s)); });
+        [](StompCommands &c, std::unique_ptr<codec::SystemSettingsVk5a> s) { c.storeSettingsRecord(std::move(s)); });
 }
 
 bool systemSettingsRefreshPending(const FamilyController &controller) {

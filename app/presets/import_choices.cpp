@@ -156,7 +156,7 @@ std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, const StompBundle &bundle) -> QCoro::Task<std::optional<StompImportChoice>> {
             if (!ctl) co_return std::nullopt;
-            const bool zh = ctl->chineseTextsInUse();
+            const bool zh = ctl->model().chineseTextsInUse();
             StompImportChoice choice;
             const QString warning = zhOr(zh, "注意", "Warning");
             const QString confirm = zhOr(zh, "确认", "comfirm");
@@ -168,7 +168,7 @@ std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)
                                  confirm, cancel, QStringLiteral("Image"), QStringLiteral("Device")};
                 for (const auto &a : bundle.userAmps) {
                     q.fileItems << codec::bytesToText(a->info.name.data().left(32));
-                    q.deviceItems << ampName(ctl->blackBoxList0(), stompUserAmpSlot(*a));
+                    q.deviceItems << ampName(ctl->model().blackBoxList0(), stompUserAmpSlot(*a));
                 }
                 auto asking = askImportQuestion(q);
                 choice.isImage = co_await asking;
@@ -179,7 +179,7 @@ std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)
                                  zhOr(zh, "当前导入预设包含IR数据，是否确定覆盖当前的IR数据？",
                                       "This preset contains IR data. Are you sure to overwrite the IRs?"),
                                  confirm, cancel, QStringLiteral("L-IR"), QStringLiteral("R-IR")};
-                const auto list = ctl->userIrEntries();
+                const auto list = ctl->model().userIrEntries();
                 for (const auto &s : bundle.leftIrs) q.fileItems << irName(list, int(s->record().index.value()) - kStompFirstUserIr);
                 for (const auto &s : bundle.rightIrs) q.deviceItems << irName(list, int(s->record().index.value()) - kStompFirstUserIr);
                 auto asking = askImportQuestion(q);

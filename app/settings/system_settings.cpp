@@ -157,11 +157,41 @@ int intValue(const codec::OwningRecord *record, int field) {
 
 // ---------------------------------------------------------------- edit and write
 
+// The same target in another copy of the record: the field at the same place.
+SettingTarget targetIn(const SettingTarget &t, const codec::OwningRecord &from, codec::OwningRecord &to) {
+    SettingTarget out;
+    out.index = t.index;
+    for (int i = 0; i < from.fieldCount() && i < to.fieldCount(); ++i) {
+        if (t.byteBlock && from.field(i) == t.byteBlock) out.byteBlock = dynamic_cast<codec::ByteBlockField *>(to.field(i));
+        if (t.intField && from.field(i) == t.intField) out.intField = dynamic_cast<codec::IntField *>(to.field(i));
+    }
+    return out;
+}
+
+// The third family edits a copy of its settings and the model takes it once the device has: the pages
+// never show a setting the device did not take.
+QCoro::Task<SettingWriteResult> writeStompSetting(control::StompCommands &controller, int value, SettingTarget target, QString name) {
+    SettingWriteResult out;
+    auto copy = controller.settingsCopy();
+    if (!copy) {
+        // Nothing to store or send before the first read; the overlay still tells the user the tap was taken.
+        control::uiPort().showLoading();
+        control::uiPort().dismissLoading();
+        co_return out;
+    }
+    if (!applyTarget(value, targetIn(target, *controller.model().systemSettings(), *copy))) co_return out;
+    out.applied = true;
+    QPointer<control::StompCommands> guard(&controller);
+    control::uiPort().showLoading();
+    auto writing = controller.writeSettingsCopy(std::move(copy));
+    out.written = co_await writing;
+    control::uiPort().dismissLoading();
+    if (!out.written) engine::zlog(name + QStringLiteral(" error ") + kRequestName + QStringLiteral(" not taken"));
+    co_return out;
+}
+
 QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompCommands &controller, bool on, SettingTarget target) {
-    auto *record = controller.settingsForEdit();
-    auto running = storeAndWrite<control::StompCommands>(
-        controller, record, [&] { return applyTarget(on ? 1 : 0, target); },
-        [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("setSystemFlagAndWrite"));
+    auto running = writeStompSetting(controller, on ? 1 : 0, target, QStringLiteral("setSystemFlagAndWrite"));
     co_return co_await running;
 }
 
@@ -171,10 +201,7 @@ QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &con
 }
 
 QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompCommands &controller, int value, SettingTarget target) {
-    auto *record = controller.settingsForEdit();
-    auto running = storeAndWrite<control::StompCommands>(
-        controller, record, [&] { return applyTarget(value, target); },
-        [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("applyAndWriteSystemSetting"));
+    auto running = writeStompSetting(controller, value, target, QStringLiteral("applyAndWriteSystemSetting"));
     co_return co_await running;
 }
 

@@ -168,12 +168,12 @@ void setTunerReading(control::Rb7kCommands &c, TunerReading r) {
     c.familyPart().notifyUnlessDisposed();
 }
 void setTunerReading(control::StompCommands &c, TunerReading r) {
-    intoArray(readingArray(c), r);
-    c.notifyUnlessDisposed();
+    intoArray(readingArray(c.model()), r);
+    c.familyPart().notifyPart(control::StatePart::LooperTuner);
 }
 void clearTunerReading(control::Qt40Commands &c) { intoArray(readingArray(c.model()), {}); }
 void clearTunerReading(control::Rb7kCommands &c) { intoArray(readingArray(c.model()), {}); }
-void clearTunerReading(control::StompCommands &c) { intoArray(readingArray(c), {}); }
+void clearTunerReading(control::StompCommands &c) { intoArray(readingArray(c.model()), {}); }
 
 // ---------------------------------------------------------------- reports
 
@@ -271,9 +271,9 @@ class StompTuner final : public TunerDevice {
 public:
     explicit StompTuner(control::StompCommands &c) : m_c(&c) {}
     frame::FamilySlot family() const override { return frame::FamilySlot::Third; }
-    control::FamilyController *controller() const override { return m_c; }
-    TunerValues values() const override { return m_c ? tunerValues(*m_c) : TunerValues{}; }
-    TunerReading reading() const override { return m_c ? tunerReading(*m_c) : TunerReading{}; }
+    control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
+    TunerValues values() const override { return m_c ? tunerValues(m_c->model()) : TunerValues{}; }
+    TunerReading reading() const override { return m_c ? tunerReading(m_c->model()) : TunerReading{}; }
     QCoro::Task<void> read() override {
         if (!m_c) co_return;
         auto reading = m_c->getTunerState();

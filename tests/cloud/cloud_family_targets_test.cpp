@@ -303,7 +303,7 @@ TEST_F(CloudFamilyTargetsTest, aSharedZvk5aPresetIsDownloadedAndTakenIntoTheGrou
     auto exporting = [](control::StompController *c, QString folder) -> QCoro::Task<bool> {
         presets::StompExportOptions o;
         o.folder = folder;
-        auto e = presets::exportStompPresetsToFiles(*c, QList<int>{kGroup}, o);
+        auto e = presets::exportStompPresetsToFiles(c->commands(), QList<int>{kGroup}, o);
         co_await e;
         co_return true;
     };

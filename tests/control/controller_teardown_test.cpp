@@ -156,7 +156,7 @@ TEST(ControllerTeardown, theThirdFamilysDebouncedReadNeverRunsAfterDisposal) {
     ManagerOver m(rig.link);
     int changes = 0;
     QObject::connect(&rig.controller, &control::FamilyController::changed, [&] { ++changes; });
-    rig.controller.selectStatePreset(4);
+    rig.controller.commands().selectStatePreset(4);
     ASSERT_TRUE(rig.controller.selectTimerPending());
     control::disposeStompController(rig.controller, {&m.manager, nullptr});
     EXPECT_FALSE(rig.controller.selectTimerPending());

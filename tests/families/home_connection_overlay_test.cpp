@@ -183,12 +183,12 @@ struct StompRig : OverlayRig<virtual_devices::VirtualVk5a> {
         controller.attachToLink(&link);
         testkit::StompStateSeam::appState(controller) = state.get();
         const QString dir = cache.path();
-        controller.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+        controller.commands().irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
         control::StompController *c = &controller;
         auto *linkage = new control::FamilyControllerLinkage(controller, [c] { return c->runInitialRead(); }, {}, nullptr,
                                                              root.lookup());
         root.manager.setListener(linkage);
-        show(new families::vantor_stomp::StompHomePage({state.get(), &controller}));
+        show(new families::vantor_stomp::StompHomePage({state.get(), &controller.commands()}));
     }
 };
 

@@ -453,7 +453,7 @@ TEST(CaptureSlotDialogs, eachFamilysDialogOpensTheToneSiteFromItsTitleBand) {
     const QList<std::pair<const char *, CaptureSlotDialogSpec>> specs = {
         {"QT-40", families::qt40::qt40CaptureSlotDialogSpec(qt40.commands())},
         {"ZRB-7K", families::rb7k::imageSlotDialogSpec(rb7k.commands())},
-        {"ZVK", families::vantor_stomp::stompImageSlotDialogSpec(stomp)},
+        {"ZVK", families::vantor_stomp::stompImageSlotDialogSpec(stomp.commands())},
     };
     for (auto [family, spec] : specs) {
         SCOPED_TRACE(family);
@@ -518,7 +518,7 @@ TEST(CaptureSlotDialogs, secondFamilyHoldsTwentySlotsInTwoColumnsOfTen) {
 TEST(CaptureSlotDialogs, thirdFamilyShowsTheControllersSlotsThreeToARow) {
     DialogHost host;
     control::StompController controller;
-    auto *empty = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller));
+    auto *empty = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller.commands()));
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->cellCount(), 0);
     click(empty->deleteButton());
@@ -530,7 +530,7 @@ TEST(CaptureSlotDialogs, thirdFamilyShowsTheControllersSlotsThreeToARow) {
     ASSERT_FALSE(gone);
 
     for (int i = 0; i < 30; ++i) testkit::StompStateSeam::blackBoxList0(controller) << (i % 4 == 2 ? nullptr : record(QStringLiteral("Amp %1").arg(i + 1)));
-    auto *dialog = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller));
+    auto *dialog = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller.commands()));
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->cellCount(), 30);
     EXPECT_EQ(dialog->cellText(0), "1. Amp 1");

@@ -84,7 +84,7 @@ TEST(ImportSlotPicker, thirdFamilyPageListsTwentySixSlotsAndReturnsTheMarkedOne)
     PageRig rig;
     control::StompController stomp;
     fillStomp(stomp);
-    auto *page = rig.show(new ImportSlotPickerPage(stompSlotPickerConfig(&stomp, true), rig.hooks()));
+    auto *page = rig.show(new ImportSlotPickerPage(stompSlotPickerConfig(&stomp.commands(), true), rig.hooks()));
     ASSERT_EQ(page->rowCount(), 26);
     EXPECT_EQ(page->row(0)->label(), "U1A");
     EXPECT_EQ(page->row(2)->label(), "U1C");
@@ -222,8 +222,8 @@ TEST(PresetExportSelection, overBleMidiTheThirdFamilyPageHasNoSelectAllAndOneCho
     PageRig rig;
     control::StompController stomp;
     fillStomp(stomp);
-    stomp.isBleMidiLink = [] { return true; };
-    auto *page = rig.show(new PresetExportSelectionPage(stompExportSelectionConfig(&stomp)));
+    stomp.commands().isBleMidiLink = [] { return true; };
+    auto *page = rig.show(new PresetExportSelectionPage(stompExportSelectionConfig(&stomp.commands())));
     EXPECT_EQ(page->selectAllRow(), nullptr);
     EXPECT_EQ(page->row(0)->label(), "U1A");
     EXPECT_EQ(page->row(4)->label(), "U2B");

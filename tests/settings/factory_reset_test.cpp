@@ -161,7 +161,7 @@ TEST(FactoryReset, TheThirdFamilyOnlyMarksTheStateAndShortOrOtherReportsChangeNo
     control::StompController controller;
     int notifications = 0;
     QObject::connect(&controller, &control::FamilyController::changed, [&] { ++notifications; });
-    onFactoryResetStatus(controller, status(2, 0));
+    onFactoryResetStatus(controller.commands(), status(2, 0));
     host.settle();
     EXPECT_EQ(controller.factoryResetState, factoryResetRunning);
     EXPECT_GE(notifications, 1);

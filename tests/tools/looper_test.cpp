@@ -380,7 +380,7 @@ TEST(LooperPageLife, theThirdFamilySendsTheRecordForEnableAndOptionsAndTheSectio
     StompRig rig;
     rig.device.loop = QByteArray::fromHex("000a00000000");
     {
-        tools::LooperSection section(rig.controller);
+        tools::LooperSection section(rig.controller.commands());
         rig.vt.advanceBy(50);
         rig.vt.advanceBy(300);
         ASSERT_FALSE(loopWrites(rig.device).isEmpty());
@@ -411,11 +411,11 @@ TEST(LooperDisposal, theSecondAndThirdFamiliesLooperViewsSwitchOffOnce) {
 
     StompRig stomp;
     tools::ToolViewState none;
-    tools::disposeThirdFamilyLooperView(none, &stomp.controller, true); // no record: nothing to send
+    tools::disposeThirdFamilyLooperView(none, &stomp.controller.commands(), true); // no record: nothing to send
     testkit::StompStateSeam::loopState(stomp.controller) = tools::LoopValues{1, 0, 0, 0, 0, 1};
     tools::ToolViewState third;
-    tools::disposeThirdFamilyLooperView(third, &stomp.controller);
-    tools::disposeThirdFamilyLooperView(third, &stomp.controller);
+    tools::disposeThirdFamilyLooperView(third, &stomp.controller.commands());
+    tools::disposeThirdFamilyLooperView(third, &stomp.controller.commands());
     stomp.vt.advanceBy(500);
     EXPECT_EQ(loopWrites(stomp.device), (QList<QByteArray>{QByteArray::fromHex("000000000001")}));
 }

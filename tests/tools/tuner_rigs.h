@@ -45,7 +45,7 @@ struct StompTunerRig : DeviceRig<virtual_devices::VirtualVk5a> {
         // The initial read has run: the settings are held.
         testkit::StompStateSeam::systemSettings(*controller) = std::make_unique<codec::SystemSettingsVk5a>();
     }
-    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(*controller); }
+    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(controller->commands()); }
     QByteArray &deviceTuner() { return device.tuner; }
 };
 

@@ -101,14 +101,14 @@ TEST(TunerOperations, theReadingLivesOnTheControllerAndClearsToZeros) {
     Qt40TunerRig first;
     const tools::TunerReading r{1, 4, 6, -12};
     tools::setTunerReading(second.controller->commands(), r);
-    tools::setTunerReading(*third.controller, r);
+    tools::setTunerReading(third.controller->commands(), r);
     tools::setTunerReading(first.controller->commands(), r);
     // The second and third families keep it in their start state's four-number record.
     EXPECT_EQ(control::rb7kStartState(*second.controller)->tunerRecord, (std::array<int, 4>{1, 4, 6, -12}));
     EXPECT_EQ(control::stompStartState(*third.controller)->tunerRecord, (std::array<int, 4>{1, 4, 6, -12}));
     EXPECT_EQ(tools::tunerReading(*first.controller), r);
     tools::clearTunerReading(second.controller->commands());
-    tools::clearTunerReading(*third.controller);
+    tools::clearTunerReading(third.controller->commands());
     tools::clearTunerReading(first.controller->commands());
     EXPECT_EQ(tools::tunerReading(*second.controller), tools::TunerReading{});
     EXPECT_EQ(tools::tunerReading(*third.controller), tools::TunerReading{});
