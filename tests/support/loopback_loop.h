@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QNetworkReply>
 
 #include <QCoro/QCoroTask>
 
@@ -49,8 +50,20 @@ inline LoopbackRun runLoopbackUntil(const FakeHttpServer &server, const QObject 
     return {done(), timers.now() - start};
 }
 
-// Runs the task to its end with runLoopbackUntil(). The result lives in a shared slot, so a task that
-// finishes only after the test gave up (when the fixture ends its exchanges) writes into a live object.
+// Ends the replies still running below `root` (and on the application's managers), so that the
+// coroutines waiting on them finish now.
+inline void abortRunningReplies(const QObject *root) {
+    for (const QObject *r : {root, static_cast<const QObject *>(QCoreApplication::instance())}) {
+        if (!r) continue;
+        for (QNetworkReply *reply : r->findChildren<QNetworkReply *>())
+            if (reply->isRunning()) reply->abort();
+    }
+}
+
+// Runs the task to its end with runLoopbackUntil(); none when it did not end. The result lives in a shared
+// slot, so a task that finishes later still writes into a live object. When the run gives up, the replies
+// still running are ended and the loop runs on a little, so the task's chain finishes while the objects it
+// uses (often the test's own locals) are still there, instead of being resumed over them once they are gone.
 template <typename T>
 std::optional<T> finishOnLoopback(const FakeHttpServer &server, const QObject *clientRoot, VirtualTimers &timers,
                                   QCoro::Task<T> task, qint64 shortWaitMs = 1000, int maxSteps = 20000) {
@@ -59,8 +72,11 @@ std::optional<T> finishOnLoopback(const FakeHttpServer &server, const QObject *c
         *o = co_await std::move(t);
     };
     auto running = wrap(std::move(task), out);
-    runLoopbackUntil(server, clientRoot, timers, [&] { return out->has_value(); }, shortWaitMs, maxSteps);
-    return *out;
+    if (runLoopbackUntil(server, clientRoot, timers, [&] { return out->has_value(); }, shortWaitMs, maxSteps).done)
+        return *out;
+    abortRunningReplies(clientRoot);
+    runLoopbackUntil(server, clientRoot, timers, [&] { return out->has_value(); }, shortWaitMs, 2000);
+    return std::nullopt;
 }
 
 inline bool finishOnLoopback(const FakeHttpServer &server, const QObject *clientRoot, VirtualTimers &timers,
@@ -71,8 +87,10 @@ inline bool finishOnLoopback(const FakeHttpServer &server, const QObject *client
         *o = true;
     };
     auto running = wrap(std::move(task), out);
-    runLoopbackUntil(server, clientRoot, timers, [&] { return *out; }, shortWaitMs, maxSteps);
-    return *out;
+    if (runLoopbackUntil(server, clientRoot, timers, [&] { return *out; }, shortWaitMs, maxSteps).done) return true;
+    abortRunningReplies(clientRoot);
+    runLoopbackUntil(server, clientRoot, timers, [&] { return *out; }, shortWaitMs, 2000);
+    return false;
 }
 
 } // namespace zyvo::testkit
