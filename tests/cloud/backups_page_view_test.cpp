@@ -5,6 +5,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "tests/cloud/cloud_fixture.h"
+#include "tests/support/loopback_loop.h"
 #include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -80,12 +81,7 @@ protected:
     }
     // Runs the event loop (and the short virtual waits) until the condition holds.
     bool until(const std::function<bool()> &done) {
-        for (int i = 0; i < 20000 && !done(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-            const auto next = vt.timers.nextDueIn();
-            if (!done() && next && *next <= 1000) vt.advanceBy(*next);
-        }
-        return done();
+        return testkit::runLoopbackUntil(server, &nam, vt.timers, done).done;
     }
     bool dialogOpen() const {
         return controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, kBackupDialogTag);

@@ -3,6 +3,7 @@
 #include "app/cloud/cloud_library_controller.h"
 #include "app/frame/paths.h"
 #include "tests/cloud/cloud_fixture.h"
+#include "tests/support/loopback_loop.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QCoreApplication>
@@ -52,21 +53,12 @@ protected:
     }
     template <typename T>
     T finish(QCoro::Task<T> &&task) {
-        for (int i = 0; i < 20000 && !task.isReady(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-            const auto next = vt.timers.nextDueIn();
-            if (!task.isReady() && next && *next <= 1000) vt.advanceBy(*next);
-        }
+        testkit::runLoopbackUntil(server, &nam, vt.timers, [&] { return task.isReady(); });
         EXPECT_TRUE(task.isReady());
         return QCoro::waitFor(task);
     }
     bool until(const std::function<bool()> &done) {
-        for (int i = 0; i < 20000 && !done(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-            const auto next = vt.timers.nextDueIn();
-            if (!done() && next && *next <= 1000) vt.advanceBy(*next);
-        }
-        return done();
+        return testkit::runLoopbackUntil(server, &nam, vt.timers, done).done;
     }
 
     testkit::ScopedVirtualTime vt;

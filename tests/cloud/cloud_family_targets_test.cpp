@@ -4,6 +4,7 @@
 // preset file is too large for a Bluetooth link.
 
 #include "app/cloud/account_holder.h"
+#include "tests/support/loopback_loop.h"
 #include "tests/support/rb7k_state_seam.h"
 #include "app/cloud/cloud_device_target.h"
 #include "app/cloud/cloud_user_info.h"
@@ -188,17 +189,8 @@ protected:
     }
     template <typename T>
     std::optional<T> finish(QCoro::Task<T> task) {
-        std::optional<T> result;
-        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
-        auto w = wrap(std::move(task), &result);
-        for (int i = 0; i < 40000 && !result; ++i) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-            // Short virtual waits run at once; a request's 20 s limit is never reached while the loopback
-            // answer is on its way.
-            const auto next = vt.timers.nextDueIn();
-            if (!result && next && *next <= kShortWaitMs) vt.advanceBy(*next);
-        }
-        return result;
+        // Short virtual waits run at once; virtual time stands still while a loopback answer is on its way.
+        return testkit::finishOnLoopback(server, &nam, vt.timers, std::move(task), kShortWaitMs, 40000);
     }
 
     testkit::ScopedVirtualTime vt;

@@ -6,6 +6,7 @@
 #include "app/controls/refresh_list.h"
 #include "app/controls/screen_scaler.h"
 #include "tests/cloud/cloud_fixture.h"
+#include "tests/support/loopback_loop.h"
 #include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -69,12 +70,7 @@ protected:
     }
     template <typename Pred>
     bool until(Pred pred) {
-        for (int i = 0; i < 20000 && !pred(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-            const auto next = vt.timers.nextDueIn();
-            if (!pred() && next && *next <= 1000) vt.advanceBy(*next);
-        }
-        return pred();
+        return testkit::runLoopbackUntil(server, &nam, vt.timers, [&] { return bool(pred()); }).done;
     }
     int publicQueries() { return server.countTo(cloudApi("/preset/get/pub")); }
     QJsonObject lastPublicQuery() {

@@ -3,6 +3,7 @@
 #include "app/cloud/cloud_preset_queries.h"
 #include "app/control/qt40_controller.h"
 #include "tests/cloud/cloud_fixture.h"
+#include "tests/support/loopback_loop.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QCoreApplication>
@@ -230,14 +231,9 @@ protected:
     // Runs the event loop on virtual time until the task ends (the waits of the lists are virtual).
     template <typename T>
     bool finish(QCoro::Task<T> &task) {
-        for (int i = 0; i < 20000 && !task.isReady(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-            // Short virtual waits (the lists' 250 ms, the actions' pauses) run at once; a request's 20 s
-            // limit is never reached while the loopback answer is on its way.
-            const auto next = vt.timers.nextDueIn();
-            if (!task.isReady() && next && *next <= kShortWaitMs) vt.advanceBy(*next);
-        }
-        return task.isReady();
+        // Short virtual waits (the lists' 250 ms, the actions' pauses) run at once; virtual time stands
+        // still while a loopback answer is on its way.
+        return testkit::runLoopbackUntil(server, &nam, vt.timers, [&] { return task.isReady(); }, kShortWaitMs).done;
     }
     void refresh(CloudPresetListController &list, bool reset) {
         auto task = list.refreshPresetList(ListRefreshOptions{reset});

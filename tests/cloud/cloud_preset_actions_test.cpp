@@ -3,6 +3,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/confirm_dialog.h"
 #include "tests/cloud/cloud_fixture.h"
+#include "tests/support/loopback_loop.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/virtual_timers.h"
 
@@ -84,24 +85,16 @@ protected:
     }
     template <typename T>
     T finish(QCoro::Task<T> &&task) {
-        for (int i = 0; i < 20000 && !task.isReady(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-            // Short virtual waits (the lists' 250 ms, the actions' pauses) run at once; a request's 20 s
-            // limit is never reached while the loopback answer is on its way.
-            const auto next = vt.timers.nextDueIn();
-            if (!task.isReady() && next && *next <= kShortWaitMs) vt.advanceBy(*next);
-        }
+        // Short virtual waits (the lists' 250 ms, the actions' pauses) run at once; virtual time stands
+        // still while a loopback answer is on its way.
+        testkit::runLoopbackUntil(server, &nam, vt.timers, [&] { return task.isReady(); }, kShortWaitMs);
         EXPECT_TRUE(task.isReady());
         return QCoro::waitFor(task);
     }
     void finishVoid(QCoro::Task<void> &&task) {
-        for (int i = 0; i < 20000 && !task.isReady(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-            // Short virtual waits (the lists' 250 ms, the actions' pauses) run at once; a request's 20 s
-            // limit is never reached while the loopback answer is on its way.
-            const auto next = vt.timers.nextDueIn();
-            if (!task.isReady() && next && *next <= kShortWaitMs) vt.advanceBy(*next);
-        }
+        // Short virtual waits (the lists' 250 ms, the actions' pauses) run at once; virtual time stands
+        // still while a loopback answer is on its way.
+        testkit::runLoopbackUntil(server, &nam, vt.timers, [&] { return task.isReady(); }, kShortWaitMs);
         ASSERT_TRUE(task.isReady());
     }
     CloudDownloadTaskPtr downloadedTask() {

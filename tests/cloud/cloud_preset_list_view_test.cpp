@@ -3,6 +3,7 @@
 #include "app/controls/refresh_list.h"
 #include "app/controls/screen_scaler.h"
 #include "tests/cloud/cloud_fixture.h"
+#include "tests/support/loopback_loop.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
@@ -75,14 +76,9 @@ protected:
     // Event loop on virtual time until the condition holds.
     template <typename Pred>
     bool until(Pred pred) {
-        for (int i = 0; i < 20000 && !pred(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-            // Short virtual waits (the lists' 250 ms, the actions' pauses) run at once; a request's 20 s
-            // limit is never reached while the loopback answer is on its way.
-            const auto next = vt.timers.nextDueIn();
-            if (!pred() && next && *next <= kShortWaitMs) vt.advanceBy(*next);
-        }
-        return pred();
+        // Short virtual waits (the lists' 250 ms, the actions' pauses) run at once; virtual time stands
+        // still while a loopback answer is on its way.
+        return testkit::runLoopbackUntil(server, &nam, vt.timers, [&] { return bool(pred()); }, kShortWaitMs).done;
     }
     testkit::ScopedVirtualTime vt;
     std::unique_ptr<CloudLibraryController> library;

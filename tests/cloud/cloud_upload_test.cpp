@@ -2,6 +2,7 @@
 // to the cloud (object storage stands in as an in-memory store; the service is the loopback fake).
 
 #include "app/catalog/qt40_preset_record.h"
+#include "tests/support/loopback_loop.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/cloud/cloud_labels.h"
 #include "app/cloud/cloud_library_controller.h"
@@ -519,15 +520,7 @@ protected:
     template <typename T>
     std::optional<T> finish(QCoro::Task<T> task, testkit::ScopedVirtualTime *clock = nullptr) {
         testkit::ScopedVirtualTime &time = clock ? *clock : vt;
-        std::optional<T> out;
-        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
-        auto w = wrap(std::move(task), &out);
-        for (int i = 0; i < 20000 && !out; ++i) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-            const auto next = time.timers.nextDueIn();
-            if (!out && next && *next <= 1000) time.advanceBy(*next);
-        }
-        return out;
+        return testkit::finishOnLoopback(server, &nam, time.timers, std::move(task));
     }
     PresetDetailModel sampleContent() {
         PresetDetailModel content;
