@@ -31,7 +31,8 @@ endfunction()
 
 # Unity builds (ZYVO_UNITY, on in CI's trees): each target's sources are compiled ZYVO_UNITY_BATCH at a time
 # in one translation unit, so the Qt, QCoro and standard headers and their inline code are parsed and
-# compiled once per batch instead of once per source. A cold tree costs about a third of the job-seconds.
+# compiled once per batch instead of once per source: a batch takes about a third of the time its sources
+# take one at a time, and a cold tree, with the sources that stay alone, less than half.
 # Sources whose file-local names clash with another source's are listed in cmake/unity-alone.txt and are
 # compiled on their own. Off by default, so a developer's tree rebuilds one source per edit and goes on
 # catching a source that forgets an include.
